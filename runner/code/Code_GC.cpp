@@ -81,6 +81,9 @@ constexpr int32_t kNoGenerationLimit = 5;
 // slots for the same reason.
 constexpr int32_t kMarksPerClockRead = 32;
 constexpr int32_t kSweepSlotsPerClockRead = 32;
+// Releases of the decrement list against a time budget test the clock after
+// every 8th: the frame's wait spends what is left of it on them.
+constexpr int32_t kReleasesPerClockTest = 8;
 // The minimum marks per step follow the allocation rate: a running average
 // (weight 0.02 for the newest step) of three times the table's growth, so
 // marking outpaces allocation and a collection always ends.
@@ -1137,8 +1140,12 @@ void DecrefList_AddHolder(DecrefList* list, GCArrayThing* holder) {
     list->holders[list->holderCount++] = holder;
 }
 
-void DecrefList_Process(DecrefList* list) {
-    for (int32_t i = list->pendingCount; i-- > 0;) {
+void DecrefList_Process(DecrefList* list) { DecrefList_ProcessWithin(list, nullptr, 0, 0); }
+
+bool DecrefList_ProcessWithin(DecrefList* list, int64_t (*clock)(), int64_t start, int64_t budget) {
+    int32_t released = 0;
+    while (list->pendingCount > 0) {
+        const int32_t i = --list->pendingCount;
         RValue* value = list->pending[i];
         switch (Value_Kind(value)) {
         case VALUE_ARRAY:
@@ -1152,11 +1159,12 @@ void DecrefList_Process(DecrefList* list) {
         }
         Value_InitUnset(value);
         if (list->pendingRecycle[i] == 1) ValueSlot_Free(value, list);
+        if (clock != nullptr && ++released % kReleasesPerClockTest == 0 && clock() - start > budget) break;
     }
-    list->pendingCount = 0;
     if (list->cellHead != nullptr) ValueSlot_SpliceFree(list->cellHead, list->cellTail);
     list->cellHead = list->cellTail = nullptr;
     list->cellCount = 0;
+    return list->pendingCount == 0;
 }
 
 void DecrefList_DeleteHolders(DecrefList* list) {

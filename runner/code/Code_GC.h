@@ -240,6 +240,9 @@ void GC_ThreadStop();
 // Main thread, while the GC thread is idle: puts back what the thread freed
 // (recycled objects, value cells) and releases the strings and arrays it left.
 void GC_ProcessDecrefLists();
+// The same within a time budget (DecrefList_ProcessWithin): the frame's wait
+// frees what it has time for; every sweep takes the rest back first.
+void GC_ProcessDecrefListsWithin(int64_t (*clock)(), int64_t start, int64_t budget);
 // Shutdown and game change: complete a sweep in progress, wait for the thread
 // and process its lists.
 void GC_Shutdown();        // also forgets the global roots
@@ -294,6 +297,11 @@ void DecrefList_AddHolder(DecrefList* list, GCArrayThing* holder);
 // The main thread's half: releases the pending strings and arrays, hands the
 // recycled cells to the main-thread cell free list and empties the list.
 void DecrefList_Process(DecrefList* list);
+// The same within a time budget: after every 8th release, once clock() -
+// start exceeds budget microseconds, the releases not yet made stay pending
+// (the cells of those made go to the free list). Without a clock, all. Gives
+// whether none is left pending.
+bool DecrefList_ProcessWithin(DecrefList* list, int64_t (*clock)(), int64_t start, int64_t budget);
 // Deletes the holders waiting in the list (the next batch's first step).
 void DecrefList_DeleteHolders(DecrefList* list);
 // Frees the list's own arrays (after processing).

@@ -338,11 +338,17 @@ void GC_HandOverDeferred(bool deleteHolders) {
 
 void GC_ClearCollectionTime() { g_collectionTime.store(0, std::memory_order_relaxed); }
 
-void GC_ProcessDecrefLists() {
+void GC_ProcessDecrefLists() { GC_ProcessDecrefListsWithin(nullptr, 0, 0); }
+
+void GC_ProcessDecrefListsWithin(int64_t (*clock)(), int64_t start, int64_t budget) {
     // The lists belong to the thread until it has finished its batch.
     if (GC_ThreadBusy()) return;
     ObjectRecycle_SplicePending();
-    DecrefList_Process(&g_decrefList);
+    // Releases left pending wait for the next call or the next sweep, which
+    // takes the lists back whole before it hands the thread a batch: none is
+    // still pending when a batch deletes the array holders they read.
+    DecrefList_ProcessWithin(&g_decrefList, clock, start, budget);
+    // The thread has freed every deferred object it was given.
     g_deferredCount = 0;
     g_deferredPublished = 0;
 }

@@ -548,6 +548,8 @@ void Debug_OnRoomChange() {
     }
 }
 
+bool Debug_RestartPending() { return g_link.listenSocket >= 0 && g_link.breakpointsSuspended; }
+
 void Debug_QueueMessage(int32_t kind, const char* format, ...) {
     // Without a server nothing would ever read them.
     if (g_link.listenSocket < 0) return;

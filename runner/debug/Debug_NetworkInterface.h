@@ -93,6 +93,9 @@ void Debug_SetPendingStepMode(int32_t mode);
 // loop until the debugger resumes it.
 void Debug_ShowErrorInDebugger(const char* text);
 void Debug_OnRoomChange();
+// A restart the debugger asked for is under way: from its request until the
+// breakpoints hold again (Debug_OnRoomChange).
+bool Debug_RestartPending();
 // Around a blocking dialog while a debugger is connected: the "Debugger
 // Thread" serves the debugger every 16 ms while the dialog holds the main
 // thread. A second start while the thread runs starts nothing.

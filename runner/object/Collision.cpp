@@ -362,6 +362,14 @@ void Collision_ResetTrees() {
 
 void Collision_DeleteTrees() { DeleteTrees(); }
 
+void Collision_DropTrees() {
+    DeleteTrees();
+    if (CurrentRoom == nullptr) return;
+    for (CInstance* list : {CurrentRoom->activeHead, CurrentRoom->deactivatedHead}) {
+        for (CInstance* inst = list; inst != nullptr; inst = inst->roomNext) inst->instanceFlags &= ~kInstInTree;
+    }
+}
+
 void Collision_ClearAllObjectsSpatial() { g_AllObjectsSpatial = false; }
 
 void Collision_RebuildTrees(bool clearMarks) {
@@ -429,7 +437,8 @@ int32_t Collision_PrepareTree(int32_t target) {
     if (object == nullptr || object->instancesRecursive.count == 0) return -1;
     if (g_CollisionRollbackActive && (object->flags & kObjectManaged) != 0) return 2;
     const int32_t count = object->instancesRecursive.count;
-    if (count < Collision_GetTree(0)->RootLevel() || count < Collision_GetTree(1)->RootLevel()) return 2;
+    // An object with fewer instances than a tree holds is tested one by one.
+    if (count < Collision_GetTree(0)->Count() || count < Collision_GetTree(1)->Count()) return 2;
     if ((object->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0 || g_AllObjectsSpatial) return 1;
     object->MarkSpatial();
     for (SLinkedListNode* n = object->instancesRecursive.head; n != nullptr; n = n->next) InsertOnDemand(n->instance);

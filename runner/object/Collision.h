@@ -41,6 +41,9 @@ void Collision_FlushDirtyBoxes();
 void Collision_ResetTrees();
 // Deletes the trees; they are made again on first use.
 void Collision_DeleteTrees();
+// Deletes the trees and marks every instance of the current room as in none,
+// so that a mass removal touches no tree; Collision_RebuildTrees follows.
+void Collision_DropTrees();
 // Rebuilds the trees from the current room; clearMarks first forgets which
 // objects queries asked for.
 void Collision_RebuildTrees(bool clearMarks);

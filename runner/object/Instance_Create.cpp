@@ -9,11 +9,13 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Iterator.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/run/DataPackage.h"
 
 int32_t g_DestroyedCount = 0;
 int32_t g_ManagedObjectGuard = 0;
@@ -265,6 +267,8 @@ void Game_SetEndScripts(const int32_t* codeIndices, int32_t count) {
 }
 
 void Game_RunEndScripts() {
+    // The game ends by the debugger's restart, not by its own end.
+    if (Debug_RestartPending()) return;
     g_endScriptsRunning = true;
     if (!g_endScriptsDone) {
         struct Clear {
@@ -291,7 +295,10 @@ void Game_EndDirect(int argc, RValue** args) {
     Console_Printf("###game_end###%d\n", g_GameExitCode);
 }
 
-void Game_Restart() { RoomChangeCode = kRoomChangeRestart; }
+void Game_Restart() {
+    RoomChangeCode = kRoomChangeRestart;
+    if (g_GameHeader.debugDisabled == 0) Debug_QueueMessage(kDebugMessageGameFlow, "Game restarted");
+}
 
 void Game_RestartDirect() { Game_Restart(); }
 

@@ -156,6 +156,7 @@ void RTree::Insert(const TreeRect& rect, CInstance* inst) {
     b.rect = rect;
     b.instance = inst;
     InsertAtLevel(b, 0);
+    ++m_count;
 }
 
 void RTree::InsertAtLevel(const Branch& branch, int32_t level) {
@@ -290,6 +291,7 @@ void RTree::SplitNode(Node* node, const Branch& extra, Node** newNode) {
 bool RTree::Remove(const TreeRect& rect, CInstance* inst) {
     std::vector<Node*> reinsert;  // children left with too few branches
     if (RemoveRec(rect, inst, m_root, &reinsert)) return true;
+    --m_count;
     for (Node* node : reinsert) {
         for (int32_t i = 0; i < node->count; ++i) InsertAtLevel(node->branch[i], node->level);
         FreeNode(node);

@@ -69,6 +69,8 @@ public:
     TreeRect Cover() const;
     const Node* Root() const { return m_root; }
     int32_t RootLevel() const { return m_root->level; }
+    // Instances the tree holds.
+    int32_t Count() const { return m_count; }
 
     bool beingSearched = false;  // set while the collision pass searches this tree
 
@@ -87,4 +89,5 @@ private:
     int32_t m_blockCapacity = 0;
     int32_t m_usedInNewest = kPoolBlock;  // nodes handed out of the newest block
     Node* m_free = nullptr;      // released nodes, linked through their first word
+    int32_t m_count = 0;         // entries at level 0: inserted and not yet removed
 };

@@ -18,9 +18,12 @@ constexpr int kMaxFrames = 128;
 constexpr size_t kPathMax = 4096;
 
 struct CrashDumpState {
-    char folder[kPathMax] = {};  // with its final '/'
+    char folder[kPathMax] = {};  // with its final '/'; empty: no dump
     bool full = false;
     CrashDumpExtra extra = nullptr;
+    CrashReport before = nullptr;
+    CrashReport after = nullptr;
+    int exitCode = -1;
     bool installed = false;
     struct sigaction previous[sizeof kSignals / sizeof kSignals[0]] = {};
 };
@@ -78,7 +81,11 @@ bool WriteDump(int signal, void* address, char* path, size_t pathSize);
 
 void Handler(int signal, siginfo_t* info, void*) {
     char path[kPathMax + 48];
-    WriteDump(signal, info != nullptr ? info->si_addr : nullptr, path, sizeof path);
+    void* address = info != nullptr ? info->si_addr : nullptr;
+    if (g_dump.before != nullptr) g_dump.before(signal, address);
+    if (g_dump.folder[0] != '\0') WriteDump(signal, address, path, sizeof path);
+    if (g_dump.after != nullptr) g_dump.after(signal, address);
+    if (g_dump.exitCode >= 0) _exit(g_dump.exitCode);
     // Put the default action back and let the signal finish the process.
     CrashDump_Uninstall();
     raise(signal);
@@ -144,14 +151,16 @@ std::string CrashDump_Write(int signal, void* address) {
     return WriteDump(signal, address, path, sizeof path) ? std::string(path) : std::string();
 }
 
-bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extra) {
-    if (folder.empty()) return false;
-    std::string withSlash = folder;
-    if (withSlash.back() != '/') withSlash += '/';
+bool CrashDump_InstallHandler(const CrashHandler& handler) {
+    std::string withSlash = handler.folder;
+    if (!withSlash.empty() && withSlash.back() != '/') withSlash += '/';
     if (withSlash.size() >= kPathMax) return false;
     strcpy(g_dump.folder, withSlash.c_str());
-    g_dump.full = full;
-    g_dump.extra = extra;
+    g_dump.full = handler.full;
+    g_dump.extra = handler.extra;
+    g_dump.before = handler.before;
+    g_dump.after = handler.after;
+    g_dump.exitCode = handler.exitCode;
     // backtrace loads its unwinder on first use; do that now, not in the handler.
     void* frame[1];
     backtrace(frame, 1);
@@ -164,6 +173,15 @@ bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extr
     }
     g_dump.installed = true;
     return true;
+}
+
+bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extra) {
+    if (folder.empty()) return false;
+    CrashHandler handler;
+    handler.folder = folder;
+    handler.full = full;
+    handler.extra = extra;
+    return CrashDump_InstallHandler(handler);
 }
 
 void CrashDump_Uninstall() {

@@ -12,9 +12,28 @@ namespace os {
 // may only write to fd and read plain memory.
 typedef void (*CrashDumpExtra)(int fd);
 
+// Tells of the crash (signal, faulting address) on the console. Runs inside
+// the signal handler, with the same limits as CrashDumpExtra.
+typedef void (*CrashReport)(int signal, void* address);
+
+// What a fatal signal does: tell of it, write a dump, tell the outcome, then
+// end the process with a code or let the signal take its default course.
+struct CrashHandler {
+    std::string folder;            // where the dump goes; empty: no dump
+    bool full = false;             // the dump adds the process's memory map
+    CrashDumpExtra extra = nullptr;  // lines the dump adds (the script stack)
+    CrashReport before = nullptr;  // before the dump
+    CrashReport after = nullptr;   // after it
+    int exitCode = -1;             // >= 0: the process exits with it
+};
+
 // Installs the handlers for SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT.
-// full adds the process's memory map to the dump. False when the folder is
-// empty or a handler could not be installed.
+// False when a handler could not be installed, or the folder is too long.
+bool CrashDump_InstallHandler(const CrashHandler& handler);
+
+// A handler that writes a dump and lets the signal take its course. full adds
+// the process's memory map to the dump. False when the folder is empty or a
+// handler could not be installed.
 bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extra);
 void CrashDump_Uninstall();
 

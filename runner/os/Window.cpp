@@ -283,6 +283,10 @@ bool Window_HasInputFocus(Window* window) {
     return window != nullptr && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+bool Window_IsMinimisedOrHidden(Window* window) {
+    return window != nullptr && (SDL_GetWindowFlags(window->native) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 void Window_SetMinimumSize(Window* window, int width, int height) {
     if (window != nullptr) SDL_SetWindowMinimumSize(window->native, width > 0 ? width : 0, height > 0 ? height : 0);
 }

@@ -93,6 +93,8 @@ void Window_Minimise(Window* window);
 void Window_Restore(Window* window);
 void Window_Raise(Window* window);
 bool Window_HasInputFocus(Window* window);
+// Whether the window is minimised or hidden (nothing of it shows).
+bool Window_IsMinimisedOrHidden(Window* window);
 void Window_SetMinimumSize(Window* window, int width, int height);  // 0: no limit
 void Window_SetMaximumSize(Window* window, int width, int height);  // 0: no limit
 void Window_WarpMouse(Window* window, int x, int y);                // client position

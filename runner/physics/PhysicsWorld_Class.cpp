@@ -12,6 +12,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/debug/Profiler.h"
 #include "runner/physics/Physics_Internal.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/Draw.h"
@@ -95,6 +96,7 @@ void CPhysicsWorld::SetGravity(float x, float y) {
 // ---- the step ----
 
 void CPhysicsWorld::Update(int32_t fps, bool anyPath) {
+    Profiler_EndMarker section(kProfileInternal, kProfilePhysicsWorldUpdate);
     if (fps <= 0) return;
     if (anyPath && CurrentRoom != nullptr) {
         for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr;) {
@@ -170,10 +172,10 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPath) {
         CInstance* b = InstanceOf(currentContact.fixtureB);
         if (a != nullptr && b != nullptr && a->physicsObject != nullptr && b->physicsObject != nullptr &&
             !DestroyedOrPending(a) && !DestroyedOrPending(b)) {
+            // Both meet: the second event runs even when the first destroyed
+            // one of them (its record stays until the room's purge).
             Event_PerformOnInstance(a, b, EVENT_COLLISION, b->objectIndex);
-            if (!DestroyedOrPending(a) && !DestroyedOrPending(b)) {
-                Event_PerformOnInstance(b, a, EVENT_COLLISION, a->objectIndex);
-            }
+            Event_PerformOnInstance(b, a, EVENT_COLLISION, a->objectIndex);
         }
         hasCurrentContact = false;
     }

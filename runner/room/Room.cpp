@@ -9,6 +9,7 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -175,6 +176,10 @@ void CRoom::Clear() {
     FreeLayers();
     elementCache = nullptr;
     sequenceElementIds.clear();
+    // The trees hold what the current room holds now, and no query has
+    // filled them lazily yet.
+    Collision_RebuildTrees(true);
+    Collision_ClearAllObjectsSpatial();
 }
 
 CRoom::~CRoom() {
@@ -314,6 +319,10 @@ void CRoom::RemoveMarkedInstances(bool fromRollbackFrame) {
             inst = next;
         }
     }
+    // Many removals at once drop the trees and rebuild them once afterwards,
+    // rather than take each instance out of its tree.
+    const bool rebuild = g_DestroyedCount > kPurgeRebuildThreshold;
+    if (rebuild) Collision_DropTrees();
     // One walk of each list: every destroyed instance is taken out where it
     // stands, so the purge is linear in the number of instances.
     for (const InstanceList& list : {ActiveList(this), DeactivatedList(this)}) {
@@ -332,6 +341,7 @@ void CRoom::RemoveMarkedInstances(bool fromRollbackFrame) {
             inst = next;
         }
     }
+    if (rebuild) Collision_RebuildTrees(false);
     g_DestroyedCount = 0;
 }
 

@@ -537,8 +537,7 @@ void DrawWholeRoom() {
 // ---- the GUI pass ----
 
 void GuiPass() {
-    g_RoomDraw.guiPass = true;
-    Draw_RestoreGuiTransform();
+    Draw_BeginGuiPass();
     const DrawRegion region = g_RoomDraw.visible;
     UILayers_RelayoutAll(UILayerArea{region.x0, region.y0, region.x1, region.y1}, LAYER_SPACE_GUI);
     Draw_EventPass(region, kEventDraw, kDrawBegin, kMaskGui);
@@ -547,10 +546,17 @@ void GuiPass() {
     Draw_EventPass(region, kEventDraw, kDrawGui, kMaskRoomAndViewport);
     Draw_EventPass(region, kEventDraw, kDrawEnd, kMaskGui);
     Draw_EventPass(region, kEventDraw, kDrawGuiEnd, kMaskRoomAndViewport);
-    g_RoomDraw.guiPass = false;
+    Draw_EndGuiPass();
 }
 
 }  // namespace
+
+void Draw_BeginGuiPass() {
+    g_RoomDraw.guiPass = true;
+    Draw_RestoreGuiTransform();
+}
+
+void Draw_EndGuiPass() { g_RoomDraw.guiPass = false; }
 
 // ---- passes ----
 

@@ -31,6 +31,11 @@ struct RoomDrawState {
 extern RoomDrawState g_RoomDraw;
 
 void Draw_Room();
+// Around the GUI pass's events and layers: GUI space for the window (its
+// viewport, the GUI transform and the visible GUI region), and the GUI
+// settings taking effect at once while it lasts.
+void Draw_BeginGuiPass();
+void Draw_EndGuiPass();
 void Draw_RoomView(const DrawRegion& region, float viewWidth, float viewHeight);
 void Draw_Layers(const DrawRegion& region, int32_t spaceMask);
 void Draw_EventPass(const DrawRegion& region, int32_t type, int32_t subtype, int32_t spaceMask);

@@ -134,9 +134,15 @@ void Gui_SettingsChanged() {
         Draw_RestoreGuiTransform();
         return;
     }
-    // Outside the pass only the mouse mapping follows at once; the drawing
-    // state is the GUI pass's to set.
+    // Outside the pass the mouse mapping follows at once, and the GUI matrix
+    // becomes the view matrix, so that drawing which follows (in a room's
+    // draw event, say) is in GUI space; the next view or GUI pass sets its
+    // own matrices again.
     int32_t w = 0, h = 0;
     WindowSize(&w, &h);
-    StoreWindowToGui(Gui_ComputeTransform(w, h), w, h);
+    float view[16];
+    GuiTransform t;
+    Gui_GetTransform(view, &t.sx, &t.sy, &t.tx, &t.ty);
+    StoreWindowToGui(t, w, h);
+    GR_SetMatrix(MATRIX_VIEW, view);
 }

@@ -34,5 +34,6 @@ void Gui_ToWindow(float gx, float gy, float* wx, float* wy);
 void Draw_RestoreGuiTransform();
 // Run by the GUI setting built-ins after they change a setting: inside the
 // GUI pass the new space takes effect at once; outside it the window-to-GUI
-// matrix follows at once and the drawing state at the next pass.
+// matrix follows at once and the GUI matrix becomes the view matrix (the
+// projection and viewport stay).
 void Gui_SettingsChanged();

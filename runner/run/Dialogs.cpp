@@ -1,5 +1,6 @@
 #include "runner/run/Dialogs.h"
 
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -24,6 +25,47 @@ void WriteScriptStack(int fd) {
     }
 }
 
+void WriteText(int fd, const char* text) {
+    size_t n = strlen(text);
+    while (n > 0) {
+        const ssize_t w = write(fd, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= size_t(w);
+    }
+}
+
+// Before the dump: the crash and the script call stack on standard output.
+void TellCrash(int, void*) {
+    WriteText(1, "\n");
+    WriteText(1, "Exception detected during headless!\n");
+    WriteText(1, "KWL stack frame is!\n");
+    int depth = 0;
+    for (const StackTraceRecord* r = g_StackTraceHead; r != nullptr && depth < 256; r = r->previous, ++depth) {
+        if (r->name == nullptr) continue;
+        WriteText(1, r->name);
+        WriteText(1, "\n");
+    }
+    if (g_StackTraceHead != nullptr && g_StackTraceHead->name != nullptr) {
+        WriteText(1, "Failing function is\n");
+        WriteText(1, g_StackTraceHead->name);
+        WriteText(1, "\n");
+    }
+}
+
+// After the dump: the report of the crash, in the form of the runtime error
+// report's console line. The report's dialog is not shown: nothing that
+// allocates or waits can run safely inside a signal handler. The signal
+// number stands for the exception code.
+void ReportCrash(int signal, void* address) {
+    char text[128];
+    snprintf(text, sizeof text, "ERROR!!! :: Exception happened code=%08x address=%p\n", unsigned(signal), address);
+    WriteText(1, text);
+}
+
+// The process ends with this code after a crash.
+constexpr int kCrashExitCode = 1;
+
 }  // namespace
 
 bool Question_Show(const char* title, const char* text) {
@@ -37,9 +79,17 @@ bool InputQuery_Show(const char* title, const char* prompt, const char* defaultT
 }
 
 void CrashDump_InstallFromCommandLine() {
-    if (!g_CommandLine.miniDump && !g_CommandLine.fullMiniDump) return;
-    std::string folder = !g_CommandLine.miniDumpDir.empty() ? g_CommandLine.miniDumpDir : Save_GetPrePend();
-    if (!os::CrashDump_Install(folder, g_CommandLine.fullMiniDump, WriteScriptStack)) {
-        Console_Printf("Crash dumps are off: no folder for them\n");
+    const bool dump = g_CommandLine.miniDump || g_CommandLine.fullMiniDump;
+    if (!dump && !g_CommandLine.headless) return;
+    os::CrashHandler handler;
+    if (dump) {
+        handler.folder = !g_CommandLine.miniDumpDir.empty() ? g_CommandLine.miniDumpDir : Save_GetPrePend();
+        if (handler.folder.empty()) Console_Printf("Crash dumps are off: no folder for them\n");
     }
+    handler.full = g_CommandLine.fullMiniDump;
+    handler.extra = WriteScriptStack;
+    handler.before = TellCrash;
+    handler.after = ReportCrash;
+    handler.exitCode = kCrashExitCode;
+    if (!os::CrashDump_InstallHandler(handler)) Console_Printf("Crash handling is off: its handler could not be installed\n");
 }

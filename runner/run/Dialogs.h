@@ -12,9 +12,12 @@ bool Question_Show(const char* title, const char* text);
 // The modal input query; true and the text on OK, false and "" on Cancel.
 bool InputQuery_Show(const char* title, const char* prompt, const char* defaultText, std::string* result);
 
-// Installs the crash handler when the command line asks for dumps: files go to
-// the "-minidumpdir" folder, else the save area; each dump ends with the
-// script call stack.
+// Installs the crash handler with "-minidump", "-fullminidump" or
+// "-headless": a fatal signal prints "Exception detected during headless!"
+// with the script call stack on standard output, writes a dump when dumps
+// were asked for (into the "-minidumpdir" folder, else the save area; each
+// dump ends with the script call stack), reports "Exception happened
+// code=... address=..." and ends the process with exit code 1.
 void CrashDump_InstallFromCommandLine();
 
 // ---- asynchronous dialogs ----

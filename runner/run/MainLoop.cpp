@@ -34,6 +34,7 @@
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
+#include "runner/run/Options.h"
 #include "runner/run/OsPause.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/RoomLife_Internal.h"
@@ -68,6 +69,15 @@ constexpr int32_t kMaxSwapInterval = 5;
 MainLoopClock g_clock = Timing_Time;
 MainLoopFrameCallback g_frameCallback = nullptr;
 MainLoopSleep g_sleep = [](int64_t micros) { Timing_Sleep(micros, true); };
+// The wait of a frame a live wallpaper skips while nothing of it shows.
+MainLoopSleep g_sleepPlain = [](int64_t micros) { Timing_Sleep(micros, false); };
+
+// Live wallpaper: frames counted to time the occlusion test, and its result.
+int64_t g_wallpaperFrames = 0;
+bool g_wallpaperOccluded = false;
+// Frames between two occlusion tests, while shown and while occluded.
+constexpr int64_t kOcclusionTestFrames = 60;
+constexpr int64_t kOccludedTestFrames = 10;
 
 int64_t g_lastCall = 0;      // clock at the last MainLoop_Frame
 int64_t g_frameStart = 0;    // clock when the current frame's work began
@@ -167,6 +177,7 @@ int64_t GameSpeed_Tick(GameSpeed* speed) {
 void MainLoop_SetClock(MainLoopClock clock, MainLoopSleep sleep) {
     g_clock = clock != nullptr ? clock : Timing_Time;
     g_sleep = sleep != nullptr ? sleep : [](int64_t micros) { Timing_Sleep(micros, true); };
+    g_sleepPlain = sleep != nullptr ? sleep : [](int64_t micros) { Timing_Sleep(micros, false); };
 }
 
 void MainLoop_ResetClock() {
@@ -175,14 +186,17 @@ void MainLoop_ResetClock() {
     g_frameStart = now;
     g_secondStart = now;
     g_secondCount = 0;
+    g_wallpaperFrames = 0;
+    g_wallpaperOccluded = false;
 }
 
 int64_t Timing_FreeDeferredObjects(int64_t budgetMicros) {
     const int64_t start = g_clock();
     // The collector hands dead objects to its own thread; what comes back for
     // the main thread (recycled cells, strings and arrays to release) is
-    // worked off here while the frame waits anyway.
-    GC_ProcessDecrefLists();
+    // worked off here while the frame waits anyway, as much of it as the
+    // budget leaves time for.
+    GC_ProcessDecrefListsWithin(g_clock, start, budgetMicros);
     return std::max<int64_t>(0, budgetMicros - (g_clock() - start));
 }
 
@@ -248,6 +262,20 @@ int32_t MainLoop_Frame() {
         ++g_FrameTotal;
         Profiler::FrameBegin();
 
+        // A live wallpaper that nothing of shows only keeps its sound going
+        // and waits out the frame.
+        if (g_CommandLine.wallpaper) {
+            ++g_wallpaperFrames;
+            const int64_t every = g_wallpaperOccluded ? kOccludedTestFrames : kOcclusionTestFrames;
+            if (g_wallpaperFrames % every == 0) g_wallpaperOccluded = Window_IsOccluded();
+            if (g_wallpaperOccluded) {
+                AudioTick();
+                Profiler::FrameEnd();
+                g_sleepPlain(rate > 0 ? 1000000 / rate : 0);
+                return rate;
+            }
+        }
+
         MutexHold hold(Buffer_FrameMutex());
         AudioTick();
         if (!g_FrameHeld) {
@@ -294,7 +322,11 @@ void MainLoop_SetFrameCallback(MainLoopFrameCallback callback) { g_frameCallback
 void MainLoop_FrameStart() {
     RenderStateManager::ForceApplyAll();
     Font_UpdateCaches();
-    GameSave_ApplyQueuedLoad();
+    // A loaded game starts with no key held from the one it replaces.
+    if (GameSave_LoadPending()) {
+        IO_ClearKeyboard();
+        GameSave_ApplyQueuedLoad();
+    }
 }
 
 void MainLoop_UpdateAndDraw() {
@@ -305,6 +337,11 @@ void MainLoop_UpdateAndDraw() {
     DebugOverlay_TimingBegin(kTimelineIO, "IO&Zumbel");
     IO_Poll();
     DebugOverlay_TimingEnd();
+    // A game that freezes while another window is active neither steps nor
+    // draws then (a run without a window has no other window to yield to).
+    if ((g_GameOptions.OptionFlags & kOptionFreezeUnfocused) != 0 && Window_Get() != nullptr && !Window_HasFocus()) {
+        return;
+    }
     DebugOverlay_TimingBegin(kTimelineUpdate, "Update");
     DoAStep();
     DebugOverlay_TimingEnd();

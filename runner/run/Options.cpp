@@ -11,6 +11,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Main.h"
 #include "runner/debug/Extension_Main.h"
 #include "runner/io/FileBuiltins.h"
@@ -20,6 +21,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 
 GameOptions g_GameOptions;
@@ -41,6 +43,7 @@ void ApplySwitches(uint64_t flags) {
   g_StrictNumberParsing = (flags & kOptionLaxNumberText) == 0;
   g_JsonStrictEnd = (flags & kOptionLaxJson) == 0;
   Audio_SetThrowOnError((flags & kOptionAudioOption) == 0);
+  g_BoundMethodTakesCallerOther = (flags & kOptionSelfBinding) != 0;
   // Wallpaper mode always keeps the save-area sandbox.
   SaveArea_SetSandboxOff((flags & kOptionNoSandbox) != 0 && !g_CommandLine.wallpaper);
 }
@@ -81,6 +84,7 @@ bool IniNumber(IniFile* ini, const char* section, const char* key, int* out) {
 void Options_Reset() {
   g_GameOptions = GameOptions();
   ApplySwitches(g_GameOptions.OptionFlags);
+  Window_SetColour(g_GameOptions.windowColour);
 }
 
 bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, size_t dataSize) {
@@ -162,6 +166,7 @@ bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, 
 
   g_GameOptions = std::move(o);
   ApplySwitches(g_GameOptions.OptionFlags);
+  Window_SetColour(g_GameOptions.windowColour);
   return true;
 }
 

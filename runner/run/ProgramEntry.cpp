@@ -41,6 +41,8 @@ void Program_WindowSize(int* width, int* height) {
         *width = int(g_GameHeader.windowWidth);
         *height = int(g_GameHeader.windowHeight);
     }
+    // After a game change the window keeps the size it had.
+    Window_HandedOverSize(width, height);
 }
 
 os::Window* Program_OpenWindow(int width, int height) {

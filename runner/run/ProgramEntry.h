@@ -12,7 +12,8 @@ struct Window;
 // The folder holding the running executable ("." when it cannot be found).
 std::string Program_ExecutableFolder();
 
-// The window size the loaded game's header gives, else 640 x 480.
+// The window size the loaded game's header gives, else 640 x 480; after a
+// game change the size of the window handed over (Window_HandOver).
 void Program_WindowSize(int* width, int* height);
 
 // The game's window at that size, or null when the run is headless, there is

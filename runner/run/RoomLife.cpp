@@ -18,11 +18,8 @@
 #include "runner/debug/Extension_Main.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
-#include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
-#include "runner/gfx/VertexFormat.h"
-#include "runner/io/BufferManager.h"
 #include "runner/input/Gamepad.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/TempFolder.h"
@@ -35,7 +32,12 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/room/Room_Viewport.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/input/IO_Main.h"
+#include "runner/io/GameSave.h"
+#include "runner/run/Window.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Run_Variables.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/RunServices.h"
@@ -44,6 +46,9 @@
 bool g_RoomJustStarted = false;
 
 namespace {
+
+// Generations the collection at game end takes in.
+constexpr int32_t kGameEndCollectGenerations = 4;
 
 // Instances that leave a room for the next one, each with the name of the
 // layer it stood on (owned copy; null when none).
@@ -187,6 +192,7 @@ void Run_SetRunning(bool on) { g_GameRunning = on; }
 
 void Game_Prepare() {
     GameSpeed_SetFPS(&g_GameSpeed, g_GameHeader.frameRate);
+    RunVariables_ResetCaptionValues();
     g_FramesDrawn = 0;
     XInput_Init();
 }
@@ -210,10 +216,19 @@ void Run_Start() {
 }
 
 bool Game_Start(bool restarting) {
+    EffectsManager::Init();
+    Console_Printf("Done g_EffectsManager.Init()\n");
+    // The states a game left pushed go: the base pushed at preparation is
+    // restored and pushed again as the bottom of the stack.
+    while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
+    RenderStateManager::PushState();
+    Console_Printf("Done RenderStateManager\n");
     ObjectLists_Build();
     Console_Printf("Done ObjectLists\n");
-    EffectsManager::Init();
     if (!Extension_Initialize()) return false;
+    Console_Printf("Done Extension_Initialize\n");
+    // Running rooms past the rooms of the data (added at run time) go.
+    for (int32_t i = Room_GetCount(); i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
     if (!g_carried.empty()) {
         Console_Printf("Doing Persistent Instances\n");
         for (CarriedInstance& c : g_carried) {
@@ -227,8 +242,11 @@ bool Game_Start(bool restarting) {
     }
     if (!restarting) ClearCarried(false);
     // While the debugger is awaited the first room waits too.
-    if (Debug_IsWaitingForDebugger()) return true;
-    Game_EnterFirstRoom();
+    if (!Debug_IsWaitingForDebugger()) Game_EnterFirstRoom();
+    Memory_ReportUsage(nullptr, nullptr, false);
+    Memory_DumpStats(-1, "Current Memory Stats");
+    // The memory report's own result (0 without a callback) would tell a
+    // started game as failed: the start's result is whether it started.
     return true;
 }
 
@@ -255,6 +273,8 @@ void Game_EnterFirstRoom() {
 
 void Room_Start(int32_t index, bool gameStart) {
     RoomChangeCode = kRoomChangeNone;
+    // A game starts with no key held or pressed.
+    if (gameStart) IO_ClearKeyboard();
     CRoom* room = Room_GetRunning(index);
     std::vector<int32_t> creationOrder;
     const bool existing = room != nullptr;
@@ -368,8 +388,8 @@ void Room_End(bool gameEnding) {
 
 void Room_Switch(int32_t index) {
     if (g_GameHeader.debugDisabled == 0) {
-        const std::string from = std::to_string(CurrentRoom != nullptr ? CurrentRoom->index : -1);
-        const std::string to = std::to_string(index);
+        const std::string from = Room_GetName(CurrentRoom != nullptr ? CurrentRoom->index : -1);
+        const std::string to = Room_GetName(index);
         Console_Printf("Room switch from %s to %s\n", from.c_str(), to.c_str());
         Debug_QueueMessage(kDebugMessageGameFlow, "Room switch from %s to %s", from.c_str(), to.c_str());
     }
@@ -401,8 +421,9 @@ void Game_SetLoadName(const char* name) { g_loadName = name != nullptr ? name : 
 bool MainLoop_HandleRoomChange() {
     const int32_t code = RoomChangeCode;
     // A game change ends this game once its frame is over; the process then
-    // starts the new one.
+    // starts the new one, in the window's place.
     if (GameChange_GetRequest().pending) {
+        Window_HandOver();
         Run_SetRunning(false);
         return true;
     }
@@ -414,15 +435,18 @@ bool MainLoop_HandleRoomChange() {
     }
     if (code == kRoomChangeLoadGame) {
         RoomChangeCode = kRoomChangeNone;
-        // Saved games come with the game-save subsystem; the request is
-        // reported until then.
-        Console_Printf("Unable to load saved game %s\n", g_loadName.c_str());
+        // Keys held before the load are not the loaded game's.
+        IO_ClearKeyboard();
+        GameSave_QueueLoad(g_loadName.c_str());
         return false;
     }
     if (code == kRoomChangeRestart) {
         Game_End();
         // The restarted game learns of the pads already present.
         Gamepad_PostDiscoveredAll();
+        // Breakpoints the debugger's restart set aside hold again from the
+        // first event of the restarted game on.
+        Debug_OnRoomChange();
         Game_Start(true);
         return false;
     }
@@ -445,16 +469,17 @@ void Game_End() {
         Room_Current = -1;
         // A finalisation function that cannot run ends the clean-up here.
         if (!Extension_Finalize()) return;
-        // Unsaved GIF captures go with the buffers they write into.
-        Gif_CloseAll();
-        Buffer_DeleteAll();
-        VertexFormat_DeleteAll();
+        Window_ResetCursor();
+        Audio_SoundStopAll(true);
+        Text_Reset();
+        RenderStateManager::Init();
         Collision_ResetTrees();
         // Every time source and pending delayed call belongs to the game
         // that ended; a restart begins without them.
         TimeSource_DestroyAll();
-        Text_Reset();
-        GC_CollectStep(4);
+        // Buffers, vertex formats and GIF captures stay: game code of a
+        // restarted game may still hold them. They go at the end of the run.
+        GC_CollectStep(kGameEndCollectGenerations);
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);
     }

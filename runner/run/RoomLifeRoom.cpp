@@ -9,6 +9,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
@@ -16,13 +17,21 @@
 
 namespace {
 
-char* CopyText(const char* text) {
-    if (text == nullptr) return nullptr;
-    const size_t n = strlen(text) + 1;
-    char* copy = static_cast<char*>(Memory_Alloc(n, __FILE__, __LINE__, false));
-    memcpy(copy, text, n);
-    return copy;
-}
+// The event the room's creation code runs as: no object, the type that
+// error reports head "Room Creation Code" with the room's name.
+constexpr int32_t kRoomCodeEventObject = -1;
+constexpr int32_t kRoomCodeEventType = -2;
+constexpr int32_t kRoomCodeEventSubtype = -1;
+
+// Puts the current event back however the code it was set for ends.
+struct CurrentEventHold {
+    int32_t object = g_EventObject, type = g_EventType, subtype = g_EventSubtype;
+    ~CurrentEventHold() {
+        g_EventObject = object;
+        g_EventType = type;
+        g_EventSubtype = subtype;
+    }
+};
 
 // The active or deactivated list the instance sits in, by its flag 0x80000.
 void ListOf(CRoom* room, CInstance* inst, CInstance*** head, CInstance*** tail, int32_t** count) {
@@ -62,6 +71,10 @@ void RoomModel_RunCreationCode(CRoom* room) {
     ZBObjectBase* object = self.v.obj;
     RootHold hold(object);
     TempValue result;
+    CurrentEventHold eventHold;
+    g_EventObject = kRoomCodeEventObject;
+    g_EventType = kRoomCodeEventType;
+    g_EventSubtype = kRoomCodeEventSubtype;
     CCode_RunWithArgs(object, object, room->creationCode, &result.v, 0);
 }
 
@@ -113,7 +126,9 @@ CLayer* RoomModel_LayerForCarried(CRoom* room, const char* name, float depth) {
 const char* RoomModel_CarriedLayerName(CRoom* room, CInstance* inst) {
     if ((inst->instanceFlags & kInstOnLayer) == 0) return nullptr;
     CLayer* layer = room->GetLayer(inst->layerId);
-    return layer != nullptr ? layer->name : nullptr;
+    // A layer made for a depth goes when it empties: the instance finds its
+    // depth's layer again in the next room instead.
+    return layer != nullptr && layer->autoCreated == 0 ? layer->name : nullptr;
 }
 
 void RoomModel_PlaceOnLayer(CRoom*, CInstance* inst, CLayer* layer) {

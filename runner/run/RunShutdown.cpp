@@ -14,6 +14,7 @@
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Texture.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/BufferManager.h"
@@ -84,6 +85,7 @@ void Runner_Finalise() {
         // GIF captures that were never saved, with their buffers.
         Gif_CloseAll();
         Buffer_DeleteAll();
+        VertexFormat_DeleteAll();
         // The caches that name collectable objects let go of them, then the
         // global roots go: everything the run made becomes unreachable and
         // the full collection frees it, so a next start in the same process

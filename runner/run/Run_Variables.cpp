@@ -271,6 +271,18 @@ bool GetApplicationSurface(ZBObjectBase*, int32_t, RValue* out) {
 
 }  // namespace
 
+void RunVariables_ResetCaptionValues() {
+    // Straight into the stores: a game being prepared runs no
+    // no-more-lives event.
+    g_lives = kStartLives;
+    const int32_t score = Variable_FindIdByName("score");
+    if (score >= 0) {
+        RValue zero;
+        Value_InitReal(&zero, 0.0);
+        BuiltinVar_Set(nullptr, score, 0, &zero);
+    }
+}
+
 void RunVariables_Provide() {
     BuiltinVar_Provide("debug_mode", GetDebugMode, nullptr);
     BuiltinVar_Provide("room", GetRoom, SetRoom);

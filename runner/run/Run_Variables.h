@@ -6,3 +6,6 @@
 // game_*, debug_mode, game_save_id, program_directory, fps, fps_real,
 // current_*, application_surface) to the table; safe to run more than once.
 void RunVariables_Provide();
+
+// The legacy caption values as a game starts them: score 0, lives -1.
+void RunVariables_ResetCaptionValues();

@@ -8,6 +8,7 @@
 #include "runner/sprite/Surface.h"
 #include "runner/run/Startup.h"
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Code_Script.h"
@@ -30,7 +32,9 @@
 #include "runner/function/Gif.h"
 #include "runner/font/Font.h"
 #include "runner/gfx/Texture.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
 #include "runner/io/BufferAsync.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/gfx/Graphics.h"
@@ -46,6 +50,7 @@
 #include "runner/object/Path.h"
 #include "runner/object/Timeline.h"
 #include "runner/sequence/Sequence.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/font/UILayer.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Shader.h"
@@ -136,6 +141,23 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
     return ok;
 }
 
+// Empties the GPU state stack that an earlier game of this process left,
+// keeping the states in force (popping would bring back that game's).
+void EmptyGpuStateStack() {
+    if (RenderStateManager::StackDepth() == 0) return;
+    uint32_t render[kRenderStateCount];
+    uint32_t samplers[kSamplerStages * kSamplerKinds];
+    for (int i = 0; i < kRenderStateCount; ++i) render[i] = RenderStateManager::GetState(i);
+    for (int j = 0; j < kSamplerStages * kSamplerKinds; ++j) {
+        samplers[j] = RenderStateManager::GetSamplerState(j / kSamplerKinds, j % kSamplerKinds);
+    }
+    while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
+    for (int i = 0; i < kRenderStateCount; ++i) RenderStateManager::SetState(i, render[i]);
+    for (int j = 0; j < kSamplerStages * kSamplerKinds; ++j) {
+        RenderStateManager::SetSamplerState(j / kSamplerKinds, j % kSamplerKinds, samplers[j]);
+    }
+}
+
 }  // namespace
 
 bool RunnerLoadGame(std::vector<uint8_t>* package) {
@@ -195,6 +217,14 @@ const CodeProfiler kCodeProfiler{&g_ProfilingOn, Profiler::Begin, Profiler::End,
 }  // namespace
 
 void Runner_InitSubsystems() {
+    // Numbers are read and written in the "C" form whatever the user's
+    // settings, times in the user's own. The character classes stay the
+    // process's: under a UTF-8 character locale the window system's dialogs
+    // look for fonts that a display may not have (Xvfb has none) and fail to
+    // show, error reports among them. The runner's UTF-8 character classes
+    // come from a locale object of their own (Function_Utf8).
+    setlocale(LC_NUMERIC, "C");
+    setlocale(LC_TIME, "");
     Code_SetDebugRecordSource(DebugRecordOfCode);
     Code_SetProfiler(&kCodeProfiler);
     Instances_Install();
@@ -227,6 +257,7 @@ bool Runner_LoadCode(uint8_t* data, size_t size) {
 
 bool Runner_LoadGameData(uint8_t* data, size_t size) {
     Console_Printf("LoadGameData()\n");
+    Skeleton_ResetLoadErrors();
     Audio_SetNoAudio(g_CommandLine.noAudio);
     VM_SetTrace(g_CommandLine.trace);
     if (!DataPackage_ProcessChunks(data, size)) {
@@ -280,12 +311,24 @@ bool Runner_PrepareGame(bool gamePrepare) {
     Console_Printf("Object_Prepare() \n");
     Object_Prepare();
     Console_Printf("Room_Prepare() \n");
+    // The base of the GPU state stack, which a game start restores: the
+    // states in force, pushed once on an empty stack.
+    EmptyGpuStateStack();
+    RenderStateManager::PushState();
     Console_Printf("Finished PrepareGame() \n");
     if (g_packageCheck != nullptr && !g_packageCheck()) {
         Console_Printf("Failed to load the game\n");
         return false;
     }
     return true;
+}
+
+void Runner_ReportLoadErrors() {
+    const int32_t errors = Skeleton_LoadErrorCount();
+    if (errors == 0) return;
+    Error_ReportRuntime(
+        "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors", errors,
+        Skeleton_LastError());
 }
 
 bool Runner_LoadPackage(uint8_t* data, size_t size) {
@@ -346,6 +389,8 @@ void Runner_Reset() {
     g_DrawEventsEnabled = true;
     // GIF captures that were never saved go with their buffers.
     Gif_CloseAll();
+    Buffer_DeleteAll();
+    VertexFormat_DeleteAll();
     AsyncBuffer_Reset();
     GameSave_Reset();
     // A playing video lets its audio queue and buffers go with the audio.
@@ -361,9 +406,9 @@ void Runner_Reset() {
     Background_FreeAll();
     Surface_ReleaseAllTextures();
     // The application surface went with the surface table: the next frame
-    // drawn makes it again, and until then the game's application_surface
-    // names no surface, as at the first start.
-    g_AppSurface.id = kNoSurface;
+    // drawn makes it again at the window's size, and until then the game's
+    // application_surface names no surface, as at the first start.
+    AppSurface_ResetForRun();
     g_RoomDraw.appSurfaceOnThisFrame = false;
     // The built-in font keeps a texture of the table: it is made again on
     // its next use.

@@ -37,6 +37,11 @@ bool Runner_LoadCode(uint8_t* data, size_t size);
 bool Runner_LoadGameData(uint8_t* data, size_t size);
 bool Runner_PrepareGame(bool gamePrepare);
 
+// After the load (whether or not it succeeded): the skeleton sprites of the
+// package that did not load, with the last error, through the runtime error
+// report.
+void Runner_ReportLoadErrors();
+
 // All three, without Game_Prepare.
 bool Runner_LoadPackage(uint8_t* data, size_t size);
 

@@ -45,6 +45,21 @@ struct WindowState {
 
 WindowState g_Window;
 
+// What a game change hands over to the window of the process's next game:
+// the old window's place, size and style, as the shared runner block holds
+// them for a runner that takes over a window.
+struct WindowHandOver {
+    bool pending = false;
+    int32_t x = 0, y = 0;                         // client area, screen position
+    int32_t clientWidth = 0, clientHeight = 0;
+    int32_t savedWidth = 0, savedHeight = 0;      // windowed size kept over fullscreen
+    bool bordered = true;
+    bool fullscreen = false;
+};
+
+// Outlives the game that made it: the next game's start-up reads it.
+WindowHandOver g_HandOver;
+
 bool ShowCursorOption() { return (g_GameOptions.OptionFlags & kOptionShowCursor) != 0; }
 
 void ApplyCursorEntry(int32_t entry) {
@@ -201,17 +216,32 @@ void SetInputHooks(bool on) {
 bool Window_Create(int width, int height) {
     const uint32_t flags = g_GameHeader.optionFlags;
     const bool keepAspect = (flags & kGameHeaderKeepAspect) != 0;
-    const bool borderless = (flags & kGameHeaderBorderless) != 0;
+    // A window handed over by a game change is made again where it was, at
+    // its size and in its style; its size is the game's window size.
+    const WindowHandOver handOver = g_HandOver;
+    g_HandOver = WindowHandOver();
+    if (handOver.pending) {
+        width = handOver.clientWidth;
+        height = handOver.clientHeight;
+    }
+    const bool borderless = handOver.pending ? !handOver.bordered : (flags & kGameHeaderBorderless) != 0;
+    const bool fullscreen = handOver.pending ? handOver.fullscreen : (flags & kGameHeaderFullScreen) != 0;
     g_Window = WindowState();
     g_Window.initialWidth = width;
     g_Window.initialHeight = height;
-    g_Window.savedWidth = width;
-    g_Window.savedHeight = height;
+    g_Window.savedWidth = handOver.pending ? handOver.savedWidth : width;
+    g_Window.savedHeight = handOver.pending ? handOver.savedHeight : height;
 
     // The screen is known only once the video subsystem runs: the window is
     // made at the asked size and then shrunk to the screen when too large.
-    os::WindowCreateDesc desc{"", os::kWindowCentred, os::kWindowCentred, width, height, borderless,
-                              (flags & kGameHeaderSizeable) != 0, (flags & kGameHeaderFullScreen) != 0};
+    os::WindowCreateDesc desc{"",
+                              handOver.pending ? handOver.x : os::kWindowCentred,
+                              handOver.pending ? handOver.y : os::kWindowCentred,
+                              width,
+                              height,
+                              borderless,
+                              (flags & kGameHeaderSizeable) != 0,
+                              fullscreen};
     char error[256];
     os::Window* window = os::Window_Create(desc, error, sizeof error);
     if (window == nullptr) {
@@ -220,27 +250,29 @@ bool Window_Create(int width, int height) {
         return false;
     }
     g_Window.window = window;
-    int32_t sw = 0, sh = 0;
-    PrimaryScreen(&sw, &sh);
     int32_t w = width, h = height;
-    if (w > sw) {
-        if (keepAspect) h = int32_t(float(sw) / float(w) * float(h));
-        w = sw;
-    }
-    const int32_t c = borderless ? 0 : kFrameAllowance;
-    if (h > sh - c) {
-        if (keepAspect) w = int32_t(float(sh - c) / float(h) * float(w));
-        h = sh - c;
-    }
-    if (w != width || h != height) {
-        os::Window_SetClientSize(window, w, h);
-        os::Window_SetClientPosition(window, (sw - w) / 2, (sh - h) / 2);
+    if (!handOver.pending) {
+        int32_t sw = 0, sh = 0;
+        PrimaryScreen(&sw, &sh);
+        if (w > sw) {
+            if (keepAspect) h = int32_t(float(sw) / float(w) * float(h));
+            w = sw;
+        }
+        const int32_t c = borderless ? 0 : kFrameAllowance;
+        if (h > sh - c) {
+            if (keepAspect) w = int32_t(float(sh - c) / float(h) * float(w));
+            h = sh - c;
+        }
+        if (w != width || h != height) {
+            os::Window_SetClientSize(window, w, h);
+            os::Window_SetClientPosition(window, (sw - w) / 2, (sh - h) / 2);
+        }
     }
     Window_NoteClientSize(w, h);
     g_Window.resetWidth = w;
     g_Window.resetHeight = h;
     g_Window.bordered = !borderless;
-    g_Window.fullscreen = (flags & kGameHeaderFullScreen) != 0;
+    g_Window.fullscreen = fullscreen;
 
     os::g_WindowHooks.resized = OnResized;
     os::g_WindowHooks.deactivated = OnDeactivated;
@@ -249,9 +281,7 @@ bool Window_Create(int width, int height) {
     SetInputHooks(true);
 
     Window_SetCaption(g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Made with Kilnworks");
-    const bool cursor = (flags & kGameHeaderShowCursor) != 0 && ShowCursorOption();
-    g_Window.cursorCode = cursor ? 0 : -1;
-    ApplyCursorEntry(cursor ? 0 : 1);
+    Window_ResetCursor();
     os::Dialog_UseWindow(window);
     FileDialog_SetPresenter(FileChooser_Present);
     return true;
@@ -272,6 +302,38 @@ void Window_Destroy() {
 
 os::Window* Window_Get() { return g_Window.window; }
 
+void Window_HandOver() {
+    g_HandOver = WindowHandOver();
+    if (g_Window.window == nullptr) return;
+    WindowHandOver h;
+    h.pending = true;
+    h.savedWidth = g_Window.savedWidth;
+    h.savedHeight = g_Window.savedHeight;
+    h.bordered = g_Window.bordered;
+    h.fullscreen = g_Window.fullscreen;
+    if (h.fullscreen) {
+        // The next window covers the desktop too; its windowed size is the
+        // one kept over fullscreen, centred when it leaves fullscreen.
+        h.x = h.y = os::kWindowCentred;
+        h.clientWidth = h.savedWidth;
+        h.clientHeight = h.savedHeight;
+    } else {
+        os::Window_GetClientPosition(g_Window.window, &h.x, &h.y);
+        h.clientWidth = Window_GetClientWidth();
+        h.clientHeight = Window_GetClientHeight();
+    }
+    // Without a client area to hand over the next window opens as the
+    // game's header asks.
+    if (h.clientWidth > 0 && h.clientHeight > 0) g_HandOver = h;
+}
+
+bool Window_HandedOverSize(int32_t* width, int32_t* height) {
+    if (!g_HandOver.pending) return false;
+    *width = g_HandOver.clientWidth;
+    *height = g_HandOver.clientHeight;
+    return true;
+}
+
 void Run_InitGlobals() {
     // The legacy caption texts, as games that show them expect them.
     static const char* const kCaptions[][2] = {
@@ -282,6 +344,7 @@ void Run_InitGlobals() {
         BuiltinVar_Set(nullptr, Variable_FindIdByName(caption[0]), 0, &text);
         Value_Free(&text);
     }
+    AppSurface_ResetForRun();
 }
 
 bool Win_ProcessMessages() { return g_Window.window == nullptr || os::Window_PumpEvents(g_Window.window); }
@@ -426,6 +489,12 @@ int32_t Window_CursorEntry(int32_t code) {
     }
 }
 
+void Window_ResetCursor() {
+    const bool cursor = (g_GameHeader.optionFlags & kGameHeaderShowCursor) != 0 && ShowCursorOption();
+    g_Window.cursorCode = cursor ? 0 : -1;
+    ApplyCursorEntry(cursor ? 0 : 1);
+}
+
 void Window_SetCursor(int32_t code) {
     g_Window.cursorCode = code;
     if (g_Window.mouseLocked) {
@@ -458,6 +527,19 @@ void Window_SetMouseLocked(bool locked) {
 bool Window_GetMouseLocked() { return g_Window.mouseLocked; }
 
 bool Window_HasFocus() { return os::Window_HasInputFocus(g_Window.window); }
+
+bool Window_IsOccluded() {
+    if (g_Window.window == nullptr || os::Window_IsMinimisedOrHidden(g_Window.window)) return true;
+    int x = 0, y = 0, w = 0, h = 0;
+    os::Window_GetClientPosition(g_Window.window, &x, &y);
+    os::Window_GetClientSize(g_Window.window, &w, &h);
+    for (int i = 0; i < os::Display_Count(); ++i) {
+        os::DisplayRect r;
+        if (!os::Display_GetRect(i, &r)) continue;
+        if (x < r.right && x + w > r.left && y < r.bottom && y + h > r.top) return false;
+    }
+    return true;
+}
 
 int32_t Window_ListMonitors(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<MonitorRecord>* out) {
     out->clear();

@@ -28,11 +28,21 @@ struct Window;
 bool Window_Create(int width, int height);
 void Window_Destroy();
 os::Window* Window_Get();
+// A game change hands the window over to the process's next game: the
+// client area's screen position and size, the windowed size kept over
+// fullscreen, the border and fullscreen. The next Window_Create (once) makes
+// its window there, at that size, which becomes the game's window size.
+// Nothing is handed over without a window.
+void Window_HandOver();
+// The client size a waiting hand-over gives the next game's window; false
+// when none waits.
+bool Window_HandedOverSize(int32_t* width, int32_t* height);
 // Pumps the window's events; false once the window was closed.
 bool Win_ProcessMessages();
 void Window_BringToFront();
 // The legacy run globals of the pre-load initialisation: the caption texts
-// behind caption_score, caption_lives and caption_health.
+// behind caption_score, caption_lives and caption_health, and no application
+// surface (AppSurface_ResetForRun).
 void Run_InitGlobals();
 // Hands the input module the window, view, display, data-structure,
 // collision and drawing services it reads through g_InputServices.
@@ -79,6 +89,9 @@ const char* Window_GetCaption();
 void Window_SetColour(uint32_t colour);
 uint32_t Window_GetColour();
 void Window_SetCursor(int32_t code);
+// The cursor the window starts with: the arrow when the game header and the
+// options show one, else none.
+void Window_ResetCursor();
 int32_t Window_GetCursor();
 // The cursor-table entry a cursor code selects; -1 for a code outside the list.
 int32_t Window_CursorEntry(int32_t code);
@@ -90,6 +103,10 @@ bool Window_GetMouseLocked();
 // Settle frames left after locking (the input module counts them down).
 extern int32_t g_MouseLockSettle;
 bool Window_HasFocus();
+// Whether nothing of the game's window can be seen: no window, minimised or
+// hidden, or its client area on no monitor. Windows of other programs over
+// it are not counted: the window system gives no stacking order to test.
+bool Window_IsOccluded();
 
 // Monitors: 8 numbers each: the visible part of the given rectangle on the
 // monitor (left, top, right, bottom, all 0 without overlap), then the
@@ -137,6 +154,10 @@ struct ApplicationSurface {
     int32_t keptWidth = -1, keptHeight = -1;  // size when last switched off
 };
 extern ApplicationSurface g_AppSurface;
+// The application surface as a run starts: none, and no size yet, so the
+// first frame drawn makes it at the window's size, not at the size an
+// earlier game of the process gave its own.
+void AppSurface_ResetForRun();
 
 constexpr float kGuiCentred = 2147483648.0f;
 

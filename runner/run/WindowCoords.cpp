@@ -6,6 +6,12 @@
 #include "runner/run/Window.h"
 
 ApplicationSurface g_AppSurface;
+
+void AppSurface_ResetForRun() {
+    g_AppSurface.id = kNoSurface;
+    g_AppSurface.width = -1;
+    g_AppSurface.height = -1;
+}
 GuiSettings g_Gui;
 ViewPortRecord g_ViewPorts[kViewPortCount];
 int32_t g_ViewPortActiveCount = 0;

@@ -193,7 +193,15 @@ int RunGame(bool* noGame) {
     Console_Printf("Create Load Form\n");
     Console_Printf("Do The Work\n");
     srand(static_cast<unsigned>(time(nullptr)));
-    if (!Runner_LoadGameData(package.data(), package.size()) || !Runner_PrepareGame(true)) {
+    // A game that did not load ends the process with 1, not 0: a run that
+    // failed must not tell its caller that it succeeded.
+    if (!Runner_LoadGameData(package.data(), package.size())) {
+        Runner_ReportLoadErrors();
+        Runner_Finalise();
+        ReleaseGraphics(1);
+        return 1;
+    }
+    if (!Runner_PrepareGame(true)) {
         Runner_Finalise();
         ReleaseGraphics(1);
         return 1;
@@ -202,6 +210,7 @@ int RunGame(bool* noGame) {
     if (device) Sprite_PrepareTextures();
     Console_Printf("Run_Start\n");
     Run_Start();
+    Runner_ReportLoadErrors();
     // Headless: the first room starts, no frame runs, and the run ends
     // without the game-end step.
     if (!g_CommandLine.headless) {

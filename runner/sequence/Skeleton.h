@@ -126,6 +126,10 @@ class CSkeletonSprite {
 
 // The kit's last error text (reader failures), for the sprite loader's report.
 const char* Skeleton_LastError();
+// Skeleton blocks of the package that did not load since the reset (each
+// load of a package starts from 0), for the report after the load.
+int32_t Skeleton_LoadErrorCount();
+void Skeleton_ResetLoadErrors();
 
 class CSkeletonSkin : public ZBObjectBase {
  public:

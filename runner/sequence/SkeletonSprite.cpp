@@ -43,6 +43,8 @@ PageHandOver g_HandOver;
 bool g_DisposingSprite = false;
 
 std::string g_LastError;
+// Skeleton blocks of the package that did not load, since the last reset.
+int32_t g_LoadErrors = 0;
 
 // Numbers the loads of skeleton sprites (0: never loaded).
 uint32_t g_LoadSerial = 0;
@@ -103,6 +105,8 @@ void Skeleton_Scramble(uint8_t* text, size_t length) {
 }
 
 const char* Skeleton_LastError() { return g_LastError.c_str(); }
+int32_t Skeleton_LoadErrorCount() { return g_LoadErrors; }
+void Skeleton_ResetLoadErrors() { g_LoadErrors = 0; }
 
 void Skeleton_CreatePageTexture(sk::AtlasPage* page, const char* path) {
   auto* record = new SkeletonPageTexture();
@@ -479,6 +483,7 @@ bool Skeleton_LoadPackageBlock(CSprite* sprite, const uint8_t* data, size_t size
     g_LastError = "unknown skeleton block version";
   }
   if (!loaded) {
+    ++g_LoadErrors;
     const std::string bang(77, '!');
     g_LastError = std::string("Spine Error Detected: ") + (name != nullptr ? name : "") + " - " + g_LastError;
     Console_Printf("%s\n%s\n%s\n%s\n%s\n", bang.c_str(), bang.c_str(), g_LastError.c_str(), bang.c_str(),

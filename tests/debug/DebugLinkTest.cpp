@@ -41,6 +41,8 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/GameSave.h"
 #include "runner/net/SocketTable.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/room/Room.h"
 #include "runner/run/DataPackage.h"
 #include "runner/function/DsContainers.h"
 #include "tests/code/ValueFixtures.h"
@@ -1017,6 +1019,40 @@ TEST_F(DebugLink, OutputDebugEventsAndModalDialogsAreToldUnlessTheLinkIsDisabled
                                                 "ResourceCounts",    "Show modal dialog",     "Show modal dialog"};
         EXPECT_EQ(GameFlowMessages(client, kDebugMessageOutput), expected) << int(disabled);
     }
+}
+
+// game_restart tells the debugger, unless the link is disabled; while a
+// restart the debugger asked for is under way, game_end runs no end script
+// and leaves the restart to happen.
+TEST_F(DebugLink, RestartsAreReportedAndADebuggerRestartIsNotEndedByGameEnd) {
+    Client client(Debug_ListenPort());
+    struct Restore {
+        ~Restore() {
+            g_GameHeader.debugDisabled = 0;
+            RoomChangeCode = kRoomChangeNone;
+            Game_SetEndScripts(nullptr, 0);
+        }
+    } restore;
+    for (uint8_t disabled : {0, 1}) {
+        g_GameHeader.debugDisabled = disabled;
+        Game_Restart();
+        EXPECT_EQ(RoomChangeCode, kRoomChangeRestart);
+        const std::vector<std::string> expected =
+            disabled ? std::vector<std::string>{} : std::vector<std::string>{"Game restarted"};
+        EXPECT_EQ(GameFlowMessages(client), expected) << int(disabled);
+    }
+    g_GameHeader.debugDisabled = 0;
+    RoomChangeCode = kRoomChangeNone;
+    client.Send(Packet(kDebugRestart));
+    EXPECT_TRUE(client.Silent());
+    ASSERT_TRUE(Debug_RestartPending());
+    RoomChangeCode = kRoomChangeRestart;
+    Game_RunEndScripts();
+    EXPECT_EQ(RoomChangeCode, kRoomChangeRestart);
+    Debug_OnRoomChange();
+    EXPECT_FALSE(Debug_RestartPending());
+    Game_RunEndScripts();
+    EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
 }
 
 TEST_F(DebugLink, PausedStatusReportsTheGlobalsAndAnEmptyFrame) {

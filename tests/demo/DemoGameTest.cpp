@@ -37,14 +37,16 @@ int64_t g_now = 0;
 class DemoGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        // One headless device for the whole program, as the demo has one for
-        // its whole run: the draw pass keeps its surfaces from frame to frame.
         static bool initialised = false;
         if (!initialised) {
             Runner_InitSubsystems();
-            ASSERT_TRUE(GR_D3D_Init(nullptr, kRoomWidth, kRoomHeight, 0));
             initialised = true;
         }
+        // A headless device of the case's own, as each run of the demo makes
+        // its device: the end of an earlier case's game reset the render
+        // states (linear filtering among them), which a new run's device
+        // sets from the game's flags again.
+        ASSERT_TRUE(GR_D3D_Init(nullptr, kRoomWidth, kRoomHeight, 0));
         unsetenv(kBenchEnvironment);
         File_SetParameters({"demo"});
         MainLoop_SetClock([] { return g_now; }, [](int64_t) {});
@@ -56,23 +58,29 @@ protected:
         }
         MainLoop_SetClock(nullptr, nullptr);
         g_MainLoopTiming = MainLoopTiming();
-        // The device outlives the game, and so does the size a game gave the
-        // window and display (the benchmark room's window_set_size): both go
-        // back to the size the device was made at, as a new run of the demo
-        // opens its window at the package's size.
-        Window_SetSize(kRoomWidth, kRoomHeight);
-        while (g_DisplayRequest.resetCountdown > 0) Window_UpdateDisplay();
+        RestoreWindowSize();
         unsetenv(kBenchEnvironment);
         File_SetParameters({});
         Runner_Reset();
         Error_ClearLast();
+        GR_Shutdown();
+    }
+
+    // The size a game gave the window and display (the benchmark room's
+    // window_set_size) stays asked for: it goes back to the package's size,
+    // as a new run of the demo opens its window at it.
+    void RestoreWindowSize() {
+        Window_SetSize(kRoomWidth, kRoomHeight);
+        while (g_DisplayRequest.resetCountdown > 0) Window_UpdateDisplay();
     }
 
     // Loads the demo package, starts the game in its first room and runs its
     // first frame (which latches the input state the test starts from).
-    void Start() {
+    // reset: from the state a new process has (tests); else the process's
+    // own start of its next game does that.
+    void Start(bool reset = true) {
         m_package = BuildPackage();
-        Runner_Reset();
+        if (reset) Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         IO_Init(nullptr, false, false);
         Game_Prepare();
@@ -206,6 +214,31 @@ TEST_F(DemoGame, ThePlayRoomDrawsItsFloorWallsBlocksGemsAndPlayer) {
         EXPECT_TRUE(ColourNear(ScreenColour(p.x, p.y), p.colour))
             << std::hex << ScreenColour(p.x, p.y) << " expected " << p.colour;
     }
+}
+
+// A game that ended with its application surface resized does not hand
+// that size to the next game the process runs (a game change): the next
+// game's surface is made at its own window's size, as in a new process, and
+// its room draws one window pixel per surface pixel.
+TEST_F(DemoGame, TheNextGameOfTheProcessMakesItsApplicationSurfaceAtItsWindowSize) {
+    File_SetParameters({"demo", "-bench", "4"});
+    Start();
+    Frames(1);
+    ASSERT_EQ(Room_Current, rmBench);
+    ASSERT_EQ(g_AppSurface.width, kBenchRoomWidth);
+    // The process's next pass: the game ends, the run is released and the
+    // subsystems start again before the next game loads.
+    Game_End();
+    Runner_Finalise();
+    m_started = false;
+    RestoreWindowSize();
+    Runner_InitSubsystems();
+    File_SetParameters({"demo"});
+    Start(false);
+    Frames(1);
+    ASSERT_EQ(Room_Current, rmPlay);
+    EXPECT_EQ(g_AppSurface.width, kRoomWidth);
+    EXPECT_EQ(g_AppSurface.height, kRoomHeight);
 }
 
 // The benchmark room: the count from "-bench N" on the command line, else

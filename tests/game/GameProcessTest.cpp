@@ -63,6 +63,32 @@ TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {
     EXPECT_EQ(run.out.find("Run_Start"), std::string::npos) << run.out;
 }
 
+// A fatal error raised in a room's creation code is reported under the room
+// creation code heading, naming the room, not as an event of an object. The
+// boot room is given creation code: a game routine that reads a variable of
+// its self, which the room code's fresh struct does not have.
+TEST_F(GameProcess, AnErrorInARoomsCreationCodeIsReportedForTheRoom) {
+    gametest::TableCopy table;
+    const char* boot = nullptr;
+    for (game::assets::RoomRow& room : table.rooms) {
+        if (room.index != game::assets::rmBoot) continue;
+        room.hasCode = true;
+        boot = room.name;
+    }
+    ASSERT_NE(boot, nullptr);
+    table.Bind();
+    game::PackageOptions options;
+    options.standIns[std::string("kwl_Room_") + boot + "_Create"] = "kwl_Object_oBonus_Warp_Alarm_11";
+    pack::Builder builder;
+    game::WritePackage(builder, table.table, options);
+    builder.WriteFile(File("data.win"));
+    RunResult run = Run(KW_GAME_COMMAND, {"-headless", "-game", File("data.win")}, {"SDL_AUDIODRIVER=dummy"});
+    const std::string heading = std::string("ERROR!!! :: FATAL ERROR in Room Creation Code for room ") + boot + "\n";
+    EXPECT_NE(run.out.find(heading), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("target_Room", run.out.find(heading)), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("for object <undefined>"), std::string::npos) << run.out;
+}
+
 // The boot splash in a window, shot every half second from the window's
 // appearance until after it has handed over to the title. The splash's scene
 // is seven of the stand-in's 16 x 16 placeholder sprites on black, two of

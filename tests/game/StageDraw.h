@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runner/gfx/Graphics.h"
+#include "runner/room/Room_Draw.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/game/StageFixture.h"
@@ -20,6 +21,11 @@ inline double FillRed(int32_t sprite) { return double(PlaceholderColour(sprite, 
 
 class StageDraw : public Stage {
 protected:
+    // The display (the window's back buffer) made again at the size.
+    static void ResizeDisplay(int width, int height) {
+        GR_SetPendingWindowSize(width, height);
+        EXPECT_TRUE(GR_ResetDisplay());
+    }
     void InitDevice() override { ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0)); }
     void SetUp() override {
         Stage::SetUp();
@@ -32,15 +38,26 @@ protected:
         Stage::TearDown();
     }
     // A width x height surface of the format, cleared to black of the alpha,
-    // on which the event (kind, subtype) of the instance drew; its id.
+    // on which the event (kind, subtype) of the instance drew; its id. The
+    // GUI events draw in the room draw's GUI pass, as the game draws them,
+    // with the window the size of the surface: a GUI of that size covers the
+    // surface pixel for pixel.
     int32_t DrawnOn(const Val& inst, int kind, int subtype, int width, int height, int format = SURFACE_RGBA8UNORM,
                     float alpha = 1) {
+        constexpr int kDraw = 8, kGui = 64, kGuiBegin = 74, kGuiEnd = 75;
+        const bool gui = kind == kDraw && (subtype == kGui || subtype == kGuiBegin || subtype == kGuiEnd);
+        int displayWidth = 0, displayHeight = 0;
+        GR_GetBackBufferSize(&displayWidth, &displayHeight);
+        if (gui) ResizeDisplay(width, height);
         const int32_t s = Surface_Create(width, height, -1, format);
         EXPECT_GE(s, 0);
         EXPECT_TRUE(Surface_SetTarget(s, -1));
         Draw_ClearAlpha(0, alpha);
+        if (gui) Draw_BeginGuiPass();
         for (auto each : frame->With(inst)) frame->Call(fn::event_perform, kind, subtype);
+        if (gui) Draw_EndGuiPass();
         EXPECT_TRUE(Surface_ResetTarget());
+        if (gui) ResizeDisplay(displayWidth, displayHeight);
         return s;
     }
     // Red (0 to 1) of a surface pixel.

@@ -54,6 +54,17 @@ std::string Hex(uint32_t rgb) {
     return text;
 }
 
+// The console's line of a room switch, which names the rooms.
+std::string SwitchLine(int32_t from, int32_t to) {
+    auto name = [](int32_t index) {
+        for (const game::assets::RoomRow& room : game::assets::Game().rooms) {
+            if (room.index == index) return std::string(room.name);
+        }
+        return std::string("<undefined>");
+    };
+    return "Room switch from " + name(from) + " to " + name(to);
+}
+
 std::string Part(const Region& r) {
     return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
            std::to_string(r.bottom);
@@ -68,7 +79,7 @@ std::vector<std::string> ToTheStartPoint() {
     const uint32_t shade = ground >> 1 & 0x7f7f7f;
     return {
         // The boot logo hands over to the title room; the prompt rises.
-        "log 60 Room switch from 3 to 1",
+        "log 60 " + SwitchLine(3, 1),
         "colour title " + Hex(ground) + " 900 30 " + Part(kAbovePrompt),
         "fewer prompt " + Hex(ground) + " 850 30 " + Part(kPrompt),
         "sleep 0.5",
@@ -112,9 +123,9 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         // Right walks into the first card's warp: a new game in file 0 goes
         // through the loading room into the first stage.
         "down Right",
-        "log 30 Room switch from 1 to 3",
+        "log 30 " + SwitchLine(1, 3),
         "up Right",
-        "log 30 Room switch from 3 to 204",
+        "log 30 " + SwitchLine(3, 204),
         "colour intro " + Hex(ground) + " 50 30",
     });
     // Under the window manager, as a person has it, the run goes on: the
@@ -124,7 +135,7 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     // while in the window, so one of the two runs pays for them.
     const bool onToTheMap = std::string(GetParam()) == "openbox";
     const std::vector<std::string> mapSteps = {
-        "until 90 space Room switch from 3 to " + std::to_string(game::assets::w1),
+        "until 90 space " + SwitchLine(3, game::assets::w1),
         "sleep 1",
         "colour overworld " + Hex(kBlack) + " 0 5",
     };
@@ -150,12 +161,12 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     for (int row = 0; row < 1000; row += 5) widest = std::max(widest, SharePerMille(intro, ground, {0, row, 1000, row + 5}));
     EXPECT_GE(widest, 500) << "the first stage's floor does not run across the window";
     const std::string console = Console();
-    EXPECT_NE(console.find("Room switch from 3 to 204"), std::string::npos);
+    EXPECT_NE(console.find(SwitchLine(3, 204)), std::string::npos);
     if (onToTheMap) {
         // The map is drawn: not one colour over the whole window.
         const Screenshot overworld = Shot("overworld");
         EXPECT_LT(SharePerMille(overworld, kBlack, {0, 0, 1000, 1000}), 1000) << "the overworld shows nothing";
-        EXPECT_NE(console.find("Room switch from 3 to " + std::to_string(game::assets::w1)), std::string::npos);
+        EXPECT_NE(console.find(SwitchLine(3, game::assets::w1)), std::string::npos);
     }
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
     // Every texture group the rooms prefetch on the way is in the package.
@@ -195,7 +206,7 @@ protected:
         return std::regex_replace(record, std::regex("\"" + key + "\":\"[^\"]*\""),
                                   "\"" + key + "\":\"" + value + "\"");
     }
-    static std::string Switch(int32_t room) { return "Room switch from 3 to " + std::to_string(room); }
+    static std::string Switch(int32_t room) { return SwitchLine(3, room); }
 };
 
 TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFromItsWholeCopy) {
@@ -204,7 +215,7 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     // A whole record as the game writes it: a new game in file 1, played
     // into the first stage.
     std::vector<std::string> steps = ToTheStartPoint();
-    steps.insert(steps.end(), {"down Right", "log 30 Room switch from 1 to 3", "up Right", "log 30 " + Switch(a::s61)});
+    steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right", "log 30 " + Switch(a::s61)});
     RunResult run = Play("new", steps);
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
@@ -237,7 +248,7 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     // File 1: Right walks into the first card; the map field names no map,
     // so the slot resumes on the first.
     steps = ToTheStartPoint();
-    steps.insert(steps.end(), {"down Right", "log 30 Room switch from 1 to 3", "up Right", "log 60 " + Switch(a::w1)});
+    steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right", "log 60 " + Switch(a::w1)});
     run = Play("file1", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     // File 2: a moment into the walk right, a held jump carries the player
@@ -246,7 +257,7 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     // cut-short slot resumes its whole copy's third map.
     steps = ToTheStartPoint();
     steps.insert(steps.end(), {"down Right", "sleep 0.2", "down space", "sleep 0.5", "up space",
-                               "log 30 Room switch from 1 to 3", "up Right", "log 60 " + Switch(a::w3)});
+                               "log 30 " + SwitchLine(1, 3), "up Right", "log 60 " + Switch(a::w3)});
     run = Play("file2", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;
 

@@ -94,7 +94,6 @@ protected:
         GR_BeginFrame();
         g_AppSurface = ApplicationSurface();
         g_RoomDraw = RoomDrawState();
-        Window_SetColour(0);
         ASSERT_TRUE(LoadRoom());
         EffectType swap;
         swap.name = "flt_swap";
@@ -165,6 +164,9 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
+        // The window clears in black, not in the white the package's options
+        // give by default.
+        Window_SetColour(0);
         return Enter(0) != nullptr;
     }
 

@@ -16,6 +16,8 @@ class GpuStateTest : public GfxTest {
  protected:
   void SetUp() override {
     GfxTest::SetUp();
+    // The stack starts empty: a game loaded before left its base pushed.
+    while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
     g_console.clear();
     Console_SetSink(CaptureConsole, nullptr);
   }

@@ -139,12 +139,18 @@ TEST_F(Json, NestedStructsAndArraysRoundTrip) {
 
     // Members come in the order of the struct's map, which places them by
     // their names' ids, and those depend on the names earlier cases made:
-    // either order is right, and the pretty form then keeps it.
+    // either order is right, and the pretty form then keeps it. Two ids that
+    // meet at the end of the map's slots take their places in the order they
+    // were added, so the struct read back, whose members are added in the
+    // text's order, may write them the other way round.
     const std::string listText = "\"list\":[1.0,\"two\",{\"flag\":true},\"@i64@1000000000000001$i64$\",\"@@nan$$\"]";
     const std::string nameText = "\"name\":\"save slot\"";
+    auto eitherOrder = [&](const std::string& written) {
+        return written == "{" + listText + "," + nameText + "}" || written == "{" + nameText + "," + listText + "}";
+    };
     std::string text = Stringify(vt::Object(outer));
     const bool listFirst = text == "{" + listText + "," + nameText + "}";
-    EXPECT_TRUE(listFirst || text == "{" + nameText + "," + listText + "}") << text;
+    EXPECT_TRUE(eitherOrder(text)) << text;
     RValue back = Parse(text.c_str());
     ASSERT_EQ(Value_Kind(&back), VALUE_OBJECT);
     EXPECT_STREQ(back.obj->className, kJsonStructClassName);
@@ -163,7 +169,7 @@ TEST_F(Json, NestedStructsAndArraysRoundTrip) {
     EXPECT_EQ(Value_Kind(&l->arr->elements[3]), VALUE_INT64);
     EXPECT_EQ(l->arr->elements[3].i64, (1LL << 60) + 1);
     EXPECT_TRUE(isnan(l->arr->elements[4].real));
-    EXPECT_EQ(Stringify(back), text);
+    EXPECT_TRUE(eitherOrder(Stringify(back))) << Stringify(back);
 
     const std::string prettyList =
         "  \"list\":[\n    1.0,\n    \"two\",\n    {\n      \"flag\":true\n    },\n"

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "runner/object/Instance_BBox.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/object/SpatialTree.h"
+#include "runner/room/Room.h"
 #include "tests/object/CollisionFixture.h"
 
 using colltest::BoxSprite;
@@ -138,4 +141,51 @@ TEST_F(CollisionShapeTest, DestroyedInstancesNeverCollide) {
     b->instanceFlags |= kInstDestroyPending;
     EXPECT_FALSE(a->CollideInstance(b, true));
     EXPECT_FALSE(b->CollidePoint(6, 6, false));
+}
+
+// A query for an object tests it through the trees when it has at least as
+// many instances as a tree holds, one by one when it has fewer.
+TEST_F(CollisionShapeTest, TheTreeChoiceComparesInstanceCountsWithTheTrees) {
+    for (int i = 0; i < 40; ++i) Make(0, float(i * 20), 0, 0);
+    for (int i = 0; i < 5; ++i) Make(1, float(i * 20), 100, 0);
+    EXPECT_EQ(Collision_PrepareTree(0), 1);  // the trees are empty: object 0's 40 go in
+    EXPECT_EQ(Collision_GetTree(0)->Count(), 40);
+    EXPECT_EQ(Collision_PrepareTree(1), 2);  // 5 against 40
+    ASSERT_EQ(Collision_PrepareTree(kTargetAll), 1);
+    EXPECT_EQ(Collision_GetTree(0)->Count(), 45);
+    EXPECT_EQ(Collision_PrepareTree(0), 2);  // 40 against 45
+    EXPECT_EQ(Collision_QueryPoint(25, 5, 0, false, nullptr, nullptr) != nullptr, true);
+}
+
+// Purging more than 250 destroyed instances drops the trees and rebuilds
+// them once; 250 are taken out one by one. Either way the trees hold the
+// survivors and no more.
+TEST_F(CollisionShapeTest, PurgingMoreThan250InstancesRebuildsTheTrees) {
+    for (const int destroyed : {250, 251}) {
+        SCOPED_TRACE(destroyed);
+        std::vector<CInstance*> made;
+        for (int i = 0; i < destroyed + 10; ++i) made.push_back(Make(0, float(i * 20), 0, 0));
+        ASSERT_EQ(Collision_PrepareTree(kTargetAll), 1);
+        Collision_FlushDirtyBoxes();
+        ASSERT_EQ(Collision_GetTree(0)->Count(), destroyed + 10);
+        for (int i = 0; i < destroyed; ++i) Instance_DestroyWithEvents(made[size_t(i)]);
+        CurrentRoom->RemoveMarkedInstances();
+        EXPECT_EQ(CurrentRoom->activeCount, 10);
+        EXPECT_EQ(Collision_GetTree(0)->Count(), 10);
+        EXPECT_NE(Collision_QueryPoint(float(destroyed * 20 + 5), 5, 0, false, nullptr, nullptr), nullptr);
+        for (int i = destroyed; i < destroyed + 10; ++i) Instance_DestroyWithEvents(made[size_t(i)]);
+        CurrentRoom->RemoveMarkedInstances();
+        Collision_ResetTrees();
+        g_AllObjectsSpatial = false;
+    }
+}
+
+// Clearing a room (as every new room is) rebuilds the trees and forgets that
+// a query filled them with every instance.
+TEST_F(CollisionShapeTest, ClearingARoomForgetsTheLazilyFilledTrees) {
+    Make(0, 0, 0, 0);
+    ASSERT_EQ(Collision_PrepareTree(kTargetAll), 1);
+    ASSERT_TRUE(g_AllObjectsSpatial);
+    delete new CRoom(7);
+    EXPECT_FALSE(g_AllObjectsSpatial);
 }

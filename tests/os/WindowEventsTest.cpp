@@ -28,6 +28,7 @@
 #include "runner/run/ProgramEntry.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/DataPackage.h"
+#include "runner/io/TempFolder.h"
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 
@@ -319,6 +320,38 @@ TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
     EXPECT_TRUE(SettlesAt(screen.x + (screen.w - 400 + 1) / 2, screen.y + (screen.h - 300 + 1) / 2, 400, 300));
     Window_Destroy();
     g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+}
+
+// A game change ends the game at the end of its frame and hands its window
+// over: the next game of the process opens its window where the old one
+// was, at the old one's size, whatever its own header asks; a later window
+// opens as its header asks again.
+TEST(RunnerWindow, AGameChangeHandsTheWindowsPlaceAndSizeToTheNextGame) {
+    g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+    ASSERT_TRUE(Window_Create(320, 240));
+    Window_SetRectangle(70, 60, 400, 300);
+    ASSERT_TRUE(SettlesAt(70, 60, 400, 300));
+    ASSERT_TRUE(GameChange_Start("", "", ""));
+    EXPECT_TRUE(MainLoop_HandleRoomChange());
+    GameChange_Clear();
+    Window_Destroy();
+
+    int width = 0, height = 0;
+    Program_WindowSize(&width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    ASSERT_TRUE(Window_Create(640, 480));
+    EXPECT_TRUE(SettlesAt(70, 60, 400, 300));
+    EXPECT_EQ(Window_GetInitialWidth(), 400);
+    EXPECT_EQ(Window_GetInitialHeight(), 300);
+    Window_Destroy();
+
+    ASSERT_TRUE(Window_Create(320, 240));
+    EXPECT_EQ(Window_GetClientWidth(), 320);
+    EXPECT_EQ(Window_GetClientHeight(), 240);
+    Window_Destroy();
     g_DisplayRequest = DisplayResizeRequest();
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "runner/code/Kwl.h"
+#include "runner/debug/Profiler.h"
+#include "runner/object/Instance_Create.h"
 #include "runner/physics/Physics_Internal.h"
 #include "tests/physics/PhysicsFixture.h"
 
@@ -32,6 +34,8 @@ ContactSeen g_ballSeen;
 ContactSeen g_groundSeen;
 // Set: the ball's event removes the ground's fixture 0.
 bool g_removeGroundFixture = false;
+// Set: the ball's event destroys the instance it met.
+bool g_ballDestroysOther = false;
 
 std::string Who(ZBObjectBase* o) { return std::to_string(static_cast<CInstance*>(o)->id); }
 
@@ -43,6 +47,7 @@ KWL_EVENT(kwl_Object_oBall_Collision_oGround) {
     Physics_GetVariable(me, PHY_COLLISION_POINTS, 0, &g_ballSeen.points);
     Physics_GetVariable(me, PHY_COL_NORMAL_Y, 0, &g_ballSeen.normalY);
     if (g_removeGroundFixture) static_cast<CInstance*>(otherObject())->physicsObject->RemoveFixture(0);
+    if (g_ballDestroysOther) Instance_DestroyWithEvents(otherObject());
 }
 
 KWL_EVENT(kwl_Object_oGround_Collision_oBall) {
@@ -60,6 +65,7 @@ protected:
         g_ballSeen = ContactSeen();
         g_groundSeen = ContactSeen();
         g_removeGroundFixture = false;
+        g_ballDestroysOther = false;
         pack::ObjectInfo wheel = phystest::Object("oWheel");
         wheel.usesPhysics = true;
         wheel.shape = 0;
@@ -148,6 +154,29 @@ TEST_F(PhysicsWorldTest, TwoSubStepsOfOnePairMakeOneRecordWithBothManifolds) {
     // Each kit step's report adds its manifold (two corner points) to the record.
     EXPECT_GE(g_ballSeen.points, 4);
     EXPECT_EQ(int32_t(g_ballSeen.points) % 2, 0);
+}
+
+// Both events of a contact run, the second even when the first destroyed the
+// instance it goes to; the whole step is one profiler section.
+TEST_F(PhysicsWorldTest, BothEventsOfAContactRunAndTheStepIsOneProfilerSection) {
+    CInstance* ball = Create(kBall, 100, 184);
+    CInstance* ground = Create(kGround, 0, 200);
+    g_ballDestroysOther = true;
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Profiler::FrameBegin();
+    Step();
+    Profiler::FrameEnd();
+    const std::string ballSide = "ball:" + std::to_string(ball->id) + "x" + std::to_string(ground->id);
+    const std::string groundSide = "ground:" + std::to_string(ground->id) + "x" + std::to_string(ball->id);
+    EXPECT_EQ(Log(), (std::vector<std::string>{ballSide, groundSide}));
+    bool section = false;
+    for (int32_t i = 0; i < Profiler::NodeCount(); ++i) {
+        const Profiler::Node* node = Profiler::GetNode(i);
+        section = section || (node->key == (kProfileInternal << 28 | kProfilePhysicsWorldUpdate) && node->calls == 1);
+    }
+    EXPECT_TRUE(section);
+    Profiler::Shutdown();
 }
 
 TEST_F(PhysicsWorldTest, ADestroyedInstanceNeitherGetsNorCausesEventsAndLosesItsBody) {

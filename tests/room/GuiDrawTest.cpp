@@ -63,7 +63,6 @@ protected:
         GR_BeginFrame();
         g_AppSurface = ApplicationSurface();
         g_RoomDraw = RoomDrawState();
-        Window_SetColour(0);
         GuiBody() = GuiSquare;
     }
     void TearDown() override {
@@ -104,6 +103,9 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
+        // The window clears in black, not in the white the package's options
+        // give by default.
+        Window_SetColour(0);
         return Enter(0) != nullptr;
     }
 
@@ -175,6 +177,20 @@ TEST_F(GuiDraw, ChangeInsideThePassTakesEffectAtOnceAndSurvivesASurfaceTarget) {
         GuiSquare();
     };
     Draw_Room();
+    EXPECT_EQ(Pixel(13, 13), kRedPixel);
+    EXPECT_EQ(Pixel(17, 17), kBlack);
+    Gui_Reset();
+}
+
+TEST_F(GuiDraw, AGuiSizeSetInADrawEventSwitchesTheDrawingThatFollowsToGuiSpace) {
+    ASSERT_TRUE(LoadRoom());
+    GuiBody() = nullptr;
+    DrawBody() = [] {
+        Call("display_set_gui_size", {Num(16), Num(16)});
+        GuiSquare();  // GUI pixels 0-7: window pixels 0-15
+    };
+    Draw_Room();
+    EXPECT_EQ(Pixel(1, 1), kRedPixel);
     EXPECT_EQ(Pixel(13, 13), kRedPixel);
     EXPECT_EQ(Pixel(17, 17), kBlack);
     Gui_Reset();

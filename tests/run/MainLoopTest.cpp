@@ -9,7 +9,18 @@
 #include <thread>
 #include <vector>
 
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/VertexFormat.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/GameSave.h"
+#include "runner/run/Window.h"
+#include "runner/input/IO_Main.h"
 #include "runner/gfx/Texture.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/TempFolder.h"
@@ -18,10 +29,12 @@
 #include "runner/object/Timeline.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/run/ConsoleCapture.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -365,14 +378,153 @@ TEST_F(Loop, RestartEndsTheGameAndStartsTheFirstRoomWithoutPersistentInstances) 
     EXPECT_EQ(Room_CarriedCount(), 0);
 }
 
-TEST_F(Loop, LoadRequestClearsTheCodeAndKeepsTheRoom) {
+// Preparing a game sets the legacy caption values back: score 0, lives -1,
+// without the no-more-lives event their setter runs.
+TEST_F(Loop, GamePrepareResetsScoreAndLives) {
+    auto set = [](const char* name, double v) {
+        RValue value;
+        Value_InitReal(&value, v);
+        BuiltinVar_Set(nullptr, Variable_FindIdByName(name), 0, &value);
+    };
+    auto get = [](const char* name) {
+        RValue value;
+        Value_InitUndefined(&value);
+        BuiltinVar_Get(nullptr, Variable_FindIdByName(name), 0, &value);
+        return Value_AsReal(&value);
+    };
+    set("score", 50);
+    set("lives", 3);
+    Game_Prepare();
+    EXPECT_EQ(get("score"), 0);
+    EXPECT_EQ(get("lives"), -1);
+}
+
+// A start, and the start of a restart, begin the game as it began: no key
+// held or typed, the GPU state stack back on its base, and the steps of the
+// start on the console with the memory report after the first room.
+TEST_F(Loop, GameStartAndRestartBeginFromAClearState) {
+    ConsoleCapture console;
+    const uint32_t base = RenderStateManager::GetState(1);
+    // The start, then a restart of the game it started.
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restart" : "start");
+        // What play leaves behind: a key pressed, states pushed and changed.
+        IO_SetLastKey(65);
+        RenderStateManager::PushState();
+        RenderStateManager::SetState(1, base + 1);
+        RenderStateManager::PushState();
+        const size_t before = console.text.size();
+        if (restart) {
+            Game_Restart();
+            Frame();
+        } else {
+            StartWith(-1);
+        }
+        EXPECT_EQ(IO_GetLastKey(), 0);
+        EXPECT_EQ(RenderStateManager::StackDepth(), 1);
+        EXPECT_EQ(RenderStateManager::GetState(1), base);
+        const std::string printed = console.text.substr(before);
+        size_t at = 0;
+        for (const char* line : {"Done g_EffectsManager.Init()\n", "Done RenderStateManager\n", "Done ObjectLists\n",
+                                 "Done Extension_Initialize\n", "About to startroom\n", "Total memory used = "}) {
+            at = printed.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << " in\n" << printed;
+            if (at == std::string::npos) break;
+        }
+    }
+    while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
+    RenderStateManager::SetState(1, base);
+}
+
+// A saved-game load asked for by -300 goes to the game-save code with the
+// name game_load gave; the room stays and the keys held before are let go.
+TEST_F(Loop, LoadRequestQueuesTheNamedLoadAndClearsTheKeyboard) {
     StartWith(kStayer);
+    ConsoleCapture console;
+    Game_SetLoadName("loop_no_such_slot.sav");
+    IO_SetLastKey(65);
     RoomChangeCode = kRoomChangeLoadGame;
     Frame();
     EXPECT_EQ(RoomChangeCode, kRoomChangeNone);
     EXPECT_TRUE(Run_IsRunning());
     EXPECT_EQ(Room_Current, 0);
     EXPECT_EQ(CurrentRoom->activeCount, 1);
+    EXPECT_EQ(IO_GetLastKey(), 0);
+    // The load was queued and tried: a name found in neither folder has no
+    // path to name.
+    EXPECT_TRUE(console.Has("WARNING: Game load failed,  not found\n")) << console.text;
+}
+
+// A queued load, however it was asked for, starts the loaded game with no
+// key held from the one it replaces.
+TEST_F(Loop, AQueuedLoadClearsTheKeyboard) {
+    StartWith(kStayer);
+    const int32_t save = Buffer_Create(1024, 1, 1);
+    ASSERT_TRUE(GameSave_SaveBuffer(save));
+    Frame();
+    IO_SetLastKey(65);
+    Frame();
+    ASSERT_EQ(IO_GetLastKey(), 65) << "a frame alone keeps the last key";
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(save));
+    Frame();
+    EXPECT_EQ(IO_GetLastKey(), 0);
+}
+
+// What game code holds outlives a restart: its buffers and vertex formats;
+// the cursor goes back to the one the game starts with.
+TEST_F(Loop, RestartKeepsBuffersAndVertexFormatsAndResetsTheCursor) {
+    StartWith(-1);
+    const int32_t buffer = Buffer_Create(16, 1, 1);
+    ASSERT_NE(Buffer_GetByIndex(buffer), nullptr);
+    VertexFormat_RegisterBuiltins();
+    auto call = [](const char* name) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        TempValue result;
+        const BuiltinEntry* saved = g_CurrentBuiltin;
+        g_CurrentBuiltin = Builtin_Row(id);
+        routine(&result.v, nullptr, nullptr, 0, nullptr);
+        g_CurrentBuiltin = saved;
+        return Value_AsReal(&result.v);
+    };
+    call("vertex_format_begin");
+    call("vertex_format_add_position");
+    const int format = int(call("vertex_format_end"));
+    ASSERT_NE(VertexFormat_Find(format), nullptr);
+    const uint32_t headerFlags = g_GameHeader.optionFlags;
+    g_GameHeader.optionFlags |= kGameHeaderShowCursor;
+    Window_SetCursor(3);
+    Game_Restart();
+    Frame();
+    ASSERT_TRUE(Run_IsRunning());
+    EXPECT_NE(Buffer_GetByIndex(buffer), nullptr);
+    EXPECT_NE(VertexFormat_Find(format), nullptr);
+    EXPECT_EQ(Window_GetCursor(), 0);  // the arrow the header asks for
+    g_GameHeader.optionFlags = headerFlags;
+    Runner_Finalise();
+    EXPECT_EQ(Buffer_GetByIndex(buffer), nullptr);
+    EXPECT_EQ(VertexFormat_Find(format), nullptr);
+}
+
+// A live wallpaper tests every 60th frame whether anything of it shows (a
+// run without a window shows nothing); while occluded a frame runs no event
+// and waits out its time, and the test comes every 10th frame.
+TEST_F(Loop, AnOccludedWallpaperSkipsItsFramesAndWaitsThemOut) {
+    StartWith(kLogger);
+    struct Wallpaper {
+        Wallpaper() { g_CommandLine.wallpaper = true; }
+        ~Wallpaper() { g_CommandLine.wallpaper = false; }
+    } wallpaper;
+    for (int frame = 1; frame < 60; ++frame) Frame(20000);
+    Log().clear();
+    g_sleeps.clear();
+    EXPECT_EQ(Frame(20000), 60);
+    EXPECT_TRUE(Log().empty()) << Log().front();
+    EXPECT_EQ(g_sleeps, (std::vector<int64_t>{1000000 / 60}));
+    for (int frame = 1; frame < 10; ++frame) Frame(20000);
+    EXPECT_TRUE(Log().empty()) << Log().front();
 }
 
 TEST_F(Loop, EndOfRunReleasesRoomsAndInstances) {
@@ -549,6 +701,42 @@ TEST_F(Loop, GameSpeedWithoutAFixedRate) {
     speed.paused = true;
     GameSpeed_Tick(&speed);
     EXPECT_EQ(speed.gameTime.load(), 16666);
+}
+
+// The frame's wait frees what the collector's thread left for the main
+// thread, testing its budget after every 8th release: once the budget is
+// spent the rest waits for the next wait.
+TEST_F(Loop, TheWaitFreesWhatTheCollectorLeftWithinItsBudget) {
+    StartWith(-1);
+    GC_ThreadStart();
+    struct StopThread {
+        ~StopThread() { GC_ThreadStop(); }
+    } stopThread;
+    // Twenty dead structs, each holding a share of one text.
+    RValue shared;
+    Value_InitString(&shared, "left by the dead");
+    for (int i = 0; i < 20; ++i) {
+        ZBObjectBase* dead = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        Struct_SetupPlain(dead);
+        dead->AddValue("text", &shared, kPropertyPut);
+    }
+    ASSERT_EQ(shared.str->refCount, 21);
+    // A collection hands them to the thread, which leaves the releases of
+    // their texts to the main thread.
+    const int64_t collections = GC_FrameCounter();
+    for (int i = 0; i < 100000 && GC_FrameCounter() == collections; ++i) GC_CollectStep(-1);
+    ASSERT_NE(GC_FrameCounter(), collections);
+    GC_WaitForThread();
+    ASSERT_EQ(shared.str->refCount, 21);
+
+    // Every reading of this clock is 10 microseconds after the last.
+    static int64_t ticks = 0;
+    MainLoop_SetClock([] { return ticks += 10; }, FakeSleep);
+    EXPECT_EQ(Timing_FreeDeferredObjects(5), 0);  // 10 after the 8th release: over
+    EXPECT_EQ(shared.str->refCount, 13);
+    EXPECT_EQ(Timing_FreeDeferredObjects(1000), 980);  // one test after the 8th, then the end
+    EXPECT_EQ(shared.str->refCount, 1);
+    Value_Free(&shared);
 }
 
 // ---- the next pass of the process ----

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Main.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Options.h"
+#include "runner/run/Window.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
@@ -62,7 +64,8 @@ class OptionsTest : public ::testing::Test {
 
 TEST_F(OptionsTest, FlagsColourAndConstantsAreReadAndSwitchesApplied) {
   pack::OptionsInfo o;
-  o.optionFlags = kOptionFullScreen | kOptionArrayCopyOnWrite | kOptionLaxNumberText | kOptionAudioOption;
+  o.optionFlags =
+      kOptionFullScreen | kOptionArrayCopyOnWrite | kOptionLaxNumberText | kOptionAudioOption | kOptionSelfBinding;
   o.windowColour = 0x123456;
   o.constants = {{"@@SleepMargin", "4"},     {"Custom", "value"},       {"@@DrawColour", "0xFF0000"},
                  {"@@VersionMajor", "2"},    {"@@VersionMinor", "7"},   {"@@VersionBuild", "31"},
@@ -82,13 +85,18 @@ TEST_F(OptionsTest, FlagsColourAndConstantsAreReadAndSwitchesApplied) {
   EXPECT_EQ(g_GameOptions.constantValues, (std::vector<std::string>{"value", ""}));
   EXPECT_TRUE(g_ArrayCopyOnWrite);
   EXPECT_FALSE(g_StrictNumberParsing);
+  EXPECT_TRUE(g_BoundMethodTakesCallerOther);
+  // The window clears with the colour, as its layer holds it.
+  EXPECT_EQ(Window_GetColour(), 0x123456u);
 }
 
 TEST_F(OptionsTest, ClearFlagsGiveDefaultSwitchesAndALaterLoadResetsThem) {
   pack::OptionsInfo on;
-  on.optionFlags = kOptionArrayCopyOnWrite | kOptionLaxNumberText;
+  on.optionFlags = kOptionArrayCopyOnWrite | kOptionLaxNumberText | kOptionSelfBinding;
+  on.windowColour = 0x123456;
   ASSERT_TRUE(Process(PackageWith(on)).ok);
   ASSERT_TRUE(g_ArrayCopyOnWrite);
+  ASSERT_TRUE(g_BoundMethodTakesCallerOther);
 
   // A package with no options chunk: the defaults come back.
   pack::Builder b;
@@ -98,6 +106,8 @@ TEST_F(OptionsTest, ClearFlagsGiveDefaultSwitchesAndALaterLoadResetsThem) {
   EXPECT_TRUE(g_StrictNumberParsing);
   EXPECT_EQ(g_GameOptions.OptionFlags, kOptionShowCursor | kOptionAltEnterFullScreen);
   EXPECT_EQ(g_GameOptions.windowColour, 0xFFFFFFu);
+  EXPECT_EQ(Window_GetColour(), 0xFFFFFFu);
+  EXPECT_FALSE(g_BoundMethodTakesCallerOther);
 
   ASSERT_TRUE(Process(PackageWith(on)).ok);
   ASSERT_TRUE(Process(PackageWith(pack::OptionsInfo())).ok);

@@ -14,7 +14,17 @@
 #include <string>
 #include <vector>
 
+#include <clocale>
+#include <csignal>
+
+#include "runner/code/Code_Call.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Dialogs.h"
+#include "runner/run/Startup.h"
+#include "tests/sequence/SkeletonFixture.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ProcessTest.h"
 
@@ -137,6 +147,88 @@ TEST_F(RunnerProcess, MissingGameExits1) {
     run = Run({"-headless", "-game"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("-game is missing its file"), std::string::npos) << run.out;
+}
+
+// A skeleton sprite whose data does not read is reported after the start,
+// with the count and the last error, through the runtime error report.
+TEST_F(RunnerProcess, SkeletonErrorsOfTheLoadAreReportedOnce) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::TexturePageEntryInfo e;
+    e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+    e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+    std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+    const std::string bad = "{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}]}";
+    pack::WriteSprites(b, {skeltest::SpriteInfo("sSkel", entries[0], bad)});
+    std::string game = File("data.win");
+    b.WriteFile(game);
+    RunResult run = Run({"-headless", "-game", game});
+    const std::string report =
+        "Spine Errors Detected: 1 errors found - last error:\nSpine Error Detected: sSkel - slot bone not found: "
+        "nobody\n see console output for further errors";
+    const size_t at = run.out.find(report);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    EXPECT_LT(run.out.find("Run_Start\n"), at) << run.out;
+    EXPECT_EQ(run.out.find(report, at + 1), std::string::npos) << run.out;
+}
+
+// Start-up sets the locales: times as the user has them, numbers in the "C"
+// form whatever the user has; preparing a game pushes the base of the GPU
+// state stack once.
+TEST(Startup, InitialisationSetsTheLocalesAndPreparationTheStateBase) {
+    setenv("LC_TIME", "C.UTF-8", 1);
+    setenv("LC_NUMERIC", "C.UTF-8", 1);
+    setlocale(LC_TIME, "C");
+    Runner_InitSubsystems();
+    EXPECT_STREQ(setlocale(LC_TIME, nullptr), "C.UTF-8");
+    EXPECT_STREQ(setlocale(LC_NUMERIC, nullptr), "C");
+    setlocale(LC_TIME, "C");
+    unsetenv("LC_TIME");
+    unsetenv("LC_NUMERIC");
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    std::vector<uint8_t> package = b.Build();
+    for (int load = 0; load < 2; ++load) {
+        Runner_Reset();
+        ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size()));
+        EXPECT_EQ(RenderStateManager::StackDepth(), 1);
+    }
+    Runner_Reset();
+    while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
+}
+
+// A crash in a headless run: the crash and the script stack on standard
+// output, the report of it, and exit code 1 in place of the signal.
+TEST(CrashHandler, AHeadlessCrashPrintsTheStackAndExitsWith1) {
+    char pattern[] = "/tmp/kw_crash_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string out = std::string(pattern) + "/out.txt";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        g_CommandLine = CommandLineOptions();
+        g_CommandLine.headless = true;
+        CrashDump_InstallFromCommandLine();
+        StackTraceRecord outer{nullptr, "kwl_Script_outer", -1};
+        StackTraceRecord inner{&outer, "kwl_Script_inner", -1};
+        g_StackTraceHead = &inner;
+        raise(SIGSEGV);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nException detected during headless!\nKWL stack frame is!\nkwl_Script_inner\nkwl_Script_outer\n"
+                        "Failing function is\nkwl_Script_inner\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Exception happened code=0000000b address="), std::string::npos) << text;
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -338,10 +338,13 @@ TEST_F(Wiring, InstancesWithASpriteAreTestedByTheirBoxAgainstTheRoomAndTheViews)
     SpriteMask_ClearTable();
 }
 
-TEST_F(Wiring, AnUnsavedGifCaptureClosesWhenTheGameEnds) {
+// A capture outlives the game's end (a restart keeps what game code holds)
+// and closes, unsaved, with its buffer at the end of the run.
+TEST_F(Wiring, AnUnsavedGifCaptureClosesWhenTheRunEnds) {
     ASSERT_EQ(CallBuiltin("gif_open", {8, 8}), 0);
     Game_End();
-    // The game end deleted every buffer: the capture that wrote into one is gone.
+    EXPECT_EQ(CallBuiltin("gif_open", {8, 8}), 1);
+    Runner_Finalise();
     EXPECT_EQ(CallBuiltin("gif_save_buffer", {0}), -1);
     EXPECT_EQ(CallBuiltin("gif_open", {8, 8}), 0);
 }

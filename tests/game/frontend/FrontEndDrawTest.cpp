@@ -11,8 +11,10 @@ constexpr int32_t kSpriteBackdrop = 2216;
 
 class SplashDraw : public StageDraw {
 protected:
+    // On a surface the size of the splash's GUI (320 x 180): in the GUI pass
+    // the GUI then covers it pixel for pixel.
     int32_t Drawn(const Val& splash, int subtype, int format = SURFACE_RGBA8UNORM) {
-        return DrawnOn(splash, 8, subtype, 32, 32, format);
+        return DrawnOn(splash, 8, subtype, 320, 180, format);
     }
 };
 
