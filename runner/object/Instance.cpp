@@ -7,6 +7,7 @@
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Instance_RegionIndex.h"
 #include "runner/object/Object_Class.h"
 #include "runner/physics/Physics.h"
@@ -167,7 +168,7 @@ void CInstance::SetObject(int32_t objectIndex_, bool link) {
         instanceFlags |= kInstSolid | kInstBoxDirty;
         MarkMoved();
     } else {
-        instanceFlags &= ~kInstSolid;
+        ClearSolid();
     }
     SetFlag(&instanceFlags, kInstVisible, (objectRecord->flags & kObjectVisible) != 0);
     SetFlag(&instanceFlags, kInstPersistent, (objectRecord->flags & kObjectPersistent) != 0);
@@ -192,7 +193,7 @@ void CInstance::SetObjectIndex(int32_t objectIndex_) {
         instanceFlags |= kInstSolid | kInstBoxDirty;
         MarkMoved();
     } else {
-        instanceFlags &= ~kInstSolid;
+        ClearSolid();
     }
     SetFlag(&instanceFlags, kInstVisible, (objectRecord->flags & kObjectVisible) != 0);
     SetFlag(&instanceFlags, kInstPersistent, (objectRecord->flags & kObjectPersistent) != 0);
@@ -216,6 +217,14 @@ void Instance_ProcessPendingObjectChanges() {
     std::vector<CInstance*> pending;
     pending.swap(g_PendingObjectChanges);
     for (CInstance* inst : pending) inst->ApplyObjectChange();
+}
+
+void CInstance::ClearSolid() {
+    instanceFlags &= ~kInstSolid;
+    // The trees are rebuilt without running any setter, so no rebuild can be
+    // under way here.
+    if (objectRecord == nullptr || g_AllObjectsSpatial) return;
+    if ((objectRecord->flags & (kObjectInCollisionEvent | kObjectSpatial)) == 0) RemoveFromCollisionTree();
 }
 
 // ---- motion ----

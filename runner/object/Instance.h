@@ -112,6 +112,11 @@ public:
     // joins those of its current object.
     void ApplyObjectChange();
 
+    // Clears the solid flag; an instance that its object no longer keeps in
+    // a spatial tree (no collision events, not asked for by a query) leaves
+    // its tree.
+    void ClearSolid();
+
     // ---- motion ----
     void SetHSpeed(float value);
     void SetVSpeed(float value);

@@ -163,12 +163,29 @@ void KeepSelf(ZBObjectBase* self) {
     if (inst != nullptr && (inst->instanceFlags & (kInstDestroyed | kInstDestroyPending)) == 0) inst->Activate();
 }
 
+// Calls fn for every instance that sits in the room's deactivated list and
+// is live again (activated during this step): the region index knows them,
+// else the list is walked.
+template <typename Fn>
+void ForEachLiveInDeactivatedList(Fn fn) {
+    std::vector<CInstance*> live;
+    if (RegionIndex_LiveInDeactivatedList(&live)) {
+        for (CInstance* inst : live) fn(inst);
+        return;
+    }
+    for (CInstance* inst = CurrentRoom->deactivatedHead; inst != nullptr; inst = inst->roomNext) fn(inst);
+}
+
 void F_InstanceDeactivateAll(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue* args) {
     const bool excludeSelf = Arg_GetBool(args, 0);
     if (CurrentRoom == nullptr) return;
-    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
+    auto deactivate = [](CInstance* inst) {
         if (inst->IsLive()) inst->Deactivate();
-    }
+    };
+    for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) deactivate(inst);
+    // Instances activated during this step are live too, though the room
+    // has not moved them back to its active list yet.
+    ForEachLiveInDeactivatedList(deactivate);
     if (excludeSelf) KeepSelf(self);
 }
 
@@ -189,16 +206,7 @@ void F_InstanceDeactivateRegion(RValue*, ZBObjectBase* self, ZBObjectBase*, int,
     const bool excludeSelf = Arg_GetBool(args, 5);
     if (CurrentRoom == nullptr) return;
     for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) DeactivateIfMet(inst);
-    // Instances activated during this step still sit in the deactivated
-    // list: the region index knows them, else the list is walked.
-    std::vector<CInstance*> live;
-    if (RegionIndex_LiveInDeactivatedList(&live)) {
-        for (CInstance* inst : live) DeactivateIfMet(inst);
-    } else {
-        for (CInstance* inst = CurrentRoom->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
-            DeactivateIfMet(inst);
-        }
-    }
+    ForEachLiveInDeactivatedList(DeactivateIfMet);
     if (excludeSelf) KeepSelf(self);
 }
 

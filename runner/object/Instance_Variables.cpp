@@ -126,7 +126,7 @@ INST_SET(SetSolid, {
         inst->instanceFlags |= kInstSolid | kInstBoxDirty;
         inst->MarkMoved();
     } else {
-        inst->instanceFlags &= ~kInstSolid;
+        inst->ClearSolid();
     }
 })
 INST_GET(GetVisible, { return Real(out, (inst->instanceFlags & kInstVisible) != 0 ? 1 : 0); })

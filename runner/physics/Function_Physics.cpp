@@ -698,7 +698,7 @@ void Physics_RegisterBuiltins() {
         {"physics_remove_fixture", F_RemoveFixture, 2},
         {"physics_test_overlap", F_TestOverlap, 4},
         {"physics_draw_debug", F_DrawDebug, 0},
-        {"physics_raycast", F_Raycast, -1},
+        {"physics_raycast", F_Raycast, 5},
         {"physics_joint_distance_create", F_JointDistance, 7},
         {"physics_joint_rope_create", F_JointRope, 8},
         {"physics_joint_revolute_create", F_JointRevolute, 11},

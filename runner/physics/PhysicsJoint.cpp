@@ -146,6 +146,11 @@ void Physics_SetJointSpring(CPhysicsJoint* joint, float frequency, float damping
 float CPhysicsJoint::GetValue(int32_t valueId) const {
     if (joint == nullptr) return 0;
     const float s = world->scale;
+    // The kit turns the impulse of its last step into a force or torque by
+    // the inverse of the step's length, which is the update speed in steps
+    // per second. Handing it the step's length instead (1 / update speed)
+    // would give every reaction and motor quantity in units of impulse times
+    // seconds, off by the square of the update speed.
     const float invDt = world->updateSpeed > 0 ? float(world->updateSpeed) : 0.0f;
     auto* rev = kind == JOINT_REVOLUTE ? static_cast<b2RevoluteJoint*>(joint) : nullptr;
     auto* pri = kind == JOINT_PRISMATIC ? static_cast<b2PrismaticJoint*>(joint) : nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Variable.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
 #include "tests/object/CollisionFixture.h"
@@ -252,6 +253,29 @@ TEST_F(PlaceTest, AFirstQueryAgainstAnObjectPutsItsInstancesInTheTree) {
     EXPECT_EQ(d->dirtyNext, nullptr);
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(0), Num(0), Num(kC)}).Number(), 0);
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(196), Num(196), Num(kC)}).Number(), 1);
+}
+
+// An object without collision events, not yet asked for by a query, keeps
+// only solid instances in the tree: clearing solid, by the variable or by a
+// change to a non-solid object, takes the instance out again.
+TEST_F(PlaceTest, ClearingSolidTakesTheInstanceOutOfItsTree) {
+    for (const bool byObjectChange : {false, true}) {
+        SCOPED_TRACE(byObjectChange ? "object change" : "solid variable");
+        CInstance* inst = Make(kA, 0, 0, 0);
+        const int32_t solid = Variable_FindIdByName("solid");
+        RValue v = Num(1);
+        ASSERT_TRUE(inst->SetVariable(solid, int32_t(0x80000000u), &v));
+        Collision_FlushDirtyBoxes();
+        ASSERT_NE(inst->instanceFlags & kInstInTree, 0u);
+        if (byObjectChange) {
+            inst->SetObjectIndex(kB);
+        } else {
+            v = Num(0);
+            ASSERT_TRUE(inst->SetVariable(solid, int32_t(0x80000000u), &v));
+        }
+        Collision_FlushDirtyBoxes();
+        EXPECT_EQ(inst->instanceFlags & (kInstInTree | kInstSolid), 0u);
+    }
 }
 
 TEST_F(PlaceTest, TheAskerOfTheFirstQueryGoesIntoTheTreeWithItsOwnBox) {

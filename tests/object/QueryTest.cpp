@@ -99,6 +99,24 @@ TEST_F(QueryTest, RegionDeactivationThenDeactivateAllLeavesNothingLive) {
     EXPECT_EQ(Call("instance_number", a, {Num(kTargetAll)}).real, 3);
 }
 
+TEST_F(QueryTest, DeactivateAllTakesInstancesActivatedEarlierInTheStep) {
+    CInstance* a = Make(kA, 0, 0, 0);
+    CInstance* b = Make(kB, 100, 100, 0);
+    b->Deactivate();
+    CurrentRoom->ApplyActivation();
+    ASSERT_NE(b->instanceFlags & kInstInDeactivatedList, 0u);
+    // Activated, then everything switched off again in the same step: the
+    // room still lists it among its deactivated instances.
+    Call("instance_activate_object", a, {Num(kB)});
+    EXPECT_EQ(Call("instance_number", a, {Num(kB)}).real, 1);
+    Call("instance_deactivate_all", a, {Num(1)});
+    EXPECT_EQ(Call("instance_number", a, {Num(kB)}).real, 0);
+    CurrentRoom->ApplyActivation();
+    EXPECT_FALSE(b->IsLive());
+    EXPECT_TRUE(a->IsLive()) << "self was left out";
+    EXPECT_NE(b->instanceFlags & kInstInDeactivatedList, 0u);
+}
+
 TEST_F(QueryTest, Distances) {
     CInstance* a = Make(kA, 0, 0, 0);  // box 0..10
     EXPECT_EQ(Call("distance_to_point", a, {Num(5), Num(5)}).real, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_Object.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/object/Instance_Iterator.h"
@@ -184,6 +185,46 @@ TEST_F(PhysicsBuiltinsTest, BadArgumentsGiveTheirMessages) {
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.builtin, c.args, plain), c.message) << c.builtin;
     EXPECT_EQ(Value_Kind(&last), VALUE_UNDEFINED);
+}
+
+// Every row of the physics built-ins' tables is registered with the
+// argument count the tables give; a routine that takes optional arguments
+// beyond it reads them by the count it is called with.
+TEST_F(PhysicsBuiltinsTest, RowsAreRegisteredWithTheirArgumentCounts) {
+    struct Row {
+        const char* name;
+        int32_t count;
+    };
+    const Row rows[] = {
+        {"physics_world_create", 1}, {"physics_world_gravity", 2}, {"physics_world_update_speed", 1},
+        {"physics_world_update_iterations", 1}, {"physics_world_draw_debug", 1}, {"physics_pause_enable", 1},
+        {"physics_debug", 1}, {"physics_fixture_create", 0}, {"physics_fixture_set_kinematic", 1},
+        {"physics_fixture_set_awake", 2}, {"physics_fixture_set_density", 2}, {"physics_fixture_set_restitution", 2},
+        {"physics_fixture_set_friction", 2}, {"physics_fixture_set_collision_group", 2},
+        {"physics_fixture_set_sensor", 2}, {"physics_fixture_set_linear_damping", 2},
+        {"physics_fixture_set_angular_damping", 2}, {"physics_fixture_set_circle_shape", 2},
+        {"physics_fixture_set_box_shape", 3}, {"physics_fixture_set_edge_shape", 5},
+        {"physics_fixture_set_polygon_shape", 1}, {"physics_fixture_set_chain_shape", 2},
+        {"physics_fixture_add_point", 3}, {"physics_fixture_bind", 2}, {"physics_fixture_bind_ext", 4},
+        {"physics_fixture_delete", 1}, {"physics_apply_force", 4}, {"physics_apply_impulse", 4},
+        {"physics_apply_local_force", 4}, {"physics_apply_local_impulse", 4}, {"physics_apply_angular_impulse", 1},
+        {"physics_apply_torque", 1}, {"physics_mass_properties", 4}, {"physics_get_density", 1},
+        {"physics_get_friction", 1}, {"physics_get_restitution", 1}, {"physics_set_density", 2},
+        {"physics_set_friction", 2}, {"physics_set_restitution", 2}, {"physics_remove_fixture", 2},
+        {"physics_test_overlap", 4}, {"physics_draw_debug", 0}, {"physics_raycast", 5},
+        {"physics_joint_distance_create", 7}, {"physics_joint_rope_create", 8},
+        {"physics_joint_revolute_create", 11}, {"physics_joint_prismatic_create", 13},
+        {"physics_joint_pulley_create", 12}, {"physics_joint_wheel_create", 12}, {"physics_joint_gear_create", 5},
+        {"physics_joint_weld_create", 8}, {"physics_joint_friction_create", 7}, {"physics_joint_enable_motor", 2},
+        {"physics_joint_get_value", 2}, {"physics_joint_set_value", 3}, {"physics_joint_delete", 1},
+    };
+    for (const Row& row : rows) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName(row.name, &id)) << row.name;
+        int32_t count = -2;
+        Builtin_GetEntry(id, nullptr, nullptr, &count);
+        EXPECT_EQ(count, row.count) << row.name;
+    }
 }
 
 TEST_F(PhysicsBuiltinsTest, RaycastGivesTheNearestHitOrEveryHitInWalkOrder) {
