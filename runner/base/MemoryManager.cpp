@@ -491,11 +491,16 @@ void* Nursery_Acquire(size_t n) {
     MutexHold hold(NurseryMutex());
     void* block;
     if (g_nurseryRemaining < n) {
-        g_nurseryCapacity = g_nurseryCapacity * 3 / 2;
-        if (g_nurseryCapacity < n) g_nurseryCapacity = n * 3 / 2;
-        if (g_nurseryCapacity < n) g_nurseryCapacity = n;  // n of 0 or 1
-        char* overflow = static_cast<char*>(Memory_Alloc(g_nurseryCapacity + 8, kAllocatorTag, 0, true));
+        // The capacity is raised only once its block is had: a request that
+        // cannot be served must not make the next reset grow the main buffer
+        // to a size that fails again.
+        size_t capacity = g_nurseryCapacity * 3 / 2;
+        if (capacity < n) capacity = n * 3 / 2;
+        if (capacity < n) capacity = n;  // n of 0 or 1, or n * 3 / 2 out of range
+        if (capacity > SIZE_MAX - 8) capacity = SIZE_MAX - 8;
+        char* overflow = static_cast<char*>(Memory_Alloc(capacity + 8, kAllocatorTag, 0, true));
         if (overflow == nullptr) return nullptr;
+        g_nurseryCapacity = capacity;
         memcpy(overflow, &g_nurseryOverflow, 8);
         g_nurseryOverflow = overflow;
         block = overflow + 8;

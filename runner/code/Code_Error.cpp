@@ -14,10 +14,32 @@
 #include <string.h>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
+#include "runner/base/Thread.h"
 #include "runner/code/Code_Exception.h"
 
 namespace {
 ErrorReportHandler g_handler = nullptr;
+
+// A failed allocation is a runtime error of the game. Only the main thread
+// runs game code and can take a script exception: on the collector, job or
+// audio threads the text is printed and the allocation gives null. A failure
+// while the report itself is being raised (its error struct could not be
+// made either) is printed too, so that the reporter does not recurse.
+thread_local bool t_reportingAllocation = false;
+void ReportAllocationFailure(const char* text) {
+    if (!Thread_IsMainThread() || t_reportingAllocation) {
+        Console_Printf("%s", text);
+        return;
+    }
+    struct Reporting {
+        Reporting() { t_reportingAllocation = true; }
+        ~Reporting() { t_reportingAllocation = false; }
+    } reporting;
+    Error_ReportText(text);
+}
+[[maybe_unused]] const bool g_allocationFailuresReported = (Memory_SetFailureReporter(ReportAllocationFailure), true);
+
 ErrorShowHandler g_showHandler = nullptr;
 char g_lastText[1024];
 int g_reportCount = 0;

@@ -8,6 +8,7 @@
 #include "runner/base/Crc32.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Object.h"
@@ -531,6 +532,31 @@ ArrayData* Arg_GetArray(const RValue* args, int i, bool refuseImmutable) {
         return nullptr;
     }
     return v->arr;
+}
+
+RValue* Arg_GetMethod(RValue* args, int i, ZBObjectBase* self, ZBObjectBase* other) {
+    RValue* v = &args[i];
+    if (Value_IsScriptOrMethod(v)) {
+        if (Value_Kind(v) == VALUE_OBJECT) return v;
+        int32_t methodId = -1;
+        BuiltinRoutine method = nullptr;
+        if (Function_FindIdByName("method", &methodId)) Builtin_GetEntry(methodId, nullptr, &method, nullptr);
+        auto* made = static_cast<RValue*>(Nursery_Acquire(sizeof(RValue)));
+        if (method != nullptr && made != nullptr) {
+            Value_InitUndefined(made);
+            made->flags = 0;
+            RValue methodArgs[2];
+            Value_InitUndefined(&methodArgs[0]);
+            methodArgs[0].flags = 0;
+            Value_InitReal(&methodArgs[1], Value_ToInt32(v));
+            methodArgs[1].flags = 0;
+            method(made, self, other, 2, methodArgs);
+            if (Value_Kind(made) == VALUE_OBJECT) return made;
+            Value_Free(made);
+        }
+    }
+    Error_ReportRuntime("%s :: argument %d is neither a method or a function", RoutineName(), i);
+    return nullptr;
 }
 
 // ---- reference readers ----

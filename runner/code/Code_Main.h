@@ -84,6 +84,11 @@ int64_t Arg_GetPointerOrNumber(const RValue* args, int i);     // (-1)
 ZBObjectBase* Arg_GetStruct(const RValue* args, int i);        // (null)
 // Messages number the argument i itself.
 ArrayData* Arg_GetArray(const RValue* args, int i, bool refuseImmutable);  // (null)
+// A method value argument as it is; a function id (a number or a script
+// reference) made an unbound method by the built-in `method`, held in a value
+// of the nursery until the end of the frame. Anything else reports "%s ::
+// argument %d is neither a method or a function" with i itself as the number.
+RValue* Arg_GetMethod(RValue* args, int i, ZBObjectBase* self, ZBObjectBase* other);  // (null)
 
 // ---- reference readers ----
 // The whole payload of a reference of typeCode (callers use the low 32 bits);

@@ -13,6 +13,7 @@
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
@@ -154,23 +155,9 @@ void AppendArray(const Sink& sink, ArrayData* array) {
     sink.Append(" ]");
 }
 
-// The cell of member id on object or its prototype chain, or null; never
-// creates a cell.
-RValue* FindMemberCell(ZBObjectBase* object, int32_t id) {
-    if (id < 0) return nullptr;
-    for (ZBObjectBase* o = object; o != nullptr; o = o->prototype) {
-        if (o->varMap == nullptr) continue;
-        RValue** cell = o->varMap->FindValue(id);
-        if (cell != nullptr && *cell != nullptr) return *cell;
-    }
-    return nullptr;
-}
-
-bool IsCallable(const RValue* v) {
-    return v->kind == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD;
-}
-
-// A struct prints what its "toString" method gives, nothing without one.
+// A struct prints what its "toString" method gives, nothing without one. The
+// member is read as a variable is (own slots or map, then the prototype chain,
+// an accessor through its getter), without making a cell.
 void AppendStruct(const Sink& sink, ZBObjectBase* object) {
     bool insideAnother = g_TextNestingLevel > 0;
     NestScope nest;
@@ -179,11 +166,10 @@ void AppendStruct(const Sink& sink, ZBObjectBase* object) {
         return;
     }
     nest.Visit(object);
-    RValue* cell = FindMemberCell(object, Variable_FindNameId("toString"));
-    if (cell == nullptr || g_methodCaller == nullptr) return;
+    if (g_methodCaller == nullptr) return;
     TempValue method;
-    Accessor_GetValue(&method.v, cell, object, kIndexWholeValue);
-    if (!IsCallable(&method.v)) return;
+    Variable_GetFromObject(object, Variable_FindNameId("toString"), kIndexWholeValue, &method.v, false, false);
+    if (!JS_IsCallable(&method.v)) return;
     TempValue result;
     {
         ScopedAssign cleared(g_TextNestingLevel, 0);  // level 0 while a struct's own "toString" runs

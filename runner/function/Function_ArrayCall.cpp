@@ -9,16 +9,10 @@
 bool Callback_Read(Callback* callback, RValue* args, int i, ZBObjectBase* self, ZBObjectBase* other) {
     callback->self = self;
     callback->other = other;
-    const RValue* v = &args[i];
-    if (Value_IsScriptOrMethod(v)) {
-        if (Value_Kind(v) == VALUE_OBJECT) {
-            Value_Copy(&callback->method.v, v);
-            return true;
-        }
-        if (Value_MakeFunctionMethod(&callback->method.v, Value_ToInt32(v))) return true;
-    }
-    Error_ReportRuntime("%s :: argument %d is neither a method or a function", Builtin_GetName(g_CurrentBuiltin), i);
-    return false;
+    RValue* method = Arg_GetMethod(args, i, self, other);
+    if (method == nullptr) return false;
+    Value_Copy(&callback->method.v, method);
+    return true;
 }
 
 void Callback_Call(Callback* callback, RValue* result, int argc, RValue* args) {

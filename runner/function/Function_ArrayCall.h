@@ -13,10 +13,11 @@ struct Callback {
     ZBObjectBase* other;
 };
 
-// Reads args[i] into callback: a method value as it is; a number, int32,
-// int64, bool or script reference naming a built-in or a script as a new
-// unbound method. Anything else reports "%s :: argument %d is neither a method
-// or a function" and gives false.
+// Reads args[i] into callback through Arg_GetMethod: a method value as it
+// is; a number, int32, int64, bool or script reference naming a built-in or a
+// script as the unbound method the built-in `method` makes for it. Anything
+// else reports "%s :: argument %d is neither a method or a function" and gives
+// false.
 bool Callback_Read(Callback* callback, RValue* args, int i, ZBObjectBase* self, ZBObjectBase* other);
 
 // Calls the function with argc contiguous argument values; result (released

@@ -7,6 +7,7 @@
 
 #include "runner/font/Font.h"
 #include "runner/base/JobManager.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/base/Mutex.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Exception.h"
@@ -211,6 +212,9 @@ int32_t MainLoop_Frame() {
         g_lastCall = now;
         g_frameStart = std::min(g_frameStart, now);
         TimeSource_FrameStart(delta);
+        // Temporary texts and values of the last frame are given up here,
+        // before this frame's game code takes new ones.
+        Nursery_Reset();
         GameSpeed_Tick(&g_GameSpeed);
 
         // Rate.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -257,6 +258,13 @@ TEST(Nursery, AcquireReleaseAndGrowth) {
     char* d = static_cast<char*>(Nursery_Acquire(100));
     char* e = static_cast<char*>(Nursery_Acquire(50));
     EXPECT_EQ(e, d + 100);
+    Nursery_Reset();
+    EXPECT_EQ(Nursery_MainSize(), reached);
+
+    // A request that cannot be served gives null and leaves the capacity, so
+    // the next reset keeps the main buffer it has.
+    EXPECT_EQ(Nursery_Acquire(SIZE_MAX - 16), nullptr);
+    EXPECT_EQ(Nursery_Capacity(), reached);
     Nursery_Reset();
     EXPECT_EQ(Nursery_MainSize(), reached);
 }

@@ -2,12 +2,15 @@
 // struct a runtime error throws, the exception's own value, ReferenceError
 // objects, the game's unhandled-exception handler and the end of the game.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
@@ -132,6 +135,31 @@ TEST_F(ExceptionReport, ARuntimeErrorThrowsTheErrorStruct) {
     EXPECT_EQ(error.obj->prototype->kind, OBJECT_KIND_PROTOTYPE);
     RValue* message = error.obj->FindVarByName("message");
     EXPECT_EQ(message->flags, kPropertyPut);
+}
+
+// A request the allocator cannot serve is a runtime error: before loading it
+// is reported and the allocation gives null; once errors throw it raises the
+// error struct. The nothrow forms of the allocation operator give null.
+TEST_F(ExceptionReport, AFailedAllocationIsARuntimeError) {
+    volatile size_t request = SIZE_MAX - 8;  // not a constant the compiler refuses
+    const size_t impossible = request;
+    const std::string text = "Memory allocation failed: Attempting to allocate " + std::to_string(impossible) + " bytes\n";
+    EXPECT_EQ(Memory_Alloc(impossible, __FILE__, __LINE__, false), nullptr);
+    EXPECT_EQ(g_reports, (std::vector<std::string>{text}));
+
+    g_ErrorsThrow = true;
+    RValue caught = Undefined();
+    try {
+        Memory_Alloc(impossible, __FILE__, __LINE__, true);
+        ADD_FAILURE() << "the allocation returned";
+    } catch (ZBKWLException& e) {
+        Value_CopyInto(&caught, e.GetValue());
+    }
+    ASSERT_EQ(Value_Kind(&caught), VALUE_OBJECT);
+    Keep(caught.obj);
+    EXPECT_EQ(Member(&caught, "message"), text);
+    EXPECT_EQ(::operator new(impossible, std::nothrow), nullptr);
+    g_ErrorsThrow = false;
 }
 
 TEST_F(ExceptionReport, OutsideAnyRoutineTheScriptIsUnknown) {

@@ -262,6 +262,18 @@ TEST_F(TextStructs, WhatPrintsNothing) {
     EXPECT_EQ(plain->varMap == nullptr || plain->varMap->count == 0, true);  // the lookup made no cell
 }
 
+// Whether toString can be called is the object layer's callable test, which
+// reports a member of a kind it cannot judge.
+TEST_F(TextStructs, AToStringOfAKindNoCallTakesIsReported) {
+    ZBObjectBase* s = NewStruct();
+    RValue array = ArrayOf(NewArray({Real(1)}));
+    s->AddValue("toString", &array, kPropertyPut);
+    RValue value = Object(s);
+    EXPECT_EQ(TextOf(&value), "");
+    EXPECT_EQ(g_reports, (std::vector<std::string>{"unhandled type for JS_IsCallable 2"}));
+    EXPECT_EQ(g_calls, 0);
+}
+
 TEST_F(TextStructs, ToStringIsFoundOnThePrototypeChain) {
     ZBObjectBase* proto = NewPrintable();
     ZBObjectBase* s = NewStruct();

@@ -18,11 +18,13 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/function/Function_Array.h"
+#include "runner/function/Function_Method.h"
 #include "runner/function/Function_String.h"
 #include "runner/run/CodeLoad.h"
 
@@ -117,12 +119,19 @@ protected:
         Error_SetReportHandler(Capture);
         g_ArrayCopyOnWrite = false;
         g_ArrayOwner = nullptr;
+        // The runtime's function prototype, made on first use by the methods
+        // `method` makes for function ids, outlives every test: it is made
+        // before the objects are counted, so no test frees it as its own.
+        FunctionPrototype_Get();
         for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
             if (ZBObjectBase* o = GC_ObjectAt(i)) m_before.insert(o);
         }
     }
 
     void TearDown() override {
+        // The unbound methods made for function ids are kept by `method`'s
+        // cache; they are freed below with everything else the test made.
+        Method_ClearCache();
         for (RValue& v : m_values) Value_Free(&v);
         std::vector<ZBObjectBase*> made;
         for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {

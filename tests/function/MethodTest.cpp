@@ -2,10 +2,12 @@
 // weak references.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Script.h"
 #include "runner/function/Function_Method.h"
 #include "tests/code/FakeInstances.h"
@@ -256,6 +258,32 @@ TEST_F(MethodBuiltins, CallableChecks) {
     EXPECT_EQ(CallWith("is_method", {m_scriptId}).real(), 0.0);
     EXPECT_EQ(CallWith("is_method", {m.v}).real(), 1.0);
     EXPECT_EQ(Method_GetFunctionId(&m.v), kFunctionIdScriptBase + m_script);
+}
+
+// The reader of a callable argument: a method value is handed back as it is;
+// a function id or a script reference becomes the unbound method that
+// `method` makes for it; anything else is refused with the argument's own
+// index in the message.
+TEST_F(MethodBuiltins, ArgGetMethodTakesMethodsAndFunctionIds) {
+    Result made = CallWith("method", {vt::Undefined(), m_scriptId});
+    RValue scriptRef;
+    Value_InitRefTyped(&scriptRef, REF_SCRIPT, kFunctionIdScriptBase + m_script);
+    RValue args[] = {made.v, m_scriptId, scriptRef, vt::Int32(RowOf("clamp")), vt::Undefined()};
+    g_CurrentBuiltin = nullptr;
+
+    EXPECT_EQ(Arg_GetMethod(args, 0, nullptr, nullptr), &args[0]);
+    for (int i : {1, 2}) {
+        RValue* method = Arg_GetMethod(args, i, nullptr, nullptr);
+        ASSERT_NE(method, nullptr) << i;
+        EXPECT_EQ(method->obj, made.v.obj) << i;  // the cached unbound method
+    }
+    RValue* builtin = Arg_GetMethod(args, 3, nullptr, nullptr);
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_EQ(builtin->obj, CallWith("method", {vt::Undefined(), Real(RowOf("clamp"))}).v.obj);
+    EXPECT_TRUE(vt::g_reports.empty());
+
+    EXPECT_EQ(Arg_GetMethod(args, 4, nullptr, nullptr), nullptr);
+    EXPECT_EQ(vt::g_reports, (std::vector<std::string>{"Unknown Function :: argument 4 is neither a method or a function"}));
 }
 
 }  // namespace

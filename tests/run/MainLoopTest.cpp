@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
@@ -201,6 +203,32 @@ TEST_F(Loop, FramesRunTheirEventsInFrameOrder) {
     // An instance without a sprite has no frames to wrap: no animation end.
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(g_FramesDrawn, 2);
+}
+
+// The nursery's temporary blocks live until the frame ends: the next frame
+// gives them up, and its main buffer has grown to what the last frame took.
+TEST_F(Loop, EachFrameResetsTheNursery) {
+    StartWith(-1);
+    Frame();
+    const size_t before = Nursery_Capacity();
+    ASSERT_NE(Nursery_Acquire(before + 4096), nullptr);  // more than the main buffer holds
+    EXPECT_GT(Nursery_Capacity(), Nursery_MainSize());
+    Frame();
+    EXPECT_EQ(Nursery_MainSize(), Nursery_Capacity());
+    EXPECT_GE(Nursery_MainSize(), before + 4096);
+}
+
+std::string g_printed;
+void PrintInto(void*, const char* text) { g_printed += text; }
+
+TEST_F(Loop, TheFirstRoomStartPrintsTheMemoryUsage) {
+    g_printed.clear();
+    Console_SetSink(PrintInto, nullptr);
+    StartWith(-1);
+    Console_SetSink(nullptr, nullptr);
+    const size_t usage = g_printed.find("Total memory used = ");
+    ASSERT_NE(usage, std::string::npos) << g_printed;
+    EXPECT_LT(usage, g_printed.find("About to startroom"));
 }
 
 TEST_F(Loop, MotionMovesInstancesBetweenStepAndEndStep) {
