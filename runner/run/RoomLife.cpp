@@ -263,8 +263,6 @@ void Game_EnterFirstRoom() {
         Run_SetRunning(false);
         return;
     }
-    Memory_ReportUsage(nullptr, nullptr, false);
-    Memory_DumpStats(-1, "Current Memory Stats");
     Console_Printf("About to startroom\n");
     Room_Start(code, true);
     if (RoomChangeCode >= 0) Room_Switch(RoomChangeCode);

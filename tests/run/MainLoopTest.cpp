@@ -226,9 +226,11 @@ TEST_F(Loop, TheFirstRoomStartPrintsTheMemoryUsage) {
     Console_SetSink(PrintInto, nullptr);
     StartWith(-1);
     Console_SetSink(nullptr, nullptr);
+    // Once, when the game start has entered its first room.
     const size_t usage = g_printed.find("Total memory used = ");
     ASSERT_NE(usage, std::string::npos) << g_printed;
-    EXPECT_LT(usage, g_printed.find("About to startroom"));
+    EXPECT_GT(usage, g_printed.find("About to startroom"));
+    EXPECT_EQ(g_printed.find("Total memory used = ", usage + 1), std::string::npos) << g_printed;
 }
 
 TEST_F(Loop, MotionMovesInstancesBetweenStepAndEndStep) {
