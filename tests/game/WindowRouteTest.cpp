@@ -47,6 +47,11 @@ constexpr Region kBelowStartPoint{125, 561, 175, 572};
 constexpr Region kMenuRows{0, 640, 1000, 1000};
 constexpr Region kPrompt{330, 770, 670, 820};
 constexpr Region kAbovePrompt{330, 700, 670, 760};
+// In the first stage, the egg's prompt above the player, the view's camera
+// on the egg; on a map, the middle of the view, where the camera holds the
+// token.
+constexpr Region kEggPrompt{350, 200, 800, 500};
+constexpr Region kViewMiddle{440, 430, 560, 650};
 
 std::string Hex(uint32_t rgb) {
     char text[8];
@@ -75,8 +80,6 @@ std::string Part(const Region& r) {
 // lift.
 std::vector<std::string> ToTheStartPoint() {
     const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
-    // The floor left of the cards is drawn in the ground's half shade.
-    const uint32_t shade = ground >> 1 & 0x7f7f7f;
     return {
         // The boot logo hands over to the title room; the prompt rises.
         "log 60 " + SwitchLine(3, 1),
@@ -90,14 +93,44 @@ std::vector<std::string> ToTheStartPoint() {
         // deactivation waves.
         "sleep 3",
         "colour menuHeld " + Hex(kMenuRow) + " 20 5 " + Part(kMenuRows),
-        // Play: the title scene's lift takes the player up from where it
-        // stood and sets it down at the start point, where it stays.
+        // Play: the title scene's lift takes the player up out of the start
+        // point, where it stood under the menu, and the menu closes; once
+        // risen, the player is set down at the start point, where it stays.
         "key Return",
-        "colour lifted " + Hex(shade) + " 900 30 " + Part(kBelowStartPoint),
+        "colour lifted " + Hex(kBlack) + " 950 5 " + Part(kStartPoint),
+        "fewer menuClosed " + Hex(kMenuRow) + " 0 5 " + Part(kMenuRows),
         "fewer landed " + Hex(kBlack) + " 50 30 " + Part(kStartPoint),
         "sleep 1",
         "fewer standing " + Hex(kBlack) + " 50 5 " + Part(kStartPoint),
     };
+}
+
+// From the first stage's start to the first map, as the intro takes its
+// presses: once the egg's prompt (the jump key's cap over the player) shows,
+// each fresh jump press, held and let go, squishes the egg and the fourth
+// hatches it. After each of the first three the prompt is still up a second
+// later, so no press counted twice; after the fourth it goes, so none was
+// lost. The intro's scenes then carry everyone on to the first map with no
+// key at all, where the token rests in the middle of the view. The intro
+// reads the jump key as held, not as pressed, so each press is held for
+// 0.3 s: a frame that comes late still finds it down.
+std::vector<std::string> FromTheEggToTheMap() {
+    const uint32_t cap = game::PlaceholderColour(game::assets::kSpriteKeyCap, 0) & 0xFFFFFF;
+    const uint32_t token = game::PlaceholderColour(game::assets::kSpriteTokenStand, 0) & 0xFFFFFF;
+    const std::vector<std::string> press = {"down space", "sleep 0.3", "up space"};
+    std::vector<std::string> steps = {"colour eggPrompt " + Hex(cap) + " 30 30 " + Part(kEggPrompt)};
+    for (int n = 1; n <= 3; ++n) {
+        steps.insert(steps.end(), press.begin(), press.end());
+        steps.insert(steps.end(),
+                     {"sleep 1", "colour press" + std::to_string(n) + " " + Hex(cap) + " 30 0 " + Part(kEggPrompt)});
+    }
+    steps.insert(steps.end(), press.begin(), press.end());
+    steps.insert(steps.end(), {
+        "fewer hatched " + Hex(cap) + " 0 5 " + Part(kEggPrompt),
+        "log 90 " + SwitchLine(3, game::assets::w1),
+        "colour overworld " + Hex(token) + " 100 10 " + Part(kViewMiddle),
+    });
+    return steps;
 }
 
 class WindowRoute : public proctest::ProcessTest, public ::testing::WithParamInterface<const char*> {
@@ -128,21 +161,17 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         "log 30 " + SwitchLine(3, 204),
         "colour intro " + Hex(ground) + " 50 30",
     });
-    // Under the window manager, as a person has it, the run goes on: the
-    // player waits in the egg until its prompt shows; jump presses hatch it
-    // (the fourth once the prompt is up), and the intro's scenes carry
-    // everyone on to the first overworld map. The intro's scenes take a
-    // while in the window, so one of the two runs pays for them.
+    // Under the window manager, as a person has it, the run goes on out of
+    // the egg to the first overworld map. The intro's scenes take a while
+    // in the window, so one of the two runs pays for them.
     const bool onToTheMap = std::string(GetParam()) == "openbox";
-    const std::vector<std::string> mapSteps = {
-        "until 90 space " + SwitchLine(3, game::assets::w1),
-        "sleep 1",
-        "colour overworld " + Hex(kBlack) + " 0 5",
-    };
     std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("keys"), GetParam(),
                                      KW_XWD_SHARE};
     args.insert(args.end(), steps.begin(), steps.end());
-    if (onToTheMap) args.insert(args.end(), mapSteps.begin(), mapSteps.end());
+    if (onToTheMap) {
+        const std::vector<std::string> mapSteps = FromTheEggToTheMap();
+        args.insert(args.end(), mapSteps.begin(), mapSteps.end());
+    }
     // A save area of its own: a new player's first start.
     RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
@@ -163,10 +192,9 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     const std::string console = Console();
     EXPECT_NE(console.find(SwitchLine(3, 204)), std::string::npos);
     if (onToTheMap) {
-        // The map is drawn: not one colour over the whole window.
-        const Screenshot overworld = Shot("overworld");
-        EXPECT_LT(SharePerMille(overworld, kBlack, {0, 0, 1000, 1000}), 1000) << "the overworld shows nothing";
-        EXPECT_NE(console.find(SwitchLine(3, game::assets::w1)), std::string::npos);
+        // Around the token, the map's other stage markers are drawn.
+        const uint32_t marker = game::PlaceholderColour(game::assets::kSpriteOverworldMarker, 0) & 0xFFFFFF;
+        EXPECT_GE(SharePerMille(Shot("overworld"), marker, {0, 0, 1000, 1000}), 1) << "the map's markers do not show";
     }
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
     // Every texture group the rooms prefetch on the way is in the package.

@@ -24,10 +24,6 @@
 #                                      for colour (a person presses again
 #                                      when nothing happens)
 #   key <keysym>                       press and let go (held 150 ms)
-#   until <seconds> <keysym> <text...> press the key, and again every half
-#                                      second, until the output holds the
-#                                      text (a person presses on while the
-#                                      game does not answer yet)
 #   down <keysym> / up <keysym>        hold a key down / let it go
 #   sleep <seconds>
 # The program's output goes to <output prefix>.log. The second word, openbox,
@@ -106,16 +102,6 @@ if [ "${1:-}" = "--inside" ]; then
         done
         ;;
       key) press "$a" || fail "$step" ;;
-      until)
-        text=$(cut -d' ' -f4- <<<"$step")
-        end=$((SECONDS + a))
-        until grep -qF -- "$text" "$prefix.log"; do
-          alive "$step"
-          [ $SECONDS -ge $end ] && fail "$step"
-          press "$b" || fail "$step"
-          sleep 0.35
-        done
-        ;;
       down) xdotool keydown "$a" || fail "$step" ;;
       up) xdotool keyup "$a" || fail "$step" ;;
       sleep) sleep "$a" ;;

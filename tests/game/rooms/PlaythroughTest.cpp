@@ -4,12 +4,12 @@
 // presses and the intro carried on to the first map; there the intro's
 // marker is entered, the stage walked and jumped to its goal, whose clear
 // opens the path to the first stage; the token walks there, the first stage
-// is entered, one of its bonus rooms visited and left, and the stage played
-// to its goal; the game saves on the map. Then a fresh start of the game on
-// the same save area, the title and file 0 again: the game resumes on the
-// map with both stages cleared and their collectibles counted. And a player
-// who falls into the intro stage's pit comes back at the checkpoint it
-// passed.
+// is entered, one of its bonus rooms visited, its moon coin taken and the
+// room left, and the stage played to its goal; the game saves on the map.
+// Then a fresh start of the game on the same save area, the title and file 0
+// again: the game resumes on the map with both stages cleared and the coin
+// counted. And a player who falls into the intro stage's pit comes back at
+// the checkpoint it passed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,7 +49,7 @@ constexpr int kIntroFrames = 1200;
 constexpr int kRoomChangeFrames = 400;
 constexpr int kRestFrames = 240;
 constexpr int kStageFrames = 2400;
-constexpr int kBonusFrames = 4800;
+constexpr int kBonusHandBackFrames = 600;  // a success's sequence and transition
 constexpr int kBonusEntryFrames = 900;
 constexpr int kRespawnFrames = 900;
 // The egg takes jump presses once its prompt shows, this far into the room.
@@ -202,9 +202,10 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     ASSERT_TRUE(InRoom(a::s1, kRoomChangeFrames)) << "the first stage's marker did not enter it" << Where();
     G().Frames(60);
 
-    // Its first bonus warp, reached by a jump: the bonus room's countdown
-    // runs out, No on the retry question, and the players are back at the
-    // warp's return spot.
+    // Its first bonus warp, reached by a jump: in the bonus room a short walk
+    // left reaches its moon coin, whose bonus asks only that it be reached,
+    // and the bonus room's success hands the players back to the warp's
+    // return spot well before its 40 s countdown would have run out.
     const Val warp = First(a::oBonus_Warp);
     const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
     const Val back = F().Of(warp)[target_WarpBack];
@@ -220,14 +221,13 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     ASSERT_TRUE(Until([&] { return G().Room() != a::s1 && IsTrue(F().global[g::isBonus]); }, kBonusEntryFrames))
         << "no bonus room was entered" << Where();
     const int32_t bonusRoom = G().Room();
-    ASSERT_TRUE(Until([&] { return G().Room() != bonusRoom || Exists(a::oGUI_Bonus_TryAgain); }, kBonusFrames))
-        << "the bonus room's countdown never ended" << Where();
-    if (G().Room() == bonusRoom) {
-        G().Frames(30);
-        Press(kRight);
-        Press(kEnter);
-    }
-    ASSERT_TRUE(InRoom(a::s1, kRoomChangeFrames)) << "the bonus room " << bonusRoom << " never handed back" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oMoonCoin) && V(First(a::oMoonCoin), intangible) == 0; }, kRestFrames))
+        << "the moon coin of bonus room " << bonusRoom << " never showed" << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool taken = Until([&] { return !Exists(a::oMoonCoin); }, kRestFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(taken) << "the walk did not take the moon coin" << Where();
+    ASSERT_TRUE(InRoom(a::s1, kBonusHandBackFrames)) << "the bonus room " << bonusRoom << " never handed back" << Where();
     G().Frames(5);
     EXPECT_NEAR(V(First(kFirstPlayer), x), backX, 48) << Where();
     G().Frames(60);
@@ -240,6 +240,8 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     const Progress before = Now();
     EXPECT_GE(before.firstClear, 1) << "the first stage's clear was not recorded";
     EXPECT_EQ(before.clears, 2);
+    // The moon coin the bonus room gave is counted.
+    EXPECT_GE(before.moonCoins, 1) << "no coin was taken on the way";
     EXPECT_EQ(G().Errors(m_errors), "");
     G().Frames(60);
 
