@@ -342,7 +342,13 @@ TEST_F(LayerBuiltins, AWrongCountReportsTheRowsTextAndKeepsTheDefault) {
 // ---- layers ----
 
 TEST_F(LayerBuiltins, CreateNamesLayersAndGivesSpacesByName) {
-    Layer_SetIdFloor(0);
+    // The counters as a fresh program has them after this room's build: no
+    // run-time layer made yet, the floor at the room's largest layer id
+    // (whatever an earlier case left in these program-wide counters).
+    LayerIdCounters counters = Layer_GetIdCounters();
+    counters.lastLayer = 0;
+    counters.layerFloor = kInstanceLayer;
+    Layer_SetIdCounters(counters);
     RValue ref = CallValue("layer_create", {Num(100)});
     ASSERT_EQ(Value_Kind(&ref), VALUE_REF);
     EXPECT_EQ(Value_RefType(&ref), REF_LAYER);
