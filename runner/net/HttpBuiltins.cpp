@@ -106,6 +106,12 @@ void F_HttpRequest(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* ar
     const void* body = nullptr;
     int64_t length = 0;
     int32_t receiver = -1;
+    // A text body is limited by a Content-Length header as a buffer body is:
+    // the header line and the bytes sent always agree. Writing a text body's
+    // header number back unchanged would send a length the body does not
+    // have: a larger one leaves the server waiting until the request times
+    // out, a smaller one leaves the rest of the text on the connection, where
+    // the server reads it as the start of the next request.
     if (Value_Kind(&args[3]) == VALUE_STRING && args[3].str != nullptr) {
         body = Arg_GetString(args, 3);
         length = int64_t(std::strlen(static_cast<const char*>(body)));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "runner/base/DebuggerBreak.h"
 #include "runner/net/Rollback.h"
 #include "runner/net/Rollback_FrameSync.h"
 
@@ -167,6 +168,7 @@ public:
         m_listener->AdvanceFrame();
         if (m_sync.FrameCount() != m_savedFrame) {
             fprintf(stderr, "Frame number %d does not match saved frame number %d\n", m_sync.FrameCount(), m_savedFrame);
+            System_BreakIfDebuggerAttached();
         }
         const FrameSync::Saved* replayed = m_sync.LastSaved();
         if (replayed->checksum != m_savedChecksum) {
@@ -176,6 +178,7 @@ public:
                                       replayed->state.size());
             fprintf(stderr, "Checksum for frame %d does not match saved (%u != %u)\n", m_savedFrame,
                     replayed->checksum, m_savedChecksum);
+            System_BreakIfDebuggerAttached();
         }
         m_lastVerified = m_sync.FrameCount();
         m_rollingBack = false;
@@ -189,6 +192,7 @@ public:
         m_randomInputs = on;
         return kSessionOk;
     }
+    int32_t SetPlayerPrefs(const uint8_t* bytes, int32_t size) override { return SendPrefs(bytes, size, 0); }
     int32_t SetPlayerPrefsFor(const uint8_t* bytes, int32_t size, int32_t player) override {
         return SendPrefs(bytes, size, player);
     }

@@ -2,7 +2,11 @@
 // the runner's listener turning session events into rollback events.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <string.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -41,7 +45,10 @@ public:
     }
     bool OnEvent(const SessionEvent& e) override {
         events.push_back(e.code);
-        if (e.code == kEventPrefs) prefsSizes.push_back(int32_t(e.prefsSize));
+        if (e.code == kEventPrefs) {
+            prefsSizes.push_back(int32_t(e.prefsSize));
+            prefsPlayers.push_back(e.player);
+        }
         return true;
     }
 
@@ -55,6 +62,7 @@ public:
     int32_t compares = 0;
     std::vector<int32_t> events;
     std::vector<int32_t> prefsSizes;
+    std::vector<int32_t> prefsPlayers;
     std::vector<const char*> logs;
     std::vector<uint8_t> replayed;
 };
@@ -103,6 +111,72 @@ TEST(RollbackBackend, PreferencesComeBeforeTheStart) {
     EXPECT_EQ(r.events.back(), kEventRunning);
     EXPECT_EQ(b->SetPlayerPrefs(prefs.data(), 8), kSessionInvalid);
     delete b;
+}
+
+// A sync test takes the local player's preferences as player 0's and the
+// defaults of every local player as that player's; a single-player session
+// has only the one player and no per-player form.
+TEST(RollbackBackend, PreferencesGoToThePlayerTheyAreFor) {
+    const uint8_t prefs[4] = {1, 2, 3, 4};
+    Recorder sync;
+    Backend* b = Backend_NewSyncTest(&sync, 3, 1, false, true);
+    EXPECT_EQ(b->SetPlayerPrefsFor(prefs, 4, 2), kSessionOk);
+    EXPECT_EQ(b->SetPlayerPrefs(prefs, 3), kSessionOk);
+    EXPECT_EQ(sync.prefsPlayers, (std::vector<int32_t>{2, 0}));
+    EXPECT_EQ(sync.prefsSizes, (std::vector<int32_t>{4, 3}));
+    delete b;
+    Recorder single;
+    b = Backend_NewSinglePlayer(&single, false, true);
+    EXPECT_EQ(b->SetPlayerPrefsFor(prefs, 4, 0), kSessionUnsupported);
+    EXPECT_EQ(b->SetPlayerPrefs(prefs, 4), kSessionOk);
+    EXPECT_EQ(single.prefsPlayers, std::vector<int32_t>{0});
+    delete b;
+}
+
+// Runs a sync test whose second frame comes out differently when replayed.
+void RunADesynchronisedFrame() {
+    Recorder r;
+    Backend* b = Backend_NewSyncTest(&r, 1, 1, false, false);
+    r.backend = b;
+    b->Idle();
+    uint8_t input = 0;
+    int32_t flags = 0;
+    for (int frame = 0; frame < 2; ++frame) {
+        r.planted = frame == 1;
+        b->FetchInputs(&input, 1, &flags);
+        ++r.frame;
+        b->EndFrame();
+    }
+    delete b;
+}
+
+// A desynchronised frame stops in an attached debugger: run under a tracer
+// (this test, through ptrace), the report raises SIGTRAP, and the frame is
+// counted as checked once the tracer lets the program go on.
+TEST(RollbackBackend, ADesyncStopsInAnAttachedDebugger) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+        raise(SIGSTOP);
+        RunADesynchronisedFrame();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    ASSERT_EQ(WSTOPSIG(status), SIGSTOP);
+    ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool trapped = WIFSTOPPED(status) && WSTOPSIG(status) == SIGTRAP;
+    EXPECT_TRUE(trapped) << "the child ended without stopping, status " << status;
+    if (trapped) {
+        ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);  // the trap is not delivered
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Untraced, the same report goes on without stopping.
+    RunADesynchronisedFrame();
 }
 
 TEST(RollbackBackend, SyncTestReplaysEachFrameWithTheSameInputs) {
