@@ -214,6 +214,10 @@ const uint8_t* DebugRecordOfCode(int32_t codeIndex, size_t* bytes) {
 void PauseProfiling() { Profiler::SetPaused(true); }
 const CodeProfiler kCodeProfiler{&g_ProfilingOn, Profiler::Begin, Profiler::End, PauseProfiling};
 
+// A game end asked for by a script file's top-level code stops the rest of
+// that code from running before the first room.
+bool GameEndRequested() { return RoomChangeCode == kRoomChangeEndGame; }
+
 }  // namespace
 
 void Runner_InitSubsystems() {
@@ -227,6 +231,7 @@ void Runner_InitSubsystems() {
     setlocale(LC_TIME, "");
     Code_SetDebugRecordSource(DebugRecordOfCode);
     Code_SetProfiler(&kCodeProfiler);
+    Script_SetEndQuery(GameEndRequested);
     Instances_Install();
     Error_SetContextSource(&kErrorContext);
     Error_SetShowHooks(&kErrorShowHooks);

@@ -105,6 +105,11 @@ KWL_EVENT(kwl_Object_oTraveller_Other_3) { Note("traveller game end"); }
 KWL_EVENT(kwl_Object_oTraveller_Other_2) { Note("traveller game start"); }
 
 KWL_EVENT(kwl_Script_on_game_end) { Note("end script"); }
+KWL_EVENT(kwl_GlobalScript_ends) {
+    Note("first file's code");
+    Game_EndDirect(0, nullptr);
+}
+KWL_EVENT(kwl_GlobalScript_after) { Note("second file's code"); }
 
 KWL_EVENT(kwl_Object_oStayer_Other_4) { Log().push_back("stayer room start " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_Other_5) { Log().push_back("stayer room end " + RoomText()); }
@@ -659,6 +664,24 @@ TEST_F(EndScripts, KwenListsTheCodeRunWhenTheGameEnds) {
     ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size())) << console.text;
     Game_EndDirect(0, nullptr);
     EXPECT_EQ(Log(), std::vector<std::string>{"end script"});
+    EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
+    RoomChangeCode = kRoomChangeNone;
+}
+
+// The top-level code of the script files runs in its listed order before the
+// first room, and a game end asked for there stops the code after it.
+TEST_F(EndScripts, AGameEndInAScriptFilesCodeStopsTheFilesAfterIt) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::WriteCode(b, {"kwl_GlobalScript_ends", "kwl_GlobalScript_after"});
+    pack::Chunk glob = b.AddChunk("GLOB");
+    glob.U32(2);
+    glob.U32(0);
+    glob.U32(1);
+    std::vector<uint8_t> package = b.Build();
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size())) << console.text;
+    EXPECT_EQ(Log(), std::vector<std::string>{"first file's code"});
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
     RoomChangeCode = kRoomChangeNone;
 }
