@@ -11,6 +11,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
+#include "runner/code/Code_Code.h"
 #include "runner/gfx/Lights.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/VertexFormat.h"
@@ -25,6 +26,7 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
+#include "runner/debug/Profiler.h"
 
 namespace {
 
@@ -351,6 +353,7 @@ void GR_SetOverlayHooks(GR_OverlayHook begin, GR_OverlayHook end) {
 }
 
 void GR_BeginFrame() {
+  const CodeProfileSection section(kProfileInternal, kProfileStartFrame);
   if (g_display.frameBegun || !g_display.device) return;
   ++g_display.frameCount;
   // No stage keeps the last frame's textures.
@@ -460,6 +463,7 @@ void GR_SetDisplayRateSource(GR_DisplayRateSource source) {
 float GR_GetRefreshRate() { return g_display.refreshRate; }
 
 bool GR_EndFrame(bool present) {
+  const CodeProfileSection section(kProfileInternal, kProfileEndFrame);
   if (!g_display.device) return false;
   // The window code counts the reset down; a frame ending while it is at 1
   // is the last before the reset, and is not presented.

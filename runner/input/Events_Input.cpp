@@ -7,6 +7,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/input/Input_Walk.h"
 #include "runner/object/Event_Dispatch.h"
+#include "runner/debug/Profiler.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ void Events_MouseEnterLeave() {
 }
 
 void Events_Mouse() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileHandleMouse);
     const bool visible = g_InputServices.windowVisible == nullptr || g_InputServices.windowVisible();
     if (!visible || DebugOverlayWantsMouse()) return;
     Gesture_Process();

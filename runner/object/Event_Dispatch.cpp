@@ -10,6 +10,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/sprite/SpriteMask.h"
+#include "runner/debug/Profiler.h"
 
 int32_t g_EventType = 0;
 int32_t g_EventSubtype = 0;
@@ -179,12 +180,14 @@ bool Event_CallInherited(ZBObjectBase* target, ZBObjectBase* other) {
 // ---- the passes ----
 
 void Events_Step(int32_t subtype) {
+    const Profiler_EndMarker section(kProfileInternal, kProfileHandleStep);
     const int64_t start = NewPass();
     WalkList(EVENT_STEP, subtype, start,
              [&](CInstance* inst) { Event_PerformOnInstance(inst, inst, EVENT_STEP, subtype); });
 }
 
 void Events_Alarms() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileHandleAlarm);
     const int64_t start = NewPass();
     for (int32_t a = 0; a < kAlarmCount; ++a) {
         WalkList(EVENT_ALARM, a, start, [&](CInstance* inst) {
@@ -316,6 +319,7 @@ bool OnViewBoundary(CInstance* inst, const ViewBounds& b) {
 }  // namespace
 
 void Events_OutsideAndBoundary() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileHandleOther);
     if (CurrentRoom == nullptr) return;
     const float width = static_cast<float>(CurrentRoom->width);
     const float height = static_cast<float>(CurrentRoom->height);

@@ -12,6 +12,7 @@
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteMask.h"
+#include "runner/debug/Profiler.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ bool RotatedBox::OverlapsEllipse(float cx, float cy, float rx, float ry) const {
 // ---- boxes ----
 
 void CInstance::ComputeBoundingBox(bool updateTree) {
+    const Profiler_EndMarker section(kProfileInternal, kProfileComputeBoundingBox);
     const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
     const bool legacy = Collision_LegacyMode();
     SpriteMaskInfo s;
@@ -350,6 +352,7 @@ void CInstance::GetRotatedBox(RotatedBox* out) const {
 // ---- shape tests ----
 
 bool CInstance::CollideInstance(CInstance* other, bool refreshBoxes) {
+    const Profiler_EndMarker section(kProfileInternal, kProfileCollisionInstance);
     if (other == this || other == nullptr) return false;
     if ((instanceFlags & kGone) != 0 || (other->instanceFlags & kGone) != 0) return false;
     if (CollisionSkeleton(this) != nullptr) return CollideSkeleton(other, true);

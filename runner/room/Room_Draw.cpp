@@ -32,6 +32,7 @@
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
 #include "runner/sequence/Particle.h"
+#include "runner/debug/Profiler.h"
 
 RoomDrawState g_RoomDraw;
 
@@ -561,6 +562,7 @@ void Draw_EndGuiPass() { g_RoomDraw.guiPass = false; }
 // ---- passes ----
 
 void Draw_RoomView(const DrawRegion& region, float, float) {
+    const Profiler_EndMarker section(kProfileInternal, kProfileDrawTheRoom);
     g_RoomDraw.visible = region;
     if (CurrentRoom != nullptr && CurrentRoom->clearDisplayBuffer) GR_Clear(0, 1.0f, 0, kClearDepth | kClearStencil);
     Draw_EventPass(region, kEventDraw, kDrawBegin, kMaskRoomAndViewport);
@@ -684,6 +686,7 @@ void Room_UpdateViews() {
 }
 
 void Draw_Room() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileDrawRoom);
     if (Camera_Get(Camera_GetDefaultId()) == nullptr) Camera_CreateDefault();
     int32_t windowW = 0, windowH = 0;
     WindowSize(&windowW, &windowH);

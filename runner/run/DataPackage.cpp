@@ -188,6 +188,10 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
   // Shader records point into the package they came from: a package without
   // shaders must not leave the last one's in the table.
   Shader_FreeAll();
+  // Scripts and the top-level code list are the package's own: a package
+  // without them must not run the last one's.
+  Script_Init();
+  Script_SetGlobalCode(nullptr, 0);
   if (data == nullptr || size == 0) return false;
   if (size < kHeaderSize || std::memcmp(data, "FORM", 4) != 0) {
     Console_Printf("The game file does not start with a FORM header\n");

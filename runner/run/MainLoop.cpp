@@ -116,6 +116,7 @@ void DispatchAsyncEvents() {
 
 // The step's check between passes: true when the step must stop.
 bool StopStep() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileUpdateActiveLists);
     MainLoop_FlushPendingLists();
     Audio_SubTick();
     return RoomChangeCode != kRoomChangeNone;
@@ -127,6 +128,7 @@ void RemoveMarked() {
 
 // Speed, friction and gravity, then the move, for every active instance.
 void ApplyMotion() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileHandleInstanceMovement);
     if (CurrentRoom == nullptr) return;
     CInstance* inst = CurrentRoom->activeHead;
     while (inst != nullptr) {
@@ -247,6 +249,7 @@ int32_t MainLoop_Frame() {
                 }
             }
             // "TimingWait": main-thread jobs, then deferred deletions, then sleep.
+            const Profiler_EndMarker section(kProfileInternal, kProfileRoomSpeedSync);
             int64_t budget = int64_t(wait);
             JobManager* jobs = Runner_Jobs();
             if (jobs != nullptr) budget = jobs->RunMainThreadJobs(budget);

@@ -14,6 +14,7 @@
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/debug/Profiler.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ namespace {
 // text without a number.
 void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale, float yscale, float angle,
                      uint32_t colour, float alpha, int entryNumber, int idNumber) {
+  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDraw);
   if (s->frameCount <= 0 || (s->sequenceOffset != 0 && subimage < 0)) return;
   if (s->kind != kSpriteKindSkeleton &&
       !Sprite_IsVisible(x, y, s->boundingRadius * std::max(fabsf(xscale), fabsf(yscale))))
@@ -140,6 +142,7 @@ void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale,
 
 // The body of Draw and DrawInstanceSimple.
 void DrawNumbered(CSprite* s, float subimage, float x, float y, int entryNumber, int idNumber) {
+  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDrawSimple);
   if (s->frameCount <= 0 || (s->sequenceOffset != 0 && subimage < 0)) return;
   if (s->kind != kSpriteKindSkeleton && !Sprite_IsVisible(x, y, float(s->boundingRadius))) return;
   if (s->kind != kSpriteKindBitmap) return;

@@ -10,6 +10,7 @@
 #include "runner/code/Code_Operators.h"
 #include "runner/sprite/MaskGrid.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/debug/Profiler.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ float Reference(float position, float scale) { return 1.0f / scale < 0.0f ? posi
 }  // namespace
 
 bool CSprite::MaskHitsSpriteInt(const MaskPlacement& p, const CSprite* other, const MaskPlacement& q) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   if (other == nullptr || frameCount <= 0 || other->frameCount <= 0) return false;
   if (p.xscale == 0 || p.yscale == 0 || q.xscale == 0 || q.yscale == 0) return false;
   const uint8_t* m1 = GetMaskData(p.frame);
@@ -92,6 +94,7 @@ bool CSprite::MaskHitsSpriteInt(const MaskPlacement& p, const CSprite* other, co
 }
 
 bool CSprite::MaskHitsSprite(const MaskPlacement& p, const CSprite* other, const MaskPlacement& q) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   if (other == nullptr) return false;
   if (p.xscale == 0 || p.yscale == 0 || q.xscale == 0 || q.yscale == 0) return false;
   const uint8_t* m1 = GetMaskData(p.frame);
@@ -119,6 +122,7 @@ bool CSprite::MaskHitsSprite(const MaskPlacement& p, const CSprite* other, const
 }
 
 bool CSprite::MaskHitsPointInt(const MaskPlacement& p, float px, float py) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   if (frameCount <= 0) return false;
   const float dx = px - (p.x - 0.5f), dy = py - (p.y - 0.5f);
   float lx = dx / p.xscale + float(originX), ly = dy / p.yscale + float(originY);
@@ -127,6 +131,7 @@ bool CSprite::MaskHitsPointInt(const MaskPlacement& p, float px, float py) const
 }
 
 bool CSprite::MaskHitsPoint(const MaskPlacement& p, float px, float py) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   if (frameCount <= 0) return false;
   const float dx = px - p.x, dy = py - p.y;
   float lx = dx / p.xscale + float(originX), ly = dy / p.yscale + float(originY);
@@ -135,6 +140,7 @@ bool CSprite::MaskHitsPoint(const MaskPlacement& p, float px, float py) const {
 }
 
 bool CSprite::MaskHitsLineInt(const MaskPlacement& p, float x1, float y1, float x2, float y2) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const uint8_t* mask = GetMaskData(p.frame);
   if (mask == nullptr) return true;
   if (frameCount < 1) return false;
@@ -167,6 +173,7 @@ bool CSprite::MaskHitsLineInt(const MaskPlacement& p, float x1, float y1, float 
 
 // A line of one point is the point test at that point.
 bool CSprite::MaskHitsLine(const MaskPlacement& p, float x1, float y1, float x2, float y2) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const uint8_t* mask = GetMaskData(p.frame);
   if (mask == nullptr) return true;
   if (frameCount <= 0) return false;
@@ -194,6 +201,7 @@ bool CSprite::MaskHitsLine(const MaskPlacement& p, float x1, float y1, float x2,
 }
 
 bool CSprite::MaskHitsRectInt(const MaskPlacement& p, const float* rect) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const uint8_t* mask = GetMaskData(p.frame);
   if (mask == nullptr) return true;
   if (frameCount <= 0) return false;
@@ -216,6 +224,7 @@ bool CSprite::MaskHitsRectInt(const MaskPlacement& p, const float* rect) const {
 }
 
 bool CSprite::MaskHitsRect(const MaskPlacement& p, const float* rect) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const uint8_t* mask = GetMaskData(p.frame);
   if (mask == nullptr) return true;
   if (frameCount <= 0) return false;
@@ -239,6 +248,7 @@ bool CSprite::MaskHitsRect(const MaskPlacement& p, const float* rect) const {
 }
 
 bool CSprite::MaskHitsEllipse(const MaskPlacement& p, const float* rect) const {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const uint8_t* mask = GetMaskData(p.frame);
   if (mask == nullptr) return true;
   if (frameCount <= 0) return false;

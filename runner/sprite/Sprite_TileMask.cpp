@@ -9,6 +9,7 @@
 #include "runner/sprite/MaskGrid.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/TileMask.h"
+#include "runner/debug/Profiler.h"
 
 namespace {
 
@@ -63,16 +64,19 @@ bool RectOrEllipse(const CSprite* tileset, const uint8_t* mask, const TileQuads&
 
 bool Tile_MaskHitsRect(const CSprite* tileset, const uint8_t* mask, const TileQuads& q, float l, float t, float r,
                        float b) {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   return RectOrEllipse(tileset, mask, q, l, t, r, b, false);
 }
 
 bool Tile_MaskHitsEllipse(const CSprite* tileset, const uint8_t* mask, const TileQuads& q, float l, float t, float r,
                           float b) {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   return RectOrEllipse(tileset, mask, q, l, t, r, b, true);
 }
 
 bool Tile_MaskHitsLine(const CSprite* tileset, const uint8_t* mask, const TileQuads& q, float x1, float y1, float x2,
                        float y2) {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const TileMap map(q);
   // Bounds inclusive; a sample on the far edge reads the last pixel.
   auto sample = [&](float x, float y) {
@@ -103,6 +107,7 @@ bool Tile_MaskHitsLine(const CSprite* tileset, const uint8_t* mask, const TileQu
 bool Tile_MaskHitsInstance(const CSprite* sprite, int32_t frame, const float* box, float x, float y, float xscale,
                            float yscale, float angle, const TileQuads& q, const uint8_t* mask,
                            const CSprite* tileset) {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   // The sampled part of the sprite, in its own pixels.
   float L = sprite->bboxLeft, T = sprite->bboxTop, R = sprite->bboxRight + 1, D = sprite->bboxBottom + 1;
   if (sprite->collisionKind == kCollisionMask) {

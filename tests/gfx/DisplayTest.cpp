@@ -10,7 +10,9 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
+#include "runner/run/Startup.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/support/ProfiledSections.h"
 
 namespace {
 
@@ -90,6 +92,14 @@ TEST_F(DisplayTest, StartUpEmptiesTheTextureTable) {
   ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
   EXPECT_EQ(GR_Texture_Count(), 0);
   GR_BeginFrame();
+}
+
+// The start and the end of a frame are profiled sections of their own,
+// opened through the hook the runner installs for the layers beneath it.
+TEST_F(DisplayTest, AFramesStartAndEndAreProfiledSections) {
+  Runner_InstallCodeProfiler();
+  EXPECT_EQ(proftest::ProfiledSections([] { GR_EndFrame(false); }), std::set<uint32_t>{kProfileEndFrame});
+  EXPECT_EQ(proftest::ProfiledSections([] { GR_BeginFrame(); }), std::set<uint32_t>{kProfileStartFrame});
 }
 
 // A failure is reported once with its call text; after a lost device the

@@ -9,6 +9,7 @@
 #include "runner/debug/Profiler.h"
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/ProfiledSections.h"
 
 using namespace kwl;
 using colltest::BoxSprite;
@@ -107,21 +108,13 @@ TEST_F(CollisionEventTest, SolidPartnersGoBackToTheirPreviousPositions) {
 
 TEST_F(CollisionEventTest, ThePassIsAProfiledSectionWhileProfilingIsOn) {
     At(kA, 0, 0);
-    At(kP, 5, 5);
-    Profiler::Start(nullptr, 0);
-    Profiler::SetEnabled(true);
-    Profiler::FrameBegin();
-    Profiler::StepBegin();
-    Events_Collisions();
-    Profiler::StepEnd();
-    Profiler::FrameEnd();
-    bool found = false;
-    for (int32_t i = 0; i < Profiler::NodeCount(); ++i) {
-        const Profiler::Node* n = Profiler::GetNode(i);
-        if (n->key == (kProfileInternal << 28 | kProfileHandleCollision) && n->calls == 1) found = true;
+    CInstance* p = At(kP, 5, 5);
+    p->SetPosition(6, 6);  // its box is stale: the pass computes it again
+    const std::set<uint32_t> sections = proftest::ProfiledSections([] { Events_Collisions(); });
+    // The pass, the two instances' test and the box computed for it.
+    for (uint32_t id : {kProfileHandleCollision, kProfileCollisionInstance, kProfileComputeBoundingBox}) {
+        EXPECT_EQ(sections.count(id), 1u) << id;
     }
-    Profiler::Shutdown();
-    EXPECT_TRUE(found);
     EXPECT_EQ(Log().size(), 2u);
 }
 

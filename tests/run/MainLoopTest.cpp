@@ -37,6 +37,7 @@
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ProfiledSections.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -194,6 +195,22 @@ protected:
         return MainLoop_Frame();
     }
 };
+
+// A profiled frame opens a section for each phase: the passes, the motion,
+// the checks between passes, the wait, the step and the draw of the room
+// and of its view.
+TEST_F(Loop, AProfiledFrameOpensTheSectionsOfItsPhases) {
+    StartWith(kLogger);
+    const std::set<uint32_t> sections = proftest::ProfiledSections([&] {
+        Frame();
+        Frame(1000);
+    });
+    for (uint32_t id : {kProfileHandleStep, kProfileHandleInstanceMovement, kProfileUpdateActiveLists,
+                        kProfileHandleAlarm, kProfileHandleMouse, kProfileHandleOther, kProfileDrawRoom,
+                        kProfileDrawTheRoom, kProfileRoomSpeedSync, kProfileDoAStep}) {
+        EXPECT_EQ(sections.count(id), 1u) << id;
+    }
+}
 
 TEST_F(Loop, FramesRunTheirEventsInFrameOrder) {
     StartWith(kLogger);
@@ -684,6 +701,16 @@ TEST_F(EndScripts, AGameEndInAScriptFilesCodeStopsTheFilesAfterIt) {
     EXPECT_EQ(Log(), std::vector<std::string>{"first file's code"});
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
     RoomChangeCode = kRoomChangeNone;
+
+    // A package without top-level code runs none, not the last one's list.
+    pack::Builder next;
+    pack::WriteGeneral(next, pack::GeneralInfo());
+    pack::WriteCode(next, {"kwl_GlobalScript_after"});
+    package = next.Build();
+    Log().clear();
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size())) << console.text;
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(EndScripts, KwenWithMoreIdsThanItHoldsIsRefused) {

@@ -15,6 +15,7 @@
 #include "tests/sprite/SpriteFixture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 #include "tools/pack/Chunks_Texture.h"
+#include "tests/support/ProfiledSections.h"
 
 using gfxtest::Rgba;
 using spritetest::Call;
@@ -524,6 +525,22 @@ namespace {
 
 // The layer forms draw an instance's own image: scaled and tinted, or at
 // natural size with the image index cut toward zero.
+// The full and the simple draw of a sprite are profiled sections of their own.
+TEST_F(SpriteDraw, DrawsAreProfiledSections) {
+  Load(TwoFrames);
+  CSprite* s = Sprite_Get(0);
+  CInstance inst(6, 6, 100001, 0, false);
+  inst.spriteIndex = 0;
+  const struct {
+    uint32_t section;
+    std::function<void()> work;
+  } cases[] = {
+      {kProfileSpriteDraw, [&] { s->DrawInstance(&inst); }},
+      {kProfileSpriteDrawSimple, [&] { s->DrawInstanceSimple(&inst); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(proftest::ProfiledSections(c.work), std::set<uint32_t>{c.section}) << c.section;
+}
+
 TEST_F(SpriteDraw, InstanceFormsDrawTheInstanceImage) {
   Load(TwoFrames);
   CSprite* s = Sprite_Get(0);

@@ -10,6 +10,7 @@
 
 #include "runner/sprite/Sprite.h"
 #include "tests/sprite/SpriteFixture.h"
+#include "tests/support/ProfiledSections.h"
 
 using spritetest::FromPictures;
 
@@ -138,6 +139,16 @@ TEST(SpriteMaskHits, CasesOfBothModes) {
 
 // Random sprites and placements: every test agrees with a walk over every
 // pixel of the area.
+// A precise test is a profiled section.
+TEST(SpriteMaskHits, APreciseTestIsAProfiledSection) {
+  CSprite ring, dot;
+  Masked(&ring, kRing, 2, 2);
+  Masked(&dot, kDot, 0, 0);
+  const auto sections = proftest::ProfiledSections(
+      [&] { ring.MaskHitsSprite(Place(ring, 10, 10, 1, 1, 0), &dot, Place(dot, 8, 8, 1, 1, 0)); });
+  EXPECT_EQ(sections, std::set<uint32_t>{kProfilePreciseCollision});
+}
+
 TEST(SpriteMaskHits, RandomPlacementsMatchAPerPixelWalk) {
   std::mt19937 rng(12345);
   const float scales[] = {1, 2, -1, 0.5f, -2};
