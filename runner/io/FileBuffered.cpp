@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/io/Buffer.h"
 #include "runner/io/FilePath.h"
 
 namespace {
@@ -74,6 +75,10 @@ size_t BufferedFile_Read(BufferedFile* file, void* destination, size_t size, siz
 size_t BufferedFile_Write(BufferedFile* file, const void* source, size_t size, size_t count) {
     size_t n = size * count;
     if (n == 0) return 0;
+    // A file's bytes live in one buffer: a write that would take it past the
+    // largest buffer (after a seek far beyond the end) writes nothing, as a
+    // full buffer refuses it, instead of asking for more memory than exists.
+    if (file->position > size_t(kBufferMaxSize) || n > size_t(kBufferMaxSize) - file->position) return 0;
     if (file->position + n > file->data.size()) file->data.resize(file->position + n, 0);
     memcpy(file->data.data() + file->position, source, n);
     file->position += n;

@@ -257,6 +257,10 @@ const char* AllowedPaths_Add(AllowedPathEntry** list, const char* path, int pref
     return entry->path;
 }
 
+// Exact entries compare case-sensitively and prefix entries only at a folder
+// boundary: on these file systems a name in other letter case, or a sibling
+// whose name merely starts with the granted folder's, is another file, one the
+// player never chose in a dialog.
 bool AllowedPaths_Match(const AllowedPathEntry* list, const char* path) {
     if (path == nullptr) return false;
     for (const AllowedPathEntry* entry = list; entry != nullptr; entry = entry->next) {

@@ -67,8 +67,9 @@ bool ReadKeyValue(IniFile* ini, std::string* key, std::string* value) {
         ini->position = t.size();
         return false;
     }
+    // Trailing blanks of the key go, the comment starters among them.
     size_t end = equals;
-    while (end > ini->position && (t[end - 1] == ' ' || t[end - 1] == '\t' || IsLineEnd(t[end - 1]))) --end;
+    while (end > ini->position && IsBlank(t[end - 1])) --end;
     *key = t.substr(ini->position, end - ini->position);
     ini->position = equals + 1;
     int line = ini->line;

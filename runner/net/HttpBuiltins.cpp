@@ -251,10 +251,27 @@ void HttpCleanup_File(HTTP_REQ_CONTEXT* c) {
     c->m_userData = nullptr;
 }
 
+namespace {
+
+// The receiving buffer lets go of the request: game code may delete it in
+// the event that reports the download.
+void ReleaseReceiver(int32_t index) {
+    IBuffer* buffer = Buffer_GetByIndex(index);
+    if (buffer != nullptr && --buffer->refCount < 0) {
+        Console_Printf("Decrementing buffer ref count to less than zero\n");
+    }
+}
+
+// What a request's user value holds once its buffer has been let go.
+void* const kReceiverReleased = reinterpret_cast<void*>(intptr_t(-1));
+
+}  // namespace
+
 int32_t HttpResult_Buffer(HTTP_REQ_CONTEXT* c, void* userData, int32_t* mapId) {
     const int32_t n = Received(c);
     double position = 0;
-    if (IBuffer* buffer = Buffer_GetByIndex(int32_t(intptr_t(userData)))) {
+    const int32_t index = int32_t(intptr_t(userData));
+    if (IBuffer* buffer = Buffer_GetByIndex(index)) {
         // Nothing placed (an empty response, a full fixed buffer) leaves the
         // position where it was.
         const int32_t end = n > 0 ? Buffer_CopyRegion(buffer, c->m_data, n, 0, n, buffer->position,
@@ -263,6 +280,8 @@ int32_t HttpResult_Buffer(HTTP_REQ_CONTEXT* c, void* userData, int32_t* mapId) {
         if (end >= 0) buffer->Seek(eBufferSeek_Start, end);
         position = buffer->position;
     }
+    ReleaseReceiver(index);
+    c->m_userData = kReceiverReleased;
     *mapId = DsMap_CreateFromPairs(8, "id", Id(c), nullptr, "url", 0.0, Url(c), "result", position, nullptr,
                                    "http_status", double(c->m_httpStatus.load()), nullptr, "response_headers",
                                    double(c->m_headerMap), nullptr, "contentLength", double(n), nullptr,
@@ -270,11 +289,9 @@ int32_t HttpResult_Buffer(HTTP_REQ_CONTEXT* c, void* userData, int32_t* mapId) {
     return kHttpEvent;
 }
 
+// A request freed before its result (program end) still lets go of its buffer.
 void HttpCleanup_Buffer(HTTP_REQ_CONTEXT* c) {
-    IBuffer* buffer = Buffer_GetByIndex(int32_t(intptr_t(c->m_userData)));
-    if (buffer != nullptr && --buffer->refCount < 0) {
-        Console_Printf("Decrementing buffer ref count to less than zero\n");
-    }
+    if (c->m_userData != kReceiverReleased) ReleaseReceiver(int32_t(intptr_t(c->m_userData)));
 }
 
 void Http_RegisterBuiltins() {

@@ -566,7 +566,7 @@ void AnimCurve_ListIds(std::vector<int32_t>* out) {
         if (g_curves[i] != nullptr) out->push_back(int32_t(i));
 }
 
-CAnimCurve* AnimCurve_ReadEmbedded(SeqCursor* cursor, bool inTable) {
+CAnimCurve* AnimCurve_LoadEmbedded(SeqCursor* cursor, bool inTable) {
     cursor->U32();
     const uint32_t count = cursor->U32();
     if (cursor->failed) return nullptr;

@@ -112,4 +112,4 @@ bool AnimCurve_LoadChunk(const DataPackage_Chunk& chunk);
 // interpreted, channel count, channel records}) and leaves the cursor after
 // its last point; with inTable the curve goes into the curve table. Null
 // (cursor failed) when the data runs past the package.
-CAnimCurve* AnimCurve_ReadEmbedded(SeqCursor* cursor, bool inTable);
+CAnimCurve* AnimCurve_LoadEmbedded(SeqCursor* cursor, bool inTable);

@@ -6,6 +6,8 @@
 // live, so a game that carries on after the error changes nothing.
 #include <string.h>
 
+#include <vector>
+
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Error.h"
@@ -86,7 +88,12 @@ TYPE_SET(F_TypeShape) t->shape = I(1); t->sprite = -1; }
 PART_BUILTIN(F_TypeSprite) {
     (void)r, (void)argc;
     const int32_t type = TypeArg(args, 0);
-    const int32_t sprite = Arg_GetRef(args, 1, REF_SPRITE, Sprite_Count(), nullptr, false, false);
+    // The sprite table has gaps where sprites were deleted: the reference is
+    // checked against its slots, so a later live sprite is not refused and a
+    // deleted one is.
+    std::vector<void*> sprites(static_cast<size_t>(Sprite_TableSize()));
+    for (size_t i = 0; i < sprites.size(); ++i) sprites[i] = Sprite_Get(int32_t(i));
+    const int32_t sprite = Arg_GetRef(args, 1, REF_SPRITE, int32_t(sprites.size()), sprites.data(), false, false);
     ParticleType* t = ParticleType_Get(type);
     if (t == nullptr || !Sprite_Exists(sprite)) return;
     t->sprite = sprite;

@@ -36,6 +36,12 @@ void Real(RValue* result, double d) {
     Value_Free(result);
     Value_InitReal(result, d);
 }
+void Int(RValue* result, int32_t i) {
+    Value_Free(result);
+    result->kind = VALUE_INT32;
+    result->flags = 0;
+    result->i64 = i;
+}
 
 KW_SEQ_ACCESSOR(GetChannel) {
     if (!SeqAccessor_NoIndex(&args[0])) return;
@@ -132,7 +138,7 @@ KW_SEQ_ACCESSOR(SetWrap) {
 }
 KW_SEQ_ACCESSOR(GetAlignH) {
     if (!SeqAccessor_NoIndex(&args[0])) return;
-    if (CTextTrackKey* k = Key<CTextTrackKey>(self)) Real(result, k->alignment & 0xFF);
+    if (CTextTrackKey* k = Key<CTextTrackKey>(self)) Int(result, k->alignment & 0xFF);
 }
 KW_SEQ_ACCESSOR(SetAlignH) {
     CTextTrackKey* k = Key<CTextTrackKey>(self);
@@ -142,7 +148,7 @@ KW_SEQ_ACCESSOR(SetAlignH) {
 }
 KW_SEQ_ACCESSOR(GetAlignV) {
     if (!SeqAccessor_NoIndex(&args[0])) return;
-    if (CTextTrackKey* k = Key<CTextTrackKey>(self)) Real(result, k->alignment >> 8);
+    if (CTextTrackKey* k = Key<CTextTrackKey>(self)) Int(result, k->alignment >> 8);
 }
 KW_SEQ_ACCESSOR(SetAlignV) {
     CTextTrackKey* k = Key<CTextTrackKey>(self);
@@ -181,8 +187,9 @@ KW_SEQ_ACCESSOR(SetKeyCurve) {
              Value_Kind(&args[0]) != VALUE_ARRAY && Value_Kind(&args[0]) != VALUE_UNDEFINED)
         curve = AnimCurveManager::Get(Value_ToInt32(&args[0]));
     if (curve == nullptr) {
-        // Anything else keeps a live table curve the key already follows.
-        if (AnimCurveManager::Get(k->curveIndex) != nullptr) {
+        // A colour or audio-effect key keeps a live table curve it already
+        // follows; a real key refuses every value that names no curve.
+        if (k->keyType != SEQ_KEY_REAL && AnimCurveManager::Get(k->curveIndex) != nullptr) {
             if (k->keyType == SEQ_KEY_AUDIO_EFFECT) k->embedded = nullptr;
             return;
         }

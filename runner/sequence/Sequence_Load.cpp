@@ -138,7 +138,7 @@ void ReadKey(SeqCursor* cur, CTrackKeyBase* key) {
             c->embeddedFlag = cur->I32();
             c->curveIndex = cur->I32();
             if (c->embeddedFlag != 0 && !cur->failed) {
-                c->embedded = AnimCurve_ReadEmbedded(cur, false);
+                c->embedded = AnimCurve_LoadEmbedded(cur, false);
                 if (c->embedded != nullptr) GC_WriteBarrier(c, c->embedded);
             }
             break;
@@ -221,7 +221,7 @@ CSequenceBaseTrack* ReadTrack(SeqCursor* cur, int32_t depth) {
     for (uint32_t r = 0; r < resources && !cur->failed; ++r) {
         const char* resourceType = cur->Text();
         if (resourceType == nullptr || strcmp(resourceType, "KWAnimCurve") != 0) continue;
-        if (CAnimCurve* curve = AnimCurve_ReadEmbedded(cur, true)) {
+        if (CAnimCurve* curve = AnimCurve_LoadEmbedded(cur, true)) {
             track->ownedCurves.push_back(curve);
             GC_WriteBarrier(track, curve);
         }

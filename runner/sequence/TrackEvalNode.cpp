@@ -286,18 +286,23 @@ void StoreEffectArgb(const float argb[4], uint32_t* colour, float* alpha) {
     KW_SEQ_ACCESSOR(Get) {                                                                      \
         TrackEvalNode* n = AsNode(self);                                                        \
         if (n == nullptr) return;                                                               \
-        float argb[4] = {0, 0, 0, 0};                                                           \
-        if (IsText(n) && n->textEffects)                                                        \
-            EffectArgb(n->textEffects->colourField, n->textEffects->alphaField, argb);          \
+        if (!IsText(n) || n->textEffects == nullptr) {                                          \
+            Real(result, 0);                                                                    \
+            return;                                                                             \
+        }                                                                                       \
+        float argb[4];                                                                          \
+        EffectArgb(n->textEffects->colourField, n->textEffects->alphaField, argb);              \
         SequenceProps_GetColour(result, &args[0], argb);                                        \
     }                                                                                           \
+    /* A refused value leaves the node as it was: no effects block is made. */                  \
     KW_SEQ_ACCESSOR(Set) {                                                                      \
         TrackEvalNode* n = AsNode(self);                                                        \
         if (n == nullptr || !IsText(n)) return;                                                 \
-        TextEffects* fx = n->Effects();                                                         \
+        const TextEffects start = n->textEffects != nullptr ? *n->textEffects : TextEffects();  \
         float argb[4];                                                                          \
-        EffectArgb(fx->colourField, fx->alphaField, argb);                                      \
+        EffectArgb(start.colourField, start.alphaField, argb);                                  \
         if (!SetColourValue(&args[0], &args[1], argb, arrayError)) return;                      \
+        TextEffects* fx = n->Effects();                                                         \
         StoreEffectArgb(argb, &fx->colourField, &fx->alphaField);                               \
         Mark(n, parameter);                                                                     \
     }

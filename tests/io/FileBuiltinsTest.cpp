@@ -168,6 +168,11 @@ TEST_F(FileBuiltinsTest, BinaryFilesReadWriteSeekAndRewrite) {
     EXPECT_EQ(ReadFile(save + "/sub/dir/data.bin"), std::string("\x01\x02\x02\x00\x00\x09", 6));
     EXPECT_EQ(CallBuiltin("file_bin_size", {h}).Real(), 0);
     CallBuiltin("file_bin_write_byte", {h, 7.0});
+    // A write after a seek far past anything a buffer can hold is refused,
+    // and the file keeps what it had.
+    CallBuiltin("file_bin_seek", {h, 1e15});
+    CallBuiltin("file_bin_write_byte", {h, 8.0});
+    EXPECT_EQ(CallBuiltin("file_bin_size", {h}).Real(), 1);
     EXPECT_EQ(CallBuiltin("file_bin_close", {h}).Real(), 1);
     EXPECT_EQ(ReadFile(save + "/sub/dir/data.bin"), "\x07");
 

@@ -39,7 +39,8 @@ TEST(IniParse, ValueForms) {
         "quotedEmpty=\"\"\n"
         "unclosed=\"runs to the line end\n"
         "spanning\n"
-        "key=joined\n");
+        "key=joined\n"
+        "trimmed ;#\t= kept\n");
     EXPECT_EQ(Value(ini, "v", "single"), "say \"hi\"; #not a comment");
     EXPECT_EQ(Value(ini, "v", "double"), "  padded  ");
     EXPECT_EQ(Value(ini, "v", "bare"), "stops here");
@@ -49,6 +50,8 @@ TEST(IniParse, ValueForms) {
     EXPECT_EQ(Value(ini, "v", "unclosed"), "runs to the line end");
     // A line without '=' joins the key of the next line.
     EXPECT_EQ(Value(ini, "v", "spanning\nkey"), "joined");
+    // Every parser blank at the key's end goes, the comment starters too.
+    EXPECT_EQ(Value(ini, "v", "trimmed"), "kept");
     IniFile_Destroy(ini);
 }
 

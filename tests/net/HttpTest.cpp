@@ -72,8 +72,13 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
+// A buffer whose reference count the event records as game code sees it.
+int32_t g_watchedBuffer = -1;
+int32_t g_refCountInEvent = -99;
+
 KWL_EVENT(kwl_Object_oHttp_Other_62) {
     g_events.push_back(CopyMap(AsyncLoadMapId));
+    if (IBuffer* b = Buffer_GetByIndex(g_watchedBuffer)) g_refCountInEvent = b->refCount;
 }
 
 namespace {
@@ -89,6 +94,8 @@ protected:
     void SetUp() override {
         objtest::Game::SetUp();
         g_events.clear();
+        g_watchedBuffer = -1;
+        g_refCountInEvent = -99;
         ASSERT_TRUE(Load({{"oHttp", -1, {{kOtherEvent, 62, "kwl_Object_oHttp_Other_62"}}}}));
         Create(0);
     }
@@ -223,7 +230,9 @@ TEST_F(Http, AnEmptyBufferReceivesTheResponseAfterItsPosition) {
     Value_InitRefTyped(&body.v, REF_BUFFER, buffer);
     Val id = CallBuiltin("http_request", {Val(server.Url("/b")), Val("GET"), Val(-1.0), body});
     EXPECT_EQ(b->refCount, 1);  // kept alive while the request runs
+    g_watchedBuffer = buffer;
     EventMap e = Result(id.Real());
+    EXPECT_EQ(g_refCountInEvent, 0);  // free to delete in the event itself
     EXPECT_EQ(e["status"], "0");
     EXPECT_EQ(e["result"], "12");
     EXPECT_EQ(e["contentLength"], "7");

@@ -17,6 +17,7 @@
 #include "runner/room/Function_Layer.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
+#include "runner/sprite/Sprite.h"
 #include "tests/sequence/ParticleFixture.h"
 #include "tests/sequence/SkeletonFixture.h"
 #include "tools/pack/Chunks_Sprite.h"
@@ -678,6 +679,18 @@ TEST_F(Particles, SpriteSubimagesFollowTheLife) {
         EXPECT_FLOAT_EQ(First(rig).subimage, c.afterTwo) << c.sprite << c.animate << c.stretch;
     }
     GameSpeed_SetFPS(&g_GameSpeed, savedSpeed);
+
+    // A deleted sprite leaves a gap: the live sprite after it is still taken,
+    // the deleted one is an invalid reference.
+    ASSERT_TRUE(Sprite_Delete(0));
+    const int errors = Error_ReportCount();
+    Call("part_type_sprite", {Ref(REF_PARTICLE_TYPE, rig.type), Ref(REF_SPRITE, 1), Num(0), Num(0), Num(0)});
+    EXPECT_EQ(Error_ReportCount(), errors) << Error_LastText();
+    EXPECT_EQ(t->sprite, 1);
+    Call("part_type_sprite", {Ref(REF_PARTICLE_TYPE, rig.type), Ref(REF_SPRITE, 0), Num(0), Num(0), Num(0)});
+    EXPECT_NE(std::string(Error_LastText()).find("part_type_sprite argument 2 invalid reference to (sprite) - requested 0 max is 2"),
+              std::string::npos);
+    EXPECT_EQ(t->sprite, 1);
 }
 
 // The step of a frame: depth changes are applied at the checks between its

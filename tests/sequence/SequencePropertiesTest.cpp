@@ -170,6 +170,11 @@ TEST_F(SequenceProperties, KeyDataMembers) {
     auto* other = static_cast<CRealTrackKey*>(TrackKey_Create(SEQ_KEY_REAL));
     Set(other, "curve", vt::Real(99));
     EXPECT_TRUE(Reported("Invalid curve passed to curve property of keyframe channel"));
+    // A real key that follows a table curve refuses a bad one all the same.
+    vt::g_reports.clear();
+    Set(real, "curve", vt::Real(99));
+    EXPECT_TRUE(Reported("Invalid curve passed to curve property of keyframe channel"));
+    EXPECT_EQ(real->curveIndex, curve->tableIndex);
     auto* privateCurve = new CAnimCurve();
     Set(other, "curve", vt::Object(privateCurve));
     EXPECT_EQ(other->embedded, privateCurve);
@@ -191,6 +196,15 @@ TEST_F(SequenceProperties, KeyDataMembers) {
     EXPECT_EQ(GetObjects(message, "events").size(), 2u);
     Get(message, "events", 2);
     EXPECT_TRUE(Reported("Trying to access entry 2 in an array with 2 elements"));
+
+    // Text alignment halves read back as 32-bit integers.
+    auto* text = static_cast<CTextTrackKey*>(TrackKey_Create(SEQ_KEY_TEXT));
+    text->alignment = 0x0201;
+    for (const char* member : {"alignmentH", "alignmentV"}) {
+        RValue half = Get(text, member);
+        EXPECT_EQ(Value_Kind(&half), VALUE_INT32) << member;
+        EXPECT_EQ(half.i32, member[9] == 'H' ? 1 : 2) << member;
+    }
 
     // Each key type has its own class and member, whichever is made first.
     CTrackKeyBase* particle = TrackKey_Create(SEQ_KEY_PARTICLE);
@@ -247,9 +261,17 @@ TEST_F(SequenceProperties, EvaluationNodeMembers) {
     EXPECT_TRUE(Reported("Trying to access index 16 from an array with 16 elements"));
     Get(node, "matrix", 16);
     EXPECT_TRUE(Reported("trying to access index 16 from an array with 16 elements"));
+    // Text-effect colours of a node that is not text read as the number 0.
+    RValue notText = Get(node, "glowColour");
+    EXPECT_EQ(Value_Kind(&notText), VALUE_REAL);
+    EXPECT_DOUBLE_EQ(notText.real, 0);
 
     node->track = SequenceTrack_Create(SEQ_TRACK_TEXT);
     EXPECT_DOUBLE_EQ(GetReal(node, "thickness"), 0);  // no effects block yet
+    EXPECT_DOUBLE_EQ(GetReal(node, "outlineColour"), 0);
+    Set(node, "glowColour", Numbers({1, 1, 0}));  // refused: the block stays unmade
+    EXPECT_EQ(node->textEffects, nullptr);
+    EXPECT_DOUBLE_EQ(GetReal(node, "glowEnd"), 0);
     Set(node, "glowColour", vt::Real(double(0x80FF0000u)));
     EXPECT_DOUBLE_EQ(GetReal(node, "glowColor", 0), 128.0f / 255.0f);
     EXPECT_DOUBLE_EQ(GetReal(node, "glowColor", 1), 1);
