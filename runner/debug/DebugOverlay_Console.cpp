@@ -22,6 +22,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/DebugOverlay_Internal.h"
 #include "runner/object/Object_Class.h"
@@ -290,7 +291,17 @@ void Console_FindCandidates(std::vector<const char*>* list, const char* search) 
     for (int32_t i = 0; i < Object_Count(); ++i) {
         if (!Object_Exists(i)) continue;
         const char* name = Object_GetName(i);
-        if (name != nullptr && strstr(name, search) != nullptr && !HasCandidate(*list, name)) list->push_back(name);
+        if (name != nullptr && strstr(name, search) != nullptr) list->push_back(name);
+    }
+    // The game's own texts that could be a name: one word, no line break,
+    // no engine-internal at sign, each once.
+    const char* const* texts = nullptr;
+    int32_t textCount = 0;
+    VM_GetStringTable(&texts, &textCount);
+    for (int32_t i = 0; i < textCount && texts != nullptr; ++i) {
+        const char* text = texts[i];
+        if (text == nullptr || strpbrk(text, " \r\n@") != nullptr) continue;
+        if (strstr(text, search) != nullptr && !HasCandidate(*list, text)) list->push_back(text);
     }
     g_SearchText = search;
     g_SearchLength = strlen(search);

@@ -3,6 +3,8 @@
 // built-ins that build views, sections and controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/DebugOverlay.h"
 #include "runner/debug/DebugOverlay_Internal.h"
@@ -139,6 +142,19 @@ TEST_F(Overlay, CandidatesBeginningWithTheWordComeFirstShortestFirst) {
     // Engine-internal names are never offered.
     Console_FindCandidates(&list, "NewKWL");
     EXPECT_TRUE(list.empty());
+
+    // The game's texts that could be names come last, each once: not those
+    // with a blank, a line break or an at sign.
+    const char* const* savedTexts = nullptr;
+    int32_t savedCount = 0;
+    VM_GetStringTable(&savedTexts, &savedCount);
+    const char* const texts[] = {"zqx_player", "zqx two", "zqx\nline", "zqx@inner", "zqx_player", "draw_text"};
+    VM_SetStringTable(texts, 6);
+    Console_FindCandidates(&list, "zqx");
+    EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), std::vector<std::string>{"zqx_player"});
+    Console_FindCandidates(&list, "draw_te");
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const char* c) { return strcmp(c, "draw_text") == 0; }), 1);
+    VM_SetStringTable(savedTexts, savedCount);
 }
 
 // The input callback on a buffer of its own, as the text box calls it.
