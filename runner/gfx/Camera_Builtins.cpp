@@ -9,6 +9,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/room/Room.h"
@@ -357,7 +358,10 @@ CAMERA_BUILTIN(F_ViewGetSurfaceId) {
 
 CAMERA_BUILTIN(F_ViewSetSurfaceId) {
     SetMinusOne(result);
-    if (CRoomView* v = ViewArg(argc, 2, "view_set_surface_id", args)) v->surfaceId = Arg_GetInt32(args, 1);
+    CRoomView* v = ViewArg(argc, 2, "view_set_surface_id", args);
+    if (v == nullptr) return;
+    // A surface reference gives its index; a number, like every view setter's, its nearest integer.
+    v->surfaceId = Value_Kind(&args[1]) == VALUE_REF ? Arg_GetInt32(args, 1) : NearestInt(args, 1);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ void AddStateToMap(void* user, const char* key, double value) {
 KW_BUILTIN(F_GpuGetState) {
   (void)argc, (void)args;
   Value_SetReal(result, -1.0);
+  DsMutexHold hold;
   int32_t map = DsMap_CreateFromPairs(0);
   if (map < 0) return;
   GpuState_Visit(AddStateToMap, &map);

@@ -230,6 +230,15 @@ void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {
   const bool several = colourCount > 1;
   if (several)
     for (int i = 0; i < int(dev::kMaxRenderTargets); ++i) saved[i] = GR_GetRenderTarget(i);
+  // The quad is drawn by the built-in colour shader, never by a game shader.
+  // A shader that failed to build draws with the built-in ones anyway, and is
+  // left current so its error is not raised again by each clear.
+  const int shader = Shader_Current(), pendingShader = Shader_Pending();
+  const bool swapShader = shader >= 0 && Shader_GetError(shader, nullptr) == nullptr;
+  if (swapShader) {
+    Shader_SetPending(-1);
+    Shader_Commit();
+  }
   struct V {
     float x, y, z;
     uint32_t colour;
@@ -252,4 +261,9 @@ void GR_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {
   GR_SetMatrix(MATRIX_VIEW, view);
   GR_SetMatrix(MATRIX_PROJECTION, projection);
   StateManager_Restore();
+  if (swapShader) {
+    Shader_SetPending(shader);
+    Shader_Commit();
+  }
+  Shader_SetPending(pendingShader);
 }

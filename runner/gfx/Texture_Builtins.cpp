@@ -13,6 +13,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
@@ -217,9 +218,10 @@ KW_BUILTIN(F_SetMode) {
 
 // Every page leaves video memory; each is loaded again when next drawn.
 KW_BUILTIN(F_DrawTextureFlush) {
-  Value_SetReal(result, -1);
   GR_Texture_FlushAll();
   Console_Printf("Flushed all textures\n");
+  if (!Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageGraphics, "Flushed all textures");
+  Value_SetReal(result, 0);
 }
 
 KW_BUILTIN(F_DebugMessages) {

@@ -8,6 +8,7 @@
 // top-left.
 #include <cmath>
 
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/Draw.h"
@@ -315,7 +316,10 @@ bool GR_TPE_DrawTiled(TexturePageEntry* entry, float xorig, float yorig, float x
                       float yscale, bool tileH, bool tileV, uint32_t colour, float alpha) {
   if (std::fabs(xscale) < kMinTileScale || std::fabs(yscale) < kMinTileScale) return false;
   const GR_ViewArea view = GR_GetViewArea();
-  if (view.angle != 0 || (!tileH && !tileV)) {
+  // Cells are laid out over the view rectangle, which only a flat, unrotated
+  // view shows whole.
+  const CCamera* camera = Camera_GetActive();
+  if ((camera != nullptr && !camera->plain2D) || view.angle != 0 || (!tileH && !tileV)) {
     GR_TPE_Draw(entry, xorig, yorig, x, y, xscale, yscale, 0, colour, alpha);
     return true;
   }

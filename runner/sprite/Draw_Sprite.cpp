@@ -7,6 +7,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_Error.h"
+#include "runner/debug/Profiler.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
@@ -145,6 +146,19 @@ void DrawNumbered(CSprite* s, float subimage, float x, float y, int entryNumber,
   const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDrawSimple);
   if (s->frameCount <= 0 || (s->sequenceOffset != 0 && subimage < 0)) return;
   if (s->kind != kSpriteKindSkeleton && !Sprite_IsVisible(x, y, float(s->boundingRadius))) return;
+  // The other kinds are drawn white, unscaled, unrotated and opaque.
+  if (s->kind == kSpriteKindVector) {
+    s->DrawVector(x, y, 1, 1, 0, kWhite, 1);
+    return;
+  }
+  if (s->kind == kSpriteKindVectorShapes) {
+    s->DrawVectorShapes(Sprite_FrameFor(s, subimage), x, y, 1, 1, 0, kWhite, 1);
+    return;
+  }
+  if (s->kind == kSpriteKindSkeleton) {
+    Skeleton_DrawSprite(s, subimage, x, y, 1, 1, 0, kWhite, 1);
+    return;
+  }
   if (s->kind != kSpriteKindBitmap) return;
   const int32_t frame = Sprite_FrameFor(s, subimage);
   if (NineSliceOn(s)) {
@@ -161,6 +175,7 @@ void DrawNumbered(CSprite* s, float subimage, float x, float y, int entryNumber,
 
 void CSprite::DrawExt(float subimage, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                       float alpha) {
+  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDraw);
   DrawExtNumbered(this, subimage, x, y, xscale, yscale, angle, colour, alpha, -1, -1);
 }
 
@@ -175,6 +190,7 @@ float CSprite::InstanceSubimage(CInstance* inst) const {
 
 void CSprite::DrawInstance(CInstance* inst) {
   if (inst == nullptr) return;
+  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDraw);
   // A skeleton raises its events on the instance it is drawn for.
   CInstance* previous = Draw_CurrentInstance;
   Draw_CurrentInstance = inst;
@@ -183,15 +199,39 @@ void CSprite::DrawInstance(CInstance* inst) {
   Draw_CurrentInstance = previous;
 }
 
-void CSprite::Draw(float subimage, float x, float y) { DrawNumbered(this, subimage, x, y, 7, 6); }
+void CSprite::Draw(float subimage, float x, float y) {
+  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDrawSimple);
+  DrawNumbered(this, subimage, x, y, 7, 6);
+}
 
 void CSprite::DrawInstanceSimple(CInstance* inst) {
   if (inst == nullptr) return;
+  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDrawSimple);
+  if (kind == kSpriteKindSkeleton) {
+    // A skeleton takes the unfloored index and raises its events on the instance.
+    CInstance* previous = Draw_CurrentInstance;
+    Draw_CurrentInstance = inst;
+    DrawNumbered(this, InstanceSubimage(inst), inst->x, inst->y, 9, 8);
+    Draw_CurrentInstance = previous;
+    return;
+  }
   DrawNumbered(this, truncf(inst->GetImageIndex()), inst->x, inst->y, 9, 8);
 }
 
 void CSprite::DrawStretched(float subimage, float x, float y, float w, float h, uint32_t colour, float alpha) {
   if (frameCount <= 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
+  if (IsVector(this)) {
+    // Stretched from the frame's top-left corner: the vector draws place the
+    // frame by the origin, which is set aside for the call.
+    const int32_t ox = originX, oy = originY;
+    originX = originY = 0;
+    const float xs = w / float(width), ys = h / float(height);
+    if (kind == kSpriteKindVector) DrawVector(x, y, xs, ys, 0, colour, alpha);
+    else DrawVectorShapes(int32_t(truncf(subimage)), x, y, xs, ys, 0, colour, alpha);
+    originX = ox;
+    originY = oy;
+    return;
+  }
   if (kind != kSpriteKindBitmap && kind != kSpriteKindSkeleton) return;
   const int32_t frame = Sprite_FrameFor(this, subimage);
   if (NineSliceOn(this)) {

@@ -14,16 +14,23 @@
 
 namespace {
 
-// A new texture holding the pixels of texture id, or -1 when it cannot be
-// read back (missing, not loaded, or not rgba8).
+// Formats whose texels read back as raw pixels: rgba8unorm and the float,
+// r8, rg8 and rgba4 surface formats (not depth, not the compressed ones).
+bool ReadableFormat(int format) {
+  return format == TEXFMT_RGBA8 || (format >= TEXFMT_R16F && format <= TEXFMT_RGBA32F);
+}
+
+// A new texture in the same format holding the pixels of texture id, or -1
+// when it cannot be read back (missing, not loaded, or not raw pixels).
 int32_t CopyTexture(int32_t id) {
   if (id < 0) return -1;
   TextureSlot* slot = GR_Texture_Get(id);
-  if (slot == nullptr || slot->texture == nullptr || slot->format != TEXFMT_RGBA8) return -1;
+  if (slot == nullptr || slot->texture == nullptr || !ReadableFormat(slot->format)) return -1;
   const int w = int(slot->texture->width), h = int(slot->texture->height);
   uint8_t* pixels = GR_Texture_ReadPixels(slot->texture, 0, 0, w, h);
   if (pixels == nullptr) return -1;
-  const int copy = GR_Texture_CreateFromData(w, h, pixels, uint32_t(w) * uint32_t(h) * 4, TEXFMT_RGBA8);
+  const uint32_t bytes = uint32_t(w) * uint32_t(h) * uint32_t(TextureFormat_BytesPerPixel(slot->format));
+  const int copy = GR_Texture_CreateFromData(w, h, pixels, bytes, slot->format);
   delete[] pixels;
   return copy;
 }
@@ -248,10 +255,21 @@ bool CSprite::AddFromSprite(const CSprite* s) {
     delete[] textures;
     textures = grownTextures;
     textureCount = oldTextures + s->textureCount;
-    const int32_t oldEntries = frames != nullptr && ownsFrames ? ownedFrameCount : 0;
-    const int32_t newEntries = s->ownsFrames ? s->ownedFrameCount : 0;
-    TexturePageEntry** grown = new TexturePageEntry*[size_t(std::max(oldEntries + newEntries, 1))]();
-    for (int32_t i = 0; i < oldEntries; ++i) grown[i] = frames[i];
+    // Entries shared with the package (a copy of a package sprite) become
+    // owned copies on the same pages, which live for the run: once the
+    // sprite owns its entries it frees them all.
+    const bool sharedOld = frames != nullptr && !ownsFrames;
+    const int32_t oldEntries = frames == nullptr ? 0 : (ownsFrames ? ownedFrameCount : std::max(frameCount, 0));
+    // A package source has no textures of its own to copy: its entries keep
+    // their pages. Either way every merged frame gets an entry slot.
+    const bool sharedNew = s->frames != nullptr && !s->ownsFrames;
+    const int32_t newEntries = sharedNew ? added : (s->ownsFrames ? s->ownedFrameCount : 0);
+    const int32_t slots = std::max({oldEntries + newEntries, frameCount + added, 1});
+    TexturePageEntry** grown = new TexturePageEntry*[size_t(slots)]();
+    for (int32_t i = 0; i < oldEntries; ++i) {
+      if (!sharedOld) grown[i] = frames[i];
+      else if (frames[i] != nullptr) grown[i] = new TexturePageEntry(*frames[i]);
+    }
     for (int32_t i = 0; i < newEntries; ++i) {
       if (s->frames == nullptr || s->frames[i] == nullptr) continue;
       TexturePageEntry* e = new TexturePageEntry(*s->frames[i]);
@@ -259,18 +277,20 @@ bool CSprite::AddFromSprite(const CSprite* s) {
       e->targetX = int16_t(float(e->targetX) * sx);
       e->targetHeight = int16_t(float(e->targetHeight) * sy);
       e->targetY = int16_t(float(e->targetY) * sy);
-      int32_t t = 0;
-      while (t < s->textureCount && s->textures[t] != s->frames[i]->texturePage) ++t;
-      if (t == s->textureCount) {
-        Console_Printf("CSprite::AddFromSprite() Error duplicating TPE data for sprite %d\n", s->index);
+      if (!sharedNew) {
+        int32_t t = 0;
+        while (t < s->textureCount && s->textures[t] != s->frames[i]->texturePage) ++t;
+        if (t == s->textureCount) {
+          Console_Printf("CSprite::AddFromSprite() Error duplicating TPE data for sprite %d\n", s->index);
+        }
+        e->texturePage = int16_t(t < s->textureCount ? textures[oldTextures + t] : -1);
       }
-      e->texturePage = int16_t(t < s->textureCount ? textures[oldTextures + t] : -1);
       grown[oldEntries + i] = e;
     }
     delete[] frames;
     frames = grown;
     ownsFrames = true;
-    ownedFrameCount = oldEntries + newEntries;
+    ownedFrameCount = slots;
     frameCount += added;
     bboxLeft = std::min(bboxLeft, s->bboxLeft * sx);
     bboxTop = std::min(bboxTop, s->bboxTop * sy);

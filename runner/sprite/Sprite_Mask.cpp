@@ -9,16 +9,44 @@
 
 #include <algorithm>
 
+#include "runner/debug/Profiler.h"
+#include "runner/gfx/Texture.h"
 #include "runner/run/Options.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/VectorSprite.h"
 
 namespace {
 
 uint32_t AlphaOf(const CBitmap32* b, int32_t x, int32_t y) {
   if (b == nullptr || !b->IsValid() || x < 0 || y < 0 || x >= b->GetWidth() || y >= b->GetHeight()) return 0;
   return b->GetBits().pixels[size_t(y) * size_t(b->GetWidth()) + size_t(x)] >> 24;
+}
+
+// Trims a frame entry made from a whole-frame bitmap to the bitmap's pixels
+// with a non-zero alpha, so that drawing skips the clear margins; the source
+// moves with the trimmed edge, so the frame draws in the same place. A frame
+// with no such pixel keeps a 1 x 1 target at its corner.
+void TrimEntry(TexturePageEntry* e, const CBitmap32* b) {
+  int32_t l = b->GetWidth(), t = b->GetHeight(), r = -1, d = -1;
+  for (int32_t y = 0; y < b->GetHeight(); ++y) {
+    for (int32_t x = 0; x < b->GetWidth(); ++x) {
+      if (AlphaOf(b, x, y) == 0) continue;
+      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), d = std::max(d, y);
+    }
+  }
+  if (r < 0) {
+    e->targetX = e->targetY = 0;
+    e->targetWidth = e->targetHeight = 1;
+    return;
+  }
+  e->sourceX = int16_t(e->sourceX + l - e->targetX);
+  e->sourceY = int16_t(e->sourceY + t - e->targetY);
+  e->targetX = int16_t(l);
+  e->targetY = int16_t(t);
+  e->sourceWidth = e->targetWidth = int16_t(r - l + 1);
+  e->sourceHeight = e->targetHeight = int16_t(d - t + 1);
 }
 
 }  // namespace
@@ -85,9 +113,25 @@ void CSprite::ComputeBoundingBox() {
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
     return;
   }
-  if (kind == kSpriteKindVectorShapes || kind == kSpriteKindVector) return;
-  const bool made = bitmaps == nullptr && kind == kSpriteKindBitmap && GenerateBitmaps();
-  if (bitmapCount <= 0) return;
+  if (kind == kSpriteKindVectorShapes || kind == kSpriteKindVector) {
+    // The bounds the vector data was read with.
+    if (kind == kSpriteKindVector && vectorRecord != nullptr) {
+      bboxLeft = vectorRecord->minX, bboxTop = vectorRecord->minY;
+      bboxRight = vectorRecord->maxX, bboxBottom = vectorRecord->maxY;
+    } else if (kind == kSpriteKindVectorShapes && vectorShapes != nullptr) {
+      bboxLeft = vectorShapes->left, bboxTop = vectorShapes->top;
+      bboxRight = vectorShapes->right, bboxBottom = vectorShapes->bottom;
+    }
+    return;
+  }
+  // Bitmaps read back only for this box go again afterwards, also when the
+  // read stopped at a frame it could not read.
+  const bool made = bitmaps == nullptr && kind == kSpriteKindBitmap;
+  if (made) GenerateBitmaps();
+  if (bitmapCount <= 0) {
+    if (made) FreeBitmaps();
+    return;
+  }
   float l = float(width - 1), t = float(height - 1), r = 0, b = 0;
   for (int32_t i = 0; i < bitmapCount; ++i) {
     const CBitmap32* bm = bitmaps[i];
@@ -114,8 +158,10 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, float l, float t, fl
   if (kind != kSpriteKindBitmap) return;
   FreeMasks();
   if (frames != nullptr && !ownsFrames) return;  // package sprites keep their masks
-  bool temporary = false;
-  if (bitmaps == nullptr && !(mode != kBBoxAutomatic && shape == kMaskRectangle)) temporary = GenerateBitmaps();
+  // Temporary bitmaps go again at the end, also when the read-back stopped
+  // at a frame it could not read.
+  const bool temporary = bitmaps == nullptr && !(mode != kBBoxAutomatic && shape == kMaskRectangle);
+  if (temporary) GenerateBitmaps();
   bboxMode = mode;
   if (mode == kBBoxFullImage) {
     bboxLeft = 0;
@@ -145,6 +191,11 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, float l, float t, fl
     }
     if (br < 0) bl = bt = br = bb = 0;
     bboxLeft = float(bl), bboxTop = float(bt), bboxRight = float(br), bboxBottom = float(bb);
+    if (!temporary && ownsFrames && frames != nullptr) {
+      for (int32_t i = 0; i < std::min(bitmapCount, ownedFrameCount); ++i) {
+        if (frames[i] != nullptr && bitmaps[i] != nullptr && bitmaps[i]->IsValid()) TrimEntry(frames[i], bitmaps[i]);
+      }
+    }
   }
   if (shape != kMaskRectangle && frameCount > 0) {
     const int32_t size = std::max(0, MaskRows()) * std::max(0, MaskRowBytes());
@@ -262,6 +313,7 @@ float* CSprite::GetScaledBBox(float* out, float sx, float sy) const {
 }
 
 bool Mask_EllipseHitsBox(const float* box, float x1, float y1, float x2, float y2) {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const float left = box[0], top = box[1], right = box[4], bottom = box[5];
   const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   const float rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;

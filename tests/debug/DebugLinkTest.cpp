@@ -34,6 +34,7 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/debug/Profiler.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/font/FlexPanel.h"
 #include "runner/function/Ds.h"
 #include "runner/io/Buffer.h"
@@ -1021,6 +1022,29 @@ TEST_F(DebugLink, OutputDebugEventsAndModalDialogsAreToldUnlessTheLinkIsDisabled
     }
 }
 
+// draw_texture_flush tells the debugger as a graphics message, unless the
+// link is disabled, and answers 0.
+TEST_F(DebugLink, TextureFlushIsToldUnlessTheLinkIsDisabled) {
+    Client client(Debug_ListenPort());
+    struct Restore {
+        ~Restore() { g_GameHeader.debugDisabled = 0; }
+    } restore;
+    CallBuiltin("draw_texture_flush", {});
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("draw_texture_flush", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    for (uint8_t disabled : {0, 1}) {
+        g_GameHeader.debugDisabled = disabled;
+        RValue result = Undefined();
+        routine(&result, nullptr, nullptr, 0, nullptr);
+        EXPECT_EQ(Value_AsReal(&result), 0.0);
+        const std::vector<std::string> expected =
+            disabled ? std::vector<std::string>{} : std::vector<std::string>{"Flushed all textures", "Flushed all textures"};
+        EXPECT_EQ(GameFlowMessages(client, kDebugMessageGraphics), expected) << int(disabled);
+    }
+}
+
 // game_restart tells the debugger, unless the link is disabled; while a
 // restart the debugger asked for is under way, game_end runs no end script
 // and leaves the restart to happen.
@@ -1388,6 +1412,28 @@ TEST_F(ProfilerRun, CountsAndTimesMatchAScriptedRun) {
     DebugWriter empty;
     Profiler::WriteDebugData(&empty);
     EXPECT_EQ(empty.Size(), 4u);  // no frame counted since
+}
+
+// Sprite draws are sections of their own: the extended form (and an
+// instance's) as 15, the plain form as 16, each counted per call; the
+// tilemap code's ellipse test is the precise-collision section 3.
+TEST_F(ProfilerRun, SpriteDrawsAndEllipseTestsAreSections) {
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    CSprite sprite;  // no frames: nothing is drawn, the calls still count
+    Profiler::FrameBegin();
+    sprite.DrawExt(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    sprite.DrawExt(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    sprite.Draw(0, 0, 0);
+    const float box[8] = {10, 10, 20, 10, 20, 20, 10, 20};
+    EXPECT_TRUE(Mask_EllipseHitsBox(box, 0, 0, 24, 24));
+    Profiler::FrameEnd();
+    ASSERT_EQ(Profiler::NodeCount(), 4);
+    EXPECT_EQ(Profiler::GetNode(1)->key, 6u << 28 | 15);
+    EXPECT_EQ(Profiler::GetNode(1)->calls, 2u);
+    EXPECT_EQ(Profiler::GetNode(2)->key, 6u << 28 | 16);
+    EXPECT_EQ(Profiler::GetNode(2)->calls, 1u);
+    EXPECT_EQ(Profiler::GetNode(3)->key, 6u << 28 | 3);
 }
 
 TEST_F(ProfilerRun, WhileAFrameIsOpenTheDebuggerGetsASingleZero) {

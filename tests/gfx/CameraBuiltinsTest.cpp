@@ -219,6 +219,8 @@ TEST_F(CameraBuiltinsTest, ViewsOfTheCurrentRoom) {
 
     Call("view_set_surface_id", {Real(4), vt::Ref(REF_SURFACE, 6)});
     EXPECT_EQ(room.views[4]->surfaceId, 6);
+    Call("view_set_surface_id", {Real(4), Real(2.6)});
+    EXPECT_EQ(room.views[4]->surfaceId, 3);  // a number: its nearest integer
     RValue s = Call("view_get_surface_id", {Real(5)});
     EXPECT_EQ(Value_RefType(&s), uint32_t(REF_SURFACE));
     EXPECT_EQ(Value_RefIndex(&s), -1);

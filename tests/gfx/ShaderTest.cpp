@@ -157,6 +157,29 @@ void HeadingReport(const char* text) {
   g_heading = heading;
 }
 
+// A clear inside a viewport draws its quad with the built-in colour shader,
+// whatever game shader is current, and leaves that shader current.
+TEST_F(ShaderTest, AClearByDrawingIgnoresTheCurrentShader) {
+  Load({TintShader()});
+  Call("shader_set", {vt::Ref(REF_SHADER, 0)});
+  RValue handle = Call("shader_get_uniform", {Real(0), vt::Text("u_Tint")});
+  Call("shader_set_uniform_f", {handle, Real(0), Real(0), Real(1), Real(1)});
+  const uint32_t colour = Rgba(10, 200, 30, 255);
+  GR_SetViewport(8, 8, 16, 16);
+  GR_Clear(colour, 1.0f, 0, kClearColour);
+  EXPECT_EQ(Shader_Current(), 0);
+  EXPECT_EQ(Shader_Pending(), 0);
+  GR_SetViewport(0, 0, gfxtest::kSize, gfxtest::kSize);
+  // The shader draws on afterwards with the uniform it was given.
+  RValue buffer = RectBuffer(20, 20, 28, 28, 0xFFFFFF);
+  Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(-1)});
+  Call("shader_reset");
+  EXPECT_EQ(Pixel(10, 10), colour);
+  EXPECT_EQ(Pixel(4, 4), Rgba(0, 0, 0, 0));
+  EXPECT_EQ(Pixel(24, 24), Rgba(0, 0, 255, 255));
+  EXPECT_TRUE(vt::g_reports.empty()) << vt::g_reports.front();
+}
+
 TEST_F(ShaderTest, FailedShadersReportTheirErrorAndDrawingGoesOnWithTheBuiltIns) {
   pack::ShaderInfo broken = TintShader();
   broken.name = "shBroken";

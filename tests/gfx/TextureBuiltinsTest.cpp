@@ -120,7 +120,7 @@ TEST_F(TextureBuiltinsTest, ReadinessPrefetchAndFlushOfPagesAndGroups) {
 
   // Every page leaves video memory at once and is made again on demand.
   EXPECT_EQ(Real("texture_prefetch", {vt::Text("Default")}), -1);
-  EXPECT_EQ(Real("draw_texture_flush", {}), -1);
+  EXPECT_EQ(Real("draw_texture_flush", {}), 0);
   EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(0))}), 0);
   EXPECT_NE(GR_Texture_Lookup(Page(0)), nullptr);
   EXPECT_TRUE(console.Has("Flushed all textures\n")) << console.text;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/run/DataPackage.h"
@@ -227,6 +228,21 @@ TEST_F(TextureTest, TiledEntriesCoverTheView) {
   }
   EXPECT_EQ(Count(px, kRed), 64);
   EXPECT_FALSE(GR_TPE_DrawTiled(&f.entry, 0, 0, 0, 0, 0.00001f, 1, true, true, 0xFFFFFF, 1));
+
+  // While the active camera has a perspective projection the entry is drawn
+  // once, untiled, where it stands.
+  CCamera* camera = Camera_Get(Camera_Create());
+  float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+  camera->SetProjMatrix(perspective);
+  ASSERT_FALSE(camera->plain2D);
+  Camera_SetActive(camera);
+  GR_Clear(kBlack, 1.0f, 0, kClearColour);
+  EXPECT_TRUE(GR_TPE_DrawTiled(&f.entry, 0, 0, 2, 0, 1, 1, true, true, 0xFFFFFF, 1));
+  Camera_SetActive(nullptr);
+  Camera_FreeAll();
+  const std::vector<uint32_t> once = Screen();
+  EXPECT_EQ(Count(once, kRed), 1);
+  EXPECT_EQ(once[1 * kSize + 3], kRed);
 }
 
 TEST_F(TextureTest, RunTimeIdsAreReusedAndPageIdsStay) {

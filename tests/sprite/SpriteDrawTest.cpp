@@ -468,6 +468,92 @@ TEST_F(SpriteDraw, AssignedPackageFramesAreSharedAndSurviveTheCopy) {
   EXPECT_EQ(Row(Screen(), 4, 4, 6), "RG");
 }
 
+// A copy of a package sprite (its frames only textures on the package's
+// pages) merged with a package sprite keeps its own frames and draws the
+// merged ones; clearing it leaves the package entries intact.
+TEST_F(SpriteDraw, MergingPackageFramesIntoACopyKeepsEveryFrame) {
+  Load(TwoFrames);
+  const int32_t copy = Sprite_CreateEmpty();
+  ASSERT_TRUE(Sprite_Assign(copy, 0));
+  CSprite* d = Sprite_Get(copy);
+  ASSERT_TRUE(d->AddFromSprite(Sprite_Get(0)));
+  ASSERT_EQ(d->frameCount, 4);
+  ASSERT_GE(d->ownedFrameCount, 4);
+  for (int32_t i = 0; i < 4; ++i) ASSERT_NE(d->frames[i], nullptr) << i;
+  for (int32_t i = 0; i < 4; ++i)
+    Call("draw_sprite", {SpriteRef(copy), vt::Real(i), vt::Real(5 + 6 * i), vt::Real(5)});
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 4, 4, 6), "RG");
+  EXPECT_EQ(Row(px, 4, 10, 11), "Y");
+  EXPECT_EQ(Row(px, 4, 16, 18), "RG");
+  EXPECT_EQ(Row(px, 5, 16, 18), "BW");
+  EXPECT_EQ(Row(px, 4, 22, 23), "Y");
+  d->Clear();
+  EXPECT_EQ(Sprite_Get(0)->frames[0]->sourceWidth, 2);
+  EXPECT_EQ(Sprite_Get(0)->frameCount, 2);
+}
+
+// A copy of a sprite whose frames live only in textures gets copies of those
+// textures in their own format (here r8unorm), not only of rgba8 ones.
+TEST_F(SpriteDraw, AssignedTextureFramesAreCopiedInTheirFormat) {
+  const uint8_t texels[4] = {10, 20, 30, 40};
+  const int id = GR_Texture_CreateFromData(2, 2, texels, 4, TEXFMT_R8);
+  ASSERT_GE(id, 0);
+  CSprite source;
+  source.width = source.height = 2;
+  source.frameCount = 1;
+  source.textureCount = 1;
+  source.textures = new int32_t[1]{id};
+  source.frames = new TexturePageEntry*[1]{new TexturePageEntry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(id)}};
+  source.ownsFrames = true;
+  source.ownedFrameCount = 1;
+  CSprite copy;
+  copy.Assign(&source);
+  ASSERT_NE(copy.frames[0], nullptr);
+  const int copied = copy.frames[0]->texturePage;
+  ASSERT_GE(copied, 0);
+  EXPECT_NE(copied, id);
+  TextureSlot* slot = GR_Texture_Get(copied);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->format, TEXFMT_R8);
+  uint8_t* back = GR_Texture_ReadPixels(slot->texture, 0, 0, 2, 2);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(back, back + 4), std::vector<uint8_t>(texels, texels + 4));
+  delete[] back;
+}
+
+// An automatic box (and mask) of a sprite without bitmaps reads its frames
+// back from their pages, stops at a frame that cannot be read, and drops
+// what it read.
+TEST_F(SpriteDraw, AnAutomaticBoxDropsTheBitmapsItReadBack) {
+  const uint32_t clear = 0, opaque = 0xFF0000FFu;
+  const uint32_t pixels[4] = {clear, opaque, clear, clear};
+  const int id = GR_Texture_CreateFromData(2, 2, pixels, sizeof pixels, TEXFMT_RGBA8);
+  ASSERT_GE(id, 0);
+  CSprite s;
+  s.width = s.height = 2;
+  s.frameCount = 2;
+  s.textureCount = 1;
+  s.textures = new int32_t[1]{id};
+  s.frames = new TexturePageEntry*[2]{new TexturePageEntry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(id)},
+                                      new TexturePageEntry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, -1}};
+  s.ownsFrames = true;
+  s.ownedFrameCount = 2;
+  s.ComputeBoundingBox();
+  EXPECT_EQ(s.bboxLeft, 1);
+  EXPECT_EQ(s.bboxRight, 1);
+  EXPECT_EQ(s.bboxTop, 0);
+  EXPECT_EQ(s.bboxBottom, 0);
+  EXPECT_EQ(s.bitmaps, nullptr);
+  EXPECT_EQ(s.bitmapCount, 0);
+  // The mask built from them: the frame read gets its bits, the other none.
+  s.SetCollisionMask(true, kBBoxAutomatic, 0, 0, 0, 0, kMaskPrecise, 0);
+  EXPECT_EQ(s.bitmaps, nullptr);
+  ASSERT_EQ(s.maskCount, 2);
+  EXPECT_TRUE(s.TestMaskPixel(1, 0, s.GetMaskData(0)));
+  EXPECT_FALSE(s.TestMaskPixel(1, 0, s.GetMaskData(1)));
+}
+
 // Alpha from another sprite: each pixel keeps at most the brightness of the
 // other's pixel; package frames are refused.
 TEST_F(SpriteDraw, AlphaFromAnotherSpriteFollowsItsBrightness) {

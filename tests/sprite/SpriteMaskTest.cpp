@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "runner/run/Options.h"
+#include "runner/gfx/Texture.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteMask.h"
+#include "runner/sprite/VectorSprite.h"
 #include "tests/sprite/SpriteFixture.h"
 
 using spritetest::FromPictures;
@@ -108,6 +110,48 @@ TEST(SpriteMask, BoundingBoxModes) {
   s.ComputeBoundingBox();
   EXPECT_EQ(s.bboxTop, 0);
   EXPECT_EQ(s.bboxBottom, 2);
+}
+
+// An automatic box over a sprite's own bitmaps also trims each frame entry
+// it owns to the frame's visible pixels; an empty frame keeps a 1 x 1 target.
+TEST(SpriteMask, AnAutomaticBoxTrimsTheOwnedFrameEntries) {
+  CSprite s;
+  FromPictures(&s, {{".....", "..#+.", "....."}, {".....", ".....", "....."}});
+  s.BuildFramesFromBitmaps();
+  s.SetCollisionMask(true, kBBoxAutomatic, 0, 0, 0, 0, kMaskPrecise, 200u << 24);
+  EXPECT_EQ(s.bboxRight, 2);  // the box follows the tolerance
+  const TexturePageEntry& e = *s.frames[0];
+  EXPECT_EQ(e.sourceX, 2);
+  EXPECT_EQ(e.sourceY, 1);
+  EXPECT_EQ(e.targetX, 2);
+  EXPECT_EQ(e.targetY, 1);
+  EXPECT_EQ(e.sourceWidth, 2);  // the entry keeps every pixel with some alpha
+  EXPECT_EQ(e.targetWidth, 2);
+  EXPECT_EQ(e.sourceHeight, 1);
+  EXPECT_EQ(e.targetHeight, 1);
+  EXPECT_EQ(e.boundingWidth, 5);
+  const TexturePageEntry& empty = *s.frames[1];
+  EXPECT_EQ(empty.targetX, 0);
+  EXPECT_EQ(empty.targetWidth, 1);
+  EXPECT_EQ(empty.targetHeight, 1);
+}
+
+// A vector sprite's automatic box is the bounds its data was read with.
+TEST(SpriteMask, VectorSpritesTakeTheirDataBounds) {
+  CSprite s;
+  s.kind = kSpriteKindVector;
+  s.frameCount = 1;
+  s.width = 8, s.height = 6;
+  s.vectorRecord = new VectorData();
+  s.vectorRecord->minX = 1, s.vectorRecord->maxX = 6, s.vectorRecord->minY = 2, s.vectorRecord->maxY = 4;
+  s.SetBBoxMode(kBBoxFullImage);
+  EXPECT_EQ(s.bboxRight, 7);
+  EXPECT_EQ(s.bboxBottom, 5);
+  s.SetBBoxMode(kBBoxAutomatic);
+  EXPECT_EQ(s.bboxLeft, 1);
+  EXPECT_EQ(s.bboxTop, 2);
+  EXPECT_EQ(s.bboxRight, 6);
+  EXPECT_EQ(s.bboxBottom, 4);
 }
 
 TEST(SpriteMask, ScaledBoxFollowsTheNineSliceLayout) {

@@ -101,6 +101,29 @@ TEST_F(VectorSprite, ShapesDrawTheirFillsAndLinesThroughTheDrawColour) {
   EXPECT_EQ(Pixel(28, 18), Rgba(0, 253, 0, 253));
 }
 
+// draw_sprite's form draws a vector sprite at its origin in white; the
+// stretched form fills the rectangle from its corner, the origin set aside.
+TEST_F(VectorSprite, PlainAndStretchedDrawsReachVectorSprites) {
+  const Block b = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 0, 0, 255));
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorData(b.bytes.data(), b.bytes.size(), 2, 0));
+  s.kind = kSpriteKindVector;
+  const uint32_t red = Rgba(253, 0, 0, 253), black = Rgba(0, 0, 0, 255);
+  s.Draw(0, 10, 4);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(8, 6), red);
+  EXPECT_EQ(Pixel(15, 9), red);
+  EXPECT_EQ(Pixel(7, 6), black);
+  EXPECT_EQ(Pixel(16, 6), black);
+
+  s.DrawStretched(0, 16, 20, 16, 12, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(16, 25), red);
+  EXPECT_EQ(Pixel(31, 31), red);
+  EXPECT_EQ(Pixel(13, 25), black);  // the origin (2, scaled to 4) is not applied
+  EXPECT_EQ(s.originX, 2);
+}
+
 // The fringe is drawn only while anti-aliasing is on; it fades to alpha 0
 // outside the shape.
 TEST_F(VectorSprite, FringesFollowTheAntialiasingSwitch) {
