@@ -11,7 +11,6 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
-#include "runner/code/Code_Code.h"
 #include "runner/gfx/Lights.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/VertexFormat.h"
@@ -353,7 +352,7 @@ void GR_SetOverlayHooks(GR_OverlayHook begin, GR_OverlayHook end) {
 }
 
 void GR_BeginFrame() {
-  const CodeProfileSection section(kProfileInternal, kProfileStartFrame);
+  const Profiler_EndMarker section(kProfileInternal, kProfileStartFrame);
   if (g_display.frameBegun || !g_display.device) return;
   ++g_display.frameCount;
   // No stage keeps the last frame's textures.
@@ -463,7 +462,7 @@ void GR_SetDisplayRateSource(GR_DisplayRateSource source) {
 float GR_GetRefreshRate() { return g_display.refreshRate; }
 
 bool GR_EndFrame(bool present) {
-  const CodeProfileSection section(kProfileInternal, kProfileEndFrame);
+  const Profiler_EndMarker section(kProfileInternal, kProfileEndFrame);
   if (!g_display.device) return false;
   // The window code counts the reset down; a frame ending while it is at 1
   // is the last before the reset, and is not presented.

@@ -220,8 +220,6 @@ bool GameEndRequested() { return RoomChangeCode == kRoomChangeEndGame; }
 
 }  // namespace
 
-void Runner_InstallCodeProfiler() { Code_SetProfiler(&kCodeProfiler); }
-
 void Runner_InitSubsystems() {
     // Numbers are read and written in the "C" form whatever the user's
     // settings, times in the user's own. The character classes stay the
@@ -232,7 +230,7 @@ void Runner_InitSubsystems() {
     setlocale(LC_NUMERIC, "C");
     setlocale(LC_TIME, "");
     Code_SetDebugRecordSource(DebugRecordOfCode);
-    Runner_InstallCodeProfiler();
+    Code_SetProfiler(&kCodeProfiler);
     Script_SetEndQuery(GameEndRequested);
     Instances_Install();
     Error_SetContextSource(&kErrorContext);

@@ -24,9 +24,6 @@ bool RunnerLoadGame(std::vector<uint8_t>* package);
 // is running (event, object, room and timeline names), and builds the
 // built-in variable table. Run once before the first load.
 void Runner_InitSubsystems();
-// The part of it that lets the layers below the profiler (code, graphics)
-// open profiler sections.
-void Runner_InstallCodeProfiler();
 
 // The load of a package in the order start-up runs it: the first pass (the
 // header, whose window size the window is made with, built-ins, strings,

@@ -15,7 +15,6 @@
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
-#include "runner/debug/Profiler.h"
 
 namespace {
 
@@ -95,7 +94,6 @@ namespace {
 // text without a number.
 void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale, float yscale, float angle,
                      uint32_t colour, float alpha, int entryNumber, int idNumber) {
-  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDraw);
   if (s->frameCount <= 0 || (s->sequenceOffset != 0 && subimage < 0)) return;
   if (s->kind != kSpriteKindSkeleton &&
       !Sprite_IsVisible(x, y, s->boundingRadius * std::max(fabsf(xscale), fabsf(yscale))))
@@ -143,7 +141,6 @@ void DrawExtNumbered(CSprite* s, float subimage, float x, float y, float xscale,
 
 // The body of Draw and DrawInstanceSimple.
 void DrawNumbered(CSprite* s, float subimage, float x, float y, int entryNumber, int idNumber) {
-  const Profiler_EndMarker section(kProfileInternal, kProfileSpriteDrawSimple);
   if (s->frameCount <= 0 || (s->sequenceOffset != 0 && subimage < 0)) return;
   if (s->kind != kSpriteKindSkeleton && !Sprite_IsVisible(x, y, float(s->boundingRadius))) return;
   // The other kinds are drawn white, unscaled, unrotated and opaque.

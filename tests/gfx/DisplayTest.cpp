@@ -10,7 +10,6 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
-#include "runner/run/Startup.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/ProfiledSections.h"
 
@@ -94,10 +93,8 @@ TEST_F(DisplayTest, StartUpEmptiesTheTextureTable) {
   GR_BeginFrame();
 }
 
-// The start and the end of a frame are profiled sections of their own,
-// opened through the hook the runner installs for the layers beneath it.
+// The start and the end of a frame are profiled sections of their own.
 TEST_F(DisplayTest, AFramesStartAndEndAreProfiledSections) {
-  Runner_InstallCodeProfiler();
   EXPECT_EQ(proftest::ProfiledSections([] { GR_EndFrame(false); }), std::set<uint32_t>{kProfileEndFrame});
   EXPECT_EQ(proftest::ProfiledSections([] { GR_BeginFrame(); }), std::set<uint32_t>{kProfileStartFrame});
 }
