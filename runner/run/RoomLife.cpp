@@ -42,6 +42,7 @@
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/RunServices.h"
 #include "runner/sequence/Particle.h"
+#include "runner/sprite/Draw.h"
 
 bool g_RoomJustStarted = false;
 
@@ -191,6 +192,7 @@ bool Run_IsRunning() { return g_GameRunning; }
 void Run_SetRunning(bool on) { g_GameRunning = on; }
 
 void Game_Prepare() {
+    Draw_SetColour(DefaultDrawColour);
     GameSpeed_SetFPS(&g_GameSpeed, g_GameHeader.frameRate);
     RunVariables_ResetCaptionValues();
     g_FramesDrawn = 0;

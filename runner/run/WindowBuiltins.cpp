@@ -63,7 +63,11 @@ KW_BUILTIN(F_Minimise) { KW_UNUSED; Window_Minimise(); }
 KW_BUILTIN(F_Restore) { KW_UNUSED; Window_Restore(); }
 KW_BUILTIN(F_MouseSet) { KW_UNUSED; Window_SetMousePosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
 KW_BUILTIN(F_MouseSetLocked) { KW_UNUSED; Window_SetMouseLocked(Arg_GetBool(args, 0)); }
-KW_BUILTIN(F_MouseGetLocked) { KW_UNUSED; Value_SetReal(result, Window_GetMouseLocked() ? 1.0 : 0.0); }
+KW_BUILTIN(F_MouseGetLocked) {
+    KW_UNUSED;
+    Value_Free(result);
+    Value_InitBool(result, Window_GetMouseLocked());
+}
 // The movement of the last frame that the input module keeps for locked-mouse play.
 KW_BUILTIN(F_MouseGetDeltaX) { KW_UNUSED; Value_SetReal(result, IO_GetMouseDeltaX()); }
 KW_BUILTIN(F_MouseGetDeltaY) { KW_UNUSED; Value_SetReal(result, IO_GetMouseDeltaY()); }

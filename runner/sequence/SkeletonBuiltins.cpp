@@ -208,7 +208,8 @@ void CreateAttachment(RValue* result, ZBObjectBase* self, RValue* args, bool wit
   const int32_t image = Arg_GetInt32(args, 2);
   if (sprite == nullptr || image < 0) return;
   if (sprite->kind != kSpriteKindBitmap) {
-    Console_Printf("ERROR: Sprite '%s' is not valid for use as an attachment (must be a bitmap)\n", sprite->name);
+    OutputConsole->Output("ERROR: Sprite '%s' is not valid for use as an attachment (must be a bitmap)\n",
+                          sprite->name);
     return;
   }
   const uint32_t colour = withColour ? Arg_GetUInt32(args, 8) : 0xFFFFFFu;
@@ -424,8 +425,11 @@ SKELETON_BUILTIN(F_FindSlot) {
   CDS_List* out = DsList_GetById(list);
   if (out == nullptr) return;
   out->Clear();
-  s->Pose(inst->GetImageIndex(), inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle, inst,
-          nullptr);
+  // An image index outside the animation is wrapped onto it.
+  float frame = inst->GetImageIndex();
+  const float n = s->GetAnimationFrameCount(Sprite_Get(inst->spriteIndex), 0);
+  if (n > 0 && (frame < 0 || frame >= n)) frame = fmodf(fmodf(frame, n) + n, n);
+  s->Pose(frame, inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle, inst, nullptr);
   for (const std::string& name : s->FindSlotsAt(px, py)) {
     RValue v{};
     Value_InitString(&v, name.c_str());

@@ -212,9 +212,21 @@ void F_DrawSprite(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue* a) {
   if (s != nullptr) s->Draw(SubImage(self, a), F(a, 2), F(a, 3));
 }
 
+// Self, when it is an instance showing this sprite, is the skeleton instance
+// drawn (its pose and attachments); otherwise none is.
+void DrawSpriteExtAs(CInstance* inst, CSprite* s, float subimage, float x, float y, float xscale, float yscale,
+                     float angle, uint32_t colour, float alpha) {
+  CInstance* previous = Draw_CurrentInstance;
+  Draw_CurrentInstance = inst != nullptr && Sprite_Get(inst->spriteIndex) == s ? inst : nullptr;
+  s->DrawExt(subimage, x, y, xscale, yscale, angle, colour, alpha);
+  Draw_CurrentInstance = previous;
+}
+
 void F_DrawSpriteExt(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue* a) {
   CSprite* s = SpriteOrReport(a);
-  if (s != nullptr) s->DrawExt(SubImage(self, a), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6), C(a, 7), F(a, 8));
+  if (s != nullptr)
+    DrawSpriteExtAs(AsInstance(self), s, SubImage(self, a), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6), C(a, 7),
+                    F(a, 8));
 }
 
 void F_DrawSpriteGeneral(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue* a) {
@@ -435,10 +447,7 @@ void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, fl
     Error_ReportRuntime("Unable to render sprite %d\n", sprite);
     return;
   }
-  CInstance* previous = Draw_CurrentInstance;
-  Draw_CurrentInstance = inst;
-  s->DrawExt(subimage, x, y, xscale, yscale, angle, colour & 0xFFFFFF, alpha);
-  Draw_CurrentInstance = previous;
+  DrawSpriteExtAs(inst, s, subimage, x, y, xscale, yscale, angle, colour & 0xFFFFFF, alpha);
 }
 
 void Draw_RegisterBuiltins() {

@@ -12,6 +12,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/Bitmap.h"
+#include "runner/sprite/VectorSprite.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/Skeleton.h"
 
@@ -149,8 +150,14 @@ const uint8_t* CSprite::GetMaskData(int32_t frame) const {
 void CSprite::GetFrameRect(float* out, int32_t frame) const {
   out[0] = out[1] = out[2] = out[3] = 0;
   if (frame < 0 || frame >= frameCount) return;
-  if (kind == kSpriteKindVectorShapes || kind == kSpriteKindVector) return;  // no vector data reader
-  if (frames != nullptr) {
+  if (kind == kSpriteKindVectorShapes) {
+    if (vectorShapes == nullptr || size_t(frame) >= vectorShapes->frames.size()) return;
+    const VectorFrame& f = vectorShapes->frames[size_t(frame)];
+    out[0] = f.left, out[1] = f.top, out[2] = f.right, out[3] = f.bottom;
+  } else if (kind == kSpriteKindVector) {
+    if (vectorRecord == nullptr) return;
+    out[0] = vectorRecord->minX, out[1] = vectorRecord->minY, out[2] = vectorRecord->maxX, out[3] = vectorRecord->maxY;
+  } else if (frames != nullptr) {
     const TexturePageEntry* e = frames[frame];
     if (e == nullptr) return;
     out[0] = e->targetX;

@@ -171,13 +171,19 @@ bool CSprite::MaskHitsLineInt(const MaskPlacement& p, float x1, float y1, float 
   return false;
 }
 
-// A line of one point is the point test at that point.
+// A line of one point is the point test at that point, measured from the
+// instance's position truncated to whole pixels.
 bool CSprite::MaskHitsLine(const MaskPlacement& p, float x1, float y1, float x2, float y2) const {
   const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
   const uint8_t* mask = GetMaskData(p.frame);
   if (mask == nullptr) return true;
   if (frameCount <= 0) return false;
-  if (x1 == x2 && y1 == y2) return MaskHitsPoint(p, x1, y1);
+  if (x1 == x2 && y1 == y2) {
+    MaskPlacement whole = p;
+    whole.x = truncf(p.x);
+    whole.y = truncf(p.y);
+    return MaskHitsPoint(whole, x1, y1);
+  }
   const LocalMap map(*this, p);
   auto sample = [&](float x, float y) {
     float lx, ly;

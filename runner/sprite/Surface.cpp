@@ -19,6 +19,8 @@
 #include "runner/gfx/RenderTarget.h"
 #include "runner/gfx/Texture.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/room/Room_Gui.h"
 #include "runner/sprite/Draw.h"
 
 namespace {
@@ -263,11 +265,9 @@ bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
     return false;
   }
   if (stage != 0) {
-    if (real) {
-      g_S.current[stage] = id;
-      GR_SetRenderTarget(stage, colourGpu, nullptr);
-    }
-    return true;
+    if (!real) return true;
+    g_S.current[stage] = id;
+    return GR_SetRenderTarget(stage, colourGpu, nullptr);
   }
 
   SurfaceStackEntry& e = g_S.stack[g_S.stackCount++];
@@ -324,6 +324,11 @@ bool Surface_ResetTarget() {
   std::memcpy(g_S.current, e.colour, sizeof e.colour);
   g_S.currentDepth = e.depth;
   GR_SetSpriteCull(e.spriteCull);
+  // The last pop of the GUI pass goes back to the GUI view as it is now.
+  if (g_S.stackCount == 0 && g_RoomDraw.guiPass) {
+    Draw_RestoreGuiTransform();
+    return true;
+  }
   if (changes) {
     GR_SetViewport(e.viewport.x, e.viewport.y, e.viewport.w, e.viewport.h);
     GR_SetViewArea(e.view.x, e.view.y, e.view.w, e.view.h, e.view.angle);

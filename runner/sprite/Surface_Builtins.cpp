@@ -8,12 +8,14 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferGraphics.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Surface.h"
@@ -112,7 +114,9 @@ BUILTIN(F_SurfaceCreate) {
       return;
     }
   }
-  ResultSurface(result, Surface_Create(w, h, -1, format));
+  const int32_t id = Surface_Create(w, h, -1, format);
+  ResultSurface(result, id);
+  Debug_QueueMessage(kDebugMessageGraphics, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 BUILTIN(F_SurfaceCreateExt) {
@@ -132,6 +136,7 @@ BUILTIN(F_SurfaceFree) {
     return;
   }
   Surface_Free(id, false);
+  Debug_QueueMessage(kDebugMessageGraphics, "Free surface (id %i)", id);
 }
 
 BUILTIN(F_SurfaceExists) {
@@ -161,7 +166,9 @@ BUILTIN(F_SurfaceResize) {
     Error_ReportRuntime("Surface does not exist");
     return;
   }
+  // A resize refused (surface in use) or failed answers 0, not success.
   if (Surface_Resize(id, w, h)) Value_InitReal(result, 1);
+  Debug_QueueMessage(kDebugMessageGraphics, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
 BUILTIN(F_SurfaceGetWidth) { Value_InitReal(result, Surface_GetWidth(SurfaceArg(args, 0))); }
@@ -295,11 +302,12 @@ void SaveScreen(const char* file, int x, int y, int w, int h) {
   delete[] px;
 }
 
+// The part of the window the application surface is drawn to.
 BUILTIN(F_ScreenSave) {
   Value_InitUndefined(result);
-  int w = 0, h = 0;
-  GR_GetBackBufferSize(&w, &h);
-  SaveScreen(Arg_GetString(args, 0), 0, 0, w, h);
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
+  SaveScreen(Arg_GetString(args, 0), left, top, right - left, bottom - top);
 }
 
 BUILTIN(F_ScreenSavePart) {

@@ -229,7 +229,8 @@ bool VectorShapes_Parse(const uint8_t* block, size_t size, VectorShapes* out) {
   out->frames.resize(frames);
   for (VectorFrame& f : out->frames) {
     const uint32_t entries = r.U32();
-    for (int i = 0; i < 4; ++i) r.F32();  // bounds
+    f.left = r.F32() * 0.05f, f.right = r.F32() * 0.05f;
+    f.top = r.F32() * 0.05f, f.bottom = r.F32() * 0.05f;
     if (!r.Fits(entries, 25)) return false;
     f.entries.resize(entries);
     for (VectorDisplayEntry& e : f.entries) {

@@ -56,6 +56,7 @@ struct VectorDisplayEntry {
 
 struct VectorFrame {
   std::vector<VectorDisplayEntry> entries;
+  float left = 0, right = 0, top = 0, bottom = 0;  // pixels
 };
 
 struct VectorItem {

@@ -1045,6 +1045,18 @@ TEST_F(DebugLink, TextureFlushIsToldUnlessTheLinkIsDisabled) {
     }
 }
 
+// The surface built-ins tell the debugger what they make, free and resize.
+TEST_F(DebugLink, SurfaceChangesAreToldAsGraphicsMessages) {
+    Client client(Debug_ListenPort());
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);  // connected
+    CallBuiltin("surface_create", {Real(8), Real(4)});  // no device here: no surface is made
+    CallBuiltin("surface_free", {Real(5)});
+    CallBuiltin("surface_free", {Real(-1)});  // nothing
+    EXPECT_EQ(GameFlowMessages(client, kDebugMessageGraphics),
+              (std::vector<std::string>{"Create 8x4 surface (id -1)", "Free surface (id 5)"}));
+}
+
 // game_restart tells the debugger, unless the link is disabled; while a
 // restart the debugger asked for is under way, game_end runs no end script
 // and leaves the restart to happen.

@@ -249,7 +249,9 @@ TEST_F(ExtensionRecords, RecordsKeepWhatTheChunkSays) {
     extchunk::Package first{"Services"};
     first.files = {{"a.so", "start", "stop", {{"shared", 4, 2, "a_shared", {}}, {"wide", 5, 1, "a_wide", twenty}}},
                    {"b.so", nullptr, nullptr, {{"shared", 9, 2, "b_shared", {2}}, {"Case", 6, 2, "b_case", {}}}}};
-    first.options = {{"token", "YWJj", 2}, {"token", "ZGVm", 2}};
+    first.options = {{"token", "YWJj", 2},  {"token", "ZGVm", 2},     {"tenth", "MC4x", 1},
+                     {"big", "MTY3NzcyMTc=", 1}, {"answer", "NDI=", 1}, {"on", "VHJ1ZQ==", 0},
+                     {"lower", "dHJ1ZQ==", 0}};
     extchunk::Package absent{"Gone"};
     absent.absent = true;
     extchunk::Package second{"Services"};
@@ -284,6 +286,21 @@ TEST_F(ExtensionRecords, RecordsKeepWhatTheChunkSays) {
     // Answered texts stay valid for the run, kept once however often asked.
     EXPECT_EQ(Extension_GetVersionText("Services"), Extension_GetVersionText("Services"));
     EXPECT_STREQ(Extension_GetOptionText("Services", "token"), "abc");
+    // Reals at float precision with the runtime's text form; booleans only
+    // for "True"; names compared with their case.
+    struct Case {
+        const char* option;
+        double real;
+        const char* text;
+    };
+    const Case cases[] = {{"tenth", double(0.1f), "0.10"}, {"big", 16777216, "16777216"}, {"answer", 42, "42"},
+                          {"on", 1, "1"},                  {"lower", 0, "0"},           {"Token", 0, "undefined"},
+                          {"none", 0, "undefined"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Extension_GetOptionReal("Services", c.option), c.real) << c.option;
+        EXPECT_STREQ(Extension_GetOptionText("Services", c.option), c.text) << c.option;
+    }
+    EXPECT_STREQ(Extension_GetVersionText("services"), "undefined");
 }
 
 TEST_F(ExtensionRecords, ChunksThatPointOutsideThePackageAreRefused) {

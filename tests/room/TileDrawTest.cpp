@@ -4,6 +4,9 @@
 
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
+#include "runner/room/Background.h"
+#include "runner/sprite/Bitmap.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
@@ -81,6 +84,24 @@ protected:
         return rgba & 0xFFFFFF;
     }
 };
+
+// A record that carries a bitmap gets a texture and a page entry of its own;
+// freeing the texture gives the slot back.
+TEST_F(TileDraw, ABitmapRecordMakesItsOwnTextureAndPageEntry) {
+    CBackground b;
+    b.bitmap = new CBitmap32(4, 2, kRed);
+    b.CreateTexture();
+    ASSERT_GE(b.texture, 0);
+    const int32_t id = b.texture;
+    EXPECT_NE(GR_Texture_Lookup(id), nullptr);
+    b.CreateTexturePageEntry();
+    ASSERT_NE(b.entry, nullptr);
+    EXPECT_EQ(b.entry->texturePage, id);
+    EXPECT_EQ(b.entry->boundingWidth, 4);
+    b.FreeTexture();
+    EXPECT_EQ(b.texture, -1);
+    EXPECT_EQ(GR_Texture_Lookup(id), nullptr);
+}
 
 TEST_F(TileDraw, CellsShowTheirTilesWithMirrorAndRotate) {
     ASSERT_NE(EnterRow({1, 2, 2 | kTileMirror, 0}), nullptr);

@@ -145,6 +145,10 @@ TEST(WindowState, CaptionColourAndPause) {
     EXPECT_EQ(Call("window_get_caption").Text(), "Stage 1");
     Call("window_set_colour", {double(0x12345678)});
     EXPECT_EQ(Call("window_get_colour").Real(), double(0x345678));
+    // The mouse lock reads back as a bool value.
+    const Val locked = Call("window_mouse_get_locked");
+    EXPECT_EQ(Value_Kind(&locked.v), uint32_t(VALUE_BOOL));
+    EXPECT_EQ(locked.Real(), 0.0);
 
     EXPECT_EQ(Call("os_is_paused").Real(), 0.0);
     OsPause_Request();

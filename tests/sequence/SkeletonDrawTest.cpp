@@ -276,6 +276,24 @@ TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
   EXPECT_EQ(Pixel(21, 12), kGreen);
   EXPECT_EQ(Pixel(20, 13), kBlack);
 
+  // draw_sprite_ext of the instance's own sprite, called by the instance,
+  // draws the instance's skeleton with its attachment.
+  Draw_Clear(kBlack);
+  {
+    Call("draw_get_alpha");  // registers the drawing built-ins
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("draw_sprite_ext", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue args[9] = {SpriteRef(0), vt::Real(0), vt::Real(10), vt::Real(12), vt::Real(1),
+                      vt::Real(1),  vt::Real(0), vt::Real(0xFFFFFF), vt::Real(1)};
+    RValue result = vt::Undefined();
+    routine(&result, &inst, &inst, 9, args);
+    EXPECT_EQ(Draw_CurrentInstance, nullptr);
+  }
+  EXPECT_EQ(Pixel(18, 11), kRed);
+  EXPECT_EQ(Pixel(21, 12), kGreen);
+
   // Drawn as a copy elsewhere, the attachment comes along.
   Draw_Clear(kBlack);
   Skeleton_DrawInstanceCopy(s, "walk", nullptr, 0xFFFFFF, 1, 0, 10, 24, 1, 1, 0);

@@ -2,6 +2,9 @@
 // image_index, animation events reaching the instance, and the skeleton
 // built-ins on skins, attachments, slots and bones.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -565,6 +568,38 @@ TEST_F(SkeletonGame, BoundsAndSlotsAtAPoint) {
   Num(inst, "skeleton_find_slot", {vt::Real(60), vt::Real(60), vt::Real(list)});
   ASSERT_EQ(found->Size(), 1);
   EXPECT_STREQ(Value_GetText(found->GetItem(0)), "arm");
+}
+
+// A skeleton sprite given as an attachment's image: the line goes to the
+// output console (its "-output" file), not the debug console.
+TEST_F(SkeletonGame, NonBitmapAttachmentSpritesAreReportedOnTheOutputConsole) {
+  LoadSkeleton();
+  CInstance* inst = MakeSkeletonInstance();
+  char folder[] = "/tmp/kw_skelconsole_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string output = std::string(folder) + "/output.txt", debug = std::string(folder) + "/debug.txt";
+  Console_SetLogFiles(output.c_str(), debug.c_str());
+  const double made = Num(inst, "skeleton_attachment_create",
+                          {vt::Text("patch"), vt::Ref(REF_SPRITE, 0), vt::Real(0), vt::Real(0), vt::Real(0),
+                           vt::Real(1), vt::Real(1), vt::Real(0)});
+  Console_SetLogFiles(nullptr, nullptr);
+  auto read = [](const std::string& path) {
+    std::string text;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+      char buf[512];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+      fclose(f);
+    }
+    return text;
+  };
+  const std::string line = "ERROR: Sprite 'sSkel' is not valid for use as an attachment (must be a bitmap)";
+  EXPECT_NE(read(output).find(line), std::string::npos);
+  EXPECT_EQ(read(debug).find(line), std::string::npos);
+  EXPECT_EQ(made, -1);
+  remove(output.c_str());
+  remove(debug.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

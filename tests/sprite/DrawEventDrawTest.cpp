@@ -4,6 +4,7 @@
 
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/object/RunningGameFixture.h"
 
@@ -47,6 +48,13 @@ TEST_F(DrawEvent, FramesWithTheDrawEventOffNeitherDrawNorPresent) {
   Frame();
   EXPECT_EQ(Log(), (std::vector<std::string>{"step", "draw"}));
   EXPECT_EQ(GR_PresentCount(), presents + 1);
+}
+
+// Game preparation starts the game in the default draw colour.
+TEST_F(DrawEvent, GamePreparationRestoresTheDefaultDrawColour) {
+  Draw_SetColour(0x0000FF);
+  Game_Prepare();
+  EXPECT_EQ(Draw_GetColour(), DefaultDrawColour);
 }
 
 }  // namespace

@@ -117,6 +117,13 @@ TEST(SpriteMaskHits, CasesOfBothModes) {
   // A one-point line is the point test.
   EXPECT_EQ(ring.MaskHitsLine(r, 8.5f, 8.5f, 8.5f, 8.5f), ring.MaskHitsPoint(r, 8.5f, 8.5f));
   EXPECT_EQ(ring.MaskHitsLine(r, 10.5f, 10.5f, 10.5f, 10.5f), ring.MaskHitsPoint(r, 10.5f, 10.5f));
+  // ... measured from the whole-pixel position: at x 10.6 the point 10.2 is
+  // local column 1 (solid) for the line, column 0 (clear) for the point test.
+  CSprite right;
+  Masked(&right, {".#"}, 1, 0);
+  const MaskPlacement fractional = Place(right, 10.6f, 0, 1, 1, 0);
+  EXPECT_TRUE(right.MaskHitsLine(fractional, 10.2f, 0.5f, 10.2f, 0.5f));
+  EXPECT_FALSE(right.MaskHitsPoint(fractional, 10.2f, 0.5f));
 
   // Ellipses: one inside the hole misses, one over the edge hits.
   const float hole[4] = {9, 9, 11, 11};

@@ -8,6 +8,9 @@
 #include "runner/io/BufferGraphics.h"
 #include "runner/io/BufferManager.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Draw.h"
+#include "runner/room/Room_Gui.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
 #include "tests/io/FileTestArea.h"
@@ -121,6 +124,22 @@ TEST_F(SurfaceTest, TheStackRestoresTargetViewportAndView) {
 
   EXPECT_EQ(Real("surface_reset_target", {}), 0);
   EXPECT_TRUE(Reported("Unbalanced surface stack. you are trying to pop a surface that has not been set."));
+}
+
+// In the GUI pass the last pop restores the GUI view, not what was saved.
+TEST_F(SurfaceTest, TheLastPopOfTheGuiPassRestoresTheGuiView) {
+  const int32_t a = Create(8, 8);
+  Draw_RestoreGuiTransform();
+  float gui[16];
+  GR_GetMatrix(MATRIX_PROJECTION, gui);
+  g_RoomDraw.guiPass = true;
+  GR_SetViewArea(5, 6, 20, 25, 0);  // not the GUI view
+  ASSERT_TRUE(Surface_SetTarget(a, -1));
+  ASSERT_TRUE(Surface_ResetTarget());
+  g_RoomDraw.guiPass = false;
+  float after[16];
+  GR_GetMatrix(MATRIX_PROJECTION, after);
+  EXPECT_EQ(std::memcmp(after, gui, sizeof after), 0);
 }
 
 TEST_F(SurfaceTest, NestingStopsAtTheDeviceAndStackLimits) {
@@ -359,6 +378,24 @@ TEST_F(SurfaceSaveTest, SavedPngsDecodeToTheDrawnPixels) {
   Value_Free(&name);
 
   EXPECT_FALSE(write_png_file("x.png", nullptr, 0, 0));
+}
+
+// screen_save keeps the part of the window the application surface fills.
+TEST_F(SurfaceSaveTest, ScreenSaveTakesTheApplicationSurfacesRectangle) {
+  const ApplicationSurface kept = g_AppSurface;
+  g_AppSurface.enabled = g_AppSurface.keepAspect = true;
+  g_AppSurface.width = kSize;
+  g_AppSurface.height = kSize / 2;
+  RValue name = vt::Text("screen.png");
+  Call("screen_save", {name});
+  Value_Free(&name);
+  g_AppSurface = kept;
+  const std::string shot = ReadFile(save + "/screen.png");
+  int w = 0, h = 0;
+  ASSERT_NE(PNG_DecodeToRGBA(shot.data(), shot.size(), &w, &h, false), nullptr);
+  PNG_ReleaseReader();
+  EXPECT_EQ(w, kSize);
+  EXPECT_EQ(h, kSize / 2);
 }
 
 }  // namespace

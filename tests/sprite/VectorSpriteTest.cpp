@@ -215,14 +215,14 @@ void Entry(Block* b, int32_t item, int32_t depth, int32_t clip, float tx) {
 // Item 0 a red 16 x 16 square, item 1 an 8 x 8 mask; one frame: the mask
 // over depths up to 5, the square at depth 2 (masked) and again 16 pixels to
 // the right at depth 6 (unmasked).
-Block MaskedFrame() {
+Block MaskedFrame(float frameLeft = 0, float frameRight = 0, float frameTop = 0, float frameBottom = 0) {
   Block b;
   b.U(0x80000000u).U(8);  // no image table, format 8
   b.U(2);
   SquareItem(&b, 10, 16, 16, Rgba(255, 0, 0, 255));
   SquareItem(&b, 11, 8, 8, Rgba(0, 255, 0, 255));
   b.U(0).U(1).F(0).F(640).F(0).F(320).U(0).U(32).U(16);  // kept, one frame, bounds, no masks
-  b.U(3).F(0).F(0).F(0).F(0);
+  b.U(3).F(frameLeft * 20).F(frameRight * 20).F(frameTop * 20).F(frameBottom * 20);
   Entry(&b, 1, 1, 5, 0);
   Entry(&b, 0, 2, 0, 0);
   Entry(&b, 0, 6, 0, 16);
@@ -255,6 +255,27 @@ TEST_F(VectorSprite, MaskingLayersClipTheEntriesUpToTheirDepth) {
     VectorShapes cut;
     EXPECT_FALSE(VectorShapes_Parse(b.bytes.data(), n, &cut)) << n;
   }
+}
+
+// A vector sprite's frame rectangle is its frame's bounds (kind 1) or the
+// shapes' bounds (kind 3), in the order left, top, right, bottom.
+TEST(VectorData, FrameRectsAreTheVectorBounds) {
+  const Block shapes = MaskedFrame(1, 30, 2, 15);
+  CSprite one;
+  one.kind = kSpriteKindVectorShapes;
+  ASSERT_TRUE(one.LoadVectorShapes(shapes.bytes.data(), shapes.bytes.size(), 0, 0));
+  float rect[4] = {-1, -1, -1, -1};
+  one.GetFrameRect(rect, 0);
+  EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{1, 2, 30, 15}));
+  one.GetFrameRect(rect, 1);  // past the last frame
+  EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{0, 0, 0, 0}));
+
+  const Block data = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
+  CSprite three;
+  three.kind = kSpriteKindVector;
+  ASSERT_TRUE(three.LoadVectorData(data.bytes.data(), data.bytes.size(), 0, 0));
+  three.GetFrameRect(rect, 0);
+  EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{0, 0, 8, 6}));
 }
 
 // A ".zbs" file (any case) given to sprite_add is a vector-shape sprite.
