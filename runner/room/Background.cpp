@@ -5,6 +5,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/PackageRead.h"
+#include "runner/gfx/Texture.h"
 #include "runner/run/TexturePages.h"
 #include "runner/sprite/Bitmap.h"
 
@@ -58,13 +59,17 @@ void CBackground::Reset() {
 }
 
 void CBackground::FreeTexture() {
-    // Textures of a background are only ever made from its bitmap, which no
-    // package record carries; the slot is forgotten with the record.
+    if (texture >= 0) GR_Texture_Free(texture);
     texture = -1;
 }
 
 void CBackground::CreateTexture() {
     FreeTexture();
+    // Only a background made from pixels at run time has a bitmap; a package
+    // record's image lies on a texture page of its own.
+    if (bitmap == nullptr) return;
+    texture = GR_Texture_CreateFromBitmap(bitmap);
+    if (preload && texture >= 0) GR_Texture_Prefetch(texture);
 }
 
 void CBackground::CreateTexturePageEntry() {
