@@ -63,9 +63,11 @@ void CBackground::FreeTexture() {
     texture = -1;
 }
 
-// Only a record that carries a bitmap gets a texture of its own.
+// Only a background made from pixels at run time has a bitmap and so a
+// texture of its own; a package record's image lies on a texture page.
 void CBackground::CreateTexture() {
     FreeTexture();
+    if (bitmap == nullptr) return;
     texture = GR_Texture_CreateFromBitmap(bitmap);
     if (preload && texture >= 0) GR_Texture_Prefetch(texture);
 }

@@ -9,6 +9,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Error.h"
@@ -17,6 +19,10 @@
 #include "runner/code/Code_Value.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/KeyframeStore.h"
+#include "runner/sequence/Sequence.h"
+#include "runner/sequence/SequenceTrack.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 
 namespace {
@@ -194,9 +200,27 @@ LAYER_BUILTIN(F_SpriteGetId) { ElementIdByName(r, argc, args, LAYER_ELEMENT_SPRI
     LAYER_BUILTIN(fn) {                                                                                   \
         if (CLayerElement* e = ElementOf(r, defaultResult, argc, wanted, args, LAYER_ELEMENT_SPRITE, kPlainCount, name))
 
-// Sprites here carry no frames track, so the image index is stored as given.
 SPRITE_EL(F_SpriteChange, "layer_sprite_change", -1, 2) e->sprite.sprite = Arg_GetInt32(args, 1); }
-SPRITE_EL(F_SpriteIndex, "layer_sprite_index", 0, 2) e->sprite.imageIndex = Arg_GetFloat(args, 1); }
+// A sprite whose own sequence has a frames track counts its images in that
+// track's keyframes: the index wraps into them and the element's head moves
+// to the same place in the keyframe it names. Any other index is stored as
+// given.
+SPRITE_EL(F_SpriteIndex, "layer_sprite_index", 0, 2) {
+    float v = Arg_GetFloat(args, 1);
+    const CSprite* sprite = Sprite_Get(e->sprite.sprite);
+    CSequenceBaseTrack* frames = sprite != nullptr ? Sequence_SpriteFramesTrack(sprite->sequence) : nullptr;
+    const IKeyframeStore* store = frames != nullptr ? frames->GetLinkedKeyframeStore() : nullptr;
+    const int32_t n = store != nullptr ? store->GetKeyframeCount() : 0;
+    if (n >= 1) {
+        v = WrapIndex(v, n);
+        // NaN stays NaN through the wrap: it names the first keyframe.
+        const int32_t k = v > 0 ? std::min(int32_t(v), n - 1) : 0;
+        const Keyframe* key = store->keyframes[size_t(k)];
+        e->sprite.headPosition = (v - float(k)) * key->length + key->time;
+    }
+    e->sprite.imageIndex = v;
+}
+}
 SPRITE_EL(F_SpriteSpeed, "layer_sprite_speed", -1, 2) e->sprite.imageSpeed = Arg_GetFloat(args, 1); }
 SPRITE_EL(F_SpriteX, "layer_sprite_x", -1, 2) e->sprite.x = Arg_GetFloat(args, 1); }
 SPRITE_EL(F_SpriteY, "layer_sprite_y", -1, 2) e->sprite.y = Arg_GetFloat(args, 1); }

@@ -20,6 +20,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Resource_Internal.h"
 #include "runner/room/Room.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
@@ -127,8 +128,8 @@ KW_RESOURCE_BUILTIN(F_SpriteGetBBoxBottom) {
     StrictGetter(result, args, [](const CSprite* s) { return s->bboxBottom; });
 }
 
-// Sprites driven by a sequence keep their speed in it; this runner reads no
-// sprite sequences, so the sprite's own settings are the speed.
+// A sprite driven by its own sequence plays at the sequence's speed, which
+// the getters give; any other sprite at its own.
 template <typename Field>
 void SpeedGetter(RValue* result, RValue* args, Field field) {
     int32_t index = -1;
@@ -138,11 +139,15 @@ void SpeedGetter(RValue* result, RValue* args, Field field) {
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetSpeed) {
-    SpeedGetter(result, args, [](const CSprite* s) { return s->playbackSpeed; });
+    SpeedGetter(result, args, [](const CSprite* s) {
+        return s->sequence != nullptr ? s->sequence->playbackSpeed : s->playbackSpeed;
+    });
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteGetSpeedType) {
-    SpeedGetter(result, args, [](const CSprite* s) { return s->playbackSpeedType; });
+    SpeedGetter(result, args, [](const CSprite* s) {
+        return s->sequence != nullptr ? s->sequence->speedType : s->playbackSpeedType;
+    });
 }
 
 // No texture page entry is handed out to game code: always 0.
@@ -202,6 +207,10 @@ KW_RESOURCE_BUILTIN(F_SpriteSetSpeed) {
     }
     s->playbackSpeed = speed;
     s->playbackSpeedType = type;
+    if (s->sequence != nullptr) {
+        s->sequence->playbackSpeed = speed;
+        s->sequence->speedType = type;
+    }
 }
 
 KW_RESOURCE_BUILTIN(F_SpriteSetAlphaFromSprite) {

@@ -781,15 +781,32 @@ void Draw_BackgroundElement(const DrawRegion& region, CLayer* layer, CLayerEleme
         RenderStateManager::PopState(false);
         return;
     }
-    struct V {
-        float x, y, z;
-        uint32_t c;
-    };
-    auto* v = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, kVertexFormatColour, 4));
-    v[0] = {-1, -1, 1, colour};
-    v[1] = {1, -1, 1, colour};
-    v[2] = {-1, 1, 1, colour};
-    v[3] = {1, 1, 1, colour};
+    const int textureStage = Shader_Current() >= 0 ? Shader_BaseTextureStage() : -1;
+    if (textureStage >= 0) {
+        // A game shader that samples a texture gets the one bound where it
+        // samples, with coordinates running 0..1 from the target's top-left.
+        struct TV {
+            float u, v;
+            uint32_t c;
+            float x, y, z;
+        };
+        auto* v = static_cast<TV*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, RenderStateManager::GetTexture(textureStage),
+                                                       kVertexFormatTextured, 4));
+        v[0] = {0, 1, colour, -1, -1, 1};
+        v[1] = {1, 1, colour, 1, -1, 1};
+        v[2] = {0, 0, colour, -1, 1, 1};
+        v[3] = {1, 0, colour, 1, 1, 1};
+    } else {
+        struct V {
+            float x, y, z;
+            uint32_t c;
+        };
+        auto* v = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, kVertexFormatColour, 4));
+        v[0] = {-1, -1, 1, colour};
+        v[1] = {1, -1, 1, colour};
+        v[2] = {-1, 1, 1, colour};
+        v[3] = {1, 1, 1, colour};
+    }
     Flush();
     GR_SetMatrices(world, view, projection);
     RenderStateManager::PopState(false);

@@ -113,7 +113,8 @@ bool TagManager::LoadFromChunk(const DataPackage_Chunk& chunk, bool* refused) {
     // A body too short for its version word reads as version 0.
     const uint32_t version = chunk.bodySize >= 4 ? r.U32(body) : 0;
     if (version != kTagsVersion) {
-        Console_Printf("unknown TAGS_VERSION:%d expected:%d\n", int(version), int(kTagsVersion));
+        // An error line: it goes to the error console, whose copy is the "-output" file.
+        OutputConsole->Output("unknown TAGS_VERSION:%d expected:%d\n", int(version), int(kTagsVersion));
         return false;
     }
     if (!r.ok || body + 8 > end) return Refuse("the header", refused);

@@ -17,6 +17,8 @@
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
+#include "runner/sequence/Skeleton.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -465,6 +467,28 @@ bool TilesetAnimation(int32_t tileset, int32_t* frames, int64_t* frameTime) {
 
 double FramesPerSecond() { return GameSpeed_GetFPS(&g_GameSpeed); }
 
+// The images a layer element counts in its sprite: a skeletal sprite's are
+// the frames of its default animation, made on a skeleton of its own that
+// lives only for the count (1 without skeleton data); 0 for no sprite.
+int32_t SpriteFrameCount(int32_t index) {
+    CSprite* sprite = Sprite_Get(index);
+    if (sprite == nullptr) return 0;
+    if (sprite->kind != kSpriteKindSkeleton) return sprite->frameCount;
+    const auto* data = static_cast<const CSkeletonSprite*>(sprite->skeleton);
+    if (data == nullptr || data->data == nullptr) return 1;
+    const CSkeletonInstance probe(sprite);
+    return int32_t(probe.GetAnimationFrameCount(sprite, 0));
+}
+
+// A sprite's own playback speed, and whether it counts per second.
+bool SpriteSpeed(int32_t index, float* speed, bool* perSecond) {
+    const CSprite* sprite = Sprite_Get(index);
+    if (sprite == nullptr) return false;
+    *speed = sprite->playbackSpeed;
+    *perSecond = sprite->playbackSpeedType == 0;
+    return true;
+}
+
 // Rows of the layer built-in table, in the order it registers them.
 const BuiltinEntry kLayerTilemapRows[] = {
     {"layer_tilemap_create", F_LayerTilemapCreate, 6},
@@ -545,6 +569,8 @@ CLayerElement* Tilemap_Find(CRoom* room, int32_t elementId, CLayer** layerOut) {
 
 void Tilemap_InstallHooks() {
     Tilemap_SetLookup(CollisionLookup);
+    g_LayerAssetHooks.spriteFrameCount = SpriteFrameCount;
+    g_LayerAssetHooks.spriteSpeed = SpriteSpeed;
     g_LayerAssetHooks.tilesetAnimation = TilesetAnimation;
     g_LayerAssetHooks.fontCount = Font_Count;
     if (g_LayerAssetHooks.framesPerSecond == nullptr) g_LayerAssetHooks.framesPerSecond = FramesPerSecond;

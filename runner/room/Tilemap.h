@@ -32,6 +32,6 @@ CRoom* Tilemap_TargetRoom();
 // The tilemap element with that id in the room (null for any other kind).
 CLayerElement* Tilemap_Find(CRoom* room, int32_t elementId, CLayer** layerOut);
 
-// Installs the collision tests' tilemap lookup and the tileset animation
-// source of the per-frame layer upkeep.
+// Installs the collision tests' tilemap lookup and the sprite and tileset
+// sources (frame counts, speeds, animation) of the per-frame layer upkeep.
 void Tilemap_InstallHooks();

@@ -153,16 +153,38 @@ TEST_F(RoomDrawTest, LayersDrawFromTheHighestDepthToTheLowest) {
     EXPECT_EQ(Pixel(28, 28), 0u);
 }
 
-// A game shader painting everything it draws in plain green.
-pack::ShaderInfo GreenShader() {
+// A game shader for the batcher's textured vertices whose pixel stage
+// declares `uniforms` and sets o_Colour by `body`.
+pack::ShaderInfo PixelShader(const char* name, const std::string& uniforms, const std::string& body) {
     pack::ShaderInfo s;
-    s.name = "shGreen";
+    s.name = name;
     s.vertex = gfxtest::TexturedVertexStage();
-    s.pixel.glsl =
-        "#version 330 core\n"
-        "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
-        "void main() { o_Colour = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    s.pixel.glsl = "#version 330 core\n" + uniforms + "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n" +
+                   "void main() { " + body + " }\n";
     return s;
+}
+
+// A game shader painting everything it draws in plain green.
+pack::ShaderInfo GreenShader() { return PixelShader("shGreen", "", "o_Colour = vec4(0.0, 1.0, 0.0, 1.0);"); }
+
+// Shader 0 for the layer with that id, as game code sets it.
+void SetLayerShader(int32_t layerId) {
+    RValue shader;
+    Value_InitRefTyped(&shader, REF_SHADER, 0);
+    RValue layer;
+    Value_InitReal(&layer, layerId);
+    tiletest::Call("layer_shader", {layer, shader});
+}
+
+// Background layer 12 at depth 200 filled with a colour (0xAABBGGRR).
+pack::RoomLayerInfo ColourBackground(uint32_t colour) {
+    pack::RoomLayerInfo back;
+    back.name = "Background";
+    back.id = 12;
+    back.type = 1;
+    back.depth = 200;
+    back.background.colour = colour;
+    return back;
 }
 
 // The layer's shader is current while its elements draw and while the event
@@ -173,11 +195,7 @@ TEST_F(RoomDrawTest, A_LayersShaderDrawsItsElementsAndEvents) {
     room.instances = {{0, 0, kRed, 100001}, {16, 16, kBlue, 100002}, {0, 0, kWatcher, 100003}};
     room.layers = {InstanceLayer(10, 0, {100001, 100003}), InstanceLayer(11, 100, {100002})};
     ASSERT_TRUE(LoadRoom(room));
-    RValue shader;
-    Value_InitRefTyped(&shader, REF_SHADER, 0);
-    RValue layer;
-    Value_InitReal(&layer, 10);
-    tiletest::Call("layer_shader", {layer, shader});
+    SetLayerShader(10);
     Draw_Room();
     EXPECT_EQ(Pixel(2, 2), kGreenPixel);     // the red square, through the shader
     EXPECT_EQ(Pixel(20, 20), kBluePixel);    // the layer without a shader
@@ -189,17 +207,32 @@ TEST_F(RoomDrawTest, A_LayersShaderDrawsItsElementsAndEvents) {
 TEST_F(RoomDrawTest, BackgroundWithoutSpriteFillsTheView) {
     pack::RoomInfo room;
     room.instances = {{0, 0, kRed, 100001}};
-    pack::RoomLayerInfo back;
-    back.name = "Background";
-    back.id = 12;
-    back.type = 1;
-    back.depth = 200;
-    back.background.colour = 0xFF00FF00;
-    room.layers = {InstanceLayer(10, 0, {100001}), back};
+    room.layers = {InstanceLayer(10, 0, {100001}), ColourBackground(0xFF00FF00)};
     ASSERT_TRUE(LoadRoom(room));
     Draw_Room();
     EXPECT_EQ(Pixel(30, 30), kGreenPixel);
     EXPECT_EQ(Pixel(2, 2), kRedPixel);  // the instance layer above it
+}
+
+// Under a game shader that samples a texture, a background's colour fill
+// reaches the shader with texture coordinates running 0..1 across the target
+// from its top-left corner.
+TEST_F(RoomDrawTest, ABackgroundFillGivesATexturedShaderItsCoordinates) {
+    pack::ShaderInfo uv = PixelShader("shUv", "uniform sampler2D kw_BaseTexture;\n",
+                                      "o_Colour = vec4(v_Uv, texture(kw_BaseTexture, v_Uv).b, 1.0);");
+    uv.pixel.samplers = {{"kw_BaseTexture", 0}};
+    shaders = {uv};
+    pack::RoomInfo room;
+    room.layers = {ColourBackground(0xFF00FF00)};
+    ASSERT_TRUE(LoadRoom(room));
+    SetLayerShader(12);
+    Draw_Room();
+    const uint32_t topLeft = Pixel(0, 0), bottomRight = Pixel(kScreen - 1, kScreen - 1);
+    EXPECT_LT(topLeft & 0xFF, 16u);
+    EXPECT_LT((topLeft >> 8) & 0xFF, 16u);
+    EXPECT_GT(bottomRight & 0xFF, 240u);
+    EXPECT_GT((bottomRight >> 8) & 0xFF, 240u);
+    EXPECT_EQ(bottomRight >> 16, 0xFFu);  // the white texture where none is bound
 }
 
 // An opaque background colour fills the view with a clear, which shades no
@@ -222,15 +255,7 @@ TEST_F(RoomDrawTest, AnOpaqueBackgroundColourIsClearedAndATranslucentOneBlended)
         pack::RoomInfo room;
         room.instances = {{0, 0, kRed, 100001}};
         room.layers = {InstanceLayer(10, 0, {100001})};
-        if (c != nullptr) {
-            pack::RoomLayerInfo back;
-            back.name = "Background";
-            back.id = 12;
-            back.type = 1;
-            back.depth = 200;
-            back.background.colour = c->colour;
-            room.layers.push_back(back);
-        }
+        if (c != nullptr) room.layers.push_back(ColourBackground(c->colour));
         EXPECT_TRUE(LoadRoom(room));
         uint64_t shaded = 0;
         const bool counting = GR_D3D_Context()->BeginShadedPixelCount() == dev::kOk;

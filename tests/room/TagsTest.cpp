@@ -1,11 +1,16 @@
 // Asset tags: the TAGS chunk of a package built here, and the tag built-ins
 // reading, adding, removing and searching tags.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "runner/base/Console.h"
 #include "runner/room/TagManager.h"
 #include "tests/room/AssetFixture.h"
 #include "tools/pack/Chunks_Tags.h"
@@ -185,7 +190,17 @@ using TagChunk = AssetGame;
 TEST_F(TagChunk, OtherVersionIsPassedOver) {
     Extra extra;
     extra.write = [](pack::Builder& b) { pack::WriteTags(b, {"x"}, {{pack::AssetKey(1, 0), {"x"}}}, 2); };
-    ASSERT_TRUE(Load(extra));
+    // The version line is an error line: the error console's file gets it.
+    const std::string output = testing::TempDir() + "kw_tags_output_" + std::to_string(getpid()) + ".log";
+    std::remove(output.c_str());
+    Console_SetLogFiles(output.c_str(), nullptr);
+    const bool loaded = Load(extra);
+    Console_SetLogFiles(nullptr, nullptr);
+    std::ifstream file(output);
+    const std::string logged((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(output.c_str());
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(logged.find("unknown TAGS_VERSION:2 expected:1\n"), std::string::npos) << logged;
     EXPECT_TRUE(console.Has("unknown TAGS_VERSION:2 expected:1\n"));
     EXPECT_EQ(Call("asset_get_tags", {Arg("sPlayer")}).Length(), 0);
     // The empty store still takes tags.

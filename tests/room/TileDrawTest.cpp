@@ -6,9 +6,9 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/room/Background.h"
-#include "runner/sprite/Bitmap.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/Window.h"
+#include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Surface.h"
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Texture.h"
@@ -134,6 +134,34 @@ TEST_F(TileDraw, FirstFramePartDrawsMatchTheBatchedWay) {
     // A quarter turn clockwise: the tile's left (blue) half is now its top.
     EXPECT_EQ(Pixel(16, 1), kBlue);
     EXPECT_EQ(Pixel(16, 6), kGreen);
+}
+
+// A tileset made from pixels at run time gets a texture of its bitmap and an
+// entry of its own covering it, and its tiles draw from that texture.
+TEST_F(TileDraw, ATilesetMadeFromABitmapDrawsFromItsOwnTexture) {
+    ASSERT_NE(EnterRow({}), nullptr);
+    Draw_Room();
+    static const uint32_t kFrames[2] = {0, 1};
+    CBackground set;
+    set.bitmap = new CBitmap32(16, 8, kRed);
+    set.preload = true;
+    set.tileWidth = set.tileHeight = 8;
+    set.tileColumns = 2;
+    set.framesPerTile = 1;
+    set.tileCount = 2;
+    set.frames = kFrames;
+    set.CreateTexture();
+    ASSERT_GE(set.texture, 0);
+    const int32_t texture = set.texture;
+    set.CreateTexturePageEntry();
+    ASSERT_NE(set.entry, nullptr);
+    EXPECT_EQ(set.entry->texturePage, texture);
+    Draw_Tile(&set, 1, 0, 8, 16, 0);
+    EXPECT_EQ(Pixel(10, 18), kRed);
+    EXPECT_EQ(Pixel(2, 18), 0u);
+    set.Reset();
+    EXPECT_EQ(set.texture, -1);
+    EXPECT_EQ(GR_Texture_Lookup(texture), nullptr);
 }
 
 }  // namespace

@@ -101,9 +101,15 @@ protected:
         pack::SpriteInfo plain;
         plain.name = "sprPlain";
         plain.frames = {pack::Label()};
+        // Sprite 2: four frames and no sequence, one frame per game frame.
+        pack::SpriteInfo strip;
+        strip.name = "sprStrip";
+        strip.frames = std::vector<pack::Label>(4, pack::Label());
+        strip.playbackSpeed = 1;
+        strip.playbackSpeedType = 1;
         ASSERT_TRUE(Load({{"oSpriteListener", -1, {{7, 76, "kwl_Object_oSpriteListener_Other_76"}}}}, 1, {},
                          [&](pack::Builder& b) {
-                             pack::WriteSprites(b, {WalkSprite(), plain});
+                             pack::WriteSprites(b, {WalkSprite(), plain, strip});
                              pack::WriteSequences(b, {owner, driver});
                          }));
     }
@@ -154,6 +160,20 @@ TEST_F(SpriteSequence, SpriteGetInfoListsTheSequencesMessagesAndFrames) {
     EXPECT_EQ(GetReal(plain.obj, "frame_speed"), 30);
     Value_Free(&none);
     Value_Free(&plain);
+}
+
+// A sprite with its own sequence plays at the sequence's speed: the speed
+// built-ins read it there and set it there too.
+TEST_F(SpriteSequence, ASequencedSpritesSpeedIsItsSequences) {
+    Sprite_Get(0)->playbackSpeed = 5;  // the sprite's own setting, not the one it plays at
+    EXPECT_EQ(CallReal("sprite_get_speed", {vt::Real(0)}), 1);
+    EXPECT_EQ(CallReal("sprite_get_speed_type", {vt::Real(0)}), 0);
+    EXPECT_EQ(CallReal("sprite_get_speed", {vt::Real(1)}), 30);
+    CallReal("sprite_set_speed", {vt::Real(0), vt::Real(12), vt::Real(1)});
+    EXPECT_EQ(Sprite_Get(0)->sequence->playbackSpeed, 12);
+    EXPECT_EQ(Sprite_Get(0)->sequence->speedType, 1);
+    EXPECT_EQ(CallReal("sprite_get_speed", {vt::Real(0)}), 12);
+    EXPECT_EQ(CallReal("sprite_get_speed_type", {vt::Real(0)}), 1);
 }
 
 TEST_F(SpriteSequence, AGraphicTrackQueuesTheMessageKeysItsSpriteCrosses) {
@@ -218,6 +238,47 @@ TEST_F(SpriteSequence, ASpriteElementPlaysItsSpritesSequence) {
     EXPECT_FLOAT_EQ(e->sprite.imageIndex, 5);
     for (int step = 0; step < 8; ++step) CurrentRoom->UpdateLayers();  // 20 wraps to 0
     EXPECT_FLOAT_EQ(e->sprite.headPosition, 0);
+}
+
+// layer_sprite_index counts a sequenced sprite's images in its frames
+// track's keyframes and moves the element's head with it; another sprite's
+// index is stored as given.
+TEST_F(SpriteSequence, ASpriteElementsIndexMovesItsHeadThroughTheFramesKeys) {
+    CallReal("layer_create", {vt::Real(0), vt::Text("Sprites")});
+    const double id = CallReal("layer_sprite_create", {vt::Text("Sprites"), vt::Real(0), vt::Real(0), vt::Real(0)});
+    const double other = CallReal("layer_sprite_create", {vt::Text("Sprites"), vt::Real(0), vt::Real(0), vt::Real(2)});
+    CLayerElement* e = CurrentRoom->GetLayerElement(int32_t(id));
+    ASSERT_NE(e, nullptr);
+    struct Case {
+        double index;
+        float stored, head;
+    };
+    // Two keyframes: at 0 and at 10, ten frames each.
+    for (const Case& c : {Case{0.5, 0.5f, 5}, Case{-1, 1, 10}, Case{3.25, 1.25f, 12.5f}, Case{2, 0, 0}}) {
+        CallReal("layer_sprite_index", {vt::Real(id), vt::Real(c.index)});
+        EXPECT_FLOAT_EQ(e->sprite.imageIndex, c.stored) << c.index;
+        EXPECT_FLOAT_EQ(e->sprite.headPosition, c.head) << c.index;
+    }
+    CallReal("layer_sprite_index", {vt::Real(other), vt::Real(5.5)});
+    EXPECT_EQ(CallReal("layer_sprite_get_index", {vt::Real(other)}), 5.5);
+    EXPECT_FLOAT_EQ(CurrentRoom->GetLayerElement(int32_t(other))->sprite.headPosition, 0);
+}
+
+// Backgrounds and plain sprite elements count and play their sprite's own
+// frames.
+TEST_F(SpriteSequence, LayerElementsCountAndPlayTheirSpritesFrames) {
+    GameSpeed_SetFPS(&g_GameSpeed, 30);
+    CallReal("layer_create", {vt::Real(0), vt::Text("Things")});
+    const double bg = CallReal("layer_background_create", {vt::Text("Things"), vt::Real(0)});
+    const double strip = CallReal("layer_sprite_create", {vt::Text("Things"), vt::Real(0), vt::Real(0), vt::Real(2)});
+    // Sprite 0 has six images.
+    for (auto [in, out] : {std::pair{7.0, 1.0}, {-1.0, 5.0}, {2.5, 2.5}}) {
+        CallReal("layer_background_index", {vt::Real(bg), vt::Real(in)});
+        EXPECT_EQ(CallReal("layer_background_get_index", {vt::Real(bg)}), out) << in;
+    }
+    // One of sprite 2's four frames a step, wrapping after the last.
+    for (int step = 0; step < 5; ++step) CurrentRoom->UpdateLayers();
+    EXPECT_EQ(CallReal("layer_sprite_get_index", {vt::Real(strip)}), 1);
 }
 
 TEST_F(SpriteSequence, AnInstanceTrackReadsFramesThroughTheInstancesSpriteSequence) {
