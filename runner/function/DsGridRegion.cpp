@@ -70,7 +70,7 @@ void BestOf(RValue* result, bool max, const char* warning, Walk&& walk) {
         return true;
     });
     if (best == nullptr) return;
-    if (mixed && warning != nullptr) Console_Printf("%s", warning);
+    if (mixed && warning != nullptr) OutputConsole->Output("%s", warning);
     Value_Free(result);
     Value_Copy(result, best);
     result->kind &= kValueKindMask;

@@ -67,9 +67,6 @@ ArrayData* Array_NewResult(RValue* result);
 int Array_CompareAscending(const RValue* a, const RValue* b);
 int Array_CompareDescending(const RValue* a, const RValue* b);
 
-// Registers every array built-in, in the order their registry rows keep.
-void Array_RegisterBuiltins();
-
 // ---- the built-ins (registry routines) ----
 
 #define KW_ARRAY_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)

@@ -13,8 +13,10 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Operators.h"
 #include "runner/code/Code_Value.h"
+#include "runner/function/Function_Array.h"
 #include "runner/function/Function_Method.h"
 #include "runner/function/Function_Random.h"
+#include "runner/function/Function_String.h"
 #include "runner/function/Function_Type.h"
 
 namespace {
@@ -424,6 +426,8 @@ void Array_SetChecked(RValue* arrayValue, int32_t index, RValue* value) {
 
 // ---- registration ----
 
+// The math, type, method, random, array and string rows, in the order that
+// fixes their registry indices relative to each other.
 void Math_RegisterBuiltins() {
     Builtin_Register("is_bool", F_IsBool, 1);
     Builtin_Register("is_real", F_IsReal, 1);
@@ -447,6 +451,54 @@ void Math_RegisterBuiltins() {
     Builtin_Register("typeof", F_TypeOf, 1);
     Builtin_Register("instanceof", F_InstanceOf, 1);
     Builtin_Register("is_instanceof", F_IsInstanceOf, 2);
+    Builtin_Register("array_length", F_ArrayLength, 1);
+    Builtin_Register("array_length_1d", F_ArrayLength, 1);
+    Builtin_Register("array_length_2d", F_ArrayLength2D, 2);
+    Builtin_Register("array_height_2d", F_ArrayHeight2D, 1);
+    Builtin_Register("array_get", F_ArrayGet, 2);
+    Builtin_Register("array_set", F_ArraySet, 3);
+    Builtin_Register("array_set_pre", F_ArraySetPre, 3);
+    Builtin_Register("array_set_post", F_ArraySetPost, 3);
+    Builtin_Register("array_get_2D", F_ArrayGet2D, 2);
+    Builtin_Register("array_set_2D", F_ArraySet2D, 3);
+    Builtin_Register("array_set_2D_pre", F_ArraySet2DPre, 3);
+    Builtin_Register("array_set_2D_post", F_ArraySet2DPost, 3);
+    Builtin_Register("array_equals", F_ArrayEquals, 2);
+    Builtin_Register("array_create", F_ArrayCreate, -1);
+    Builtin_Register("array_copy", F_ArrayCopy, 5);
+    Builtin_Register("array_resize", F_ArrayResize, 2);
+    Builtin_Register("array_push", F_ArrayPush, -1);
+    Builtin_Register("array_pop", F_ArrayPop, 1);
+    Builtin_Register("array_shift", F_ArrayShift, 1);
+    Builtin_Register("array_insert", F_ArrayInsert, -1);
+    Builtin_Register("array_delete", F_ArrayDelete, 3);
+    Builtin_Register("array_sort", F_ArraySort, 2);
+    Builtin_Register("array_shuffle", F_ArrayShuffle, -1);
+    Builtin_Register("array_shuffle_ext", F_ArrayShuffleExt, -1);
+    Builtin_Register("array_first", F_ArrayFirst, 1);
+    Builtin_Register("array_last", F_ArrayLast, 1);
+    Builtin_Register("array_create_ext", F_ArrayCreateExt, 2);
+    Builtin_Register("array_find_index", F_ArrayFindIndex, -1);
+    Builtin_Register("array_get_index", F_ArrayGetIndex, -1);
+    Builtin_Register("array_contains", F_ArrayContains, -1);
+    Builtin_Register("array_contains_ext", F_ArrayContainsExt, -1);
+    Builtin_Register("array_any", F_ArrayAny, -1);
+    Builtin_Register("array_all", F_ArrayAll, -1);
+    Builtin_Register("array_foreach", F_ArrayForeach, -1);
+    Builtin_Register("array_reduce", F_ArrayReduce, -1);
+    Builtin_Register("array_filter", F_ArrayFilter, -1);
+    Builtin_Register("array_filter_ext", F_ArrayFilterExt, -1);
+    Builtin_Register("array_map", F_ArrayMap, -1);
+    Builtin_Register("array_map_ext", F_ArrayMapExt, -1);
+    Builtin_Register("array_copy_while", F_ArrayCopyWhile, -1);
+    Builtin_Register("array_unique", F_ArrayUnique, -1);
+    Builtin_Register("array_unique_ext", F_ArrayUniqueExt, -1);
+    Builtin_Register("array_reverse", F_ArrayReverse, -1);
+    Builtin_Register("array_reverse_ext", F_ArrayReverseExt, -1);
+    Builtin_Register("array_concat", F_ArrayConcat, -1);
+    Builtin_Register("array_union", F_ArrayUnion, -1);
+    Builtin_Register("array_intersection", F_ArrayIntersection, -1);
+    Builtin_Register("@@array_set_owner@@", F_ArraySetOwner, 1);
     Builtin_Register("random", F_Random, 1);
     Builtin_Register("random_range", F_RandomRange, 2);
     Builtin_Register("irandom", F_IRandom, 1);
@@ -494,12 +546,50 @@ void Math_RegisterBuiltins() {
     Builtin_Register("lerp", F_MathLerp, 3);
     Builtin_Register("real", F_Real, 1);
     Builtin_Register("bool", F_Bool, 1);
+    Builtin_Register("string", F_String, -1);
     Builtin_Register("int64", F_Int64, 1);
     Builtin_Register("ptr", F_Ptr, 1);
     Builtin_Register("handle_parse", F_HandleParse, 1);
+    Builtin_Register("string_format", F_StringFormat, 3);
     Builtin_Register("chr", F_Chr, 1);
     Builtin_Register("ansi_char", F_AnsiChar, 1);
     Builtin_Register("ord", F_Ord, 1);
+    Builtin_Register("string_length", F_StringLength, 1);
+    Builtin_Register("string_pos", F_StringPos, 2);
+    Builtin_Register("string_pos_ext", F_StringPosExt, 3);
+    Builtin_Register("string_last_pos", F_StringLastPos, 2);
+    Builtin_Register("string_last_pos_ext", F_StringLastPosExt, 3);
+    Builtin_Register("string_copy", F_StringCopy, 3);
+    Builtin_Register("string_char_at", F_StringCharAt, 2);
+    Builtin_Register("string_ord_at", F_StringOrdAt, 2);
+    Builtin_Register("string_byte_length", F_StringByteLength, 1);
+    Builtin_Register("string_byte_at", F_StringByteAt, 2);
+    Builtin_Register("string_set_byte_at", F_StringSetByteAt, 3);
+    Builtin_Register("string_delete", F_StringDelete, 3);
+    Builtin_Register("string_insert", F_StringInsert, 3);
+    Builtin_Register("string_lower", F_StringLower, 1);
+    Builtin_Register("string_upper", F_StringUpper, 1);
+    Builtin_Register("string_repeat", F_StringRepeat, 2);
+    Builtin_Register("string_letters", F_StringLetters, 1);
+    Builtin_Register("string_digits", F_StringDigits, 1);
+    Builtin_Register("string_lettersdigits", F_StringLettersDigits, 1);
+    Builtin_Register("string_replace", F_StringReplace, 3);
+    Builtin_Register("string_replace_all", F_StringReplaceAll, 3);
+    Builtin_Register("string_count", F_StringCount, 2);
+    Builtin_Register("string_hash_to_newline", F_StringHashToNewline, 1);
+    Builtin_Register("string_ext", F_StringExt, 2);
+    Builtin_Register("string_trim_start", F_StringTrimStart, 1);
+    Builtin_Register("string_trim_end", F_StringTrimEnd, 1);
+    Builtin_Register("string_trim", F_StringTrim, 1);
+    Builtin_Register("string_starts_with", F_StringStartsWith, 2);
+    Builtin_Register("string_ends_with", F_StringEndsWith, 2);
+    Builtin_Register("string_split", F_StringSplit, -1);
+    Builtin_Register("string_split_ext", F_StringSplitExt, -1);
+    Builtin_Register("string_join", F_StringJoin, -1);
+    Builtin_Register("string_join_ext", F_StringJoinExt, -1);
+    Builtin_Register("string_concat", F_StringConcat, -1);
+    Builtin_Register("string_concat_ext", F_StringConcatExt, -1);
+    Builtin_Register("string_foreach", F_StringForeach, -1);
     Builtin_Register("point_distance", F_MathPointDistance, 4);
     Builtin_Register("point_direction", F_MathPointDirection, 4);
     Builtin_Register("lengthdir_x", F_MathLengthDirX, 2);

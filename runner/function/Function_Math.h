@@ -17,9 +17,9 @@
 struct RValue;
 class ZBObjectBase;
 
-// Appends the rows of the general built-ins in their fixed order: type checks,
-// methods, random numbers, math, weak references (the array and string rows
-// that share this group are registered by their own modules).
+// Appends the 178 rows of the general built-ins in their fixed order: type
+// checks, methods, arrays, random numbers, math, conversions, strings, vectors
+// and weak references.
 void Math_RegisterBuiltins();
 
 // ---- direct-call forms: plain values in and out, no argument errors ----

@@ -14,6 +14,7 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/function/Function_Extension.h"
 #include "runner/function/Function_Variable.h"
+#include "runner/font/FlexPanel_Builtins.h"
 #include "runner/function/Gif.h"
 #include "runner/object/Event_Builtins.h"
 #include "runner/run/DataPackage.h"
@@ -245,6 +246,8 @@ const MiscRow* MiscFunctions_Rows(int* count) {
 }
 
 void MiscFunctions_RegisterBuiltins() {
+    // The flex-panel rows come just before this module's own.
+    FlexPanel_RegisterBuiltins();
     const bool noExternals = (g_GameHeader.optionFlags & kNoExternalFunctions) != 0;
     for (const MiscRow& row : kRows) {
         if (row.external && noExternals) continue;

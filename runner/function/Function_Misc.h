@@ -24,7 +24,8 @@ struct MiscRow {
 // The rows in registry order, external rows included.
 const MiscRow* MiscFunctions_Rows(int* count);
 
-// Appends the rows through Builtin_Register, leaving out the external_* rows
+// Runs the flex-panel registration, then appends the rows through
+// Builtin_Register, leaving out the external_* rows
 // when bit 0x1000 of the game header's option flags is set (read at the call,
 // so the game header must have been read first).
 void MiscFunctions_RegisterBuiltins();

@@ -44,9 +44,6 @@ double String_ByteAt(const char* text, int32_t position);
 // result is left undefined.
 void String_SetResult(RValue* result, const char* bytes, size_t n);
 
-// Registers every string built-in, in the order their registry rows keep.
-void String_RegisterBuiltins();
-
 // ---- the built-ins (registry routines) ----
 
 #define KW_STRING_BUILTIN(name) \

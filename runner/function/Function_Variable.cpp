@@ -197,20 +197,6 @@ std::vector<int32_t> MapIds(ZBObjectBase* target) {
 // forms that bypass setters do.
 RValue* DirectSlot(ZBObjectBase* target, int32_t id) { return target->GetOrCreateVarSlot(id); }
 
-// Builds a method from an argument, as the callback built-ins take it: a
-// method value itself, or a function id made into an unbound method; else
-// reports and gives false.
-bool MethodArgument(RValue* args, int i, RValue* out) {
-    const RValue* v = &args[i];
-    if (Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD) {
-        Value_Copy(out, v);
-        return true;
-    }
-    if (Value_IsScriptOrMethod(v) && Value_MakeFunctionMethod(out, Value_ToInt32(v))) return true;
-    Error_ReportRuntime("%s :: argument %d is neither a method or a function", Builtin_GetName(g_CurrentBuiltin), i + 1);
-    return false;
-}
-
 }  // namespace
 
 #define ROUTINE(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
@@ -335,13 +321,16 @@ ROUTINE(F_StructForeach) {
         return;
     }
     ZBObjectBase* s = args[0].obj;
+    RValue* function = Arg_GetMethod(args, 1, self, other);
+    if (function == nullptr) return;
     TempValue method;
-    if (!MethodArgument(args, 1, &method.v)) return;
+    Value_Copy(&method.v, function);
     if (s == nullptr) return;
     RootHold hold(s);
     // The ids are taken first and each member looked up again before its
     // call: a callback that adds or removes members changes the map under
-    // the walk.
+    // the walk. Each value goes to the function as a counted copy, so a
+    // callback that removes the member leaves its argument intact.
     for (int32_t id : MapIds(s)) {
         RValue* cell = s->FindVarById(id);
         if (cell == nullptr) continue;

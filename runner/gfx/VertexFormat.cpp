@@ -174,6 +174,8 @@ int VertexType_Size(int type) {
   }
 }
 
+int32_t VertexFormat_TableSize() { return kVertexFormatCustomBit + g_formats.sequence; }
+
 const VertexFormat* VertexFormat_Find(int id) {
   if (g_formats.cache && g_formats.cache->id == id) return g_formats.cache;
   auto it = g_formats.formats.find(id);

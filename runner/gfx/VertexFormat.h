@@ -36,6 +36,8 @@ struct VertexFormat {
 
 // The format of the id, or null.
 const VertexFormat* VertexFormat_Find(int id);
+// One past the highest id a format has been given (ids only grow).
+int32_t VertexFormat_TableSize();
 bool VertexFormat_SameLayout(const VertexFormat* a, const VertexFormat* b);
 // Flushes the batch and removes every format (game restart, tests).
 void VertexFormat_DeleteAll();

@@ -321,7 +321,6 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "3D..") == 0) Graphics3D_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Graphic..") == 0) Sprite_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Graphic..") == 0) DebugView_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Math..") == 0) { Array_RegisterBuiltins(); String_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
     if (!registered && std::strcmp(group, "Game..") == 0) { Motion_RegisterBuiltins(); MotionGrid_RegisterBuiltins(); InstanceCopy_RegisterBuiltins(); }

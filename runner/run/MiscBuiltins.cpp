@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/font/FlexPanel_Builtins.h"
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
@@ -302,7 +301,6 @@ void RegisterVariable(const char* name, BuiltinVarRoutine getter) { BuiltinVar_P
 }  // namespace
 
 void Misc_RegisterBuiltins() {
-    FlexPanel_RegisterBuiltins();
     static const BuiltinRowSpec kRows[] = {
         {"application_surface_enable", F_AppSurfaceEnable, 1},
         {"application_surface_is_enabled", F_AppSurfaceIsEnabled, 0},

@@ -238,6 +238,7 @@ void Runner_InitSubsystems() {
     BuiltinVar_InitTable();
     Run_InitGlobals();
     Run_InstallInputServices();
+    Run_InstallHandleServices();
     Buffer_SetFileAccess(&kBufferFileAccess);
     DsSecure_InstallRunnerIo();
     TextureLoadManager::Init();

@@ -25,6 +25,10 @@ bool RunnerLoadGame(std::vector<uint8_t>* package);
 // built-in variable table. Run once before the first load.
 void Runner_InitSubsystems();
 
+// Installs what handle_parse asks of the areas that own each kind of handle:
+// asset names, data structures, instance ids, table sizes and time sources.
+void Run_InstallHandleServices();
+
 // The load of a package in the order start-up runs it: the first pass (the
 // header, whose window size the window is made with, built-ins, strings,
 // variable fix-ups) and the globals; later the chunk readers and the name

@@ -137,6 +137,8 @@ void Surface_Free(int32_t id, bool force) {
   g_S.table.erase(id);
 }
 
+int32_t Surface_TableSize() { return g_S.nextId; }
+
 bool Surface_Exists(int32_t id) { return Find(id) != nullptr; }
 SurfaceRecord* Surface_Get(int32_t id) { return Find(id); }
 

@@ -50,6 +50,8 @@ int32_t Surface_Create(int width, int height, int32_t id, int format);
 // Without force the application surface is left alone.
 void Surface_Free(int32_t id, bool force);
 bool Surface_Exists(int32_t id);
+// One past the highest id a surface has been given (ids are never reused).
+int32_t Surface_TableSize();
 SurfaceRecord* Surface_Get(int32_t id);
 // Every surface's record, in the surface table's order of ids.
 void Surface_ForEach(void (*visit)(const SurfaceRecord* record, void* user), void* user);

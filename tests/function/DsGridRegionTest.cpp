@@ -2,10 +2,16 @@
 // within and between grids, statistics with their warnings, and searches.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
+#include "runner/base/Console.h"
 #include "tests/function/DsTestFixtures.h"
 
 namespace {
@@ -81,6 +87,35 @@ TEST_F(DsGridArea, MaxAndMinWithMixedKinds) {
     Owned min;
     g.GetMin(&min.v, 0, 0, 0, 2);
     EXPECT_EQ(min.Real(), 3);
+}
+
+// The bounds message and the mixed-kinds warnings are game output: they go to
+// the output console (its "-output" file), not to the runner's log.
+TEST_F(DsGridArea, GridMessagesGoToTheOutputConsole) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kw_grid_console_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string output = (dir / "output.log").string();
+    const std::string debug = (dir / "debug.log").string();
+    Console_SetLogFiles(output.c_str(), debug.c_str());
+    CDS_Grid g(1, 2);
+    Fill(g, {Real(1), Text("a")});
+    RValue one = Real(1);
+    g.ApplyAt(7, DS_GRID_SET, 5, 0, &one);
+    Owned best;
+    g.GetMin(&best.v, 0, 0, 0, 1);
+    Console_SetLogFiles(nullptr, nullptr);
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read(output), "Grid 7, index out of bounds writing [5,0] - size is [1,2]\n"
+                            "Warning:: ds_grid_get_min called on grid with mix of strings and numerical values\n");
+    EXPECT_EQ(read(debug), "");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 TEST_F(DsGridArea, MeansAndSumsReadCellsTheirOwnWay) {

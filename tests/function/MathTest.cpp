@@ -69,6 +69,16 @@ TEST(CoreRegistration, RowsLandInTheirGroupsOnce) {
         Builtin_GetEntry(corefn::RowOf(row.sharesRoutineWith), nullptr, &shared, nullptr);
         EXPECT_EQ(routine, shared) << row.name;
     }
+    // The general rows form one run of 178 in which the array and string rows
+    // sit between the type, random and math rows.
+    EXPECT_EQ(corefn::RowOf("weak_ref_any_alive") - corefn::RowOf("is_bool"), 177);
+    const std::pair<const char*, const char*> neighbours[] = {
+        {"is_instanceof", "array_length"}, {"@@array_set_owner@@", "random"}, {"lerp", "real"},
+        {"bool", "string"},                {"handle_parse", "string_format"}, {"ord", "string_length"},
+        {"string_foreach", "point_distance"}};
+    for (const auto& [before, after] : neighbours) {
+        EXPECT_EQ(corefn::RowOf(before) + 1, corefn::RowOf(after)) << before;
+    }
 }
 
 TEST_F(MathTest, ResultsOfNumbersMatchTheRules) {

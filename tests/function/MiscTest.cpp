@@ -88,6 +88,8 @@ TEST(MiscRegistration, RowsFollowOneAnotherInTheListedOrder) {
     MiscFunctions_Rows(&count);
     EXPECT_EQ(count, kExpectedCount);
     const int32_t first = RowOf(kExpectedRows[0].name);
+    // The flex-panel rows end just before these.
+    EXPECT_EQ(RowOf("flexpanel_node_style_set_height") + 1, first);
     for (int i = 0; i < kExpectedCount; ++i) {
         int32_t id = -1;
         ASSERT_TRUE(Function_FindIdByName(kExpectedRows[i].name, &id)) << kExpectedRows[i].name;
@@ -118,7 +120,10 @@ void RegisterWithoutExternals() {
     }
     Function_FindIdByName("event_perform_object", &user);
     Function_FindIdByName("window_handle", &handle);
-    const bool ok = !externalFound && Builtin_Count() == 112 && handle == user + 1;
+    int32_t first = -1, flexLast = -1;
+    Function_FindIdByName("event_inherited", &first);
+    Function_FindIdByName("flexpanel_node_style_set_height", &flexLast);
+    const bool ok = !externalFound && Builtin_Count() - first == 112 && handle == user + 1 && flexLast + 1 == first;
     _exit(ok ? 0 : 1);
 }
 

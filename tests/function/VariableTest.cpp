@@ -238,7 +238,7 @@ TEST_F(VariableAccess, NamesSkipUnknownIdsAndForeachVisitsEachMember) {
     CallWith("struct_foreach", {s, Name("x")});
     ASSERT_EQ(vt::g_reports.size(), 2u);
     EXPECT_EQ(vt::g_reports[0], "struct_foreach :: argument 0 should be of type struct");
-    EXPECT_EQ(vt::g_reports[1], "struct_foreach :: argument 2 is neither a method or a function");
+    EXPECT_EQ(vt::g_reports[1], "struct_foreach :: argument 1 is neither a method or a function");
 }
 
 TEST_F(VariableAccess, StaticsGetAndSetWithLoopCheck) {

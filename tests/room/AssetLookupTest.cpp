@@ -208,6 +208,38 @@ TEST_F(AssetLookup, FromRefTakesOnlyAssetFamilies) {
     EXPECT_EQ(kind, -7);
 }
 
+// handle_parse checks its index against the running game's own tables.
+TEST_F(AssetLookup, HandleParseAsksTheGamesTables) {
+    Arg map = Call("ds_map_create");
+    Arg buffer = Call("buffer_create", {Arg(16.0), Arg(1.0), Arg(1.0)});
+    const std::string mapIndex = std::to_string(map.RefIndex());
+    const std::string bufferIndex = std::to_string(buffer.RefIndex());
+    const struct {
+        std::string text;
+        uint32_t type;
+        int32_t index;
+    } cases[] = {
+        {"ref sprite sOnly", REF_SPRITE, kOnlySprite},
+        {"ref sprite 3", REF_SPRITE, kOnlySprite},
+        {"ref sprite 40", REF_SPRITE, -1},
+        {"ref object oChild", REF_OBJECT, kChild},
+        {"ref object 4", REF_OBJECT, -1},  // a slot without an object
+        {"ref ds_map " + mapIndex, REF_DS_MAP, map.RefIndex()},
+        {"ref ds_map 77", REF_DS_MAP, -1},
+        {"ref buffer " + bufferIndex, REF_BUFFER, buffer.RefIndex()},
+        {"ref buffer 100000", REF_BUFFER, -1},
+        {"ref instance 99999", REF_INSTANCE, -4},
+    };
+    for (const auto& c : cases) {
+        Arg parsed = Call("handle_parse", {Arg(c.text.c_str())});
+        EXPECT_EQ(parsed.RefType(), c.type) << c.text;
+        EXPECT_EQ(parsed.RefIndex(), c.index) << c.text;
+    }
+    Call("buffer_delete", {buffer});
+    Call("ds_map_destroy", {map});
+    EXPECT_EQ(Reports(), 0);
+}
+
 // The resource rows come family by family, each family in its own order.
 TEST_F(AssetLookup, ResourceRowsAreRegisteredInFamilyOrder) {
     const char* const order[] = {
