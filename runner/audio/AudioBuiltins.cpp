@@ -34,6 +34,20 @@ double ClampPitch(double v) { return v > kMinPitch ? v : kMinPitch; }
 
 bool IsUndefined(const RValue& v) { return (v.kind & kValueKindMask) == VALUE_UNDEFINED; }
 
+// An int32 value (ids, masks, counts): the rows that answer one give it as a
+// 32-bit integer, not as a real.
+void InitInt32(RValue* v, int32_t i) {
+    v->bits = 0;
+    v->i32 = i;
+    v->flags = 0;
+    v->kind = VALUE_INT32;
+}
+
+void SetInt32(RValue* r, int32_t i) {
+    Value_Free(r);
+    InitInt32(r, i);
+}
+
 // The optional gain, offset, pitch and listener mask after `required` arguments;
 // none is read when there are more than required + 4.
 void ReadOptional(AudioPlayParams* p, int argc, const RValue* args, int required) {
@@ -130,7 +144,7 @@ void F_PlaySoundOn(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* ar
 
 // ---- sounds and voices ----
 
-void F_System(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetFromInt(r, 1); }
+void F_System(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue*) { SetInt32(r, 1); }
 void F_IsInitialised(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetBool(r, 1); }
 void F_IsAvailable(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
     Value_SetBool(r, Audio_Get<int32_t>("Audio_EngineIsAvailable", 0, ZBAL_EngineIsAvailable) != 0);
@@ -183,7 +197,7 @@ void F_SoundGetAsset(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
     Value_InitRefTyped(r, REF_SOUND, id);
 }
 void F_SoundGetGroup(RValue* r, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
-    Value_SetFromInt(r, int32_t(Audio_Get<uint32_t>("Audio_SoundGetGroupId", uint32_t(-1), ZBAL_AudioGetGroupId,
+    SetInt32(r, int32_t(Audio_Get<uint32_t>("Audio_SoundGetGroupId", uint32_t(-1), ZBAL_AudioGetGroupId,
                                               Arg_GetInt32(a, 0))));
 }
 void F_MasterGain(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
@@ -259,7 +273,7 @@ void SetStruct(RValue* r, ZBObjectBase* object) {
 
 AUDIO_BUILTIN(F_EmitterCreate) {
     (void)argc, (void)a;
-    Value_SetFromInt(r, Audio_Get<int32_t>("Audio_EmitterCreate", -1, ZBAL_EmitterCreate));
+    SetInt32(r, Audio_Get<int32_t>("Audio_EmitterCreate", -1, ZBAL_EmitterCreate));
 }
 AUDIO_BUILTIN(F_EmitterFree) { (void)r, (void)argc; Audio_Forward("Audio_EmitterFree", ZBAL_EmitterFree, Arg_GetInt32(a, 0)); }
 AUDIO_BUILTIN(F_EmitterExists) { (void)argc; Value_SetBool(r, EmitterExists(Arg_GetInt32(a, 0))); }
@@ -314,7 +328,7 @@ AUDIO_BUILTIN(F_EmitterPitch) {
 }
 AUDIO_BUILTIN(F_EmitterGetMask) {
     (void)argc;
-    Value_SetFromInt(r, int32_t(EmitterListenerMask(Arg_GetInt32(a, 0))));
+    SetInt32(r, int32_t(EmitterListenerMask(Arg_GetInt32(a, 0))));
 }
 AUDIO_BUILTIN(F_EmitterSetMask) {
     (void)r, (void)argc;
@@ -379,7 +393,7 @@ AUDIO_BUILTIN(F_ListenerGetData) {
                                     double(d[7]), nullptr, "lookat_z", double(d[8]), nullptr, "up_x", double(d[9]),
                                     nullptr, "up_y", double(d[10]), nullptr, "up_z", double(d[11]), nullptr);
     }
-    Value_SetFromInt(r, map);
+    SetInt32(r, map);
 }
 AUDIO_BUILTIN(F_SetMasterGain) {
     (void)r, (void)argc;
@@ -391,7 +405,7 @@ AUDIO_BUILTIN(F_GetMasterGain) {
 }
 AUDIO_BUILTIN(F_GetListenerMask) {
     (void)argc, (void)a;
-    Value_SetFromInt(r, Audio_Get<int32_t>("Audio_ListenerGetGlobalMask", 0, ZBAL_ListenerGetGlobalMask));
+    SetInt32(r, Audio_Get<int32_t>("Audio_ListenerGetGlobalMask", 0, ZBAL_ListenerGetGlobalMask));
 }
 AUDIO_BUILTIN(F_SetListenerMask) {
     (void)r, (void)argc;
@@ -416,7 +430,7 @@ AUDIO_BUILTIN(F_GetListenerCount) {
 
 AUDIO_BUILTIN(F_SoundGetMask) {
     (void)argc;
-    Value_SetFromInt(r, int32_t(Audio_Get<uint32_t>("Audio_SoundGetListenerMask", 0u, ZBAL_AudioGetListenerMask,
+    SetInt32(r, int32_t(Audio_Get<uint32_t>("Audio_SoundGetListenerMask", 0u, ZBAL_AudioGetListenerMask,
                                               Arg_GetInt32(a, 0))));
 }
 AUDIO_BUILTIN(F_SoundSetMask) {
@@ -462,12 +476,12 @@ AUDIO_BUILTIN(F_CreateBufferSound) {
 AUDIO_BUILTIN(F_FreeBufferSound) { (void)argc; Value_SetBool(r, Audio_BufferSoundFree(Arg_GetInt32(a, 0))); }
 AUDIO_BUILTIN(F_CreatePlayQueue) {
     (void)argc;
-    Value_SetFromInt(r, Audio_QueueCreate(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1), Arg_GetInt32(a, 2), true));
+    SetInt32(r, Audio_QueueCreate(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1), Arg_GetInt32(a, 2), true));
 }
 AUDIO_BUILTIN(F_FreePlayQueue) { (void)argc; Value_SetBool(r, Audio_QueueFree(Arg_GetInt32(a, 0))); }
 AUDIO_BUILTIN(F_QueueSound) {
     (void)argc;
-    Value_SetFromInt(r, Audio_QueueBuffer(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1), Arg_GetInt32(a, 2),
+    SetInt32(r, Audio_QueueBuffer(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1), Arg_GetInt32(a, 2),
                                           Arg_GetInt32(a, 3)));
 }
 void WallpaperCheck(const char* name) {
@@ -476,16 +490,16 @@ void WallpaperCheck(const char* name) {
 AUDIO_BUILTIN(F_StartRecording) {
     (void)argc;
     WallpaperCheck("audio_start_recording");
-    Value_SetFromInt(r, Audio_InputStart(Arg_GetInt32(a, 0)));
+    SetInt32(r, Audio_InputStart(Arg_GetInt32(a, 0)));
 }
 AUDIO_BUILTIN(F_StopRecording) {
     (void)argc;
     WallpaperCheck("audio_stop_recording");
-    Value_SetFromInt(r, Audio_InputStop(Arg_GetInt32(a, 0)));
+    SetInt32(r, Audio_InputStop(Arg_GetInt32(a, 0)));
 }
 AUDIO_BUILTIN(F_RecorderCount) {
     (void)argc, (void)a;
-    Value_SetFromInt(r, g_CommandLine.wallpaper ? 0 : Audio_InputGetCount());
+    SetInt32(r, g_CommandLine.wallpaper ? 0 : Audio_InputGetCount());
 }
 AUDIO_BUILTIN(F_RecorderInfo) {
     (void)argc;
@@ -502,14 +516,14 @@ AUDIO_BUILTIN(F_DestroyStream) { (void)argc; Value_SetReal(r, Audio_StreamFree(A
 AUDIO_BUILTIN(F_CreateSyncGroup) {
     (void)argc;
     const bool loop = Arg_GetReal(a, 0) > 0;
-    Value_SetFromInt(r, int32_t(Audio_Get<uint32_t>("Audio_SyncGroupCreate", uint32_t(-1), ZBAL_SyncGroupCreate, loop)));
+    SetInt32(r, int32_t(Audio_Get<uint32_t>("Audio_SyncGroupCreate", uint32_t(-1), ZBAL_SyncGroupCreate, loop)));
 }
 AUDIO_BUILTIN(F_DestroySyncGroup) { (void)r, (void)argc; Audio_Forward("Audio_SyncGroupFree", ZBAL_SyncGroupFree, Arg_GetInt32(a, 0)); }
 AUDIO_BUILTIN(F_PlayInSyncGroup) {
     (void)argc;
     const int32_t group = Arg_GetInt32(a, 0);
     const int32_t sound = SoundArg(a, 1);
-    Value_SetFromInt(r, int32_t(Audio_Get<uint32_t>("Audio_SyncGroupAddSound", uint32_t(-1), ZBAL_SyncGroupAddSound, group,
+    SetInt32(r, int32_t(Audio_Get<uint32_t>("Audio_SyncGroupAddSound", uint32_t(-1), ZBAL_SyncGroupAddSound, group,
                                               sound)));
 }
 AUDIO_BUILTIN(F_StartSyncGroup) { (void)r, (void)argc; Audio_Forward("Audio_SyncGroupPlay", ZBAL_SyncGroupPlay, Arg_GetInt32(a, 0)); }
@@ -541,7 +555,7 @@ void SetIntArray(RValue* r, const std::vector<int32_t>& ids, bool asNumbers) {
     for (size_t i = 0; i < ids.size(); ++i) {
         RValue v{};
         if (asNumbers) Value_InitReal(&v, ids[i]);
-        else Value_InitFromInt(&v, ids[i]);
+        else InitInt32(&v, ids[i]);
         Array_EnsureSlot(r, &v, nullptr, int32_t(i));
     }
 }

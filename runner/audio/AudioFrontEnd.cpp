@@ -267,6 +267,16 @@ std::vector<AudioSourceDebugInfo> Audio_EngineGetDebugInfo() {
     return records;
 }
 
+int32_t Audio_EngineGetNumEmitters(int32_t* highest, int32_t* size) {
+    if (!Audio_Guard("Audio_EngineGetNumEmitters")) return 0;
+    int32_t last = *highest, length = *size;
+    uint32_t active = 0;
+    if (Audio_CheckStatus(ZBAL_EngineGetNumEmitters(&last, &length, &active))) return 0;
+    *highest = last;
+    *size = length;
+    return int32_t(active);
+}
+
 void Audio_EngineSetDebugMode(bool on) {
     DebugOverlay_OpenWindows = on ? kOverlayShown | kOverlayAudio : 0;
     Audio_Forward("Audio_EngineSetDebugMode", ZBAL_EngineSetDebugMode, on ? 1 : 0);
@@ -299,23 +309,25 @@ void Audio_SoundList(std::vector<int32_t>* list) {
 // ---- buses and effects ----
 
 void Audio_BusSetParameter(int32_t handle, int32_t parameter, double value) {
-    Audio_CheckStatus(ZBAL_BusSetParameter(handle, parameter, value));
+    Audio_Forward("Audio_BusSetParameter", ZBAL_BusSetParameter, handle, parameter, value);
 }
 
 double Audio_BusGetParameter(int32_t handle, int32_t parameter) {
-    if (!AudioMixer_Get()) return 0.0;
-    double value = 0.0;
-    if (Audio_CheckStatus(ZBAL_BusGetParameter(handle, parameter, &value))) return 0.0;
-    return value;
+    return Audio_Get<double>("Audio_BusGetParameter", 0.0, ZBAL_BusGetParameter, handle, parameter);
 }
 
 AudioBusStruct* Audio_BusCreate() { return AudioBus_Create(); }
 
 void Audio_BusDestroy(AudioBusStruct* bus) {
-    if (g_state == kAudioShutDown) return;
     const int32_t handle = bus->GetHandle();
-    if (handle == 0) return;
-    Audio_CheckStatus(ZBAL_BusDestroy(handle));
+    // Bus structs may be collected after the library has ended, silently.
+    // Outside a running library the engine bus is left alone, but a struct
+    // that goes away never stays behind in the registry.
+    if (g_state == kAudioShutDown || !Audio_Guard("Audio_BusDestroy")) {
+        if (AudioBus_FindByHandle(handle) == bus) AudioBus_Unregister(handle);
+        return;
+    }
+    if (bus != AudioBus_GetMain()) Audio_CheckStatus(ZBAL_BusDestroy(handle));
     AudioBus_Unregister(handle);
 }
 

@@ -83,6 +83,9 @@ AudioDebugSignal Audio_EngineAcquireDebugSignal();
 void Audio_EngineReleaseDebugSignal();
 // One record per source; empty when the library is not running.
 std::vector<AudioSourceDebugInfo> Audio_EngineGetDebugInfo();
+// The number of active emitters; the highest slot holding an emitter and the
+// emitter array's size are written only while the library runs.
+int32_t Audio_EngineGetNumEmitters(int32_t* highest, int32_t* size);
 // Switches the library's debug mode; the overlay's window word becomes the
 // audio window alone (on) or nothing (off).
 void Audio_EngineSetDebugMode(bool on);
@@ -111,13 +114,13 @@ bool Audio_GroupLoad(int32_t group);
 // Hands every group file read since the last tick to the library.
 void Audio_GroupProcessLoaded();
 
-// Forwards to the library and reports a failure; reads give 0 while the
-// library has no mixer.
+// Guarded forwards to the library; a read gives 0 outside a running library.
 void Audio_BusSetParameter(int32_t handle, int32_t parameter, double value);
 double Audio_BusGetParameter(int32_t handle, int32_t parameter);
 // A new bus struct with its engine bus, or null.
 AudioBusStruct* Audio_BusCreate();
-// Destroys the struct's engine bus (never the main bus) and forgets its handle.
+// Destroys the struct's engine bus (never the main bus) and forgets its
+// handle; silent after shutdown, guarded otherwise.
 void Audio_BusDestroy(AudioBusStruct* bus);
 // A new effect struct of the type, with an optional initialiser; null for an unknown type.
 AudioEffectStruct* Audio_EffectStructCreate(int32_t type, ZBObjectBase* initialiser);

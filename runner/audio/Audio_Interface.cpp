@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/zbal/AudioPlatform.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
@@ -101,9 +102,9 @@ constexpr AudioThreadFunctions kThreads = {CreateThread, StopAndJoinThread, Slee
 }  // namespace
 
 void Audio_InstallPlatformCallbacks() {
-    ZBAL_SetAllocatorFunctions(&kAllocator);
-    ZBAL_SetFileSystemFunctions(&kFiles);
-    ZBAL_SetLoggingFunction(&kLogging);
-    ZBAL_SetMutexFunctions(&kMutex);
-    ZBAL_SetThreadFunctions(&kThreads);
+    Audio_CheckStatus(ZBAL_SetAllocatorFunctions(&kAllocator));
+    Audio_CheckStatus(ZBAL_SetFileSystemFunctions(&kFiles));
+    Audio_CheckStatus(ZBAL_SetLoggingFunction(&kLogging));
+    Audio_CheckStatus(ZBAL_SetMutexFunctions(&kMutex));
+    Audio_CheckStatus(ZBAL_SetThreadFunctions(&kThreads));
 }

@@ -19,6 +19,8 @@
 #include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioPlayParams.h"
 #include "runner/audio/AudioRuntimeSounds.h"
+#include "runner/audio/AudioStructs.h"
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
@@ -52,7 +54,8 @@ void LogEvent(const char* what, std::initializer_list<const char*> keys) {
 // Runs a built-in by name; gives its result as a number (strings and
 // undefined: NaN) and
 // its text in *text when asked.
-double Call(const char* name, std::initializer_list<double> arguments = {}, std::string* text = nullptr) {
+double Call(const char* name, std::initializer_list<double> arguments = {}, std::string* text = nullptr,
+            uint32_t* resultKind = nullptr, uint32_t* firstElementKind = nullptr) {
     int32_t id = -1;
     EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
     BuiltinRoutine routine = nullptr;
@@ -67,6 +70,11 @@ double Call(const char* name, std::initializer_list<double> arguments = {}, std:
     routine(&result.v, nullptr, nullptr, int(args.size()), args.data());
     if (text && Value_Kind(&result.v) == VALUE_STRING) *text = result.v.str->text;
     const uint32_t kind = Value_Kind(&result.v);
+    if (resultKind) *resultKind = kind;
+    if (firstElementKind && kind == VALUE_ARRAY) {
+        const RValue* first = Value_ArrayElementOrNull(&result.v, 0);
+        *firstElementKind = first ? Value_Kind(first) : VALUE_UNDEFINED;
+    }
     return kind == VALUE_STRING || kind == VALUE_UNDEFINED ? NAN : Value_ToReal(&result.v);
 }
 
@@ -239,6 +247,44 @@ TEST_F(AudioGame, PlayBuiltinsCheckTheirArgumentCount) {
     EXPECT_STREQ(Error_LastText(), "audio_play_sound_at requires at least 9 arguments");
 }
 
+// The rows that answer ids, masks and counts give 32-bit integers; the
+// others numbers or bools, as each row says.
+TEST_F(AudioGame, BuiltinResultsHaveTheKindsOfTheirRows) {
+    ASSERT_TRUE(LoadAudioGame());
+    const double emitter = Call("audio_emitter_create");
+    const struct {
+        const char* name;
+        std::initializer_list<double> arguments;
+        uint32_t kind;
+    } cases[] = {
+        {"audio_system", {}, VALUE_INT32},
+        {"audio_emitter_create", {}, VALUE_INT32},
+        {"audio_emitter_get_listener_mask", {emitter}, VALUE_INT32},
+        {"audio_listener_get_data", {0}, VALUE_INT32},
+        {"audio_get_listener_info", {0}, VALUE_REAL},
+        {"audio_get_listener_count", {}, VALUE_REAL},
+        {"audio_get_listener_mask", {}, VALUE_INT32},
+        {"audio_sound_get_audio_group", {0}, VALUE_INT32},
+        {"audio_sound_get_listener_mask", {0}, VALUE_INT32},
+        {"audio_create_play_queue", {4, 48000, 0}, VALUE_INT32},
+        {"audio_get_recorder_count", {}, VALUE_INT32},
+        {"audio_create_sync_group", {1}, VALUE_INT32},
+        {"audio_play_in_sync_group", {0, 0}, VALUE_INT32},
+        {"audio_is_playing", {0}, VALUE_REAL},
+        {"audio_emitter_exists", {emitter}, VALUE_BOOL},
+        {"audio_system_is_available", {}, VALUE_BOOL},
+    };
+    for (const auto& c : cases) {
+        uint32_t kind = 99;
+        Call(c.name, c.arguments, nullptr, &kind);
+        EXPECT_EQ(kind, c.kind) << c.name;
+    }
+    uint32_t kind = 99, element = 99;
+    Call("audio_group_get_assets", {0}, nullptr, &kind, &element);
+    EXPECT_EQ(kind, uint32_t(VALUE_ARRAY));
+    EXPECT_EQ(element, uint32_t(VALUE_INT32));
+}
+
 TEST_F(AudioGame, AudioGroupsLoadFromTheirFileAndUnload) {
     WriteGroupFile(1, pack::BuildAudioGroupFile({ShortTone()}));
     ASSERT_TRUE(LoadAudioGame());
@@ -330,6 +376,36 @@ TEST_F(AudioGame, CallsBeforeStartUpWarnAndGiveTheirDefaults) {
     EXPECT_TRUE(Logged("status event_type=audio_system_status status=unavailable"));
 }
 
+// The bus wrappers go through the guard: after shutdown a read gives 0, a
+// write never reaches the library and destroying a bus is silent; outside a
+// running library destroying warns, and the struct is forgotten either way.
+TEST_F(AudioGame, BusWrappersGoThroughTheGuard) {
+    ASSERT_TRUE(LoadAudioGame());
+    AudioBusStruct* bus = AudioBus_Create();
+    ASSERT_NE(bus, nullptr);
+    const int32_t handle = bus->GetHandle();
+    Audio_BusSetParameter(handle, 1, 0.5);
+    EXPECT_EQ(Audio_BusGetParameter(handle, 1), 0.5);
+
+    Audio_Quit();
+    console.text.clear();
+    Audio_BusSetParameter(handle, 1, 0.25);
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_BusSetParameter\n"));
+    EXPECT_EQ(Audio_BusGetParameter(handle, 1), 0.0);
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_BusGetParameter\n"));
+    EXPECT_FALSE(console.Has("Error"));
+    console.text.clear();
+    Audio_BusDestroy(bus);
+    EXPECT_EQ(console.text, "");
+    EXPECT_EQ(AudioBus_FindByHandle(handle), nullptr);
+
+    AudioFrontEnd_Reset();
+    console.text.clear();
+    Audio_BusDestroy(bus);
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_BusDestroy\n"));
+    EXPECT_FALSE(console.Has("Error"));
+}
+
 // The overlay's audio window reads the engine through the front end:
 // audio_debug sets the window word, the mix signal is there only in debug
 // mode (without it no error is raised), the sources are listed while the
@@ -364,10 +440,21 @@ TEST_F(AudioGame, TheOverlaysViewOfTheEngineGoesThroughTheGuard) {
     EXPECT_STREQ(LastError(), "");
     EXPECT_FALSE(console.Has("Error"));
 
+    const double emitter = Call("audio_emitter_create");
+    int32_t highest = -7, size = -7;
+    EXPECT_EQ(Audio_EngineGetNumEmitters(&highest, &size), 1);
+    EXPECT_EQ(highest, int32_t(emitter));
+    EXPECT_GE(size, highest + 1);
+
     Audio_Quit();
     console.text.clear();
     EXPECT_TRUE(Audio_EngineGetDebugInfo().empty());
     EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_EngineGetDebugInfo"));
+    highest = -7, size = -7;
+    EXPECT_EQ(Audio_EngineGetNumEmitters(&highest, &size), 0);
+    EXPECT_EQ(highest, -7);
+    EXPECT_EQ(size, -7);
+    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_EngineGetNumEmitters"));
 }
 
 // Each case breaks one record of the built package so that it points outside

@@ -1,4 +1,5 @@
 #include <float.h>
+#include <math.h>
 #include <unistd.h>
 
 #include "runner/audio/zbal/AudioNoise.h"
@@ -200,6 +201,11 @@ TEST_F(ZbalPlay, GainPitchAndPositionFollowTheirClamps) {
     double loop = 0;
     ZBAL_LoopGetStart(wav, &loop);
     EXPECT_NEAR(loop, 0.1, 1e-6);
+    // A start that is no number is clipped to 0 like a negative one.
+    EXPECT_EQ(ZBAL_LoopSetStart(wav, NAN), kZBALOk);
+    ZBAL_LoopGetStart(wav, &loop);
+    EXPECT_EQ(loop, 0.0);
+    EXPECT_TRUE(log.Contains("3:Warning: Loop start was clipped to 0.000000 as it cannot be negative (nan)\n"));
     EXPECT_EQ(ZBAL_LoopSetEnd(wav, -1.0), kZBALOk);
     EXPECT_TRUE(log.Contains(
         "3:Warning: Loop end (-1.000000) was clipped to 0.000000 as it cannot be less than the loop start (0.000000)\n"));
@@ -400,6 +406,25 @@ TEST_F(ZbalPlay, ASyncGroupThatEndsIsStoppedAgain) {
     ASSERT_TRUE(TickUntil([] { return Ended(2); }));
     EXPECT_EQ(g_ended[0].stopped, 0);
     EXPECT_EQ(g_ended[1].stopped, 0);
+}
+
+// A play that cannot set up every track gives back the voices it took, so
+// that other sounds can still play.
+TEST_F(ZbalPlay, ASyncGroupThatCannotStartGivesItsVoicesBack) {
+    LogCapture log;
+    ZBAL_EngineSetNumVoices(1);
+    uint32_t group = 0;
+    uint32_t track = 0;
+    ZBAL_SyncGroupCreate(false, &group);
+    ZBAL_SyncGroupAddSound(static_cast<int32_t>(group), wav, &track);
+    ZBAL_SyncGroupAddSound(static_cast<int32_t>(group), wav, &track);
+    EXPECT_EQ(ZBAL_SyncGroupPlay(static_cast<int32_t>(group)), kZBALOk);
+    EXPECT_TRUE(log.Contains("2:Error: Failed to play sync group - could not acquire voice for channel\n"));
+    EXPECT_EQ(DecoderEngine_GetSyncGroupSlot(static_cast<int32_t>(group))->State(), kSyncStopped);
+    // The track that had its voice is reported as stopped.
+    ASSERT_TRUE(TickUntil([] { return Ended(1); }));
+    EXPECT_EQ(g_ended[0].stopped, 1);
+    EXPECT_GE(Play(wav), 400000);
 }
 
 // A damaged Ogg stream stops its own voice with the decoder's error; the

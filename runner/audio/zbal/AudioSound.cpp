@@ -197,8 +197,10 @@ double Audio_ClipLoopEnd(double x, double loopStart, double upper) {
 }
 
 double Audio_ClipLoopStart(double x, double effectiveEnd) {
-    if (x < 0.0) {
-        Audio_Log(kAudioLogWarning, "Warning: Loop start was clipped to %f as it cannot be negative (%f)\n", 0.0, x);
+    // Written as "not above 0" so that a NaN start is clipped to 0 as well.
+    if (!(x > 0.0)) {
+        if (x != 0.0)
+            Audio_Log(kAudioLogWarning, "Warning: Loop start was clipped to %f as it cannot be negative (%f)\n", 0.0, x);
         return 0.0;
     }
     double v = effectiveEnd < x ? effectiveEnd : x;

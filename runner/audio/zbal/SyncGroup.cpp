@@ -47,11 +47,13 @@ void SyncGroup::Play() {
         AudioPlayConfig_Init(&config, track.assetId, FLT_MAX, m_loop);
         if (AudioPlayConfig_Check(&config)) {
             Audio_Log(kAudioLogError, "Error: Failed to play sync group - playback configuration was invalid\n");
+            AbandonPlay();
             return;
         }
         AudioNoise* voice = Audio_GetSoundSourceToPlay(track.assetId, FLT_MAX);
         if (!voice) {
             Audio_Log(kAudioLogError, "Error: Failed to play sync group - could not acquire voice for channel\n");
+            AbandonPlay();
             return;
         }
         uint32_t source = AudioNoise_Source(voice);
@@ -74,6 +76,18 @@ void SyncGroup::Play() {
     zbalSourcePlayv(static_cast<int32_t>(m_sources.size()), m_sources.data());
     AUDIO_CHECK("Playing sources", "Play");
     m_state = kSyncPlaying;
+}
+
+// A play that ends early gives back the voices of the tracks set up so far.
+// They never sounded, and kept active at the highest priority no other sound
+// could ever take them, so each failed play would lose voices for good.
+void SyncGroup::AbandonPlay() {
+    MarkStopped();
+    zbalSourceForceStopv(static_cast<int32_t>(m_sources.size()), m_sources.data());
+    AUDIO_CHECK("Stopping sources", "Play");
+    for (Track& track : m_tracks)
+        if (track.voice) Audio_ReleaseNoise(track.voice);
+    Reset();
 }
 
 void SyncGroup::Pause() {

@@ -45,6 +45,7 @@ private:
         int32_t voiceId;  // -1 while stopped
     };
     void MarkStopped();
+    void AbandonPlay();
 
     std::vector<Track> m_tracks;
     std::vector<uint32_t> m_sources;  // the tracks' source names while playing
