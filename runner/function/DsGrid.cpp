@@ -131,7 +131,8 @@ void CDS_Grid::Resize(int32_t w, int32_t h) {
 
 void CDS_Grid::ApplyAt(int32_t id, int32_t op, int32_t x, int32_t y, const RValue* value) {
     if (!Inside(x, y)) {
-        Console_Printf("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", id, x, y, width, height);
+        OutputConsole->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", id, x, y, width,
+                              height);
         return;
     }
     if (proxy == nullptr && Ds_IsCollectable(value)) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "runner/debug/Profiler.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Internal.h"
 #include "runner/input/IO_Main.h"
@@ -124,6 +125,7 @@ void Events_MouseEnterLeave() {
 }
 
 void Events_Mouse() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileHandleMouse);
     const bool visible = g_InputServices.windowVisible == nullptr || g_InputServices.windowVisible();
     if (!visible || DebugOverlayWantsMouse()) return;
     Gesture_Process();
