@@ -148,8 +148,8 @@ FLEX_BUILTIN(F_RemoveAllChildren) {
     if (FlexNode* node = NodeArg(args, 0)) Flex_RemoveAllChildren(node);
 }
 
+// A node argument that names no node leaves the result undefined.
 FLEX_BUILTIN(F_GetNumChildren) {
-    Value_InitReal(r, 0);
     if (FlexNode* node = NodeArg(args, 0)) Value_InitReal(r, Flex_GetChildCount(node));
 }
 
@@ -269,7 +269,6 @@ FLEX_BUILTIN(F_LayoutGetPosition) {
 // An enumeration field of the style.
 template <int32_t FlexStyle::*Field>
 FLEX_BUILTIN(F_GetEnum) {
-    Value_InitReal(r, 0);
     if (FlexNode* node = NodeArg(args, 0)) Value_InitReal(r, node->style.*Field);
 }
 template <int32_t FlexStyle::*Field>
@@ -283,7 +282,6 @@ FLEX_BUILTIN(F_SetEnum) {
 // A float field; grow and shrink read 0 while unset.
 template <float FlexStyle::*Field, bool ZeroWhenUnset>
 FLEX_BUILTIN(F_GetFloat) {
-    Value_InitReal(r, 0);
     FlexNode* node = NodeArg(args, 0);
     if (node == nullptr) return;
     const float v = node->style.*Field;
@@ -350,7 +348,6 @@ FLEX_BUILTIN(F_SetPosition) {
 }
 
 FLEX_BUILTIN(F_GetBorder) {
-    Value_InitReal(r, 0);
     FlexNode* node = NodeArg(args, 0);
     if (node == nullptr) return;
     const int32_t edge = Arg_GetInt32(args, 1);
@@ -367,7 +364,6 @@ FLEX_BUILTIN(F_SetBorder) {
 }
 
 FLEX_BUILTIN(F_GetGap) {
-    Value_InitReal(r, 0);
     FlexNode* node = NodeArg(args, 0);
     if (node == nullptr) return;
     const int32_t gutter = Arg_GetInt32(args, 1);

@@ -23,7 +23,8 @@ CDS_Grid* GridArg(RValue* args, int i = 0, int32_t* slotOut = nullptr) {
 int32_t GridId(int32_t slot) { return DsTable_Handle(DS_KIND_GRID, slot); }
 
 void PrintBounds(const char* verb, int32_t id, int32_t x, int32_t y, const CDS_Grid* g) {
-    Console_Printf("Grid %d, index out of bounds %s [%d,%d] - size is [%d,%d]\n", id, verb, x, y, g->width, g->height);
+    OutputConsole->Output("Grid %d, index out of bounds %s [%d,%d] - size is [%d,%d]\n", id, verb, x, y, g->width,
+                          g->height);
 }
 
 // The cell store: the proxy made for a collectable value and held around it.
@@ -236,7 +237,13 @@ DS_BUILTIN(F_DsGridSort) {
 DS_BUILTIN(F_DsGridToMpGrid) {
     int32_t dsGrid = Real_TruncateInt32(Arg_GetReal(args, 0));
     int32_t mpGrid = Real_TruncateInt32(Arg_GetReal(args, 1));
-    const RValue* function = argc > 2 ? &args[2] : nullptr;
+    // A script or built-in index serves as a function too: it is turned into
+    // a method first.
+    const RValue* function = nullptr;
+    if (argc > 2) {
+        function = Arg_GetMethod(args, 2, self, other);
+        if (function == nullptr) return;
+    }
     if (g_mpGridCopy != nullptr) g_mpGridCopy(mpGrid, dsGrid, function);
 }
 

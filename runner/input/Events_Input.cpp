@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "runner/debug/Profiler.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Internal.h"
 #include "runner/input/IO_Main.h"

@@ -58,5 +58,6 @@ void IO_SaveVirtualKeys(ValueBuffer* buffer);
 // section does not start with 854, holds more slots than the table, or is cut
 // short. Without a table (input not started) the section is read and dropped.
 bool IO_LoadVirtualKeys(ValueBuffer* buffer);
-// Reads the section as IO_LoadVirtualKeys does, changing nothing.
+// Reads the section as IO_LoadVirtualKeys does, changing nothing. A section
+// that does not start with the mark passes: the load refuses it on its own.
 bool IO_CheckVirtualKeys(ValueBuffer* buffer);

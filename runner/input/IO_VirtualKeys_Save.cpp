@@ -70,6 +70,14 @@ bool IO_LoadVirtualKeys(ValueBuffer* b) {
 }
 
 bool IO_CheckVirtualKeys(ValueBuffer* b) {
+    // A section that does not start with the mark is refused by the load
+    // itself, after the sections before it were restored; any other damage
+    // (a cut, more slots than the table holds) refuses the whole save.
+    const size_t start = b->Tell();
+    Reader r{b};
+    const int32_t mark = r.S32();
+    if (r.ok && mark != kVirtualKeySaveMark) return true;
+    b->Seek(start);
     VirtualKey loaded[kVirtualKeyCount];
     return ParseKeys(b, loaded);
 }

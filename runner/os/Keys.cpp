@@ -65,6 +65,64 @@ int Keys_VirtualKey(int sdlKeycode, int sdlScancode) {
     return 0;
 }
 
+int Keys_Scancodes(int vk, int* out, int max) {
+    int count = 0;
+    auto put = [&](SDL_Scancode sc) {
+        if (sc != SDL_SCANCODE_UNKNOWN && count < max) out[count++] = sc;
+    };
+    if (vk >= 'A' && vk <= 'Z') {
+        SDL_Scancode sc = SDL_GetScancodeFromKey(SDL_Keycode('a' + (vk - 'A')));
+        put(sc != SDL_SCANCODE_UNKNOWN ? sc : SDL_Scancode(SDL_SCANCODE_A + (vk - 'A')));
+        return count;
+    }
+    if (vk >= '0' && vk <= '9') {
+        SDL_Scancode sc = SDL_GetScancodeFromKey(SDL_Keycode(vk));
+        put(sc != SDL_SCANCODE_UNKNOWN ? sc : vk == '0' ? SDL_SCANCODE_0 : SDL_Scancode(SDL_SCANCODE_1 + (vk - '1')));
+        return count;
+    }
+    int sides[2] = {0, 0};
+    if (vk == kVkShift) {
+        sides[0] = kVkLeftShift;
+        sides[1] = kVkRightShift;
+    } else if (vk == kVkControl) {
+        sides[0] = kVkLeftControl;
+        sides[1] = kVkRightControl;
+    } else if (vk == kVkAlt) {
+        sides[0] = kVkLeftAlt;
+        sides[1] = kVkRightAlt;
+    }
+    for (const ScanRow& row : kScanTable) {
+        if (row.vk == vk || (sides[0] != 0 && (row.vk == sides[0] || row.vk == sides[1]))) put(row.scancode);
+    }
+    return count;
+}
+
+bool Keys_IsDown(int vk) {
+    int numKeys = 0;
+    const Uint8* state = SDL_GetKeyboardState(&numKeys);
+    if (state == nullptr) return false;
+    int scancodes[4];
+    const int count = Keys_Scancodes(vk, scancodes, 4);
+    for (int i = 0; i < count; ++i) {
+        if (scancodes[i] < numKeys && state[scancodes[i]] != 0) return true;
+    }
+    return false;
+}
+
+bool Keys_NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+void Keys_Send(int vk, bool down) {
+    int scancode = 0;
+    if (Keys_Scancodes(vk, &scancode, 1) == 0) return;
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_Scancode(scancode);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    e.key.keysym.mod = SDL_GetModState();
+    SDL_PushEvent(&e);
+}
+
 int Keys_MouseButton(int sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: return 1;

@@ -23,6 +23,23 @@ constexpr int kVkRightAlt = 0xA5;
 // keycode); every other key its position (the scancode).
 int Keys_VirtualKey(int sdlKeycode, int sdlScancode);
 
+// The scancodes of a virtual key, at most max of them, for asking the system
+// about the key: the generic Shift, Control and Alt keys give both sides'
+// keys, letters and digits the key the layout gives them. Gives the count.
+int Keys_Scancodes(int vk, int* out, int max);
+
+// Whether the system holds the key down now (its keyboard state as of the
+// last event pump); false for a virtual key with no scancode.
+bool Keys_IsDown(int vk);
+
+// Whether Num Lock is toggled on.
+bool Keys_NumLockOn();
+
+// Posts a key-down or key-up of the virtual key to the system's event queue,
+// so the window delivers it as a typed key at its next pump. A key with no
+// scancode is dropped.
+void Keys_Send(int vk, bool down);
+
 // The runner's button number (1 left, 2 right, 3 middle, 4 and 5 the side
 // buttons) of an SDL mouse button; 0 for any other. SDL counts middle as 2 and
 // right as 3.

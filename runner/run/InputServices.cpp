@@ -1,5 +1,7 @@
 // The services the input module reads through g_InputServices, from the
-// areas that own them: the window's point mapping onto the views, the room
+// areas that own them: the system's key state, Num Lock and synthetic keys,
+// the cursor's place on the screen and in the window, the window's point
+// mapping onto the views, the system events, the room
 // and GUI space, the screen's dots per inch, the client and GUI sizes and the
 // application surface's placement, the event maps of the gestures, the
 // instances' collision shapes, and drawing in window pixels over the frame.
@@ -10,7 +12,9 @@
 #include "runner/function/Ds.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/object/Instance.h"
+#include "runner/os/Keys.h"
 #include "runner/os/Window.h"
 #include "runner/run/Window.h"
 
@@ -21,6 +25,8 @@ constexpr float kDefaultDpi = 96.0f;
 // The virtual keys lie over the whole frame, at the middle of the depth range.
 constexpr float kWindowDrawDepth = 0.5f;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+// The other-event subtype of system events.
+constexpr int32_t kSystemEventSubtype = 75;
 
 void WindowToRoom(float wx, float wy, float* rx, float* ry) {
     int32_t x = 0, y = 0;
@@ -49,6 +55,17 @@ float DpiY() {
     return os::Display_GetDpi(&x, &y) && y > 0.0f ? y : kDefaultDpi;
 }
 
+bool OsKeyDown(int32_t key) { return os::Keys_IsDown(key); }
+bool NumLockToggled() { return os::Keys_NumLockOn(); }
+void SendKey(int32_t key, bool down) { os::Keys_Send(key, down); }
+
+void CursorScreenPos(int32_t* x, int32_t* y) {
+    int sx = 0, sy = 0;
+    os::Mouse_GetGlobalPosition(&sx, &sy);
+    *x = sx;
+    *y = sy;
+}
+
 int32_t GuiWidth() { return g_Gui.width; }
 int32_t GuiHeight() { return g_Gui.height; }
 
@@ -67,6 +84,13 @@ int32_t CreateNumberMap(int32_t count, const char* const* keys, const double* va
 void DestroyMap(int32_t id) {
     DsMutexHold hold;
     DsMap_DestroyById(id);
+}
+
+// The system event (other-event 75) with its map {"type": type}; the channel
+// owns the map from then on.
+void PostSystemEvent(const char* type) {
+    const int32_t map = DsMap_CreateFromPairs(1, "type", 0.0, type);
+    AsyncEvent_Post(map, kSystemEventSubtype);
 }
 
 struct ColourVertex {
@@ -94,6 +118,11 @@ void DrawWindowTriangles(const float* xy, int32_t vertexCount) {
 
 void Run_InstallInputServices() {
     InputServices& s = g_InputServices;
+    s.osKeyDown = OsKeyDown;
+    s.numLockToggled = NumLockToggled;
+    s.sendKey = SendKey;
+    s.cursorScreenPos = CursorScreenPos;
+    s.setMousePosition = Window_SetMousePosition;
     s.clientWidth = Window_GetClientWidth;
     s.clientHeight = Window_GetClientHeight;
     s.windowToRoom = WindowToRoom;
@@ -108,5 +137,6 @@ void Run_InstallInputServices() {
     s.collidePoint = CollidePoint;
     s.createNumberMap = CreateNumberMap;
     s.destroyMap = DestroyMap;
+    s.postSystemEvent = PostSystemEvent;
     s.drawWindowTriangles = DrawWindowTriangles;
 }

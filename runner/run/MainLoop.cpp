@@ -329,9 +329,10 @@ void MainLoop_SetFrameCallback(MainLoopFrameCallback callback) { g_frameCallback
 void MainLoop_FrameStart() {
     RenderStateManager::ForceApplyAll();
     Font_UpdateCaches();
-    // A loaded game starts with no key held from the one it replaces.
+    // A loaded game starts with no key held, no typed text and no button
+    // down from the one it replaces.
     if (GameSave_LoadPending()) {
-        IO_ClearKeyboard();
+        IO_Clear();
         GameSave_ApplyQueuedLoad();
     }
 }

@@ -275,8 +275,9 @@ void Game_EnterFirstRoom() {
 
 void Room_Start(int32_t index, bool gameStart) {
     RoomChangeCode = kRoomChangeNone;
-    // A game starts with no key held or pressed.
-    if (gameStart) IO_ClearKeyboard();
+    // A game starts with no key held or pressed, no typed text and no mouse
+    // button down.
+    if (gameStart) IO_Clear();
     CRoom* room = Room_GetRunning(index);
     std::vector<int32_t> creationOrder;
     const bool existing = room != nullptr;
@@ -437,8 +438,9 @@ bool MainLoop_HandleRoomChange() {
     }
     if (code == kRoomChangeLoadGame) {
         RoomChangeCode = kRoomChangeNone;
-        // Keys held before the load are not the loaded game's.
-        IO_ClearKeyboard();
+        // Keys, typed text and buttons from before the load are not the
+        // loaded game's.
+        IO_Clear();
         GameSave_QueueLoad(g_loadName.c_str());
         return false;
     }

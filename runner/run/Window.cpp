@@ -516,6 +516,9 @@ void Window_SetMouseLocked(bool locked) {
     if (locked == g_Window.mouseLocked) return;
     g_MouseLockSettle = kMouseLockSettleFrames;
     g_Window.mouseLocked = locked;
+    // The input poll keeps the cursor at the window's centre and measures the
+    // delta from there while the lock holds.
+    IO_SetMouseLocked(locked);
     if (locked) {
         ApplyCursorEntry(1);
     } else {

@@ -144,6 +144,18 @@ TEST_F(UIGame, TreeBuiltinsKeepTheirRulesAndReportMisuse) {
     EXPECT_EQ(Error_LastText(), std::string("Flexpanel node has already been deleted"));
     Call("flexpanel_node_get_num_children", {Node(parent)});
     EXPECT_NE(std::string(Error_LastText()).find("invalid"), std::string::npos);
+    // After the report the getters leave their result undefined.
+    for (const char* getter : {"flexpanel_node_get_num_children", "flexpanel_node_style_get_align_items",
+                               "flexpanel_node_style_get_flex_grow"}) {
+        RValue got = CallValue(getter, {Node(parent)});
+        EXPECT_EQ(Value_Kind(&got), uint32_t(VALUE_UNDEFINED)) << getter;
+        Value_Free(&got);
+    }
+    for (const char* getter : {"flexpanel_node_style_get_gap", "flexpanel_node_style_get_border"}) {
+        RValue got = CallValue(getter, {Node(parent), Num(0)});
+        EXPECT_EQ(Value_Kind(&got), uint32_t(VALUE_UNDEFINED)) << getter;
+        Value_Free(&got);
+    }
     // The debugger's view of the table: unset outside it, undefined for a deleted node.
     RValue seen;
     Value_InitUndefined(&seen);

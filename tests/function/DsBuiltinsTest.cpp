@@ -125,9 +125,12 @@ TEST_F(DsBuiltins, Lists) {
         {"ds_list_empty", {Self}, N(0 + 1)},
     });
 
-    ConsoleCapture console;
-    run.RunAll({{"ds_list_set", {Self, N(-2), N(1)}, U}, {"ds_list_size", {Self}, N(0)}});
-    EXPECT_TRUE(console.Has("LIST 0 index is negative (-2)\n"));
+    {
+        // The line is the game's output, not a runner log line.
+        OutputConsoleCapture output;
+        run.RunAll({{"ds_list_set", {Self, N(-2), N(1)}, U}, {"ds_list_size", {Self}, N(0)}});
+        EXPECT_TRUE(output.Has("LIST 0 index is negative (-2)\n"));
+    }
     run.RunAll({{"ds_list_set_pre", {Self, N(-2), N(7)}, N(7)}});
     EXPECT_TRUE(Reported("DS_LIST index is negative (-2)"));
 
@@ -230,7 +233,7 @@ TEST_F(DsBuiltins, Maps) {
 TEST_F(DsBuiltins, Grids) {
     Owned grid = Call("ds_grid_create", {Real(3), Real(2)});
     Runner run(this, grid);
-    ConsoleCapture console;
+    OutputConsoleCapture console;  // the bounds lines are the game's output
     run.RunAll({
         {"ds_grid_width", {Self}, N(3)},
         {"ds_grid_height", {Self}, N(2)},
@@ -243,6 +246,7 @@ TEST_F(DsBuiltins, Grids) {
         {"ds_grid_set_post", {Self, N(1), N(0), N(7)}, N(6)},
         {"ds_grid_set_post", {Self, N(9), N(0), N(7)}, U},
         {"ds_grid_add", {Self, N(0), N(0), N(2)}, U},
+        {"ds_grid_add", {Self, N(-1), N(1), N(2)}, U},
         {"ds_grid_multiply", {Self, N(0), N(0), N(3)}, U},
         {"ds_grid_get", {Self, N(0), N(0)}, N(21)},
         {"ds_grid_set_region", {Self, N(0), N(1), N(2), N(1), N(2)}, U},
@@ -277,6 +281,7 @@ TEST_F(DsBuiltins, Grids) {
     EXPECT_TRUE(console.Has("Grid 0, index out of bounds reading [-1,0] - size is [3,2]\n"));
     EXPECT_TRUE(console.Has("Grid 0, index out of bounds writing [3,0] - size is [3,2]\n"));
     EXPECT_TRUE(console.Has("Grid 0, index out of bounds writing [9,0] - size is [3,2]\n"));
+    EXPECT_TRUE(console.Has("Grid 0, index out of bounds writing [-1,1] - size is [3,2]\n"));
 
     Owned copy = Call("ds_grid_create", {Real(1), Real(1)});
     Call("ds_grid_copy", {R(copy), R(grid)});
@@ -310,7 +315,7 @@ TEST_F(DsBuiltins, Grids) {
 TEST_F(DsBuiltins, GridAccessorsInCheckedAndReleaseMode) {
     Owned grid = Call("ds_grid_create", {Real(2), Real(2)});
     int32_t id = Value_RefIndex(&grid.v);
-    ConsoleCapture console;
+    OutputConsoleCapture console;
     RValue v = Real(8);
     DsGrid_Set(id, 1, 1, &v);
     Owned cell;

@@ -11,6 +11,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "tests/input/InputTestSupport.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/ProfiledSections.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -175,6 +176,10 @@ TEST_F(InputEvents, NoButtonAndTheHiddenWindow) {
     EXPECT_EQ(Frame(Events_Mouse), (Lines{"no button", "enter"}));
     g_InputServices.windowVisible = [] { return false; };
     EXPECT_TRUE(Frame(Events_Mouse).empty());
+}
+
+TEST_F(InputEvents, TheMousePassIsAProfiledSectionWhileProfilingIsOn) {
+    EXPECT_EQ(proftest::ProfiledSections([] { Events_Mouse(); }).count(kProfileHandleMouse), 1u);
 }
 
 TEST_F(InputEvents, GuiSpaceInstancesAreHitAtTheGuiPoint) {

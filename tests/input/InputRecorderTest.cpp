@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "runner/input/IO_Internal.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/run/Random.h"
+#include "runner/run/Window.h"
 #include "tests/input/InputTestSupport.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/run/ConsoleCapture.h"
@@ -248,8 +250,19 @@ TEST_F(Recorder, OtherVersionsAreRefusedAndShortDataEndsAtOnce) {
     Call("debug_input_playback", {inputtest::Val("old.rec")});
     EXPECT_TRUE(console.Has("Version mismatch in input playback 20834 to 20833 \n"));
     EXPECT_EQ(Random_Next(), expected) << "the header was not applied";
+    Run_InstallInputServices();
     IO_Poll();  // 4 of 20 bytes read: fewer than 16 remain
     EXPECT_FALSE(InputRecorder_IsPlaying());
+    // The end reaches game code as the system event, its map {"type": "ReplayPlaybackStopped"}.
+    HTTP_REQ_CONTEXT* posted = HttpRequest_ListHead();
+    while (posted != nullptr && posted->m_next != nullptr) posted = posted->m_next;
+    ASSERT_NE(posted, nullptr);
+    int32_t map = -1;
+    EXPECT_EQ(AsyncEvent_Deliver(posted, posted->m_userData, &map), 75);
+    EXPECT_EQ(Call("ds_map_find_value", {inputtest::Val(double(map)), inputtest::Val("type")}).Text(),
+              "ReplayPlaybackStopped");
+    AsyncEvent_FreeAll();
+    g_InputServices = InputServices{};
 }
 
 TEST_F(Recorder, KeyboardFramePlaybackDoesNotOverrunTheTypedString) {

@@ -314,6 +314,21 @@ TEST_F(MouseState, LockedMouseDeltaWaitsForTheWarmUp) {
     EXPECT_EQ(movedY, 40);
 }
 
+// The game's switch is the window's: it locks the poll's mouse too, with the
+// warm-up, and unlocking lets the delta follow the mouse again.
+TEST_F(MouseState, TheWindowsLockSwitchLocksThePollsMouse) {
+    Call("window_mouse_set_locked", {Val(1.0)});
+    EXPECT_TRUE(IO_GetMouseLocked());
+    IO_OnMouseMove(30, 0);
+    IO_Poll();
+    EXPECT_EQ(IO_GetMouseDeltaX(), 0) << "warming up";
+    Call("window_mouse_set_locked", {Val(0.0)});
+    EXPECT_FALSE(IO_GetMouseLocked());
+    IO_OnMouseMove(35, 0);
+    IO_Poll();
+    EXPECT_EQ(IO_GetMouseDeltaX(), 5);
+}
+
 TEST_F(MouseState, ClearMouseButtonAndSettersCheckRanges) {
     IO_OnMouseButtonDown(2, 0, 0);
     IO_Poll();

@@ -506,7 +506,6 @@ TEST_F(GameSaveTest, ADamagedVirtualKeySectionRefusesTheWholeSave) {
         uint8_t byte;
     };
     const Case cases[] = {
-        {"mark not 854", start, 0},
         {"more slots than the table's 128", start + 4, 129},
     };
     ChangeState();
@@ -523,6 +522,23 @@ TEST_F(GameSaveTest, ADamagedVirtualKeySectionRefusesTheWholeSave) {
         EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 9) << c.what;
         EXPECT_EQ(IO_VirtualKeys()[0].key, 66) << c.what;
     }
+}
+
+// A virtual-key section that does not start with 854 is refused on its own:
+// the four sections before it stay restored and the keys keep their state.
+TEST_F(GameSaveTest, AVirtualKeySectionWithoutItsMarkKeepsTheSectionsBeforeIt) {
+    MakeState();
+    std::vector<uint8_t> bytes = SaveBytes();
+    bytes[bytes.size() - kVirtualKeyBytes] = 0;  // 854 = 0x356: now 0x300
+    ChangeState();
+    IO_VirtualKeyAdd(100, 100, 5, 5, 66);
+    QueueBytes(bytes);
+    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_EQ(Instance_FindById(m_extraId), nullptr);
+    EXPECT_FLOAT_EQ(Instance_FindById(m_moverId)->x, 10);
+    EXPECT_EQ(BuiltinVar("score"), 120);
+    EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 3);
+    EXPECT_EQ(IO_VirtualKeys()[0].key, 66);
 }
 
 TEST_F(GameSaveTest, RoomRecordsKeepTheirViewsLayersAndElements) {

@@ -183,6 +183,14 @@ TEST_F(MotionGridGame, DsGridConversions) {
     EXPECT_EQ(MotionGrid_Get(g)->Get(1, 0), -1);
     EXPECT_EQ(MotionGrid_Get(g)->Get(2, 1), -1);
     EXPECT_EQ(MotionGrid_Get(g)->Get(0, 0), 0);
+    // A built-in's index serves as the function: is_real is true for every
+    // cell, so every cell becomes blocked.
+    int32_t isReal = -1;
+    ASSERT_TRUE(Function_FindIdByName("is_real", &isReal));
+    Call("ds_grid_to_mp_grid", {ds, Num(g), Num(isReal)});
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(MotionGrid_Get(g)->Get(x, y), -1) << x << "," << y;
+    }
 
     Error_ClearLast();
     const int32_t small = MotionGrid_Create(0, 0, 1, 1, 10, 10);

@@ -192,6 +192,48 @@ TEST_F(WindowEvents, ButtonsWheelAndCapture) {
     EXPECT_EQ(g_seen.events.back(), "deactivated");
 }
 
+// The services the runner installs for the input module: synthetic keys come
+// back as the window's own key events, and the system's key state is what the
+// poll reads for the two Shift keys, which never come as messages of their own.
+TEST_F(WindowEvents, TheRunnersKeyServicesReachTheSystem) {
+    Run_InstallInputServices();
+    ASSERT_NE(g_InputServices.sendKey, nullptr);
+    g_InputServices.sendKey('A', true);
+    g_InputServices.sendKey(0xA1, true);  // right Shift: the generic key
+    g_InputServices.sendKey(0xA1, false);
+    g_InputServices.sendKey(0xFF, true);  // no key of the keyboard: dropped
+    std::vector<std::string> expected = {"down 65 mods 0", "down 16 mods 0", "up 16"};
+    EXPECT_EQ(Pump(), expected);
+
+    // A key held at the X server: right Shift held is 161 and 16, not 160.
+    if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    os::Window_Raise(window_);
+    // By its key code (62, Shift_R on the server's keymap): by name xdotool
+    // presses the left Shift along with it.
+    ASSERT_EQ(system("xdotool keydown 62"), 0);
+    bool down = false;
+    for (int i = 0; i < 50 && !down; ++i) {
+        SDL_Delay(kSettleMillis);
+        Pump();
+        down = g_InputServices.osKeyDown(0xA1);
+    }
+    const bool leftDown = g_InputServices.osKeyDown(0xA0);
+    IO_Init(nullptr, false, false);
+    IO_Poll();
+    IO_OnKeyDown(16, 0, false);
+    IO_Poll();
+    const bool rightHeld = IO_KeyDown(161), shiftHeld = IO_KeyDown(16), leftHeld = IO_KeyDown(160);
+    if (system("xdotool keyup 62") != 0) ADD_FAILURE() << "right Shift stays held";
+    for (int i = 0; i < 5; ++i) Pump();
+    IO_Shutdown();
+    g_InputServices = InputServices{};
+    EXPECT_TRUE(down);
+    EXPECT_FALSE(leftDown);
+    EXPECT_TRUE(rightHeld);
+    EXPECT_TRUE(shiftHeld);
+    EXPECT_FALSE(leftHeld);
+}
+
 TEST_F(WindowEvents, ClosingEndsThePump) {
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     EXPECT_FALSE(os::Window_PumpEvents(window_));

@@ -460,8 +460,9 @@ TEST_F(Loop, GameStartAndRestartBeginFromAClearState) {
     // The start, then a restart of the game it started.
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "restart" : "start");
-        // What play leaves behind: a key pressed, states pushed and changed.
+        // What play leaves behind: a key pressed, text typed, states pushed and changed.
         IO_SetLastKey(65);
+        IO_SetKeyboardString("abc");
         RenderStateManager::PushState();
         RenderStateManager::SetState(1, base + 1);
         RenderStateManager::PushState();
@@ -473,6 +474,7 @@ TEST_F(Loop, GameStartAndRestartBeginFromAClearState) {
             StartWith(-1);
         }
         EXPECT_EQ(IO_GetLastKey(), 0);
+        EXPECT_STREQ(IO_GetKeyboardString(), "");
         EXPECT_EQ(RenderStateManager::StackDepth(), 1);
         EXPECT_EQ(RenderStateManager::GetState(1), base);
         const std::string printed = console.text.substr(before);
@@ -495,6 +497,7 @@ TEST_F(Loop, LoadRequestQueuesTheNamedLoadAndClearsTheKeyboard) {
     ConsoleCapture console;
     Game_SetLoadName("loop_no_such_slot.sav");
     IO_SetLastKey(65);
+    IO_SetKeyboardString("abc");
     RoomChangeCode = kRoomChangeLoadGame;
     Frame();
     EXPECT_EQ(RoomChangeCode, kRoomChangeNone);
@@ -502,13 +505,14 @@ TEST_F(Loop, LoadRequestQueuesTheNamedLoadAndClearsTheKeyboard) {
     EXPECT_EQ(Room_Current, 0);
     EXPECT_EQ(CurrentRoom->activeCount, 1);
     EXPECT_EQ(IO_GetLastKey(), 0);
+    EXPECT_STREQ(IO_GetKeyboardString(), "");
     // The load was queued and tried: a name found in neither folder has no
     // path to name.
     EXPECT_TRUE(console.Has("WARNING: Game load failed,  not found\n")) << console.text;
 }
 
 // A queued load, however it was asked for, starts the loaded game with no
-// key held from the one it replaces.
+// key held and no typed text from the one it replaces.
 TEST_F(Loop, AQueuedLoadClearsTheKeyboard) {
     StartWith(kStayer);
     const int32_t save = Buffer_Create(1024, 1, 1);
@@ -517,9 +521,11 @@ TEST_F(Loop, AQueuedLoadClearsTheKeyboard) {
     IO_SetLastKey(65);
     Frame();
     ASSERT_EQ(IO_GetLastKey(), 65) << "a frame alone keeps the last key";
+    IO_SetKeyboardString("abc");
     ASSERT_TRUE(GameSave_QueueLoadBuffer(save));
     Frame();
     EXPECT_EQ(IO_GetLastKey(), 0);
+    EXPECT_STREQ(IO_GetKeyboardString(), "");
 }
 
 // What game code holds outlives a restart: its buffers and vertex formats;
