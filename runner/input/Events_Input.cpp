@@ -8,7 +8,6 @@
 #include "runner/input/IO_Main.h"
 #include "runner/input/Input_Walk.h"
 #include "runner/object/Event_Dispatch.h"
-#include "runner/debug/Profiler.h"
 
 namespace {
 
