@@ -288,6 +288,32 @@ TEST_F(ZbalPlay, DecodingTasksSpreadOverTheWorkers) {
     EXPECT_TRUE(log.Contains("2:Error: Could not find decoding task for sound with id 12345\n"));
 }
 
+// A stopped voice's task waits, finished, until the next tick destroys it: a
+// message for it meanwhile is rejected with a warning, and after the tick no
+// worker knows the id at all.
+TEST_F(ZbalPlay, AMessageForAFinishedTaskIsRejected) {
+    LogCapture log;
+    int32_t id = Play(ogg, 0, true);
+    EXPECT_EQ(ZBAL_AudioStop(id), kZBALOk);
+    bool finished = false;
+    for (int32_t waited = 0; waited < 3000 && !finished; waited += 2) {
+        AudioThread_Sleep(2);
+        finished = DecoderEngine_WorkerLoads() == std::vector<int32_t>(4, 0);
+    }
+    ASSERT_TRUE(finished);
+    DecoderMessage message;
+    message.kind = MsgSeek;
+    message.value.seconds = 0.0;
+    DecoderEngine_PostMessage(id, message);
+    const std::string rejected = "3:Warning: Message for sound with id " + std::to_string(id) +
+                                 " was rejected as it has finished and is waiting to deinitialise\n";
+    EXPECT_TRUE(log.Contains(rejected));
+    EXPECT_FALSE(log.Contains("Could not find decoding task"));
+    ZBAL_Tick();
+    DecoderEngine_PostMessage(id, message);
+    EXPECT_TRUE(log.Contains("2:Error: Could not find decoding task for sound with id " + std::to_string(id) + "\n"));
+}
+
 TEST_F(ZbalPlay, AChangeOfDefaultDeviceIsPickedUpAtTheNextTick) {
     int32_t id = Play(wav, 0, true);
     Audio_GetDevice()->numPeriods = 77;  // a mark the reopened device does not carry
@@ -304,10 +330,13 @@ TEST_F(ZbalPlay, StreamsReadTheirFileHeader) {
     // The temporary folder is shared: a run of the program beside this one
     // would write and remove the same file under the decoder.
     std::string path = ::testing::TempDir() + "zbal_stream_" + std::to_string(getpid()) + ".ogg";
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fwrite(image.data(), 1, image.size(), file);
-    fclose(file);
+    auto write = [&path](const std::vector<uint8_t>& bytes) {
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    };
+    write(image);
     int32_t id = -1;
     ASSERT_EQ(ZBAL_StreamCreate(path.c_str(), &id), kZBALOk);
     EXPECT_EQ(id, 300000);
@@ -332,6 +361,26 @@ TEST_F(ZbalPlay, StreamsReadTheirFileHeader) {
     ASSERT_TRUE(TickUntil([] { return Ended(2); }));
     EXPECT_EQ(EndOf(failing)->stopped, 1);
     EXPECT_TRUE(log.Contains("2:Error: Failed to open file stream"));
+
+    // A file the decoder cannot open is reported with the decoder's text; one
+    // it opens whose header describes no sound, with the header's own text.
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* line;
+    } refused[] = {
+        {std::vector<uint8_t>(400, 'x'),
+         "2:Error: Failed to open file stream: Bitstream/page/packet is not Vorbis data.\n"},
+        {OggImage(1, kRate, 0), "2:Decoded stream contained no data\n"},
+    };
+    for (const auto& c : refused) {
+        write(c.bytes);
+        int32_t stream = -1;
+        ASSERT_EQ(ZBAL_StreamCreate(path.c_str(), &stream), kZBALOk);
+        EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        EXPECT_EQ(ZBAL_StreamFree(stream), kZBALOk);
+    }
+    EXPECT_FALSE(log.Contains("Failed to open file stream: Decoded"));
+    remove(path.c_str());
 }
 
 TEST_F(ZbalPlay, SyncGroupsStartPauseAndStopTogether) {

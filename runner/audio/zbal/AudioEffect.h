@@ -86,11 +86,19 @@ struct RampedParam {
     int32_t remaining = 0;
 };
 
-class AudioEffect {
+// Whatever follows the output device: told the new format when the device
+// has been replaced.
+class DeviceDependent {
+public:
+    virtual void Configure(const AudioDeviceFormat& format) = 0;
+    virtual ~DeviceDependent() = default;
+};
+
+class AudioEffect : public DeviceDependent {
 public:
     AudioEffect();
-    virtual void Configure(const AudioDeviceFormat& format) = 0;
-    virtual ~AudioEffect() = default;
+    void Configure(const AudioDeviceFormat& format) override = 0;
+    ~AudioEffect() override = default;
     virtual void Process(float* samples, int32_t channels, int32_t frames) = 0;
     // Index 0 is the bypass of every kind; values are clamped into the kind's
     // ranges; an index the kind does not have is ignored.

@@ -265,6 +265,9 @@ bool ProbeFileStreamInfo(const char* path, AudioStreamInfo* info) {
     if (stream.GetState() != kStreamDecoding) {
         if (stream.ErrorText() == "Failed to open file stream")
             Audio_Log(kAudioLogError, "Error: Failed to open file stream\n");
+        else if (stream.OpenedFile())
+            // The decoder opened; its header did not describe a playable sound.
+            Audio_Log(kAudioLogError, "%s", stream.ErrorText().c_str());
         else
             Audio_Log(kAudioLogError, "Error: Failed to open file stream: %s", stream.ErrorText().c_str());
         return false;

@@ -96,6 +96,8 @@ class VorbisFileStream : public CompressedAudioStream {
 public:
     explicit VorbisFileStream(const char* path) : CompressedAudioStream(nullptr, 0), m_path(path ? path : "") {}
     void Open() override;
+    // True once the decoder opened on the file, even when its info was then refused.
+    bool OpenedFile() const { return m_file != nullptr; }
 
 private:
     std::string m_path;
