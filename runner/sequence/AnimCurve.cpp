@@ -32,15 +32,17 @@ ZBObjectBase* g_pointPrototype = nullptr;
 std::vector<CurveSample> g_scratch;
 
 // Out of the table: the slot is emptied and the curve leaves the object
-// container (the collector frees it) or, with the collector off, is deleted.
+// container (the collector frees it) or, with the collector off and release
+// asked for, is deleted.
 void LeaveTable(CAnimCurve* curve, bool release) {
     const int32_t i = curve->tableIndex;
     if (i < 0 || size_t(i) >= g_curves.size() || g_curves[size_t(i)] != curve) return;
     g_curves[size_t(i)] = nullptr;
     --g_liveCurves;
-    if (!release) return;
+    // Teardown (free, weak-reference clearing, destructor) leaves the
+    // container too: it must never hold a curve that is being freed.
     if (g_GCEnabled) ObjectContainer_Remove(curve);
-    else delete curve;
+    else if (release) delete curve;
 }
 
 float Lerp2(double wa, float a, double wb, float b, double d) { return float((wa * a + wb * b) / d); }

@@ -110,12 +110,14 @@ void Keyframe::Refresh() {
     const int32_t start = changeStamp;
     for (auto& e : channels) {
         if (e.second == nullptr) continue;
-        if (keyType == SEQ_KEY_REAL || keyType == SEQ_KEY_AUDIO_EFFECT) {
-            // These keyframes follow the table curves their keys name; a
-            // key's own value is pushed by the setters that change it.
+        if (keyType == SEQ_KEY_REAL || keyType == SEQ_KEY_AUDIO_EFFECT || keyType == SEQ_KEY_COLOUR) {
+            // These keyframes follow the table curves their keys name; a real
+            // or effect key's own value is pushed by the setters that change it.
             CAnimCurve* c = AnimCurveManager::Get(static_cast<CCurveTrackKey*>(e.second)->curveIndex);
             if (c != nullptr && c->IsNewerThan(start)) changeStamp = std::max(changeStamp, c->changeStamp);
-        } else if (e.second->IsNewerThan(start)) {
+        }
+        if (keyType == SEQ_KEY_REAL || keyType == SEQ_KEY_AUDIO_EFFECT) continue;
+        if (e.second->IsNewerThan(start)) {
             changeStamp = std::max(changeStamp, e.second->changeStamp);
         }
     }

@@ -54,10 +54,11 @@ KW_SEQ_ACCESSOR(SetChannel) {
     k->Touch();
 }
 
-#define KEY_INT_MEMBER(Get, Set, Type, field)                              \
+// Out is Real or Int: the kind the getter hands back.
+#define KEY_INT_MEMBER(Get, Set, Type, field, Out)                         \
     KW_SEQ_ACCESSOR(Get) {                                                 \
         if (!SeqAccessor_NoIndex(&args[0])) return;                        \
-        if (Type* k = Key<Type>(self)) Real(result, k->field);             \
+        if (Type* k = Key<Type>(self)) Out(result, k->field);              \
     }                                                                      \
     KW_SEQ_ACCESSOR(Set) {                                                 \
         Type* k = Key<Type>(self);                                         \
@@ -65,14 +66,14 @@ KW_SEQ_ACCESSOR(SetChannel) {
         k->field = Value_ToInt32(&args[0]);                                \
         k->Touch();                                                        \
     }
-KEY_INT_MEMBER(GetSpriteIndex, SetSpriteIndex, CGraphicTrackKey, spriteIndex)
-KEY_INT_MEMBER(GetObjectIndex, SetObjectIndex, CInstanceTrackKey, objectIndex)
-KEY_INT_MEMBER(GetParticleIndex, SetParticleIndex, CParticleTrackKey, particleSystemIndex)
-KEY_INT_MEMBER(GetImageIndex, SetImageIndex, CSpriteFramesTrackKey, imageIndex)
-KEY_INT_MEMBER(GetSoundIndex, SetSoundIndex, CAudioTrackKey, soundIndex)
-KEY_INT_MEMBER(GetEmitterIndex, SetEmitterIndex, CAudioTrackKey, emitterIndex)
-KEY_INT_MEMBER(GetPlaybackMode, SetPlaybackMode, CAudioTrackKey, playbackMode)
-KEY_INT_MEMBER(GetFontIndex, SetFontIndex, CTextTrackKey, fontIndex)
+KEY_INT_MEMBER(GetSpriteIndex, SetSpriteIndex, CGraphicTrackKey, spriteIndex, Real)
+KEY_INT_MEMBER(GetObjectIndex, SetObjectIndex, CInstanceTrackKey, objectIndex, Real)
+KEY_INT_MEMBER(GetParticleIndex, SetParticleIndex, CParticleTrackKey, particleSystemIndex, Real)
+KEY_INT_MEMBER(GetImageIndex, SetImageIndex, CSpriteFramesTrackKey, imageIndex, Real)
+KEY_INT_MEMBER(GetSoundIndex, SetSoundIndex, CAudioTrackKey, soundIndex, Int)
+KEY_INT_MEMBER(GetEmitterIndex, SetEmitterIndex, CAudioTrackKey, emitterIndex, Int)
+KEY_INT_MEMBER(GetPlaybackMode, SetPlaybackMode, CAudioTrackKey, playbackMode, Int)
+KEY_INT_MEMBER(GetFontIndex, SetFontIndex, CTextTrackKey, fontIndex, Real)
 #undef KEY_INT_MEMBER
 
 KW_SEQ_ACCESSOR(GetKeySequence) {

@@ -131,7 +131,10 @@ void CSkeletonInstance::SetSkinByName(const char* name) {
     wanted = name;
   }
   if (skeleton->skin != nullptr && skeleton->skin->name == wanted) return;
-  if (skeleton->SetSkinByName(wanted)) ResetSlotsToSetupPose();
+  // The slots go back to the setup pose even when the kit knows no skin of
+  // that name.
+  skeleton->SetSkinByName(wanted);
+  ResetSlotsToSetupPose();
 }
 
 std::string CSkeletonInstance::GetSkinName() const {
@@ -204,7 +207,8 @@ bool CSkeletonInstance::CreateAttachmentFromSprite(const char* name, const CSpri
                                                    uint32_t colour, float alpha, bool replace) {
   if (s == nullptr) return false;
   if (s->frameCount <= 0 || s->frames == nullptr || s->kind != kSpriteKindBitmap) {
-    Console_Printf("ERROR: Sprite '%s' is not valid for use as an attachment\n", s->name != nullptr ? s->name : "");
+    OutputConsole->Output("ERROR: Sprite '%s' is not valid for use as an attachment\n",
+                          s->name != nullptr ? s->name : "");
     return false;
   }
   const TexturePageEntry* e = s->frames[((frame % s->frameCount) + s->frameCount) % s->frameCount];

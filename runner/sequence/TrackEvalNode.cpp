@@ -286,12 +286,10 @@ void StoreEffectArgb(const float argb[4], uint32_t* colour, float* alpha) {
     KW_SEQ_ACCESSOR(Get) {                                                                      \
         TrackEvalNode* n = AsNode(self);                                                        \
         if (n == nullptr) return;                                                               \
-        if (!IsText(n) || n->textEffects == nullptr) {                                          \
-            Real(result, 0);                                                                    \
-            return;                                                                             \
-        }                                                                                       \
-        float argb[4];                                                                          \
-        EffectArgb(n->textEffects->colourField, n->textEffects->alphaField, argb);              \
+        /* Without an effects block the colour reads as [0, 0, 0, 0]. */                        \
+        float argb[4] = {0, 0, 0, 0};                                                           \
+        if (IsText(n) && n->textEffects != nullptr)                                             \
+            EffectArgb(n->textEffects->colourField, n->textEffects->alphaField, argb);          \
         SequenceProps_GetColour(result, &args[0], argb);                                        \
     }                                                                                           \
     /* A refused value leaves the node as it was: no effects block is made. */                  \

@@ -2,6 +2,7 @@
 // table, the "ACRV" chunk, and the members scripts edit curves through.
 #include <gtest/gtest.h>
 
+#include "runner/base/HashMap.h"
 #include "tests/sequence/SequenceFixture.h"
 
 namespace {
@@ -148,6 +149,14 @@ TEST_F(AnimCurve, PackageCurvesTakeTheirChunkPositions) {
     AnimCurve_ListIds(&ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3, last->tableIndex}));
     EXPECT_EQ(AnimCurveManager::Create()->tableIndex, 4);
+
+    // A curve torn down while in the table leaves its slot and the object
+    // container together.
+    CAnimCurve* torn = AnimCurveManager::Get(4);
+    ASSERT_NE(g_ObjectContainer->map->Find(torn), nullptr);
+    torn->ClearWeakRefs();
+    EXPECT_EQ(AnimCurveManager::Get(4), nullptr);
+    EXPECT_EQ(g_ObjectContainer->map->Find(torn), nullptr);
 }
 
 }  // namespace

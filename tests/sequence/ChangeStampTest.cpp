@@ -40,15 +40,22 @@ TEST_F(ChangeStamp, CurveEditsReachTheStoresOfTheKeysThatFollowTheCurve) {
     auto* point = new CCurvePoint();
     channel->points = {point};
     curve->channels = {channel};
+    // A real and a colour key naming the curve.
     CTrackKeyBase* key = nullptr;
     IKeyframeStore* store = StoreWith(SEQ_KEY_REAL, &key);
-    static_cast<CRealTrackKey*>(key)->curveIndex = curve->tableIndex;
+    CTrackKeyBase* colour = nullptr;
+    IKeyframeStore* colours = StoreWith(SEQ_KEY_COLOUR, &colour);
+    static_cast<CCurveTrackKey*>(key)->curveIndex = curve->tableIndex;
+    static_cast<CCurveTrackKey*>(colour)->curveIndex = curve->tableIndex;
 
     const int32_t seen = store->changeStamp;
+    const int32_t colourSeen = colours->changeStamp;
     EXPECT_FALSE(store->IsNewerThan(seen));
+    EXPECT_FALSE(colours->IsNewerThan(colourSeen));
     Set(point, "posx", vt::Real(0.5));
     EXPECT_TRUE(curve->IsNewerThan(seen));
     EXPECT_TRUE(store->IsNewerThan(seen));
+    EXPECT_TRUE(colours->IsNewerThan(colourSeen));
     EXPECT_TRUE(store->keyframes[0]->IsNewerThan(seen));
 
     // A real key's own edit is not looked for: its keyframe follows only the

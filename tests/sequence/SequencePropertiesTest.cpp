@@ -197,6 +197,15 @@ TEST_F(SequenceProperties, KeyDataMembers) {
     Get(message, "events", 2);
     EXPECT_TRUE(Reported("Trying to access entry 2 in an array with 2 elements"));
 
+    // The audio key's members read back as 32-bit integers.
+    auto* audio = static_cast<CAudioTrackKey*>(TrackKey_Create(SEQ_KEY_AUDIO));
+    audio->playbackMode = 1;
+    for (const char* member : {"soundIndex", "emitterIndex", "playbackMode"}) {
+        RValue v = Get(audio, member);
+        EXPECT_EQ(Value_Kind(&v), VALUE_INT32) << member;
+        EXPECT_EQ(v.i32, member[0] == 'p' ? 1 : -1) << member;
+    }
+
     // Text alignment halves read back as 32-bit integers.
     auto* text = static_cast<CTextTrackKey*>(TrackKey_Create(SEQ_KEY_TEXT));
     text->alignment = 0x0201;
@@ -261,14 +270,17 @@ TEST_F(SequenceProperties, EvaluationNodeMembers) {
     EXPECT_TRUE(Reported("Trying to access index 16 from an array with 16 elements"));
     Get(node, "matrix", 16);
     EXPECT_TRUE(Reported("trying to access index 16 from an array with 16 elements"));
-    // Text-effect colours of a node that is not text read as the number 0.
+    // Text-effect colours of a node that is not text read as [0, 0, 0, 0].
     RValue notText = Get(node, "glowColour");
-    EXPECT_EQ(Value_Kind(&notText), VALUE_REAL);
-    EXPECT_DOUBLE_EQ(notText.real, 0);
+    ASSERT_EQ(Value_Kind(&notText), VALUE_ARRAY);
+    ASSERT_EQ(notText.arr->length, 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(Value_ToReal(&notText.arr->elements[i]), 0);
+    Value_Free(&notText);
+    EXPECT_DOUBLE_EQ(GetReal(node, "shadowColor", 3), 0);
 
     node->track = SequenceTrack_Create(SEQ_TRACK_TEXT);
     EXPECT_DOUBLE_EQ(GetReal(node, "thickness"), 0);  // no effects block yet
-    EXPECT_DOUBLE_EQ(GetReal(node, "outlineColour"), 0);
+    EXPECT_DOUBLE_EQ(GetReal(node, "outlineColour", 0), 0);
     Set(node, "glowColour", Numbers({1, 1, 0}));  // refused: the block stays unmade
     EXPECT_EQ(node->textEffects, nullptr);
     EXPECT_DOUBLE_EQ(GetReal(node, "glowEnd"), 0);

@@ -427,6 +427,10 @@ TEST_F(SkeletonGame, SkinsAttachmentsAndSlots) {
   // Setting the current skin by name keeps the slots as they are.
   EXPECT_EQ(Num(a, "skeleton_skin_set", {vt::Text("default")}), 1);
   EXPECT_EQ(Text(a, "skeleton_attachment_get", {vt::Text("body")}), "");
+  // A name no skin has still puts the slots back in the setup pose.
+  EXPECT_EQ(Num(a, "skeleton_skin_set", {vt::Text("nosuch")}), 1);
+  EXPECT_EQ(Text(a, "skeleton_attachment_get", {vt::Text("body")}), "body");
+  EXPECT_EQ(Num(a, "skeleton_attachment_set", {vt::Text("body"), vt::Real(-1)}), 1);
 
   // One skin object shown by two instances holds two references.
   RValue names{};
@@ -582,6 +586,13 @@ TEST_F(SkeletonGame, NonBitmapAttachmentSpritesAreReportedOnTheOutputConsole) {
   const double made = Num(inst, "skeleton_attachment_create",
                           {vt::Text("patch"), vt::Ref(REF_SPRITE, 0), vt::Real(0), vt::Real(0), vt::Real(0),
                            vt::Real(1), vt::Real(1), vt::Real(0)});
+  // A bitmap sprite without frames, given to the attachment maker itself.
+  CSprite* box = Sprite_Get(1);
+  const int32_t boxFrames = box->frameCount;
+  box->frameCount = 0;
+  EXPECT_FALSE(Instance_GetSkeleton(inst)->CreateAttachmentFromSprite("patch", box, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1,
+                                                                       false));
+  box->frameCount = boxFrames;
   Console_SetLogFiles(nullptr, nullptr);
   auto read = [](const std::string& path) {
     std::string text;
@@ -596,6 +607,9 @@ TEST_F(SkeletonGame, NonBitmapAttachmentSpritesAreReportedOnTheOutputConsole) {
   const std::string line = "ERROR: Sprite 'sSkel' is not valid for use as an attachment (must be a bitmap)";
   EXPECT_NE(read(output).find(line), std::string::npos);
   EXPECT_EQ(read(debug).find(line), std::string::npos);
+  const std::string noFrames = "ERROR: Sprite 'sBox' is not valid for use as an attachment\n";
+  EXPECT_NE(read(output).find(noFrames), std::string::npos);
+  EXPECT_EQ(read(debug).find(noFrames), std::string::npos);
   EXPECT_EQ(made, -1);
   remove(output.c_str());
   remove(debug.c_str());
