@@ -242,6 +242,12 @@ AudioEffectStruct::~AudioEffectStruct() {
     for (int32_t handle : engineEffects) ZBAL_EffectDestroy(handle);
 }
 
+void AudioEffectStruct::ClearWeakRefs() {
+    for (int32_t handle : engineEffects) ZBAL_EffectDestroy(handle);
+    engineEffects.clear();
+    ZBObjectBase::ClearWeakRefs();
+}
+
 void AudioEffectStruct::Free(bool keepSmallMap) {
     ClearWeakRefs();
     ReleaseVars(keepSmallMap, nullptr);
@@ -372,6 +378,12 @@ AudioBusStruct::AudioBusStruct(int32_t busHandle) : ZBObjectBase(3, VALUE_UNSET)
 }
 
 AudioBusStruct::~AudioBusStruct() { Audio_BusDestroy(this); }
+
+void AudioBusStruct::ClearWeakRefs() {
+    Audio_BusDestroy(this);
+    handle = 0;  // the destructor finds nothing left to end
+    ZBObjectBase::ClearWeakRefs();
+}
 
 bool AudioBusStruct::Mark() {
     if (!ZBObjectBase::Mark()) return false;

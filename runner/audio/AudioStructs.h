@@ -21,6 +21,9 @@ class AudioEffectStruct : public ZBObjectBase {
 public:
     explicit AudioEffectStruct(int32_t type);
     ~AudioEffectStruct() override;
+    // Ends the struct's engine effects: run on the main thread before the
+    // collector hands a dead struct to its thread.
+    void ClearWeakRefs() override;
     void Free(bool keepSmallMap) override;
     void FreeToList(bool keepSmallMap, DecrefList* list) override;
 
@@ -60,6 +63,9 @@ public:
     explicit AudioBusStruct(int32_t handle);
     ~AudioBusStruct() override;
     bool Mark() override;
+    // Ends the engine bus and leaves the bus table: run on the main thread
+    // before the collector hands a dead struct to its thread.
+    void ClearWeakRefs() override;
     void Free(bool keepSmallMap) override;
     void FreeToList(bool keepSmallMap, DecrefList* list) override;
 

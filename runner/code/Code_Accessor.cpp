@@ -4,6 +4,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Value.h"
 
 // An accessor object keeps its target, getter and setter as pointer members
@@ -48,6 +49,9 @@ ZBObjectBase* Accessor_Create(void* target, BuiltinRoutine getter, BuiltinRoutin
     GC_WriteBarrier(accessor, Object_GetRootPrototype());
     accessor->flags |= kObjectFlagExtensible;
     accessor->className = "Property";
+    accessor->getOwnProperty = Object_GetOwnProperty;
+    accessor->defineOwnProperty = Object_DefineOwnProperty;
+    accessor->deleteProperty = Object_DeleteProperty;
     SetPointerMember(accessor, kAccessorTargetId, target);
     SetPointerMember(accessor, kAccessorGetterId, reinterpret_cast<void*>(getter));
     SetPointerMember(accessor, kAccessorSetterId, reinterpret_cast<void*>(setter));

@@ -18,9 +18,11 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_ObjectConversions.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/VM_Exec.h"
@@ -51,7 +53,14 @@ ZBObjectBase* ErrorPrototype() {
         g_errorPrototype = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
         g_errorPrototype->flags |= kObjectFlagExtensible;
         g_errorPrototype->className = "[[ZBKWLException]]";
+        g_errorPrototype->getOwnProperty = Object_GetOwnProperty;
         ObjectContainer_Add(g_errorPrototype);
+    }
+    // Error structs render as struct text ("{ message : ... }"); the member is
+    // made again when the name tables were started afresh since.
+    const RValue* toString = g_errorPrototype->FindVarByName("toString");
+    if (toString == nullptr || Value_Kind(toString) != VALUE_OBJECT) {
+        Prototype_AddToString(g_errorPrototype, Struct_ToTextRoutine);
     }
     return g_errorPrototype;
 }

@@ -344,6 +344,8 @@ void Struct_ToTextRoutine(RValue* result, ZBObjectBase* self, ZBObjectBase*, int
     Struct_ToText(result, self);
 }
 
+void Prototype_AddToString(ZBObjectBase* prototype, BuiltinRoutine routine) { AddToString(prototype, routine); }
+
 // ---- objects of the object layer ----
 
 ZBObjectBase* Object_Create() {

@@ -56,6 +56,8 @@ ZBObjectBase* Instance_FromTarget(ZBObjectBase* self, ZBObjectBase* other, const
 void Struct_ToText(RValue* result, ZBObjectBase* s);
 // The same as a "toString" routine: "{  }" for no self.
 void Struct_ToTextRoutine(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+// Defines "toString" on prototype as a function object over routine.
+void Prototype_AddToString(ZBObjectBase* prototype, BuiltinRoutine routine);
 
 // ---- rows compiled code calls ----
 

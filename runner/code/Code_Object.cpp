@@ -758,12 +758,11 @@ void Struct_SetupPlain(ZBObjectBase* object) {
 }
 
 ZBObjectBase* Statics_NewObject() {
+    // A plain struct (all three property hooks, the root prototype) under its
+    // own class name.
     ZBObjectBase* statics = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    statics->flags |= kObjectFlagExtensible;
+    Struct_SetupPlain(statics);
     statics->className = "[[Method]]";
-    statics->getOwnProperty = Object_GetOwnProperty;
-    statics->prototype = Object_GetRootPrototype();
-    GC_WriteBarrier(statics, statics->prototype);
     ObjectContainer_Add(statics);
     return statics;
 }

@@ -479,7 +479,11 @@ void Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex,
 
 // ---- writes ----
 
+VariableWriteGuard g_VariableWriteGuard = nullptr;
+
 bool ZBObjectBase::SetVariable(int32_t id, int32_t arrayIndex, RValue* value) {
+    // A refused write counts as done: the refusal has been reported.
+    if (g_VariableWriteGuard != nullptr && g_VariableWriteGuard(this, id, value)) return true;
     if (IsBuiltinInstanceId(this, id)) {
         const BuiltinVarEntry& row = g_BuiltinVars[id];
         if (row.setter != nullptr) return row.setter(this, arrayIndex, value);

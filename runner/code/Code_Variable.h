@@ -165,6 +165,12 @@ void Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex,
 
 // ---- writes ----
 
+// Asked first by ZBObjectBase::SetVariable: true when the write must not
+// happen, after the refusal has been reported. The rollback layer installs it
+// to guard its managed instances; null lets every write through.
+typedef bool (*VariableWriteGuard)(ZBObjectBase* object, int32_t id, const RValue* value);
+extern VariableWriteGuard g_VariableWriteGuard;
+
 // Writes on a target value: an object through ZBObjectBase::SetVariable, any
 // other value as an integer target through Variable_SetOnIndex.
 void Variable_SetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value);

@@ -7,6 +7,7 @@
 #include "runner/base/Scoped.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Instances.h"
@@ -14,6 +15,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/Variable_BuiltIn.h"
 
 namespace {
@@ -108,6 +110,16 @@ ZBObjectBase* FirstOfTarget(const RValue* target, ZBObjectBase* self, ZBObjectBa
     return nullptr;
 }
 
+// Where a read's prototype search starts: the object's prototype, or for an
+// object without one the statics of the code entry being interpreted, so that
+// interpreted code finds its script's static variables through self.
+ZBObjectBase* ChainStart(ZBObjectBase* object) {
+    if (object->prototype != nullptr) return object->prototype;
+    VMFrameView frame;
+    if (!VM_CurrentFrameView(&frame) || frame.code == nullptr) return nullptr;
+    return frame.code->statics != object ? frame.code->statics : nullptr;
+}
+
 constexpr char kScriptPrefix[] = "kwl_Script_";
 constexpr size_t kScriptPrefixLength = sizeof(kScriptPrefix) - 1;
 constexpr char kAnonymousStructPrefix[] = "___struct___";
@@ -126,7 +138,7 @@ bool Variable_GetFromObject(ZBObjectBase* object, int32_t id, int32_t arrayIndex
     if (cell == nullptr && !writeMode) {
         // Reads fall back on the prototype chain; writes never reach into a
         // prototype (the variable is made on the object itself below).
-        for (ZBObjectBase* p = object->prototype; p != nullptr; p = p->prototype) {
+        for (ZBObjectBase* p = ChainStart(object); p != nullptr; p = p->prototype) {
             RValue* inherited = AssignedCell(p, id);
             if (inherited == nullptr) continue;
             g_VariableContainer = p;

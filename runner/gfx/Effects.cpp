@@ -49,8 +49,23 @@ bool EffectInstance::Mark() {
     return true;
 }
 
+// Lets go of the filter and of the instance's count; once only. The filter
+// holds graphics resources and the count guards the retired types, both the
+// main thread's, so this runs there: from slot 8, which the collector runs on
+// the main thread before it hands a dead instance to its thread, or from the
+// destructor when slot 8 never ran.
+void EffectInstance::Release() {
+    if (type == nullptr) return;
+    delete filter;
+    filter = nullptr;
+    type = nullptr;
+    --g_liveInstances;
+    FreeRetiredTypesWhenUnused();
+}
+
 void EffectInstance::ClearWeakRefs() {
     host = nullptr;
+    Release();
     ZBObjectBase::ClearWeakRefs();
 }
 
@@ -71,11 +86,7 @@ void EffectInstance::CallHost(const char* method) {
     Struct_CallMethodByName(host, method);
 }
 
-EffectInstance::~EffectInstance() {
-    delete filter;
-    --g_liveInstances;
-    FreeRetiredTypesWhenUnused();
-}
+EffectInstance::~EffectInstance() { Release(); }
 
 bool EffectInstance::IsParameter(const char* name) const {
     if (name == nullptr) return false;

@@ -104,6 +104,8 @@ public:
     void Free(bool keepSmallMap) override;
     void FreeToList(bool keepSmallMap, DecrefList* list) override;
     ~EffectInstance() override;
+    // Lets go of the filter and of the live count, once (slot 8 or the destructor).
+    void Release();
 
     const EffectType* type;
     ZBObjectBase* host = nullptr;  // the script effect's struct, or null

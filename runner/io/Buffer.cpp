@@ -198,9 +198,9 @@ uint16_t Half_FromFloat(double value) {
         uint32_t m = mant | 0x800000u;
         int32_t shift = 14 - e;
         if (shift > 24) return static_cast<uint16_t>(sign);
-        uint32_t h = m >> shift;
-        if ((m >> (shift - 1)) & 1u) ++h;  // ties away from zero; a carry makes the smallest normal
-        return static_cast<uint16_t>(sign | h);
+        // Subnormal results are truncated, so a magnitude below the smallest
+        // subnormal gives zero.
+        return static_cast<uint16_t>(sign | (m >> shift));
     }
     uint32_t h = (static_cast<uint32_t>(e) << 10) | (mant >> 13);
     if (mant & 0x1000u) ++h;  // a carry may reach the exponent, up to infinity

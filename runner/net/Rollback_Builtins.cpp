@@ -10,6 +10,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/Function_Random.h"
 #include "runner/io/FileBuiltins.h"
@@ -18,6 +19,7 @@
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/Object_Class.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sprite/Sprite.h"
 
@@ -350,9 +352,37 @@ bool GetApiServer(ZBObjectBase*, int32_t, RValue* out) {
     return true;
 }
 
+// While a rollback game is active, variables of instances of managed objects
+// are not written while the session holds them read-only (draw events, before
+// the game has started), nor given references to unmanaged instances, which a
+// rollback could not restore.
+bool RefusesManagedWrite(ZBObjectBase* object, int32_t id, const RValue* value) {
+    if (!Rollback_State().active) return false;
+    CInstance* inst = Instance_From(object);
+    if (inst == nullptr || inst->objectRecord == nullptr || (inst->objectRecord->flags & kObjectManaged) == 0) {
+        return false;
+    }
+    if (g_ManagedObjectGuard > 0) {
+        Error_ReportRuntime("Writing to variable '%s' in managed object '%s' which is read-only. %s", Variable_GetName(id),
+                            Object_GetName(inst->objectIndex), g_ManagedObjectGuardReason);
+        return true;
+    }
+    if (value->kind == VALUE_REF) {
+        CInstance* target = Instance_FindById(static_cast<int32_t>(value->bits & 0xFFFFFFFFu));
+        if (target != nullptr && (target->instanceFlags & kInstManaged) == 0) {
+            Error_ReportRuntime("Writing reference to unmanaged object '%s' to variable '%s' in managed object '%s'.",
+                                Object_GetName(target->objectIndex), Variable_GetName(id),
+                                Object_GetName(inst->objectIndex));
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void Rollback_RegisterBuiltins() {
+    g_VariableWriteGuard = RefusesManagedWrite;
     Builtin_Register("rollback_use_manual_start", F_UseManualStart, 0);
     Builtin_Register("rollback_use_late_join", F_UseLateJoin, 0);
     Builtin_Register("rollback_chat", F_Chat, 2);

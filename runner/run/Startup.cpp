@@ -21,6 +21,7 @@
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Code_Script.h"
@@ -252,6 +253,9 @@ bool Runner_LoadCode(uint8_t* data, size_t size) {
         return false;
     }
     CodeLoad_CreateGlobals();
+    // The collector's thread starts once the global object and the object
+    // container exist; a later pass of the process finds it running.
+    GC_ThreadStart();
     // The cameras of an earlier package go; the default camera is made first,
     // so the rooms' view cameras take the slots after it.
     g_CameraManager.DestroyAll();

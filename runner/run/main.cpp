@@ -23,6 +23,7 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/DebugOverlay.h"
@@ -245,6 +246,9 @@ int main(int argc, char** argv) {
         std::string commandLine;
         std::string workingFolder;
         if (noGame || !Runner_PrepareNextPass(&commandLine, &workingFolder)) {
+            // The collector's thread ends before the process does, so that
+            // nothing of it runs while the program's statics are torn down.
+            GC_ThreadStop();
             Timer_RestoreSchedulerResolution();
             return exitCode;
         }

@@ -12,6 +12,7 @@
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/code/ValueFixtures.h"
@@ -183,6 +184,28 @@ TEST_F(AudioStruct, EffectParametersAreClampedRoundedAndCached) {
     Set(tremolo, "rate", vt::Real(7));
     EXPECT_EQ(Get(tremolo, "rate").real, 7.0);
     EXPECT_TRUE(tremolo->engineEffects.empty());
+}
+
+// A dead bus and the effect placed on it end their engine bus and effect in
+// the sweep, on the main thread, before the collector's thread deletes them:
+// the bus table and the mixer are the main thread's.
+TEST_F(AudioStruct, ADeadBusEndsItsEngineBusAndEffectsInTheSweep) {
+    GC_ThreadStart();
+    ASSERT_TRUE(GC_ThreadInUse());
+    AudioBusStruct* bus = AudioBus_Create();
+    ASSERT_NE(bus, nullptr);
+    AudioEffectStruct* gain = AudioEffectStruct_Make(kEffectGain, nullptr);
+    bus->SetEffect(0, gain);
+    const int32_t handle = bus->GetHandle();
+    ASSERT_EQ(gain->engineEffects.size(), 1u);
+    const int32_t effect = gain->engineEffects[0];
+    const int64_t collections = GC_FrameCounter();
+    for (int i = 0; i < 100000 && GC_FrameCounter() == collections; ++i) GC_CollectStep(-1);
+    ASSERT_NE(GC_FrameCounter(), collections);
+    EXPECT_EQ(AudioBus_FindByHandle(handle), nullptr);
+    EXPECT_EQ(AudioMixer_FindEffect(effect), nullptr);
+    GC_WaitForThread();
+    GC_ProcessDecrefLists();
 }
 
 TEST_F(AudioStruct, EqualiserBandsAndPlacement) {

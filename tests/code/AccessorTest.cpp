@@ -7,6 +7,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Value.h"
 #include "tests/code/ValueFixtures.h"
 
@@ -86,6 +87,9 @@ TEST_F(AccessorObject, CreateFillsTheThreeMembers) {
     EXPECT_EQ(a->slots, nullptr);
     EXPECT_EQ(a->slotCount, 3u);
     EXPECT_GE(a->slotIndex, 0);
+    EXPECT_EQ(a->getOwnProperty, &Object_GetOwnProperty);
+    EXPECT_EQ(a->defineOwnProperty, &Object_DefineOwnProperty);
+    EXPECT_EQ(a->deleteProperty, &Object_DeleteProperty);
     const void* expected[3] = {&target, reinterpret_cast<void*>(Getter), reinterpret_cast<void*>(Setter)};
     for (int32_t id = 0; id < 3; ++id) {
         RValue* cell = a->FindVarById(id);

@@ -16,7 +16,9 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace {
@@ -135,6 +137,19 @@ TEST_F(ExceptionReport, ARuntimeErrorThrowsTheErrorStruct) {
     EXPECT_EQ(error.obj->prototype->kind, OBJECT_KIND_PROTOTYPE);
     RValue* message = error.obj->FindVarByName("message");
     EXPECT_EQ(message->flags, kPropertyPut);
+    // The shared prototype finds its members by name and renders an error
+    // struct as struct text through its "toString".
+    EXPECT_EQ(error.obj->prototype->getOwnProperty, &Object_GetOwnProperty);
+    RValue* toString = error.obj->prototype->FindVarByName("toString");
+    ASSERT_NE(toString, nullptr);
+    RValue text = Undefined();
+    RValue expected = Undefined();
+    EXPECT_EQ(Method_Invoke(error.obj, &text, toString, 0, nullptr), 0);
+    Struct_ToText(&expected, error.obj);
+    ASSERT_EQ(Value_Kind(&text), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(&text), Value_GetText(&expected));
+    Value_Free(&text);
+    Value_Free(&expected);
 }
 
 // A request the allocator cannot serve is a runtime error: before loading it

@@ -546,6 +546,32 @@ TEST_F(Interpreter, TheArrayCreateFlagMakesALocalAnArrayBeforeItIsRead) {
     Value_Free(&result);
 }
 
+// A self without a prototype finds what the running entry's statics hold;
+// the statics are not searched for a self that has a prototype of its own.
+TEST_F(Interpreter, ASelfWithoutPrototypeReadsTheStaticsOfTheRunningEntry) {
+    ZBObjectBase* statics = NewStruct();
+    RValue seven = Real(7);
+    statics->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &seven);
+    Asm a;
+    a.PushVar(-1, m_x);
+    a.Ret(V);
+    CCode* entry = Entry(a, "vmtest_statics");
+    entry->statics = statics;
+    ZBObjectBase* savedPrototype = m_self->prototype;
+    m_self->prototype = nullptr;
+    RValue result = Run(entry);
+    m_self->prototype = savedPrototype;
+    EXPECT_DOUBLE_EQ(Value_AsReal(&result), 7);
+    EXPECT_TRUE(g_reports.empty());
+    Value_Free(&result);
+
+    result = Run(entry);
+    EXPECT_NE(Value_Kind(&result), VALUE_REAL);
+    EXPECT_FALSE(g_reports.empty());
+    entry->statics = nullptr;
+    Value_Free(&result);
+}
+
 // Names a loaded save marked global are stored (scopes -6 and -8) and read
 // (scope -6) as globals; other names stay on self.
 TEST_F(Interpreter, NamesMarkedGlobalByALoadedSaveGoToTheGlobalObject) {

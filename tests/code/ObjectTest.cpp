@@ -14,6 +14,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
@@ -402,6 +403,9 @@ TEST_F(ObjectShared, StaticsAndAccessorPrototypes) {
     EXPECT_TRUE(statics->IsExtensible());
     ZBObjectBase* root = Object_GetRootPrototype();
     EXPECT_EQ(statics->prototype, root);
+    EXPECT_EQ(statics->getOwnProperty, &Object_GetOwnProperty);
+    EXPECT_EQ(statics->defineOwnProperty, &Object_DefineOwnProperty);
+    EXPECT_EQ(statics->deleteProperty, &Object_DeleteProperty);
     EXPECT_EQ(root->kind, OBJECT_KIND_PROTOTYPE);
     EXPECT_STREQ(root->className, "Object");
     EXPECT_NE(g_ObjectContainer->map->Find(statics), nullptr);

@@ -210,6 +210,11 @@ TEST_F(EffectDefinitionTest, FiltersNeedTheirShaderAndHoldOnlyTheDefaultsGiven) 
     EXPECT_EQ(Value_AsReal(params->FindVarByName("one")), 0.5);
     EXPECT_EQ(params->FindVarByName("bare"), nullptr);
     Value_Free(&held);
+    // The filter, the main thread's graphics resource, goes in slot 8, which
+    // the collector runs on the main thread before its thread deletes a dead
+    // instance; the deletion then finds nothing left.
+    fx->ClearWeakRefs();
+    EXPECT_EQ(fx->filter, nullptr);
     Value_Free(&v);
 }
 

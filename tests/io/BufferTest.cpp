@@ -385,7 +385,8 @@ TEST(BufferValues, HalfPrecision) {
     } cases[] = {
         {1.0, 0x3C00},    {-2.0, 0xC000},         {65504.0, 0x7BFF},   {65520.0, 0x7C00},  // rounds up to infinity
         {0.0, 0x0000},    {5.960464477539063e-8, 0x0001},             // smallest subnormal
-        {2.98023223876953125e-8, 0x0001},                             // half of it: a tie, away from zero
+        {2.98023223876953125e-8, 0x0000},                             // half of it: below every subnormal
+        {6e-05, 0x03EE},  {1e-10, 0x0000},                            // subnormals are truncated
         {1.0 + 1.0 / 2048, 0x3C01},                                   // a tie between 0x3C00 and 0x3C01
         {INFINITY, 0x7C00},
     };

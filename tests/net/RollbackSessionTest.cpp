@@ -391,6 +391,45 @@ TEST_F(Session, DrawEventsChangeNeitherManagedInstancesNorTheSimulationsRandomNu
     EXPECT_TRUE(console.Has("Managed object can't be changed during the draw event"));
 }
 
+// While the game is active, a managed instance's variables are not written
+// while the session holds them read-only, nor given a reference to an
+// unmanaged instance; other writes go through.
+TEST_F(Session, WritesToManagedInstancesAreGuardedWhileTheGameIsActive) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    Frames(2);
+    ASSERT_FALSE(Managed().empty());
+    CInstance* player = Managed()[0];
+    CInstance* plain = Create(kPlain);
+    const int32_t id = Variable_GetMemberId(nullptr, "guarded");
+    const int32_t whole = static_cast<int32_t>(kIndexWholeValue);
+    RValue one = Real(1);
+    RValue toPlain;
+    Value_InitRefTyped(&toPlain, REF_INSTANCE, plain->id);
+    RValue toPlayer;
+    Value_InitRefTyped(&toPlayer, REF_INSTANCE, player->id);
+
+    const char* reason = g_ManagedObjectGuardReason;
+    ++g_ManagedObjectGuard;
+    g_ManagedObjectGuardReason = "Held by the test.";
+    EXPECT_TRUE(player->SetVariable(id, whole, &one));
+    --g_ManagedObjectGuard;
+    g_ManagedObjectGuardReason = reason;
+    EXPECT_TRUE(console.Has("Writing to variable 'guarded' in managed object 'oRunner' which is read-only. Held by the test."))
+        << console.text;
+    EXPECT_TRUE(player->SetVariable(id, whole, &toPlain));
+    EXPECT_TRUE(console.Has("Writing reference to unmanaged object 'oPlain' to variable 'guarded' in managed object 'oRunner'."));
+    EXPECT_EQ(player->FindVarById(id), nullptr);
+
+    EXPECT_TRUE(player->SetVariable(id, whole, &toPlayer));
+    ASSERT_NE(player->FindVarById(id), nullptr);
+    EXPECT_EQ(player->FindVarById(id)->kind, VALUE_REF);
+    EXPECT_TRUE(plain->SetVariable(id, whole, &toPlain));
+    ASSERT_NE(plain->FindVarById(id), nullptr);
+    EXPECT_EQ(plain->FindVarById(id)->kind, VALUE_REF);
+}
+
 TEST_F(Session, ARoomChangeAtASynchronisedFrameMakesThePlayersAgain) {
     ASSERT_TRUE(LoadGame());
     Create(kWatcher);

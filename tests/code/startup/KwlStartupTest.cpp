@@ -9,7 +9,10 @@
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -98,6 +101,30 @@ TEST_F(KwlStartup, ScriptsConstructorsAndTheirMethodsRunFromARealStart) {
     EXPECT_EQ(Read(game, counters_Made), 2.0);   // one static for both counters
     EXPECT_EQ(Read(game, has_Bump), 1.0);
     EXPECT_EQ(Read(game, has_Missing), 0.0);
+}
+
+// Loading the game file starts the collector's thread: the automatic steps of
+// the frames hand dead structs to it, and what they held comes back to the
+// main thread through the decrement list.
+TEST_F(KwlStartup, LoadingTheGameStartsTheCollectorsThread) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    ASSERT_TRUE(GC_ThreadInUse());
+    RValue shared;
+    Value_InitString(&shared, "held by the dead");
+    for (int i = 0; i < 4; ++i) {
+        ZBObjectBase* dead = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
+        Struct_SetupPlain(dead);
+        dead->AddValue("text", &shared, kPropertyPut);
+    }
+    ASSERT_EQ(shared.str->refCount, 5);
+    const int64_t collections = GC_FrameCounter();
+    for (int i = 0; i < 100000 && GC_FrameCounter() == collections; ++i) GC_CollectStep(-1);
+    ASSERT_NE(GC_FrameCounter(), collections);
+    GC_WaitForThread();
+    EXPECT_EQ(shared.str->refCount, 5);  // the thread leaves string releases to the main thread
+    GC_ProcessDecrefLists();
+    EXPECT_EQ(shared.str->refCount, 1);
+    Value_Free(&shared);
 }
 
 TEST_F(KwlStartup, AScriptTheGameNamesButThePackageLacksStopsTheStart) {
