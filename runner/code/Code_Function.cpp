@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <string_view>
+#include <vector>
 #include <unordered_map>
 
 #include "runner/base/Console.h"
@@ -53,7 +54,16 @@ const char* Builtin_GetName(const BuiltinEntry* row) {
     return row != nullptr && row->name != nullptr ? row->name : "Unknown Function";
 }
 
+namespace {
+// While set, registered rows are held here instead of entering the registry.
+std::vector<BuiltinRowSpec>* g_heldRows = nullptr;
+}  // namespace
+
 void Builtin_Register(const char* name, BuiltinRoutine routine, int32_t argumentCount) {
+    if (g_heldRows != nullptr) {
+        g_heldRows->push_back({name, routine, argumentCount});
+        return;
+    }
     if (g_rowCount >= g_rowCapacity) {
         int32_t capacity = g_rowCapacity + kRegistryGrowth;
         void* grown = Memory_Realloc(g_rows, static_cast<size_t>(capacity) * sizeof(BuiltinEntry), "Code_Function",
@@ -76,6 +86,26 @@ void Builtin_Register(const char* name, BuiltinRoutine routine, int32_t argument
 
 void Builtin_RegisterRows(const BuiltinRowSpec* rows, size_t count) {
     for (size_t i = 0; i < count; ++i) Builtin_Register(rows[i].name, rows[i].routine, rows[i].count);
+}
+
+void Builtin_RegisterInOrder(void (*registration)(), const char* const* order, size_t count) {
+    std::vector<BuiltinRowSpec> held;
+    std::vector<BuiltinRowSpec>* outer = g_heldRows;
+    g_heldRows = &held;
+    registration();
+    g_heldRows = outer;
+    std::vector<bool> placed(held.size(), false);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t r = 0; r < held.size(); ++r) {
+            if (placed[r] || strcmp(held[r].name, order[i]) != 0) continue;
+            Builtin_Register(held[r].name, held[r].routine, held[r].count);
+            placed[r] = true;
+            break;
+        }
+    }
+    for (size_t r = 0; r < held.size(); ++r) {
+        if (!placed[r]) Builtin_Register(held[r].name, held[r].routine, held[r].count);
+    }
 }
 
 bool Function_FindIdByName(const char* name, int32_t* outId) {

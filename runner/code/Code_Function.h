@@ -41,6 +41,12 @@ void Builtin_RegisterRows(const BuiltinRowSpec (&rows)[N]) {
     Builtin_RegisterRows(rows, N);
 }
 
+// Runs `registration` with the rows it registers held back, then appends the
+// rows named in `order` in that order, and after them the rest in the order
+// they were registered. For built-in groups whose rows several modules
+// register but whose registry order is fixed.
+void Builtin_RegisterInOrder(void (*registration)(), const char* const* order, size_t count);
+
 // Resolves a function name to its id: scripts first, then extension functions,
 // then registry rows from row 0 upward (exact, case-sensitive). A script thus
 // shadows a built-in of the same name, and of two rows with one name the lower

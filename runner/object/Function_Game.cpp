@@ -16,6 +16,10 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
+#include "runner/object/Collision.h"
+#include "runner/object/Motion.h"
+#include "runner/object/MPGrid.h"
+#include "runner/object/Instance_Copy.h"
 
 namespace {
 
@@ -185,7 +189,8 @@ void F_SchedulerResolutionGet(RValue* result, ZBObjectBase*, ZBObjectBase*, int,
 
 }  // namespace
 
-void Game_RegisterBuiltins() {
+// The rows of this module: instance creation and change, rooms and the game.
+static void GameRoom_RegisterBuiltins() {
     Builtin_Register("instance_create_depth", F_InstanceCreateDepth, 4);
     Builtin_Register("instance_create_layer", F_InstanceCreateLayer, 4);
     Builtin_Register("instance_change", F_InstanceChange, 2);
@@ -205,4 +210,42 @@ void Game_RegisterBuiltins() {
     Builtin_Register("sleep", F_Sleep, 1);
     Builtin_Register("scheduler_resolution_set", F_SchedulerResolutionSet, 1);
     Builtin_Register("scheduler_resolution_get", F_SchedulerResolutionGet, 0);
+}
+
+// The game group's rows come from six modules (motion, collision, queries,
+// motion grids, copies, game and room changes); the registry holds them in
+// this one order.
+void Game_RegisterBuiltins() {
+    static const char* const kOrder[] = {
+        "move_random", "place_free", "place_empty", "place_meeting", "place_snapped", "move_snap",
+        "move_towards_point", "move_contact_solid", "move_contact_all", "move_outside_solid",
+        "move_outside_all", "move_and_collide", "move_bounce_solid", "move_bounce_all", "move_wrap",
+        "motion_set", "motion_add", "distance_to_point", "distance_to_object", "path_start", "path_end",
+        "mp_linear_step", "mp_linear_path", "mp_linear_step_object", "mp_linear_path_object",
+        "mp_potential_settings", "mp_potential_step", "mp_potential_path", "mp_potential_step_object",
+        "mp_potential_path_object", "mp_grid_create", "mp_grid_destroy", "mp_grid_clear_all",
+        "mp_grid_clear_cell", "mp_grid_clear_rectangle", "mp_grid_add_cell", "mp_grid_get_cell",
+        "mp_grid_add_rectangle", "mp_grid_add_instances", "mp_grid_path", "mp_grid_draw", "mp_grid_to_ds_grid",
+        "collision_point", "collision_point_list", "collision_rectangle", "collision_rectangle_list",
+        "collision_circle", "collision_circle_list", "collision_ellipse", "collision_ellipse_list",
+        "collision_line", "collision_line_list", "instance_find", "instance_exists", "instance_number",
+        "instance_position", "instance_position_list", "instance_nearest", "instance_furthest",
+        "instance_place", "instance_place_list", "instance_create_depth", "instance_create_layer",
+        "instance_copy", "instance_change", "instance_destroy", "position_empty", "position_meeting",
+        "position_destroy", "position_change", "instance_id_get", "instance_deactivate_all",
+        "instance_deactivate_object", "instance_deactivate_region", "instance_activate_all",
+        "instance_activate_object", "instance_activate_region", "room_goto", "room_goto_previous",
+        "room_goto_next", "room_previous", "room_next", "room_restart", "game_end", "game_restart",
+        "game_load", "game_save", "game_save_buffer", "game_load_buffer", "game_change", "sleep",
+        "scheduler_resolution_set", "scheduler_resolution_get", "point_in_rectangle", "point_in_triangle",
+        "point_in_circle", "rectangle_in_rectangle", "rectangle_in_triangle", "rectangle_in_circle"};
+    Builtin_RegisterInOrder(
+        [] {
+            GameRoom_RegisterBuiltins();
+            Collision_RegisterBuiltins();
+            Motion_RegisterBuiltins();
+            MotionGrid_RegisterBuiltins();
+            InstanceCopy_RegisterBuiltins();
+        },
+        kOrder, sizeof kOrder / sizeof kOrder[0]);
 }

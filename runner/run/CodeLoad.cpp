@@ -322,8 +322,7 @@ void Builtins_RegisterAll() {
     if (!registered && std::strcmp(group, "Graphic..") == 0) Sprite_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Graphic..") == 0) DebugView_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Game..") == 0) { Game_RegisterBuiltins(); Collision_RegisterBuiltins(); }
-    if (!registered && std::strcmp(group, "Game..") == 0) { Motion_RegisterBuiltins(); MotionGrid_RegisterBuiltins(); InstanceCopy_RegisterBuiltins(); }
+    if (!registered && std::strcmp(group, "Game..") == 0) Game_RegisterBuiltins();
     if (!registered && std::strcmp(group, "Resource..") == 0) Resource_RegisterBuiltins();
     // The engine-internal built-ins close the "Zumbel.." group.
     if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();

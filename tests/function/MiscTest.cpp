@@ -81,6 +81,26 @@ BuiltinRoutine RoutineOf(const char* name) {
     return routine;
 }
 
+// The game group's rows, which six modules register, stand in the registry
+// one after another in their listed order, the first and the last of them
+// included.
+TEST(MiscRegistration, TheGameGroupsRowsStandInTheirListedOrder) {
+    RegisterOnce();
+    const char* const order[] = {"move_random", "place_free", "place_empty", "place_meeting", "place_snapped",
+                                 "move_snap", "distance_to_point", "path_start", "path_end", "mp_linear_step",
+                                 "mp_grid_create", "mp_grid_to_ds_grid", "collision_point", "collision_line_list",
+                                 "instance_find", "instance_position", "instance_place_list",
+                                 "instance_create_depth", "instance_copy", "instance_change", "position_empty",
+                                 "position_change", "instance_id_get", "instance_activate_region", "room_goto",
+                                 "room_restart", "game_end", "game_restart", "game_load", "game_load_buffer",
+                                 "game_change", "sleep", "scheduler_resolution_get", "point_in_rectangle",
+                                 "rectangle_in_circle"};
+    for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; ++i) {
+        EXPECT_LT(RowOf(order[i]), RowOf(order[i + 1])) << order[i] << " before " << order[i + 1];
+    }
+    EXPECT_EQ(RowOf("rectangle_in_circle") - RowOf("move_random"), 98);
+}
+
 TEST(MiscRegistration, RowsFollowOneAnotherInTheListedOrder) {
     RegisterOnce();
     ASSERT_EQ(kExpectedCount, 115);
