@@ -359,6 +359,11 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
         s.bboxRight = s.width - 1;
         s.bboxBottom = s.height - 1;
         s.collisionKind = 1;
+        // Placeholder sprites show one frame per game frame at image speed 1:
+        // the rate the game's animation code counts in (its per-step image
+        // speeds are frames per second over 60).
+        s.playbackSpeed = 1;
+        s.playbackSpeedType = 1;
         const std::vector<uint8_t> mask(size_t((s.width + 7) / 8) * size_t(s.height), 0xFF);
         for (int32_t f = 0; f < sizes[i].frames; ++f) {
             s.frames.push_back(frames[entry++]);

@@ -17,6 +17,13 @@ namespace {
 std::atomic<int64_t> g_originNanos{0};
 std::atomic<int64_t> g_startStampMicros{0};
 
+// The clock starts with the process, before any code can read it: a start
+// made later would make every time read until then lie in the future.
+const bool g_clockStarted = [] {
+    Timing_Init();
+    return true;
+}();
+
 std::atomic<int32_t> g_sleepMarginMs{kTimingDefaultSleepMarginMs};
 std::atomic<TimingMessagePump> g_pump{nullptr};
 

@@ -329,7 +329,8 @@ bool Debug_StartPing(const char* address, int32_t port) {
     g_link.pingAddress = address;
     g_link.pingPort = port;
     g_link.pingEnabled = true;
-    g_link.lastPingTime = 0;
+    // The first ping is due at once, however soon after the start of the run.
+    g_link.lastPingTime = Timing_Time() - kPingIntervalMicros - 1;
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "runner/function/Gif.h"
 #include "runner/object/Event_Builtins.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/Window.h"
 
@@ -25,7 +26,8 @@ namespace {
 
 #define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
 
-// The game header's option bit that leaves the external_* rows out.
+// The game header's option bit that leaves the external_* rows out ("-steam"
+// does the same).
 constexpr uint32_t kNoExternalFunctions = 0x1000;
 
 // Speed types of game_set_speed and game_get_speed.
@@ -248,7 +250,7 @@ const MiscRow* MiscFunctions_Rows(int* count) {
 void MiscFunctions_RegisterBuiltins() {
     // The flex-panel rows come just before this module's own.
     FlexPanel_RegisterBuiltins();
-    const bool noExternals = (g_GameHeader.optionFlags & kNoExternalFunctions) != 0;
+    const bool noExternals = (g_GameHeader.optionFlags & kNoExternalFunctions) != 0 || g_CommandLine.steam;
     for (const MiscRow& row : kRows) {
         if (row.external && noExternals) continue;
         Builtin_Register(row.name, row.routine, row.argumentCount);

@@ -25,7 +25,8 @@ struct MiscRow {
 const MiscRow* MiscFunctions_Rows(int* count);
 
 // Runs the flex-panel registration, then appends the rows through
-// Builtin_Register, leaving out the external_* rows
-// when bit 0x1000 of the game header's option flags is set (read at the call,
+// Builtin_Register, leaving out the external_* rows when bit 0x1000 of the
+// game header's option flags is set or the command line has "-steam" (read at
+// the call,
 // so the game header must have been read first).
 void MiscFunctions_RegisterBuiltins();

@@ -11,6 +11,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
+#include "runner/gfx/Camera.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
@@ -29,7 +30,15 @@ void F_RoomAdd(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
 
 void F_RoomDuplicate(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     const int32_t index = Arg_GetRef(args, 0, REF_ROOM, Room_GetCount(), nullptr, false, false);
-    Value_InitRefTyped(result, REF_ROOM, Room_Duplicate(index));
+    const int32_t copy = Room_Duplicate(index);
+    // The new template's view cameras are its own, not copies made for a
+    // running room: the end of the current room must not take them.
+    if (CRoom* room = Room_Get(copy)) {
+        for (CRoomView* view : room->views) {
+            if (CCamera* camera = Camera_Get(view->cameraId)) camera->madeForView = false;
+        }
+    }
+    Value_InitRefTyped(result, REF_ROOM, copy);
 }
 
 void F_RoomAssign(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
@@ -270,7 +279,7 @@ void DescribeElement(ZBObjectBase* s, const CLayerElement* e, bool tileData) {
             const auto& q = e->sequence;
             s->AddRef("seq_id", RefPayload(REF_SEQUENCE, q.sequence), p);
             s->AddReal("image_speed", q.speedScale, p);
-            s->AddInt("speedType", 0, p);
+            s->AddInt("speedType", q.speedType, p);
             s->AddReal("image_xscale", q.xScale, p);
             s->AddReal("image_yscale", q.yScale, p);
             s->AddReal("image_angle", q.angle, p);

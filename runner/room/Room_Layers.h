@@ -149,6 +149,7 @@ struct CLayerElement {
         int32_t sequence = -1;
         int32_t sequenceInstance = -1;
         float speedScale = 1;
+        int32_t speedType = 0;  // the package record's speed type (1 frames per game frame)
         float xScale = 1, yScale = 1;
         float angle = 0;
         int32_t blendColour = -1;

@@ -222,6 +222,7 @@ void BuildAssetElements(RoomReader& r, CRoom* room, CLayer* layer, uint64_t d) {
                     SplitColour(r.U32(at + 24, ""), &s.blendColour, &alpha);
                     s.alpha = alpha;
                     s.speedScale = r.F32(at + 28, "");
+                    s.speedType = r.I32(at + 32, "");
                     s.headPosition = r.F32(at + 36, "");
                     s.angle = r.F32(at + 40, "");
                     break;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Mutex.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Text.h"
@@ -186,6 +187,9 @@ int32_t Login_Async(const char* userName, const char* password) {
 }
 
 void Dialog_FinishRequest(int32_t id, int32_t status, const char* text) {
+    // The answer and the finished state are written under the request list's
+    // lock, which the event dispatcher holds while it reads them.
+    MutexHold hold(HttpRequest_Mutex());
     DIALOG_REQ_CONTEXT* r = g_Queue;
     while (r != nullptr && r->m_id != id) r = r->next;
     if (r == nullptr || r->m_state.load() == eHttpState_Finished) return;

@@ -45,6 +45,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sprite/VideoPlayer.h"
 
 GameSpeed g_GameSpeed;
@@ -58,6 +59,9 @@ int32_t g_FrameRate = 60;
 
 namespace {
 
+// A sprite's playback speed type that counts frames per game frame (0 counts
+// frames per second).
+constexpr int32_t kSpriteSpeedPerGameFrame = 1;
 // The rate a frame reports when the game is not running or just ended.
 constexpr int32_t kIdleFrameRate = 60;
 // The longest wait of one frame.
@@ -386,7 +390,8 @@ void DoAStep() {
         Instance_AdvanceAnimation(inst);
     }
 
-    EffectsManager::Step(CurrentRoom);
+    // The layers scroll and their backgrounds, sprites and tilemaps animate.
+    CurrentRoom->UpdateLayers();
     SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 1);
     Events_Step(kStepBegin);
     if (StopStep()) return;
@@ -404,6 +409,8 @@ void DoAStep() {
     if (StopStep()) return;
     Events_Mouse();
     if (StopStep()) return;
+    // The layer effects step with the step pass, after the input passes.
+    EffectsManager::Step(CurrentRoom);
     SequenceRoom_Update(CurrentRoom);
     if (StopStep()) return;
     SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 0);
@@ -446,9 +453,19 @@ void MainLoop_Draw() {
 void Instance_AdvanceAnimation(CInstance* inst) {
     // A sprite with its own sequence is animated by it.
     if (Sequence_AdvanceInstanceAnimation(inst, GameSpeed_GetFPS(&g_GameSpeed))) return;
-    // The image index moves by the image speed and wraps at the sprite's
-    // frame count, with the animation-end event.
-    inst->imageIndex += inst->imageSpeed;
+    // The image index moves by the image speed scaled by the sprite's own
+    // playback speed (per game frame, or frames per second over the game's
+    // rate), and wraps at the sprite's frame count, with the animation-end
+    // event. Without a sprite it moves by the image speed alone.
+    const CSprite* sprite = Sprite_Get(inst->spriteIndex);
+    if (sprite == nullptr) {
+        inst->imageIndex += inst->imageSpeed;
+    } else if (sprite->playbackSpeedType == kSpriteSpeedPerGameFrame) {
+        inst->imageIndex += inst->imageSpeed * sprite->playbackSpeed;
+    } else {
+        const double fps = GameSpeed_GetFPS(&g_GameSpeed);
+        if (fps != 0) inst->imageIndex += float(sprite->playbackSpeed / fps * inst->imageSpeed);
+    }
     const int32_t n = inst->GetImageNumber();
     // Without frames there is nothing to wrap around.
     if (n <= 0) return;

@@ -2,6 +2,7 @@
 // OS queries, URL opening, OS services this build does not have, the
 // do-nothing console and platform rows, and the OS read-only variables.
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 #include <strings.h>
 
@@ -19,6 +20,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/Function_Array.h"
 #include "runner/io/FilePath.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/os/Os.h"
 #include "runner/os/Window.h"
 #include "runner/room/Room_Gui.h"
@@ -147,6 +149,16 @@ KW_BUILTIN(F_OsGetRegion) { KW_UNUSED; Value_AssignString(result, os::Os_GetRegi
 
 // ---- URLs ----
 
+// A file name resolved into the save area when it is there, else into the
+// game's folder when it is there; *found is false when it is in neither.
+std::string FoundFile(const char* name, bool* found) {
+    *found = true;
+    if (File_ExistsInSave(name)) return Path_ResolveSave(name);
+    if (File_Exists(name)) return Path_ResolveBundle(name);
+    *found = false;
+    return std::string();
+}
+
 void UrlOpen(RValue* result, int argc, RValue* args, const char* name) {
     if (g_CommandLine.wallpaper) Error_ReportRuntime("Error :: %s invalid in a Live Wallpaper\n", name);
     Value_SetReal(result, 0.0);
@@ -161,12 +173,9 @@ void UrlOpen(RValue* result, int argc, RValue* args, const char* name) {
     std::string text = Arg_GetString(args, 0);
     size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 1) {
-        std::string path;
-        if (File_ExistsInSave(text.c_str())) {
-            path = Path_ResolveSave(text.c_str());
-        } else if (File_Exists(text.c_str())) {
-            path = Path_ResolveBundle(text.c_str());
-        } else {
+        bool found = false;
+        const std::string path = FoundFile(text.c_str(), &found);
+        if (!found) {
             Error_ReportRuntime(
                 "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or "
                 "included file.");
@@ -242,8 +251,9 @@ KW_BUILTIN(F_AnalyticsEventExt) {
 
 // ---- cloud saving: the service does nothing on this build ----
 
-// No asynchronous request is ever made, so the counter never moves.
-constexpr double kAsyncRequestCounter = 0.0;
+// The cloud service makes no request here: each call answers the id the next
+// asynchronous request of any kind will receive, as the service would.
+double AsyncRequestCounter() { return double(RequestIdCounter); }
 
 KW_BUILTIN(F_CloudFileSave) {
     KW_UNUSED;
@@ -257,11 +267,21 @@ KW_BUILTIN(F_CloudFileSave) {
         return;
     }
     const char* name = Arg_GetString(args, 0);
-    if (!File_ExistsInSave(name) && !File_Exists(name)) {
+    bool found = false;
+    const std::string path = FoundFile(name, &found);
+    if (!found) {
         Console_Printf("ERROR!!! :: Failed to open file: %s\n", name);
         return;
     }
-    Value_SetReal(result, kAsyncRequestCounter);
+    // The service of this build takes no data, so the file is only opened to
+    // see that it can be read.
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        Console_Printf("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+        return;
+    }
+    fclose(file);
+    Value_SetReal(result, AsyncRequestCounter());
 }
 KW_BUILTIN(F_CloudStringSave) {
     KW_UNUSED;
@@ -274,9 +294,9 @@ KW_BUILTIN(F_CloudStringSave) {
         Error_ReportRuntime("Illegal argument type");
         return;
     }
-    Value_SetReal(result, kAsyncRequestCounter);
+    Value_SetReal(result, AsyncRequestCounter());
 }
-KW_BUILTIN(F_CloudSynchronise) { KW_UNUSED; Value_SetReal(result, kAsyncRequestCounter); }
+KW_BUILTIN(F_CloudSynchronise) { KW_UNUSED; Value_SetReal(result, AsyncRequestCounter()); }
 
 // ---- OS read-only variables ----
 

@@ -15,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/Base64.h"
 #include "runner/base/Console.h"
 #include "runner/base/JobManager.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Code.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -30,6 +33,7 @@
 #include "runner/debug/Error_Report.h"
 #include "runner/debug/Profiler.h"
 #include "runner/function/DsSecure.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/function/Gif.h"
 #include "runner/font/Font.h"
 #include "runner/gfx/Texture.h"
@@ -221,7 +225,16 @@ bool GameEndRequested() { return RoomChangeCode == kRoomChangeEndGame; }
 
 }  // namespace
 
+namespace {
+
+// The precise wait's spin pumps the window's messages; a close request it
+// meets stays pending for the main loop's own pump.
+void PumpWindowMessages() { (void)Win_ProcessMessages(); }
+
+}  // namespace
+
 void Runner_InitSubsystems() {
+    Timing_SetMessagePump(PumpWindowMessages);
     // Numbers are read and written in the "C" form whatever the user's
     // settings, times in the user's own. The character classes stay the
     // process's: under a UTF-8 character locale the window system's dialogs
@@ -231,6 +244,8 @@ void Runner_InitSubsystems() {
     setlocale(LC_NUMERIC, "C");
     setlocale(LC_TIME, "");
     Code_SetDebugRecordSource(DebugRecordOfCode);
+    // A Base64 text that does not fit its buffer is a runtime error.
+    Base64_SetErrorReporter(Error_ReportText);
     Code_SetProfiler(&kCodeProfiler);
     Script_SetEndQuery(GameEndRequested);
     Instances_Install();
@@ -270,6 +285,11 @@ bool Runner_LoadGameData(uint8_t* data, size_t size) {
     Skeleton_ResetLoadErrors();
     Audio_SetNoAudio(g_CommandLine.noAudio);
     VM_SetTrace(g_CommandLine.trace);
+    // "-vmtrace", "-oldexec" and "-headless" reach the interpreter's trace, the
+    // code executor and the collector before any code of the package runs.
+    Debug_VMTrace = g_CommandLine.vmTrace;
+    g_CodeExecEnabled = g_CommandLine.codeExecutorEnabled;
+    GC_SetHeadless(g_CommandLine.headless);
     if (!DataPackage_ProcessChunks(data, size)) {
         Console_Printf("Failed to load the game\n");
         return false;
@@ -385,9 +405,25 @@ void Runner_StartGame() {
     EffectsManager::Init();
 }
 
+namespace {
+
+// The job manager's token faults are runtime errors. A worker thread that
+// releases a token cannot raise a script error (the game's code runs on the
+// main thread alone), so its reports go to the console instead.
+void ReportJobError(const char* text) {
+    if (Thread_IsMainThread()) {
+        Error_ReportText(text);
+    } else {
+        Console_Printf("%s", text);
+    }
+}
+
+}  // namespace
+
 JobManager* Runner_Jobs() {
     static JobManager* jobs = nullptr;
     if (jobs == nullptr) {
+        JobManager_SetErrorReporter(ReportJobError);
         jobs = new JobManager();
         jobs->Start();
     }

@@ -17,6 +17,7 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/function/Function_Extension.h"
 #include "runner/function/Function_Misc.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "tests/function/MathTestSupport.h"
@@ -127,11 +128,13 @@ TEST(MiscRegistration, RowsFollowOneAnotherInTheListedOrder) {
     for (const auto& pair : shared) EXPECT_EQ(RoutineOf(pair.first), RoutineOf(pair.second)) << pair.first;
 }
 
-// On an empty registry: registers with the flag set and ends the process
-// with 0 when the external rows are missing and the others close up.
-void RegisterWithoutExternals() {
+// On an empty registry: registers with the header flag or "-steam" set and
+// ends the process with 0 when the external rows are missing and the others
+// close up.
+void RegisterWithoutExternals(uint32_t optionFlags, bool steam) {
     Builtin_FreeRegistry();
-    g_GameHeader.optionFlags = 0x1000;
+    g_GameHeader.optionFlags = optionFlags;
+    g_CommandLine.steam = steam;
     MiscFunctions_RegisterBuiltins();
     int32_t id = -1, user = -1, handle = -1;
     bool externalFound = false;
@@ -149,7 +152,8 @@ void RegisterWithoutExternals() {
 
 // Registration runs in a child process here.
 TEST(MiscRegistration, TheNoExternalsFlagLeavesTheExternalRowsOut) {
-    EXPECT_EXIT(RegisterWithoutExternals(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RegisterWithoutExternals(0x1000, false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RegisterWithoutExternals(0, true), ::testing::ExitedWithCode(0), "") << "-steam";
 }
 
 // ---- game speed and collector ----

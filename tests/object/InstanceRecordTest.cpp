@@ -136,7 +136,10 @@ TEST_F(Record, SpriteVariablesAndAnimationFollowTheInstancesSprite) {
     EXPECT_EQ(Read("sprite_xoffset"), 8);
     EXPECT_EQ(Read("sprite_yoffset"), -1);
 
-    // The image index wraps at the frame count.
+    // The image index wraps at the frame count (a sprite that shows one frame
+    // per game frame).
+    s->playbackSpeedType = 1;
+    s->playbackSpeed = 1;
     inst->imageIndex = 2.5f;
     inst->imageSpeed = 1;
     Instance_AdvanceAnimation(inst);

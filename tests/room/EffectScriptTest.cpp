@@ -11,13 +11,16 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Internal.h"
+#include "runner/code/Kwl.h"
 #include "runner/code/Code_Object.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
+#include "runner/object/Instance_Create.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "tests/room/RoomFixture.h"
 
@@ -69,6 +72,14 @@ RValue* EffectCounter(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RV
 }
 const CompiledCodeRegistrar g_effectCounter("kwl_Script_effect_counter", EffectCounter);
 
+}  // namespace
+
+// An object whose begin step and step note themselves among the host's calls.
+KWL_EVENT(kwl_Object_oFxWatcher_Step_1) { Calls().push_back("begin step"); }
+KWL_EVENT(kwl_Object_oFxWatcher_Step_0) { Calls().push_back("step"); }
+
+namespace {
+
 const char* const kDefinition =
     R"({"name":"effect_counter","type":"effect","scriptname":"effect_counter",)"
     R"("parameters":[{"name":"g_Strength","type":"float","elements":1,"default":0.5}]})";
@@ -95,8 +106,12 @@ protected:
         pack::GeneralInfo general;
         general.roomOrder = {0};
         pack::WriteGeneral(b, general);
-        pack::WriteCode(b, {"kwl_Script_effect_counter"});
-        pack::WriteObjects(b, {});
+        pack::WriteCode(b, {"kwl_Script_effect_counter", "kwl_Object_oFxWatcher_Step_1",
+                            "kwl_Object_oFxWatcher_Step_0"});
+        pack::ObjectInfo watcher;
+        watcher.name = "oFxWatcher";
+        watcher.events = {{EVENT_STEP, 1, 1}, {EVENT_STEP, 0, 2}};
+        pack::WriteObjects(b, {watcher});
         pack::WriteScripts(b, {{"effect_counter", 0x80000000u}});
         pack::Chunk feds = b.AddChunk("FEDS");
         feds.U32(1);
@@ -188,6 +203,34 @@ TEST_F(EffectScriptTest, TheHostsMethodsRunThroughTheRoomsLife) {
     EffectsManager::Step(CurrentRoom);
     Room_End(false);
     EXPECT_EQ(Calls(), std::vector<std::string>({"room_end 3", "room_end 3"}));
+}
+
+// In a frame's step the layer effects step after the begin-step pass, just
+// before the step pass.
+TEST_F(EffectScriptTest, TheEffectsStepRunsBetweenTheBeginStepAndTheStepPass) {
+    Room_Start(0, true);
+    ASSERT_NE(CurrentRoom, nullptr);
+    ASSERT_NE(Instance_CreateDepth(0, 0, 0, 0, nullptr, nullptr), nullptr);
+    Calls().clear();
+    DoAStep();
+    EXPECT_EQ(Calls(), std::vector<std::string>({"begin step", "step 20", "step"}));
+    Room_End(false);
+}
+
+// Each step scrolls every layer of the room by its speeds, visible or not.
+TEST_F(EffectScriptTest, TheStepScrollsTheRoomsLayers) {
+    Room_Start(0, true);
+    ASSERT_NE(CurrentRoom, nullptr);
+    CLayer* layer = CurrentRoom->GetLayer(kSecondLayer);
+    ASSERT_NE(layer, nullptr);
+    layer->hSpeed = 1;
+    layer->vSpeed = -0.5f;
+    layer->visible = false;
+    DoAStep();
+    DoAStep();
+    EXPECT_FLOAT_EQ(layer->xOffset, 2);
+    EXPECT_FLOAT_EQ(layer->yOffset, -1);
+    Room_End(false);
 }
 
 // A layer script given as a method runs on the shared script-callback

@@ -178,7 +178,11 @@ TEST_F(RoomLoad, LayersAreBuiltInDepthOrderWithTheirElements) {
     text.alignment = 0x0201;
     assets.texts = {text};
     assets.particles = {pack::RoomParticleInfo{}};
-    assets.sequences = {pack::RoomSequenceInfo{}};
+    pack::RoomSequenceInfo sequence;
+    sequence.imageSpeed = 2;
+    sequence.speedType = 1;
+    sequence.headPosition = 5;
+    assets.sequences = {sequence};
     pack::RoomLayerInfo map;
     map.name = "Tiles";
     map.id = 53;
@@ -230,6 +234,10 @@ TEST_F(RoomLoad, LayersAreBuiltInDepthOrderWithTheirElements) {
             EXPECT_STREQ(e->name, "spr");
             EXPECT_EQ(e->sprite.imageIndex, 3.0f);
             EXPECT_EQ(e->sprite.headPosition, 3.0f);
+        } else if (e->kind == LAYER_ELEMENT_SEQUENCE) {
+            EXPECT_EQ(e->sequence.speedScale, 2.0f);
+            EXPECT_EQ(e->sequence.speedType, 1);
+            EXPECT_EQ(e->sequence.headPosition, 5.0f);
         } else if (e->kind == LAYER_ELEMENT_TEXT) {
             EXPECT_STREQ(e->text.text, "Hello");
             EXPECT_EQ(e->text.hAlign, 1);

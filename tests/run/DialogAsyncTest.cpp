@@ -1,8 +1,12 @@
 // The asynchronous dialogs: requests queue up, one is on screen at a time, and
 // each answer arrives as its own dialog event with the map keys of its kind.
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runner/base/Mutex.h"
 #include "runner/code/Kwl.h"
 #include "runner/run/Dialogs.h"
 #include "tests/io/BufferAsyncTestGame.h"
@@ -137,6 +141,32 @@ TEST_F(DialogAsync, AnswersToUnknownOrAnsweredRequestsAreIgnored) {
     Dialog_FinishRequest(int32_t(id), 1, "1");  // delivered already
     Events_HttpResults();
     EXPECT_EQ(Log().size(), 1u);
+}
+
+// An answer waits for the request list's lock ("HttpMutex") while another
+// thread holds it.
+TEST_F(DialogAsync, AnAnswerIsWrittenUnderTheRequestListsLock) {
+    const int32_t id = int32_t(Call("show_message_async", {"hi"}));
+    std::atomic<bool> held{false}, release{false}, answered{false};
+    std::thread holder([&] {
+        MutexHold hold(HttpRequest_Mutex());
+        held = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread answer([&] {
+        Dialog_FinishRequest(id, 1, "OK");
+        answered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(answered);
+    release = true;
+    holder.join();
+    answer.join();
+    EXPECT_TRUE(answered);
+    Events_HttpResults();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(id) + " status=1");
 }
 
 TEST_F(DialogAsync, WithoutADisplayTheDefaultPresenterAnswersAtOnce) {

@@ -255,6 +255,47 @@ TEST_F(Loop, TheFirstRoomStartPrintsTheMemoryUsage) {
     EXPECT_EQ(g_printed.find("Total memory used = ", usage + 1), std::string::npos) << g_printed;
 }
 
+// The image index moves by the image speed times the sprite's own speed, per
+// game frame or in frames per second over the game's 60, and wraps at the
+// frame count with one animation-end event; without a sprite it moves by the
+// image speed alone.
+TEST_F(Loop, TheAnimationAdvancesByTheSpritesPlaybackSpeed) {
+    CInstance* inst = StartWith(kLogger);
+    const int32_t sprite = Sprite_CreateEmpty();
+    CSprite* s = Sprite_Get(sprite);
+    ASSERT_NE(s, nullptr);
+    s->frameCount = 4;
+    struct Case {
+        bool withSprite;
+        int32_t speedType;  // 1 per game frame, 0 frames per second
+        float playbackSpeed, imageSpeed, before, after;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {true, 1, 1, 1, 3, 0, true},     // 4 frames per game frame: 3 wraps to 0
+        {true, 1, 2, 0.5f, 1, 2, false},
+        {true, 0, 30, 1, 1, 1.5f, false},  // 30 frames per second at 60
+        {true, 0, 30, 2, 3.5f, 0.5f, true},
+        {true, 1, 1, -1, 0, 3, true},    // below frame 0 wraps to the last frames
+        {false, 1, 30, 0.5f, 1, 1.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speedType) + " " + std::to_string(c.playbackSpeed) + " " +
+                     std::to_string(c.imageSpeed) + " " + std::to_string(c.before));
+        s->playbackSpeedType = c.speedType;
+        s->playbackSpeed = c.playbackSpeed;
+        inst->spriteIndex = c.withSprite ? sprite : -1;
+        inst->imageSpeed = c.imageSpeed;
+        inst->imageIndex = c.before;
+        Log().clear();
+        Instance_AdvanceAnimation(inst);
+        EXPECT_FLOAT_EQ(inst->imageIndex, c.after);
+        EXPECT_EQ(Log(), c.wraps ? std::vector<std::string>{"animation end"} : std::vector<std::string>{});
+    }
+    inst->spriteIndex = -1;
+    Sprite_Delete(sprite);
+}
+
 TEST_F(Loop, MotionMovesInstancesBetweenStepAndEndStep) {
     CInstance* inst = StartWith(kLogger);
     inst->SetHSpeed(-20);  // x 10 -> -10: outside the room after the move

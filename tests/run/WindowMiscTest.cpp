@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "runner/code/Code_Array.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/os/Os.h"
 #include "runner/os/Dialog.h"
 #include "runner/room/Room.h"
@@ -22,6 +23,7 @@
 #include "runner/run/OsFiles.h"
 #include "runner/run/Window.h"
 #include "tests/io/FileTestArea.h"
+#include "tests/run/ConsoleCapture.h"
 
 namespace {
 
@@ -283,7 +285,7 @@ TEST(MiscBuiltins, ArgumentChecksOfTheServiceRows) {
     EXPECT_EQ(LastError(), "");
     Call("analytics_event_ext", {"level", "a", "b"});
     EXPECT_EQ(LastError(), "malformed analytics parameter must be string, number pair");
-    EXPECT_EQ(Call("cloud_string_save", {1.0, "description"}).Real(), 0.0);
+    EXPECT_EQ(Call("cloud_string_save", {1.0, "description"}).Real(), double(RequestIdCounter));
     EXPECT_EQ(LastError(), "");
     Call("cloud_string_save", {1.0, 2.0});
     EXPECT_EQ(LastError(), "Illegal argument type");
@@ -360,6 +362,25 @@ TEST(OsInfo, LanguageAndRegionComeFromTheLocale) {
         unsetenv("LC_ALL");
     }
     EXPECT_FALSE(os::Os_GetMachineId().empty());
+}
+
+// The cloud rows answer the id the next asynchronous request will carry; a
+// file that is found nowhere answers 0 and says so.
+TEST_F(FileTestArea, CloudSavesAnswerTheNextRequestId) {
+    const int32_t saved = RequestIdCounter;
+    RequestIdCounter = 41;
+    WriteFile(save + "/cloud.txt", "payload");
+    ConsoleCapture console;
+    const double file = Call("cloud_file_save", {"cloud.txt", "slot"}).Real();
+    const double text = Call("cloud_string_save", {"data", "slot"}).Real();
+    const double sync = Call("cloud_synchronise").Real();
+    const double missing = Call("cloud_file_save", {"nowhere.txt", "slot"}).Real();
+    RequestIdCounter = saved;
+    EXPECT_EQ(file, 41.0);
+    EXPECT_EQ(text, 41.0);
+    EXPECT_EQ(sync, 41.0);
+    EXPECT_EQ(missing, 0.0);
+    EXPECT_TRUE(console.Has("ERROR!!! :: Failed to open file: nowhere.txt\n")) << console.text;
 }
 
 TEST_F(FileTestArea, SaveAreaAndGameFolderFollowTheDataFolder) {

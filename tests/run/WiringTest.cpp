@@ -2,18 +2,24 @@
 // game load, the mouse positions the window's point mapping reads, and the
 // layer scripts' values across collections.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "runner/base/Base64.h"
+#include "runner/base/JobManager.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/function/Function_Debug.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
@@ -22,6 +28,7 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/GameSave.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Window.h"
@@ -214,6 +221,30 @@ TEST_F(Wiring, ADuplicatedRoomOwnsClonesOfItsSourcesViewCameras) {
     EXPECT_EQ(copy->views[2]->cameraId, -1);
 }
 
+// room_duplicate makes a template whose view cameras are its own: the end of
+// the running room does not take them, and entering the copy clones them.
+TEST_F(Wiring, RoomDuplicateKeepsTheCopysViewCamerasAcrossARoomEnd) {
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("room_duplicate", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue source;
+    Value_InitRefTyped(&source, REF_ROOM, kTwoViews);
+    TempValue result;
+    routine(&result.v, nullptr, nullptr, 1, &source);
+    const int32_t copyIndex = Value_RefIndex(&result.v);
+    const CRoom* copy = Room_Get(copyIndex);
+    ASSERT_NE(copy, nullptr);
+    const int32_t camera = copy->views[0]->cameraId;
+    ASSERT_NE(Camera_Get(camera), nullptr);
+    Room_Switch(kPlain);
+    ASSERT_NE(Camera_Get(camera), nullptr) << "the room end took the template's camera";
+    Room_Switch(copyIndex);
+    const CCamera* running = Camera_Get(CurrentRoom->views[0]->cameraId);
+    ASSERT_NE(running, nullptr);
+    EXPECT_FLOAT_EQ(running->viewX, 10);
+}
+
 TEST_F(Wiring, APersistentRoomKeepsItsViewCamerasAcrossARoomChange) {
     // Default, three package cameras and the two copies of the running room.
     EXPECT_EQ(CameraCount(), 6);
@@ -381,6 +412,69 @@ TEST_F(Wiring, LayerScriptsTheirEffectAndTheScriptInstanceSurviveACollection) {
     EXPECT_TRUE(Registered(runner));
     Layer_RunScript(layer->id, &layer->beginScript, 8, 0);
     EXPECT_EQ(Ran(), std::vector<std::string>{"begin"});
+}
+
+}  // namespace
+
+namespace {
+
+// "-vmtrace", "-oldexec" and "-headless" reach the interpreter's trace, the
+// code executor and the collector when a package loads; a load without them
+// puts each back.
+// A Base64 text too long for its buffer (an extension's call, say) goes to
+// the runtime error report.
+TEST_F(Wiring, ABase64BufferTooSmallIsARuntimeError) {
+    Error_ClearLast();
+    const uint8_t abc[] = {'a', 'b', 'c'};
+    char out[4];
+    EXPECT_EQ(Base64_Encode(abc, 3, out, sizeof out), -1);
+    EXPECT_STREQ(Error_LastText(),
+                 "base64_encode:: error too small a buffer passed in to base64_encode, encoded size 4, buffer size 4\n");
+    Error_ClearLast();
+}
+
+// The job manager's token faults made on the main thread go to the runtime
+// error report.
+TEST_F(Wiring, AJobTokenFaultIsARuntimeError) {
+    Error_ClearLast();
+    JobManager* jobs = Runner_Jobs();
+    const int32_t token = jobs->CreateTaskToken();
+    jobs->ReleaseTaskToken(token);
+    jobs->ReleaseTaskToken(token);
+    EXPECT_EQ(std::string(Error_LastText()),
+              "JobManager::ReleaseTaskToken() - token " + std::to_string(token) + " doesn't exist\n");
+    Error_ClearLast();
+}
+
+// The runner's clock counts from the start of the process, not from the
+// system's own origin.
+TEST_F(Wiring, TheClockCountsFromTheStartUp) {
+    const int64_t runner = Timing_Time();
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t systemMicros = int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    EXPECT_GT(Timing_StartStamp(), 0);
+    EXPECT_LE(runner, systemMicros - Timing_StartStamp() + 1);
+}
+
+TEST_F(Wiring, LoadingAPackageAppliesTheCommandLinesRuntimeSwitches) {
+    const CommandLineOptions saved = g_CommandLine;
+    g_CommandLine.vmTrace = true;
+    g_CommandLine.codeExecutorEnabled = false;
+    g_CommandLine.headless = true;
+    Runner_Reset();
+    const bool loaded = Runner_LoadPackage(m_package.data(), m_package.size());
+    const bool trace = Debug_VMTrace, exec = g_CodeExecEnabled, automatic = GC_IsAutomatic();
+    g_CommandLine = saved;
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
+    GC_SetAutomatic(true);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(trace);
+    EXPECT_FALSE(exec);
+    EXPECT_FALSE(automatic) << "-headless turns automatic collection off";
+    EXPECT_FALSE(Debug_VMTrace);
+    EXPECT_TRUE(g_CodeExecEnabled);
 }
 
 }  // namespace
