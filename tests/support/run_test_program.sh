@@ -42,8 +42,10 @@ if [ -n "$results" ]; then
   options+=("--gtest_output=xml:$results/$name.xml")
   order=$results/$name.order
 else
-  order=$(mktemp)
-  trap 'rm -f "$order"' EXIT
+  # The temporary order file goes at exit; a copy kept for a rerun stays.
+  order_file=$(mktemp)
+  order=$order_file
+  trap 'rm -f "$order_file"' EXIT
 fi
 
 command=("$program")
