@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "runner/function/Function_Debug.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 
@@ -470,6 +471,17 @@ TEST_F(StageHud, TheProgressMarkerFollowsThePlayersPoseAndPlace) {
 }
 
 TEST_F(StageHud, TheVersionTextNeedsTheMenuAndTheModifierPromptCountsDown) {
+    // The frame-rate text opens the runner's debug overlay, which outlives
+    // the run (an open overlay holds the input library's pointer still):
+    // the overlay is left as it was found, however the case ends.
+    struct OverlayKept {
+        uint32_t open = DebugOverlay_OpenWindows;
+        uint32_t collapsed = DebugOverlay_CollapsedWindows;
+        ~OverlayKept() {
+            DebugOverlay_OpenWindows = open;
+            DebugOverlay_CollapsedWindows = collapsed;
+        }
+    } overlay;
     Manager();
     PastOpening();
     auto Texts = [&] {
