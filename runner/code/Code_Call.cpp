@@ -97,6 +97,13 @@ KwlRoutine ScriptRoutine(const CScript* script) {
     return reinterpret_cast<KwlRoutine>(row->routine);
 }
 
+// The code entry a function object runs as bytecode, or null.
+CCode* BytecodeOf(const CScriptRef* ref) {
+    auto* script = static_cast<CScript*>(ref->script);
+    if (script == nullptr || script->code == nullptr || script->code->bytecode == nullptr) return nullptr;
+    return script->code;
+}
+
 bool FunctionIdExists(int32_t id) {
     if (id >= 0 && id < Builtin_Count()) return true;
     return id >= kFunctionIdScriptBase && Script_Get(id - kFunctionIdScriptBase) != nullptr;
@@ -297,14 +304,60 @@ int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result,
         reinterpret_cast<KwlRoutine>(ref->compiledRoutine)(self, other, result, argc, pointers);
         return 0;
     }
-    // A script that runs as bytecode: through the interpreter, on these values.
-    auto* script = static_cast<CScript*>(ref->script);
-    if (script != nullptr && script->code != nullptr && script->code->bytecode != nullptr) {
-        RootScope root(self);
-        CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(script->code->index));
-        VM_ExecCode(script->code, self, other, result, locals, argc, args);
+    // A script that runs as bytecode gets at least as many values as its
+    // "length" says.
+    if (BytecodeOf(ref) == nullptr) return 0;
+    int32_t count = FunctionObject_PaddedCount(ref, argc);
+    if (count <= argc) {
+        FunctionObject_RunBytecode(self, other, result, ref, argc, args, locals);
+        return 0;
     }
+    CallArguments padded(nullptr, 0, args, argc, count);
+    FunctionObject_RunBytecode(self, other, result, ref, padded.Count(), padded.Values(), locals);
     return 0;
+}
+
+bool FunctionObject_RunBytecode(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function,
+                                int argc, RValue* args, ZBObjectBase* locals) {
+    CCode* code = function != nullptr && function->kind == OBJECT_KIND_METHOD
+                      ? BytecodeOf(static_cast<CScriptRef*>(function))
+                      : nullptr;
+    if (code == nullptr) return false;
+    // The interpreter makes the run's locals and frees them with its frame:
+    // nothing that outlives the frame can reach them. No arguments object is
+    // made for code flagged to use one: the interpreter reads arguments from
+    // the frame's own values, and nothing would hold the object.
+    RootScope root(self);
+    CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(code->index));
+    VM_ExecCode(code, self, other, result, locals, argc, args);
+    return true;
+}
+
+int32_t FunctionObject_PaddedCount(ZBObjectBase* function, int32_t count) {
+    const RValue* length = function != nullptr ? function->FindVarByName("length") : nullptr;
+    if (length == nullptr) return count;
+    uint32_t kind = Value_Kind(length);
+    if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64) return count;
+    int64_t declared = Value_ToInt64(length);
+    return declared > count && declared <= kCallMaxPaddedCount ? static_cast<int32_t>(declared) : count;
+}
+
+CallArguments::CallArguments(const RValue* bound, int32_t boundCount, RValue* args, int32_t argc, int32_t count)
+    : m_values(nullptr), m_caller(args), m_boundCount(boundCount), m_argc(argc), m_count(count) {
+    if (m_count < m_boundCount + m_argc) m_count = m_boundCount + m_argc;
+    if (m_count == 0) return;
+    m_values = static_cast<RValue*>(Memory_AllocForCode(sizeof(RValue) * static_cast<size_t>(m_count)));
+    for (int32_t i = 0; i < m_count; ++i) Value_InitUndefined(&m_values[i]);
+    for (int32_t i = 0; i < m_boundCount; ++i) Value_CopyInto(&m_values[i], &bound[i]);
+    if (m_argc > 0) memcpy(&m_values[m_boundCount], m_caller, sizeof(RValue) * static_cast<size_t>(m_argc));
+}
+
+CallArguments::~CallArguments() {
+    if (m_values == nullptr) return;
+    if (m_argc > 0) memcpy(m_caller, &m_values[m_boundCount], sizeof(RValue) * static_cast<size_t>(m_argc));
+    for (int32_t i = 0; i < m_boundCount; ++i) Value_Free(&m_values[i]);
+    for (int32_t i = m_boundCount + m_argc; i < m_count; ++i) Value_Free(&m_values[i]);
+    Memory_Free(m_values);
 }
 
 int Method_InvokeBound(ZBObjectBase* self, ZBObjectBase* other, RValue* result, RValue* method, int argc,

@@ -141,12 +141,48 @@ RValue* Method_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int
 // Runs a function object (a CScriptRef) on self and other with contiguous
 // argument values: a native routine directly, a compiled routine through an
 // array of pointers to the values, a script held as bytecode through the
-// interpreter; self stays on the GC root stack meanwhile. Gives 0: script
-// exceptions pass through to the caller. locals: the caller's locals object
-// that a script held as bytecode runs on (shared, not freed by it), or null
-// for locals of its own.
+// interpreter with the values padded to the function's "length"; self stays
+// on the GC root stack meanwhile. Gives 0: script exceptions are native
+// exceptions here and pass through to the caller, so none is left pending
+// when the call returns. locals: the caller's locals object that a script
+// held as bytecode runs on (shared, not freed by it), or null for locals of
+// its own.
 int FunctionObject_Call(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function, int argc,
                         RValue* args, ZBObjectBase* locals = nullptr);
+
+// Runs function through the interpreter when it names a script held as
+// bytecode: self stays on the GC root stack and a profiler section of the
+// code is open meanwhile; locals as for FunctionObject_Call. The values are
+// not padded. False, with nothing run, for any other function.
+bool FunctionObject_RunBytecode(ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* function,
+                                int argc, RValue* args, ZBObjectBase* locals = nullptr);
+
+// The number of values a call of function with count values passes: its
+// "length" member when that is a larger number, else count. A length beyond
+// kCallMaxPaddedCount is no count a call could fill and pads nothing.
+constexpr int32_t kCallMaxPaddedCount = 0xFFFF;
+int32_t FunctionObject_PaddedCount(ZBObjectBase* function, int32_t count);
+
+// The values of one call padded with undefined up to count: copies of the
+// bound values first (each with its own references), then the caller's argc
+// values moved in. When it leaves scope the caller's values move back, as
+// the callee left them, and the rest is released.
+class CallArguments {
+public:
+    CallArguments(const RValue* bound, int32_t boundCount, RValue* args, int32_t argc, int32_t count);
+    ~CallArguments();
+    CallArguments(const CallArguments&) = delete;
+    CallArguments& operator=(const CallArguments&) = delete;
+    RValue* Values() const { return m_values; }
+    int32_t Count() const { return m_count; }
+
+private:
+    RValue* m_values;   // m_count values, one engine block
+    RValue* m_caller;   // where the caller's values go back to
+    int32_t m_boundCount;
+    int32_t m_argc;
+    int32_t m_count;
+};
 
 // Entries for built-ins and services that call back into script functions.
 // Both give 1 when method is not a method value, else FunctionObject_Call's

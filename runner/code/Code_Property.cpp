@@ -85,8 +85,9 @@ void StoreInto(ZBObjectBase* owner, RValue* cell, const RValue* value, uint32_t 
 }
 
 // Runs function on self (as self and other) with argc values in args.
-// Functions with a native or compiled routine go through the call runtime; a
-// function without either may hold a native accessor under
+// Functions with a native or compiled routine go through the call runtime, a
+// script held as bytecode through the interpreter with the values as they
+// are; a function with none of them may hold a native accessor under
 // "[[Call_Cpp_Builtin]]", called with io.
 int32_t RunPairFunction(ZBObjectBase* self, ZBObjectBase* function, int argc, RValue* args, RValue* result,
                         RValue* io) {
@@ -96,6 +97,7 @@ int32_t RunPairFunction(ZBObjectBase* self, ZBObjectBase* function, int argc, RV
         if (ref->nativeRoutine != nullptr || ref->compiledRoutine != nullptr) {
             return FunctionObject_Call(self, self, result, function, argc, args);
         }
+        if (FunctionObject_RunBytecode(self, self, result, function, argc, args)) return 0;
     }
     RValue* native = function->FindVarByName(kCppBuiltinMember);
     if (native != nullptr && Value_Kind(native) == VALUE_PTR && native->ptr != nullptr) {
@@ -222,7 +224,10 @@ void Object_Put(ZBObjectBase* object, const RValue* value, const char* name, boo
     }
     // Numbered names of element objects are elements. An "Array" object's
     // elements are never own members, so its numbered puts go to the store
-    // whether or not the element exists yet.
+    // whether or not the element exists yet. An "Arguments" object's put
+    // within its store writes the store even where the element is undefined:
+    // a member of that name would never be read, since its get answers from
+    // the store.
     int32_t index;
     ZBObjectBase* store = ElementObject_GetStore(object);
     if (store != nullptr && IndexOfName(name, &index)) {
@@ -355,8 +360,11 @@ int32_t PropertyPair_CallGetter(ZBObjectBase* self, RValue* out, const RValue* p
 }
 
 int32_t PropertyPair_CallSetter(ZBObjectBase* self, const RValue* value, RValue* pair) {
+    if (!Property_IsPair(pair)) return 0;
+    // An unset setter slot makes the pair value undefined; one that holds
+    // undefined names no function, and nothing runs.
     const RValue* slot = PairSlot(pair, kSetterSlot);
-    if (slot == nullptr || IsAbsent(slot)) {
+    if (slot == nullptr || Value_Kind(slot) == VALUE_UNSET) {
         Value_InitUndefined(pair);
         pair->flags = 0;
         return 0;

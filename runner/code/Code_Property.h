@@ -83,8 +83,8 @@ bool Property_SameValue(const RValue* current, const RValue* value);
 // slot 1 setter) on self: out (released first) := its result, undefined without
 // a getter. Gives 2 when the call left a script exception pending, else 0.
 int32_t PropertyPair_CallGetter(ZBObjectBase* self, RValue* out, const RValue* pair);
-// Runs the setter of pair on self with value; without a setter the pair value
-// itself becomes undefined. Gives 2 for a pending exception, else 0.
+// Runs the setter of pair on self with value; with an unset setter slot the
+// pair value itself becomes undefined. Gives 2 for a pending exception, else 0.
 int32_t PropertyPair_CallSetter(ZBObjectBase* self, const RValue* value, RValue* pair);
 // True for an object value holding an accessor pair (object kind 2).
 bool Property_IsPair(const RValue* value);

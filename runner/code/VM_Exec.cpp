@@ -15,8 +15,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <vector>
-
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
@@ -734,37 +732,15 @@ void CallValue(VMFrame* f, const RValue* calleeValue, const RValue* receiver, in
         !native && interpreted && (script->code->codeFlags & kCodeFlagsShareLocals) != 0 ? f->locals : nullptr;
     const RValue* bound = ref->FindVarByName("[[BoundArgs]]");
     int32_t boundCount = bound != nullptr && Value_Kind(bound) == VALUE_ARRAY && bound->arr != nullptr ? bound->arr->length : 0;
-    int32_t count = boundCount + argc;
-    if (const RValue* length = ref->FindVarByName("length")) {
-        uint32_t lk = Value_Kind(length);
-        if (lk == VALUE_REAL || lk == VALUE_INT32 || lk == VALUE_INT64) {
-            int64_t declared = Value_ToInt64(length);
-            // A length no call could fill is not padded to.
-            if (declared > count && declared <= 0xFFFF) count = static_cast<int32_t>(declared);
-        }
-    }
+    int32_t count = FunctionObject_PaddedCount(ref, boundCount + argc);
     if (boundCount == 0 && count == argc) {
         FunctionObject_Call(calleeSelf, calleeOther, result, ref, argc, args, locals);
         return;
     }
-    // The frame of its own: the bound values (each taking its reference), the
-    // stack's arguments moved in for the call and back after, undefined last.
-    std::vector<RValue> frame(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) frame[size_t(i)] = Undefined();
-    for (int32_t i = 0; i < boundCount; ++i) Value_CopyInto(&frame[size_t(i)], &bound->arr->elements[i]);
-    if (argc > 0) memcpy(&frame[size_t(boundCount)], args, sizeof(RValue) * static_cast<size_t>(argc));
-    struct Restore {
-        std::vector<RValue>& frame;
-        RValue* args;
-        int32_t boundCount;
-        int32_t argc;
-        ~Restore() {
-            if (argc > 0) memcpy(args, &frame[size_t(boundCount)], sizeof(RValue) * static_cast<size_t>(argc));
-            for (int32_t i = 0; i < boundCount; ++i) Value_Free(&frame[size_t(i)]);
-            for (size_t i = size_t(boundCount + argc); i < frame.size(); ++i) Value_Free(&frame[i]);
-        }
-    } restore{frame, args, boundCount, argc};
-    FunctionObject_Call(calleeSelf, calleeOther, result, ref, count, frame.data(), locals);
+    // The frame of its own: the bound values, the stack's arguments moved in
+    // for the call and back after, undefined last.
+    CallArguments frame(boundCount > 0 ? bound->arr->elements : nullptr, boundCount, args, argc, count);
+    FunctionObject_Call(calleeSelf, calleeOther, result, ref, frame.Count(), frame.Values(), locals);
 }
 
 }  // namespace

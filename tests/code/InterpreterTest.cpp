@@ -21,6 +21,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Save.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
@@ -1561,6 +1562,76 @@ TEST_F(Interpreter, MethodsOfBytecodeScriptsRunThroughTheInterpreter) {
     Method_Call(m_self, m_self, &result, 0, &number, nullptr);
     EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
     EXPECT_EQ(result.real, 11);
+}
+
+// A function object of a bytecode script called through the runtime runs
+// with its arguments padded to its "length"; the caller's value comes back
+// to it unharmed.
+TEST_F(Interpreter, BytecodeFunctionsCalledThroughTheRuntimeArePaddedToTheirLength) {
+    if (g_BuiltinVarInstanceMark == 0) BuiltinVar_InitTable();
+    const int32_t argumentCount = Variable_FindIdByName("argument_count");
+    ASSERT_GE(argumentCount, 0);
+    Asm body;  // return argument_count
+    body.Op(0xC3, V);
+    body.I32(argumentCount);
+    body.Ret(V);
+    int32_t id = Script_Add("vmtest_padded", Entry(body, "vmtest_padded"), 0) + kFunctionIdScriptBase;
+    RValue method = Undefined();
+    ASSERT_TRUE(Value_MakeFunctionMethod(&method, id));
+    m_objects.push_back(method.obj);
+    RValue text = Text("kept");
+    for (auto [length, seen] : {std::pair<double, double>{0, 1}, {3, 3}, {1, 1}, {1e9, 1}}) {
+        RValue n = Real(length);
+        Value_CopyInto(method.obj->GetOrCreateVarByName("length"), &n);
+        RValue result = Undefined();
+        EXPECT_EQ(Method_Invoke(m_self, &result, &method, 1, &text), 0);
+        EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+        EXPECT_EQ(Value_AsReal(&result), seen) << "length " << length;
+    }
+    EXPECT_STREQ(Value_GetText(&text), "kept");
+    EXPECT_EQ(text.str->refCount, 1);
+    Value_Free(&text);
+}
+
+// Accessor pairs whose getter and setter are bytecode scripts run them with
+// the object as self and other.
+TEST_F(Interpreter, AccessorPairsRunGettersAndSettersHeldAsBytecode) {
+    if (g_BuiltinVarInstanceMark == 0) BuiltinVar_InitTable();
+    const int32_t argument0 = g_BuiltinVarInstanceMark + 2;
+    Asm getter;  // return other.x
+    getter.PushVar(-2, m_x);
+    getter.Ret(V);
+    Asm setter;  // self.y = argument0
+    setter.PushVar(-15, argument0);
+    setter.PopVar(-1, m_y);
+    setter.Exit();
+    ZBObjectBase* pair = ZBObjectBase_Alloc(2, VALUE_UNSET, OBJECT_KIND_PROPERTY_PAIR, true);
+    m_objects.push_back(pair);
+    const Asm* bodies[] = {&getter, &setter};
+    for (int i = 0; i < 2; ++i) {
+        const char* name = i == 0 ? "vmtest_getter" : "vmtest_setter";
+        int32_t id = Script_Add(name, Entry(*bodies[i], name), 0) + kFunctionIdScriptBase;
+        RValue function = Undefined();
+        ASSERT_TRUE(Value_MakeFunctionMethod(&function, id));
+        m_objects.push_back(function.obj);
+        pair->slots[i] = function;
+        pair->slots[i].flags = 0;
+    }
+    ZBObjectBase* target = NewStruct();
+    RValue four = Real(4);
+    target->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &four);
+    RValue member = Object(pair);
+    member.flags = kPropertyPut;
+    ASSERT_EQ(Object_DefineOwnProperty(target, "vmtest_hp", &member, false), DEFINE_DONE);
+
+    RValue out = Undefined();
+    EXPECT_EQ(Object_GetWithAccessor(target, &out, "vmtest_hp"), 0);
+    EXPECT_EQ(Value_Kind(&out), VALUE_REAL);
+    EXPECT_EQ(Value_AsReal(&out), 4);
+    RValue five = Real(5);
+    Object_Put(target, &five, "vmtest_hp", true);
+    EXPECT_EQ(Member(target, m_y), 5);
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
 }
 
 // ---- element references ----

@@ -297,6 +297,25 @@ TEST_F(PropertyPut, RefusedPutsChangeNothing) {
     EXPECT_EQ(Value_Kind(&m_out), VALUE_UNDEFINED);
 }
 
+// A setter call on a pair whose setter slot is unset turns the pair value
+// into undefined; a slot holding undefined names no function and changes
+// nothing.
+TEST_F(PropertyPut, ASetterCallWithoutASetterFunction) {
+    ZBObjectBase* self = NewStruct();
+    ZBObjectBase* pair = NewPair(GetterSeven, nullptr);
+    RValue five = Real(5);
+    RValue value = Object(pair);
+    EXPECT_EQ(PropertyPair_CallSetter(self, &five, &value), 0);
+    EXPECT_EQ(Value_Kind(&value), VALUE_UNDEFINED);
+
+    Value_InitUndefined(&pair->slots[1]);
+    value = Object(pair);
+    EXPECT_EQ(PropertyPair_CallSetter(self, &five, &value), 0);
+    EXPECT_TRUE(Property_IsPair(&value));
+    EXPECT_TRUE(g_setterValues.empty());
+    EXPECT_TRUE(g_reports.empty());
+}
+
 // ---- deletes ----
 
 TEST_F(PropertyDelete, OnlyConfigurableMembersGo) {
@@ -407,6 +426,12 @@ TEST_F(PropertyElements, ArgumentsObjectHoldsTheCall) {
     RValue nine = Real(9);
     Object_Put(arguments, &nine, "1", true);
     EXPECT_EQ(store->slots[1].real, 9);
+    // A padding element, undefined, is written in the store too: a member
+    // of that name would never be read.
+    Object_Put(arguments, &nine, "2", true);
+    EXPECT_EQ(store->slots[2].real, 9);
+    EXPECT_EQ(Object_GetProperty(arguments, &found, "2"), VALUE_REAL);
+    EXPECT_EQ(arguments->FindVarByName("2"), nullptr);
     // Beyond the store a numbered name is a member.
     Object_Put(arguments, &nine, "7", true);
     EXPECT_EQ(store->slotCount, 3u);
