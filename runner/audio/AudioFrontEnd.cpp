@@ -15,6 +15,8 @@
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/io/Buffer.h"
@@ -163,7 +165,24 @@ bool Audio_CheckStatus(ZBALStatus status) {
 
 void Audio_SetThrowOnError(bool on) { g_throwOnError = on; }
 
+namespace {
+
+// audio_bus_main: the main bus's struct once the library has started, else
+// undefined (sound is off or did not start).
+bool GetMainBus(ZBObjectBase*, int32_t, RValue* out) {
+    AudioBusStruct* bus = AudioBus_GetMain();
+    if (bus != nullptr) {
+        Value_SetObject(out, bus);
+    } else {
+        Value_InitUndefined(out);
+    }
+    return true;
+}
+
+}  // namespace
+
 void Audio_Init() {
+    BuiltinVar_Provide("audio_bus_main", GetMainBus, nullptr);
     if (g_noAudio) return;
     Audio_InstallPlatformCallbacks();
     Audio_CheckStatus(ZBAL_Init());

@@ -213,8 +213,17 @@ bool GetFontTexturePageSize(ZBObjectBase*, int32_t, RValue* out) {
     Value_InitInt64(out, g_fontTexturePageSize);
     return true;
 }
+// Stores a 32-bit integer: an integer value keeps its low 32 bits, any other
+// value its nearest whole number (ties to even), taken to 32 bits the same way.
 bool SetFontTexturePageSize(ZBObjectBase*, int32_t, RValue* value) {
-    g_fontTexturePageSize = static_cast<int32_t>(Value_ToInt64(value));
+    const uint32_t kind = Value_Kind(value);
+    if (kind == VALUE_INT64 || kind == VALUE_INT32) {
+        g_fontTexturePageSize = static_cast<int32_t>(Value_ToInt64(value));
+        return true;
+    }
+    RValue rounded;
+    Value_InitReal(&rounded, nearbyint(NumberOf(value)));
+    g_fontTexturePageSize = static_cast<int32_t>(Value_ToInt64(&rounded));
     return true;
 }
 
@@ -432,8 +441,8 @@ void BuiltinVar_InitTable() {
     BuiltinVar_Register("error_last", GetHeldString<&g_errorLast>, SetHeldString<&g_errorLast>);
     RegisterProvided("application_surface");
     BuiltinVar_Register("font_texture_page_size", GetFontTexturePageSize, SetFontTexturePageSize);
-    // No audio system: there is no main bus object to answer with.
-    BuiltinVar_Register("audio_bus_main", GetUndefined, nullptr);
+    // The audio layer hands in the main bus; until then it reads as undefined.
+    RegisterProvided("audio_bus_main");
 
     // The operating-system rows.
     for (const char* name : {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"}) {

@@ -103,6 +103,9 @@ void GR_SetPendingWindowSize(int width, int height);
 // supports it (else 0), and the vsync flag.
 void GR_SetAntialias(int level);
 int GR_GetAntialias();
+// The antialias levels the device offers: bit n set for each sample count n
+// (2, 4, 8, 16) usable for colour and depth; 0 before a device is made.
+int GR_GetAntialiasLevels();
 bool GR_GetVSync();
 void GR_SetDisplaySize(int width, int height);
 void GR_GetDisplaySize(int* width, int* height);

@@ -605,6 +605,7 @@ void GR_SetAntialias(int level) {
 }
 
 int GR_GetAntialias() { return g_display.antialias; }
+int GR_GetAntialiasLevels() { return static_cast<int>(g_display.multisampleMask); }
 
 void GR_SetDisplaySize(int width, int height) {
   if (width > g_display.clientWidth) width = g_display.clientWidth;

@@ -102,23 +102,6 @@ void EncodeMember(json_object* out, ZBObjectBase* object, int32_t id, RValue* ce
     json_object_object_add(out, name, Json_EncodeValue(name, &whole.v));
 }
 
-json_object* EncodeStruct(ZBObjectBase* object) {
-    json_object* out = json_object_new_object();
-    for (ZBObjectBase* o = object; o != nullptr; o = o->prototype) {
-        if (o->slots != nullptr) {
-            for (uint32_t id = 0; id < o->slotCount; ++id) EncodeMember(out, object, static_cast<int32_t>(id), &o->slots[id]);
-        }
-        if (o->varMap != nullptr) {
-            // The table may be grown by an accessor's getter; walk it by index.
-            for (int32_t i = 0; i < o->varMap->capacity; ++i) {
-                if (!o->varMap->IsUsed(i)) continue;
-                EncodeMember(out, object, o->varMap->entries[i].key, o->varMap->entries[i].value);
-            }
-        }
-    }
-    return out;
-}
-
 json_object* EncodeArray(ArrayData* array) {
     json_object* out = json_object_new_array();
     char key[16];
@@ -318,6 +301,23 @@ bool Json_DecodeMarker(RValue* target, const char* text) {
 
 const char* Json_LastError() { return g_LastError; }
 
+json_object* Struct_ToJson(ZBObjectBase* object) {
+    json_object* out = json_object_new_object();
+    for (ZBObjectBase* o = object; o != nullptr; o = o->prototype) {
+        if (o->slots != nullptr) {
+            for (uint32_t id = 0; id < o->slotCount; ++id) EncodeMember(out, object, static_cast<int32_t>(id), &o->slots[id]);
+        }
+        if (o->varMap != nullptr) {
+            // The table may be grown by an accessor's getter; walk it by index.
+            for (int32_t i = 0; i < o->varMap->capacity; ++i) {
+                if (!o->varMap->IsUsed(i)) continue;
+                EncodeMember(out, object, o->varMap->entries[i].key, o->varMap->entries[i].value);
+            }
+        }
+    }
+    return out;
+}
+
 const RValue* Json_SetCurrentFilter(const RValue* filter) {
     const RValue* previous = g_CurrentFilter;
     g_CurrentFilter = filter;
@@ -366,7 +366,7 @@ json_object* Json_EncodeValue(const char* key, const RValue* value) {
         if (v->obj == nullptr || VisitedSet_Contains(v->obj)) return nullptr;
         Visit visit(v->obj);
         RootHold hold(v->obj);
-        return EncodeStruct(v->obj);
+        return Struct_ToJson(v->obj);
     }
     case VALUE_INT32: return json_object_new_int64(static_cast<int32_t>(v->bits & 0xFFFFFFFFu));
     case VALUE_INT64: return EncodeInt64(v->i64);

@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 struct RValue;
+struct ZBObjectBase;
 struct json_object;
 
 // Class name of structs made from JSON objects.
@@ -36,6 +37,12 @@ constexpr int kJsonMaxDepth = 128;
 // A part nested deeper than kJsonMaxDepth levels is left out (the writer does
 // not recurse further) and noted in the JsonEncodeRoot of the write.
 json_object* Json_EncodeValue(const char* key, const RValue* value);
+
+// A new JSON object of a struct's members: its own, then those of each
+// prototype on its chain (statics of a constructed struct among them), each
+// name once, the first found winning. Unset members, methods and the
+// statics-initialised marker are left out; accessors give their current value.
+json_object* Struct_ToJson(ZBObjectBase* object);
 
 // One level of the value being written, for as long as it lives: the map and
 // list writers take one too. TooDeep: this level is past kJsonMaxDepth (also

@@ -64,6 +64,11 @@ bool GetTempDirectory(ZBObjectBase*, int32_t, RValue* value) { return AnswerFold
 
 bool GetCacheDirectory(ZBObjectBase*, int32_t, RValue* value) { return AnswerFolder(Cache_GetFolder(), value); }
 
+// The game file's folder as worked out from its path: it ends with the path's
+// own separator. A game file named without a folder gives the empty text, not
+// a lone backslash: the file layer reads '\\' as '/', so a name joined to a
+// lone backslash would point at the file-system root instead of the current
+// folder.
 bool GetWorkingDirectory(ZBObjectBase*, int32_t, RValue* value) {
     Value_InitString(value, Launch_GetFolder().c_str());
     return true;

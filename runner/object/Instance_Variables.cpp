@@ -11,6 +11,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/object/Event_Dispatch.h"
@@ -19,6 +20,7 @@
 #include "runner/object/TimeSource.h"
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/sprite/Sprite.h"
 
 namespace {
@@ -166,9 +168,16 @@ INST_GET(GetBBoxBottom, {
 
 // ---- drawing ----
 
+// No sprite (-1 and below) is a value game code writes on purpose.
+bool SpriteIndexIsLive(int32_t index) { return index < 0 || Sprite_Exists(index); }
+
+// The value read as a sprite reference: undefined, a struct, a reference of
+// another type or a sprite reference to a sprite that is gone is reported. A
+// plain number passes as it is (one naming no sprite leaves no frames).
 int32_t SpriteOf(RValue* value) {
-    if (Value_Kind(value) == VALUE_REF) return Value_RefIndex(value);
-    return WholeOf(value);
+    if (Value_Kind(value) == VALUE_REF) return Arg_GetRefChecked(value, 0, REF_SPRITE, SpriteIndexIsLive, false, false);
+    if (Value_Kind(value) == VALUE_REAL) return WholeOf(value);
+    return static_cast<int32_t>(Arg_GetRefIndex(value, 0, REF_SPRITE, false));
 }
 
 INST_GET(GetSpriteIndex, { return Ref(out, REF_SPRITE, inst->spriteIndex); })
@@ -323,17 +332,30 @@ constexpr char kNormalY[] = "phy_col_normal_y";
 // ---- layers and sequences ----
 
 bool GetWebglEnabled(ZBObjectBase*, int32_t, RValue* out) { return Real(out, 1); }
-INST_GET(GetLayer, {
-    const bool on = (inst->instanceFlags & kInstOnLayer) != 0 && CurrentRoom != nullptr &&
-                    CurrentRoom->GetLayer(inst->layerId) != nullptr;
-    return Ref(out, REF_LAYER, on ? inst->layerId : -1);
-})
+// A layer of the current room that is not being removed, or null.
+CLayer* LiveLayer(int32_t id) {
+    CLayer* layer = CurrentRoom != nullptr ? CurrentRoom->GetLayer(id) : nullptr;
+    return layer != nullptr && !layer->destroyGuard ? layer : nullptr;
+}
+// The layer the instance stands on, or null.
+CLayer* LayerOf(const CInstance* inst) {
+    return (inst->instanceFlags & kInstOnLayer) != 0 ? LiveLayer(inst->layerId) : nullptr;
+}
+
+INST_GET(GetLayer, { return Ref(out, REF_LAYER, LayerOf(inst) != nullptr ? inst->layerId : -1); })
+// The instance leaves its layer and joins the one named, when that exists.
 INST_SET(SetLayer, {
-    inst->layerId = Value_Kind(value) == VALUE_REF ? Value_RefIndex(value) : WholeOf(value);
-    const bool exists = CurrentRoom != nullptr && CurrentRoom->GetLayer(inst->layerId) != nullptr;
-    SetFlag(inst, kInstOnLayer, exists);
+    const int32_t id = static_cast<int32_t>(Arg_GetRefIndex(value, 0, REF_LAYER, false));
+    if (CurrentRoom != nullptr) CurrentRoom->RemoveInstanceFromLayer(inst);
+    SetFlag(inst, kInstOnLayer, false);
+    inst->layerId = id;
+    if (CLayer* layer = LiveLayer(id)) CurrentRoom->AddInstanceToLayer(layer, inst, 0);
 })
-INST_GET(GetOnUiLayer, { return Real(out, 0); })
+// Viewport-space and GUI-space layers are the UI layers.
+INST_GET(GetOnUiLayer, {
+    const CLayer* layer = LayerOf(inst);
+    return Real(out, layer != nullptr && (layer->space == LAYER_SPACE_VIEWPORT || layer->space == LAYER_SPACE_GUI) ? 1 : 0);
+})
 INST_GET(GetInSequence, { return Real(out, (inst->instanceFlags & kInstInSequence) != 0 ? 1 : 0); })
 INST_GET(GetSequenceInstance, {
     if (inst->sequenceInstance == nullptr) return Undefined(out);
@@ -345,8 +367,8 @@ INST_SET(SetDrawnBySequence, { SetFlag(inst, kInstDrawnBySequence, Arg_GetBool(v
 
 // ---- display and frame ----
 
-// The display's multisample levels: the graphics device offers none.
-bool GetDisplayAa(ZBObjectBase*, int32_t, RValue* out) { return Real(out, 0); }
+// The display's antialias levels: a bit for each sample count offered.
+bool GetDisplayAa(ZBObjectBase*, int32_t, RValue* out) { return Real(out, GR_GetAntialiasLevels()); }
 // Microseconds between the starts of the last two frames.
 bool GetDeltaTime(ZBObjectBase*, int32_t, RValue* out) { return Real(out, double(TimeSource_DeltaTime())); }
 

@@ -20,10 +20,12 @@
 #include "runner/audio/AudioPlayParams.h"
 #include "runner/audio/AudioRuntimeSounds.h"
 #include "runner/audio/AudioStructs.h"
+#include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
@@ -171,6 +173,14 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
+    static RValue ReadMainBus() {
+        RValue bus;
+        Value_InitUnset(&bus);
+        EXPECT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("audio_bus_main"),
+                                    static_cast<int32_t>(kIndexWholeValue), &bus));
+        return bus;
+    }
+
     std::string m_folder;
 };
 
@@ -233,6 +243,23 @@ TEST_F(AudioGame, StartingTheGameTellsGameCodeWhetherSoundIsAvailable) {
     Run_Start();
     Events_HttpResults();
     EXPECT_TRUE(Logged("status event_type=audio_system_status status=available"));
+}
+
+// audio_bus_main answers the main bus's struct while sound runs, and
+// undefined when sound is off.
+TEST_F(AudioGame, TheMainBusVariableAnswersTheMainBusStruct) {
+    ASSERT_TRUE(LoadAudioGame());
+    RValue bus = ReadMainBus();
+    ASSERT_EQ(Value_Kind(&bus), VALUE_OBJECT);
+    ASSERT_NE(AudioBus_GetMain(), nullptr);
+    EXPECT_EQ(bus.obj, AudioBus_GetMain());
+    Value_Free(&bus);
+}
+TEST_F(AudioGame, TheMainBusVariableIsUndefinedWithoutSound) {
+    g_CommandLine.noAudio = true;
+    ASSERT_TRUE(LoadAudioGame());
+    RValue bus = ReadMainBus();
+    EXPECT_EQ(Value_Kind(&bus), VALUE_UNDEFINED);
 }
 
 TEST_F(AudioGame, PlayBuiltinsCheckTheirArgumentCount) {

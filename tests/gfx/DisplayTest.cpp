@@ -3,8 +3,11 @@
 #include <thread>
 
 #include "runner/base/Console.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Texture.h"
+#include "runner/object/Instance_Setup.h"
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
 #include "runner/run/Dialogs.h"
@@ -265,6 +268,15 @@ TEST_F(DisplayTest, ResetResizesToThePendingSize) {
   GR_SetAntialias(3);
   EXPECT_EQ(GR_GetAntialias(), 0);
   GR_SetAntialias(0);
+
+  // display_aa answers the levels the device offers.
+  uint32_t offered = 0;
+  for (uint32_t n = 2; n <= 16 && n <= GR_D3D_Device()->MaxSampleCount(); n *= 2) offered |= n;
+  Instance_InstallVariableRows();
+  BuiltinVar_InitTable();
+  TempValue levels;
+  ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("display_aa"), 0, &levels.v));
+  EXPECT_EQ(Value_AsReal(&levels.v), double(offered));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <json-c/json.h>
+
 #include <string>
 #include <vector>
 
@@ -229,6 +231,10 @@ TEST_F(Json, PrototypeMembersFollowOwnOnesAndMethodsAreLeftOut) {
     instance->AddValue("hp", &own, kPropertyPut);
     instance->AddValue("act", &method, kPropertyPut);
     EXPECT_EQ(Stringify(vt::Object(instance)), "{\"hp\":5.0,\"speed\":2.0}");
+    // The struct's own JSON object, as the encoder takes it.
+    json_object* direct = Struct_ToJson(instance);
+    EXPECT_STREQ(json_object_to_json_string_ext(direct, JSON_C_TO_STRING_PLAIN), "{\"hp\":5.0,\"speed\":2.0}");
+    json_object_put(direct);
 }
 
 TEST_F(Json, ParsedNumbersBoolsAndStrings) {

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/code/Code_Accessor.h"
@@ -187,6 +188,14 @@ TEST_F(BuiltinVarOrder, ClosingRowsAnswerAsWithoutASession) {
     RValue out = Unset();
     ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("font_texture_page_size"), kWhole, &out));
     EXPECT_EQ(Value_ToReal(&out), 512.0);
+    // A number is taken to the nearest whole number, ties to even.
+    for (const auto& c : {std::pair<double, double>{700.6, 701}, {512.5, 512}, {513.5, 514}, {-3.7, -4}}) {
+        RValue number = Real(c.first);
+        ASSERT_TRUE(BuiltinVar_Set(nullptr, Variable_FindIdByName("font_texture_page_size"), kWhole, &number));
+        Value_Free(&out);
+        ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("font_texture_page_size"), kWhole, &out));
+        EXPECT_EQ(Value_ToReal(&out), c.second) << c.first;
+    }
 
     // Read-only closing rows refuse writes.
     RValue one = Real(1);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/run/MainLoop.h"
@@ -167,6 +169,22 @@ TEST_F(Record, SpriteVariablesAndAnimationFollowTheInstancesSprite) {
     Write("sprite_index", 9999);
     EXPECT_EQ(inst->imageIndex, 0);
     Write("sprite_index", sprite);
+
+    // A reference of another type, or one to a sprite that is gone, is
+    // reported by the reference reader.
+    const int32_t gone = Sprite_CreateEmpty();
+    Sprite_Delete(gone);
+    for (uint32_t type : {uint32_t(REF_OBJECT), uint32_t(REF_SPRITE)}) {
+        for (const char* name : {"sprite_index", "mask_index"}) {
+            Error_ClearLast();
+            RValue ref;
+            Value_InitRefTyped(&ref, type, type == REF_SPRITE ? gone : 0);
+            inst->SetVariable(Variable_FindIdByName(name), static_cast<int32_t>(0x80000000u), &ref);
+            const char* report = Error_LastText();
+            EXPECT_NE(std::string(report != nullptr ? report : ""), "") << name << " " << type;
+        }
+    }
+    Error_ClearLast();
 
     // A deleted sprite leaves the instance without frames.
     Sprite_Delete(sprite);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/object/Instance.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "tests/room/TileFixture.h"
 
 using namespace tiletest;
@@ -63,6 +64,49 @@ TEST_F(LayerInstances, ActivationWalksStopAtTheFirstInstanceAlreadyInThatState) 
     EXPECT_EQ(Deactivated(), 0);
     EXPECT_EQ(g_PendingActivations.size(), 3u);
     g_PendingActivations.clear();
+}
+
+// Writing the layer variable takes the instance off its layer and puts it on
+// the one named; on_ui_layer tells viewport- and GUI-space layers.
+TEST_F(LayerInstances, TheLayerVariableMovesTheInstanceBetweenLayers) {
+    ASSERT_NE(EnterCrowdRoom(), nullptr);
+    CInstance* side = Instance_FindById(100010);
+    ASSERT_NE(side, nullptr);
+    const int32_t whole = static_cast<int32_t>(0x80000000u);
+    auto read = [&](const char* name) {
+        TempValue out;
+        EXPECT_TRUE(BuiltinVar_Get(side, Variable_FindIdByName(name), whole, &out.v)) << name;
+        return Value_Kind(&out.v) == VALUE_REF ? double(Value_RefIndex(&out.v)) : Value_AsReal(&out.v);
+    };
+    auto write = [&](double layerId) {
+        RValue ref;
+        Value_InitRefTyped(&ref, REF_LAYER, int32_t(layerId));
+        EXPECT_TRUE(side->SetVariable(Variable_FindIdByName("layer"), whole, &ref));
+    };
+    EXPECT_EQ(read("layer"), 11);
+    CLayer* crowd = CurrentRoom->GetLayer(10);
+    CLayer* sideLayer = CurrentRoom->GetLayer(11);
+    const int32_t crowdCount = crowd->elementCount;
+    write(10);
+    EXPECT_EQ(Call("layer_has_instance", {Str("Crowd"), Num(100010)}), 1);
+    EXPECT_EQ(Call("layer_has_instance", {Str("Side"), Num(100010)}), 0);
+    // Its element moved with it.
+    EXPECT_EQ(sideLayer->elementCount, 0);
+    EXPECT_EQ(crowd->elementCount, crowdCount + 1);
+    EXPECT_EQ(read("layer"), 10);
+    EXPECT_EQ(read("on_ui_layer"), 0);
+
+    for (const char* name : {"hud_gui_layer", "hud_gui_gui_layer"}) {
+        const double ui = Call("layer_create", {Num(0), Str(name)});
+        write(ui);
+        EXPECT_EQ(Call("layer_has_instance", {Num(ui), Num(100010)}), 1) << name;
+        EXPECT_EQ(Call("layer_has_instance", {Str("Crowd"), Num(100010)}), 0) << name;
+        EXPECT_EQ(read("on_ui_layer"), 1) << name;
+    }
+    // A layer that does not exist leaves the instance on none.
+    write(9999);
+    EXPECT_EQ(read("layer"), -1);
+    EXPECT_EQ(read("on_ui_layer"), 0);
 }
 
 TEST_F(LayerInstances, MembershipMovingAndDestroying) {
