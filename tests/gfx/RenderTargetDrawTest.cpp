@@ -279,7 +279,10 @@ TEST_F(RenderTargetTest, MultisampledTargetsResolveToTheCoveredPixels) {
 TEST_F(RenderTargetTest, ADepthTargetSampledGivesItsDepthInRed) {
   for (int samples : {1, 4}) {
     SCOPED_TRACE(samples);
-    if (samples > 1 && GR_D3D_Device()->MaxSampleCount() < uint32_t(samples)) continue;
+    // The single-sample case has run by then; the skip says that the
+    // multisampled one could not.
+    if (samples > 1 && GR_D3D_Device()->MaxSampleCount() < uint32_t(samples))
+      GTEST_SKIP() << "the device offers no " << samples << "-sample targets";
     GR_SetAntialias(samples > 1 ? samples : 0);
     ids.push_back(GR_Texture_CreateRenderTarget(8, 8, true, TEXFMT_RGBA8));
     GpuTexture* target = GR_Texture_Lookup(ids.back())->texture;

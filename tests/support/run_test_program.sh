@@ -38,7 +38,7 @@ options=(--gtest_shuffle "--gtest_random_seed=$seed" --gtest_brief=1)
 results=${KW_TEST_RESULTS:-}
 if [ -n "$results" ]; then
   mkdir -p "$results"
-  rm -f "$results/$name.xml" "$results/$name.skipped" "$results/$name.reverse-failed"
+  rm -f "$results/$name.xml" "$results/$name.skipped" "$results/$name.reverse-failed" "$results/$name.reverse-skipped"
   options+=("--gtest_output=xml:$results/$name.xml")
   order=$results/$name.order
 else
@@ -73,11 +73,14 @@ echo "$name: the same cases in the reverse of that order, in a new process"
 reverse_log=$(mktemp)
 KW_TEST_REVERSE_OF=$order "${command[@]}" "$@" 2>&1 | tee "$reverse_log"
 rc=${PIPESTATUS[0]}
-# The cases that failed in this order, for the summary (the shuffled pass's
-# are in its results file).
+# The cases that failed or were skipped in this order, for the summary (the
+# shuffled pass's are in its results file): a case that skips only here, or
+# in both passes, has not run in this order either.
 if [ -n "$results" ]; then
   grep '^\[  FAILED  \] [^ ]*$' "$reverse_log" | sed "s/^\[  FAILED  \] /$name: /" >"$results/$name.reverse-failed"
   [ -s "$results/$name.reverse-failed" ] || rm -f "$results/$name.reverse-failed"
+  grep '^\[  SKIPPED \] [^ ]*$' "$reverse_log" | sed "s/^\[  SKIPPED \] \(.*\)/$name: \1 (in the reverse order)/" >"$results/$name.reverse-skipped"
+  [ -s "$results/$name.reverse-skipped" ] || rm -f "$results/$name.reverse-skipped"
 fi
 rm -f "$reverse_log"
 if [ "$rc" != 0 ]; then
