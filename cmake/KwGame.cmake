@@ -36,3 +36,21 @@ function(kw_check_names target)
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${stamp})
 endfunction()
+
+# kw_link_runner_whole(<executable>): in the KW_UNREACHED build, the runner's
+# archives are linked whole (every object file, not only those something
+# asks for) and the link drops the functions nothing calls, naming each.
+function(kw_link_runner_whole target)
+  if(NOT KW_UNREACHED)
+    return()
+  endif()
+  set(archives)
+  foreach(lib IN LISTS kw_runner_archives)
+    if(TARGET ${lib} AND NOT lib STREQUAL pack)
+      list(APPEND archives "$<TARGET_FILE:${lib}>")
+      add_dependencies(${target} ${lib})
+    endif()
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--gc-sections" "LINKER:--print-gc-sections"
+                      "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+endfunction()
