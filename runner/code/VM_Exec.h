@@ -58,6 +58,11 @@ void VM_SetStringTable(const char* const* texts, int32_t count);
 void VM_GetStringTable(const char* const** texts, int32_t* count);
 // Text index of the table, or null outside it.
 const char* VM_GetString(int32_t index);
+// The strings the debugger sent with the expression being run, which push.ds
+// reads (push.s keeps reading the package's table meanwhile); null: none.
+void VM_SetDebugStringTable(const char* const* texts, int32_t count);
+void VM_GetDebugStringTable(const char* const** texts, int32_t* count);
+const char* VM_GetDebugString(int32_t index);
 
 // Checks and decodes a buffer once; later calls answer at once. False when the
 // bytecode is refused (VMBuffer_Refusal says why).
