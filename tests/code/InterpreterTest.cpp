@@ -2056,6 +2056,18 @@ TEST_F(Interpreter, VariableAccessesThatFindNothingNameTheirScope) {
         EXPECT_EQ(g_reports[0], k.report);
         g_reports.clear();
     }
+    // A failed read of self names self by its object index.
+    const int32_t own = world.AddObject("oOwn");
+    ZBObjectBase* inst = world.Create(own);
+    Asm a;
+    a.PushVar(-1, m_x);
+    a.Ret(V);
+    RValue result = Undefined();
+    VM_ExecCode(Entry(a), inst, inst, &result, nullptr, 0, nullptr);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports[0], "Push :: Execution Error - Variable Get " + std::to_string(own) + ".vmtest_x(" +
+                                std::to_string(m_x) + ", -2147483648)");
+    Value_Free(&result);
 }
 
 // A struct of the class "Array" answers a container read through its
