@@ -8,7 +8,10 @@
 // wrong class, or a slot that is not there, refuses the buffer; so does a jump
 // whose target is not the start of an instruction, and two paths reaching one
 // instruction with stacks of different shapes. Code nothing reaches is never
-// run, so it is not looked at beyond its decoding.
+// run, so it is not looked at beyond its decoding. The bytes come from the
+// game file or the debugger: run unchecked, a malformed buffer would have the
+// handlers read and write outside the operand stack, so the check comes before
+// the handler array and word map are made.
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>

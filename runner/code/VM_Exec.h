@@ -54,7 +54,7 @@ bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* r
 // The data package's string table that push.s reads: texts by index, living
 // for the run (null: none).
 void VM_SetStringTable(const char* const* texts, int32_t count);
-// The table in force (to put it back after running code with another).
+// The package's table as set last.
 void VM_GetStringTable(const char* const** texts, int32_t* count);
 // Text index of the table, or null outside it.
 const char* VM_GetString(int32_t index);
