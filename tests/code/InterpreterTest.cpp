@@ -1972,6 +1972,69 @@ TEST_F(Interpreter, DeletingPopsRemoveMembersAndAnswerForLocals) {
     EXPECT_TRUE(x == nullptr || Value_Kind(x) == VALUE_UNSET);
 }
 
+// Scope -8 reads the locals' member when that read works, else self's.
+TEST_F(Interpreter, AStackTopReadFallsBackOnSelfWhenTheLocalFailsToRead) {
+    ASSERT_GT(m_x, 99999);
+    ZBObjectBase* locals = NewStruct();
+    locals->AddRealAtId(m_y, 6, kPropertyPut);
+    Asm a;
+    a.PushI(1);  // local.x[0] = 1: no element 3 to read there
+    a.Conv(I, V);
+    a.PushI(0);
+    PopVarAt(a, -7, m_x);
+    a.PushI(7);  // self.x[3] = 7
+    a.Conv(I, V);
+    a.PushI(3);
+    PopVarAt(a, -1, m_x);
+    a.PushI(3);  // stacktop.x[3]: self's
+    PushVarAt(a, -8, m_x);
+    a.PushVar(-8, m_y);  // stacktop.y: the local's
+    a.Op(0x0C, V, V);
+    a.Ret(V);
+    RValue result = Undefined();
+    VM_ExecCode(Entry(a), m_self, m_self, &result, locals, 0, nullptr);
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(Value_AsReal(&result), 13);
+    Value_Free(&result);
+}
+
+// An instance value (scope -9) names its target by kind: a reference of any
+// type by its index, as a number does; a pointer names nothing.
+TEST_F(Interpreter, AnInstanceValueNamesItsTargetByItsKind) {
+    fakeinst::World world;
+    world.AddObject("oFirst");
+    const int32_t thing = world.AddObject("oThing");
+    ZBObjectBase* inst = world.Create(thing);
+    inst->AddRealAtId(m_x, 9, kPropertyPut);
+    const int32_t held = Variable_GetMemberId(nullptr, "vmtest_held");
+    const struct {
+        const char* what;
+        RValue target;
+        std::string report;  // empty: the instance's x is read
+    } cases[] = {
+        {"a sprite reference", Ref(REF_SPRITE, thing), ""},
+        {"a number", Real(thing), ""},
+        {"a pointer", PointerBits(0x40), "Unable to get object for index 64\n"},
+    };
+    for (const auto& k : cases) {
+        m_self->SetVariable(held, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.target));
+        Asm a;
+        a.PushVar(-1, held);
+        a.PushVar(-9, m_x);
+        a.Ret(V);
+        RValue result = Run(Entry(a));
+        if (k.report.empty()) {
+            EXPECT_TRUE(g_reports.empty()) << k.what << ": " << (g_reports.empty() ? "" : g_reports[0]);
+            EXPECT_EQ(Value_AsReal(&result), 9) << k.what;
+        } else {
+            ASSERT_FALSE(g_reports.empty()) << k.what;
+            EXPECT_EQ(g_reports[0], k.report) << k.what;
+        }
+        Value_Free(&result);
+        g_reports.clear();
+    }
+}
+
 // A deleting pop with the scope an instance id (the immediate + 100000).
 void DeleteInstanceVar(Asm& a, int32_t id, int32_t variable) {
     a.Op(0x45, V, VM_TYPE_DELETE, static_cast<uint32_t>(id - 100000));
@@ -2022,6 +2085,19 @@ TEST_F(Interpreter, DeletingPopsReachTheInstancesAndArgumentsTheyName) {
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(Value_Kind(cell), VALUE_UNDEFINED);
     }
+
+    // A process-wide built-in that cannot be set says so; nothing is removed.
+    int32_t readOnly = -1;
+    for (int32_t id = g_BuiltinVarInstanceMark; id < g_BuiltinVarCount && readOnly < 0; ++id) {
+        if (!g_BuiltinVars[id].canSet) readOnly = id;
+    }
+    ASSERT_GE(readOnly, 0);
+    Asm row;
+    DeleteVar(row, -6, readOnly);
+    row.Exit();
+    Run(Entry(row));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], std::string("unable to set built in variable ") + BuiltinVar_GetName(readOnly) + "\n");
 }
 
 // Reads, stores and deletes that find nothing name the scope as each says.
