@@ -8,7 +8,10 @@
 // wrong class, or a slot that is not there, refuses the buffer; so does a jump
 // whose target is not the start of an instruction, and two paths reaching one
 // instruction with stacks of different shapes. Code nothing reaches is never
-// run, so it is not looked at beyond its decoding.
+// run, so it is not looked at beyond its decoding. The bytes come from the
+// game file or the debugger: run unchecked, a malformed buffer would have the
+// handlers read and write outside the operand stack, so the check comes before
+// the handler array and word map are made.
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -294,11 +297,11 @@ bool Checker::Step(int32_t index, Shape s) {
         }
         if (t1 != VM_TYPE_INT && t1 != VM_TYPE_VARIABLE) return Refuse("malformed pop %08x at offset %d", word, at);
         if (t2 == VM_TYPE_DELETE) {
-            // Takes no value; on a local it answers a 4-byte bool.
+            // Takes no value; on a local it answers a bool value.
             int32_t scope = 0;
             if (!VariableAccess(s, in, false, &in.aux, &scope)) return false;
             if (scope == INT32_MIN) return Refuse("deleting pop at offset %d with a scope not known before it runs", at);
-            if (scope == -7) push(VM_SLOT_RAW4);
+            if (scope == -7) push(VM_SLOT_VALUE);
             break;
         }
         if (t2 == VM_TYPE_FLOAT || t2 > VM_TYPE_STRING) return Refuse("pop of type %u at offset %d", t2, at);
@@ -946,8 +949,14 @@ int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, Te
     uint32_t t1 = (word >> 16) & 0xF;
     uint32_t t2 = (word >> 20) & 0xF;
     int32_t imm = static_cast<int16_t>(word & 0xFFFF);
-    int32_t operandBytes = (word & 0x40000000u) != 0 ? VM_OperandBytes(t1) : 0;
-    if (offset + 4 + operandBytes > size) operandBytes = 0;
+    // Word bit 30 says an operand follows; one that would run past the code
+    // is neither printed nor read.
+    bool hasOperand = (word & 0x40000000u) != 0;
+    int32_t operandBytes = hasOperand ? VM_OperandBytes(t1) : 0;
+    if (offset + 4 + operandBytes > size) {
+        operandBytes = 0;
+        hasOperand = false;
+    }
     std::string line;
     char field[512];
     snprintf(field, sizeof field, "[%08x] %08x : ", offset, word);
@@ -977,12 +986,15 @@ int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, Te
     field[0] = '\0';
     if (byte == 0x84) {
         snprintf(field, sizeof field, "%d", imm);
-    } else if (operandBytes > 0 || t1 == VM_TYPE_IMMEDIATE) {
+    } else if (hasOperand) {
         switch (t1) {
         case VM_TYPE_DOUBLE: snprintf(field, sizeof field, "%f", VM_Load<double>(operand)); break;
         case VM_TYPE_FLOAT: snprintf(field, sizeof field, "%f", static_cast<double>(VM_Load<float>(operand))); break;
         case VM_TYPE_INT: {
             int32_t v = VM_Load<int32_t>(operand);
+            // A call's built-in is named by its row; an id with no row (below
+            // the script ids) prints as a number rather than reading past the
+            // registry.
             if (byte == 0xD9 && v >= 0 && v < Builtin_Count()) {
                 const char* builtin = nullptr;
                 Builtin_GetEntry(v, &builtin, nullptr, nullptr);
@@ -1007,16 +1019,17 @@ int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, Te
         }
         case VM_TYPE_STRING:
         case VM_TYPE_DEBUG_STRING: {
-            // The table in force: the package's, or the one the debugger sent
-            // with the expression being run.
-            const char* text = VM_GetString(VM_Load<int32_t>(operand));
+            // s: the package's table; ds: the one the debugger sent with the
+            // expression being run.
+            const int32_t n = VM_Load<int32_t>(operand);
+            const char* text = t1 == VM_TYPE_STRING ? VM_GetString(n) : VM_GetDebugString(n);
             snprintf(field, sizeof field, "\"%s\"", text != nullptr ? text : "");
             break;
         }
         case VM_TYPE_IMMEDIATE: snprintf(field, sizeof field, "%d", imm); break;
         default: break;
         }
-    } else if ((byte & 0x20) != 0 && byte != 0xFF) {
+    } else if ((byte & 0x20) != 0) {
         int32_t words = static_cast<int32_t>(word << 9) >> 9;
         snprintf(field, sizeof field, "0x%08x", static_cast<uint32_t>(offset + 4 * words));
     }

@@ -54,10 +54,15 @@ bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* r
 // The data package's string table that push.s reads: texts by index, living
 // for the run (null: none).
 void VM_SetStringTable(const char* const* texts, int32_t count);
-// The table in force (to put it back after running code with another).
+// The package's table as set last.
 void VM_GetStringTable(const char* const** texts, int32_t* count);
 // Text index of the table, or null outside it.
 const char* VM_GetString(int32_t index);
+// The strings the debugger sent with the expression being run, which push.ds
+// reads (push.s keeps reading the package's table meanwhile); null: none.
+void VM_SetDebugStringTable(const char* const* texts, int32_t count);
+void VM_GetDebugStringTable(const char* const** texts, int32_t* count);
+const char* VM_GetDebugString(int32_t index);
 
 // Checks and decodes a buffer once; later calls answer at once. False when the
 // bytecode is refused (VMBuffer_Refusal says why).

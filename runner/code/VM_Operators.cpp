@@ -509,10 +509,26 @@ uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
         case VALUE_UNSET: VM_Error("DoConv :1: Could not find variable"); return sp;
         default: VM_Error("DoConv :1: Malformed variable"); return sp;
         }
-        if (to == VM_TYPE_VARIABLE) return sp;  // the value stays as it is
+        if (to == VM_TYPE_VARIABLE) {
+            // A variable converted to a variable takes the value of its
+            // type: numbers, bools, int32 and references become numbers, a
+            // pointer an int64; strings and int64 stay. A struct or instance
+            // stays as it is: made a number, the value would no longer hold
+            // the object, which the collector could then free under it.
+            uint32_t kind = Value_Kind(&source);
+            if (kind == VALUE_STRING || kind == VALUE_INT64 || kind == VALUE_OBJECT) return sp;
+            RValue v;
+            if (kind == VALUE_PTR) Value_InitInt64(&v, source.i64);
+            else Value_InitReal(&v, AsDouble(n));
+            v.flags = 0;
+            VM_StoreValue(sp, v);
+            return sp;
+        }
     } else if (!ReadOperand(7, from, sp, 1, &n)) {
         return sp;
     }
+    // The same type (l to i: its low 32 bits, as below) keeps the slot's bytes.
+    if (from == to && from != VM_TYPE_VARIABLE && from != VM_TYPE_STRING) return sp;
     uint8_t* at = sp + fromBytes - toBytes;
     // Strings read as numbers drop their reference once the number is had.
     auto dropString = [&]() {
@@ -559,6 +575,17 @@ uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
         } else if (n.t == EFF_B) {
             r = MakeL(n.l != 0 ? 1 : 0);
         }
+        if (fromValue && n.t != EFF_S) {
+            // A variable is read as a built-in reads its argument.
+            switch (to) {
+            case VM_TYPE_DOUBLE: VM_Store<double>(at, Arg_GetReal(&source, 0)); break;
+            case VM_TYPE_FLOAT: VM_Store<float>(at, Arg_GetFloat(&source, 0)); break;
+            case VM_TYPE_INT: VM_Store<int32_t>(at, Arg_GetInt32(&source, 0)); break;
+            default: VM_Store<int64_t>(at, Arg_GetInt64(&source, 0)); break;
+            }
+            Value_Free(&source);
+            return at;
+        }
         dropString();
         switch (to) {
         case VM_TYPE_DOUBLE: VM_Store<double>(at, AsDouble(r)); break;
@@ -571,6 +598,12 @@ uint8_t* VM_DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
     }
     case VM_TYPE_BOOL: {
         bool b = false;
+        if (fromValue && n.t != EFF_S && Value_Kind(&source) != VALUE_UNDEFINED && Value_Kind(&source) != VALUE_NULL) {
+            b = Arg_GetBool(&source, 0);
+            Value_Free(&source);
+            VM_Store<int32_t>(at, b ? 1 : 0);
+            return at;
+        }
         switch (n.t) {
         case EFF_D:
         case EFF_F: b = n.d > 0.5; break;
@@ -639,10 +672,12 @@ struct CmpOperand {
     CmpClass c;
     Num n;
     int64_t bits;
+    bool array;
 };
 
-bool ReadCompared(uint32_t type, const uint8_t* at, int tag, int32_t kind, CmpOperand* out, bool* arrayFault) {
+bool ReadCompared(uint32_t type, const uint8_t* at, int tag, CmpOperand* out) {
     out->bits = 0;
+    out->array = false;
     if (type != VM_TYPE_VARIABLE) {
         ReadOperand(21, type, at, tag, &out->n);
         out->c = out->n.t == EFF_S ? C_STR : C_NUM;
@@ -661,7 +696,7 @@ bool ReadCompared(uint32_t type, const uint8_t* at, int tag, int32_t kind, CmpOp
     case VALUE_ARRAY:
         out->c = C_PTR;
         out->bits = v.i64;
-        *arrayFault = kind != 3 && kind != 4;
+        out->array = true;
         return true;
     case VALUE_UNDEFINED: out->c = C_UNDEF; return true;
     default: break;
@@ -738,9 +773,11 @@ uint8_t* VM_DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*) {
     uint8_t* leftAt = sp + rBytes;
     CmpOperand b{};
     CmpOperand a{};
-    bool arrayFault = false;
-    if (!ReadCompared(rt, rightAt, 1, kind, &b, &arrayFault) || !ReadCompared(lt, leftAt, 2, kind, &a, &arrayFault)) return sp;
-    if (arrayFault && !((a.c == C_PTR || a.c == C_UNDEF) && (b.c == C_PTR || b.c == C_UNDEF))) {
+    if (!ReadCompared(rt, rightAt, 1, &b) || !ReadCompared(lt, leftAt, 2, &a)) return sp;
+    // An array compares as a pointer for == and !=, and in order only with
+    // another array or undefined.
+    auto orderedWithArray = [](const CmpOperand& other) { return other.array || other.c == C_UNDEF; };
+    if (kind != 3 && kind != 4 && ((a.array && !orderedWithArray(b)) || (b.array && !orderedWithArray(a)))) {
         VM_Error("illegal array use");
         return sp;
     }

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
@@ -32,6 +33,10 @@ namespace {
 constexpr int32_t kWholeValue = static_cast<int32_t>(kIndexWholeValue);
 
 bool g_undefinedReads = false;  // VM_SetUndefinedReads
+
+// VM_SetDebugStringTable
+const char* const* g_debugStrings = nullptr;
+int32_t g_debugStringCount = 0;
 
 uint8_t* PushUndefined(uint8_t* sp) {
     RValue v;
@@ -196,17 +201,17 @@ RValue* ArgumentVariableCell(VMFrame* f, int32_t id, int32_t* index) {
     return &f->args[n];
 }
 
-// Kinds an instance value names an object or instance by: numbers, texts,
-// int32, int64, bool and object or instance references (a reference to a
-// sprite or a list names no instance, whatever its index).
+// Kinds an instance value names an object or instance by, as a number:
+// numbers, texts, int32, int64, bool and references (of any type: the
+// reference's index is the number).
 bool IsNumberTarget(const RValue* v) {
     switch (Value_Kind(v)) {
     case VALUE_REAL:
     case VALUE_STRING:
     case VALUE_INT32:
     case VALUE_INT64:
-    case VALUE_BOOL: return true;
-    case VALUE_REF: return Value_RefType(v) == REF_OBJECT || Value_RefType(v) == REF_INSTANCE;
+    case VALUE_BOOL:
+    case VALUE_REF: return true;
     default: return false;
     }
 }
@@ -236,7 +241,9 @@ ZBObjectBase* FirstActiveInstance(int32_t n) {
 
 // The object an instance value on the stack names; null when none: a struct
 // or instance value itself, a number (or text, int32, int64, bool or
-// reference) its first active instance.
+// reference) its first active instance. A pointer value is not read as an
+// object: it may hold any native address (a buffer's, a texture's), and
+// nothing tells one that is an object from one that is not.
 ZBObjectBase* ObjectOfValue(const RValue* v) {
     if (Value_Kind(v) == VALUE_OBJECT) return v->obj;
     if (IsNumberTarget(v)) return FirstActiveInstance(Value_ToInt32(v));
@@ -251,6 +258,12 @@ int32_t KeyId(const RValue* key) {
 
 bool ReadOn(ZBObjectBase* object, int32_t id, int32_t index, RValue* out) {
     return object != nullptr && Variable_GetFromObject(object, id, index, out, false, false);
+}
+
+// The name of object index n for reports; "(null)" when it has none.
+const char* ObjectNameOf(int32_t n) {
+    const char* name = g_Instances.objectName != nullptr ? g_Instances.objectName(n) : nullptr;
+    return name != nullptr ? name : "(null)";
 }
 
 // Reads the variable into out (which starts unset). False for a failed read;
@@ -282,7 +295,13 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
         return ReadOn(f->locals, a->id, a->index, out);
     case -8:
         if (a->id > 99999 && f->locals != nullptr && f->locals->FindVarById(a->id) != nullptr) {
-            return ReadOn(f->locals, a->id, a->index, out);
+            if (ReadOn(f->locals, a->id, a->index, out)) return true;
+            // A member that fails to read (an index past its end) leaves the
+            // name to self.
+            Value_Free(out);
+            Value_InitUnset(out);
+            out->flags = 0;
+            ArrayRange_Clear();
         }
         return ReadOn(f->self, a->id, a->index, out);
     case -9:
@@ -310,6 +329,12 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
             return Array_GetElement(out, &container, f->self, Value_ToInt32(&a->second), false, false);
         }
         ZBObjectBase* object = ObjectOfValue(target);
+        if (a->scope == -10 && object != nullptr && Value_Kind(target) == VALUE_OBJECT && object->className != nullptr &&
+            strcmp(object->className, "Array") == 0) {
+            // An "Array" object answers keys through its elements.
+            RValue container = *target;
+            return Object_GetMember(&container, &a->second, out);
+        }
         if (object == nullptr) {
             // A number names an object or instance whose first active instance
             // is read; anything else was taken for an instance id.
@@ -353,7 +378,7 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
     if (a->scope == -3 || a->scope >= 0) {
         bool read = Variable_ReadOnTarget(a->scope, a->id, a->index, out, false, false);
         if (!read && g_InstanceNotFound) {
-            VM_Error("Unable to find any instance for object index '%d' name '%s'", a->scope, Variable_GetName(a->id));
+            VM_Error("Unable to find any instance for object index '%d' name '%s'", a->scope, ObjectNameOf(a->scope));
             *reported = true;
         }
         return read;
@@ -366,6 +391,10 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     VarAccess a{};
     if (!TakeAccess(word, operand, sp, true, f, &a)) return sp;
+    // An empty entry on the root stack while the read runs: writes made by
+    // getters it calls are not taken for writes into whatever an outer frame
+    // holds there.
+    RootHold noContainer(nullptr);
     RValue out;
     Value_InitUnset(&out);
     out.flags = 0;
@@ -382,7 +411,13 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
             VM_Error("Push :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayRange_Index(),
                      ArrayRange_Range(), a.scope, Variable_GetName(a.id), a.id, a.index);
         } else {
-            VM_Error("Push :: Execution Error - Variable Get %d.%s(%d, %d)", a.scope, Variable_GetName(a.id), a.id, a.index);
+            // Self is named by its object index.
+            int32_t shown = a.scope;
+            if (a.scope == -1 && f->self != nullptr && f->self->kind == OBJECT_KIND_INSTANCE &&
+                g_Instances.objectIndex != nullptr) {
+                shown = g_Instances.objectIndex(f->self);
+            }
+            VM_Error("Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, Variable_GetName(a.id), a.id, a.index);
         }
         Value_Free(&out);
         return sp;
@@ -423,7 +458,8 @@ uint8_t* VM_DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
         return sp;
     case VM_TYPE_STRING:
     case VM_TYPE_DEBUG_STRING: {
-        const char* text = VM_GetString(VM_Load<int32_t>(operand));
+        const int32_t n = VM_Load<int32_t>(operand);
+        const char* text = type == VM_TYPE_STRING ? VM_GetString(n) : VM_GetDebugString(n);
         sp -= 8;
         VM_Store<RefString*>(sp, text != nullptr ? VM_NewString(text) : nullptr);
         return sp;
@@ -591,40 +627,108 @@ bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
     }
     default: break;
     }
-    if (a->scope == -3 || a->scope >= 0) return Variable_SetOnIndex(a->scope, a->id, a->index, value);
+    // All instances (-3) are no place to store into, as any other negative
+    // scope without a row above.
+    if (a->scope >= 0) return Variable_SetOnIndex(a->scope, a->id, a->index, value);
     VM_Error("Pop :: Execution Error - Variable references invalid object (%d).%s", a->scope, Variable_GetName(a->id));
     *reported = true;
     return false;
 }
 
-// The deleting pop: takes no value. On a local it answers (a 4-byte bool)
-// whether the local held undefined; on a member of self, other, the global
-// object, a struct or instance value or the statics it removes the member.
+bool CollectLive(ZBObjectBase* inst, void* user) {
+    if (g_Instances.isLive == nullptr || g_Instances.isLive(inst)) {
+        static_cast<std::vector<ZBObjectBase*>*>(user)->push_back(inst);
+    }
+    return true;
+}
+
+// The live instances a scope of 0 or above names: every instance of object
+// index n (its descendants' included), or instance n.
+std::vector<ZBObjectBase*> InstancesOfScope(int32_t n) {
+    std::vector<ZBObjectBase*> found;
+    if (n < 100000) {
+        if (g_Instances.objectExists != nullptr && g_Instances.objectExists(n) && g_Instances.forEachOfObject != nullptr) {
+            g_Instances.forEachOfObject(n, CollectLive, &found);
+        }
+    } else if (g_Instances.findById != nullptr) {
+        ZBObjectBase* inst = g_Instances.findById(n);
+        if (inst != nullptr) CollectLive(inst, &found);
+    }
+    return found;
+}
+
+// Reports a failed store the way a pop does.
+void ReportFailedStore(const VarAccess& a) {
+    if (ArrayRange_Test()) {
+        VM_Error("Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayRange_Index(),
+                 ArrayRange_Range(), a.scope, Variable_GetName(a.id), a.id, a.index);
+        return;
+    }
+    const char* detail = Variable_SetFailDetail();
+    if (detail == nullptr) {
+        VM_Error("Pop :: Execution Error - Variable set failed %s - read only variable?", Variable_GetName(a.id));
+    } else {
+        VM_Error("Pop :: Execution Error - Variable set failed %s. %s", Variable_GetName(a.id), detail);
+    }
+}
+
+// The deleting pop: takes no value. On a local it answers (a bool value)
+// whether the local held undefined; on members of objects (self, other, the
+// global object, a struct or instance value, the statics, the instances a
+// scope names) it removes the member; an argument becomes undefined, as it
+// cannot be removed from its call.
 uint8_t* DeleteVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     VarAccess a{};
     if (!TakeAccess(word, operand, sp, false, f, &a)) return sp;
     if (a.scope == -7) {
         RValue* cell = f->locals != nullptr ? f->locals->FindVarById(a.id) : nullptr;
-        uint8_t* at = a.sp - 4;
-        VM_Store<int32_t>(at, cell != nullptr && Value_Kind(cell) == VALUE_UNDEFINED ? 1 : 0);
+        RValue answer;
+        Value_InitBool(&answer, cell != nullptr && Value_Kind(cell) == VALUE_UNDEFINED ? 1 : 0);
+        answer.flags = 0;
+        uint8_t* at = a.sp - 16;
+        VM_StoreValue(at, answer);
         return at;
     }
-    ZBObjectBase* object = nullptr;
+    if (a.scope == -13 || a.scope == -15) {
+        RValue undefined;
+        Value_InitUndefined(&undefined);
+        undefined.flags = 0;
+        bool reported = false;
+        ArrayRange_Clear();
+        if (!Write(f, &a, &undefined, &reported)) {
+            if (!reported && !f->aborted) ReportFailedStore(a);
+            return sp;
+        }
+        return a.sp;
+    }
+    std::vector<ZBObjectBase*> objects;
     const char* name = Variable_GetName(a.id);
     std::string key;
+    auto globalOrSelf = [&]() { return GlobalFlags_Get(a.id) == 1 ? g_GlobalObject : f->self; };
     switch (a.scope) {
-    case -1:
-    case -8: object = f->self; break;
-    case -2: object = f->other; break;
-    case -5: object = g_GlobalObject; break;
-    case -16: object = Statics(f); break;
+    case -1: objects.push_back(f->self); break;
+    case -8: objects.push_back(globalOrSelf()); break;
+    case -2: objects.push_back(f->other); break;
+    case -5: objects.push_back(g_GlobalObject); break;
+    case -16: objects.push_back(Statics(f)); break;
+    case -6:
+        if (GlobalFlags_Get(a.id) != 1 && a.id >= g_BuiltinVarInstanceMark && a.id < kBuiltinVarIdLimit) {
+            // A process-wide built-in is no member to remove: it keeps its
+            // value, and a read-only one says it cannot be changed.
+            if (a.id < g_BuiltinVarCount && !g_BuiltinVars[a.id].canSet) {
+                Error_ReportRuntime("unable to set built in variable %s\n", BuiltinVar_GetName(a.id));
+            }
+            return a.sp;
+        }
+        objects.push_back(globalOrSelf());
+        break;
     case -9:
     case -10: {
         if (Value_Kind(&a.first) == VALUE_UNSET) {
             ReleaseAccess(&a);
             Exception_ThrowReferenceError("Cannot find variable to delete");
         }
-        object = Value_Kind(&a.first) == VALUE_UNDEFINED ? nullptr : ObjectOfValue(&a.first);
+        ZBObjectBase* object = Value_Kind(&a.first) == VALUE_UNDEFINED ? nullptr : ObjectOfValue(&a.first);
         if (a.scope == -10) {
             if (Value_Kind(&a.second) != VALUE_STRING) {
                 Error_ReportRuntime("could not convert array-style access key to a string");
@@ -641,13 +745,19 @@ uint8_t* DeleteVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
             ReleaseAccess(&a);
             return a.sp;
         }
+        objects.push_back(object);
         break;
     }
     default:
+        if (a.scope >= 0) {
+            objects = InstancesOfScope(a.scope);
+            break;
+        }
         VM_Error("Pop :: Execution Error - Variable references invalid object (%d).%s", a.scope, name);
         return sp;
     }
-    if (object != nullptr && name != nullptr) {
+    for (ZBObjectBase* object : objects) {
+        if (object == nullptr || name == nullptr) continue;
         RootHold hold(object);
         RValue answer;
         Value_InitUndefined(&answer);
@@ -704,17 +814,7 @@ uint8_t* VM_DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f
     bool written = Write(f, &a, &value, &reported);
     if (f->aborted) return sp;
     if (!written && !reported) {
-        if (ArrayRange_Test()) {
-            VM_Error("Pop :: Execution Error - Variable Index [%d] out of range [%d] - %d.%s(%d,%d)", ArrayRange_Index(),
-                     ArrayRange_Range(), a.scope, Variable_GetName(a.id), a.id, a.index);
-        } else {
-            const char* detail = Variable_SetFailDetail();
-            if (detail == nullptr) {
-                VM_Error("Pop :: Execution Error - Variable set failed %s - read only variable?", Variable_GetName(a.id));
-            } else {
-                VM_Error("Pop :: Execution Error - Variable set failed %s. %s", Variable_GetName(a.id), detail);
-            }
-        }
+        ReportFailedStore(a);
         return sp;
     }
     Value_Free(&value);
@@ -774,6 +874,21 @@ VMHandler VM_LocalFastHandler(uint32_t word, const uint8_t* operand) {
     // bit 28 clear names the whole local.
     if ((VM_Load<uint32_t>(operand) & 0xF0000000u) != 0xA0000000u) return nullptr;
     return handler;
+}
+
+void VM_SetDebugStringTable(const char* const* texts, int32_t count) {
+    g_debugStrings = texts;
+    g_debugStringCount = count;
+}
+
+void VM_GetDebugStringTable(const char* const** texts, int32_t* count) {
+    *texts = g_debugStrings;
+    *count = g_debugStringCount;
+}
+
+const char* VM_GetDebugString(int32_t index) {
+    if (index < 0 || index >= g_debugStringCount || g_debugStrings == nullptr) return nullptr;
+    return g_debugStrings[index];
 }
 
 void VM_SetUndefinedReads(bool on) { g_undefinedReads = on; }

@@ -143,8 +143,10 @@ bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
     for (const std::string& s : expression.strings) texts.push_back(s.c_str());
     const char* const* savedTexts = nullptr;
     int32_t savedCount = 0;
-    VM_GetStringTable(&savedTexts, &savedCount);
-    VM_SetStringTable(texts.data(), static_cast<int32_t>(texts.size()));
+    // Nested expressions (a condition run while a watch runs) put the outer
+    // table back when they end.
+    VM_GetDebugStringTable(&savedTexts, &savedCount);
+    VM_SetDebugStringTable(texts.data(), static_cast<int32_t>(texts.size()));
 
     // A code entry of its own, off the list of all entries, living for this run.
     CCode code(-1, 1);
@@ -154,7 +156,7 @@ bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
     code.bytecode = buffer;
     code.name = "watch";
     if (!VMBuffer_Prepare(buffer) || LoopsBack(buffer)) {
-        VM_SetStringTable(savedTexts, savedCount);
+        VM_SetDebugStringTable(savedTexts, savedCount);
         return false;
     }
 
@@ -170,7 +172,7 @@ bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
         }
     }
     if (g_ErrorPending) ok = false;
-    VM_SetStringTable(savedTexts, savedCount);
+    VM_SetDebugStringTable(savedTexts, savedCount);
     return ok;
 }
 

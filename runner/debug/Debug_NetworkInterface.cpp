@@ -215,12 +215,14 @@ void ClearStep() {
 }
 
 // While paused, a press of the left button picks the first instance of the
-// room under the mouse (destroyed, deactivated and dying ones skipped).
+// room under the mouse (destroyed, deactivated and dying ones skipped); the
+// pick stays while the button is held.
 void PickInstance() {
     float x = 0, y = 0;
     bool down = false;
     if (g_host.mouse == nullptr || !g_host.mouse(&x, &y, &down)) return;
-    if (down != g_link.lastMouseButton) g_link.lastMouseButton = down;
+    if (down == g_link.lastMouseButton) return;
+    g_link.lastMouseButton = down;
     if (!down) return;
     g_link.pickedInstance = -1;
     if (CurrentRoom == nullptr) return;

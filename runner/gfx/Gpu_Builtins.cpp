@@ -692,9 +692,7 @@ void Graphics3D_RegisterBuiltins() {
       {"draw_flush", F_DrawFlush, 0},
   };
   for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+  // Shaders, vertex formats and vertex buffers come in groups of their own.
   Matrix_RegisterBuiltins();
-  Shader_RegisterBuiltins();
-  VertexFormat_RegisterBuiltins();
-  VertexBuffer_RegisterBuiltins();
   Lights_RegisterBuiltins();
 }

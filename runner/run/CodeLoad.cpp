@@ -22,6 +22,8 @@
 #include "runner/debug/DebugOverlay.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Shader.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/gfx/Texture.h"
 #include "runner/sprite/SpriteBuiltins.h"
 #include "runner/function/Function_Array.h"
@@ -306,48 +308,56 @@ void FirstPassChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uin
 
 }  // namespace
 
+void Builtins_RegisterPreload() {
+  // The camera and view rows take the first ids, once for the process.
+  int32_t existing = -1;
+  if (!Function_FindIdByName("camera_create", &existing)) Camera_RegisterBuiltins();
+}
+
 void Builtins_RegisterAll() {
   // The registry keeps its rows for the whole process; a game change or a
   // second load must not append them again.
   int32_t existing = -1;
   const bool registered = Function_FindIdByName("@@NewKWLObject@@", &existing);
+  // A load that no start-up ran before still gives the cameras their ids.
+  Builtins_RegisterPreload();
   RunVariables_Provide();
-  static const char* const kGroups[] = {
-      "Game..",    "Math..",  "Graphic..", "File..",       "Resource..", "Interaction..", "3D..",
-      "Particle..", "Misc..", "Time..",    "DS..",         "Sound..",    "Physics..",     "Gamepad..",
-      "Buffers..", "Networking..", "Shaders..", "Zumbel..", "Multiplayer.."};
-  for (const char* group : kGroups) {
-    Console_Printf("%s", group);
-    if (!registered && std::strcmp(group, "3D..") == 0) Graphics3D_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Graphic..") == 0) Sprite_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Graphic..") == 0) DebugView_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Math..") == 0) Math_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Game..") == 0) Game_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Resource_RegisterBuiltins();
-    // The engine-internal built-ins close the "Zumbel.." group.
-    if (!registered && std::strcmp(group, "File..") == 0) File_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Zumbel..") == 0) Internal_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Buffers..") == 0) Buffer_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Networking..") == 0) Wallpaper_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Networking..") == 0) Network_Init();
-    if (!registered && std::strcmp(group, "Buffers..") == 0) { AsyncBuffer_RegisterBuiltins(); Unzip_RegisterBuiltins(); }
-    if (!registered && std::strcmp(group, "File..") == 0) Json_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Misc..") == 0) Hash_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "DS..") == 0) DataStructures_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Misc..") == 0) Misc_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Misc..") == 0) MiscFunctions_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Zumbel..") == 0) Window_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Interaction..") == 0) Input_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Gamepad..") == 0) Gamepad_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Interaction..") == 0) DialogsAsync_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Interaction..") == 0) Interaction_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Time..") == 0) TimeSource_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) RoomDraw_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Resource..") == 0) Camera_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Sound..") == 0) Sound_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Physics..") == 0) Physics_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Particle..") == 0) Particle_RegisterBuiltins();
-    if (!registered && std::strcmp(group, "Multiplayer..") == 0) Rollback_RegisterBuiltins();
+  // The groups in order, each area's rows in turn: the rows' positions are
+  // their ids, which game code and the debugger see.
+  struct Group {
+    const char* label;
+    void (*areas[6])();
+  };
+  static const Group kGroups[] = {
+      {"Game..", {Game_RegisterBuiltins}},
+      {"Math..", {Math_RegisterBuiltins}},
+      {"Graphic..", {Sprite_RegisterBuiltins, Window_RegisterBuiltins, DebugView_RegisterBuiltins}},
+      {"File..", {File_RegisterBuiltins, Unzip_RegisterBuiltins, Json_RegisterBuiltins}},
+      {"Resource..", {Resource_RegisterBuiltins}},
+      {"Interaction..", {Input_RegisterBuiltins, DialogsAsync_RegisterBuiltins, Interaction_RegisterBuiltins}},
+      {"3D..", {Graphics3D_RegisterBuiltins}},
+      {"Particle..", {Particle_RegisterBuiltins}},
+      // The flex panels open the group, ahead of the module's own rows.
+      {"Misc..", {MiscFunctions_RegisterBuiltins, Hash_RegisterBuiltins}},
+      {"Time..", {TimeSource_RegisterBuiltins}},
+      {"DS..", {DataStructures_RegisterBuiltins}},
+      {"Sound..", {Sound_RegisterBuiltins}},
+      {"Physics..", {Physics_RegisterBuiltins}},
+      {"Gamepad..", {Gamepad_RegisterBuiltins}},
+      {"Buffers..", {Buffer_RegisterBuiltins, AsyncBuffer_RegisterBuiltins, VertexBuffer_RegisterBuiltins}},
+      {"Networking..", {Network_Init}},
+      {"Shaders..", {Shader_RegisterBuiltins, VertexFormat_RegisterBuiltins}},
+      // The platform rows, then the engine-internal built-ins, then layers
+      // and tilemaps.
+      {"Zumbel..", {Misc_RegisterBuiltins, Internal_RegisterBuiltins, RoomDraw_RegisterBuiltins}},
+      {"Multiplayer..", {Rollback_RegisterBuiltins, Wallpaper_RegisterBuiltins}},
+  };
+  for (const Group& group : kGroups) {
+    Console_Printf("%s", group.label);
+    if (registered) continue;
+    for (void (*area)() : group.areas) {
+      if (area != nullptr) area();
+    }
   }
   Console_Printf("Fini\n");
 }

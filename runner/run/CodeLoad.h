@@ -46,6 +46,8 @@ void CodeLoad_CreateGlobals();
 // Registers every built-in routine, group by group, each group's label
 // printed first and "Fini" at the end. The routines are registered once per
 // process: a second call prints the labels only.
+// The rows registered before the game file is read: cameras and views.
+void Builtins_RegisterPreload();
 void Builtins_RegisterAll();
 
 // The "VARI" reader: creates the variable tables and patches every occurrence

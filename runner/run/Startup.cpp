@@ -252,6 +252,7 @@ void Runner_InitSubsystems() {
     Error_SetContextSource(&kErrorContext);
     Error_SetShowHooks(&kErrorShowHooks);
     BuiltinVar_InitTable();
+    Builtins_RegisterPreload();
     Run_InitGlobals();
     Run_InstallInputServices();
     Run_InstallHandleServices();

@@ -95,6 +95,8 @@ struct Asm {
     void Break(int sub) { Op(0xFF, 0xF, 0xF, static_cast<uint32_t>(sub)); }
 };
 
+void DeleteVar(Asm& a, int scope, int32_t id);
+
 int32_t RowId(const char* name) {
     int32_t id = -1;
     if (!Function_FindIdByName(name, &id) || id >= Builtin_Count()) return -1;
@@ -267,6 +269,106 @@ TEST_F(Interpreter, ConversionToAStringOfARealVariableGivesItsTextForm) {
         Value_Free(&result);
     }
     EXPECT_TRUE(g_reports.empty());
+}
+
+// conv from a variable: the value takes the type of its kind first, and a
+// number target is read as a built-in reads its argument.
+TEST_F(Interpreter, ConversionsOfVariablesGoByTheKindTheyHold) {
+    ZBObjectBase* plain = NewStruct();
+    int marker = 0;
+    const struct {
+        const char* what;
+        RValue value;
+        uint32_t to;
+        uint32_t kind;  // of the result
+        double expected;
+    } cases[] = {
+        {"int32 to a variable: a number", Int32(5), V, VALUE_REAL, 5},
+        {"bool to a variable: a number", Bool(1), V, VALUE_REAL, 1},
+        {"sprite reference to a variable: its index", Ref(REF_SPRITE, 3), V, VALUE_REAL, 3},
+        {"pointer to a variable: an int64", PointerBits(0x1234), V, VALUE_INT64, 0x1234},
+        {"int64 to a variable stays", Int64(7), V, VALUE_INT64, 7},
+        {"real past int32 to int: its low 32 bits", Real(4294967301.0), I, VALUE_REAL, 5},
+        {"real -1.5 to int: truncated", Real(-1.5), I, VALUE_REAL, -1},
+    };
+    const int32_t held = Variable_GetMemberId(nullptr, "vmtest_held");
+    for (const auto& k : cases) {
+        m_self->SetVariable(held, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.value));
+        Asm a;
+        a.PushVar(-1, held);
+        a.Conv(V, k.to);
+        a.Ret(k.to);
+        RValue result = Run(Entry(a));
+        EXPECT_EQ(Value_Kind(&result), k.kind) << k.what;
+        EXPECT_DOUBLE_EQ(Value_AsReal(&result), k.expected) << k.what;
+        Value_Free(&result);
+    }
+    // A struct stays itself: as a number it would no longer hold the object.
+    RValue object = Object(plain);
+    m_self->SetVariable(held, static_cast<int32_t>(0x80000000u), &object);
+    Asm a;
+    a.PushVar(-1, held);
+    a.Conv(V, V);
+    a.Ret(V);
+    RValue result = Run(Entry(a));
+    ASSERT_EQ(Value_Kind(&result), VALUE_OBJECT);
+    EXPECT_EQ(result.obj, plain);
+    Value_Free(&result);
+    // conv.b.b keeps the slot's bytes: a bool slot of 2 still equals the int 2.
+    Asm same;
+    same.Op(0xC0, VM_TYPE_BOOL);
+    same.I32(2);
+    same.Conv(VM_TYPE_BOOL, VM_TYPE_BOOL);
+    same.PushI(2);
+    same.Set(3, I, VM_TYPE_BOOL);
+    same.Ret(VM_TYPE_BOOL);
+    result = Run(Entry(same));
+    EXPECT_EQ(Value_AsReal(&result), 1);
+    (void)marker;
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+}
+
+// An array compares by pointer for == and !=; in order only with another
+// array or undefined.
+TEST_F(Interpreter, OrderingAnArrayWithAnotherKindIsIllegal) {
+    ArrayData* array = NewArray();
+    ZBObjectBase* plain = NewStruct();
+    int marker = 0;
+    const int32_t left = Variable_GetMemberId(nullptr, "vmtest_left");
+    const int32_t right = Variable_GetMemberId(nullptr, "vmtest_right");
+    const struct {
+        const char* what;
+        int kind;
+        RValue right;
+        bool fault;
+    } cases[] = {
+        {"array < pointer", 1, Pointer(&marker), true},
+        {"array < struct", 1, Object(plain), true},
+        {"array >= number", 5, Real(1), true},
+        {"array == struct", 3, Object(plain), false},
+        {"array != pointer", 4, Pointer(&marker), false},
+        {"array < array", 1, ArrayOf(array), false},
+        {"array < undefined", 1, Undefined(), false},
+    };
+    for (const auto& k : cases) {
+        RValue l = ArrayOf(array);
+        m_self->SetVariable(left, static_cast<int32_t>(0x80000000u), &l);
+        m_self->SetVariable(right, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.right));
+        Asm a;
+        a.PushVar(-1, left);
+        a.PushVar(-1, right);
+        a.Set(k.kind, V, V);
+        a.Ret(VM_TYPE_BOOL);
+        RValue result = Run(Entry(a));
+        if (k.fault) {
+            ASSERT_EQ(g_reports.size(), 1u) << k.what;
+            EXPECT_EQ(g_reports[0], "illegal array use") << k.what;
+        } else {
+            EXPECT_TRUE(g_reports.empty()) << k.what << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        }
+        Value_Free(&result);
+        g_reports.clear();
+    }
 }
 
 TEST_F(Interpreter, StringsConcatenateAndRepeat) {
@@ -617,6 +719,15 @@ TEST_F(Interpreter, NamesMarkedGlobalByALoadedSaveGoToTheGlobalObject) {
         EXPECT_EQ(Member(m_self, m_y), 6) << scope;
         EXPECT_EQ(Member(global, m_y), 0) << scope;
         EXPECT_EQ(result.real, 5) << scope;
+        // A delete of the marked name removes it from the global object.
+        global->AddRealAtId(m_x, 5, kPropertyPut);
+        Asm d;
+        DeleteVar(d, scope, m_x);
+        d.Exit();
+        Run(Entry(d));
+        RValue* cell = global->FindVarById(m_x);
+        EXPECT_TRUE(cell == nullptr || Value_Kind(cell) == VALUE_UNSET) << scope;
+        EXPECT_EQ(Member(m_self, m_x), 0) << scope;
     }
     GlobalFlags_Init();
     g_GlobalObject = savedGlobal;
@@ -1373,7 +1484,10 @@ TEST_F(Interpreter, TheDumpPrintsEachInstructionsArgument) {
     pushI.PushI(-1);
     pushS.PushS(1);
     pushDs.Op(0xC0, VM_TYPE_DEBUG_STRING);
-    pushDs.I32(4);
+    pushDs.I32(1);
+    // The debugger's table beside the package's: ds reads only it.
+    static const char* const kSent[] = {"sent0", "sent1"};
+    VM_SetDebugStringTable(kSent, 2);
     call.Call(sideEffect, 0);
     const uint32_t inWord = 0xA0000000u;  // scope in the word, no index
     struct Case {
@@ -1383,7 +1497,7 @@ TEST_F(Interpreter, TheDumpPrintsEachInstructionsArgument) {
     } const cases[] = {
         {"push.i", pushI, "-1"},
         {"push.s: the table's text", pushS, "\"cd\""},
-        {"push.ds: the debugger's text", pushDs, "\"x\""},
+        {"push.ds: the debugger's text", pushDs, "\"sent1\""},
         {"call of a built-in: its name", call, "vmtest_side_effect"},
         {"variable of self", variable(-1, inWord | uint32_t(named)), "$vmtest_dumped$"},
         {"argument slot 1", variable(-13, inWord | 1u), "$argument1$"},
@@ -1398,15 +1512,30 @@ TEST_F(Interpreter, TheDumpPrintsEachInstructionsArgument) {
         EXPECT_EQ(line.substr(line.size() - c.tail.size() - 1), c.tail + "\n") << c.what << ": " << line;
     }
 
-    Asm branch;
-    branch.bytes.resize(16);
-    branch.Word(0xB6000002u);  // b +2 words at 0x10
-    TextBuffer text = {nullptr, 0, 0};
-    EXPECT_EQ(VM_DumpInstruction(branch.bytes.data(), branch.Here(), 16, &text), 20);
-    std::string line(text.text);
-    EXPECT_NE(line.find(" b "), std::string::npos) << line;
-    EXPECT_EQ(line.substr(line.size() - 11), "0x00000018\n");
-    TextBuffer_Free(&text);
+    VM_SetDebugStringTable(nullptr, 0);
+
+    // Branches at 0x10 print their target, forward and backward (whose offset
+    // bits fill the type nibbles).
+    const struct {
+        uint32_t word;
+        const char* name;
+        const char* target;
+    } branches[] = {
+        {0xB6000002u, " b ", "0x00000018\n"},
+        {0xB67FFFFEu, " b ", "0x00000008\n"},
+        {0xB87FFFFCu, " bf ", "0x00000000\n"},
+    };
+    for (const auto& b : branches) {
+        Asm branch;
+        branch.bytes.resize(16);
+        branch.Word(b.word);
+        TextBuffer text = {nullptr, 0, 0};
+        EXPECT_EQ(VM_DumpInstruction(branch.bytes.data(), branch.Here(), 16, &text), 20);
+        std::string line(text.text);
+        TextBuffer_Free(&text);
+        EXPECT_NE(line.find(b.name), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 11), b.target) << line;
+    }
 }
 
 TEST(InterpreterOldBytecode, OperationsAreRenumberedAndComparisonsBecomeSet) {
@@ -1831,15 +1960,225 @@ TEST_F(Interpreter, DeletingPopsRemoveMembersAndAnswerForLocals) {
     DeleteVar(a, -9, m_x);  // self.y.x
     a.PushVar(-13, 5);  // undefined: no argument 5
     a.PopVar(-7, local);
-    DeleteVar(a, -7, local);  // answers 1: the local held undefined
-    a.Ret(I);
+    DeleteVar(a, -7, local);  // answers true: the local held undefined
+    a.Ret(V);
     RValue result = Run(Entry(a, "vmtest_delete", 1));
     EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(Value_Kind(&result), VALUE_BOOL);
     EXPECT_EQ(result.real, 1);
     RValue* x = m_self->FindVarById(m_x);
     EXPECT_TRUE(x == nullptr || Value_Kind(x) == VALUE_UNSET);
     x = other->FindVarById(m_x);
     EXPECT_TRUE(x == nullptr || Value_Kind(x) == VALUE_UNSET);
+}
+
+// Scope -8 reads the locals' member when that read works, else self's.
+TEST_F(Interpreter, AStackTopReadFallsBackOnSelfWhenTheLocalFailsToRead) {
+    ASSERT_GT(m_x, 99999);
+    ZBObjectBase* locals = NewStruct();
+    locals->AddRealAtId(m_y, 6, kPropertyPut);
+    Asm a;
+    a.PushI(1);  // local.x[0] = 1: no element 3 to read there
+    a.Conv(I, V);
+    a.PushI(0);
+    PopVarAt(a, -7, m_x);
+    a.PushI(7);  // self.x[3] = 7
+    a.Conv(I, V);
+    a.PushI(3);
+    PopVarAt(a, -1, m_x);
+    a.PushI(3);  // stacktop.x[3]: self's
+    PushVarAt(a, -8, m_x);
+    a.PushVar(-8, m_y);  // stacktop.y: the local's
+    a.Op(0x0C, V, V);
+    a.Ret(V);
+    RValue result = Undefined();
+    VM_ExecCode(Entry(a), m_self, m_self, &result, locals, 0, nullptr);
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(Value_AsReal(&result), 13);
+    Value_Free(&result);
+}
+
+// An instance value (scope -9) names its target by kind: a reference of any
+// type by its index, as a number does; a pointer names nothing.
+TEST_F(Interpreter, AnInstanceValueNamesItsTargetByItsKind) {
+    fakeinst::World world;
+    world.AddObject("oFirst");
+    const int32_t thing = world.AddObject("oThing");
+    ZBObjectBase* inst = world.Create(thing);
+    inst->AddRealAtId(m_x, 9, kPropertyPut);
+    const int32_t held = Variable_GetMemberId(nullptr, "vmtest_held");
+    const struct {
+        const char* what;
+        RValue target;
+        std::string report;  // empty: the instance's x is read
+    } cases[] = {
+        {"a sprite reference", Ref(REF_SPRITE, thing), ""},
+        {"a number", Real(thing), ""},
+        {"a pointer", PointerBits(0x40), "Unable to get object for index 64\n"},
+    };
+    for (const auto& k : cases) {
+        m_self->SetVariable(held, static_cast<int32_t>(0x80000000u), const_cast<RValue*>(&k.target));
+        Asm a;
+        a.PushVar(-1, held);
+        a.PushVar(-9, m_x);
+        a.Ret(V);
+        RValue result = Run(Entry(a));
+        if (k.report.empty()) {
+            EXPECT_TRUE(g_reports.empty()) << k.what << ": " << (g_reports.empty() ? "" : g_reports[0]);
+            EXPECT_EQ(Value_AsReal(&result), 9) << k.what;
+        } else {
+            ASSERT_FALSE(g_reports.empty()) << k.what;
+            EXPECT_EQ(g_reports[0], k.report) << k.what;
+        }
+        Value_Free(&result);
+        g_reports.clear();
+    }
+}
+
+// A deleting pop with the scope an instance id (the immediate + 100000).
+void DeleteInstanceVar(Asm& a, int32_t id, int32_t variable) {
+    a.Op(0x45, V, VM_TYPE_DELETE, static_cast<uint32_t>(id - 100000));
+    a.I32(static_cast<int32_t>(0xE0000000u | static_cast<uint32_t>(variable)));
+}
+
+TEST_F(Interpreter, DeletingPopsReachTheInstancesAndArgumentsTheyName) {
+    if (g_BuiltinVarInstanceMark == 0) BuiltinVar_InitTable();
+    const int32_t argument1 = g_BuiltinVarInstanceMark + 3;
+    fakeinst::World world;
+    int32_t thing = world.AddObject("oThing");
+    int32_t lone = world.AddObject("oLone");
+    ZBObjectBase* first = world.Create(thing);
+    ZBObjectBase* second = world.Create(thing);
+    ZBObjectBase* third = world.Create(lone);
+    for (ZBObjectBase* o : {first, second, third, m_self}) {
+        o->AddRealAtId(m_x, 1, kPropertyPut);
+        o->AddRealAtId(m_y, 1, kPropertyPut);
+    }
+    const int32_t seen0 = Variable_GetMemberId(nullptr, "vmtest_seen0");
+    const int32_t seen1 = Variable_GetMemberId(nullptr, "vmtest_seen1");
+    Asm a;
+    DeleteVar(a, thing, m_x);                      // every instance of oThing
+    DeleteInstanceVar(a, world.IdOf(third), m_y);  // one instance
+    DeleteVar(a, -6, m_x);                         // an ordinary name on self
+    DeleteVar(a, -13, 0);                          // argument slot 0
+    DeleteVar(a, -15, argument1);                  // argument1
+    a.PushVar(-13, 0);
+    a.PopVar(-1, seen0);
+    a.PushVar(-15, argument1);
+    a.PopVar(-1, seen1);
+    a.Exit();
+    Run(Entry(a), {Real(10), Real(20)});
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    auto gone = [](ZBObjectBase* o, int32_t id) {
+        RValue* cell = o->FindVarById(id);
+        return cell == nullptr || Value_Kind(cell) == VALUE_UNSET;
+    };
+    EXPECT_TRUE(gone(first, m_x));
+    EXPECT_TRUE(gone(second, m_x));
+    EXPECT_FALSE(gone(third, m_x));
+    EXPECT_TRUE(gone(third, m_y));
+    EXPECT_FALSE(gone(first, m_y));
+    EXPECT_TRUE(gone(m_self, m_x));
+    EXPECT_FALSE(gone(m_self, m_y));
+    for (int32_t seen : {seen0, seen1}) {
+        RValue* cell = m_self->FindVarById(seen);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(Value_Kind(cell), VALUE_UNDEFINED);
+    }
+
+    // A process-wide built-in that cannot be set says so; nothing is removed.
+    int32_t readOnly = -1;
+    for (int32_t id = g_BuiltinVarInstanceMark; id < g_BuiltinVarCount && readOnly < 0; ++id) {
+        if (!g_BuiltinVars[id].canSet) readOnly = id;
+    }
+    ASSERT_GE(readOnly, 0);
+    Asm row;
+    DeleteVar(row, -6, readOnly);
+    row.Exit();
+    Run(Entry(row));
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], std::string("unable to set built in variable ") + BuiltinVar_GetName(readOnly) + "\n");
+}
+
+// Reads, stores and deletes that find nothing name the scope as each says.
+TEST_F(Interpreter, VariableAccessesThatFindNothingNameTheirScope) {
+    fakeinst::World world;
+    const int32_t empty = world.AddObject("oEmpty");
+    enum Mode { kRead, kStore, kDelete };
+    const struct {
+        Mode mode;
+        int scope;
+        std::string report;
+    } cases[] = {
+        {kRead, empty, "Unable to find any instance for object index '" + std::to_string(empty) + "' name 'oEmpty'"},
+        {kStore, -3, "Pop :: Execution Error - Variable references invalid object (-3).vmtest_x"},
+        {kDelete, -3, "Pop :: Execution Error - Variable references invalid object (-3).vmtest_x"},
+    };
+    for (const auto& k : cases) {
+        Asm a;
+        if (k.mode == kStore) {
+            a.PushI(1);
+            a.Conv(I, V);
+            a.PopVar(k.scope, m_x);
+        } else if (k.mode == kDelete) {
+            DeleteVar(a, k.scope, m_x);
+        } else {
+            a.PushVar(k.scope, m_x);
+            a.Popz(V);
+        }
+        a.Exit();
+        Run(Entry(a));
+        ASSERT_FALSE(g_reports.empty()) << k.report;
+        EXPECT_EQ(g_reports[0], k.report);
+        g_reports.clear();
+    }
+    // A failed read of self names self by its object index.
+    const int32_t own = world.AddObject("oOwn");
+    ZBObjectBase* inst = world.Create(own);
+    Asm a;
+    a.PushVar(-1, m_x);
+    a.Ret(V);
+    RValue result = Undefined();
+    VM_ExecCode(Entry(a), inst, inst, &result, nullptr, 0, nullptr);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports[0], "Push :: Execution Error - Variable Get " + std::to_string(own) + ".vmtest_x(" +
+                                std::to_string(m_x) + ", -2147483648)");
+    Value_Free(&result);
+}
+
+// A struct of the class "Array" answers a container read through its
+// elements, the key taken as a number.
+TEST_F(Interpreter, AContainerReadOfAnArrayObjectGivesItsElement) {
+    ZBObjectBase* array = NewStruct();
+    array->className = "Array";
+    array->slots = static_cast<RValue*>(Memory_Alloc(2 * sizeof(RValue), __FILE__, __LINE__, true));
+    array->slotCapacity = array->slotCount = 2;
+    Value_InitUnset(&array->slots[0]);
+    ZBObjectBase* store = NewStruct();
+    Value_InitObject(&array->slots[1], store);
+    RValue element = Real(42);
+    ASSERT_TRUE(ArrayObject_SetElement(store, 1, &element));
+    RValue held = Object(array);
+    m_self->SetVariable(m_y, static_cast<int32_t>(0x80000000u), &held);
+    const struct {
+        double key;
+        uint32_t kind;
+        double expected;
+    } cases[] = {{1, VALUE_REAL, 42}, {5, VALUE_UNDEFINED, 0}};
+    for (const auto& k : cases) {
+        Asm a;
+        a.PushD(k.key);
+        a.Conv(D, V);         // the key
+        a.PushVar(-1, m_y);   // the container
+        a.PushVar(-10, m_x);
+        a.Ret(V);
+        RValue result = Run(Entry(a));
+        EXPECT_TRUE(g_reports.empty()) << k.key << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        EXPECT_EQ(Value_Kind(&result), k.kind) << k.key;
+        if (k.kind == VALUE_REAL) EXPECT_EQ(result.real, k.expected);
+        Value_Free(&result);
+        g_reports.clear();
+    }
 }
 
 // ---- decoded bytecode, tracing ----

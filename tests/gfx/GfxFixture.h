@@ -12,6 +12,8 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/VertexFormat.h"
+#include "runner/gfx/Shader.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace gfxtest {
@@ -35,7 +37,12 @@ constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return
 // first use. The caller frees the result (FreeResult).
 inline RValue Call(const char* name, std::vector<RValue> argv) {
   int32_t id = -1;
-  if (!Function_FindIdByName("gpu_push_state", &id)) Graphics3D_RegisterBuiltins();
+  if (!Function_FindIdByName("gpu_push_state", &id)) {
+    Graphics3D_RegisterBuiltins();
+    Shader_RegisterBuiltins();
+    VertexFormat_RegisterBuiltins();
+    VertexBuffer_RegisterBuiltins();
+  }
   BuiltinRoutine routine = nullptr;
   EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
   Builtin_GetEntry(id, nullptr, &routine, nullptr);

@@ -130,6 +130,47 @@ TEST_F(CodeLoad, FirstPassReadsHeaderRegistersBuiltinsAndPrintsItsSteps) {
     EXPECT_GE(g_CodeLoad.stringCount, 1u);
 }
 
+// Built-in ids follow the groups: one row of each area in registration order,
+// the cameras' first of all.
+TEST_F(CodeLoad, BuiltinIdsFollowTheRegistrationGroups) {
+    pack::Builder b;
+    pack::WriteGeneral(b, Header(14));
+    pack::WriteCode(b, {"kwl_Script_codeload_probe"});
+    Load load = LoadPackage(b.Build());
+    ASSERT_TRUE(Loaded(load)) << load.console;
+    const char* const inOrder[] = {
+        "camera_create",          "view_get_camera",        // before the game file
+        "instance_create_depth",                            // Game..
+        "array_length",                                     // Math..
+        "draw_sprite",            "window_get_width",       "display_get_width",   // Graphic..
+        "file_exists",            "zip_unzip",              "json_stringify",      // File..
+        "sprite_get_name",                                  // Resource..
+        "keyboard_check",                                   // Interaction..
+        "gpu_set_blendmode",      "matrix_set",             // 3D..
+        "part_system_create",                               // Particle..
+        "flexpanel_create_node",  "date_current_datetime",  // Misc..
+        "time_source_create",                               // Time..
+        "ds_list_create",                                   // DS..
+        "audio_play_sound",                                 // Sound..
+        "physics_world_create",                             // Physics..
+        "gamepad_is_connected",                             // Gamepad..
+        "buffer_create",          "vertex_begin",           // Buffers..
+        "network_create_socket",                            // Networking..
+        "shader_set",             "vertex_format_begin",    // Shaders..
+        "os_get_language",        "video_open",             "@@NewKWLObject@@", "layer_create",  // Zumbel..
+        "rollback_create_game",   "wallpaper_set_config",   // Multiplayer..
+    };
+    int32_t previous = -1;
+    const char* previousName = "";
+    for (const char* name : inOrder) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+        EXPECT_GT(id, previous) << name << " comes after " << previousName;
+        previous = id;
+        previousName = name;
+    }
+}
+
 TEST_F(CodeLoad, SizeMismatchStopsTheFirstPass) {
     pack::Builder b;
     pack::WriteGeneral(b, Header(14));
