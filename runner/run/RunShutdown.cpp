@@ -8,6 +8,7 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Save.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
 #include "runner/function/Gif.h"
@@ -98,6 +99,10 @@ void Runner_Finalise() {
         Code_FreeTable();
         GC_CollectNow();
         GC_FlushAndReset();
+        // The built-in variable table and the global-variable flags go: the
+        // next pass's start-up makes them afresh, so no flag a loaded save set
+        // reaches the next game.
+        Variables_Reset();
         Run_SetRunning(false);
         g_FrameHeld = false;
     } catch (ZBKWLException& e) {
