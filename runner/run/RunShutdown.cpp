@@ -99,15 +99,17 @@ void Runner_Finalise() {
         Code_FreeTable();
         GC_CollectNow();
         GC_FlushAndReset();
-        // The built-in variable table and the global-variable flags go: the
-        // next pass's start-up makes them afresh, so no flag a loaded save set
-        // reaches the next game.
-        Variables_Reset();
         Run_SetRunning(false);
         g_FrameHeld = false;
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);
     }
+}
+
+void Runner_Shutdown() {
+    // The built-in variable table and the global-variable flags outlive the
+    // passes (each pass's start-up makes them afresh) and go with the process.
+    Variables_Reset();
 }
 
 bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder) {

@@ -19,6 +19,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
@@ -156,9 +157,9 @@ TEST_F(KwlStartup, AssetReferencesPrintTheNamesOfTheGamesAssets) {
     }
 }
 
-// Start-up sizes the global-variable flags for the game; a loaded save marks
-// some; the end of the run clears them, so the next pass starts unmarked.
-TEST_F(KwlStartup, GlobalFlagsStartClearedAndEndWithTheRun) {
+// Start-up sizes the global-variable flags for the game and a loaded save
+// marks some; the next pass of the process starts with none marked.
+TEST_F(KwlStartup, GlobalFlagsStartClearedForEveryPass) {
     ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
     ASSERT_EQ(GlobalFlags_Count(), kGlobalFlagsStartCount);
     ByteBuffer saved;
@@ -176,13 +177,22 @@ TEST_F(KwlStartup, GlobalFlagsStartClearedAndEndWithTheRun) {
     ASSERT_TRUE(GlobalVars_Load(&loaded));
     EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + marked), 1);
 
+    // The run ends and the process starts its next pass.
     Runner_Finalise();
-    EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + marked), 0);
-    EXPECT_EQ(GlobalFlags_Count(), 0);
-    // The next pass's start-up.
     Runner_InitSubsystems();
     EXPECT_EQ(GlobalFlags_Count(), kGlobalFlagsStartCount);
     EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + marked), 0);
+}
+
+// The end of the process releases the built-in variable table and the flags.
+TEST_F(KwlStartup, TheProcessEndReleasesTheVariableTables) {
+    ASSERT_GT(g_BuiltinVarCount, 0);
+    Runner_Shutdown();
+    EXPECT_EQ(g_BuiltinVarCount, 0);
+    EXPECT_EQ(Variable_FindIdByName("x"), -1);
+    EXPECT_EQ(GlobalFlags_Count(), 0);
+    Runner_InitSubsystems();  // for the tests that follow
+    EXPECT_GE(Variable_FindIdByName("x"), 0);
 }
 
 TEST_F(KwlStartup, AScriptTheGameNamesButThePackageLacksStopsTheStart) {
