@@ -411,20 +411,6 @@ MEMORY_NO_ASAN bool Memory_IsValidBlock(const void* block) {
 void* Memory_New(size_t size) { return Memory_Alloc(size, kAllocatorTag, 0, true); }
 void Memory_Delete(void* block) { Memory_Free(block, 0); }
 
-void* Memory_LibCalloc(size_t count, size_t size) {
-    if (size != 0 && count > SIZE_MAX / size) return nullptr;
-    return Memory_Alloc(count * size, kAllocatorTag, 0, true);
-}
-void* Memory_LibMalloc(size_t size) { return Memory_Alloc(size, kAllocatorTag, 0, false); }
-void* Memory_LibRealloc(void* block, size_t size) { return Memory_Realloc(block, size, kAllocatorTag, 0); }
-void Memory_LibFree(void* block) { Memory_Free(block, 0); }
-char* Memory_LibStrdup(const char* text) {
-    size_t n = strlen(text);
-    char* copy = static_cast<char*>(Memory_Alloc(n + 1, kAllocatorTag, 0, true));
-    if (copy) memcpy(copy, text, n);
-    return copy;
-}
-
 // ---- usage ----
 
 void Memory_SetCellFreeCounter(MemoryFreeCounter counter) { g_cellFreeCounter = counter; }

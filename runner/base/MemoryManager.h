@@ -40,13 +40,6 @@ void* Memory_ReallocForCode(void* block, size_t size);
 void* Memory_New(size_t size);
 void Memory_Delete(void* block);
 
-// Hooks for libraries that take allocation routines.
-void* Memory_LibCalloc(size_t count, size_t size);
-void* Memory_LibMalloc(size_t size);
-void* Memory_LibRealloc(void* block, size_t size);
-void Memory_LibFree(void* block);
-char* Memory_LibStrdup(const char* text);
-
 #define MEM_ALLOC(size) Memory_Alloc((size), __FILE__, __LINE__, true)
 #define MEM_ALLOC_RAW(size) Memory_Alloc((size), __FILE__, __LINE__, false)
 #define MEM_REALLOC(block, size) Memory_Realloc((block), (size), __FILE__, __LINE__)

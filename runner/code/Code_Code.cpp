@@ -385,14 +385,13 @@ CodeProfileSection::~CodeProfileSection() {
 // ---- running an entry ----
 
 bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc) {
-    (void)argc;  // entries run without arguments
+    (void)argc;  // compiled rows run without arguments; bytecode takes the interpreter's own
     if (!g_CodeExecEnabled) return true;
     g_ErrorPending = false;
     if (entry == nullptr) return true;
     switch (entry->kind) {
         case kCodeKindCompiled:
         case kCodeKindBytecode: {
-            CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(entry->index));
             if (entry->compiledRow != nullptr) {
                 const CompiledCodeRow* row = entry->compiledRow;
                 if (row->style == kRoutineStyleScript) {
@@ -409,7 +408,13 @@ bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue
                     reinterpret_cast<KwlEventRoutine>(row->routine)(self, other);
                 }
             } else if (entry->bytecode != nullptr && entry->bytecode->size > 0) {
-                VM_ExecCode(entry, self, other, result, nullptr, 0, nullptr);
+                // An entry run from inside interpreted code (an event it
+                // performs, say) sees the arguments of the code running now.
+                VMFrameView running{};
+                const bool inFrame = VM_CurrentFrameView(&running);
+                CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(entry->index));
+                VM_ExecCode(entry, self, other, result, nullptr, inFrame ? running.argc : 0,
+                            inFrame ? running.args : nullptr);
             }
             break;
         }
@@ -423,10 +428,6 @@ bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue
             break;
     }
     return true;
-}
-
-bool CCode_ExecuteChecked(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc) {
-    return CCode_Execute(self, other, entry, result, argc);
 }
 
 bool CCode_RunWithArgs(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc) {

@@ -216,9 +216,9 @@ void Code_FreeTable();
 extern bool g_CodeExecEnabled;
 
 // Runs an entry: a compiled routine (scripts with no arguments and result,
-// events with self and other), bytecode through the interpreter, or hands out
-// a constant entry's value. Clears the error reporter's pending flag first.
-// Always answers true.
+// events with self and other), bytecode through the interpreter (with the
+// arguments of the interpreted code running now, none outside it; profiled),
+// or hands out a constant entry's value. Clears the error reporter's pending
+// flag first. Always answers true.
 bool CCode_Execute(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);
-bool CCode_ExecuteChecked(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);
 bool CCode_RunWithArgs(ZBObjectBase* self, ZBObjectBase* other, CCode* entry, RValue* result, int argc);

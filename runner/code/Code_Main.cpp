@@ -71,6 +71,12 @@ const char* ReadPrefixed(const char* text, int base, uint64_t* bits, bool* any) 
 
 // A decimal integer as the C runtime reads one (leading white space and a sign
 // allowed) with '_' between digit groups; the magnitude saturates.
+//
+// Decimal text saturates at the type's limits instead of wrapping as an
+// unsigned reading would: read unsigned, "9223372036854775808" would give the
+// most negative int64 and "99999999999999999999" would give -1, a positive
+// number turned negative. A number too large to hold reads as the largest
+// one of its sign, as the C runtime's signed reading gives it.
 const char* ReadDecimal(const char* p, uint64_t* magnitude, bool* negative, bool* any) {
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     *negative = *p == '-';

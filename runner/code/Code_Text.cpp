@@ -136,7 +136,8 @@ private:
 
 // ---- arrays and structs ----
 
-void AppendArray(const Sink& sink, ArrayData* array) {
+void AppendArray(const Sink& sink, const RValue* value) {
+    ArrayData* array = value->arr;
     NestScope nest;
     if (array == nullptr || VisitedSet_Contains(array)) {
         sink.Append(kRecursiveArrayText);
@@ -144,12 +145,13 @@ void AppendArray(const Sink& sink, ArrayData* array) {
     }
     nest.Visit(array);
     sink.Append("[ ");
-    // The length and element block are read again on every step: a getter
-    // called for an accessor element may change the array.
+    // Each element is read as any element read is (an array without owner
+    // takes the current one, an accessor element gives its getter's result).
+    // The length is read again on every step: a getter may change the array.
     for (int32_t i = 0; i < array->length; ++i) {
         if (i > 0) sink.Append(",");
         TempValue element;
-        Accessor_GetValue(&element.v, &array->elements[i], nullptr, i);
+        Array_GetElement(&element.v, const_cast<RValue*>(value), nullptr, i, false, false);
         Value_AppendAsText(sink.position, sink.start, sink.capacity, &element.v);
     }
     sink.Append(" ]");
@@ -254,7 +256,7 @@ void Value_AppendAsText(char** position, char** start, size_t* capacity, const R
         if (quoted) sink.Append("\"");
         break;
     }
-    case VALUE_ARRAY: AppendArray(sink, value->arr); break;
+    case VALUE_ARRAY: AppendArray(sink, value); break;
     case VALUE_PTR:
         if (value->ptr == nullptr) {
             sink.Append("null");
@@ -285,11 +287,6 @@ char* TextBuffer_Reserve(TextBuffer* buffer, uint32_t n) {
     if (NeedsGrowth(buffer, n)) {
         MoveBuffer(buffer, GrownCapacity(buffer, n), Memory_AllocForCode, [](void* block) { Memory_Free(block, 0); });
     }
-    return buffer->text + buffer->length;
-}
-
-char* TextBuffer_ReserveRaw(TextBuffer* buffer, uint32_t n) {
-    if (NeedsGrowth(buffer, n)) MoveBuffer(buffer, GrownCapacity(buffer, n), malloc, free);
     return buffer->text + buffer->length;
 }
 

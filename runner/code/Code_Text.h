@@ -64,9 +64,6 @@ struct TextBuffer {
 // Room for n more bytes plus the terminator; gives the write address (the
 // caller writes there and raises length).
 char* TextBuffer_Reserve(TextBuffer* buffer, uint32_t n);
-// The same growth with blocks from the C runtime heap; such a buffer's text is
-// released with free(), not TextBuffer_Free.
-char* TextBuffer_ReserveRaw(TextBuffer* buffer, uint32_t n);
 void TextBuffer_Free(TextBuffer* buffer);
 // Appends the text form of value.
 void TextBuffer_AppendValue(TextBuffer* buffer, const RValue* value);

@@ -20,17 +20,14 @@
 
 namespace {
 
-// The object's own assigned cell for id (dense slot or map cell), or null. A
-// cell that was never assigned counts as missing, so it hides nothing of the
-// prototype chain.
-RValue* AssignedCell(ZBObjectBase* object, int32_t id) {
-    RValue* cell;
+// The object's own cell for id (dense slot or map cell), or null. A cell that
+// exists is the variable, whatever it holds: an unset one reads as unset and
+// hides the prototype chain.
+RValue* OwnCell(ZBObjectBase* object, int32_t id) {
     if (object->slots != nullptr && id >= 0 && static_cast<uint32_t>(id) < object->slotCapacity) {
-        cell = &object->slots[id];
-    } else {
-        cell = object->FindVarById(id);
+        return &object->slots[id];
     }
-    return cell != nullptr && Value_Kind(cell) != VALUE_UNSET ? cell : nullptr;
+    return object->FindVarById(id);
 }
 
 bool IsArrayValue(const RValue* v) { return Value_Kind(v) == VALUE_ARRAY; }
@@ -134,12 +131,12 @@ bool Variable_GetFromObject(ZBObjectBase* object, int32_t id, int32_t arrayIndex
         return g_BuiltinVars[id].getter(object, arrayIndex, result);
     }
     ScopedAssign scope(g_VariableContainer, object);
-    RValue* cell = AssignedCell(object, id);
+    RValue* cell = OwnCell(object, id);
     if (cell == nullptr && !writeMode) {
         // Reads fall back on the prototype chain; writes never reach into a
         // prototype (the variable is made on the object itself below).
         for (ZBObjectBase* p = ChainStart(object); p != nullptr; p = p->prototype) {
-            RValue* inherited = AssignedCell(p, id);
+            RValue* inherited = OwnCell(p, id);
             if (inherited == nullptr) continue;
             g_VariableContainer = p;
             return Array_GetElement(result, inherited, object, arrayIndex, false, grow);

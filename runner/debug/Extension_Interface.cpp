@@ -152,17 +152,6 @@ int64_t ValueToPointer(const RValue* v) {
     }
 }
 
-uint32_t ValueHash(const RValue* v) {
-    switch (Value_Kind(v)) {
-        case VALUE_REAL: return uint32_t(int32_t(v->real));
-        case VALUE_STRING: return v->str != nullptr ? Crc32_OfString(v->str->text != nullptr ? v->str->text : "") : 0;
-        case VALUE_ARRAY: return uint32_t(reinterpret_cast<uintptr_t>(v->arr != nullptr ? v->arr->elements : nullptr));
-        case VALUE_UNDEFINED: return 1;
-        case VALUE_UNSET: Error_ReportRuntime("HASH argument is unset"); return uint32_t(v->bits);
-        default: return uint32_t(v->bits);
-    }
-}
-
 void ValueSetElement(RValue* target, RValue* source, ZBObjectBase* owner, int32_t index) {
     if (index == kWholeValueIndex) {
         Value_Free(target);
@@ -445,7 +434,7 @@ void ExtensionInterface_Fill(void* table[kRunnerInterfaceEntries]) {
     put(ValueToPointer);
     put(Value_ToInt64);         // 20
     put(Value_ToInt32);
-    put(ValueHash);
+    put(Value_Hash32);
     put(ValueSetElement);
     put(ValueGetElement);
     put(ValueCopy);             // 25

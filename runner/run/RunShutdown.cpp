@@ -8,6 +8,7 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Save.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
 #include "runner/function/Gif.h"
@@ -103,6 +104,12 @@ void Runner_Finalise() {
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);
     }
+}
+
+void Runner_Shutdown() {
+    // The built-in variable table and the global-variable flags outlive the
+    // passes (each pass's start-up makes them afresh) and go with the process.
+    Variables_Reset();
 }
 
 bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder) {

@@ -27,7 +27,9 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
+#include "runner/code/Code_Save.h"
 #include "runner/code/Code_Script.h"
+#include "runner/code/Code_Text.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/debug/Error_Report.h"
@@ -59,6 +61,7 @@
 #include "runner/font/UILayer.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Shader.h"
+#include "runner/room/Asset.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/CodeLoad.h"
@@ -219,6 +222,9 @@ const uint8_t* DebugRecordOfCode(int32_t codeIndex, size_t* bytes) {
 void PauseProfiling() { Profiler::SetPaused(true); }
 const CodeProfiler kCodeProfiler{&g_ProfilingOn, Profiler::Begin, Profiler::End, PauseProfiling};
 
+// The text form of an asset reference names its asset.
+const char* AssetNameForText(int32_t assetKind, int32_t index) { return Asset_GetName(index, assetKind); }
+
 // A game end asked for by a script file's top-level code stops the rest of
 // that code from running before the first room.
 bool GameEndRequested() { return RoomChangeCode == kRoomChangeEndGame; }
@@ -244,6 +250,7 @@ void Runner_InitSubsystems() {
     setlocale(LC_NUMERIC, "C");
     setlocale(LC_TIME, "");
     Code_SetDebugRecordSource(DebugRecordOfCode);
+    Text_SetAssetNameSource(AssetNameForText);
     // A Base64 text that does not fit its buffer is a runtime error.
     Base64_SetErrorReporter(Error_ReportText);
     Code_SetProfiler(&kCodeProfiler);
@@ -253,6 +260,9 @@ void Runner_InitSubsystems() {
     Error_SetShowHooks(&kErrorShowHooks);
     BuiltinVar_InitTable();
     Builtins_RegisterPreload();
+    // Every script variable id starts as an instance variable: a loaded game
+    // save marks the ids it holds as globals.
+    GlobalFlags_Init();
     Run_InitGlobals();
     Run_InstallInputServices();
     Run_InstallHandleServices();

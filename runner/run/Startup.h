@@ -84,6 +84,10 @@ JobManager* Runner_Jobs();
 // a full collection runs.
 void Runner_Finalise();
 
+// The end of the process, after its last run: the built-in variable table
+// and the global-variable flags are released.
+void Runner_Shutdown();
+
 // What the process runs next once a run has ended: a game change's program
 // and parameters (in its working folder), or, with "-exit", the exit game.
 // False when the process ends.

@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
             // The collector's thread ends before the process does, so that
             // nothing of it runs while the program's statics are torn down.
             GC_ThreadStop();
+            Runner_Shutdown();
             Timer_RestoreSchedulerResolution();
             return exitCode;
         }

@@ -1,13 +1,19 @@
 // Compiled-code table, code entries, the code table and running an entry.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_Script.h"
+#include "runner/code/VM_Exec.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
 
 extern bool g_ErrorPending;
@@ -216,7 +222,7 @@ TEST_F(CodeRun, CompiledScriptRunsWithSelfOtherAndResult) {
 TEST_F(CodeRun, CompiledEventRunsWithSelfAndOther) {
     CCode* entry = Code_GetByIndex(Code_AddCompiled("kwl_Object_oCodeTest_Step_0"));
     ASSERT_NE(entry, nullptr);
-    EXPECT_TRUE(CCode_ExecuteChecked(m_self, m_other, entry, nullptr, 0));
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, entry, nullptr, 0));
     EXPECT_EQ(g_seen.calls, 1);
     EXPECT_EQ(g_seen.self, m_self);
     EXPECT_EQ(g_seen.other, m_other);
@@ -270,6 +276,117 @@ TEST_F(CodeRun, MalformedBytecodeIsRefusedWithItsName) {
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_NE(g_reports[0].find("gml_Object_test"), std::string::npos);
     EXPECT_NE(g_reports[0].find("bytecode refused"), std::string::npos);
+}
+
+// Bytecode of the instructions the tests below need, as the compiler lays it out.
+struct Bytecode {
+    std::vector<uint8_t> bytes;
+    void Word(uint32_t w) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    }
+    // Pushes a built-in variable (argument0 and its like) of the running code.
+    void PushBuiltin(int32_t id) {
+        Word(0xC0u << 24 | VM_TYPE_VARIABLE << 16 | (static_cast<uint32_t>(-15) & 0xFFFF));
+        Word(0xA0000000u | static_cast<uint32_t>(id));
+    }
+    void Call(int32_t row, int argc) {
+        Word(0xD9u << 24 | VM_TYPE_INT << 16 | static_cast<uint32_t>(argc));
+        Word(static_cast<uint32_t>(row));
+    }
+    void ReturnTop() { Word(0x9Cu << 24 | VM_TYPE_VARIABLE << 16); }
+};
+
+CCode* g_performed = nullptr;  // the entry codetest_perform runs
+
+// Runs g_performed as a built-in that performs an event does.
+void F_Perform(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int, RValue*) {
+    CCode_RunWithArgs(self, other, g_performed, result, 0);
+}
+
+struct ProfiledSection {
+    uint32_t kind;
+    uint32_t id;
+};
+std::vector<ProfiledSection> g_sections;
+bool g_profiling = true;
+void BeginSection(uint32_t kind, uint32_t id) { g_sections.push_back({kind, id}); }
+void EndSection() {}
+
+class CodeBytecode : public CodeFixture {
+protected:
+    void SetUp() override {
+        CodeFixture::SetUp();
+        Code_SetMode(CODE_MODE_BYTECODE);
+        if (Variable_FindIdByName("argument0") < 0) BuiltinVar_InitTable();
+        if (!Function_FindIdByName("codetest_perform", &m_perform)) {
+            Builtin_Register("codetest_perform", F_Perform, 0);
+            Function_FindIdByName("codetest_perform", &m_perform);
+        }
+        g_sections.clear();
+    }
+    void TearDown() override {
+        Code_SetProfiler(nullptr);
+        g_performed = nullptr;
+        CodeFixture::TearDown();
+    }
+    CCode* Entry(const Bytecode& code, const char* name) {
+        CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
+        entry->name = name;
+        auto* buffer = new VMBuffer();
+        buffer->size = static_cast<int32_t>(code.bytes.size());
+        buffer->code = static_cast<uint8_t*>(MEM_ALLOC(code.bytes.size()));
+        memcpy(buffer->code, code.bytes.data(), code.bytes.size());
+        buffer->ownsCode = true;
+        entry->bytecode = buffer;
+        return entry;
+    }
+    int32_t m_perform = -1;
+};
+
+// Bytecode run from inside interpreted code (an event the code performs) sees
+// the arguments of the code that runs it.
+TEST_F(CodeBytecode, AnEntryRunFromInterpretedCodeSeesItsArguments) {
+    Bytecode inner;
+    inner.PushBuiltin(Variable_FindIdByName("argument0"));
+    inner.ReturnTop();
+    g_performed = Entry(inner, "codetest_inner");
+    Bytecode outer;
+    outer.Call(m_perform, 0);
+    outer.ReturnTop();
+    CCode* caller = Entry(outer, "codetest_outer");
+
+    RValue args[1] = {Real(7)};
+    RValue result = Undefined();
+    VM_ExecCode(caller, m_self, m_self, &result, nullptr, 1, args);
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    ASSERT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.real, 7.0);
+    EXPECT_EQ(Value_Kind(&args[0]), VALUE_REAL);  // the caller's argument comes back to it
+    EXPECT_EQ(args[0].real, 7.0);
+}
+
+// Only interpreted runs are profiled as code: a compiled routine profiles itself.
+TEST_F(CodeBytecode, OnlyInterpretedRunsAreProfiled) {
+    const CodeProfiler profiler{&g_profiling, BeginSection, EndSection, nullptr};
+    Code_SetProfiler(&profiler);
+    Code_SetMode(CODE_MODE_COMPILED);
+    CCode* compiled = Code_GetByIndex(Code_AddCompiled("kwl_Object_oCodeTest_Step_0"));
+    ASSERT_NE(compiled, nullptr);
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, compiled, nullptr, 0));
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_TRUE(g_sections.empty());
+
+    Code_SetMode(CODE_MODE_BYTECODE);
+    Bytecode code;
+    code.PushBuiltin(Variable_FindIdByName("argument0"));
+    code.ReturnTop();
+    CCode* interpreted = Entry(code, "codetest_profiled");
+    RValue result = Undefined();
+    EXPECT_TRUE(CCode_Execute(m_self, m_other, interpreted, &result, 0));
+    ASSERT_EQ(g_sections.size(), 1u);
+    EXPECT_EQ(g_sections[0].kind, kCodeProfileCode);
+    EXPECT_EQ(g_sections[0].id, static_cast<uint32_t>(interpreted->index));
+    Value_Free(&result);
 }
 
 // ---- scripts ----

@@ -133,7 +133,10 @@ TEST_F(ConvertParse, IntegerText) {
         {"12abc", false, 12, false, 12},
         {"3000000000", true, INT32_MAX, true, 3000000000LL},
         {"-3000000000", true, INT32_MIN, true, -3000000000LL},
+        // Too large to hold: the largest number of the sign, never a wrapped one.
         {"99999999999999999999", true, INT32_MAX, true, INT64_MAX},
+        {"9223372036854775808", true, INT32_MAX, true, INT64_MAX},
+        {"-99999999999999999999", true, INT32_MIN, true, INT64_MIN},
         {"-9223372036854775808", true, INT32_MIN, true, INT64_MIN},
         {"0xFFFFFFFF", true, -1, true, 0xFFFFFFFFLL},
         {"0b11", true, 3, true, 3},

@@ -196,6 +196,20 @@ TEST_F(TextForms, NestedArrays) {
     EXPECT_TRUE(g_reports.empty());
 }
 
+// Elements are read as element reads are: an array that has no owner yet
+// takes the current one, so a later write under another owner copies it.
+TEST_F(TextForms, WritingAnArrayAsTextReadsItsElementsAsAnyElementRead) {
+    ArrayData* array = NewArray({Int32(1), Int32(2)});
+    array->owner = nullptr;
+    ZBObjectBase* owner = NewStruct();
+    ZBObjectBase* saved = g_ArrayOwner;
+    g_ArrayOwner = owner;
+    RValue value = ArrayOf(array);
+    EXPECT_EQ(TextOf(&value), "[ 1,2 ]");
+    g_ArrayOwner = saved;
+    EXPECT_EQ(array->owner, owner);
+}
+
 TEST_F(TextForms, AnArrayThatContainsItselfGivesTheWarningInside) {
     ArrayData* array = NewArray({Int32(1)});
     RValue value = ArrayOf(array);
@@ -361,16 +375,6 @@ TEST_F(TextBuffers, ReserveGrowsByHalvesAndAlwaysFitsTheTerminator) {
     EXPECT_EQ(buffer.text, nullptr);
     EXPECT_EQ(buffer.capacity, 0u);
     EXPECT_EQ(buffer.length, 0u);
-
-    TextBuffer raw = {nullptr, 0, 0};
-    char* at = TextBuffer_ReserveRaw(&raw, 5);
-    memcpy(at, "hello", 6);
-    raw.length = 5;
-    at = TextBuffer_ReserveRaw(&raw, 6);
-    memcpy(at, " world", 7);
-    raw.length += 6;
-    EXPECT_STREQ(raw.text, "hello world");
-    free(raw.text);
 }
 
 TEST_F(TextBuffers, AppendValueAddsTextForms) {

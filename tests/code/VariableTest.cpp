@@ -256,6 +256,20 @@ TEST_F(VariableRead, StructReadsItsPrototypeAndWritesOnItself) {
     EXPECT_EQ(Value_Kind(&result), VALUE_UNSET);
 }
 
+// A variable the struct has, unset or not, is its own: the prototype's is not read.
+TEST_F(VariableRead, AnOwnUnsetVariableIsReadAndHidesThePrototype) {
+    ZBObjectBase* proto = NewStruct();
+    ZBObjectBase* s = NewStruct();
+    s->prototype = proto;
+    proto->AddRealAtId(m_value, 4.0, kPropertyPut);
+    RValue* own = s->GetOrCreateVarById(m_value);
+    ASSERT_EQ(Value_Kind(own), VALUE_UNSET);
+
+    RValue result = Real(9);
+    EXPECT_TRUE(Variable_GetFromObject(s, m_value, kWhole, &result, false, false));
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNSET);
+}
+
 // Id 0 is a built-in row on instances, an ordinary member on a struct.
 TEST_F(VariableRead, BuiltinIdsAreRowsOnInstancesOnly) {
     ZBObjectBase* inst = AddInstance(100001, 0);

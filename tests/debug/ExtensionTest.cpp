@@ -21,6 +21,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/debug/DLL_Functions.h"
 #include "runner/debug/DLL_Inspect.h"
@@ -119,6 +120,8 @@ protected:
 TEST_F(RunnerInterface, EntriesConvertValuesAsExtensionsExpect) {
     for (void* entry : table) EXPECT_NE(entry, nullptr);
     EXPECT_EQ(table[31], reinterpret_cast<void*>(&Script_Perform));
+    // Extensions hash values with the runtime's own 32-bit hash.
+    EXPECT_EQ(table[22], reinterpret_cast<void*>(&Value_Hash32));
     EXPECT_EQ(table[99], reinterpret_cast<void*>(&Extension_GetVersionText));
 
     auto toPointer = Entry<int64_t (*)(const RValue*)>(19);

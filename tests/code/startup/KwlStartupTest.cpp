@@ -3,6 +3,9 @@
 // is loaded as a game file is, and its routines run.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,11 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Save.h"
+#include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
@@ -125,6 +131,68 @@ TEST_F(KwlStartup, LoadingTheGameStartsTheCollectorsThread) {
     GC_ProcessDecrefLists();
     EXPECT_EQ(shared.str->refCount, 1);
     Value_Free(&shared);
+}
+
+// The text form of a reference to one of the game's assets names the asset.
+TEST_F(KwlStartup, AssetReferencesPrintTheNamesOfTheGamesAssets) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    struct Case {
+        uint32_t type;
+        int32_t index;
+        const char* text;
+    } cases[] = {
+        {REF_OBJECT, 0, "ref object oGame"},
+        {REF_OBJECT, 7, "ref object 7"},                   // no such object
+        {REF_DS_LIST, 0, "ref ds_list 0"},                 // not an asset
+    };
+    for (const Case& c : cases) {
+        RValue ref;
+        Value_InitRefTyped(&ref, c.type, c.index);
+        TextSink sink;
+        TextSink_Init(&sink, kArgumentTextFirstBlock);
+        Value_AppendAsText(&sink.position, &sink.start, &sink.capacity, &ref);
+        const std::string text = sink.start;
+        TextSink_Free(&sink);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+// Start-up sizes the global-variable flags for the game and a loaded save
+// marks some; the next pass of the process starts with none marked.
+TEST_F(KwlStartup, GlobalFlagsStartClearedForEveryPass) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    ASSERT_EQ(GlobalFlags_Count(), kGlobalFlagsStartCount);
+    ByteBuffer saved;
+    ASSERT_TRUE(GlobalVars_Save(&saved));
+    // The flags of the block: their count, then one s32 each, all 0.
+    std::vector<uint8_t> block(saved.Data(), saved.Data() + saved.Size());
+    std::vector<uint8_t> flags(4 + 4 * size_t(kGlobalFlagsStartCount), 0);
+    const uint32_t count = uint32_t(kGlobalFlagsStartCount);
+    memcpy(flags.data(), &count, 4);
+    auto at = std::search(block.begin(), block.end(), flags.begin(), flags.end());
+    ASSERT_NE(at, block.end());
+    const int32_t marked = 5;
+    *(at + 4 + 4 * marked) = 1;
+    ByteBuffer loaded(block.data(), block.size());
+    ASSERT_TRUE(GlobalVars_Load(&loaded));
+    EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + marked), 1);
+
+    // The run ends and the process starts its next pass.
+    Runner_Finalise();
+    Runner_InitSubsystems();
+    EXPECT_EQ(GlobalFlags_Count(), kGlobalFlagsStartCount);
+    EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + marked), 0);
+}
+
+// The end of the process releases the built-in variable table and the flags.
+TEST_F(KwlStartup, TheProcessEndReleasesTheVariableTables) {
+    ASSERT_GT(g_BuiltinVarCount, 0);
+    Runner_Shutdown();
+    EXPECT_EQ(g_BuiltinVarCount, 0);
+    EXPECT_EQ(Variable_FindIdByName("x"), -1);
+    EXPECT_EQ(GlobalFlags_Count(), 0);
+    Runner_InitSubsystems();  // for the tests that follow
+    EXPECT_GE(Variable_FindIdByName("x"), 0);
 }
 
 TEST_F(KwlStartup, AScriptTheGameNamesButThePackageLacksStopsTheStart) {
