@@ -15,9 +15,11 @@ void CaptureConsole(void*, const char* text) { g_console += text; }
 class GpuStateTest : public GfxTest {
  protected:
   void SetUp() override {
-    GfxTest::SetUp();
-    // The stack starts empty: a game loaded before left its base pushed.
+    // The stack starts empty: a game loaded before left its base pushed. Its
+    // entries go before the device starts, which sets every state to its
+    // default: popping them after would bring back the states of that game.
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
+    GfxTest::SetUp();
     g_console.clear();
     Console_SetSink(CaptureConsole, nullptr);
   }
