@@ -409,5 +409,3 @@ void EffectsManager::FreeTempSurfaces() {
 }
 
 int32_t EffectsManager::TempSurfaceCount() { return int32_t(g_pool.size()); }
-
-int32_t EffectsManager::FrameCounter() { return g_frame; }

@@ -226,8 +226,8 @@ void TextureBlock_FreePixels(uint8_t* pixels);
 bool QOI_ReadHeader(const uint8_t* block, int* width, int* height);
 // Null for another magic, a block shorter than 12 bytes, a zero side, a
 // stream that ends before the image is complete or a bzip2 failure.
+// The pixels are the engine allocator's (Memory_Free).
 uint8_t* QOI_DecodeToRGBA(const uint8_t* block, size_t blockSize, int* width, int* height);
-void QOI_FreePixels(uint8_t* pixels);
 
 // ---------------------------------------------------------------------------
 // Textured quads

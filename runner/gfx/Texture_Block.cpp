@@ -224,8 +224,6 @@ uint8_t* QOI_DecodeToRGBA(const uint8_t* block, size_t blockSize, int* width, in
   return pixels;
 }
 
-void QOI_FreePixels(uint8_t* pixels) { Memory_Free(pixels); }
-
 bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* info) {
   *info = TextureBlockInfo{0, 0, 32, 0, TEXFMT_RGBA8};
   if (block == nullptr || size < 4) return false;

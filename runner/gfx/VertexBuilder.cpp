@@ -562,5 +562,4 @@ void VertexBuilder_DrawFrozen(int kind, int vertexCount, uint32_t byteOffset, in
 }
 
 bool VertexBuilder_FrozenKindSupported(int kind) { return kind != PR_TRIANGLEFAN; }
-bool VertexBuilder_FrozenBuffersPersist() { return true; }
 bool VertexFormat_HasPositionColour(uint32_t mask) { return (mask & 2) && (mask & 4); }

@@ -199,6 +199,18 @@ protected:
     std::vector<uint32_t> Probe() { return {Pixel(4, 4), Pixel(24, 24), Pixel(28, 4)}; }
 };
 
+// The end of a run forgets the package's effect types: a next game in the
+// same process knows only its own.
+TEST_F(EffectFilterTest, TheEndOfARunForgetsThePackagesEffectTypes) {
+    ASSERT_TRUE(LoadRoom("", {},
+                         {{"flt_kept", R"({"name": "flt_kept", "type": "filter",
+                            "parameters": [{"name": "g_Mix", "type": "float", "elements": 1, "default": 0}]})"}}));
+    ASSERT_NE(Effects_FindType("flt_kept"), nullptr);
+    Runner_Finalise();
+    EXPECT_EQ(Effects_FindType("flt_kept"), nullptr);
+    EXPECT_EQ(Effects_FindType("flt_swap"), nullptr);
+}
+
 TEST_F(EffectFilterTest, WithoutAFilterTheLayersDrawAsThemselves) {
     Draw_Room();
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kBlue, 0}));
