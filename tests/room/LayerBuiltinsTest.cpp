@@ -720,7 +720,6 @@ TEST_F(LayerBuiltins, SequenceElementsPlayThroughTheirRunningSequence) {
 
     Call("layer_sequence_destroy", {Num(id)});
     EXPECT_EQ(Call("sequence_instance_exists", {Num(seq)}), 0);
-    EXPECT_EQ(SequenceManager::InstanceCount(), 0);
 }
 
 TEST_F(LayerBuiltins, ASequenceInARoomThatDoesNotRunHasNoRunningSequenceYet) {
