@@ -306,7 +306,6 @@ int TextureGroup_Count();
 TextureGroupInfo* TextureGroup_Get(int index);
 // The first group whose name equals name ignoring case; index out when given.
 TextureGroupInfo* TextureGroup_Find(const char* name, int* index);
-TextureGroupInfo* TextureGroup_FindByTexture(int id);
 // Recomputes loaded, fetched and failed from the group's slots.
 void TextureGroup_RefreshState(int index);
 // -1 no such group, 3 fetched, 1 loading (a request pending), 2 loaded, 0 unloaded.

@@ -102,8 +102,9 @@ void F_DrawPath(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
   path->Draw(Arg_GetFloat(a, 1), Arg_GetFloat(a, 2), Arg_GetBool(a, 3));
 }
 
+// Whether the frame's draw (and its present) runs; saved games keep it.
 void F_EnableDrawEvent(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
-  Draw_SetDrawEventEnabled(Arg_GetBool(a, 0));
+  g_DrawEventsEnabled = Arg_GetBool(a, 0);
 }
 
 void F_EnableSvgAA(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) { g_Settings.svgAA = Arg_GetBool(a, 0); }
@@ -158,8 +159,6 @@ void AppendToRecord(ArrayData* record, const RValue* value) {
 }
 
 }  // namespace
-
-void Draw_SetDrawEventEnabled(bool on) { g_DrawEventsEnabled = on; }
 
 bool Draw_GetSkeletonBlendModes() { return g_Settings.skeletonBlendModes; }
 void Draw_ResetSettings() { g_Settings = DrawSettings(); }

@@ -8,18 +8,11 @@ class CInstance;
 
 // Draws the instance's sprite at its position with its image settings.
 void Draw_Self(CInstance* inst);
-// A negative sub-image takes the instance's image index; a missing sprite
-// reports "Unable to render sprite %d".
-void Draw_Sprite(CInstance* inst, int32_t sprite, float subimage, float x, float y);
 void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, float y, float xscale, float yscale,
                     float angle, uint32_t colour, float alpha);
 
 // Registers the draw state, primitive, clear, sprite and surface built-ins.
 void Draw_RegisterBuiltins();
-
-// Sets whether the frame's draw (and its present) runs (g_DrawEventsEnabled):
-// draw_enable_drawevent. On at start; saved games keep it.
-void Draw_SetDrawEventEnabled(bool on);
 
 // The skeleton blend-mode switch, off at start (the antialiasing of vector
 // sprites: Draw_VectorAntialiasing).
