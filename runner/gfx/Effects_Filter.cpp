@@ -407,5 +407,3 @@ void EffectsManager::FreeTempSurfaces() {
     }
     g_pool.clear();
 }
-
-int32_t EffectsManager::TempSurfaceCount() { return int32_t(g_pool.size()); }
