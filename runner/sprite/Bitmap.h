@@ -119,8 +119,6 @@ class CBitmap32 {
   // background passes in Graphics_Bitmap32.cpp.
   CBitmap32(IBitmap* image, bool removeBackground, bool smooth, bool keepAlpha);
   CBitmap32(const CBitmap32& other);
-  // The sub-rectangle: empty unless it lies inside a valid source.
-  CBitmap32(const CBitmap32& source, int x, int y, int width, int height);
   CBitmap32& operator=(const CBitmap32&) = delete;
   virtual ~CBitmap32();
 

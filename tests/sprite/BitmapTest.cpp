@@ -86,18 +86,11 @@ TEST(Bitmap, BackgroundRemovalBleedsAndSmooths) {
   EXPECT_EQ(At(kept, 0, 0), 0x10000001u);
 }
 
-TEST(Bitmap, SubRectanglesBoundsAlphaAndResize) {
+TEST(Bitmap, CopiesBoundsAlphaAndResize) {
   std::vector<uint32_t> words(16);
   for (int i = 0; i < 16; ++i) words[i] = kOpaque | uint32_t(i);
   auto image = Image32(4, 4, words);
   CBitmap32 b(image.get(), false, false, true);
-
-  CBitmap32 inside(b, 1, 1, 3, 2);
-  ASSERT_TRUE(inside.IsValid());
-  EXPECT_EQ(At(inside, 0, 0), kOpaque | 5u);
-  EXPECT_EQ(At(inside, 2, 1), kOpaque | 11u);
-  CBitmap32 past(b, 2, 0, 3, 1);
-  EXPECT_FALSE(past.IsValid());
 
   CBitmap32 copy(b);
   copy.Resize(2, 2);
