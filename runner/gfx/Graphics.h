@@ -306,12 +306,8 @@ void VertexBuilder_Flush();
 void VertexBuilder_EndFrame();
 bool VertexBuilder_CreateDeviceObjects();
 void VertexBuilder_ReleaseDeviceObjects();
-// Draw calls made in the current frame, and ring buffers in use.
+// Draw calls made in the current frame.
 int VertexBuilder_DrawCount();
-int VertexBuilder_RingCount();
-// Bytes of the ring buffer of the last flush, and that flush's byte offset.
-uint32_t VertexBuilder_LastBufferSize();
-uint32_t VertexBuilder_LastWriteOffset();
 
 // The device side of a vertex buffer: the batcher's ring buffers and the
 // frozen vertex buffers of vertex_submit share it.
