@@ -193,10 +193,6 @@ bool Font_GetAddEnableAA();
 int64_t Font_FrameNumber();
 void Font_UpdateCaches();
 
-// Messages of the glyph cache and FreeType go to the debug console; tests may
-// count the glyph rasterisations.
-int64_t Font_RasteriseCount();
-
 // ---------------------------------------------------------------------------
 // Text state, layout and measuring
 
@@ -265,12 +261,9 @@ void Text_DrawItemLines(float x, float y, const TextLineList& list, float charSp
 
 // Finds the three SDF shaders (built in; made when the device exists).
 void Font_InitSDFShaders();
-void Font_ReleaseSDFShaders();
 bool Font_NeedsShadowPass(CFontKW* font, const FontEffects* effects);
 void Font_BeginSDFPass(CFontKW* font, bool shadowPass, const FontEffects* effects);
 void Font_EndSDFPass();
-// The active pass kind: -1 none, 0 plain, 1 effects, 2 blur (tests).
-int Font_ActiveSDFPass();
 
 // ---------------------------------------------------------------------------
 // Built-ins

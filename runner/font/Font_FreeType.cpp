@@ -47,7 +47,6 @@ constexpr int32_t kDefaultSpread = 8;
 FT_Library g_library = nullptr;
 bool g_triedInit = false;
 int32_t g_librarySpread = 0;
-int64_t g_rasterised = 0;
 
 // 26.6 fixed point up to whole pixels.
 int32_t Ceil26(FT_Pos v) { return int32_t((v + 63) >> 6); }
@@ -94,7 +93,6 @@ void Upload(GlyphCache* c, int32_t x, int32_t y, int32_t w, int32_t h) {
 void GlyphCache_Add(CFontKW* f, FontGlyph* glyph, int64_t frame, bool antialiased) {
   GlyphCache* c = f->cache;
   FT_Face face = FaceOf(f);
-  ++g_rasterised;
   bool rendered = false;
   if (FT_Load_Glyph(face, FT_Get_Char_Index(face, glyph->ch), 0) == 0 &&
       FT_Render_Glyph(face->glyph, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
@@ -201,8 +199,6 @@ bool FreeType_SetSpread(int32_t spread, const char* fontName) {
   g_librarySpread = spread;
   return true;
 }
-
-int64_t Font_RasteriseCount() { return g_rasterised; }
 
 void CFontKW::InitFromFile(const char* fileName, float pointSize, bool isBold, bool isItalic, int32_t firstChar,
                            int32_t lastChar) {

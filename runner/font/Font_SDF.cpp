@@ -143,12 +143,6 @@ void Font_InitSDFShaders() {
   g_sdf.shaders[kBlur] = VertexBuilder_AddTexturedPixelShader(kBlurPS);
 }
 
-void Font_ReleaseSDFShaders() {
-  g_sdf = SdfState();
-}
-
-int Font_ActiveSDFPass() { return g_sdf.active; }
-
 bool Font_NeedsShadowPass(CFontKW* font, const FontEffects* effects) {
   // A game shader draws the text as it is: it has no shadow pass.
   if (Shader_Current() >= 0) return false;

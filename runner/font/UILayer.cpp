@@ -487,19 +487,6 @@ void UILayers_RelayoutAll(const UILayerArea& rect, int32_t spaceFlag) {
     for (UILayer* ui : g_uiLayers) ui->Relayout(rect, spaceFlag);
 }
 
-UILayer* UILayer_Add(const char* name, CLayer* layer) {
-    auto* ui = new UILayer();
-    ui->name = String_Duplicate(name != nullptr ? name : "");
-    FlexPanel_SetName(ui->node, ui->name);
-    ui->layer = layer;
-    if (layer != nullptr) {
-        ui->space = layer->space == LAYER_SPACE_GUI ? 1 : layer->space == LAYER_SPACE_VIEWPORT ? 2 : 3;
-        ui->visible = layer->visible != 0;
-    }
-    g_uiLayers.push_back(ui);
-    return ui;
-}
-
 UILayer* UILayer_FindByLayer(const CLayer* layer) {
     if (layer == nullptr) return nullptr;
     for (UILayer* ui : g_uiLayers) {
@@ -514,12 +501,6 @@ UILayer* UILayer_FindByName(const char* name) {
         if (strcmp(ui->name, name) == 0) return ui;
     }
     return nullptr;
-}
-
-int32_t UILayer_Count() { return int32_t(g_uiLayers.size()); }
-
-UILayer* UILayer_Get(int32_t index) {
-    return index >= 0 && index < int32_t(g_uiLayers.size()) ? g_uiLayers[size_t(index)] : nullptr;
 }
 
 UILayerArea UILayer_GetViewArea() {

@@ -259,13 +259,8 @@ bool UILayer_ReadChunk(const DataPackage_Chunk& chunk);
 // Attaches every UI layer to the current room and lays it out; once per run.
 void UILayers_AttachAll();
 void UILayers_RelayoutAll(const UILayerArea& rect, int32_t spaceFlag);
-// A new UI layer named name standing for an existing room layer, with an
-// empty root panel (layers made by code and tests).
-UILayer* UILayer_Add(const char* name, CLayer* layer);
 UILayer* UILayer_FindByLayer(const CLayer* layer);
 UILayer* UILayer_FindByName(const char* name);
-int32_t UILayer_Count();
-UILayer* UILayer_Get(int32_t index);  // null out of range
 // {0, 0, w, h} of view space: the first visible view, else the room.
 UILayerArea UILayer_GetViewArea();
 // The visible GUI rectangle: the window's extent in GUI coordinates.

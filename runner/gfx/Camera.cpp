@@ -250,21 +250,6 @@ void CCamera::ApplyMatrices() {
     GR_SetMatrices(nullptr, view, p);
 }
 
-void CCamera::CopyTransforms(const CCamera& other) {
-    if (&other == this) return;
-    memcpy(projection, other.projection, sizeof projection);
-    memcpy(view, other.view, sizeof view);
-    memcpy(viewProjection, other.viewProjection, sizeof viewProjection);
-    memcpy(invProjection, other.invProjection, sizeof invProjection);
-    memcpy(invView, other.invView, sizeof invView);
-    memcpy(invViewProjection, other.invViewProjection, sizeof invViewProjection);
-    viewX = other.viewX;
-    viewY = other.viewY;
-    viewWidth = other.viewWidth;
-    viewHeight = other.viewHeight;
-    angle = other.angle;
-}
-
 bool CCamera::SetScript(RValue* field, const RValue* value, const char* routineName) {
     if (!IsScriptRef(value)) {
         Error_ReportRuntime("%s :: invalid script reference", routineName);
@@ -409,8 +394,6 @@ int32_t CCameraManager::FindSlot(int32_t id) {
     // A camera's id is its slot.
     return slots[id] != nullptr ? id : -1;
 }
-
-void CCameraManager::SetActiveCamera(int32_t id) { active = GetCamera(id); }
 
 CCamera* CCameraManager::GetFallbackCamera() {
     if (fallback == nullptr) fallback = CreateCamera();

@@ -76,8 +76,6 @@ public:
     bool RunScript(const RValue* value);
     bool RunBeginScript() { return RunScript(&beginScript); }
     bool RunEndScript() { return RunScript(&endScript); }
-    // Copies the six matrices, the rectangle and the angle.
-    void CopyTransforms(const CCamera& other);
     // The script setter: checks the value ("%s :: invalid script reference"
     // with routineName), then stores it in field (one of the three scripts).
     // False, nothing stored, for a value that is no script reference.
@@ -109,7 +107,6 @@ public:
     CCamera* CloneForView(int32_t id);
     CCamera* GetCamera(int32_t id);
     int32_t FindSlot(int32_t id);
-    void SetActiveCamera(int32_t id);
     CCamera* GetActiveCamera() { return active; }
     CCamera* GetFallbackCamera();
     void DestroyCamera(int32_t id);

@@ -160,8 +160,6 @@ int32_t GetTempSurface(int width, int height);
 void ReleaseTempSurface(int32_t id);
 // Frees every pooled surface (shutdown, tests).
 void FreeTempSurfaces();
-int32_t TempSurfaceCount();
-int32_t FrameCounter();
 }  // namespace EffectsManager
 
 // Adds an effect type, replacing one of the same name; its index.

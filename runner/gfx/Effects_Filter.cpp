@@ -407,7 +407,3 @@ void EffectsManager::FreeTempSurfaces() {
     }
     g_pool.clear();
 }
-
-int32_t EffectsManager::TempSurfaceCount() { return int32_t(g_pool.size()); }
-
-int32_t EffectsManager::FrameCounter() { return g_frame; }

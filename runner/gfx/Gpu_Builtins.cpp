@@ -415,7 +415,7 @@ KW_BUILTIN(F_GetTexFilter) {
   (void)args;
   Value_SetReal(result, 0);
   if (!CountIs(argc, 0, "gpu_get_texfilter() - shouldn't take any arguments")) return;
-  Value_SetBool(result, RSM::GetSamplerState(0, SS_MAGFILTER) == 1);
+  Value_SetBool(result, GR_GetInterpolation());
 }
 
 KW_BUILTIN(F_GetTexFilterExt) {

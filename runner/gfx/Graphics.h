@@ -215,7 +215,6 @@ struct RenderStateManager {
   static void SetSamplerState(int stage, int kind, uint32_t value);
   static uint32_t GetState(int index);
   static uint32_t GetSamplerState(int stage, int kind);
-  static uint32_t GetAppliedSamplerState(int stage, int kind);
   static void SetTexture(int stage, GpuTexture* texture);
   static GpuTexture* GetTexture(int stage);
   static void ForgetTexture(GpuTexture* texture);
@@ -307,12 +306,8 @@ void VertexBuilder_Flush();
 void VertexBuilder_EndFrame();
 bool VertexBuilder_CreateDeviceObjects();
 void VertexBuilder_ReleaseDeviceObjects();
-// Draw calls made in the current frame, and ring buffers in use.
+// Draw calls made in the current frame.
 int VertexBuilder_DrawCount();
-int VertexBuilder_RingCount();
-// Bytes of the ring buffer of the last flush, and that flush's byte offset.
-uint32_t VertexBuilder_LastBufferSize();
-uint32_t VertexBuilder_LastWriteOffset();
 
 // The device side of a vertex buffer: the batcher's ring buffers and the
 // frozen vertex buffers of vertex_submit share it.
@@ -352,8 +347,6 @@ int VertexBuilder_AddTexturedPixelShader(const char* glsl);
 // bytes). Flushes the open batch first.
 void VertexBuilder_SetTexturedPixelShader(int handle, const void* constants, uint32_t bytes);
 int VertexBuilder_ShaderGeneration();
-// Frozen buffers keep their device buffer once made.
-bool VertexBuilder_FrozenBuffersPersist();
 // The element mask has both the position (2) and the colour (4) bit.
 bool VertexFormat_HasPositionColour(uint32_t mask);
 
@@ -437,10 +430,6 @@ void GR_SetMatrixFromValue(int kind, RValue* value);
 // The six clip planes (left, right, top, bottom, near, far), 4 floats each.
 const float* GR_GetFrustumPlanes();
 void Frustum_FromMatrix(float* planes, const float* m);
-// The size of the current room, used for perspective views; the room layer
-// installs it ((1, 1) when none).
-typedef bool (*RoomSizeSource)(int* width, int* height);
-void GR_SetRoomSizeSource(RoomSizeSource source);
 // Sprite culling on or off (gpu_set_sprite_cull).
 void GR_SetSpriteCull(bool on);
 bool GR_GetSpriteCull();

@@ -286,28 +286,6 @@ uint8_t* GR_Texture_PixelBuffer(GpuTexture* texture) {
   return it == g_pixelCopies.end() ? nullptr : it->second.data();
 }
 
-bool GR_Texture_UpdateRect(GpuTexture* texture, int x, int y, int width, int height) {
-  auto it = g_pixelCopies.find(texture);
-  if (it == g_pixelCopies.end()) return false;
-  const int texW = int(texture->width), texH = int(texture->height);
-  const int64_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
-  const int64_t x1 = int64_t(x) + width < texW ? int64_t(x) + width : texW;
-  const int64_t y1 = int64_t(y) + height < texH ? int64_t(y) + height : texH;
-  if (x1 <= x0 || y1 <= y0) return true;
-  dev::Context* ctx = GR_D3D_Context();
-  if (!ctx) return true;
-  const size_t bpp = size_t(TextureFormat_BytesPerPixel(GpuTexture_Format(texture)));
-  const size_t rowBytes = size_t(x1 - x0) * bpp, pitch = size_t(texW) * bpp;
-  std::vector<uint8_t> block(rowBytes * size_t(y1 - y0));
-  for (int64_t row = y0; row < y1; ++row)
-    std::memcpy(&block[size_t(row - y0) * rowBytes], &it->second[size_t(row) * pitch + size_t(x0) * bpp], rowBytes);
-  VertexBuilder_Flush();  // batched vertices drew with the old texels
-  const dev::Rect rect{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
-  GR_D3D_LogResult(ctx->UpdateTexture(texture->texture, rect, block.data(), uint32_t(rowBytes)),
-                   "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // Copying CPU pixels into a texture
 

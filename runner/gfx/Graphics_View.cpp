@@ -14,6 +14,7 @@
 #include "runner/gfx/Matrix.h"
 #include "runner/gfx/Texture.h"
 #include "runner/os/Device.h"
+#include "runner/room/Room.h"
 
 namespace {
 
@@ -43,7 +44,6 @@ struct ViewState {
   int verticalFlip = 1;  // no operation changes it
   bool spriteCull = true;
   float drawDepth = 0;
-  RoomSizeSource roomSize = nullptr;
 };
 ViewState g_view;
 
@@ -150,13 +150,15 @@ void GR_SetViewArea(float x, float y, float w, float h, float angle) {
   GR_SetMatrices(nullptr, view, projection);
 }
 
-void GR_SetRoomSizeSource(RoomSizeSource source) { g_view.roomSize = source; }
-
 void GR_ViewAreaFromMatrices(const float* view, const float* projection, const float* invView,
                              const float* invViewProjection) {
   if (projection[11] != 0) {
+    // A perspective view covers the current room; without one, a unit area.
     int w = 1, h = 1;
-    if (!g_view.roomSize || !g_view.roomSize(&w, &h)) w = h = 1;
+    if (const CRoom* room = CurrentRoom) {
+      w = room->width;
+      h = room->height;
+    }
     g_view.area = {0, 0, float(w), float(h), 0};
     GR_SetCullBounds(0, 0, float(w), float(h), 0);
     return;

@@ -15,14 +15,6 @@ void Matrix_Multiply(float* out, const float* a, const float* b) {
       out[4 * r + c] = a[4 * r] * b[c] + a[4 * r + 1] * b[4 + c] + a[4 * r + 2] * b[8 + c] + a[4 * r + 3] * b[12 + c];
 }
 
-void Matrix_MultiplyAliasSafe(float* out, const float* a, const float* b) {
-  for (int r = 0; r < 4; ++r) {
-    const float row[4] = {a[4 * r], a[4 * r + 1], a[4 * r + 2], a[4 * r + 3]};
-    for (int c = 0; c < 4; ++c)
-      out[4 * r + c] = row[0] * b[c] + row[1] * b[4 + c] + row[2] * b[8 + c] + row[3] * b[12 + c];
-  }
-}
-
 namespace {
 // Determinant of the 3x3 minor of m without row r and column c.
 float Minor(const float* m, int r, int c) {

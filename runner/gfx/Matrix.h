@@ -10,7 +10,6 @@ void Matrix_Identity(float* out);
 // out = a x b; out must be neither a nor b.
 void Matrix_Multiply(float* out, const float* a, const float* b);
 // The same product computed row by row, so out may be a (never b).
-void Matrix_MultiplyAliasSafe(float* out, const float* a, const float* b);
 // Replaces m by its inverse; false (m unchanged) when the determinant is 0.
 bool Matrix_Invert(float* m);
 // Left-handed look-at from eye towards at with the given up vector.

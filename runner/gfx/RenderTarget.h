@@ -47,15 +47,11 @@ void GR_ResetRenderTargets();
 GpuTexture* GR_CreateWhiteTexture();
 
 // CPU copies of level 0: textures made from data keep one (width x height
-// texels of their format, rows top first), so parts of it can be written and
-// sent again. KeepPixels copies pixels (null: zeros) as the texture's copy.
+// texels of their format, rows top first), to be made again from on a new
+// device. KeepPixels copies pixels (null: zeros) as the texture's copy.
 void GR_Texture_KeepPixels(GpuTexture* texture, const void* pixels);
 // The texture's CPU copy, or null when it keeps none.
 uint8_t* GR_Texture_PixelBuffer(GpuTexture* texture);
-// Sends the rectangle (x, y, width, height) of the CPU copy, cut to the
-// texture, to level 0 on the device. False when the texture keeps no copy;
-// true, sending nothing, when the cut rectangle is empty.
-bool GR_Texture_UpdateRect(GpuTexture* texture, int x, int y, int width, int height);
 
 namespace Graphics {
 // Copies pixels (rows of width texels of the format, top first) into the

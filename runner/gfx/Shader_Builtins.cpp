@@ -181,7 +181,7 @@ KW_BUILTIN(F_ShaderIsCompiled) {
 
 KW_BUILTIN(F_ShadersAreSupported) {
   (void)argc, (void)args;
-  Value_SetReal(result, 1);
+  Value_SetReal(result, GR_ShadersSupported() ? 1 : 0);
 }
 
 KW_BUILTIN(F_TextureSetStage) {

@@ -226,8 +226,8 @@ void TextureBlock_FreePixels(uint8_t* pixels);
 bool QOI_ReadHeader(const uint8_t* block, int* width, int* height);
 // Null for another magic, a block shorter than 12 bytes, a zero side, a
 // stream that ends before the image is complete or a bzip2 failure.
+// The pixels are the engine allocator's (Memory_Free).
 uint8_t* QOI_DecodeToRGBA(const uint8_t* block, size_t blockSize, int* width, int* height);
-void QOI_FreePixels(uint8_t* pixels);
 
 // ---------------------------------------------------------------------------
 // Textured quads
@@ -306,7 +306,6 @@ int TextureGroup_Count();
 TextureGroupInfo* TextureGroup_Get(int index);
 // The first group whose name equals name ignoring case; index out when given.
 TextureGroupInfo* TextureGroup_Find(const char* name, int* index);
-TextureGroupInfo* TextureGroup_FindByTexture(int id);
 // Recomputes loaded, fetched and failed from the group's slots.
 void TextureGroup_RefreshState(int index);
 // -1 no such group, 3 fetched, 1 loading (a request pending), 2 loaded, 0 unloaded.

@@ -224,8 +224,6 @@ uint8_t* QOI_DecodeToRGBA(const uint8_t* block, size_t blockSize, int* width, in
   return pixels;
 }
 
-void QOI_FreePixels(uint8_t* pixels) { Memory_Free(pixels); }
-
 bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* info) {
   *info = TextureBlockInfo{0, 0, 32, 0, TEXFMT_RGBA8};
   if (block == nullptr || size < 4) return false;
@@ -313,6 +311,19 @@ uint8_t* TextureBlock_Decode(const uint8_t* block, size_t size, bool scalable, i
     w = astc.width;
     h = astc.height;
     out = ASTC_DecodeToRGBA(astc);
+  } else if (magic == kMagicDds) {
+    // A "DX10" header naming another format carries rgba8unorm texels: the
+    // payload after the header is level 0 as it stands. One too short for
+    // its size gives no pixels.
+    int mips = 0, format = TEXFMT_RGBA8;
+    size_t bytes = 0;
+    if (DDS_ParseHeader(block, size, &w, &h, &mips, &format) && format == TEXFMT_RGBA8 &&
+        Image_SizeAcceptable(w, h)) {
+      if (uint8_t* payload = DDS_CopyPayload(block, size, &bytes)) {
+        if (bytes / 4 / size_t(w) >= size_t(h)) out = CopyPixels(payload, w, h);
+        DDS_FreePayload(payload);
+      }
+    }
   }
   if (out == nullptr) return nullptr;
   *width = w;

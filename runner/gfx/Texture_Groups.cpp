@@ -384,12 +384,6 @@ TextureGroupInfo* TextureGroup_Find(const char* name, int* index) {
   return nullptr;
 }
 
-TextureGroupInfo* TextureGroup_FindByTexture(int id) {
-  for (TextureGroupInfo& g : g_G.table)
-    for (uint32_t t = 0; t < g.textureCount; ++t)
-      if (g.textures[t] == id) return &g;
-  return nullptr;
-}
 
 void TextureGroup_RefreshState(int index) {
   TextureGroupInfo* g = Group(index);

@@ -523,11 +523,14 @@ int GR_Texture_CreateFromData(int width, int height, const void* data, uint32_t 
       GR_Texture_KeepPixels(s->texture, src);
       return id;
     }
-  } else if (GpuTexture* t = CreateColourTexture(tw, th, format, false, src)) {
+  } else if (GpuTexture* t = CreateColourTexture(tw, th, format, false)) {
     s->texture = t;
     s->device = GR_D3D_Device();
-    GR_Texture_KeepPixels(t, src);
-    return id;
+    GR_Texture_KeepPixels(t, nullptr);
+    // The copy writes the device texture and the CPU copy alike.
+    if (Graphics::CopySurface(t, tw, th, src, size_t(tw) * size_t(th) * bpp, format)) return id;
+    s->texture = nullptr;
+    GpuTexture_Free(t);
   }
   s->valid = 0;
   return -1;

@@ -29,9 +29,6 @@ namespace {
 
 // Bytes a buffer made without a size reserves.
 constexpr uint32_t kDefaultCapacity = 32768;
-// A memory buffer is copied into the batch in pieces no larger than these.
-constexpr int kPieceVertices = 16384;
-constexpr uint32_t kPieceBytes = 0x90000;
 // Most bytes one vertex buffer holds (sizes and offsets are 32-bit words).
 constexpr int64_t kMaxBytes = 0x7FFFFFFF;
 
@@ -284,7 +281,7 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
     return;
   }
   if (b->frozen) {
-    if (kind == PR_TRIANGLEFAN) return;
+    if (!VertexBuilder_FrozenKindSupported(kind)) return;
     VertexBuilder_DrawFrozen(kind, n, uint32_t(first) * uint32_t(f->stride), f->id, texture, &b->device);
     return;
   }
@@ -300,7 +297,11 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
   if (first + n > held) n = held - first;
   if (n <= 0) return;
   const uint8_t* src = b->data.data() + size_t(first) * stride;
-  if (uint64_t(n) * stride < kPieceBytes && n < kPieceVertices) {
+  // A memory buffer is copied into the batch in pieces that fit the batch
+  // and the smallest ring buffer.
+  const int pieceVertices = VertexBuilder_MaxVertices();
+  const uint32_t pieceBytes = uint32_t(VertexBuilder_RingBufferBytes());
+  if (uint64_t(n) * stride < pieceBytes && n < pieceVertices) {
     std::memcpy(VertexBuilder_Alloc(kind, texture, f->id, n), src, size_t(n) * stride);
     return;
   }
@@ -309,7 +310,7 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
     Console_Printf("vertex_submit()::size exceeds maximum allowable size\n");
     return;
   }
-  int piece = int(kPieceBytes / stride) < kPieceVertices ? int(kPieceBytes / stride) : kPieceVertices;
+  int piece = int(pieceBytes / stride) < pieceVertices ? int(pieceBytes / stride) : pieceVertices;
   piece -= piece % per;
   for (int done = 0; done < n && piece > 0; done += piece) {
     const int m = n - done < piece ? n - done : piece;

@@ -67,8 +67,6 @@ struct Ring {
 Ring g_ring;
 uint64_t g_frame = 0;  // completed frames
 int g_drawCount = 0;
-uint32_t g_lastBufferSize = 0;
-uint32_t g_lastWriteOffset = 0;
 int g_unflushedVertices = 0;  // drawn since the device was last flushed
 VertexFormatResolver g_resolver = nullptr;
 
@@ -209,9 +207,6 @@ void VertexBuilder_SetFormatResolver(VertexFormatResolver resolver) { g_resolver
 int VertexBuilder_MaxVertices() { return kMaxVertices; }
 int VertexBuilder_RingBufferBytes() { return int(kRingBufferBytes); }
 int VertexBuilder_DrawCount() { return g_drawCount; }
-int VertexBuilder_RingCount() { return g_ring.count; }
-uint32_t VertexBuilder_LastBufferSize() { return g_lastBufferSize; }
-uint32_t VertexBuilder_LastWriteOffset() { return g_lastWriteOffset; }
 
 void* VertexBuilder_Alloc(int kind, GpuTexture* texture, int format, int n) {
   if (n < 0) n = 0;
@@ -364,8 +359,6 @@ void VertexBuilder_Flush() {
         }
         ctx->Unmap(ring->buffer);
         BindBatchTexture(b.texture);
-        g_lastBufferSize = ring->size;
-        g_lastWriteOffset = ring->writeOffset;
         // A quad list longer than its index buffer draws in parts.
         const int part = drawKind == PR_QUADLIST ? kMaxVertices : vertices;
         for (int first = 0; first < vertices; first += part) {
@@ -562,5 +555,4 @@ void VertexBuilder_DrawFrozen(int kind, int vertexCount, uint32_t byteOffset, in
 }
 
 bool VertexBuilder_FrozenKindSupported(int kind) { return kind != PR_TRIANGLEFAN; }
-bool VertexBuilder_FrozenBuffersPersist() { return true; }
 bool VertexFormat_HasPositionColour(uint32_t mask) { return (mask & 2) && (mask & 4); }

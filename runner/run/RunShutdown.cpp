@@ -35,6 +35,7 @@
 #include "runner/run/VideoBuiltins.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/font/Font.h"
+#include "runner/font/UILayer.h"
 #include "runner/sprite/Surface.h"
 #include "runner/net/Wallpaper.h"
 #include "runner/sequence/Particle.h"
@@ -71,6 +72,10 @@ void Runner_Finalise() {
         // prototypes they share are forgotten, before the collection frees
         // them: the next game's chunks start from empty tables.
         Sequence_FreeAll();
+        // The package's UI layers and their panel trees, and its effect
+        // types: a next game in this process reads its own.
+        UILayer_Clear();
+        Effects_Clear();
         Surface_ReleaseAllTextures();
         GR_Texture_FreeAll();
         File_Shutdown();

@@ -72,6 +72,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/VideoBuiltins.h"
 #include "runner/run/Window.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sequence/Particle.h"
 
@@ -270,6 +271,7 @@ void Runner_InitSubsystems() {
     DsSecure_InstallRunnerIo();
     TextureLoadManager::Init();
     TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
+    Draw_InitCircleTables();
 }
 
 bool Runner_LoadCode(uint8_t* data, size_t size) {

@@ -534,7 +534,6 @@ void AnimCurveManager::Destroy(CAnimCurve* curve) {
 }
 
 int32_t AnimCurveManager::Capacity() { return int32_t(g_curves.size()); }
-int32_t AnimCurveManager::LiveCount() { return g_liveCurves; }
 
 void AnimCurveManager::Clear() {
     for (CAnimCurve* c : std::vector<CAnimCurve*>(g_curves)) {

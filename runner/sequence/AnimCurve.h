@@ -95,7 +95,6 @@ bool Contains(const CAnimCurve* curve);
 void Destroy(CAnimCurve* curve);
 // Slots of the table.
 int32_t Capacity();
-int32_t LiveCount();
 // Empties and frees the table and forgets the classes' prototypes (game end).
 void Clear();
 }  // namespace AnimCurveManager

@@ -26,7 +26,6 @@ namespace {
 
 std::vector<CSequence*> g_sequences;
 std::vector<CSequenceInstance*> g_instances;
-int32_t g_packageSequences = 0;
 
 // Kept alive by the object container while a table holds it.
 void Keep(ZBObjectBase* object) {
@@ -139,12 +138,6 @@ void SequenceManager::DestroyInstance(int32_t id) {
     LetGo(inst);
 }
 
-int32_t SequenceManager::InstanceCount() {
-    int32_t n = 0;
-    for (CSequenceInstance* inst : g_instances) n += inst != nullptr ? 1 : 0;
-    return n;
-}
-
 void SequenceManager::AddRoomSequences(CRoom* room, const int32_t* ids, int32_t count) {
     if (room == nullptr || ids == nullptr || count <= 0) return;
     CLayer* layer = room->CreateLayer(0, "Sequence", LAYER_SPACE_ROOM);
@@ -181,7 +174,6 @@ void SequenceManager::Clear() {
         inst = nullptr;
     }
     g_instances.clear();
-    g_packageSequences = 0;
     // Queued sprite messages name keys of sprites that go with the game.
     SpriteMessages_Reset();
 }
@@ -212,8 +204,6 @@ void Sequence_ListIds(std::vector<int32_t>* out) {
         if (g_sequences[i] != nullptr) out->push_back(int32_t(i));
 }
 
-int32_t Sequence_PackageCount() { return g_packageSequences; }
-
 // Places a package sequence at slot index (the table grows to hold it).
 void Sequence_PlaceAt(CSequence* s, int32_t index) {
     if (size_t(index) >= g_sequences.size()) g_sequences.resize(size_t(index) + 1, nullptr);
@@ -227,8 +217,6 @@ void Sequence_PlaceAt(CSequence* s, int32_t index) {
     s->index = index;
     Keep(s);
 }
-
-void Sequence_SetPackageCount(int32_t count) { g_packageSequences = count; }
 
 bool Sequence_BindEventMethods() {
     int32_t methodId = -1;

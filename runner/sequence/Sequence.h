@@ -124,8 +124,6 @@ void DispatchRoomEvents(CRoom* room, int32_t event, int32_t subtype);
 // Advances the element's running sequence by one frame (or, in draw mode,
 // only evaluates it), evaluates its tracks and queues the keys it crossed.
 void UpdateElement(CLayerElement* element, bool drawMode);
-// Running sequences in the table (live ones).
-int32_t InstanceCount();
 // While a room is built from the package: a "Sequence" layer at depth 0
 // holding one sequence element, in list order, for each listed id that names
 // a loaded sequence; the elements' running sequences are made at room start.
@@ -143,8 +141,6 @@ bool Sequence_Exists(int32_t index);
 const char* Sequence_GetName(int32_t index);  // null when none
 int32_t Sequence_FindByName(const char* name);
 void Sequence_ListIds(std::vector<int32_t>* out);
-// Sequences read from the package (the first slots of the table).
-int32_t Sequence_PackageCount();
 
 // Reads the package's "SEQN" chunk into the sequence table. A chunk whose
 // records run past the package, or hold a track of an unknown kind, is
@@ -215,7 +211,6 @@ bool Sequence_AdvanceSpriteElement(CLayerElement* element, double fps);
 // Broadcasts every queued sprite message ("sprite event").
 void SpriteMessages_Dispatch();
 void SpriteMessages_Reset();
-int32_t SpriteMessages_Count();
 // Pausing and resuming a running sequence pause and resume its voices.
 void SequenceLayer_PauseVoices(CSequenceInstance* instance);
 void SequenceLayer_ResumeVoices(CSequenceInstance* instance);

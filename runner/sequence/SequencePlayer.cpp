@@ -40,7 +40,6 @@ constexpr int32_t kMaxNesting = 32;
 constexpr int32_t kBusSlots = 8;
 
 std::vector<ZBObjectBase*> g_trackStack;
-std::vector<SequenceAudioRequest> g_audioRequests;
 
 // Crossed keys of the frame, delivered after every element was updated.
 struct QueuedKey {
@@ -56,16 +55,6 @@ bool IsParameterKind(int32_t type) {
 }
 
 double Fps() { return GameSpeed_GetFPS(&g_GameSpeed); }
-
-// The end of a key's span for the active-key search (stretched: the next
-// key, or without end for the last one).
-bool Holds(const IKeyframeStore* store, int32_t i, float head) {
-    const Keyframe* k = store->keyframes[size_t(i)];
-    if (!(k->time <= head)) return false;
-    if (!k->stretch) return head < k->time + k->length;
-    if (size_t(i) + 1 >= store->keyframes.size()) return true;
-    return head < store->keyframes[size_t(i) + 1]->time;
-}
 
 bool AudioRunning() { return Audio_GetState() == kAudioRunning && !Audio_IsNoAudio(); }
 
@@ -678,9 +667,8 @@ void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t
                                   double(w[13]), 0.0);
                     entry.voice = Audio_SoundPlay(&params);
                 } else {
-                    // Without a running front end the request is kept, once
-                    // per activation of the key.
-                    g_audioRequests.push_back({params.sound, params.emitter, params.offset, params.loop});
+                    // Without a running front end nothing plays; the key is
+                    // not tried again until it is entered anew.
                     entry.voice = -2;
                 }
             }
@@ -785,23 +773,8 @@ SequenceInstanceMaps& SequenceInstance_Maps(CSequenceInstance* instance) {
     return *instance->maps;
 }
 
-std::vector<SequenceAudioRequest>& SequenceAudio_Requests() { return g_audioRequests; }
-
 int32_t Sequence_ActiveKeyframe(IKeyframeStore* store, float head, float end) {
-    if (store == nullptr) return -1;
-    const int32_t n = store->GetKeyframeCount();
-    if (n == 0) return -1;
-    int32_t lo = 0, hi = n, mid = n / 2;
-    while (lo != mid) {
-        if (Holds(store, mid, head)) return mid;
-        if (head < store->keyframes[size_t(mid)]->time) hi = mid;
-        else lo = mid;
-        mid = (lo + hi) / 2;
-    }
-    if (Holds(store, mid, head)) return mid;
-    const Keyframe* k = store->keyframes[size_t(mid)];
-    if (mid == n - 1 && head == end && !k->stretch && k->time + k->length == end) return mid;
-    return -1;
+    return store != nullptr ? store->FindKeyframeAtTime(head, end) : -1;
 }
 
 CSequenceInstance::CSequenceInstance() {
@@ -921,10 +894,6 @@ void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction,
     *finished = false;
     *wrapped = false;
     const float L = sequence->length;
-    auto wrapModulo = [](float h, float l) {
-        if (l <= 0 || (h >= 0 && h < l)) return h;
-        return fmodf(fmodf(h, l) + l, l);
-    };
     switch (sequence->playbackMode) {
         case kSequencePlayOnce:
             if (*head <= 0) {
@@ -938,13 +907,13 @@ void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction,
         case kSequencePlayLoop:
             if (*head < 0 || *head >= L) {
                 *wrapped = true;
-                *head = wrapModulo(*head, L);
+                *head = Math_WrapModulo(*head, L);
             }
             break;
         case kSequencePlayPingPong:
             if (*head < 0 || *head >= L) {
                 if (*head < 0) *head = -*head;
-                const float r = wrapModulo(*head, L);
+                const float r = Math_WrapModulo(*head, L);
                 const int64_t n = L > 0 ? int64_t(*head / L) : 0;
                 if (n % 2 != 0) {
                     *head = L - r;

@@ -20,7 +20,6 @@
 #include "runner/sequence/Sequence_Read.h"
 
 void Sequence_PlaceAt(CSequence* s, int32_t index);
-void Sequence_SetPackageCount(int32_t count);
 
 namespace {
 
@@ -293,12 +292,10 @@ bool Sequence_LoadChunk(const DataPackage_Chunk& chunk) {
                 Console_Printf("SEQN: sequence %u (offset %u) cannot be read: it runs past the end of the game "
                                "file or holds records that do not fit it\n",
                                i, offset);
-                Sequence_SetPackageCount(int32_t(i));
                 return false;
             }
         }
         s->fromPackage = true;
     }
-    Sequence_SetPackageCount(int32_t(count));
     return true;
 }

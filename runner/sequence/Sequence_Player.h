@@ -66,15 +66,6 @@ struct SequenceInstanceMaps {
 };
 SequenceInstanceMaps& SequenceInstance_Maps(CSequenceInstance* instance);
 
-// A play request an audio track made while the audio front end was not
-// running: kept so that the request is seen, not lost in silence.
-struct SequenceAudioRequest {
-    int32_t sound;
-    int32_t emitter;
-    double offset;
-    bool loop;
-};
-std::vector<SequenceAudioRequest>& SequenceAudio_Requests();
 
 // The key of the store active at head (end: the sequence's length), or -1.
 int32_t Sequence_ActiveKeyframe(IKeyframeStore* store, float head, float end);

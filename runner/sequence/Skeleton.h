@@ -54,11 +54,9 @@ struct SkeletonPageTexture {
 // The byte the package texts' running key starts from (the package writer
 // uses the same one).
 constexpr uint8_t kSkeletonTextSeed = 0x5B;
-// Scrambles or unscrambles text in place: each byte has a running key
-// subtracted (unscramble) or added (scramble); the key becomes key * (key + 1)
-// after every byte, all in 8 bits.
+// Unscrambles text in place: each byte has a running key subtracted; the key
+// becomes key * (key + 1) after every byte, all in 8 bits.
 void Skeleton_Unscramble(uint8_t* text, size_t length);
-void Skeleton_Scramble(uint8_t* text, size_t length);
 
 class CSkeletonSprite {
  public:

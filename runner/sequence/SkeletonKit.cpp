@@ -340,12 +340,6 @@ Slot* Skeleton::FindSlot(const std::string& name) {
   return nullptr;
 }
 
-int32_t Skeleton::FindSlotIndex(const std::string& name) const {
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].data->name == name) return int32_t(i);
-  return -1;
-}
-
 void Skeleton::SetSkin(const Skin* newSkin) {
   if (newSkin == skin) return;
   if (newSkin != nullptr && skin == nullptr) {

@@ -292,7 +292,6 @@ struct Skeleton {
   Bone* RootBone() { return bones.empty() ? nullptr : &bones[0]; }
   Bone* FindBone(const std::string& name);
   Slot* FindSlot(const std::string& name);
-  int32_t FindSlotIndex(const std::string& name) const;
   // Sets the skin; without a previous skin, slots take their setup attachment
   // from the new one.
   void SetSkin(const Skin* newSkin);

@@ -96,14 +96,6 @@ void Skeleton_Unscramble(uint8_t* text, size_t length) {
   }
 }
 
-void Skeleton_Scramble(uint8_t* text, size_t length) {
-  uint8_t key = kSkeletonTextSeed;
-  for (size_t i = 0; i < length; ++i) {
-    text[i] = uint8_t(text[i] + key);
-    key = uint8_t(key * uint8_t(key + 1));
-  }
-}
-
 const char* Skeleton_LastError() { return g_LastError.c_str(); }
 int32_t Skeleton_LoadErrorCount() { return g_LoadErrors; }
 void Skeleton_ResetLoadErrors() { g_LoadErrors = 0; }

@@ -125,8 +125,6 @@ void SpriteMessages_Dispatch() {
 
 void SpriteMessages_Reset() { g_spriteMessages.clear(); }
 
-int32_t SpriteMessages_Count() { return int32_t(g_spriteMessages.size()); }
-
 float Sequence_SpriteSequenceRatio(const CSequence* spriteSequence, const CSequence* owner, double fps) {
     float r = spriteSequence->playbackSpeed;
     if (owner != nullptr && owner->playbackSpeed != 0) r /= owner->playbackSpeed;
@@ -180,7 +178,7 @@ bool Sequence_AdvanceInstanceAnimation(CInstance* inst, double fps) {
     CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence);
     if (frames == nullptr) return false;
     const IKeyframeStore* store = frames->GetLinkedKeyframeStore();
-    const int32_t keys = store != nullptr ? store->GetKeyframeCount() : 0;
+    const int32_t keys = frames->GetKeyframeCount();
     if (keys > 0 && sprite->frameCount > 0 &&
         fabs(double(inst->imageIndex) - SpriteFramesTrack_FrameAt(frames, inst->sequenceHead)) > g_RuntimeEpsilon) {
         // image_index was set from outside: the head goes to where that frame

@@ -1,9 +1,8 @@
-// Three small image types that carry pixels between the decoders, sprites,
+// Two small image types that carry pixels between the decoders, sprites,
 // surfaces and textures:
 //   CBitmap32      a plain array of 32-bit pixels with a width and a height;
 //   IBitmap        an image with a format, a row pitch and a lazily made pixel
-//                  block that starts with a bitmap-file style header (TBitmap);
-//   IBitmapLoader  one decoded image that sprite loading asks for IBitmaps.
+//                  block that starts with a bitmap-file style header (TBitmap).
 //
 // No pixel changes channel order here: bytes are copied as they come. Decoded
 // pixels and read-back surfaces are R, G, B, A in memory, so as a 32-bit word
@@ -24,7 +23,7 @@ enum BitmapFormat : int32_t {
   BITMAP_32BPP = 7,
 };
 
-// The 52 bytes at the start of every TBitmap and BitmapLoader block: a bitmap
+// The 52 bytes at the start of every TBitmap block: a bitmap
 // file header without its signature, then a 40-byte information header; all
 // fields little-endian.
 constexpr uint32_t kBitmapHeaderBytes = 52;
@@ -119,8 +118,6 @@ class CBitmap32 {
   // background passes in Graphics_Bitmap32.cpp.
   CBitmap32(IBitmap* image, bool removeBackground, bool smooth, bool keepAlpha);
   CBitmap32(const CBitmap32& other);
-  // The sub-rectangle: empty unless it lies inside a valid source.
-  CBitmap32(const CBitmap32& source, int x, int y, int width, int height);
   CBitmap32& operator=(const CBitmap32&) = delete;
   virtual ~CBitmap32();
 
@@ -154,30 +151,3 @@ class CBitmap32 {
   int32_t height_ = 0;
   Bits bits_{0, nullptr};
 };
-
-class IBitmapLoader {
- public:
-  virtual ~IBitmapLoader() = default;
-  virtual bool HasFrames() = 0;
-  virtual int GetImageCount() = 0;
-  // A new IBitmap the caller deletes; null for an index out of range.
-  virtual IBitmap* CreateBitmap(int index) = 0;
-};
-
-class BitmapLoader final : public IBitmapLoader {
- public:
-  BitmapLoader(const uint32_t* pixels, int width, int height);
-  ~BitmapLoader() override;
-  bool HasFrames() override { return false; }
-  int GetImageCount() override { return imageCount_; }
-  IBitmap* CreateBitmap(int index) override;
-
- private:
-  uint8_t* block_ = nullptr;  // header, then width * height pixels
-  int blockSize_ = 0;
-  int imageCount_ = 0;
-  int one_ = 1;
-};
-
-// Null for a negative size or a size whose block does not fit 32 bits.
-BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height);

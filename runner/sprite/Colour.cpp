@@ -99,16 +99,6 @@ uint32_t ColourHSV_ToRGB(const ColourHSV& hsv) {
   return channel(r) | channel(g) << 8 | channel(b) << 16;
 }
 
-void ColourBGR_Set(ColourBGR* triple, uint8_t red, uint8_t green, uint8_t blue) {
-  triple->blue = blue;
-  triple->green = green;
-  triple->red = red;
-}
-
-uint32_t ColourBGR_ToWord(const ColourBGR& triple) {
-  return uint32_t(triple.red) | uint32_t(triple.green) << 8 | uint32_t(triple.blue) << 16;
-}
-
 // ---------------------------------------------------------------------------
 // Built-ins
 

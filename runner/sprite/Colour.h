@@ -14,11 +14,6 @@ struct ColourHSV {
   float hue, saturation, value;
 };
 
-// Three bytes in the order blue, green, red (particle colour mixing).
-struct ColourBGR {
-  uint8_t blue, green, red;
-};
-
 inline uint32_t Colour_GetRed(uint32_t c) { return c & 0xFF; }
 inline uint32_t Colour_GetGreen(uint32_t c) { return (c >> 8) & 0xFF; }
 inline uint32_t Colour_GetBlue(uint32_t c) { return (c >> 16) & 0xFF; }
@@ -44,8 +39,6 @@ uint32_t Colour_Multiply(uint32_t colour1, uint32_t colour2);
 ColourHSV Colour_ToHSV(uint32_t colour);
 ColourHSV ColourHSV_Set(float hue, float saturation, float value);
 uint32_t ColourHSV_ToRGB(const ColourHSV& hsv);
-void ColourBGR_Set(ColourBGR* triple, uint8_t red, uint8_t green, uint8_t blue);
-uint32_t ColourBGR_ToWord(const ColourBGR& triple);
 
 // The colour built-ins, each under its "colour" and its "color" name.
 void Colour_RegisterBuiltins();

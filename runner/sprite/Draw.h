@@ -83,8 +83,6 @@ void Draw_VertexColour(float x, float y, uint32_t colour, float alpha);
 void Draw_VertexTexture(float x, float y, float u, float v);
 void Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha);
 void Draw_PrimitiveEnd();
-// Vertices collected since the last begin.
-int Draw_PrimitiveVertexCount();
 
 // The anti-aliasing switch and level (0..1) of vector drawing: kind-1
 // vector-shape sprites when `shapes`, else kind-3 vector sprites.

@@ -102,8 +102,9 @@ void F_DrawPath(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
   path->Draw(Arg_GetFloat(a, 1), Arg_GetFloat(a, 2), Arg_GetBool(a, 3));
 }
 
+// Whether the frame's draw (and its present) runs; saved games keep it.
 void F_EnableDrawEvent(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) {
-  Draw_SetDrawEventEnabled(Arg_GetBool(a, 0));
+  g_DrawEventsEnabled = Arg_GetBool(a, 0);
 }
 
 void F_EnableSvgAA(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* a) { g_Settings.svgAA = Arg_GetBool(a, 0); }
@@ -159,13 +160,6 @@ void AppendToRecord(ArrayData* record, const RValue* value) {
 
 }  // namespace
 
-bool Draw_GetDrawEventEnabled() { return g_DrawEventsEnabled; }
-void Draw_SetDrawEventEnabled(bool on) { g_DrawEventsEnabled = on; }
-
-bool Draw_GetSvgAA() { return g_Settings.svgAA; }
-bool Draw_GetSwfAA() { return g_Settings.swfAA; }
-float Draw_GetSvgAALevel() { return g_Settings.svgAALevel; }
-float Draw_GetSwfAALevel() { return g_Settings.swfAALevel; }
 bool Draw_GetSkeletonBlendModes() { return g_Settings.skeletonBlendModes; }
 void Draw_ResetSettings() { g_Settings = DrawSettings(); }
 
@@ -192,11 +186,6 @@ void Array_CreateFromPairs(RValue* result, int n, const ArrayPair* pairs) {
 void Array_AppendValue(RValue* array, const RValue* value) {
   if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return;
   AppendToRecord(array->arr, value);
-}
-
-void Array_AppendToRecord(ArrayData* record, const RValue* value) {
-  if (record == nullptr) return;
-  AppendToRecord(record, value);
 }
 
 int32_t Array_LengthOf(const RValue* value) {

@@ -376,4 +376,3 @@ void Draw_PrimitiveEnd() {
   if (v) std::memcpy(v, g_Builder.vertices, sizeof(TexturedVertex) * size_t(n));
 }
 
-int Draw_PrimitiveVertexCount() { return g_Builder.count; }

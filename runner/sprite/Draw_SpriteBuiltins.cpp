@@ -429,16 +429,6 @@ void Draw_Self(CInstance* inst) {
   Draw_CurrentInstance = previous;
 }
 
-void Draw_Sprite(CInstance* inst, int32_t sprite, float subimage, float x, float y) {
-  if (subimage < 0 && inst != nullptr) subimage = inst->GetImageIndex();
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) {
-    Error_ReportRuntime("Unable to render sprite %d\n", sprite);
-    return;
-  }
-  s->Draw(subimage, x, y);
-}
-
 void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, float y, float xscale, float yscale,
                     float angle, uint32_t colour, float alpha) {
   if (subimage < 0 && inst != nullptr) subimage = inst->GetImageIndex();

@@ -41,8 +41,6 @@ void CornerSet(uint32_t* out, uint32_t w) {
   out[3] = c | 0x10001;
 }
 
-// The tables hold the start-up precision before any subsystem set-up runs.
-[[maybe_unused]] const bool g_TablesBuilt = (BuildTables(), true);
 
 }  // namespace
 

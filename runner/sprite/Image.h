@@ -26,7 +26,6 @@ bool Image_SizeAcceptable(int64_t width, int64_t height);
 // The texture global scale (texture_global_scale; 1 at start): decodes asked
 // to scale halve their image while the remaining factor is at least 2.
 void Image_SetTextureGlobalScale(int scale);
-int Image_GetTextureGlobalScale();
 
 // ---- PNG ----
 

@@ -193,7 +193,6 @@ bool Image_SizeAcceptable(int64_t width, int64_t height) {
 }
 
 void Image_SetTextureGlobalScale(int scale) { g_TextureGlobalScale = scale; }
-int Image_GetTextureGlobalScale() { return g_TextureGlobalScale; }
 
 uint8_t* PNG_DecodeToRGBA(const void* data, size_t size, int* width, int* height, bool scale) {
   if (g_SharedPng == nullptr) {

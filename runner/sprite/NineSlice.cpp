@@ -226,13 +226,6 @@ void CNineSliceData::FreeToList(bool keepSmallMap, DecrefList* list) {
   delete this;
 }
 
-void CNineSliceData::SetBorder(int which, int32_t value) {
-  int32_t* borders[4] = {&left, &top, &right, &bottom};
-  if (which < 0 || which > 3) return;
-  *borders[which] = value;
-  cacheDirty = true;
-}
-
 void CNineSliceData::SetTileModes(const int32_t modes[5]) {
   for (int i = 0; i < kTileModeCount; ++i) {
     int32_t m = modes[i];

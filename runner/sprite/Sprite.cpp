@@ -147,28 +147,6 @@ const uint8_t* CSprite::GetMaskData(int32_t frame) const {
   return packageMasks + size_t(WrapFrame(frame, packageMaskCount)) * maskSize;
 }
 
-void CSprite::GetFrameRect(float* out, int32_t frame) const {
-  out[0] = out[1] = out[2] = out[3] = 0;
-  if (frame < 0 || frame >= frameCount) return;
-  if (kind == kSpriteKindVectorShapes) {
-    if (vectorShapes == nullptr || size_t(frame) >= vectorShapes->frames.size()) return;
-    const VectorFrame& f = vectorShapes->frames[size_t(frame)];
-    out[0] = f.left, out[1] = f.top, out[2] = f.right, out[3] = f.bottom;
-  } else if (kind == kSpriteKindVector) {
-    if (vectorRecord == nullptr) return;
-    out[0] = vectorRecord->minX, out[1] = vectorRecord->minY, out[2] = vectorRecord->maxX, out[3] = vectorRecord->maxY;
-  } else if (frames != nullptr) {
-    const TexturePageEntry* e = frames[frame];
-    if (e == nullptr) return;
-    out[0] = e->targetX;
-    out[1] = e->targetY;
-    out[2] = float(e->targetX + e->sourceWidth);
-    out[3] = float(e->targetY + e->sourceHeight);
-  } else if (bitmaps != nullptr && frame < bitmapCount && bitmaps[frame] != nullptr) {
-    bitmaps[frame]->GetOpaqueBounds(out);
-  }
-}
-
 void CSprite::SetManualBBox(const float* rect) {
   if (bboxMode != kBBoxManual) return;
   const bool changed =

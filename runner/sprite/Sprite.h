@@ -104,8 +104,6 @@ class CNineSliceData : public ZBObjectBase {
   float* positions = nullptr;  // pairs, owned
   float* texCoords = nullptr;  // pairs, owned
 
-  // Sets a border and marks the cache dirty.
-  void SetBorder(int which, int32_t value);
   // Stores the five tile modes; a mode outside 0..4 becomes stretch with a
   // console line. Marks the cache dirty.
   void SetTileModes(const int32_t modes[5]);
@@ -230,7 +228,6 @@ class CSprite {
   intptr_t GetTPE(int32_t frame) const;
   const TexturePageEntry* GetFrameEntry(int32_t frame) const;
   const uint8_t* GetMaskData(int32_t frame) const;
-  void GetFrameRect(float* out, int32_t frame) const;
   void SetManualBBox(const float* rect);
   void SetBBoxMode(int32_t mode);
   // Owned frame entries built from the bitmaps and the textures.

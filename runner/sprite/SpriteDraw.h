@@ -8,28 +8,16 @@ class CInstance;
 
 // Draws the instance's sprite at its position with its image settings.
 void Draw_Self(CInstance* inst);
-// A negative sub-image takes the instance's image index; a missing sprite
-// reports "Unable to render sprite %d".
-void Draw_Sprite(CInstance* inst, int32_t sprite, float subimage, float x, float y);
 void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, float y, float xscale, float yscale,
                     float angle, uint32_t colour, float alpha);
 
 // Registers the draw state, primitive, clear, sprite and surface built-ins.
 void Draw_RegisterBuiltins();
 
-// Whether the frame's draw (and its present) runs: draw_enable_drawevent.
-// On at start; saved games keep it.
-bool Draw_GetDrawEventEnabled();
-void Draw_SetDrawEventEnabled(bool on);
-
-// Antialiasing of vector sprites (svg: kind 3, swf: kind 1), off at start
-// with levels 1; the skeleton blend-mode switch, off at start.
-bool Draw_GetSvgAA();
-bool Draw_GetSwfAA();
-float Draw_GetSvgAALevel();
-float Draw_GetSwfAALevel();
+// The skeleton blend-mode switch, off at start (the antialiasing of vector
+// sprites: Draw_VectorAntialiasing).
 bool Draw_GetSkeletonBlendModes();
-// The settings above as they are at start.
+// The vector antialiasing and skeleton settings as they are at start.
 void Draw_ResetSettings();
 
 // Registers draw_getpixel, draw_path, draw_enable_drawevent and the drawing
@@ -53,7 +41,5 @@ void Array_CreateFromReals(RValue* result, int n, const double* reals);
 void Array_CreateFromPairs(RValue* result, int n, const ArrayPair* pairs);
 // Appends a copy of value to an array value holding a record; nothing else.
 void Array_AppendValue(RValue* array, const RValue* value);
-// The same on an array record.
-void Array_AppendToRecord(ArrayData* record, const RValue* value);
 // The array's length; -1 for a value that is no array or has no record.
 int32_t Array_LengthOf(const RValue* value);

@@ -13,12 +13,9 @@ struct TableEntry {
     bool present = false;
 };
 
-SpriteMaskSource g_source = nullptr;
 std::vector<TableEntry> g_table;  // by sprite index
 
 }  // namespace
-
-void SpriteMask_SetSource(SpriteMaskSource source) { g_source = source; }
 
 namespace {
 
@@ -41,7 +38,6 @@ void FromSprite(const CSprite* s, SpriteMaskInfo* out) {
 
 bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out) {
     if (sprite < 0) return false;
-    if (g_source != nullptr) return g_source(sprite, out);
     if (const CSprite* s = Sprite_Get(sprite)) {
         FromSprite(s, out);
         return true;
@@ -66,11 +62,3 @@ void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info) {
 }
 
 void SpriteMask_ClearTable() { g_table.clear(); }
-
-bool SpriteMask_TestPixel(int32_t sprite, float subimage, int32_t x, int32_t y) {
-    const CSprite* s = Sprite_Get(sprite);
-    if (s == nullptr) return true;
-    if (s->frameCount <= 0) return true;
-    if (x < s->bboxLeft || x > s->bboxRight || y < s->bboxTop || y > s->bboxBottom) return false;
-    return s->TestMaskPixel(x, y, s->GetMaskData(Sprite_FrameFor(s, subimage)));
-}

@@ -33,12 +33,6 @@ struct SpriteMaskInfo {
     float maskBottom = 0;
 };
 
-// A source of sprite records: true and *out filled when the index names a
-// loaded sprite.
-using SpriteMaskSource = bool (*)(int32_t sprite, SpriteMaskInfo* out);
-
-// Installs the sprite layer's source; null goes back to the table below.
-void SpriteMask_SetSource(SpriteMaskSource source);
 // The record of a sprite; false when the index names no sprite.
 bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out);
 
@@ -49,11 +43,6 @@ bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out);
 // nine-slice scaling enabled.
 bool SpriteMask_NineSliceBox(int32_t sprite, float sx, float sy, float out[4]);
 
-// Whether pixel (x, y) of the sprite's frame for `subimage` is set: outside
-// the mask box false; inside it the frame's mask bit, or true when the frame
-// has no mask (the box alone decides) or the sprite is not in the table.
-bool SpriteMask_TestPixel(int32_t sprite, float subimage, int32_t x, int32_t y);
-
-// The table used while no source is installed (tests, tools).
+// Records of indices the sprite table does not hold (tests, tools).
 void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info);
 void SpriteMask_ClearTable();

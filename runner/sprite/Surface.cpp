@@ -98,7 +98,7 @@ int32_t Surface_Create(int width, int height, int32_t id, int format) {
   }
   int32_t colour = -1;
   int32_t depth = -1;
-  if (width > 0 && height > 0 && Surface_FormatSupported(format)) {
+  if (width > 0 && height > 0 && GR_Texture_IsFormatSupported(format)) {
     colour = GR_Texture_CreateRenderTarget(width, height, true, format);
     if (colour >= 0 && g_S.depthBuffers) depth = GR_Texture_CreateRenderTarget(width, height, false, TEXFMT_DEPTH24S8);
   }
@@ -191,9 +191,6 @@ bool Surface_IsFormatKnown(int format) {
     default: return false;
   }
 }
-
-// The device layer makes RGBA8 colour targets only.
-bool Surface_FormatSupported(int format) { return GR_SurfaceFormatSupported(format); }
 
 const char* Surface_FormatName(int format) {
   switch (format) {

@@ -62,8 +62,6 @@ int32_t Surface_GetDepthTexture(int32_t id);
 int Surface_GetFormat(int32_t id);
 bool Surface_HasDepth(int32_t id);
 bool Surface_IsFormatKnown(int format);
-// Whether the device can make surfaces of the format.
-bool Surface_FormatSupported(int format);
 const char* Surface_FormatName(int format);
 bool Surface_IsInUse(int32_t id);
 bool Surface_Resize(int32_t id, int width, int height);

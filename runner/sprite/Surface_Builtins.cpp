@@ -109,7 +109,7 @@ BUILTIN(F_SurfaceCreate) {
       Error_ReportRuntime("Surface can't be created with format %d\n", format);
       return;
     }
-    if (!Surface_FormatSupported(format)) {
+    if (!GR_Texture_IsFormatSupported(format)) {
       Error_ReportRuntime("Platform doesn't support surface created with format %d\n", format);
       return;
     }
@@ -179,7 +179,7 @@ BUILTIN(F_SurfaceGetFormat) { Value_InitReal(result, Surface_GetFormat(SurfaceAr
 
 BUILTIN(F_SurfaceFormatIsSupported) {
   const int format = Arg_GetInt32(args, 0);
-  Value_InitReal(result, Surface_IsFormatKnown(format) && Surface_FormatSupported(format) ? 1 : 0);
+  Value_InitReal(result, Surface_IsFormatKnown(format) && GR_Texture_IsFormatSupported(format) ? 1 : 0);
 }
 
 BUILTIN(F_SurfaceHasDepth) {

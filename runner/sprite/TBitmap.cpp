@@ -1,6 +1,5 @@
 // TBitmap: an image whose pixel block is made on first Lock and starts with a
-// bitmap-file style header; and BitmapLoader, one decoded image handed to
-// sprite loading.
+// bitmap-file style header.
 #include <cstring>
 
 #include "runner/base/MemoryManager.h"
@@ -139,37 +138,4 @@ void TBitmap::Attach(uint8_t* block, int byteSize) {
   height_ = h.height;
   format_ = BITMAP_32BPP;
   pitch_ = 4 * width_;
-}
-
-// ---------------------------------------------------------------------------
-// BitmapLoader
-
-BitmapLoader::BitmapLoader(const uint32_t* pixels, int width, int height) {
-  const int64_t pixelBytes = int64_t(width) * int64_t(height) * 4;
-  if (width < 0 || height < 0 || pixelBytes + kBitmapHeaderBytes > INT32_MAX) return;
-  blockSize_ = int(pixelBytes + kBitmapHeaderBytes);
-  block_ = static_cast<uint8_t*>(MEM_ALLOC(size_t(blockSize_)));
-  WriteHeader(block_, width, height);
-  if (pixels && pixelBytes > 0) std::memcpy(block_ + kBitmapHeaderBytes, pixels, size_t(pixelBytes));
-  imageCount_ = 1;
-}
-
-BitmapLoader::~BitmapLoader() { MEM_FREE(block_); }
-
-IBitmap* BitmapLoader::CreateBitmap(int index) {
-  if (index < 0 || index >= imageCount_ || block_ == nullptr) return nullptr;
-  auto* copy = static_cast<uint8_t*>(MEM_ALLOC_RAW(size_t(blockSize_)));
-  std::memcpy(copy, block_, size_t(blockSize_));
-  TBitmap* image = TBitmap_Create();
-  image->Attach(copy, blockSize_);
-  return image;
-}
-
-BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height) {
-  auto* loader = new BitmapLoader(pixels, width, height);
-  if (loader->GetImageCount() == 0) {
-    delete loader;
-    return nullptr;
-  }
-  return loader;
 }

@@ -26,8 +26,6 @@ extern "C" {
 namespace {
 
 constexpr AVRational kHundredNanos = {1, 10000000};
-// The block the memory source hands the demuxer at a time.
-constexpr int kMemoryBlockBytes = 32768;
 // The protocols a name may reach: a plain file opens through the file
 // protocol alone; a web address through HTTP(S) and the connections under it.
 // Nothing else (raw sockets, pipes, concatenation) is ever opened by name.
@@ -42,38 +40,6 @@ constexpr int kMaxQueueRate = 48000;
 // An audio block larger than this many sample frames after resampling is
 // dropped: only a broken rate gives one, and it would take gigabytes.
 constexpr int kMaxAudioBlockFrames = 1 << 20;
-
-struct MemorySource {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;  // never above size
-};
-
-int MemoryRead(void* opaque, uint8_t* out, int size) {
-    MemorySource* m = static_cast<MemorySource*>(opaque);
-    const size_t n = std::min(size_t(std::max(size, 0)), m->size - m->position);
-    if (n == 0) return AVERROR_EOF;
-    memcpy(out, m->data + m->position, n);
-    m->position += n;
-    return int(n);
-}
-
-int64_t MemorySeek(void* opaque, int64_t offset, int whence) {
-    MemorySource* m = static_cast<MemorySource*>(opaque);
-    whence &= ~AVSEEK_FORCE;
-    if (whence == AVSEEK_SIZE) return int64_t(m->size);
-    int64_t base = 0;
-    if (whence == SEEK_CUR) base = int64_t(m->position);
-    else if (whence == SEEK_END) base = int64_t(m->size);
-    else if (whence != SEEK_SET) return AVERROR(EINVAL);
-    if (offset > int64_t(m->size) - base || offset < -base) return AVERROR(EINVAL);
-    m->position = size_t(base + offset);
-    return int64_t(m->position);
-}
-
-// A source in memory opens nothing further: playlists and references to
-// other files inside the bytes are refused.
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 struct Decoder {
     AVCodecContext* context = nullptr;  // null when the stream is not decoded
@@ -93,8 +59,6 @@ int64_t FrameDuration(const AVFrame* frame) {
 
 struct VideoReader {
     AVFormatContext* format = nullptr;
-    AVIOContext* memoryIo = nullptr;    // the custom source of a memory reader; null for files
-    MemorySource memory;
     Decoder video;
     Decoder audio;
     AVPacket* packet = nullptr;
@@ -388,42 +352,11 @@ VideoReader* VideoReader_OpenFile(const char* path, const VideoReaderOptions& op
     return r;
 }
 
-VideoReader* VideoReader_OpenMemory(const uint8_t* data, size_t size, const VideoReaderOptions& options,
-                                    VideoOpenStatus* status) {
-    *status = VideoOpenStatus();
-    VideoReader* r = NewReader();
-    r->memory.data = data;
-    r->memory.size = data != nullptr ? size : 0;
-    uint8_t* block = static_cast<uint8_t*>(av_malloc(kMemoryBlockBytes));
-    if (block != nullptr) {
-        r->memoryIo = avio_alloc_context(block, kMemoryBlockBytes, 0, &r->memory, MemoryRead, nullptr, MemorySeek);
-        if (r->memoryIo == nullptr) av_free(block);
-    }
-    r->format = r->memoryIo != nullptr ? avformat_alloc_context() : nullptr;
-    if (r->format == nullptr) {
-        Fail(status, "Failed to create media file source.", AVERROR(ENOMEM));
-        VideoReader_Close(r);
-        return nullptr;
-    }
-    r->format->pb = r->memoryIo;
-    r->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    r->format->io_open = RefuseNestedOpen;
-    if (!OpenStreams(r, nullptr, nullptr, options, status)) {
-        VideoReader_Close(r);
-        return nullptr;
-    }
-    return r;
-}
-
 void VideoReader_Close(VideoReader* r) {
     if (r == nullptr) return;
     FreeDecoder(&r->video);
     FreeDecoder(&r->audio);
     avformat_close_input(&r->format);
-    if (r->memoryIo != nullptr) {
-        av_freep(&r->memoryIo->buffer);
-        avio_context_free(&r->memoryIo);
-    }
     av_packet_free(&r->packet);
     av_frame_free(&r->frame);
     av_frame_free(&r->held);
@@ -468,7 +401,6 @@ const uint8_t* VideoReader_AudioBytes(const VideoReader* r, int32_t* length) {
     return r->audioBytes;
 }
 
-bool VideoReader_HasHeld(const VideoReader* r) { return r->hasHeld; }
 
 int32_t VideoReader_ConvertHeld(VideoReader* r, uint8_t* pixels, int32_t width, int32_t height) {
     if (!r->hasHeld) return 2;

@@ -41,9 +41,6 @@ bool VideoReader_IsWebAddress(const char* name);
 // no other scheme is ever followed. Null on failure, with the failed step in
 // *status.
 VideoReader* VideoReader_OpenFile(const char* path, const VideoReaderOptions& options, VideoOpenStatus* status);
-// Reads from the caller's bytes, which must outlive the reader.
-VideoReader* VideoReader_OpenMemory(const uint8_t* data, size_t size, const VideoReaderOptions& options,
-                                    VideoOpenStatus* status);
 void VideoReader_Close(VideoReader* reader);
 
 struct VideoStreamInfo {
@@ -82,7 +79,6 @@ const uint8_t* VideoReader_AudioBytes(const VideoReader* reader, int32_t* length
 // alpha 0xFF), scaled when the sizes differ, and lets it go. 1 when written,
 // 0 when the conversion failed, 2 when no frame is held.
 int32_t VideoReader_ConvertHeld(VideoReader* reader, uint8_t* pixels, int32_t width, int32_t height);
-bool VideoReader_HasHeld(const VideoReader* reader);
 
 // Moves to the position (100 ns); the next samples start there. 0 on success,
 // else the library's code.

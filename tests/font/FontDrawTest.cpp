@@ -123,7 +123,6 @@ class FontDraw : public gfxtest::GfxTest {
     Surface_ReleaseAllTextures();
     Surface_ResetAll();
     SetPageSize(1024);
-    Font_ReleaseSDFShaders();
     GfxTest::TearDown();
   }
 
@@ -530,11 +529,15 @@ TEST_F(FreeTypeDraw, EvictionFromASmallCacheKeepsDrawingCorrect) {
   const size_t cells = Font_Get(tight)->cache->slots.size();
   ASSERT_GT(cells, 0u);
   ASSERT_LT(cells, 20u);
-  // A second frame: every glyph was evicted on the way and is made again.
+  // A second frame: glyphs evicted on the way (no cache cell) are made again.
   Font_UpdateCaches();
-  const int64_t before = Font_RasteriseCount();
+  int uncached = 0;
+  for (const char* c = text; *c != 0; ++c) {
+    const FontGlyph* g = Font_Get(tight)->FindGlyph(uint8_t(*c), false);
+    uncached += g != nullptr && g->x == -1;
+  }
+  EXPECT_GT(uncached, 0);
   const std::vector<uint32_t> evicted = DrawOnSurface(tight, text);
-  EXPECT_GE(Font_RasteriseCount() - before, 20);
   EXPECT_EQ(evicted, reference);
 }
 
@@ -587,11 +590,13 @@ TEST_F(FreeTypeDraw, SignedDistanceFieldTextDrawsWithItsEffects) {
   const int16_t x = font->FindGlyph('I', false)->x;
   gfxtest::Call("font_enable_sdf", {FontRef(f), vt::Real(1)});
   EXPECT_EQ(font->FindGlyph('I', false)->x, x);
-  // The plain SDF pass draws about the glyph's own coverage.
+  // The plain SDF pass draws about the glyph's own coverage; the pass ends
+  // with the text, giving the sampler its filter back.
+  const uint32_t mag = RenderStateManager::GetSamplerState(0, SS_MAGFILTER);
   const int sdf = Lit(DrawOnSurface(f, "II"));
   EXPECT_GT(sdf, plain / 2);
   EXPECT_LT(sdf, plain * 2);
-  EXPECT_EQ(Font_ActiveSDFPass(), -1);
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAGFILTER), mag);
   // A green outline four pixels wide and a red core.
   ZBObjectBase* s = vt::NewPlainStruct();
   s->AddBool("outlineEnable", 1, 0);
@@ -606,7 +611,7 @@ TEST_F(FreeTypeDraw, SignedDistanceFieldTextDrawsWithItsEffects) {
   }
   EXPECT_GT(green, 20);
   EXPECT_GT(red, 20);
-  EXPECT_EQ(Font_ActiveSDFPass(), -1);
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAGFILTER), mag);
 }
 
 // A game shader that paints the glyph texture's coverage in plain green.
@@ -657,7 +662,6 @@ TEST_F(FontDraw, DistanceFieldTextGoesThroughASetGameShader) {
   Shader_Set(0);
   EXPECT_FALSE(Font_NeedsShadowPass(font, nullptr));
   Font_BeginSDFPass(font, false, nullptr);
-  EXPECT_EQ(Font_ActiveSDFPass(), -1);
   EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAGFILTER), mag);
   Font_EndSDFPass();
   Text_Draw(4, 5, "AB", -1, -1);

@@ -81,7 +81,9 @@ CLayerElement* RoomElement(const UILayerElement* e) { return CurrentRoom->GetLay
 
 TEST_F(UIGame, ChunkAttachesAtTheFirstRoomStartAndPlacesElementsInTheirBoxes) {
     ASSERT_TRUE(Load(TwoLayers()));
-    ASSERT_EQ(UILayer_Count(), 2);
+    // The record of another kind is skipped: two layers, each on a room layer.
+    EXPECT_EQ(UILayer_FindByName("skipped"), nullptr);
+    EXPECT_EQ(CurrentRoom->layerCount, 2);
     EXPECT_NE(console.text.find("Unexpected node type 2 in UILR chunk\n"), std::string::npos);
     UILayer* hud = UILayer_FindByName("hud");
     ASSERT_NE(hud, nullptr);
@@ -289,7 +291,7 @@ TEST_F(UIGame, TheRoomLayersOfUILayersTravelToTheNextRoom) {
 TEST_F(UIGame, EmptyAndMissingChunksMakeNoUILayersAndAnEmptyDebugListing) {
     for (bool chunk : {true, false}) {
         ASSERT_TRUE(Load({}, chunk));
-        EXPECT_EQ(UILayer_Count(), 0);
+        EXPECT_EQ(CurrentRoom->layerCount, 0);
         IBuffer listing;
         UILayer_WriteDebugData(&listing, 0);
         EXPECT_EQ(listing.position, 4);
@@ -360,8 +362,54 @@ TEST_F(UIGame, ARecordThatNamesItselfIsCutOffAndBadOffsetsAreRefused) {
     ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
     EXPECT_NE(console.text.find("UILR chunk: a record reaches outside the package"), std::string::npos);
     EXPECT_NE(console.text.find("is named twice; skipped\n"), std::string::npos);
-    ASSERT_EQ(UILayer_Count(), 1);
-    EXPECT_STREQ(UILayer_Get(0)->name, "loop");
+    Run_SetRunning(false);
+    Run_Start();
+    ASSERT_NE(UILayer_FindByName("loop"), nullptr);
+    EXPECT_EQ(CurrentRoom->layerCount, 1);
+}
+
+// The end of a run lets the package's UI layers go: a next game in the same
+// process starts from its own chunk alone.
+TEST_F(UIGame, TheEndOfARunForgetsTheUILayers) {
+    ASSERT_TRUE(Load(TwoLayers()));
+    ASSERT_NE(UILayer_FindByName("hud"), nullptr);
+    Runner_Finalise();
+    EXPECT_EQ(UILayer_FindByName("hud"), nullptr);
+    EXPECT_EQ(UILayer_FindByName("menu"), nullptr);
+}
+
+// A viewport-space room layer moves the UI layer linked to it, and showing
+// it again lays it out once.
+TEST_F(UIGame, LayerBuiltinsOfAUILayersRoomLayerReachTheUILayer) {
+    pack::UILayerInfo hud;
+    hud.name = "hud_gui_layer";
+    hud.space = 2;
+    hud.children = {pack::UIElement(5, kWideSprite)};
+    ASSERT_TRUE(Load({hud}));
+    UILayer* ui = UILayer_FindByName("hud_gui_layer");
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->layer, nullptr);
+    const int32_t id = ui->layer->id;
+    auto layer = [id] {
+        RValue v;
+        Value_InitRefTyped(&v, REF_LAYER, id);
+        return v;
+    };
+    Call("layer_x", {layer(), Num(7)});
+    EXPECT_EQ(ui->x, 7);
+    EXPECT_EQ(Call("layer_get_x", {layer()}), 7);
+    EXPECT_EQ(ui->layer->xOffset, 0);
+    const int32_t laidOut = ui->layoutCount;
+    Call("layer_set_visible", {layer(), Num(0)});
+    EXPECT_EQ(ui->layoutCount, laidOut);
+    Call("layer_set_visible", {layer(), Num(1)});
+    EXPECT_EQ(ui->layoutCount, laidOut + 1);
+    EXPECT_EQ(Call("layer_get_visible", {layer()}), 1);
+    RValue node = CallValue("layer_get_flexpanel_node", {Str("hud_gui_layer")});
+    EXPECT_EQ(Value_RefType(&node), REF_FLEXPANEL);
+    Value_Free(&node);
+    RValue none = CallValue("layer_get_flexpanel_node", {Str("HUD_gui_layer")});
+    EXPECT_EQ(Value_Kind(&none), VALUE_UNDEFINED);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/function/Gif.h"
+#include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/run/CodeLoad.h"
@@ -232,7 +233,7 @@ TEST_F(GifCapture, FailuresAnswerMinusOne) {
     EXPECT_EQ(Add(3, surface, 0), -1);  // no such GIF
     const double gif = Number("gif_open", {Real(8), Real(8)});
     EXPECT_EQ(Add(gif, 99, 0), -1);  // no such surface
-    if (Surface_FormatSupported(SURFACE_R32FLOAT)) {
+    if (GR_Texture_IsFormatSupported(SURFACE_R32FLOAT)) {
         const int32_t single = Surface_Create(8, 8, -1, SURFACE_R32FLOAT);
         ConsoleCapture console;
         EXPECT_EQ(Add(gif, single, 0), -1);

@@ -8,6 +8,19 @@
 #include "runner/sprite/Sprite.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+namespace {
+
+// The package writer's scrambling: the running key added to each byte.
+void Scramble(uint8_t* text, size_t length) {
+    uint8_t key = kSkeletonTextSeed;
+    for (size_t i = 0; i < length; ++i) {
+        text[i] = uint8_t(text[i] + key);
+        key = uint8_t(key * uint8_t(key + 1));
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     if (size < 4) return 0;
@@ -18,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The package form arrives scrambled: scramble the input so the loader
     // reads these very bytes.
     std::vector<uint8_t> text(data + 4, data + size);
-    Skeleton_Scramble(text.data(), jsonLength);
-    Skeleton_Scramble(text.data() + jsonLength, rest - jsonLength);
+    Scramble(text.data(), jsonLength);
+    Scramble(text.data() + jsonLength, rest - jsonLength);
     CSprite sprite;
     auto* skeleton = new CSkeletonSprite();
     sprite.skeleton = skeleton;

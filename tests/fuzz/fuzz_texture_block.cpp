@@ -3,6 +3,7 @@
 // files): the header probe and the decode, scaled and not. Two further
 // selectors hand the bytes straight to the BC7 and ASTC block decoders as
 // rows of 16-byte blocks (ASTC with a footprint the next byte picks).
+#include "runner/base/MemoryManager.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -35,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextureBlock_ReadInfo(data, size, &info);
     int width = 0, height = 0;
     TextureBlock_FreePixels(TextureBlock_Decode(data, size, scalable, &width, &height));
-    QOI_FreePixels(QOI_DecodeToRGBA(data, size, &width, &height));
+    Memory_Free(QOI_DecodeToRGBA(data, size, &width, &height));
     return 0;
 }

@@ -1,7 +1,8 @@
-// Video files in memory: the demuxer and decoders open the bytes through the
-// reader's memory source, every sample is read until the end (or a bound),
-// each video frame is converted to RGBA and each audio block taken, as the
-// player does.
+// Video files: the bytes are written to a file that the reader opens as the
+// player does, every sample is read until the end (or a bound), each video
+// frame is converted to RGBA and each audio block taken.
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "runner/sprite/VideoReader.h"
@@ -23,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.threads = 1;
     options.maxPixels = kMaxFuzzPixels;
     VideoOpenStatus status;
-    VideoReader* reader = VideoReader_OpenMemory(data, size, options, &status);
+    const std::string path = fuzz::RootFolder() + "/video.input";
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                 std::streamsize(size));
+    VideoReader* reader = VideoReader_OpenFile(path.c_str(), options, &status);
     if (reader == nullptr) return 0;
     VideoStreamInfo info;
     VideoReader_GetInfo(reader, &info);

@@ -14,6 +14,7 @@ using namespace gfxtest;
 
 constexpr uint32_t kRed = Rgba(255, 0, 0, 255);
 constexpr uint32_t kBlue = Rgba(0, 0, 255, 255);
+constexpr uint32_t kGreen = Rgba(0, 255, 0, 255);
 constexpr uint32_t kBlack = Rgba(0, 0, 0, 255);
 
 class BatcherTest : public GfxTest {
@@ -278,28 +279,34 @@ TEST_F(BatcherTest, TexturesAndRenderTargetsAreNotUpsideDown) {
   GpuTexture_Free(tex);
 }
 
-// The current ring buffer is appended to across frames; a batch larger than
-// every ring buffer gets a new one of exactly its size.
-TEST_F(BatcherTest, RingBuffersAppendAndGrowForLargeBatches) {
-  Rect(0, 0, 1, 1, kRed);
+// Batches keep drawing across frames, and a batch larger than every ring
+// buffer (a buffer of its own size) draws whole, its last triangles too.
+TEST_F(BatcherTest, BatchesLargerThanTheRingBuffersDrawWhole) {
+  Rect(0, 0, 4, 4, kRed);
   VertexBuilder_Flush();
-  const int rings = VertexBuilder_RingCount();
-  const uint32_t firstOffset = VertexBuilder_LastWriteOffset();
   GR_EndFrame(true);
   GR_BeginFrame();
-  Rect(0, 0, 1, 1, kRed);
+  Rect(4, 0, 8, 4, kBlue);
   VertexBuilder_Flush();
-  EXPECT_EQ(VertexBuilder_RingCount(), rings);
-  // The frame's copy to the back buffer went into the same buffer in between.
-  EXPECT_GT(VertexBuilder_LastWriteOffset(), firstOffset);
+  EXPECT_EQ(Pixel(6, 2), kBlue);
 
-  // 20,000 vertices of 36 bytes: 720,000 bytes.
-  constexpr int kCount = 20000;
-  std::memset(VertexBuilder_Alloc(PR_POINTLIST, nullptr, kVertexFormat3D, kCount), 0, size_t(kCount) * 36);
+  // 40,002 vertices of 16 bytes: 640,032 bytes. All but the last six are
+  // empty triangles at the origin; those six fill the lower half.
+  constexpr int kCount = 40002;
+  auto* v = static_cast<ColourVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, kVertexFormatColour, kCount));
+  ASSERT_NE(v, nullptr);
+  std::memset(static_cast<void*>(v), 0, size_t(kCount) * sizeof(ColourVertex));
+  const float h = kSize / 2.0f, w = kSize;
+  ColourVertex* q = v + kCount - 6;
+  q[0] = {0, h, 0, kGreen};
+  q[1] = {w, h, 0, kGreen};
+  q[2] = {0, w, 0, kGreen};
+  q[3] = {w, h, 0, kGreen};
+  q[4] = {w, w, 0, kGreen};
+  q[5] = {0, w, 0, kGreen};
   VertexBuilder_Flush();
-  EXPECT_EQ(VertexBuilder_RingCount(), rings + 1);
-  EXPECT_EQ(VertexBuilder_LastBufferSize(), 720000u);
-  EXPECT_EQ(VertexBuilder_LastWriteOffset(), 0u);
+  EXPECT_EQ(Pixel(2, kSize - 2), kGreen);
+  EXPECT_EQ(Pixel(kSize - 2, kSize / 2 + 1), kGreen);
 }
 
 }  // namespace

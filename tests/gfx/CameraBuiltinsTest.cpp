@@ -165,7 +165,7 @@ TEST_F(CameraBuiltinsTest, ActiveDefaultAndScripts) {
     const double a = Number("camera_create");
     const double b = Number("camera_create");
     EXPECT_EQ(Number("camera_get_active"), -1);
-    g_CameraManager.SetActiveCamera(int32_t(b));
+    Camera_SetActive(Camera_Get(int32_t(b)));
     EXPECT_EQ(Number("camera_get_active"), b);
     Call("camera_destroy", {Real(b)});
     EXPECT_EQ(Number("camera_get_active"), -1);
@@ -224,6 +224,30 @@ TEST_F(CameraBuiltinsTest, ViewsOfTheCurrentRoom) {
     RValue s = Call("view_get_surface_id", {Real(5)});
     EXPECT_EQ(Value_RefType(&s), uint32_t(REF_SURFACE));
     EXPECT_EQ(Value_RefIndex(&s), -1);
+    EXPECT_TRUE(vt::g_reports.empty());
+}
+
+// A camera with a perspective projection, applied, gives a view area of the
+// whole current room; without a room a unit one.
+TEST_F(CameraBuiltinsTest, APerspectiveCameraAppliedViewsTheWholeRoom) {
+    int32_t id = -1;
+    if (!Function_FindIdByName("gpu_push_state", &id)) Graphics3D_RegisterBuiltins();
+    const double cam = Number("camera_create");
+    RValue proj = Call("matrix_build_projection_perspective", {Real(4), Real(3), Real(1), Real(100)});
+    Call("camera_set_proj_mat", {Real(cam), proj});
+    FreeResult(&proj);
+    CRoom room;
+    room.width = 300;
+    room.height = 200;
+    for (CRoom* current : {&room, static_cast<CRoom*>(nullptr)}) {
+        CurrentRoom = current;
+        Call("camera_apply", {Real(cam)});
+        const GR_ViewArea area = GR_GetViewArea();
+        EXPECT_EQ(area.x, 0);
+        EXPECT_EQ(area.y, 0);
+        EXPECT_EQ(area.w, current != nullptr ? 300 : 1);
+        EXPECT_EQ(area.h, current != nullptr ? 200 : 1);
+    }
     EXPECT_TRUE(vt::g_reports.empty());
 }
 

@@ -58,7 +58,7 @@ TEST_F(CameraTest, InsertAtGrowsAndReplaces) {
 
     auto* replacement = new CCamera();
     replacement->viewX = 7;
-    m.SetActiveCamera(10);
+    Camera_SetActive(Camera_Get(10));
     ASSERT_TRUE(m.InsertAt(replacement, 10));
     EXPECT_EQ(Camera_Get(10), replacement);
     EXPECT_EQ(Camera_GetActive(), nullptr);  // the camera it replaced was active
@@ -71,14 +71,12 @@ TEST_F(CameraTest, InsertAtGrowsAndReplaces) {
 TEST_F(CameraTest, DestroyingClearsActiveAndFallback) {
     CCamera* fallback = m.GetFallbackCamera();
     EXPECT_EQ(m.GetFallbackCamera(), fallback);
-    m.SetActiveCamera(fallback->id);
+    Camera_SetActive(fallback);
     EXPECT_EQ(Camera_GetActive(), fallback);
     m.DestroyCamera(fallback->id);
     EXPECT_EQ(Camera_GetActive(), nullptr);
     EXPECT_NE(m.GetFallbackCamera(), nullptr);
     m.DestroyCamera(-1);  // nothing
-    m.SetActiveCamera(-1);
-    EXPECT_EQ(Camera_GetActive(), nullptr);
 }
 
 TEST_F(CameraTest, RectangleCornersMapToTheClipCorners) {

@@ -279,4 +279,14 @@ TEST_F(DisplayTest, ResetResizesToThePendingSize) {
   EXPECT_EQ(Value_AsReal(&levels.v), double(offered));
 }
 
+// gpu_get_tex_filter answers whether stage 0 filters linearly, as the
+// display's interpolation switch sets it; shaders are always supported.
+TEST_F(DisplayTest, TheTextureFilterAndShaderQueries) {
+  for (double on : {1.0, 0.0}) {
+    gfxtest::Num(gfxtest::Call("gpu_set_tex_filter", {vt::Real(on)}));
+    EXPECT_EQ(gfxtest::Num(gfxtest::Call("gpu_get_tex_filter")), on);
+  }
+  EXPECT_EQ(gfxtest::Num(gfxtest::Call("shaders_are_supported")), 1);
+}
+
 }  // namespace

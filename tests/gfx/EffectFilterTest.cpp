@@ -4,6 +4,7 @@
 // temporary surfaces keeps a released surface for two sweeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -197,7 +198,27 @@ protected:
 
     // Below-only, filter-layer-only and empty pixels.
     std::vector<uint32_t> Probe() { return {Pixel(4, 4), Pixel(24, 24), Pixel(28, 4)}; }
+
+    // The ids of the surfaces that exist.
+    static std::vector<int32_t> Surfaces() {
+        std::vector<int32_t> ids;
+        for (int32_t id = 0; id < 256; ++id)
+            if (Surface_Exists(id)) ids.push_back(id);
+        return ids;
+    }
 };
+
+// The end of a run forgets the package's effect types: a next game in the
+// same process knows only its own.
+TEST_F(EffectFilterTest, TheEndOfARunForgetsThePackagesEffectTypes) {
+    ASSERT_TRUE(LoadRoom("", {},
+                         {{"flt_kept", R"({"name": "flt_kept", "type": "filter",
+                            "parameters": [{"name": "g_Mix", "type": "float", "elements": 1, "default": 0}]})"}}));
+    ASSERT_NE(Effects_FindType("flt_kept"), nullptr);
+    Runner_Finalise();
+    EXPECT_EQ(Effects_FindType("flt_kept"), nullptr);
+    EXPECT_EQ(Effects_FindType("flt_swap"), nullptr);
+}
 
 TEST_F(EffectFilterTest, WithoutAFilterTheLayersDrawAsThemselves) {
     Draw_Room();
@@ -209,8 +230,13 @@ TEST_F(EffectFilterTest, FullModeFiltersEverythingDrawnSoFar) {
     Draw_Room();
     // The layer below and the filter's own layer both went through the swap.
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{kBlue, kRed, 0}));
-    // The pooled surface went back to the pool.
-    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 1);
+    // The pooled surface went back to the pool: the next one of its size is
+    // that surface again.
+    const std::vector<int32_t> after = Surfaces();
+    const int32_t again = EffectsManager::GetTempSurface(kScreen, kScreen);
+    EXPECT_NE(std::find(after.begin(), after.end(), again), after.end());
+    EXPECT_EQ(Surfaces(), after);
+    EffectsManager::ReleaseTempSurface(again);
 }
 
 TEST_F(EffectFilterTest, SingleLayerModeFiltersOnlyItsOwnLayer) {
@@ -323,9 +349,10 @@ TEST_F(EffectFilterTest, WithViewsAFilterReachesOnlyTheCurrentViewsArea) {
 TEST_F(EffectFilterTest, AFullModeFilterWithoutATargetSurfaceDoesNothing) {
     g_AppSurface.enabled = false;
     AttachFilter(false);
+    const std::vector<int32_t> before = Surfaces();
     Draw_Room();
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{kRed, kBlue, 0}));
-    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 0);
+    EXPECT_EQ(Surfaces(), before);  // no pooled surface was made
 }
 
 TEST_F(EffectFilterTest, ANameWithoutADefinitionTakesItFromAGlobalInfoText) {
@@ -352,15 +379,18 @@ TEST_F(EffectFilterTest, TheRoomsEndFreesALeftOverCaptureSurface) {
     EffectsManager::RoomEnd(CurrentRoom);
     EXPECT_EQ(fx->filter->captureSurface, -1);
     EXPECT_FALSE(Surface_Exists(capture));
-    // The pool forgets the freed surface at its next sweep.
+    // The pool hands out a live surface afterwards, never the freed one.
     EffectsManager::Step(nullptr);
-    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 0);
+    const int32_t next = EffectsManager::GetTempSurface(8, 8);
+    EXPECT_TRUE(Surface_Exists(next));
+    EffectsManager::ReleaseTempSurface(next);
 }
 
 TEST_F(EffectFilterTest, PooledSurfacesOutliveTwoSweepsAfterRelease) {
     const int32_t a = EffectsManager::GetTempSurface(8, 8);
     ASSERT_GE(a, 0);
-    EXPECT_NE(EffectsManager::GetTempSurface(8, 8), a);  // in use: a second one
+    const int32_t b = EffectsManager::GetTempSurface(8, 8);
+    EXPECT_NE(b, a);  // a is in use: a second one
     EffectsManager::ReleaseTempSurface(a);
     EffectsManager::ReleaseTempSurface(a);  // not in use: a line, no change
     EXPECT_EQ(EffectsManager::GetTempSurface(8, 8), a);  // taken again
@@ -368,10 +398,10 @@ TEST_F(EffectFilterTest, PooledSurfacesOutliveTwoSweepsAfterRelease) {
     EffectsManager::Step(nullptr);
     EffectsManager::Step(nullptr);
     EXPECT_TRUE(Surface_Exists(a));
-    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 2);
+    EXPECT_TRUE(Surface_Exists(b));
     EffectsManager::Step(nullptr);
     EXPECT_FALSE(Surface_Exists(a));
-    EXPECT_EQ(EffectsManager::TempSurfaceCount(), 1);  // the one still in use stays
+    EXPECT_TRUE(Surface_Exists(b));  // the one still in use stays
 }
 
 TEST(EffectFilterModulation, TimeModulatedValuesAreASignedPhase) {

@@ -155,9 +155,9 @@ TEST_F(RenderTargetTest, CopySurfaceDuplicatesTheLastColumnAndRowIntoTheTexture)
     }
 }
 
-// A texture made from data keeps its texels on the CPU; a rectangle of them,
-// cut to the texture, goes to the device alone. Targets and pages keep none.
-TEST_F(RenderTargetTest, UpdateRectSendsOnlyTheRectangleOfTheCpuCopy) {
+// A texture made from data keeps its texels on the CPU, and CopySurface keeps
+// that copy in step with the device. Targets and the white texture keep none.
+TEST_F(RenderTargetTest, ATextureMadeFromDataKeepsItsCpuCopyInStep) {
   const std::vector<uint32_t> red(16, kRed);
   ids.push_back(GR_Texture_CreateFromData(4, 4, red.data(), 64, TEXFMT_RGBA8));
   GpuTexture* t = GR_Texture_GetNative(ids.back());
@@ -165,23 +165,14 @@ TEST_F(RenderTargetTest, UpdateRectSendsOnlyTheRectangleOfTheCpuCopy) {
   auto* copy = reinterpret_cast<uint32_t*>(GR_Texture_PixelBuffer(t));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy[5], kRed);
-  copy[0] = kBlack;  // written on the CPU, never sent
-  copy[5] = copy[6] = kGreen;
-  copy[15] = kGreen;
-  EXPECT_TRUE(GR_Texture_UpdateRect(t, 1, 1, 2, 1));
-  EXPECT_TRUE(GR_Texture_UpdateRect(t, 3, 3, 10, 10));  // cut to (3, 3)
-  EXPECT_TRUE(GR_Texture_UpdateRect(t, 9, 9, 2, 2));    // nothing of it is inside
-  EXPECT_TRUE(GR_Texture_UpdateRect(t, 0, 0, 0, 4));    // empty
-  std::vector<uint32_t> want(16, kRed);
-  want[5] = want[6] = want[15] = kGreen;
-  EXPECT_EQ(ReadAll(t), want);
-  // CopySurface keeps the copy in step.
   const uint32_t one = kBlack;
   ASSERT_TRUE(Graphics::CopySurface(t, 1, 1, &one, 4, TEXFMT_RGBA8));
   EXPECT_EQ(copy[0], kBlack);
   EXPECT_EQ(copy[1], kBlack);  // the duplicated column
+  EXPECT_EQ(copy[2], kRed);
+  EXPECT_EQ(ReadAll(t)[1], kBlack);
 
-  EXPECT_FALSE(GR_Texture_UpdateRect(NewTarget(4, 4), 0, 0, 4, 4));
+  EXPECT_EQ(GR_Texture_PixelBuffer(NewTarget(4, 4)), nullptr);
   EXPECT_EQ(GR_Texture_PixelBuffer(WhitePixelTexture), nullptr);
 }
 

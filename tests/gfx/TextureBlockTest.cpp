@@ -32,7 +32,7 @@ Bytes Decode(const Bytes& block, int* w = nullptr, int* h = nullptr) {
   if (h) *h = height;
   if (!px) return {};
   Bytes out(px, px + size_t(width) * size_t(height) * 4);
-  QOI_FreePixels(px);
+  Memory_Free(px);
   return out;
 }
 

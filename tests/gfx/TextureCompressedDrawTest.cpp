@@ -170,6 +170,21 @@ TEST_F(TextureCompressedTest, DdsHeadersThatDoNotFitAreRefused) {
   for (const auto& r : refused) EXPECT_FALSE(TextureBlock_ReadDds(r.block.data(), r.block.size(), &image)) << r.name;
 }
 
+// A "DX10" header naming another format holds rgba8unorm texels: the page is
+// the payload as it stands. A payload too short for the size leaves the page
+// empty.
+TEST_F(TextureCompressedTest, AnUncompressedDdsPageIsItsPayload) {
+  Bytes texels;
+  for (uint32_t c : {kRed, kGreen, kBlue, kClearGreen}) Put32(texels, c);
+  GpuTexture* t = Page(Dds("DX10", 2, 2, 1, texels, 28));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->width, 2u);
+  EXPECT_EQ(ReadLevel(t, 0), (std::vector<uint32_t>{kRed, kGreen, kBlue, kClearGreen}));
+  GpuTexture* shortPage = Page(Dds("DX10", 2, 2, 1, Bytes(texels.begin(), texels.begin() + 12), 28));
+  ASSERT_NE(shortPage, nullptr);
+  for (uint32_t px : ReadLevel(shortPage, 0)) EXPECT_EQ(px, 0u);
+}
+
 // A page that asks for mip levels gets them generated: each level the
 // truncated mean of the texels below it.
 TEST_F(TextureCompressedTest, PagesAskingForMipsGetGeneratedLevels) {

@@ -116,7 +116,6 @@ TEST_F(TextureGroupTest, GroupsLinkTheirPages) {
   EXPECT_EQ(TextureGroup_GetStatus(0), 2);  // a default group starts loaded
   EXPECT_EQ(TextureGroup_GetStatus(1), 0);
   EXPECT_EQ(TextureGroup_GetStatus(7), -1);
-  EXPECT_EQ(TextureGroup_FindByTexture(GR_Texture_PageSlot(0)), TextureGroup_Get(0));
 }
 
 TEST_F(TextureGroupTest, SynchronousGroupLoadPrefersTheSaveAreaAndUnloads) {

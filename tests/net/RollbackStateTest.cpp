@@ -231,13 +231,13 @@ TEST_F(State, AnimationCurvesSurviveSaveAndRestore) {
 
     // The diff report walks curves down to their points, and its reading
     // leaves the curve table as it was.
-    const int32_t live = AnimCurveManager::LiveCount();
+    const int32_t slots = AnimCurveManager::Capacity();
     back->channels[0]->points[1]->value = 12;
     const std::vector<uint8_t> changed = Save(&ids);
     RollbackStateDiff_Run(state.data(), state.size(), changed.data(), changed.size());
     EXPECT_TRUE(console.Has("Instance 0 (oBox) diff in varMap.curve.channels[0].points[1]: 10.000000 12.000000\n"))
         << console.text;
-    EXPECT_EQ(AnimCurveManager::LiveCount(), live);
+    EXPECT_EQ(AnimCurveManager::Capacity(), slots);
     a->AddReal("curve", 0, kPropertyPut);
     AnimCurveManager::Clear();
 }

@@ -24,6 +24,7 @@
 #include "runner/sprite/SpriteLoad.h"
 #include "runner/sprite/Surface.h"
 #include "tests/room/AssetFixture.h"
+#include "tests/sprite/ImageFixtures.h"
 
 using namespace assettest;
 
@@ -316,18 +317,26 @@ TEST_F(SpriteSurfaces, SpriteAndTextureQueries) {
 }
 
 TEST_F(SpriteSurfaces, TextureGlobalScaleTakesPowersOfTwo) {
-    const int before = Image_GetTextureGlobalScale();
+    // The width an 8 x 8 PNG decodes at when the scale applies.
+    auto scaledWidth = [] {
+        const imgtest::Bytes png = imgtest::MakeRgbaPng(8, 8, imgtest::Bytes(8 * 8 * 4, 0xFF));
+        int w = 0, h = 0;
+        PNG_DecodeToRGBA(png.data(), png.size(), &w, &h, true);
+        PNG_ReleaseReader();
+        return w;
+    };
     Call("texture_global_scale", {Arg(4.0)});
-    EXPECT_EQ(Image_GetTextureGlobalScale(), 4);
+    EXPECT_EQ(scaledWidth(), 2);
     for (double bad : {3.0, 0.0, -2.0}) {
         Error_ClearLast();
         Call("texture_global_scale", {Arg(bad)});
         EXPECT_EQ(LastError(),
                   "texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)")
             << bad;
-        EXPECT_EQ(Image_GetTextureGlobalScale(), 4);
+        EXPECT_EQ(scaledWidth(), 2);
     }
-    Image_SetTextureGlobalScale(before);
+    Call("texture_global_scale", {Arg(1.0)});
+    EXPECT_EQ(scaledWidth(), 8);
 }
 
 TEST_F(SpriteSurfaces, ConvexHullOfASurfaceSprite) {

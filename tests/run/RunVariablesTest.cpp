@@ -20,6 +20,8 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RunServices.h"
 #include "runner/run/Startup.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Draw_Internal.h"
 #include "tests/object/ObjectFixture.h"
 
 using objtest::Log;
@@ -141,6 +143,16 @@ TEST_F(RunVariables, TheCaptionTextsStartWithTheirDefaults) {
     EXPECT_EQ(Text("caption_score"), "Score: '");
     EXPECT_EQ(Text("caption_lives"), "Lives: ");
     EXPECT_EQ(Text("caption_health"), "Health: ");
+}
+
+// Start-up builds the circle tables at the precision of 24 segments.
+TEST_F(RunVariables, StartUpBuildsTheCircleTables) {
+    Draw_SetCirclePrecision(8);
+    g_Draw.cosTable[0] = g_Draw.sinTable[6] = 0;
+    Runner_InitSubsystems();
+    EXPECT_EQ(Draw_GetCirclePrecision(), 24);
+    EXPECT_FLOAT_EQ(g_Draw.cosTable[0], 1);
+    EXPECT_FLOAT_EQ(g_Draw.sinTable[6], 1);  // a quarter turn
 }
 
 // kwl_release_mode(true) binds the grid and vertex writers that skip their

@@ -130,7 +130,8 @@ TEST_F(AnimCurve, PackageCurvesTakeTheirChunkPositions) {
     pack::CurveInfo gap{false, "", {}};
     pack::CurveInfo again{true, "curveA", {}};
     ASSERT_TRUE(LoadSequences({}, {a, b, gap, again}));
-    ASSERT_EQ(AnimCurveManager::LiveCount(), 4);
+    ASSERT_EQ(AnimCurveManager::Capacity(), 4);
+    for (int32_t i = 0; i < 4; ++i) ASSERT_NE(AnimCurveManager::Get(i), nullptr) << i;
     // A zero offset still makes an (empty, unnamed) curve at its position.
     ASSERT_NE(AnimCurveManager::Get(2), nullptr);
     EXPECT_EQ(AnimCurveManager::Get(2)->name, nullptr);

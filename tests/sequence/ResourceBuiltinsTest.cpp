@@ -65,8 +65,10 @@ TEST_F(ResourceBuiltins, GameCodeBuildsSequencesAndCurves) {
     Set(channel.obj, "points", Objects({p0.obj, p1.obj}));
     Set(curve.obj, "channels", Objects({channel.obj}));
     EXPECT_DOUBLE_EQ(CallReal("animcurve_channel_evaluate", {vt::Object(channel.obj), vt::Real(0.5)}), 2);
+    const int32_t curveSlot = static_cast<CAnimCurve*>(curve.obj)->tableIndex;
+    ASSERT_GE(curveSlot, 0);
     Call("animcurve_destroy", {vt::Object(curve.obj)});
-    EXPECT_EQ(AnimCurveManager::LiveCount(), 0);
+    EXPECT_EQ(AnimCurveManager::Get(curveSlot), nullptr);
 }
 
 }  // namespace

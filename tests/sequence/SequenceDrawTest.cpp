@@ -213,7 +213,7 @@ TEST_F(SequenceDraw, ANineSliceSpriteKeepsItsBordersWhenTheTrackScalesIt) {
     EXPECT_EQ(pixel(20, 20), 0x00FF00u);
     // Nine-slice: the same 24 x 24 square, its borders still 2 pixels wide.
     CNineSliceData* slices = new CNineSliceData();
-    for (int side = 0; side < 4; ++side) slices->SetBorder(side, 2);
+    slices->left = slices->top = slices->right = slices->bottom = 2;
     slices->enabled = true;
     Sprite_Get(2)->SetNineSlice(slices);
     Draw_Clear(0);

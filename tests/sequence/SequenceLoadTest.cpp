@@ -64,7 +64,6 @@ TEST_F(SequenceLoad, ReadsASequenceRecordWhole) {
     pack::SequenceInfo empty;
     empty.present = false;
     ASSERT_TRUE(LoadSequences({Walk(), empty}, {{true, "curve0", {}}}));
-    ASSERT_EQ(Sequence_PackageCount(), 2);
     CSequence* s = SequenceManager::GetSequence(0);
     ASSERT_NE(s, nullptr);
     EXPECT_STREQ(s->name, "seqWalk");

@@ -1,6 +1,6 @@
 // A room's sequence element played frame by frame: the head advances by the
 // playback mode, tracks create and move instances, audio keys start voices
-// (or are recorded without the audio front end), moments call their methods
+// (or play nothing without the audio front end), moments call their methods
 // and message keys broadcast to instances (other event 76) and sequences.
 #include <gtest/gtest.h>
 
@@ -82,7 +82,6 @@ protected:
     void SetUp() override {
         SequenceGame::SetUp();
         Heard().clear();
-        SequenceAudio_Requests().clear();
     }
     void TearDown() override {
         Audio_SetNoAudio(false);
@@ -148,7 +147,12 @@ TEST_F(SequencePlay, TheHeadAdvancesAndTracksDriveTheirInstances) {
     ASSERT_NE(running->evalRoot, nullptr);
     EXPECT_EQ(GetObjects(running, "activeTracks").size(), 2u);
 
-    for (int frame = 2; frame <= 6; ++frame) SequenceRoom_Update(CurrentRoom);
+    for (int frame = 2; frame <= 3; ++frame) SequenceRoom_Update(CurrentRoom);
+    // Without the audio front end the audio key (2 to 5) plays nothing and is
+    // not tried again while the head stays in it.
+    ASSERT_EQ(running->maps->audio.size(), 1u);
+    EXPECT_EQ(running->maps->audio.begin()->second.voice, -2);
+    for (int frame = 4; frame <= 6; ++frame) SequenceRoom_Update(CurrentRoom);
     EXPECT_FLOAT_EQ(running->headPosition, 6);
     EXPECT_FLOAT_EQ(actor->x, 122);
     // Leaving 3: one broadcast per text (no listener instance exists here);
@@ -156,12 +160,6 @@ TEST_F(SequencePlay, TheHeadAdvancesAndTracksDriveTheirInstances) {
     const std::vector<std::string> expected = {"sequence instance", "sequence instance", "moment instance"};
     EXPECT_EQ(Heard(), expected);
 
-    // Without the audio front end the key's request is kept, once.
-    ASSERT_EQ(SequenceAudio_Requests().size(), 1u);
-    EXPECT_EQ(SequenceAudio_Requests()[0].sound, 0);
-    // The key starts at 2; the head first stood in it at 2: no offset.
-    EXPECT_FLOAT_EQ(float(SequenceAudio_Requests()[0].offset), 0);
-    EXPECT_FALSE(SequenceAudio_Requests()[0].loop);
 
     // Once mode stops at the end and reports finished.
     for (int frame = 0; frame < 10; ++frame) SequenceRoom_Update(CurrentRoom);
@@ -205,7 +203,6 @@ TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
     bool playing = false;
     ASSERT_EQ(ZBAL_AudioIsPlaying(entry.voice, &playing), kZBALOk);
     EXPECT_TRUE(playing);
-    EXPECT_TRUE(SequenceAudio_Requests().empty());
     // The node shows the emitter and the voice.
     TrackEvalNode* node = running->evalRoot;  // the audio track comes first in list order
     EXPECT_EQ(node->emitterIndex, entry.emitter);

@@ -26,6 +26,15 @@ std::vector<std::string>& SpriteHeard() {
     return heard;
 }
 
+// Delivers what the sprites queued and empties the queue, as the end of a
+// frame does; gives the lines heard.
+std::vector<std::string> Deliver() {
+    SpriteHeard().clear();
+    SpriteMessages_Dispatch();
+    SpriteMessages_Reset();
+    return SpriteHeard();
+}
+
 std::string MapText(const char* key) {
     CDS_Map* map = DsMap_GetById(AsyncLoadMapId);
     if (map == nullptr) return "?";
@@ -184,18 +193,15 @@ TEST_F(SpriteSequence, AGraphicTrackQueuesTheMessageKeysItsSpriteCrosses) {
     Create(0);
     const int32_t running = e->sequence.sequenceInstance;
     for (int frame = 0; frame < 2; ++frame) SequenceRoom_Update(CurrentRoom);
-    EXPECT_EQ(SpriteMessages_Count(), 0);
+    EXPECT_TRUE(Deliver().empty());
     for (int frame = 0; frame < 2; ++frame) SequenceRoom_Update(CurrentRoom);  // head 4: past the key at 3
-    ASSERT_EQ(SpriteMessages_Count(), 1);
-    SpriteMessages_Dispatch();
-    SpriteMessages_Reset();
     const std::string id = std::to_string(running);
     const std::vector<std::string> expected = {"sprite event " + id + " step", "sprite event " + id + " land"};
-    EXPECT_EQ(SpriteHeard(), expected);
+    EXPECT_EQ(Deliver(), expected);
     EXPECT_EQ(AsyncLoadMapId, -1);
     // Nothing is queued again until the loop comes round.
     SequenceRoom_Update(CurrentRoom);
-    EXPECT_EQ(SpriteMessages_Count(), 0);
+    EXPECT_TRUE(Deliver().empty());
 }
 
 TEST_F(SpriteSequence, AnInstancesAnimationRunsThroughItsSpritesSequence) {
@@ -206,11 +212,8 @@ TEST_F(SpriteSequence, AnInstancesAnimationRunsThroughItsSpritesSequence) {
     // Head 4: image 2 of the keys 0 -> 5 over ten frames; the key at 3 queued.
     EXPECT_FLOAT_EQ(inst->sequenceHead, 4);
     EXPECT_FLOAT_EQ(inst->imageIndex, 2);
-    ASSERT_EQ(SpriteMessages_Count(), 1);
-    SpriteMessages_Dispatch();
-    SpriteMessages_Reset();
     const std::string id = std::to_string(inst->id);
-    EXPECT_EQ(SpriteHeard(), (std::vector<std::string>{"sprite event " + id + " step", "sprite event " + id + " land"}));
+    EXPECT_EQ(Deliver(), (std::vector<std::string>{"sprite event " + id + " step", "sprite event " + id + " land"}));
     // image_index set from outside: the head moves to that frame's place first.
     inst->imageIndex = 5;  // 5/6 of the way: the second key, two thirds in
     Instance_AdvanceAnimation(inst);
@@ -230,10 +233,8 @@ TEST_F(SpriteSequence, ASpriteElementPlaysItsSpritesSequence) {
     for (int step = 0; step < 4; ++step) CurrentRoom->UpdateLayers();
     EXPECT_FLOAT_EQ(e->sprite.headPosition, 4);
     EXPECT_FLOAT_EQ(e->sprite.imageIndex, 0);  // the key's own frame
-    ASSERT_EQ(SpriteMessages_Count(), 1);
-    SpriteMessages_Dispatch();
     const std::string id = std::to_string(e->id);
-    EXPECT_EQ(SpriteHeard(), (std::vector<std::string>{"sprite event " + id + " step", "sprite event " + id + " land"}));
+    EXPECT_EQ(Deliver(), (std::vector<std::string>{"sprite event " + id + " step", "sprite event " + id + " land"}));
     for (int step = 0; step < 8; ++step) CurrentRoom->UpdateLayers();
     EXPECT_FLOAT_EQ(e->sprite.imageIndex, 5);
     for (int step = 0; step < 8; ++step) CurrentRoom->UpdateLayers();  // 20 wraps to 0

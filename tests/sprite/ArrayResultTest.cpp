@@ -32,7 +32,7 @@ TEST(ArrayResults, ArraysFromRealsAndPairsAndAppendedValues) {
 
   RValue text = vt::Text("appended");
   Array_AppendValue(&reals, &text);
-  Array_AppendToRecord(reals.arr, &mixed.arr->elements[0]);
+  Array_AppendValue(&reals, &mixed.arr->elements[0]);
   ASSERT_EQ(Array_LengthOf(&reals), 5);
   EXPECT_EQ(Text(reals.arr->elements[3]), "appended");
   EXPECT_EQ(reals.arr->elements[4].real, 4);
@@ -44,7 +44,6 @@ TEST(ArrayResults, ArraysFromRealsAndPairsAndAppendedValues) {
   Array_AppendValue(&number, &text);
   EXPECT_EQ(number.real, 3);
   EXPECT_EQ(Array_LengthOf(&number), -1);
-  Array_AppendToRecord(nullptr, &number);
 
   delete reals.arr->holder;
   delete mixed.arr->holder;

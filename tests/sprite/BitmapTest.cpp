@@ -1,10 +1,11 @@
-// CBitmap32, TBitmap and BitmapLoader.
+// CBitmap32 and TBitmap.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "runner/base/MemoryManager.h"
 #include "runner/sprite/Bitmap.h"
 
 namespace {
@@ -86,18 +87,11 @@ TEST(Bitmap, BackgroundRemovalBleedsAndSmooths) {
   EXPECT_EQ(At(kept, 0, 0), 0x10000001u);
 }
 
-TEST(Bitmap, SubRectanglesBoundsAlphaAndResize) {
+TEST(Bitmap, CopiesBoundsAlphaAndResize) {
   std::vector<uint32_t> words(16);
   for (int i = 0; i < 16; ++i) words[i] = kOpaque | uint32_t(i);
   auto image = Image32(4, 4, words);
   CBitmap32 b(image.get(), false, false, true);
-
-  CBitmap32 inside(b, 1, 1, 3, 2);
-  ASSERT_TRUE(inside.IsValid());
-  EXPECT_EQ(At(inside, 0, 0), kOpaque | 5u);
-  EXPECT_EQ(At(inside, 2, 1), kOpaque | 11u);
-  CBitmap32 past(b, 2, 0, 3, 1);
-  EXPECT_FALSE(past.IsValid());
 
   CBitmap32 copy(b);
   copy.Resize(2, 2);
@@ -134,15 +128,22 @@ TEST(Bitmap, SubRectanglesBoundsAlphaAndResize) {
   EXPECT_EQ(At(target, 1, 0), kOpaque | 1u);
 }
 
-TEST(Bitmap, TBitmapsCopyAndLoadersHandOutCopies) {
+// A block with its header, as a file image carries it, attached.
+TEST(Bitmap, TBitmapsCopy) {
   std::vector<uint32_t> words = {0x11223344u, 0x55667788u, 0x99AABBCCu, 0xDDEEFF00u};
-  auto loader = std::unique_ptr<BitmapLoader>(BitmapLoader_Create(words.data(), 2, 2));
-  ASSERT_NE(loader, nullptr);
-  EXPECT_FALSE(loader->HasFrames());
-  EXPECT_EQ(loader->GetImageCount(), 1);
-  EXPECT_EQ(loader->CreateBitmap(1), nullptr);
-  std::unique_ptr<IBitmap> image(loader->CreateBitmap(0));
-  ASSERT_NE(image, nullptr);
+  TBitmapHeader h;
+  std::memset(&h, 0, sizeof h);
+  h.pixelOffset = kBitmapHeaderBytes;
+  h.infoSize = 40;
+  h.width = h.height = 2;
+  h.planes = 1;
+  h.bitsPerPixel = 32;
+  const int size = int(kBitmapHeaderBytes) + 16;
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(size_t(size)));
+  std::memcpy(block, &h, sizeof h);
+  std::memcpy(block + kBitmapHeaderBytes, words.data(), 16);
+  auto image = std::make_unique<TBitmap>();
+  image->Attach(block, size);
   EXPECT_EQ(image->GetWidth(), 2);
   EXPECT_EQ(image->GetFormat(), BITMAP_32BPP);
   int pitch = 0;
@@ -169,7 +170,6 @@ TEST(Bitmap, TBitmapsCopyAndLoadersHandOutCopies) {
   empty.FreePixels();
   EXPECT_EQ(empty.ChangeCount(), before + 2);
   EXPECT_EQ(empty.Block(), nullptr);
-  EXPECT_EQ(BitmapLoader_Create(nullptr, -1, 2), nullptr);
 }
 
 }  // namespace

@@ -60,16 +60,12 @@ TEST(Colour, HsvRoundTripsThePrimaryAndSecondaryColours) {
   EXPECT_EQ(clamped.saturation, 255.0f);
 }
 
-TEST(Colour, AlphaBytesMultiplyAndTriples) {
+TEST(Colour, AlphaBytesMultiplyAndPack) {
   EXPECT_EQ(Alpha_ToByte(0.5f), 127u);
   EXPECT_EQ(Alpha_ToByte(-1.0f), 0u);
   EXPECT_EQ(Alpha_ToByte(2.0f), 255u);
   EXPECT_EQ(Colour_WithAlphaByte(0xAB123456u, 0x80), 0x80123456u);
   EXPECT_EQ(Colour_Multiply(0xFF8040u, 0x80FFFFu), uint32_t(Colour_MakeRGB(0x40, 0x80, 0x80)));
-  ColourBGR triple;
-  ColourBGR_Set(&triple, 1, 2, 3);
-  EXPECT_EQ(triple.blue, 3);
-  EXPECT_EQ(ColourBGR_ToWord(triple), 0x030201u);
   EXPECT_EQ(Colour_Pack(1, 2, 3), 0x030201u);
 }
 

@@ -2,6 +2,7 @@
 // draws nor presents.
 #include <gtest/gtest.h>
 
+#include "runner/code/Code_Function.h"
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/sprite/Draw.h"
@@ -16,6 +17,18 @@ KWL_EVENT(kwl_Object_oPainter_Draw_0) { Log().push_back("draw"); }
 
 namespace {
 
+// draw_enable_drawevent(on), as a game calls it.
+void EnableDrawEvent(bool on) {
+  int32_t id = -1;
+  ASSERT_TRUE(Function_FindIdByName("draw_enable_drawevent", &id));
+  RValue result{};
+  Value_InitUndefined(&result);
+  RValue arg{};
+  Value_InitReal(&arg, on ? 1 : 0);
+  Builtin_Row(id)->routine(&result, nullptr, nullptr, 1, &arg);
+  Value_Free(&result);
+}
+
 class DrawEvent : public objtest::RunningGame {
  protected:
   void SetUp() override {
@@ -28,7 +41,7 @@ class DrawEvent : public objtest::RunningGame {
     Instance_CreateDepth(0, 10, 10, 0, nullptr, nullptr);
   }
   void TearDown() override {
-    Draw_SetDrawEventEnabled(true);
+    EnableDrawEvent(true);
     RunningGame::TearDown();
   }
 };
@@ -38,12 +51,12 @@ TEST_F(DrawEvent, FramesWithTheDrawEventOffNeitherDrawNorPresent) {
   ASSERT_EQ(Log(), (std::vector<std::string>{"step", "draw"}));
   const uint64_t presents = GR_PresentCount();
   Log().clear();
-  Draw_SetDrawEventEnabled(false);
+  EnableDrawEvent(false);
   Frame();
   Frame();
   EXPECT_EQ(Log(), (std::vector<std::string>{"step", "step"}));
   EXPECT_EQ(GR_PresentCount(), presents);
-  Draw_SetDrawEventEnabled(true);
+  EnableDrawEvent(true);
   Log().clear();
   Frame();
   EXPECT_EQ(Log(), (std::vector<std::string>{"step", "draw"}));

@@ -129,9 +129,15 @@ TEST_F(DrawTest, PrimitiveBuilderCollectsAtMostItsArrayAndRefusesUnknownTextures
   EXPECT_EQ(Pixel(4, 4), kRed);
   EXPECT_EQ(Pixel(28, 28), kBlack);
 
+  // Vertices past the builder's array are dropped: the last two never draw.
   Draw_PrimitiveBegin(PR_POINTLIST, &none);
-  for (int i = 0; i < 1002; ++i) Draw_Vertex(float(i % 32), 31.5f);
-  EXPECT_EQ(Draw_PrimitiveVertexCount(), kPrimitiveBuilderVertices);
+  for (int i = 0; i < kPrimitiveBuilderVertices; ++i) Draw_VertexColour(float(i % 32), 28.5f, 0x0000FF, 1);
+  Draw_VertexColour(28.5f, 20.5f, 0x0000FF, 1);
+  Draw_VertexColour(28.5f, 20.5f, 0x0000FF, 1);
+  Draw_PrimitiveEnd();
+  EXPECT_EQ(Pixel(4, 28), kRed);
+  for (int y = 19; y <= 21; ++y)
+    for (int x = 27; x <= 29; ++x) EXPECT_EQ(Pixel(x, y), kBlack) << x << "," << y;
 
   RValue bad = vt::Real(999);
   Draw_PrimitiveBegin(PR_TRIANGLELIST, &bad);

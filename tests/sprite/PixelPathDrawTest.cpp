@@ -9,6 +9,8 @@
 #include "runner/object/Path.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 
@@ -122,19 +124,23 @@ TEST_F(PixelPathTest, DrawingSwitchesKeepTheirSettings) {
   Call("draw_set_swf_aa_level", {vt::Real(0.25)});
   EXPECT_EQ(Call("draw_get_swf_aa_level").real, 0.25);
   Call("draw_enable_svg_aa", {vt::Real(0.6)});
-  EXPECT_TRUE(Draw_GetSvgAA());
-  EXPECT_FALSE(Draw_GetSwfAA());
+  float level = 0;
+  EXPECT_TRUE(Draw_VectorAntialiasing(false, &level));  // svg
+  EXPECT_EQ(level, 1.0f);
+  EXPECT_FALSE(Draw_VectorAntialiasing(true, &level));  // swf
+  EXPECT_EQ(level, 0.25f);
   EXPECT_EQ(Call("draw_get_enable_skeleton_blendmodes").real, 0.0);
   EXPECT_EQ(Call("draw_enable_skeleton_blendmodes", {vt::Real(1)}).real, -1.0);
   EXPECT_EQ(Call("draw_get_enable_skeleton_blendmodes").real, 1.0);
   EXPECT_EQ(Call("display_set_windows_alternate_sync", {vt::Real(1)}).real, 0.0);
   Call("draw_enable_drawevent", {vt::Real(0.3)});
-  EXPECT_FALSE(Draw_GetDrawEventEnabled());
+  EXPECT_FALSE(g_DrawEventsEnabled);
   Call("draw_enable_drawevent", {vt::Real(1)});
-  EXPECT_TRUE(Draw_GetDrawEventEnabled());
+  EXPECT_TRUE(g_DrawEventsEnabled);
   Draw_ResetState();
-  EXPECT_FALSE(Draw_GetSvgAA());
-  EXPECT_EQ(Draw_GetSwfAALevel(), 1.0f);
+  EXPECT_FALSE(Draw_VectorAntialiasing(false, &level));
+  Draw_VectorAntialiasing(true, &level);
+  EXPECT_EQ(level, 1.0f);
 }
 
 }  // namespace

@@ -142,9 +142,18 @@ TEST_F(SpriteDraw, DrawSelfUsesTheInstanceImage) {
   inst.imageYScale = 2;
   Draw_Self(&inst);
   // A negative sub-image with an instance as self takes its image index.
-  Draw_Sprite(&inst, 0, -1, 20, 20);
+  auto drawSprite = [&](float x, float y) {
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("draw_sprite", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue args[4] = {SpriteRef(0), vt::Real(-1), vt::Real(x), vt::Real(y)};
+    RValue result = vt::Undefined();
+    routine(&result, &inst, nullptr, 4, args);
+  };
+  drawSprite(20, 20);
   inst.imageIndex = 0;
-  Draw_Sprite(&inst, 0, -1, 28, 20);
+  drawSprite(28, 20);
   const std::vector<uint32_t> px = Screen();
   auto at = [&](int x, int y) { return px[size_t(y) * gfxtest::kSize + size_t(x)]; };
   EXPECT_EQ(at(3, 3), kYellow);

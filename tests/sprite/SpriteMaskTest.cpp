@@ -207,9 +207,10 @@ TEST(SpriteMask, CollisionRecordsComeFromTheSpriteTable) {
   EXPECT_EQ(info.originX, 1);
   EXPECT_EQ(info.maskRight, 3);
   EXPECT_EQ(info.maskCount, 1);
-  EXPECT_TRUE(SpriteMask_TestPixel(index, 0, 0, 0));
-  EXPECT_FALSE(SpriteMask_TestPixel(index, 0, 1, 0));
-  EXPECT_FALSE(SpriteMask_TestPixel(index, 0, 9, 0));
+  const uint8_t* mask = s->GetMaskData(0);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_TRUE(s->TestMaskPixel(0, 0, mask));
+  EXPECT_FALSE(s->TestMaskPixel(1, 0, mask));
   EXPECT_FALSE(SpriteMask_Get(index + 1, &info));
   Sprite_InitTable();
 }

@@ -259,23 +259,23 @@ TEST_F(VectorSprite, MaskingLayersClipTheEntriesUpToTheirDepth) {
 
 // A vector sprite's frame rectangle is its frame's bounds (kind 1) or the
 // shapes' bounds (kind 3), in the order left, top, right, bottom.
-TEST(VectorData, FrameRectsAreTheVectorBounds) {
+TEST(VectorData, FrameBoundsAreReadWithTheShapes) {
   const Block shapes = MaskedFrame(1, 30, 2, 15);
   CSprite one;
   one.kind = kSpriteKindVectorShapes;
   ASSERT_TRUE(one.LoadVectorShapes(shapes.bytes.data(), shapes.bytes.size(), 0, 0));
-  float rect[4] = {-1, -1, -1, -1};
-  one.GetFrameRect(rect, 0);
-  EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{1, 2, 30, 15}));
-  one.GetFrameRect(rect, 1);  // past the last frame
-  EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{0, 0, 0, 0}));
+  ASSERT_NE(one.vectorShapes, nullptr);
+  ASSERT_EQ(one.vectorShapes->frames.size(), 1u);
+  const VectorFrame& f = one.vectorShapes->frames[0];
+  EXPECT_EQ((std::vector<float>{f.left, f.top, f.right, f.bottom}), (std::vector<float>{1, 2, 30, 15}));
 
   const Block data = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
   CSprite three;
   three.kind = kSpriteKindVector;
   ASSERT_TRUE(three.LoadVectorData(data.bytes.data(), data.bytes.size(), 0, 0));
-  three.GetFrameRect(rect, 0);
-  EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{0, 0, 8, 6}));
+  ASSERT_NE(three.vectorRecord, nullptr);
+  const auto* v = three.vectorRecord;
+  EXPECT_EQ((std::vector<float>{v->minX, v->minY, v->maxX, v->maxY}), (std::vector<float>{0, 0, 8, 6}));
 }
 
 // A ".zbs" file (any case) given to sprite_add is a vector-shape sprite.
