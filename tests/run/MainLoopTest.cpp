@@ -371,10 +371,12 @@ TEST_F(Loop, PersistentInstanceMovesToTheNextRoomOnItsLayerName) {
     EXPECT_EQ(object->instances.head->instance, traveller);
 }
 
-// The elements of the current room's layers that refer to inst.
-std::vector<const CLayerElement*> ElementsOf(const CInstance* inst) {
+// The elements of a room's layers (the current room's by default) that refer
+// to inst.
+std::vector<const CLayerElement*> ElementsOf(const CInstance* inst, const CRoom* room = nullptr) {
     std::vector<const CLayerElement*> found;
-    for (const CLayer* layer = CurrentRoom->layersHead; layer != nullptr; layer = layer->next) {
+    if (room == nullptr) room = CurrentRoom;
+    for (const CLayer* layer = room->layersHead; layer != nullptr; layer = layer->next) {
         for (const CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
             if (e->kind == LAYER_ELEMENT_INSTANCE && e->instance.instance == inst) found.push_back(e);
         }
@@ -434,6 +436,29 @@ TEST_F(Loop, PersistentRoomKeepsItsInstancesForTheNextVisit) {
     EXPECT_EQ(Object_FindByIndex(kStayer)->instances.count, 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"stayer room end 0", "stayer room start 0"}));
     EXPECT_EQ(Room_CountExisting(), 1);  // room 1 was left and deleted
+}
+
+// Leaving a persistent room puts its layers to rest: its elements let go of
+// their instances until the next visit sets the layers up again, on the
+// layers the instances stood on.
+TEST_F(Loop, APersistentRoomsLayersRestWhileItIsLeft) {
+    Room_Get(0)->persistent = true;
+    StartWith(-1);
+    CInstance* stayer = Instance_CreateDepth(kStayer, 5, 5, 0, nullptr, nullptr);
+    Frame();
+    ASSERT_EQ(ElementsOf(stayer).size(), 1u);
+    const int32_t layer = stayer->layerId;
+    Room_Goto(1);
+    Frame();
+    ASSERT_NE(Room_GetRunning(0), nullptr);
+    EXPECT_TRUE(ElementsOf(stayer, Room_GetRunning(0)).empty());
+    Room_Goto(0);
+    Frame();
+    const std::vector<const CLayerElement*> back = ElementsOf(stayer);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->layer->id, layer);
+    EXPECT_EQ(stayer->layerId, layer);
+    EXPECT_NE(stayer->instanceFlags & kInstOnLayer, 0u);
 }
 
 TEST_F(Loop, RoomChangeCodesAfterAFrame) {
