@@ -264,16 +264,6 @@ void CRoom::DetachCarriedInstance(CInstance* inst, bool removeFromLayer) {
     inst->objectRecord = record;
 }
 
-void CRoom::UnlinkInstance(CInstance* inst) {
-    for (const InstanceList& list : {DeactivatedList(this), ActiveList(this)}) {
-        if (InList(list, inst)) {
-            UnlinkFrom(list, inst);
-            ObjectContainer_Remove(inst);
-            return;
-        }
-    }
-}
-
 void CRoom::RemoveMarkedInstances(bool fromRollbackFrame) {
     const int64_t due = fromRollbackFrame ? g_RoomRollbackFrame + 1 : g_RoomRollbackBaseFrame;
     if (g_PendingDestroyCount > 0) {

@@ -82,8 +82,6 @@ public:
     // Links an instance made elsewhere at the end of the active list.
     void AddInstance(CInstance* inst);
     void DetachCarriedInstance(CInstance* inst, bool removeFromLayer);
-    // Out of whichever list holds it and out of the object container only.
-    void UnlinkInstance(CInstance* inst);
     // Runs deferred destroys that are due, then purges destroyed instances.
     void RemoveMarkedInstances(bool fromRollbackFrame = false);
     // Moves instances whose deactivated flag disagrees with their list.
