@@ -51,6 +51,7 @@ constexpr int32_t kLogger = 0;   // logs every event of a frame
 constexpr int32_t kGoer = 1;     // asks for room 1 in its first begin step
 constexpr int32_t kTraveller = 2;  // persistent
 constexpr int32_t kStayer = 3;   // not persistent
+constexpr int32_t kKeeper = 4;   // persistent, with a clean-up event only
 
 // The clock the loop paces with: moved by the test and by every sleep.
 int64_t g_now = 0;
@@ -115,6 +116,7 @@ KWL_EVENT(kwl_GlobalScript_after) { Note("second file's code"); }
 KWL_EVENT(kwl_Object_oStayer_Other_4) { Log().push_back("stayer room start " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_Other_5) { Log().push_back("stayer room end " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { Note("stayer clean-up"); }
+KWL_EVENT(kwl_Object_oKeeper_CleanUp_0) { Note("keeper clean-up"); }
 
 namespace {
 
@@ -141,6 +143,8 @@ protected:
                        {EVENT_OTHER, 4, "kwl_Object_oTraveller_Other_4"},
                        {EVENT_OTHER, 5, "kwl_Object_oTraveller_Other_5"}}};
         traveller.persistent = true;
+        Obj keeper{"oKeeper", -1, {{EVENT_CLEANUP, 0, "kwl_Object_oKeeper_CleanUp_0"}}};
+        keeper.persistent = true;
         ASSERT_TRUE(Load({{"oLogger",
                            -1,
                            {{EVENT_CREATE, 0, "kwl_Object_oLogger_Create_0"},
@@ -166,7 +170,8 @@ protected:
                             {EVENT_DRAW, 0, "kwl_Object_oGoer_Draw_0"},
                             {EVENT_OTHER, 5, "kwl_Object_oGoer_Other_5"}}},
                           traveller,
-                          stayer},
+                          stayer,
+                          keeper},
                          3));
         // The fixture made the rooms and ran room 0's template; the loop runs
         // copies of the templates instead.
@@ -477,6 +482,20 @@ TEST_F(Loop, RoomChangeCodesAfterAFrame) {
         EXPECT_EQ(Room_CountExisting(), 0);
         Runner_Finalise();
     }
+}
+
+// The game's end gives a persistent instance its clean-up event, which
+// leaving a room does not.
+TEST_F(Loop, GameEndCleansUpPersistentInstances) {
+    StartWith(kKeeper);
+    Log().clear();
+    Room_Goto(1);
+    Frame();
+    EXPECT_TRUE(Log().empty());
+    RoomChangeCode = kRoomChangeEndGame;
+    Frame();
+    Game_End();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"keeper clean-up"}));
 }
 
 TEST_F(Loop, RestartEndsTheGameAndStartsTheFirstRoomWithoutPersistentInstances) {
