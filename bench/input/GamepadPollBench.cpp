@@ -11,6 +11,7 @@
 #include "runner/input/GamepadMapping.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/os/Gamepad.h"
+#include "tests/input/InputReset.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void BM_GamepadPollTwelvePads(benchmark::State& state) {
     for (int pad : pads) os::VirtualPad_Detach(pad);
     Gamepad_Shutdown();
     AsyncEvent_FreeAll();
-    GamepadMappings_FreeAll();
+    inputtest::FreeAllMappings();
 }
 BENCHMARK(BM_GamepadPollTwelvePads)->Arg(1)->Arg(0);
 

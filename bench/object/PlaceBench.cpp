@@ -23,6 +23,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/SpriteMask.h"
+#include "tests/support/TestRooms.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ Field& SetUpField() {
     DataPackage_Chunk c{chunk.data(), chunk.size(), chunk.data(), 0, static_cast<uint32_t>(chunk.size()), "OBJT"};
     if (!Object_ReadChunk(c)) return field;
     Runner_StartGame();
-    Room_Define(0);
-    Room_SetCurrent(0);
+    testrooms::Define(0);
+    testrooms::SetCurrent(0);
     SpriteMaskInfo s;
     s.frameCount = 1;
     s.width = s.height = 16;

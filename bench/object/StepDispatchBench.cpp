@@ -20,6 +20,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
+#include "tests/support/TestRooms.h"
 
 using namespace kwl;
 
@@ -98,8 +99,8 @@ void BM_StepPass(benchmark::State& state) {
         return;
     }
     Runner_StartGame();
-    Room_Define(0);
-    Room_SetCurrent(0);
+    testrooms::Define(0);
+    testrooms::SetCurrent(0);
     for (int32_t i = 0; i < kInstances; ++i) {
         CInstance* inst = CurrentRoom->CreateInstanceAtDepth(0, 0, 0, i % kObjects);
         RValue zero;

@@ -96,8 +96,6 @@ void Events_Keyboard() {
     PerformAllInPass(EVENT_KEYRELEASE, anyReleased ? kKeyAny : kKeyNone, pass);
 }
 
-void Events_MouseInstances(int32_t subtype) { MouseInstancesInPass(subtype, Input_NewPass()); }
-
 void Events_MouseEnterLeave() {
     const int64_t update = Input_NewPass();
     // An instance listed for both events is updated once.

@@ -25,6 +25,4 @@ void Events_Mouse();
 // list order and each object's instances in creation order; self and other
 // are the instance itself.
 void Events_PerformAll(int32_t type, int32_t subtype);
-// The mouse event subtype for the live instances under the mouse point.
-void Events_MouseInstances(int32_t subtype);
 void Events_MouseEnterLeave();

@@ -101,9 +101,10 @@ void GamepadSlot_UpdateWithHats(GamepadSlot* slot, const float* buttons, const f
 void GamepadSlot_Resize(GamepadSlot* slot, int32_t buttons, int32_t axes);
 void GamepadSlot_ResizeWithHats(GamepadSlot* slot, int32_t buttons, int32_t axes, int32_t hats);
 void GamepadSlot_SetVibration(GamepadSlot* slot, float left, float right);
-// Offers an option on the slot, undefined until set; a name the slot already
-// offers is left as it is.
-void GamepadSlot_AddOption(GamepadSlot* slot, const char* name);
+// The slots that offer options (a backend adds an option to the slot's list
+// and the slot here); the collector marks their values. No backend of this
+// program offers any.
+extern std::vector<GamepadSlot*> g_GamepadOptionSlots;
 // The option of that name (any case), or null when the slot offers none.
 GamepadOption* GamepadSlot_FindOption(GamepadSlot* slot, const char* name);
 // Stores a copy of the value in the option (strings counted, arrays and

@@ -18,6 +18,8 @@ const int32_t kMappedButtonElements[kMappedButtonCount] = {0,  1,  2,  3,  4,  5
 const int32_t kMappedAxisElements[kMappedAxisCount] = {kPadElementLeftX, kPadElementLeftY, kPadElementRightX,
                                                        kPadElementRightY};
 
+GamepadMapping* g_GamepadMappings = nullptr;
+
 namespace {
 
 const char* const kElementNames[kGamepadBindingCount] = {
@@ -33,7 +35,6 @@ constexpr size_t kGuidDigits = 32;
 // Raw indices above this are read as this (beyond every device's count).
 constexpr int32_t kIndexLimit = 1 << 20;
 
-GamepadMapping* g_head = nullptr;  // the database, newest first
 
 bool EqualNoCase(std::string_view a, const char* b) {
     const size_t n = strlen(b);
@@ -179,10 +180,6 @@ int32_t ParseTextInstalled(const char* text, size_t length) { return GamepadMapp
 
 }  // namespace
 
-const char* GamepadMapping_ElementName(int32_t element) {
-    return element >= 0 && element < kGamepadBindingCount ? kElementNames[element] : "";
-}
-
 GamepadMapping* GamepadMapping_ParseLine(const char* text, size_t length) {
     if (text == nullptr) return nullptr;
     std::string_view rest = FirstLine(text, length);
@@ -231,8 +228,8 @@ void GamepadMapping_Delete(GamepadMapping* mapping) {
 
 void GamepadMappings_AddFront(GamepadMapping* mapping) {
     mapping->inList = true;
-    mapping->next = g_head;
-    g_head = mapping;
+    mapping->next = g_GamepadMappings;
+    g_GamepadMappings = mapping;
 }
 
 int32_t GamepadMappings_ParseText(const char* text, size_t length) {
@@ -267,7 +264,7 @@ std::string GamepadGuid_ToText(const uint8_t guid[16]) {
 
 GamepadMapping* GamepadMappings_FindByGUID(const uint8_t guid[16]) {
     const std::string digits = GamepadGuid_ToText(guid);
-    for (GamepadMapping* m = g_head; m != nullptr; m = m->next) {
+    for (GamepadMapping* m = g_GamepadMappings; m != nullptr; m = m->next) {
         if (AcceptedPlatform(m->platform) && m->guid != nullptr && strcasecmp(m->guid, digits.c_str()) == 0) return m;
     }
     return nullptr;
@@ -311,7 +308,7 @@ std::string GamepadMapping_ToString(const GamepadMapping* mapping) {
 
 std::string GamepadMappings_AllText() {
     std::string out;
-    for (const GamepadMapping* m = g_head; m != nullptr; m = m->next) {
+    for (const GamepadMapping* m = g_GamepadMappings; m != nullptr; m = m->next) {
         out += GamepadMapping_ToString(m);
         out += '\n';
     }
@@ -362,11 +359,3 @@ void GamepadMappings_Fill() {
     }
 }
 
-void GamepadMappings_FreeAll() {
-    while (g_head != nullptr) {
-        GamepadMapping* next = g_head->next;
-        g_head->inList = false;
-        GamepadMapping_Delete(g_head);
-        g_head = next;
-    }
-}

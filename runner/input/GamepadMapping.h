@@ -35,9 +35,6 @@ constexpr int32_t kMappedAxisCount = 4;
 extern const int32_t kMappedButtonElements[kMappedButtonCount];
 extern const int32_t kMappedAxisElements[kMappedAxisCount];
 
-// The key of an element id (0..39), e.g. "leftshoulder", "+leftx".
-const char* GamepadMapping_ElementName(int32_t element);
-
 // Parses one mapping line (up to the first CR, LF or the end of the text) into
 // a new record, not in the database; null when the line is no mapping (fewer
 // than two commas, or a GUID that is neither 32 hexadecimal digits nor
@@ -76,8 +73,9 @@ float getMappedPadValueForMappingInput(const GamepadMapping* mapping, int32_t el
 // Start-up fill: the built-in text, then "gamecontrollerdb.txt", then the
 // environment variable's mapping.
 void GamepadMappings_Fill();
-// Empties the database (records in use by a slot must be detached first).
-void GamepadMappings_FreeAll();
+// The database, newest first, linked through GamepadMapping::next. It lives
+// until the process ends.
+extern GamepadMapping* g_GamepadMappings;
 
 // The database text built into the program.
 extern const char* const kGamepadEmbeddedMappings;

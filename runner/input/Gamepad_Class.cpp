@@ -14,6 +14,8 @@
 #include "runner/input/GamepadMapping.h"
 #include "runner/net/AsyncEvent.h"
 
+std::vector<GamepadSlot*> g_GamepadOptionSlots;
+
 namespace {
 
 std::vector<GamepadSlot*> g_slots;  // by gamepad index; entries may be null
@@ -71,8 +73,6 @@ bool ButtonExists(const GamepadSlot* slot, int32_t code) {
 // of every slot that offers options, so the collector never frees what an
 // option still holds.
 
-std::vector<GamepadSlot*> g_optionSlots;  // slots with at least one option
-
 class GamepadOptionRoot;
 GamepadOptionRoot* g_optionRoot = nullptr;  // null until a value needs it, or after the collector freed it
 
@@ -88,7 +88,7 @@ public:
     ~GamepadOptionRoot() override {
         if (g_optionRoot != this) return;
         g_optionRoot = nullptr;
-        for (GamepadSlot* slot : g_optionSlots) {
+        for (GamepadSlot* slot : g_GamepadOptionSlots) {
             for (GamepadOption& option : slot->options) {
                 const uint32_t k = Value_Kind(&option.value);
                 if (k == VALUE_ARRAY || k == VALUE_OBJECT || k == VALUE_ACCESSOR) Value_InitUndefined(&option.value);
@@ -97,7 +97,7 @@ public:
     }
     bool Mark() override {
         if (!ZBObjectBase::Mark()) return false;
-        for (GamepadSlot* slot : g_optionSlots) {
+        for (GamepadSlot* slot : g_GamepadOptionSlots) {
             for (GamepadOption& option : slot->options) GC_MarkValue(&option.value);
         }
         return true;
@@ -169,7 +169,7 @@ void GamepadSlot_Free(GamepadSlot* slot) {
     if (slot == nullptr) return;
     DetachMapping(slot);
     ClearOptions(slot);
-    std::erase(g_optionSlots, slot);
+    std::erase(g_GamepadOptionSlots, slot);
     delete slot;
 }
 
@@ -250,17 +250,6 @@ void GamepadSlot_ResizeWithHats(GamepadSlot* slot, int32_t buttons, int32_t axes
 void GamepadSlot_SetVibration(GamepadSlot* slot, float left, float right) {
     slot->vibrationLeft = std::clamp(left, 0.0f, 1.0f);
     slot->vibrationRight = std::clamp(right, 0.0f, 1.0f);
-}
-
-void GamepadSlot_AddOption(GamepadSlot* slot, const char* name) {
-    if (slot == nullptr || name == nullptr || GamepadSlot_FindOption(slot, name) != nullptr) return;
-    GamepadOption option;
-    option.name = name;
-    Value_InitUndefined(&option.value);
-    slot->options.push_back(std::move(option));
-    if (std::find(g_optionSlots.begin(), g_optionSlots.end(), slot) == g_optionSlots.end()) {
-        g_optionSlots.push_back(slot);
-    }
 }
 
 GamepadOption* GamepadSlot_FindOption(GamepadSlot* slot, const char* name) {

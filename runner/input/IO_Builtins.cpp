@@ -245,13 +245,6 @@ void Keyboard_ReleaseSyntheticKeys() {
     }
 }
 
-bool Keyboard_SyntheticKeyHeld(int32_t key) { return key >= 0 && key < kIOKeyCount && g_syntheticHeld[key]; }
-
-void Keyboard_ResetBuiltinState() {
-    for (bool& held : g_syntheticHeld) held = false;
-    g_virtualKeyboardShown = true;
-}
-
 void Input_RegisterInteractionBuiltins() {
     Builtin_Register("keyboard_get_numlock", F_KeyboardGetNumlock, 0);
     Builtin_Register("keyboard_set_numlock", F_KeyboardSetNumlock, 1);

@@ -21,9 +21,6 @@ void Mouse_CheckButtonReleased(RValue* result, ZBObjectBase* self, ZBObjectBase*
                                int32_t device);
 // Sends a key-up for every key keyboard_key_press left down (program exit).
 void Keyboard_ReleaseSyntheticKeys();
-bool Keyboard_SyntheticKeyHeld(int32_t key);
-// Back to the start state: virtual keyboard shown, no synthetic key held.
-void Keyboard_ResetBuiltinState();
 
 // The id of the map of the gesture event being performed; -1 outside one.
 extern int32_t g_GestureEventData;

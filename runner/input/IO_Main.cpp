@@ -331,10 +331,6 @@ void IO_Shutdown() {
     Keyboard_ReleaseSyntheticKeys();
 }
 
-void IO_LoadOptions(const char* /*optionsFile*/) {}
-
-int32_t IO_PollCount() { return g_IOFrame.pollCount; }
-
 void IO_ApplyWindowInput() {
     KeyboardState& f = g_IOFrame;
     MessageState& m = g_IOMessage;
@@ -472,8 +468,6 @@ bool IO_MouseButtonReleased(int32_t button, int32_t device) {
 }
 bool IO_MouseWheelUp(int32_t device) { return DeviceInRange(device) && g_IOFrame.wheelUp[device]; }
 bool IO_MouseWheelDown(int32_t device) { return DeviceInRange(device) && g_IOFrame.wheelDown[device]; }
-float IO_GetWheelAmountX(int32_t device) { return DeviceInRange(device) ? g_IOFrame.wheelAmountX[device] : 0.0f; }
-float IO_GetWheelAmountY(int32_t device) { return DeviceInRange(device) ? g_IOFrame.wheelAmountY[device] : 0.0f; }
 
 int32_t IO_GetKey() { return g_IOFrame.currentKey; }
 void IO_SetKey(int32_t key) {
@@ -521,7 +515,6 @@ void IO_SetKeyboardString(const char* text) {
     memcpy(g_IOMessage.typed, g_IOFrame.typed, sizeof g_IOMessage.typed);
 }
 
-int32_t IO_GetTypedLength() { return g_IOTypedLength; }
 
 int32_t IO_GetMouseButton(int32_t device) { return DeviceInRange(device) ? g_IOFrame.currentButton[device] : 0; }
 void IO_SetMouseButton(int32_t device, int32_t button) {
@@ -581,7 +574,6 @@ void IO_Clear() {
     ClearDevice0();
 }
 
-bool IO_GetMouseLocked() { return g_IOFrame.mouseLocked; }
 void IO_SetMouseLocked(bool locked) {
     if (g_IOFrame.mouseLocked != locked) g_IOFrame.lockWarmUp = kLockWarmUpPolls;
     g_IOFrame.mouseLocked = locked;

@@ -108,10 +108,8 @@ void IO_SetDeviceWindowPosition(int32_t device, int32_t x, int32_t y);
 void IO_Init(const char* legacyFile, bool record, bool playback);
 void IO_Poll();
 void IO_Shutdown();
-void IO_LoadOptions(const char* optionsFile);
 // Latches the message-side copy into the frame copy (part of IO_Poll).
 void IO_ApplyWindowInput();
-int32_t IO_PollCount();
 
 // ---- queries and setters ----
 
@@ -123,8 +121,6 @@ bool IO_MouseButtonPressed(int32_t button, int32_t device);
 bool IO_MouseButtonReleased(int32_t button, int32_t device);
 bool IO_MouseWheelUp(int32_t device);
 bool IO_MouseWheelDown(int32_t device);
-float IO_GetWheelAmountX(int32_t device);
-float IO_GetWheelAmountY(int32_t device);
 int32_t IO_GetKey();
 void IO_SetKey(int32_t key);
 int32_t IO_GetLastKey();
@@ -134,7 +130,6 @@ void IO_SetLastChar(int32_t ch);
 // UTF-8 text of the typed string; lives until the next call.
 const char* IO_GetKeyboardString();
 void IO_SetKeyboardString(const char* text);
-int32_t IO_GetTypedLength();
 int32_t IO_GetMouseButton(int32_t device);
 void IO_SetMouseButton(int32_t device, int32_t button);
 int32_t IO_GetMouseLastButton(int32_t device);
@@ -148,7 +143,6 @@ void IO_ClearMouseDevice(int32_t device);
 void IO_ClearKeyboard();
 void IO_Clear();
 
-bool IO_GetMouseLocked();
 // A change starts the lock warm-up (10 polls without a delta).
 void IO_SetMouseLocked(bool locked);
 int32_t IO_GetMouseDeltaX();

@@ -135,8 +135,6 @@ void IO_VirtualKeyDeleteAll() {
     for (int32_t i = 0; i < kVirtualKeyCount; ++i) g_keys[i].flags = 0;
 }
 
-PointerSlot* IO_VirtualKeyTouchCopy() { return g_touchCopy; }
-
 void IO_VirtualKeyClearTouchCopy() { memset(g_touchCopy, 0, sizeof g_touchCopy); }
 
 void IO_VirtualKeyCopyPointers() { memcpy(g_touchCopy, IO_PointerSlots(), sizeof g_touchCopy); }

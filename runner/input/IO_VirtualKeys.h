@@ -36,7 +36,6 @@ int32_t IO_VirtualKeyAdd(int32_t x, int32_t y, int32_t width, int32_t height, in
 void IO_VirtualKeyDelete(int32_t slot);
 void IO_VirtualKeyDeleteAll();
 // The touch copy: the window layer's pointer table, copied before each frame.
-PointerSlot* IO_VirtualKeyTouchCopy();
 void IO_VirtualKeyClearTouchCopy();
 // Copies the window layer's pointer table into the touch copy.
 void IO_VirtualKeyCopyPointers();

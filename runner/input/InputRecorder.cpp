@@ -13,6 +13,8 @@
 #include "runner/io/FilePath.h"
 #include "runner/run/Random.h"
 
+InputRecorderState g_InputRecorder;
+
 namespace {
 
 // The record buffer starts at 1 KB and grows as frames are appended.
@@ -22,22 +24,6 @@ constexpr int32_t kPlayEndMargin = 16;
 // A recorder without text stores this byte (and a terminator) as its text.
 constexpr uint8_t kNoTextMarker = 0x04;
 
-struct InputRecorder {
-    char* text = nullptr;        // header text; null when none (engine allocator)
-    int32_t reserved = 0;
-    int32_t recordBuffer = -1;
-    int32_t playBuffer = -1;
-    int32_t frameCount = 0;
-    int32_t frameCountPosition = 0;
-    int32_t playDataSize = 0;
-    int32_t flags = 0;
-    int32_t frameIndex = 0;
-    int32_t stringLengthMark = 0;
-    bool playing = false;
-    bool recording = false;
-};
-
-InputRecorder g_rec;
 
 // ---- little-endian 32-bit words in a buffer ----
 
@@ -65,7 +51,7 @@ int32_t RecordedDeviceCount(int32_t flags) {
 
 void WriteFrame(IBuffer* b) {
     const KeyboardState& f = g_IOFrame;
-    const int32_t devices = RecordedDeviceCount(g_rec.flags);
+    const int32_t devices = RecordedDeviceCount(g_InputRecorder.flags);
     for (int32_t d = 0; d < devices; ++d) {
         Put(b, f.windowX[d]);
         Put(b, f.windowY[d]);
@@ -80,15 +66,15 @@ void WriteFrame(IBuffer* b) {
         Put(b, f.wheelUp[d]);
         Put(b, f.wheelDown[d]);
     }
-    if ((g_rec.flags & kRecordKeyboard) == 0) return;
+    if ((g_InputRecorder.flags & kRecordKeyboard) == 0) return;
     Put(b, f.lastKey);
     Put(b, f.currentKey);
     Put(b, f.lastChar);
     const int32_t length = g_IOTypedLength;
-    const int32_t added = length - g_rec.stringLengthMark;
+    const int32_t added = length - g_InputRecorder.stringLengthMark;
     Put(b, added);
-    for (int32_t i = g_rec.stringLengthMark; i < length; ++i) Put(b, f.typed[i]);
-    g_rec.stringLengthMark = length;
+    for (int32_t i = g_InputRecorder.stringLengthMark; i < length; ++i) Put(b, f.typed[i]);
+    g_InputRecorder.stringLengthMark = length;
     for (int32_t k = 0; k < kIOKeyCount; ++k) {
         Put(b, f.keyHeld[k]);
         Put(b, f.keyReleased[k]);
@@ -101,7 +87,7 @@ void WriteFrame(IBuffer* b) {
 
 void ReadFrame(IBuffer* b) {
     KeyboardState& f = g_IOFrame;
-    const int32_t devices = RecordedDeviceCount(g_rec.flags);
+    const int32_t devices = RecordedDeviceCount(g_InputRecorder.flags);
     for (int32_t d = 0; d < devices; ++d) {
         f.windowX[d] = Get(b);
         f.windowY[d] = Get(b);
@@ -116,7 +102,7 @@ void ReadFrame(IBuffer* b) {
         f.wheelUp[d] = GetFlag(b);
         f.wheelDown[d] = GetFlag(b);
     }
-    if ((g_rec.flags & kRecordKeyboard) == 0) return;
+    if ((g_InputRecorder.flags & kRecordKeyboard) == 0) return;
     f.lastKey = Get(b);
     f.currentKey = Get(b);
     f.lastChar = Get(b);
@@ -148,9 +134,9 @@ void ReadFrame(IBuffer* b) {
 }
 
 void DropPlayBuffer() {
-    if (g_rec.playBuffer >= 0) Buffer_Delete(g_rec.playBuffer);
-    g_rec.playBuffer = -1;
-    g_rec.playDataSize = 0;
+    if (g_InputRecorder.playBuffer >= 0) Buffer_Delete(g_InputRecorder.playBuffer);
+    g_InputRecorder.playBuffer = -1;
+    g_InputRecorder.playDataSize = 0;
 }
 
 // ---- built-ins ----
@@ -171,26 +157,26 @@ void F_DebugInputSave(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) 
 }  // namespace
 
 void InputRecorder_StartRecording(int32_t flags) {
-    if (g_rec.playing) {
+    if (g_InputRecorder.playing) {
         Console_Printf("Input already playing back, can't record\n");
         return;
     }
-    if (g_rec.recording) {
+    if (g_InputRecorder.recording) {
         Console_Printf("Input already recording, can't record\n");
         return;
     }
-    if (g_rec.recordBuffer >= 0) {
+    if (g_InputRecorder.recordBuffer >= 0) {
         Console_Printf("Record buffer already set, can't record\n");
         return;
     }
-    g_rec.recordBuffer = Buffer_Create(kRecordBufferStart, eBuffer_Grow, 1);
-    IBuffer* b = Buffer_GetByIndex(g_rec.recordBuffer);
+    g_InputRecorder.recordBuffer = Buffer_Create(kRecordBufferStart, eBuffer_Grow, 1);
+    IBuffer* b = Buffer_GetByIndex(g_InputRecorder.recordBuffer);
     if (b == nullptr) {
-        g_rec.recordBuffer = -1;
+        g_InputRecorder.recordBuffer = -1;
         return;
     }
-    g_rec.recording = true;
-    g_rec.flags = flags;
+    g_InputRecorder.recording = true;
+    g_InputRecorder.flags = flags;
 
     RandomState random;
     Random_SaveState(&random);
@@ -198,45 +184,45 @@ void InputRecorder_StartRecording(int32_t flags) {
     Put(b, int32_t(random.seed));
     Put(b, int32_t(random.index));
     for (uint32_t word : random.words) Put(b, int32_t(word));
-    Put(b, g_rec.reserved);
-    g_rec.frameCountPosition = b->position;
+    Put(b, g_InputRecorder.reserved);
+    g_InputRecorder.frameCountPosition = b->position;
     Put(b, 0);
-    Put(b, g_rec.flags);
-    if (g_rec.text != nullptr) {
-        b->WriteBytes(g_rec.text, 1, int32_t(strlen(g_rec.text)) + 1);
+    Put(b, g_InputRecorder.flags);
+    if (g_InputRecorder.text != nullptr) {
+        b->WriteBytes(g_InputRecorder.text, 1, int32_t(strlen(g_InputRecorder.text)) + 1);
     } else {
         const uint8_t noText[2] = {kNoTextMarker, 0};
         b->WriteBytes(noText, 1, 2);
     }
-    g_rec.frameCount = 0;
-    g_rec.frameIndex = 0;
-    g_rec.stringLengthMark = g_IOTypedLength;
+    g_InputRecorder.frameCount = 0;
+    g_InputRecorder.frameIndex = 0;
+    g_InputRecorder.stringLengthMark = g_IOTypedLength;
 }
 
 void InputRecorder_RecordFrame() {
-    IBuffer* b = g_rec.recordBuffer >= 0 ? Buffer_GetByIndex(g_rec.recordBuffer) : nullptr;
+    IBuffer* b = g_InputRecorder.recordBuffer >= 0 ? Buffer_GetByIndex(g_InputRecorder.recordBuffer) : nullptr;
     if (b == nullptr) {
         Console_Printf("Unable to find RecordBuffer, can't record frame\n");
         return;
     }
-    if (!g_rec.recording) {
+    if (!g_InputRecorder.recording) {
         Console_Printf("Not recording, can't record frame\n");
         return;
     }
-    ++g_rec.frameCount;
-    ++g_rec.frameIndex;
+    ++g_InputRecorder.frameCount;
+    ++g_InputRecorder.frameIndex;
     WriteFrame(b);
 }
 
 void InputRecorder_Save(const char* fileName) {
-    g_rec.recording = false;
-    IBuffer* b = g_rec.recordBuffer >= 0 ? Buffer_GetByIndex(g_rec.recordBuffer) : nullptr;
+    g_InputRecorder.recording = false;
+    IBuffer* b = g_InputRecorder.recordBuffer >= 0 ? Buffer_GetByIndex(g_InputRecorder.recordBuffer) : nullptr;
     if (b == nullptr) {
         Console_Printf("Unable to find RecordBuffer, can't save recording\n");
         return;
     }
-    b->Seek(eBufferSeek_Start, g_rec.frameCountPosition);
-    Put(b, g_rec.frameCount);
+    b->Seek(eBufferSeek_Start, g_InputRecorder.frameCountPosition);
+    Put(b, g_InputRecorder.frameCount);
     b->Seek(eBufferSeek_End, 0);
     int32_t length = 0;
     uint8_t* packed = b->Compress(0, b->usedSize, &length);
@@ -253,8 +239,8 @@ void InputRecorder_Save(const char* fileName) {
         Console_Printf("Unable to save input recording to %s\n", fileName != nullptr ? fileName : "");
         return;
     }
-    Buffer_Delete(g_rec.recordBuffer);
-    g_rec.recordBuffer = -1;
+    Buffer_Delete(g_InputRecorder.recordBuffer);
+    g_InputRecorder.recordBuffer = -1;
 }
 
 void InputRecorder_Load(const char* fileName) {
@@ -275,11 +261,11 @@ void InputRecorder_Load(const char* fileName) {
         Console_Printf("Unable to load file unable to playback input %s\n", fileName != nullptr ? fileName : "");
         return;
     }
-    g_rec.playBuffer = Buffer_CreateFromMemory(inflated, inflatedSize, true, eBuffer_Fixed, 1);
-    g_rec.playDataSize = inflatedSize;
-    IBuffer* b = Buffer_GetByIndex(g_rec.playBuffer);
+    g_InputRecorder.playBuffer = Buffer_CreateFromMemory(inflated, inflatedSize, true, eBuffer_Fixed, 1);
+    g_InputRecorder.playDataSize = inflatedSize;
+    IBuffer* b = Buffer_GetByIndex(g_InputRecorder.playBuffer);
     if (b == nullptr) {
-        g_rec.playBuffer = -1;
+        g_InputRecorder.playBuffer = -1;
         return;
     }
 
@@ -294,55 +280,48 @@ void InputRecorder_Load(const char* fileName) {
     for (uint32_t& word : random.words) word = uint32_t(Get(b));
     Random_RestoreState(random);
     Get(b);  // reserved
-    g_rec.frameCount = Get(b);
-    g_rec.flags = Get(b);
-    Memory_Free(g_rec.text);
-    g_rec.text = b->ReadString();
-    g_rec.frameIndex = 0;
-    Console_Printf("Found input playback of %d frames \n", g_rec.frameCount);
+    g_InputRecorder.frameCount = Get(b);
+    g_InputRecorder.flags = Get(b);
+    Memory_Free(g_InputRecorder.text);
+    g_InputRecorder.text = b->ReadString();
+    g_InputRecorder.frameIndex = 0;
+    Console_Printf("Found input playback of %d frames \n", g_InputRecorder.frameCount);
 }
 
 void InputRecorder_StartPlayback() {
-    if (g_rec.playing) {
+    if (g_InputRecorder.playing) {
         Console_Printf("Input already playing back\n");
         return;
     }
-    if (g_rec.recording) {
+    if (g_InputRecorder.recording) {
         Console_Printf("Input already recording, can't playback\n");
         return;
     }
-    g_rec.playing = true;
+    g_InputRecorder.playing = true;
 }
 
 void InputRecorder_PlayFrame() {
-    if (g_rec.recording) {
+    if (g_InputRecorder.recording) {
         Console_Printf("Recording, can't playback frame\n");
         return;
     }
-    IBuffer* b = g_rec.playBuffer >= 0 ? Buffer_GetByIndex(g_rec.playBuffer) : nullptr;
+    IBuffer* b = g_InputRecorder.playBuffer >= 0 ? Buffer_GetByIndex(g_InputRecorder.playBuffer) : nullptr;
     if (b == nullptr) {
         Console_Printf("Unable to find PlayBuffer, can't playback frame\n");
         return;
     }
-    if (b->position >= g_rec.playDataSize - kPlayEndMargin) {
-        Console_Printf("Ending playback as we have reached the end of the buffer %d\n", g_rec.playDataSize);
-        g_rec.playing = false;
+    if (b->position >= g_InputRecorder.playDataSize - kPlayEndMargin) {
+        Console_Printf("Ending playback as we have reached the end of the buffer %d\n", g_InputRecorder.playDataSize);
+        g_InputRecorder.playing = false;
         if (g_InputServices.postSystemEvent != nullptr) g_InputServices.postSystemEvent("ReplayPlaybackStopped");
         return;
     }
-    ++g_rec.frameIndex;
+    ++g_InputRecorder.frameIndex;
     ReadFrame(b);
 }
 
-bool InputRecorder_IsRecording() { return g_rec.recording; }
-bool InputRecorder_IsPlaying() { return g_rec.playing; }
-
-void InputRecorder_Reset() {
-    if (g_rec.recordBuffer >= 0) Buffer_Delete(g_rec.recordBuffer);
-    DropPlayBuffer();
-    Memory_Free(g_rec.text);
-    g_rec = InputRecorder();
-}
+bool InputRecorder_IsRecording() { return g_InputRecorder.recording; }
+bool InputRecorder_IsPlaying() { return g_InputRecorder.playing; }
 
 void InputRecorder_RegisterBuiltins() {
     Builtin_Register("debug_input_playback", F_DebugInputPlayback, 1);

@@ -18,6 +18,23 @@ constexpr int32_t kRecordMouse0 = 0x1;
 constexpr int32_t kRecordAllMice = 0x2;   // wins over kRecordMouse0
 constexpr int32_t kRecordKeyboard = 0x4;
 
+// The recorder: its buffers are engine buffer ids, -1 when none.
+struct InputRecorderState {
+    char* text = nullptr;        // header text; null when none (engine allocator)
+    int32_t reserved = 0;
+    int32_t recordBuffer = -1;
+    int32_t playBuffer = -1;
+    int32_t frameCount = 0;
+    int32_t frameCountPosition = 0;
+    int32_t playDataSize = 0;
+    int32_t flags = 0;
+    int32_t frameIndex = 0;
+    int32_t stringLengthMark = 0;
+    bool playing = false;
+    bool recording = false;
+};
+extern InputRecorderState g_InputRecorder;
+
 void InputRecorder_StartRecording(int32_t flags);
 void InputRecorder_Save(const char* fileName);
 void InputRecorder_Load(const char* fileName);
@@ -26,6 +43,4 @@ void InputRecorder_RecordFrame();
 void InputRecorder_PlayFrame();
 bool InputRecorder_IsRecording();
 bool InputRecorder_IsPlaying();
-// Back to idle with no buffers (start-up and tests).
-void InputRecorder_Reset();
 void InputRecorder_RegisterBuiltins();

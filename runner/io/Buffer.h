@@ -201,7 +201,8 @@ struct BufferFileAccess {
     bool (*writeToSave)(const char* name, const void* bytes, int32_t length);
 };
 void Buffer_SetFileAccess(const BufferFileAccess* access);
-const BufferFileAccess* Buffer_GetFileAccess();
+// What is installed now.
+extern BufferFileAccess g_BufferFileAccess;
 // The whole file from the save area, else from the bundle folder; null when it
 // is in neither or the name is an http or https address.
 uint8_t* Buffer_LoadWholeFile(const char* name, int32_t* sizeOut);

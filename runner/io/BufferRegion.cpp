@@ -13,10 +13,9 @@
 #include "runner/io/Buffer.h"
 #include "runner/io/Digest.h"
 
+BufferFileAccess g_BufferFileAccess{};
+
 namespace {
-
-BufferFileAccess g_FileAccess{};
-
 
 int64_t Mod(int64_t a, int64_t m) {
     int64_t r = a % m;
@@ -94,15 +93,14 @@ int64_t g_BufferInflateLimit = int64_t(1) << 30;
 
 // ---- file access ----
 
-void Buffer_SetFileAccess(const BufferFileAccess* access) { g_FileAccess = access ? *access : BufferFileAccess{}; }
-const BufferFileAccess* Buffer_GetFileAccess() { return &g_FileAccess; }
+void Buffer_SetFileAccess(const BufferFileAccess* access) { g_BufferFileAccess = access ? *access : BufferFileAccess{}; }
 
 uint8_t* Buffer_LoadWholeFile(const char* name, int32_t* sizeOut) {
     *sizeOut = 0;
     if (name == nullptr || IsUrl(name)) return nullptr;
     uint8_t* bytes = nullptr;
-    if (g_FileAccess.loadFromSave != nullptr) bytes = g_FileAccess.loadFromSave(name, sizeOut);
-    if (bytes == nullptr && g_FileAccess.loadFromBundle != nullptr) bytes = g_FileAccess.loadFromBundle(name, sizeOut);
+    if (g_BufferFileAccess.loadFromSave != nullptr) bytes = g_BufferFileAccess.loadFromSave(name, sizeOut);
+    if (bytes == nullptr && g_BufferFileAccess.loadFromBundle != nullptr) bytes = g_BufferFileAccess.loadFromBundle(name, sizeOut);
     if (bytes == nullptr || *sizeOut < 0) {
         if (bytes != nullptr) MEM_FREE(bytes);
         *sizeOut = 0;
@@ -250,13 +248,13 @@ bool IBuffer::Load(const char* fileName, int32_t sourceOffset, int32_t size_, in
 }
 
 bool IBuffer::Save(const char* fileName, int32_t offset, int32_t size_) {
-    if (fileName == nullptr || g_FileAccess.writeToSave == nullptr) return false;
+    if (fileName == nullptr || g_BufferFileAccess.writeToSave == nullptr) return false;
     int64_t start = 0, length = 0;
-    if (!UsedRange(this, offset, size_, &start, &length)) return g_FileAccess.writeToSave(fileName, "", 0);
+    if (!UsedRange(this, offset, size_, &start, &length)) return g_BufferFileAccess.writeToSave(fileName, "", 0);
     uint8_t* copy = static_cast<uint8_t*>(MEM_ALLOC_RAW(static_cast<size_t>(length)));
     if (copy == nullptr) return false;
     memcpy(copy, data + start, static_cast<size_t>(length));
-    bool written = g_FileAccess.writeToSave(fileName, copy, static_cast<int32_t>(length));
+    bool written = g_BufferFileAccess.writeToSave(fileName, copy, static_cast<int32_t>(length));
     MEM_FREE(copy);
     return written;
 }

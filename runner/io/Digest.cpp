@@ -14,16 +14,6 @@ uint32_t Digest_Crc32Continue(uint32_t running, const void* bytes, size_t count)
     return ~Crc32_Update(~running, bytes, count);
 }
 
-uint32_t Digest_Crc32(const void* bytes, int64_t count) {
-    if (count <= 0 || bytes == nullptr) return kDigestCrc32Start;
-    return Digest_Crc32Continue(kDigestCrc32Start, bytes, static_cast<size_t>(count));
-}
-
-uint32_t Digest_Crc32OfString(const char* text) {
-    if (text == nullptr) return kDigestCrc32Start;
-    return Digest_Crc32Continue(kDigestCrc32Start, text, strlen(text));
-}
-
 // ---- SHA-1 ----
 
 namespace {

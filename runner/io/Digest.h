@@ -11,10 +11,6 @@
 // ranges made of several pieces continue from one piece to the next.
 constexpr uint32_t kDigestCrc32Start = 0xFFFFFFFFu;
 uint32_t Digest_Crc32Continue(uint32_t running, const void* bytes, size_t count);
-// Of a whole range; 0xFFFFFFFF for a count of 0 or less.
-uint32_t Digest_Crc32(const void* bytes, int64_t count);
-// Of a text's bytes without its terminator; 0xFFFFFFFF for no text.
-uint32_t Digest_Crc32OfString(const char* text);
 
 class Sha1Context {
 public:

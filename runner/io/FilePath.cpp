@@ -277,14 +277,6 @@ bool AllowedPaths_CoveredByPrefix(const AllowedPathEntry* list, const char* path
     return false;
 }
 
-void AllowedPaths_Clear(AllowedPathEntry** list) {
-    while (*list != nullptr) {
-        AllowedPathEntry* next = (*list)->next;
-        Memory_Free((*list)->path);
-        Memory_Free(*list);
-        *list = next;
-    }
-}
 
 // ---- whole files ----
 
@@ -350,12 +342,12 @@ bool File_LoadFromBundleAsync(JobManager* jobs, const char* name, FileLoadDone d
     return true;
 }
 
+FileWriteObserver g_FileWriteObserver = nullptr;
+
 namespace {
 
-FileWriteObserver g_writeObserver = nullptr;
-
 void Tell(FileWriteStep step, const char* path) {
-    if (g_writeObserver != nullptr) g_writeObserver(step, path);
+    if (g_FileWriteObserver != nullptr) g_FileWriteObserver(step, path);
 }
 
 int FsyncRetrying(int fd) {
@@ -378,8 +370,6 @@ bool FlushFolder(const std::string& folder) {
 }
 
 }  // namespace
-
-void File_SetWriteObserver(FileWriteObserver observer) { g_writeObserver = observer; }
 
 bool File_WriteWhole(const char* path, const void* bytes, size_t length) {
     if (path == nullptr || path[0] == '\0') return false;
@@ -486,5 +476,3 @@ bool Dir_DeleteTree(const char* path) {
 // ---- platform hooks ----
 
 void File_OptionsHook(IniFile*) {}
-void File_CloudSaveHook(const char*, const char*, void (*)(int)) {}
-void File_CloudSyncHook(void (*)(int)) {}

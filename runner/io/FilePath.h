@@ -60,8 +60,6 @@ const char* AllowedPaths_Add(AllowedPathEntry** list, const char* path, int pref
 bool AllowedPaths_Match(const AllowedPathEntry* list, const char* path);
 // Whether a prefix entry grants the path (exact entries are ignored).
 bool AllowedPaths_CoveredByPrefix(const AllowedPathEntry* list, const char* path);
-// Frees every entry (process end, tests).
-void AllowedPaths_Clear(AllowedPathEntry** list);
 
 // ---- whole-file operations ----
 
@@ -104,7 +102,7 @@ enum FileWriteStep {
     kFileWriteFolderFlushed,  // the folder holding it is on the disk
 };
 typedef void (*FileWriteObserver)(FileWriteStep step, const char* path);
-void File_SetWriteObserver(FileWriteObserver observer);
+extern FileWriteObserver g_FileWriteObserver;
 bool File_DeleteFromSave(const char* name);  // true when deleted
 
 FILE* File_OpenUtf8(const char* path, const char* mode);
@@ -117,9 +115,7 @@ bool Dir_Exists(const char* path);
 // followed); true when the folder itself was removed.
 bool Dir_DeleteTree(const char* path);
 
-// Platform hooks that do nothing on this platform: the parsed "options.ini"
-// document at start-up, and the two cloud-file calls.
+// A platform hook that does nothing on this platform: the parsed
+// "options.ini" document at start-up.
 class IniFile;
 void File_OptionsHook(IniFile* options);
-void File_CloudSaveHook(const char* name, const char* text, void (*done)(int status));
-void File_CloudSyncHook(void (*done)(int status));

@@ -8,27 +8,14 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/io/FilePath.h"
 
+HighscoreTable g_Highscores;
+
 namespace {
 
 constexpr const char* kHighscoreFile = "hiscore.dat";
 // Longer stored names are taken as a damaged file: reading stops there.
 constexpr int32_t kMaxStoredName = 256;
 constexpr uint8_t kPaddingByte = 0xF0;
-
-struct HighscoreEntry {
-    bool hasName = false;
-    std::string name;
-    int32_t score = 0;
-};
-
-struct HighscoreTable {
-    HighscoreEntry entries[kHighscoreEntries];
-    bool changed = false;
-    bool loaded = false;  // the file was read in this run
-    int lastPosition = -1;
-};
-
-HighscoreTable g_Highscores;
 
 void PutU32(std::vector<uint8_t>* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out->push_back(uint8_t(v >> (8 * i)));
@@ -126,7 +113,3 @@ int32_t Highscore_GetScore(int position) {
     if (position < 1 || position > kHighscoreEntries) return 0;
     return g_Highscores.entries[position - 1].score;
 }
-
-int Highscore_LastPosition() { return g_Highscores.lastPosition; }
-
-void Highscore_Forget() { g_Highscores = HighscoreTable(); }

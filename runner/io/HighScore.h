@@ -10,9 +10,26 @@
 
 #include <stdint.h>
 
+#include <string>
+
 constexpr int kHighscoreEntries = 10;
 // The name every entry gets when the table is reset.
 constexpr const char* kHighscoreDefaultName = "<nobody>";
+
+struct HighscoreEntry {
+    bool hasName = false;
+    std::string name;
+    int32_t score = 0;
+};
+
+// The table of the run, best first.
+struct HighscoreTable {
+    HighscoreEntry entries[kHighscoreEntries];
+    bool changed = false;
+    bool loaded = false;    // the file was read in this run
+    int lastPosition = -1;  // where the last added entry went in (0-based)
+};
+extern HighscoreTable g_Highscores;
 
 // Every entry gets the default name and score 0; the table does not count as
 // changed.
@@ -34,7 +51,3 @@ void Highscore_Add(const char* name, int32_t score);
 // Outside that range: null and 0.
 const char* Highscore_GetName(int position);
 int32_t Highscore_GetScore(int position);
-// The 0-based position the last added entry went in; -1 before any.
-int Highscore_LastPosition();
-// Forgets that the file was loaded (a new run of the game).
-void Highscore_Forget();

@@ -383,8 +383,3 @@ void Ini_RegisterBuiltins() {
     Builtin_Register("ini_key_delete", &F_IniKeyDelete, 2);
     Builtin_Register("ini_section_delete", &F_IniSectionDelete, 1);
 }
-
-void Ini_DropCurrent() {
-    IniFile_Destroy(g_IniCurrent);
-    g_IniCurrent = nullptr;
-}

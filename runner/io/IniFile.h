@@ -70,5 +70,3 @@ void IniFile_Destroy(IniFile* ini);
 
 // The ini built-ins' rows, in registration order.
 void Ini_RegisterBuiltins();
-// Drops the current document of the built-ins without writing it (game end).
-void Ini_DropCurrent();

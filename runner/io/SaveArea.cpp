@@ -10,21 +10,9 @@
 #include "runner/base/Console.h"
 #include "runner/io/FilePath.h"
 
-namespace {
-
-struct SaveAreaState {
-    std::string gameFile;      // as handed over by start-up
-    std::string projectName;   // save-area folder name
-    SaveAreaProjectSource source = nullptr;  // refreshes projectName and roaming
-    bool roaming = false;      // save area under the configuration folder
-    bool sandboxOff = false;
-    std::string prePend;       // computed save-area folder; empty: not yet
-    std::string bundle;        // computed bundle folder; empty: not yet
-    std::string launch;        // launch folder, set once per game
-    bool launchSet = false;
-};
-
 SaveAreaState g_SaveArea;
+
+namespace {
 
 // An XDG base folder: the variable when it holds an absolute path (relative
 // values are ignored, as the XDG rules say), else the fallback below $HOME.
@@ -93,13 +81,6 @@ void SaveArea_SetGameFile(const char* path) {
     }
 }
 
-void SaveArea_SetProject(const char* name, bool roaming) {
-    std::string text = name != nullptr ? name : "";
-    if (text != g_SaveArea.projectName || roaming != g_SaveArea.roaming) g_SaveArea.prePend.clear();
-    g_SaveArea.projectName = text;
-    g_SaveArea.roaming = roaming;
-}
-
 void SaveArea_SetProjectSource(SaveAreaProjectSource source) { g_SaveArea.source = source; }
 
 const std::string& SaveArea_ProjectName() {
@@ -147,12 +128,3 @@ const std::string& Bundle_GetFolder() {
 }
 
 const std::string& Launch_GetFolder() { return g_SaveArea.launch; }
-
-void SaveArea_Reset() {
-    g_SaveArea.prePend.clear();
-    g_SaveArea.bundle.clear();
-    g_SaveArea.launch.clear();
-    g_SaveArea.launchSet = false;
-}
-
-void SaveArea_Clear() { g_SaveArea = SaveAreaState(); }

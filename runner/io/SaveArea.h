@@ -7,8 +7,8 @@
 // "~/.local/share/<project name>/"); a game whose header asks for the roaming
 // folder uses "$XDG_CONFIG_HOME" (or "~/.config") instead. Folder texts end in
 // '/'. Start-up hands over the game file, the project name and the option
-// flags; the folders are computed from them on first use and kept until
-// SaveArea_Reset (a game change).
+// flags; the folders are computed from them on first use and kept for the
+// life of the process.
 //
 // Main thread only.
 #pragma once
@@ -18,11 +18,9 @@
 // The game file's path as start-up knows it (normally absolute). Gives the
 // bundle folder and, the first time only, the launch folder.
 void SaveArea_SetGameFile(const char* path);
-// The project name from the game header (the save-area folder name) and
-// whether the header asks for the roaming folder.
-void SaveArea_SetProject(const char* name, bool roaming);
-// Where the project name and the roaming flag come from once the game header
-// is read: asked each time the save area is wanted and not yet known.
+// Where the project name (the save-area folder name) and whether the header
+// asks for the roaming folder come from once the game header is read: asked
+// each time the save area is wanted and not yet known.
 typedef void (*SaveAreaProjectSource)(std::string* name, bool* roaming);
 void SaveArea_SetProjectSource(SaveAreaProjectSource source);
 const std::string& SaveArea_ProjectName();
@@ -43,8 +41,18 @@ const std::string& Bundle_GetFolder();
 // separator; empty when there was none. Read by `working_directory`.
 const std::string& Launch_GetFolder();
 
-// Forgets the computed folders and the launch folder (a game change); the
-// inputs handed over stay.
-void SaveArea_Reset();
-// Forgets everything, inputs included (tests and shutdown).
-void SaveArea_Clear();
+// What start-up handed over and the folders computed from it. Once computed,
+// the save-area folder stays for the life of the process.
+struct SaveAreaState {
+    std::string gameFile;      // as handed over by start-up
+    std::string projectName;   // save-area folder name
+    SaveAreaProjectSource source = nullptr;  // refreshes projectName and roaming
+    bool roaming = false;      // save area under the configuration folder
+    bool sandboxOff = false;
+    std::string prePend;       // computed save-area folder; empty: not yet
+    std::string bundle;        // computed bundle folder; empty: not yet
+    std::string launch;        // launch folder, set once per game
+    bool launchSet = false;
+};
+
+extern SaveAreaState g_SaveArea;

@@ -14,19 +14,13 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
 
+TempFolderState g_TempFolders;
+
 namespace {
 
 // Name part of the temporary folder when the game has no usable name.
 constexpr const char* kDefaultTempName = "Kilnworks";
 
-struct Folders {
-    bool tempMade = false;
-    std::string temp;   // ends with '/'
-    bool cacheMade = false;
-    std::string cache;  // ends with '/'
-};
-
-Folders g_Folders;
 GameChangeRequest g_GameChange;
 
 // The system's temporary folder without a final '/': $TMPDIR when it is an
@@ -77,7 +71,7 @@ bool GetWorkingDirectory(ZBObjectBase*, int32_t, RValue* value) {
 }  // namespace
 
 bool Temp_CreateFolder() {
-    if (g_Folders.tempMade) return true;
+    if (g_TempFolders.tempMade) return true;
     std::string name = FolderName();
     if (name.empty()) name = kDefaultTempName;
     std::string pattern = SystemTempFolder() + "/" + name + ".XXXXXX";
@@ -85,22 +79,22 @@ bool Temp_CreateFolder() {
         Console_Printf("Unable to create temporary directory %s (%u)\n", pattern.c_str(), unsigned(errno));
         return false;
     }
-    g_Folders.temp = pattern + "/";
-    g_Folders.tempMade = true;
-    Grant(g_Folders.temp);
+    g_TempFolders.temp = pattern + "/";
+    g_TempFolders.tempMade = true;
+    Grant(g_TempFolders.temp);
     return true;
 }
 
-const char* Temp_GetFolder() { return g_Folders.tempMade ? g_Folders.temp.c_str() : nullptr; }
+const char* Temp_GetFolder() { return g_TempFolders.tempMade ? g_TempFolders.temp.c_str() : nullptr; }
 
 void Temp_DeleteFolder() {
-    if (!g_Folders.tempMade) return;
-    Dir_DeleteTree(g_Folders.temp.c_str());
-    g_Folders.tempMade = false;
+    if (!g_TempFolders.tempMade) return;
+    Dir_DeleteTree(g_TempFolders.temp.c_str());
+    g_TempFolders.tempMade = false;
 }
 
 const char* Cache_GetFolder() {
-    if (g_Folders.cacheMade) return g_Folders.cache.c_str();
+    if (g_TempFolders.cacheMade) return g_TempFolders.cache.c_str();
     std::string name = FolderName();
     if (name.empty()) return nullptr;
     std::string base;
@@ -119,10 +113,10 @@ const char* Cache_GetFolder() {
         Console_Printf("Unable to create cache directory %s (%u)\n", folder.c_str(), unsigned(errno));
         return nullptr;
     }
-    g_Folders.cache = folder + "/";
-    g_Folders.cacheMade = true;
-    Grant(g_Folders.cache);
-    return g_Folders.cache.c_str();
+    g_TempFolders.cache = folder + "/";
+    g_TempFolders.cacheMade = true;
+    Grant(g_TempFolders.cache);
+    return g_TempFolders.cache.c_str();
 }
 
 char* Dir_GetCurrentUtf8() {
@@ -164,5 +158,3 @@ void TempFolder_RegisterVariables() {
     BuiltinVar_Provide("cache_directory", GetCacheDirectory, nullptr);
     BuiltinVar_Provide("working_directory", GetWorkingDirectory, nullptr);
 }
-
-void TempFolder_Forget() { g_Folders = Folders(); }

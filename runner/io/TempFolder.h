@@ -13,6 +13,15 @@
 
 #include <string>
 
+// The folders made in this run.
+struct TempFolderState {
+    bool tempMade = false;
+    std::string temp;   // ends with '/'
+    bool cacheMade = false;
+    std::string cache;  // ends with '/'
+};
+extern TempFolderState g_TempFolders;
+
 // Makes the temporary folder; false (with a line on the debug console) when
 // it cannot be made.
 bool Temp_CreateFolder();
@@ -45,5 +54,3 @@ void GameChange_Clear();
 // `cache_directory` and `working_directory` to the table (their rows keep
 // their fixed places).
 void TempFolder_RegisterVariables();
-// Forgets the folders (tests): nothing is deleted.
-void TempFolder_Forget();

@@ -91,7 +91,7 @@ struct ZipArchive {
     IBuffer* input = nullptr;       // archives opened on buffers: the bytes read, and
     IBuffer* output = nullptr;      // where Zip_Commit writes the new archive
     std::vector<ZipEntryReader*> readers;  // open entry readers, cut off when the archive goes
-    mutable ZipError error = eZip_Ok;  // the last error (lookups record theirs too)
+    ZipError error = eZip_Ok;  // the last error
 };
 
 struct ZipEntryReader {
@@ -322,10 +322,6 @@ void Zip_Free(ZipArchive* archive) {
     delete archive;
 }
 
-ZipError Zip_ArchiveError(const ZipArchive* archive) {
-    return archive == nullptr ? eZip_InvalidArgument : archive->error;
-}
-
 int32_t Zip_EntryCount(const ZipArchive* archive) {
     return archive == nullptr ? -1 : int32_t(archive->entries.size() + archive->added.size());
 }
@@ -353,83 +349,11 @@ bool Zip_EntryIsLink(const ZipArchive* archive, int32_t index) {
 
 namespace {
 
-bool NamesMatch(const std::string& entry, const char* name, int32_t flags) {
-    const char* e = entry.c_str();
-    if ((flags & eZipFind_NoDirectory) != 0) {
-        const char* slash = strrchr(e, '/');
-        if (slash != nullptr) e = slash + 1;
-    }
-    return (flags & eZipFind_NoCase) != 0 ? strcasecmp(e, name) == 0 : strcmp(e, name) == 0;
-}
-
-// Calendar time of a DOS time and date, in local time.
-int64_t FromDosTime(uint16_t time, uint16_t date) {
-    struct tm t = {};
-    t.tm_year = (date >> 9) + 1980 - 1900;
-    t.tm_mon = ((date >> 5) & 15) - 1;
-    t.tm_mday = date & 31;
-    t.tm_hour = time >> 11;
-    t.tm_min = (time >> 5) & 63;
-    t.tm_sec = (time & 31) * 2;
-    t.tm_isdst = -1;
-    return int64_t(mktime(&t));
-}
-
-}  // namespace
-
-int32_t Zip_FindEntry(const ZipArchive* archive, const char* name, int32_t flags) {
-    if (archive == nullptr) return -1;
-    if (name == nullptr) {
-        archive->error = eZip_InvalidArgument;
-        return -1;
-    }
-    for (size_t i = 0; i < archive->entries.size(); ++i) {
-        if (NamesMatch(archive->entries[i].name, name, flags)) return int32_t(i);
-    }
-    if ((flags & eZipFind_Unchanged) == 0) {
-        for (size_t i = 0; i < archive->added.size(); ++i) {
-            if (NamesMatch(archive->added[i].name, name, flags)) return int32_t(archive->entries.size() + i);
-        }
-    }
-    archive->error = eZip_NoSuchEntry;
-    return -1;
-}
-
-bool Zip_StatEntry(ZipArchive* archive, const char* name, int32_t flags, ZipStat* out) {
-    const int32_t index = Zip_FindEntry(archive, name, flags);
-    if (index < 0 || out == nullptr) return false;
-    *out = ZipStat();
-    if (size_t(index) >= archive->entries.size()) {
-        ZipSource* source = archive->added[size_t(index) - archive->entries.size()].source;
-        if (source->callback(source->user, out, sizeof *out, eZipSource_Stat) < 0) {
-            archive->error = eZip_Internal;
-            return false;
-        }
-        out->index = index;
-        return true;
-    }
-    const DirEntry& e = archive->entries[size_t(index)];
-    out->index = index;
-    out->crc = e.crc;
-    out->size = e.size;
-    out->compressedSize = e.compressedSize;
-    out->method = e.method;
-    out->modified = FromDosTime(e.time, e.date);
-    if ((e.flags & 1) != 0) out->encryption = (e.flags & (1 << 6)) != 0 ? -1 : 1;
-    return true;
-}
-
-namespace {
-
 int StartRawInflate(void* stream) { return inflateInit2(static_cast<z_stream*>(stream), -MAX_WBITS); }
 
 }  // namespace
 
 ZipInflateStart g_ZipInflateStart = &StartRawInflate;
-
-int32_t Zip_OpenReaderCount(const ZipArchive* archive) {
-    return archive == nullptr ? 0 : int32_t(archive->readers.size());
-}
 
 ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* error) {
     SetError(error, eZip_Ok);

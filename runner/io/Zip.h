@@ -54,9 +54,6 @@ ZipArchive* Zip_OpenMemory(const uint8_t* data, size_t length, ZipError* error);
 // open fail from then on with eZip_ArchiveClosed; each must still be closed.
 void Zip_Free(ZipArchive* archive);
 
-// The archive's last error.
-ZipError Zip_ArchiveError(const ZipArchive* archive);
-
 // Number of entries (those read at open, then those added); -1 for a null
 // archive.
 int32_t Zip_EntryCount(const ZipArchive* archive);
@@ -68,15 +65,6 @@ uint32_t Zip_EntrySize(const ZipArchive* archive, int32_t index);
 // Whether the directory marks the entry as a symbolic link (made on a Unix
 // host with the link file type in its attributes).
 bool Zip_EntryIsLink(const ZipArchive* archive, int32_t index);
-// How Zip_FindEntry compares names.
-enum ZipFindFlags : int32_t {
-    eZipFind_NoCase = 1,       // without regard to letter case
-    eZipFind_NoDirectory = 2,  // only the part after the last '/' of each entry name
-    eZipFind_Unchanged = 8,    // only the names read at open
-};
-// The index of the first entry whose name matches, or -1 (the archive's error
-// then no such entry).
-int32_t Zip_FindEntry(const ZipArchive* archive, const char* name, int32_t flags = 0);
 
 // A reader of the entry's uncompressed bytes; null (error set) for a bad
 // index, an added entry or an unsupported method.
@@ -87,8 +75,6 @@ ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* erro
 int64_t Zip_ReadEntry(ZipEntryReader* reader, void* block, size_t size);
 // Closes the reader; gives its error (eZip_Ok when none).
 ZipError Zip_CloseEntry(ZipEntryReader* reader);
-// Number of readers open on the archive.
-int32_t Zip_OpenReaderCount(const ZipArchive* archive);
 // Starts a reader's raw inflate stream (its argument is the reader's zlib
 // stream): zlib's own start unless a test swaps it to see one that fails.
 // 0 when started.
@@ -107,21 +93,14 @@ enum ZipSourceCommand : int32_t {
     eZipSource_Free,   // release what the user value holds; 0
 };
 
-// What a source says of its data, and what Zip_StatEntry says of an entry.
+// What a source says of its data.
 struct ZipStat {
     uint32_t crc = 0;             // of the uncompressed bytes (method other than 0 only)
     int64_t modified = 0;         // calendar time (seconds since the epoch)
     uint32_t size = 0;            // uncompressed bytes
     uint32_t compressedSize = 0;  // bytes the source delivers (method other than 0 only)
     uint16_t method = 0;          // 0: plain bytes, deflated when written; else copied as they are
-    int32_t index = -1;           // the entry's index (Zip_StatEntry)
-    int32_t encryption = 0;       // 0 none; 1 encrypted; -1 strong encryption (flag bits 0 and 6)
 };
-
-// The ZipStat of the entry Zip_FindEntry finds: for an entry read at open its
-// directory fields (the DOS time as local time); for an added one what its
-// source says. False when there is no such entry.
-bool Zip_StatEntry(ZipArchive* archive, const char* name, int32_t flags, ZipStat* out);
 
 typedef int64_t (*ZipSourceCallback)(void* user, void* data, uint64_t length, ZipSourceCommand command);
 struct ZipSource;

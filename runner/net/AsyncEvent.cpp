@@ -253,21 +253,6 @@ HTTP_REQ_CONTEXT* HttpRequest_ListHead() {
     return g_RequestHead;
 }
 
-void HttpRequest_Remove(HTTP_REQ_CONTEXT* context) {
-    MutexHold hold(HttpMutex());
-    HTTP_REQ_CONTEXT* previous = nullptr;
-    for (HTTP_REQ_CONTEXT* c = g_RequestHead; c != nullptr; previous = c, c = c->m_next) {
-        if (c != context) continue;
-        if (previous != nullptr) {
-            previous->m_next = c->m_next;
-        } else {
-            g_RequestHead = c->m_next;
-        }
-        delete c;
-        return;
-    }
-}
-
 void Events_HttpResults() {
     if (g_Reaper != nullptr) g_Reaper();
     // Held to the end, also while game code runs in the events: a producer on

@@ -112,10 +112,6 @@ class Mutex;
 Mutex& HttpRequest_Mutex();
 HTTP_REQ_CONTEXT* HttpRequest_ListHead();
 
-// Takes the context out of the request list and deletes it, under
-// "HttpMutex"; a context that is not in the list is left alone.
-void HttpRequest_Remove(HTTP_REQ_CONTEXT* context);
-
 // The per-frame dispatcher (main thread, once per step).
 void Events_HttpResults();
 

@@ -41,6 +41,8 @@ int32_t g_HttpRequestTimeout = 30 * 60 * 1000;
 int32_t g_HttpStallSeconds = 60;
 int32_t g_HttpRefusedThreadStarts = 0;
 
+int32_t g_HttpThreadCount = 0;
+
 namespace {
 
 constexpr const char* kUserAgent = "Kilnworks HTTP";
@@ -68,7 +70,6 @@ struct ThreadEntry {
     HTTP_REQ_CONTEXT_WIN32* context;
 };
 ThreadEntry g_threads[kHttpMaxThreads];
-int32_t g_threadCount = 0;
 
 bool g_curlReady = false;
 // The runner's cookie store, shared by every request that does not refuse
@@ -401,7 +402,7 @@ int64_t Http_RequestThreadProc(void* context) {
 // request is not dropped without a word, since game code waiting for the
 // result of its request id would then wait for good.
 bool StartThread(HTTP_REQ_CONTEXT_WIN32* c, ThreadProcedure procedure) {
-    if (g_threadCount >= kHttpMaxThreads) return false;
+    if (g_HttpThreadCount >= kHttpMaxThreads) return false;
     Thread* thread = new Thread();
     const bool refused = g_HttpRefusedThreadStarts > 0;
     if (refused) {
@@ -415,7 +416,7 @@ bool StartThread(HTTP_REQ_CONTEXT_WIN32* c, ThreadProcedure procedure) {
         delete thread;
         return true;
     }
-    g_threads[g_threadCount++] = {thread, c};
+    g_threads[g_HttpThreadCount++] = {thread, c};
     return true;
 }
 
@@ -457,7 +458,7 @@ void ForgetThread(int32_t i) {
     g_threads[i].thread->Join();
     g_threads[i].thread->Close();
     delete g_threads[i].thread;
-    g_threads[i] = g_threads[--g_threadCount];
+    g_threads[i] = g_threads[--g_HttpThreadCount];
 }
 
 }  // namespace
@@ -529,7 +530,7 @@ void Http_Request(const char* url, const char* method, const char* headers, cons
 
 void Http_ReapThreads() {
     MutexHold hold(HttpRequest_Mutex());
-    for (int32_t i = 0; i < g_threadCount; ++i) {
+    for (int32_t i = 0; i < g_HttpThreadCount; ++i) {
         if (g_threads[i].thread->running.load() != 0) continue;
         HTTP_REQ_CONTEXT_WIN32* c = g_threads[i].context;
         // An entry moved into slot i is looked at by the next call.
@@ -539,16 +540,16 @@ void Http_ReapThreads() {
     }
     // Every free slot takes a waiting request; one whose thread is refused
     // ends failed and leaves its slot to the next.
-    while (g_threadCount < kHttpMaxThreads && StartOldestWaiting()) {
+    while (g_HttpThreadCount < kHttpMaxThreads && StartOldestWaiting()) {
     }
 }
 
 void Http_Shutdown() {
     MutexHold hold(HttpRequest_Mutex());
-    for (int32_t i = 0; i < g_threadCount; ++i) g_threads[i].context->m_abort.store(true);
-    while (g_threadCount > 0) {
-        HTTP_REQ_CONTEXT_WIN32* c = g_threads[g_threadCount - 1].context;
-        ForgetThread(g_threadCount - 1);
+    for (int32_t i = 0; i < g_HttpThreadCount; ++i) g_threads[i].context->m_abort.store(true);
+    while (g_HttpThreadCount > 0) {
+        HTTP_REQ_CONTEXT_WIN32* c = g_threads[g_HttpThreadCount - 1].context;
+        ForgetThread(g_HttpThreadCount - 1);
         c->m_state.store(eHttpState_Finished);
     }
     if (g_cookies != nullptr) curl_share_cleanup(g_cookies);
@@ -563,7 +564,3 @@ void Http_FormatError(HTTP_REQ_CONTEXT_WIN32* context, const char* callName, con
     std::snprintf(context->m_errorText, kErrorTextSize, "%s: %s\n", callName, message);
 }
 
-int32_t Http_ThreadCount() {
-    MutexHold hold(HttpRequest_Mutex());
-    return g_threadCount;
-}

@@ -107,5 +107,5 @@ void Http_Shutdown();
 // text, cut to 511 characters; the text is allocated on the first error.
 void Http_FormatError(HTTP_REQ_CONTEXT_WIN32* context, const char* callName, const char* message);
 
-// Threads alive (tests).
-int32_t Http_ThreadCount();
+// Request threads alive, under "HttpMutex".
+extern int32_t g_HttpThreadCount;

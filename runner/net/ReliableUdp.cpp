@@ -16,11 +16,14 @@
 #include "runner/net/Socket.h"
 #include "runner/net/SocketTable.h"
 
+uint32_t g_ReliableUdpNextSequence = 1;
+std::list<ReliableUdpPeer> g_ReliableUdpPeers;
+std::list<ReliableUdpPending> g_ReliableUdpPending;
+
 namespace {
 
 constexpr float kAckInterval = 1.0f;     // seconds between acknowledgement rounds of a peer
 constexpr float kResendInterval = 3.0f;  // seconds before an unacknowledged packet goes again
-constexpr int kRingSize = 255;           // received sequence numbers remembered per peer
 constexpr int32_t kHeaderSize = 12;
 
 // Every sender of a numbered datagram gets a peer record, and any host can
@@ -32,31 +35,6 @@ constexpr int32_t kDefaultPeerLimit = 1024;
 constexpr int64_t kDefaultPeerIdleMicros = 30 * 1000000LL;
 
 enum PacketType : uint8_t { eUnreliable = 0, eReliable = 1, eAck = 2 };
-
-struct Peer {
-    std::string address;     // the sender's numeric address text
-    int32_t port;            // the sender's port
-    int32_t socketId;        // the receiving socket
-    uint32_t ring[kRingSize];  // the last sequence numbers received
-    uint8_t read;            // first entry not yet acknowledged
-    uint8_t write;           // next entry to fill
-    int64_t lastRound;       // Timing_Time of creation or of the last acknowledgement sent
-    int64_t lastHeard;       // Timing_Time of the last numbered datagram from the peer
-};
-
-struct Pending {
-    uint32_t sequence;
-    std::vector<uint8_t> bytes;  // the whole datagram
-    std::string address;         // the destination as given
-    std::string peerText;        // its numeric text: acknowledgements must come from there
-    int32_t port;
-    int32_t socketId;
-    int64_t lastSend;
-};
-
-uint32_t g_nextSequence = 1;
-std::list<Peer> g_peers;        // in creation order
-std::list<Pending> g_pending;   // in order of last send
 
 // What became of a numbered datagram's sequence number.
 enum class Recorded { eNew, eDuplicate, eNoRoom };
@@ -80,7 +58,7 @@ int32_t SendRaw(int32_t socketId, const std::string& address, int32_t port, cons
 }
 
 void QueueResend(int32_t socketId, const char* address, int32_t port, std::vector<uint8_t>&& bytes, uint32_t sequence) {
-    Pending p;
+    ReliableUdpPending p;
     p.sequence = sequence;
     p.bytes = std::move(bytes);
     p.address = address;
@@ -90,15 +68,15 @@ void QueueResend(int32_t socketId, const char* address, int32_t port, std::vecto
     p.port = port;
     p.socketId = socketId;
     p.lastSend = Timing_Time();
-    g_pending.push_back(std::move(p));
+    g_ReliableUdpPending.push_back(std::move(p));
 }
 
-void SendAcks(Peer& peer) {
-    const int count = (int(peer.write) - int(peer.read) + kRingSize) % kRingSize;
+void SendAcks(ReliableUdpPeer& peer) {
+    const int count = (int(peer.write) - int(peer.read) + kReliableUdpRingSize) % kReliableUdpRingSize;
     if (count == 0) return;
     std::vector<uint8_t> body(size_t(count) * 4);
-    for (int i = 0; i < count; ++i) Net_WriteU32(body.data() + 4 * i, peer.ring[(peer.read + i) % kRingSize]);
-    const uint32_t sequence = g_nextSequence++;
+    for (int i = 0; i < count; ++i) Net_WriteU32(body.data() + 4 * i, peer.ring[(peer.read + i) % kReliableUdpRingSize]);
+    const uint32_t sequence = g_ReliableUdpNextSequence++;
     std::vector<uint8_t> packet = BuildPacket(eAck, sequence, body.data(), body.size());
     SendRaw(peer.socketId, peer.address, peer.port, packet);
     QueueResend(peer.socketId, peer.address.c_str(), peer.port, std::move(packet), sequence);
@@ -106,8 +84,8 @@ void SendAcks(Peer& peer) {
     peer.lastRound = Timing_Time();
 }
 
-Peer* FindPeer(int32_t socketId, const char* address, int32_t port) {
-    for (Peer& p : g_peers) {
+ReliableUdpPeer* FindPeer(int32_t socketId, const char* address, int32_t port) {
+    for (ReliableUdpPeer& p : g_ReliableUdpPeers) {
         if (p.port == port && p.socketId == socketId && p.address == address) return &p;
     }
     return nullptr;
@@ -116,12 +94,12 @@ Peer* FindPeer(int32_t socketId, const char* address, int32_t port) {
 // Remembers the sequence number from this sender; a sender not yet known
 // gets a peer record while the table has room.
 Recorded RecordReceived(int32_t socketId, const char* address, int32_t port, uint32_t sequence) {
-    Peer* peer = FindPeer(socketId, address, port);
+    ReliableUdpPeer* peer = FindPeer(socketId, address, port);
     if (peer == nullptr) {
-        if (int32_t(g_peers.size()) >= g_ReliableUdpPeerLimit) return Recorded::eNoRoom;
+        if (int32_t(g_ReliableUdpPeers.size()) >= g_ReliableUdpPeerLimit) return Recorded::eNoRoom;
         const int64_t now = Timing_Time();
-        g_peers.push_back(Peer{address, port, socketId, {}, 0, 0, now, now});
-        peer = &g_peers.back();
+        g_ReliableUdpPeers.push_back(ReliableUdpPeer{address, port, socketId, {}, 0, 0, now, now});
+        peer = &g_ReliableUdpPeers.back();
     } else {
         peer->lastHeard = Timing_Time();
         for (uint32_t seen : peer->ring) {
@@ -133,21 +111,21 @@ Recorded RecordReceived(int32_t socketId, const char* address, int32_t port, uin
     }
     // A ring full of numbers not yet acknowledged is acknowledged now, so
     // that none is overwritten before its sender hears of it.
-    if ((peer->write + 1) % kRingSize == peer->read) SendAcks(*peer);
+    if ((peer->write + 1) % kReliableUdpRingSize == peer->read) SendAcks(*peer);
     peer->ring[peer->write] = sequence;
-    peer->write = uint8_t((peer->write + 1) % kRingSize);
+    peer->write = uint8_t((peer->write + 1) % kReliableUdpRingSize);
     return Recorded::eNew;
 }
 
 // Forgets a peer that has gone quiet, with the acknowledgements still queued
 // for it: they only answer that peer's resends, which have stopped.
-void ForgetPeer(std::list<Peer>::iterator peer) {
-    for (auto it = g_pending.begin(); it != g_pending.end();) {
+void ForgetPeer(std::list<ReliableUdpPeer>::iterator peer) {
+    for (auto it = g_ReliableUdpPending.begin(); it != g_ReliableUdpPending.end();) {
         const bool ackToPeer = it->bytes[4] == eAck && it->socketId == peer->socketId && it->port == peer->port &&
                                it->peerText == peer->address;
-        it = ackToPeer ? g_pending.erase(it) : std::next(it);
+        it = ackToPeer ? g_ReliableUdpPending.erase(it) : std::next(it);
     }
-    g_peers.erase(peer);
+    g_ReliableUdpPeers.erase(peer);
 }
 
 }  // namespace
@@ -156,7 +134,7 @@ int32_t g_ReliableUdpPeerLimit = kDefaultPeerLimit;
 int64_t g_ReliableUdpPeerIdleMicros = kDefaultPeerIdleMicros;
 
 int32_t ReliableUDP_Send(int32_t socketId, const char* address, int32_t port, const uint8_t* payload, int32_t size) {
-    const uint32_t sequence = g_nextSequence++;
+    const uint32_t sequence = g_ReliableUdpNextSequence++;
     std::vector<uint8_t> packet = BuildPacket(eReliable, sequence, payload, size_t(size));
     const int32_t r = SendRaw(socketId, address, port, packet);
     QueueResend(socketId, address, port, std::move(packet), sequence);
@@ -200,9 +178,9 @@ int32_t ReliableUDP_Receive(int32_t socketId, const uint8_t* datagram, int32_t l
     for (int32_t at = kHeaderSize; at + 4 <= length; at += 4) {
         const uint32_t sequence = Net_ReadU32(datagram + at);
         // Only the peer a packet went to can acknowledge it.
-        for (auto it = g_pending.begin(); it != g_pending.end(); ++it) {
+        for (auto it = g_ReliableUdpPending.begin(); it != g_ReliableUdpPending.end(); ++it) {
             if (it->sequence == sequence && it->socketId == socketId && it->port == port && it->peerText == address) {
-                g_pending.erase(it);
+                g_ReliableUdpPending.erase(it);
                 break;
             }
         }
@@ -212,7 +190,7 @@ int32_t ReliableUDP_Receive(int32_t socketId, const uint8_t* datagram, int32_t l
 
 void ReliableUDP_Process() {
     const int64_t now = Timing_Time();
-    for (auto it = g_peers.begin(); it != g_peers.end();) {
+    for (auto it = g_ReliableUdpPeers.begin(); it != g_ReliableUdpPeers.end();) {
         if (now - it->lastHeard > g_ReliableUdpPeerIdleMicros) {
             // What it sent is acknowledged once more before it goes.
             SendAcks(*it);
@@ -224,40 +202,22 @@ void ReliableUDP_Process() {
         ++it;
     }
     const int64_t later = Timing_Time();
-    while (!g_pending.empty()) {
-        Pending& head = g_pending.front();
+    while (!g_ReliableUdpPending.empty()) {
+        ReliableUdpPending& head = g_ReliableUdpPending.front();
         if (!(Seconds(head.lastSend, later) > kResendInterval)) return;
         if (SendRaw(head.socketId, head.address, head.port, head.bytes) < 0) {
-            g_pending.pop_front();
+            g_ReliableUdpPending.pop_front();
             continue;
         }
         head.lastSend = later;
-        g_pending.splice(g_pending.end(), g_pending, g_pending.begin());
+        g_ReliableUdpPending.splice(g_ReliableUdpPending.end(), g_ReliableUdpPending, g_ReliableUdpPending.begin());
         return;
     }
 }
 
 void ReliableUDP_Reset() {
-    g_nextSequence = 1;
-    g_peers.clear();
-    g_pending.clear();
+    g_ReliableUdpNextSequence = 1;
+    g_ReliableUdpPeers.clear();
+    g_ReliableUdpPending.clear();
 }
 
-int32_t ReliableUDP_PendingCount() {
-    return int32_t(g_pending.size());
-}
-
-int32_t ReliableUDP_PeerCount() {
-    return int32_t(g_peers.size());
-}
-
-bool ReliableUDP_IsPending(uint32_t sequence) {
-    for (const Pending& p : g_pending) {
-        if (p.sequence == sequence) return true;
-    }
-    return false;
-}
-
-uint32_t ReliableUDP_NextSequenceValue() {
-    return g_nextSequence;
-}

@@ -9,6 +9,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <list>
+#include <string>
+#include <vector>
+
 // The most peers remembered at once (1024): numbered datagrams from further
 // senders are discarded until a peer is forgotten.
 extern int32_t g_ReliableUdpPeerLimit;
@@ -30,10 +34,36 @@ void ReliableUDP_Process();
 // Forgets every peer and pending packet, and starts numbering from 1 again
 // (game end, tests).
 void ReliableUDP_Reset();
-// Packets awaiting acknowledgement; peers known.
-int32_t ReliableUDP_PendingCount();
-int32_t ReliableUDP_PeerCount();
-// A sent packet with this sequence number awaits its acknowledgement.
-bool ReliableUDP_IsPending(uint32_t sequence);
+
+// Received sequence numbers remembered per peer.
+constexpr int kReliableUdpRingSize = 255;
+
+// Every sender of a numbered datagram.
+struct ReliableUdpPeer {
+    std::string address;     // the sender's numeric address text
+    int32_t port;            // the sender's port
+    int32_t socketId;        // the receiving socket
+    uint32_t ring[kReliableUdpRingSize];  // the last sequence numbers received
+    uint8_t read;            // first entry not yet acknowledged
+    uint8_t write;           // next entry to fill
+    int64_t lastRound;       // Timing_Time of creation or of the last acknowledgement sent
+    int64_t lastHeard;       // Timing_Time of the last numbered datagram from the peer
+};
+
+// A sent packet awaiting its acknowledgement.
+struct ReliableUdpPending {
+    uint32_t sequence;
+    std::vector<uint8_t> bytes;  // the whole datagram
+    std::string address;         // the destination as given
+    std::string peerText;        // its numeric text: acknowledgements must come from there
+    int32_t port;
+    int32_t socketId;
+    int64_t lastSend;
+};
+
 // The value the next packet takes.
-uint32_t ReliableUDP_NextSequenceValue();
+extern uint32_t g_ReliableUdpNextSequence;
+// The peers known, in creation order.
+extern std::list<ReliableUdpPeer> g_ReliableUdpPeers;
+// The packets awaiting acknowledgement, in order of last send.
+extern std::list<ReliableUdpPending> g_ReliableUdpPending;

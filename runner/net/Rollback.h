@@ -227,8 +227,25 @@ void RollbackInput_Clear();
 std::vector<uint8_t>& RollbackInput_CurrentBlock();
 std::vector<uint8_t>& RollbackInput_PreviousBlock();
 int32_t RollbackInput_BytesPerPlayer();
-// Forgets the definitions too (tests, game change).
-void RollbackInput_Reset();
+
+// One defined input: its label in the player struct and its key code.
+struct RollbackInputDefinition {
+    std::string label;
+    int32_t key;
+};
+// The definitions, the blocks of the frames and the per-player slots.
+struct RollbackInputLayer {
+    std::vector<RollbackInputDefinition> definitions;
+    int32_t inputSize = 0;
+    int32_t players = 0;
+    std::vector<uint8_t> local;
+    std::vector<uint8_t> current;
+    std::vector<uint8_t> previous;
+    std::vector<std::vector<uint8_t>> currentSlots;
+    std::vector<std::vector<uint8_t>> previousSlots;
+    std::map<int32_t, std::vector<RollbackInputDefinition>> mocks;
+};
+RollbackInputLayer& RollbackInput_Layer();
 
 // ---- the frame ----
 
@@ -247,5 +264,3 @@ ZBObjectBase* Rollback_NewStruct();
 // ---- built-ins ----
 
 void Rollback_RegisterBuiltins();
-// Back to program start (tests, game change): the session and every setting.
-void Rollback_ResetAll();

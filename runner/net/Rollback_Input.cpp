@@ -26,12 +26,12 @@
 #include "runner/net/Rollback.h"
 #include "runner/run/Window.h"
 
-namespace {
+RollbackInputLayer& RollbackInput_Layer() {
+    static RollbackInputLayer layer;
+    return layer;
+}
 
-struct InputDefinition {
-    std::string label;
-    int32_t key;
-};
+namespace {
 
 // Stored values and their widths: a trigger 0..250 in 8 bits, a stick axis
 // 0..500 in 9, a window coordinate in 14 (the bit length of 16000).
@@ -70,23 +70,6 @@ int32_t WidthOf(int32_t key) {
         case Field::WindowY: return kWindowBits;
         default: return 1;
     }
-}
-
-struct InputLayer {
-    std::vector<InputDefinition> definitions;
-    int32_t inputSize = 0;
-    int32_t players = 0;
-    std::vector<uint8_t> local;
-    std::vector<uint8_t> current;
-    std::vector<uint8_t> previous;
-    std::vector<std::vector<uint8_t>> currentSlots;
-    std::vector<std::vector<uint8_t>> previousSlots;
-    std::map<int32_t, std::vector<InputDefinition>> mocks;
-};
-
-InputLayer& Layer() {
-    static InputLayer layer;
-    return layer;
 }
 
 void Resize(std::vector<uint8_t>* block, size_t size) {
@@ -131,7 +114,7 @@ void SetEdges(ZBObjectBase* s, const std::string& label, bool held, bool pressed
 }
 
 // The mock definition's live device value, overwriting the record's.
-void ApplyMock(ZBObjectBase* s, const InputDefinition& d) {
+void ApplyMock(ZBObjectBase* s, const RollbackInputDefinition& d) {
     GamepadSlot* pad = FirstPad();
     switch (FieldOf(d.key)) {
         case Field::Mouse:
@@ -193,7 +176,7 @@ void RollbackInput_Define(ZBObjectBase* definition) {
         Error_ReportRuntime("Empty input definition.");
         return;
     }
-    InputLayer& l = Layer();
+    RollbackInputLayer& l = RollbackInput_Layer();
     l.definitions.clear();
     std::set<int32_t> used;
     int32_t total = 0;
@@ -225,7 +208,7 @@ void RollbackInput_Define(ZBObjectBase* definition) {
         }
     }
     std::sort(l.definitions.begin(), l.definitions.end(),
-              [](const InputDefinition& a, const InputDefinition& b) { return a.key < b.key; });
+              [](const RollbackInputDefinition& a, const RollbackInputDefinition& b) { return a.key < b.key; });
     l.inputSize = (total + 7) / 8;
     // The backends carry 30 bytes a player: the fields past them would read as 0.
     if (l.inputSize > kRollbackInputBytes) {
@@ -240,7 +223,7 @@ void RollbackInput_DefineMock(int32_t player, ZBObjectBase* definition) {
         Error_ReportRuntime("Empty mock input definition for player_id %d.", player);
         return;
     }
-    std::vector<InputDefinition> list;
+    std::vector<RollbackInputDefinition> list;
     for (const auto& [id, value] : members) {
         const std::string label = Variable_GetName(id);
         if (Value_Kind(value) != VALUE_REAL) Error_ReportRuntime("Mock definition contains non-real value.");
@@ -249,21 +232,21 @@ void RollbackInput_DefineMock(int32_t player, ZBObjectBase* definition) {
                        key, player);
         list.push_back({label, key});
     }
-    Layer().mocks[player] = std::move(list);
+    RollbackInput_Layer().mocks[player] = std::move(list);
 }
 
 void RollbackInput_SetDefaults() {
-    InputLayer& l = Layer();
+    RollbackInputLayer& l = RollbackInput_Layer();
     if (!l.definitions.empty()) return;
     l.definitions = {{"w", 87},    {"a", 65},     {"s", 83},    {"d", 68},   {"z", 90},     {"x", 88},
                      {"c", 67},    {"space", 32}, {"up", 38},   {"left", 37}, {"down", 40}, {"right", 39}};
     std::sort(l.definitions.begin(), l.definitions.end(),
-              [](const InputDefinition& a, const InputDefinition& b) { return a.key < b.key; });
+              [](const RollbackInputDefinition& a, const RollbackInputDefinition& b) { return a.key < b.key; });
     l.inputSize = 2;
 }
 
 void RollbackInput_SetupPlayers(int32_t players) {
-    InputLayer& l = Layer();
+    RollbackInputLayer& l = RollbackInput_Layer();
     l.players = players;
     const size_t size = size_t(l.inputSize);
     Resize(&l.local, size);
@@ -276,12 +259,12 @@ void RollbackInput_SetupPlayers(int32_t players) {
 }
 
 const std::vector<uint8_t>& RollbackInput_Poll() {
-    InputLayer& l = Layer();
+    RollbackInputLayer& l = RollbackInput_Layer();
     Resize(&l.local, size_t(l.inputSize));
     std::fill(l.local.begin(), l.local.end(), 0);
     GamepadSlot* pad = FirstPad();
     int32_t position = 0;
-    for (const InputDefinition& d : l.definitions) {
+    for (const RollbackInputDefinition& d : l.definitions) {
         const int32_t width = WidthOf(d.key);
         uint32_t value = 0;
         switch (FieldOf(d.key)) {
@@ -326,7 +309,7 @@ const std::vector<uint8_t>& RollbackInput_Poll() {
 }
 
 void RollbackInput_ShiftBlocks() {
-    InputLayer& l = Layer();
+    RollbackInputLayer& l = RollbackInput_Layer();
     const size_t size = size_t(l.inputSize);
     for (int32_t i = 0; i < l.players; ++i) {
         const size_t at = size_t(i) * size;
@@ -339,7 +322,7 @@ void RollbackInput_ShiftBlocks() {
 
 ZBObjectBase* RollbackInput_GetForPlayer(int32_t player, bool applyMock) {
     ZBObjectBase* s = Rollback_NewStruct();
-    InputLayer& l = Layer();
+    RollbackInputLayer& l = RollbackInput_Layer();
     if (player < 0 || player >= l.players) {
         Error_ReportRuntime("Input player_id %d is out of range.", player);
         return s;
@@ -347,7 +330,7 @@ ZBObjectBase* RollbackInput_GetForPlayer(int32_t player, bool applyMock) {
     const std::vector<uint8_t>& now = l.currentSlots[size_t(player)];
     const std::vector<uint8_t>& before = l.previousSlots[size_t(player)];
     int32_t position = 0;
-    for (const InputDefinition& d : l.definitions) {
+    for (const RollbackInputDefinition& d : l.definitions) {
         const int32_t width = WidthOf(d.key);
         const uint32_t value = ReadField(now.data(), now.size(), position, width);
         if (width == 1) {
@@ -370,21 +353,20 @@ ZBObjectBase* RollbackInput_GetForPlayer(int32_t player, bool applyMock) {
     }
     auto mock = l.mocks.find(player);
     if (applyMock && mock != l.mocks.end()) {
-        for (const InputDefinition& d : mock->second) ApplyMock(s, d);
+        for (const RollbackInputDefinition& d : mock->second) ApplyMock(s, d);
     }
     return s;
 }
 
 void RollbackInput_Clear() {
-    InputLayer& l = Layer();
+    RollbackInputLayer& l = RollbackInput_Layer();
     l.mocks.clear();
     l.currentSlots.clear();
     l.previousSlots.clear();
     l.players = 0;
 }
 
-void RollbackInput_Reset() { Layer() = InputLayer(); }
 
-std::vector<uint8_t>& RollbackInput_CurrentBlock() { return Layer().current; }
-std::vector<uint8_t>& RollbackInput_PreviousBlock() { return Layer().previous; }
-int32_t RollbackInput_BytesPerPlayer() { return Layer().inputSize; }
+std::vector<uint8_t>& RollbackInput_CurrentBlock() { return RollbackInput_Layer().current; }
+std::vector<uint8_t>& RollbackInput_PreviousBlock() { return RollbackInput_Layer().previous; }
+int32_t RollbackInput_BytesPerPlayer() { return RollbackInput_Layer().inputSize; }

@@ -437,18 +437,6 @@ static void ResetSession() {
     s = fresh;
 }
 
-void Rollback_ResetAll() {
-    ResetSession();
-    S() = RollbackSessionState();
-    MainLoop_SetFrameCallback(nullptr);
-    g_RollbackDeferDestroy = false;
-    g_RandomSeedLocked = false;
-    Collision_SetRollbackActive(false);
-    RollbackInput_Reset();
-    SetRunnerFrame(0);
-    g_RoomRollbackBaseFrame = 0;
-}
-
 bool Rollback_AdvanceFrame() {
     RollbackSessionState& s = S();
     if (s.backend == nullptr) return false;

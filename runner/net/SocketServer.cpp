@@ -113,14 +113,6 @@ int zbServer::Start(uint32_t kind, int32_t port, int32_t maxClients) {
     return 0;
 }
 
-int32_t zbServer::LocalPort() const {
-    if (m_mainSocket == nullptr) return -1;
-    sockaddr_storage a{};
-    socklen_t length = sizeof a;
-    if (getsockname(m_mainSocket->m_socket, reinterpret_cast<sockaddr*>(&a), &length) != 0) return -1;
-    return ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
-}
-
 void zbServer::SetId(int32_t id) {
     m_id = id;
     if (m_mainSocket != nullptr) m_mainSocket->m_id = uint32_t(id);
@@ -137,11 +129,6 @@ void zbServer::Refuse(zbSocket* client) {
     Console_Printf("Client Refused: %s\n", client->m_address);
     if (client->Send(kRefusalText, int(sizeof kRefusalText)) != int(sizeof kRefusalText)) Console_Printf("send error");
     delete client;  // closes it
-}
-
-void zbServer::Drop(zbSocket* client) {
-    RemoveClient(client);
-    FreeSocket(client);
 }
 
 void zbServer::Poll() {

@@ -43,8 +43,6 @@ public:
     void HandlePacket(zbSocket* client, uint8_t* data, int32_t length, int32_t messageType);
     void HandleWebSocketUpgrade(zbSocket* client, const uint8_t* request, int32_t n);
     bool RemoveClient(zbSocket* client);
-    // The port the main socket is bound to (the one the system picked for 0).
-    int32_t LocalPort() const;
 
     zbSocket* m_mainSocket = nullptr;  // owned; null before Start
     SocketSet m_sockets;               // the main socket and the accepted clients
@@ -57,7 +55,6 @@ public:
 
 private:
     void Refuse(zbSocket* client);
-    void Drop(zbSocket* client);
     void Accept();
 };
 

@@ -39,6 +39,8 @@
 int32_t g_WallpaperHostPort = 38183;
 NetworkManager* g_NetworkManager = nullptr;
 
+bool g_DesktopMouseWanted = false;
+
 namespace {
 
 constexpr int32_t kOtherEvent = 7;
@@ -62,7 +64,6 @@ std::string g_subscriptionsText;
 bool g_haveDefinition = false;
 bool g_haveInitialConfig = false;
 bool g_haveSubscriptions = false;
-bool g_desktopMouseWanted = false;
 
 bool IsStruct(const RValue* v) {
     return v != nullptr && Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == OBJECT_KIND_STRUCT;
@@ -483,14 +484,10 @@ void Wallpaper_Reset() {
     g_initialConfigText.clear();
     g_subscriptionsText.clear();
     g_haveDefinition = g_haveInitialConfig = g_haveSubscriptions = false;
-    g_desktopMouseWanted = false;
+    g_DesktopMouseWanted = false;
 }
 
 bool Input_SetDesktopMouseHook(bool on) {
-    g_desktopMouseWanted = on;
+    g_DesktopMouseWanted = on;
     return false;
-}
-
-bool Wallpaper_DesktopMouseWanted() {
-    return g_desktopMouseWanted;
 }

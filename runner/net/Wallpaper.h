@@ -66,4 +66,5 @@ void Wallpaper_Reset();
 // no desktop to hook: the request is kept and the answer is always false
 // (absent).
 bool Input_SetDesktopMouseHook(bool on);
-bool Wallpaper_DesktopMouseWanted();
+// What the last request asked for.
+extern bool g_DesktopMouseWanted;

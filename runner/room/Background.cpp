@@ -65,29 +65,6 @@ void CBackground::FreeTexture() {
 
 // Only a background made from pixels at run time has a bitmap and so a
 // texture of its own; a package record's image lies on a texture page.
-void CBackground::CreateTexture() {
-    FreeTexture();
-    if (bitmap == nullptr) return;
-    texture = GR_Texture_CreateFromBitmap(bitmap);
-    if (preload && texture >= 0) GR_Texture_Prefetch(texture);
-}
-
-void CBackground::CreateTexturePageEntry() {
-    if (entry != nullptr && !ownsEntry) return;
-    if (ownsEntry) Memory_Free(const_cast<TexturePageEntry*>(entry), 0);
-    entry = nullptr;
-    ownsEntry = false;
-    if (bitmap == nullptr) return;
-    auto* e = static_cast<TexturePageEntry*>(Memory_Alloc(sizeof(TexturePageEntry), __FILE__, __LINE__, true));
-    const int16_t w = static_cast<int16_t>(bitmap->GetWidth());
-    const int16_t h = static_cast<int16_t>(bitmap->GetHeight());
-    e->sourceWidth = e->targetWidth = e->boundingWidth = w;
-    e->sourceHeight = e->targetHeight = e->boundingHeight = h;
-    e->texturePage = static_cast<int16_t>(texture & 0xFFFF);
-    entry = e;
-    ownsEntry = true;
-}
-
 bool CBackground::LoadFromChunk(const uint8_t* data, size_t size, uint32_t at) {
     Reset();
     if (size < 24 || at > size - 24) return false;
@@ -164,22 +141,12 @@ bool Background_LoadChunk(const DataPackage_Chunk& chunk) {
     return true;
 }
 
-void Tileset_InitTextures() {
-    for (CBackground* b : g_table.records) {
-        if (b == nullptr) continue;
-        b->CreateTexture();
-        b->CreateTexturePageEntry();
-    }
-}
-
 CBackground* Background_Get(int32_t index) {
     if (index < 0 || size_t(index) >= g_table.records.size()) return nullptr;
     return g_table.records[size_t(index)];
 }
 
 bool Background_Exists(int32_t index) { return Background_Get(index) != nullptr; }
-
-int32_t Background_Count() { return static_cast<int32_t>(g_table.records.size()); }
 
 int32_t Background_FindByName(const char* name) {
     if (name == nullptr) return -1;

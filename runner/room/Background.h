@@ -30,11 +30,6 @@ public:
     // Back to an empty record: bitmap, owned entry and texture freed.
     void Reset();
     void FreeTexture();
-    // A texture made from the bitmap (-1 without one).
-    void CreateTexture();
-    // An owned page entry covering the whole bitmap, unless the record uses
-    // a package entry; nothing without a bitmap.
-    void CreateTexturePageEntry();
 
     int32_t GetWidth() const { return width; }
     int32_t GetHeight() const { return height; }
@@ -66,13 +61,10 @@ public:
 void Background_Clear();
 // The "BGND" chunk reader.
 bool Background_LoadChunk(const DataPackage_Chunk& chunk);
-// Gives every record its texture and page entry (after the device exists).
-void Tileset_InitTextures();
 CBackground* Background_Get(int32_t index);
 bool Background_Exists(int32_t index);
 int32_t Background_FindByName(const char* name);
 const char* Background_GetName(int32_t index);  // "<undefined>" when missing
 void Background_CollectIds(std::vector<int32_t>* out);
-int32_t Background_Count();
 // Shutdown: names, textures, records and the table.
 void Background_FreeAll();

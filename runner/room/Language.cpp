@@ -4,9 +4,9 @@
 #include "runner/base/Console.h"
 #include "runner/base/PackageRead.h"
 
-namespace {
+LanguageTable g_LanguageTable;
 
-LanguageTable g_table;
+namespace {
 
 // The text at the u32 offset stored at absolute position `at`: true with the
 // text (null for offset 0) when both lie inside the package.
@@ -25,9 +25,7 @@ bool Refuse(const char* what) {
 
 }  // namespace
 
-void Language_Reset() { g_table = LanguageTable(); }
-
-const LanguageTable& Language_GetTable() { return g_table; }
+void Language_Reset() { g_LanguageTable = LanguageTable(); }
 
 bool Language_ReadChunk(const DataPackage_Chunk& chunk) {
     Language_Reset();
@@ -44,22 +42,22 @@ bool Language_ReadChunk(const DataPackage_Chunk& chunk) {
     // Every offset word must lie in the body before anything is allocated.
     const uint64_t recordWords = uint64_t(e) + 2;
     if (body + 12 + 4 * uint64_t(e) + 4 * recordWords * uint64_t(l) > end) return Refuse("a language record");
-    g_table.entryIds.resize(size_t(e));
+    g_LanguageTable.entryIds.resize(size_t(e));
     for (int32_t i = 0; i < e; ++i) {
-        if (!TextAt(chunk, body + 12 + 4 * uint64_t(i), &g_table.entryIds[size_t(i)])) return Refuse("an entry id");
+        if (!TextAt(chunk, body + 12 + 4 * uint64_t(i), &g_LanguageTable.entryIds[size_t(i)])) return Refuse("an entry id");
     }
-    g_table.languages.resize(size_t(l));
+    g_LanguageTable.languages.resize(size_t(l));
     for (int32_t lang = 0; lang < l; ++lang) {
         const uint64_t record = body + 12 + 4 * uint64_t(e) + uint64_t(lang) * recordWords * 4;
-        LanguageRecord& r = g_table.languages[size_t(lang)];
+        LanguageRecord& r = g_LanguageTable.languages[size_t(lang)];
         if (!TextAt(chunk, record, &r.name) || !TextAt(chunk, record + 4, &r.region)) return Refuse("a language name");
         r.texts.resize(size_t(e));
         for (int32_t i = 0; i < e; ++i) {
             if (!TextAt(chunk, record + 8 + 4 * uint64_t(i), &r.texts[size_t(i)])) return Refuse("a text");
         }
     }
-    g_table.languageCount = l;
-    g_table.entryCount = e;
-    g_table.current = 0;
+    g_LanguageTable.languageCount = l;
+    g_LanguageTable.entryCount = e;
+    g_LanguageTable.current = 0;
     return true;
 }

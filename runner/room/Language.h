@@ -34,4 +34,5 @@ void Language_Reset();
 // language -1. Counts, offsets and texts that leave the package refuse the
 // chunk (false, with a console line) and leave the table empty.
 bool Language_ReadChunk(const DataPackage_Chunk& chunk);
-const LanguageTable& Language_GetTable();
+// The table the last read left.
+extern LanguageTable g_LanguageTable;

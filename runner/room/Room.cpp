@@ -216,17 +216,6 @@ CRoom::~CRoom() {
 
 // ---- instances ----
 
-CInstance* CRoom::CreateInstance(float x, float y, int32_t object) {
-    auto* inst = new CInstance(x, y, ++Instance_LastId, object, true);
-    Physics_CreateInstanceBody(inst, this);
-    ObjectContainer_Add(inst);
-    LinkAtEnd(ActiveList(this), inst);
-    InstanceMap_Insert(inst);
-    AddInstanceToLayerByDepth(inst);
-    MarkSpatialFromAncestors(inst);
-    return inst;
-}
-
 CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t object) {
     auto* inst = new CInstance(x, y, ++Instance_LastId, object, true);
     inst->depth = static_cast<float>(Real_TruncateInt32(depth));
@@ -264,21 +253,6 @@ void CRoom::AddInstance(CInstance* inst) {
     MarkSpatialFromAncestors(inst);
 }
 
-void CRoom::DeleteInstance(CInstance* inst, bool removeFromContainer, bool removeFromLayer, bool checkMembership) {
-    if (inst == nullptr) return;
-    if (removeFromContainer || removeFromLayer) RemoveInstanceFromLayer(inst);
-    InstanceMap_Remove(inst);
-    inst->Unlink();
-    const InstanceList list = ListByFlag(this, inst);
-    if (checkMembership && !InList(list, inst)) return;
-    if (removeFromContainer) {
-        // The body goes on the main thread, before the collector may free the instance.
-        Physics_FreeInstanceBody(inst);
-        ObjectContainer_Remove(inst);
-    }
-    UnlinkFrom(list, inst);
-}
-
 void CRoom::DetachCarriedInstance(CInstance* inst, bool removeFromLayer) {
     if (inst == nullptr) return;
     // The carried instance keeps its object: it goes on living in the next room.
@@ -288,16 +262,6 @@ void CRoom::DetachCarriedInstance(CInstance* inst, bool removeFromLayer) {
     InstanceMap_Remove(inst);
     if (InList(list, inst)) UnlinkFrom(list, inst);
     inst->objectRecord = record;
-}
-
-void CRoom::UnlinkInstance(CInstance* inst) {
-    for (const InstanceList& list : {DeactivatedList(this), ActiveList(this)}) {
-        if (InList(list, inst)) {
-            UnlinkFrom(list, inst);
-            ObjectContainer_Remove(inst);
-            return;
-        }
-    }
 }
 
 void CRoom::RemoveMarkedInstances(bool fromRollbackFrame) {
@@ -541,27 +505,6 @@ int32_t CRoom::AddPlacedInstance(float x, float y, int32_t object) {
 
 // ---- the room table ----
 
-void Room_Init() {
-    for (CRoom*& r : g_rooms) {
-        delete r;
-        r = nullptr;
-    }
-    g_rooms.clear();
-    for (char* n : g_roomNames) Memory_Free(n, 0);
-    g_roomNames.clear();
-    g_roomOrder.clear();
-}
-
-CRoom* Room_Define(int32_t index) {
-    if (index < 0) return nullptr;
-    if (static_cast<size_t>(index) >= g_rooms.size()) {
-        g_rooms.resize(size_t(index) + 1, nullptr);
-        g_roomNames.resize(size_t(index) + 1, nullptr);
-    }
-    if (g_rooms[size_t(index)] == nullptr) g_rooms[size_t(index)] = new CRoom(index);
-    return g_rooms[size_t(index)];
-}
-
 CRoom* Room_Get(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= g_rooms.size()) return nullptr;
     return g_rooms[size_t(index)];
@@ -693,26 +636,6 @@ void Room_SetRunning(int32_t index, CRoom* room) {
     if (index < 0) return;
     if (size_t(index) >= g_runningRooms.size()) g_runningRooms.resize(size_t(index) + 1, nullptr);
     g_runningRooms[size_t(index)] = room;
-}
-
-CRoom* Room_Instantiate(int32_t index) {
-    CRoom* running = Room_GetRunning(index);
-    if (running != nullptr) return running;
-    CRoom* source = Room_Get(index);
-    if (source == nullptr) return nullptr;
-    running = new CRoom(index);
-    Room_SetRunning(index, running);
-    running->CopyFrom(source, false, true);
-    return running;
-}
-
-bool Room_SetCurrent(int32_t index) {
-    CRoom* room = Room_GetRunning(index);
-    if (room == nullptr) room = Room_Get(index);
-    if (room == nullptr) return false;
-    CurrentRoom = room;
-    Room_Current = index;
-    return true;
 }
 
 void Room_Free() {

@@ -73,20 +73,15 @@ public:
 
     // ---- instances ----
 
-    // Makes an instance of object at (x, y) with the next instance id on the
-    // layer its depth calls for; no event runs.
-    CInstance* CreateInstance(float x, float y, int32_t object);
-    // The same with the depth given (kept as a whole number).
+    // Makes an instance of object at (x, y) with the next instance id and the
+    // depth given (kept as a whole number), on the layer that depth calls
+    // for; no event runs.
     CInstance* CreateInstanceAtDepth(float x, float y, float depth, int32_t object);
     // The same on a layer, whose depth the instance takes; null for no layer.
     CInstance* CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t object);
     // Links an instance made elsewhere at the end of the active list.
     void AddInstance(CInstance* inst);
-    // Takes an instance out of the room (see Room.cpp).
-    void DeleteInstance(CInstance* inst, bool removeFromContainer, bool removeFromLayer, bool checkMembership);
     void DetachCarriedInstance(CInstance* inst, bool removeFromLayer);
-    // Out of whichever list holds it and out of the object container only.
-    void UnlinkInstance(CInstance* inst);
     // Runs deferred destroys that are due, then purges destroyed instances.
     void RemoveMarkedInstances(bool fromRollbackFrame = false);
     // Moves instances whose deactivated flag disagrees with their list.
@@ -225,10 +220,6 @@ extern int64_t g_RoomRollbackFrame;
 
 // ---- the room table (templates) ----
 
-// Before the chunks are read: deletes every template and forgets the order.
-void Room_Init();
-// Makes (or gives back) the template at index, growing the table.
-CRoom* Room_Define(int32_t index);
 CRoom* Room_Get(int32_t index);  // null when the slot is empty or out of range
 bool Room_Exists(int32_t index);
 int32_t Room_GetCount();
@@ -247,6 +238,11 @@ int32_t Room_Duplicate(int32_t index);
 bool Room_Assign(int32_t index, int32_t source);
 // The "ROOM" chunk reader.
 bool Room_LoadChunk(const DataPackage_Chunk& chunk);
+// What the reader does to the table: resizes it to count slots (templates
+// past it deleted), and stores a template and its name (engine-allocator
+// text, or null) in a slot, deleting what was there.
+void Room_ResizeTable(int32_t count);
+void Room_StoreLoaded(int32_t index, CRoom* room, char* name);
 
 // Replaces dst's layers by copies of src's (same layer and element ids).
 void Room_CopyLayers(CRoom* dst, const CRoom* src);
@@ -258,12 +254,6 @@ CRoom* Room_GetRunning(int32_t index);
 int32_t Room_RunningSlots();
 // Stores a running room in its slot (null empties it); the old one is not freed.
 void Room_SetRunning(int32_t index, CRoom* room);
-// The running copy of a room, made from its template when the slot is empty
-// (its placed instances created, no events run). Null without a template.
-CRoom* Room_Instantiate(int32_t index);
-// Makes room index's running copy current, or the template itself when it
-// has no running copy. False when it does not exist.
-bool Room_SetCurrent(int32_t index);
 // Shutdown: every running room and template deleted.
 void Room_Free();
 void Room_FreeTable();

@@ -487,10 +487,6 @@ void CRoom::CreateEmptyRecord() {
     placed.clear();
 }
 
-// Room table access for the loader.
-void Room_StoreLoaded(int32_t index, CRoom* room, char* name);
-void Room_ResizeTable(int32_t count);
-
 bool Room_LoadChunk(const DataPackage_Chunk& chunk) {
     if (chunk.bodySize < 4) {
         Console_Printf("ROOM: the chunk is %u bytes, too short for its room count\n", chunk.bodySize);

@@ -1,6 +1,7 @@
 // What handle_parse reads through g_HandleServices, from the areas that own
 // each kind of handle: asset names, data structures, the instance ids given
-// out, the sizes of the handle tables and the time sources.
+// out, the sizes of the handle tables and the time sources. The JSON
+// reference markers name assets and check indices through the same areas.
 #include <stdint.h>
 
 #include "runner/code/Code_Value.h"
@@ -9,6 +10,7 @@
 #include "runner/function/Function_Type.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/Json.h"
 #include "runner/object/Instance.h"
 #include "runner/object/TimeSource.h"
 #include "runner/room/Asset.h"
@@ -51,9 +53,18 @@ int32_t TableSize(uint32_t typeCode) {
     }
 }
 
+const char* JsonAssetName(int32_t kind, int32_t index) { return Asset_GetName(index, kind); }
+
+bool JsonAssetFind(const char* name, int32_t* kind, int32_t* index) {
+    *index = Asset_FindByName(name, kind);
+    return *index >= 0;
+}
+
 }  // namespace
 
 void Run_InstallHandleServices() {
     g_HandleServices = HandleServices{AssetFindByName, AssetHasName, DsExists, NextInstanceId, TableSize,
                                       TimeSource_Exists};
+    static const JsonRefLinks kJsonRefLinks{JsonAssetName, JsonAssetFind, Handle_IsValid};
+    Json_SetRefLinks(&kJsonRefLinks);
 }

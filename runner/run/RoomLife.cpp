@@ -292,6 +292,8 @@ void Room_Start(int32_t index, bool gameStart) {
         for (CInstance* inst = room->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
             inst->instanceFlags &= ~kInstInTree;
         }
+        // Its layers were put to rest when it was left.
+        room->SetupLayerElements();
     } else {
         // The copy's views take clones of the package views' cameras.
         room = RoomModel_MakeRunningCopy(index, &creationOrder);
@@ -338,13 +340,7 @@ void Room_End(bool gameEnding) {
     if (gameEnding) {
         Event_PerformAll(EVENT_OTHER, 3);
         // Persistent instances get their clean-up event when the game ends.
-        for (CInstance* inst = room->activeHead; inst != nullptr;) {
-            CInstance* next = inst->roomNext;
-            if ((inst->instanceFlags & kInstPersistent) != 0) {
-                Event_PerformOnInstance(inst, inst, EVENT_CLEANUP, 0);
-            }
-            inst = next;
-        }
+        room->CleanUpPersistentInstances();
         FlushAndRemove();
     }
     RoomChangeCode = savedCode;
@@ -380,7 +376,13 @@ void Room_End(bool gameEnding) {
             Instance_RemoveFromPendingLists(inst);
             if (inst->objectRecord != nullptr) inst->objectRecord->RemoveInstance(inst);
         }
+        // Its layers come to rest: no element stays linked to an instance
+        // while the room is not running (they keep their layer for the next
+        // visit), running sequences of its elements end, and the shared
+        // layer-script instance is let go.
+        room->ResetLayerElements();
     } else {
+        room->ResetLayerElements();
         DeleteRunningRoom(room->index);
     }
     g_PendingActivations.clear();

@@ -25,8 +25,9 @@ bool RunnerLoadGame(std::vector<uint8_t>* package);
 // built-in variable table. Run once before the first load.
 void Runner_InitSubsystems();
 
-// Installs what handle_parse asks of the areas that own each kind of handle:
-// asset names, data structures, instance ids, table sizes and time sources.
+// Installs what handle_parse and the JSON reference markers ask of the areas
+// that own each kind of handle: asset names, data structures, instance ids,
+// table sizes and time sources.
 void Run_InstallHandleServices();
 
 // The load of a package in the order start-up runs it: the first pass (the

@@ -26,6 +26,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/net/AsyncEvent.h"
 #include "tests/io/BufferAsyncTestGame.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/object/ObjectFixture.h"
 
 namespace {
@@ -141,7 +142,7 @@ protected:
         AsyncEvent_FreeAll();
         objtest::Game::TearDown();
         m_env.clear();
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }

@@ -38,6 +38,7 @@
 #include "runner/run/RoomLife.h"
 #include "tests/audio/ZbalLibraryFixture.h"
 #include "tests/io/BufferAsyncTestGame.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/object/ObjectFixture.h"
 #include "tools/pack/Chunks_Sound.h"
 
@@ -120,7 +121,7 @@ protected:
         AsyncEvent_FreeAll();
         objtest::Game::TearDown();
         g_CommandLine.noAudio = false;
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }

@@ -28,6 +28,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/gfx/TexturedShaderStage.h"
+#include "tests/io/FileStateReset.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Font.h"
 #include "tools/pack/Chunks_Shader.h"
@@ -492,9 +493,9 @@ TEST_F(FreeTypeDraw, TheSaveAreaCopyOfAFontFileComesBeforeTheGamesOwn) {
   setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
   const std::filesystem::path previousFolder = std::filesystem::current_path();
   std::filesystem::current_path(bundle);
-  SaveArea_Clear();
+  iotest::ClearSaveArea();
   SaveArea_SetGameFile((bundle / "data.win").c_str());
-  SaveArea_SetProject("FontGame", false);
+  iotest::SetSaveProject("FontGame", false);
 
   auto monospaced = [](int32_t f) {
     CFontKW* font = Font_Get(f);
@@ -509,9 +510,9 @@ TEST_F(FreeTypeDraw, TheSaveAreaCopyOfAFontFileComesBeforeTheGamesOwn) {
   std::filesystem::current_path(previousFolder);
   if (oldData != nullptr) setenv("XDG_DATA_HOME", previousData.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
-  SaveArea_Clear();
-  AllowedPaths_Clear(&AllowedPaths_Bundle);
-  AllowedPaths_Clear(&AllowedPaths_Save);
+  iotest::ClearSaveArea();
+  iotest::ClearAllowedPaths(&AllowedPaths_Bundle);
+  iotest::ClearAllowedPaths(&AllowedPaths_Save);
   std::filesystem::remove_all(root);
 }
 

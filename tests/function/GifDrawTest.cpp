@@ -277,7 +277,7 @@ TEST_F(GifCapture, SavingWritesTheFileThroughTheSaveArea) {
                                              g_savedFiles[name].assign(b, b + length);
                                              return true;
                                          }};
-    const BufferFileAccess previous = *Buffer_GetFileAccess();
+    const BufferFileAccess previous = g_BufferFileAccess;
     Buffer_SetFileAccess(&access);
     g_savedFiles.clear();
     const int32_t surface = Paint(-1, 16, 16, kRedClear, kTealRect, 0, 0, 3, 3);

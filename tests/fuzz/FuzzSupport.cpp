@@ -22,6 +22,8 @@
 #include "runner/io/SaveArea.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
+#include "tests/io/FileStateReset.h"
+#include "tests/support/TestRooms.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/Startup.h"
 #include "tools/pack/Chunks.h"
@@ -67,9 +69,9 @@ void Init() {
     setenv("XDG_DATA_HOME", (g_root + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_root + "/config").c_str(), 1);
     if (chdir((g_root + "/game").c_str()) != 0) perror("chdir");
-    SaveArea_Clear();
+    iotest::ClearSaveArea();
     SaveArea_SetGameFile((g_root + "/game/data.win").c_str());
-    SaveArea_SetProject("Fuzz", false);
+    iotest::SetSaveProject("Fuzz", false);
 
     Runner_InitSubsystems();
     Builtins_RegisterAll();
@@ -153,9 +155,9 @@ void StartSmallGame() {
         abort();
     }
     Runner_StartGame();
-    Room_Define(0);
-    Room_Instantiate(0);
-    Room_SetCurrent(0);
+    testrooms::Define(0);
+    testrooms::Instantiate(0);
+    testrooms::SetCurrent(0);
     Instance_CreateDepth(0, 10, 20, 0, nullptr, nullptr);
     Instance_CreateDepth(1, 30, 40, -5, nullptr, nullptr);
     if (IO_VirtualKeys() == nullptr) IO_VirtualKeysCreate();

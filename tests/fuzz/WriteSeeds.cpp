@@ -33,6 +33,7 @@
 #include "runner/sequence/AnimCurve.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/debug/ExtensionChunk.h"
+#include "tests/input/InputReset.h"
 #include "tests/io/ZipTestArchive.h"
 #include "tests/sprite/ImageFixtures.h"
 #include "tests/sprite/VideoFixtures.h"
@@ -269,11 +270,11 @@ void BufferSeeds() {
     Highscore_Save();
     Put("fuzz_highscore", "hiscore.dat", ReadSaveFile("hiscore.dat"));
 
-    InputRecorder_Reset();
+    inputtest::ResetInputRecorder();
     InputRecorder_StartRecording(kRecordMouse0 | kRecordKeyboard);
     for (int i = 0; i < 3; ++i) InputRecorder_RecordFrame();
     InputRecorder_Save("input.rec");
-    InputRecorder_Reset();
+    inputtest::ResetInputRecorder();
     Put("fuzz_input_recording", "three_frames.rec", ReadSaveFile("input.rec"));
 
     // The legacy input file: two frames, a key held and a character typed,

@@ -18,7 +18,7 @@ void ReadFrame() {
     IO_MouseButtonDown(IO_GetMouseLastButton(0), 0);
     IO_MouseButtonPressed(IO_GetMouseButton(0), 0);
     IO_MouseWheelUp(0);
-    IO_GetTypedLength();
+    (void)g_IOTypedLength;
     IO_GetMouseX();
     IO_GetMouseY();
     for (const char* name : {"keyboard_lastchar", "keyboard_string", "keyboard_lastkey", "mouse_lastbutton"}) {

@@ -4,6 +4,7 @@
 #include "runner/input/IO_Internal.h"
 #include "runner/input/InputRecorder.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/input/InputReset.h"
 
 namespace {
 constexpr int kFramesPlayed = 4;
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputRecorder_Load("input.rec");
     InputRecorder_StartPlayback();
     for (int i = 0; i < kFramesPlayed && InputRecorder_IsPlaying(); ++i) InputRecorder_PlayFrame();
-    InputRecorder_Reset();
+    inputtest::ResetInputRecorder();
     g_IOFrame = KeyboardState();
     fuzz::FreeRunState();
     return 0;

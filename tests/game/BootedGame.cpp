@@ -7,6 +7,7 @@
 #include "game/names/Names.h"
 #include "runner/io/SaveArea.h"
 #include "tests/game/ScriptSwap.h"
+#include "tests/io/FileStateReset.h"
 
 KWL_ROUTINE_NAMED(bootedgame_InputGlobal, "bootedgame_InputGlobal", 0) {
     Val state = Struct();
@@ -29,7 +30,7 @@ TempDataHome::TempDataHome(const char* prefix) {
 
 TempDataHome::~TempDataHome() {
     if (m_root.empty()) return;
-    SaveArea_Clear();
+    iotest::ClearSaveArea();
     if (m_hadData) {
         setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
     } else {

@@ -24,6 +24,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BarePlayers.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -113,7 +114,7 @@ protected:
         if (CurrentRoom != nullptr) Room_End(false);
         Runner_Reset();
         Error_ClearLast();
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         if (m_hadData) {
             setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);
         } else {

@@ -21,6 +21,7 @@
 #include "runner/os/Gamepad.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "tests/input/InputReset.h"
 #include "tests/input/InputTestSupport.h"
 #include "tests/object/ObjectFixture.h"
 
@@ -90,7 +91,7 @@ protected:
         g_GameHeader.featureMask = ~0ull;
         if (m_databaseChanged) {
             unsetenv("SDL_GAMECONTROLLERCONFIG");
-            GamepadMappings_FreeAll();
+            inputtest::FreeAllMappings();
             GamepadMappings_Fill();
         }
         EXPECT_EQ(os::VirtualPad_Count(), 0);
@@ -243,7 +244,7 @@ TEST_F(Pads, OtherControllerReadsRawThenThroughATestMapping) {
 TEST_F(Pads, DatabaseMappingFollowsPriorityAtConnection) {
     m_databaseChanged = true;
     setenv("SDL_GAMECONTROLLERCONFIG", (std::string(kBoxGuid) + ",Box From Variable,a:b3,platform:Linux,").c_str(), 1);
-    GamepadMappings_FreeAll();
+    inputtest::FreeAllMappings();
     GamepadMappings_Fill();
     const int pad = Attach(kBoxPad);
     Frame();
@@ -296,8 +297,8 @@ TEST_F(Pads, NinthControllerGetsNoSlot) {
 }
 
 TEST_F(Pads, OptionValuesAreSharedAndOutliveACollection) {
-    GamepadSlot_AddOption(Gamepad_Slot(0), "effect");
-    GamepadSlot_AddOption(Gamepad_Slot(0), "pattern");
+    inputtest::AddOption(Gamepad_Slot(0), "effect");
+    inputtest::AddOption(Gamepad_Slot(0), "pattern");
     ZBObjectBase* effect = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     Struct_SetupPlain(effect);
     effect->AddReal("strength", 0.75, kPropertyPut);

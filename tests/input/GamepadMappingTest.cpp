@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/input/GamepadMapping.h"
+#include "tests/input/InputReset.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -18,13 +19,21 @@ namespace {
 constexpr const char* kGuid = "03000000300f00000a01000000000000";
 const uint8_t kGuidBytes[16] = {0x03, 0, 0, 0, 0x30, 0x0f, 0, 0, 0x0a, 0x01, 0, 0, 0, 0, 0, 0};
 
+// The binding slot of each mapping key, in slot order.
+const char* const kSlotNames[kGamepadBindingCount] = {
+    "a",       "b",      "x",       "y",       "leftshoulder", "rightshoulder", "lefttrigger", "righttrigger",
+    "guide",   "start",  "leftstick", "rightstick", "dpup",    "dpdown",        "dpleft",      "dpright",
+    "leftx",   "+leftx", "-leftx",  "lefty",   "+lefty",       "-lefty",        "rightx",      "+rightx",
+    "-rightx", "righty", "+righty", "-righty", "back",         "misc1",         "misc2",       "misc3",
+    "misc4",   "paddle1", "paddle2", "paddle3", "paddle4",     "touchpad",      "misc5",       "misc6"};
+
 struct Parsed {
     GamepadMapping* m;
     explicit Parsed(const std::string& line) : m(GamepadMapping_Parse(line.c_str())) {}
     ~Parsed() { GamepadMapping_Delete(m); }
     const GamepadBinding& operator[](const char* element) const {
         for (int32_t i = 0; i < kGamepadBindingCount; ++i) {
-            if (std::strcmp(GamepadMapping_ElementName(i), element) == 0) return m->bindings[i];
+            if (std::strcmp(kSlotNames[i], element) == 0) return m->bindings[i];
         }
         ADD_FAILURE() << element;
         return m->bindings[0];
@@ -44,7 +53,7 @@ protected:
         Refill();
     }
     static void Refill() {
-        GamepadMappings_FreeAll();
+        inputtest::FreeAllMappings();
         GamepadMappings_Fill();
     }
     ConsoleCapture console;
@@ -192,7 +201,7 @@ TEST(GamepadMappingRead, MarksTheRawInputsAMappingUses) {
 }
 
 TEST_F(MappingDatabase, TextLinesCommentsAndBadLines) {
-    GamepadMappings_FreeAll();
+    inputtest::FreeAllMappings();
     const std::string text = "# comment\r\n\r\n" + std::string(kGuid) + ",First,a:b0,\n,,,\nnot a mapping\r" +
                              std::string(kGuid) + ",Second,a:b1,platform:Windows";
     EXPECT_EQ(GamepadMappings_ParseText(text.data(), text.size()), 2);
@@ -209,7 +218,7 @@ TEST_F(MappingDatabase, TextLinesCommentsAndBadLines) {
 }
 
 TEST_F(MappingDatabase, LookupTakesWindowsAndLinuxLinesOnly) {
-    GamepadMappings_FreeAll();
+    inputtest::FreeAllMappings();
     const std::string text = std::string(kGuid) + ",Linux,platform:linux,\n" + kGuid + ",Mac,platform:Mac OS X,\n";
     GamepadMappings_ParseText(text.data(), text.size());
     GamepadMapping* found = GamepadMappings_FindByGUID(kGuidBytes);

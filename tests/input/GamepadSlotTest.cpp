@@ -186,8 +186,8 @@ TEST_F(GamepadBuiltins, RangesDefaultsAndErrors) {
 
 TEST_F(GamepadBuiltins, OptionsRoundTripByNameInAnyCaseAndClearWhenThePadGoes) {
     GamepadSlot* pad = Gamepad_Slot(1);
-    GamepadSlot_AddOption(pad, "Light_Bar");
-    GamepadSlot_AddOption(pad, "light_bar");  // already offered
+    inputtest::AddOption(pad, "Light_Bar");
+    inputtest::AddOption(pad, "light_bar");  // already offered
     ASSERT_EQ(pad->options.size(), 1u);
     EXPECT_EQ(Value_Kind(&pad->options[0].value), uint32_t(VALUE_UNDEFINED));
 

@@ -149,13 +149,13 @@ TEST_F(InputBuiltins, SyntheticKeysAreReleasedAtShutdown) {
     Call("keyboard_key_press", {65.0});
     Call("keyboard_key_press", {66.0});
     Call("keyboard_key_release", {66.0});
-    EXPECT_TRUE(Keyboard_SyntheticKeyHeld(65));
-    EXPECT_FALSE(Keyboard_SyntheticKeyHeld(66));
     Sent().clear();
     IO_Shutdown();
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0], std::make_pair(65, false));
-    EXPECT_FALSE(Keyboard_SyntheticKeyHeld(65));
+    IO_Init(nullptr, false, false);
+    IO_Shutdown();
+    EXPECT_EQ(Sent().size(), 1u) << "a released key is not sent again";
     IO_Init(nullptr, false, false);
 }
 

@@ -27,13 +27,13 @@ protected:
         FileTestArea::SetUp();
         inputtest::EnsureRegistries();
         g_InputServices = InputServices{};
-        InputRecorder_Reset();
+        inputtest::ResetInputRecorder();
         IO_Init(nullptr, false, false);
         IO_Poll();
         IO_SetKeyboardString("");
     }
     void TearDown() override {
-        InputRecorder_Reset();
+        inputtest::ResetInputRecorder();
         IO_Shutdown();
         FileTestArea::TearDown();
     }
@@ -287,7 +287,7 @@ TEST_F(Recorder, KeyboardFramePlaybackDoesNotOverrunTheTypedString) {
     Call("debug_input_playback", {inputtest::Val("long.rec")});
     IO_Poll();
     IO_Poll();
-    EXPECT_EQ(IO_GetTypedLength(), kIOTypedMax);
+    EXPECT_EQ(g_IOTypedLength, kIOTypedMax);
     EXPECT_EQ(std::string(IO_GetKeyboardString()), std::string(kIOTypedMax, 'z'));
 }
 

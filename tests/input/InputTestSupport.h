@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/input/Gamepad.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/input/IO_Main.h"
@@ -22,6 +24,7 @@
 #include "runner/input/InputRecorder.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/Startup.h"
+#include "tests/input/InputReset.h"
 
 namespace inputtest {
 
@@ -73,6 +76,19 @@ inline void SetVar(const char* name, const Val& value) {
     EXPECT_TRUE(BuiltinVar_Set(nullptr, Variable_FindIdByName(name), 0, &copy.v)) << name;
 }
 
+// Offers an option on the slot as a backend would, undefined until set; a
+// name the slot already offers is left as it is.
+inline void AddOption(GamepadSlot* slot, const char* name) {
+    if (GamepadSlot_FindOption(slot, name) != nullptr) return;
+    GamepadOption option;
+    option.name = name;
+    Value_InitUndefined(&option.value);
+    slot->options.push_back(std::move(option));
+    if (std::find(g_GamepadOptionSlots.begin(), g_GamepadOptionSlots.end(), slot) == g_GamepadOptionSlots.end()) {
+        g_GamepadOptionSlots.push_back(slot);
+    }
+}
+
 inline std::string LastError() { return Error_LastText() != nullptr ? Error_LastText() : ""; }
 
 // The input state as at start-up, with no window services.
@@ -81,15 +97,17 @@ protected:
     void SetUp() override {
         EnsureRegistries();
         g_InputServices = InputServices{};
-        InputRecorder_Reset();
-        Keyboard_ResetBuiltinState();
+        inputtest::ResetInputRecorder();
+        // No key left down by keyboard_key_press, the virtual keyboard shown.
+        Keyboard_ReleaseSyntheticKeys();
+        Call("keyboard_virtual_show", {0.0, 0.0, 0.0, 0.0});
         IO_Init(nullptr, false, false);
         IO_Poll();  // the first poll aligns the two copies
         Error_ClearLast();
     }
     void TearDown() override {
         g_InputServices = InputServices{};
-        InputRecorder_Reset();
+        inputtest::ResetInputRecorder();
         IO_Shutdown();
     }
 };

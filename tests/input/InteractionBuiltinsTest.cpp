@@ -50,14 +50,14 @@ protected:
         Answers().clear();
         Shown().clear();
         os::Dialog_SetPresenter(Scripted);
-        Highscore_Forget();
+        g_Highscores = HighscoreTable();
         Highscore_Reset();
     }
     void TearDown() override {
         os::Dialog_SetPresenter(nullptr);
         FileDialog_SetPresenter(nullptr);
         IO_ResetKeyMap();
-        Highscore_Forget();
+        g_Highscores = HighscoreTable();
         InputTest::TearDown();
     }
     static void PressKey(int32_t key) {

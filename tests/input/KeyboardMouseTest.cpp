@@ -186,13 +186,13 @@ TEST_F(KeyboardState, TypedStringEditing) {
         EXPECT_EQ(GetVar("keyboard_string").Text(), c.want) << c.name;
         EXPECT_EQ(IO_GetLastChar(), c.lastChar) << c.name;
     }
-    EXPECT_EQ(IO_GetTypedLength(), 2) << "the pair is stored as two entries";
+    EXPECT_EQ(g_IOTypedLength, 2) << "the pair is stored as two entries";
 }
 
 TEST_F(KeyboardState, TypedStringLimits) {
     Type(std::u16string(1023, u'a'));
     IO_Poll();
-    EXPECT_EQ(IO_GetTypedLength(), 1023);
+    EXPECT_EQ(g_IOTypedLength, 1023);
     IO_OnChar('b');  // the 1024th character first cuts the string to its last character
     IO_Poll();
     EXPECT_EQ(GetVar("keyboard_string").Text(), "ab");
@@ -200,11 +200,11 @@ TEST_F(KeyboardState, TypedStringLimits) {
     SetVar("keyboard_string", Val(std::string(2000, 'z').c_str()));
     EXPECT_EQ(GetVar("keyboard_string").Text(), std::string(1024, 'z'));
     IO_Poll();
-    EXPECT_EQ(IO_GetTypedLength(), 1024) << "the message side got the same string";
+    EXPECT_EQ(g_IOTypedLength, 1024) << "the message side got the same string";
     SetVar("keyboard_string", Val(5.0));
     EXPECT_EQ(GetVar("keyboard_string").Text(), "");
     SetVar("keyboard_string", Val("\xC3\xA9t\xC3\xA9"));
-    EXPECT_EQ(IO_GetTypedLength(), 3);
+    EXPECT_EQ(g_IOTypedLength, 3);
     IO_OnChar('!');
     IO_Poll();
     EXPECT_EQ(GetVar("keyboard_string").Text(), "\xC3\xA9t\xC3\xA9!");
@@ -286,10 +286,10 @@ TEST_F(MouseState, WheelFlagsLastOneFrame) {
     IO_Poll();
     EXPECT_TRUE(IO_MouseWheelUp(0));
     EXPECT_FALSE(IO_MouseWheelDown(0));
-    EXPECT_EQ(IO_GetWheelAmountY(0), 2.0f);
+    EXPECT_EQ(g_IOFrame.wheelAmountY[0], 2.0f);
     IO_Poll();
     EXPECT_FALSE(IO_MouseWheelUp(0));
-    EXPECT_EQ(IO_GetWheelAmountY(0), 0.0f);
+    EXPECT_EQ(g_IOFrame.wheelAmountY[0], 0.0f);
     EXPECT_FALSE(IO_MouseWheelUp(10));
 }
 
@@ -318,12 +318,12 @@ TEST_F(MouseState, LockedMouseDeltaWaitsForTheWarmUp) {
 // warm-up, and unlocking lets the delta follow the mouse again.
 TEST_F(MouseState, TheWindowsLockSwitchLocksThePollsMouse) {
     Call("window_mouse_set_locked", {Val(1.0)});
-    EXPECT_TRUE(IO_GetMouseLocked());
+    EXPECT_TRUE(g_IOFrame.mouseLocked);
     IO_OnMouseMove(30, 0);
     IO_Poll();
     EXPECT_EQ(IO_GetMouseDeltaX(), 0) << "warming up";
     Call("window_mouse_set_locked", {Val(0.0)});
-    EXPECT_FALSE(IO_GetMouseLocked());
+    EXPECT_FALSE(g_IOFrame.mouseLocked);
     IO_OnMouseMove(35, 0);
     IO_Poll();
     EXPECT_EQ(IO_GetMouseDeltaX(), 5);

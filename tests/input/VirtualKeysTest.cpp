@@ -12,12 +12,15 @@ namespace {
 
 class VirtualKeys : public InputTest {
 protected:
-    // Pointers down this frame, as the window layer's copy leaves them.
+    // Pointers down this frame: the window layer's table as the frame copies
+    // it for the virtual keys, then the table emptied again.
     void Touch(std::vector<std::pair<int32_t, int32_t>> points) {
-        PointerSlot* copy = IO_VirtualKeyTouchCopy();
+        PointerSlot* slots = IO_PointerSlots();
         for (size_t i = 0; i < points.size(); ++i) {
-            copy[i] = PointerSlot{kPointerMoved, points[i].first, points[i].second, 0, int32_t(i)};
+            slots[i] = PointerSlot{kPointerMoved, points[i].first, points[i].second, 0, int32_t(i)};
         }
+        IO_VirtualKeyCopyPointers();
+        for (size_t i = 0; i < points.size(); ++i) slots[i] = PointerSlot{};
     }
     int32_t Add(double x, double y, double w, double h, double key) {
         return int32_t(Call("virtual_key_add", {x, y, w, h, key}).Real());

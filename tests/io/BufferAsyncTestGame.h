@@ -32,6 +32,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/Startup.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/object/ObjectFixture.h"
 
 namespace asynctest {
@@ -82,9 +83,9 @@ protected:
         setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
         m_previousFolder = std::filesystem::current_path().string();
         std::filesystem::current_path(bundle);
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         SaveArea_SetGameFile((bundle + "/data.win").c_str());
-        SaveArea_SetProject("TestGame", false);
+        iotest::SetSaveProject("TestGame", false);
     }
 
     void TearDown() override {
@@ -97,8 +98,8 @@ protected:
         } else {
             unsetenv("XDG_DATA_HOME");
         }
-        SaveArea_Clear();
-        AllowedPaths_Clear(&AllowedPaths_Save);
+        iotest::ClearSaveArea();
+        iotest::ClearAllowedPaths(&AllowedPaths_Save);
         std::error_code error;
         std::filesystem::remove_all(root, error);
         objtest::Game::TearDown();

@@ -205,7 +205,7 @@ TEST(BufferRegion, DigestsOverTheWholeRange) {
         std::string bytes;
         for (int32_t i = 0; i < length; ++i) bytes += "yzwx"[i % 4];
         wrap.Crc32(&r.v, -2, length);
-        EXPECT_EQ(r.v.real, static_cast<double>(Digest_Crc32(bytes.data(), bytes.size()))) << length;
+        EXPECT_EQ(r.v.real, static_cast<double>(Digest_Crc32Continue(kDigestCrc32Start, bytes.data(), bytes.size()))) << length;
         Sha1Context longSha;
         longSha.Update(bytes.data(), bytes.size());
         longSha.Final();

@@ -85,7 +85,7 @@ protected:
                 g_saveFiles[name].assign(static_cast<const char*>(bytes), static_cast<size_t>(length));
                 return true;
             }};
-        m_previousAccess = *Buffer_GetFileAccess();
+        m_previousAccess = g_BufferFileAccess;
         Buffer_SetFileAccess(&access);
     }
     void TearDown() override {

@@ -77,11 +77,9 @@ TEST(Digest, Sha1UpdateAfterFinalCorruptsTheContext) {
 }
 
 TEST(Digest, EngineCrc32IsTheComplementOfTheStandardOne) {
-    EXPECT_EQ(Digest_Crc32("abc", 3), 0xCADBBE3Du);
-    EXPECT_EQ(Digest_Crc32("", 0), 0xFFFFFFFFu);
-    EXPECT_EQ(Digest_Crc32("abc", -1), 0xFFFFFFFFu);
-    EXPECT_EQ(Digest_Crc32OfString(nullptr), 0xFFFFFFFFu);
-    EXPECT_EQ(Digest_Crc32OfString("123456789"), ~0xCBF43926u);
+    EXPECT_EQ(Digest_Crc32Continue(kDigestCrc32Start, "abc", 3), 0xCADBBE3Du);
+    EXPECT_EQ(Digest_Crc32Continue(kDigestCrc32Start, "", 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Digest_Crc32Continue(kDigestCrc32Start, "123456789", 9), ~0xCBF43926u);
     uint32_t running = Digest_Crc32Continue(kDigestCrc32Start, "a", 1);
     EXPECT_EQ(Digest_Crc32Continue(running, "bc", 2), 0xCADBBE3Du);
 }

@@ -220,8 +220,8 @@ void RecordWriteStep(FileWriteStep step, const char* path) {
 
 TEST_F(FilePathTest, SavesSettingsAndScoresReachTheDiskBeforeTheyReplaceTheOldFile) {
     struct Observing {
-        Observing() { File_SetWriteObserver(&RecordWriteStep); }
-        ~Observing() { File_SetWriteObserver(nullptr); }
+        Observing() { g_FileWriteObserver = &RecordWriteStep; }
+        ~Observing() { g_FileWriteObserver = nullptr; }
     } observing;
     const struct {
         const char* file;
@@ -237,11 +237,11 @@ TEST_F(FilePathTest, SavesSettingsAndScoresReachTheDiskBeforeTheyReplaceTheOldFi
          }},
         {"hiscore.dat",
          [] {
-             Highscore_Forget();
+             g_Highscores = HighscoreTable();
              Highscore_Reset();
              Highscore_Add("me", 5);
              Highscore_Save();
-             Highscore_Forget();
+             g_Highscores = HighscoreTable();
              Highscore_Reset();
          }},
     };

@@ -25,6 +25,7 @@
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 class FileTestArea : public ::testing::Test {
@@ -53,9 +54,9 @@ class FileTestArea : public ::testing::Test {
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         previousFolder = std::filesystem::current_path().string();
         std::filesystem::current_path(bundle);
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         SaveArea_SetGameFile((bundle + "/data.win").c_str());
-        SaveArea_SetProject("TestGame", false);
+        iotest::SetSaveProject("TestGame", false);
     }
 
     void TearDown() override {
@@ -65,9 +66,9 @@ class FileTestArea : public ::testing::Test {
         } else {
             unsetenv("XDG_DATA_HOME");
         }
-        SaveArea_Clear();
-        AllowedPaths_Clear(&AllowedPaths_Bundle);
-        AllowedPaths_Clear(&AllowedPaths_Save);
+        iotest::ClearSaveArea();
+        iotest::ClearAllowedPaths(&AllowedPaths_Bundle);
+        iotest::ClearAllowedPaths(&AllowedPaths_Save);
         std::error_code error;
         std::filesystem::remove_all(root, error);
     }

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kWhole = static_cast<int32_t>(kIndexWholeValue);
 
 TEST(FolderVariables, TempDirectoryIsUndefinedUntilTheFolderIsMade) {
-    TempFolder_Forget();
+    g_TempFolders = TempFolderState();
     BuiltinVar_InitTable();
     TempFolder_RegisterVariables();
     const int32_t id = Variable_FindIdByName("temp_directory");
@@ -28,7 +28,7 @@ TEST(FolderVariables, TempDirectoryIsUndefinedUntilTheFolderIsMade) {
     EXPECT_EQ(std::string(out.str->text), Temp_GetFolder());
     Value_Free(&out);
     Temp_DeleteFolder();
-    TempFolder_Forget();
+    g_TempFolders = TempFolderState();
 }
 
 }  // namespace

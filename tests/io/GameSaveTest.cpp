@@ -40,6 +40,7 @@
 #include "runner/room/Room_State.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/object/ObjectFixture.h"
 
 using objtest::Log;
@@ -80,9 +81,9 @@ protected:
         if (m_hadData) m_previousData = old;
         setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
         std::filesystem::create_directories(m_root + "/game");
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         SaveArea_SetGameFile((m_root + "/game/data.win").c_str());
-        SaveArea_SetProject("SaveGame", false);
+        iotest::SetSaveProject("SaveGame", false);
 
         g_now = 1000000;
         MainLoop_SetClock(FakeClock, FakeSleep);
@@ -117,7 +118,7 @@ protected:
         } else {
             unsetenv("XDG_DATA_HOME");
         }
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         std::error_code error;
         std::filesystem::remove_all(m_root, error);
     }
@@ -416,9 +417,9 @@ TEST_F(GameSaveTest, AFileSaveReachesTheDiskBeforeItReplacesTheOldOne) {
     std::filesystem::create_directories(m_root + "/data/SaveGame");
     std::ofstream(SavePath("slot1.sav")) << "old";
     g_saveSteps.clear();
-    File_SetWriteObserver(&RecordSaveStep);
+    g_FileWriteObserver = &RecordSaveStep;
     Call("game_save", Text("slot1.sav"));
-    File_SetWriteObserver(nullptr);
+    g_FileWriteObserver = nullptr;
     EXPECT_EQ(g_saveSteps, (std::vector<FileWriteStep>{kFileWriteFlushed, kFileWriteRenamed, kFileWriteFolderFlushed}));
     EXPECT_GT(std::filesystem::file_size(SavePath("slot1.sav")), 3u);
 }

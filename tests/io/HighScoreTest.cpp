@@ -10,11 +10,11 @@ class HighScoreTest : public FileTestArea {
  protected:
     void SetUp() override {
         FileTestArea::SetUp();
-        Highscore_Forget();
+        g_Highscores = HighscoreTable();
         Highscore_Reset();
     }
     void TearDown() override {
-        Highscore_Forget();
+        g_Highscores = HighscoreTable();
         FileTestArea::TearDown();
     }
     std::string Name(int position) {
@@ -27,7 +27,7 @@ TEST_F(HighScoreTest, EqualScoresStayAheadAndTheTenthDropsOut) {
     Highscore_Add("first", 100);
     Highscore_Add("low", 50);
     Highscore_Add("second", 100);
-    EXPECT_EQ(Highscore_LastPosition(), 1);
+    EXPECT_EQ(g_Highscores.lastPosition, 1);
     EXPECT_EQ(Name(1), "first");
     EXPECT_EQ(Name(2), "second");
     EXPECT_EQ(Name(3), "low");
@@ -37,7 +37,7 @@ TEST_F(HighScoreTest, EqualScoresStayAheadAndTheTenthDropsOut) {
     EXPECT_EQ(Name(10), "mid");
     EXPECT_EQ(Highscore_GetScore(10), 75);  // "low" fell out
     Highscore_Add("too low", 75);
-    EXPECT_EQ(Highscore_LastPosition(), 9);  // nothing lower: unchanged
+    EXPECT_EQ(g_Highscores.lastPosition, 9);  // nothing lower: unchanged
     EXPECT_EQ(Highscore_GetName(0), nullptr);
     EXPECT_EQ(Highscore_GetScore(11), 0);
 }
@@ -66,7 +66,7 @@ TEST_F(HighScoreTest, TablePersistsAndOnlyChangesAreSaved) {
     Highscore_Save();
     std::string saved = ReadFile(save + "/hiscore.dat");
 
-    Highscore_Forget();
+    g_Highscores = HighscoreTable();
     Highscore_Reset();
     Highscore_LoadOnce();
     EXPECT_EQ(Name(1), "ann");

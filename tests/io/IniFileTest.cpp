@@ -86,7 +86,8 @@ TEST(IniWrite, SerialisedInCreationOrderWithQuotedValues) {
 class IniBuiltinTest : public FileTestArea {
  protected:
     void TearDown() override {
-        Ini_DropCurrent();
+        // A document a test left open is closed before its folder goes.
+        CallBuiltin("ini_close");
         FileTestArea::TearDown();
     }
 };

@@ -13,6 +13,7 @@
 #include "runner/io/IniFile.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(OptionsIniTest, PackageNamesTheSaveAreaAndSwitchesTheSandbox) {
         std::unique_ptr<uint8_t[]> package(new uint8_t[file.size()]);
         std::memcpy(package.get(), file.data(), file.size());
         g_CommandLine.wallpaper = wallpaper;
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         ConsoleCapture console;
         Options_LoadStartupIni(bundle + "/data.win");
         ASSERT_TRUE(Code_Load(package.get(), file.size())) << console.text;

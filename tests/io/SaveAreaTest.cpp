@@ -1,4 +1,5 @@
 // Where the save area, the game folder and the launch folder come from.
+#include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -19,8 +20,8 @@ class SaveAreaTest : public FileTestArea {
     }
 
     std::string PrePend(const char* project, bool roaming) {
-        SaveArea_Clear();
-        SaveArea_SetProject(project, roaming);
+        iotest::ClearSaveArea();
+        iotest::SetSaveProject(project, roaming);
         return Save_GetPrePend();
     }
 };
@@ -43,11 +44,11 @@ TEST_F(SaveAreaTest, SaveAreaFollowsTheDataFoldersAndRefusesOddNames) {
 TEST_F(SaveAreaTest, GameAndLaunchFolders) {
     EXPECT_EQ(Bundle_GetFolder(), bundle + "/");
     EXPECT_EQ(Launch_GetFolder(), bundle + "/");
-    // The launch folder is kept from the first game file until a game change.
+    // The launch folder is kept from the first game file on.
     SaveArea_SetGameFile("/elsewhere/other.win");
     EXPECT_EQ(Bundle_GetFolder(), "/elsewhere/");
     EXPECT_EQ(Launch_GetFolder(), bundle + "/");
-    SaveArea_Reset();
+    iotest::ForgetSaveAreaFolders();
     SaveArea_SetGameFile("bare.win");
     EXPECT_EQ(Bundle_GetFolder(), bundle + "/");  // the current folder, not the root
     EXPECT_EQ(Launch_GetFolder(), "");

@@ -3,6 +3,7 @@
 #include "runner/io/TempFolder.h"
 
 #include "runner/code/Variable_BuiltIn.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -21,11 +22,11 @@ class TempFolderTest : public FileTestArea {
         std::filesystem::create_directories(root + "/tmp");
         setenv("TMPDIR", (root + "/tmp").c_str(), 1);
         setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-        TempFolder_Forget();
+        g_TempFolders = TempFolderState();
     }
     void TearDown() override {
         Temp_DeleteFolder();
-        TempFolder_Forget();
+        g_TempFolders = TempFolderState();
         GameChange_Clear();
         if (previousTmp.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", previousTmp.c_str(), 1);
         if (previousCache.empty()) unsetenv("XDG_CACHE_HOME"); else setenv("XDG_CACHE_HOME", previousCache.c_str(), 1);
@@ -45,7 +46,7 @@ TEST_F(TempFolderTest, TemporaryFoldersGetUnpredictableNamesAndAreGranted) {
     EXPECT_TRUE(File_WriteToSave((first + "scratch.bin").c_str(), "x", 1));
     EXPECT_EQ(Path_ResolveBundle((first + "scratch.bin").c_str()), first + "scratch.bin");
 
-    TempFolder_Forget();
+    g_TempFolders = TempFolderState();
     ASSERT_TRUE(Temp_CreateFolder());
     std::string second = Temp_GetFolder();
     EXPECT_NE(first, second);
@@ -56,7 +57,7 @@ TEST_F(TempFolderTest, TemporaryFoldersGetUnpredictableNamesAndAreGranted) {
 }
 
 TEST_F(TempFolderTest, WithoutAGameNameNoCacheButATemporaryFolder) {
-    SaveArea_SetProject("", false);
+    iotest::SetSaveProject("", false);
     EXPECT_EQ(Cache_GetFolder(), nullptr);
     ASSERT_TRUE(Temp_CreateFolder());
     EXPECT_EQ(std::string(Temp_GetFolder()).rfind(root + "/tmp/Kilnworks.", 0), 0u);
@@ -69,7 +70,7 @@ TEST_F(TempFolderTest, CacheFolderIsTheUsersOwnAndOutlivesTheRun) {
     EXPECT_TRUE(Dir_Exists(cache));
     EXPECT_EQ(Cache_GetFolder(), cache);
     EXPECT_EQ(Path_ResolveSave((std::string(cache) + "c.bin").c_str()), std::string(cache) + "c.bin");
-    TempFolder_Forget();
+    g_TempFolders = TempFolderState();
     EXPECT_TRUE(Dir_Exists((root + "/cache/TestGame").c_str()));
 }
 

@@ -81,10 +81,8 @@ TEST(ZipWriter, AddedEntriesAreDeflatedAndReadBackWithTheirNames) {
     ASSERT_EQ(b.Add("empty", ""), 2);
     // A name in use is refused and leaves no entry behind.
     EXPECT_EQ(b.Add("binary.bin", "other"), -1);
-    EXPECT_EQ(Zip_ArchiveError(b.archive), eZip_Exists);
     EXPECT_EQ(Zip_EntryCount(b.archive), 3);
     EXPECT_EQ(Zip_AddEntry(b.archive, nullptr, nullptr), -1);
-    EXPECT_EQ(Zip_ArchiveError(b.archive), eZip_InvalidArgument);
     // Added data cannot be read back before the archive is written.
     ZipError error = eZip_Ok;
     EXPECT_EQ(Zip_OpenEntry(b.archive, 0, &error), nullptr);
@@ -151,49 +149,6 @@ TEST(ZipWriter, EntriesOfAnOpenedArchiveAreCarriedOverBesideTheAddedOnes) {
     EXPECT_EQ(bytes.substr(bytes.size() - 11), "the comment");
 }
 
-TEST(ZipWriter, EntriesAreFoundByNameWithTheFlagsAndStated) {
-    ziptest::Entry upper{"Dir/Name.TXT", "upper", false};
-    ziptest::Entry lower{"other/name.txt", std::string(400, 'n')};
-    Building b(ziptest::Build({upper, lower}));
-    ASSERT_NE(b.archive, nullptr);
-    ASSERT_EQ(b.Add("added/name.txt", "added"), 2);
-    struct Case {
-        const char* name;
-        int32_t flags;
-        int32_t index;
-    } cases[] = {
-        {"Dir/Name.TXT", 0, 0},
-        {"dir/name.txt", 0, -1},
-        {"dir/name.txt", eZipFind_NoCase, 0},
-        {"name.txt", eZipFind_NoDirectory, 1},
-        {"NAME.txt", eZipFind_NoDirectory | eZipFind_NoCase, 0},
-        {"added/name.txt", 0, 2},
-        {"added/name.txt", eZipFind_Unchanged, -1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Zip_FindEntry(b.archive, c.name, c.flags), c.index) << c.name << " " << c.flags;
-        if (c.index < 0) EXPECT_EQ(Zip_ArchiveError(b.archive), eZip_NoSuchEntry);
-    }
-    ZipStat st;
-    ASSERT_TRUE(Zip_StatEntry(b.archive, "other/name.txt", 0, &st));
-    EXPECT_EQ(st.index, 1);
-    EXPECT_EQ(st.method, 8);
-    EXPECT_EQ(st.size, 400u);
-    EXPECT_EQ(st.crc, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(lower.data.data()), 400)));
-    EXPECT_EQ(st.encryption, 0);
-    // The DOS date 1980-01-01 00:00 in local time.
-    struct tm t = {};
-    t.tm_year = 80;
-    t.tm_mday = 1;
-    t.tm_isdst = -1;
-    EXPECT_EQ(st.modified, int64_t(mktime(&t)));
-    ASSERT_TRUE(Zip_StatEntry(b.archive, "added/name.txt", 0, &st));
-    EXPECT_EQ(st.index, 2);
-    EXPECT_EQ(st.size, 5u);
-    EXPECT_FALSE(Zip_StatEntry(b.archive, "nothing", 0, &st));
-    Zip_Free(b.archive);
-}
-
 TEST(ZipWriter, AnArchiveOfSeventyThousandEntriesCountsThemModulo65536) {
     Building b;
     for (int i = 0; i < 70000; ++i) ASSERT_EQ(b.Add(std::to_string(i).c_str(), ""), i);
@@ -228,7 +183,6 @@ TEST(ZipWriter, AFailingSourceFailsTheCommitAndLeavesTheInputAsItWas) {
     int reads = 0;
     ASSERT_GE(Zip_AddEntry(b.archive, "bad", Zip_SourceFromCallback(FailingSource, &reads)), 0);
     EXPECT_EQ(Zip_Commit(b.archive), -1);
-    EXPECT_EQ(Zip_ArchiveError(b.archive), eZip_Read);
     EXPECT_EQ(Bytes(b.input), original);
     Zip_Free(b.archive);
 
@@ -236,7 +190,6 @@ TEST(ZipWriter, AFailingSourceFailsTheCommitAndLeavesTheInputAsItWas) {
     Building c;
     EXPECT_EQ(Zip_SourceFromMemory(c.archive, nullptr, 4, false), nullptr);
     EXPECT_EQ(Zip_SourceFromMemory(c.archive, "x", -1, false), nullptr);
-    EXPECT_EQ(Zip_ArchiveError(c.archive), eZip_InvalidArgument);
     // Nothing added: nothing written.
     EXPECT_EQ(Zip_Commit(c.archive), 0);
     EXPECT_EQ(c.output.usedSize, 0);

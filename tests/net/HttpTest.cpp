@@ -28,12 +28,18 @@
 #include "runner/run/CommandLine.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteFile.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/HttpTestServer.h"
 #include "tests/net/PipeSignal.h"
 #include "tests/object/ObjectFixture.h"
 
 namespace {
+
+int32_t ThreadsAlive() {
+    MutexHold hold(HttpRequest_Mutex());
+    return g_HttpThreadCount;
+}
 
 constexpr uint32_t kOtherEvent = 7;
 
@@ -380,9 +386,9 @@ TEST_F(Http, GetFileWritesOnlyCompleteDownloads) {
     const char* oldData = getenv("XDG_DATA_HOME");
     const std::string previous = oldData != nullptr ? oldData : "";
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    SaveArea_Clear();
+    iotest::ClearSaveArea();
     SaveArea_SetGameFile((root + "/game/data.win").c_str());
-    SaveArea_SetProject("TestGame", false);
+    iotest::SetSaveProject("TestGame", false);
     const std::string save = root + "/data/TestGame";
 
     HttpTestServer server([](const HttpTestRequest& r) {
@@ -401,7 +407,7 @@ TEST_F(Http, GetFileWritesOnlyCompleteDownloads) {
     EXPECT_EQ(cut["status"], "-1");
     EXPECT_EQ(ReadWhole(save + "/sub/dir/f.txt"), std::string(100, 'w'));
 
-    SaveArea_Clear();
+    iotest::ClearSaveArea();
     if (oldData != nullptr) {
         setenv("XDG_DATA_HOME", previous.c_str(), 1);
     } else {
@@ -469,7 +475,7 @@ TEST_F(Http, TheNinthRequestWaitsForAThread) {
     });
     std::vector<double> ids;
     for (int i = 0; i < 9; ++i) ids.push_back(CallBuiltin("http_get", {Val(server.Url("/slow"))}).Real());
-    EXPECT_EQ(Http_ThreadCount(), kHttpMaxThreads);
+    EXPECT_EQ(ThreadsAlive(), kHttpMaxThreads);
     int32_t waiting = 0;
     {
         MutexHold hold(HttpRequest_Mutex());
@@ -497,7 +503,7 @@ TEST_F(Http, ARefusedThreadDoesNotStallTheRequestsWaitingBehindIt) {
     });
     std::vector<double> ids;
     for (int i = 0; i < kHttpMaxThreads + 2; ++i) ids.push_back(CallBuiltin("http_get", {Val(server.Url("/slow"))}).Real());
-    EXPECT_EQ(Http_ThreadCount(), kHttpMaxThreads);
+    EXPECT_EQ(ThreadsAlive(), kHttpMaxThreads);
     g_HttpRefusedThreadStarts = 1;
     release.store(true);
     EventMap refused = Result(ids[kHttpMaxThreads]);
@@ -648,7 +654,7 @@ TEST_F(Http, ProgramEndStopsRunningRequests) {
     const auto start = std::chrono::steady_clock::now();
     AsyncEvent_FreeAll();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(Http_ThreadCount(), 0);
+    EXPECT_EQ(ThreadsAlive(), 0);
     EXPECT_EQ(HttpRequest_ListHead(), nullptr);
     release.store(true);
 }
@@ -686,29 +692,20 @@ TEST_F(Http, ErrorTextIsReplacedAndCut) {
     Http_FormatError(c, "InternetReadFile", std::string(600, 'm').c_str());
     EXPECT_EQ(c->m_errorText, first);
     EXPECT_EQ(std::strlen(c->m_errorText), 511u);
-    HttpRequest_Remove(c);
+    AsyncEvent_FreeAll();
     EXPECT_EQ(HttpRequest_ListHead(), nullptr);
 }
 
-TEST_F(Http, RemoveKeepsTheRestOfTheRequestListLinkedInOrder) {
+TEST_F(Http, RequestsAreListedInOrderUntilTheGameEndFreesThem) {
     auto names = [] {
         std::string s;
         for (HTTP_REQ_CONTEXT* c = HttpRequest_ListHead(); c != nullptr; c = c->m_next) s += c->m_url;
         return s;
     };
-    HTTP_REQ_CONTEXT* made[4];
-    for (int i = 0; i < 4; ++i) made[i] = new HTTP_REQ_CONTEXT(std::to_string(i).c_str(), 0, nullptr, nullptr, nullptr, true);
+    // A new context links itself into the list (at its tail here).
+    for (int i = 0; i < 4; ++i) new HTTP_REQ_CONTEXT(std::to_string(i).c_str(), 0, nullptr, nullptr, nullptr, true);
     ASSERT_EQ(names(), "0123");
-    HttpRequest_Remove(made[0]);  // the head
-    EXPECT_EQ(names(), "123");
-    HttpRequest_Remove(made[2]);  // a middle one
-    EXPECT_EQ(names(), "13");
-    HttpRequest_Remove(made[3]);  // the last
-    EXPECT_EQ(names(), "1");
-    int notAContext = 0;  // never dereferenced: only compared with the list's entries
-    HttpRequest_Remove(reinterpret_cast<HTTP_REQ_CONTEXT*>(&notAContext));
-    EXPECT_EQ(names(), "1");
-    HttpRequest_Remove(made[1]);
+    AsyncEvent_FreeAll();
     EXPECT_EQ(HttpRequest_ListHead(), nullptr);
 }
 

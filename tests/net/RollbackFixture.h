@@ -10,6 +10,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Value.h"
 #include "runner/net/Rollback.h"
+#include "tests/net/RollbackReset.h"
 #include "tests/object/ObjectFixture.h"
 
 namespace rbtest {
@@ -20,13 +21,13 @@ using objtest::Obj;
 class RollbackGame : public objtest::Game {
 protected:
     void TearDown() override {
-        Rollback_ResetAll();
+        rbtest::ResetRollback();
         objtest::Game::TearDown();
     }
 
     // Every room gets an "Instances" layer.
     bool LoadRollback(const std::vector<Obj>& objects, int32_t roomCount = 1) {
-        Rollback_ResetAll();
+        rbtest::ResetRollback();
         if (!Load(objects, roomCount)) return false;
         for (int32_t r = 0; r < roomCount; ++r) {
             CRoom* room = r == Room_Current ? CurrentRoom : Room_Get(r);

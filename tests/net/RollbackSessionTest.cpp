@@ -311,7 +311,7 @@ TEST_F(Session, APlayerCountOutOfRangeIsReportedAndTheGameGoesOn) {
         EXPECT_EQ(Rollback_State().playerInfos.size(), size_t(c.sessionPlayers));
         Frames(2);
         EXPECT_TRUE(Rollback_State().running);
-        Rollback_ResetAll();
+        rbtest::ResetRollback();
     }
 }
 

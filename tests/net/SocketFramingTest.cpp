@@ -19,6 +19,14 @@
 
 namespace {
 
+// A sent packet with this sequence number awaits its acknowledgement.
+bool IsPending(uint32_t sequence) {
+    for (const ReliableUdpPending& p : g_ReliableUdpPending) {
+        if (p.sequence == sequence) return true;
+    }
+    return false;
+}
+
 using Bytes = std::vector<uint8_t>;
 
 void PutU32(Bytes& b, uint32_t v) {
@@ -364,10 +372,10 @@ TEST_F(ReliableDatagrams, ChecksumsTypesAndLengthsAreChecked) {
     const uint32_t crc = Digest_Crc32Continue(kDigestCrc32Start, shortData.data() + 4, shortData.size() - 4);
     for (int i = 0; i < 4; ++i) shortData[size_t(i)] = uint8_t(crc >> (8 * i));
     EXPECT_EQ(Receive(shortData), -1);
-    EXPECT_EQ(ReliableUDP_PeerCount(), 0);
+    EXPECT_EQ(int32_t(g_ReliableUdpPeers.size()), 0);
     // Unreliable data is delivered from offset 8 and makes no peer.
     EXPECT_EQ(Receive(Reliable(0, 0, "free")), 8);
-    EXPECT_EQ(ReliableUDP_PeerCount(), 0);
+    EXPECT_EQ(int32_t(g_ReliableUdpPeers.size()), 0);
 }
 
 TEST_F(ReliableDatagrams, DuplicatesAreDeliveredOnce) {
@@ -375,23 +383,23 @@ TEST_F(ReliableDatagrams, DuplicatesAreDeliveredOnce) {
     EXPECT_EQ(Receive(Reliable(1, 7, "data")), -1);
     EXPECT_TRUE(console.Has("Already received packet 7 from 10.0.0.1:4000"));
     EXPECT_EQ(Receive(Reliable(1, 7, "data"), "10.0.0.2"), 12);  // another peer's number 7
-    EXPECT_EQ(ReliableUDP_PeerCount(), 2);
+    EXPECT_EQ(int32_t(g_ReliableUdpPeers.size()), 2);
 }
 
 TEST_F(ReliableDatagrams, OnlyThePeerAPacketWentToCanAcknowledgeIt) {
     const uint8_t payload[] = {'h', 'i'};
     // No socket entry 3: the first send fails, and the packet waits for its resend.
     ReliableUDP_Send(3, "localhost", 4000, payload, 2);
-    const uint32_t sequence = ReliableUDP_NextSequenceValue() - 1;
+    const uint32_t sequence = g_ReliableUdpNextSequence - 1;
     Bytes ack;
     PutU32(ack, sequence);
     const std::string acked(ack.begin(), ack.end());
     EXPECT_EQ(Receive(Reliable(2, 900, acked), "10.0.0.9"), -1);  // a stranger names it
-    EXPECT_TRUE(ReliableUDP_IsPending(sequence));
+    EXPECT_TRUE(IsPending(sequence));
     EXPECT_EQ(ReliableUDP_Receive(4, Reliable(2, 901, acked).data(), 16, "127.0.0.1", 4000), -1);  // another socket
-    EXPECT_TRUE(ReliableUDP_IsPending(sequence));
+    EXPECT_TRUE(IsPending(sequence));
     EXPECT_EQ(Receive(Reliable(2, 902, acked), "127.0.0.1"), -1);
-    EXPECT_FALSE(ReliableUDP_IsPending(sequence));
+    EXPECT_FALSE(IsPending(sequence));
 }
 
 // Any host can send from as many ports as it likes: the peer table stops
@@ -405,18 +413,18 @@ TEST_F(ReliableDatagrams, ThePeerTableIsBoundedAndSilentPeersAreForgotten) {
         if (ReliableUDP_Receive(3, data.data(), int32_t(data.size()), "10.0.0.1", port) == 12) ++delivered;
     }
     EXPECT_EQ(delivered, limit);
-    EXPECT_EQ(ReliableUDP_PeerCount(), limit);
+    EXPECT_EQ(int32_t(g_ReliableUdpPeers.size()), limit);
     EXPECT_TRUE(console.Has("RELY: too many peers, discarding packet from 10.0.0.1:" + std::to_string(10000 + limit)));
 
     // With the table full, the peer a packet went to can still acknowledge it.
     const uint8_t payload[] = {'h', 'i'};
     ReliableUDP_Send(3, "127.0.0.1", 4000, payload, 2);
-    const uint32_t sequence = ReliableUDP_NextSequenceValue() - 1;
+    const uint32_t sequence = g_ReliableUdpNextSequence - 1;
     Bytes ack;
     PutU32(ack, sequence);
     EXPECT_EQ(Receive(Reliable(2, 900, std::string(ack.begin(), ack.end())), "127.0.0.1"), -1);
-    EXPECT_FALSE(ReliableUDP_IsPending(sequence));
-    EXPECT_EQ(ReliableUDP_PeerCount(), limit);
+    EXPECT_FALSE(IsPending(sequence));
+    EXPECT_EQ(int32_t(g_ReliableUdpPeers.size()), limit);
 
     // Silent peers go at the next frame after the idle limit; one still
     // talking stays, and the duplicate it sends is still caught.
@@ -424,10 +432,10 @@ TEST_F(ReliableDatagrams, ThePeerTableIsBoundedAndSilentPeersAreForgotten) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     EXPECT_EQ(ReliableUDP_Receive(3, data.data(), int32_t(data.size()), "10.0.0.1", 10000), -1);
     ReliableUDP_Process();
-    EXPECT_EQ(ReliableUDP_PeerCount(), 1);
-    EXPECT_EQ(ReliableUDP_PendingCount(), 0);  // the last acknowledgements of the silent ones went with them
+    EXPECT_EQ(int32_t(g_ReliableUdpPeers.size()), 1);
+    EXPECT_EQ(int32_t(g_ReliableUdpPending.size()), 0);  // the last acknowledgements of the silent ones went with them
     EXPECT_EQ(ReliableUDP_Receive(3, data.data(), int32_t(data.size()), "10.0.0.1", 20000), 12);
-    EXPECT_EQ(ReliableUDP_PeerCount(), 2);
+    EXPECT_EQ(int32_t(g_ReliableUdpPeers.size()), 2);
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ using objtest::Log;
 
 namespace {
 
+// A sent packet with this sequence number awaits its acknowledgement.
+bool IsPending(uint32_t sequence) {
+    for (const ReliableUdpPending& p : g_ReliableUdpPending) {
+        if (p.sequence == sequence) return true;
+    }
+    return false;
+}
+
 constexpr uint32_t kOtherEvent = 7;
 
 // A key of the event's map as text: numbers as integers, the buffer as its bytes.
@@ -110,7 +118,13 @@ protected:
 
     static int32_t Id(const Val& v) { return int32_t(v.Real()); }
 
-    static int ServerPort(int32_t id) { return SocketTable_Get(id)->server->LocalPort(); }
+    // The port a server's main socket is bound to (the one the system picked for 0).
+    static int ServerPort(int32_t id) {
+        sockaddr_in6 a{};
+        socklen_t length = sizeof a;
+        getsockname(SocketTable_Get(id)->server->m_mainSocket->m_socket, reinterpret_cast<sockaddr*>(&a), &length);
+        return ntohs(a.sin6_port);
+    }
 
     static int SocketPort(int32_t id) {
         sockaddr_in6 a{};
@@ -423,11 +437,11 @@ TEST_F(Sockets, ReliableUdpDeliversEveryPacketOnceUnderLoss) {
                       .Real(),
                   double(std::strlen(text)));
     }
-    EXPECT_EQ(ReliableUDP_PendingCount(), 4);
+    EXPECT_EQ(int32_t(g_ReliableUdpPending.size()), 4);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto dataPending = [] {
         for (uint32_t sequence = 1; sequence <= 4; ++sequence) {
-            if (ReliableUDP_IsPending(sequence)) return true;
+            if (IsPending(sequence)) return true;
         }
         return false;
     };

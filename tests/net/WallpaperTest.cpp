@@ -238,7 +238,7 @@ TEST_F(Wallpaper, OutsideWallpaperModeTheConfigIsBuiltButNothingIsSent) {
     EXPECT_EQ(Read("wallpaper_config", "a"), "1.0");
     EXPECT_EQ(Log().size(), 1u);
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"desktop_mouse\"]")});
-    EXPECT_FALSE(Wallpaper_DesktopMouseWanted());
+    EXPECT_FALSE(g_DesktopMouseWanted);
     EXPECT_EQ(Read("wallpaper_subscription_data", "x"), "<none>");  // no holder was made: no value
     EXPECT_EQ(host.Read(), "<none>");
 }
@@ -248,7 +248,7 @@ TEST_F(Wallpaper, OutsideWallpaperModeTheConfigIsBuiltButNothingIsSent) {
 TEST_F(Wallpaper, ConnectedSendsEverythingTheHostNeeds) {
     CallBuiltin("wallpaper_set_config", {Json("[{\"name\": \"volume\", \"value\": 0.5}]")});
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"desktop_mouse\", \"audio\"]")});
-    EXPECT_TRUE(Wallpaper_DesktopMouseWanted());
+    EXPECT_TRUE(g_DesktopMouseWanted);
     EXPECT_FALSE(Input_SetDesktopMouseHook(true));  // no desktop to hook on this system
     Connect();
     Log().clear();
@@ -265,7 +265,7 @@ TEST_F(Wallpaper, ConnectedSendsEverythingTheHostNeeds) {
     EXPECT_EQ(Field(subscriptions, "value.subscriber"), "\"win_runner\"");
     EXPECT_EQ(Field(subscriptions, "value.subscriptions"), "[\"desktop_mouse\",\"audio\"]");
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"audio\"]")});
-    EXPECT_FALSE(Wallpaper_DesktopMouseWanted());
+    EXPECT_FALSE(g_DesktopMouseWanted);
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"audio\", 5]")});
     EXPECT_TRUE(console.Has("Error in LiveWallpaper subscriptions definition. Array members should be strings."));
 }

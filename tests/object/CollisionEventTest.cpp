@@ -10,6 +10,7 @@
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
 #include "tests/support/ProfiledSections.h"
+#include "tests/support/TestRooms.h"
 
 using namespace kwl;
 using colltest::BoxSprite;
@@ -170,8 +171,8 @@ protected:
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size()));
         Runner_StartGame();
-        Room_Define(0);
-        ASSERT_TRUE(Room_SetCurrent(0));
+        testrooms::Define(0);
+        ASSERT_TRUE(testrooms::SetCurrent(0));
         Collision_ResetTrees();
         SpriteMask_Define(0, BoxSprite(10, 10));
     }

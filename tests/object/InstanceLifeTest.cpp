@@ -10,6 +10,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Instance_Iterator.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/TestRooms.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -145,7 +146,7 @@ TEST_F(Life, IteratorTargets) {
     EXPECT_EQ(walk(kEnemy, false), (V{bat, enemy}));
     CurrentRoom = nullptr;
     EXPECT_EQ(walk(kTargetAll, false), V{});
-    Room_SetCurrent(0);
+    testrooms::SetCurrent(0);
 }
 
 // The room moves instances whose activation changed in the order of its
@@ -268,7 +269,7 @@ TEST_F(Life, RoomGotoAndItsNeighboursSetTheRoomChangeCode) {
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndAfterError);
     EXPECT_TRUE(console.Has("Unable to change room when exiting the game\n"));
     RoomChangeCode = kRoomChangeNone;
-    Room_SetCurrent(2);
+    testrooms::SetCurrent(2);
     CallBuiltin("room_goto_next", {}, &r.v);
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndAfterError);
     EXPECT_STREQ(Error_LastText(), "Moving to next room after the last room.");
@@ -280,7 +281,7 @@ TEST_F(Life, AMissingRoomEndsTheGameEvenWhenTheReportThrows) {
     EXPECT_THROW(Room_Goto(7), ZBKWLException);
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndAfterError);
     RoomChangeCode = kRoomChangeNone;
-    Room_SetCurrent(2);
+    testrooms::SetCurrent(2);
     EXPECT_THROW(CallBuiltin("room_goto_next", {}, &r.v), ZBKWLException);
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndAfterError);
 }

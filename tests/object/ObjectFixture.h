@@ -17,6 +17,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -98,8 +99,8 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
-        for (int32_t r = 0; r < roomCount; ++r) Room_Define(r);
-        return Room_SetCurrent(0);
+        for (int32_t r = 0; r < roomCount; ++r) testrooms::Define(r);
+        return testrooms::SetCurrent(0);
     }
 
     CInstance* Create(int32_t object, float x = 0, float y = 0) {

@@ -12,6 +12,7 @@
 #include "runner/object/Timeline.h"
 #include "runner/run/MainLoop.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks_Timeline.h"
 
 using objtest::Log;
@@ -90,8 +91,8 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
-        Room_Define(0);
-        return Room_SetCurrent(0);
+        testrooms::Define(0);
+        return testrooms::SetCurrent(0);
     }
 
     // An instance running `timeline` from `position` at `speed`.

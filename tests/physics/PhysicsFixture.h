@@ -21,6 +21,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Pack.h"
@@ -95,7 +96,7 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
-        if (Room_Instantiate(0) == nullptr || !Room_SetCurrent(0)) return false;
+        if (testrooms::Instantiate(0) == nullptr || !testrooms::SetCurrent(0)) return false;
         g_ErrorsThrow = false;
         Error_ClearLast();
         // A 60-frame game: one kit step of 1/60 s a frame.

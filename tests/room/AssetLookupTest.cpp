@@ -240,6 +240,40 @@ TEST_F(AssetLookup, HandleParseAsksTheGamesTables) {
     EXPECT_EQ(Reports(), 0);
 }
 
+// The JSON reference markers name the loaded game's assets and check indices
+// against its tables.
+TEST_F(AssetLookup, JsonReferenceMarkersUseTheGamesNames) {
+    Arg map = Call("ds_map_create");
+    const struct {
+        Arg value;
+        const char* text;
+    } written[] = {
+        {Arg::Ref(REF_SPRITE, kOnlySprite), "\"@ref sprite(sOnly)\""},
+        {Arg::Ref(REF_SPRITE, 40), "\"@ref sprite(-1)\""},
+        {Arg::Ref(REF_OBJECT, kChild), "\"@ref object(oChild)\""},
+    };
+    for (const auto& c : written) EXPECT_EQ(Call("json_stringify", {c.value}).Text(), c.text) << c.text;
+    const std::string mapText = "\"@ref ds_map(" + std::to_string(map.RefIndex()) + ")\"";
+    const struct {
+        std::string text;
+        uint32_t type;
+        int32_t index;
+    } read[] = {
+        {"\"@ref sprite(sOnly)\"", REF_SPRITE, kOnlySprite},
+        {"\"@ref sprite(oChild)\"", REF_SPRITE, -1},  // an object's name is no sprite
+        {"\"@ref object(oChild)\"", REF_OBJECT, kChild},
+        {mapText, REF_DS_MAP, map.RefIndex()},
+        {"\"@ref ds_map(77)\"", REF_DS_MAP, -1},
+    };
+    for (const auto& c : read) {
+        Arg parsed = Call("json_parse", {Arg(c.text.c_str())});
+        EXPECT_EQ(parsed.RefType(), c.type) << c.text;
+        EXPECT_EQ(parsed.RefIndex(), c.index) << c.text;
+    }
+    Call("ds_map_destroy", {map});
+    EXPECT_EQ(Reports(), 0);
+}
+
 // The resource rows come family by family, each family in its own order.
 TEST_F(AssetLookup, ResourceRowsAreRegisteredInFamilyOrder) {
     const char* const order[] = {

@@ -24,7 +24,7 @@ TEST_F(Languages, TableHoldsEveryLanguageAndTheFirstIsCurrent) {
                              0xDEADBEEF);  // the first word is not read
     };
     ASSERT_TRUE(Load(extra)) << console.text;
-    const LanguageTable& t = Language_GetTable();
+    const LanguageTable& t = g_LanguageTable;
     EXPECT_EQ(t.languageCount, 2);
     EXPECT_EQ(t.entryCount, 2);
     EXPECT_EQ(t.current, 0);
@@ -39,13 +39,13 @@ TEST_F(Languages, NoEntriesOrNoLanguagesLeaveAnEmptyTable) {
     Extra extra;
     extra.write = [](pack::Builder& b) { pack::WriteLanguages(b, {}, {{"English", "GB", {}}, {"Deutsch", "DE", {}}}); };
     ASSERT_TRUE(Load(extra)) << console.text;
-    EXPECT_EQ(Language_GetTable().languageCount, 0);
-    EXPECT_EQ(Language_GetTable().entryCount, 0);
-    EXPECT_EQ(Language_GetTable().current, -1);
+    EXPECT_EQ(g_LanguageTable.languageCount, 0);
+    EXPECT_EQ(g_LanguageTable.entryCount, 0);
+    EXPECT_EQ(g_LanguageTable.current, -1);
 
     // A package without the chunk after one with it: nothing is left over.
     ASSERT_TRUE(Load()) << console.text;
-    EXPECT_EQ(Language_GetTable().current, -1);
+    EXPECT_EQ(g_LanguageTable.current, -1);
 }
 
 TEST_F(Languages, CountsPastTheChunkRefuseTheLoad) {
@@ -58,7 +58,7 @@ TEST_F(Languages, CountsPastTheChunkRefuseTheLoad) {
     };
     EXPECT_FALSE(Load(extra));
     EXPECT_TRUE(console.Has("LANG: a language record does not lie inside the game file\n")) << console.text;
-    EXPECT_EQ(Language_GetTable().current, -1);
+    EXPECT_EQ(g_LanguageTable.current, -1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Function_Layer.h"
 #include "tests/room/TileFixture.h"
+#include "tests/support/TestRooms.h"
 
 using namespace tiletest;
 
@@ -68,7 +69,7 @@ TEST_F(LayerTargetRoom, BuiltinsActOnTheRoomTheTargetNames) {
     // A persistent room: its template until it runs, then its running copy.
     Call("layer_set_target_room", {Num(1)});
     EXPECT_EQ(Layer_GetTargetRoom(), Room_Get(1));
-    CRoom* running = Room_Instantiate(1);
+    CRoom* running = testrooms::Instantiate(1);
     ASSERT_NE(running, nullptr);
     EXPECT_EQ(Layer_GetTargetRoom(), running);
 
@@ -118,7 +119,7 @@ TEST_F(LayerTargetRoom, InstanceOfAWaitingPersistentRoomMovesWithItsElement) {
     // A persistent room's running copy keeps its elements bound while another
     // room runs; entering it again sets up nothing, so the instance moves now.
     ASSERT_TRUE(LoadTwoRooms(true));
-    CRoom* waiting = Room_Instantiate(1);
+    CRoom* waiting = testrooms::Instantiate(1);
     ASSERT_NE(waiting, nullptr);
     waiting->SetupLayerElements();
     CInstance* inst = Instance_FindById(100002);

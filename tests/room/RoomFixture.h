@@ -16,6 +16,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Pack.h"
@@ -93,9 +94,9 @@ protected:
     // its layer elements set up, then the placed instances' events and codes
     // in creation order, then the room's creation code.
     CRoom* Enter(int32_t index) {
-        CRoom* room = Room_Instantiate(index);
+        CRoom* room = testrooms::Instantiate(index);
         if (room == nullptr) return nullptr;
-        Room_SetCurrent(index);
+        testrooms::SetCurrent(index);
         room->SetupLayerElements();
         std::vector<int32_t> order;
         order.swap(room->creationOrder);

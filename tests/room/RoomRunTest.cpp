@@ -15,6 +15,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "tests/room/RoomFixture.h"
+#include "tests/support/TestRooms.h"
 
 using namespace kwl;
 using namespace roomtest;
@@ -97,7 +98,7 @@ TEST_F(RoomRun, TheFirstRoomRunsItsPackageCreationOrderAndLaterRoomsTheirTableOr
     EXPECT_EQ(ActiveIds(first), (std::vector<int32_t>{100001, 100002, 100003}));
 
     Log().clear();
-    Room_SetCurrent(-1);
+    testrooms::SetCurrent(-1);
     CRoom* second = Enter(1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(Log(), (std::vector<std::string>{"precreate 100011", "create 100011", "cc 100011", "precreate 100012",
@@ -192,7 +193,7 @@ TEST_F(RoomRun, A_CarriedInstanceIsNotMadeAgainFromThePlacedRecord) {
     LoadTwoRooms();
     CInstance carried(0, 0, 100002, kThing, false);
     g_RoomTransitionInstances.push_back(&carried);
-    CRoom* run = Room_Instantiate(0);
+    CRoom* run = testrooms::Instantiate(0);
     g_RoomTransitionInstances.clear();
     EXPECT_EQ(ActiveIds(run), (std::vector<int32_t>{100001, 100003}));
 }

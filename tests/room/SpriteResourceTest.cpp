@@ -9,6 +9,7 @@
 #include "runner/object/Instance.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/room/AssetFixture.h"
+#include "tests/support/TestRooms.h"
 
 using namespace assettest;
 
@@ -19,8 +20,8 @@ protected:
     void SetUp() override {
         AssetGame::SetUp();
         ASSERT_TRUE(Load()) << console.text;
-        Room_Define(kFirstRoom);
-        ASSERT_TRUE(Room_SetCurrent(kFirstRoom));
+        testrooms::Define(kFirstRoom);
+        ASSERT_TRUE(testrooms::SetCurrent(kFirstRoom));
     }
     static Arg Sprite(int32_t i) { return Arg::Ref(REF_SPRITE, i); }
     static std::string Invalid(const char* builtin, int32_t index) {

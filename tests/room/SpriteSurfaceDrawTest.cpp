@@ -23,6 +23,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteLoad.h"
 #include "runner/sprite/Surface.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/room/AssetFixture.h"
 #include "tests/sprite/ImageFixtures.h"
 
@@ -48,12 +49,12 @@ protected:
         m_hadData = old != nullptr;
         if (m_hadData) m_previousData = old;
         setenv("XDG_DATA_HOME", m_root.c_str(), 1);
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         SaveArea_SetGameFile((m_root + "/data.win").c_str());
-        SaveArea_SetProject("SpriteGame", false);
+        iotest::SetSaveProject("SpriteGame", false);
     }
     void TearDown() override {
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         if (m_hadData) {
             setenv("XDG_DATA_HOME", m_previousData.c_str(), 1);
         } else {

@@ -224,7 +224,6 @@ TEST_F(TileGame, TilesetRecordsFromThePackage) {
     room.name = "rmFirst";
     ASSERT_TRUE(LoadWith({room}, {old, animated, missing}, {entry}));
 
-    EXPECT_EQ(Background_Count(), 3);
     const CBackground* a = Background_Get(0);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->tileCount, 0);  // version 1: no tileset fields
@@ -238,7 +237,6 @@ TEST_F(TileGame, TilesetRecordsFromThePackage) {
     EXPECT_EQ(b->FrameTile(3, 2), 1014u);  // frame 2 of tile 3 is id 14
     EXPECT_EQ(b->frameLength, 250000);
     EXPECT_EQ(b->GetWidth(), 0);  // no page entry
-    Tileset_InitTextures();
     EXPECT_EQ(b->entry, nullptr);
     EXPECT_EQ(a->entry != nullptr && !a->ownsEntry, true);  // the package entry is kept
 

@@ -85,24 +85,6 @@ protected:
     }
 };
 
-// A record that carries a bitmap gets a texture and a page entry of its own;
-// freeing the texture gives the slot back.
-TEST_F(TileDraw, ABitmapRecordMakesItsOwnTextureAndPageEntry) {
-    CBackground b;
-    b.bitmap = new CBitmap32(4, 2, kRed);
-    b.CreateTexture();
-    ASSERT_GE(b.texture, 0);
-    const int32_t id = b.texture;
-    EXPECT_NE(GR_Texture_Lookup(id), nullptr);
-    b.CreateTexturePageEntry();
-    ASSERT_NE(b.entry, nullptr);
-    EXPECT_EQ(b.entry->texturePage, id);
-    EXPECT_EQ(b.entry->boundingWidth, 4);
-    b.FreeTexture();
-    EXPECT_EQ(b.texture, -1);
-    EXPECT_EQ(GR_Texture_Lookup(id), nullptr);
-}
-
 TEST_F(TileDraw, CellsShowTheirTilesWithMirrorAndRotate) {
     ASSERT_NE(EnterRow({1, 2, 2 | kTileMirror, 0}), nullptr);
     Draw_Room();  // the first frame loads the page through part draws
@@ -134,34 +116,6 @@ TEST_F(TileDraw, FirstFramePartDrawsMatchTheBatchedWay) {
     // A quarter turn clockwise: the tile's left (blue) half is now its top.
     EXPECT_EQ(Pixel(16, 1), kBlue);
     EXPECT_EQ(Pixel(16, 6), kGreen);
-}
-
-// A tileset made from pixels at run time gets a texture of its bitmap and an
-// entry of its own covering it, and its tiles draw from that texture.
-TEST_F(TileDraw, ATilesetMadeFromABitmapDrawsFromItsOwnTexture) {
-    ASSERT_NE(EnterRow({}), nullptr);
-    Draw_Room();
-    static const uint32_t kFrames[2] = {0, 1};
-    CBackground set;
-    set.bitmap = new CBitmap32(16, 8, kRed);
-    set.preload = true;
-    set.tileWidth = set.tileHeight = 8;
-    set.tileColumns = 2;
-    set.framesPerTile = 1;
-    set.tileCount = 2;
-    set.frames = kFrames;
-    set.CreateTexture();
-    ASSERT_GE(set.texture, 0);
-    const int32_t texture = set.texture;
-    set.CreateTexturePageEntry();
-    ASSERT_NE(set.entry, nullptr);
-    EXPECT_EQ(set.entry->texturePage, texture);
-    Draw_Tile(&set, 1, 0, 8, 16, 0);
-    EXPECT_EQ(Pixel(10, 18), kRed);
-    EXPECT_EQ(Pixel(2, 18), 0u);
-    set.Reset();
-    EXPECT_EQ(set.texture, -1);
-    EXPECT_EQ(GR_Texture_Lookup(texture), nullptr);
 }
 
 }  // namespace

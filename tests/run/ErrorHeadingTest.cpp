@@ -19,6 +19,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -95,8 +96,8 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
-        Room_Define(0);
-        return Room_SetCurrent(0);
+        testrooms::Define(0);
+        return testrooms::SetCurrent(0);
     }
 
     ConsoleCapture console;

@@ -51,6 +51,7 @@ constexpr int32_t kLogger = 0;   // logs every event of a frame
 constexpr int32_t kGoer = 1;     // asks for room 1 in its first begin step
 constexpr int32_t kTraveller = 2;  // persistent
 constexpr int32_t kStayer = 3;   // not persistent
+constexpr int32_t kKeeper = 4;   // persistent, with a clean-up event only
 
 // The clock the loop paces with: moved by the test and by every sleep.
 int64_t g_now = 0;
@@ -115,6 +116,7 @@ KWL_EVENT(kwl_GlobalScript_after) { Note("second file's code"); }
 KWL_EVENT(kwl_Object_oStayer_Other_4) { Log().push_back("stayer room start " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_Other_5) { Log().push_back("stayer room end " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { Note("stayer clean-up"); }
+KWL_EVENT(kwl_Object_oKeeper_CleanUp_0) { Note("keeper clean-up"); }
 
 namespace {
 
@@ -141,6 +143,8 @@ protected:
                        {EVENT_OTHER, 4, "kwl_Object_oTraveller_Other_4"},
                        {EVENT_OTHER, 5, "kwl_Object_oTraveller_Other_5"}}};
         traveller.persistent = true;
+        Obj keeper{"oKeeper", -1, {{EVENT_CLEANUP, 0, "kwl_Object_oKeeper_CleanUp_0"}}};
+        keeper.persistent = true;
         ASSERT_TRUE(Load({{"oLogger",
                            -1,
                            {{EVENT_CREATE, 0, "kwl_Object_oLogger_Create_0"},
@@ -166,7 +170,8 @@ protected:
                             {EVENT_DRAW, 0, "kwl_Object_oGoer_Draw_0"},
                             {EVENT_OTHER, 5, "kwl_Object_oGoer_Other_5"}}},
                           traveller,
-                          stayer},
+                          stayer,
+                          keeper},
                          3));
         // The fixture made the rooms and ran room 0's template; the loop runs
         // copies of the templates instead.
@@ -371,10 +376,12 @@ TEST_F(Loop, PersistentInstanceMovesToTheNextRoomOnItsLayerName) {
     EXPECT_EQ(object->instances.head->instance, traveller);
 }
 
-// The elements of the current room's layers that refer to inst.
-std::vector<const CLayerElement*> ElementsOf(const CInstance* inst) {
+// The elements of a room's layers (the current room's by default) that refer
+// to inst.
+std::vector<const CLayerElement*> ElementsOf(const CInstance* inst, const CRoom* room = nullptr) {
     std::vector<const CLayerElement*> found;
-    for (const CLayer* layer = CurrentRoom->layersHead; layer != nullptr; layer = layer->next) {
+    if (room == nullptr) room = CurrentRoom;
+    for (const CLayer* layer = room->layersHead; layer != nullptr; layer = layer->next) {
         for (const CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) {
             if (e->kind == LAYER_ELEMENT_INSTANCE && e->instance.instance == inst) found.push_back(e);
         }
@@ -436,6 +443,29 @@ TEST_F(Loop, PersistentRoomKeepsItsInstancesForTheNextVisit) {
     EXPECT_EQ(Room_CountExisting(), 1);  // room 1 was left and deleted
 }
 
+// Leaving a persistent room puts its layers to rest: its elements let go of
+// their instances until the next visit sets the layers up again, on the
+// layers the instances stood on.
+TEST_F(Loop, APersistentRoomsLayersRestWhileItIsLeft) {
+    Room_Get(0)->persistent = true;
+    StartWith(-1);
+    CInstance* stayer = Instance_CreateDepth(kStayer, 5, 5, 0, nullptr, nullptr);
+    Frame();
+    ASSERT_EQ(ElementsOf(stayer).size(), 1u);
+    const int32_t layer = stayer->layerId;
+    Room_Goto(1);
+    Frame();
+    ASSERT_NE(Room_GetRunning(0), nullptr);
+    EXPECT_TRUE(ElementsOf(stayer, Room_GetRunning(0)).empty());
+    Room_Goto(0);
+    Frame();
+    const std::vector<const CLayerElement*> back = ElementsOf(stayer);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->layer->id, layer);
+    EXPECT_EQ(stayer->layerId, layer);
+    EXPECT_NE(stayer->instanceFlags & kInstOnLayer, 0u);
+}
+
 TEST_F(Loop, RoomChangeCodesAfterAFrame) {
     // End: the frame reports 60 and the run stops; game end runs once.
     {
@@ -452,6 +482,20 @@ TEST_F(Loop, RoomChangeCodesAfterAFrame) {
         EXPECT_EQ(Room_CountExisting(), 0);
         Runner_Finalise();
     }
+}
+
+// The game's end gives a persistent instance its clean-up event, which
+// leaving a room does not.
+TEST_F(Loop, GameEndCleansUpPersistentInstances) {
+    StartWith(kKeeper);
+    Log().clear();
+    Room_Goto(1);
+    Frame();
+    EXPECT_TRUE(Log().empty());
+    RoomChangeCode = kRoomChangeEndGame;
+    Frame();
+    Game_End();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"keeper clean-up"}));
 }
 
 TEST_F(Loop, RestartEndsTheGameAndStartsTheFirstRoomWithoutPersistentInstances) {

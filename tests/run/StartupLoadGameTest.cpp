@@ -6,6 +6,7 @@
 
 #include "runner/run/CommandLine.h"
 #include "runner/run/Startup.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -15,8 +16,8 @@ protected:
     void SetUp() override {
         FileTestArea::SetUp();
         // A process that has not chosen its launch folder yet.
-        SaveArea_Clear();
-        SaveArea_SetProject("TestGame", false);
+        iotest::ClearSaveArea();
+        iotest::SetSaveProject("TestGame", false);
         m_previousGame = g_CommandLine.gameFile;
     }
     void TearDown() override {

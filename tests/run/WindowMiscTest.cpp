@@ -22,6 +22,7 @@
 #include "runner/run/MiscStubs.h"
 #include "runner/run/OsFiles.h"
 #include "runner/run/Window.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/run/ConsoleCapture.h"
 
@@ -386,7 +387,7 @@ TEST_F(FileTestArea, CloudSavesAnswerTheNextRequestId) {
 TEST_F(FileTestArea, SaveAreaAndGameFolderFollowTheDataFolder) {
     EXPECT_EQ(Save_GetPrePend(), data + "/TestGame/");
     EXPECT_EQ(Bundle_GetFolder(), bundle + "/");
-    SaveArea_SetProject("", false);
+    iotest::SetSaveProject("", false);
     EXPECT_EQ(Save_GetPrePend(), "");
 }
 

@@ -23,6 +23,7 @@
 #include "runner/run/DataPackage.h"
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tools/pack/Chunks_Shader.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 
 using spritetest::SpriteGfxTest;
@@ -285,9 +286,9 @@ TEST_F(VectorSprite, VectorFilesMakeVectorShapeSprites) {
   const char* old = getenv("XDG_DATA_HOME");
   const std::string previous = old != nullptr ? old : "";
   setenv("XDG_DATA_HOME", folder, 1);
-  SaveArea_Clear();
+  iotest::ClearSaveArea();
   SaveArea_SetGameFile((std::string(folder) + "/data.win").c_str());
-  SaveArea_SetProject("VectorGame", false);
+  iotest::SetSaveProject("VectorGame", false);
   const std::string area = std::string(folder) + "/VectorGame";
   mkdir(area.c_str(), 0700);
   const Block b = MaskedFrame();
@@ -311,7 +312,7 @@ TEST_F(VectorSprite, VectorFilesMakeVectorShapeSprites) {
   EXPECT_EQ(Sprite_TableSize(), size);
   Sprite_InitTable();
 
-  SaveArea_Clear();
+  iotest::ClearSaveArea();
   if (old != nullptr) {
     setenv("XDG_DATA_HOME", previous.c_str(), 1);
   } else {

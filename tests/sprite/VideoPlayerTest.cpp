@@ -31,6 +31,7 @@
 #include "tests/gfx/GfxFixture.h"
 #include "tests/io/BufferAsyncTestGame.h"
 #include "tests/io/BufferTestUtil.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/object/RunningGameFixture.h"
 #include "tests/sprite/VideoFixtures.h"
 
@@ -132,7 +133,7 @@ protected:
     }
     void TearDown() override {
         RunningGame::TearDown();
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }

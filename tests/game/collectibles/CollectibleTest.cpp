@@ -13,6 +13,7 @@
 
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
+#include "tests/io/FileStateReset.h"
 
 KWL_BUILTIN(layer_create);
 
@@ -712,7 +713,7 @@ protected:
         // The real writer: only the effects stay recorded.
         m_swaps.erase(m_swaps.begin() + 2);
         SaveArea_SetGameFile((m_root + "/data.win").c_str());
-        SaveArea_SetProject("CollectibleTest", false);
+        iotest::SetSaveProject("CollectibleTest", false);
         mkdir(Save_GetPrePend().c_str(), 0777);
         global[g::saveFile] = 0;
     }

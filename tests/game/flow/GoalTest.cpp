@@ -14,6 +14,7 @@
 
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
+#include "tests/io/FileStateReset.h"
 
 KWL_BUILTIN(layer_create);
 
@@ -213,7 +214,7 @@ TEST_F(Goals, ATouchedCheckpointWritesTheWholeRecordAndSaves) {
 TEST_F(Goals, ATouchedCheckpointsRecordIsInTheSlotFileAndReadsBack) {
     m_swaps.erase(m_swaps.begin());  // game_Save's recorder
     SaveArea_SetGameFile((m_root + "/data.win").c_str());
-    SaveArea_SetProject("GoalTest", false);
+    iotest::SetSaveProject("GoalTest", false);
     ASSERT_FALSE(Save_GetPrePend().empty());
     mkdir(Save_GetPrePend().c_str(), 0777);
     global[g::_platform] = "PC"_s;

@@ -28,6 +28,7 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/TableCopy.h"
 #include "tools/pack/Pack.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -188,7 +189,7 @@ protected:
         if (CurrentRoom != nullptr) Room_End(false);
         Runner_Reset();
         Error_ClearLast();
-        SaveArea_Clear();
+        iotest::ClearSaveArea();
         g_seen = nullptr;
         if (m_hadData) {
             setenv("XDG_DATA_HOME", m_oldData.c_str(), 1);

@@ -24,6 +24,7 @@
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
 #include "tests/game/ScriptSwap.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 using namespace game;
@@ -435,9 +436,9 @@ TEST_F(Boot, TheFilesRoutinesArePublishedAsGlobalMethods) {
 
 TEST_F(Boot, PreloadReadsEverySlotAndResetsTheSeed) {
     // The save area below this test's data folder.
-    SaveArea_Clear();
+    iotest::ClearSaveArea();
     SaveArea_SetGameFile((m_dataHome->root() + "/data.win").c_str());
-    SaveArea_SetProject("BootTest", false);
+    iotest::SetSaveProject("BootTest", false);
     ASSERT_FALSE(Save_GetPrePend().empty());
     RunBoot();
     global[g::fileSeed] = 5;

@@ -12,6 +12,7 @@
 #include "tests/game/CallRecord.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageDraw.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/sprite/VideoFixtures.h"
 
 KWL_BUILTIN(ds_map_create);
@@ -399,7 +400,7 @@ TEST_F(Press, AttractVideosPlayWhenPresentAndAreSkippedWhenNot) {
     EXPECT_EQ(S(blackAlpha), 1);
     for (int n = 0; n < 20; ++n) BeginStep();
     EXPECT_NEAR(S(blackAlpha), 0, 1e-9);
-    SaveArea_Clear();
+    iotest::ClearSaveArea();
     std::filesystem::remove_all(folder);
 }
 

@@ -32,6 +32,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace a = game::assets;
@@ -166,7 +167,7 @@ protected:
         m_package = package;
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         SaveArea_SetGameFile((data.root() + "/data.win").c_str());
-        SaveArea_SetProject("PortTest", false);
+        iotest::SetSaveProject("PortTest", false);
         mkdir(Save_GetPrePend().c_str(), 0777);
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);

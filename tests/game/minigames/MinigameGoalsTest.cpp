@@ -12,6 +12,7 @@
 
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageDraw.h"
+#include "tests/io/FileStateReset.h"
 
 namespace {
 
@@ -452,7 +453,7 @@ protected:
     void SetUp() override {
         MinigameGoal::SetUp();
         SaveArea_SetGameFile((m_root + "/data.win").c_str());
-        SaveArea_SetProject("MinigameTest", false);
+        iotest::SetSaveProject("MinigameTest", false);
         mkdir(Save_GetPrePend().c_str(), 0777);
         global[g::_platform] = "PC"_s;
         global[g::isBonus] = 0;

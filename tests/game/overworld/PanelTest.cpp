@@ -9,6 +9,7 @@
 
 #include "runner/code/Code_Value.h"
 #include "tests/game/StageDraw.h"
+#include "tests/io/FileStateReset.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ protected:
         global[g::mothMode][1] = Rm(a::s5);
         // The slot the purchase is saved to.
         SaveArea_SetGameFile((m_root + "/data.win").c_str());
-        SaveArea_SetProject("PanelTest", false);
+        iotest::SetSaveProject("PanelTest", false);
         mkdir(Save_GetPrePend().c_str(), 0777);
         global[g::saveFile] = 0;
         global[g::_platform] = "PC"_s;

@@ -25,6 +25,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/io/SaveArea.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/io/FileStateReset.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ protected:
     // in it first.
     void Start(const std::string& saves = "") {
         const auto prelude = [saves](const std::string& root) {
-            SaveArea_Reset();
+            iotest::ForgetSaveAreaFolders();
             SaveArea_SetGameFile((root + "/data.win").c_str());
-            SaveArea_SetProject("Playthrough", false);
+            iotest::SetSaveProject("Playthrough", false);
             std::error_code ignored;
             fs::create_directories(Save_GetPrePend(), ignored);
             if (!saves.empty()) {

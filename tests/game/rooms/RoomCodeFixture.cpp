@@ -20,6 +20,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/TableCopy.h"
+#include "tests/io/FileStateReset.h"
 
 namespace roomtest {
 
@@ -310,7 +311,7 @@ void RoomCode::TearDown() {
     g_MainLoopTiming = MainLoopTiming();
     Runner_Reset();
     Error_ClearLast();
-    SaveArea_Clear();
+    iotest::ClearSaveArea();
     GR_Shutdown();
     Log().clear();
     Calls().clear();

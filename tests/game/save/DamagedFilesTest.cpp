@@ -42,6 +42,7 @@
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
 #include "tests/game/rooms/StartedGame.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace {
@@ -114,9 +115,9 @@ public:
 
     // The save area set up as start-up sets it up.
     void SetUpSaveArea() {
-        SaveArea_Reset();
+        iotest::ForgetSaveAreaFolders();
         SaveArea_SetGameFile((m_root + "/data.win").c_str());
-        SaveArea_SetProject("DamagedFiles", false);
+        iotest::SetSaveProject("DamagedFiles", false);
         m_folder = Save_GetPrePend();
     }
     void Frames(int n) { m_game.Frames(n); }
@@ -379,7 +380,7 @@ TEST_F(DamagedFiles, AWriteKilledHalfWayLeavesTheOldFileAndNothingAfterTheNextSt
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        File_SetWriteObserver(KillAtStep);
+        g_FileWriteObserver = KillAtStep;
         File_WriteWhole(path.c_str(), fresh.data(), fresh.size());
         _exit(0);
     }

@@ -22,6 +22,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/io/SaveArea.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/io/FileStateReset.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ protected:
             m_game.reset();
         }
         const auto prelude = [this, files](const std::string& root) {
-            SaveArea_Reset();
+            iotest::ForgetSaveAreaFolders();
             SaveArea_SetGameFile((root + "/data.win").c_str());
-            SaveArea_SetProject("DamagedSlotPick", false);
+            iotest::SetSaveProject("DamagedSlotPick", false);
             m_folder = Save_GetPrePend();
             std::error_code ignored;
             fs::create_directories(m_folder, ignored);

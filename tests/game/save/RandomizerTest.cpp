@@ -15,6 +15,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "tests/game/StageFixture.h"
+#include "tests/io/FileStateReset.h"
 
 KWL_BUILTIN(ds_grid_get);
 KWL_BUILTIN(layer_create);
@@ -53,7 +54,7 @@ protected:
     Val Load(const Val& seed, bool explorer, bool stages, bool bonuses) {
         if (!m_saveArea) {
             SaveArea_SetGameFile((m_root + "/data.win").c_str());
-            SaveArea_SetProject("RandomizerTest", false);
+            iotest::SetSaveProject("RandomizerTest", false);
             EXPECT_FALSE(Save_GetPrePend().empty());
             mkdir(Save_GetPrePend().c_str(), 0777);
             m_saveArea = true;

@@ -31,6 +31,7 @@
 #include "tests/game/BarePlayers.h"
 #include "tests/game/BootedGame.h"
 #include "tests/game/ScriptSwap.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace a = game::assets;
@@ -261,7 +262,7 @@ protected:
         Runner_Reset();
         ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
         SaveArea_SetGameFile((data.root() + "/data.win").c_str());
-        SaveArea_SetProject("SaveTest", false);
+        iotest::SetSaveProject("SaveTest", false);
         ASSERT_FALSE(Save_GetPrePend().empty());
         mkdir(Save_GetPrePend().c_str(), 0777);
         Runner_StartGame();
