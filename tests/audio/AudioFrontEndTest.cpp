@@ -84,6 +84,10 @@ double Call(const char* name, std::initializer_list<double> arguments = {}, std:
 const char* LastError() { return Error_LastText() ? Error_LastText() : ""; }
 
 std::vector<uint8_t> ShortTone() { return WavImage(1, 48000, 2400); }  // 50 ms
+// Long enough that a case reading a voice just started still finds it
+// playing when the test thread has lost the processor for a moment (the
+// mixer's thread plays on meanwhile).
+std::vector<uint8_t> BeepTone() { return WavImage(1, 48000, 24000); }  // 500 ms
 
 // The four bytes of a little-endian u32 at `at`.
 void Patch32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
@@ -130,7 +134,7 @@ protected:
         auto chunks = [](pack::Builder& b) {
             std::vector<pack::SoundInfo> sounds(4);
             sounds[0].name = "snd_beep";
-            sounds[0].duration = 0.05f;
+            sounds[0].duration = 0.5f;
             sounds[1].name = "snd_music";
             sounds[1].group = 1;
             sounds[1].groupIndex = 0;
@@ -138,7 +142,7 @@ protected:
             sounds[3].name = "snd_last";
             sounds[3].groupIndex = 1;
             pack::WriteSounds(b, sounds);
-            pack::WriteAudioData(b, {ShortTone(), ShortTone()});
+            pack::WriteAudioData(b, {BeepTone(), ShortTone()});
             pack::WriteAudioGroups(b, {"audiogroup_default", "music"});
         };
         bool ok = Load({{"oAudio",
