@@ -215,6 +215,9 @@ void Run_Start() {
         g_FrameHeld = true;
         Debug_HoldForDebugger();
     }
+    // Once per start-up, after the game has started: a restart starts the
+    // game again without telling the audio status a second time.
+    Audio_PostSystemStatusEvent();
 }
 
 bool Game_Start(bool restarting) {
@@ -268,7 +271,6 @@ void Game_EnterFirstRoom() {
     Console_Printf("About to startroom\n");
     Room_Start(code, true);
     if (RoomChangeCode >= 0) Room_Switch(RoomChangeCode);
-    Audio_PostSystemStatusEvent();
 }
 
 // ---- rooms ----

@@ -65,6 +65,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
+#include "runner/run/Dialogs.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/VideoBuiltins.h"
@@ -331,16 +332,19 @@ bool Runner_PrepareGame(bool gamePrepare) {
     // A debugger asked for at start-up sets its breakpoints before any of the
     // game's code runs.
     Debug_WaitForDebuggerAtStart();
-    if (!Script_Prepare()) {
-        Console_Printf("Failed to compile the scripts.\n");
+    // A step that fails shows its message and the game does not start.
+    auto failed = [](const char* text) {
+        Console_Printf("%s\n", text);
+        Win_ShowMessage(text);
         return false;
-    }
+    };
+    if (!Script_Prepare()) return failed("Failed to compile the scripts.");
     Console_Printf("TimeLine_Prepare() \n");
-    TimeLine_Prepare();
-    Sequence_BindEventMethods();
+    if (!TimeLine_Prepare()) return failed("Failed to compile the actions in the time lines.");
     Console_Printf("Object_Prepare() \n");
-    Object_Prepare();
+    if (!Object_Prepare()) return failed("Failed to compile the actions in the objects.");
     Console_Printf("Room_Prepare() \n");
+    if (!Sequence_BindEventMethods()) return failed("Failed to prepare Sequences");
     // The base of the GPU state stack, which a game start restores: the
     // states in force, pushed once on an empty stack.
     EmptyGpuStateStack();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "runner/base/Console.h"
+#include "runner/base/Thread.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Graphics.h"
@@ -347,7 +348,12 @@ void Run_InitGlobals() {
     AppSurface_ResetForRun();
 }
 
-bool Win_ProcessMessages() { return g_Window.window == nullptr || os::Window_PumpEvents(g_Window.window); }
+bool Win_ProcessMessages() {
+    // Only the main thread pumps: the window's events belong to it, and a
+    // worker's call leaves them where they are.
+    if (!Thread_IsMainThread()) return true;
+    return g_Window.window == nullptr || os::Window_PumpEvents(g_Window.window);
+}
 
 void Window_BringToFront() { os::Window_Raise(g_Window.window); }
 

@@ -138,7 +138,9 @@ int RunGame(bool* noGame) {
         Runner_Finalise();
         return 1;
     }
-    CrashDump_InstallFromCommandLine();
+    // The save area is known once the header has named the project: dumps
+    // without "-minidumpdir" go there from now on.
+    CrashDump_UseSaveArea();
 
     Console_Printf("Create Window\n");
     int width = 0;
@@ -156,6 +158,9 @@ int RunGame(bool* noGame) {
     static_assert(kGameHeaderFullScreen == kDisplayFlagFullscreen && kGameHeaderVSync == kDisplayFlagVSync &&
                   kGameHeaderInterpolate == kDisplayFlagInterpolate && kGameHeaderKeepAspect == kDisplayFlagKeepAspect);
     const bool device = GR_D3D_Init(os::Window_Native(window), width, height, g_GameHeader.optionFlags);
+    // Without a device the start-up stops here and nothing of the game has
+    // started, so there is no game to end. The run ends with 1: a start that
+    // failed must not tell its caller that it succeeded.
     if (!device && !g_CommandLine.headless) {
         fprintf(stderr, "Unable to create the graphics device\n");
         Window_Destroy();
@@ -233,10 +238,14 @@ int main(int argc, char** argv) {
     Thread_MarkMainThread();
     // Files named a@b of the working folder move to a/b, once per process.
     AtFiles_Move(".");
-    Runner_InitSubsystems();
+    // Each pass: the default game file, then the command line (so "-game"
+    // wins over it), the crash handler it asks for, and only then the
+    // pre-load initialisation.
     g_CommandLine.gameFile = DefaultGameFile();
     CommandLine_ParseArgs(argc, argv);
     for (;;) {
+        CrashDump_InstallFromCommandLine();
+        Runner_InitSubsystems();
         Debug_StartUpFromCommandLine();
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
         Timer_SetSchedulerResolution(Timer_MinimumPeriod());
@@ -255,7 +264,6 @@ int main(int argc, char** argv) {
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
             Console_Printf("Unable to change to the folder %s\n", workingFolder.c_str());
         }
-        Runner_InitSubsystems();
         g_CommandLine.gameFile = DefaultGameFile();
         CommandLine_Parse(commandLine.c_str());
     }

@@ -29,6 +29,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/DataPackage.h"
 #include "runner/io/TempFolder.h"
+#include "runner/base/Thread.h"
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 
@@ -325,6 +326,26 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
     Window_ListMonitors(-10, 0, 0, 10, &monitors);
     EXPECT_EQ(monitors[0].visible[0], 0.0);
     EXPECT_EQ(monitors[0].visible[2], 0.0);
+    Window_Destroy();
+}
+
+// The message pump runs on the main thread only: another thread's call
+// leaves a close request for the main thread's next pass.
+TEST(RunnerWindow, OnlyTheMainThreadPumps) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    Thread_MarkMainThread();
+    // What the window system sent before the close.
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    bool workerPumped = false;
+    std::thread worker([&] { workerPumped = !Win_ProcessMessages(); });
+    worker.join();
+    EXPECT_FALSE(workerPumped);
+    EXPECT_FALSE(Win_ProcessMessages());
     Window_Destroy();
 }
 

@@ -51,6 +51,7 @@ constexpr int32_t kLogger = 0;   // logs every event of a frame
 constexpr int32_t kGoer = 1;     // asks for room 1 in its first begin step
 constexpr int32_t kTraveller = 2;  // persistent
 constexpr int32_t kStayer = 3;   // not persistent
+constexpr int32_t kListener = 4;  // logs the system events
 
 // The clock the loop paces with: moved by the test and by every sleep.
 int64_t g_now = 0;
@@ -115,6 +116,7 @@ KWL_EVENT(kwl_GlobalScript_after) { Note("second file's code"); }
 KWL_EVENT(kwl_Object_oStayer_Other_4) { Log().push_back("stayer room start " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_Other_5) { Log().push_back("stayer room end " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { Note("stayer clean-up"); }
+KWL_EVENT(kwl_Object_oListener_Other_75) { Note("system event"); }
 
 namespace {
 
@@ -166,7 +168,8 @@ protected:
                             {EVENT_DRAW, 0, "kwl_Object_oGoer_Draw_0"},
                             {EVENT_OTHER, 5, "kwl_Object_oGoer_Other_5"}}},
                           traveller,
-                          stayer},
+                          stayer,
+                          {"oListener", -1, {{EVENT_OTHER, 75, "kwl_Object_oListener_Other_75"}}}},
                          3));
         // The fixture made the rooms and ran room 0's template; the loop runs
         // copies of the templates instead.
@@ -469,6 +472,21 @@ TEST_F(Loop, RestartEndsTheGameAndStartsTheFirstRoomWithoutPersistentInstances) 
     EXPECT_EQ(Instance_FindById(id), nullptr);
     EXPECT_EQ(CurrentRoom->activeCount, 0);
     EXPECT_EQ(Room_CarriedCount(), 0);
+}
+
+// The start-up tells the audio system's status once, as a system event of
+// the first frame; a restart starts the game again without telling it again.
+TEST_F(Loop, TheAudioStatusIsToldOnceAfterTheStartNotOnRestarts) {
+    StartWith(kListener);
+    Frame();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "system event"), 1);
+    Game_Restart();
+    Frame();
+    Instance_CreateDepth(kListener, 0, 0, 0, nullptr, nullptr);
+    Log().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "system event"), 0);
 }
 
 // Preparing a game sets the legacy caption values back: score 0, lives -1,

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,45 @@ TEST_F(RunnerProcess, AFailedLoadExits1) {
     run = Run({"-game", game});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Failed to load the game\n"), std::string::npos) << run.out;
+}
+
+// The crash handler is in place as soon as the command line is read: a crash
+// while the game file is still being read (a FIFO that no one writes holds
+// the run there) is told and ends with exit code 1, not by the signal.
+TEST_F(RunnerProcess, ACrashWhileTheGameFileIsReadIsHandled) {
+    const std::string fifo = File("data.win");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = File("out.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> args = {KW_RUNNER_COMMAND, "-headless", "-game", fifo};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The writer's end opens once the run opens the file to read it.
+    int writer = -1;
+    int status = 0;
+    for (int i = 0; i < 1000 && writer < 0; ++i) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) {
+            ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the run ended before it read its game file";
+            usleep(10000);
+        }
+    }
+    ASSERT_GE(writer, 0);
+    kill(child, SIGSEGV);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(writer);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << text;
+    EXPECT_NE(text.find("Exception detected during headless!\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exception happened code=0000000b"), std::string::npos) << text;
 }
 
 // Names the package refers to that the runner does not have stop start-up.
