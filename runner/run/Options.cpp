@@ -13,6 +13,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Main.h"
+#include "runner/debug/Error_Report.h"
 #include "runner/debug/Extension_Main.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
@@ -85,6 +86,9 @@ void Options_Reset() {
   g_GameOptions = GameOptions();
   ApplySwitches(g_GameOptions.OptionFlags);
   Window_SetColour(g_GameOptions.windowColour);
+  // The runtime error dialog is on again for every package read, whatever
+  // "-noerrors" said at start-up.
+  Error_Configure(true, g_CommandLine.headless, &g_GameOptions.OptionFlags);
 }
 
 bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, size_t dataSize) {
@@ -138,6 +142,7 @@ bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, 
   for (const auto& [name, value] : constants) {
     if (std::strcmp(name, "@@SleepMargin") == 0) {
       o.sleepMargin = ClampInt(LeadingNumber(value, 10));
+      Timing_SetSleepMargin(o.sleepMargin);
       --kept;
     } else if (std::strcmp(name, "@@DrawColour") == 0) {
       o.drawColour = uint32_t(LeadingNumber(value, 0));
