@@ -64,6 +64,8 @@ namespace {
 constexpr int32_t kSpriteSpeedPerGameFrame = 1;
 // The rate a frame reports when the game is not running or just ended.
 constexpr int32_t kIdleFrameRate = 60;
+// The overlay colour of the frame's wait section.
+constexpr uint32_t kTimelineTimingWait = 0xff804040;
 // The longest wait of one frame.
 constexpr float kMaxFrameWaitMicros = 1000000.0f;
 // A refresh rate within this of a whole multiple of the frame rate lets
@@ -211,6 +213,9 @@ int64_t Timing_FreeDeferredObjects(int64_t budgetMicros) {
 
 int32_t MainLoop_Frame() {
     try {
+        // The profiler's frame takes in the wait as well: its overhead of
+        // the frame before is known from here on.
+        Profiler::FrameBegin();
         OsPause_Update();
         // Clocks.
         const int64_t now = g_clock();
@@ -230,7 +235,8 @@ int32_t MainLoop_Frame() {
         GC_SetGameSpeed(rate);
 
         // Budget: what is left of this frame's time after its work.
-        const int64_t elapsed = now - g_frameStart;
+        // The profiler's own cost is no work of the game's.
+        const int64_t elapsed = now - g_frameStart - (g_ProfilingOn ? int64_t(Profiler::LastOverhead()) : 0);
         float wait = 0;
         if (fixedRate && rate > 0) {
             wait = std::min(std::max(0.0f, 1000000.0f / float(rate) - float(elapsed)), kMaxFrameWaitMicros);
@@ -253,15 +259,22 @@ int32_t MainLoop_Frame() {
                 }
             }
             // "TimingWait": main-thread jobs, then deferred deletions, then sleep.
-            const Profiler_EndMarker section(kProfileInternal, kProfileRoomSpeedSync);
-            int64_t budget = int64_t(wait);
-            JobManager* jobs = Runner_Jobs();
-            if (jobs != nullptr) budget = jobs->RunMainThreadJobs(budget);
-            if (budget > 0) budget = Timing_FreeDeferredObjects(budget);
-            if (budget > 0) g_sleep(budget);
+            DebugOverlay_TimingBegin(kTimelineTimingWait, "TimingWait");
+            {
+                const Profiler_EndMarker section(kProfileInternal, kProfileRoomSpeedSync);
+                int64_t budget = int64_t(wait);
+                JobManager* jobs = Runner_Jobs();
+                if (jobs != nullptr) budget = jobs->RunMainThreadJobs(budget);
+                if (budget > 0) budget = Timing_FreeDeferredObjects(budget);
+                if (budget > 0) g_sleep(budget);
+            }
+            DebugOverlay_TimingEnd();
         }
 
-        if (!Run_IsRunning()) return kIdleFrameRate;
+        if (!Run_IsRunning()) {
+            Profiler::FrameEnd();
+            return kIdleFrameRate;
+        }
 
         g_frameStart = g_clock();
         if (g_frameStart / 1000000 > g_secondStart / 1000000) {
@@ -271,7 +284,6 @@ int32_t MainLoop_Frame() {
         }
         ++g_secondCount;
         ++g_FrameTotal;
-        Profiler::FrameBegin();
 
         // A live wallpaper that nothing of shows only keeps its sound going
         // and waits out the frame.

@@ -17,6 +17,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Function.h"
+#include "runner/debug/Profiler.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
@@ -827,6 +828,27 @@ TEST_F(Loop, FramePacing) {
         }
         EXPECT_EQ(g_MainLoopTiming.swapInterval, c.swapInterval);
     }
+}
+
+int64_t g_profilerNow = 0;
+int64_t ProfilerClock() { return g_profilerNow += 50; }
+
+// A profiled frame begins before its wait, and the wait leaves out what the
+// profiler itself cost in the frame before: that is no work of the game's.
+TEST_F(Loop, TheWaitLeavesOutTheProfilersOwnOverhead) {
+    StartWith(-1);
+    Profiler::SetClock(ProfilerClock);
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Frame();
+    g_sleeps.clear();
+    Frame(5000);
+    const int64_t overhead = int64_t(Profiler::LastOverhead());
+    EXPECT_GT(overhead, 0);
+    ASSERT_EQ(g_sleeps.size(), 1u);
+    EXPECT_NEAR(double(g_sleeps[0]), double(16666 - 5000 + overhead), 1.0);
+    Profiler::Shutdown();
+    Profiler::SetClock(nullptr);
 }
 
 TEST_F(Loop, GameSpeedWithoutAFixedRate) {
