@@ -122,9 +122,7 @@ void DispatchAsyncEvents() {
 
 // The step's check between passes: true when the step must stop.
 bool StopStep() {
-    const Profiler_EndMarker section(kProfileInternal, kProfileUpdateActiveLists);
     MainLoop_FlushPendingLists();
-    Audio_SubTick();
     return RoomChangeCode != kRoomChangeNone;
 }
 
@@ -139,6 +137,9 @@ void ApplyMotion() {
     CInstance* inst = CurrentRoom->activeHead;
     while (inst != nullptr) {
         CInstance* next = inst->roomNext;
+        // Destroyed instances stay in the list until the removal pass: they
+        // neither move nor reach the end of their path, so no end-of-path
+        // event runs game code on an instance that is gone.
         if (inst->IsLive()) {
             inst->ApplyFrictionAndGravity();
             if (inst->AdvancePath() && inst->passStamp <= g_EventPassCounter) Event_PerformOnInstance(inst, inst, 7, 8);
@@ -380,6 +381,7 @@ void MainLoop_UpdateAndDraw() {
 }
 
 void MainLoop_FlushPendingLists() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileUpdateActiveLists);
     if (CurrentRoom != nullptr && !g_PendingActivations.empty()) CurrentRoom->SyncLists();
     g_PendingActivations.clear();
     Instance_ProcessPendingObjectChanges();
@@ -387,6 +389,9 @@ void MainLoop_FlushPendingLists() {
     depthChanges.swap(g_DepthChanges);
     for (CInstance* inst : depthChanges) RoomModel_UpdateInstanceDepth(CurrentRoom, inst);
     Particles_ApplyPendingDepths();
+    // The audio engine's deferred work, after every flush: between the
+    // step's passes, at room start and around the draw.
+    Audio_SubTick();
 }
 
 void DoAStep() {
@@ -424,7 +429,6 @@ void DoAStep() {
     // The layer effects step with the step pass, after the input passes.
     EffectsManager::Step(CurrentRoom);
     SequenceRoom_Update(CurrentRoom);
-    if (StopStep()) return;
     SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 0);
     Events_Step(kStepNormal);
     if (StopStep()) return;
@@ -478,9 +482,9 @@ void Instance_AdvanceAnimation(CInstance* inst) {
         const double fps = GameSpeed_GetFPS(&g_GameSpeed);
         if (fps != 0) inst->imageIndex += float(sprite->playbackSpeed / fps * inst->imageSpeed);
     }
-    const int32_t n = inst->GetImageNumber();
-    // Without frames there is nothing to wrap around.
-    if (n <= 0) return;
+    // Wrapping at the frame count; with no frames (no sprite) every step
+    // wraps by nothing and raises the animation end.
+    const int32_t n = std::max(inst->GetImageNumber(), 0);
     if (inst->imageIndex >= float(n)) {
         inst->framesWrapped += float(n);
         inst->imageIndex -= float(n);

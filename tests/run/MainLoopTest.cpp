@@ -30,6 +30,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
+#include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -37,6 +38,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/sequence/SequenceFixture.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ProfiledSections.h"
 
@@ -118,6 +120,10 @@ KWL_EVENT(kwl_Object_oStayer_Other_4) { Log().push_back("stayer room start " + R
 KWL_EVENT(kwl_Object_oStayer_Other_5) { Log().push_back("stayer room end " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { Note("stayer clean-up"); }
 KWL_EVENT(kwl_Object_oListener_Other_75) { Note("system event"); }
+KWL_EVENT(kwl_Object_oHearer_Other_76) {
+    Note("message");
+    Room_Goto(1);
+}
 
 namespace {
 
@@ -222,11 +228,12 @@ TEST_F(Loop, FramesRunTheirEventsInFrameOrder) {
     Frame();
     const std::vector<std::string> draw = {"pre-draw", "draw begin", "draw", "draw end",
                                            "post-draw", "gui begin", "gui", "gui end"};
-    std::vector<std::string> expected = {"create", "begin step", "alarm 0", "step", "end step"};
+    // An instance without a sprite has no frames: each step's animation
+    // advance wraps by nothing and raises the animation end.
+    std::vector<std::string> expected = {"create", "animation end", "begin step", "alarm 0", "step", "end step"};
     expected.insert(expected.end(), draw.begin(), draw.end());
-    expected.insert(expected.end(), {"begin step", "step", "end step"});
+    expected.insert(expected.end(), {"animation end", "begin step", "step", "end step"});
     expected.insert(expected.end(), draw.begin(), draw.end());
-    // An instance without a sprite has no frames to wrap: no animation end.
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(g_FramesDrawn, 2);
 }
@@ -262,7 +269,8 @@ TEST_F(Loop, TheFirstRoomStartPrintsTheMemoryUsage) {
 // The image index moves by the image speed times the sprite's own speed, per
 // game frame or in frames per second over the game's 60, and wraps at the
 // frame count with one animation-end event; without a sprite it moves by the
-// image speed alone.
+// image speed alone, and with no frames to wrap at, every advance raises the
+// animation end.
 TEST_F(Loop, TheAnimationAdvancesByTheSpritesPlaybackSpeed) {
     CInstance* inst = StartWith(kLogger);
     const int32_t sprite = Sprite_CreateEmpty();
@@ -281,7 +289,8 @@ TEST_F(Loop, TheAnimationAdvancesByTheSpritesPlaybackSpeed) {
         {true, 0, 30, 1, 1, 1.5f, false},  // 30 frames per second at 60
         {true, 0, 30, 2, 3.5f, 0.5f, true},
         {true, 1, 1, -1, 0, 3, true},    // below frame 0 wraps to the last frames
-        {false, 1, 30, 0.5f, 1, 1.5f, false},
+        {false, 1, 30, 0.5f, 1, 1.5f, true},
+        {false, 1, 30, -2, 1, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.speedType) + " " + std::to_string(c.playbackSpeed) + " " +
@@ -319,7 +328,7 @@ TEST_F(Loop, RoomGotoInBeginStepSkipsTheRestOfTheFrame) {
     EXPECT_EQ(Frame(), 60);
     // The begin-step pass completes, then the step stops: no step, end step
     // or draw event in that frame.
-    EXPECT_EQ(Log(), (std::vector<std::string>{"begin step", "goer begin step", "goer room end 0"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"animation end", "begin step", "goer begin step", "goer room end 0"}));
     EXPECT_EQ(Room_Current, 1);
     EXPECT_EQ(RoomChangeCode, kRoomChangeNone);
     EXPECT_EQ(g_FramesDrawn, 0);
@@ -327,6 +336,13 @@ TEST_F(Loop, RoomGotoInBeginStepSkipsTheRestOfTheFrame) {
     EXPECT_EQ(Room_GetRunning(0), nullptr);
     EXPECT_EQ(Instance_FindById(logger->id), nullptr);
     EXPECT_EQ(CurrentRoom->activeCount, 0);
+}
+
+// Every flush of the pending lists is a profiled section, also the draw's.
+TEST_F(Loop, TheDrawsFlushesAreProfiled) {
+    StartWith(kLogger);
+    const std::set<uint32_t> sections = proftest::ProfiledSections([] { MainLoop_Draw(); });
+    EXPECT_EQ(sections.count(kProfileUpdateActiveLists), 1u);
 }
 
 // Virtual keys belong to their room: they stay over frames and go when the
@@ -828,6 +844,44 @@ TEST_F(Loop, FramePacing) {
         }
         EXPECT_EQ(g_MainLoopTiming.swapInterval, c.swapInterval);
     }
+}
+
+// A frame's step with a sequence on a room layer.
+class SequenceStep : public seqtest::SequenceGame {};
+
+RValue* SequenceStepEvent(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
+    Note("sequence step");
+    return result;
+}
+
+// A room change raised by the sequence update waits for the step pass: the
+// step's one check follows that pass.
+TEST_F(SequenceStep, ARoomChangeOfTheSequenceUpdateWaitsForTheStepPass) {
+    pack::SequenceInfo seq;
+    seq.name = "seqMessage";
+    seq.playbackMode = kSequencePlayLoop;
+    seq.playbackSpeed = 1;
+    seq.speedType = 1;
+    seq.length = 10;
+    using W = pack::SeqWord;
+    seq.messages = {seqtest::Frame(0, {seqtest::Key({W::I(0), W::I(1), W::S("go")})})};
+    ASSERT_TRUE(Load({{"oHearer", -1, {{EVENT_OTHER, 76, "kwl_Object_oHearer_Other_76"}}}}, 2, {},
+                     [&](pack::Builder& b) { pack::WriteSequences(b, {seq}); }));
+    // The sequence's own step event, which runs with the step pass.
+    RValue step;
+    Value_MakeMethod(&step, SequenceStepEvent, nullptr);
+    SequenceManager::GetSequence(0)->AddValue("event_step", &step, kPropertyPut);
+    CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    e->sequence.sequence = 0;
+    Layer_AddNewElement(CurrentRoom, layer, e);
+    ObjectLists_Build();
+    Create(0);
+    Log().clear();
+    DoAStep();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"message", "sequence step"}));
+    EXPECT_EQ(RoomChangeCode, 1);
+    RoomChangeCode = kRoomChangeNone;
 }
 
 int64_t g_profilerNow = 0;
