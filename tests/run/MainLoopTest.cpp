@@ -28,6 +28,7 @@
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/MPGrid.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Function_Layer.h"
@@ -38,6 +39,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/physics/PhysicsFixture.h"
 #include "tests/sequence/SequenceFixture.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ProfiledSections.h"
@@ -738,6 +740,33 @@ TEST_F(Loop, TheTextureLoaderKnowsTheSpritesForItsDefaultSprite) {
     TextureLoadManager::SetMode(false, false, -1);
 }
 
+// The game's start starts the profiler with the "-profiledump" file, unless
+// the package turned the debugger off.
+TEST_F(Loop, TheGameStartStartsTheProfilerUnlessTheDebuggerIsOff) {
+    const std::string dump = "/tmp/kw_loop_profile.txt";
+    g_CommandLine.profileDumpFile = dump;
+    for (const uint8_t disabled : {0, 1}) {
+        SCOPED_TRACE(int(disabled));
+        Profiler::Shutdown();
+        g_GameHeader.debugDisabled = disabled;
+        Run_Start();
+        EXPECT_EQ(std::string(Profiler::DumpFile()), disabled == 0 ? dump : "");
+    }
+    Profiler::Shutdown();
+    g_CommandLine.profileDumpFile.clear();
+    g_GameHeader.debugDisabled = 0;
+}
+
+// The end of the run frees the motion-planning grids with the rest: a next
+// game of the process finds none of them.
+TEST_F(Loop, TheEndOfTheRunFreesTheMotionGrids) {
+    StartWith(-1);
+    const int32_t grid = MotionGrid_Create(0, 0, 4, 4, 16, 16);
+    ASSERT_NE(MotionGrid_Get(grid), nullptr);
+    Runner_Finalise();
+    EXPECT_EQ(MotionGrid_Get(grid), nullptr);
+}
+
 TEST_F(Loop, GameChangeEndsTheGameAfterTheFrame) {
     StartWith(kLogger);
     ASSERT_TRUE(GameChange_Start("", "-game other.win", ""));
@@ -844,6 +873,28 @@ TEST_F(Loop, FramePacing) {
         }
         EXPECT_EQ(g_MainLoopTiming.swapInterval, c.swapInterval);
     }
+}
+
+// A room's end destroys the physics body of every instance, of those that
+// stay in a persistent room as of those that travel on: the bodies belong to
+// the room's world.
+class PhysicsRoomEnd : public phystest::PhysicsGame {};
+
+TEST_F(PhysicsRoomEnd, EveryBodyGoesWithTheRoom) {
+    pack::ObjectInfo traveller = phystest::BoxObject("oTraveller", 8, 8, 0.5f);
+    traveller.persistent = true;
+    ASSERT_TRUE(Load({phystest::BoxObject("oStayer", 8, 8, 0.5f), traveller}));
+    CurrentRoom->persistent = true;
+    CInstance* stayer = Create(0, 10, 10);
+    CInstance* off = Create(0, 40, 10);
+    CInstance* goer = Create(1, 70, 10);
+    ASSERT_NE(stayer->physicsObject, nullptr);
+    ASSERT_NE(goer->physicsObject, nullptr);
+    off->Deactivate();
+    MainLoop_FlushPendingLists();
+    Room_End(false);
+    EXPECT_EQ(Room_CarriedCount(), 1);
+    for (CInstance* inst : {stayer, off, goer}) EXPECT_EQ(inst->physicsObject, nullptr) << inst->objectIndex;
 }
 
 // A frame's step with a sequence on a room layer.
