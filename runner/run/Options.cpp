@@ -195,9 +195,9 @@ void Options_LoadStartupIni(const std::string& gameFile) {
   if (at == std::string::npos) at = gameFile.rfind('\\');
   if (at != std::string::npos) {
     std::string path = gameFile.substr(0, at) + "/options.ini";
-    Console_Printf("Checking if INIFile exists at %s\n", path.c_str());
+    StartupConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
     if (File_Exists(path.c_str())) {
-      Console_Printf("INIFile %s Exists, loading....\n", path.c_str());
+      StartupConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
       g_StartupIni = IniFile_Create(path.c_str(), true, true);
     }
   }

@@ -18,6 +18,7 @@
 #include <clocale>
 #include <csignal>
 
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/run/CommandLine.h"
@@ -46,7 +47,9 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     pack::WriteGeneral(b, pack::GeneralInfo());
     std::string game = File("data.win");
     b.WriteFile(game);
-    RunResult run = Run({"-headless", "-game", game});
+    // The start-up's labels are the start-up console's: "-debugoutput" makes
+    // them print.
+    RunResult run = Run({"-headless", "-game", game, "-debugoutput", File("debug.log")});
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out.find("Failed to load the game"), std::string::npos) << run.out;
     const char* labels[] = {
@@ -95,6 +98,18 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     EXPECT_EQ(middle.back(), '*');
     EXPECT_NE(run.out.find(std::string(middle.size(), '*') + "\n" + middle + "\n" + std::string(middle.size(), '*')),
               std::string::npos);
+
+    // Without it they are silent; the preparation's labels are the output
+    // console's and print all the same.
+    run = Run({"-headless", "-game", game});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    for (const char* silent : {"Create Error Form\n", "Zumbel Games Runner", "RunnerLoadGame: ", "Create Window\n",
+                               "Do The Work\n", "SavePrePend = "}) {
+        EXPECT_EQ(run.out.find(silent), std::string::npos) << silent << "\n" << run.out;
+    }
+    for (const char* printed : {"PrepareGame()\n", "Finished PrepareGame() \n", "Run_Start\n", "Entering main loop.\n"}) {
+        EXPECT_NE(run.out.find(printed), std::string::npos) << printed << "\n" << run.out;
+    }
 }
 
 TEST_F(RunnerProcess, AFailedLoadExits1) {
@@ -212,10 +227,15 @@ TEST_F(RunnerProcess, SkeletonErrorsOfTheLoadAreReportedOnce) {
     EXPECT_EQ(run.out.find(report, at + 1), std::string::npos) << run.out;
 }
 
-// Start-up sets the locales: times as the user has them, numbers in the "C"
-// form whatever the user has; preparing a game pushes the base of the GPU
-// state stack once.
+// The pre-load initialisation, which every pass of the process runs, starts
+// the clock again at 0 and sets the locales: times as the user has them,
+// numbers in the "C" form whatever the user has; preparing a game pushes the
+// base of the GPU state stack once.
 TEST(Startup, InitialisationSetsTheLocalesAndPreparationTheStateBase) {
+    usleep(20000);
+    ASSERT_GE(Timing_Time(), 20000);
+    Runner_InitSubsystems();
+    EXPECT_LT(Timing_Time(), 20000);
     setenv("LC_TIME", "C.UTF-8", 1);
     setenv("LC_NUMERIC", "C.UTF-8", 1);
     setlocale(LC_TIME, "C");
