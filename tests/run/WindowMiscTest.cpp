@@ -313,6 +313,14 @@ TEST_F(UrlOpenerFixture, TheUrlReachesTheOpenerAsOneArgument) {
     EXPECT_EQ(Opened(), url + "\n");
 }
 
+// An opener that cannot be started answers 1 and tells the debug console.
+TEST_F(UrlOpenerFixture, AnOpenerThatCannotStartAnswers1AndSaysSo) {
+    setenv(os::kUrlOpenerVariable, (root + "/no-such-opener").c_str(), 1);
+    ConsoleCapture console;
+    EXPECT_EQ(Call("url_open", {"https://example.org/"}).Real(), 1.0);
+    EXPECT_TRUE(console.Has("OpenURL: ShellExecute failed.")) << console.text;
+}
+
 TEST_F(UrlOpenerFixture, FilesAndRefusedProtocols) {
     for (const char* refused : {"javascript:alert(1)", "FILE:/etc/passwd", "File:/x"}) {
         EXPECT_EQ(Call("url_open", {refused}).Real(), 0.0);
