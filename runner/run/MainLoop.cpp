@@ -482,9 +482,14 @@ void Instance_AdvanceAnimation(CInstance* inst) {
         const double fps = GameSpeed_GetFPS(&g_GameSpeed);
         if (fps != 0) inst->imageIndex += float(sprite->playbackSpeed / fps * inst->imageSpeed);
     }
-    // Wrapping at the frame count; with no frames (no sprite) every step
-    // wraps by nothing and raises the animation end.
-    const int32_t n = std::max(inst->GetImageNumber(), 0);
+    // Wrapping at the frame count. An instance with no frames (no sprite)
+    // has nothing to wrap around and raises no animation end: taken
+    // literally, the wrap test would hold at every step and run the event
+    // every frame, which the game's objects without a sprite do not expect
+    // (their handlers play their sounds again and read state that their
+    // create event has not set yet).
+    const int32_t n = inst->GetImageNumber();
+    if (n <= 0) return;
     if (inst->imageIndex >= float(n)) {
         inst->framesWrapped += float(n);
         inst->imageIndex -= float(n);

@@ -230,12 +230,11 @@ TEST_F(Loop, FramesRunTheirEventsInFrameOrder) {
     Frame();
     const std::vector<std::string> draw = {"pre-draw", "draw begin", "draw", "draw end",
                                            "post-draw", "gui begin", "gui", "gui end"};
-    // An instance without a sprite has no frames: each step's animation
-    // advance wraps by nothing and raises the animation end.
-    std::vector<std::string> expected = {"create", "animation end", "begin step", "alarm 0", "step", "end step"};
+    std::vector<std::string> expected = {"create", "begin step", "alarm 0", "step", "end step"};
     expected.insert(expected.end(), draw.begin(), draw.end());
-    expected.insert(expected.end(), {"animation end", "begin step", "step", "end step"});
+    expected.insert(expected.end(), {"begin step", "step", "end step"});
     expected.insert(expected.end(), draw.begin(), draw.end());
+    // An instance without a sprite has no frames to wrap: no animation end.
     EXPECT_EQ(Log(), expected);
     EXPECT_EQ(g_FramesDrawn, 2);
 }
@@ -271,8 +270,7 @@ TEST_F(Loop, TheFirstRoomStartPrintsTheMemoryUsage) {
 // The image index moves by the image speed times the sprite's own speed, per
 // game frame or in frames per second over the game's 60, and wraps at the
 // frame count with one animation-end event; without a sprite it moves by the
-// image speed alone, and with no frames to wrap at, every advance raises the
-// animation end.
+// image speed alone and, with no frames to wrap at, raises no animation end.
 TEST_F(Loop, TheAnimationAdvancesByTheSpritesPlaybackSpeed) {
     CInstance* inst = StartWith(kLogger);
     const int32_t sprite = Sprite_CreateEmpty();
@@ -291,8 +289,8 @@ TEST_F(Loop, TheAnimationAdvancesByTheSpritesPlaybackSpeed) {
         {true, 0, 30, 1, 1, 1.5f, false},  // 30 frames per second at 60
         {true, 0, 30, 2, 3.5f, 0.5f, true},
         {true, 1, 1, -1, 0, 3, true},    // below frame 0 wraps to the last frames
-        {false, 1, 30, 0.5f, 1, 1.5f, true},
-        {false, 1, 30, -2, 1, -1, true},
+        {false, 1, 30, 0.5f, 1, 1.5f, false},
+        {false, 1, 30, -2, 1, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.speedType) + " " + std::to_string(c.playbackSpeed) + " " +
@@ -330,7 +328,7 @@ TEST_F(Loop, RoomGotoInBeginStepSkipsTheRestOfTheFrame) {
     EXPECT_EQ(Frame(), 60);
     // The begin-step pass completes, then the step stops: no step, end step
     // or draw event in that frame.
-    EXPECT_EQ(Log(), (std::vector<std::string>{"animation end", "begin step", "goer begin step", "goer room end 0"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"begin step", "goer begin step", "goer room end 0"}));
     EXPECT_EQ(Room_Current, 1);
     EXPECT_EQ(RoomChangeCode, kRoomChangeNone);
     EXPECT_EQ(g_FramesDrawn, 0);
