@@ -20,6 +20,8 @@
 
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Dialogs.h"
@@ -234,6 +236,17 @@ TEST_F(RunnerProcess, SkeletonErrorsOfTheLoadAreReportedOnce) {
 TEST(Startup, InitialisationSetsTheLocalesAndPreparationTheStateBase) {
     usleep(20000);
     ASSERT_GE(Timing_Time(), 20000);
+    auto set = [](const char* name, double v) {
+        RValue value;
+        Value_InitReal(&value, v);
+        BuiltinVar_Set(nullptr, Variable_FindIdByName(name), 0, &value);
+    };
+    auto get = [](const char* name) {
+        RValue value;
+        Value_InitUndefined(&value);
+        BuiltinVar_Get(nullptr, Variable_FindIdByName(name), 0, &value);
+        return Value_AsReal(&value);
+    };
     Runner_InitSubsystems();
     EXPECT_LT(Timing_Time(), 20000);
     setenv("LC_TIME", "C.UTF-8", 1);
@@ -253,6 +266,16 @@ TEST(Startup, InitialisationSetsTheLocalesAndPreparationTheStateBase) {
         ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size()));
         EXPECT_EQ(RenderStateManager::StackDepth(), 1);
     }
+    // What the game left in the legacy values goes with the next pass's
+    // initialisation.
+    set("health", 5);
+    set("show_score", 1);
+    set("show_health", 1);
+    ASSERT_EQ(get("health"), 5);
+    Runner_InitSubsystems();
+    EXPECT_EQ(get("health"), 100);
+    EXPECT_EQ(get("show_score"), 0);
+    EXPECT_EQ(get("show_health"), 0);
     Runner_Reset();
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
 }
