@@ -247,6 +247,7 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     RunResult run = Play("new", steps);
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::string first = Console("new");
     // The save area is the one folder the game made below XDG_DATA_HOME.
     std::vector<std::string> areas;
     for (const auto& entry : fs::directory_iterator(File("data"))) {
