@@ -398,6 +398,25 @@ TEST_F(FileTestArea, SaveAreaAndGameFolderFollowTheDataFolder) {
     EXPECT_EQ(Save_GetPrePend(), "");
 }
 
+// Without the data-folder variable the save area lies in the home folder's
+// default data folder; a game path with both separators takes its folder up
+// to the last '/', even when a '\' follows it.
+TEST_F(FileTestArea, SaveAreaWithoutTheVariableAndAGamePathWithBothSeparators) {
+    const char* home = getenv("HOME");
+    const std::string previousHome = home != nullptr ? home : "";
+    setenv("HOME", root.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    SaveArea_Clear();
+    SaveArea_SetProject("TestGame", false);
+    EXPECT_EQ(Save_GetPrePend(), root + "/.local/share/TestGame/");
+    setenv("HOME", previousHome.c_str(), 1);
+
+    SaveArea_SetGameFile((root + "/games/level\\pack.win").c_str());
+    EXPECT_EQ(Bundle_GetFolder(), root + "/games/");
+    SaveArea_SetGameFile("folder\\game.win");
+    EXPECT_EQ(Bundle_GetFolder(), "folder/");
+}
+
 TEST_F(FileTestArea, SystemFontNamesStayInTheFontFolders) {
     std::filesystem::create_directories(data + "/fonts/family");
     WriteFile(data + "/fonts/family/Test Sans.ttf", "font bytes");
