@@ -106,7 +106,8 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     run = Run({"-headless", "-game", game});
     ASSERT_EQ(run.exitCode, 0) << run.out;
     for (const char* silent : {"Create Error Form\n", "Zumbel Games Runner", "RunnerLoadGame: ", "Create Window\n",
-                               "Do The Work\n", "SavePrePend = "}) {
+                               "Do The Work\n", "SavePrePend = ", "Get Header Information\n", "Fini\n",
+                               "initialise everything!", "Process Chunk: "}) {
         EXPECT_EQ(run.out.find(silent), std::string::npos) << silent << "\n" << run.out;
     }
     for (const char* printed : {"PrepareGame()\n", "Finished PrepareGame() \n", "Run_Start\n", "Entering main loop.\n"}) {
