@@ -13,8 +13,10 @@ constexpr int64_t kTimingMaxWaitMicros = 3000000;
 // Sleep margin before anything sets it (milliseconds).
 constexpr int32_t kTimingDefaultSleepMarginMs = 10;
 
-// Sets the clock origin (and the start stamp); run once by the pre-load
-// initialisation, and again when a game change restarts the start-up.
+// Sets the clock origin (and the start stamp): once as the process starts,
+// before anything can read the clock, and again by the pre-load
+// initialisation of every pass of the process (the first game's, and the
+// next one's after a game change or an "-exit" game).
 void Timing_Init();
 
 // Microseconds since Timing_Init.

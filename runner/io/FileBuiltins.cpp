@@ -628,8 +628,9 @@ void F_ParameterString(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue
 
 void F_EnvironmentGetVariable(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     std::string name = Arg_GetString(args, 0);
-    const char* value = getenv(name.c_str());
+    char* value = Env_GetVariable(name.c_str());
     SetText(result, value != nullptr ? value : "");
+    Memory_Free(value);
 }
 
 // ---- CSV into a grid ----

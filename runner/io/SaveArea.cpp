@@ -75,9 +75,9 @@ void SaveArea_SetGameFile(const char* path) {
         size_t at = LastSeparator(g_SaveArea.gameFile);
         g_SaveArea.launch = at == std::string::npos ? std::string() : g_SaveArea.gameFile.substr(0, at + 1);
         g_SaveArea.launchSet = true;
-        Console_Printf("#########################################################################\n");
-        Console_Printf("####!!!!$$$$$$ pwd - %s\n", g_SaveArea.launch.c_str());
-        Console_Printf("#########################################################################\n");
+        StartupConsole->Output("#########################################################################\n");
+        StartupConsole->Output("####!!!!$$$$$$ pwd - %s\n", g_SaveArea.launch.c_str());
+        StartupConsole->Output("#########################################################################\n");
     }
 }
 
@@ -106,7 +106,8 @@ const std::string& Save_GetPrePend() {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder != "/") folder += '/';
     g_SaveArea.prePend = folder + name + "/";
-    Console_Printf("SavePrePend = %s\n", g_SaveArea.prePend.c_str());
+    // A progress line of the start-up: silent unless "-debugoutput" is given.
+    StartupConsole->Output("SavePrePend = %s\n", g_SaveArea.prePend.c_str());
     RemoveWriterTemporaries(g_SaveArea.prePend);
     return g_SaveArea.prePend;
 }

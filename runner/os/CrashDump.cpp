@@ -1,5 +1,6 @@
 #include "runner/os/CrashDump.h"
 
+#include <errno.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -93,28 +94,35 @@ void Handler(int signal, siginfo_t* info, void*) {
 
 }  // namespace
 
-std::string CrashDump_FilePath(const std::string& folder, const char* uuid) {
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + uuid + ".dmp";
-}
-
 namespace {
 
-// Allocates nothing: it runs inside the signal handler.
+void WriteUnsigned(int fd, unsigned value) {
+    char number[16];
+    snprintf(number, sizeof number, "%u", value);
+    WriteText(fd, number);
+}
+
+// Allocates nothing: it runs inside the signal handler. Its progress goes to
+// standard output, the debug console's stream, written directly because
+// nothing that locks or allocates may run here.
 bool WriteDump(int signal, void* address, char* path, size_t pathSize) {
     char uuid[37];
     NewUuid(uuid);
-    WriteText(2, "CreateMiniDump called...\n");
-    // The folder was made at install; one level, an existing one is fine.
+    WriteText(1, "CreateMiniDump called...\n");
+    WriteText(1, "minidump - ");
+    WriteText(1, uuid);
+    WriteText(1, "\n");
+    // One level of folder; an existing one is fine.
     mkdir(g_dump.folder, 0700);
     snprintf(path, pathSize, "%s%s.dmp", g_dump.folder, uuid);
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        WriteText(2, "CreateFile ");
-        WriteText(2, path);
-        WriteText(2, " failed.\n");
+        const unsigned error = unsigned(errno);
+        WriteText(1, "CreateFile ");
+        WriteText(1, path);
+        WriteText(1, " failed. Error: ");
+        WriteUnsigned(1, error);
+        WriteText(1, " \n");
         return false;
     }
     WriteText(fd, "signal ");
@@ -138,21 +146,18 @@ bool WriteDump(int signal, void* address, char* path, size_t pathSize) {
         CopyFile(fd, "/proc/self/maps");
     }
     close(fd);
-    WriteText(2, "Minidump created.\nMinidump filepath is ");
-    WriteText(2, path);
-    WriteText(2, ".\n");
+    WriteText(1, "Minidump created.\nMinidump filepath is ");
+    WriteText(1, path);
+    WriteText(1, ".\n");
     return true;
 }
 
 }  // namespace
 
-std::string CrashDump_Write(int signal, void* address) {
-    char path[kPathMax + 48];
-    return WriteDump(signal, address, path, sizeof path) ? std::string(path) : std::string();
-}
-
 bool CrashDump_InstallHandler(const CrashHandler& handler) {
+    // The folder ends in exactly one '/', however many it was given with.
     std::string withSlash = handler.folder;
+    while (withSlash.size() > 1 && withSlash.back() == '/') withSlash.pop_back();
     if (!withSlash.empty() && withSlash.back() != '/') withSlash += '/';
     if (withSlash.size() >= kPathMax) return false;
     strcpy(g_dump.folder, withSlash.c_str());
@@ -168,20 +173,14 @@ bool CrashDump_InstallHandler(const CrashHandler& handler) {
     action.sa_sigaction = Handler;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
+    // Installed again (the save area became known): the handlers are in
+    // place, and the ones from before the first install stay the previous.
+    if (g_dump.installed) return true;
     for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) {
         if (sigaction(kSignals[i], &action, &g_dump.previous[i]) != 0) return false;
     }
     g_dump.installed = true;
     return true;
-}
-
-bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extra) {
-    if (folder.empty()) return false;
-    CrashHandler handler;
-    handler.folder = folder;
-    handler.full = full;
-    handler.extra = extra;
-    return CrashDump_InstallHandler(handler);
 }
 
 void CrashDump_Uninstall() {

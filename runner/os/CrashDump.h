@@ -31,17 +31,7 @@ struct CrashHandler {
 // False when a handler could not be installed, or the folder is too long.
 bool CrashDump_InstallHandler(const CrashHandler& handler);
 
-// A handler that writes a dump and lets the signal take its course. full adds
-// the process's memory map to the dump. False when the folder is empty or a
-// handler could not be installed.
-bool CrashDump_Install(const std::string& folder, bool full, CrashDumpExtra extra);
+// Puts back the handlers from before the install.
 void CrashDump_Uninstall();
-
-// The dump file's path: folder and name with exactly one '/' between them.
-std::string CrashDump_FilePath(const std::string& folder, const char* uuid);
-
-// Writes a dump for the signal now (also what the handler does); the path
-// written, or empty when the file could not be made.
-std::string CrashDump_Write(int signal, void* address);
 
 }  // namespace os

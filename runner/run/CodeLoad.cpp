@@ -263,7 +263,7 @@ void FirstPassChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uin
   FirstPass& pass = *static_cast<FirstPass*>(user);
   if (bodySize == 0 || pass.failed) return;
   if (std::memcmp(tag, "STRG", 4) == 0) {
-    Console_Printf("ID_STRG\n");
+    StartupConsole->Output("ID_STRG\n");
     uint32_t count = bodySize >= 4 ? LoadU32(body) : 0;
     if (bodySize < 4 || uint64_t(count) * 4 > bodySize - 4) {
       Console_Printf("STRG: %u strings do not fit a chunk of %u bytes\n", count, bodySize);
@@ -273,27 +273,27 @@ void FirstPassChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uin
     g_CodeLoad.stringCount = count;
     g_CodeLoad.stringOffsets = body + 4;
   } else if (std::memcmp(tag, "CODE", 4) == 0) {
-    Console_Printf("Code_Load()\n");
+    StartupConsole->Output("Code_Load()\n");
     // The game's code is compiled into the runner: the entries are bound to
     // their routines by name when the dispatcher reads this chunk.
     g_CodeLoad.codePresent = true;
     Code_SetMode(CODE_MODE_COMPILED);
   } else if (std::memcmp(tag, "VARI", 4) == 0) {
-    Console_Printf("VARI_Load()\n");
+    StartupConsole->Output("VARI_Load()\n");
     g_CodeLoad.variSeen = true;
     VariResult result = ReadVariables(body, bodySize, pass.data, pass.size);
     g_CodeLoad.variChunk = body;
     g_CodeLoad.variWords = bodySize / 4;
     if (result == VariResult::Failed) pass.failed = true;
   } else if (std::memcmp(tag, "GEN8", 4) == 0 || tagValue == kTagGen7) {
-    Console_Printf("Get Header Information\n");
+    StartupConsole->Output("Get Header Information\n");
     DataPackage_Chunk chunk{pass.data, pass.size, body, bodyOffset, bodySize, {}};
     std::memcpy(chunk.tag, tag, 5);
     if (!GameHeader_Read(chunk, g_CommandLine.inAWindow, &g_GameHeader)) {
       pass.failed = true;
       return;
     }
-    Console_Printf("InitKWLFunctions\n");
+    StartupConsole->Output("InitKWLFunctions\n");
     Builtins_RegisterAll();
   } else if (std::memcmp(tag, "EXTN", 4) == 0) {
     // Extension libraries load now, before the window exists; the chunk
@@ -353,13 +353,13 @@ void Builtins_RegisterAll() {
       {"Multiplayer..", {Rollback_RegisterBuiltins, Wallpaper_RegisterBuiltins}},
   };
   for (const Group& group : kGroups) {
-    Console_Printf("%s", group.label);
+    StartupConsole->Output("%s", group.label);
     if (registered) continue;
     for (void (*area)() : group.areas) {
       if (area != nullptr) area();
     }
   }
-  Console_Printf("Fini\n");
+  StartupConsole->Output("Fini\n");
 }
 
 void CodeLoad_CreateGlobals() {

@@ -157,7 +157,7 @@ void DispatchChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uint
                    uint32_t bodyOffset, void* user) {
   Dispatch& d = *static_cast<Dispatch*>(user);
   d.nextChunk = size_t(bodyOffset) + bodySize;
-  Console_Printf("Process Chunk: %s   %u  (%4.2fMB)\n", tag, bodySize, bodySize / 1048576.0);
+  StartupConsole->Output("Process Chunk: %s   %u  (%4.2fMB)\n", tag, bodySize, bodySize / 1048576.0);
   if (bodySize == 0) return;
   const ChunkEntry* entry = FindChunkEntry(tag);
   if (entry == nullptr) {
@@ -174,7 +174,7 @@ void DispatchChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uint
 }  // namespace
 
 bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
-  Console_Printf("initialise everything! %p, %u\n", static_cast<const void*>(data), unsigned(size));
+  StartupConsole->Output("initialise everything! %p, %u\n", static_cast<const void*>(data), unsigned(size));
   g_GameHeader = GameHeader();
   Options_Reset();
   TexturePages_Reset();

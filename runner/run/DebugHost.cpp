@@ -41,8 +41,6 @@ void DebugHost_Start() {
                                           BringToFront, RestartGame, DebugSymbols_File, Mouse};
     Debug_SetHostHooks(&kHooks);
     Debug_InitRemoteInterface();
-    const std::string& dump = g_CommandLine.profileDumpFile;
-    Profiler::Start(dump.empty() ? nullptr : dump.c_str(), g_CommandLine.profileDumpCount);
 }
 
 void DebugHost_Stop() {

@@ -78,18 +78,35 @@ bool InputQuery_Show(const char* title, const char* prompt, const char* defaultT
     return os::Dialog_InputQuery(title, prompt, defaultText, result);
 }
 
-void CrashDump_InstallFromCommandLine() {
-    const bool dump = g_CommandLine.miniDump || g_CommandLine.fullMiniDump;
-    if (!dump && !g_CommandLine.headless) return;
+namespace {
+
+bool DumpsAsked() { return g_CommandLine.miniDump || g_CommandLine.fullMiniDump; }
+
+void InstallCrashHandler(const std::string& folder) {
     os::CrashHandler handler;
-    if (dump) {
-        handler.folder = !g_CommandLine.miniDumpDir.empty() ? g_CommandLine.miniDumpDir : Save_GetPrePend();
-        if (handler.folder.empty()) Console_Printf("Crash dumps are off: no folder for them\n");
-    }
+    handler.folder = folder;
     handler.full = g_CommandLine.fullMiniDump;
     handler.extra = WriteScriptStack;
     handler.before = TellCrash;
     handler.after = ReportCrash;
     handler.exitCode = kCrashExitCode;
     if (!os::CrashDump_InstallHandler(handler)) Console_Printf("Crash handling is off: its handler could not be installed\n");
+}
+
+}  // namespace
+
+void CrashDump_InstallFromCommandLine() {
+    if (!DumpsAsked() && !g_CommandLine.headless) return;
+    // Installed right after the command line is read, before the game file
+    // is: a crash from here on is told and ends with exit code 1. Without
+    // "-minidumpdir" the dump folder is the save area, known only once the
+    // package's header is read (CrashDump_UseSaveArea).
+    InstallCrashHandler(DumpsAsked() ? g_CommandLine.miniDumpDir : std::string());
+}
+
+void CrashDump_UseSaveArea() {
+    if (!DumpsAsked() || !g_CommandLine.miniDumpDir.empty()) return;
+    const std::string& folder = Save_GetPrePend();
+    if (folder.empty()) Console_Printf("Crash dumps are off: no folder for them\n");
+    InstallCrashHandler(folder);
 }

@@ -12,6 +12,10 @@ bool Question_Show(const char* title, const char* text);
 // The modal input query; true and the text on OK, false and "" on Cancel.
 bool InputQuery_Show(const char* title, const char* prompt, const char* defaultText, std::string* result);
 
+// The message box with the window caption as title and an OK button; the
+// start-up's failures and show_message use it. Gives the button's answer.
+int Win_ShowMessage(const char* text);
+
 // Installs the crash handler with "-minidump", "-fullminidump" or
 // "-headless": a fatal signal prints "Exception detected during headless!"
 // with the script call stack on standard output, writes a dump when dumps
@@ -19,6 +23,9 @@ bool InputQuery_Show(const char* title, const char* prompt, const char* defaultT
 // dump ends with the script call stack), reports "Exception happened
 // code=... address=..." and ends the process with exit code 1.
 void CrashDump_InstallFromCommandLine();
+// Points the dumps of "-minidump"/"-fullminidump" without "-minidumpdir" at
+// the save area, once the package has named it.
+void CrashDump_UseSaveArea();
 
 // ---- asynchronous dialogs ----
 //

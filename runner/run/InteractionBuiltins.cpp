@@ -49,11 +49,9 @@ struct DebuggerDuringDialog {
 BUILTIN(F_ShowMessage) {
     (void)result, (void)argc;
     std::string text = Dialog_ValueText(&args[0]);
-    static const os::DialogButton kOk[] = {{1, "OK"}};
-    os::DialogRequest request{Dialog_CaptionText(), text.c_str(), kOk, 1, 1};
     {
         DebuggerDuringDialog debugger(true);
-        os::Dialog_MessageBox(request);
+        Win_ShowMessage(text.c_str());
     }
     IO_Clear();
 }
@@ -320,4 +318,10 @@ void Interaction_RegisterBuiltins() {
         {"browser_input_capture", F_BrowserInputCapture, 1},
     };
     Builtin_RegisterRows(kRows);
+}
+
+int Win_ShowMessage(const char* text) {
+    static const os::DialogButton kOk[] = {{1, "OK"}};
+    os::DialogRequest request{Dialog_CaptionText(), text, kOk, 1, 1};
+    return os::Dialog_MessageBox(request);
 }

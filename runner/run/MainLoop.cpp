@@ -64,6 +64,8 @@ namespace {
 constexpr int32_t kSpriteSpeedPerGameFrame = 1;
 // The rate a frame reports when the game is not running or just ended.
 constexpr int32_t kIdleFrameRate = 60;
+// The overlay colour of the frame's wait section.
+constexpr uint32_t kTimelineTimingWait = 0xff804040;
 // The longest wait of one frame.
 constexpr float kMaxFrameWaitMicros = 1000000.0f;
 // A refresh rate within this of a whole multiple of the frame rate lets
@@ -120,9 +122,7 @@ void DispatchAsyncEvents() {
 
 // The step's check between passes: true when the step must stop.
 bool StopStep() {
-    const Profiler_EndMarker section(kProfileInternal, kProfileUpdateActiveLists);
     MainLoop_FlushPendingLists();
-    Audio_SubTick();
     return RoomChangeCode != kRoomChangeNone;
 }
 
@@ -137,6 +137,9 @@ void ApplyMotion() {
     CInstance* inst = CurrentRoom->activeHead;
     while (inst != nullptr) {
         CInstance* next = inst->roomNext;
+        // Destroyed instances stay in the list until the removal pass: they
+        // neither move nor reach the end of their path, so no end-of-path
+        // event runs game code on an instance that is gone.
         if (inst->IsLive()) {
             inst->ApplyFrictionAndGravity();
             if (inst->AdvancePath() && inst->passStamp <= g_EventPassCounter) Event_PerformOnInstance(inst, inst, 7, 8);
@@ -211,6 +214,9 @@ int64_t Timing_FreeDeferredObjects(int64_t budgetMicros) {
 
 int32_t MainLoop_Frame() {
     try {
+        // The profiler's frame takes in the wait as well: its overhead of
+        // the frame before is known from here on.
+        Profiler::FrameBegin();
         OsPause_Update();
         // Clocks.
         const int64_t now = g_clock();
@@ -230,7 +236,8 @@ int32_t MainLoop_Frame() {
         GC_SetGameSpeed(rate);
 
         // Budget: what is left of this frame's time after its work.
-        const int64_t elapsed = now - g_frameStart;
+        // The profiler's own cost is no work of the game's.
+        const int64_t elapsed = now - g_frameStart - (g_ProfilingOn ? int64_t(Profiler::LastOverhead()) : 0);
         float wait = 0;
         if (fixedRate && rate > 0) {
             wait = std::min(std::max(0.0f, 1000000.0f / float(rate) - float(elapsed)), kMaxFrameWaitMicros);
@@ -253,15 +260,22 @@ int32_t MainLoop_Frame() {
                 }
             }
             // "TimingWait": main-thread jobs, then deferred deletions, then sleep.
-            const Profiler_EndMarker section(kProfileInternal, kProfileRoomSpeedSync);
-            int64_t budget = int64_t(wait);
-            JobManager* jobs = Runner_Jobs();
-            if (jobs != nullptr) budget = jobs->RunMainThreadJobs(budget);
-            if (budget > 0) budget = Timing_FreeDeferredObjects(budget);
-            if (budget > 0) g_sleep(budget);
+            DebugOverlay_TimingBegin(kTimelineTimingWait, "TimingWait");
+            {
+                const Profiler_EndMarker section(kProfileInternal, kProfileRoomSpeedSync);
+                int64_t budget = int64_t(wait);
+                JobManager* jobs = Runner_Jobs();
+                if (jobs != nullptr) budget = jobs->RunMainThreadJobs(budget);
+                if (budget > 0) budget = Timing_FreeDeferredObjects(budget);
+                if (budget > 0) g_sleep(budget);
+            }
+            DebugOverlay_TimingEnd();
         }
 
-        if (!Run_IsRunning()) return kIdleFrameRate;
+        if (!Run_IsRunning()) {
+            Profiler::FrameEnd();
+            return kIdleFrameRate;
+        }
 
         g_frameStart = g_clock();
         if (g_frameStart / 1000000 > g_secondStart / 1000000) {
@@ -271,7 +285,6 @@ int32_t MainLoop_Frame() {
         }
         ++g_secondCount;
         ++g_FrameTotal;
-        Profiler::FrameBegin();
 
         // A live wallpaper that nothing of shows only keeps its sound going
         // and waits out the frame.
@@ -368,6 +381,7 @@ void MainLoop_UpdateAndDraw() {
 }
 
 void MainLoop_FlushPendingLists() {
+    const Profiler_EndMarker section(kProfileInternal, kProfileUpdateActiveLists);
     if (CurrentRoom != nullptr && !g_PendingActivations.empty()) CurrentRoom->SyncLists();
     g_PendingActivations.clear();
     Instance_ProcessPendingObjectChanges();
@@ -375,6 +389,9 @@ void MainLoop_FlushPendingLists() {
     depthChanges.swap(g_DepthChanges);
     for (CInstance* inst : depthChanges) RoomModel_UpdateInstanceDepth(CurrentRoom, inst);
     Particles_ApplyPendingDepths();
+    // The audio engine's deferred work, after every flush: between the
+    // step's passes, at room start and around the draw.
+    Audio_SubTick();
 }
 
 void DoAStep() {
@@ -412,7 +429,6 @@ void DoAStep() {
     // The layer effects step with the step pass, after the input passes.
     EffectsManager::Step(CurrentRoom);
     SequenceRoom_Update(CurrentRoom);
-    if (StopStep()) return;
     SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 0);
     Events_Step(kStepNormal);
     if (StopStep()) return;
@@ -466,8 +482,13 @@ void Instance_AdvanceAnimation(CInstance* inst) {
         const double fps = GameSpeed_GetFPS(&g_GameSpeed);
         if (fps != 0) inst->imageIndex += float(sprite->playbackSpeed / fps * inst->imageSpeed);
     }
+    // Wrapping at the frame count. An instance with no frames (no sprite)
+    // has nothing to wrap around and raises no animation end: taken
+    // literally, the wrap test would hold at every step and run the event
+    // every frame, which the game's objects without a sprite do not expect
+    // (their handlers play their sounds again and read state that their
+    // create event has not set yet).
     const int32_t n = inst->GetImageNumber();
-    // Without frames there is nothing to wrap around.
     if (n <= 0) return;
     if (inst->imageIndex >= float(n)) {
         inst->framesWrapped += float(n);

@@ -159,6 +159,14 @@ std::string FoundFile(const char* name, bool* found) {
     return std::string();
 }
 
+// Starts the browser on the URL: 0 when it started, 1 when it could not be
+// started, which the debug console is told.
+double OpenUrl(const std::string& url) {
+    const int failed = os::Os_OpenUrl(url);
+    if (failed != 0) Console_Printf("OpenURL: ShellExecute failed.");
+    return failed;
+}
+
 void UrlOpen(RValue* result, int argc, RValue* args, const char* name) {
     if (g_CommandLine.wallpaper) Error_ReportRuntime("Error :: %s invalid in a Live Wallpaper\n", name);
     Value_SetReal(result, 0.0);
@@ -185,14 +193,14 @@ void UrlOpen(RValue* result, int argc, RValue* args, const char* name) {
             // An absolute path already brings its own slash: "file:/" + "/x"
             // would name a host.
             std::string url = path[0] == '/' ? "file:" + path : "file:/" + path;
-            Value_SetReal(result, os::Os_OpenUrl(url));
+            Value_SetReal(result, OpenUrl(url));
             return;
         }
     } else if (strncasecmp(text.c_str(), "file:/", 6) == 0 || strncasecmp(text.c_str(), "javascript:", 11) == 0) {
         Error_ReportRuntime("Requested URI protocol is not supported.");
         return;
     }
-    Value_SetReal(result, os::Os_OpenUrl(text));
+    Value_SetReal(result, OpenUrl(text));
 }
 
 KW_BUILTIN(F_UrlOpen) { KW_UNUSED; UrlOpen(result, argc, args, "url_open"); }
@@ -214,8 +222,7 @@ KW_BUILTIN(F_ShopLeaveRating) {
 
 // ---- OS information and services ----
 
-// No data-structure maps exist in this runner yet: the information map cannot
-// be made, and the answer is the "no map" id.
+// A new map of the adapter's and the machine's information.
 KW_BUILTIN(F_OsGetInfo) { KW_UNUSED; OsInfo_Get(result); }
 
 KW_BUILTIN(F_OsIsNetworkConnected) {

@@ -13,6 +13,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Main.h"
+#include "runner/debug/Error_Report.h"
 #include "runner/debug/Extension_Main.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/FilePath.h"
@@ -85,6 +86,9 @@ void Options_Reset() {
   g_GameOptions = GameOptions();
   ApplySwitches(g_GameOptions.OptionFlags);
   Window_SetColour(g_GameOptions.windowColour);
+  // The runtime error dialog is on again for every package read, whatever
+  // "-noerrors" said at start-up.
+  Error_Configure(true, g_CommandLine.headless, &g_GameOptions.OptionFlags);
 }
 
 bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, size_t dataSize) {
@@ -138,6 +142,7 @@ bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, 
   for (const auto& [name, value] : constants) {
     if (std::strcmp(name, "@@SleepMargin") == 0) {
       o.sleepMargin = ClampInt(LeadingNumber(value, 10));
+      Timing_SetSleepMargin(o.sleepMargin);
       --kept;
     } else if (std::strcmp(name, "@@DrawColour") == 0) {
       o.drawColour = uint32_t(LeadingNumber(value, 0));
@@ -190,9 +195,9 @@ void Options_LoadStartupIni(const std::string& gameFile) {
   if (at == std::string::npos) at = gameFile.rfind('\\');
   if (at != std::string::npos) {
     std::string path = gameFile.substr(0, at) + "/options.ini";
-    Console_Printf("Checking if INIFile exists at %s\n", path.c_str());
+    StartupConsole->Output("Checking if INIFile exists at %s\n", path.c_str());
     if (File_Exists(path.c_str())) {
-      Console_Printf("INIFile %s Exists, loading....\n", path.c_str());
+      StartupConsole->Output("INIFile %s Exists, loading....\n", path.c_str());
       g_StartupIni = IniFile_Create(path.c_str(), true, true);
     }
   }
@@ -230,7 +235,8 @@ void Options_ReadStartupIni(IniFile* ini) {
   int value = 0;
   if (IniNumber(ini, "DEFAULT", "Debug", &value)) {
     g_CommandLine.debug = value != 0;
-    if (value != 0) g_CommandLine.debugOverlayFlags[0] = kIniDebugOverlayFlags;
+    // Both overlay flag words, as "-debug" sets them.
+    if (value != 0) g_CommandLine.debugOverlayFlags[0] = g_CommandLine.debugOverlayFlags[1] = kIniDebugOverlayFlags;
   }
   if (IniNumber(ini, "DEFAULT", "Trace", &value)) g_CommandLine.trace = value != 0;
   // Sections that name a library to call before the graphics start, in the

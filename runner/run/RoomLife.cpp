@@ -1,6 +1,8 @@
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/run/RoomLife.h"
+#include "runner/debug/Profiler.h"
 #include "runner/physics/Physics.h"
+#include "runner/run/CommandLine.h"
 
 #include <string.h>
 
@@ -122,7 +124,11 @@ void AdoptCarried(CRoom* room) {
         if (stored != nullptr && stored != inst) {
             // The room kept its own record of this instance from an earlier
             // visit: the travelling instance, whose state is the newer one,
-            // takes its place, so that no second instance with that id appears.
+            // takes its place, so that no second instance with that id
+            // appears. The stored record is let go rather than made a copy of
+            // the traveller: the game's code holds the traveller itself (its
+            // methods are bound to it, its structs and references name it),
+            // and a copy would leave all of those on an instance that is gone.
             room->RemoveInstanceFromLayer(stored);
             RoomModel_Detach(room, stored);
             LetGo(stored);
@@ -134,8 +140,6 @@ void AdoptCarried(CRoom* room) {
         // of its depth.
         if ((inst->instanceFlags & kInstTreeOther) == 0) RoomModel_PlaceOnLayer(room, inst, layer);
         RoomModel_Attach(room, inst);
-        // Its body belonged to the room it left: it gets one in this room's world.
-        Physics_RebuildInstanceBody(inst, room);
         inst->instanceFlags &= ~kInstInTree;
         inst->instanceFlags |= kInstCarriedIn;
         InheritSpatialMark(inst);
@@ -206,15 +210,25 @@ void Run_Start() {
     }
     g_FrameHeld = false;
     MainLoop_ResetClock();
-    Console_Printf("**********************************.\n");
-    Console_Printf("Entering main loop.\n");
-    Console_Printf("**********************************.\n");
+    (void)Win_ProcessMessages();
+    OutputConsole->Output("**********************************.\n");
+    OutputConsole->Output("Entering main loop.\n");
+    OutputConsole->Output("**********************************.\n");
+    // The profiler starts with the game, unless the package turned the
+    // debugger off.
+    if (g_GameHeader.debugDisabled == 0) {
+        const std::string& dump = g_CommandLine.profileDumpFile;
+        Profiler::Start(dump.empty() ? nullptr : dump.c_str(), g_CommandLine.profileDumpCount);
+    }
     // A game still waiting for its debugger runs no frame until the debugger
     // lets it go; the main loop then enters the first room.
     if (Debug_IsWaitingForDebugger()) {
         g_FrameHeld = true;
         Debug_HoldForDebugger();
     }
+    // Once per start-up, after the game has started: a restart starts the
+    // game again without telling the audio status a second time.
+    Audio_PostSystemStatusEvent();
 }
 
 bool Game_Start(bool restarting) {
@@ -260,6 +274,8 @@ void Game_EnterFirstRoom() {
         return;
     }
     if (code == kRoomChangeRestart || code == kRoomChangeNone) code = Room_GetFirst();
+    // A first room that does not exist (a package without rooms) cannot be
+    // started: the game ends as if asked to before it.
     if (code < 0 || !Room_Exists(code)) {
         Console_Printf("Game ended before loading first room\n");
         Run_SetRunning(false);
@@ -268,7 +284,6 @@ void Game_EnterFirstRoom() {
     Console_Printf("About to startroom\n");
     Room_Start(code, true);
     if (RoomChangeCode >= 0) Room_Switch(RoomChangeCode);
-    Audio_PostSystemStatusEvent();
 }
 
 // ---- rooms ----
@@ -304,6 +319,7 @@ void Room_Start(int32_t index, bool gameStart) {
     // The spatial trees hold the new room's instances.
     Collision_RebuildTrees(true);
     g_CameraManager.RoomStart();
+    Particles_RoomStart();
     Room_ApplyViewportSize();
 
     // Viewport and GUI layers of the room left behind travel on; the UI
@@ -311,7 +327,6 @@ void Room_Start(int32_t index, bool gameStart) {
     room->AdoptCarriedLayers();
     UILayers_AttachAll();
     AdoptCarried(room);
-    Particles_RoomStart();
     if (!existing) RunCreationOrder(creationOrder);
     FlushAndRemove();
 
@@ -321,8 +336,8 @@ void Room_Start(int32_t index, bool gameStart) {
     }
     if (!existing) RoomModel_RunCreationCode(room);
     Event_PerformAll(EVENT_OTHER, 4);
-    FlushAndRemove();
     EffectsManager::RoomStart(room);
+    FlushAndRemove();
     g_RoomJustStarted = true;
 }
 
@@ -331,10 +346,10 @@ void Room_End(bool gameEnding) {
     if (room == nullptr) return;
     EndViewCameras(room);
     FlushAndRemove();
-    EffectsManager::RoomEnd(room);
 
     const int32_t savedCode = RoomChangeCode;
     RoomChangeCode = kRoomChangeNone;
+    EffectsManager::RoomEnd(room);
     Event_PerformAll(EVENT_OTHER, 5);
     FlushAndRemove();
     if (gameEnding) {
@@ -352,14 +367,17 @@ void Room_End(bool gameEnding) {
     g_PendingActivations.clear();
     ClearCarried(true);
 
-    // The instances that travel on.
+    // The instances that travel on. Every body belongs to this room's world:
+    // it goes with the room, for the instances that stay and those that go.
     for (CInstance* inst = room->activeHead; inst != nullptr; inst = inst->roomNext) {
+        Physics_FreeInstanceBody(inst);
         const bool alive = (inst->instanceFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)) == 0;
         if ((inst->instanceFlags & kInstTreeOther) != 0 || (alive && (inst->instanceFlags & kInstPersistent) != 0)) {
             Room_CarryInstance(inst);
         }
     }
     for (CInstance* inst = room->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
+        Physics_FreeInstanceBody(inst);
         if ((inst->instanceFlags & kInstTreeOther) != 0) Room_CarryInstance(inst);
     }
     for (const CarriedInstance& c : g_carried) RoomModel_Detach(room, c.inst);

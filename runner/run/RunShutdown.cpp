@@ -25,6 +25,8 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/net/SocketTable.h"
 #include "runner/object/Instance_Setup.h"
+#include "runner/object/MPGrid.h"
+#include "runner/object/Path.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Background.h"
@@ -43,43 +45,13 @@
 
 void Runner_Finalise() {
     try {
+        // The debugger link stops first: its thread reads the game's state,
+        // which the steps below free. The input recording or playback ends
+        // with the run before anything is finalised.
         DebugHost_Stop();
-        // The rooms' effect layers let their effects go while the rooms
-        // exist, and the effects' constructor instance leaves its object.
-        EffectsManager::Shutdown();
-        RoomLife_Shutdown();
-        // A playing video's audio queue and buffers go before the audio.
-        Video_Reset();
-        Audio_Quit();
-        // The audio structs' prototypes and buses go with the collection
-        // below: a next start makes them afresh.
-        AudioStructs_Reset();
         IO_Shutdown();
         Gesture_Shutdown();
         TimeSource_DestroyAll();
-        // The cameras' script instance leaves its object before the objects go.
-        Camera_FreeAll();
-        // Rooms, instances, object lists and objects.
-        Instances_Shutdown();
-        // Sprites and surfaces free the textures they own, then the texture
-        // table goes.
-        Sprite_FreeAll();
-        Background_FreeAll();
-        Font_Finalise();
-        Text_Finalise();
-        Particles_Shutdown();
-        // Sequences and animation curves leave the object container, and the
-        // prototypes they share are forgotten, before the collection frees
-        // them: the next game's chunks start from empty tables.
-        Sequence_FreeAll();
-        // The package's UI layers and their panel trees, and its effect
-        // types: a next game in this process reads its own.
-        UILayer_Clear();
-        Effects_Clear();
-        Surface_ReleaseAllTextures();
-        GR_Texture_FreeAll();
-        File_Shutdown();
-        TimeLine_FreeAll();
         // Sockets and servers close; nothing posts events afterwards.
         Network_Shutdown();
         // Undelivered results own maps and buffers: they go before them.
@@ -87,11 +59,48 @@ void Runner_Finalise() {
         // The wallpaper link lets go of its connection and its structs.
         NetworkManager_Destroy();
         Wallpaper_Reset();
+        // Sequences and animation curves leave the object container, and the
+        // prototypes they share are forgotten, before the collection frees
+        // them: the next game's chunks start from empty tables.
+        Sequence_FreeAll();
+        MotionGrid_FreeAll();
+        // The rooms' effect layers let their effects go while the rooms
+        // exist, and the effects' constructor instance leaves its object.
+        EffectsManager::Shutdown();
+        // The running rooms and the carried instances.
+        RoomLife_Shutdown();
+        // The cameras' script instance leaves its object before the objects go.
+        Camera_FreeAll();
+        // Rooms, instances, object lists and objects.
+        Instances_Shutdown();
+        Particles_Shutdown();
+        // The package's UI layers and their panel trees, and its effect
+        // types: a next game in this process reads its own.
+        UILayer_Clear();
+        Effects_Clear();
+        // Sprites free the textures they own.
+        Sprite_FreeAll();
         GameSave_Reset();
+        VertexFormat_DeleteAll();
+        Background_FreeAll();
+        // Surfaces free their textures, then the texture table goes.
+        Surface_ReleaseAllTextures();
+        GR_Texture_FreeAll();
+        Font_Finalise();
+        Text_Finalise();
+        File_Shutdown();
+        // What the package's reader kept: timelines and paths.
+        TimeLine_FreeAll();
+        Path_FreeAll();
+        // A playing video's audio queue and buffers go before the audio.
+        Video_Reset();
+        Audio_Quit();
+        // The audio structs' prototypes and buses go with the collection
+        // below: a next start makes them afresh.
+        AudioStructs_Reset();
         // GIF captures that were never saved, with their buffers.
         Gif_CloseAll();
         Buffer_DeleteAll();
-        VertexFormat_DeleteAll();
         // The caches that name collectable objects let go of them, then the
         // global roots go: everything the run made becomes unreachable and
         // the full collection frees it, so a next start in the same process

@@ -283,6 +283,20 @@ void RunVariables_ResetCaptionValues() {
     }
 }
 
+void RunVariables_ResetLegacyValues() {
+    // Straight into the stores: nothing of a game runs yet.
+    g_health = kStartHealth;
+    for (const char* flag : {"show_score", "show_lives", "show_health"}) {
+        const int32_t id = Variable_FindIdByName(flag);
+        if (id < 0) continue;
+        RValue off;
+        Value_InitReal(&off, 0.0);
+        BuiltinVar_Set(nullptr, id, 0, &off);
+    }
+    // A show_score of the last game no longer counts as set by its code.
+    BuiltinVar_SetShowScoreAssigned(false);
+}
+
 void RunVariables_Provide() {
     BuiltinVar_Provide("debug_mode", GetDebugMode, nullptr);
     BuiltinVar_Provide("room", GetRoom, SetRoom);

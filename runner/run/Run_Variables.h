@@ -9,3 +9,7 @@ void RunVariables_Provide();
 
 // The legacy caption values as a game starts them: score 0, lives -1.
 void RunVariables_ResetCaptionValues();
+
+// The legacy values at their start: health 100 and the three show flags off
+// (the pre-load initialisation of every pass of the process).
+void RunVariables_ResetLegacyValues();

@@ -68,6 +68,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
+#include "runner/run/Dialogs.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/VideoBuiltins.h"
@@ -171,7 +172,7 @@ void EmptyGpuStateStack() {
 
 bool RunnerLoadGame(std::vector<uint8_t>* package) {
     std::string& game = g_CommandLine.gameFile;
-    Console_Printf("RunnerLoadGame: %s\n", game.c_str());
+    StartupConsole->Output("RunnerLoadGame: %s\n", game.c_str());
     if (game.empty()) {
         // No file dialog on this platform: without a game there is nothing to run.
         fprintf(stderr, "Unable to find game!!: no game file; give one with -game <file>\n");
@@ -187,23 +188,23 @@ bool RunnerLoadGame(std::vector<uint8_t>* package) {
     if (!File_Exists(game.c_str())) {
         // A game kept in the save area is read from there.
         std::string saved = Path_ResolveSave(given.c_str());
-        Console_Printf("not in bundle\n");
+        StartupConsole->Output("not in bundle\n");
         if (!saved.empty()) {
             game = saved;
             SaveArea_SetGameFile(game.c_str());
         }
     }
-    Console_Printf("RunnerLoadGame() - %s\n", game.c_str());
-    Console_Printf("ZBG Game launching. Game file: %s\n", game.c_str());
+    StartupConsole->Output("RunnerLoadGame() - %s\n", game.c_str());
+    StartupConsole->Output("ZBG Game launching. Game file: %s\n", game.c_str());
     // The optional debug-symbol file beside the game, kept for the debugger link.
     DebugSymbols_Load(DebugSymbols_PathFor(game));
-    Console_Printf("Reading File %s\n", game.c_str());
+    StartupConsole->Output("Reading File %s\n", game.c_str());
     if (!ReadWholeFile(game, package)) {
-        Console_Printf("FAILED to load File %s\n", game.c_str());
+        OutputConsole->Output("FAILED to load File %s\n", game.c_str());
         fprintf(stderr, "Unable to find game!!: %s\n", game.c_str());
         return false;
     }
-    Console_Printf("Loaded File %s(%zu)\n", game.c_str(), package->size());
+    StartupConsole->Output("Loaded File %s(%zu)\n", game.c_str(), package->size());
     return true;
 }
 
@@ -241,6 +242,10 @@ void PumpWindowMessages() { (void)Win_ProcessMessages(); }
 }  // namespace
 
 void Runner_InitSubsystems() {
+    // The runner clock starts again at 0 for every pass: a game that a game
+    // change or "-exit" starts in this process reads its time from its own
+    // start, as its first game did.
+    Timing_Init();
     Timing_SetMessagePump(PumpWindowMessages);
     // Numbers are read and written in the "C" form whatever the user's
     // settings, times in the user's own. The character classes stay the
@@ -332,33 +337,36 @@ Runner_PackageCheck Runner_GetPackageCheck() { return g_packageCheck; }
 
 bool Runner_PrepareGame(bool gamePrepare) {
     // The global variables' table is made with the globals (Runner_LoadCode).
-    Console_Printf("Variable_Global_Init()\n");
-    Console_Printf("PrepareGame()\n");
-    Console_Printf("Audio_Init()\n");
+    OutputConsole->Output("Variable_Global_Init()\n");
+    OutputConsole->Output("PrepareGame()\n");
+    OutputConsole->Output("Audio_Init()\n");
     Audio_Init();
     if (gamePrepare) {
-        Console_Printf("Game_Prepare()\n");
+        OutputConsole->Output("Game_Prepare()\n");
         Game_Prepare();
     }
-    Console_Printf("Script_Prepare() \n");
+    OutputConsole->Output("Script_Prepare() \n");
     // A debugger asked for at start-up sets its breakpoints before any of the
     // game's code runs.
     Debug_WaitForDebuggerAtStart();
-    if (!Script_Prepare()) {
-        Console_Printf("Failed to compile the scripts.\n");
+    // A step that fails shows its message and the game does not start.
+    auto failed = [](const char* text) {
+        OutputConsole->Output("%s\n", text);
+        Win_ShowMessage(text);
         return false;
-    }
-    Console_Printf("TimeLine_Prepare() \n");
-    TimeLine_Prepare();
-    Sequence_BindEventMethods();
-    Console_Printf("Object_Prepare() \n");
-    Object_Prepare();
-    Console_Printf("Room_Prepare() \n");
+    };
+    if (!Script_Prepare()) return failed("Failed to compile the scripts.");
+    OutputConsole->Output("TimeLine_Prepare() \n");
+    if (!TimeLine_Prepare()) return failed("Failed to compile the actions in the time lines.");
+    OutputConsole->Output("Object_Prepare() \n");
+    if (!Object_Prepare()) return failed("Failed to compile the actions in the objects.");
+    OutputConsole->Output("Room_Prepare() \n");
+    if (!Sequence_BindEventMethods()) return failed("Failed to prepare Sequences");
     // The base of the GPU state stack, which a game start restores: the
     // states in force, pushed once on an empty stack.
     EmptyGpuStateStack();
     RenderStateManager::PushState();
-    Console_Printf("Finished PrepareGame() \n");
+    OutputConsole->Output("Finished PrepareGame() \n");
     if (g_packageCheck != nullptr && !g_packageCheck()) {
         Console_Printf("Failed to load the game\n");
         return false;

@@ -38,26 +38,6 @@ char* FileName_GetDirectory(const char* name, bool keepSeparator) {
     return CopyText(name, length);
 }
 
-char* String_NarrowWide(const char16_t* text) {
-    size_t length = 0;
-    while (text[length] != 0) ++length;
-    char* narrow = static_cast<char*>(Memory_Alloc(length + 1, __FILE__, __LINE__, true));
-    for (size_t i = 0; i < length; ++i) narrow[i] = static_cast<char>(text[i] & 0xFF);
-    return narrow;
-}
-
-uint32_t NextPowerOfTwo(uint32_t n) {
-    uint32_t m = n - 1;
-    m |= m >> 1;
-    m |= m >> 2;
-    m |= m >> 4;
-    m |= m >> 8;
-    m |= m >> 16;
-    return m + 1;
-}
-
-bool VertexBuffer_ReadbackGate() { return false; }
-
 // ---------------------------------------------------------------------------
 // Comma-separated values
 

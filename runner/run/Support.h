@@ -1,6 +1,5 @@
 // Small services several subsystems share: environment variables, the folder
-// part of a file name, narrowing of UTF-16 text, powers of two, and the
-// comma-separated-values loader behind load_csv.
+// part of a file name, and the comma-separated-values loader behind load_csv.
 //
 // Every text these routines answer is a new block of the engine allocator that
 // the caller frees with Memory_Free.
@@ -15,17 +14,6 @@ char* Env_GetVariable(const char* name);
 // The part of name before its last '\' or '/', with that separator when
 // keepSeparator is set; the empty text when there is none. Never null.
 char* FileName_GetDirectory(const char* name, bool keepSeparator);
-
-// Each UTF-16 unit of the NUL-terminated text becomes its low byte (no
-// conversion: units above 255 lose their high byte).
-char* String_NarrowWide(const char16_t* text);
-
-// The smallest power of two not below n; 0 for 0 and for anything above 2^31.
-uint32_t NextPowerOfTwo(uint32_t n);
-
-// Whether the vertex-buffer copy built-ins must convert the copied vertex
-// bytes afterwards: never on this platform.
-bool VertexBuffer_ReadbackGate();
 
 // ---------------------------------------------------------------------------
 // Comma-separated values

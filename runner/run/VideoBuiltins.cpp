@@ -84,8 +84,9 @@ KW_BUILTIN(F_VideoOpen) {
 KW_BUILTIN(F_VideoDraw) {
     KW_UNUSED;
     if (VideoPlayer_IsPaused()) {
+        // The player's error code, whether or not a frame was drawn yet.
         const bool shown = Surface_Exists(g_target.surface);
-        Answer(result, shown ? 0.0 : -1.0, shown ? g_target.surface : kNoSurface);
+        Answer(result, VideoPlayer_IsClosed() == -1 ? -1.0 : 0.0, shown ? g_target.surface : kNoSurface);
         return;
     }
     if (VideoPlayer_IsClosed() == -1) {

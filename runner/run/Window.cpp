@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "runner/base/Console.h"
+#include "runner/base/Thread.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Graphics.h"
@@ -12,6 +13,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
+#include "runner/run/Run_Variables.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/FileChooser.h"
 #include "runner/run/Options.h"
@@ -96,7 +98,7 @@ void OnToggleFullscreen() {
     if ((g_GameOptions.OptionFlags & kOptionAltEnterFullScreen) != 0) Window_SetFullscreen(!g_Window.fullscreen);
 }
 
-void OnCloseRequested() { Console_Printf("###game_end###254\n"); }
+void OnCloseRequested() { OutputConsole->Output("###game_end###254\n"); }
 
 void PrimaryScreen(int32_t* width, int32_t* height) {
     os::DisplayRect r{0, 0, 0, 0};
@@ -120,10 +122,13 @@ void OnCharacter(uint32_t character) { IO_OnChar(int32_t(character)); }
 void OnMouseDown(int button, int x, int y) { IO_OnMouseButtonDown(button, x, y); }
 void OnMouseUp(int button, int x, int y) { IO_OnMouseButtonUp(button, x, y); }
 void OnMouseMove(int x, int y) { IO_OnMouseMove(x, y); }
-void OnWheel(float horizontal, float vertical) {
+// Only the vertical wheel reaches the input layer: a movement that is only
+// horizontal is not passed on, and the horizontal amount is always 0.
+void OnWheel(float, float vertical) {
+    if (vertical == 0) return;
     if (vertical > 0) IO_OnWheelUp();
     if (vertical < 0) IO_OnWheelDown();
-    IO_OnWheelAmount(horizontal, vertical);
+    IO_OnWheelAmount(0, vertical);
 }
 // Touch pointers. SDL's finger ids are kept by their low word, as the window
 // messages give them, with bit 16 set so that no touch takes the mouse's id 0.
@@ -242,11 +247,19 @@ bool Window_Create(int width, int height) {
                               borderless,
                               (flags & kGameHeaderSizeable) != 0,
                               fullscreen};
+    // The steps' progress lines, on the start-up console. The window is
+    // sized and placed by its client area, and no window class is
+    // registered here: the window system does both inside the creation.
+    // There is no icon resource to load either; the window keeps the
+    // desktop's own icon.
+    if (!handOver.pending) StartupConsole->Output("AdjustWindowRectEx\n");
+    StartupConsole->Output("RegisterClassEx\n");
+    StartupConsole->Output("CreateWindowEx\n");
     char error[256];
     os::Window* window = os::Window_Create(desc, error, sizeof error);
     if (window == nullptr) {
-        Console_Printf("Failed to create mainwindow\n");
-        Console_Printf("%s\n", error);
+        OutputConsole->Output("Failed to create mainwindow\n");
+        OutputConsole->Output("%s\n", error);
         return false;
     }
     g_Window.window = window;
@@ -344,10 +357,18 @@ void Run_InitGlobals() {
         BuiltinVar_Set(nullptr, Variable_FindIdByName(caption[0]), 0, &text);
         Value_Free(&text);
     }
+    // The other legacy values at their defaults; score and lives are set
+    // back with the game's preparation.
+    RunVariables_ResetLegacyValues();
     AppSurface_ResetForRun();
 }
 
-bool Win_ProcessMessages() { return g_Window.window == nullptr || os::Window_PumpEvents(g_Window.window); }
+bool Win_ProcessMessages() {
+    // Only the main thread pumps: the window's events belong to it, and a
+    // worker's call leaves them where they are.
+    if (!Thread_IsMainThread()) return true;
+    return g_Window.window == nullptr || os::Window_PumpEvents(g_Window.window);
+}
 
 void Window_BringToFront() { os::Window_Raise(g_Window.window); }
 

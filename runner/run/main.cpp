@@ -117,45 +117,51 @@ void PrintBanner() {
     snprintf(text, sizeof text, "Zumbel Games Runner v%d.%d(%d)[r%d]", KW_RUNNER_VERSION_MAJOR,
              KW_RUNNER_VERSION_MINOR, KW_RUNNER_VERSION_BUILD, KW_RUNNER_VERSION_REVISION);
     const std::string rule(strlen(text) + 4, '*');
-    Console_Printf("%s\n* %s *\n%s\n", rule.c_str(), text, rule.c_str());
+    StartupConsole->Output("%s\n* %s *\n%s\n", rule.c_str(), text, rule.c_str());
 }
 
 // One pass of the process: load the game named by the command line, start
 // it, run its frames, end it and release everything. Each start-up step
-// prints its label before it runs. Gives the exit code; *noGame is set when
+// prints its label before it runs, on the start-up console (silent unless
+// "-debugoutput" is given); the preparation's labels go to the output console. Gives the exit code; *noGame is set when
 // there was no game file to load, which ends the process.
 int RunGame(bool* noGame) {
     // No error form exists on this platform: reports go to the console and
     // the error dialog.
-    Console_Printf("Create Error Form\n");
+    StartupConsole->Output("Create Error Form\n");
     PrintBanner();
     std::vector<uint8_t> package;
     *noGame = !RunnerLoadGame(&package);
     if (*noGame) return 1;
     Options_LoadStartupIni(g_CommandLine.gameFile);
-    Console_Printf("Get Resolution\n");
+    StartupConsole->Output("Get Resolution\n");
     if (!Runner_LoadCode(package.data(), package.size())) {
         Runner_Finalise();
         return 1;
     }
-    CrashDump_InstallFromCommandLine();
+    // The save area is known once the header has named the project: dumps
+    // without "-minidumpdir" go there from now on.
+    CrashDump_UseSaveArea();
 
-    Console_Printf("Create Window\n");
+    StartupConsole->Output("Create Window\n");
     int width = 0;
     int height = 0;
     Program_WindowSize(&width, &height);
     os::Window* window = Program_OpenWindow(width, height);
-    Console_Printf("Init Graphics\n");
+    StartupConsole->Output("Init Graphics\n");
     // Headless runs make the windowless device as well, so the package's
     // shaders compile and its textures are made as in a run that draws; only
     // they go on without one when none can be made (they never draw a frame).
-    Console_Printf("GR_D3D_Init()\n");
+    StartupConsole->Output("GR_D3D_Init()\n");
     // The header's option flags carry the display's: full screen (cleared by
     // "-inawindow" when the header was read), vsync, linear filtering and
     // keeping the aspect ratio.
     static_assert(kGameHeaderFullScreen == kDisplayFlagFullscreen && kGameHeaderVSync == kDisplayFlagVSync &&
                   kGameHeaderInterpolate == kDisplayFlagInterpolate && kGameHeaderKeepAspect == kDisplayFlagKeepAspect);
     const bool device = GR_D3D_Init(os::Window_Native(window), width, height, g_GameHeader.optionFlags);
+    // Without a device the start-up stops here and nothing of the game has
+    // started, so there is no game to end. The run ends with 1: a start that
+    // failed must not tell its caller that it succeeded.
     if (!device && !g_CommandLine.headless) {
         fprintf(stderr, "Unable to create the graphics device\n");
         Window_Destroy();
@@ -170,29 +176,29 @@ int RunGame(bool* noGame) {
     }
     // Tilesets and sprites take their textures as their chunks are read,
     // which comes later; what exists now (nothing on a first start) gets them.
-    Console_Printf("Tileset_InitTextures()\n");
-    Console_Printf("Sprite_InitTextures()\n");
+    StartupConsole->Output("Tileset_InitTextures()\n");
+    StartupConsole->Output("Sprite_InitTextures()\n");
     if (device) Sprite_PrepareTextures();
-    Console_Printf("IO Init\n");
+    StartupConsole->Output("IO Init\n");
     IO_Init(g_CommandLine.inputFile.empty() ? nullptr : g_CommandLine.inputFile.c_str(), g_CommandLine.record,
             g_CommandLine.playback);
-    Console_Printf("Process Messages\n");
+    StartupConsole->Output("Process Messages\n");
     if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
-    Console_Printf("Splash!\n");
+    StartupConsole->Output("Splash!\n");
     if (!g_CommandLine.headless) Splash_Show(window);
     // Each frame begins in the main loop; particles need no step here, and
     // the compiled game code keeps no interpreter state.
-    Console_Printf("Start Frame\n");
-    Console_Printf("Part Create Textures\n");
-    Console_Printf("Debug Init Remote Interface\n");
+    StartupConsole->Output("Start Frame\n");
+    StartupConsole->Output("Part Create Textures\n");
+    StartupConsole->Output("Debug Init Remote Interface\n");
     DebugHost_Start();
-    Console_Printf("VM Init\n");
+    StartupConsole->Output("VM Init\n");
     if (g_CommandLine.wallpaper) {
-        Console_Printf("Wallpaper Network\n");
+        StartupConsole->Output("Wallpaper Network\n");
         NetworkManager_Create();
     }
-    Console_Printf("Create Load Form\n");
-    Console_Printf("Do The Work\n");
+    StartupConsole->Output("Create Load Form\n");
+    StartupConsole->Output("Do The Work\n");
     srand(static_cast<unsigned>(time(nullptr)));
     // A game that did not load ends the process with 1, not 0: a run that
     // failed must not tell its caller that it succeeded.
@@ -209,7 +215,7 @@ int RunGame(bool* noGame) {
     }
     // Sprites the chunks made from bitmaps before a device existed.
     if (device) Sprite_PrepareTextures();
-    Console_Printf("Run_Start\n");
+    OutputConsole->Output("Run_Start\n");
     Run_Start();
     Runner_ReportLoadErrors();
     // Headless: the first room starts, no frame runs, and the run ends
@@ -233,10 +239,14 @@ int main(int argc, char** argv) {
     Thread_MarkMainThread();
     // Files named a@b of the working folder move to a/b, once per process.
     AtFiles_Move(".");
-    Runner_InitSubsystems();
+    // Each pass: the default game file, then the command line (so "-game"
+    // wins over it), the crash handler it asks for, and only then the
+    // pre-load initialisation.
     g_CommandLine.gameFile = DefaultGameFile();
     CommandLine_ParseArgs(argc, argv);
     for (;;) {
+        CrashDump_InstallFromCommandLine();
+        Runner_InitSubsystems();
         Debug_StartUpFromCommandLine();
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
         Timer_SetSchedulerResolution(Timer_MinimumPeriod());
@@ -256,7 +266,6 @@ int main(int argc, char** argv) {
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
             Console_Printf("Unable to change to the folder %s\n", workingFolder.c_str());
         }
-        Runner_InitSubsystems();
         g_CommandLine.gameFile = DefaultGameFile();
         CommandLine_Parse(commandLine.c_str());
     }

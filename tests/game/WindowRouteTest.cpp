@@ -248,14 +248,13 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const std::string first = Console("new");
-    const std::smatch area = [&] {
-        std::smatch m;
-        std::regex_search(first, m, std::regex("SavePrePend = (.*)\n"));
-        return m;
-    }();
-    ASSERT_FALSE(area.empty()) << "the executable named no save area: " << first;
-    const std::string folder = area[1];
-    ASSERT_EQ(folder.compare(0, File("data").size(), File("data")), 0) << folder << " is not below XDG_DATA_HOME";
+    // The save area is the one folder the game made below XDG_DATA_HOME.
+    std::vector<std::string> areas;
+    for (const auto& entry : fs::directory_iterator(File("data"))) {
+        if (entry.is_directory()) areas.push_back(entry.path().string() + "/");
+    }
+    ASSERT_EQ(areas.size(), 1u) << "the executable made no one save area below XDG_DATA_HOME";
+    const std::string folder = areas[0];
     std::string record = Read(folder + "Save1.save");
     if (!record.empty() && record.back() == '\0') record.pop_back();
     ASSERT_NE(record.find("\"stage_Players\":\"0|-1|1|1\""), std::string::npos) << record.substr(0, 400);

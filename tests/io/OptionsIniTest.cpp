@@ -29,8 +29,12 @@ class OptionsIniTest : public FileTestArea {
         savedMargin = Timing_GetSleepMargin();
         g_CommandLine = CommandLineOptions();
         Timing_SetSleepMargin(kTimingDefaultSleepMarginMs);
+        // The lookup's lines are the start-up console's: "-debugoutput"
+        // makes them print.
+        Console_SetLogFiles("", (root + "/debug.log").c_str());
     }
     void TearDown() override {
+        Console_SetLogFiles("", "");
         g_CommandLine = savedCommandLine;
         Timing_SetSleepMargin(savedMargin);
         FileTestArea::TearDown();
@@ -55,6 +59,7 @@ TEST_F(OptionsIniTest, ReadsTheRunnerSettingsAndLogsTheLookup) {
     EXPECT_EQ(Timing_GetSleepMargin(), 8);
     EXPECT_TRUE(g_CommandLine.debug);
     EXPECT_EQ(g_CommandLine.debugOverlayFlags[0], 0x40000002u);
+    EXPECT_EQ(g_CommandLine.debugOverlayFlags[1], 0x40000002u);
     EXPECT_TRUE(g_CommandLine.trace);
     ASSERT_NE(Options_GetStartupIni(), nullptr);
     EXPECT_NE(IniFile_FindKey(Options_GetStartupIni(), "Windows", "SleepMargin"), nullptr);

@@ -2,6 +2,8 @@
 // files: no display needed.
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -53,10 +55,63 @@ TEST(Keys, MiddleAndRightButtonsSwapPlaces) {
     EXPECT_EQ(os::Keys_MouseButton(9), 0);
 }
 
-TEST(CrashDump, FolderWithOrWithoutSeparatorGivesOneSeparator) {
-    EXPECT_EQ(os::CrashDump_FilePath("/tmp/dumps", "id"), "/tmp/dumps/id.dmp");
-    EXPECT_EQ(os::CrashDump_FilePath("/tmp/dumps/", "id"), "/tmp/dumps/id.dmp");
-    EXPECT_EQ(os::CrashDump_FilePath("/tmp/dumps//", "id"), "/tmp/dumps/id.dmp");
+namespace {
+
+// Runs `crash` in a child whose standard output goes to a file; gives that
+// output and the child's wait status.
+std::string CrashInChild(const std::string& outFile, void (*crash)(const char*), const char* arg, int* status) {
+    pid_t child = fork();
+    if (child == 0) {
+        const int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        crash(arg);
+        _exit(0);
+    }
+    waitpid(child, status, 0);
+    std::ifstream in(outFile);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void CrashWithFolder(const char* folder) {
+    os::CrashHandler handler;
+    handler.folder = folder;
+    handler.exitCode = 1;
+    os::CrashDump_InstallHandler(handler);
+    raise(SIGSEGV);
+}
+
+}  // namespace
+
+// The dump's progress goes to standard output: the call, the dump's UUID,
+// and the file made, whose name has exactly one '/' before the UUID however
+// the folder ended; a folder that cannot be made tells the system's error.
+TEST(CrashDump, ProgressOnStandardOutputAndOneSeparatorBeforeTheUuid) {
+    char pattern[] = "/tmp/kw_dump_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string out = std::string(pattern) + "/out.txt";
+    for (const char* ending : {"", "/", "//"}) {
+        SCOPED_TRACE(ending);
+        const std::string folder = std::string(pattern) + "/dumps" + ending;
+        int status = 0;
+        const std::string text = CrashInChild(out, CrashWithFolder, folder.c_str(), &status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        const std::string called = "CreateMiniDump called...\nminidump - ";
+        const size_t uuidAt = text.find(called);
+        ASSERT_NE(uuidAt, std::string::npos) << text;
+        const std::string uuid = text.substr(uuidAt + called.size(), 36);
+        EXPECT_EQ(text.substr(uuidAt + called.size() + 36, 1), "\n") << text;
+        EXPECT_NE(text.find("Minidump created.\nMinidump filepath is " + std::string(pattern) + "/dumps/" + uuid +
+                            ".dmp.\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_TRUE(std::filesystem::exists(std::string(pattern) + "/dumps/" + uuid + ".dmp"));
+    }
+    int status = 0;
+    const std::string missing = std::string(pattern) + "/no/such/folder";
+    const std::string text = CrashInChild(out, CrashWithFolder, missing.c_str(), &status);
+    EXPECT_NE(text.find("CreateFile " + missing + "/"), std::string::npos) << text;
+    EXPECT_NE(text.find(".dmp failed. Error: " + std::to_string(ENOENT) + " \n"), std::string::npos) << text;
+    std::filesystem::remove_all(pattern);
 }
 
 // A crash in a child process leaves a dump naming the signal and the stack in
@@ -69,10 +124,13 @@ TEST(CrashDump, FatalSignalWritesADumpFile) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        os::CrashDump_Install(folder, false, [](int fd) {
+        os::CrashHandler handler;
+        handler.folder = folder;
+        handler.extra = [](int fd) {
             const char line[] = "script stack: kwl_Script_test\n";
             if (write(fd, line, sizeof line - 1) < 0) _exit(3);
-        });
+        };
+        os::CrashDump_InstallHandler(handler);
         raise(SIGSEGV);
         _exit(0);
     }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,8 +30,10 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/DataPackage.h"
 #include "runner/io/TempFolder.h"
+#include "runner/base/Thread.h"
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
+#include "tests/run/ConsoleCapture.h"
 
 namespace {
 
@@ -325,6 +328,71 @@ TEST(RunnerWindow, OpensAtTheHeaderSizeAndResizes) {
     Window_ListMonitors(-10, 0, 0, 10, &monitors);
     EXPECT_EQ(monitors[0].visible[0], 0.0);
     EXPECT_EQ(monitors[0].visible[2], 0.0);
+    Window_Destroy();
+}
+
+// Creating the window tells its steps on the start-up console (printing with
+// "-debugoutput"); a close request tells "###game_end###254" on the error
+// console; only the vertical wheel reaches the input layer.
+TEST(RunnerWindow, CreationLinesCloseLineAndTheVerticalWheel) {
+    g_GameHeader = GameHeader();
+    const std::string log = (std::filesystem::temp_directory_path() / "kw_window_debug.log").string();
+    Console_SetLogFiles("", log.c_str());
+    {
+        ConsoleCapture console;
+        ASSERT_TRUE(Window_Create(320, 240));
+        EXPECT_TRUE(console.Has("AdjustWindowRectEx\nRegisterClassEx\nCreateWindowEx\n")) << console.text;
+    }
+    Console_SetLogFiles("", "");
+    std::filesystem::remove(log);
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    // The frame takes the pump's input into its state.
+    IO_Clear();
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.x = 2;  // horizontal only: not passed on
+    SDL_PushEvent(&wheel);
+    Win_ProcessMessages();
+    IO_ApplyWindowInput();
+    EXPECT_EQ(IO_GetWheelAmountX(0), 0.0f);
+    EXPECT_EQ(IO_GetWheelAmountY(0), 0.0f);
+    EXPECT_FALSE(IO_MouseWheelUp(0));
+    wheel.wheel.y = 1;
+    SDL_PushEvent(&wheel);
+    Win_ProcessMessages();
+    IO_ApplyWindowInput();
+    EXPECT_EQ(IO_GetWheelAmountX(0), 0.0f);
+    EXPECT_EQ(IO_GetWheelAmountY(0), 1.0f);
+    EXPECT_TRUE(IO_MouseWheelUp(0));
+    {
+        OutputConsoleCapture errors;
+        PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+        EXPECT_FALSE(Win_ProcessMessages());
+        EXPECT_EQ(errors.text, "###game_end###254\n");
+    }
+    Window_Destroy();
+}
+
+// The message pump runs on the main thread only: another thread's call
+// leaves a close request for the main thread's next pass.
+TEST(RunnerWindow, OnlyTheMainThreadPumps) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    Thread_MarkMainThread();
+    // What the window system sent before the close.
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    bool workerPumped = false;
+    std::thread worker([&] { workerPumped = !Win_ProcessMessages(); });
+    worker.join();
+    EXPECT_FALSE(workerPumped);
+    EXPECT_FALSE(Win_ProcessMessages());
     Window_Destroy();
 }
 

@@ -56,6 +56,8 @@ struct Load {
 Load Process(const std::vector<uint8_t>& file) {
     std::shared_ptr<uint8_t[]> copy(new uint8_t[file.empty() ? 1 : file.size()]);
     if (!file.empty()) std::memcpy(copy.get(), file.data(), file.size());
+    // The reader's progress lines print with "-debugoutput".
+    StartupConsoleOn startup;
     ConsoleCapture console;
     bool ok = DataPackage_ProcessChunks(copy.get(), file.size());
     return Load{ok, console.text, copy};

@@ -61,6 +61,8 @@ Load LoadPackage(const std::vector<uint8_t>& file) {
     load.size = file.size();
     load.package.reset(new uint8_t[file.empty() ? 1 : file.size()]);
     if (!file.empty()) std::memcpy(load.package.get(), file.data(), file.size());
+    // The reader's progress lines print with "-debugoutput".
+    StartupConsoleOn startup;
     ConsoleCapture console;
     load.firstPass = Code_Load(load.package.get(), load.size);
     if (load.firstPass) load.chunks = DataPackage_ProcessChunks(load.package.get(), load.size);

@@ -40,3 +40,13 @@ struct OutputConsoleCapture : tagIConsole {
     }
     bool Has(const std::string& piece) const { return text.find(piece) != std::string::npos; }
 };
+
+// Makes the start-up console print while it lives, as "-debugoutput" does
+// (its file copy goes nowhere), so that a test sees the loader's progress
+// lines.
+struct StartupConsoleOn {
+    StartupConsoleOn() { Console_SetLogFiles("", "/dev/null"); }
+    ~StartupConsoleOn() { Console_SetLogFiles("", ""); }
+    StartupConsoleOn(const StartupConsoleOn&) = delete;
+    StartupConsoleOn& operator=(const StartupConsoleOn&) = delete;
+};

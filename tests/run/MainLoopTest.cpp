@@ -17,6 +17,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Function.h"
+#include "runner/debug/Profiler.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
@@ -27,8 +28,10 @@
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/MPGrid.h"
 #include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
+#include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
@@ -36,6 +39,8 @@
 #include "runner/run/RoomLife.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/physics/PhysicsFixture.h"
+#include "tests/sequence/SequenceFixture.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ProfiledSections.h"
 
@@ -52,6 +57,7 @@ constexpr int32_t kGoer = 1;     // asks for room 1 in its first begin step
 constexpr int32_t kTraveller = 2;  // persistent
 constexpr int32_t kStayer = 3;   // not persistent
 constexpr int32_t kKeeper = 4;   // persistent, with a clean-up event only
+constexpr int32_t kListener = 5;  // logs the system events
 
 // The clock the loop paces with: moved by the test and by every sleep.
 int64_t g_now = 0;
@@ -117,6 +123,11 @@ KWL_EVENT(kwl_Object_oStayer_Other_4) { Log().push_back("stayer room start " + R
 KWL_EVENT(kwl_Object_oStayer_Other_5) { Log().push_back("stayer room end " + RoomText()); }
 KWL_EVENT(kwl_Object_oStayer_CleanUp_0) { Note("stayer clean-up"); }
 KWL_EVENT(kwl_Object_oKeeper_CleanUp_0) { Note("keeper clean-up"); }
+KWL_EVENT(kwl_Object_oListener_Other_75) { Note("system event"); }
+KWL_EVENT(kwl_Object_oHearer_Other_76) {
+    Note("message");
+    Room_Goto(1);
+}
 
 namespace {
 
@@ -171,7 +182,8 @@ protected:
                             {EVENT_OTHER, 5, "kwl_Object_oGoer_Other_5"}}},
                           traveller,
                           stayer,
-                          keeper},
+                          keeper,
+                          {"oListener", -1, {{EVENT_OTHER, 75, "kwl_Object_oListener_Other_75"}}}},
                          3));
         // The fixture made the rooms and ran room 0's template; the loop runs
         // copies of the templates instead.
@@ -263,7 +275,7 @@ TEST_F(Loop, TheFirstRoomStartPrintsTheMemoryUsage) {
 // The image index moves by the image speed times the sprite's own speed, per
 // game frame or in frames per second over the game's 60, and wraps at the
 // frame count with one animation-end event; without a sprite it moves by the
-// image speed alone.
+// image speed alone and, with no frames to wrap at, raises no animation end.
 TEST_F(Loop, TheAnimationAdvancesByTheSpritesPlaybackSpeed) {
     CInstance* inst = StartWith(kLogger);
     const int32_t sprite = Sprite_CreateEmpty();
@@ -283,6 +295,7 @@ TEST_F(Loop, TheAnimationAdvancesByTheSpritesPlaybackSpeed) {
         {true, 0, 30, 2, 3.5f, 0.5f, true},
         {true, 1, 1, -1, 0, 3, true},    // below frame 0 wraps to the last frames
         {false, 1, 30, 0.5f, 1, 1.5f, false},
+        {false, 1, 30, -2, 1, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.speedType) + " " + std::to_string(c.playbackSpeed) + " " +
@@ -328,6 +341,13 @@ TEST_F(Loop, RoomGotoInBeginStepSkipsTheRestOfTheFrame) {
     EXPECT_EQ(Room_GetRunning(0), nullptr);
     EXPECT_EQ(Instance_FindById(logger->id), nullptr);
     EXPECT_EQ(CurrentRoom->activeCount, 0);
+}
+
+// Every flush of the pending lists is a profiled section, also the draw's.
+TEST_F(Loop, TheDrawsFlushesAreProfiled) {
+    StartWith(kLogger);
+    const std::set<uint32_t> sections = proftest::ProfiledSections([] { MainLoop_Draw(); });
+    EXPECT_EQ(sections.count(kProfileUpdateActiveLists), 1u);
 }
 
 // Virtual keys belong to their room: they stay over frames and go when the
@@ -513,6 +533,21 @@ TEST_F(Loop, RestartEndsTheGameAndStartsTheFirstRoomWithoutPersistentInstances) 
     EXPECT_EQ(Instance_FindById(id), nullptr);
     EXPECT_EQ(CurrentRoom->activeCount, 0);
     EXPECT_EQ(Room_CarriedCount(), 0);
+}
+
+// The start-up tells the audio system's status once, as a system event of
+// the first frame; a restart starts the game again without telling it again.
+TEST_F(Loop, TheAudioStatusIsToldOnceAfterTheStartNotOnRestarts) {
+    StartWith(kListener);
+    Frame();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "system event"), 1);
+    Game_Restart();
+    Frame();
+    Instance_CreateDepth(kListener, 0, 0, 0, nullptr, nullptr);
+    Log().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "system event"), 0);
 }
 
 // Preparing a game sets the legacy caption values back: score 0, lives -1,
@@ -747,6 +782,33 @@ TEST_F(Loop, TheTextureLoaderKnowsTheSpritesForItsDefaultSprite) {
     TextureLoadManager::SetMode(false, false, -1);
 }
 
+// The game's start starts the profiler with the "-profiledump" file, unless
+// the package turned the debugger off.
+TEST_F(Loop, TheGameStartStartsTheProfilerUnlessTheDebuggerIsOff) {
+    const std::string dump = "/tmp/kw_loop_profile.txt";
+    g_CommandLine.profileDumpFile = dump;
+    for (const uint8_t disabled : {0, 1}) {
+        SCOPED_TRACE(int(disabled));
+        Profiler::Shutdown();
+        g_GameHeader.debugDisabled = disabled;
+        Run_Start();
+        EXPECT_EQ(std::string(Profiler::DumpFile()), disabled == 0 ? dump : "");
+    }
+    Profiler::Shutdown();
+    g_CommandLine.profileDumpFile.clear();
+    g_GameHeader.debugDisabled = 0;
+}
+
+// The end of the run frees the motion-planning grids with the rest: a next
+// game of the process finds none of them.
+TEST_F(Loop, TheEndOfTheRunFreesTheMotionGrids) {
+    StartWith(-1);
+    const int32_t grid = MotionGrid_Create(0, 0, 4, 4, 16, 16);
+    ASSERT_NE(MotionGrid_Get(grid), nullptr);
+    Runner_Finalise();
+    EXPECT_EQ(MotionGrid_Get(grid), nullptr);
+}
+
 TEST_F(Loop, GameChangeEndsTheGameAfterTheFrame) {
     StartWith(kLogger);
     ASSERT_TRUE(GameChange_Start("", "-game other.win", ""));
@@ -853,6 +915,87 @@ TEST_F(Loop, FramePacing) {
         }
         EXPECT_EQ(g_MainLoopTiming.swapInterval, c.swapInterval);
     }
+}
+
+// A room's end destroys the physics body of every instance, of those that
+// stay in a persistent room as of those that travel on: the bodies belong to
+// the room's world.
+class PhysicsRoomEnd : public phystest::PhysicsGame {};
+
+TEST_F(PhysicsRoomEnd, EveryBodyGoesWithTheRoom) {
+    pack::ObjectInfo traveller = phystest::BoxObject("oTraveller", 8, 8, 0.5f);
+    traveller.persistent = true;
+    ASSERT_TRUE(Load({phystest::BoxObject("oStayer", 8, 8, 0.5f), traveller}));
+    CurrentRoom->persistent = true;
+    CInstance* stayer = Create(0, 10, 10);
+    CInstance* off = Create(0, 40, 10);
+    CInstance* goer = Create(1, 70, 10);
+    ASSERT_NE(stayer->physicsObject, nullptr);
+    ASSERT_NE(goer->physicsObject, nullptr);
+    off->Deactivate();
+    MainLoop_FlushPendingLists();
+    Room_End(false);
+    EXPECT_EQ(Room_CarriedCount(), 1);
+    for (CInstance* inst : {stayer, off, goer}) EXPECT_EQ(inst->physicsObject, nullptr) << inst->objectIndex;
+}
+
+// A frame's step with a sequence on a room layer.
+class SequenceStep : public seqtest::SequenceGame {};
+
+RValue* SequenceStepEvent(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
+    Note("sequence step");
+    return result;
+}
+
+// A room change raised by the sequence update waits for the step pass: the
+// step's one check follows that pass.
+TEST_F(SequenceStep, ARoomChangeOfTheSequenceUpdateWaitsForTheStepPass) {
+    pack::SequenceInfo seq;
+    seq.name = "seqMessage";
+    seq.playbackMode = kSequencePlayLoop;
+    seq.playbackSpeed = 1;
+    seq.speedType = 1;
+    seq.length = 10;
+    using W = pack::SeqWord;
+    seq.messages = {seqtest::Frame(0, {seqtest::Key({W::I(0), W::I(1), W::S("go")})})};
+    ASSERT_TRUE(Load({{"oHearer", -1, {{EVENT_OTHER, 76, "kwl_Object_oHearer_Other_76"}}}}, 2, {},
+                     [&](pack::Builder& b) { pack::WriteSequences(b, {seq}); }));
+    // The sequence's own step event, which runs with the step pass.
+    RValue step;
+    Value_MakeMethod(&step, SequenceStepEvent, nullptr);
+    SequenceManager::GetSequence(0)->AddValue("event_step", &step, kPropertyPut);
+    CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    e->sequence.sequence = 0;
+    Layer_AddNewElement(CurrentRoom, layer, e);
+    ObjectLists_Build();
+    Create(0);
+    Log().clear();
+    DoAStep();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"message", "sequence step"}));
+    EXPECT_EQ(RoomChangeCode, 1);
+    RoomChangeCode = kRoomChangeNone;
+}
+
+int64_t g_profilerNow = 0;
+int64_t ProfilerClock() { return g_profilerNow += 50; }
+
+// A profiled frame begins before its wait, and the wait leaves out what the
+// profiler itself cost in the frame before: that is no work of the game's.
+TEST_F(Loop, TheWaitLeavesOutTheProfilersOwnOverhead) {
+    StartWith(-1);
+    Profiler::SetClock(ProfilerClock);
+    Profiler::Start(nullptr, 0);
+    Profiler::SetEnabled(true);
+    Frame();
+    g_sleeps.clear();
+    Frame(5000);
+    const int64_t overhead = int64_t(Profiler::LastOverhead());
+    EXPECT_GT(overhead, 0);
+    ASSERT_EQ(g_sleeps.size(), 1u);
+    EXPECT_NEAR(double(g_sleeps[0]), double(16666 - 5000 + overhead), 1.0);
+    Profiler::Shutdown();
+    Profiler::SetClock(nullptr);
 }
 
 TEST_F(Loop, GameSpeedWithoutAFixedRate) {

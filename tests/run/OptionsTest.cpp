@@ -11,7 +11,12 @@
 
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
+#include "runner/base/Timing.h"
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Main.h"
+#include "runner/debug/Debug_StartUp.h"
+#include "runner/debug/Error_Report.h"
+#include "runner/os/Dialog.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Options.h"
@@ -56,11 +61,42 @@ size_t OptionsBody(const std::vector<uint8_t>& file) {
 
 class OptionsTest : public ::testing::Test {
  protected:
+  void SetUp() override { sleepMargin_ = Timing_GetSleepMargin(); }
   void TearDown() override {
     Options_Reset();
     g_CommandLine.inAWindow = false;
+    Timing_SetSleepMargin(sleepMargin_);
   }
+  int32_t sleepMargin_ = 0;
 };
+
+int g_errorDialogs = 0;
+int CountDialog(const os::DialogRequest&) {
+  ++g_errorDialogs;
+  return os::kCodeErrorIgnore;
+}
+
+// "-noerrors" turns the runtime error dialog off at start-up; reading a
+// package turns it on again.
+TEST_F(OptionsTest, APackageReadEnablesTheErrorDialogAgain) {
+  CommandLineOptions options;
+  options.noErrors = true;
+  Debug_StartUp(options, &g_GameOptions.OptionFlags);
+  os::Dialog_SetPresenter(CountDialog);
+  g_errorDialogs = 0;
+  pack::Builder b;
+  pack::WriteGeneral(b, pack::GeneralInfo());
+  ASSERT_TRUE(Process(b.Build()).ok);
+  {
+    ConsoleCapture console;
+    Error_ReportRuntime("after the package");
+  }
+  EXPECT_EQ(g_errorDialogs, 1);
+  os::Dialog_SetPresenter(nullptr);
+  Error_UninstallReporter();
+  Debug_StartUp(CommandLineOptions(), &g_GameOptions.OptionFlags);
+  Error_UninstallReporter();
+}
 
 TEST_F(OptionsTest, FlagsColourAndConstantsAreReadAndSwitchesApplied) {
   pack::OptionsInfo o;
@@ -75,6 +111,7 @@ TEST_F(OptionsTest, FlagsColourAndConstantsAreReadAndSwitchesApplied) {
   EXPECT_EQ(g_GameOptions.OptionFlags, o.optionFlags);  // bit 33 shows the full 64 bits are kept
   EXPECT_EQ(g_GameOptions.windowColour, 0x123456u);
   EXPECT_EQ(g_GameOptions.sleepMargin, 4);
+  EXPECT_EQ(Timing_GetSleepMargin(), 4);  // the margin the precise wait uses
   EXPECT_TRUE(g_GameOptions.drawColourSet);
   EXPECT_EQ(g_GameOptions.drawColour, 0xFF0000u);  // blue in 0xBBGGRR
   EXPECT_EQ(g_GameOptions.versionMajor, 2);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,10 @@
 #include <clocale>
 #include <csignal>
 
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_Value.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Dialogs.h"
@@ -45,7 +49,9 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     pack::WriteGeneral(b, pack::GeneralInfo());
     std::string game = File("data.win");
     b.WriteFile(game);
-    RunResult run = Run({"-headless", "-game", game});
+    // The start-up's labels are the start-up console's: "-debugoutput" makes
+    // them print.
+    RunResult run = Run({"-headless", "-game", game, "-debugoutput", File("debug.log")});
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out.find("Failed to load the game"), std::string::npos) << run.out;
     const char* labels[] = {
@@ -94,6 +100,19 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     EXPECT_EQ(middle.back(), '*');
     EXPECT_NE(run.out.find(std::string(middle.size(), '*') + "\n" + middle + "\n" + std::string(middle.size(), '*')),
               std::string::npos);
+
+    // Without it they are silent; the preparation's labels are the output
+    // console's and print all the same.
+    run = Run({"-headless", "-game", game});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    for (const char* silent : {"Create Error Form\n", "Zumbel Games Runner", "RunnerLoadGame: ", "Create Window\n",
+                               "Do The Work\n", "SavePrePend = ", "Get Header Information\n", "Fini\n",
+                               "initialise everything!", "Process Chunk: "}) {
+        EXPECT_EQ(run.out.find(silent), std::string::npos) << silent << "\n" << run.out;
+    }
+    for (const char* printed : {"PrepareGame()\n", "Finished PrepareGame() \n", "Run_Start\n", "Entering main loop.\n"}) {
+        EXPECT_NE(run.out.find(printed), std::string::npos) << printed << "\n" << run.out;
+    }
 }
 
 TEST_F(RunnerProcess, AFailedLoadExits1) {
@@ -111,6 +130,45 @@ TEST_F(RunnerProcess, AFailedLoadExits1) {
     run = Run({"-game", game});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Failed to load the game\n"), std::string::npos) << run.out;
+}
+
+// The crash handler is in place as soon as the command line is read: a crash
+// while the game file is still being read (a FIFO that no one writes holds
+// the run there) is told and ends with exit code 1, not by the signal.
+TEST_F(RunnerProcess, ACrashWhileTheGameFileIsReadIsHandled) {
+    const std::string fifo = File("data.win");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = File("out.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<std::string> args = {KW_RUNNER_COMMAND, "-headless", "-game", fifo};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The writer's end opens once the run opens the file to read it.
+    int writer = -1;
+    int status = 0;
+    for (int i = 0; i < 1000 && writer < 0; ++i) {
+        writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0) {
+            ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the run ended before it read its game file";
+            usleep(10000);
+        }
+    }
+    ASSERT_GE(writer, 0);
+    kill(child, SIGSEGV);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(writer);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << text;
+    EXPECT_NE(text.find("Exception detected during headless!\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exception happened code=0000000b"), std::string::npos) << text;
 }
 
 // Names the package refers to that the runner does not have stop start-up.
@@ -172,10 +230,26 @@ TEST_F(RunnerProcess, SkeletonErrorsOfTheLoadAreReportedOnce) {
     EXPECT_EQ(run.out.find(report, at + 1), std::string::npos) << run.out;
 }
 
-// Start-up sets the locales: times as the user has them, numbers in the "C"
-// form whatever the user has; preparing a game pushes the base of the GPU
-// state stack once.
+// The pre-load initialisation, which every pass of the process runs, starts
+// the clock again at 0 and sets the locales: times as the user has them,
+// numbers in the "C" form whatever the user has; preparing a game pushes the
+// base of the GPU state stack once.
 TEST(Startup, InitialisationSetsTheLocalesAndPreparationTheStateBase) {
+    usleep(20000);
+    ASSERT_GE(Timing_Time(), 20000);
+    auto set = [](const char* name, double v) {
+        RValue value;
+        Value_InitReal(&value, v);
+        BuiltinVar_Set(nullptr, Variable_FindIdByName(name), 0, &value);
+    };
+    auto get = [](const char* name) {
+        RValue value;
+        Value_InitUndefined(&value);
+        BuiltinVar_Get(nullptr, Variable_FindIdByName(name), 0, &value);
+        return Value_AsReal(&value);
+    };
+    Runner_InitSubsystems();
+    EXPECT_LT(Timing_Time(), 20000);
     setenv("LC_TIME", "C.UTF-8", 1);
     setenv("LC_NUMERIC", "C.UTF-8", 1);
     setlocale(LC_TIME, "C");
@@ -193,6 +267,16 @@ TEST(Startup, InitialisationSetsTheLocalesAndPreparationTheStateBase) {
         ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size()));
         EXPECT_EQ(RenderStateManager::StackDepth(), 1);
     }
+    // What the game left in the legacy values goes with the next pass's
+    // initialisation.
+    set("health", 5);
+    set("show_score", 1);
+    set("show_health", 1);
+    ASSERT_EQ(get("health"), 5);
+    Runner_InitSubsystems();
+    EXPECT_EQ(get("health"), 100);
+    EXPECT_EQ(get("show_score"), 0);
+    EXPECT_EQ(get("show_health"), 0);
     Runner_Reset();
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
 }

@@ -50,26 +50,33 @@ TEST(RunnerRestart, ExitGameRunsNextInTheSameProcess) {
     const std::string first = (dir / "first.win").string();
     const std::string launcher = (dir / "launcher.win").string();
     // Both games hold a sequence: the second load must find none of the
-    // first game's objects left in the tables.
+    // first game's objects left in the tables. Only the launcher has an
+    // object, so its preparation tells it apart.
     for (const std::string& file : {first, launcher}) {
         pack::Builder b;
         pack::WriteGeneral(b, pack::GeneralInfo());
         pack::SequenceInfo sequence;
         sequence.name = "seqShared";
         pack::WriteSequences(b, {sequence});
+        if (file == launcher) {
+            pack::ObjectInfo object;
+            object.name = "oLauncher";
+            pack::WriteObjects(b, {object});
+        }
         std::vector<uint8_t> bytes = b.Build();
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::string out;
     const int code = RunRunner({"-headless", "-game", first, "-exit", launcher}, (dir / "out.txt").string(), &out);
     EXPECT_EQ(code, 0) << out;
-    const size_t firstLoad = out.find("RunnerLoadGame: " + first);
-    const size_t launcherLoad = out.find("RunnerLoadGame: " + launcher);
+    const std::string noObjects = "Preparing 0 objects:";
+    const size_t firstLoad = out.find(noObjects);
     ASSERT_NE(firstLoad, std::string::npos) << out;
+    const size_t launcherLoad = out.find("Preparing ", firstLoad + 1);
     ASSERT_NE(launcherLoad, std::string::npos) << out;
-    EXPECT_LT(firstLoad, launcherLoad);
+    EXPECT_NE(out.compare(launcherLoad, noObjects.size(), noObjects), 0) << out;
     // The launcher runs once: the exit game is not carried into its own run.
-    EXPECT_EQ(out.find("RunnerLoadGame: " + launcher, launcherLoad + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("Preparing ", launcherLoad + 1), std::string::npos) << out;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }

@@ -19,11 +19,17 @@ protected:
         iotest::ClearSaveArea();
         iotest::SetSaveProject("TestGame", false);
         m_previousGame = g_CommandLine.gameFile;
+        // The loader's progress lines go to the start-up console, which
+        // "-debugoutput" makes print.
+        m_logFile = root + "/debug.log";
+        Console_SetLogFiles("", m_logFile.c_str());
     }
     void TearDown() override {
+        Console_SetLogFiles("", "");
         g_CommandLine.gameFile = m_previousGame;
         FileTestArea::TearDown();
     }
+    std::string m_logFile;
     ConsoleCapture console;
 
 private:
@@ -63,6 +69,26 @@ TEST_F(LoadGame, AGameMissingBesideTheGameIsReadFromTheSaveArea) {
     EXPECT_TRUE(console.Has("not in bundle\n"));
     EXPECT_EQ(std::string(package.begin(), package.end()), "FORMsaved");
     EXPECT_EQ(g_CommandLine.gameFile, save + "/kept.win");
+}
+
+// The loader's progress lines and the save area's "SavePrePend" line are the
+// start-up console's: printed with "-debugoutput", silent without it.
+TEST_F(LoadGame, ProgressLinesAreSilentWithoutADebugOutputFile) {
+    WriteFile(bundle + "/game.win", "FORMgame");
+    for (const bool debugOutput : {false, true}) {
+        SCOPED_TRACE(debugOutput ? "with -debugoutput" : "without");
+        Console_SetLogFiles("", debugOutput ? m_logFile.c_str() : "");
+        SaveArea_Clear();
+        SaveArea_SetProject("TestGame", false);
+        console.text.clear();
+        g_CommandLine.gameFile = "game.win";
+        std::vector<uint8_t> package;
+        ASSERT_TRUE(RunnerLoadGame(&package));
+        ASSERT_FALSE(Save_GetPrePend().empty());
+        for (const char* line : {"RunnerLoadGame: game.win\n", "pwd - ", "Reading File ", "SavePrePend = "}) {
+            EXPECT_EQ(console.Has(line), debugOutput) << line << "\n" << console.text;
+        }
+    }
 }
 
 TEST_F(LoadGame, NoGameAnywhereFails) {

@@ -57,23 +57,6 @@ TEST(Support, FileNameDirectory) {
     }
 }
 
-TEST(Support, NarrowWideKeepsTheLowByteOfEachUnit) {
-    EXPECT_EQ(Take(String_NarrowWide(u"options.ini")), "options.ini");
-    EXPECT_EQ(Take(String_NarrowWide(u"")), "");
-    // U+00E9 keeps its byte; U+0141 loses its high byte and becomes 0x41.
-    EXPECT_EQ(Take(String_NarrowWide(u"\u00E9\u0141x")), "\xE9" "Ax");
-}
-
-TEST(Support, NextPowerOfTwo) {
-    const std::pair<uint32_t, uint32_t> cases[] = {
-        {0, 0},         {1, 1},           {2, 2},           {3, 4},           {5, 8},
-        {8, 8},         {1024, 1024},     {1025, 2048},     {0x80000000u, 0x80000000u},
-        {0x80000001u, 0}, {0xFFFFFFFFu, 0},
-    };
-    for (auto [n, expected] : cases) EXPECT_EQ(NextPowerOfTwo(n), expected) << n;
-    EXPECT_FALSE(VertexBuffer_ReadbackGate());
-}
-
 // ---------------------------------------------------------------------------
 // CSV loading
 

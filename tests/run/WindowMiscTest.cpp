@@ -314,6 +314,14 @@ TEST_F(UrlOpenerFixture, TheUrlReachesTheOpenerAsOneArgument) {
     EXPECT_EQ(Opened(), url + "\n");
 }
 
+// An opener that cannot be started answers 1 and tells the debug console.
+TEST_F(UrlOpenerFixture, AnOpenerThatCannotStartAnswers1AndSaysSo) {
+    setenv(os::kUrlOpenerVariable, (root + "/no-such-opener").c_str(), 1);
+    ConsoleCapture console;
+    EXPECT_EQ(Call("url_open", {"https://example.org/"}).Real(), 1.0);
+    EXPECT_TRUE(console.Has("OpenURL: ShellExecute failed.")) << console.text;
+}
+
 TEST_F(UrlOpenerFixture, FilesAndRefusedProtocols) {
     for (const char* refused : {"javascript:alert(1)", "FILE:/etc/passwd", "File:/x"}) {
         EXPECT_EQ(Call("url_open", {refused}).Real(), 0.0);
@@ -389,6 +397,25 @@ TEST_F(FileTestArea, SaveAreaAndGameFolderFollowTheDataFolder) {
     EXPECT_EQ(Bundle_GetFolder(), bundle + "/");
     iotest::SetSaveProject("", false);
     EXPECT_EQ(Save_GetPrePend(), "");
+}
+
+// Without the data-folder variable the save area lies in the home folder's
+// default data folder; a game path with both separators takes its folder up
+// to the last '/', even when a '\' follows it.
+TEST_F(FileTestArea, SaveAreaWithoutTheVariableAndAGamePathWithBothSeparators) {
+    const char* home = getenv("HOME");
+    const std::string previousHome = home != nullptr ? home : "";
+    setenv("HOME", root.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    SaveArea_Clear();
+    SaveArea_SetProject("TestGame", false);
+    EXPECT_EQ(Save_GetPrePend(), root + "/.local/share/TestGame/");
+    setenv("HOME", previousHome.c_str(), 1);
+
+    SaveArea_SetGameFile((root + "/games/level\\pack.win").c_str());
+    EXPECT_EQ(Bundle_GetFolder(), root + "/games/");
+    SaveArea_SetGameFile("folder\\game.win");
+    EXPECT_EQ(Bundle_GetFolder(), "folder/");
 }
 
 TEST_F(FileTestArea, SystemFontNamesStayInTheFontFolders) {

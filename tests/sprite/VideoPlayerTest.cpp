@@ -325,6 +325,12 @@ TEST_F(VideoPlayerTest, LoopPauseSeekAndOneVideoAtATime) {
     spec.frames = 3;
     const std::string path = Clip("loop.mkv", spec);
     Call("video_open", {Text(path)});
+    // Paused before its first frame: the player's code, 0, and no surface yet.
+    Call("video_pause");
+    const Drawn paused = Draw();
+    EXPECT_EQ(paused.status, 0);
+    EXPECT_EQ(paused.surface, -1);
+    Call("video_resume");
     Call("video_enable_loop", {Real(1)});
     EXPECT_EQ(Call("video_is_looping"), 1);
     // Without an audio track the volume reads 1.
