@@ -547,7 +547,9 @@ bool RunDisposePass(int32_t g) {
 }
 
 // Kinds whose slot 8 is the base one, which only clears the weak references
-// pointing at the object: with none, the call can be skipped.
+// pointing at the object: with none, the call can be skipped. The container
+// kind is not among them: the time sources' callback proxies, of that kind,
+// let go of their arguments there.
 bool HasPlainWeakRefClear(int32_t kind) {
     switch (kind) {
     case OBJECT_KIND_STRUCT:
@@ -555,7 +557,6 @@ bool HasPlainWeakRefClear(int32_t kind) {
     case OBJECT_KIND_METHOD:
     case OBJECT_KIND_ACCESSOR:
     case OBJECT_KIND_ARRAY_HOLDER:
-    case OBJECT_KIND_CONTAINER:
     case OBJECT_KIND_PROTOTYPE: return true;
     default: return false;
     }

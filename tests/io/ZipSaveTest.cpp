@@ -7,8 +7,10 @@
 #include <thread>
 
 #include "runner/base/JobManager.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
+#include "runner/io/BufferManager.h"
 #include "runner/io/Unzip.h"
 #include "runner/io/Zip.h"
 #include "runner/run/Startup.h"
@@ -138,6 +140,43 @@ TEST_F(ZipSave, AMissingSourceFailsTheSaveAndWritesNoArchive) {
     for (int32_t i = 0; i < Buffer_SlotCount(); ++i) {
         if (IBuffer* b = Buffer_GetByIndex(i)) EXPECT_EQ(b->refCount, 0) << i;
     }
+}
+
+// A zip object the game dropped after its save: the collection that finds it
+// dead deletes its buffers (the buffer table is the main thread's) before the
+// collector's thread deletes the object.
+TEST_F(ZipSave, ADeadZipsBuffersGoInTheCollectionThatFindsItDead) {
+    ASSERT_TRUE(GC_ThreadInUse());
+    Write(save + "/here.txt", "here");
+    int32_t last = 0, slots = 0;
+    const int32_t before = Buffer_CountLive(&last, &slots);
+    NewZip();
+    Call("zip_add_file", {Zip(), "here.txt", "here.txt"});
+    ASSERT_GE(Call("zip_save", {Zip(), "kept.zip"}), 0);
+    WaitForEvent();
+    ASSERT_GT(Buffer_CountLive(&last, &slots), before);  // the archive, its scratch buffer, the file
+    // The game holds only a weak reference to it now.
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("weak_ref_create", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue weak;
+    Value_InitUndefined(&weak);
+    routine(&weak, nullptr, nullptr, 1, &m_zip);
+    ASSERT_EQ(Value_Kind(&weak), VALUE_OBJECT);
+    g_GlobalObject->AddValue("zip_weak", &weak, kPropertyPut);
+    auto* ref = static_cast<CWeakRef*>(weak.obj);
+    Value_Free(&weak);
+    Value_Free(&m_zip);
+    Value_InitUndefined(&m_zip);
+    for (int i = 0; i < 100000 && ref->target != nullptr; ++i) GC_CollectStep(-1);
+    ASSERT_EQ(ref->target, nullptr);
+    EXPECT_EQ(Buffer_CountLive(&last, &slots), before);
+    GC_WaitForThread();
+    EXPECT_EQ(Buffer_CountLive(&last, &slots), before);
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    g_GlobalObject->AddValue("zip_weak", &undefined, kPropertyPut);
 }
 
 TEST_F(ZipSave, CreateLevelsAndTheRefusalsOfTheBuiltIns) {
