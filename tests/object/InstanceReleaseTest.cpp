@@ -216,4 +216,18 @@ TEST_F(InstanceRelease, DeadInstancesLeaveTheRunnersListsBeforeTheThreadDeletesT
     }
 }
 
+// Letting an instance go (out of the object container, as the room's end,
+// the carried instances at the game's end and the extensions' call
+// instances do) destroys its body there, on the main thread.
+TEST_F(InstanceRelease, AnInstanceLetGoGivesUpItsBodyAtOnce) {
+    CInstance* box = Create(kBox, 50, 50);
+    ASSERT_NE(box->physicsObject, nullptr);
+    const int32_t bodies = Bodies();
+    ObjectContainer_Remove(box);
+    EXPECT_EQ(box->physicsObject, nullptr);
+    EXPECT_EQ(Bodies(), bodies - 1);
+    Call("instance_destroy", {}, box);
+    Frame();
+}
+
 }  // namespace
