@@ -1072,6 +1072,14 @@ void GC_NoteMarked(ZBObjectBase* object) {
 
 // ---- one collection ----
 
+// An automatic step sweeps and then packs the window within the same time
+// budget as its marking, carrying on in the next steps where the budget ran
+// out, rather than finishing both in the step that completes the marking: a
+// window of the older generations holds hundreds of thousands of slots, and
+// freeing or moving all of them at once would take several frames' time in
+// one frame. Until the sweep is done, registration keeps new objects out of
+// the window and the object queries treat the window's unmarked objects as
+// dead; a synchronous step (and GC_SetIdle) still finishes both at once.
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
     if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
     if (g_state == kGCDisposed) g_state = kGCIdle;
