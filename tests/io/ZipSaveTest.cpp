@@ -169,7 +169,9 @@ TEST_F(ZipSave, ADeadZipsBuffersGoInTheCollectionThatFindsItDead) {
     Value_Free(&weak);
     Value_Free(&m_zip);
     Value_InitUndefined(&m_zip);
-    for (int i = 0; i < 100000 && ref->target != nullptr; ++i) GC_CollectStep(-1);
+    // Its weak reference reads nothing from the start of the sweep that frees
+    // it; once that sweep is over, the zip has been handed to the thread.
+    for (int i = 0; i < 100000 && (ref->target != nullptr || GC_GetState() == kGCSweeping); ++i) GC_CollectStep(-1);
     ASSERT_EQ(ref->target, nullptr);
     EXPECT_EQ(Buffer_CountLive(&last, &slots), before);
     GC_WaitForThread();

@@ -13,7 +13,6 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
-#include "runner/gfx/Graphics.h"
 #include "runner/physics/Physics_Internal.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -51,7 +50,6 @@ class InstanceRelease : public phystest::PhysicsGame {
 protected:
     void SetUp() override {
         PhysicsGame::SetUp();
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
         Now() = 1000000;
         MainLoop_SetClock(FakeClock, FakeSleep);
         g_MainLoopTiming = MainLoopTiming();
@@ -81,7 +79,6 @@ protected:
         MainLoop_SetClock(nullptr, nullptr);
         g_MainLoopTiming = MainLoopTiming();
         PhysicsGame::TearDown();
-        GR_Shutdown();
     }
 
     void Frame() {
@@ -178,11 +175,14 @@ TEST_F(InstanceRelease, DeadInstancesLeaveTheRunnersListsBeforeTheThreadDeletesT
         for (CInstance* box : dead) ASSERT_TRUE(Pending(box));
         ASSERT_EQ(Bodies(), liveBodies + kPerRound);  // each ball's body
 
-        // Frames until the collector has found every box dead. The live
-        // boxes change depth and object between frames, while the thread
-        // deletes what earlier frames found dead.
+        // Frames until the collector has swept every box. The live boxes
+        // change depth and object between frames, while the thread deletes
+        // what earlier frames swept. A box's weak reference reads nothing
+        // from the start of the sweep that frees it; once that sweep is over
+        // (it may take several steps), the box has been handed over.
         std::vector<bool> found(dead.size(), false);
-        for (int frame = 0; frame < 2000 && std::count(found.begin(), found.end(), false) != 0; ++frame) {
+        std::vector<bool> swept(dead.size(), false);
+        for (int frame = 0; frame < 2000 && std::count(swept.begin(), swept.end(), false) != 0; ++frame) {
             for (size_t i = 0; i < live.size(); ++i) {
                 RValue shift;
                 Value_MakeMethod(&shift, kwl_Script_release_shift, live[i]);
@@ -199,19 +199,22 @@ TEST_F(InstanceRelease, DeadInstancesLeaveTheRunnersListsBeforeTheThreadDeletesT
             for (CInstance* inst : live) ASSERT_TRUE(Pending(inst)) << "a live change went missing";
             Frame();
             for (size_t i = 0; i < dead.size(); ++i) {
-                if (found[i]) continue;
-                CWeakRef* ref = static_cast<CWeakRef*>(Global(weak[i])->obj);
-                if (ref->target != nullptr) continue;
-                found[i] = true;
+                if (static_cast<CWeakRef*>(Global(weak[i])->obj)->target == nullptr) found[i] = true;
+            }
+            if (GC_GetState() == kGCSweeping) continue;
+            for (size_t i = 0; i < dead.size(); ++i) {
+                if (!found[i] || swept[i]) continue;
+                swept[i] = true;
                 EXPECT_FALSE(Pending(dead[i]));
                 EXPECT_FALSE(Lists(kBall, dead[i]));
                 EXPECT_FALSE(Lists(kBox, dead[i]));
             }
-            // Every box found dead took its body along: only those of the
-            // live ones and of the boxes not yet found are left.
-            ASSERT_EQ(Bodies(), liveBodies + std::count(found.begin(), found.end(), false)) << "frame " << frame;
+            // Every box swept took its body along (the world's step may have
+            // destroyed a destroyed box's body before): at most those of the
+            // live ones and of the boxes not yet swept are left.
+            ASSERT_LE(Bodies(), liveBodies + std::count(swept.begin(), swept.end(), false)) << "frame " << frame;
         }
-        ASSERT_EQ(std::count(found.begin(), found.end(), false), 0);
+        ASSERT_EQ(std::count(swept.begin(), swept.end(), false), 0);
         GC_WaitForThread();
     }
 }
