@@ -273,7 +273,12 @@ TEST_F(AudioGame, ADeadBusEndsItsEngineBusOnceOnTheMainThread) {
     ASSERT_NE(handle, 0);
     ZBAL_ReportError(kZBALOk, "");
     console.text.clear();
-    for (int i = 0; i < 100000 && AudioBus_FindByHandle(handle) != nullptr; ++i) GC_CollectStep(-1);
+    // The steps come a little apart, as frames do: a collection cannot end
+    // while the thread still works on an earlier batch.
+    for (int i = 0; i < 20000 && AudioBus_FindByHandle(handle) != nullptr; ++i) {
+        GC_CollectStep(-1);
+        if (AudioBus_FindByHandle(handle) != nullptr) AudioThread_Sleep(1);
+    }
     ASSERT_EQ(AudioBus_FindByHandle(handle), nullptr);
     GC_WaitForThread();
     GC_ProcessDecrefLists();
