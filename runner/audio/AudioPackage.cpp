@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/audio/AudioFrontEnd.h"
+#include "runner/audio/Audio_Interface.h"
 #include "runner/audio/zbal/AudioSound.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
@@ -72,6 +73,7 @@ bool Sound_LoadChunk(const DataPackage_Chunk& chunk) {
     // can be checked with audio off; with "-noaudio" the chunk is otherwise
     // passed over, and a record that does not fit ends the names there.
     const bool noAudio = Audio_IsNoAudio();
+    if (!noAudio) Audio_InstallPlatformCallbacks();
     g_packageSoundNames.clear();
     uint32_t count = 0;
     if (!ReadOffsetTable(chunk, &count)) return noAudio;
@@ -121,6 +123,7 @@ bool Sound_LoadChunk(const DataPackage_Chunk& chunk) {
 
 bool AudioData_LoadChunk(const DataPackage_Chunk& chunk) {
     if (Audio_IsNoAudio()) return true;
+    Audio_InstallPlatformCallbacks();
     uint32_t count = 0;
     if (!ReadOffsetTable(chunk, &count)) return false;
     for (uint32_t i = 0; i < count; ++i) {
@@ -139,6 +142,7 @@ bool AudioData_LoadChunk(const DataPackage_Chunk& chunk) {
 
 bool AudioGroup_LoadChunk(const DataPackage_Chunk& chunk) {
     if (Audio_IsNoAudio()) return true;
+    Audio_InstallPlatformCallbacks();
     uint32_t count = 0;
     if (!ReadOffsetTable(chunk, &count)) return false;
     for (uint32_t i = 0; i < count; ++i) {

@@ -377,11 +377,16 @@ AudioBusStruct::AudioBusStruct(int32_t busHandle) : ZBObjectBase(3, VALUE_UNSET)
     for (const EffectParamDesc& row : kBusTable) params.push_back(row.defaultValue);
 }
 
-AudioBusStruct::~AudioBusStruct() { Audio_BusDestroy(this); }
+AudioBusStruct::~AudioBusStruct() {
+    // A struct the collector freed ended its bus in slot 8 on the main
+    // thread; this may be the collector's thread, which must not reach the
+    // mixer or the bus table.
+    if (!m_ended) Audio_BusDestroy(this);
+}
 
 void AudioBusStruct::ClearWeakRefs() {
-    Audio_BusDestroy(this);
-    handle = 0;  // the destructor finds nothing left to end
+    if (!m_ended) Audio_BusDestroy(this);
+    m_ended = true;
     ZBObjectBase::ClearWeakRefs();
 }
 

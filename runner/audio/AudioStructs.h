@@ -81,6 +81,9 @@ public:
     int32_t handle;
     std::vector<double> params;
     AudioEffectStruct* effects[kAudioBusSlots] = {};
+
+private:
+    bool m_ended = false;  // slot 8 ended the engine bus: the destructor leaves it
 };
 
 // A new struct of an effect type, its parameters from the initialiser's

@@ -6,5 +6,8 @@
 
 // Installs the runner's allocator, file, logging, mutex and thread tables into
 // the audio library (in that order). Every table is complete, so each setter
-// succeeds.
+// succeeds. The allocator must be in place before the library makes its
+// first block, since a block goes back through the table current when it is
+// freed: the package's sound and group chunks, read before the library
+// starts, install the tables first, and installing them again changes nothing.
 void Audio_InstallPlatformCallbacks();

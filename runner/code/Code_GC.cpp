@@ -547,7 +547,9 @@ bool RunDisposePass(int32_t g) {
 }
 
 // Kinds whose slot 8 is the base one, which only clears the weak references
-// pointing at the object: with none, the call can be skipped.
+// pointing at the object: with none, the call can be skipped. The container
+// kind is not among them: the time sources' callback proxies, of that kind,
+// let go of their arguments there.
 bool HasPlainWeakRefClear(int32_t kind) {
     switch (kind) {
     case OBJECT_KIND_STRUCT:
@@ -555,7 +557,6 @@ bool HasPlainWeakRefClear(int32_t kind) {
     case OBJECT_KIND_METHOD:
     case OBJECT_KIND_ACCESSOR:
     case OBJECT_KIND_ARRAY_HOLDER:
-    case OBJECT_KIND_CONTAINER:
     case OBJECT_KIND_PROTOTYPE: return true;
     default: return false;
     }
@@ -1071,6 +1072,14 @@ void GC_NoteMarked(ZBObjectBase* object) {
 
 // ---- one collection ----
 
+// An automatic step sweeps and then packs the window within the same time
+// budget as its marking, carrying on in the next steps where the budget ran
+// out, rather than finishing both in the step that completes the marking: a
+// window of the older generations holds hundreds of thousands of slots, and
+// freeing or moving all of them at once would take several frames' time in
+// one frame. Until the sweep is done, registration keeps new objects out of
+// the window and the object queries treat the window's unmarked objects as
+// dead; a synchronous step (and GC_SetIdle) still finishes both at once.
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
     if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
     if (g_state == kGCDisposed) g_state = kGCIdle;

@@ -22,6 +22,7 @@ struct InstanceDirectory {                       // installed by the instance la
     void (*forEachPendingChange)(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user); // pending object-change list, matching k or a descendant
     void (*forEachPendingActivation)(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user); // pending activation list, matching k or a descendant
     bool (*hasRoom)();
+    void (*freeBody)(ZBObjectBase* inst);           // destroys the instance's physics body, if any
 };
 extern InstanceDirectory g_Instances;   // zero-initialised: no instances
 

@@ -14,6 +14,7 @@
 #include "runner/code/Code_Cells.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
 #include "runner/code/Code_Property.h"
 #include "runner/code/Code_Variable.h"
 
@@ -268,9 +269,6 @@ RValue* ZBObjectBase::FindVarInChain(int32_t id) {
     Accessor_GetValue(temporary, cell, this, kIndexWholeValue);
     return temporary;
 }
-
-RValue* Object_CallSlot1(ZBObjectBase* object, int32_t id) { return object->FindVarInChain(id); }
-RValue* Object_CallSlot2(ZBObjectBase* object, int32_t id) { return object->GetOrCreateOwnVar(id); }
 
 // ---- variables by name ----
 
@@ -560,8 +558,10 @@ void ObjectContainer_Add(ZBObjectBase* object) {
 }
 
 void ObjectContainer_Remove(ZBObjectBase* object) {
-    // Instances release their physics body here once instances have one.
     if (g_ObjectContainer == nullptr || object == nullptr) return;
+    // An instance let go of its body first: the physics world is the main
+    // thread's, and the collector may free the instance on its own thread.
+    if (object->kind == OBJECT_KIND_INSTANCE && g_Instances.freeBody != nullptr) g_Instances.freeBody(object);
     PtrHashMap* map = g_ObjectContainer->map;
     if (!map->Remove(object)) return;
     if (map->count * 4 < map->capacity) map->Shrink(kContainerMinBuckets);

@@ -236,10 +236,6 @@ void ObjectRecycle_SplicePending();
 ZBObjectBase* ObjectRecycle_Head(int32_t kind);
 bool ObjectKind_IsRecycled(int32_t kind);
 
-// Compiled code's forwarders to virtual slots 1 and 2.
-RValue* Object_CallSlot1(ZBObjectBase* object, int32_t id);
-RValue* Object_CallSlot2(ZBObjectBase* object, int32_t id);
-
 // The root prototype "Object", made on first use.
 ZBObjectBase* Object_GetRootPrototype();
 // Makes a freshly allocated object a plain extensible struct with class

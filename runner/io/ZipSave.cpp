@@ -50,12 +50,22 @@ public:
         Struct_SetupPlain(this);
         className = "ZipFile";
     }
-    ~ZBZipFile() override {
+    ~ZBZipFile() override { DeleteBuffers(); }
+    // Slot 8: the buffers belong to the buffer table, which is the main
+    // thread's; they go here, before the collector may delete the object on
+    // its own thread.
+    void ClearWeakRefs() override {
+        DeleteBuffers();
+        ZBObjectBase::ClearWeakRefs();
+    }
+    void DeleteBuffers() {
         for (ZipItem& item : items) {
             if (item.buffer >= 0) Buffer_Delete(item.buffer);
+            item.buffer = -1;
         }
         if (archiveBuffer >= 0) Buffer_Delete(archiveBuffer);
         if (scratchBuffer >= 0) Buffer_Delete(scratchBuffer);
+        archiveBuffer = scratchBuffer = -1;
     }
     void Free(bool keepSmallMap) override {
         ZBObjectBase::Free(keepSmallMap);

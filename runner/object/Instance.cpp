@@ -137,12 +137,35 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex_, bool
 }
 
 CInstance::~CInstance() {
-    Unlink();
-    Instance_FreeSkeleton(this);
-    Instance_FreeMaskSkeleton(this);
-    Physics_FreeInstanceBody(this);
+    // An instance its owner deletes (a room's end, a throw-away instance) is
+    // on the main thread and releases here; one the collector freed did in
+    // slot 8, and this may be the collector's thread.
+    if (!m_sharedStateReleased) ReleaseSharedState();
     delete pathState;
     pathState = nullptr;
+}
+
+void CInstance::ReleaseSharedState() {
+    Instance_RemoveFromPendingLists(this);
+    Physics_FreeInstanceBody(this);
+    RemoveFromCollisionTree();
+    RegionIndex_Forget(this);
+    // While an object change is pending the instance still sits in the lists
+    // of its previous object.
+    if (previousObject != nullptr) previousObject->RemoveInstance(this);
+    if (objectRecord != nullptr) objectRecord->RemoveInstance(this);
+    previousObject = nullptr;
+    objectRecord = nullptr;
+    Instance_FreeSkeleton(this);
+    Instance_FreeMaskSkeleton(this);
+    // Once more after the skeletons went, so that no tree keeps the instance.
+    RemoveFromCollisionTree();
+    m_sharedStateReleased = true;
+}
+
+void CInstance::ClearWeakRefs() {
+    ReleaseSharedState();
+    ZBObjectBase::ClearWeakRefs();
 }
 
 void CInstance::Free(bool keepSmallMap) {

@@ -101,6 +101,11 @@ public:
 
     void Free(bool keepSmallMap) override;
     void FreeToList(bool keepSmallMap, DecrefList* list) override;
+    // Slot 8, run on the main thread by the collector before it frees the
+    // instance (possibly on its own thread): the instance leaves everything of
+    // the runner's that lists or owns a part of it, then its weak references
+    // are cleared.
+    void ClearWeakRefs() override;
 
     // ---- object ----
     void SetObject(int32_t objectIndex, bool link);
@@ -265,6 +270,15 @@ public:
     // never; -2 unknown: it may have been put there by other code).
     int32_t pendingActivationSlot = -1;
     InstanceRegionEntry region;
+
+private:
+    // Leaves the pending lists, the physics world, the spatial trees and the
+    // region index and its object's instance lists, and frees its skeletons:
+    // every release that touches state of the main thread.
+    void ReleaseSharedState();
+    // Set once slot 8 released that state: the destructor, which may run on
+    // the collector's thread, then touches none of it.
+    bool m_sharedStateReleased = false;
 };
 
 // ---- the instance-id map ----

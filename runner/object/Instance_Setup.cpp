@@ -8,6 +8,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
+#include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -73,12 +74,15 @@ void ForEachPendingActivation(int32_t objectIndex, bool (*fn)(ZBObjectBase*, voi
     g_PendingActivations.ForEachDeactivatedOf(objectIndex, fn, user);
 }
 
+void FreeBody(ZBObjectBase* inst) { Physics_FreeInstanceBody(static_cast<CInstance*>(inst)); }
+
 }  // namespace
 
 void Instances_Install() {
     g_Instances = InstanceDirectory{FindById,        IsLive,          IsNotDestroyed,       InstanceId,
                                     ObjectIndex,     ObjectName,      Object_Exists,        ForEachInRoom,
-                                    ForEachOfObject, ForEachPendingChange, ForEachPendingActivation, HasRoom};
+                                    ForEachOfObject, ForEachPendingChange, ForEachPendingActivation, HasRoom,
+                                    FreeBody};
     Instance_InstallVariableRows();
 }
 

@@ -115,15 +115,19 @@ bool TSCallback_GCProxy::Mark() {
 }
 
 void TSCallback_GCProxy::Free(bool keepSmallMap) {
-    Value_Free(&arguments);
+    ClearWeakRefs();
     ReleaseVars(keepSmallMap, nullptr);
     delete this;
 }
 
 void TSCallback_GCProxy::FreeToList(bool keepSmallMap, DecrefList* list) {
-    Value_Free(&arguments);
     ReleaseVars(keepSmallMap, list);
     delete this;
+}
+
+void TSCallback_GCProxy::ClearWeakRefs() {
+    Value_Free(&arguments);
+    ZBObjectBase::ClearWeakRefs();
 }
 
 namespace {

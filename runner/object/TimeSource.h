@@ -53,6 +53,10 @@ public:
     bool Mark() override;
     void Free(bool keepSmallMap) override;
     void FreeToList(bool keepSmallMap, DecrefList* list) override;
+    // Slot 8 (main thread): lets go of the argument array, whose share count
+    // the main thread's values change too, before the collector may delete
+    // the proxy on its own thread.
+    void ClearWeakRefs() override;
 
     RValue callback;   // the held method or struct, or undefined
     RValue arguments;  // the argument array copy, or undefined

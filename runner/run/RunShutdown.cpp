@@ -8,6 +8,7 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
 #include "runner/code/Code_Save.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
@@ -113,6 +114,9 @@ void Runner_Finalise() {
         Code_FreeTable();
         GC_CollectNow();
         GC_FlushAndReset();
+        // Last, once nothing is freed any more: the emptied structs, pairs
+        // and accessors kept for reuse are deleted.
+        ZBObjectBase_DeleteRecycled();
         Run_SetRunning(false);
         g_FrameHeld = false;
     } catch (ZBKWLException& e) {

@@ -39,6 +39,9 @@ void LeaveTable(CAnimCurve* curve, bool release) {
     if (i < 0 || size_t(i) >= g_curves.size() || g_curves[size_t(i)] != curve) return;
     g_curves[size_t(i)] = nullptr;
     --g_liveCurves;
+    // Out of the table for good: a later teardown step (the destructor, which
+    // the collector may run on its own thread) does not look at the table.
+    curve->tableIndex = -1;
     // Teardown (free, weak-reference clearing, destructor) leaves the
     // container too: it must never hold a curve that is being freed.
     if (g_GCEnabled) ObjectContainer_Remove(curve);

@@ -20,9 +20,14 @@
 #include "runner/audio/AudioPlayParams.h"
 #include "runner/audio/AudioRuntimeSounds.h"
 #include "runner/audio/AudioStructs.h"
+#include "runner/audio/zbal/AudioGroup.h"
+#include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/zbal/AudioPlatform.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -241,6 +246,51 @@ TEST_F(AudioGame, SoundsAreFoundAndListedByTheirAssetIds) {
     std::vector<int32_t> ids;
     Asset_CollectIds(ASSET_SOUND, &ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
+// The package's groups and sounds are made while its chunks are read, before
+// the library starts; they are made by the runner's allocator, which frees
+// them when the library ends (a block made by another allocator would be
+// read outside its bounds there and could be freed a second time).
+TEST_F(AudioGame, GroupsAndSoundsMadeAtLoadComeFromTheAllocatorThatFreesThem) {
+    // The library's own allocator, as at the start of the process.
+    ASSERT_EQ(ZBAL_SetAllocatorFunctions(nullptr), kZBALOk);
+    ASSERT_TRUE(LoadAudioGame());
+    for (int32_t group : {0, 1}) {
+        ASSERT_NE(AudioGroup_Find(group), nullptr);
+        EXPECT_TRUE(Memory_IsValidBlock(AudioGroup_Find(group))) << "group " << group;
+    }
+    for (int32_t sound : {0, 1, 3}) {
+        ASSERT_NE(Audio_GetAsset(sound), nullptr);
+        EXPECT_TRUE(Memory_IsValidBlock(Audio_GetAsset(sound))) << "sound " << sound;
+    }
+}
+
+// A bus struct the game dropped ends its engine bus once, in the collection
+// that finds it dead (main thread); the collector's thread, which deletes the
+// struct afterwards, leaves the library and the bus table alone.
+TEST_F(AudioGame, ADeadBusEndsItsEngineBusOnceOnTheMainThread) {
+    ASSERT_TRUE(LoadAudioGame());
+    ASSERT_TRUE(GC_ThreadInUse());
+    AudioBusStruct* bus = AudioBus_Create();
+    ASSERT_NE(bus, nullptr);
+    const int32_t handle = bus->GetHandle();
+    ASSERT_NE(handle, 0);
+    ZBAL_ReportError(kZBALOk, "");
+    console.text.clear();
+    // The steps come a little apart, as frames do: a collection cannot end
+    // while the thread still works on an earlier batch.
+    for (int i = 0; i < 20000 && AudioBus_FindByHandle(handle) != nullptr; ++i) {
+        GC_CollectStep(-1);
+        if (AudioBus_FindByHandle(handle) != nullptr) AudioThread_Sleep(1);
+    }
+    ASSERT_EQ(AudioBus_FindByHandle(handle), nullptr);
+    GC_WaitForThread();
+    GC_ProcessDecrefLists();
+    // Ending it again would ask the library to end the main bus.
+    const char kAgain[] = "Cannot free main audio bus";
+    EXPECT_EQ(std::string(ZBAL_GetLastErrorText()).find(kAgain), std::string::npos) << ZBAL_GetLastErrorText();
+    EXPECT_EQ(console.text.find(kAgain), std::string::npos) << console.text;
 }
 
 TEST_F(AudioGame, StartingTheGameTellsGameCodeWhetherSoundIsAvailable) {

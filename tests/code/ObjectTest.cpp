@@ -70,10 +70,10 @@ TEST_F(ObjectLookup, MissingIdComesFromThePrototypeCell) {
     EXPECT_EQ(own->kind, VALUE_UNSET);
     EXPECT_EQ(proto->FindVarById(missing), nullptr);
     // Slot 2 never looks at the chain.
-    RValue* direct = Object_CallSlot2(s, id);
+    RValue* direct = s->GetOrCreateOwnVar(id);
     EXPECT_NE(direct, protoCell);
     EXPECT_EQ(direct->kind, VALUE_UNSET);
-    EXPECT_EQ(Object_CallSlot1(s, id), direct);
+    EXPECT_EQ(s->FindVarInChain(id), direct);
 
     GC_FreeObject(s, false);
     GC_FreeObject(proto, false);

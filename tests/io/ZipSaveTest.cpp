@@ -7,12 +7,16 @@
 #include <thread>
 
 #include "runner/base/JobManager.h"
+#include "runner/code/Code_Array.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
+#include "runner/io/BufferManager.h"
 #include "runner/io/Unzip.h"
 #include "runner/io/Zip.h"
 #include "runner/run/Startup.h"
 #include "tests/io/BufferAsyncTestGame.h"
+#include "tests/code/ValueFixtures.h"
 #include "tests/io/ZipTestArchive.h"
 
 KWL_EVENT(kwl_Object_oZipSave_Other_72) {
@@ -37,6 +41,11 @@ protected:
     }
     void TearDown() override {
         Value_Free(&m_zip);
+        Value_InitUndefined(&m_zip);
+        // The case's zip objects go while their game, and so their buffers,
+        // still exist: the end of the game deletes every buffer, and a zip
+        // collected in a later case would delete buffers of that case.
+        GC_CollectNow();
         asynctest::Game::TearDown();
     }
 
@@ -138,6 +147,61 @@ TEST_F(ZipSave, AMissingSourceFailsTheSaveAndWritesNoArchive) {
     for (int32_t i = 0; i < Buffer_SlotCount(); ++i) {
         if (IBuffer* b = Buffer_GetByIndex(i)) EXPECT_EQ(b->refCount, 0) << i;
     }
+}
+
+// A zip object the game dropped after its save: the collection that finds it
+// dead deletes its buffers (the buffer table is the main thread's) before the
+// collector's thread deletes the object.
+TEST_F(ZipSave, ADeadZipsBuffersGoInTheCollectionThatFindsItDead) {
+    ASSERT_TRUE(GC_ThreadInUse());
+    // The game keeps some data alive, so its collections are not cheap and
+    // the collector moves on to the older generations as it runs: the zip,
+    // entered in a remembered set while the object container held it, dies
+    // in one of those.
+    RValue ballast = vt::ArrayOf(Array_Create());
+    for (int32_t i = 0; i < 600; ++i) {
+        RValue element = vt::Object(vt::NewPlainStruct());
+        Value_SetArrayElement(&ballast, &element, nullptr, i);
+    }
+    g_GlobalObject->AddValue("zip_ballast", &ballast, kPropertyPut);
+    Write(save + "/here.txt", "here");
+    int32_t last = 0, slots = 0;
+    const int32_t before = Buffer_CountLive(&last, &slots);
+    NewZip();
+    Call("zip_add_file", {Zip(), "here.txt", "here.txt"});
+    ASSERT_GE(Call("zip_save", {Zip(), "kept.zip"}), 0);
+    WaitForEvent();
+    ASSERT_GT(Buffer_CountLive(&last, &slots), before);  // the archive, its scratch buffer, the file
+    // The game holds only a weak reference to it now.
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("weak_ref_create", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue weak;
+    Value_InitUndefined(&weak);
+    routine(&weak, nullptr, nullptr, 1, &m_zip);
+    ASSERT_EQ(Value_Kind(&weak), VALUE_OBJECT);
+    g_GlobalObject->AddValue("zip_weak", &weak, kPropertyPut);
+    auto* ref = static_cast<CWeakRef*>(weak.obj);
+    Value_Free(&weak);
+    Value_Free(&m_zip);
+    Value_InitUndefined(&m_zip);
+    // Its weak reference reads nothing from the start of the sweep that frees
+    // it; once that sweep is over, the zip has been handed to the thread. The
+    // steps come a little apart, as frames do: a collection cannot end while
+    // the thread still works on an earlier batch.
+    for (int i = 0; i < 20000 && (ref->target != nullptr || GC_GetState() == kGCSweeping); ++i) {
+        GC_CollectStep(-1);
+        if (ref->target != nullptr || GC_GetState() == kGCSweeping) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(ref->target, nullptr);
+    EXPECT_EQ(Buffer_CountLive(&last, &slots), before);
+    GC_WaitForThread();
+    EXPECT_EQ(Buffer_CountLive(&last, &slots), before);
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    g_GlobalObject->AddValue("zip_weak", &undefined, kPropertyPut);
+    g_GlobalObject->AddValue("zip_ballast", &undefined, kPropertyPut);
 }
 
 TEST_F(ZipSave, CreateLevelsAndTheRefusalsOfTheBuiltIns) {

@@ -723,6 +723,17 @@ TEST_F(Loop, EndOfRunReleasesRoomsAndInstances) {
     EXPECT_FALSE(Run_IsRunning());
 }
 
+// The structs the collector emptied and kept for reuse are deleted last.
+TEST_F(Loop, EndOfRunDeletesTheRecycledStructs) {
+    StartWith(-1);
+    for (int i = 0; i < 4; ++i) Struct_SetupPlain(ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false));
+    GC_CollectNow();
+    ASSERT_NE(ObjectRecycle_Head(OBJECT_KIND_STRUCT), nullptr);
+    Game_End();
+    Runner_Finalise();
+    EXPECT_EQ(ObjectRecycle_Head(OBJECT_KIND_STRUCT), nullptr);
+}
+
 TEST_F(Loop, RestartDropsTimeSourcesAndPendingCalls) {
     StartWith(-1);
     RValue callback;

@@ -28,6 +28,9 @@
 #   sleep <seconds>
 # The program's output goes to <output prefix>.log. The second word, openbox,
 # runs the program under that window manager.
+# KW_WINDOW_SLOWDOWN (a whole number, default 1) stretches every wait, hold
+# and sleep by that factor, for a program built to run slower (the
+# ThreadSanitizer build of tools/dev tsan).
 # Exit codes: 0 every step held; 77 no X server could be started (or the
 # tools to run one or to send keys are missing; under CI 1 instead, see
 # no_display.sh); 1 a step failed or the
@@ -39,6 +42,9 @@ if [ "${1:-}" = "--inside" ]; then
   shift
   program=$1 title=$2 prefix=$3 wm=$4 share=$5
   shift 5
+  slow=${KW_WINDOW_SLOWDOWN:-1}
+  # seconds (decimals allowed) stretched by the slowdown
+  stretch() { awk -v s="$1" -v f="$slow" 'BEGIN { print s * f }'; }
   touch "$prefix.started"
   if [ "$wm" = openbox ]; then
     openbox >"$prefix.wm.log" 2>&1 &
@@ -56,7 +62,7 @@ if [ "${1:-}" = "--inside" ]; then
     exit 1
   }
   alive() { kill -0 $pid 2>/dev/null || fail "$1 (the program ended)"; }
-  press() { xdotool keydown "$1" && sleep 0.15 && xdotool keyup "$1"; }
+  press() { xdotool keydown "$1" && sleep "$(stretch 0.15)" && xdotool keyup "$1"; }
   # shows <name> <rrggbb> <-ge|-le> <per mille> <until> [<part>]: shoots the
   # window until the colour's share compares so, or the time is up (false);
   # the last shot is kept, its share in $got.
@@ -71,7 +77,7 @@ if [ "${1:-}" = "--inside" ]; then
     done
   }
   # The window first: up to 60 s.
-  for _ in $(seq 1 240); do
+  for _ in $(seq 1 $((240 * slow))); do
     alive "its window appears"
     xwd -silent -name "$title" -out /dev/null 2>/dev/null && break
     sleep 0.25
@@ -84,43 +90,43 @@ if [ "${1:-}" = "--inside" ]; then
     case "$verb" in
       log)
         text=$(cut -d' ' -f3- <<<"$step")
-        end=$((SECONDS + a))
+        end=$((SECONDS + a * slow))
         until grep -qF -- "$text" "$prefix.log"; do
           alive "$step"
           [ $SECONDS -ge $end ] && fail "$step"
           sleep 0.1
         done
         ;;
-      colour) shows "$a" "$b" -ge "$c" $((SECONDS + d)) "${part[@]}" || fail "$step (last shot: $got per mille)" ;;
-      fewer) shows "$a" "$b" -le "$c" $((SECONDS + d)) "${part[@]}" || fail "$step (last shot: $got per mille)" ;;
+      colour) shows "$a" "$b" -ge "$c" $((SECONDS + d * slow)) "${part[@]}" || fail "$step (last shot: $got per mille)" ;;
+      fewer) shows "$a" "$b" -le "$c" $((SECONDS + d * slow)) "${part[@]}" || fail "$step (last shot: $got per mille)" ;;
       press)
         read -r _ _ name colour enough seconds rest <<<"$step"
         read -r -a part <<<"${rest:-}"
-        end=$((SECONDS + seconds))
-        until press "$a" && shows "$name" "$colour" -ge "$enough" $((SECONDS + 3)) "${part[@]}"; do
+        end=$((SECONDS + seconds * slow))
+        until press "$a" && shows "$name" "$colour" -ge "$enough" $((SECONDS + 3 * slow)) "${part[@]}"; do
           [ $SECONDS -ge $end ] && fail "$step (last shot: $got per mille)"
         done
         ;;
       key) press "$a" || fail "$step" ;;
       down) xdotool keydown "$a" || fail "$step" ;;
       up) xdotool keyup "$a" || fail "$step" ;;
-      sleep) sleep "$a" ;;
+      sleep) sleep "$(stretch "$a")" ;;
       *) fail "unknown step: $step" ;;
     esac
   done
   alive "the last step"
   asked=$(date +%s%N)
   kill $pid
-  # A program that has not ended 20 s after the request is killed, so that a
-  # stuck shutdown cannot hold the test; it is reported with the end of its
-  # output.
-  for _ in $(seq 1 80); do
+  # A program that has not ended 20 s (times the slowdown) after the request
+  # is killed, so that a stuck shutdown cannot hold the test; it is reported
+  # with the end of its output.
+  for _ in $(seq 1 $((80 * slow))); do
     kill -0 $pid 2>/dev/null || break
     sleep 0.25
   done
   rc=0
   if kill -0 $pid 2>/dev/null; then
-    echo "the program had not ended 20 s after SIGTERM: killed"
+    echo "the program had not ended $((20 * slow)) s after SIGTERM: killed"
     echo "--- the program's output ends:"
     tail -n 40 "$prefix.log"
     kill -KILL $pid
