@@ -22,6 +22,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
+#include "runner/input/IO_Internal.h"
 #include "runner/input/IO_Main.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/os/Window.h"
@@ -357,15 +358,15 @@ TEST(RunnerWindow, CreationLinesCloseLineAndTheVerticalWheel) {
     SDL_PushEvent(&wheel);
     Win_ProcessMessages();
     IO_ApplyWindowInput();
-    EXPECT_EQ(IO_GetWheelAmountX(0), 0.0f);
-    EXPECT_EQ(IO_GetWheelAmountY(0), 0.0f);
+    EXPECT_EQ(g_IOFrame.wheelAmountX[0], 0.0f);
+    EXPECT_EQ(g_IOFrame.wheelAmountY[0], 0.0f);
     EXPECT_FALSE(IO_MouseWheelUp(0));
     wheel.wheel.y = 1;
     SDL_PushEvent(&wheel);
     Win_ProcessMessages();
     IO_ApplyWindowInput();
-    EXPECT_EQ(IO_GetWheelAmountX(0), 0.0f);
-    EXPECT_EQ(IO_GetWheelAmountY(0), 1.0f);
+    EXPECT_EQ(g_IOFrame.wheelAmountX[0], 0.0f);
+    EXPECT_EQ(g_IOFrame.wheelAmountY[0], 1.0f);
     EXPECT_TRUE(IO_MouseWheelUp(0));
     {
         OutputConsoleCapture errors;

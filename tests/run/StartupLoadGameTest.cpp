@@ -78,8 +78,8 @@ TEST_F(LoadGame, ProgressLinesAreSilentWithoutADebugOutputFile) {
     for (const bool debugOutput : {false, true}) {
         SCOPED_TRACE(debugOutput ? "with -debugoutput" : "without");
         Console_SetLogFiles("", debugOutput ? m_logFile.c_str() : "");
-        SaveArea_Clear();
-        SaveArea_SetProject("TestGame", false);
+        iotest::ClearSaveArea();
+        iotest::SetSaveProject("TestGame", false);
         console.text.clear();
         g_CommandLine.gameFile = "game.win";
         std::vector<uint8_t> package;

@@ -407,8 +407,8 @@ TEST_F(FileTestArea, SaveAreaWithoutTheVariableAndAGamePathWithBothSeparators) {
     const std::string previousHome = home != nullptr ? home : "";
     setenv("HOME", root.c_str(), 1);
     unsetenv("XDG_DATA_HOME");
-    SaveArea_Clear();
-    SaveArea_SetProject("TestGame", false);
+    iotest::ClearSaveArea();
+    iotest::SetSaveProject("TestGame", false);
     EXPECT_EQ(Save_GetPrePend(), root + "/.local/share/TestGame/");
     setenv("HOME", previousHome.c_str(), 1);
 
