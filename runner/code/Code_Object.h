@@ -240,7 +240,8 @@ bool ObjectKind_IsRecycled(int32_t kind);
 RValue* Object_CallSlot1(ZBObjectBase* object, int32_t id);
 RValue* Object_CallSlot2(ZBObjectBase* object, int32_t id);
 
-// The root prototype "Object", made on first use.
+// The root prototype "Object", made on first use with its "toString"
+// function (struct text).
 ZBObjectBase* Object_GetRootPrototype();
 // Makes a freshly allocated object a plain extensible struct with class
 // "Object" and the root prototype.

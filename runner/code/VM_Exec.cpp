@@ -462,7 +462,19 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
             RunLoop(&f);
             break;
         } catch (ZBKWLException& e) {
-            if (!CatchHere(&f, e.GetValue())) throw;
+            // The instruction that the exception left is abandoned, and with
+            // it any read failure it had met.
+            Exception_ClearReadFailures();
+            if (CatchHere(&f, e.GetValue())) continue;
+            // The interpreter's edge: an error struct goes on to the compiled
+            // code or the frame-level handler that called in; any other value
+            // that no interpreter frame caught becomes a runtime error.
+            if (f.outer != nullptr || Exception_IsErrorStruct(e.GetValue())) throw;
+            Exception_ReportNoHandler(e.GetValue());
+            // The report returned (before loading, or suppressed): the code
+            // ends here.
+            f.aborted = true;
+            break;
         }
     }
 
