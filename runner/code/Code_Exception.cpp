@@ -189,6 +189,9 @@ void BuildUncaughtReport(TextBuffer* text, const RValue* value) {
 
 [[noreturn]] void EndProcess(int code) {
     if (g_processExit != nullptr) g_processExit(code);
+    // The collector's thread ends first, so that nothing of it runs while
+    // the program's statics are torn down.
+    GC_ThreadStop();
     exit(code);
 }
 

@@ -135,8 +135,9 @@ const RValue* Exception_GetUnhandledHandler();
 // "ERROR!!! :: <text>" to the console unless reports are suppressed.
 void Error_ShowFatal(const char* text);
 
-// How the process ends; std::exit unless a test installs another ending
-// (which must not return either).
+// How the process ends; std::exit unless the runner (its release of the
+// graphics and the window first) or a test installs another ending (which
+// must not return either).
 typedef void (*ProcessExitFn)(int code);
 void Exception_SetProcessExit(ProcessExitFn fn);
 

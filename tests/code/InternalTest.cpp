@@ -13,6 +13,7 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Instances.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
@@ -602,7 +603,9 @@ TEST_F(InternalText, StructTextListsMembers) {
 
 TEST_F(InternalText, RootPrototypeHasToString) {
     // Whoever makes it first: the root prototype has its "toString" without
-    // the object layer's ObjectPrototype_Create.
+    // the object layer's ObjectPrototype_Create. (One made by an earlier case
+    // may hold it under names since emptied; a game change forgets it too.)
+    Object_ForgetRootPrototype();
     ZBObjectBase* root = Object_GetRootPrototype();
     EXPECT_EQ(root->kind, OBJECT_KIND_PROTOTYPE);
     EXPECT_STREQ(root->className, "Object");

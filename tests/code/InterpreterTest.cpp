@@ -27,6 +27,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/code/VM_Internal.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
@@ -1217,6 +1218,33 @@ TEST_F(InterpreterTry, AThrowNoFrameCatchesIsReportedAfterTheFinallyBlock) {
         } else {
             EXPECT_EQ(g_reports, (std::vector<std::string>{c.reported}));
         }
+    }
+}
+
+// A built-in that overwrites the running frame's record, as a stray write
+// into the native stack would.
+void F_DamageFrame(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { g_VMFrame->marker = 0; }
+
+using InterpreterTryDeathTest = InterpreterTry;
+
+TEST_F(InterpreterTryDeathTest, ATryOnADamagedCallRecordStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (RowId("vmtest_damage_frame") < 0) Builtin_Register("vmtest_damage_frame", F_DamageFrame, 0);
+    const char* const hooks[] = {"@@try_hook@@", "@@try_unhook@@"};
+    for (const char* hook : hooks) {
+        SCOPED_TRACE(hook);
+        Asm a;
+        Builtin(a, "vmtest_damage_frame");
+        if (strcmp(hook, "@@try_hook@@") == 0) {
+            int32_t catchPush = 0;
+            int32_t finallyPush = 0;
+            Hook(a, &catchPush, &finallyPush);  // both offsets -1: nothing else to check
+        } else {
+            Builtin(a, hook);
+        }
+        a.Exit();
+        CCode* entry = Entry(a);
+        EXPECT_DEATH(Run(entry), "");
     }
 }
 

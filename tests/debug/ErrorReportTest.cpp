@@ -300,12 +300,11 @@ void RunUncaughtError() {
 TEST_F(ErrorReportsDeathTest, WithoutAHandlerTheReportIsPrintedBetweenRulesAndTheProcessFails) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string rule = "#{92}\n";
-    const std::string kFile = "tests/debug/ErrorReportTest\\.cpp";
     EXPECT_EXIT(RunUncaughtError(), ::testing::ExitedWithCode(1),
                 "ERROR!!! :: " + rule + kStepHeading + "value 12 out of range\n" + rule +
-                    "kwl_Script_report_inner \\(line " + std::to_string(kInnerLine) + ", " + kFile + "\\)\n" +
-                    "kwl_Script_report_middle \\(line " + std::to_string(kMiddleLine) + ", " + kFile + "\\)\n" +
-                    "kwl_Object_oPlayer_Step_0 \\(line " + std::to_string(kStepLine) + ", " + kFile + "\\)\n");
+                    "kwl_Script_report_inner \\(line " + std::to_string(kInnerLine) + "\\)\n" +
+                    "kwl_Script_report_middle \\(line " + std::to_string(kMiddleLine) + "\\)\n" +
+                    "kwl_Object_oPlayer_Step_0 \\(line " + std::to_string(kStepLine) + "\\)\n");
 }
 
 // ---- reports shown before errors throw ----

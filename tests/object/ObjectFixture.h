@@ -19,6 +19,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace objtest {
 
@@ -96,7 +97,7 @@ protected:
         if (extraChunks) extraChunks(b);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         for (int32_t r = 0; r < roomCount; ++r) Room_Define(r);
         return Room_SetCurrent(0);

@@ -13,6 +13,7 @@
 #include "runner/run/MainLoop.h"
 #include "tests/object/ObjectFixture.h"
 #include "tools/pack/Chunks_Timeline.h"
+#include "tests/support/ReportsReturn.h"
 
 using objtest::Log;
 
@@ -88,7 +89,7 @@ protected:
         pack::WriteTimelines(b, timelines);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         Room_Define(0);
         return Room_SetCurrent(0);
@@ -336,7 +337,7 @@ protected:
         write(c);
         m_package = b.Build();
         Runner_Reset();
-        return Runner_LoadPackage(m_package.data(), m_package.size());
+        return LoadPackageReportsReturn(m_package.data(), m_package.size());
     }
     std::vector<uint8_t> m_package;
 };

@@ -21,6 +21,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
         pack::WriteObjects(b, {plain, lamp});
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         Room_Define(0);
         return Room_SetCurrent(0);
