@@ -4,9 +4,10 @@
 //   g_ErrorPending and returns;
 // - otherwise the text (at most 1024 characters) becomes the last error, and a
 //   report handler installed by a test sees it;
-// - once errors throw (g_ErrorsThrow, set when the game file is loaded) the
-//   error struct is built and thrown as a ZBKWLException, so the call does not
-//   return; before that the text is printed and the reporter returns.
+// - once errors throw (g_ErrorsThrow, set by start-up when the game file is
+//   loaded) the error struct is built and thrown as a ZBKWLException, so the
+//   call does not return; before that the text is shown and the reporter
+//   returns.
 #include "runner/code/Code_Error.h"
 
 #include <stdarg.h>

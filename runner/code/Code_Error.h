@@ -1,8 +1,8 @@
 // Runtime errors: the one reporter every runtime error goes through.
-// The reporter formats the text (at most 1024 characters). Once the game runs
-// it raises the error as a script exception; until the exception machinery is
-// installed, the text is kept as the last error and written to the console, and
-// the reporter returns to its caller, which carries on as each routine says.
+// The reporter formats the text (at most 1024 characters). Once the game file
+// is loaded it raises the error as a script exception; before that the text is
+// kept as the last error and shown, and the reporter returns to its caller,
+// which carries on as each routine says.
 #pragma once
 
 void Error_ReportRuntime(const char* format, ...) __attribute__((format(printf, 1, 2)));

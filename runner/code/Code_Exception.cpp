@@ -12,7 +12,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
@@ -25,6 +28,7 @@
 #include "runner/code/Code_Property.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
+#include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
 
 bool g_ErrorSuppressed = false;
@@ -77,7 +81,8 @@ void DefaultHeading(char* buffer, size_t size, const char* text) {
     snprintf(buffer, size, "ERROR in %s:\n%s", InnermostRoutine(), text);
 }
 
-// A new array value of one string per stack-trace record, innermost first.
+// A new array value of one string per stack-trace record, innermost first:
+// the routine's name, with " (line n)" when its line is known.
 void BuildStackLines(RValue* value) {
     value->flags = 0;
     value->kind = VALUE_ARRAY;
@@ -87,8 +92,6 @@ void BuildStackLines(RValue* value) {
         char line[512];
         if (r->line < 0) {
             snprintf(line, sizeof line, "%s", r->name);
-        } else if (r->file != nullptr) {
-            snprintf(line, sizeof line, "%s (line %d, %s)", r->name, r->line, SourcePath_Display(r->file));
         } else {
             snprintf(line, sizeof line, "%s (line %d)", r->name, r->line);
         }
@@ -97,6 +100,17 @@ void BuildStackLines(RValue* value) {
         Value_SetArrayElement(value, &element, nullptr, i);
         Value_Free(&element);
     }
+}
+
+// The error's "line": the source line of the innermost interpreted routine,
+// 0 when the error arose in compiled code. Records of built-ins called by the
+// interpreter (no line, no game file) are passed over.
+double ErrorLine() {
+    for (const StackTraceRecord* r = g_StackTraceHead; r != nullptr; r = r->previous) {
+        if (r->interpreted) return r->line >= 0 ? r->line : 0.0;
+        if (r->file != nullptr || r->line >= 0) return 0.0;
+    }
+    return 0.0;
 }
 
 ZBObjectBase* NewErrorRecord(RValue* value, ZBObjectBase* prototype, const char* className) {
@@ -132,20 +146,30 @@ void AppendText(TextBuffer* text, const char* piece) {
 // The member of struct named name, or null.
 RValue* MemberOf(ZBObjectBase* object, const char* name) { return object->FindVarByName(name); }
 
+// value's script text form ("1.5", "true", "undefined"); a value whose
+// conversion fails itself falls back to the runner's own text of it.
+std::string ScriptText(const RValue* value) {
+    std::string out;
+    RValue shown;
+    Value_InitUndefined(&shown);
+    if (Value_ToStringJS(&shown, value) == CONVERT_DONE && Value_Kind(&shown) == VALUE_STRING) {
+        out = Value_GetText(&shown);
+    } else {
+        TextBuffer text = {nullptr, 0, 0};
+        TextBuffer_AppendValue(&text, value);
+        if (text.text != nullptr) out = text.text;
+        TextBuffer_Free(&text);
+    }
+    Value_Free(&shown);
+    return out;
+}
+
 // The report of an uncaught value: for an error struct the long message
 // between rows of '#' and the stack lines; otherwise the value's text.
 void BuildUncaughtReport(TextBuffer* text, const RValue* value) {
     if (!Exception_IsErrorStruct(value)) {
-        // Any other thrown value is shown in its script text form ("1.5",
-        // "true", "undefined"); one whose conversion fails itself falls back
-        // to the runner's own text of the value.
-        RValue shown;
-        Value_InitUndefined(&shown);
-        if (Value_ToStringJS(&shown, value) == CONVERT_DONE && Value_Kind(&shown) == VALUE_STRING)
-            AppendText(text, Value_GetText(&shown));
-        else
-            TextBuffer_AppendValue(text, value);
-        Value_Free(&shown);
+        // Any other thrown value is shown in its script text form.
+        AppendText(text, ScriptText(value).c_str());
         AppendText(text, "\n");
         return;
     }
@@ -165,6 +189,9 @@ void BuildUncaughtReport(TextBuffer* text, const RValue* value) {
 
 [[noreturn]] void EndProcess(int code) {
     if (g_processExit != nullptr) g_processExit(code);
+    // The collector's thread ends first, so that nothing of it runs while
+    // the program's statics are torn down.
+    GC_ThreadStop();
     exit(code);
 }
 
@@ -193,12 +220,7 @@ void Exception_BuildError(RValue* value, const char* text) {
     error->AddString("message", text, kPropertyPut);
     error->AddString("longMessage", heading, kPropertyPut);
     error->AddString("script", InnermostRoutine(), kPropertyPut);
-    // The line of the game's C++ file when the routine records it, the
-    // script's own line in interpreted code, else 0.
-    const StackTraceRecord* head = g_StackTraceHead;
-    bool known = head != nullptr && (head->file != nullptr || head->interpreted) && head->line >= 0;
-    double line = known ? head->line : 0.0;
-    error->AddReal("line", line, kPropertyPut);
+    error->AddReal("line", ErrorLine(), kPropertyPut);
     RValue lines;
     BuildStackLines(&lines);
     error->AddValue("stacktrace", &lines, kPropertyPut);
@@ -214,7 +236,34 @@ void Exception_ThrowRuntimeError(const char* text) {
     throw exception;
 }
 
-void Exception_ThrowValue(const RValue* value) { throw ZBKWLException(value); }
+void Exception_ClearReadFailures() {
+    ArrayRange_Clear();
+    g_InstanceNotFound = false;
+}
+
+void Exception_ThrowValue(const RValue* value) {
+    Exception_ClearReadFailures();
+    throw ZBKWLException(value);
+}
+
+void Exception_ReportNoHandler(const RValue* value) {
+    // The texts are copied out before the report, which throws once errors do.
+    std::string text = ScriptText(value);
+    if (text.empty()) return;
+    std::string callstack;
+    bool hasCallstack = false;
+    if (Value_Kind(value) == VALUE_OBJECT && value->obj != nullptr) {
+        if (RValue* member = value->obj->FindVarByName("callstack")) {
+            hasCallstack = true;
+            callstack = ScriptText(member);
+        }
+    }
+    if (hasCallstack) {
+        Error_ReportRuntime("Unable to find a handler for exception %s\n%s\n", text.c_str(), callstack.c_str());
+    } else {
+        Error_ReportRuntime("Unable to find a handler for exception %s\n", text.c_str());
+    }
+}
 
 bool Exception_IsErrorStruct(const RValue* value) {
     if (Value_Kind(value) != VALUE_OBJECT || value->obj == nullptr) return false;
@@ -223,8 +272,12 @@ bool Exception_IsErrorStruct(const RValue* value) {
 }
 
 void ErrorObject_Create(const char* name, ZBObjectBase* prototype, RValue* result, int argc, const RValue* message) {
-    ZBObjectBase* error = NewErrorRecord(result, prototype, "Error");
+    // A plain struct of the object layer whose prototype is then the one given.
+    ZBObjectBase* error = Object_Create();
     RootStack_Push(error);
+    error->prototype = prototype;
+    if (prototype != nullptr) GC_WriteBarrier(error, prototype);
+    error->className = "Error";
     if (argc > 0 && message != nullptr) {
         TextBuffer text = {nullptr, 0, 0};
         TextBuffer_AppendValue(&text, message);
@@ -235,7 +288,20 @@ void ErrorObject_Create(const char* name, ZBObjectBase* prototype, RValue* resul
     }
     error->AddString("name", name, kPropertyPut);
     error->AddString("callstack", "", kPropertyPut);
-    RootStack_Pop(1);
+    // The companion struct {constructor: the error} sits in the error's first
+    // dense slot, where a constructed object's prototype link is kept.
+    ZBObjectBase* companion = Object_Create();
+    RootStack_Push(companion);
+    companion->AddObject("constructor", error, kPropertyPut);
+    error->slots = static_cast<RValue*>(MEM_ALLOC(sizeof(RValue)));
+    error->slotCapacity = 1;
+    error->slotCount = 1;
+    Value_InitObject(&error->slots[0], companion);
+    error->slots[0].flags = kPropertyBuiltin;
+    GC_WriteBarrier(error, companion);
+    RootStack_Pop(2);
+    Value_InitObject(result, error);
+    result->flags = 0;
 }
 
 void Exception_ThrowReferenceError(const char* text) {

@@ -7,8 +7,10 @@
 // natively (Kwl.h's KWL_TRY); what nobody catches reaches the frame-level
 // handlers and ends the game through Exception_HandleUnhandled.
 //
-// The bytecode interpreter's try records and unwinding (Exception_Unwind) come
-// with the interpreter; compiled code needs none of them.
+// The bytecode interpreter keeps its own try records (VM_Exec); a value that
+// no interpreter frame catches leaves the outermost frame as the error struct
+// it is, or, for any other value, as the runtime error "Unable to find a
+// handler for exception ..." (Exception_ReportNoHandler).
 //
 // Main thread only.
 #pragma once
@@ -45,10 +47,11 @@ private:
 extern bool g_ErrorSuppressed;
 // An error was met while suppressed; cleared when a code entry starts.
 extern bool g_ErrorPending;
-// Set by the loader once the variable-name tables exist: from then on every
-// runtime error is thrown as a ZBKWLException carrying the error struct and
-// Error_ReportRuntime does not return. Before that the report is printed and
-// the reporter returns.
+// Set by start-up once the game file is loaded (its variable names are known):
+// from then on every runtime error is thrown as a ZBKWLException carrying the
+// error struct and Error_ReportRuntime does not return. Before that, and
+// again while a next game loads, the report is shown and the reporter
+// returns.
 extern bool g_ErrorsThrow;
 
 // Error_ReportRuntime's suppression, scoped: the flag is set for the life of
@@ -74,10 +77,10 @@ void Exception_SetHeadingSource(ErrorHeadingSource source);
 // value (uninitialised) becomes a new error struct for text: class name
 // "ZBKWLException", the shared "[[ZBKWLException]]" prototype, and the members
 // "message" (text), "longMessage" (heading + "\n"), "script" (the innermost
-// routine, or "unknown"), "line" (0: compiled code keeps its lines in the
-// stack trace) and "stacktrace" (an array of one string per stack-trace
-// record, innermost first: "name (line n)", or the bare name when the line is
-// negative), all with property flags 7.
+// routine, or "unknown"), "line" (the innermost interpreted routine's source
+// line; 0 when the error arose in compiled code) and "stacktrace" (an array of
+// one string per stack-trace record, innermost first: "name (line n)", or the
+// bare name when the line is negative), all with property flags 7.
 void Exception_BuildError(RValue* value, const char* text);
 
 // Builds the error struct for text and throws it. Error_ReportRuntime calls it
@@ -85,17 +88,29 @@ void Exception_BuildError(RValue* value, const char* text);
 [[noreturn]] void Exception_ThrowRuntimeError(const char* text);
 
 // Throws value (references taken) as a script exception: the `throw`
-// statement of compiled code.
+// statement of compiled code. The read-failure state (an index out of range,
+// an instance not found) is cleared first: the read that set it is abandoned.
 [[noreturn]] void Exception_ThrowValue(const RValue* value);
+void Exception_ClearReadFailures();
+
+// The interpreter's edge for a thrown value that no frame caught and that is
+// not an error struct: reports "Unable to find a handler for exception %s\n"
+// with the value's text ("...%s\n%s\n" with the text of its "callstack"
+// member when it is a struct with one). A value whose text is empty is not
+// reported. Returns only when the report does (before loading, or while
+// reports are suppressed).
+void Exception_ReportNoHandler(const RValue* value);
 
 // Throws a "ReferenceError": an "Error" struct (no prototype, object flag bit
 // 0) with the members "message" (text), "name" ("ReferenceError") and
 // "callstack" (""). Used for a missing constructor in `new`.
 [[noreturn]] void Exception_ThrowReferenceError(const char* text);
 
-// result (uninitialised) becomes a new "Error" struct whose prototype is
-// prototype (may be null), with the members "message" (message's text when
-// argc > 0, else ""), "name" and "callstack" ("").
+// result (uninitialised) becomes a new "Error" struct: a plain struct of the
+// object layer (Object_Create) whose prototype is then prototype (may be
+// null), with the members "message" (message's text when argc > 0, else ""),
+// "name" and "callstack" (""), and in its first dense slot (property flags 6)
+// a companion struct whose "constructor" is the error.
 void ErrorObject_Create(const char* name, ZBObjectBase* prototype, RValue* result, int argc, const RValue* message);
 
 // True when value is an error struct made by Exception_BuildError (a struct
@@ -120,8 +135,9 @@ const RValue* Exception_GetUnhandledHandler();
 // "ERROR!!! :: <text>" to the console unless reports are suppressed.
 void Error_ShowFatal(const char* text);
 
-// How the process ends; std::exit unless a test installs another ending
-// (which must not return either).
+// How the process ends; std::exit unless the runner (its release of the
+// graphics and the window first) or a test installs another ending (which
+// must not return either).
 typedef void (*ProcessExitFn)(int code);
 void Exception_SetProcessExit(ProcessExitFn fn);
 

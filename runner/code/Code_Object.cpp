@@ -15,6 +15,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Property.h"
 #include "runner/code/Code_Variable.h"
 
@@ -737,10 +738,15 @@ void ZBObjectBase_DeleteRecycled() {
 ZBObjectBase* Object_GetRootPrototype() {
     if (g_rootPrototype == nullptr) {
         g_rootPrototype = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
+        g_rootPrototype->flags |= kObjectFlagExtensible;
         g_rootPrototype->className = "Object";
         // Its members ("toString") are found by name like any struct's.
         g_rootPrototype->getOwnProperty = Object_GetOwnProperty;
         ObjectContainer_Add(g_rootPrototype);
+        // Whoever needs it first (the loader's global object, a struct
+        // literal of compiled code, `new`), every struct has its text form
+        // from here on.
+        Prototype_AddToString(g_rootPrototype, Struct_ToTextRoutine);
     }
     return g_rootPrototype;
 }

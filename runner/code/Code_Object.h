@@ -236,7 +236,8 @@ void ObjectRecycle_SplicePending();
 ZBObjectBase* ObjectRecycle_Head(int32_t kind);
 bool ObjectKind_IsRecycled(int32_t kind);
 
-// The root prototype "Object", made on first use.
+// The root prototype "Object", made on first use with its "toString"
+// function (struct text).
 ZBObjectBase* Object_GetRootPrototype();
 // Makes a freshly allocated object a plain extensible struct with class
 // "Object" and the root prototype.

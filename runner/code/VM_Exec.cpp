@@ -13,6 +13,7 @@
 //   the jump into its finally block, or to the frame's end.
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "runner/base/Console.h"
@@ -262,6 +263,7 @@ struct FrameScope {
         g_ArgumentGiven = savedGiven;
         g_VMFrame = f->outer;
         --g_frameDepth;
+        f->marker = 0;
     }
 };
 
@@ -301,6 +303,7 @@ struct FrameArguments {
 // Sends execution to the innermost try block of the frame that can take the
 // exception; false when none can.
 bool CatchHere(VMFrame* f, const RValue* value) {
+    VM_CheckFrameMarker(f);
     while (VMTryRecord* r = f->tries) {
         f->self = r->self;
         f->other = r->other;
@@ -405,6 +408,7 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
     RValue** pointers = frameArgs.pointers;
 
     VMFrame f{};
+    f.marker = kVMFrameMarker;
     f.outer = g_VMFrame;
     f.code = code;
     f.prepared = p;
@@ -462,7 +466,19 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
             RunLoop(&f);
             break;
         } catch (ZBKWLException& e) {
-            if (!CatchHere(&f, e.GetValue())) throw;
+            // The instruction that the exception left is abandoned, and with
+            // it any read failure it had met.
+            Exception_ClearReadFailures();
+            if (CatchHere(&f, e.GetValue())) continue;
+            // The interpreter's edge: an error struct goes on to the compiled
+            // code or the frame-level handler that called in; any other value
+            // that no interpreter frame caught becomes a runtime error.
+            if (f.outer != nullptr || Exception_IsErrorStruct(e.GetValue())) throw;
+            Exception_ReportNoHandler(e.GetValue());
+            // The report returned (before loading, or suppressed): the code
+            // ends here.
+            f.aborted = true;
+            break;
         }
     }
 
@@ -1083,12 +1099,23 @@ void VM_CopyStatic(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args
 
 // ---- try blocks ----
 
+void VM_CheckFrameMarker(const VMFrame* f) {
+    if (f->marker == kVMFrameMarker) return;
+    // Not a record of a running frame (overwritten, or of a frame that has
+    // ended): its try records cannot be trusted, and going on would jump to
+    // offsets read from foreign memory.
+    Console_Printf("The interpreter's call record at %p is damaged (marker 0x%08X): stopping\n",
+                   static_cast<const void*>(f), f->marker);
+    abort();
+}
+
 void VM_TryHook(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     VMFrame* f = g_VMFrame;
     if (f == nullptr || argc != 2) {
         Error_ReportRuntime("@@try_hook@@ outside interpreted code");
         return;
     }
+    VM_CheckFrameMarker(f);
     int32_t catchOffset = Value_ToInt32(&args[0]);
     int32_t finallyOffset = Value_ToInt32(&args[1]);
     int32_t depth = static_cast<int32_t>(f->base - (f->sp + 32));
@@ -1111,13 +1138,18 @@ void VM_TryHook(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     r->depth = depth;
     r->catchOffset = catchOffset;
     r->finallyOffset = finallyOffset;
+    // The root stack's count at the try: the interpreter pushes nothing onto
+    // it around a built-in call, so the count now is the count before this
+    // call (a caller that pushed an entry for the call would record one less).
     r->rootDepth = RootStack_Depth();
     f->tries = r;
 }
 
 void VM_TryUnhook(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
     VMFrame* f = g_VMFrame;
-    if (f == nullptr || f->tries == nullptr) return;
+    if (f == nullptr) return;
+    VM_CheckFrameMarker(f);
+    if (f->tries == nullptr) return;
     VMTryRecord* r = f->tries;
     f->self = r->self;
     f->other = r->other;

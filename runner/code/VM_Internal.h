@@ -95,8 +95,13 @@ struct VMTryRecord {
     int32_t rootDepth;
 };
 
+// What a live frame record carries in marker; the try built-ins and the
+// search for a catch stop the program on a record without it.
+constexpr uint32_t kVMFrameMarker = 0xAABBCCDDu;
+
 // One interpreter activation.
 struct VMFrame {
+    uint32_t marker;           // kVMFrameMarker while the frame runs
     VMFrame* outer;
     CCode* code;
     VMPrepared* prepared;
@@ -127,6 +132,8 @@ struct VMFrame {
 };
 
 extern VMFrame* g_VMFrame;
+// Stops the program when f does not carry kVMFrameMarker.
+void VM_CheckFrameMarker(const VMFrame* f);
 // A debugger's hooks are installed: the dispatch loop counts instructions to
 // serve it now and then.
 extern bool g_VMDebugAttached;

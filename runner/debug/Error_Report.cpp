@@ -61,7 +61,10 @@ void SetBuiltinVariable(const char* name, RValue* value) {
     if (id >= 0) BuiltinVar_Set(nullptr, id, 0, value);
 }
 
-void ReportHandler(const char* text) { Error_Raise(text, true, false); }
+// A runtime error is not fatal: once the game is loaded it is thrown, for a
+// script `try` to catch; before that it is shown and the game goes on unless
+// the user chooses "Abort".
+void ReportHandler(const char* text) { Error_Raise(text, false, false); }
 void ShowHandler(const char* text) { Error_Show(text, true); }
 
 // Appends piece to out (n bytes) without going past n - 1 characters.

@@ -206,7 +206,13 @@ void Game_Prepare() {
 void Run_Start() {
     if (!Run_IsRunning()) {
         Run_SetRunning(true);
-        Game_Start(false);
+        // The first room's creation code and events run here, outside any
+        // frame: what they throw and do not catch ends the game as in a frame.
+        try {
+            Game_Start(false);
+        } catch (ZBKWLException& e) {
+            Exception_HandleUnhandled(e);
+        }
     }
     g_FrameHeld = false;
     MainLoop_ResetClock();

@@ -23,7 +23,9 @@
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Object.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
@@ -280,11 +282,17 @@ void Runner_InitSubsystems() {
 }
 
 bool Runner_LoadCode(uint8_t* data, size_t size) {
+    // While a game file loads, runtime errors are shown and loading goes on
+    // (a next game of the same process loads as the first did).
+    g_ErrorsThrow = false;
     // First pass: header, built-ins, strings and variable fix-ups.
     if (!Code_Load(data, size)) {
         Console_Printf("Failed to load the game\n");
         return false;
     }
+    // The root prototype is made by the loader: one left by an earlier game
+    // holds its "toString" under that game's names.
+    Object_ForgetRootPrototype();
     CodeLoad_CreateGlobals();
     // The collector's thread starts once the global object and the object
     // container exist; a later pass of the process finds it running.
@@ -324,6 +332,11 @@ bool Runner_LoadGameData(uint8_t* data, size_t size) {
     std::vector<int32_t> order(g_GameHeader.roomOrder.begin(), g_GameHeader.roomOrder.end());
     Room_SetOrder(order.data(), static_cast<int32_t>(order.size()));
     File_InitSubsystems();
+    // The game is loaded and its variable names are known: from here on every
+    // runtime error is raised as a script exception carrying the error
+    // struct, which the game's try blocks and its unhandled-exception handler
+    // see.
+    g_ErrorsThrow = true;
     return true;
 }
 
@@ -355,7 +368,15 @@ bool Runner_PrepareGame(bool gamePrepare) {
         Win_ShowMessage(text);
         return false;
     };
-    if (!Script_Prepare()) return failed("Failed to compile the scripts.");
+    // The script files' top-level code runs here: what it throws and does not
+    // catch ends the game as an uncaught exception of a frame does.
+    bool prepared = false;
+    try {
+        prepared = Script_Prepare();
+    } catch (ZBKWLException& e) {
+        Exception_HandleUnhandled(e);
+    }
+    if (!prepared) return failed("Failed to compile the scripts.");
     OutputConsole->Output("TimeLine_Prepare() \n");
     if (!TimeLine_Prepare()) return failed("Failed to compile the actions in the time lines.");
     OutputConsole->Output("Object_Prepare() \n");
@@ -377,9 +398,12 @@ bool Runner_PrepareGame(bool gamePrepare) {
 void Runner_ReportLoadErrors() {
     const int32_t errors = Skeleton_LoadErrorCount();
     if (errors == 0) return;
-    Error_ReportRuntime(
-        "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors", errors,
-        Skeleton_LastError());
+    // A report about loading, made outside any frame: shown, never thrown.
+    char text[1024];
+    snprintf(text, sizeof text,
+             "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors", errors,
+             Skeleton_LastError());
+    Error_Raise(text, false, true);
 }
 
 bool Runner_LoadPackage(uint8_t* data, size_t size) {
@@ -452,6 +476,8 @@ JobManager* Runner_Jobs() {
 }
 
 void Runner_Reset() {
+    // No game is loaded until the next load ends.
+    g_ErrorsThrow = false;
     // A new start draws its frames, whatever the last game switched off.
     g_DrawEventsEnabled = true;
     // GIF captures that were never saved go with their buffers.

@@ -23,6 +23,7 @@
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -100,6 +101,16 @@ void ReleaseGraphics(int exitCode) {
     DebugOverlay_Shutdown();
     GR_Shutdown();
     Window_Destroy();
+}
+
+// The end of the process after an exception nobody caught: the graphics and
+// the window are released as at a normal end (within the same deadline), and
+// the collector's thread stops before the program's statics go.
+[[noreturn]] void EndAfterUncaughtException(int exitCode) {
+    ReleaseGraphics(exitCode);
+    GC_ThreadStop();
+    Timer_RestoreSchedulerResolution();
+    exit(exitCode);
 }
 
 // "data.win" beside the executable, when it can be opened; else empty.
@@ -247,6 +258,7 @@ int main(int argc, char** argv) {
     for (;;) {
         CrashDump_InstallFromCommandLine();
         Runner_InitSubsystems();
+        Exception_SetProcessExit(EndAfterUncaughtException);
         Debug_StartUpFromCommandLine();
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
         Timer_SetSchedulerResolution(Timer_MinimumPeriod());

@@ -26,15 +26,18 @@ protected:
         ReportFixture::SetUp();
         Variable_InitTables(0, 0);
         Variable_SetCodeFormat(kOlderFormat);
-        // The shared function prototype keeps its members under ids of the
-        // names just emptied: it is made afresh on next use, as after a game
-        // change (here and after the names are emptied again at the end).
+        // The shared function and root prototypes keep their members under
+        // ids of the names just emptied: they are made afresh on next use, as
+        // after a game change (here and after the names are emptied again at
+        // the end).
         FunctionPrototype_Forget();
+        Object_ForgetRootPrototype();
     }
     void TearDown() override {
         Variable_SetCodeFormat(kNameTableFormat);
         Variable_InitTables(0, 0);
         FunctionPrototype_Forget();
+        Object_ForgetRootPrototype();
         ReportFixture::TearDown();
     }
 };

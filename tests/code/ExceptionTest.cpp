@@ -11,6 +11,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
@@ -19,6 +20,7 @@
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Property.h"
+#include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace {
@@ -225,6 +227,49 @@ TEST_F(ExceptionValue, AReferenceErrorIsAnErrorStructWithoutPrototype) {
     EXPECT_EQ(Member(&caught, "message"), "Trying to find a constructor which does not exist");
     EXPECT_EQ(Member(&caught, "name"), "ReferenceError");
     EXPECT_EQ(Member(&caught, "callstack"), "");
+    // A plain struct of the object layer: extensible, with the default hooks.
+    EXPECT_NE(caught.obj->flags & kObjectFlagExtensible, 0u);
+    EXPECT_EQ(caught.obj->getOwnProperty, &Object_GetOwnProperty);
+    EXPECT_EQ(caught.obj->deleteProperty, &Object_DeleteProperty);
+    EXPECT_EQ(caught.obj->defineOwnProperty, &Object_DefineOwnProperty);
+    // Its first dense slot holds the companion {constructor: the error}.
+    ASSERT_NE(caught.obj->slots, nullptr);
+    ASSERT_EQ(caught.obj->slotCount, 1u);
+    const RValue* slot = &caught.obj->slots[0];
+    EXPECT_EQ(slot->flags, kPropertyBuiltin);
+    ASSERT_EQ(Value_Kind(slot), VALUE_OBJECT);
+    ZBObjectBase* companion = slot->obj;
+    Keep(companion);
+    EXPECT_EQ(companion->prototype, Object_GetRootPrototype());
+    RValue* constructor = companion->FindVarByName("constructor");
+    ASSERT_NE(constructor, nullptr);
+    ASSERT_EQ(Value_Kind(constructor), VALUE_OBJECT);
+    EXPECT_EQ(constructor->obj, caught.obj);
+}
+
+// A throw abandons the read whose failure was pending: the index-out-of-range
+// and instance-not-found states do not outlive it.
+TEST_F(ExceptionValue, AThrowClearsTheReadFailureState) {
+    RValue missing = Undefined();
+    EXPECT_FALSE(Variable_ReadOnTarget(kFirstInstanceId + 99999, Variable_GetMemberId(nullptr, "exceptiontest_x"),
+                                       static_cast<int32_t>(kIndexWholeValue), &missing, false, false));
+    ASSERT_TRUE(g_InstanceNotFound);
+    RValue array = Undefined();
+    array.kind = VALUE_ARRAY;
+    array.flags = 0;
+    array.arr = Array_Create();
+    RValue element = Undefined();
+    Array_GetElement(&element, &array, nullptr, 10, false, false);
+    ASSERT_TRUE(ArrayRange_Test());
+    RValue thrown = Real(1);
+    try {
+        Exception_ThrowValue(&thrown);
+    } catch (ZBKWLException&) {
+    }
+    EXPECT_FALSE(g_InstanceNotFound);
+    EXPECT_FALSE(ArrayRange_Test());
+    Value_Free(&element);
+    Value_Free(&array);
 }
 
 // ---- uncaught exceptions ----

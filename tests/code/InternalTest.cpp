@@ -13,6 +13,7 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Instances.h"
+#include "runner/code/Code_GC.h"
 #include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
@@ -601,14 +602,22 @@ TEST_F(InternalText, StructTextListsMembers) {
 }
 
 TEST_F(InternalText, RootPrototypeHasToString) {
-    ZBObjectBase* root = ObjectPrototype_Create();
-    EXPECT_EQ(root, Object_GetRootPrototype());
+    // Whoever makes it first: the root prototype has its "toString" without
+    // the object layer's ObjectPrototype_Create. (One made by an earlier case
+    // may hold it under names since emptied; a game change forgets it too.)
+    Object_ForgetRootPrototype();
+    ZBObjectBase* root = Object_GetRootPrototype();
+    EXPECT_EQ(root->kind, OBJECT_KIND_PROTOTYPE);
+    EXPECT_STREQ(root->className, "Object");
+    EXPECT_EQ(root->prototype, nullptr);
+    EXPECT_NE(root->flags & kObjectFlagExtensible, 0u);
     RValue* cell = root->FindVarByName("toString");
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->flags, kPropertyBuiltin);
     ASSERT_TRUE(JS_IsCallable(cell));
     EXPECT_TRUE(FunctionObject_Is(cell->obj));
     EXPECT_EQ(ObjectPrototype_Create(), root);  // made once
+    EXPECT_EQ(root->FindVarByName("toString"), cell);
 }
 
 }  // namespace

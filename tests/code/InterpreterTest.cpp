@@ -27,6 +27,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/code/VM_Internal.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
@@ -118,8 +119,8 @@ protected:
         if (RowId("vmtest_side_effect") < 0) Builtin_Register("vmtest_side_effect", F_SideEffect, -1);
         m_savedMode = Code_GetMode();
         Code_SetMode(CODE_MODE_BYTECODE);
-        static const char* const kStrings[] = {"ab", "cd", "2.9", "7", "x"};
-        VM_SetStringTable(kStrings, 5);
+        static const char* const kStrings[] = {"ab", "cd", "2.9", "7", "x", "", "callstack"};
+        VM_SetStringTable(kStrings, 7);
         g_sideEffects = 0;
         m_self = NewStruct();
         m_x = Variable_GetMemberId(nullptr, "vmtest_x");
@@ -1272,33 +1273,90 @@ TEST_F(InterpreterTry, CatchAndFinallyRunForAThrowInANestedCall) {
     EXPECT_EQ(Member(m_self, m_y), 1);
 }
 
-TEST_F(InterpreterTry, FinallyRunsThenTheExceptionLeavesTheFrame) {
-    // try { throw 3 } finally { self.y = 2 }: no catch.
-    Asm a;
-    int32_t catchPush = 0;
-    int32_t finallyPush = 0;
-    Hook(a, &catchPush, &finallyPush);
-    a.PushI(3);
-    a.Conv(I, V);
-    a.Call(RowId("@@throw@@"), 1);
-    a.Popz(V);
-    Builtin(a, "@@try_unhook@@");
-    int32_t finallyAt = a.Here();
-    a.PushI(2);
-    a.Conv(I, V);
-    a.PopVar(-1, m_y);
-    Builtin(a, "@@finish_finally@@");
-    a.Exit();
-    SetImmediate(a, finallyPush, finallyAt);
-    double thrown = 0;
-    try {
-        Run(Entry(a));
-        ADD_FAILURE() << "the exception was swallowed";
-    } catch (ZBKWLException& e) {
-        thrown = Value_AsReal(e.GetValue());
+// try { throw v } finally { self.y = 2 }, with no catch in any frame: the
+// finally block runs, then the value that nothing caught is reported at the
+// interpreter's edge; a value whose text is empty is not.
+TEST_F(InterpreterTry, AThrowNoFrameCatchesIsReportedAfterTheFinallyBlock) {
+    struct Case {
+        const char* what;
+        void (*push)(Asm&);
+        const char* reported;  // null: no report
+    };
+    const Case cases[] = {
+        {"a number", [](Asm& a) { a.PushI(3); a.Conv(I, V); }, "Unable to find a handler for exception 3\n"},
+        {"a text", [](Asm& a) { a.PushS(4); a.Conv(S, V); }, "Unable to find a handler for exception x\n"},
+        {"an empty text", [](Asm& a) { a.PushS(5); a.Conv(S, V); }, nullptr},
+        // {callstack: "x"}: its text, then its callstack's.
+        {"a struct with a callstack",
+         [](Asm& a) {
+             a.PushS(4);
+             a.Conv(S, V);
+             a.PushS(6);
+             a.Conv(S, V);
+             a.Call(RowId("@@NewObject@@"), 2);
+         },
+         "Unable to find a handler for exception { callstack : \"x\" }\nx\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_reports.clear();
+        RValue zero = Real(0);
+        m_self->AddValueAtId(m_y, &zero, kPropertyPut);
+        Asm a;
+        int32_t catchPush = 0;
+        int32_t finallyPush = 0;
+        Hook(a, &catchPush, &finallyPush);
+        c.push(a);
+        a.Call(RowId("@@throw@@"), 1);
+        a.Popz(V);
+        Builtin(a, "@@try_unhook@@");
+        int32_t finallyAt = a.Here();
+        a.PushI(2);
+        a.Conv(I, V);
+        a.PopVar(-1, m_y);
+        Builtin(a, "@@finish_finally@@");
+        a.Exit();
+        SetImmediate(a, finallyPush, finallyAt);
+        try {
+            RValue result = Run(Entry(a));
+            Value_Free(&result);
+        } catch (ZBKWLException&) {
+            ADD_FAILURE() << "the value left the interpreter";
+        }
+        EXPECT_EQ(Member(m_self, m_y), 2);
+        if (c.reported == nullptr) {
+            EXPECT_TRUE(g_reports.empty()) << g_reports[0];
+        } else {
+            EXPECT_EQ(g_reports, (std::vector<std::string>{c.reported}));
+        }
     }
-    EXPECT_EQ(thrown, 3);
-    EXPECT_EQ(Member(m_self, m_y), 2);
+}
+
+// A built-in that overwrites the running frame's record, as a stray write
+// into the native stack would.
+void F_DamageFrame(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { g_VMFrame->marker = 0; }
+
+using InterpreterTryDeathTest = InterpreterTry;
+
+TEST_F(InterpreterTryDeathTest, ATryOnADamagedCallRecordStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (RowId("vmtest_damage_frame") < 0) Builtin_Register("vmtest_damage_frame", F_DamageFrame, 0);
+    const char* const hooks[] = {"@@try_hook@@", "@@try_unhook@@"};
+    for (const char* hook : hooks) {
+        SCOPED_TRACE(hook);
+        Asm a;
+        Builtin(a, "vmtest_damage_frame");
+        if (strcmp(hook, "@@try_hook@@") == 0) {
+            int32_t catchPush = 0;
+            int32_t finallyPush = 0;
+            Hook(a, &catchPush, &finallyPush);  // both offsets -1: nothing else to check
+        } else {
+            Builtin(a, hook);
+        }
+        a.Exit();
+        CCode* entry = Entry(a);
+        EXPECT_DEATH(Run(entry), "");
+    }
 }
 
 TEST_F(InterpreterTry, TryTargetsThatAreNotConstantsAreRefused) {

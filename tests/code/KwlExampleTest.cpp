@@ -301,7 +301,7 @@ TEST_F(KwlExample, ARuntimeErrorThreeCallsDeepIsCaughtWithItsErrorStruct) {
     EXPECT_TRUE(State() == before);
     EXPECT_EQ(Text(player, level_Result), "argument is not a method, unable to call");
     EXPECT_EQ(Text(player, error_Where), "kwl_Script_level_Check");
-    EXPECT_EQ(Real(player, error_Line), 30.0);  // the line of the example's file
+    EXPECT_EQ(Real(player, error_Line), 0.0);  // the error arose in compiled code
     EXPECT_EQ(Text(player, error_Report),
               "ERROR in kwl_Script_level_Check:\nargument is not a method, unable to call\n");
     RValue stack = Get(player, error_Stack);
@@ -309,10 +309,9 @@ TEST_F(KwlExample, ARuntimeErrorThreeCallsDeepIsCaughtWithItsErrorStruct) {
     std::vector<std::string> lines;
     for (int32_t i = 0; i < stack.arr->length; ++i) lines.push_back(Value_GetText(&stack.arr->elements[i]));
     // Each routine at the line of its C++ file where it called on or failed.
-    EXPECT_EQ(lines, (std::vector<std::string>{"kwl_Script_level_Check (line 30, tests/code/example/Scripts.cpp)",
-                                               "kwl_Script_level_Parse (line 25, tests/code/example/Scripts.cpp)",
-                                               "kwl_Script_level_Load (line 21, tests/code/example/Scripts.cpp)",
-                                               "kwl_Object_oPlayer_Create_0 (line 33, tests/code/example/oPlayer.cpp)"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"kwl_Script_level_Check (line 30)", "kwl_Script_level_Parse (line 25)",
+                                               "kwl_Script_level_Load (line 21)",
+                                               "kwl_Object_oPlayer_Create_0 (line 33)"}));
     Value_Free(&stack);
 }
 

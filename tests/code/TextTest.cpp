@@ -259,6 +259,7 @@ TEST_F(TextStructs, WhatPrintsNothing) {
     EXPECT_EQ(TextOf(&numberResult), "");  // a result that is no string
 
     ZBObjectBase* plain = NewStruct();
+    plain->prototype = nullptr;  // no "toString" on its chain (the root prototype has one)
     RValue noMethod = Object(plain);
     EXPECT_EQ(TextOf(&noMethod), "");
 

@@ -823,6 +823,7 @@ TEST_F(DebugLink, EveryValueKindIsWrittenWithItsPayload) {
 
 TEST_F(DebugLink, StructMembersAreListedByName) {
     ZBObjectBase* object = NewStruct();
+    object->prototype = nullptr;  // its own members only (the root prototype has "toString")
     object->AddReal("dbgtest_a", 4, kPropertyPut);
     DebugWriter w;
     DebugBuffer_WriteObjectMembers(&w, object, true);
@@ -1130,6 +1131,7 @@ std::vector<uint8_t> Request(Client* client, uint32_t command, const std::functi
 
 TEST_F(DebugLink, HandlesComeBackForStructsAndArraysAndOnlyThoseSent) {
     ZBObjectBase* object = NewStruct();
+    object->prototype = nullptr;  // its own members only (the root prototype has "toString")
     object->AddReal("dbgtest_m", 2, kPropertyPut);
     ArrayData* array = NewArray({Real(5), Real(6)});
     RValue values[] = {Object(object), ArrayOf(array)};

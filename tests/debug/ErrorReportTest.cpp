@@ -113,7 +113,7 @@ KWL_EVENT(kwl_Object_oPlayer_Step_0) {
 
 // The stack line of a routine at line of this file.
 std::string StackLine(const char* routine, int line) {
-    return std::string(routine) + " (line " + std::to_string(line) + ", tests/debug/ErrorReportTest.cpp)";
+    return std::string(routine) + " (line " + std::to_string(line) + ")";
 }
 
 namespace {
@@ -300,28 +300,30 @@ void RunUncaughtError() {
 TEST_F(ErrorReportsDeathTest, WithoutAHandlerTheReportIsPrintedBetweenRulesAndTheProcessFails) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string rule = "#{92}\n";
-    const std::string kFile = "tests/debug/ErrorReportTest\\.cpp";
     EXPECT_EXIT(RunUncaughtError(), ::testing::ExitedWithCode(1),
                 "ERROR!!! :: " + rule + kStepHeading + "value 12 out of range\n" + rule +
-                    "kwl_Script_report_inner \\(line " + std::to_string(kInnerLine) + ", " + kFile + "\\)\n" +
-                    "kwl_Script_report_middle \\(line " + std::to_string(kMiddleLine) + ", " + kFile + "\\)\n" +
-                    "kwl_Object_oPlayer_Step_0 \\(line " + std::to_string(kStepLine) + ", " + kFile + "\\)\n");
+                    "kwl_Script_report_inner \\(line " + std::to_string(kInnerLine) + "\\)\n" +
+                    "kwl_Script_report_middle \\(line " + std::to_string(kMiddleLine) + "\\)\n" +
+                    "kwl_Object_oPlayer_Step_0 \\(line " + std::to_string(kStepLine) + "\\)\n");
 }
 
 // ---- reports shown before errors throw ----
 
-TEST_F(ErrorReports, AShownReportReachesDialogConsoleVariablesAndEndsTheGame) {
+// Before the game is loaded a runtime error is shown, not thrown, and is not
+// fatal: the dialog offers "Ignore", and only the user's "Abort" ends the game.
+TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
     struct Case {
         const char* what;
         bool dialogs;
         bool headless;
         size_t dialogCount;
         int beforeModal;
+        bool ended;  // the presenter answers "Abort"
     };
     const Case cases[] = {
-        {"dialogs on", true, false, 1, 2},
-        {"-noerrors", false, false, 0, 1},
-        {"-headless", true, true, 0, 0},
+        {"dialogs on", true, false, 1, 2, true},
+        {"-noerrors", false, false, 0, 1, false},
+        {"-headless", true, true, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,7 +335,7 @@ TEST_F(ErrorReports, AShownReportReachesDialogConsoleVariablesAndEndsTheGame) {
         ASSERT_EQ(g_dialogs.size(), c.dialogCount);
         if (c.dialogCount > 0) {
             EXPECT_STREQ(g_dialogs[0].title, "Code Error");
-            EXPECT_EQ(g_dialogs[0].buttonCount, 3);  // a fatal report offers no "Ignore"
+            EXPECT_EQ(g_dialogs[0].buttonCount, 4);  // with "Ignore"
             EXPECT_EQ(g_dialogTexts[0], "\r\n" + kRule + "\r\nERROR in action number 1\r\nof Step Event for object "
                                         "oPlayer:\r\nbad thing\r\n");
         }
@@ -342,15 +344,20 @@ TEST_F(ErrorReports, AShownReportReachesDialogConsoleVariablesAndEndsTheGame) {
         EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
         EXPECT_EQ(BuiltinText("error_last"), report);
         EXPECT_EQ(BuiltinNumber("error_occurred"), 1.0);
-        EXPECT_EQ(g_endGame, 1);
-        EXPECT_TRUE(Error_IsAborting());
+        EXPECT_EQ(g_endGame, c.ended ? 1 : 0);
+        EXPECT_EQ(Error_IsAborting(), c.ended);
 
-        // The game is on its way out: a second report changes nothing.
         Error_ReportRuntime("second");
-        EXPECT_EQ(g_dialogs.size(), c.dialogCount);
-        EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
-        EXPECT_EQ(BuiltinText("error_last"), report);
-        EXPECT_EQ(g_endGame, 1);
+        if (c.ended) {
+            // The game is on its way out: a second report changes nothing.
+            EXPECT_EQ(g_dialogs.size(), c.dialogCount);
+            EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
+            EXPECT_EQ(BuiltinText("error_last"), report);
+            EXPECT_EQ(g_endGame, 1);
+        } else {
+            EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\nERROR!!! :: " + kStepHeading + "second\n\n");
+            EXPECT_EQ(g_endGame, 0);
+        }
         Clear();
     }
 }
@@ -410,7 +417,7 @@ TEST_F(ErrorReports, StartUpAppliesTheCommandLine) {
     Error_ReportRuntime("bad");
     EXPECT_TRUE(g_dialogs.empty());  // "-noerrors"
     EXPECT_EQ(g_beforeModal, 1);     // not headless
-    EXPECT_EQ(g_endGame, 1);
+    EXPECT_EQ(g_endGame, 0);         // a runtime error is not fatal
     auto read = [](const std::string& path) {
         std::ifstream in(path);
         std::stringstream text;

@@ -26,6 +26,7 @@
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_UILayer.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace uitest {
 
@@ -84,7 +85,7 @@ protected:
         if (writeChunk) pack::WriteUILayers(b, layers);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) {
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) {
             ADD_FAILURE() << console.text;
             return false;
         }

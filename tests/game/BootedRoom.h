@@ -17,6 +17,7 @@
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace gametest {
 
@@ -32,7 +33,7 @@ protected:
         }
         m_package = package;
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(game::assets::rmBoot, true);
         ASSERT_NE(CurrentRoom, nullptr);

@@ -17,6 +17,7 @@
 #include "game/assets/AssetCheck.h"
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Kwl.h"
@@ -33,6 +34,7 @@
 #include "tests/game/TableCopy.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace game;
 using namespace game::assets;
@@ -97,7 +99,7 @@ protected:
     bool Load(std::vector<uint8_t> package) {
         m_package = std::move(package);
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         return true;
     }

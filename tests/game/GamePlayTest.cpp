@@ -26,6 +26,7 @@
 #include "tests/game/BootedGame.h"
 #include "tests/game/rooms/StartedGame.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -63,7 +64,7 @@ protected:
         static const std::vector<uint8_t> built = game::BuildPackage();
         m_package = built;
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         // The keyboard, as the program starts it: no input file.
         IO_Init(nullptr, false, false);
         // As the program starts it: the game prepared, then the first room.

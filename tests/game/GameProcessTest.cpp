@@ -63,7 +63,7 @@ TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {
     EXPECT_EQ(run.out.find("Run_Start"), std::string::npos) << run.out;
 }
 
-// A fatal error raised in a room's creation code is reported under the room
+// An error raised in a room's creation code is reported under the room
 // creation code heading, naming the room, not as an event of an object. The
 // boot room is given creation code: a game routine that reads a variable of
 // its self, which the room code's fresh struct does not have.
@@ -83,7 +83,11 @@ TEST_F(GameProcess, AnErrorInARoomsCreationCodeIsReportedForTheRoom) {
     game::WritePackage(builder, table.table, options);
     builder.WriteFile(File("data.win"));
     RunResult run = Run(KW_GAME_COMMAND, {"-headless", "-game", File("data.win")}, {"SDL_AUDIODRIVER=dummy"});
-    const std::string heading = std::string("ERROR!!! :: FATAL ERROR in Room Creation Code for room ") + boot + "\n";
+    // Nothing catches it: the unhandled-exception report shows its long
+    // message between rows of '#', and the process fails.
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    const std::string heading =
+        "ERROR!!! :: " + std::string(92, '#') + "\nFATAL ERROR in Room Creation Code for room " + boot + "\n";
     EXPECT_NE(run.out.find(heading), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("target_Room", run.out.find(heading)), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("for object <undefined>"), std::string::npos) << run.out;

@@ -23,6 +23,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace game;
 using namespace game::assets;
@@ -59,7 +60,7 @@ protected:
         }
         m_package = BuildPackage();
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         GR_BeginFrame();
         Draw_ResetState();
         m_blend = RenderStateManager::GetState(RS_ALPHABLENDENABLE);

@@ -26,6 +26,7 @@
 #include "tests/game/BarePlayers.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace game;
 namespace a = game::assets;
@@ -76,7 +77,7 @@ protected:
         setenv("XDG_DATA_HOME", m_root.c_str(), 1);
         m_package = Package();
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
         ASSERT_NE(CurrentRoom, nullptr);

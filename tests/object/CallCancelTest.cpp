@@ -11,6 +11,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/object/TimeSource.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/ReportsReturn.h"
 
 using objtest::Log;
 
@@ -74,7 +75,7 @@ protected:
         pack::WriteObjects(b, {pack::ObjectInfo{}});
         m_package = b.Build();
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         TimeSource_DestroyAll();
     }

@@ -20,6 +20,7 @@
 #include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace objtest {
 
@@ -97,7 +98,7 @@ protected:
         if (extraChunks) extraChunks(b);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         for (int32_t r = 0; r < roomCount; ++r) testrooms::Define(r);
         return testrooms::SetCurrent(0);

@@ -14,6 +14,7 @@
 #include "tests/object/ObjectFixture.h"
 #include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks_Timeline.h"
+#include "tests/support/ReportsReturn.h"
 
 using objtest::Log;
 
@@ -89,7 +90,7 @@ protected:
         pack::WriteTimelines(b, timelines);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         testrooms::Define(0);
         return testrooms::SetCurrent(0);
@@ -337,7 +338,7 @@ protected:
         write(c);
         m_package = b.Build();
         Runner_Reset();
-        return Runner_LoadPackage(m_package.data(), m_package.size());
+        return LoadPackageReportsReturn(m_package.data(), m_package.size());
     }
     std::vector<uint8_t> m_package;
 };

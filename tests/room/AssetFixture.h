@@ -28,6 +28,7 @@
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Timeline.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace assettest {
 
@@ -231,7 +232,7 @@ protected:
         if (extra.write != nullptr) extra.write(b);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         return true;
     }

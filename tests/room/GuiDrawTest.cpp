@@ -17,6 +17,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/room/TileFixture.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace kwl;
 using namespace tiletest;
@@ -101,7 +102,7 @@ protected:
         pack::WriteRooms(b, {room});
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         // The window clears in black, not in the white the package's options
         // give by default.

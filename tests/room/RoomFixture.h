@@ -20,6 +20,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace roomtest {
 
@@ -85,7 +86,7 @@ protected:
         if (!sequences.empty() && sequencesAfterRooms) pack::WriteSequences(b, sequences);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         return true;
     }

@@ -18,6 +18,7 @@
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Shader.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace kwl;
 
@@ -123,7 +124,7 @@ protected:
         pack::WriteRooms(b, {r});
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         return Enter(0) != nullptr;
     }

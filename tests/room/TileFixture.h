@@ -14,6 +14,7 @@
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Background.h"
 #include "tools/pack/Chunks_Sprite.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace tiletest {
 
@@ -93,7 +94,7 @@ protected:
         pack::WriteRooms(b, rooms);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         Tilemap_InstallHooks();
         return true;

@@ -22,6 +22,7 @@
 #include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ protected:
         pack::WriteObjects(b, {plain, lamp});
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         testrooms::Define(0);
         return testrooms::SetCurrent(0);

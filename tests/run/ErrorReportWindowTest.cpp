@@ -121,12 +121,14 @@ TEST_F(ErrorReportWindow, AbortEndsTheGame) {
     RunResult run = Run("/bin/bash", {KW_REPORT_WINDOW, "abort", KW_RUNNER_COMMAND, "20", "-game", file});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the report was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("the program ended with exit code 0"), std::string::npos) << run.out;
+    // Nothing caught the error: the process fails.
+    EXPECT_NE(run.out.find("the program ended with exit code 1"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("ERROR!!! :: ", run.out.find("ERROR!!! :: ") + 1), std::string::npos) << run.out;
 }
 
-// The game has ended, but closing the window system connection never
-// returns: the run still ends, soon after, with the game's exit code.
+// The game has ended on the uncaught error, but closing the window system
+// connection never returns: the run still ends, soon after, with its exit
+// code.
 TEST_F(ErrorReportWindow, ARunWhoseWindowCloseHangsStillEnds) {
     const std::string file = File("data.win");
     WriteFaultyGame(file, "the lamp has no oil");
@@ -134,7 +136,7 @@ TEST_F(ErrorReportWindow, ARunWhoseWindowCloseHangsStillEnds) {
                                       "LD_PRELOAD=" KW_HANGING_WINDOW_CLOSE, KW_RUNNER_COMMAND, "-game", file});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the report was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("the program ended with exit code 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("the program ended with exit code 1"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Releasing the graphics device and the window took over 3 s: the run ends"),
               std::string::npos)
         << run.out;

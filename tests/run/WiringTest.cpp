@@ -34,6 +34,7 @@
 #include "runner/run/Window.h"
 #include "runner/sprite/SpriteMask.h"
 #include "tests/room/RoomFixture.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ protected:
         pack::WriteRooms(b, {views, keeps, plain});
         m_package = b.Build();
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         // Saved globals are named by id; this code format knows run-time names.
         Variable_SetCodeFormat(15);

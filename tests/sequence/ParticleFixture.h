@@ -23,6 +23,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Particle.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace parttest {
 
@@ -97,7 +98,7 @@ protected:
         if (!systems.empty()) pack::WriteParticleSystems(b, systems);
         m_package = b.Build();
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
         Room_Start(0, false);
         return CurrentRoom != nullptr;

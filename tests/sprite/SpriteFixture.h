@@ -13,6 +13,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace spritetest {
 
@@ -73,7 +74,7 @@ class SpritePackage {
     package_ = b.Build();
     Runner_Reset();
     Sprite_InitTable();
-    return Runner_LoadPackage(package_.data(), package_.size());
+    return LoadPackageReportsReturn(package_.data(), package_.size());
   }
   ~SpritePackage() {
     Sprite_InitTable();

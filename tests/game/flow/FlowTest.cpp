@@ -21,6 +21,7 @@
 #include "tests/game/BarePlayers.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace game;
 namespace a = game::assets;
@@ -64,7 +65,7 @@ protected:
         g_seen = &seen;
         m_package = BuildPackage(gametest::BarePlayers());
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         // As the script files bound them, before the boot script (which the
         // boot splash runs as the game starts) gives the run's globals their
         // defaults.

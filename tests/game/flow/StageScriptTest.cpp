@@ -30,6 +30,7 @@
 #include "tools/pack/Pack.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace game;
 namespace a = game::assets;
@@ -153,7 +154,7 @@ protected:
         Runner_PackageCheck check = Runner_GetPackageCheck();
         Runner_SetPackageCheck(nullptr);
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         // Between the load and the boot script (which the boot splash runs
         // as the game starts) the global cutscene holds the bound script.
         m_cutsceneBeforeBoot = IsMethod(global[g::cutscene]);

@@ -26,6 +26,7 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 using namespace game;
 namespace a = game::assets;
@@ -104,7 +105,7 @@ protected:
         g_seen = &seen;
         m_package = BuildPackage();
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
         ASSERT_NE(CurrentRoom, nullptr);

@@ -29,6 +29,7 @@
 #include "tests/game/BootedGame.h"
 #include "tests/game/rooms/StartedGame.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
         static const std::vector<uint8_t> built = game::BuildPackage();
         m_package = built;
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         IO_Init(nullptr, false, false);
         CurrentRoom = nullptr;
         Room_Current = -1;

@@ -10,6 +10,7 @@
 #include "tests/game/BootedGame.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
         g_frontSkip = false;
         m_package = BuildPackage();
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         // After the load, which binds the scripts' routines.
         swaps.push_back(std::make_unique<ScriptSwap>(portLoad, frontendtest_PortLoad));
         swaps.push_back(std::make_unique<ScriptSwap>(settings_Load, frontendtest_SettingsLoad));

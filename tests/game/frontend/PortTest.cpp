@@ -34,6 +34,7 @@
 #include "tests/game/BootedGame.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace a = game::assets;
 
@@ -165,7 +166,7 @@ protected:
         g_enterButton = 1;
         Runner_Reset();
         m_package = package;
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         SaveArea_SetGameFile((data.root() + "/data.win").c_str());
         iotest::SetSaveProject("PortTest", false);
         mkdir(Save_GetPrePend().c_str(), 0777);

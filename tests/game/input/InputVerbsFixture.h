@@ -26,6 +26,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace inputtest {
 
@@ -54,7 +55,7 @@ protected:
         m_package = game::BuildPackage(gametest::BarePlayers());
         Runner_Reset();
         Call_ResetStatics();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         Room_Start(game::assets::rmBoot, true);
         // The boot room without its splash, whose scene reads the players'

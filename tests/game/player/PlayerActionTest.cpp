@@ -21,6 +21,7 @@
 #include "tests/game/BarePlayers.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace a = game::assets;
 
@@ -107,7 +108,7 @@ protected:
         static const std::vector<uint8_t> package = game::BuildPackage(gametest::BarePlayers());
         m_package = package;
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
         ASSERT_NE(CurrentRoom, nullptr);

@@ -21,6 +21,7 @@
 #include "runner/run/Startup.h"
 #include "tests/game/TableCopy.h"
 #include "tests/io/FileStateReset.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace roomtest {
 
@@ -281,7 +282,7 @@ void RoomCode::Boot(const std::vector<uint8_t>& package) {
     g_MainLoopTiming.method = 0;
     m_package = package;
     Runner_Reset();
-    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+    ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
     IO_Init(nullptr, false, false);
     CurrentRoom = nullptr;
     Room_Current = -1;

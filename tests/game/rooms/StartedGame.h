@@ -22,6 +22,7 @@
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace gametest {
 
@@ -68,7 +69,7 @@ public:
         g_MainLoopTiming = MainLoopTiming();
         g_MainLoopTiming.method = 0;
         Runner_Reset();
-        if (!Runner_LoadPackage(m_package.data(), m_package.size())) {
+        if (!LoadPackageReportsReturn(m_package.data(), m_package.size())) {
             m_why = "the package did not load";
             return;
         }

@@ -24,6 +24,7 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ReportsReturn.h"
 
 namespace a = game::assets;
 namespace o = game::collision;
@@ -116,7 +117,7 @@ protected:
         game::WritePackage(builder, fixture.table);
         m_package = builder.Build();
         Runner_Reset();
-        ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(0, true);
         ASSERT_NE(CurrentRoom, nullptr);
