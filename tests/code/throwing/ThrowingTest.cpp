@@ -22,6 +22,7 @@
 #include "runner/run/Startup.h"
 #include "tests/code/throwing/Names.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -114,7 +115,7 @@ protected:
 
 TEST_F(Throwing, ARuntimeErrorOfTheLoadedGameReachesItsTryBlock) {
     ASSERT_TRUE(Load(-1)) << console.text;
-    ASSERT_TRUE(Room_SetCurrent(0));
+    ASSERT_TRUE(testrooms::SetCurrent(0));
     CInstance* inst = Instance_CreateDepth(0, 0, 0, 0, nullptr, nullptr);
     ASSERT_NE(inst, nullptr);
     EXPECT_EQ(Text(inst, caught_Message), "argument is not a method, unable to call");
