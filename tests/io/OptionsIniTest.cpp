@@ -14,6 +14,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
 #include "tests/io/FileTestArea.h"
+#include "tests/run/FirstPass.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(OptionsIniTest, PackageNamesTheSaveAreaAndSwitchesTheSandbox) {
         SaveArea_Clear();
         ConsoleCapture console;
         Options_LoadStartupIni(bundle + "/data.win");
-        ASSERT_TRUE(Code_Load(package.get(), file.size())) << console.text;
+        ASSERT_TRUE(FirstPass(package.get(), file.size())) << console.text;
         ASSERT_TRUE(DataPackage_ProcessChunks(package.get(), file.size())) << console.text;
         EXPECT_EQ(Save_GetPrePend(), root + "/config/PackGame/");
         EXPECT_EQ(SaveArea_SandboxOff(), !wallpaper);

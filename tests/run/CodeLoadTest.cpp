@@ -18,6 +18,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/DataPackage.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/FirstPass.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -62,7 +63,7 @@ Load LoadPackage(const std::vector<uint8_t>& file) {
     load.package.reset(new uint8_t[file.empty() ? 1 : file.size()]);
     if (!file.empty()) std::memcpy(load.package.get(), file.data(), file.size());
     ConsoleCapture console;
-    load.firstPass = Code_Load(load.package.get(), load.size);
+    load.firstPass = FirstPass(load.package.get(), load.size);
     if (load.firstPass) load.chunks = DataPackage_ProcessChunks(load.package.get(), load.size);
     load.console = console.text;
     return load;
