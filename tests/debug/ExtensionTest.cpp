@@ -37,6 +37,7 @@
 #include "runner/run/Options.h"
 #include "tests/debug/ExtensionChunk.h"
 #include "tests/io/FileTestArea.h"
+#include "tests/run/FirstPass.h"
 
 namespace {
 
@@ -760,14 +761,14 @@ std::vector<uint8_t> GameFile(const std::vector<extchunk::Package>& packages) {
 
 TEST_F(ExtensionPackages, TheFirstPassOverTheGameFileLoadsTheExtensions) {
     std::vector<uint8_t> file = GameFile({ServicesPackage()});
-    ASSERT_TRUE(Code_Load(file.data(), file.size())) << console->text;
+    ASSERT_TRUE(FirstPass(file.data(), file.size())) << console->text;
     EXPECT_EQ(Extension_FindPackage("Services"), 0);
     EXPECT_EQ(RealOfId(3, {Val(20.0), Val(22.0)}), 42);
 
     // A chunk that points past the game file stops the load.
     std::vector<uint8_t> broken = GameFile({ServicesPackage()});
     broken[16 + 4] = 0xF0;
-    EXPECT_FALSE(Code_Load(broken.data(), broken.size()));
+    EXPECT_FALSE(FirstPass(broken.data(), broken.size()));
     EXPECT_TRUE(console->Has("EXTN: a record or text lies outside the game file")) << console->text;
     EXPECT_EQ(Extension_FindPackage("Services"), -1);
 }

@@ -19,6 +19,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/DataPackage.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/FirstPass.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -69,7 +70,7 @@ Loaded Load(const std::vector<uint8_t>& file) {
     load.package.reset(new uint8_t[file.size()]);
     std::memcpy(load.package.get(), file.data(), file.size());
     ConsoleCapture console;
-    load.ok = Code_Load(load.package.get(), file.size()) &&
+    load.ok = FirstPass(load.package.get(), file.size()) &&
               DataPackage_ProcessChunks(load.package.get(), file.size());
     load.console = console.text;
     return load;
@@ -101,11 +102,6 @@ protected:
         Script_SetGlobalCode(nullptr, 0);
         Script_FreeTable();
         Code_FreeTable();
-        // Loading a package here started new name tables under the globals
-        // made before it, whose members now carry ids of names that no longer
-        // exist: the cases after these get globals made under the new tables,
-        // as the runner makes them after each load.
-        GC_CreateGlobals(0);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "runner/run/Options.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
+#include "tests/run/FirstPass.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(OptionsIniTest, PackageNamesTheSaveAreaAndSwitchesTheSandbox) {
         iotest::ClearSaveArea();
         ConsoleCapture console;
         Options_LoadStartupIni(bundle + "/data.win");
-        ASSERT_TRUE(Code_Load(package.get(), file.size())) << console.text;
+        ASSERT_TRUE(FirstPass(package.get(), file.size())) << console.text;
         ASSERT_TRUE(DataPackage_ProcessChunks(package.get(), file.size())) << console.text;
         EXPECT_EQ(Save_GetPrePend(), root + "/config/PackGame/");
         EXPECT_EQ(SaveArea_SandboxOff(), !wallpaper);

@@ -296,9 +296,13 @@ TEST_F(Sockets, AClientThatDoesNotReadNeverStallsTheServer) {
     Frames(1);
     ASSERT_EQ(Log().size(), 1u);
     const double accepted = server + 1;
+    // The 32 MiB are made before the clock starts. A send that waited for
+    // the peer would never end, as the peer never reads: the bound only has
+    // to be finite, and is wide enough for a loaded machine.
+    const Val data = Buffer(std::string(32 << 20, 'b'));
     const auto start = std::chrono::steady_clock::now();
-    const double sent = CallBuiltin("network_send_raw", {accepted, Buffer(std::string(32 << 20, 'b')), 32.0 * (1 << 20)}).Real();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    const double sent = CallBuiltin("network_send_raw", {accepted, data, 32.0 * (1 << 20)}).Real();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_LT(sent, 32.0 * (1 << 20));  // what the socket took; the rest is not waited for
     close(peer);
 }

@@ -37,6 +37,19 @@ bool g_removeGroundFixture = false;
 // Set: the ball's event destroys the instance it met.
 bool g_ballDestroysOther = false;
 
+// The ball's and the ground's events are shared by every fixture of this
+// file: each starts them plain, whatever the case before it asked of them.
+class ContactEventsGame : public phystest::PhysicsGame {
+protected:
+    void SetUp() override {
+        PhysicsGame::SetUp();
+        g_ballSeen = ContactSeen();
+        g_groundSeen = ContactSeen();
+        g_removeGroundFixture = false;
+        g_ballDestroysOther = false;
+    }
+};
+
 std::string Who(ZBObjectBase* o) { return std::to_string(static_cast<CInstance*>(o)->id); }
 
 }  // namespace
@@ -58,14 +71,10 @@ KWL_EVENT(kwl_Object_oGround_Collision_oBall) {
 
 namespace {
 
-class PhysicsWorldTest : public phystest::PhysicsGame {
+class PhysicsWorldTest : public ContactEventsGame {
 protected:
     void SetUp() override {
-        PhysicsGame::SetUp();
-        g_ballSeen = ContactSeen();
-        g_groundSeen = ContactSeen();
-        g_removeGroundFixture = false;
-        g_ballDestroysOther = false;
+        ContactEventsGame::SetUp();
         pack::ObjectInfo wheel = phystest::Object("oWheel");
         wheel.usesPhysics = true;
         wheel.shape = 0;
@@ -319,10 +328,10 @@ namespace {
 
 constexpr int32_t kSensor = 4;
 
-class PhysicsContactTest : public phystest::PhysicsGame {
+class PhysicsContactTest : public ContactEventsGame {
 protected:
     void SetUp() override {
-        PhysicsGame::SetUp();
+        ContactEventsGame::SetUp();
         pack::ObjectInfo sensor = phystest::BoxObject("oSensor", 64, 64, 0, {{4, 0, 2, true}});
         sensor.sensor = true;
         ASSERT_TRUE(Load({phystest::BoxObject("oBall", 16, 16, 0.5f, {{4, kGround, 0, true}}),

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -486,20 +486,30 @@ TEST_F(Layers, UpkeepScrollsLayersAndAnimatesElements) {
 }
 
 TEST_F(Layers, PurgingManyDestroyedInstancesIsLinear) {
-    // Seconds to purge n destroyed instances spread over 16 automatic layers.
-    auto purge = [&](int32_t n) {
+    // Seconds of this thread's processor time to purge n destroyed instances
+    // spread over 16 automatic layers, the least of three purges: wall-clock
+    // time and a single purge both take in whatever else the machine ran
+    // meanwhile, which on a loaded machine made one size seem tens of times
+    // slower than the other.
+    auto purgeOnce = [&](int32_t n) {
         for (int32_t i = 0; i < n; ++i) Make(static_cast<float>(i % 16));
         for (CInstance* i = room->activeHead; i != nullptr; i = i->roomNext) {
             i->instanceFlags |= kInstDestroyed;
             ++g_DestroyedCount;
         }
-        const auto start = std::chrono::steady_clock::now();
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
         room->RemoveMarkedInstances();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
         EXPECT_EQ(room->activeCount, 0);
         EXPECT_EQ(room->instanceElementMap.count, 0);
         EXPECT_EQ(room->layerCount, 0);  // every automatic layer emptied and went
-        return seconds;
+        return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+    };
+    auto purge = [&](int32_t n) {
+        double least = purgeOnce(n);
+        for (int run = 1; run < 3; ++run) least = std::min(least, purgeOnce(n));
+        return least;
     };
     const double small = purge(15000);
     const double large = purge(60000);

@@ -18,6 +18,7 @@
 #include "runner/run/CodeLoad.h"
 #include "runner/run/DataPackage.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/FirstPass.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -64,7 +65,7 @@ Load LoadPackage(const std::vector<uint8_t>& file) {
     // The reader's progress lines print with "-debugoutput".
     StartupConsoleOn startup;
     ConsoleCapture console;
-    load.firstPass = Code_Load(load.package.get(), load.size);
+    load.firstPass = FirstPass(load.package.get(), load.size);
     if (load.firstPass) load.chunks = DataPackage_ProcessChunks(load.package.get(), load.size);
     load.console = console.text;
     return load;

@@ -26,6 +26,7 @@ constexpr uint8_t kFormat = 15;
 constexpr uint32_t kOpPush = 0, kOpPop = 5, kOpConv = 7, kOpCall = 25, kOpExit = 29;
 constexpr int32_t kKeyA = 65;
 constexpr int32_t kGestureTapGlobal = 64;
+constexpr int32_t kDrawGui = 64;  // the draw event's GUI pass
 constexpr int32_t kPadInstance = 100001;
 
 // The window, and the room twice its size through one view.
@@ -81,7 +82,7 @@ private:
     pack::Builder* m_b;
 };
 
-enum Code : int32_t { kPadCreate, kPadPressA, kPadTap };
+enum Code : int32_t { kPadCreate, kPadPressA, kPadTap, kPadDrawGui };
 
 // oPad: its create event shows a virtual key for A; its key-press event of A
 // and its global tap event print what they see.
@@ -96,7 +97,7 @@ void WriteGame(const std::string& path) {
     general.displayName = "Pointer Pad";
     pack::WriteGeneral(b, general);
 
-    std::vector<Asm> program(3, Asm(b));
+    std::vector<Asm> program(4, Asm(b));
     {
         // virtual_key_show(virtual_key_add(20, 20, 40, 40, ord("A")));
         Asm& a = program[kPadCreate];
@@ -122,7 +123,12 @@ void WriteGame(const std::string& path) {
         a.Discard();
         a.Exit();
     }
-    const char* const names[] = {"oPad_Create", "oPad_KeyPress_65", "oPad_Gesture_64"};
+    // The window is shot a little after a frame has been drawn: the create
+    // event runs before the first frame, which a loaded machine may take
+    // longer than the wait to show.
+    program[kPadDrawGui].Say("pad drawn");
+    program[kPadDrawGui].Exit();
+    const char* const names[] = {"oPad_Create", "oPad_KeyPress_65", "oPad_Gesture_64", "oPad_Draw_64"};
     std::vector<pack::CodeEntryInfo> code;
     pack::VariablesInfo variables;
     variables.formatVersion = kFormat;
@@ -151,7 +157,8 @@ void WriteGame(const std::string& path) {
     pad.name = "oPad";
     pad.events = {{EVENT_CREATE, 0, kPadCreate, true},
                   {EVENT_KEYPRESS, kKeyA, kPadPressA, true},
-                  {EVENT_GESTURE, kGestureTapGlobal, kPadTap, true}};
+                  {EVENT_GESTURE, kGestureTapGlobal, kPadTap, true},
+                  {EVENT_DRAW, kDrawGui, kPadDrawGui, true}};
     pack::WriteObjects(b, {pad}, kFormat);
 
     pack::RoomInfo room;
@@ -188,7 +195,7 @@ TEST_F(PointerWindow, AShownVirtualKeyIsDrawnAndPressedByTheMouseAndAClickIsATap
     WriteGame(game);
     const std::string prefix = File("pad");
     // Held inside the key; clicked at window (100, 90), room (200, 180).
-    RunResult run = Run("/bin/bash", {KW_POINTER_WINDOW, "Pointer Pad", prefix, "pad ready", "40,40",
+    RunResult run = Run("/bin/bash", {KW_POINTER_WINDOW, "Pointer Pad", prefix, "pad drawn", "40,40",
                                       "virtual key A pressed", "100,90", "tap 200 180 raw 100 90", KW_RUNNER_COMMAND,
                                       "-game", game},
                         {"XDG_DATA_HOME=" + File("data")});

@@ -232,15 +232,20 @@ TEST_F(VideoPlayerTest, AClipPlaysIntoTheSurfaceFrameByFrameWithItsEvents) {
     VideoAudioSinkState sink;
     ASSERT_TRUE(VideoPlayer_GetAudioSink(&sink));
     EXPECT_GE(sink.queue, 0);
-    // The decoder may be part-way through a block when this looks, so the
-    // ring is read as a whole: the first two buffers hold one block's two
-    // parts, and every filled buffer holds one part or the other.
-    EXPECT_EQ(Buffer_GetByIndex(sink.buffers[0])->usedSize, 4096);
-    EXPECT_EQ(Buffer_GetByIndex(sink.buffers[1])->usedSize, 6000 - 4096);
+    // The decoder may be part-way through a block when this looks, and the
+    // audio device plays buffers off the queue on its own clock, so the ring
+    // may have come round with a part dropped where one slot was left: it is
+    // read as a whole. Some slot holding a block's first part is followed by
+    // one holding its rest, and every filled buffer holds one part or the
+    // other.
+    bool wholeBlock = false;
     for (int32_t b = 0; b < kVideoAudioBuffers; ++b) {
         const int32_t used = Buffer_GetByIndex(sink.buffers[b])->usedSize;
+        const int32_t next = Buffer_GetByIndex(sink.buffers[(b + 1) % kVideoAudioBuffers])->usedSize;
+        wholeBlock = wholeBlock || (used == 4096 && next == 6000 - 4096);
         EXPECT_TRUE(used == 0 || used == 4096 || used == 6000 - 4096) << "buffer " << b << " holds " << used;
     }
+    EXPECT_TRUE(wholeBlock);
     Frame(kClipFrame / 2);
     ExpectFrame(1, spec);
     Frame(kClipFrame / 2);
