@@ -363,6 +363,10 @@ void Builtins_RegisterAll() {
 }
 
 void CodeLoad_CreateGlobals() {
+  // The root prototype is made anew on first use: one left by an earlier
+  // game holds its "toString" under that game's names, which the first pass
+  // has just given other ids.
+  Object_ForgetRootPrototype();
   for (kwl::Name* n = kwl::Names().head; n != nullptr; n = n->next) {
     if (n->kind != kwl::NameKind::Global || n->text == nullptr || n->text[0] == '\0') continue;
     int32_t id = Variable_FindOrAdd(n->text);

@@ -38,9 +38,11 @@ extern CodeLoadState g_CodeLoad;
 // reason has been reported.
 bool Code_Load(uint8_t* data, size_t size);
 
-// Gives every global variable the compiled game code declares a slot of the
-// global-name table, then makes the global object with that many slots. Run
-// once, after Code_Load and before the chunk dispatcher.
+// Forgets the root prototype an earlier game left, gives every global
+// variable the compiled game code declares a slot of the global-name table,
+// then makes the global object with that many slots. Run once, after
+// Code_Load and before the chunk dispatcher: every object that holds members
+// under the names of the load is made under its name tables.
 void CodeLoad_CreateGlobals();
 
 // Registers every built-in routine, group by group, each group's label

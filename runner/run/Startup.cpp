@@ -290,9 +290,6 @@ bool Runner_LoadCode(uint8_t* data, size_t size) {
         Console_Printf("Failed to load the game\n");
         return false;
     }
-    // The root prototype is made by the loader: one left by an earlier game
-    // holds its "toString" under that game's names.
-    Object_ForgetRootPrototype();
     CodeLoad_CreateGlobals();
     // The collector's thread starts once the global object and the object
     // container exist; a later pass of the process finds it running.

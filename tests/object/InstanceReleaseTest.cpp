@@ -197,6 +197,9 @@ TEST_F(InstanceRelease, DeadInstancesLeaveTheRunnersListsBeforeTheThreadDeletesT
                 Value_Free(&shift);
             }
             for (CInstance* inst : live) ASSERT_TRUE(Pending(inst)) << "a live change went missing";
+            // A box that a collection promoted before it died waits for an
+            // older generation's turn: the game's gc_collect asks for one.
+            if (frame % 200 == 199) GC_RequestCollect();
             Frame();
             for (size_t i = 0; i < dead.size(); ++i) {
                 if (static_cast<CWeakRef*>(Global(weak[i])->obj)->target == nullptr) found[i] = true;
