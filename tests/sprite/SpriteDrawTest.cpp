@@ -143,6 +143,7 @@ TEST_F(SpriteDraw, DrawSelfUsesTheInstanceImage) {
   Draw_Self(&inst);
   // A negative sub-image with an instance as self takes its image index.
   auto drawSprite = [&](float x, float y) {
+    spritetest::EnsureBuiltins();
     int32_t id = -1;
     ASSERT_TRUE(Function_FindIdByName("draw_sprite", &id));
     BuiltinRoutine routine = nullptr;

@@ -12,10 +12,15 @@ namespace spritetest {
 using gfxtest::kSize;
 using gfxtest::Rgba;
 
-// Calls a built-in of the drawing area by name; the caller frees the result.
-inline RValue Call(const char* name, std::initializer_list<RValue> args = {}) {
+// Registers the drawing area's built-ins unless a case before did.
+inline void EnsureBuiltins() {
   int32_t id = -1;
   if (!Function_FindIdByName("surface_create", &id)) Sprite_RegisterBuiltins();
+}
+
+// Calls a built-in of the drawing area by name; the caller frees the result.
+inline RValue Call(const char* name, std::initializer_list<RValue> args = {}) {
+  EnsureBuiltins();
   return gfxtest::Call(name, args);
 }
 
