@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     HTTP_REQ_CONTEXT* context = new HTTP_REQ_CONTEXT(nullptr, 0, nullptr, nullptr, nullptr, false);
     HttpRequest_ParseResponseHeaders(context, block.text.c_str());
-    HttpRequest_Remove(context);
+    delete context;
     return 0;
 }
