@@ -7,6 +7,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Save.h"
 #include "runner/code/Code_Value.h"
@@ -308,6 +309,18 @@ bool GameSave_ApplyQueuedLoad() {
             g_queuedFileBuffer = -1;
         }
     } release;
+
+    // The load runs at the start of a frame, outside any game code, so no
+    // try block of the game could catch a runtime error its readers raise:
+    // thrown, it would end the game over a damaged save, and unwind through
+    // readers written to report and refuse (half-read rooms and instances
+    // left behind). Here the reports return: a damaged save is refused with
+    // its report and the game goes on.
+    struct ReportsReturn {
+        bool saved = g_ErrorsThrow;
+        ReportsReturn() { g_ErrorsThrow = false; }
+        ~ReportsReturn() { g_ErrorsThrow = saved; }
+    } reportsReturn;
 
     bool ok = false;
     if (Buffer_GetByIndex(index) != buffer) {

@@ -363,10 +363,13 @@ void Builtins_RegisterAll() {
 }
 
 void CodeLoad_CreateGlobals() {
-  // The root prototype is made anew on first use: one left by an earlier
-  // game holds its "toString" under that game's names, which the first pass
-  // has just given other ids.
+  // The shared prototypes are made anew on first use: one left by an
+  // earlier game holds its "toString" under that game's names, which the
+  // first pass has just given other ids, and it lives in that game's object
+  // container, which goes with the old globals.
   Object_ForgetRootPrototype();
+  FunctionPrototype_Forget();
+  Exception_ForgetPrototype();
   for (kwl::Name* n = kwl::Names().head; n != nullptr; n = n->next) {
     if (n->kind != kwl::NameKind::Global || n->text == nullptr || n->text[0] == '\0') continue;
     int32_t id = Variable_FindOrAdd(n->text);

@@ -1,5 +1,9 @@
 // The game's package loaded once per fuzz process, so that the input
-// library is initialised as in the game.
+// library is initialised as in the game. It loads as the game's test
+// fixtures load it, with runtime error reports returning: the targets call
+// the game's scripts from a frame of their own, without the instance the
+// game runs them on (the boot's counter is a member of self), and the game
+// goes on after such a report.
 #pragma once
 
 #include <stdio.h>
@@ -9,6 +13,7 @@
 
 #include "game/package/GamePackage.h"
 #include "runner/run/Startup.h"
+#include "tests/support/ReportsReturn.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace fuzz {
@@ -18,7 +23,7 @@ inline void LoadGame() {
     if (!package.empty()) return;
     Init();
     package = game::BuildPackage();
-    if (!Runner_LoadPackage(package.data(), package.size())) {
+    if (!LoadPackageReportsReturn(package.data(), package.size())) {
         fprintf(stderr, "fuzz: the game's package does not load\n");
         abort();
     }

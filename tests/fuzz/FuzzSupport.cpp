@@ -40,6 +40,8 @@ void IgnoreReport(const char* text) {
     if (g_verbose) fprintf(stderr, "report: %s\n", text);
 }
 
+[[noreturn]] void EndGame(int code) { throw GameEnded{code}; }
+
 void RemoveRoot() {
     std::error_code ignored;
     if (!g_root.empty()) std::filesystem::remove_all(g_root, ignored);
@@ -75,6 +77,10 @@ void Init() {
 
     Runner_InitSubsystems();
     Builtins_RegisterAll();
+    // The running program reads outside bytes only with a game loaded, whose
+    // globals hold what the readers make.
+    CodeLoad_CreateGlobals();
+    Exception_SetProcessExit(EndGame);
 }
 
 const std::string& RootFolder() { return g_root; }
@@ -194,9 +200,11 @@ int32_t NewBuffer(const uint8_t* data, size_t size, int32_t type) {
     return index;
 }
 
-bool LoadGameBytes(const uint8_t* data, size_t size) {
+bool LoadGameBytes(const uint8_t* data, size_t size, bool* raised) {
     const int32_t index = NewBuffer(data, size, eBuffer_Grow);
-    const bool loaded = GameSave_QueueLoadBuffer(index) && GameSave_ApplyQueuedLoad();
+    bool loaded = false;
+    const bool answered = Answered([&] { loaded = GameSave_QueueLoadBuffer(index) && GameSave_ApplyQueuedLoad(); });
+    if (raised != nullptr) *raised = !answered;
     Buffer_Delete(index);
     return loaded;
 }

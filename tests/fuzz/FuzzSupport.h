@@ -6,7 +6,11 @@
 // A target is one file: LLVMFuzzerTestOneInput hands the bytes to one reader
 // of outside bytes and puts back everything the reader may have made.
 // Runtime errors the readers report are the expected answer to bad bytes:
-// they are counted and kept off the console. Set KW_FUZZ_VERBOSE=1 to see the
+// they are kept off the console. Once a game is loaded they are thrown, as
+// in the running program, and a target catches them where the program's
+// frame would (Answered below); a report nothing catches ends the game,
+// which here throws GameEnded back to the target instead of ending the
+// process. Set KW_FUZZ_VERBOSE=1 to see the
 // console and the reports while reproducing a finding.
 #pragma once
 
@@ -17,13 +21,34 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Value.h"
 
 namespace fuzz {
 
-// Quiet console and reports, built-ins registered, the subsystems started and
-// a fresh save area (removed when the process ends). Safe to call again.
+// Quiet console and reports, built-ins registered, the subsystems started,
+// the globals a load makes (the object container among them, which holds the
+// shared prototypes) and a fresh save area (removed when the process ends).
+// Safe to call again.
 void Init();
+
+// What a game ending by an uncaught exception throws in a fuzz process: the
+// exit code it would have ended with.
+struct GameEnded {
+    int code;
+};
+
+// Runs the reader; a runtime error it raises unwinds to here, as it unwinds
+// to the frame in the running game. True when it ran to its end.
+template <class Reader>
+bool Answered(Reader&& reader) {
+    try {
+        reader();
+        return true;
+    } catch (ZBKWLException&) {
+        return false;
+    }
+}
 
 // The process's temporary folder: the game's folder "game/" and the save area
 // "data/Fuzz/" lie below it, and nothing a target does may reach outside it.
@@ -61,8 +86,9 @@ void StartSmallGame();
 std::vector<uint8_t> SaveGameBytes();
 
 // Queues the bytes as a saved game and applies it as the next frame would.
-// True when the whole save was read.
-bool LoadGameBytes(const uint8_t* data, size_t size);
+// True when the whole save was read; *raised (when given) tells whether a
+// runtime error ended the load.
+bool LoadGameBytes(const uint8_t* data, size_t size, bool* raised = nullptr);
 
 // The first byte picks one of `count` cases (0 for empty input); *data and
 // *size are moved past it.

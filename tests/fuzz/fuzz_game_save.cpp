@@ -40,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRooms();
     fuzz::FreeRunState();
     CheckRooms();
-    if (!fuzz::LoadGameBytes(g_original.data(), g_original.size())) {
+    // An input may add name-keyed globals; the game's own save then raises
+    // "Save game format has changed", as the game would. It must not be
+    // refused quietly.
+    bool raised = false;
+    if (!fuzz::LoadGameBytes(g_original.data(), g_original.size(), &raised) && !raised) {
         fprintf(stderr, "fuzz: the game's own save no longer loads\n");
         abort();
     }

@@ -25,7 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Bytecode is read, fixed up and checked here; running it is
     // fuzz_bytecode's, which keeps to code that cannot loop forever.
-    if (Runner_LoadPackage(file.data(), file.size()) && Code_GetMode() != CODE_MODE_BYTECODE) Runner_StartGame();
+    // A package whose preparation raises an error nothing catches ends the
+    // game with its report, as the executable does (exit code 1).
+    try {
+        if (Runner_LoadPackage(file.data(), file.size()) && Code_GetMode() != CODE_MODE_BYTECODE) Runner_StartGame();
+    } catch (fuzz::GameEnded&) {
+    }
     Runner_Reset();
     fuzz::FreeRunState();
     return 0;

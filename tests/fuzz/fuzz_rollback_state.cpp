@@ -17,26 +17,39 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartSmallGame();
     const unsigned selector = fuzz::TakeSelector(&data, &size, 3);
+    // A reader that raises an error part way leaves what it made so far; it
+    // goes as after a whole read.
     if (selector == 0) {
-        const bool passed = RollbackState_Check(data, size, kRollbackRandomStateBytes);
-        StateBytesIn in(data, size);
-        in.U64();
-        in.S32();
+        bool passed = false;
+        bool read = false;
+        size_t left = 0;
         std::vector<CInstance*> instances;
-        const bool read = RollbackState_ReadDetached(in, &instances) && in.ok;
+        fuzz::Answered([&] {
+            passed = RollbackState_Check(data, size, kRollbackRandomStateBytes);
+            StateBytesIn in(data, size);
+            in.U64();
+            in.S32();
+            read = RollbackState_ReadDetached(in, &instances) && in.ok;
+            left = in.Left();
+        });
         // What the check passes, the reader reads to the same end.
-        if (passed && (!read || in.Left() != kRollbackRandomStateBytes)) {
+        if (passed && (!read || left != kRollbackRandomStateBytes)) {
             fprintf(stderr, "fuzz: a state that passed the check did not read\n");
             abort();
         }
         RollbackState_FreeDetached(&instances);
     } else if (selector == 1) {
-        if (CurrentRoom != nullptr && RollbackState_Check(data, size, kRollbackRandomStateBytes)) {
-            const int32_t lastId = Instance_LastId;
+        const int32_t lastId = Instance_LastId;
+        bool restored = false;
+        fuzz::Answered([&] {
+            if (CurrentRoom == nullptr || !RollbackState_Check(data, size, kRollbackRandomStateBytes)) return;
+            restored = true;
             StateBytesIn in(data, size);
             in.U64();
             in.S32();
             RollbackState_Restore(in, nullptr);
+        });
+        if (restored && CurrentRoom != nullptr) {
             for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
                 if (inst->id <= lastId || (inst->instanceFlags & kInstDestroyed) != 0) continue;
                 inst->instanceFlags = (inst->instanceFlags & ~kInstDeactivated) | kInstDestroyed;
@@ -46,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else {
         TempValue value;
-        RollbackValue_Read(data, size, &value.v);
+        fuzz::Answered([&] { RollbackValue_Read(data, size, &value.v); });
     }
     // Curves a state made stay in the curve table until destroyed.
     for (int32_t i = 0; i < AnimCurveManager::Capacity(); ++i) AnimCurveManager::Destroy(AnimCurveManager::Get(i));

@@ -18,9 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GlobalVars_Save(g_original);
     }
     ByteBuffer bytes(data, size);
-    if (GlobalVars_Load(&bytes)) {
+    bool loaded = false;
+    fuzz::Answered([&] { loaded = GlobalVars_Load(&bytes); });
+    if (loaded) {
+        // An input may add name-keyed globals, and the game's own block then
+        // raises "Save game format has changed", as the game would; it must
+        // not be refused quietly.
         g_original->Seek(0);
-        if (!GlobalVars_Load(g_original)) {
+        bool restored = false;
+        if (fuzz::Answered([&] { restored = GlobalVars_Load(g_original); }) && !restored) {
             fprintf(stderr, "fuzz: the game's own globals no longer load\n");
             abort();
         }

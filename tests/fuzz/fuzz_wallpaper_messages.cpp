@@ -22,11 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Call("wallpaper_set_subscriptions", {names});
     const size_t piece = size_t(data[0]) + 1;
     std::string received;
-    for (size_t at = 1; at < size; at += piece) {
-        const size_t n = size - at < piece ? size - at : piece;
-        received.append(reinterpret_cast<const char*>(data + at), n);
-        if (!Wallpaper_TakeMessages(received, NetworkManager::HandleMessage)) break;
-    }
+    fuzz::Answered([&] {
+        for (size_t at = 1; at < size; at += piece) {
+            const size_t n = size - at < piece ? size - at : piece;
+            received.append(reinterpret_cast<const char*>(data + at), n);
+            if (!Wallpaper_TakeMessages(received, NetworkManager::HandleMessage)) break;
+        }
+    });
     Wallpaper_Reset();
     fuzz::FreeRunState();
     return 0;

@@ -4,9 +4,12 @@
 // unhandled-exception handler, which decides how the process ends.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
@@ -17,7 +20,11 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/GameSave.h"
 #include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/code/throwing/Names.h"
@@ -149,6 +156,40 @@ TEST_F(Throwing, AnUncaughtRuntimeErrorReachesTheGamesHandler) {
     EXPECT_EQ(GlobalText(g::handled_Message), "argument is not a method, unable to call");
     EXPECT_EQ(GlobalText(g::handled_Script), "kwl_Room_rFail_Create");
     EXPECT_TRUE(g_ErrorSuppressed);  // later reports stay quiet
+}
+
+// A saved game is loaded at the start of the next frame, where no try block
+// of the game can catch what its readers raise: a damaged save is refused
+// with its report, and the game goes on, wherever the bytes are cut.
+TEST_F(Throwing, ADamagedSaveIsRefusedWithItsReportAndTheGameGoesOn) {
+    ASSERT_TRUE(Load(-1)) << console.text;
+    ASSERT_TRUE(testrooms::SetCurrent(0));
+    ASSERT_NE(Instance_CreateDepth(0, 0, 0, 0, nullptr, nullptr), nullptr);
+    Exception_SetProcessExit(ThrowExit);
+    const int32_t whole = Buffer_Create(64, eBuffer_Grow, 1);
+    ASSERT_TRUE(GameSave_SaveBuffer(whole));
+    IBuffer* saved = Buffer_GetByIndex(whole);
+    const std::vector<uint8_t> bytes(saved->data, saved->data + saved->usedSize);
+    Buffer_Delete(whole);
+    ASSERT_GT(bytes.size(), 16u);
+    bool reported = false;
+    for (size_t cut = 4; cut < bytes.size(); cut += 4) {
+        auto* copy = static_cast<uint8_t*>(Memory_Alloc(cut, __FILE__, __LINE__, true));
+        memcpy(copy, bytes.data(), cut);
+        const int32_t index = Buffer_CreateFromMemory(copy, int32_t(cut), true, eBuffer_Grow, 1);
+        console.text.clear();
+        ASSERT_TRUE(GameSave_QueueLoadBuffer(index));
+        try {
+            MainLoop_FrameStart();
+        } catch (Exited& exited) {
+            FAIL() << "a save cut at " << cut << " ended the game with " << exited.code << "\n" << console.text;
+        }
+        EXPECT_FALSE(GameSave_LoadPending());
+        reported = reported || console.text.find("Save game") != std::string::npos;
+        Buffer_Delete(index);
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(g_ErrorsThrow);  // the game's own errors throw again
 }
 
 }  // namespace
