@@ -134,13 +134,19 @@ TEST_F(CodeLoad, FirstPassReadsHeaderRegistersBuiltinsAndPrintsItsSteps) {
 }
 
 // Built-in ids follow the groups: one row of each area in registration order,
-// the cameras' first of all.
-TEST_F(CodeLoad, BuiltinIdsFollowTheRegistrationGroups) {
+// the cameras' first of all. The registry is the process's, and cases of
+// this program register single areas before any load, which a running
+// program never does: the load is checked in a process of its own, started
+// as the program starts.
+bool LoadRegistersTheGroupsInOrder() {
     pack::Builder b;
     pack::WriteGeneral(b, Header(14));
     pack::WriteCode(b, {"kwl_Script_codeload_probe"});
     Load load = LoadPackage(b.Build());
-    ASSERT_TRUE(Loaded(load)) << load.console;
+    if (!Loaded(load)) {
+        fprintf(stderr, "the package did not load:\n%s\n", load.console.c_str());
+        return false;
+    }
     const char* const inOrder[] = {
         "camera_create",          "view_get_camera",        // before the game file
         "instance_create_depth",                            // Game..
@@ -167,11 +173,23 @@ TEST_F(CodeLoad, BuiltinIdsFollowTheRegistrationGroups) {
     const char* previousName = "";
     for (const char* name : inOrder) {
         int32_t id = -1;
-        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
-        EXPECT_GT(id, previous) << name << " comes after " << previousName;
+        if (!Function_FindIdByName(name, &id)) {
+            fprintf(stderr, "%s is not registered\n", name);
+            return false;
+        }
+        if (id <= previous) {
+            fprintf(stderr, "%s (%d) comes after %s (%d)\n", name, id, previousName, previous);
+            return false;
+        }
         previous = id;
         previousName = name;
     }
+    return true;
+}
+
+TEST_F(CodeLoad, BuiltinIdsFollowTheRegistrationGroups) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit(LoadRegistersTheGroupsInOrder() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CodeLoad, SizeMismatchStopsTheFirstPass) {
