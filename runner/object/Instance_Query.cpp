@@ -475,12 +475,6 @@ int32_t Instance_Count(int32_t target) {
     return n;
 }
 
-bool Instance_Exists(ZBObjectBase* self, ZBObjectBase* other, int32_t target) {
-    if (target == kTargetOther) return Live(other);
-    if (target == kTargetSelf) return Live(self);
-    return Instance_Count(target) > 0;
-}
-
 void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target) {
     if (target == kTargetSelf || target == kTargetOther) {
         CInstance* inst = Instance_From(target == kTargetSelf ? self : other);
