@@ -23,6 +23,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
 #include "runner/sprite/SpriteMask.h"
+#include "tests/support/PlaceScan.h"
 #include "tests/support/TestRooms.h"
 
 namespace {
@@ -142,7 +143,7 @@ void BM_PlaceQueryScan(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("the objects did not load");
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Instance_PlaceQueryDirect(f.asker, f.xs[i], f.ys[i], 1, nullptr));
+        benchmark::DoNotOptimize(placescan::PlaceScan(f.asker, f.xs[i], f.ys[i], 1, nullptr));
         i = (i + 1) % kPositions;
     }
 }

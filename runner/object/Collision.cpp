@@ -20,6 +20,7 @@ uint32_t g_TreeExclusionMask = kInstDestroyed | kInstDeactivated | kInstInTree |
 bool g_CollisionRollbackActive = false;
 bool g_AllObjectsSpatial = false;
 int32_t g_CollisionPassStamp = 0;
+CInstance* g_CollisionDirtyHead = nullptr;
 
 namespace {
 
@@ -28,7 +29,6 @@ constexpr uint8_t kOnDirtyList = 0x1;
 constexpr uint8_t kOnCheckList = 0x2;
 
 RTree* g_trees[kTreeCount] = {nullptr, nullptr, nullptr};
-CInstance* g_dirtyHead = nullptr;
 CInstance* g_checkHead = nullptr;
 
 // ---- the intrusive lists ----
@@ -38,7 +38,7 @@ void DirtyUnlink(CInstance* inst) {
     if (inst->dirtyPrevious != nullptr) {
         inst->dirtyPrevious->dirtyNext = inst->dirtyNext;
     } else {
-        g_dirtyHead = inst->dirtyNext;
+        g_CollisionDirtyHead = inst->dirtyNext;
     }
     if (inst->dirtyNext != nullptr) inst->dirtyNext->dirtyPrevious = inst->dirtyPrevious;
     inst->dirtyNext = inst->dirtyPrevious = nullptr;
@@ -47,10 +47,10 @@ void DirtyUnlink(CInstance* inst) {
 
 void DirtyPushHead(CInstance* inst) {
     DirtyUnlink(inst);
-    inst->dirtyNext = g_dirtyHead;
+    inst->dirtyNext = g_CollisionDirtyHead;
     inst->dirtyPrevious = nullptr;
-    if (g_dirtyHead != nullptr) g_dirtyHead->dirtyPrevious = inst;
-    g_dirtyHead = inst;
+    if (g_CollisionDirtyHead != nullptr) g_CollisionDirtyHead->dirtyPrevious = inst;
+    g_CollisionDirtyHead = inst;
     inst->collisionLists |= kOnDirtyList;
 }
 
@@ -76,7 +76,7 @@ void CheckPushHead(CInstance* inst) {
 }
 
 void EmptyLists() {
-    while (g_dirtyHead != nullptr) DirtyUnlink(g_dirtyHead);
+    while (g_CollisionDirtyHead != nullptr) DirtyUnlink(g_CollisionDirtyHead);
     while (g_checkHead != nullptr) CheckUnlink(g_checkHead);
 }
 
@@ -342,12 +342,9 @@ RTree* Collision_GetTree(int32_t index) {
     return g_trees[index];
 }
 
-CInstance* Collision_DirtyListHead() { return g_dirtyHead; }
-CInstance* Collision_CheckListHead() { return g_checkHead; }
-
 void Collision_FlushDirtyBoxes() {
-    while (g_dirtyHead != nullptr) {
-        CInstance* inst = g_dirtyHead;
+    while (g_CollisionDirtyHead != nullptr) {
+        CInstance* inst = g_CollisionDirtyHead;
         DirtyUnlink(inst);
         if (inst->IsLive()) inst->ComputeBoundingBox(true);
     }
@@ -360,9 +357,7 @@ void Collision_ResetTrees() {
     EmptyLists();
 }
 
-void Collision_DeleteTrees() { DeleteTrees(); }
-
-void Collision_DropTrees() {
+void Collision_DeleteTrees() {
     DeleteTrees();
     if (CurrentRoom == nullptr) return;
     for (CInstance* list : {CurrentRoom->activeHead, CurrentRoom->deactivatedHead}) {
@@ -418,6 +413,11 @@ void InsertOnDemand(CInstance* inst) {
 
 int32_t Collision_PrepareTree(int32_t target) {
     if (target >= kFirstInstanceIdTarget) return 2;
+    // While rollback play runs, a managed object is tested one by one, its
+    // instances being kept out of the trees; that is decided before its
+    // instances are counted.
+    CObject* object = Object_FindByIndex(target);
+    if (g_CollisionRollbackActive && object != nullptr && (object->flags & kObjectManaged) != 0) return 2;
     if (target == kTargetAll) {
         if (!g_AllObjectsSpatial) {
             g_AllObjectsSpatial = true;
@@ -433,9 +433,7 @@ int32_t Collision_PrepareTree(int32_t target) {
         }
         return 1;
     }
-    CObject* object = Object_FindByIndex(target);
     if (object == nullptr || object->instancesRecursive.count == 0) return -1;
-    if (g_CollisionRollbackActive && (object->flags & kObjectManaged) != 0) return 2;
     const int32_t count = object->instancesRecursive.count;
     // An object with fewer instances than a tree holds is tested one by one.
     if (count < Collision_GetTree(0)->Count() || count < Collision_GetTree(1)->Count()) return 2;
@@ -487,11 +485,6 @@ CInstance* Collision_QueryPosition(float x, float y, int32_t category, int32_t t
 
 CInstance* Instance_PlaceQuery(CInstance* inst, float x, float y, int32_t target, std::vector<CInstance*>* hits) {
     return PlaceSearch(inst, x, y, target, ShapeKind::Place, false, hits);
-}
-
-CInstance* Instance_PlaceQueryDirect(CInstance* inst, float x, float y, int32_t target,
-                                     std::vector<CInstance*>* hits) {
-    return PlaceSearch(inst, x, y, target, ShapeKind::Place, true, hits);
 }
 
 bool Instance_PlaceEmpty(CInstance* inst, float x, float y, int32_t target) {

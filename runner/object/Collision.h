@@ -19,6 +19,7 @@
 
 class CInstance;
 class RTree;
+struct RValue;
 
 // Flags that keep an instance out of a tree during a rebuild or an on-demand
 // insertion (destroyed, deactivated, already in a tree, destroy pending; plus
@@ -26,6 +27,9 @@ class RTree;
 extern uint32_t g_TreeExclusionMask;
 // Set while rollback play runs: managed instances stay out of the trees.
 extern bool g_CollisionRollbackActive;
+// The head of the list of instances whose boxes and tree entries are to be
+// brought up to date, most recently marked first.
+extern CInstance* g_CollisionDirtyHead;
 // Rollback play starts or stops: managed instances leave or rejoin the trees,
 // which are rebuilt.
 void Collision_SetRollbackActive(bool active);
@@ -39,11 +43,10 @@ RTree* Collision_GetTree(int32_t index);             // made when missing
 void Collision_FlushDirtyBoxes();
 // Room and game end: three new empty trees, both lists emptied.
 void Collision_ResetTrees();
-// Deletes the trees; they are made again on first use.
+// Deletes the trees (they are made again on first use) and marks every
+// instance of the current room as in none, so that a mass removal touches no
+// tree; Collision_RebuildTrees follows.
 void Collision_DeleteTrees();
-// Deletes the trees and marks every instance of the current room as in none,
-// so that a mass removal touches no tree; Collision_RebuildTrees follows.
-void Collision_DropTrees();
 // Rebuilds the trees from the current room; clearMarks first forgets which
 // objects queries asked for.
 void Collision_RebuildTrees(bool clearMarks);
@@ -54,9 +57,6 @@ inline bool Collision_IsSuppressed() { return false; }
 // How a tree query searches target: 1 the asker's tree, 2 the target's
 // instances directly, -1 nothing to find.
 int32_t Collision_PrepareTree(int32_t target);
-// The two lists, head first (for tests and the collision pass).
-CInstance* Collision_DirtyListHead();
-CInstance* Collision_CheckListHead();
 
 // ---- query cores ----
 // Each returns the first hit, or with `hits` appends every hit and returns
@@ -77,11 +77,15 @@ CInstance* Collision_QueryPosition(float x, float y, int32_t category, int32_t t
 // The instance placed at (x, y), against target; position and box put back.
 CInstance* Instance_PlaceQuery(CInstance* inst, float x, float y, int32_t target, std::vector<CInstance*>* hits);
 bool Instance_PlaceEmpty(CInstance* inst, float x, float y, int32_t target);
+// The place query over a whole target value (an array tries its elements in
+// order; a tilemap, object, instance or number): true with the first hit's
+// reference in *hitRef. A reference of another type reports message (null:
+// "Collision test being called with handle that isn't a tilemap, instance or
+// object %d\n") and is tried as a number.
+bool Instance_CollideTarget(CInstance* inst, float x, float y, const RValue* target, RValue* hitRef,
+                            const char* message = nullptr);
 // True when no solid instance would collide.
 bool Instance_PlaceFree(CInstance* inst, float x, float y);
-// The brute-force form of the place query (the tree's reference answer).
-CInstance* Instance_PlaceQueryDirect(CInstance* inst, float x, float y, int32_t target,
-                                     std::vector<CInstance*>* hits);
 
 // ---- the collision pass ----
 

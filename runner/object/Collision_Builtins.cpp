@@ -273,28 +273,6 @@ void F_CollisionLineList(RValue* result, ZBObjectBase* self, ZBObjectBase*, int,
 
 // ---- place ----
 
-// The place query over a whole target value: the first hit's reference.
-// *tilemapHit is set when the hit is a tilemap.
-bool CollideTarget(CInstance* inst, float x, float y, const RValue* target, const char* message, RValue* hitRef) {
-    std::vector<TargetItem> items;
-    ParseTarget(target, message, &items);
-    for (const TargetItem& item : items) {
-        if (item.tilemap) {
-            if (Tilemap_InstancePlace(inst, x, y, item.value, nullptr, true)) {
-                ReturnTilemap(hitRef, item.value);
-                return true;
-            }
-            continue;
-        }
-        CInstance* hit = Instance_PlaceQuery(inst, x, y, item.value, nullptr);
-        if (hit != nullptr) {
-            ReturnInstance(hitRef, hit);
-            return true;
-        }
-    }
-    return false;
-}
-
 void F_PlaceMeeting(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int, RValue* args) {
     CInstance* inst = Instance_From(self);
     if (inst == nullptr) {
@@ -312,7 +290,7 @@ void F_PlaceMeeting(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int
         }
     }
     RValue hit;
-    const bool found = CollideTarget(inst, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), &args[2], kGenericMessage, &hit);
+    const bool found = Instance_CollideTarget(inst, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), &args[2], &hit);
     Value_InitReal(result, found ? 1 : 0);
 }
 
@@ -323,7 +301,7 @@ void F_InstancePlace(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RVa
         ReturnInstance(result, nullptr);
         return;
     }
-    if (!CollideTarget(inst, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), &args[2], kGenericMessage, result)) {
+    if (!Instance_CollideTarget(inst, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), &args[2], result)) {
         ReturnInstance(result, nullptr);
     }
 }
@@ -378,7 +356,7 @@ void F_PlaceEmpty(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc, R
     bool empty;
     if (argc >= 3) {
         RValue hit;
-        empty = !CollideTarget(inst, x, y, &args[2], kGenericMessage, &hit);
+        empty = !Instance_CollideTarget(inst, x, y, &args[2], &hit);
     } else {
         empty = Instance_PlaceEmpty(inst, x, y, kTargetAll);
     }
@@ -478,6 +456,28 @@ void F_PositionMeeting(RValue* result, ZBObjectBase* self, ZBObjectBase* other, 
 }
 
 }  // namespace
+
+// The place query over a whole target value: the first hit's reference.
+bool Instance_CollideTarget(CInstance* inst, float x, float y, const RValue* target, RValue* hitRef,
+                            const char* message) {
+    std::vector<TargetItem> items;
+    ParseTarget(target, message != nullptr ? message : kGenericMessage, &items);
+    for (const TargetItem& item : items) {
+        if (item.tilemap) {
+            if (Tilemap_InstancePlace(inst, x, y, item.value, nullptr, true)) {
+                ReturnTilemap(hitRef, item.value);
+                return true;
+            }
+            continue;
+        }
+        CInstance* hit = Instance_PlaceQuery(inst, x, y, item.value, nullptr);
+        if (hit != nullptr) {
+            ReturnInstance(hitRef, hit);
+            return true;
+        }
+    }
+    return false;
+}
 
 void Collision_RegisterBuiltins() {
     Builtin_Register("collision_point", F_CollisionPoint, 5);

@@ -2,9 +2,6 @@
 // built-ins, registered in the "Game.." group.
 #include <stdint.h>
 
-#include <algorithm>
-
-#include "runner/base/Console.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
@@ -16,6 +13,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
+#include "runner/run/Startup.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Motion.h"
 #include "runner/object/MPGrid.h"
@@ -156,35 +154,15 @@ void F_GameChange(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     GameChange_Start("", parameters, workingFolder);
 }
 
-// The scheduler resolution asked for by the game, in milliseconds; the
-// precise wait keeps its sleep margin no longer than it while it is set.
-constexpr int32_t kMinResolutionMs = 1;
-constexpr int32_t kMaxResolutionMs = 1000000;
-struct SchedulerResolution {
-    bool set = false;
-    int32_t period = 0;
-    int32_t savedMargin = 0;  // sleep margin before the period lowered it
-};
-SchedulerResolution g_resolution;
-
+// The game's timer period goes through the same service as the start-up's,
+// so setting one releases whichever period is in force, the start-up's
+// included, and gives the sleep margin back before the new one lowers it.
 void F_SchedulerResolutionSet(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
-    const int32_t period = Arg_GetInt32(args, 0);
-    if (g_resolution.set) {
-        Console_Printf("Unsetting previous scheduler resolution of %d\n", g_resolution.period);
-        Timing_SetSleepMargin(g_resolution.savedMargin);
-        g_resolution = SchedulerResolution();
-    }
-    if (period <= 0) return;
-    const int32_t clamped = std::clamp(period, kMinResolutionMs, kMaxResolutionMs);
-    g_resolution.set = true;
-    g_resolution.period = clamped;
-    g_resolution.savedMargin = Timing_GetSleepMargin();
-    Console_Printf("Setting scheduler resolution to %d\n", clamped);
-    if (clamped < g_resolution.savedMargin) Timing_SetSleepMargin(clamped);
+    Timer_SetSchedulerResolution(Arg_GetInt32(args, 0));
 }
 
 void F_SchedulerResolutionGet(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
-    Value_SetReal(result, g_resolution.set ? g_resolution.period : -1);
+    Value_SetReal(result, Timer_GetSchedulerResolution());
 }
 
 }  // namespace

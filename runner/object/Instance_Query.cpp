@@ -65,7 +65,14 @@ void F_InstanceExists(RValue* result, ZBObjectBase* self, ZBObjectBase* other, i
     } else if (kind == VALUE_REF && Value_RefType(&args[0]) != REF_INSTANCE && Value_RefType(&args[0]) != REF_OBJECT) {
         exists = false;
     } else {
-        exists = Instance_Exists(self, other, TargetOf(&args[0]));
+        // The walk the target names: an instance whose object change is
+        // still pending is met under its old object too.
+        for (InstanceIterator it(TargetOf(&args[0]), self, other, false); it.Current() != nullptr; it.Advance()) {
+            if (Live(it.Current())) {
+                exists = true;
+                break;
+            }
+        }
     }
     Value_InitReal(result, exists ? 1 : 0);
 }
@@ -466,12 +473,6 @@ int32_t Instance_Count(int32_t target) {
         }
     }
     return n;
-}
-
-bool Instance_Exists(ZBObjectBase* self, ZBObjectBase* other, int32_t target) {
-    if (target == kTargetOther) return Live(other);
-    if (target == kTargetSelf) return Live(self);
-    return Instance_Count(target) > 0;
 }
 
 void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target) {

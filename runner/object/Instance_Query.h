@@ -11,7 +11,6 @@
 class ZBObjectBase;
 
 int32_t Instance_Count(int32_t target);
-bool Instance_Exists(ZBObjectBase* self, ZBObjectBase* other, int32_t target);
 // Activates the deactivated instances of the target (not destroyed or pending).
 void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target);
 

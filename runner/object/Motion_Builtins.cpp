@@ -13,7 +13,6 @@
 #include "runner/code/Code_Operators.h"
 #include "runner/code/Code_Value.h"
 #include "runner/object/Collision.h"
-#include "runner/object/Collision_Tilemap.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Iterator.h"
 #include "runner/object/Motion.h"
@@ -167,28 +166,6 @@ MOTION_BUILTIN(F_MoveRandom) {
 
 // ---- move_and_collide ----
 
-// The first instance or tilemap of the target value (a number, reference or
-// array of them) that inst meets at (x, y), as a reference in *hit.
-bool MeetsTarget(CInstance* inst, float x, float y, const RValue* target, RValue* hit) {
-    auto one = [&](const RValue* v) {
-        if (Value_Kind(v) == VALUE_REF && Value_RefType(v) == REF_TILEMAP) {
-            if (!Tilemap_InstancePlace(inst, x, y, Value_RefIndex(v), nullptr, true)) return false;
-            Value_InitRefTyped(hit, REF_TILEMAP, Value_RefIndex(v));
-            return true;
-        }
-        CInstance* found = Instance_PlaceQuery(inst, x, y, TargetOf(v), nullptr);
-        if (found == nullptr) return false;
-        Value_InitRefTyped(hit, REF_INSTANCE, found->id);
-        return true;
-    };
-    if (Value_Kind(target) != VALUE_ARRAY) return one(target);
-    if (target->arr == nullptr) return false;
-    for (int32_t i = 0; i < target->arr->length; ++i) {
-        if (one(&target->arr->elements[i])) return true;
-    }
-    return false;
-}
-
 struct CollideRun {
     CInstance* inst;
     const RValue* target;
@@ -208,7 +185,7 @@ struct CollideRun {
         *cx = x;
         *cy = y;
         RValue hit;
-        if (!MeetsTarget(inst, x, y, target, &hit)) return true;
+        if (!Instance_CollideTarget(inst, x, y, target, &hit)) return true;
         for (int32_t i = 0; i < found; ++i) {
             const RValue& e = result->arr->elements[i];
             if (e.kind == hit.kind && e.bits == hit.bits) return false;
@@ -255,7 +232,7 @@ MOTION_BUILTIN(F_MoveAndCollide) {
 
     CollideRun run{inst, target, result, 0, inst->x, inst->y, xLimit, yLimit};
     RValue hit;
-    if (MeetsTarget(inst, inst->x, inst->y, target, &hit)) return;
+    if (Instance_CollideTarget(inst, inst->x, inst->y, target, &hit)) return;
     if (fabs(dx) < g_RuntimeEpsilon && fabs(dy) < g_RuntimeEpsilon) return;
     if (iterations <= 0) return;
 
@@ -282,8 +259,12 @@ MOTION_BUILTIN(F_MoveAndCollide) {
             continue;
         }
         if (k < 2) return;
+        // Without a slide direction the first free diagonal ends the search.
+        // With one, every free candidate moves self and the search goes on
+        // from there with the next, wider one until j reaches k.
         bool moved = false;
-        for (int32_t j = 1; j < k && !moved; ++j) {
+        bool done = false;
+        for (int32_t j = 1; j < k && !done; ++j) {
             const float fj = float(j);
             if (!slide) {
                 if (run.TryAt(inst->x + kHalfDiagonal * d * (ux + fj * uy), inst->y + kHalfDiagonal * d * (uy - fj * ux),
@@ -293,6 +274,7 @@ MOTION_BUILTIN(F_MoveAndCollide) {
                     inst->SetPosition(cx, cy);
                     remaining -= fj * d;
                     moved = true;
+                    done = true;
                 }
             } else if (run.TryAt(inst->x + kHalfDiagonal * d * (ux + fj * sx), inst->y + kHalfDiagonal * d * (uy + fj * sy),
                                  &cx, &cy)) {

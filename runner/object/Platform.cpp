@@ -3,15 +3,12 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <new>
-
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/io/FilePath.h"
 #include "runner/room/Room_Layers.h"
-#include "runner/run/Window.h"
 
 namespace {
 
@@ -40,18 +37,6 @@ float Display_TransformY(float x, float y) {
     float s = x * v[1] + y * v[5];
     s = s + v[13];
     return s + Half(height);
-}
-
-float Display_WindowToGuiX(float x, float y) {
-    const float* m = g_Gui.transform;
-    const float products = x * m[0] + y * m[4];
-    return products + m[12];
-}
-
-float Display_WindowToGuiY(float x, float y) {
-    const float* m = g_Gui.transform;
-    const float products = x * m[1] + y * m[5];
-    return products + m[13];
 }
 
 CLayer* CLayer_Reset(CLayer* layer) {
@@ -88,7 +73,12 @@ LayerEffectInfo* CLayerEffectInfo_Copy(LayerEffectInfo* destination, const Layer
     destination->name = String_Duplicate(source->name);
     destination->paramCount = source->paramCount;
     const int32_t count = source->paramCount;
-    destination->params = count > 0 ? new LayerEffectParam[size_t(count)]() : nullptr;
+    // The parameter array comes from the engine allocator, cleared, like the
+    // one the room loader builds: the layer's release frees both alike.
+    destination->params =
+        count > 0 ? static_cast<LayerEffectParam*>(
+                        Memory_Alloc(sizeof(LayerEffectParam) * size_t(count), __FILE__, __LINE__, true))
+                  : nullptr;
     for (int32_t i = 0; i < count; ++i) {
         const LayerEffectParam& from = source->params[i];
         LayerEffectParam& to = destination->params[i];

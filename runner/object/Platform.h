@@ -1,5 +1,5 @@
-// Small services other areas call: the platform code, the display and
-// window-to-GUI transforms, the defaults of a room layer record, the deep
+// Small services other areas call: the platform code, the display
+// transforms, the defaults of a room layer record, the deep
 // copy of a layer's effect description, and the gamepad mapping record with
 // the loading of a mapping database file. None keeps state of its own.
 #pragma once
@@ -24,9 +24,6 @@ double OS_GetType();
 // size (the halves of odd sizes are truncated before they become floats).
 float Display_TransformX(float x, float y);
 float Display_TransformY(float x, float y);
-// A window point in GUI coordinates, through the window-to-GUI matrix.
-float Display_WindowToGuiX(float x, float y);
-float Display_WindowToGuiY(float x, float y);
 
 // Gives every field of a room layer record its default and nothing else: the
 // caller has released what the record owned and unlinked it already.

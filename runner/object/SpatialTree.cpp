@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/run/InstanceQuery.h"
 
 namespace {
 
@@ -59,30 +60,6 @@ int32_t PickBranch(const TreeRect& rect, const Node* node) {
 void Disconnect(Node* node, int32_t i) {
     node->branch[i] = node->branch[node->count - 1];
     --node->count;
-}
-
-// Whether the segment crosses the rectangle widened by one pixel (clipping
-// the segment's parameter range against each slab).
-bool LineCrosses(float x1, float y1, float x2, float y2, const TreeRect& r) {
-    const double lo[2] = {double(r.minX) - 1.0, double(r.minY) - 1.0};
-    const double hi[2] = {double(r.maxX) + 1.0, double(r.maxY) + 1.0};
-    const double p[2] = {x1, y1};
-    const double d[2] = {double(x2) - x1, double(y2) - y1};
-    double t0 = 0.0;
-    double t1 = 1.0;
-    for (int axis = 0; axis < 2; ++axis) {
-        if (d[axis] == 0.0) {
-            if (p[axis] < lo[axis] || p[axis] > hi[axis]) return false;
-            continue;
-        }
-        double a = (lo[axis] - p[axis]) / d[axis];
-        double b = (hi[axis] - p[axis]) / d[axis];
-        if (a > b) std::swap(a, b);
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
-        if (t0 > t1) return false;
-    }
-    return true;
 }
 
 template <typename Test>
@@ -338,6 +315,14 @@ bool RTree::Search(const TreeRect& rect, int32_t* counter, Visitor visit, void* 
 
 bool RTree::SearchLine(float x1, float y1, float x2, float y2, int32_t* counter, Visitor visit,
                        void* context) const {
-    return SearchRec(
-        m_root, [=](const TreeRect& r) { return LineCrosses(x1, y1, x2, y2, r); }, counter, visit, context);
+    // The line test takes the segment with its start leftmost.
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const QueryLine line{x1, y1, x2 - x1, y2 - y1};
+    auto crosses = [&line](const TreeRect& r) {
+        return Rect_IntersectsLine(line, QueryRect{r.minX, r.minY, r.maxX, r.maxY});
+    };
+    return SearchRec(m_root, crosses, counter, visit, context);
 }

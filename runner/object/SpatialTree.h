@@ -61,8 +61,9 @@ public:
     // Visits every entry overlapping rect, counting each in *counter. False
     // when a visitor stopped the search.
     bool Search(const TreeRect& rect, int32_t* counter, Visitor visit, void* context) const;
-    // The same over the nodes and entries that the line from (x1, y1) to
-    // (x2, y2) crosses, each box widened by one pixel.
+    // The same over the nodes and entries whose boxes the line from (x1, y1)
+    // to (x2, y2) may touch (Rect_IntersectsLine: a box's right and bottom
+    // edges reach one unit further, its left and top edges do not).
     bool SearchLine(float x1, float y1, float x2, float y2, int32_t* counter, Visitor visit, void* context) const;
 
     // The rectangle covering the whole tree (an empty root gives zeros).

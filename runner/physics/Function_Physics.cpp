@@ -112,6 +112,9 @@ PHYS_BUILTIN(F_PhysicsWorldGravity) {
     CPhysicsWorld* w = WorldOfRoom();
     if (w == nullptr) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    // A NaN or infinite component would spread into every body's velocity
+    // at the next step and the kit stops on it: such a gravity is ignored and
+    // the one in force stays.
     if (b2IsValid(x) && b2IsValid(y)) w->SetGravity(x, y);
 }
 
@@ -337,7 +340,10 @@ PHYS_BUILTIN(F_DrawDebug) {
 
 // ---- ray casts ----
 
-void AppendHit(RValue* result, float x1, float y1, float x2, float y2, b2Vec2 normal, float fraction, int32_t id) {
+// The hit point is worked out from the ray's coordinates as the game passed
+// them (doubles), not from the single-precision copies the kit takes.
+void AppendHit(RValue* result, double x1, double y1, double x2, double y2, b2Vec2 normal, double fraction,
+               int32_t id) {
     const uint32_t p = kPropertyPut;
     ZBObjectBase* s = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
     Struct_SetupPlain(s);
@@ -401,7 +407,7 @@ PHYS_BUILTIN(F_Raycast) {
                 continue;
             }
             if (allHits) {
-                AppendHit(result, float(x1), float(y1), float(x2), float(y2), normal, fraction, inst->id);
+                AppendHit(result, x1, y1, x2, y2, normal, fraction, inst->id);
             } else {
                 best = fraction;
                 bestNormal = normal;
@@ -410,7 +416,7 @@ PHYS_BUILTIN(F_Raycast) {
         }
     }
     if (!allHits && bestId >= 0) {
-        AppendHit(result, float(x1), float(y1), float(x2), float(y2), bestNormal, float(best), bestId);
+        AppendHit(result, x1, y1, x2, y2, bestNormal, best, bestId);
     }
 }
 
@@ -572,6 +578,8 @@ PHYS_BUILTIN(F_JointGear) {
         return;
     }
     auto coupling = [](const CPhysicsJoint* j) { return j->kind == JOINT_REVOLUTE || j->kind == JOINT_PRISMATIC; };
+    // The kit can couple only revolute and prismatic joints and stops the
+    // program on any other kind: the gear is not made and the result stays -1.
     if (!coupling(j1) || !coupling(j2)) return;
     b2GearJointDef def;
     def.bodyA = a;

@@ -182,9 +182,10 @@ PART_BUILTIN(F_ParticleSetCategoryFlags) {
     (void)result, (void)self, (void)other, (void)argc;
     CPhysicsWorld* w = World("physics_particle_set_category_flags");
     if (w == nullptr) return;
+    // Category 0 matches every particle, as in every particle filter.
     const int32_t category = Arg_GetInt32(args, 0);
     for (PhysicsParticle& p : w->particles.particles) {
-        if (int32_t(p.category) == category) p.flags = Arg_GetUInt32(args, 1);
+        if (category == 0 || int32_t(p.category) == category) p.flags = Arg_GetUInt32(args, 1);
     }
 }
 
@@ -254,6 +255,9 @@ PART_BUILTIN(F_GroupBox) {
     if (hw == 0) hw = 1;
     if (hh == 0) hh = 1;
     w->groupDef.shape = SHAPE_BOX;
+    // Half extents are sizes: a negative one gives the same box as its
+    // magnitude rather than an inside-out box that the solver fills with
+    // nothing.
     w->groupDef.halfWidth = fabsf(hw * w->scale);
     w->groupDef.halfHeight = fabsf(hh * w->scale);
 }
@@ -398,6 +402,8 @@ SYSTEM_GETTER(F_GetRadius, "physics_particle_radius", w->particles.radius / w->s
 SYSTEM_GETTER(F_GetDensity, "physics_particle_density", w->particles.density)
 SYSTEM_GETTER(F_GetDamping, "physics_particle_damping", w->particles.damping)
 SYSTEM_GETTER(F_GetGravityScale, "physics_particle_gravity_scale", w->particles.gravityScale)
+// A negative maximum count or radius would break the solver's buffers and
+// its neighbour grid: the count is kept at 0 or more, the radius is a size.
 SYSTEM_SETTER(F_SetMaxCount, "physics_particle_set_max_count", w->particles.maxCount = std::max(0, Arg_GetInt32(args, 0)))
 SYSTEM_SETTER(F_SetRadius, "physics_particle_set_radius", w->particles.radius = fabsf(Arg_GetFloat(args, 0) * w->scale))
 SYSTEM_SETTER(F_SetDensity, "physics_particle_set_density", w->particles.density = Arg_GetFloat(args, 0))
@@ -419,12 +425,15 @@ void PhysicsParticle_RegisterBuiltins() {
         {"physics_particle_draw_ext", F_ParticleDrawExt, 9},
         {"physics_particle_count", F_ParticleCount, 0},
         {"physics_particle_get_data", F_ParticleGetData, 2},
+        // Registered with its three arguments (index, buffer, field bits): a
+        // call through script_execute is padded only to the registered count,
+        // and a count of 2 would let the row read past the values it was given.
         {"physics_particle_get_data_particle", F_ParticleGetDataParticle, 3},
         {"physics_particle_group_begin", F_GroupBegin, 12},
-        {"physics_particle_group_circle", F_GroupCircle, 1},
-        {"physics_particle_group_box", F_GroupBox, 2},
-        {"physics_particle_group_polygon", F_GroupPolygon, 0},
-        {"physics_particle_group_add_point", F_GroupAddPoint, 2},
+        {"physics_particle_group_circle", F_GroupCircle, 2},
+        {"physics_particle_group_box", F_GroupBox, 3},
+        {"physics_particle_group_polygon", F_GroupPolygon, 1},
+        {"physics_particle_group_add_point", F_GroupAddPoint, 3},
         {"physics_particle_group_end", F_GroupEnd, 0},
         {"physics_particle_group_join", F_GroupJoin, 2},
         {"physics_particle_group_delete", F_GroupDelete, 1},

@@ -75,7 +75,10 @@ CPhysicsWorld::~CPhysicsWorld() {
     particles.Clear();
     world.SetContactListener(nullptr);
     // The bodies of instances go with the kit world; the instances forget
-    // them and the joint records of this world are dropped.
+    // them and the joint records of this world are dropped. This is done
+    // whatever room is current: a world torn down with a room that is not the
+    // current one would otherwise leave its instances holding objects whose
+    // kit bodies no longer exist.
     for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
         CInstance* inst = InstanceOf(body);
         if (inst == nullptr || inst->physicsObject == nullptr) continue;
@@ -101,6 +104,9 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPath) {
     if (anyPath && CurrentRoom != nullptr) {
         for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr;) {
             CInstance* next = inst->roomNext;
+            // As in the motion step: a destroyed or deactivated instance still
+            // on the list neither moves along its path nor reaches its end, so
+            // no end-of-path event runs game code on an instance that is gone.
             if (inst->IsLive() && inst->pathState != nullptr) {
                 if (inst->AdvancePath()) Event_PerformOnInstance(inst, inst, EVENT_OTHER, 8);
                 CPhysicsObject* po = inst->physicsObject;

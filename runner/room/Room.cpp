@@ -286,7 +286,7 @@ void CRoom::RemoveMarkedInstances(bool fromRollbackFrame) {
     // Many removals at once drop the trees and rebuild them once afterwards,
     // rather than take each instance out of its tree.
     const bool rebuild = g_DestroyedCount > kPurgeRebuildThreshold;
-    if (rebuild) Collision_DropTrees();
+    if (rebuild) Collision_DeleteTrees();
     // One walk of each list: every destroyed instance is taken out where it
     // stands, so the purge is linear in the number of instances.
     for (const InstanceList& list : {ActiveList(this), DeactivatedList(this)}) {

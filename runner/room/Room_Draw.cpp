@@ -20,6 +20,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/Platform.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Gui.h"
@@ -135,8 +136,8 @@ void ApplyClip(const CLayer* layer, const CLayerElement* e, ClipState* clip) {
     }
     float x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
     if (layer->space == LAYER_SPACE_GUI) {
-        Gui_ToWindow(r[0], r[1], &x0, &y0);
-        Gui_ToWindow(r[2], r[3], &x1, &y1);
+        x0 = Display_TransformX(r[0], r[1]), y0 = Display_TransformY(r[0], r[1]);
+        x1 = Display_TransformX(r[2], r[3]), y1 = Display_TransformY(r[2], r[3]);
     }
     float sx = 1, sy = 1;
     if (layer->space == LAYER_SPACE_VIEWPORT) {

@@ -106,12 +106,6 @@ void StoreWindowToGui(const GuiTransform& t, int32_t w, int32_t h) {
 
 }  // namespace
 
-void Gui_ToWindow(float gx, float gy, float* wx, float* wy) {
-    const float* m = g_Gui.transform;
-    *wx = m[0] != 0.0f ? (gx - m[12]) / m[0] : gx;
-    *wy = m[5] != 0.0f ? (gy - m[13]) / m[5] : gy;
-}
-
 void Draw_RestoreGuiTransform() {
     int32_t w = 0, h = 0;
     WindowSize(&w, &h);

@@ -26,8 +26,6 @@ DrawRegion Gui_VisibleRegion(const GuiTransform& t, int32_t width, int32_t heigh
 // transform it was built from.
 void Gui_GetTransform(float view[16], float* sx, float* sy, float* ox, float* oy);
 
-// A GUI point in window coordinates, through the stored window-to-GUI matrix.
-void Gui_ToWindow(float gx, float gy, float* wx, float* wy);
 
 // Makes the GUI space current: window-sized viewport, the GUI projection and
 // view, the window-to-GUI matrix stored, the GUI region as visible region.

@@ -24,6 +24,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
+#include "runner/object/Platform.h"
 #include "runner/room/Room.h"
 #include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
@@ -41,7 +42,10 @@ namespace {
 template <typename T>
 class Pool {
 public:
-    Pool(int32_t firstSize, T (*make)()) : m_step(firstSize), m_make(make) {}
+    // reset, when given, gives a record coming back its defaults in place of
+    // a freshly made one.
+    Pool(int32_t firstSize, T (*make)(), void (*reset)(T*) = nullptr)
+        : m_step(firstSize), m_make(make), m_reset(reset) {}
     T* Take() {
         if (m_free.empty()) Grow();
         T* record = m_free.back();
@@ -49,7 +53,11 @@ public:
         return record;
     }
     void Give(T* record) {
-        *record = m_make();
+        if (m_reset != nullptr) {
+            m_reset(record);
+        } else {
+            *record = m_make();
+        }
         m_free.push_back(record);
     }
 
@@ -65,11 +73,15 @@ private:
     }
     int32_t m_step;
     T (*m_make)();
+    void (*m_reset)(T*);
     std::vector<T*> m_free;  // the back is the front of the list
     std::vector<std::unique_ptr<T[]>> m_blocks;
 };
 
 CLayer MakeLayer() { return CLayer(); }
+// A layer back in the pool: the defaults of the record's own fields, and
+// nothing else (the saved viewport and view keep what they held).
+void ResetLayer(CLayer* layer) { CLayer_Reset(layer); }
 
 template <int32_t Kind>
 CLayerElement MakeElement() {
@@ -80,7 +92,7 @@ CLayerElement MakeElement() {
 
 // Initial pool sizes: a room rarely needs more before play starts.
 struct Pools {
-    Pool<CLayer> layers{32, MakeLayer};
+    Pool<CLayer> layers{32, MakeLayer, ResetLayer};
     Pool<CLayerElement> background{32, MakeElement<LAYER_ELEMENT_BACKGROUND>};
     Pool<CLayerElement> instance{256, MakeElement<LAYER_ELEMENT_INSTANCE>};
     Pool<CLayerElement> legacy{32, MakeElement<LAYER_ELEMENT_LEGACY_TILES>};
@@ -406,31 +418,7 @@ char* Dup(const char* text) {
 
 LayerEffectInfo* LayerEffectInfo_Copy(const LayerEffectInfo* info) {
     if (info == nullptr) return nullptr;
-    auto* copy = new LayerEffectInfo();
-    copy->name = Dup(info->name);
-    copy->singleLayerOnly = info->singleLayerOnly;
-    copy->paramCount = info->paramCount;
-    if (info->paramCount > 0) {
-        copy->params = static_cast<LayerEffectParam*>(
-            Memory_Alloc(sizeof(LayerEffectParam) * size_t(info->paramCount), __FILE__, __LINE__, true));
-    }
-    for (int32_t i = 0; i < info->paramCount; ++i) {
-        const LayerEffectParam& from = info->params[i];
-        LayerEffectParam& to = copy->params[i];
-        to.name = Dup(from.name);
-        to.kind = from.kind;
-        to.count = from.count;
-        const size_t size = from.kind == 4 ? sizeof(char*) : sizeof(float);
-        to.values = from.count > 0 ? Memory_Alloc(size * size_t(from.count), __FILE__, __LINE__, true) : nullptr;
-        if (from.kind == 4) {
-            for (int32_t v = 0; v < from.count; ++v) {
-                static_cast<char**>(to.values)[v] = Dup(static_cast<char**>(from.values)[v]);
-            }
-        } else if (from.count > 0) {
-            memcpy(to.values, from.values, size * size_t(from.count));
-        }
-    }
-    return copy;
+    return CLayerEffectInfo_Copy(new LayerEffectInfo(), info);
 }
 
 // ---- layer scripts ----

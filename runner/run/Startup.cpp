@@ -439,6 +439,8 @@ void Timer_RestoreSchedulerResolution() {
     Timing_SetSleepMargin(g_sleepMarginBeforePeriod);
 }
 
+int Timer_GetSchedulerResolution() { return g_timerPeriod > 0 ? g_timerPeriod : -1; }
+
 int Timer_MinimumPeriod() { return kTimerPeriodMinMs; }
 
 void Runner_StartGame() {

@@ -66,6 +66,8 @@ Runner_PackageCheck Runner_GetPackageCheck();
 // milliseconds, clamped to what the timer takes; 0 or less sets none.
 void Timer_SetSchedulerResolution(int period);
 void Timer_RestoreSchedulerResolution();
+// The period in force, -1 when none.
+int Timer_GetSchedulerResolution();
 // The finest period the timer takes.
 int Timer_MinimumPeriod();
 

@@ -23,12 +23,15 @@ TEST(PlatformDisplay, TransformsAddTheTruncatedHalfOfOddSizes) {
 
 TEST(PlatformDisplay, WindowToGuiGoesThroughTheGuiMatrix) {
     Gui_Reset();
-    EXPECT_EQ(Display_WindowToGuiX(13, 29), 13.0f);
-    EXPECT_EQ(Display_WindowToGuiY(13, 29), 29.0f);
+    float gx = 0, gy = 0;
+    Display_WindowToGui(13, 29, &gx, &gy);
+    EXPECT_EQ(gx, 13.0f);
+    EXPECT_EQ(gy, 29.0f);
     g_Gui.transform[0] = 0.5f;
     g_Gui.transform[13] = 4;
-    EXPECT_EQ(Display_WindowToGuiX(13, 29), 6.5f);
-    EXPECT_EQ(Display_WindowToGuiY(13, 29), 33.0f);
+    Display_WindowToGui(13, 29, &gx, &gy);
+    EXPECT_EQ(gx, 6.5f);
+    EXPECT_EQ(gy, 33.0f);
     Gui_Reset();
 }
 

@@ -157,6 +157,20 @@ TEST_F(CollisionShapeTest, TheTreeChoiceComparesInstanceCountsWithTheTrees) {
     EXPECT_EQ(Collision_QueryPoint(25, 5, 0, false, nullptr, nullptr) != nullptr, true);
 }
 
+// While rollback play runs a managed object is tested one by one, even when
+// it has no instance at all; with play stopped an empty object has nothing
+// to test.
+TEST_F(CollisionShapeTest, AManagedObjectIsTestedOneByOneWhileRollbackPlayRuns) {
+    CObject* object = Object_FindByIndex(1);
+    ASSERT_NE(object, nullptr);
+    object->flags |= kObjectManaged;
+    EXPECT_EQ(Collision_PrepareTree(1), -1);
+    Collision_SetRollbackActive(true);
+    EXPECT_EQ(Collision_PrepareTree(1), 2);
+    Collision_SetRollbackActive(false);
+    object->flags &= ~kObjectManaged;
+}
+
 // Purging more than 250 destroyed instances drops the trees and rebuilds
 // them once; 250 are taken out one by one. Either way the trees hold the
 // survivors and no more.

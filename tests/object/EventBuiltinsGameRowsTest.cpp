@@ -12,6 +12,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/TimeSource.h"
+#include "runner/run/Startup.h"
 #include "tests/object/CollisionFixture.h"
 
 using objtest::Ev;
@@ -92,6 +93,27 @@ TEST_F(GameRows, SchedulerResolutionIsRememberedAndLowersTheSleepMargin) {
     EXPECT_EQ(Timing_GetSleepMargin(), margin);
     EXPECT_NE(console.text.find("Setting scheduler resolution to 2\n"), std::string::npos);
     EXPECT_NE(console.text.find("Unsetting previous scheduler resolution of 2\n"), std::string::npos);
+}
+
+TEST_F(GameRows, SchedulerResolutionReleasesTheStartUpPeriodFirst) {
+    // Start-up sets the finest period; the game's own period replaces it:
+    // the start-up one is released (its margin given back) before the new
+    // one is set, and the getter reads the one in force.
+    const int32_t margin = Timing_GetSleepMargin();
+    Timing_SetSleepMargin(10);
+    Timer_SetSchedulerResolution(Timer_MinimumPeriod());
+    EXPECT_EQ(Call("scheduler_resolution_get", {}), 1);
+    console.text.clear();
+    Call("scheduler_resolution_set", {Num(5)});
+    EXPECT_EQ(console.text,
+              "Unsetting previous scheduler resolution of 1\n"
+              "Setting scheduler resolution to 5\n");
+    EXPECT_EQ(Timing_GetSleepMargin(), 5);
+    EXPECT_EQ(Call("scheduler_resolution_get", {}), 5);
+    Call("scheduler_resolution_set", {Num(0)});
+    EXPECT_EQ(Timing_GetSleepMargin(), 10);
+    EXPECT_EQ(Call("scheduler_resolution_get", {}), -1);
+    Timing_SetSleepMargin(margin);
 }
 
 TEST_F(GameRows, GameChangeAsksForARestartWithTheParameters) {

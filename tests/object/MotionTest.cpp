@@ -166,6 +166,37 @@ TEST_F(MotionTest, MoveAndCollide) {
     EXPECT_EQ(r.arr->length, 0);
 }
 
+TEST_F(MotionTest, MoveAndCollideWithASlideDirectionKeepsSlidingUntilTheWidestTry) {
+    // A low wall ahead: the second step of 5 meets it. The first slide
+    // candidate (j = 1) is free, and the wider ones after it (j = 2, 3) are
+    // tried from there and taken too, each draining j steps of the length, so
+    // the next step finds nothing left.
+    Wall(15, 8);
+    CInstance* m = Make(kMover, 0, 0, kSprite);
+    RValue r = Call("move_and_collide", m, {Num(20), Num(0), Num(kWall), Num(4), Num(0), Num(-1)});
+    ASSERT_EQ(Value_Kind(&r), uint32_t(VALUE_ARRAY));
+    EXPECT_EQ(r.arr->length, 1);
+    const float d = 0.70710677f * 5;
+    float x = 5, y = 0;
+    for (int j = 1; j <= 3; ++j) {
+        x += d * 1;
+        y += d * -float(j);
+    }
+    EXPECT_FLOAT_EQ(m->x, x);
+    EXPECT_FLOAT_EQ(m->y, y);
+    Value_Free(&r);
+}
+
+TEST_F(MotionTest, MoveAndCollideReportsATargetOfAnotherReferenceType) {
+    CInstance* m = Make(kMover, 0, 0, kSprite);
+    RValue sprite;
+    Value_InitRefTyped(&sprite, REF_SPRITE, 0);
+    RValue r = Call("move_and_collide", m, {Num(5), Num(0), sprite});
+    EXPECT_STREQ(Error_LastText(),
+                 "Collision test being called with handle that isn't a tilemap, instance or object 16777217\n");
+    Value_Free(&r);
+}
+
 TEST_F(MotionTest, WrapSnapAndMotionSetters) {
     CInstance* m = Make(kMover, -1, 5, -1);
     Call("move_wrap", m, {Num(1), Num(0), Num(0)});

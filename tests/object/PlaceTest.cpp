@@ -14,6 +14,7 @@
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/PlaceScan.h"
 
 using colltest::BoxSprite;
 using objtest::Ev;
@@ -116,7 +117,7 @@ TEST_F(PlaceTest, PlaceQueriesThroughTheTreeMatchTheScan) {
         for (int32_t target : {kTargetAll, kB, kC, all[size_t(q * 7) % all.size()]->id}) {
             std::vector<CInstance*> tree, scan;
             Instance_PlaceQuery(asker, x, y, target, &tree);
-            Instance_PlaceQueryDirect(asker, x, y, target, &scan);
+            placescan::PlaceScan(asker, x, y, target, &scan);
             ASSERT_EQ(Ids(tree), Ids(scan)) << "query " << q << " target " << target;
             const double meeting = Call("place_meeting", asker, nullptr, {Num(x), Num(y), Num(target)}).Number();
             ASSERT_EQ(meeting, scan.empty() ? 0 : 1) << "query " << q;
@@ -249,7 +250,7 @@ TEST_F(PlaceTest, AFirstQueryAgainstAnObjectPutsItsInstancesInTheTree) {
     // dirty list.
     d->SetPosition(100, 100);
     d->SetPosition(200, 200);
-    EXPECT_EQ(Collision_DirtyListHead(), d);
+    EXPECT_EQ(g_CollisionDirtyHead, d);
     EXPECT_EQ(d->dirtyNext, nullptr);
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(0), Num(0), Num(kC)}).Number(), 0);
     EXPECT_EQ(Call("place_meeting", a, nullptr, {Num(196), Num(196), Num(kC)}).Number(), 1);
@@ -290,7 +291,7 @@ TEST_F(PlaceTest, TheAskerOfTheFirstQueryGoesIntoTheTreeWithItsOwnBox) {
     EXPECT_EQ(Call("place_meeting", other, nullptr, {Num(0), Num(0), Num(kTargetAll)}).Number(), 1);
     std::vector<CInstance*> tree, scan;
     Instance_PlaceQuery(other, 0, 0, kTargetAll, &tree);
-    Instance_PlaceQueryDirect(other, 0, 0, kTargetAll, &scan);
+    placescan::PlaceScan(other, 0, 0, kTargetAll, &scan);
     EXPECT_EQ(Ids(tree), Ids(scan));
 }
 
@@ -312,7 +313,7 @@ TEST_F(PlaceTest, StaleBoxesMetDuringATreeSearchLeaveTheTreeWhole) {
     for (CInstance* inst : all) {
         std::vector<CInstance*> tree, scan;
         Instance_PlaceQuery(asker, inst->x, inst->y, kTargetAll, &tree);
-        Instance_PlaceQueryDirect(asker, inst->x, inst->y, kTargetAll, &scan);
+        placescan::PlaceScan(asker, inst->x, inst->y, kTargetAll, &scan);
         ASSERT_EQ(Ids(tree), Ids(scan));
     }
 }
@@ -327,14 +328,14 @@ TEST_F(PlaceTest, InstancesMovedToNaNStayFindableAndLeaveTheTree) {
         for (float x : {0.0f, 150.0f, 290.0f}) {
             std::vector<CInstance*> tree, scan;
             Instance_PlaceQuery(asker, x, x, kTargetAll, &tree);
-            Instance_PlaceQueryDirect(asker, x, x, kTargetAll, &scan);
+            placescan::PlaceScan(asker, x, x, kTargetAll, &scan);
             ASSERT_EQ(Ids(tree), Ids(scan)) << "at " << x;
         }
     }
     for (size_t i = 0; i < all.size(); i += 2) all[i]->SetPosition(float(i), 10);
     std::vector<CInstance*> tree, scan;
     Instance_PlaceQuery(all[1], 50, 10, kTargetAll, &tree);
-    Instance_PlaceQueryDirect(all[1], 50, 10, kTargetAll, &scan);
+    placescan::PlaceScan(all[1], 50, 10, kTargetAll, &scan);
     EXPECT_EQ(Ids(tree), Ids(scan));
     EXPECT_FALSE(scan.empty());
 }

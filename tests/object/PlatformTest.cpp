@@ -105,8 +105,10 @@ TEST(Platform, EffectCopySharesNoMemoryWithItsSource) {
     source.params = params;
     source.singleLayerOnly = false;
 
-    LayerEffectInfo copy;
-    CLayerEffectInfo_Copy(&copy, &source);
+    // The copy a room copy makes of each layer's description.
+    LayerEffectInfo* made = LayerEffectInfo_Copy(&source);
+    ASSERT_NE(made, nullptr);
+    LayerEffectInfo& copy = *made;
     FreeInfo(&source);
     memset(params, 0, sizeof params);
 
@@ -122,13 +124,46 @@ TEST(Platform, EffectCopySharesNoMemoryWithItsSource) {
     EXPECT_EQ(copy.params[3].kind, 9);
     EXPECT_EQ(copy.params[3].count, 2);
     EXPECT_EQ(copy.params[3].values, nullptr);
-    FreeInfo(&copy);
-    delete[] copy.params;
+    LayerEffectInfo_Free(made);
 
-    LayerEffectInfo empty, emptyCopy;
-    CLayerEffectInfo_Copy(&emptyCopy, &empty);
-    EXPECT_EQ(emptyCopy.paramCount, 0);
-    EXPECT_TRUE(emptyCopy.singleLayerOnly);
+    LayerEffectInfo empty;
+    LayerEffectInfo* emptyCopy = LayerEffectInfo_Copy(&empty);
+    EXPECT_EQ(emptyCopy->paramCount, 0);
+    EXPECT_EQ(emptyCopy->params, nullptr);
+    EXPECT_TRUE(emptyCopy->singleLayerOnly);
+    LayerEffectInfo_Free(emptyCopy);
+    EXPECT_EQ(LayerEffectInfo_Copy(nullptr), nullptr);
+}
+
+// A released layer goes back to the pool with the record's defaults; what
+// lies outside them (the viewport and view saved while it drew) stays.
+TEST(Platform, AReleasedLayerComesBackFromThePoolWithItsDefaults) {
+    CLayer* layer = Layer_New();
+    layer->id = 9;
+    layer->depth = 300;
+    layer->xOffset = layer->hSpeed = 4;
+    layer->visible = 0;
+    layer->autoCreated = 1;
+    layer->space = LAYER_SPACE_GUI;
+    layer->shader = 2;
+    Value_InitReal(&layer->beginScript, 3);
+    layer->savedViewport[2] = 640;
+    layer->savedView[3] = 480;
+    Layer_Release(layer);
+    CLayer* again = Layer_New();
+    ASSERT_EQ(again, layer);
+    EXPECT_EQ(again->id, -1);
+    EXPECT_EQ(again->depth, 0);
+    EXPECT_EQ(again->xOffset + again->hSpeed, 0.0f);
+    EXPECT_EQ(again->visible, 1);
+    EXPECT_EQ(again->autoCreated, 0);
+    EXPECT_EQ(again->space, LAYER_SPACE_ROOM);
+    EXPECT_EQ(again->shader, -1);
+    EXPECT_EQ(Value_Kind(&again->beginScript), VALUE_REAL);
+    EXPECT_EQ(again->beginScript.real, -1);
+    EXPECT_EQ(again->savedViewport[2], 640);
+    EXPECT_EQ(again->savedView[3], 480.0f);
+    Layer_Release(again);
 }
 
 std::string g_parsed;

@@ -84,6 +84,20 @@ TEST_F(QueryTest, ExistsAndNumber) {
     EXPECT_EQ(Call("instance_number", a, {Num(kTargetAll)}).real, 1);
 }
 
+TEST_F(QueryTest, AnInstanceWhoseObjectChangeIsPendingStillExistsUnderItsOldObject) {
+    // instance_change in the running frame moves the instance into its new
+    // object's list only when the frame's changes are applied; until then a
+    // walk over its old object meets it, and instance_exists says so.
+    CInstance* a = Make(kA, 0, 0, 0);
+    Call("instance_change", a, {Num(kB), Num(0)});
+    ASSERT_NE(a->instanceFlags & kInstPendingChange, 0u);
+    EXPECT_EQ(Call("instance_exists", a, {Num(kA)}).real, 1);
+    EXPECT_EQ(Call("instance_exists", a, {Num(kB)}).real, 1);
+    EXPECT_EQ(Call("instance_exists", a, {Num(kC)}).real, 0);
+    Instance_ProcessPendingObjectChanges();
+    EXPECT_EQ(Call("instance_exists", a, {Num(kA)}).real, 0);
+}
+
 TEST_F(QueryTest, RegionDeactivationThenDeactivateAllLeavesNothingLive) {
     CInstance* a = Make(kA, 0, 0, 0);
     Make(kB, 100, 100, 0);

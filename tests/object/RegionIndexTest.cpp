@@ -55,7 +55,7 @@ std::string Effects() {
     std::string s = "pending:";
     for (CInstance* inst : g_PendingActivations) s += " " + std::to_string(inst->id - 100000);
     s += " dirty:";
-    for (CInstance* inst = Collision_DirtyListHead(); inst != nullptr; inst = inst->dirtyNext) {
+    for (CInstance* inst = g_CollisionDirtyHead; inst != nullptr; inst = inst->dirtyNext) {
         s += " " + std::to_string(inst->id - 100000);
     }
     return s + " active: " + Ids(CurrentRoom->activeHead) + "deactivated: " + Ids(CurrentRoom->deactivatedHead);

@@ -146,3 +146,32 @@ TEST(RTreeTest, BoxesWithNaNCoordinatesSplitLikeAnyOther) {
     }
     EXPECT_EQ(tree.Root()->count, 0);
 }
+
+TEST(RTreeTest, ALineSearchMeetsTheBoxesTheLineTestAccepts) {
+    // One box from (10, 10) to (20, 20): its right and bottom edges reach
+    // one unit further, its left and top edges do not.
+    RTree tree;
+    tree.Insert({10, 10, 20, 20}, Fake(0));
+    struct Case {
+        const char* what;
+        float x1, y1, x2, y2;
+        bool met;
+    };
+    const Case cases[] = {
+        {"vertical on the right edge", 20, 0, 20, 40, true},
+        {"vertical on the right edge + 1", 21, 0, 21, 40, false},
+        {"vertical just left of the left edge", 9.5f, 0, 9.5f, 40, false},
+        {"horizontal just above the top edge", 0, 9.5f, 40, 9.5f, false},
+        {"horizontal on the bottom edge + 1", 0, 21, 40, 21, false},
+        {"diagonal through", 0, 0, 30, 30, true},
+        {"diagonal through, drawn from its right end", 30, 30, 0, 0, true},
+        {"right to left above the corner", 30, -5, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<CInstance*> out;
+        int32_t counter = 0;
+        tree.SearchLine(c.x1, c.y1, c.x2, c.y2, &counter, Collect, &out);
+        EXPECT_EQ(out.size(), c.met ? 1u : 0u) << c.what;
+        EXPECT_EQ(counter, int32_t(out.size())) << c.what;
+    }
+}

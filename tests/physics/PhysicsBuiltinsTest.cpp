@@ -12,6 +12,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Object.h"
 #include "runner/sprite/SpriteDraw.h"
+#include "runner/object/Instance_Create.h"
 #include "runner/object/Instance_Iterator.h"
 #include "runner/object/Path.h"
 #include "runner/physics/Physics_Internal.h"
@@ -217,6 +218,27 @@ TEST_F(PhysicsBuiltinsTest, RowsAreRegisteredWithTheirArgumentCounts) {
         {"physics_joint_pulley_create", 12}, {"physics_joint_wheel_create", 12}, {"physics_joint_gear_create", 5},
         {"physics_joint_weld_create", 8}, {"physics_joint_friction_create", 7}, {"physics_joint_enable_motor", 2},
         {"physics_joint_get_value", 2}, {"physics_joint_set_value", 3}, {"physics_joint_delete", 1},
+        // The particle rows.
+        {"physics_particle_create", 8}, {"physics_particle_delete", 1}, {"physics_particle_delete_region_circle", 3},
+        {"physics_particle_delete_region_box", 4}, {"physics_particle_delete_region_poly", 1},
+        {"physics_particle_set_flags", 2}, {"physics_particle_set_category_flags", 2}, {"physics_particle_draw", 4},
+        {"physics_particle_draw_ext", 9}, {"physics_particle_count", 0}, {"physics_particle_get_data", 2},
+        {"physics_particle_get_data_particle", 3}, {"physics_particle_group_begin", 12},
+        {"physics_particle_group_circle", 2}, {"physics_particle_group_box", 3},
+        {"physics_particle_group_polygon", 1}, {"physics_particle_group_add_point", 3},
+        {"physics_particle_group_end", 0}, {"physics_particle_group_join", 2}, {"physics_particle_group_delete", 1},
+        {"physics_particle_group_count", 1}, {"physics_particle_group_get_data", 3},
+        {"physics_particle_group_get_mass", 1}, {"physics_particle_group_get_inertia", 1},
+        {"physics_particle_group_get_centre_x", 1}, {"physics_particle_group_get_centre_y", 1},
+        {"physics_particle_group_get_vel_x", 1}, {"physics_particle_group_get_vel_y", 1},
+        {"physics_particle_group_get_ang_vel", 1}, {"physics_particle_group_get_x", 1},
+        {"physics_particle_group_get_y", 1}, {"physics_particle_group_get_angle", 1},
+        {"physics_particle_set_group_flags", 2}, {"physics_particle_get_group_flags", 1},
+        {"physics_particle_get_max_count", 0}, {"physics_particle_get_radius", 0},
+        {"physics_particle_get_density", 0}, {"physics_particle_get_damping", 0},
+        {"physics_particle_get_gravity_scale", 0}, {"physics_particle_set_max_count", 1},
+        {"physics_particle_set_radius", 1}, {"physics_particle_set_density", 1}, {"physics_particle_set_damping", 1},
+        {"physics_particle_set_gravity_scale", 1},
     };
     for (const Row& row : rows) {
         int32_t id = -1;
@@ -248,6 +270,13 @@ TEST_F(PhysicsBuiltinsTest, RaycastGivesTheNearestHitOrEveryHitInWalkOrder) {
     ASSERT_EQ(Array_LengthOf(&last), 2);
     EXPECT_EQ(member(0, "instance"), far->id);
     EXPECT_EQ(member(1, "instance"), near->id);
+    // The hit point comes from the coordinates as given, in double
+    // precision: x1 + (x2 - x1) * fraction.
+    Call("physics_raycast", {N(0.1), N(50.3), N(300.7), N(50.1), N(kPlain)});
+    ASSERT_EQ(Array_LengthOf(&last), 1);
+    const double fraction = member(0, "fraction");
+    EXPECT_EQ(member(0, "hitpointX"), 0.1 + (300.7 - 0.1) * fraction);
+    EXPECT_EQ(member(0, "hitpointY"), 50.3 + (50.1 - 50.3) * fraction);
     // Nothing hit: undefined.
     Call("physics_raycast", {N(0), N(0), N(10), N(0), N(kPlain)});
     EXPECT_EQ(Value_Kind(&last), VALUE_UNDEFINED);
@@ -445,6 +474,25 @@ TEST_F(PhysicsBuiltinsTest, InAPausedWorldPathsStillMoveInstancesAndTheirKinemat
     Step(4);
     EXPECT_NEAR(mover->x, 30, 1e-3);
     EXPECT_NEAR(Var(mover, PHY_POSITION_X), 30, 1e-3);
+    Path_FreeAll();
+}
+
+TEST_F(PhysicsBuiltinsTest, ADestroyedInstanceStillListedIsNotMovedAlongItsPathByTheWorldStep) {
+    const int32_t path = Path_Add();
+    Path_Get(path)->SetClosed(false);
+    Path_Get(path)->AddPoint(10, 20, 100);
+    Path_Get(path)->AddPoint(110, 20, 100);
+    CInstance* mover = Create(kPlain, 10, 20);
+    const int32_t f = Box(4, 4, 0);
+    Call("physics_fixture_set_kinematic", {N(f)});
+    Call("physics_fixture_bind", {N(f), N(mover->id)});
+    mover->StartPath(path, 5, 1, 0, false, 0);
+    Instance_DestroyWithEvents(mover);
+    bool listed = false;
+    for (CInstance* i = CurrentRoom->activeHead; i != nullptr; i = i->roomNext) listed |= i == mover;
+    ASSERT_TRUE(listed);  // until the removal pass at the end of the step
+    Physics_CurrentWorld()->Update(60, true);
+    EXPECT_EQ(mover->x, 10);
     Path_FreeAll();
 }
 

@@ -53,6 +53,18 @@ TEST_F(PhysicsParticlesTest, ParticlesFallWithGravityAndRestOnFixtures) {
     EXPECT_EQ(q.colour[3], 255);
 }
 
+TEST_F(PhysicsParticlesTest, CategoryFlagsSetTheFlagsOfOneCategoryOrOfEveryParticleForZero) {
+    Call("physics_particle_create", {N(0), N(10), N(10), N(0), N(0), N(0), N(1), N(3)});
+    Call("physics_particle_create", {N(0), N(40), N(10), N(0), N(0), N(0), N(1), N(4)});
+    const std::vector<PhysicsParticle>& ps = Physics_CurrentWorld()->particles.particles;
+    Call("physics_particle_set_category_flags", {N(3), N(0x10)});
+    EXPECT_EQ(ps[0].flags, 0x10u);
+    EXPECT_EQ(ps[1].flags, 0u);
+    Call("physics_particle_set_category_flags", {N(0), N(0x20)});
+    EXPECT_EQ(ps[0].flags, 0x20u);
+    EXPECT_EQ(ps[1].flags, 0x20u);
+}
+
 TEST_F(PhysicsParticlesTest, GroupsFillTheirShapeAndTheirSlotsAreReused) {
     Call("physics_particle_set_radius", {N(5)});
     EXPECT_NEAR(Call("physics_particle_get_radius", {}), 5, 1e-5);

@@ -217,6 +217,32 @@ TEST_F(GuiDraw, ClipRectangleOfAGuiSpaceElementIsMappedIntoTheWindow) {
     Gui_Reset();
 }
 
+TEST_F(GuiDraw, ClipRectangleOnAnOddSizedDisplayAddsTheTruncatedHalf) {
+    // On a 33 x 33 display the clip's corners go through the GUI view matrix
+    // and then add 33 / 2 = 16, not 16.5: with the GUI maximised at scale
+    // 1.3 (view x = 1.3 gx - 16), GUI 2 is window 2.6 and GUI 10 window 13,
+    // so the clip keeps window pixels 2..12.
+    GR_Shutdown();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 33, 33, 0));
+    GR_BeginFrame();
+    ASSERT_TRUE(LoadRoom());
+    GuiBody() = nullptr;
+    DrawBody() = [] {
+        Draw_SetColour(0x0000FF);
+        Draw_Rectangle(0, 0, 20, 20, false);
+    };
+    CLayer* layer = CurrentRoom->GetLayer(10);
+    layer->space = LAYER_SPACE_GUI;
+    layer->elementsHead->clip = new float[4]{2, 2, 10, 10};
+    Call("display_set_gui_maximise", {Num(1.3), Num(1.3)});
+    Draw_Room();
+    EXPECT_EQ(Pixel(1, 5), kBlack);
+    EXPECT_EQ(Pixel(2, 5), kRedPixel);
+    EXPECT_EQ(Pixel(12, 5), kRedPixel);
+    EXPECT_EQ(Pixel(13, 5), kBlack);
+    Gui_Reset();
+}
+
 void MouseAt10And20(int device, int32_t* x, int32_t* y) {
     *x = device == 0 ? 10 : 0;
     *y = device == 0 ? 20 : 0;
