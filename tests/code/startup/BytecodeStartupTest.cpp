@@ -494,7 +494,7 @@ TEST_F(BytecodeStartup, ErrorsNameTheSourceLineFromTheDebugSymbols) {
 }
 
 // The next game's source texts are numbered afresh, though a text of the same
-// size may be given the block the last game's text had: games whose failing
+// size is often given the block the last game's text had: games whose failing
 // read is on line 2 and on line 3 by turns, each reporting its own line.
 TEST_F(BytecodeStartup, ANextGamesSourceLinesAreItsOwn) {
     auto failingLine = [] {
@@ -508,12 +508,14 @@ TEST_F(BytecodeStartup, ANextGamesSourceLinesAreItsOwn) {
         g_ErrorsThrow = false;
         return line;
     };
-    // The same text with one more line break before the failing read.
-    std::string moved = kFailsSource;
+    // Long texts, so that few blocks of their size are about: the game's text,
+    // then the same with one more line break before the failing read.
+    const std::string first = kFailsSource + std::string(3000, ' ');
+    std::string moved = first;
     moved[6] = '\n';
-    for (int pass = 0; pass < 6; ++pass) {
+    for (int pass = 0; pass < 10; ++pass) {
         const bool second = pass % 2 == 1;
-        WriteSymbols(second ? moved.c_str() : kFailsSource);
+        WriteSymbols(second ? moved.c_str() : first.c_str());
         ASSERT_TRUE(Load()) << console.text;
         EXPECT_EQ(failingLine(), second ? 3.0 : 2.0) << "pass " << pass;
         Runner_Finalise();
