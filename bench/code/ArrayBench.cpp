@@ -1,7 +1,7 @@
 // Array element reads and writes through the routines compiled code uses:
-// a[i] is Value_ArrayElementForRead, a[i] = v is Value_ArrayElementForWrite,
-// an assignment into the slot and the pop of the holder. Each iteration is one
-// element operation, so the reported time is the time per element operation.
+// a[i] is Value_ArrayElementForRead, a[i] = v is Value_SetArrayElement. Each
+// iteration is one element operation, so the reported time is the time per
+// element operation.
 #include <benchmark/benchmark.h>
 
 #include "runner/code/Code_Array.h"
@@ -21,9 +21,9 @@ RValue MakeArray(int32_t length = kElements) {
     RValue a{};
     Value_InitUndefined(&a);
     for (int32_t i = 0; i < length; ++i) {
-        RValue* slot = Value_ArrayElementForWrite(&a, i);
-        Value_SetReal(slot, i);
-        RootStack_Pop(1);
+        RValue element;
+        Value_InitReal(&element, i);
+        Value_SetArrayElement(&a, &element, nullptr, i);
     }
     return a;
 }
@@ -38,13 +38,11 @@ void FreeArray(RValue* a) {
 }
 
 // The timed loop of the write benchmarks: v assigned into each element of a in
-// turn, through the slot compiled code gets for a[i] = v.
+// turn, as compiled code writes a[i] = v.
 void WriteEachElement(benchmark::State& state, RValue* a, const RValue* v) {
     int32_t i = 0;
     for (auto _ : state) {
-        RValue* slot = Value_ArrayElementForWrite(a, i);
-        Value_Assign(slot, v);
-        RootStack_Pop(1);
+        Value_SetArrayElement(a, const_cast<RValue*>(v), nullptr, i);
         i = (i + 1) & (kElements - 1);
     }
 }

@@ -16,6 +16,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Kwl.h"
+#include "tests/code/ScriptTable.h"
 
 using namespace kwl;
 
@@ -60,7 +61,7 @@ void StartUp() {
     done = true;
     Memory_EnablePools();
     int32_t code = Code_AddCompiled("kwl_Script_bench_Add");
-    Script_Add("bench_Add", Code_GetByIndex(code), code);
+    scripttable::Add("bench_Add", Code_GetByIndex(code), code);
     if (!Kwl_ResolveNames()) abort();
     g_ErrorsThrow = true;
 }

@@ -237,12 +237,6 @@ RValue* Array_PrepareForWrite(RValue* value, int32_t index) {
     return &array->elements[index];
 }
 
-RValue* Value_ArrayElementForWrite(RValue* value, int32_t index) {
-    RValue* slot = Array_PrepareForWrite(value, index);
-    RootStack_Push(value->arr->holder);
-    return slot;
-}
-
 void Value_SetArrayElement(RValue* target, RValue* source, ZBObjectBase* self, int32_t index) {
     if ((!IsArray(target) && index == kIndexWholeValue) || IsAccessorObject(target)) {
         Accessor_SetValue(target, source, self, index);

@@ -103,12 +103,6 @@ RValue* Array_PrepareForWrite(RValue* value, int32_t index);
 // owner, its holder recorded as written into container.
 void Array_ResetToEmpty(RValue* value, ZBObjectBase* container);
 
-// Array_PrepareForWrite, then pushes the array's holder on the root stack; the
-// caller assigns into the slot (when not null) and pops the holder after. When
-// a report unwinds out of it nothing has been pushed, so the caller's pop
-// belongs after the call returns.
-RValue* Value_ArrayElementForWrite(RValue* value, int32_t index);
-
 // The element to read in place. Out of range: reports and gives null; a value
 // that is no array: reports and gives the value itself.
 RValue* Value_ArrayElementForRead(RValue* value, int32_t index);

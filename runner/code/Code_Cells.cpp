@@ -32,21 +32,12 @@ void WriteLink(void* p, void* next) { memcpy(p, &next, sizeof next); }
 CCellPool::CCellPool(size_t cellSize, size_t blockAllocation, size_t firstOffset, int32_t cellsPerBlock)
     : m_cellSize(cellSize), m_blockAllocation(blockAllocation), m_firstOffset(firstOffset), m_cellsPerBlock(cellsPerBlock) {}
 
-CCellPool::~CCellPool() {
-    for (void* block = m_blocks; block != nullptr;) {
-        void* next = ReadLink(block);
-        Memory_Free(block, 0);
-        block = next;
-    }
-}
-
 bool CCellPool::AddBlock() {
     char* block = static_cast<char*>(Memory_Alloc(m_blockAllocation, __FILE__, __LINE__, false));
     if (block == nullptr) return false;
     memset(block + kBlockFillOffset, kFreshBlockFill, m_blockAllocation - kBlockFillOffset);
     WriteLink(block, m_blocks);
     m_blocks = block;
-    ++m_blockCount;
     uintptr_t first = (reinterpret_cast<uintptr_t>(block) + m_firstOffset) & ~static_cast<uintptr_t>(m_cellSize - 1);
     for (int32_t i = 0; i < m_cellsPerBlock; ++i) {
         void* cell = reinterpret_cast<void*>(first + static_cast<uintptr_t>(i) * m_cellSize);
@@ -65,7 +56,6 @@ void* CCellPool::Take(bool clear) {
         cell = m_freeHead;
         m_freeHead = ReadLink(cell);
         --m_freeCount;
-        ++m_handedOut;
     }
     if (clear) memset(cell, 0, m_cellSize);
     return cell;
@@ -87,7 +77,6 @@ void CCellPool::Release(void* cell) {
     WriteLink(cell, m_freeHead);
     m_freeHead = cell;
     ++m_freeCount;
-    --m_handedOut;
 }
 
 bool CCellPool::Check() {
@@ -102,29 +91,9 @@ bool CCellPool::Check() {
     return true;
 }
 
-bool CCellPool::Owns(const void* cell) {
-    SrwHold hold(m_lock);
-    return InsideBlock(cell);
-}
-
 int64_t CCellPool::FreeCount() {
     SrwHold hold(m_lock);
     return m_freeCount;
-}
-
-int64_t CCellPool::HandedOut() {
-    SrwHold hold(m_lock);
-    return m_handedOut;
-}
-
-int32_t CCellPool::BlockCount() {
-    SrwHold hold(m_lock);
-    return m_blockCount;
-}
-
-void* CCellPool::NewestBlock() {
-    SrwHold hold(m_lock);
-    return m_blocks;
 }
 
 // ---- value cells ----
@@ -133,7 +102,6 @@ namespace {
 
 // The main-thread free list: no lock, main thread only.
 RValue* g_mainFreeHead = nullptr;
-int64_t g_mainFreeCount = 0;
 // Free cells outside the pool: the main-thread list plus the cells waiting in
 // decrement lists. The GC thread adds to it, so it is atomic.
 std::atomic<int64_t> g_cellsOutsidePool{0};
@@ -156,7 +124,6 @@ CCellPool* ValueSlot_Pool() {
 RValue* ValueSlot_Alloc() {
     if (RValue* cell = g_mainFreeHead) {
         g_mainFreeHead = static_cast<RValue*>(ReadLink(cell));
-        --g_mainFreeCount;
         g_cellsOutsidePool.fetch_sub(1, std::memory_order_relaxed);
         return cell;
     }
@@ -170,26 +137,20 @@ void ValueSlot_Free(RValue* cell, DecrefList* list) {
     } else {
         WriteLink(cell, g_mainFreeHead);
         g_mainFreeHead = cell;
-        ++g_mainFreeCount;
     }
     g_cellsOutsidePool.fetch_add(1, std::memory_order_relaxed);
 }
 
 void ValueSlot_SpliceFree(RValue* head, RValue* tail) {
     if (head == nullptr) return;
-    int64_t n = 1;
-    for (RValue* cell = head; cell != tail; cell = static_cast<RValue*>(ReadLink(cell))) ++n;
     WriteLink(tail, g_mainFreeHead);
     g_mainFreeHead = head;
-    g_mainFreeCount += n;
 }
 
 uint64_t ValueSlot_BytesFree() {
     int64_t cells = ValueSlot_Pool()->FreeCount() + g_cellsOutsidePool.load(std::memory_order_relaxed);
     return static_cast<uint64_t>(cells) * sizeof(RValue);
 }
-
-int64_t ValueSlot_MainThreadFreeCount() { return g_mainFreeCount; }
 
 // ---- interpreter stack blocks ----
 

@@ -25,8 +25,9 @@ struct DecrefList;
 // threaded is the first handed out.
 class CCellPool : public CBucketBase {
 public:
+    // The runner's pools live to the end of the program and never give their
+    // blocks back, so a pool has no destructor of its own.
     CCellPool(size_t cellSize, size_t blockAllocation, size_t firstOffset, int32_t cellsPerBlock);
-    ~CCellPool();  // frees every block; only pools made for a while (tests) are ever destroyed
     CCellPool(const CCellPool&) = delete;
     CCellPool& operator=(const CCellPool&) = delete;
 
@@ -35,13 +36,10 @@ public:
     void Release(void* cell) override;  // ignored for a cell outside the pool's blocks
     void* Take(bool clear);
 
-    bool Owns(const void* cell);
     int64_t FreeCount();
-    int64_t HandedOut();
-    int32_t BlockCount();
-    void* NewestBlock();  // null before the first block
 
 private:
+    friend struct CellPoolProbe;  // the tests' look inside the blocks
     bool AddBlock();  // under m_lock
     bool InsideBlock(const void* cell) const;
 
@@ -50,10 +48,8 @@ private:
     size_t m_firstOffset;
     int32_t m_cellsPerBlock;
     void* m_blocks = nullptr;  // newest first
-    int32_t m_blockCount = 0;
     void* m_freeHead = nullptr;
     int64_t m_freeCount = 0;
-    int64_t m_handedOut = 0;
     SrwLock m_lock;
 };
 
@@ -73,7 +69,6 @@ uint64_t ValueSlot_BytesFree();
 // the main-thread free list; the cells are already counted as free.
 void ValueSlot_SpliceFree(RValue* head, RValue* tail);
 CCellPool* ValueSlot_Pool();
-int64_t ValueSlot_MainThreadFreeCount();
 
 // Interpreter stack blocks: chunks of 1081360 bytes holding 31 blocks of
 // 32768 bytes, each aligned to its size.

@@ -356,6 +356,9 @@ void Code_FreeTable() {
     g_codeTable = nullptr;
     for (char* text : g_debugTexts) Memory_Free(text, 0);
     g_debugTexts.clear();
+    // The line tables are kept by the address of their text: a next game's
+    // text may be given the same block.
+    Source_ForgetTables();
     g_codeCount = 0;
     g_codeCapacity = 0;
 }

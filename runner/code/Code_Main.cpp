@@ -500,12 +500,6 @@ const char* Arg_GetString(const RValue* args, int i) {
     return Text_Empty();
 }
 
-void* Arg_GetPointer(const RValue* args, int i) {
-    if (Value_Kind(&args[i]) == VALUE_PTR) return args[i].ptr;
-    ReportArgType(args, i, "expecting a Pointer");
-    return nullptr;
-}
-
 int64_t Arg_GetPointerOrNumber(const RValue* args, int i) {
     const RValue* v = &args[i];
     switch (Value_Kind(v)) {

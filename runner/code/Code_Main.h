@@ -79,7 +79,6 @@ bool Arg_GetBool(const RValue* args, int i);                   // (false)
 // The text, valid until the end of the frame (non-strings: their text form in a
 // nursery block).
 const char* Arg_GetString(const RValue* args, int i);          // ("")
-void* Arg_GetPointer(const RValue* args, int i);               // (null)
 int64_t Arg_GetPointerOrNumber(const RValue* args, int i);     // (-1)
 ZBObjectBase* Arg_GetStruct(const RValue* args, int i);        // (null)
 // Messages number the argument i itself.

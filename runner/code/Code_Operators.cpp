@@ -581,25 +581,6 @@ void Value_AddAssignReal(RValue* left, double right) {
 }
 
 void Value_Increment(RValue* v) { Step(v, 1, "++"); }
-void Value_Decrement(RValue* v) { Step(v, -1, "--"); }
-void Value_PostIncrement(RValue* result, RValue* v) {
-    Value_CopyInto(result, v);
-    try {
-        Step(v, 1, "++");
-    } catch (...) {
-        Value_Free(result);
-        throw;
-    }
-}
-void Value_PostDecrement(RValue* result, RValue* v) {
-    Value_CopyInto(result, v);
-    try {
-        Step(v, -1, "--");
-    } catch (...) {
-        Value_Free(result);
-        throw;
-    }
-}
 
 // ---- new values ----
 
@@ -679,38 +660,9 @@ void Value_MulReal(RValue* result, const RValue* left, double right) {
     RValue r = RealValue(right);
     IntoNew(result, left, [&r](RValue* v) { Value_MulAssign(v, &r); });
 }
-void Value_DivReal(RValue* result, const RValue* left, double right) {
-    RValue r = RealValue(right);
-    IntoNew(result, left, [&r](RValue* v) { Value_DivAssign(v, &r); });
-}
-
-void Value_IntAdd(RValue* result, int32_t left, const RValue* right) {
-    RValue l = RealValue(left);
-    Value_Add(result, &l, right);
-}
 void Value_IntSub(RValue* result, int32_t left, const RValue* right) {
     RValue l = RealValue(left);
     Value_Sub(result, &l, right);
-}
-void Value_IntMul(RValue* result, int32_t left, const RValue* right) {
-    RValue l = RealValue(left);
-    Value_Mul(result, &l, right);
-}
-void Value_RealAdd(RValue* result, double left, const RValue* right) {
-    RValue l = RealValue(left);
-    Value_Add(result, &l, right);
-}
-void Value_RealSub(RValue* result, double left, const RValue* right) {
-    RValue l = RealValue(left);
-    Value_Sub(result, &l, right);
-}
-void Value_RealMul(RValue* result, double left, const RValue* right) {
-    RValue l = RealValue(left);
-    Value_Mul(result, &l, right);
-}
-void Value_RealDiv(RValue* result, double left, const RValue* right) {
-    RValue l = RealValue(left);
-    Value_Div(result, &l, right);
 }
 
 // ---- comparison ----
@@ -729,58 +681,6 @@ bool Value_LessEqual(const RValue* a, const RValue* b) { return IsLessEqual(Comp
 bool Value_Greater(const RValue* a, const RValue* b) { return IsGreater(CompareWith(a, b, true)); }
 bool Value_GreaterEqual(const RValue* a, const RValue* b) { return IsGreaterEqual(CompareWith(a, b, true)); }
 
-bool Value_EqualInt(const RValue* a, int32_t b) {
-    RValue r = RealValue(b);
-    return CompareWith(a, &r, false) == COMPARE_EQUAL;
-}
-bool Value_NotEqualInt(const RValue* a, int32_t b) {
-    RValue r = RealValue(b);
-    return CompareWith(a, &r, false) != COMPARE_EQUAL;
-}
-bool Value_LessInt(const RValue* a, int32_t b) {
-    RValue r = RealValue(b);
-    return IsLess(CompareWith(a, &r, true));
-}
-bool Value_LessEqualInt(const RValue* a, int32_t b) {
-    RValue r = RealValue(b);
-    return IsLessEqual(CompareWith(a, &r, true));
-}
-bool Value_GreaterInt(const RValue* a, int32_t b) {
-    RValue r = RealValue(b);
-    return IsGreater(CompareWith(a, &r, true));
-}
-bool Value_GreaterEqualInt(const RValue* a, int32_t b) {
-    RValue r = RealValue(b);
-    return IsGreaterEqual(CompareWith(a, &r, true));
-}
-bool Value_EqualInt64(const RValue* a, int64_t b) {
-    RValue r;
-    r.i64 = b;
-    r.flags = 0;
-    r.kind = VALUE_INT64;
-    return CompareWith(a, &r, false) == COMPARE_EQUAL;
-}
-bool Value_LessReal(const RValue* a, double b) {
-    RValue r = RealValue(b);
-    return IsLess(CompareWith(a, &r, true));
-}
-bool Value_LessEqualReal(const RValue* a, double b) {
-    RValue r = RealValue(b);
-    return IsLessEqual(CompareWith(a, &r, true));
-}
-bool Value_GreaterReal(const RValue* a, double b) {
-    RValue r = RealValue(b);
-    return IsGreater(CompareWith(a, &r, true));
-}
-bool Value_GreaterEqualReal(const RValue* a, double b) {
-    RValue r = RealValue(b);
-    return IsGreaterEqual(CompareWith(a, &r, true));
-}
-bool Value_IntNotEqual(int32_t a, const RValue* b) {
-    RValue l = RealValue(a);
-    return CompareWith(&l, b, false) != COMPARE_EQUAL;
-}
-
 int32_t Value_ArraysEqualDeep(const ArrayData* a, const ArrayData* b) { return ArraysEqualDeep(a, b); }
 
 void Value_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right) {
@@ -792,24 +692,10 @@ void Value_ReportOperatorTypeError(const char* op, const RValue* left, const RVa
                         static_cast<int>(Value_Kind(left)), rhs.start, static_cast<int>(Value_Kind(right)));
 }
 
-// ---- numeric built-ins ----
-
-void Math_Abs(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
-    Value_SetReal(result, fabs(Arg_GetReal(args, 0)));
-}
+// ---- median's comparator ----
 
 int Value_CompareReals(const void* a, const void* b) {
     double d = *static_cast<const double*>(a) - *static_cast<const double*>(b);
     if (d < 0) return -1;
     return d == 0 ? 0 : 1;
 }
-
-int32_t Value_EqualsReal(const RValue* a, double r) {
-    RValue real;
-    Value_InitReal(&real, r);
-    int32_t result = Value_Compare(a, &real, kDefaultEpsilon, false);
-    Value_Free(&real);
-    return result == COMPARE_EQUAL ? 1 : 0;
-}
-
-int32_t Value_NotEqualsReal(const RValue* a, double r) { return Value_EqualsReal(a, r) == 1 ? 0 : 1; }

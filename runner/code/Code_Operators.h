@@ -35,11 +35,7 @@ void Value_DivAssign(RValue* left, const RValue* right);  // /=
 void Value_ModAssign(RValue* left, const RValue* right);  // %=
 void Value_AddAssignInt(RValue* left, int32_t right);     // += literal
 void Value_AddAssignReal(RValue* left, double right);     // += literal
-void Value_Increment(RValue* v);                          // prefix ++
-void Value_Decrement(RValue* v);                          // prefix --
-// result (uninitialised) receives the old value, then v changes.
-void Value_PostIncrement(RValue* result, RValue* v);
-void Value_PostDecrement(RValue* result, RValue* v);
+void Value_Increment(RValue* v);                          // ++
 
 // ---- operators making a new value: result is uninitialised on entry ----
 void Value_Add(RValue* result, const RValue* left, const RValue* right);
@@ -53,15 +49,10 @@ void Value_MulInt(RValue* result, const RValue* left, int32_t right);
 void Value_AddReal(RValue* result, const RValue* left, double right);
 void Value_SubReal(RValue* result, const RValue* left, double right);
 void Value_MulReal(RValue* result, const RValue* left, double right);
-void Value_DivReal(RValue* result, const RValue* left, double right);
-// literal op value: the literal is a real, so 1 + value gives a real.
-void Value_IntAdd(RValue* result, int32_t left, const RValue* right);
+// 0 - value: unary minus; the literal is a real, so the result is a real
+// for every number kind (a literal on the left of any other operator is a
+// real value, and goes through the value forms above).
 void Value_IntSub(RValue* result, int32_t left, const RValue* right);
-void Value_IntMul(RValue* result, int32_t left, const RValue* right);
-void Value_RealAdd(RValue* result, double left, const RValue* right);
-void Value_RealSub(RValue* result, double left, const RValue* right);
-void Value_RealMul(RValue* result, double left, const RValue* right);
-void Value_RealDiv(RValue* result, double left, const RValue* right);
 
 // ---- comparison ----
 
@@ -81,25 +72,6 @@ bool Value_Less(const RValue* a, const RValue* b);
 bool Value_LessEqual(const RValue* a, const RValue* b);
 bool Value_Greater(const RValue* a, const RValue* b);
 bool Value_GreaterEqual(const RValue* a, const RValue* b);
-// Against an int literal, compared as a real.
-bool Value_EqualInt(const RValue* a, int32_t b);
-bool Value_NotEqualInt(const RValue* a, int32_t b);
-bool Value_LessInt(const RValue* a, int32_t b);
-bool Value_LessEqualInt(const RValue* a, int32_t b);
-bool Value_GreaterInt(const RValue* a, int32_t b);
-bool Value_GreaterEqualInt(const RValue* a, int32_t b);
-bool Value_EqualInt64(const RValue* a, int64_t b);  // compared as an int64
-bool Value_LessReal(const RValue* a, double b);
-bool Value_LessEqualReal(const RValue* a, double b);
-bool Value_GreaterReal(const RValue* a, double b);
-bool Value_GreaterEqualReal(const RValue* a, double b);
-bool Value_IntNotEqual(int32_t a, const RValue* b);  // the literal on the left
-// A value against a real native code holds, with the compiled code's fixed
-// epsilon of 0.00001 (not the settable runtime one): 1 when equal, else 0. A
-// pair that cannot be compared counts as not equal.
-int32_t Value_EqualsReal(const RValue* a, double r);
-int32_t Value_NotEqualsReal(const RValue* a, double r);
-
 // 0 when the arrays hold equal elements, nested arrays compared the same way
 // (array_equals). A record that is null equals only another null record.
 int32_t Value_ArraysEqualDeep(const ArrayData* a, const ArrayData* b);
@@ -107,9 +79,7 @@ int32_t Value_ArraysEqualDeep(const ArrayData* a, const ArrayData* b);
 // Reports "invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)".
 void Value_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right);
 
-// ---- numeric built-ins ----
+// ---- median's comparator ----
 
-// abs(x): the argument as a real with its sign bit cleared.
-void Math_Abs(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
 // Sort comparator over doubles (median): sign of a - b, 1 for a NaN difference.
 int Value_CompareReals(const void* a, const void* b);

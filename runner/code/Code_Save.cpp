@@ -43,28 +43,6 @@ constexpr size_t kFlagBytes = 4;
 uint8_t* g_globalFlags = nullptr;
 int32_t g_globalFlagCount = 0;
 
-// ---- little-endian numbers ----
-
-void PutLE(uint8_t* out, uint64_t value, size_t bytes) {
-    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint64_t GetLE(const uint8_t* in, size_t bytes) {
-    uint64_t value = 0;
-    for (size_t i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(in[i]) << (8 * i);
-    return value;
-}
-
-size_t TypeBytes(int32_t type) {
-    switch (type) {
-    case kBufferU32:
-    case kBufferS32: return 4;
-    case kBufferF64:
-    case kBufferU64: return 8;
-    default: return 0;
-    }
-}
-
 // ---- value kinds ----
 
 bool IsKnownKind(int64_t kind) {
@@ -419,88 +397,6 @@ void ApplyBlock(ValueBuffer* buffer, ZBObjectBase* global) {
 
 }  // namespace
 
-// ---- ByteBuffer ----
-
-ByteBuffer::ByteBuffer(const uint8_t* bytes, size_t size)
-    : m_data(const_cast<uint8_t*>(bytes)), m_size(size), m_capacity(size), m_owned(false) {}
-
-ByteBuffer::~ByteBuffer() {
-    if (m_owned) Memory_Free(m_data, 0);
-}
-
-void ByteBuffer::WriteBytes(const void* bytes, size_t count) {
-    if (!m_owned) return;  // a view is read-only
-    size_t end = m_position + count;
-    if (end > m_capacity) {
-        size_t grown = m_capacity ? m_capacity * 2 : 256;
-        while (grown < end) grown *= 2;
-        m_data = static_cast<uint8_t*>(Memory_Realloc(m_data, grown, __FILE__, __LINE__));
-        m_capacity = grown;
-    }
-    memcpy(m_data + m_position, bytes, count);
-    m_position = end;
-    if (end > m_size) m_size = end;
-}
-
-bool ByteBuffer::ReadBytes(void* bytes, size_t count) {
-    if (count > m_size - m_position) return false;
-    memcpy(bytes, m_data + m_position, count);
-    m_position += count;
-    return true;
-}
-
-void ByteBuffer::Write(int32_t type, const RValue* value) {
-    size_t bytes = TypeBytes(type);
-    if (bytes == 0) return;
-    uint64_t bits;
-    switch (type) {
-    case kBufferU32: bits = static_cast<uint32_t>(static_cast<int64_t>(value->real)); break;
-    case kBufferS32: bits = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int64_t>(value->real))); break;
-    case kBufferF64: memcpy(&bits, &value->real, sizeof bits); break;
-    default: bits = static_cast<uint64_t>(value->i64); break;
-    }
-    uint8_t out[8];
-    PutLE(out, bits, bytes);
-    WriteBytes(out, bytes);
-}
-
-bool ByteBuffer::Read(int32_t type, RValue* out) {
-    size_t bytes = TypeBytes(type);
-    uint8_t in[8];
-    if (bytes == 0 || !ReadBytes(in, bytes)) return false;
-    uint64_t bits = GetLE(in, bytes);
-    Value_Free(out);
-    out->flags = 0;
-    switch (type) {
-    case kBufferU32: Value_InitReal(out, static_cast<double>(static_cast<uint32_t>(bits))); break;
-    case kBufferS32: Value_InitReal(out, static_cast<double>(static_cast<int32_t>(static_cast<uint32_t>(bits)))); break;
-    case kBufferF64: {
-        double d;
-        memcpy(&d, &bits, sizeof d);
-        Value_InitReal(out, d);
-        break;
-    }
-    default: Value_InitInt64(out, static_cast<int64_t>(bits)); break;
-    }
-    return true;
-}
-
-void ByteBuffer::WriteString(const char* text) {
-    if (text == nullptr) text = "";
-    WriteBytes(text, strlen(text) + 1);
-}
-
-char* ByteBuffer::ReadString() {
-    const uint8_t* start = m_data + m_position;
-    const void* end = memchr(start, 0, m_size - m_position);
-    if (end == nullptr) return nullptr;
-    size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - start);
-    char* copy = static_cast<char*>(Memory_Alloc(length + 1, __FILE__, __LINE__, false));
-    memcpy(copy, start, length + 1);
-    m_position += length + 1;
-    return copy;
-}
-
 // ---- values ----
 
 bool Value_WriteToBuffer(const RValue* value, ValueBuffer* buffer) { return WriteValue(value, buffer, 0); }
@@ -585,8 +481,6 @@ uint8_t GlobalFlags_Get(int32_t id) {
     if (index < 0 || index >= g_globalFlagCount) return 0;
     return g_globalFlags[index];
 }
-
-int32_t GlobalFlags_Count() { return g_globalFlagCount; }
 
 void Variables_Reset() {
     BuiltinVar_ClearTable();

@@ -74,38 +74,6 @@ struct SaveFieldReader {
     char* Text();
 };
 
-// Little-endian bytes in the engine allocator: a growable block to write, or
-// a view of someone else's bytes to read.
-class ByteBuffer final : public ValueBuffer {
-public:
-    ByteBuffer() = default;
-    // Reads bytes in place; they must outlive the buffer.
-    ByteBuffer(const uint8_t* bytes, size_t size);
-    ~ByteBuffer() override;
-    ByteBuffer(const ByteBuffer&) = delete;
-    ByteBuffer& operator=(const ByteBuffer&) = delete;
-
-    void Write(int32_t type, const RValue* value) override;
-    bool Read(int32_t type, RValue* out) override;
-    void WriteString(const char* text) override;
-    char* ReadString() override;
-    size_t Tell() const override { return m_position; }
-    void Seek(size_t position) override { m_position = position <= m_size ? position : m_size; }
-    size_t Size() const override { return m_size; }
-
-    const uint8_t* Data() const { return m_data; }
-
-private:
-    void WriteBytes(const void* bytes, size_t count);
-    bool ReadBytes(void* bytes, size_t count);
-
-    uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
-    size_t m_position = 0;
-    bool m_owned = true;  // false: a view for reading, never written or freed
-};
-
 // Arrays nest at most this deep in the value form: deeper (or a cycle, an
 // array holding itself) cannot be written, and a block claiming more is
 // corrupt. Every level costs a native stack frame when read.
@@ -143,7 +111,6 @@ constexpr int32_t kGlobalFlagsStartCount = 10000;
 
 void GlobalFlags_Init();                 // 10000 zero bytes (start-up)
 uint8_t GlobalFlags_Get(int32_t id);     // 0 outside the array
-int32_t GlobalFlags_Count();
 // Empties the built-in variable table (names freed), then releases the flags
 // (count 0). Run when the runner shuts the game down.
 void Variables_Reset();

@@ -50,9 +50,8 @@ CCode** g_globalCode = nullptr;
 
 bool (*g_endQuery)() = nullptr;
 
-// Compiled routine -> script, and code index -> script; created on first use.
+// Compiled routine -> script; created on first use.
 PtrHashMap* g_routineCache = nullptr;
-IntHashMap8* g_codeCache = nullptr;
 
 // Name -> highest slot of that name (slots with a script only). Start-up
 // resolves every name the game's code uses, so the lookup is hashed; it is
@@ -82,8 +81,6 @@ void ClearCaches() {
     Function_NamesChanged();
     delete g_routineCache;
     g_routineCache = nullptr;
-    delete g_codeCache;
-    g_codeCache = nullptr;
 }
 
 char* CopyName(const char* name) {
@@ -281,24 +278,6 @@ void Script_Free() {
     ClearCaches();
 }
 
-int32_t Script_Add(const char* name, CCode* code, int32_t codeIndexWord) {
-    int32_t index = g_slotCount;
-    if (!ResizeSlots(index + 1)) return -1;
-    auto* script = new CScript();
-    script->name = name != nullptr ? name : "";
-    script->code = code;
-    script->codeIndexWord = codeIndexWord;
-    g_slots[index] = script;
-    g_names[index] = CopyName(script->name);
-    ClearCaches();
-    return index;
-}
-
-void Script_FreeTable() {
-    FreeSlots();
-    ClearCaches();
-}
-
 // ---- lookups ----
 
 int32_t Script_Count() { return g_slotCount; }
@@ -348,8 +327,6 @@ CScript* Script_GetForRoutine(void* compiledRoutine) {
     g_routineCache->Insert(compiledRoutine, found);
     return found;
 }
-
-CScript* Script_GetForCode(int32_t) { return nullptr; }
 
 // ---- running by id ----
 

@@ -78,11 +78,6 @@ void Script_SetEndQuery(bool (*endRequested)());
 // Frees the table and the global code (shutdown).
 void Script_Free();
 
-// Appends a script bound to `code` (tests and callers that build the table in
-// code); `name` is kept, not copied, and must live for the run. Gives the index.
-int32_t Script_Add(const char* name, CCode* code, int32_t codeIndexWord);
-// Empties the table (game end, tests). Code entries belong to the code table.
-void Script_FreeTable();
 
 // ---- lookups ----
 
@@ -104,9 +99,6 @@ int32_t Script_FindIdByName(const char* name);
 void Script_CollectIds(std::vector<int32_t>* ids);
 // The script whose code entry holds compiledRoutine, or null.
 CScript* Script_GetForRoutine(void* compiledRoutine);
-// The script whose code object has code index; scripts carry no code object,
-// so always null.
-CScript* Script_GetForCode(int32_t codeIndex);
 
 // ---- running by id ----
 

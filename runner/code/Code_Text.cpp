@@ -389,48 +389,6 @@ size_t String_LengthBounded(const char* text, size_t max) {
     return zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - text) : max;
 }
 
-char* Int_ToString(int32_t value, char* buffer, int radix) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    if (radix < 2 || radix > 36) {
-        buffer[0] = '\0';
-        return buffer;
-    }
-    bool negative = radix == 10 && value < 0;
-    uint32_t rest = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    char reversed[33];  // 32 binary digits at most
-    int n = 0;
-    do {
-        reversed[n++] = kDigits[rest % static_cast<uint32_t>(radix)];
-        rest /= static_cast<uint32_t>(radix);
-    } while (rest != 0);
-    char* out = buffer;
-    if (negative) *out++ = '-';
-    while (n > 0) *out++ = reversed[--n];
-    *out = '\0';
-    return buffer;
-}
-
-int String_Format(char* buffer, size_t size, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    int n = vsnprintf(buffer, size, format, args);
-    va_end(args);
-    return n < 0 ? -1 : n;
-}
-
-int String_FormatSafe(char* buffer, size_t size, const char* format, ...) {
-    if (buffer == nullptr || size == 0) return -1;
-    va_list args;
-    va_start(args, format);
-    int n = vsnprintf(buffer, size, format, args);
-    va_end(args);
-    if (n < 0 || static_cast<size_t>(n) >= size) {
-        buffer[0] = '\0';
-        return -1;
-    }
-    return n;
-}
-
 const char* Text_Empty() {
     static const char kEmpty[] = "";
     return kEmpty;

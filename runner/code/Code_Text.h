@@ -107,13 +107,5 @@ void Text_SetMethodCaller(TextMethodCaller caller);
 char* String_Duplicate(const char* text);
 // Position of the first zero byte among the first max bytes, else max.
 size_t String_LengthBounded(const char* text, size_t max);
-// value in radix (2..36) into buffer; negative values have a '-' only in radix
-// 10, other radices show the 32 bits unsigned. Gives buffer.
-char* Int_ToString(int32_t value, char* buffer, int radix);
-// Bounded formatted print: the count the C runtime gives, -1 on error.
-int String_Format(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-// Checked formatted print: -1 (and an empty buffer) when the text does not fit
-// or on error, else the count.
-int String_FormatSafe(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The runtime's static empty text.
 const char* Text_Empty();

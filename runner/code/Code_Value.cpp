@@ -134,12 +134,6 @@ void Value_InitObject(RValue* v, ZBObjectBase* object) {
     v->obj = object;
 }
 
-void Value_InitRef(RValue* v, uint32_t packedHandle) {
-    uint32_t family = packedHandle >> 24;
-    uint32_t code = family == 14 ? static_cast<uint32_t>(REF_INSTANCE) : (0x1000000u | family);
-    Value_InitRefTyped(v, code, static_cast<int32_t>(packedHandle & 0xFFFFFF));
-}
-
 void Value_InitRefTyped(RValue* v, uint32_t typeCode, int32_t index) {
     v->kind = VALUE_REF;
     v->bits = (static_cast<uint64_t>(typeCode) << 32) | static_cast<uint32_t>(index);
@@ -172,11 +166,6 @@ void Value_SetReal(RValue* v, double d) {
     Value_InitReal(v, d);
 }
 
-void Value_SetFromInt(RValue* v, int32_t i) {
-    Value_Free(v);
-    Value_InitFromInt(v, i);
-}
-
 void Value_SetBool(RValue* v, uint8_t b) {
     Value_Free(v);
     v->kind = VALUE_BOOL;
@@ -196,15 +185,6 @@ void Value_SetObject(RValue* v, ZBObjectBase* object) {
 void Value_AssignString(RValue* v, const char* text) {
     // The copy is made before the old contents go: text may be the value's own.
     RefString* record = NewCopiedRecord(text);
-    Value_Free(v);
-    v->flags = 0;
-    v->kind = VALUE_STRING;
-    v->str = record;
-}
-
-void Value_SetStringShared(RValue* v, const RefString* shared) {
-    RefString* record = static_cast<RefString*>(Memory_Alloc(sizeof(RefString), __FILE__, __LINE__, false));
-    *record = *shared;
     Value_Free(v);
     v->flags = 0;
     v->kind = VALUE_STRING;
@@ -237,7 +217,6 @@ void Value_CopyPayloadRef(RValue* dst, const RValue* src) {
     }
 }
 
-void Value_PinIterable(RValue* dst, const RValue* src) { Value_CopyPayloadRef(dst, src); }
 
 void Value_Copy(RValue* dst, const RValue* src) {
     uint32_t previous = Value_Kind(dst);
@@ -265,11 +244,6 @@ void Value_CopyInto(RValue* dst, const RValue* src) {
     } else {
         dst->bits = src->bits;
     }
-}
-
-RValue* Value_CopyConstruct(RValue* dst, const RValue* src) {
-    Value_CopyInto(dst, src);
-    return dst;
 }
 
 void Value_Assign(RValue* dst, const RValue* src) {
@@ -324,11 +298,6 @@ void Value_Replace(RValue* target, const RValue* source) {
     if (Value_Kind(&copy) == VALUE_UNDEFINED && dropped != nullptr) GC_NoteDroppedRef(dropped);
 }
 
-void Value_RetainPayload(void* field, const RValue* source) {
-    memcpy(field, &source->bits, sizeof source->bits);
-    Value_CopyRefs(nullptr, source);
-}
-
 // ---- releasing ----
 
 void Value_FreePayload(RValue* v) {
@@ -364,19 +333,10 @@ void RefString_Release(RefString* record) {
     MemoryManagerMutex_Leave();
 }
 
-void RefString_Delete(RefString* record, int flag) {
-    if (record == nullptr) return;
-    if ((record->length & kRefStringStatic) == 0) Memory_Free(const_cast<char*>(record->text), 0);
-    record->text = nullptr;
-    record->length = 0;
-    if ((flag & 1) != 0) Memory_Free(record, 0);
-}
-
 // ---- reading ----
 
 double Value_AsReal(const RValue* v) { return Value_Kind(v) == VALUE_REAL ? v->real : Value_ToReal(v); }
 int32_t Value_AsInt32(const RValue* v) { return Value_ToInt32(v); }
-int64_t Value_AsInt64(const RValue* v) { return Value_ToInt64(v); }
 bool Value_AsBool(const RValue* v) { return Value_ToBool(v); }
 
 const char* Value_GetText(const RValue* v) {

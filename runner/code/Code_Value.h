@@ -126,7 +126,6 @@ void Value_InitFromInt(RValue* v, int32_t i);
 void Value_InitBool(RValue* v, uint8_t b);
 void Value_InitInt64(RValue* v, int64_t i);
 void Value_InitObject(RValue* v, ZBObjectBase* object);
-void Value_InitRef(RValue* v, uint32_t packedHandle);
 void Value_InitRefTyped(RValue* v, uint32_t typeCode, int32_t index);
 void Value_InitUnset(RValue* v);
 void Value_InitUndefined(RValue* v);
@@ -135,19 +134,15 @@ void Value_InitStaticString(RValue* v, const char* text);
 
 // Setting: the old contents are released first (kinds 1, 2, 6).
 void Value_SetReal(RValue* v, double d);
-void Value_SetFromInt(RValue* v, int32_t i);
 void Value_SetBool(RValue* v, uint8_t b);
 void Value_SetInt64(RValue* v, int64_t i);
 void Value_SetObject(RValue* v, ZBObjectBase* object);
 void Value_AssignString(RValue* v, const char* text);
-void Value_SetStringShared(RValue* v, const RefString* record);
 
 // Copying.
 void Value_CopyPayloadRef(RValue* dst, const RValue* src);
-void Value_PinIterable(RValue* dst, const RValue* src);
 void Value_Copy(RValue* dst, const RValue* src);          // dst already released
 void Value_CopyInto(RValue* dst, const RValue* src);      // dst uninitialised
-RValue* Value_CopyConstruct(RValue* dst, const RValue* src);
 void Value_Assign(RValue* dst, const RValue* src);
 // Takes the references of a payload just copied from source into target: a
 // string's count +1; an array's share (copy-on-write) and owner, then the write
@@ -157,8 +152,6 @@ void Value_CopyRefs(RValue* target, const RValue* source);
 // Frees target's payload and copies source in, references taken; undefined
 // over an array, object or accessor notes the dropped generation.
 void Value_Replace(RValue* target, const RValue* source);
-// Stores source's payload into a bare 8-byte field, references taken.
-void Value_RetainPayload(void* field, const RValue* source);
 
 // Releasing.
 void Value_FreePayload(RValue* v);
@@ -179,12 +172,10 @@ struct TempValue {
     TempValue& operator=(const TempValue&) = delete;
 };
 void RefString_Release(RefString* record);
-void RefString_Delete(RefString* record, int flag);
 
 // Reading.
 double Value_AsReal(const RValue* v);
 int32_t Value_AsInt32(const RValue* v);
-int64_t Value_AsInt64(const RValue* v);
 bool Value_AsBool(const RValue* v);
 const char* Value_GetText(const RValue* v);
 inline const char* RefString_GetText(const RefString* record) { return record->text; }

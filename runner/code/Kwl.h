@@ -467,7 +467,6 @@ public:
     void operator*=(const In& r) &&;
     void operator/=(const In& r) &&;
     void operator++() &&;
-    void operator--() &&;
 
     // result (initialised) := the value; reports a value never set.
     void Read(RValue* result) const;

@@ -668,11 +668,6 @@ void VMBuffer_Release(VMBuffer* buffer) {
     FreePrepared(p);
 }
 
-int32_t VMBuffer_InstructionCount(const VMBuffer* buffer) {
-    const VMPrepared* p = buffer->prepared;
-    return p != nullptr && !p->refused ? p->count : -1;
-}
-
 int32_t VMBuffer_WordMapEntry(const VMBuffer* buffer, int32_t word) {
     const VMPrepared* p = buffer->prepared;
     if (p == nullptr || p->refused || word < 0 || word > p->words) return -1;
@@ -826,28 +821,6 @@ int32_t Source_GetLine(const DebugLineEntry* entry, const char* source, const ch
     }
     if (name != nullptr) *name = e[lo].name;
     return e[lo].line;
-}
-
-const char* Source_GetLineText(const DebugLineEntry* entry, const char* source) {
-    static char text[256];
-    if (entry == nullptr || source == nullptr) return "<unknown source line>";
-    int32_t length = 0;
-    for (const char* p = source; *p != '\0'; p = NextCodePoint(p)) ++length;
-    int32_t target = entry->position < length - 1 ? entry->position : length - 1;
-    const char* lineStart = source;
-    const char* p = source;
-    for (int32_t i = 0; i < target && *p != '\0'; ++i) {
-        if (*p == '\n') lineStart = p + 1;
-        p = NextCodePoint(p);
-    }
-    if (*p == '\n' && p != source && target == entry->position) {
-        // The position is the newline itself: it ends the line it follows.
-    }
-    size_t n = 0;
-    while (lineStart[n] != '\0' && lineStart[n] != '\n' && n < sizeof text - 1) ++n;
-    memcpy(text, lineStart, n);
-    text[n] = '\0';
-    return text;
 }
 
 void Source_ForgetTables() {
@@ -1037,9 +1010,4 @@ int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, Te
     line += "\n";
     Append(out, line.c_str());
     return offset + 4 + operandBytes;
-}
-
-void VM_DumpCode(const VMBuffer* buffer, TextBuffer* out) {
-    if (buffer->code == nullptr) return;
-    for (int32_t at = 0; at < buffer->size;) at = VM_DumpInstruction(buffer->code, buffer->size, at, out);
 }

@@ -30,7 +30,6 @@ struct Breakpoint {
 
 Breakpoint g_slots[kVMBreakpointSlots];
 bool g_armed = false;
-bool g_suspended = false;  // arming is skipped; a hit leaves the slots disarmed
 VMDebugHooks g_hooks{};
 
 // The live entry whose bytecode holds address, with the instruction index
@@ -114,9 +113,8 @@ uint8_t* BreakpointHit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
         stop = g_hooks.conditionHolds(hit->condition, hit->conditionSize);
     }
     if (stop) Stop(f, sp);
-    // The slot may be gone now (the break loop cleared or suspended it): the
-    // handler kept above runs the instruction.
-    if (g_suspended) Debug_DisarmBreakpoints();
+    // The slot may be gone now (the break loop cleared it, or disarmed every
+    // slot for a restart): the handler kept above runs the instruction.
     return handler(word, sp, operand, f);
 }
 
@@ -176,8 +174,6 @@ void VM_CancelStep() {
     g_step = StepOrigin{};
     g_VMStepping = false;
 }
-
-int32_t VM_StepMode() { return g_step.mode; }
 
 namespace {
 struct HeldStep {
@@ -253,7 +249,7 @@ bool Debug_SetBreakpoint(uint64_t address, int32_t conditionSize, const uint8_t*
         memcpy(b->condition, condition, static_cast<size_t>(conditionSize));
         b->conditionSize = conditionSize;
     }
-    if (g_armed && !g_suspended) Arm(b);
+    if (g_armed) Arm(b);
     return true;
 }
 
@@ -267,31 +263,18 @@ bool Debug_RemoveBreakpoint(uint64_t address) {
 void Debug_ResetBreakpoints() {
     for (Breakpoint& b : g_slots) Clear(&b);
     g_armed = false;
-    g_suspended = false;
 }
 
 void Debug_ArmBreakpoints() {
-    if (g_suspended) return;
     for (Breakpoint& b : g_slots) {
         if (b.address != kNoAddress) Arm(&b);
     }
     g_armed = true;
 }
 
-void Debug_SetBreakpointsSuspended(bool suspended) { g_suspended = suspended; }
-bool Debug_BreakpointsSuspended() { return g_suspended; }
-
 void Debug_DisarmBreakpoints() {
     for (Breakpoint& b : g_slots) Disarm(&b);
     g_armed = false;
-}
-
-bool Debug_BreakpointsArmed() { return g_armed; }
-
-int32_t Debug_BreakpointCount() {
-    int32_t n = 0;
-    for (const Breakpoint& b : g_slots) n += b.address != kNoAddress ? 1 : 0;
-    return n;
 }
 
 namespace {

@@ -35,6 +35,9 @@
 
 VMFrame* g_VMFrame = nullptr;
 bool g_VMDebugAttached = false;
+uint32_t g_VMDebugCountdown = kVMDebugPollInstructions;
+int64_t g_VMLastDebugPoll = 0;
+int64_t (*g_VMDebugClock)() = Timing_Time;
 bool VM_BadRefsIgnore = false;
 
 namespace {
@@ -109,7 +112,6 @@ const char* VM_GetString(int32_t index) {
 int32_t VM_FrameDepth() { return g_frameDepth; }
 
 void VM_SetTrace(bool on) { g_trace = on; }
-bool VM_Trace() { return g_trace; }
 
 ZBObjectBase* VM_EntryStatics(CCode* code) {
     if (code->statics != nullptr) return code->statics;
@@ -344,18 +346,14 @@ bool CatchHere(VMFrame* f, const RValue* value) {
 // rarely enough to cost nothing measurable. Only while the main loop runs
 // (g_GameRunning, cleared when the window's quit message arrives): before the
 // game starts and once it ends there is no frame for the debugger to serve.
-constexpr uint32_t kDebugPollInstructions = 20000;
 constexpr int64_t kDebugPollMicros = 500000;
-uint32_t g_debugCountdown = kDebugPollInstructions;
-int64_t g_lastDebugPoll = 0;
-int64_t (*g_debugClock)() = Timing_Time;
 
 void DebugPollDue() {
-    g_debugCountdown = kDebugPollInstructions;
+    g_VMDebugCountdown = kVMDebugPollInstructions;
     if (!g_GameRunning) return;
-    int64_t now = g_debugClock();
-    if (now - g_lastDebugPoll <= kDebugPollMicros) return;
-    g_lastDebugPoll = now;
+    int64_t now = g_VMDebugClock();
+    if (now - g_VMLastDebugPoll <= kDebugPollMicros) return;
+    g_VMLastDebugPoll = now;
     VM_DebugPoll();
 }
 
@@ -368,7 +366,7 @@ void RunLoop(VMFrame* f) {
         const VMInsn& in = insns[i];
         f->current = i;
         f->next = i + 1;
-        if (g_VMDebugAttached && --g_debugCountdown == 0) {
+        if (g_VMDebugAttached && --g_VMDebugCountdown == 0) {
             f->sp = sp;
             DebugPollDue();
             g_VMFrame = f;
@@ -517,12 +515,6 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
 }
 
 }  // namespace
-
-void VM_SetDebugClock(int64_t (*clock)()) {
-    g_debugClock = clock != nullptr ? clock : Timing_Time;
-    g_lastDebugPoll = 0;
-    g_debugCountdown = kDebugPollInstructions;
-}
 
 bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, ZBObjectBase* locals, int argc,
                  RValue* args) {

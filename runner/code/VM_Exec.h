@@ -71,8 +71,6 @@ bool VMBuffer_Prepare(VMBuffer* buffer);
 const char* VMBuffer_Refusal(const VMBuffer* buffer);
 // Frees what preparing made (the buffer's destructor calls it).
 void VMBuffer_Release(VMBuffer* buffer);
-// Instructions of a prepared buffer; -1 when refused or not prepared.
-int32_t VMBuffer_InstructionCount(const VMBuffer* buffer);
 // Word map of a prepared buffer: the index of the instruction starting at word
 // `word` (byte offset / 4), -1 for an operand word; word = size / 4 gives -1.
 int32_t VMBuffer_WordMapEntry(const VMBuffer* buffer, int32_t word);
@@ -100,7 +98,6 @@ void VM_CopyStatic(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int 
 // and each script call from interpreted code "script call = <name>" on the
 // debug console.
 void VM_SetTrace(bool on);
-bool VM_Trace();
 
 // Brings the stack-trace lines of the running interpreter frames up to date
 // (the error struct's builder calls it before it reads them).
@@ -139,10 +136,8 @@ const DebugLineEntry* Debug_FindLineEntry(const VMBuffer* table, int32_t offset)
 // directive); -1 without an entry or a line. With name, *name receives the
 // directive's script name (a pointer into a kept table) or null.
 int32_t Source_GetLine(const DebugLineEntry* entry, const char* source, const char** name);
-// The text of the line holding the entry's position, at most 255 bytes, in a
-// static buffer; "<unknown source line>" without an entry.
-const char* Source_GetLineText(const DebugLineEntry* entry, const char* source);
-// Forgets the line tables built so far (tests, game end).
+// Forgets the line tables built so far: the code table does when it frees the
+// source texts (game end).
 void Source_ForgetTables();
 
 // ---- trace dump ----
@@ -150,8 +145,6 @@ void Source_ForgetTables();
 // Appends one line for the instruction at offset (size bytes of code) to out
 // and gives the offset of the next instruction.
 int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, TextBuffer* out);
-// Every instruction of a buffer, one line each.
-void VM_DumpCode(const VMBuffer* buffer, TextBuffer* out);
 
 // ---- debugger breakpoints ----
 //
@@ -178,9 +171,6 @@ void VM_SetDebugHooks(const VMDebugHooks* hooks);
 // instructions, while the main loop is running (g_GameRunning), it reads the
 // clock, and polls when more than 0.5 s passed since it last polled.
 void VM_DebugPoll();
-// The clock (microseconds) those reads take; null restores the runner clock
-// (tests).
-void VM_SetDebugClock(int64_t (*clock)());
 
 // Source-level stepping for the debugger. A step starts from the innermost
 // running interpreter frame (its source text or code, line, self and depth)
@@ -193,10 +183,9 @@ void VM_SetDebugClock(int64_t (*clock)());
 enum VMStepMode : int32_t { VM_STEP_NONE = -1, VM_STEP_INTO = 0, VM_STEP_OVER = 1, VM_STEP_OUT = 2 };
 void VM_StartStep(int32_t mode);
 void VM_CancelStep();
-int32_t VM_StepMode();
 // The debugger's own code (a watch or a breakpoint condition) runs with the
 // step in progress held: it neither stops for the step nor ends it. Hold puts
-// the step aside (VM_StepMode() is then -1); Release brings back the step of
+// the step aside (no step is then under way); Release brings back the step of
 // the matching Hold. Holds nest.
 void VM_HoldStep();
 void VM_ReleaseStep();
@@ -225,17 +214,11 @@ bool Debug_RemoveBreakpoint(uint64_t address);
 // Empties the whole table (disarming first).
 void Debug_ResetBreakpoints();
 // Arms, or disarms, every stored breakpoint. Arming re-checks each address
-// against the live entries and skips one whose entry is gone.
+// against the live entries and skips one whose entry is gone. The debugger
+// link decides when: after a restart it leaves them disarmed until the next
+// room starts.
 void Debug_ArmBreakpoints();
 void Debug_DisarmBreakpoints();
-// Suspended breakpoints: arming does nothing, and a hit leaves every slot
-// disarmed, so the program runs on without stopping until they are resumed
-// and armed again. Emptying the table resumes them.
-void Debug_SetBreakpointsSuspended(bool suspended);
-bool Debug_BreakpointsSuspended();
-bool Debug_BreakpointsArmed();
-// Slots in use.
-int32_t Debug_BreakpointCount();
 
 // ---- nested call records ----
 //

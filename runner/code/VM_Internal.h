@@ -137,6 +137,13 @@ void VM_CheckFrameMarker(const VMFrame* f);
 // A debugger's hooks are installed: the dispatch loop counts instructions to
 // serve it now and then.
 extern bool g_VMDebugAttached;
+// While one is, the loop reads the debug clock (the runner's clock, in
+// microseconds) every kVMDebugPollInstructions instructions: the countdown to
+// the next read, and the reading of the last poll.
+constexpr uint32_t kVMDebugPollInstructions = 20000;
+extern uint32_t g_VMDebugCountdown;
+extern int64_t g_VMLastDebugPoll;
+extern int64_t (*g_VMDebugClock)();
 
 inline RValue VM_LoadValue(const uint8_t* at) {
     RValue v;

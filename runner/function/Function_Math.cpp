@@ -198,14 +198,6 @@ ROUTINE(F_MathMean) {
     SetReal(result, argc > 0 ? sum / argc : 0.0);
 }
 
-// Ascending by the sign of the difference; a NaN difference counts as greater.
-int CompareMedian(const void* a, const void* b) {
-    double d = *static_cast<const double*>(a) - *static_cast<const double*>(b);
-    if (d < 0) return -1;
-    if (d == 0) return 0;
-    return 1;
-}
-
 ROUTINE(F_MathMedian) {
     if (argc <= 0) {
         SetReal(result, 0.0);
@@ -213,7 +205,7 @@ ROUTINE(F_MathMedian) {
     }
     std::vector<double> values(static_cast<size_t>(argc));
     for (int i = 0; i < argc; ++i) values[i] = Arg_GetReal(args, i);
-    qsort(values.data(), values.size(), sizeof(double), CompareMedian);
+    qsort(values.data(), values.size(), sizeof(double), Value_CompareReals);
     SetReal(result, values[static_cast<size_t>(argc / 2)]);
 }
 

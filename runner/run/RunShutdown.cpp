@@ -7,9 +7,11 @@
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Save.h"
+#include "runner/code/Code_Script.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
 #include "runner/function/Gif.h"
@@ -125,8 +127,13 @@ void Runner_Finalise() {
 }
 
 void Runner_Shutdown() {
-    // The built-in variable table and the global-variable flags outlive the
-    // passes (each pass's start-up makes them afresh) and go with the process.
+    // The last game's script table goes (a next pass's load would have
+    // replaced it). The built-in registry, the built-in variable table and
+    // the global-variable flags outlive the passes (the registry is filled
+    // once for the process, the others afresh by each pass's start-up) and go
+    // with the process; no built-in is called after this.
+    Script_Free();
+    Builtin_FreeRegistry();
     Variables_Reset();
 }
 

@@ -179,11 +179,6 @@ TEST_F(ArrayFixture, WritingElementFiveOfUndefinedMakesSixElements) {
         void (*write)(RValue* target, RValue* source);
     };
     const Path paths[] = {
-        {"ElementForWrite", [](RValue* t, RValue* s) {
-             RValue* slot = Value_ArrayElementForWrite(t, 5);
-             Value_Assign(slot, s);
-             RootStack_Pop(1);
-         }},
         {"SetArrayElement", [](RValue* t, RValue* s) { Value_SetArrayElement(t, s, nullptr, 5); }},
         {"GetElement", [](RValue* t, RValue* s) {
              RValue slot = Undefined();
@@ -219,15 +214,13 @@ TEST_F(ArrayFixture, WriteConvertsAStringTargetAndReleasesIt) {
     Value_Free(&keep);
 }
 
-TEST_F(ArrayFixture, ElementForWriteLeavesTheHolderOnTheRootStack) {
+TEST_F(ArrayFixture, PrepareForWriteMakesAnArrayOfTheCurrentOwner) {
     ZBObjectBase owner(0, VALUE_UNSET);
     g_ArrayOwner = &owner;
     RValue& a = Keep(Undefined());
-    RValue* slot = Value_ArrayElementForWrite(&a, 2);
-    EXPECT_EQ(RootStack_Top(), a.arr->holder);
+    RValue* slot = Array_PrepareForWrite(&a, 2);
     EXPECT_EQ(a.arr->owner, &owner);  // a new array takes the current owner
     Value_SetReal(slot, 4);
-    RootStack_Pop(1);
     EXPECT_EQ(ElementReal(&a, 2), 4.0);
 }
 
@@ -273,9 +266,8 @@ TEST_F(ArrayFixture, NegativeIndexNeverWrites) {
     EXPECT_TRUE(ArrayRange_Test());
     EXPECT_EQ(ArrayRange_Index(), -3);
 
-    RValue* slot = Value_ArrayElementForWrite(&a, -1);
+    RValue* slot = Array_PrepareForWrite(&a, -1);
     EXPECT_EQ(slot, nullptr);
-    RootStack_Pop(1);  // the holder is pushed whatever the index
 
     EXPECT_EQ(a.arr->length, 3);
     EXPECT_EQ(ElementReal(&a, 0), 1.0);
@@ -455,9 +447,8 @@ TEST_F(ArrayCopyOnWrite, WriteUnderAnotherOwnerCopiesAndNotBefore) {
     EXPECT_EQ(original->refCount, 2);
 
     // The creator writes through the shared array.
-    RValue* slot = Value_ArrayElementForWrite(&b, 0);
+    RValue* slot = Array_PrepareForWrite(&b, 0);
     Value_SetReal(slot, 10);
-    RootStack_Pop(1);
     EXPECT_EQ(b.arr, original);
     EXPECT_EQ(ElementReal(&a, 0), 10.0);
 
@@ -467,9 +458,8 @@ TEST_F(ArrayCopyOnWrite, WriteUnderAnotherOwnerCopiesAndNotBefore) {
     EXPECT_EQ(b.arr, original);
 
     // The first write under another owner copies.
-    slot = Value_ArrayElementForWrite(&b, 0);
+    slot = Array_PrepareForWrite(&b, 0);
     Value_SetReal(slot, 20);
-    RootStack_Pop(1);
     ASSERT_NE(b.arr, original);
     EXPECT_EQ(a.arr, original);
     EXPECT_EQ(ElementReal(&a, 0), 10.0);
@@ -481,9 +471,8 @@ TEST_F(ArrayCopyOnWrite, WriteUnderAnotherOwnerCopiesAndNotBefore) {
 
     // The copy is b's own now: the next write goes straight in.
     ArrayData* copy = b.arr;
-    slot = Value_ArrayElementForWrite(&b, 1);
+    slot = Array_PrepareForWrite(&b, 1);
     Value_SetReal(slot, 30);
-    RootStack_Pop(1);
     EXPECT_EQ(b.arr, copy);
 }
 
@@ -542,9 +531,8 @@ TEST_F(ArrayFixture, WithoutCopyOnWriteWritesGoThroughTheSharedArray) {
     g_ArrayOwner = &other;
     RValue one = Real(100);
     Value_SetArrayElement(&b, &one, nullptr, 0);
-    RValue* slot = Value_ArrayElementForWrite(&b, 1);
+    RValue* slot = Array_PrepareForWrite(&b, 1);
     Value_SetReal(slot, 200);
-    RootStack_Pop(1);
     RValue handed = Undefined();
     ASSERT_TRUE(Array_GetElement(&handed, &b, nullptr, 2, true, true));
 
@@ -618,7 +606,7 @@ TEST_F(ArrayFixture, AReportThatUnwindsLeavesTheRootStackBalanced) {
     a.arr->flags |= ARRAY_FLAG_IMMUTABLE;
     Error_SetReportHandler(ThrowReport);
     RValue nine = Real(9);
-    EXPECT_THROW(Value_ArrayElementForWrite(&a, 0), ScriptError);
+    EXPECT_THROW(Array_PrepareForWrite(&a, 0), ScriptError);
     EXPECT_THROW(Value_SetArrayElement(&a, &nine, nullptr, 0), ScriptError);
     EXPECT_THROW(Array_EnsureSlot(&a, &nine, nullptr, 0), ScriptError);
     EXPECT_EQ(ElementReal(&a, 0), 1.0);

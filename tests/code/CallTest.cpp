@@ -19,6 +19,7 @@
 #include "runner/code/Code_Text.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/code/ScriptTable.h"
 
 namespace {
 
@@ -81,20 +82,20 @@ protected:
     void SetUp() override {
         ValueFixture::SetUp();
         g_seen = Seen();
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
         Call_ResetStatics();
         m_recordRow = RowOf("calltest_record", RecordBuiltin);
         m_throwRow = RowOf("calltest_throw", ThrowingBuiltin);
         int32_t code = Code_AddCompiled("RecordScript");
-        m_recordScript = Script_Add("RecordScript", Code_GetByIndex(code), code);
+        m_recordScript = scripttable::Add("RecordScript", Code_GetByIndex(code), code);
         m_self = NewStruct();
         m_other = NewStruct();
     }
     void TearDown() override {
         g_BoundMethodTakesCallerOther = false;
         g_PendingNew = 0;
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
         Call_ResetStatics();
         ValueFixture::TearDown();

@@ -8,21 +8,22 @@
 #include "runner/code/Code_Cells.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/CellsProbe.h"
 
 namespace {
 
 uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 TEST(CellsPool, FirstTakeMakesABlockAndHandsOutTheLastCellThreaded) {
-    CCellPool pool(sizeof(RValue), kValueCellBlockBytes, kValueCellFirstOffset, kValueCellsPerBlock);
-    EXPECT_EQ(pool.BlockCount(), 0);
+    ScopedCellPool scoped(sizeof(RValue), kValueCellBlockBytes, kValueCellFirstOffset, kValueCellsPerBlock);
+    CCellPool& pool = scoped.pool;
+    EXPECT_EQ(CellPoolProbe::BlockCount(pool), 0);
     void* first = pool.Take(false);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(pool.BlockCount(), 1);
+    EXPECT_EQ(CellPoolProbe::BlockCount(pool), 1);
     EXPECT_EQ(pool.FreeCount(), kValueCellsPerBlock - 1);
-    EXPECT_EQ(pool.HandedOut(), 1);
 
-    const unsigned char* block = static_cast<const unsigned char*>(pool.NewestBlock());
+    const unsigned char* block = static_cast<const unsigned char*>(CellPoolProbe::NewestBlock(pool));
     uintptr_t firstCell = (Address(block) + 32) & ~uintptr_t(15);
     EXPECT_EQ(Address(first), firstCell + uintptr_t(kValueCellsPerBlock - 1) * 16);
     EXPECT_EQ(block[16], 0x78);  // filled from byte 16 on (cells keep only their link)
@@ -33,22 +34,25 @@ TEST(CellsPool, FirstTakeMakesABlockAndHandsOutTheLastCellThreaded) {
 
     // The whole block is handed out before a second one is made.
     for (int32_t i = 2; i < kValueCellsPerBlock; ++i) pool.Take(false);
-    EXPECT_EQ(pool.BlockCount(), 1);
+    EXPECT_EQ(CellPoolProbe::BlockCount(pool), 1);
     EXPECT_EQ(pool.FreeCount(), 0);
     pool.Take(false);
-    EXPECT_EQ(pool.BlockCount(), 2);
+    EXPECT_EQ(CellPoolProbe::BlockCount(pool), 2);
 
     pool.Release(second);
     EXPECT_EQ(pool.Take(false), second);  // last released, first taken
     int outside = 0;
+    int64_t freeBefore = pool.FreeCount();
     pool.Release(&outside);  // not a cell of this pool: ignored
-    EXPECT_FALSE(pool.Owns(&outside));
-    EXPECT_TRUE(pool.Owns(first));
+    EXPECT_EQ(pool.FreeCount(), freeBefore);
+    EXPECT_FALSE(CellPoolProbe::Owns(pool, &outside));
+    EXPECT_TRUE(CellPoolProbe::Owns(pool, first));
     EXPECT_TRUE(pool.Check());
 }
 
 TEST(CellsPool, StackBlocksAreAlignedToTheirSize) {
-    CCellPool pool(kVMStackBlockBytes, kVMStackChunkBytes, kVMStackFirstOffset, kVMStackBlocksPerChunk);
+    ScopedCellPool scoped(kVMStackBlockBytes, kVMStackChunkBytes, kVMStackFirstOffset, kVMStackBlocksPerChunk);
+    CCellPool& pool = scoped.pool;
     EXPECT_EQ(pool.BlockSize(), 32768u);
     void* blocks[kVMStackBlocksPerChunk];
     for (auto& b : blocks) {
@@ -56,15 +60,15 @@ TEST(CellsPool, StackBlocksAreAlignedToTheirSize) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(Address(b) % kVMStackBlockBytes, 0u);
     }
-    EXPECT_EQ(pool.BlockCount(), 1);  // 31 blocks to a chunk
-    const char* chunk = static_cast<const char*>(pool.NewestBlock());
+    EXPECT_EQ(CellPoolProbe::BlockCount(pool), 1);  // 31 blocks to a chunk
+    const char* chunk = static_cast<const char*>(CellPoolProbe::NewestBlock(pool));
     for (void* b : blocks) {
         EXPECT_GE(Address(b), Address(chunk) + 16);
         EXPECT_LE(Address(b) + kVMStackBlockBytes, Address(chunk) + kVMStackChunkBytes);
     }
     EXPECT_EQ(static_cast<const char*>(blocks[0])[32767], 0);  // cleared
     pool.Take(false);
-    EXPECT_EQ(pool.BlockCount(), 2);
+    EXPECT_EQ(CellPoolProbe::BlockCount(pool), 2);
 }
 
 TEST(CellsPool, CheckStopsOnAFreeCellOutsideTheBlocks) {
@@ -87,13 +91,13 @@ TEST(CellsValueSlot, MainThreadListFirstThenThePool) {
     RValue* b = ValueSlot_Alloc();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(ValueSlot_Pool()->Owns(a));
+    EXPECT_TRUE(CellPoolProbe::Owns(*ValueSlot_Pool(), a));
     uint64_t bytes = ValueSlot_BytesFree();
-    int64_t mainFree = ValueSlot_MainThreadFreeCount();
+    int64_t mainFree = MainThreadFreeCells();
     ValueSlot_Free(a, nullptr);
     ValueSlot_Free(b, nullptr);
     EXPECT_EQ(ValueSlot_BytesFree(), bytes + 32);
-    EXPECT_EQ(ValueSlot_MainThreadFreeCount(), mainFree + 2);
+    EXPECT_EQ(MainThreadFreeCells(), mainFree + 2);
     EXPECT_EQ(ValueSlot_Alloc(), b);  // last freed, first reused, no lock taken
     EXPECT_EQ(ValueSlot_Alloc(), a);
     EXPECT_EQ(ValueSlot_BytesFree(), bytes);
@@ -111,9 +115,9 @@ TEST(CellsValueSlot, MainThreadListFirstThenThePool) {
     EXPECT_EQ(list.cellHead, b);
     EXPECT_EQ(list.cellTail, a);  // the first cell pushed
     EXPECT_EQ(ValueSlot_BytesFree(), bytes + 32);
-    EXPECT_EQ(ValueSlot_MainThreadFreeCount(), mainFree);
+    EXPECT_EQ(MainThreadFreeCells(), mainFree);
     DecrefList_Process(&list);
-    EXPECT_EQ(ValueSlot_MainThreadFreeCount(), mainFree + 2);
+    EXPECT_EQ(MainThreadFreeCells(), mainFree + 2);
     EXPECT_EQ(list.cellHead, nullptr);
     EXPECT_EQ(ValueSlot_Alloc(), b);
     EXPECT_EQ(ValueSlot_Alloc(), a);
@@ -133,11 +137,11 @@ TEST(CellsValueSlot, DecrefListReleasesPendingValues) {
     DecrefList_AddPending(&list, cell, true);
     DecrefList_AddPending(&list, &kept, false);
     DecrefList_AddPending(&list, &odd, false);  // not a string or array: reported, skipped
-    int64_t mainFree = ValueSlot_MainThreadFreeCount();
+    int64_t mainFree = MainThreadFreeCells();
     DecrefList_Process(&list);
     EXPECT_EQ(kept.kind, VALUE_UNSET);
     EXPECT_EQ(list.pendingCount, 0);
-    EXPECT_EQ(ValueSlot_MainThreadFreeCount(), mainFree + 1);  // only the flagged cell recycled
+    EXPECT_EQ(MainThreadFreeCells(), mainFree + 1);  // only the flagged cell recycled
     DecrefList_Destroy(&list);
 }
 

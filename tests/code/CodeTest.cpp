@@ -15,6 +15,7 @@
 #include "runner/code/VM_Exec.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/code/ScriptTable.h"
 
 extern bool g_ErrorPending;
 
@@ -395,7 +396,7 @@ TEST(CodeScripts, ScriptsAreFoundByNameAndByRoutine) {
     CodeMode saved = Code_GetMode();
     int32_t slot = Code_AddCompiled("kwl_Script_code_test_move");
     CCode* entry = Code_GetByIndex(slot);
-    int32_t index = Script_Add("code_test_move", entry, slot);
+    int32_t index = scripttable::Add("code_test_move", entry, slot);
     int32_t firstIndex = Script_FindIndexByName("code_test_move");  // an earlier run may have added one
     Code_SetMode(saved);
 

@@ -543,10 +543,6 @@ TEST_F(ConvertArg, StringReader) {
 }
 
 TEST_F(ConvertArg, PointerStructAndArrayReaders) {
-    CheckReader("Arg_GetPointer",
-                {{"ptr", PointerBits(0x40), "64", ""},
-                 {"real", Real(1), "0", "test_fn argument 2 incorrect type (number) expecting a Pointer"}},
-                [](const RValue* args, int i) { return std::to_string(reinterpret_cast<uintptr_t>(Arg_GetPointer(args, i))); });
     CheckReader("Arg_GetPointerOrNumber",
                 {{"real", Real(5.9), "5", ""},
                  {"int32", Int32(-1), "-1", ""},

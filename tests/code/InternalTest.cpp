@@ -19,6 +19,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/code/ScriptTable.h"
 
 namespace {
 
@@ -409,7 +410,7 @@ TEST_F(InternalNew, ConstructorOfAScriptNamesTheStruct) {
     CompiledCode_Register("kwl_Script_InternalTestPoint", reinterpret_cast<void*>(&kwl_Script_InternalTestPoint),
                           kRoutineStyleScript);
     int32_t slot = Code_AddCompiled("kwl_Script_InternalTestPoint");
-    Script_Add("InternalTestPoint", Code_GetByIndex(slot), slot);
+    scripttable::Add("InternalTestPoint", Code_GetByIndex(slot), slot);
     ZBObjectBase* statics = NewStruct();
     CScriptRef* method = NewConstructorMethod(statics, true);
     Keep(method);

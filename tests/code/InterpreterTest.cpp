@@ -31,6 +31,9 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/code/ScriptTable.h"
+#include "tests/code/SaveBytes.h"
+#include "tests/code/DebugClock.h"
 
 namespace {
 
@@ -451,11 +454,11 @@ TEST_F(Interpreter, ScriptCallsPassArgumentsAndReturn) {
     callee.I32(static_cast<int32_t>(0xA0000000u | 1));
     callee.Op(0x0D, V, V);
     callee.Ret(V);
-    int32_t sub = Script_Add("vmtest_sub", Entry(callee, "vmtest_sub"), 0) + kFunctionIdScriptBase;
+    int32_t sub = scripttable::Add("vmtest_sub", Entry(callee, "vmtest_sub"), 0) + kFunctionIdScriptBase;
     Asm silent;
     silent.PushI(1);
     silent.Popz(I);
-    int32_t quiet = Script_Add("vmtest_quiet", Entry(silent, "vmtest_quiet"), 0) + kFunctionIdScriptBase;
+    int32_t quiet = scripttable::Add("vmtest_quiet", Entry(silent, "vmtest_quiet"), 0) + kFunctionIdScriptBase;
 
     Asm caller;
     caller.PushI(3);  // second argument below
@@ -592,7 +595,7 @@ TEST_F(Interpreter, EndlessRecursionStopsAtTheFrameLimit) {
     int32_t index = Script_Count();
     self.Call(index + kFunctionIdScriptBase, 0);
     self.Ret(V);
-    ASSERT_EQ(Script_Add("vmtest_recurse", Entry(self, "vmtest_recurse"), 0), index);
+    ASSERT_EQ(scripttable::Add("vmtest_recurse", Entry(self, "vmtest_recurse"), 0), index);
     Run(Entry(self));
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_NE(g_reports[0].find("nested script calls"), std::string::npos);
@@ -843,7 +846,7 @@ TEST_F(Interpreter, TheDebuggerIsServedEvery20000InstructionsAtMostTwiceASecond)
     for (const auto& c : cases) {
         g_clockNow = 0;
         g_clockStep = c.step;
-        VM_SetDebugClock(FakeClock);
+        SetDebugClock(FakeClock);
         g_GameRunning = c.running;
         g_polls = 0;
         Run(entry);
@@ -851,7 +854,7 @@ TEST_F(Interpreter, TheDebuggerIsServedEvery20000InstructionsAtMostTwiceASecond)
     }
     g_GameRunning = savedRunning;
     VM_SetDebugHooks(nullptr);
-    VM_SetDebugClock(nullptr);
+    SetDebugClock(nullptr);
 }
 
 // ---- call.v ----
@@ -996,7 +999,7 @@ TEST_F(Interpreter, CallvRunsAScriptOnTheCallersLocalsWhenItsCodeSharesThem) {
     body.PopVar(-7, local);
     body.Exit();
     CCode* callee = Entry(body, "vmtest_shares", 1);
-    const int32_t id = Script_Add("vmtest_shares", callee, 0) + kFunctionIdScriptBase;
+    const int32_t id = scripttable::Add("vmtest_shares", callee, 0) + kFunctionIdScriptBase;
     RValue number = Real(id);
     m_self->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &number);
     Asm a;  // local = 1; self.x(); return local
@@ -1234,13 +1237,13 @@ TEST_F(InterpreterTry, CatchAndFinallyRunForAThrowInANestedCall) {
     thrower.I32(static_cast<int32_t>(0xA0000000u));
     thrower.Call(RowId("@@throw@@"), 1);
     thrower.Ret(V);
-    int32_t throwId = Script_Add("vmtest_throw", Entry(thrower, "vmtest_throw"), 0) + kFunctionIdScriptBase;
+    int32_t throwId = scripttable::Add("vmtest_throw", Entry(thrower, "vmtest_throw"), 0) + kFunctionIdScriptBase;
     Asm middle;  // passes its argument on
     middle.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
     middle.I32(static_cast<int32_t>(0xA0000000u));
     middle.Call(throwId, 1);
     middle.Ret(V);
-    int32_t middleId = Script_Add("vmtest_middle", Entry(middle, "vmtest_middle"), 0) + kFunctionIdScriptBase;
+    int32_t middleId = scripttable::Add("vmtest_middle", Entry(middle, "vmtest_middle"), 0) + kFunctionIdScriptBase;
 
     // try { middle(7) } catch (e) { self.x = e } finally { self.y = 1 }
     Asm a;
@@ -1485,8 +1488,6 @@ TEST(InterpreterSourceLines, LineDirectivesRenumberAndRename) {
             if (c.name == nullptr) EXPECT_EQ(name, nullptr) << c.position;
             else EXPECT_STREQ(name, c.name) << c.position;
         }
-        DebugLineEntry atB{16, 16};
-        EXPECT_STREQ(Source_GetLineText(&atB, source), "b");
     }
     // A directive's number at the ends of the int32 range: the lines after it
     // stay there.
@@ -1497,10 +1498,6 @@ TEST(InterpreterSourceLines, LineDirectivesRenumberAndRename) {
     DebugLineEntry atLow{0, 5};
     EXPECT_EQ(Source_GetLine(&atLow, kHuge, nullptr), INT32_MIN);
     EXPECT_EQ(Source_GetLine(nullptr, kSpaced, nullptr), -1);
-    EXPECT_STREQ(Source_GetLineText(nullptr, kSpaced), "<unknown source line>");
-    std::string longLine(300, 'q');
-    DebugLineEntry start{0, 5};
-    EXPECT_EQ(strlen(Source_GetLineText(&start, longLine.c_str())), 255u);
     Source_ForgetTables();
 }
 
@@ -1515,7 +1512,6 @@ TEST_F(Interpreter, TheWordMapNamesInstructionStarts) {
     a.Ret(D);
     CCode* entry = Entry(a);
     ASSERT_TRUE(VMBuffer_Prepare(entry->bytecode));
-    EXPECT_EQ(VMBuffer_InstructionCount(entry->bytecode), 5);
     const int32_t expected[] = {0, -1, -1, 1, 2, 3, 4, -1};
     for (int32_t w = 0; w < 8; ++w) EXPECT_EQ(VMBuffer_WordMapEntry(entry->bytecode, w), expected[w]) << w;
 }
@@ -1743,7 +1739,7 @@ TEST_F(Interpreter, MethodsOfBytecodeScriptsRunThroughTheInterpreter) {
     body.PushI(11);
     body.Conv(I, V);
     body.Ret(V);
-    int32_t id = Script_Add("vmtest_method", Entry(body, "vmtest_method"), 0) + kFunctionIdScriptBase;
+    int32_t id = scripttable::Add("vmtest_method", Entry(body, "vmtest_method"), 0) + kFunctionIdScriptBase;
     RValue number = Real(id);
     RValue result = Undefined();
     Method_Call(m_self, m_self, &result, 0, &number, nullptr);
@@ -1762,7 +1758,7 @@ TEST_F(Interpreter, BytecodeFunctionsCalledThroughTheRuntimeArePaddedToTheirLeng
     body.Op(0xC3, V);
     body.I32(argumentCount);
     body.Ret(V);
-    int32_t id = Script_Add("vmtest_padded", Entry(body, "vmtest_padded"), 0) + kFunctionIdScriptBase;
+    int32_t id = scripttable::Add("vmtest_padded", Entry(body, "vmtest_padded"), 0) + kFunctionIdScriptBase;
     RValue method = Undefined();
     ASSERT_TRUE(Value_MakeFunctionMethod(&method, id));
     m_objects.push_back(method.obj);
@@ -1797,7 +1793,7 @@ TEST_F(Interpreter, AccessorPairsRunGettersAndSettersHeldAsBytecode) {
     const Asm* bodies[] = {&getter, &setter};
     for (int i = 0; i < 2; ++i) {
         const char* name = i == 0 ? "vmtest_getter" : "vmtest_setter";
-        int32_t id = Script_Add(name, Entry(*bodies[i], name), 0) + kFunctionIdScriptBase;
+        int32_t id = scripttable::Add(name, Entry(*bodies[i], name), 0) + kFunctionIdScriptBase;
         RValue function = Undefined();
         ASSERT_TRUE(Value_MakeFunctionMethod(&function, id));
         m_objects.push_back(function.obj);
@@ -2269,7 +2265,7 @@ TEST_F(Interpreter, TracingNamesEachEntryAndScriptCall) {
     Asm callee;
     callee.PushI(1);
     callee.Ret(I);
-    int32_t id = Script_Add("vmtest_traced", Entry(callee, "vmtest_traced"), 0) + kFunctionIdScriptBase;
+    int32_t id = scripttable::Add("vmtest_traced", Entry(callee, "vmtest_traced"), 0) + kFunctionIdScriptBase;
     Asm a;
     a.Call(id, 0);
     a.Ret(V);
@@ -2366,7 +2362,7 @@ TEST_F(InterpreterStep, StepsStopOnceOnEveryLineAndOverOrIntoCalls) {
     callee.Popz(I);
     callee.PushI(2);  // offset 8, line 2
     callee.Ret(I);
-    int32_t id = Script_Add("vmtest_callee", Lined(callee, "callee", kCallee, {{0, 0}, {8, 6}}), 0) + kFunctionIdScriptBase;
+    int32_t id = scripttable::Add("vmtest_callee", Lined(callee, "callee", kCallee, {{0, 0}, {8, 6}}), 0) + kFunctionIdScriptBase;
     Asm a;
     a.PushI(1);  // line 1
     a.Popz(I);
@@ -2393,7 +2389,7 @@ TEST_F(InterpreterStep, StepsStopOnceOnEveryLineAndOverOrIntoCalls) {
     // Back from the call, the rest of its line is a line of the caller again.
     EXPECT_EQ(g_stops,
               (std::vector<std::string>{"caller:1", "caller:2", "callee:1", "callee:2", "caller:2", "caller:3"}));
-    EXPECT_EQ(VM_StepMode(), VM_STEP_INTO);  // the last step is still under way: it ends in the next code run
+    EXPECT_TRUE(g_VMStepping);  // the last step is still under way: it ends in the next code run
     VM_CancelStep();
 }
 
@@ -2409,10 +2405,10 @@ void CountPause() {
     g_profilingOn = false;
 }
 
-// A stopping hit pauses profiling; suspended breakpoints stop once more at
-// most (the hit that finds them suspended) and are not armed again; a break
-// word the code itself carries stops and execution goes on after it.
-TEST_F(InterpreterStep, BreakpointHitsPauseProfilingAndSuspendedOnesStayDisarmed) {
+// A stopping hit pauses profiling and leaves the breakpoint armed; disarmed,
+// it stops nothing; a break word the code itself carries stops and execution
+// goes on after it.
+TEST_F(InterpreterStep, BreakpointHitsPauseProfilingAndDisarmedOnesStopNothing) {
     const CodeProfiler profiler{&g_profilingOn, nullptr, nullptr, CountPause};
     Code_SetProfiler(&profiler);
     VMDebugHooks hooks{nullptr, CountBreak, nullptr};
@@ -2433,14 +2429,11 @@ TEST_F(InterpreterStep, BreakpointHitsPauseProfilingAndSuspendedOnesStayDisarmed
     EXPECT_EQ(g_pauses, 1);
     EXPECT_FALSE(g_profilingOn);
 
-    Debug_SetBreakpointsSuspended(true);
-    Run(entry);  // still armed: this hit stops and leaves them disarmed
-    EXPECT_FALSE(Debug_BreakpointsArmed());
-    Debug_ArmBreakpoints();  // suspended: arms nothing
-    EXPECT_FALSE(Debug_BreakpointsArmed());
+    Run(entry);  // still armed
+    EXPECT_EQ(g_breaks, 2);
+    Debug_DisarmBreakpoints();
     Run(entry);
     EXPECT_EQ(g_breaks, 2);
-    Debug_SetBreakpointsSuspended(false);
     Debug_ArmBreakpoints();
     Run(entry);
     EXPECT_EQ(g_breaks, 3);

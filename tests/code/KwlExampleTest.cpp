@@ -26,6 +26,7 @@
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/code/example/Names.h"
+#include "tests/code/ScriptTable.h"
 
 // The example game's routines the tests run directly (the runner reaches them
 // through the code table).
@@ -97,7 +98,7 @@ protected:
         RegisterOnce("variable_global_exists", VariableGlobalExists);
         int32_t newRow = -1;
         if (!Function_FindIdByName("@@NewKWLObject@@", &newRow)) Internal_RegisterBuiltins();  // all its rows, in order
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
         Call_ResetStatics();
         for (const char* name : kScripts) {
@@ -106,7 +107,7 @@ protected:
             ASSERT_GE(code, 0) << routine;
             // A constructor's code-index word is negative (its top bit set).
             bool constructor = strcmp(name, "Hitbox") == 0;
-            Script_Add(name, Code_GetByIndex(code), constructor ? static_cast<int32_t>(code | 0x80000000u) : code);
+            scripttable::Add(name, Code_GetByIndex(code), constructor ? static_cast<int32_t>(code | 0x80000000u) : code);
         }
         MakeGlobals();
         Kwl_InitRuntime();
@@ -137,7 +138,7 @@ protected:
         Console_SetSink(nullptr, nullptr);
         if (g_GlobalObject != m_savedGlobal) GC_FreeObject(g_GlobalObject, false);
         g_GlobalObject = m_savedGlobal;
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
         Call_ResetStatics();
         g_world = nullptr;

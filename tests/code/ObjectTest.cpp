@@ -17,6 +17,7 @@
 #include "runner/code/Code_Property.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "tests/code/CellsProbe.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace {
@@ -334,10 +335,10 @@ TEST_F(ObjectRelease, DeferredFreeHandsStringsToTheListAndRecyclesAfterSplice) {
     EXPECT_EQ(record->refCount, 2);
     EXPECT_NE(ObjectRecycle_Head(OBJECT_KIND_STRUCT), s);  // pending until spliced
 
-    int64_t mainFree = ValueSlot_MainThreadFreeCount();
+    int64_t mainFree = MainThreadFreeCells();
     DecrefList_Process(&list);
     EXPECT_EQ(record->refCount, 1);
-    EXPECT_EQ(ValueSlot_MainThreadFreeCount(), mainFree + 2);
+    EXPECT_EQ(MainThreadFreeCells(), mainFree + 2);
     ObjectRecycle_SplicePending();
     EXPECT_EQ(ObjectRecycle_Head(OBJECT_KIND_STRUCT), s);
     DecrefList_Destroy(&list);
@@ -522,13 +523,9 @@ TEST(ObjectValue, ReplaceCopyRefsAndRetain) {
     Value_Replace(&b, &b);  // onto itself: nothing changes
     EXPECT_EQ(a.str->refCount, 2);
 
-    uint64_t field = 0;
-    Value_RetainPayload(&field, &a);
-    EXPECT_EQ(reinterpret_cast<RefString*>(field), a.str);
+    RValue held = a;  // a payload copied by hand takes its references after
+    Value_CopyRefs(&held, &a);
     EXPECT_EQ(a.str->refCount, 3);
-    RValue held{};
-    held.kind = VALUE_STRING;
-    held.str = reinterpret_cast<RefString*>(field);
     Value_Free(&held);
 
     ZBObjectBase object(0, VALUE_UNSET);

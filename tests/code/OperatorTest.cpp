@@ -153,24 +153,24 @@ TEST_F(OperatorValues, ResultsOfTheOperators) {
         {"int32 6 *= bool 1", [](RValue* r) { *r = Int32(6); RValue b = Bool(true); Value_MulAssign(r, &b); }, "real 6", nullptr},
         {"int32 65536 *= int32 65536 wraps", [](RValue* r) { *r = Int32(65536); RValue b = Int32(65536); Value_MulAssign(r, &b); }, "int32 0", nullptr},
         {"int32 max + 1 wraps", [](RValue* r) { RValue a = Int32(INT32_MAX); Value_AddInt(r, &a, 1); }, "int32 -2147483648", nullptr},
-        {"1 + int32 max is real", [](RValue* r) { RValue b = Int32(INT32_MAX); Value_IntAdd(r, 1, &b); }, "real 2147483648", nullptr},
+        {"1 + int32 max is real", [](RValue* r) { RValue b = Int32(INT32_MAX); RValue one = Real(1); Value_Add(r, &one, &b); }, "real 2147483648", nullptr},
         {"int32 min / -1 wraps", [](RValue* r) { *r = Int32(INT32_MIN); RValue b = Int32(-1); Value_DivAssign(r, &b); }, "int32 -2147483648", nullptr},
         {"int32 min % -1", [](RValue* r) { *r = Int32(INT32_MIN); RValue b = Int32(-1); Value_ModAssign(r, &b); }, "int32 0", nullptr},
         {"int64 min / -1 wraps", [](RValue* r) { *r = Int64(INT64_MIN); RValue b = Int32(-1); Value_DivAssign(r, &b); }, "int64 -9223372036854775808", nullptr},
         {"int64 min % -1", [](RValue* r) { *r = Int64(INT64_MIN); RValue b = Int64(-1); Value_ModAssign(r, &b); }, "int64 0", nullptr},
         {"bool true += 1", [](RValue* r) { *r = Bool(true); Value_AddAssignInt(r, 1); }, "real 2", nullptr},
         {"string ab + string cd", [](RValue* r) { RValue a = Text("ab"), b = Text("cd"); Value_Add(r, &a, &b); Value_Free(&a); Value_Free(&b); }, "string abcd", nullptr},
-        {"3 * string ab", [](RValue* r) { RValue b = Text("ab"); Value_IntMul(r, 3, &b); Value_Free(&b); }, "string ababab", nullptr},
-        {"0 * string ab", [](RValue* r) { RValue b = Text("ab"); Value_IntMul(r, 0, &b); Value_Free(&b); }, "string ", nullptr},
+        {"3 * string ab", [](RValue* r) { RValue a = Real(3), b = Text("ab"); Value_Mul(r, &a, &b); Value_Free(&b); }, "string ababab", nullptr},
+        {"0 * string ab", [](RValue* r) { RValue a = Real(0), b = Text("ab"); Value_Mul(r, &a, &b); Value_Free(&b); }, "string ", nullptr},
         {"int32 2 * string ab", [](RValue* r) { RValue a = Int32(2), b = Text("ab"); Value_Mul(r, &a, &b); Value_Free(&b); }, "string abab", nullptr},
         {"string 10 - 3", [](RValue* r) { RValue a = Text("10"); Value_SubReal(r, &a, 3); Value_Free(&a); }, "real 7", nullptr},
-        {"string 9 / 2", [](RValue* r) { RValue a = Text("9"); Value_DivReal(r, &a, 2); Value_Free(&a); }, "real 4.5", nullptr},
+        {"string 9 / 2", [](RValue* r) { RValue a = Text("9"), b = Real(2); Value_Div(r, &a, &b); Value_Free(&a); }, "real 4.5", nullptr},
         {"string 9 % int32 4", [](RValue* r) { *r = Text("9"); RValue b = Int32(4); Value_ModAssign(r, &b); }, "real 1", nullptr},
         {"++ string 4", [](RValue* r) { *r = Text("4"); Value_Increment(r); }, "real 5", nullptr},
-        {"-- bool true", [](RValue* r) { *r = Bool(true); Value_Decrement(r); }, "real 0", nullptr},
         {"++ int32 max wraps", [](RValue* r) { *r = Int32(INT32_MAX); Value_Increment(r); }, "int32 -2147483648", nullptr},
-        {"-- int64 min wraps", [](RValue* r) { *r = Int64(INT64_MIN); Value_Decrement(r); }, "int64 9223372036854775807", nullptr},
-        {"7.0 / 0", [](RValue* r) { RValue a = Real(7); Value_DivReal(r, &a, 0); }, "real inf", nullptr},
+        {"++ int64 max wraps", [](RValue* r) { *r = Int64(INT64_MAX); Value_Increment(r); }, "int64 -9223372036854775808", nullptr},
+        {"++ bool true", [](RValue* r) { *r = Bool(true); Value_Increment(r); }, "real 2", nullptr},
+        {"7.0 / 0", [](RValue* r) { RValue a = Real(7), b = Real(0); Value_Div(r, &a, &b); }, "real inf", nullptr},
         {"int32 7 / real 0", [](RValue* r) { RValue a = Int32(7), b = Real(0); Value_Div(r, &a, &b); }, "real inf", nullptr},
         {"7.5 % 2", [](RValue* r) { *r = Real(7.5); RValue b = Int32(2); Value_ModAssign(r, &b); }, "real 1.5", nullptr},
         {"int32 2 += 0.5 literal", [](RValue* r) { *r = Int32(2); Value_AddAssignReal(r, 0.5); }, "real 2.5", nullptr},
@@ -181,10 +181,10 @@ TEST_F(OperatorValues, ResultsOfTheOperators) {
         {"int32 3 + 0.25 literal", [](RValue* r) { RValue a = Int32(3); Value_AddReal(r, &a, 0.25); }, "real 3.25", nullptr},
         {"int32 3 * 0.5 literal", [](RValue* r) { RValue a = Int32(3); Value_MulReal(r, &a, 0.5); }, "real 1.5", nullptr},
         {"10 - int32 3", [](RValue* r) { RValue b = Int32(3); Value_IntSub(r, 10, &b); }, "real 7", nullptr},
-        {"1.5 + int32 3", [](RValue* r) { RValue b = Int32(3); Value_RealAdd(r, 1.5, &b); }, "real 4.5", nullptr},
-        {"1.5 - int64 3", [](RValue* r) { RValue b = Int64(3); Value_RealSub(r, 1.5, &b); }, "real -1.5", nullptr},
-        {"1.5 * bool 1", [](RValue* r) { RValue b = Bool(true); Value_RealMul(r, 1.5, &b); }, "real 1.5", nullptr},
-        {"1 / int32 4", [](RValue* r) { RValue b = Int32(4); Value_RealDiv(r, 1, &b); }, "real 0.25", nullptr},
+        {"1.5 + int32 3", [](RValue* r) { RValue a = Real(1.5), b = Int32(3); Value_Add(r, &a, &b); }, "real 4.5", nullptr},
+        {"1.5 - int64 3", [](RValue* r) { RValue a = Real(1.5), b = Int64(3); Value_Sub(r, &a, &b); }, "real -1.5", nullptr},
+        {"1.5 * bool 1", [](RValue* r) { RValue a = Real(1.5), b = Bool(true); Value_Mul(r, &a, &b); }, "real 1.5", nullptr},
+        {"1 / int32 4", [](RValue* r) { RValue a = Real(1), b = Int32(4); Value_Div(r, &a, &b); }, "real 0.25", nullptr},
         {"real 2 - real 0.5", [](RValue* r) { RValue a = Real(2), b = Real(0.5); Value_Sub(r, &a, &b); }, "real 1.5", nullptr},
         // errors and what they leave
         {"string ab += 1", [](RValue* r) { *r = Text("ab"); RValue b = Real(1); Value_AddAssign(r, &b); }, "string ab", "unable to add a number to string"},
@@ -197,7 +197,7 @@ TEST_F(OperatorValues, ResultsOfTheOperators) {
         {"7.0 % 0", [](RValue* r) { *r = Real(7); RValue b = Real(0); Value_ModAssign(r, &b); }, "real -nan", "unable to mod by 0"},
         {"undefined += 3 literal", [](RValue* r) { *r = Undefined(); Value_AddAssignInt(r, 3); }, "undefined", "invalid type for += lhs=undefined (type=5), rhs=3 (type=0)"},
         {"++ undefined", [](RValue* r) { *r = Undefined(); Value_Increment(r); }, "undefined", "invalid type for ++ lhs=undefined (type=5), rhs=undefined (type=5)"},
-        {"-- ptr", [](RValue* r) { *r = Pointer(nullptr); Value_Decrement(r); }, "ptr", "invalid type for -- lhs=null (type=3), rhs=null (type=3)"},
+        {"++ ptr", [](RValue* r) { *r = Pointer(nullptr); Value_Increment(r); }, "ptr", "invalid type for ++ lhs=null (type=3), rhs=null (type=3)"},
         {"real /= ptr", [](RValue* r) { *r = Real(1); RValue b = Pointer(nullptr); Value_DivAssign(r, &b); }, "real 1", "invalid type for /= lhs=1 (type=0), rhs=null (type=3)"},
         {"bool /= ptr turns real first", [](RValue* r) { *r = Bool(true); RValue b = Pointer(nullptr); Value_DivAssign(r, &b); }, "real 1", "invalid type for /= lhs=1 (type=0), rhs=null (type=3)"},
         {"real += string abc", [](RValue* r) { *r = Real(1); RValue b = Text("abc"); Value_AddAssign(r, &b); Value_Free(&b); }, "real 1", "unable to convert string \"abc\" to number"},
@@ -218,19 +218,6 @@ TEST_F(OperatorValues, ResultsOfTheOperators) {
         }
         Value_Free(&result);
     }
-}
-
-TEST_F(OperatorValues, PostIncrementGivesTheOldValue) {
-    RValue v = Int32(4);
-    RValue old;
-    Value_PostIncrement(&old, &v);
-    EXPECT_EQ(Describe(&old), "int32 4");
-    EXPECT_EQ(Describe(&v), "int32 5");
-    RValue s = Text("8");
-    Value_PostDecrement(&old, &s);
-    EXPECT_EQ(Describe(&old), "string 8");
-    EXPECT_EQ(Describe(&s), "real 7");
-    Value_Free(&old);  // the old string was shared, not copied
 }
 
 TEST_F(OperatorValues, ConcatenationMakesANewRecordAndKeepsTheOperands) {
@@ -268,7 +255,7 @@ TEST_F(OperatorErrors, ANewValueIsReleasedWhenTheOperationThrows) {
     EXPECT_THROW(Value_MulInt(&result, &text, 3), ScriptError);
     EXPECT_EQ(text.str->refCount, 1);
     RValue undefined = Undefined();
-    EXPECT_THROW(Value_PostIncrement(&result, &text), ScriptError) << "string ab does not read as a number";
+    EXPECT_THROW(Value_Increment(&text), ScriptError) << "string ab does not read as a number";
     EXPECT_EQ(text.str->refCount, 1);
     EXPECT_EQ(Describe(&text), "string ab");
     EXPECT_THROW(Value_Increment(&undefined), ScriptError);
@@ -449,27 +436,9 @@ TEST_F(OperatorCompare, OperatorsFollowTheCompareResult) {
         }
     }
 
-    RValue one = Real(1), i64 = Int64(5), undefined = Undefined();
-    EXPECT_TRUE(Value_EqualInt(&one, 1));
-    EXPECT_FALSE(Value_NotEqualInt(&one, 1));
-    EXPECT_TRUE(Value_LessInt(&one, 2));
-    EXPECT_TRUE(Value_LessEqualInt(&one, 1));
-    EXPECT_FALSE(Value_GreaterInt(&one, 1));
-    EXPECT_TRUE(Value_GreaterEqualInt(&one, 1));
-    EXPECT_TRUE(Value_EqualInt64(&i64, 5));
-    EXPECT_FALSE(Value_EqualInt64(&i64, 6));
-    EXPECT_TRUE(Value_LessReal(&one, 1.5));
-    EXPECT_TRUE(Value_LessEqualReal(&one, 1.000001));
-    EXPECT_FALSE(Value_GreaterReal(&one, 1.000001));
-    EXPECT_TRUE(Value_GreaterEqualReal(&one, 0.5));
-    EXPECT_FALSE(Value_IntNotEqual(1, &one));
-    EXPECT_TRUE(Value_IntNotEqual(0, &undefined));
-    EXPECT_FALSE(Value_LessInt(&undefined, 0));
-    EXPECT_FALSE(Value_GreaterEqualInt(&undefined, 0));
-    EXPECT_TRUE(g_reports.empty());
-
-    RValue unset = Unset();
-    EXPECT_TRUE(Value_EqualInt(&unset, 0));  // reported, then taken as equal
+    g_reports.clear();
+    RValue unset = Unset(), zero = Real(0);
+    EXPECT_TRUE(Value_Equal(&unset, &zero));  // reported, then taken as equal
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0], "Cannot compare unset variables");
 }
@@ -487,44 +456,11 @@ TEST_F(OperatorCompare, EpsilonSetterRule) {
         EXPECT_EQ(g_RuntimeEpsilon, c.expected) << c.set;
     }
     Value_SetRuntimeEpsilon(0.001);
-    EXPECT_TRUE(Value_LessEqualReal(&one, 1.00002) && Value_GreaterEqualReal(&one, 1.00002));
     RValue close = Real(1.00002);
+    EXPECT_TRUE(Value_LessEqual(&one, &close) && Value_GreaterEqual(&one, &close));
     EXPECT_TRUE(Value_Equal(&one, &close));
     Value_SetRuntimeEpsilon(0.00001);
     EXPECT_FALSE(Value_Equal(&one, &close));
-}
-
-// A value against a real of native code: the compiled code's fixed epsilon,
-// whatever the settable one is; a NaN is never equal; the value is untouched.
-TEST_F(OperatorCompare, ValueAgainstARealUsesTheFixedEpsilon) {
-    struct Case {
-        double value, r;
-        int32_t equal;
-    };
-    const Case cases[] = {{0.000005, 0, 1}, {0.00002, 0, 0}, {3.000009, 3, 1}, {3.00002, 3, 0},
-                          {NAN, 0, 0},       {NAN, NAN, 0},   {INFINITY, INFINITY, 1}, {-INFINITY, INFINITY, 0}};
-    for (double epsilon : {0.00001, 0.01}) {
-        Value_SetRuntimeEpsilon(epsilon);
-        for (const Case& c : cases) {
-            RValue v = Real(c.value);
-            EXPECT_EQ(Value_EqualsReal(&v, c.r), c.equal) << c.value << " " << c.r << " " << epsilon;
-            EXPECT_EQ(Value_NotEqualsReal(&v, c.r), 1 - c.equal) << c.value << " " << c.r;
-            EXPECT_EQ(v.kind, VALUE_REAL);
-            if (!isnan(c.value)) {
-                EXPECT_EQ(v.real, c.value);
-            }
-        }
-    }
-    Value_SetRuntimeEpsilon(0.00001);
-    // A bool compares as its number; other kinds as the runtime comparison
-    // takes them.
-    RValue yes = Bool(1);
-    EXPECT_EQ(Value_EqualsReal(&yes, 1), 1);
-    RValue one = Real(1);
-    RValue text = Text("1");
-    EXPECT_EQ(Value_EqualsReal(&text, 1), Value_Equal(&text, &one) ? 1 : 0);
-    EXPECT_EQ(Value_NotEqualsReal(&text, 1), Value_Equal(&text, &one) ? 0 : 1);
-    Value_Free(&text);
 }
 
 // ---- deep array equality ----
@@ -561,32 +497,7 @@ TEST_F(OperatorArrays, ArraysThatContainThemselvesCompareWithoutEndlessRecursion
     EXPECT_NE(Value_ArraysEqualDeep(a, b), 0);
 }
 
-// ---- abs and median's comparator ----
-
-TEST_F(OperatorBuiltins, AbsReadsItsArgumentAsAReal) {
-    RValue twelve = Text("12");
-    RValue word = Text("x");
-    struct Case {
-        RValue arg;
-        double expected;
-        bool reported;
-    };
-    const Case cases[] = {{Real(-3.5), 3.5, false}, {Int32(-4), 4, false}, {Real(-0.0), 0, false},
-                          {twelve, 12, false},      {word, 0, true},       {Undefined(), 0, true}};
-    for (const Case& c : cases) {
-        g_reports.clear();
-        RValue result = Undefined();
-        RValue args[1] = {c.arg};
-        Math_Abs(&result, nullptr, nullptr, 1, args);
-        EXPECT_EQ(result.kind, VALUE_REAL);
-        EXPECT_EQ(result.real, c.expected);
-        EXPECT_FALSE(signbit(result.real));
-        EXPECT_EQ(!g_reports.empty(), c.reported);
-    }
-    EXPECT_EQ(g_reports.back(), "Unknown Function argument 1 incorrect type (undefined) expecting a Number (ZBGR)");
-    Value_Free(&twelve);
-    Value_Free(&word);
-}
+// ---- median's comparator ----
 
 TEST_F(OperatorBuiltins, CompareRealsSortsForTheMedian) {
     double values[] = {3, -1, 2.5, 2.5, 10};

@@ -10,6 +10,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/ScriptTable.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST(RegistryLookup, ScriptsThenExtensionsShadowBuiltins) {
     RegisterNew(g_shadowedName, ReturnsOne, 0);
     RegisterNew(g_extensionName, ReturnsOne, 0);
     int32_t plain = RegisterNew(plainName, ReturnsOne, 0);
-    int32_t script = Script_Add(g_shadowedName, nullptr, 0);
+    int32_t script = scripttable::Add(g_shadowedName, nullptr, 0);
     Function_SetExtensionLookup(FindTestExtension);
 
     struct Case {

@@ -19,6 +19,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/code/SaveBytes.h"
 
 namespace {
 
@@ -236,14 +237,14 @@ TEST_F(Save, SavedGlobalsRoundTripByteForByte) {
         for (int32_t i = 0; i < n; ++i) Value_ReadFromBuffer(&v, &probe);
         Value_Free(&v);
         size_t flagsAt = probe.Tell();
-        size_t flagBytes = 4 + 4 * static_cast<size_t>(GlobalFlags_Count());
+        size_t flagBytes = 4 + 4 * static_cast<size_t>(SavedGlobalFlagCount());
         withFlags.erase(withFlags.begin() + flagsAt, withFlags.begin() + flagsAt + flagBytes);
         withFlags.insert(withFlags.begin() + flagsAt, flags.begin(), flags.end());
     }
     ByteBuffer first(withFlags.data(), withFlags.size());
     ASSERT_TRUE(GlobalVars_Load(&first));
     EXPECT_EQ(first.Tell(), withFlags.size());
-    EXPECT_EQ(GlobalFlags_Count(), 3);
+    EXPECT_EQ(SavedGlobalFlagCount(), 3);
     EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId), 1);
     EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + 1), 0);
     EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + 2), 1);
@@ -277,7 +278,7 @@ TEST_F(Save, SavedGlobalsRoundTripByteForByte) {
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), expected.begin(), expected.end()), bytes.end());
 
     Variables_Reset();
-    EXPECT_EQ(GlobalFlags_Count(), 0);
+    EXPECT_EQ(SavedGlobalFlagCount(), 0);
     EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId), 0);
     BuiltinVar_InitTable();
 }
@@ -391,7 +392,7 @@ TEST_F(Save, BlocksThatDoNotFitAreRefusedWholeAndChangeNothing) {
         ASSERT_EQ(g_reports.size(), 1u) << c.what << " " << c.bytes.size();
         EXPECT_NE(g_reports[0].find(c.report), std::string::npos) << c.what << ": " << g_reports[0];
         EXPECT_EQ(GC_LiveObjectCount(), live) << c.what;
-        EXPECT_EQ(GlobalFlags_Count(), kGlobalFlagsStartCount) << c.what;
+        EXPECT_EQ(SavedGlobalFlagCount(), kGlobalFlagsStartCount) << c.what;
     }
     EXPECT_EQ(SavedGlobals(), good);  // nothing changed
 }

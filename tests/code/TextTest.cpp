@@ -548,25 +548,6 @@ TEST_F(TextUtilities, SmallTextRoutines) {
     EXPECT_EQ(String_LengthBounded("abc", 10), 3u);
     EXPECT_EQ(String_LengthBounded("abcdef", 4), 4u);
 
-    struct IntCase {
-        int32_t value;
-        int radix;
-        const char* text;
-    };
-    const IntCase ints[] = {{255, 16, "ff"},        {-255, 10, "-255"}, {-1, 16, "ffffffff"},
-                            {5, 2, "101"},          {0, 10, "0"},       {INT32_MIN, 10, "-2147483648"},
-                            {35, 36, "z"},          {7, 1, ""}};
-    char buffer[40];
-    for (const IntCase& c : ints) EXPECT_STREQ(Int_ToString(c.value, buffer, c.radix), c.text) << c.value;
-
-    char small[4];
-    EXPECT_EQ(String_Format(small, sizeof small, "%d", 12345), 5);
-    EXPECT_STREQ(small, "123");
-    EXPECT_EQ(String_FormatSafe(small, sizeof small, "%d", 12345), -1);
-    EXPECT_STREQ(small, "");
-    EXPECT_EQ(String_FormatSafe(small, sizeof small, "%d", 123), 3);
-    EXPECT_STREQ(small, "123");
-
     EXPECT_STREQ(Text_Empty(), "");
     EXPECT_EQ(Text_Empty(), Text_Empty());
 }

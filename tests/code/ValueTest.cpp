@@ -5,6 +5,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "tests/code/ValueFixtures.h"
 
@@ -65,12 +66,9 @@ TEST(Value, OwningKindTest) {
 
 TEST(Value, RefTypes) {
     RValue v{};
-    Value_InitRef(&v, (14u << 24) | 5);
+    Value_InitRefTyped(&v, 0x4000001u, 5);
     EXPECT_EQ(v.kind, VALUE_REF);
     EXPECT_EQ(Value_RefType(&v), 0x4000001u);
-    EXPECT_EQ(Value_RefIndex(&v), 5);
-    Value_InitRef(&v, (1u << 24) | 5);
-    EXPECT_EQ(Value_RefType(&v), 0x1000001u);
     EXPECT_EQ(Value_RefIndex(&v), 5);
 
     EXPECT_EQ(RefType_FindByName("ds_map"), 0x2000002);
@@ -95,7 +93,7 @@ TEST(Value, CreatingAndSettingNumbers) {
     EXPECT_EQ(v.real, 1.0);
     Value_SetInt64(&v, 1LL << 40);
     EXPECT_EQ(v.kind, VALUE_INT64);
-    EXPECT_EQ(Value_AsInt64(&v), 1LL << 40);
+    EXPECT_EQ(Value_ToInt64(&v), 1LL << 40);
     EXPECT_EQ(Value_AsReal(&v), static_cast<double>(1LL << 40));
     Value_InitUnset(&v);
     EXPECT_EQ(v.kind, 0xFFFFFFu);
@@ -143,15 +141,6 @@ TEST(Value, StaticStringTextIsNeverFreed) {
     // non-engine block to the allocator.
     Value_Free(&v);
     EXPECT_STREQ(kConstant, "constant text");
-
-    RValue shared{};
-    RefString record{kConstant, 1, 13u | kRefStringStatic};
-    Value_SetStringShared(&shared, &record);
-    EXPECT_NE(shared.str, &record);
-    EXPECT_EQ(shared.str->text, kConstant);
-    EXPECT_EQ(shared.flags, 0u);
-    Value_Free(&shared);
-    EXPECT_EQ(record.refCount, 1);
 }
 
 TEST(Value, AssignStringFromItsOwnText) {
@@ -254,16 +243,6 @@ TEST(Value, UndefinedOverAReferenceNotesADroppedGeneration) {
     Value_Copy(&slot, &undefined);
     EXPECT_EQ(GC_DroppedWatermark(), 4);
     GC_ResetDroppedWatermark();
-}
-
-TEST(Value, CopyConstructKeepsFlagsAndReturnsTheTarget) {
-    RValue src{};
-    Value_InitReal(&src, 2.5);
-    src.flags = 7;
-    RValue dst;
-    EXPECT_EQ(Value_CopyConstruct(&dst, &src), &dst);
-    EXPECT_EQ(dst.flags, 7u);
-    EXPECT_EQ(dst.real, 2.5);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/code/VM_Internal.h"
 #include "runner/debug/DebugRef.h"
 #include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_NetworkInterface.h"
@@ -49,6 +50,7 @@
 #include "tests/code/ValueFixtures.h"
 #include "tests/debug/GlobalsReset.h"
 #include "tests/net/PipeSignal.h"
+#include "tests/code/DebugClock.h"
 
 namespace {
 using namespace vt;
@@ -479,7 +481,9 @@ TEST_F(DebugLink, BreakpointsStopInterpretedCodeAtTheirInstruction) {
     run();
     EXPECT_EQ(g_breaks, 1);
     EXPECT_TRUE(Debug_RemoveBreakpoint(base + 4));
-    EXPECT_EQ(Debug_BreakpointCount(), 0);
+    Debug_ArmBreakpoints();
+    run();
+    EXPECT_EQ(g_breaks, 1);  // the slot is gone
 
     // Set through the link: the command arms at the next tick.
     Client client(Debug_ListenPort());
@@ -492,8 +496,6 @@ TEST_F(DebugLink, BreakpointsStopInterpretedCodeAtTheirInstruction) {
     w.U32(static_cast<uint32_t>(w.Size()));
     client.Send(std::vector<uint8_t>(w.Data(), w.Data() + w.Size()));
     EXPECT_TRUE(client.Silent());
-    EXPECT_EQ(Debug_BreakpointCount(), 1);
-    EXPECT_TRUE(Debug_BreakpointsArmed());
     hooks.conditionHolds = nullptr;
     VM_SetDebugHooks(&hooks);
     run();
@@ -641,7 +643,7 @@ TEST_F(DebugLink, ABreakpointConditionRunsOutsideTheStepInProgress) {
     // The condition's own code did not stop for the step, and the step is
     // still waiting for the next line.
     EXPECT_EQ(g_breaksIn, std::vector<std::string>{"dbgtest_stepped"});
-    EXPECT_EQ(VM_StepMode(), VM_STEP_INTO);
+    EXPECT_TRUE(g_VMStepping);
     VM_CancelStep();
     Debug_ResetBreakpoints();
     VM_SetDebugHooks(nullptr);
@@ -662,7 +664,7 @@ TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
         EXPECT_FALSE(Debug_IsPaused()) << c.command;
         // A step goes on to the next line of the step's mode (1: over); a
         // resume starts none.
-        EXPECT_EQ(VM_StepMode(), c.stepped ? VM_STEP_OVER : VM_STEP_NONE) << c.command;
+        EXPECT_EQ(g_VMStepping, c.stepped) << c.command;
         VM_CancelStep();
     }
 }
@@ -725,16 +727,39 @@ TEST_F(DebugLink, ARuntimeErrorIsShownInTheDebuggerUntilItResumes) {
 }
 
 TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
+    // push.i 9; conv.i.v; ret.v, with a breakpoint on its second instruction.
+    const uint32_t words[] = {0x84020009u, 0x07520000u, 0x9C050000u};
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = BytecodeEntry(words, sizeof words);
+    ASSERT_TRUE(Debug_SetBreakpoint(reinterpret_cast<uintptr_t>(entry->bytecode->code) + 4, 0, nullptr));
+    ZBObjectBase* self = NewStruct();
+    auto run = [&] {
+        VMDebugHooks hooks{nullptr, CountBreak, nullptr};  // a hit counts and goes on
+        VM_SetDebugHooks(&hooks);
+        RValue result = Undefined();
+        VM_ExecCode(entry, self, self, &result, nullptr, 0, nullptr);
+        Value_Free(&result);
+    };
+    g_breaks = 0;
     Client client(Debug_ListenPort());
     client.Send(Packet(kDebugPause));
     EXPECT_TRUE(client.Silent());
-    EXPECT_TRUE(Debug_BreakpointsArmed());
     client.Send(Packet(kDebugRestart));
     EXPECT_TRUE(client.Silent());
-    EXPECT_FALSE(Debug_BreakpointsArmed());
     EXPECT_FALSE(Debug_IsPaused());  // a restart resumes
+    run();
+    EXPECT_EQ(g_breaks, 0);
+    // The debugger's tick of the next frames leaves them disarmed.
+    Debug_Tick();
+    run();
+    EXPECT_EQ(g_breaks, 0);
     Debug_OnRoomChange();
-    EXPECT_TRUE(Debug_BreakpointsArmed());
+    run();
+    EXPECT_EQ(g_breaks, 1);
+    VM_SetDebugHooks(nullptr);
+    Debug_ResetBreakpoints();
+    Code_SetMode(saved);
 }
 
 int g_polls = 0;
@@ -753,7 +778,7 @@ TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
     CCode* entry = BytecodeEntry(words, sizeof words);
     VMDebugHooks hooks{nullptr, nullptr, CountPoll};
     VM_SetDebugHooks(&hooks);
-    VM_SetDebugClock(SlowClock);
+    SetDebugClock(SlowClock);
     g_polls = 0;
     const bool savedRunning = g_GameRunning;
     g_GameRunning = true;  // the code runs inside the main loop
@@ -761,7 +786,7 @@ TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
     VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
     g_GameRunning = savedRunning;
     EXPECT_EQ(g_polls, 2);
-    VM_SetDebugClock(nullptr);
+    SetDebugClock(nullptr);
     VM_SetDebugHooks(nullptr);
     Code_SetMode(saved);
 }

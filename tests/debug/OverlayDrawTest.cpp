@@ -14,6 +14,7 @@
 
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -265,7 +266,7 @@ TEST_F(OverlayDraw, AnIntegerTextBoxWritesTheTypedIntegerExactly) {
     RValue v = vt::Undefined();
     ASSERT_TRUE(Variable_GetFromObject(s, member, int32_t(0x80000000u), &v, false, false));
     EXPECT_EQ(Value_Kind(&v), uint32_t(VALUE_INT64));
-    EXPECT_EQ(Value_AsInt64(&v), int64_t(9007199254740993LL));
+    EXPECT_EQ(Value_ToInt64(&v), int64_t(9007199254740993LL));
     Value_Free(&v);
     IO_OnMouseMove(600, 400);
     IO_OnMouseButtonDown(1, 600, 400);

@@ -22,6 +22,7 @@
 #include "tests/run/FirstPass.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/code/ScriptTable.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ protected:
     void SetUp() override {
         BuiltinVar_InitTable();
         if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
         g_runs.clear();
         g_endRequested = false;
@@ -100,7 +101,7 @@ protected:
     void TearDown() override {
         Script_SetEndQuery(nullptr);
         Script_SetGlobalCode(nullptr, 0);
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
     }
 };
@@ -155,7 +156,6 @@ TEST_F(Scripts, PrepareBindsEachScriptToItsCodeEntry) {
     // Two scripts share probe's routine: the lowest index answers.
     EXPECT_EQ(Script_GetForRoutine(reinterpret_cast<void*>(&kwl_Script_scpt_probe)), Script_Get(0));
     EXPECT_EQ(Script_GetForRoutine(reinterpret_cast<void*>(&kwl_GlobalScript_scpt_first)), nullptr);
-    EXPECT_EQ(Script_GetForCode(0), nullptr);
 }
 
 TEST_F(Scripts, BrokenChunksAreRefusedNamingTheFault) {

@@ -12,6 +12,7 @@
 #include "runner/function/Function_Method.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/function/MathTestSupport.h"
+#include "tests/code/ScriptTable.h"
 
 namespace {
 
@@ -49,18 +50,18 @@ class MethodBuiltins : public CoreFixture {
 protected:
     void SetUp() override {
         CoreFixture::SetUp();
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
         Call_ResetStatics();
         Method_ClearCache();
         int32_t code = Code_AddCompiled("cf_Recorder");
-        m_script = Script_Add("cf_Recorder", Code_GetByIndex(code), code);
+        m_script = scripttable::Add("cf_Recorder", Code_GetByIndex(code), code);
         m_scriptId = Real(kFunctionIdScriptBase + m_script);
         g_seen = Seen();
     }
     void TearDown() override {
         Method_ClearCache();
-        Script_FreeTable();
+        scripttable::Clear();
         Code_FreeTable();
         Call_ResetStatics();
         CoreFixture::TearDown();
@@ -163,7 +164,7 @@ TEST_F(MethodBuiltins, MethodCallPassesTheChosenElements) {
 
 TEST_F(MethodBuiltins, ACalleeThatGrowsTheArrayStillReadsItsArguments) {
     int32_t code = Code_AddCompiled("cf_Grower");
-    int32_t script = Script_Add("cf_Grower", Code_GetByIndex(code), code);
+    int32_t script = scripttable::Add("cf_Grower", Code_GetByIndex(code), code);
     Result m = CallWith("method", {vt::Undefined(), Real(kFunctionIdScriptBase + script)});
     RValue arr = vt::ArrayOf(NewArray({Real(1), Real(2), Real(3)}));
     g_growArray = &arr;

@@ -9,6 +9,7 @@
 #include "runner/function/Function_Type.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/function/MathTestSupport.h"
+#include "tests/code/ScriptTable.h"
 
 namespace {
 
@@ -135,14 +136,14 @@ TEST_F(TypeBuiltins, InstanceofNamesStructsInstancesAndFunctions) {
 
     // is_instanceof walks the prototypes from the struct's own prototype.
     statics->className = "Foo";
-    int32_t script = Script_Add("Foo", nullptr, 0);
+    int32_t script = scripttable::Add("Foo", nullptr, 0);
     EXPECT_EQ(CallWith("is_instanceof", {vt::Object(made), Real(100000 + script)}).real(), 1.0);
     EXPECT_EQ(CallWith("is_instanceof", {vt::Object(statics), Real(100000 + script)}).real(), 0.0);
     EXPECT_EQ(CallWith("is_instanceof", {vt::Object(made), Real(-1)}).real(), 0.0);
     EXPECT_EQ(CallWith("is_instanceof", {Real(1), Real(100000 + script)}).real(), 0.0);
-    int32_t enemyScript = Script_Add("oEnemy", nullptr, 0);
+    int32_t enemyScript = scripttable::Add("oEnemy", nullptr, 0);
     EXPECT_EQ(CallWith("is_instanceof", {vt::Object(inst), Real(100000 + enemyScript)}).real(), 1.0);
-    Script_FreeTable();
+    scripttable::Clear();
 }
 
 TEST_F(TypeBuiltins, ConversionsSetTheirKind) {

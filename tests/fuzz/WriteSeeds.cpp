@@ -21,6 +21,7 @@
 #include "runner/input/InputRecorder.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/BufferValue.h"
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
 #include "runner/io/SaveArea.h"
@@ -674,9 +675,10 @@ void RollbackSeeds() {
 void GameSeeds() {
     fuzz::StartSmallGame();
     Put("fuzz_game_save", "small_game.sav", fuzz::SaveGameBytes());
-    ByteBuffer globals;
+    Buffer_Standard globalBytes(0, eBuffer_Grow, 1);
+    BufferValueStream globals(&globalBytes);
     GlobalVars_Save(&globals);
-    Put("fuzz_saved_globals", "small_game.globals", Bytes(globals.Data(), globals.Data() + globals.Tell()));
+    Put("fuzz_saved_globals", "small_game.globals", Bytes(globalBytes.data, globalBytes.data + globals.Tell()));
     RollbackSeeds();
     fuzz::FreeRunState();
 }

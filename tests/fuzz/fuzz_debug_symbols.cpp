@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const DebugLineEntry* line = Debug_FindLineEntry(entry.lineTable, offset);
                 const char* name = nullptr;
                 Source_GetLine(line, entry.source, &name);
-                Source_GetLineText(line, entry.source);
             }
         }
         Source_ForgetTables();

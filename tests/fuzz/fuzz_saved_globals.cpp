@@ -3,21 +3,30 @@
 // the same globals.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "runner/code/Code_Save.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferValue.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
-ByteBuffer* g_original = nullptr;
+// The game's own block, in a byte buffer as a game save keeps it.
+Buffer_Standard* g_originalBytes = nullptr;
+BufferValueStream* g_original = nullptr;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartSmallGame();
     if (g_original == nullptr) {
-        g_original = new ByteBuffer();
+        g_originalBytes = new Buffer_Standard(0, eBuffer_Grow, 1);
+        g_original = new BufferValueStream(g_originalBytes);
         GlobalVars_Save(g_original);
     }
-    ByteBuffer bytes(data, size);
+    Buffer_Standard input(static_cast<int32_t>(size), eBuffer_Fixed, 1);
+    if (size > 0) memcpy(input.data, data, size);
+    input.usedSize = input.size;
+    BufferValueStream bytes(&input);
     bool loaded = false;
     fuzz::Answered([&] { loaded = GlobalVars_Load(&bytes); });
     if (loaded) {

@@ -11,6 +11,7 @@
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferValue.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/code/SaveBytes.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Draw_Internal.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/code/SaveBytes.h"
 
 using objtest::Log;
 using objtest::Obj;

@@ -273,7 +273,7 @@ protected:
 
     // A debug-symbol file whose only record is the one of code index 7
     // (fails_Late): its line table and source text.
-    void WriteSymbols() {
+    void WriteSymbols(const char* source = kFailsSource) {
         pack::Builder b;
         pack::Chunk records = b.AddChunk("RECS");
         pack::Label record = b.NewLabel("record");
@@ -283,8 +283,8 @@ protected:
         records.U32(0);
         records.U32(kFailsAt);
         records.U32(23);  // code points before line 2
-        records.U32(static_cast<uint32_t>(strlen(kFailsSource)));
-        for (const char* c = kFailsSource; *c != 0; ++c) records.U8(static_cast<uint8_t>(*c));
+        records.U32(static_cast<uint32_t>(strlen(source)));
+        for (const char* c = source; *c != 0; ++c) records.U8(static_cast<uint8_t>(*c));
         pack::Chunk dbgi = b.AddChunk("DBGI");
         dbgi.U32(8);
         for (uint32_t j : {1u, 1u, 1u, 1u, 1u, 1u, 1u, 0u}) dbgi.U32(j);
@@ -491,6 +491,37 @@ TEST_F(BytecodeStartup, ErrorsNameTheSourceLineFromTheDebugSymbols) {
     }
     EXPECT_EQ(line, 2.0);
     EXPECT_EQ(firstTrace, "fails_Late (line 2)");
+}
+
+// The next game's source texts are numbered afresh, though a text of the same
+// size is often given the block the last game's text had: games whose failing
+// read is on line 2 and on line 3 by turns, each reporting its own line.
+TEST_F(BytecodeStartup, ANextGamesSourceLinesAreItsOwn) {
+    auto failingLine = [] {
+        g_ErrorsThrow = true;
+        double line = -1;
+        try {
+            CCode_Execute(g_GlobalObject, g_GlobalObject, Code_GetByIndex(7), nullptr, 0);
+        } catch (ZBKWLException& e) {
+            if (RValue* at = e.GetValue()->obj->FindVarByName("line")) line = Value_ToReal(at);
+        }
+        g_ErrorsThrow = false;
+        return line;
+    };
+    // Long texts, so that few blocks of their size are about: the game's text,
+    // then the same with one more line break before the failing read.
+    const std::string first = kFailsSource + std::string(3000, ' ');
+    std::string moved = first;
+    moved[6] = '\n';
+    for (int pass = 0; pass < 10; ++pass) {
+        const bool second = pass % 2 == 1;
+        WriteSymbols(second ? moved.c_str() : first.c_str());
+        ASSERT_TRUE(Load()) << console.text;
+        EXPECT_EQ(failingLine(), second ? 3.0 : 2.0) << "pass " << pass;
+        Runner_Finalise();
+        DebugSymbols_Free();
+        unlink(m_symbols.c_str());
+    }
 }
 
 TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeStopsTheLoad) {

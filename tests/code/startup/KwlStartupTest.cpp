@@ -12,10 +12,12 @@
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Save.h"
+#include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
@@ -30,6 +32,7 @@
 #include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/code/SaveBytes.h"
 
 namespace {
 
@@ -162,7 +165,7 @@ TEST_F(KwlStartup, AssetReferencesPrintTheNamesOfTheGamesAssets) {
 // marks some; the next pass of the process starts with none marked.
 TEST_F(KwlStartup, GlobalFlagsStartClearedForEveryPass) {
     ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
-    ASSERT_EQ(GlobalFlags_Count(), kGlobalFlagsStartCount);
+    ASSERT_EQ(SavedGlobalFlagCount(), kGlobalFlagsStartCount);
     ByteBuffer saved;
     ASSERT_TRUE(GlobalVars_Save(&saved));
     // The flags of the block: their count, then one s32 each, all 0.
@@ -181,17 +184,31 @@ TEST_F(KwlStartup, GlobalFlagsStartClearedForEveryPass) {
     // The run ends and the process starts its next pass.
     Runner_Finalise();
     Runner_InitSubsystems();
-    EXPECT_EQ(GlobalFlags_Count(), kGlobalFlagsStartCount);
+    EXPECT_EQ(SavedGlobalFlagCount(), kGlobalFlagsStartCount);
     EXPECT_EQ(GlobalFlags_Get(kFirstScriptVariableId + marked), 0);
 }
 
-// The end of the process releases the built-in variable table and the flags.
+// The end of the process releases the built-in registry, the built-in
+// variable table and the flags.
 TEST_F(KwlStartup, TheProcessEndReleasesTheVariableTables) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
     ASSERT_GT(g_BuiltinVarCount, 0);
-    Runner_Shutdown();
+    ASSERT_GE(Builtin_FindByName("camera_create"), 0);
+    ASSERT_GE(Builtin_FindByName("show_debug_message"), 0);
+    ASSERT_EQ(Script_Count(), 2);
+    Runner_Finalise();
+    {
+        OutputConsoleCapture output;
+        Runner_Shutdown();
+        EXPECT_NE(output.text.find("Script_Free called with 2 and global 1\n"), std::string::npos) << output.text;
+    }
+    EXPECT_EQ(Script_Count(), 0);
+    EXPECT_EQ(Script_FindIdByName("add_Two"), -1);
+    EXPECT_EQ(Builtin_Count(), 0);
+    EXPECT_EQ(Builtin_FindByName("camera_create"), -1);
     EXPECT_EQ(g_BuiltinVarCount, 0);
     EXPECT_EQ(Variable_FindIdByName("x"), -1);
-    EXPECT_EQ(GlobalFlags_Count(), 0);
+    EXPECT_EQ(SavedGlobalFlagCount(), 0);
     Runner_InitSubsystems();  // for the tests that follow
     EXPECT_GE(Variable_FindIdByName("x"), 0);
 }
