@@ -248,7 +248,6 @@ void* CBucket::Take(bool clear) {
         block = m_freeHead;
         memcpy(&m_freeHead, block, 8);
         --m_freeCount;
-        ++m_usedCount;
     }
     if (clear) memset(block, 0, m_blockSize);
     return block;
@@ -259,7 +258,6 @@ void CBucket::Release(void* block) {
     memcpy(block, &m_freeHead, 8);
     m_freeHead = block;
     ++m_freeCount;
-    --m_usedCount;
 }
 
 bool CBucket::Check() {
@@ -289,24 +287,9 @@ int64_t CBucket::FreeCount() {
     return m_freeCount;
 }
 
-int64_t CBucket::UsedCount() {
-    SrwHold hold(m_lock);
-    return m_usedCount;
-}
-
-void Memory_CheckPools() {
-    for (CBucket* b : g_buckets) {
-        if (!b->Check()) {
-            Console_Printf("Memory corruption detected in the %zu-byte pool\n", b->BlockSize());
-            abort();
-        }
-    }
-}
-
 // ---- allocation ----
 
 void Memory_EnablePools() { g_poolsEnabled = true; }
-bool Memory_PoolsEnabled() { return g_poolsEnabled; }
 
 void* Memory_Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
     if (size == 0) return nullptr;
@@ -375,7 +358,6 @@ MEMORY_NO_ASAN void Memory_Free(void* block, int flag) {
 }
 
 void Memory_FreeBlock(void* block) { Memory_Free(block, 0); }
-void Memory_FreeCallback(void* block) { Memory_Free(block, 0); }
 
 void* Memory_Realloc(void* block, size_t newSize, const char* file, int line) {
     if (block == nullptr) return Memory_Alloc(newSize, file, line, true);
@@ -416,16 +398,6 @@ void Memory_Delete(void* block) { Memory_Free(block, 0); }
 void Memory_SetCellFreeCounter(MemoryFreeCounter counter) { g_cellFreeCounter = counter; }
 void Memory_SetObjectPoolFreeCounter(MemoryFreeCounter counter) { g_objectPoolFreeCounter = counter; }
 void Memory_SetFailureReporter(MemoryFailureReporter reporter) { g_failureReporter = reporter; }
-
-int64_t Memory_HeapTotal() {
-    SrwHold hold(g_allocatorLock);
-    return g_heapTotal;
-}
-
-int64_t Memory_HeapPeak() {
-    SrwHold hold(g_allocatorLock);
-    return g_heapPeak;
-}
 
 uint64_t Memory_GetPoolCounts() {
     uint64_t bytes = 0;

@@ -15,6 +15,7 @@
 #include "runner/code/VM_Exec.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ConsoleSink.h"
 
 extern bool g_ErrorPending;
 

@@ -31,6 +31,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "tests/code/FakeInstances.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/code/example/Names.h"
+#include "tests/support/ConsoleSink.h"
 
 // The example game's routines the tests run directly (the runner reaches them
 // through the code table).

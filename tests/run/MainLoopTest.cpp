@@ -43,6 +43,7 @@
 #include "tests/sequence/SequenceFixture.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ProfiledSections.h"
+#include "tests/support/ConsoleSink.h"
 
 using namespace kwl;
 using objtest::Ev;
