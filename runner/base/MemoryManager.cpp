@@ -21,6 +21,8 @@
 //   the registry lock is innermost.
 
 bool g_MemoryCorrupted = false;
+size_t g_NurseryCapacity = 0;
+size_t g_NurseryMainSize = 0;
 
 namespace {
 
@@ -200,12 +202,8 @@ MEMORY_NO_ASAN int64_t BlockUsableSize(void* block) {
 
 // Nursery state, under "NurseryMutex".
 char* g_nurseryMain = nullptr;
-size_t g_nurseryMainSize = 0;
 char* g_nurseryPos = nullptr;
 size_t g_nurseryRemaining = 0;
-size_t g_nurseryCapacity = 0;
-void* g_nurseryLast = nullptr;
-size_t g_nurseryLastSize = 0;
 void* g_nurseryOverflow = nullptr;  // chain: each block's first 8 bytes point at the next
 
 Mutex& NurseryMutex() {
@@ -452,35 +450,24 @@ void* Nursery_Acquire(size_t n) {
         // The capacity is raised only once its block is had: a request that
         // cannot be served must not make the next reset grow the main buffer
         // to a size that fails again.
-        size_t capacity = g_nurseryCapacity * 3 / 2;
+        size_t capacity = g_NurseryCapacity * 3 / 2;
         if (capacity < n) capacity = n * 3 / 2;
         if (capacity < n) capacity = n;  // n of 0 or 1, or n * 3 / 2 out of range
         if (capacity > SIZE_MAX - 8) capacity = SIZE_MAX - 8;
         char* overflow = static_cast<char*>(Memory_Alloc(capacity + 8, kAllocatorTag, 0, true));
         if (overflow == nullptr) return nullptr;
-        g_nurseryCapacity = capacity;
+        g_NurseryCapacity = capacity;
         memcpy(overflow, &g_nurseryOverflow, 8);
         g_nurseryOverflow = overflow;
         block = overflow + 8;
         g_nurseryPos = overflow + 8 + n;
-        g_nurseryRemaining = g_nurseryCapacity - n;
+        g_nurseryRemaining = g_NurseryCapacity - n;
     } else {
         block = g_nurseryPos;
         g_nurseryPos += n;
         g_nurseryRemaining -= n;
     }
-    g_nurseryLast = block;
-    g_nurseryLastSize = n;
     return block;
-}
-
-void Nursery_Release(void* block) {
-    MutexHold hold(NurseryMutex());
-    if (block == nullptr || block != g_nurseryLast) return;
-    g_nurseryPos = static_cast<char*>(block);
-    g_nurseryRemaining += g_nurseryLastSize;
-    g_nurseryLast = nullptr;
-    g_nurseryLastSize = 0;
 }
 
 void Nursery_Reset() {
@@ -491,30 +478,18 @@ void Nursery_Reset() {
         Memory_Free(g_nurseryOverflow, 0);
         g_nurseryOverflow = next;
     }
-    if (g_nurseryMainSize != g_nurseryCapacity) {
-        void* grown = Memory_Realloc(g_nurseryMain, g_nurseryCapacity, kAllocatorTag, 0);
-        if (grown != nullptr || g_nurseryCapacity == 0) {
+    if (g_NurseryMainSize != g_NurseryCapacity) {
+        void* grown = Memory_Realloc(g_nurseryMain, g_NurseryCapacity, kAllocatorTag, 0);
+        if (grown != nullptr || g_NurseryCapacity == 0) {
             g_nurseryMain = static_cast<char*>(grown);
-            g_nurseryMainSize = g_nurseryCapacity;
+            g_NurseryMainSize = g_NurseryCapacity;
         } else {
             // Keep the old buffer; the next frame overflows again and retries.
-            g_nurseryCapacity = g_nurseryMainSize;
+            g_NurseryCapacity = g_NurseryMainSize;
         }
     }
     g_nurseryPos = g_nurseryMain;
-    g_nurseryRemaining = g_nurseryMainSize;
-    g_nurseryLast = nullptr;
-    g_nurseryLastSize = 0;
-}
-
-size_t Nursery_Capacity() {
-    MutexHold hold(NurseryMutex());
-    return g_nurseryCapacity;
-}
-
-size_t Nursery_MainSize() {
-    MutexHold hold(NurseryMutex());
-    return g_nurseryMainSize;
+    g_nurseryRemaining = g_NurseryMainSize;
 }
 
 // ---- the program-wide allocation operators ----

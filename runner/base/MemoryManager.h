@@ -116,7 +116,8 @@ private:
 
 // Nursery: blocks valid until the next reset (once per frame, main loop).
 void* Nursery_Acquire(size_t n);
-void Nursery_Release(void* block);
 void Nursery_Reset();
-size_t Nursery_Capacity();  // total capacity reached so far
-size_t Nursery_MainSize();  // size of the main buffer
+// The capacity reached so far and the size of the main buffer, which the
+// next reset grows to that capacity; under "NurseryMutex".
+extern size_t g_NurseryCapacity;
+extern size_t g_NurseryMainSize;

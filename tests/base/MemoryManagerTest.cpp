@@ -232,7 +232,7 @@ TEST(Memory, UsageReportNamesEachNumber) {
     EXPECT_NE(printed.find("MB\n"), std::string::npos);
 }
 
-TEST(Nursery, AcquireReleaseAndGrowth) {
+TEST(Nursery, AcquireAndGrowth) {
     Nursery_Reset();
     // Frame 1: more than the (empty) main buffer holds: served from overflow blocks.
     char* a = static_cast<char*>(Nursery_Acquire(100));
@@ -242,33 +242,27 @@ TEST(Nursery, AcquireReleaseAndGrowth) {
     memset(a, 1, 100);
     memset(b, 2, 50);
     EXPECT_EQ(a[99], 1);
+    EXPECT_EQ(b, a + 100);  // the rest of the first overflow block
+    ASSERT_NE(Nursery_Acquire(10), nullptr);  // a second, larger one
 
-    // Releasing a block that is not the last one changes nothing.
-    Nursery_Release(a);
-    char* c = static_cast<char*>(Nursery_Acquire(10));
-    EXPECT_NE(c, a);
-    // Releasing the last one gives its bytes back.
-    Nursery_Release(c);
-    EXPECT_EQ(Nursery_Acquire(10), c);
-
-    size_t reached = Nursery_Capacity();
+    size_t reached = g_NurseryCapacity;
     EXPECT_GE(reached, 160u);
     Nursery_Reset();
-    EXPECT_EQ(Nursery_MainSize(), reached);  // the main buffer grew to the capacity reached
+    EXPECT_EQ(g_NurseryMainSize, reached);  // the main buffer grew to the capacity reached
 
     // Frame 2: the same demand now fits in the main buffer, back to back.
     char* d = static_cast<char*>(Nursery_Acquire(100));
     char* e = static_cast<char*>(Nursery_Acquire(50));
     EXPECT_EQ(e, d + 100);
     Nursery_Reset();
-    EXPECT_EQ(Nursery_MainSize(), reached);
+    EXPECT_EQ(g_NurseryMainSize, reached);
 
     // A request that cannot be served gives null and leaves the capacity, so
     // the next reset keeps the main buffer it has.
     EXPECT_EQ(Nursery_Acquire(SIZE_MAX - 16), nullptr);
-    EXPECT_EQ(Nursery_Capacity(), reached);
+    EXPECT_EQ(g_NurseryCapacity, reached);
     Nursery_Reset();
-    EXPECT_EQ(Nursery_MainSize(), reached);
+    EXPECT_EQ(g_NurseryMainSize, reached);
 }
 
 }  // namespace
