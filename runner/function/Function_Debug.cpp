@@ -181,10 +181,11 @@ void ResourceCounts(const Report& report) {
     {
         static const char* const names[3] = {"audioEmitterCount", "audioEmitterMaxIndex",
                                              "audioEmitterArrayAllocatedSize"};
-        // Through the audio front end: with sound off or ended the table
-        // reads as empty.
+        // Through the audio front end, asked only while sound runs (its
+        // guard would print a warning into a silent report): with sound off
+        // or ended the table reads as empty.
         int32_t highest = -1, size = 0;
-        const int32_t active = Audio_EngineGetNumEmitters(&highest, &size);
+        const int32_t active = Audio_GetState() == kAudioRunning ? Audio_EngineGetNumEmitters(&highest, &size) : 0;
         AddTable(report, names, "Audio Emitters : %d (Max Index %d Allocated Size %d)\n", active, highest, size);
     }
     {

@@ -575,11 +575,13 @@ TEST_F(AudioGame, TheOverlaysViewOfTheEngineGoesThroughTheGuard) {
     console.text.clear();
     EXPECT_TRUE(Audio_EngineGetDebugInfo().empty());
     EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_EngineGetDebugInfo"));
+    // The report reads an empty table then, and stays silent.
+    console.text.clear();
     counts = EmitterCounts();
     EXPECT_EQ(counts["audioEmitterCount"], 0);
     EXPECT_EQ(counts["audioEmitterMaxIndex"], -1);
     EXPECT_EQ(counts["audioEmitterArrayAllocatedSize"], 0);
-    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_EngineGetNumEmitters"));
+    EXPECT_EQ(console.text, "");
 }
 
 // Each case breaks one record of the built package so that it points outside
