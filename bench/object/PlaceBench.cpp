@@ -25,6 +25,7 @@
 #include "runner/sprite/SpriteMask.h"
 #include "tests/support/PlaceScan.h"
 #include "tests/support/TestRooms.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

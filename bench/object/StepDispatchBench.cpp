@@ -21,6 +21,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
 #include "tests/support/TestRooms.h"
+#include "tests/support/ConsoleSink.h"
 
 using namespace kwl;
 

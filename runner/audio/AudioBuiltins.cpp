@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioPlayParams.h"
 #include "runner/audio/AudioRuntimeSounds.h"
@@ -562,14 +564,26 @@ void SetIntArray(RValue* r, const std::vector<int32_t>& ids, bool asNumbers) {
 AUDIO_BUILTIN(F_GroupGetAssets) {
     (void)argc;
     std::vector<int32_t> ids;
-    if (Audio_Guard("Audio_GroupGetAssetIds")) Audio_CheckStatus(ZBAL_GroupGetAssetIds(Arg_GetInt32(a, 0), &ids));
+    // The count first: a group that does not exist is reported there and
+    // gives an empty list.
+    const int32_t group = Arg_GetInt32(a, 0);
+    int32_t count = 0;
+    if (Audio_Guard("Audio_GroupGetAssetIds") && !Audio_CheckStatus(ZBAL_GroupGetNumAssets(group, &count))) {
+        ids.reserve(size_t(std::max(count, 0)));
+        Audio_CheckStatus(ZBAL_GroupGetAssetIds(group, &ids));
+    }
     SetIntArray(r, ids, false);
 }
 AUDIO_BUILTIN(F_BusGetEmitters) {
     (void)argc;
     std::vector<int32_t> ids;
     auto* bus = dynamic_cast<AudioBusStruct*>(Arg_GetStruct(a, 0));
-    if (bus && Audio_Guard("Audio_BusGetEmitterIds")) Audio_CheckStatus(ZBAL_BusGetEmitterIds(bus->GetHandle(), &ids));
+    int32_t count = 0;
+    if (bus && Audio_Guard("Audio_BusGetEmitterIds") &&
+        !Audio_CheckStatus(ZBAL_BusGetNumEmitters(bus->GetHandle(), &count))) {
+        ids.reserve(size_t(std::max(count, 0)));
+        Audio_CheckStatus(ZBAL_BusGetEmitterIds(bus->GetHandle(), &ids));
+    }
     SetIntArray(r, ids, true);
 }
 AUDIO_BUILTIN(F_BusClearEmitters) {

@@ -24,10 +24,8 @@
 #include "runner/io/FilePath.h"
 #include "runner/net/AsyncEvent.h"
 
-// AudioPackage.cpp: the group files read and not yet handed to the library;
-// a block the library gave back; after the library's end, every block it
-// still held.
-void Audio_FreeLoadedGroupFiles();
+// AudioPackage.cpp: a block the library gave back; after the library's end,
+// every block it still held.
 void Audio_FreeGroupData(void* data);
 void Audio_FreeHandedOverGroupData();
 
@@ -233,7 +231,6 @@ void AudioFrontEnd_Reset() {
     // started it; its end empties them in every state.
     ZBAL_Quit();
     Audio_ResetProcessState();
-    Audio_FreeLoadedGroupFiles();
     Audio_FreeHandedOverGroupData();
     Sound_ForgetPackageNames();
     g_checkedStreams.clear();

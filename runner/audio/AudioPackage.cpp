@@ -259,14 +259,6 @@ void Audio_GroupProcessLoaded() {
     }
 }
 
-void Audio_FreeLoadedGroupFiles() {
-    while (LoadedGroupFile* node = g_loadedFiles) {
-        g_loadedFiles = node->next;
-        Memory_Free(node->contents);
-        delete node;
-    }
-}
-
 void Audio_FreeGroupData(void* data) {
     g_handedOver.erase(data);
     Memory_Free(data);

@@ -32,8 +32,6 @@ constinit char g_debugOutputFile[kFileNameBytes] = {};
 constinit bool g_systemDebugOutput = false;
 constinit ConsoleListener g_captureHook = nullptr;
 constinit ConsoleListener g_logListener = nullptr;
-constinit ConsoleSink g_sink = nullptr;
-constinit void* g_sinkUser = nullptr;
 
 void KeepFileName(char* slot, const char* name) {
     slot[0] = '\0';
@@ -73,6 +71,9 @@ size_t JoinLineBreakPairs(const char* text, char* out) {
 
 }  // namespace
 
+constinit ConsoleSink g_ConsoleSink = nullptr;
+constinit void* g_ConsoleSinkUser = nullptr;
+
 tagIConsole* DebugConsole = &g_debugConsole.value;
 tagIConsole* OutputConsole = &g_outputConsole.value;
 tagIConsole* StartupConsole = &g_dummyConsole.value;
@@ -100,15 +101,13 @@ int TConsole::VOutput(const char* format, va_list args) {
     AppendToFile(m_debugFile ? g_debugOutputFile : g_outputFile, text, length);
     char joined[kPieceBytes];
     size_t joinedLength = JoinLineBreakPairs(text, joined);
-    if (g_sink != nullptr) {
-        g_sink(g_sinkUser, joined);
+    if (g_ConsoleSink != nullptr) {
+        g_ConsoleSink(g_ConsoleSinkUser, joined);
         return 0;
     }
     fwrite(joined, 1, joinedLength, stdout);
     return fflush(stdout);
 }
-
-void Console_VPrintf(const char* format, va_list args) { DebugConsole->VOutput(format, args); }
 
 void Console_Printf(const char* format, ...) {
     va_list args;
@@ -124,11 +123,5 @@ void Console_SetLogFiles(const char* outputFile, const char* debugOutputFile) {
 }
 
 void Console_SetSystemDebugOutput(bool on) { g_systemDebugOutput = on; }
-bool Console_GetSystemDebugOutput() { return g_systemDebugOutput; }
 void Console_SetCaptureHook(ConsoleListener hook) { g_captureHook = hook; }
 void Console_SetLogListener(ConsoleListener listener) { g_logListener = listener; }
-
-void Console_SetSink(ConsoleSink sink, void* user) {
-    g_sink = sink;
-    g_sinkUser = user;
-}

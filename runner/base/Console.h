@@ -55,7 +55,6 @@ extern tagIConsole* StartupConsole;
 
 // DebugConsole's output, for every caller of the runner.
 void Console_Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Console_VPrintf(const char* format, va_list args);
 
 // ---- settings ----
 
@@ -64,7 +63,6 @@ void Console_VPrintf(const char* format, va_list args);
 void Console_SetLogFiles(const char* outputFile, const char* debugOutputFile);
 // Copying every piece to the system debug output ("-outputdebugstring").
 void Console_SetSystemDebugOutput(bool on);
-bool Console_GetSystemDebugOutput();
 
 // Receivers of every piece of text: the debugger link's console capture and
 // the debug overlay's log window install theirs; null removes it.
@@ -72,7 +70,9 @@ typedef void (*ConsoleListener)(const char* text);
 void Console_SetCaptureHook(ConsoleListener hook);
 void Console_SetLogListener(ConsoleListener listener);
 
-// A sink takes the standard-output copy instead of standard output (tests
-// that capture what the consoles print). Passing null restores standard output.
+// A sink, while set, takes the standard-output copy instead of standard output
+// (test programs capture what the consoles print through it); null is
+// standard output. Called with the user value.
 typedef void (*ConsoleSink)(void* user, const char* text);
-void Console_SetSink(ConsoleSink sink, void* user);
+extern ConsoleSink g_ConsoleSink;
+extern void* g_ConsoleSinkUser;

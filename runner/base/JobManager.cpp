@@ -319,11 +319,6 @@ void JobManager::ReleaseTaskToken(int32_t token) {
     Report(text);
 }
 
-bool JobManager::TokenExists(int32_t token) {
-    MutexHold hold(*m_lock);
-    return m_tokens->Find(token) != nullptr;
-}
-
 bool JobManager::DependenciesDone(const int32_t* tokens, int32_t count) {
     MutexHold hold(*m_lock);
     for (int32_t i = 0; i < count; ++i) {

@@ -116,8 +116,6 @@ public:
     int32_t CreateTaskToken();
     void AcquireTaskToken(int32_t token);
     void ReleaseTaskToken(int32_t token);
-    // Whether the token still exists (some job or submitter holds it).
-    bool TokenExists(int32_t token);
     // Whether none of the tokens exists any more.
     bool DependenciesDone(const int32_t* tokens, int32_t count);
 

@@ -21,6 +21,8 @@
 //   the registry lock is innermost.
 
 bool g_MemoryCorrupted = false;
+size_t g_NurseryCapacity = 0;
+size_t g_NurseryMainSize = 0;
 
 namespace {
 
@@ -200,12 +202,8 @@ MEMORY_NO_ASAN int64_t BlockUsableSize(void* block) {
 
 // Nursery state, under "NurseryMutex".
 char* g_nurseryMain = nullptr;
-size_t g_nurseryMainSize = 0;
 char* g_nurseryPos = nullptr;
 size_t g_nurseryRemaining = 0;
-size_t g_nurseryCapacity = 0;
-void* g_nurseryLast = nullptr;
-size_t g_nurseryLastSize = 0;
 void* g_nurseryOverflow = nullptr;  // chain: each block's first 8 bytes point at the next
 
 Mutex& NurseryMutex() {
@@ -248,7 +246,6 @@ void* CBucket::Take(bool clear) {
         block = m_freeHead;
         memcpy(&m_freeHead, block, 8);
         --m_freeCount;
-        ++m_usedCount;
     }
     if (clear) memset(block, 0, m_blockSize);
     return block;
@@ -259,7 +256,6 @@ void CBucket::Release(void* block) {
     memcpy(block, &m_freeHead, 8);
     m_freeHead = block;
     ++m_freeCount;
-    --m_usedCount;
 }
 
 bool CBucket::Check() {
@@ -289,24 +285,9 @@ int64_t CBucket::FreeCount() {
     return m_freeCount;
 }
 
-int64_t CBucket::UsedCount() {
-    SrwHold hold(m_lock);
-    return m_usedCount;
-}
-
-void Memory_CheckPools() {
-    for (CBucket* b : g_buckets) {
-        if (!b->Check()) {
-            Console_Printf("Memory corruption detected in the %zu-byte pool\n", b->BlockSize());
-            abort();
-        }
-    }
-}
-
 // ---- allocation ----
 
 void Memory_EnablePools() { g_poolsEnabled = true; }
-bool Memory_PoolsEnabled() { return g_poolsEnabled; }
 
 void* Memory_Alloc(size_t size, const char* /*file*/, int /*line*/, bool clear) {
     if (size == 0) return nullptr;
@@ -375,7 +356,6 @@ MEMORY_NO_ASAN void Memory_Free(void* block, int flag) {
 }
 
 void Memory_FreeBlock(void* block) { Memory_Free(block, 0); }
-void Memory_FreeCallback(void* block) { Memory_Free(block, 0); }
 
 void* Memory_Realloc(void* block, size_t newSize, const char* file, int line) {
     if (block == nullptr) return Memory_Alloc(newSize, file, line, true);
@@ -416,16 +396,6 @@ void Memory_Delete(void* block) { Memory_Free(block, 0); }
 void Memory_SetCellFreeCounter(MemoryFreeCounter counter) { g_cellFreeCounter = counter; }
 void Memory_SetObjectPoolFreeCounter(MemoryFreeCounter counter) { g_objectPoolFreeCounter = counter; }
 void Memory_SetFailureReporter(MemoryFailureReporter reporter) { g_failureReporter = reporter; }
-
-int64_t Memory_HeapTotal() {
-    SrwHold hold(g_allocatorLock);
-    return g_heapTotal;
-}
-
-int64_t Memory_HeapPeak() {
-    SrwHold hold(g_allocatorLock);
-    return g_heapPeak;
-}
 
 uint64_t Memory_GetPoolCounts() {
     uint64_t bytes = 0;
@@ -480,35 +450,24 @@ void* Nursery_Acquire(size_t n) {
         // The capacity is raised only once its block is had: a request that
         // cannot be served must not make the next reset grow the main buffer
         // to a size that fails again.
-        size_t capacity = g_nurseryCapacity * 3 / 2;
+        size_t capacity = g_NurseryCapacity * 3 / 2;
         if (capacity < n) capacity = n * 3 / 2;
         if (capacity < n) capacity = n;  // n of 0 or 1, or n * 3 / 2 out of range
         if (capacity > SIZE_MAX - 8) capacity = SIZE_MAX - 8;
         char* overflow = static_cast<char*>(Memory_Alloc(capacity + 8, kAllocatorTag, 0, true));
         if (overflow == nullptr) return nullptr;
-        g_nurseryCapacity = capacity;
+        g_NurseryCapacity = capacity;
         memcpy(overflow, &g_nurseryOverflow, 8);
         g_nurseryOverflow = overflow;
         block = overflow + 8;
         g_nurseryPos = overflow + 8 + n;
-        g_nurseryRemaining = g_nurseryCapacity - n;
+        g_nurseryRemaining = g_NurseryCapacity - n;
     } else {
         block = g_nurseryPos;
         g_nurseryPos += n;
         g_nurseryRemaining -= n;
     }
-    g_nurseryLast = block;
-    g_nurseryLastSize = n;
     return block;
-}
-
-void Nursery_Release(void* block) {
-    MutexHold hold(NurseryMutex());
-    if (block == nullptr || block != g_nurseryLast) return;
-    g_nurseryPos = static_cast<char*>(block);
-    g_nurseryRemaining += g_nurseryLastSize;
-    g_nurseryLast = nullptr;
-    g_nurseryLastSize = 0;
 }
 
 void Nursery_Reset() {
@@ -519,30 +478,18 @@ void Nursery_Reset() {
         Memory_Free(g_nurseryOverflow, 0);
         g_nurseryOverflow = next;
     }
-    if (g_nurseryMainSize != g_nurseryCapacity) {
-        void* grown = Memory_Realloc(g_nurseryMain, g_nurseryCapacity, kAllocatorTag, 0);
-        if (grown != nullptr || g_nurseryCapacity == 0) {
+    if (g_NurseryMainSize != g_NurseryCapacity) {
+        void* grown = Memory_Realloc(g_nurseryMain, g_NurseryCapacity, kAllocatorTag, 0);
+        if (grown != nullptr || g_NurseryCapacity == 0) {
             g_nurseryMain = static_cast<char*>(grown);
-            g_nurseryMainSize = g_nurseryCapacity;
+            g_NurseryMainSize = g_NurseryCapacity;
         } else {
             // Keep the old buffer; the next frame overflows again and retries.
-            g_nurseryCapacity = g_nurseryMainSize;
+            g_NurseryCapacity = g_NurseryMainSize;
         }
     }
     g_nurseryPos = g_nurseryMain;
-    g_nurseryRemaining = g_nurseryMainSize;
-    g_nurseryLast = nullptr;
-    g_nurseryLastSize = 0;
-}
-
-size_t Nursery_Capacity() {
-    MutexHold hold(NurseryMutex());
-    return g_nurseryCapacity;
-}
-
-size_t Nursery_MainSize() {
-    MutexHold hold(NurseryMutex());
-    return g_nurseryMainSize;
+    g_nurseryRemaining = g_NurseryMainSize;
 }
 
 // ---- the program-wide allocation operators ----

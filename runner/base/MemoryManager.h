@@ -29,7 +29,6 @@ void* Memory_ReallocField(void** field, size_t newSize, const char* file, int li
 // flag 1: the caller already holds the block's stripe lock (reallocation).
 void Memory_Free(void* block, int flag = 0);
 void Memory_FreeBlock(void* block);
-void Memory_FreeCallback(void* block);
 bool Memory_IsValidBlock(const void* block);
 
 // Entries of compiled code and the string routines (not cleared).
@@ -47,7 +46,6 @@ void Memory_Delete(void* block);
 
 // From this call on, small requests may be served by the pools.
 void Memory_EnablePools();
-bool Memory_PoolsEnabled();
 
 // Free bytes held by the pools (every class, plus the managed-object store's
 // large-block pool through its counter hook).
@@ -64,10 +62,6 @@ typedef int (*MemoryUsageCallback)(void* user, const char* name, int64_t value);
 int Memory_ReportUsage(MemoryUsageCallback callback, void* user, bool quiet);
 void Memory_DumpStats(int level, const char* title);
 
-// Bytes of live heap blocks and their peak.
-int64_t Memory_HeapTotal();
-int64_t Memory_HeapPeak();
-
 // Counters of free bytes owned by the value model (its value-cell free list and
 // the managed-object store's large-block pool), registered by that code.
 typedef uint64_t (*MemoryFreeCounter)();
@@ -79,9 +73,6 @@ void Memory_SetObjectPoolFreeCounter(MemoryFreeCounter counter);
 typedef void (*MemoryFailureReporter)(const char* text);
 void Memory_SetFailureReporter(MemoryFailureReporter reporter);
 
-// Validates the free lists of every pool; a free block outside its pool's pages
-// means memory corruption and stops the program.
-void Memory_CheckPools();
 extern bool g_MemoryCorrupted;
 
 // Fixed-size block pool. Pages are heap blocks of pageBytes + 16 + blockSize
@@ -111,7 +102,6 @@ public:
     size_t PageAllocation() const { return m_pageBytes + 16 + m_blockSize; }
     size_t BlocksPerPage() const { return m_pageBytes / m_blockSize - 1; }
     int64_t FreeCount();
-    int64_t UsedCount();
 
 private:
     bool AddPage();  // under m_lock
@@ -121,13 +111,13 @@ private:
     void* m_firstPage = nullptr;  // page list, newest first
     void* m_freeHead = nullptr;   // may be null: a new page is made on demand
     int64_t m_freeCount = 0;
-    int64_t m_usedCount = 0;
     SrwLock m_lock;
 };
 
 // Nursery: blocks valid until the next reset (once per frame, main loop).
 void* Nursery_Acquire(size_t n);
-void Nursery_Release(void* block);
 void Nursery_Reset();
-size_t Nursery_Capacity();  // total capacity reached so far
-size_t Nursery_MainSize();  // size of the main buffer
+// The capacity reached so far and the size of the main buffer, which the
+// next reset grows to that capacity; under "NurseryMutex".
+extern size_t g_NurseryCapacity;
+extern size_t g_NurseryMainSize;

@@ -78,13 +78,13 @@ bool Parse(const char* text, bool strictEnd, json_object** tree) {
 }
 
 int32_t PublishMap(CDS_Map* map) {
-    int32_t slot = DsTable_Allocate(DS_KIND_MAP);
+    int32_t slot = DsMap_AllocateId();
     DsTable_Put(DS_KIND_MAP, slot, map);
     return DsTable_Handle(DS_KIND_MAP, slot);
 }
 
 int32_t PublishList(CDS_List* list) {
-    int32_t slot = DsTable_Allocate(DS_KIND_LIST);
+    int32_t slot = DsList_AllocateId();
     DsTable_Put(DS_KIND_LIST, slot, list);
     return DsTable_Handle(DS_KIND_LIST, slot);
 }
@@ -219,41 +219,9 @@ json_object* Json_EncodeDsList(CDS_List* list) {
 
 // ---- reading ----
 
-int32_t Json_TextToDsMap(const char* text, int32_t mapId) {
-    if (text == nullptr) return -1;
-    json_object* tree = nullptr;
-    if (!Parse(text, false, &tree)) return -1;
-    int32_t id = -1;
-    if (json_object_get_type(tree) == json_type_object) {
-        DsMutexHold hold;
-        if (mapId < 0) {
-            id = Json_NewDsMap(tree);
-        } else if (CDS_Map* map = DsMap_GetById(mapId)) {
-            Json_FillDsMap(tree, map);
-        }
-    }
-    json_object_put(tree);
-    return id;
-}
-
 int32_t Json_NewDsMap(json_object* object) {
     DsMutexHold hold;
     return NewMap(object, Bools::AsReals);
-}
-
-void Json_FillDsMap(json_object* object, CDS_Map* map) {
-    DsMutexHold hold;
-    FillMap(object, map, Bools::AsReals);
-}
-
-int32_t Json_NewDsList(json_object* array) {
-    DsMutexHold hold;
-    return NewList(array, Bools::AsReals);
-}
-
-void Json_FillDsList(json_object* array, CDS_List* list) {
-    DsMutexHold hold;
-    FillList(array, list, Bools::AsReals);
 }
 
 void Json_DecodeDsScalar(json_object* node, RValue* out) {

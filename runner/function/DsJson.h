@@ -27,17 +27,9 @@ json_object* Json_EncodeDsList(CDS_List* list);
 
 // ---- reading ----
 
-// The parsed text into a map. With a negative mapId a new map is made from the
-// top-level object and its id given; else the members are added to that map
-// and -1 given. -1, and no map made, when the text does not parse or its top
-// level is not an object.
-int32_t Json_TextToDsMap(const char* text, int32_t mapId);
-// New maps and lists from JSON objects and arrays (their ids), and filling
-// existing ones: nested objects and arrays become new marked maps and lists.
+// A new map from a JSON object (its id): nested objects and arrays become new
+// marked maps and lists.
 int32_t Json_NewDsMap(json_object* object);
-void Json_FillDsMap(json_object* object, CDS_Map* map);
-int32_t Json_NewDsList(json_object* array);
-void Json_FillDsList(json_object* array, CDS_List* list);
 // out (initialised; released first) := a scalar node's entry value: null is
 // undefined, booleans are the reals 1 and 0, numbers and strings as the value
 // form reads them (markers converted).

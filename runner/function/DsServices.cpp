@@ -57,7 +57,7 @@ int32_t DsMap_CreateFromPairs(int32_t count, ...) {
     }
     va_end(ap);
     DsMutexHold hold;
-    int32_t slot = DsTable_Allocate(DS_KIND_MAP);
+    int32_t slot = DsMap_AllocateId();
     DsTable_Put(DS_KIND_MAP, slot, map);
     return DsTable_Handle(DS_KIND_MAP, slot);
 }
@@ -141,16 +141,6 @@ void DsMap_AddValueById(int32_t id, const char* key, const RValue* value) {
     DsMutexHold hold;
     CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, ResolveAsArgument(DS_KIND_MAP, id));
     if (map != nullptr) AddKeyValue(map, key, value);
-}
-
-bool DsMap_AddById(int32_t id, const RValue* key, const RValue* value) {
-    DsMutexHold hold;
-    CDS_Map* map = MapOfId(id);
-    if (map == nullptr) {
-        Error_ReportRuntime("Data structure with index %d, does not exist", id);
-        return false;
-    }
-    return map->Add(key, value);
 }
 
 void DsMap_ClearById(int32_t id) {

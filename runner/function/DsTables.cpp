@@ -44,13 +44,6 @@ uint32_t Ds_RefType(int32_t kind) {
     }
 }
 
-int32_t Ds_KindOfRefType(uint32_t code) {
-    for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {
-        if (Ds_RefType(kind) == code) return kind;
-    }
-    return 0;
-}
-
 // The lowest free slot. The search starts at the first slot that may be
 // free, so that a game holding thousands of structures does not walk them
 // all for each new one; the slot found stays the first that may be free

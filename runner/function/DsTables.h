@@ -27,7 +27,6 @@ constexpr uint32_t kDsGenerationMask = 0x7FF;  // bits 20..30; bit 31 stays clea
 
 DsIdTable* Ds_Table(int32_t kind);      // kinds 1..6, else null
 uint32_t Ds_RefType(int32_t kind);      // the RefType code of the kind
-int32_t Ds_KindOfRefType(uint32_t code);  // the kind of a ds RefType code, else 0
 
 // The first free slot (the table grows by 16 slots); left empty for the caller.
 int32_t DsTable_Allocate(int32_t kind);

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
-#include "runner/audio/zbal/AudioMain.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
@@ -181,11 +181,12 @@ void ResourceCounts(const Report& report) {
     {
         static const char* const names[3] = {"audioEmitterCount", "audioEmitterMaxIndex",
                                              "audioEmitterArrayAllocatedSize"};
+        // Through the audio front end, asked only while sound runs (its
+        // guard would print a warning into a silent report): with sound off
+        // or ended the table reads as empty.
         int32_t highest = -1, size = 0;
-        uint32_t active = 0;
-        if (ZBAL_EngineGetNumEmitters(&highest, &size, &active) != kZBALOk) highest = -1, size = 0, active = 0;
-        AddTable(report, names, "Audio Emitters : %d (Max Index %d Allocated Size %d)\n", int32_t(active), highest,
-                 size);
+        const int32_t active = Audio_GetState() == kAudioRunning ? Audio_EngineGetNumEmitters(&highest, &size) : 0;
+        AddTable(report, names, "Audio Emitters : %d (Max Index %d Allocated Size %d)\n", active, highest, size);
     }
     {
         static const char* const systems[3] = {"partSystemCount", "partSystemMaxIndex", "partSystemArrayAllocatedSize"};

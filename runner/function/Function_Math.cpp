@@ -332,8 +332,6 @@ float SnapLengthDir(float v) {
 
 // ---- direct-call forms ----
 
-double Math_Abs(double x) { return fabs(x); }
-
 double Math_Sign(double x) {
     if (x > 0.0) return 1.0;
     if (x == 0.0) return 0.0;
@@ -343,18 +341,6 @@ double Math_Sign(double x) {
 double Math_Clamp(double value, double lo, double hi) {
     double m = lo > value ? lo : value;
     return hi < m ? hi : m;
-}
-
-double Math_DegToRad(double x) { return x * kPi / 180.0; }
-
-RValue* Math_Max(RValue* result, int count, RValue** args) {
-    Extreme<true>(result, count, [&](int i) { return args[i]; }, [&](int i) { return Arg_GetReal(args[i], 0); });
-    return result;
-}
-
-RValue* Math_Min(RValue* result, int count, RValue** args) {
-    Extreme<false>(result, count, [&](int i) { return args[i]; }, [&](int i) { return Arg_GetReal(args[i], 0); });
-    return result;
 }
 
 float Math_PointDirection(float x1, float y1, float x2, float y2) {
@@ -377,43 +363,6 @@ float Math_LengthDirX(float length, float direction) {
 float Math_LengthDirY(float length, float direction) {
     float r = direction * kPiF / 180.0f;
     return SnapLengthDir(-(length * sinf(r)));
-}
-
-double Math_IRandom(int64_t n) { return static_cast<double>(Random_IRandomInclusive(n)); }
-
-double Math_IRandomRange(int64_t a, int64_t b) { return static_cast<double>(Random_IRandomRangeInclusive(a, b)); }
-
-RValue* Array_GetChecked(RValue* result, RValue* arrayValue, int32_t index, int) {
-    if (Value_Kind(arrayValue) == VALUE_PTR && arrayValue->ptr != nullptr) arrayValue = static_cast<RValue*>(arrayValue->ptr);
-    if (Value_Kind(arrayValue) != VALUE_ARRAY || arrayValue->arr == nullptr) {
-        Value_Free(result);
-        Value_InitUndefined(result);
-        result->flags = 0;
-        return result;
-    }
-    ArrayRange_Clear();
-    Array_GetElement(result, arrayValue, nullptr, index, false, false);
-    if (ArrayRange_Test()) {
-        Error_ReportRuntime("array_get :: Index [%d] out of range [%d]", index, arrayValue->arr->length);
-    }
-    return result;
-}
-
-void Array_SetChecked(RValue* arrayValue, int32_t index, RValue* value) {
-    if (Value_Kind(arrayValue) == VALUE_PTR && arrayValue->ptr != nullptr) arrayValue = static_cast<RValue*>(arrayValue->ptr);
-    if (Value_Kind(arrayValue) != VALUE_ARRAY) {
-        Error_ReportRuntime("array_set :: argument 0 is not an array");
-        return;
-    }
-    if (arrayValue->arr == nullptr) {
-        Error_ReportRuntime("array_set :: takes 3 arguments");
-        return;
-    }
-    ArrayRange_Clear();
-    Array_EnsureSlot(arrayValue, value, nullptr, index);
-    if (ArrayRange_Test()) {
-        Error_ReportRuntime("array_set :: variable Index [%d] out of range [%d]", index, arrayValue->arr->length);
-    }
 }
 
 // ---- registration ----

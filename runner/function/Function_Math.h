@@ -24,20 +24,9 @@ void Math_RegisterBuiltins();
 
 // ---- direct-call forms: plain values in and out, no argument errors ----
 
-double Math_Abs(double x);
 double Math_Sign(double x);  // -1 for NaN
 double Math_Clamp(double value, double lo, double hi);
-double Math_DegToRad(double x);
-// As max and min over count values; the result (released first) is also returned.
-RValue* Math_Max(RValue* result, int count, RValue** args);
-RValue* Math_Min(RValue* result, int count, RValue** args);
 float Math_PointDirection(float x1, float y1, float x2, float y2);
 float Math_LengthDirX(float length, float direction);
 float Math_LengthDirY(float length, float direction);
-double Math_IRandom(int64_t n);
-double Math_IRandomRange(int64_t a, int64_t b);
 
-// array_get and array_set for compiled code: a pointer value is followed to the
-// value it points at first.
-RValue* Array_GetChecked(RValue* result, RValue* arrayValue, int32_t index, int readFlag);
-void Array_SetChecked(RValue* arrayValue, int32_t index, RValue* value);

@@ -242,11 +242,6 @@ const MiscRow kRows[] = {
 
 }  // namespace
 
-const MiscRow* MiscFunctions_Rows(int* count) {
-    *count = static_cast<int>(sizeof kRows / sizeof kRows[0]);
-    return kRows;
-}
-
 void MiscFunctions_RegisterBuiltins() {
     // The flex-panel rows come just before this module's own.
     FlexPanel_RegisterBuiltins();

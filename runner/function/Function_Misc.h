@@ -21,9 +21,6 @@ struct MiscRow {
     bool external;          // left out when the game header's flag 0x1000 is set
 };
 
-// The rows in registry order, external rows included.
-const MiscRow* MiscFunctions_Rows(int* count);
-
 // Runs the flex-panel registration, then appends the rows through
 // Builtin_Register, leaving out the external_* rows when bit 0x1000 of the
 // game header's option flags is set or the command line has "-steam" (read at

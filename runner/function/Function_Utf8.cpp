@@ -38,10 +38,6 @@ locale_t UnicodeLocale() {
     return locale;
 }
 
-// Lower-case mapping used by the case-blind comparison: the basic plane
-// mapped, identity above it.
-uint32_t FoldCase(uint32_t c) { return c < 0x10000 ? Utf8_ToLower(c) : c; }
-
 }  // namespace
 
 const char* Utf8_Skip(const char* p, int64_t count, int64_t* skipped) {
@@ -139,23 +135,6 @@ int64_t Utf8_Length(const char* text) {
     int64_t count = 0;
     for (size_t i = 0; i < n; ++i) count += (s[i] & 0xC0) != 0x80;
     return count;
-}
-
-int32_t Utf8_CompareN(const char* a, const char* b, int64_t n) {
-    for (;;) {
-        uint32_t ca = Utf8_Next(&a);
-        uint32_t cb = Utf8_Next(&b);
-        if (ca != cb || n <= 1 || ca == 0) return static_cast<int32_t>(ca - cb);
-        --n;
-    }
-}
-
-int32_t Utf8_CompareNoCase(const char* a, const char* b) {
-    for (;;) {
-        uint32_t ca = Utf8_Next(&a);
-        uint32_t cb = Utf8_Next(&b);
-        if (FoldCase(ca) != FoldCase(cb) || ca == 0) return static_cast<int32_t>(ca - cb);
-    }
 }
 
 const char* Utf8_FindLastOfEither(const char* text, char c1, char c2) {

@@ -72,14 +72,6 @@ int Utf8_Encode(char* buffer, uint32_t c);
 // steps a walker takes (a stray continuation byte counts none).
 int64_t Utf8_Length(const char* text);
 
-// Code-point comparison of at most n characters (at least one pair is always
-// compared): the difference of the last pair decoded, 0 when the texts agree
-// up to where it stops (a difference, n pairs, or the terminator of a).
-int32_t Utf8_CompareN(const char* a, const char* b, int64_t n);
-// Case-blind comparison through towlower (code points above U+FFFF compared as
-// they are); gives the difference of the unmapped code points where it stops.
-int32_t Utf8_CompareNoCase(const char* a, const char* b);
-
 // The position of the last character equal to either ASCII character c1 or c2
 // (the terminator counts as a character 0), or null.
 const char* Utf8_FindLastOfEither(const char* text, char c1, char c2);

@@ -48,6 +48,3 @@ VARIABLE_ROUTINE(F_StaticGet);
 VARIABLE_ROUTINE(F_StaticSet);
 #undef VARIABLE_ROUTINE
 
-// struct_set and struct_remove for compiled code.
-void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);
-void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name);

@@ -6,6 +6,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/function/Function_Utf8.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Main.h"
 #include "runner/input/IO_VirtualKeys.h"
@@ -153,24 +154,8 @@ bool GetKeyboardLastChar(ZBObjectBase*, int32_t, RValue* v) {
     int32_t c = IO_GetLastChar();
     if (c < 0) c &= 0xFF;  // a byte stored sign-extended
     char text[8] = {};
-    uint32_t u = uint32_t(c);
-    if (u == 0) {
-        text[0] = '\0';
-    } else if (u < 0x80) {
-        text[0] = char(u);
-    } else if (u < 0x800) {
-        text[0] = char(0xC0 | (u >> 6));
-        text[1] = char(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        text[0] = char(0xE0 | (u >> 12));
-        text[1] = char(0x80 | ((u >> 6) & 0x3F));
-        text[2] = char(0x80 | (u & 0x3F));
-    } else {
-        text[0] = char(0xF0 | ((u >> 18) & 0x07));
-        text[1] = char(0x80 | ((u >> 12) & 0x3F));
-        text[2] = char(0x80 | ((u >> 6) & 0x3F));
-        text[3] = char(0x80 | (u & 0x3F));
-    }
+    char* cursor = text;
+    if (c != 0) Utf8_PutChar(&cursor, uint32_t(c));
     Value_InitString(v, text);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runner/audio/AudioFrontEnd.h"
+#include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioStructs.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
@@ -98,6 +99,9 @@ void Runner_Finalise() {
         // A playing video's audio queue and buffers go before the audio.
         Video_Reset();
         Audio_Quit();
+        // The package's sound names go with it: a next game that has no
+        // sounds must not find this one's.
+        Sound_ForgetPackageNames();
         // The audio structs' prototypes and buses go with the collection
         // below: a next start makes them afresh.
         AudioStructs_Reset();

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/function/Function_Utf8.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ char* Env_GetVariable(const char* name) {
 }
 
 char* FileName_GetDirectory(const char* name, bool keepSeparator) {
-    // '\' and '/' never occur inside a multi-byte UTF-8 sequence, so a byte
-    // search finds the last separator of the text.
-    const char* separator = nullptr;
-    for (const char* p = name; *p != '\0'; ++p) {
-        if (*p == '\\' || *p == '/') separator = p;
-    }
+    const char* separator = Utf8_FindLastOfEither(name, '\\', '/');
     if (separator == nullptr) return CopyText("", 0);
     size_t length = static_cast<size_t>(separator - name) + (keepSeparator ? 1 : 0);
     return CopyText(name, length);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ void LogEvent(const char* what, std::initializer_list<const char*> keys) {
     Log().push_back(line);
 }
 
-// Runs a built-in by name; gives its result as a number (strings and
+// Runs a built-in by name; gives its result as a number (strings, arrays and
 // undefined: NaN) and
 // its text in *text when asked.
 double Call(const char* name, std::initializer_list<double> arguments = {}, std::string* text = nullptr,
@@ -83,10 +84,30 @@ double Call(const char* name, std::initializer_list<double> arguments = {}, std:
         const RValue* first = Value_ArrayElementOrNull(&result.v, 0);
         *firstElementKind = first ? Value_Kind(first) : VALUE_UNDEFINED;
     }
-    return kind == VALUE_STRING || kind == VALUE_UNDEFINED ? NAN : Value_ToReal(&result.v);
+    return kind == VALUE_STRING || kind == VALUE_UNDEFINED || kind == VALUE_ARRAY ? NAN : Value_ToReal(&result.v);
 }
 
 const char* LastError() { return Error_LastText() ? Error_LastText() : ""; }
+
+// The audio emitter table of debug_event's silent resource report.
+std::map<std::string, double> EmitterCounts() {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName("debug_event", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue args[2]{};
+    Value_InitString(&args[0], "ResourceCounts");
+    Value_InitBool(&args[1], true);
+    TempValue result;
+    routine(&result.v, nullptr, nullptr, 2, args);
+    Value_Free(&args[0]);
+    std::map<std::string, double> out;
+    for (const char* name : {"audioEmitterCount", "audioEmitterMaxIndex", "audioEmitterArrayAllocatedSize"}) {
+        RValue* member = result.v.obj != nullptr ? result.v.obj->FindVarByName(name) : nullptr;
+        out[name] = member != nullptr ? Value_ToReal(member) : -100;
+    }
+    return out;
+}
 
 std::vector<uint8_t> ShortTone() { return WavImage(1, 48000, 2400); }  // 50 ms
 // Long enough that a case reading a voice just started still finds it
@@ -193,6 +214,16 @@ protected:
 
     std::string m_folder;
 };
+
+// The end of the run lets go of the package's sound names with the package.
+TEST_F(AudioGame, TheRunsEndForgetsThePackagesSoundNames) {
+    ASSERT_TRUE(LoadAudioGame());
+    EXPECT_EQ(Sound_PackageCount(), 4);
+    EXPECT_STREQ(Sound_PackageName(3), "snd_last");
+    Runner_Finalise();
+    EXPECT_EQ(Sound_PackageCount(), 0);
+    EXPECT_EQ(Sound_PackageName(0), nullptr);
+}
 
 TEST_F(AudioGame, SoundsFromThePackagePlayAndTheirEndReachesGameCode) {
     ASSERT_TRUE(LoadAudioGame());
@@ -373,6 +404,17 @@ TEST_F(AudioGame, AudioGroupsLoadFromTheirFileAndUnload) {
     EXPECT_EQ(Call("audio_group_load", {0}), 0);  // group 0 is always loaded
     EXPECT_EQ(Call("audio_group_load", {2}), 0);  // no such group
     EXPECT_EQ(Call("audio_play_sound", {1, 0, 0}), -1);  // its group is not loaded
+    // The asset list of a group that does not exist is empty, and says why.
+    uint32_t kind = 99, element = 99;
+    Error_ClearLast();
+    Call("audio_group_get_assets", {2}, nullptr, &kind, &element);
+    EXPECT_EQ(kind, uint32_t(VALUE_ARRAY));
+    EXPECT_EQ(element, uint32_t(VALUE_UNDEFINED));
+    EXPECT_STREQ(LastError(), "Index did not map to an existing audio group\n");
+    Error_ClearLast();
+    Call("audio_group_get_assets", {1}, nullptr, &kind, &element);
+    EXPECT_EQ(element, uint32_t(VALUE_INT32));
+    EXPECT_STREQ(LastError(), "");
 
     EXPECT_EQ(Call("audio_group_load", {1}), 1);
     EXPECT_EQ(Call("audio_group_load", {1}), 0);
@@ -522,21 +564,24 @@ TEST_F(AudioGame, TheOverlaysViewOfTheEngineGoesThroughTheGuard) {
     EXPECT_STREQ(LastError(), "");
     EXPECT_FALSE(console.Has("Error"));
 
+    // debug_event's resource report counts the emitters through it too.
     const double emitter = Call("audio_emitter_create");
-    int32_t highest = -7, size = -7;
-    EXPECT_EQ(Audio_EngineGetNumEmitters(&highest, &size), 1);
-    EXPECT_EQ(highest, int32_t(emitter));
-    EXPECT_GE(size, highest + 1);
+    std::map<std::string, double> counts = EmitterCounts();
+    EXPECT_EQ(counts["audioEmitterCount"], 1);
+    EXPECT_EQ(counts["audioEmitterMaxIndex"], emitter);
+    EXPECT_GE(counts["audioEmitterArrayAllocatedSize"], emitter + 1);
 
     Audio_Quit();
     console.text.clear();
     EXPECT_TRUE(Audio_EngineGetDebugInfo().empty());
     EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_EngineGetDebugInfo"));
-    highest = -7, size = -7;
-    EXPECT_EQ(Audio_EngineGetNumEmitters(&highest, &size), 0);
-    EXPECT_EQ(highest, -7);
-    EXPECT_EQ(size, -7);
-    EXPECT_TRUE(console.Has("Warning: Prevented call into an uninitialised zbal from Audio_EngineGetNumEmitters"));
+    // The report reads an empty table then, and stays silent.
+    console.text.clear();
+    counts = EmitterCounts();
+    EXPECT_EQ(counts["audioEmitterCount"], 0);
+    EXPECT_EQ(counts["audioEmitterMaxIndex"], -1);
+    EXPECT_EQ(counts["audioEmitterArrayAllocatedSize"], 0);
+    EXPECT_EQ(console.text, "");
 }
 
 // Each case breaks one record of the built package so that it points outside

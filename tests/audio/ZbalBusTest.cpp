@@ -56,13 +56,13 @@ TEST_F(ZbalBus, EmittersRouteVoicesThroughBuses) {
     Audio_SetSourceNames(&source, 1);
     voice.slot = 0;
     AudioEmitter* emitter = Emitter();
-    EXPECT_EQ(AudioEmitter_GetBus(emitter), AudioMixer_Get()->mainBus);
+    EXPECT_EQ(emitter->bus, AudioMixer_Get()->mainBus);
     AudioEmitter_AddVoice(emitter, &voice);
     AudioBus* bus = AudioMixer_FindBus(AudioMixer_CreateBus());
     AudioBus_SetGain(bus, 0.5);
     AudioMixer_RouteEmitter(emitter, bus);
-    EXPECT_EQ(AudioBus_GetEmitters(bus).size(), 1u);
-    EXPECT_TRUE(AudioBus_GetEmitters(AudioMixer_Get()->mainBus).empty());
+    EXPECT_EQ(bus->emitters.size(), 1u);
+    EXPECT_TRUE(AudioMixer_Get()->mainBus->emitters.empty());
     EXPECT_EQ(Source(source)->bus, bus);
     zbalSourcePlay(source);
     EXPECT_EQ(Block(16)[0], 0.25f);
@@ -85,7 +85,7 @@ TEST_F(ZbalBus, EmittersRouteVoicesThroughBuses) {
     EXPECT_EQ(AudioMixer_CreateEffect(kEffectTypeCount, nullptr), -1);  // no such type
 
     AudioMixer_DestroyBus(bus);
-    EXPECT_EQ(AudioEmitter_GetBus(emitter), AudioMixer_Get()->mainBus);
+    EXPECT_EQ(emitter->bus, AudioMixer_Get()->mainBus);
     EXPECT_EQ(Block(16)[0], 0.5f);
 }
 

@@ -10,6 +10,18 @@
 
 namespace {
 
+// How many tasks each worker holds (new and active).
+std::vector<int32_t> WorkerLoads() {
+    std::vector<int32_t> loads;
+    DecoderWorkerPool* pool = DecoderEngine_Workers();
+    if (pool == nullptr) return loads;
+    for (DecoderWorker& worker : pool->workers) {
+        AudioMutexHold hold(&worker.mutex);
+        loads.push_back(static_cast<int32_t>(worker.added.size() + worker.active.size()));
+    }
+    return loads;
+}
+
 constexpr int32_t kRate = 22050;
 
 std::vector<PlaybackEndRecord> g_ended;
@@ -72,7 +84,7 @@ TEST_F(ZbalPlay, AStoppedVoiceIsReportedAsStopped) {
     EXPECT_EQ(EndOf(id)->stopped, 1);
     // Its decoding task finished and was destroyed by a tick.
     EXPECT_TRUE(TickUntil([] {
-        std::vector<int32_t> loads = DecoderEngine_WorkerLoads();
+        std::vector<int32_t> loads = WorkerLoads();
         return loads == std::vector<int32_t>(4, 0);
     }));
 }
@@ -271,7 +283,7 @@ TEST_F(ZbalPlay, DecodingTasksSpreadOverTheWorkers) {
     LogCapture log;
     std::vector<int32_t> ids;
     for (int i = 0; i < 5; ++i) ids.push_back(Play(ogg, 0, true));
-    EXPECT_EQ(DecoderEngine_WorkerLoads(), (std::vector<int32_t>{2, 1, 1, 1}));
+    EXPECT_EQ(WorkerLoads(), (std::vector<int32_t>{2, 1, 1, 1}));
     EXPECT_EQ(ZBAL_AudioSetPlaybackPosition(ids[0], 0.05f), kZBALOk);
     ASSERT_TRUE(TickUntil([&] { return IsPlaying(ids[0]); }));
     for (int i = 0; i < 20; ++i) {
@@ -298,7 +310,7 @@ TEST_F(ZbalPlay, AMessageForAFinishedTaskIsRejected) {
     bool finished = false;
     for (int32_t waited = 0; waited < 3000 && !finished; waited += 2) {
         AudioThread_Sleep(2);
-        finished = DecoderEngine_WorkerLoads() == std::vector<int32_t>(4, 0);
+        finished = WorkerLoads() == std::vector<int32_t>(4, 0);
     }
     ASSERT_TRUE(finished);
     DecoderMessage message;

@@ -3,6 +3,7 @@
 #include "runner/audio/Audio_Interface.h"
 #include "runner/base/Console.h"
 #include "tests/audio/ZbalFixture.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

@@ -3,6 +3,26 @@
 #include "runner/audio/zbal/BufferQueue.h"
 #include "tests/audio/ZbalFixture.h"
 
+// The lines of a queue and of its pool, read under their locks.
+struct BufferQueueProbe {
+    static size_t FreeCount(BufferQueue* q) {
+        AudioMutexHold hold(&q->m_mutex);
+        return q->m_free.size();
+    }
+    static size_t FilledCount(BufferQueue* q) {
+        AudioMutexHold hold(&q->m_mutex);
+        return q->m_filled.size();
+    }
+    static size_t FreeCount(BufferQueuePool* p) {
+        AudioMutexHold hold(&p->m_mutex);
+        return p->m_free.size();
+    }
+    static size_t Size(BufferQueuePool* p) {
+        AudioMutexHold hold(&p->m_mutex);
+        return p->m_all.size();
+    }
+};
+
 namespace {
 
 using ZbalQueue = ZbalTest;
@@ -17,10 +37,10 @@ TEST_F(ZbalQueue, ChunksFlowOnlyWhileBothSidesHoldTheQueue) {
     ASSERT_NE(chunk, nullptr);
     chunk->AddFilled(100);
     queue->Submit(chunk);
-    EXPECT_EQ(queue->FilledCount(), 1u);
+    EXPECT_EQ(BufferQueueProbe::FilledCount(queue), 1u);
     EXPECT_EQ(queue->TakeFilled(), chunk);
     queue->ReturnByBuffer(chunk->DeviceBuffer());
-    EXPECT_EQ(queue->FreeCount(), 2u);
+    EXPECT_EQ(BufferQueueProbe::FreeCount(queue), 2u);
     EXPECT_EQ(chunk->Filled(), 0);
 
     // The source lets go: nothing more to fill, and a late chunk comes back empty.
@@ -29,13 +49,13 @@ TEST_F(ZbalQueue, ChunksFlowOnlyWhileBothSidesHoldTheQueue) {
     queue->Release();
     EXPECT_EQ(queue->TakeFree(), nullptr);
     queue->Submit(late);
-    EXPECT_EQ(queue->FilledCount(), 0u);
+    EXPECT_EQ(BufferQueueProbe::FilledCount(queue), 0u);
     EXPECT_EQ(late->Filled(), 0);
 
     // The last reference resets the queue and returns it to the pool.
-    EXPECT_EQ(pool.FreeCount(), 1u);
+    EXPECT_EQ(BufferQueueProbe::FreeCount(&pool), 1u);
     queue->Release();
-    EXPECT_EQ(pool.FreeCount(), 2u);
+    EXPECT_EQ(BufferQueueProbe::FreeCount(&pool), 2u);
     EXPECT_EQ(queue->RefCount(), 0);
 }
 
@@ -44,13 +64,13 @@ TEST_F(ZbalQueue, PoolGrowsAndResizes) {
     pool.Take();
     pool.Take();
     pool.Take();  // none free: a new one, kept in the pool
-    EXPECT_EQ(pool.Size(), 3u);
+    EXPECT_EQ(BufferQueueProbe::Size(&pool), 3u);
     pool.Resize(64);
-    EXPECT_EQ(pool.FreeCount(), 64u);
+    EXPECT_EQ(BufferQueueProbe::FreeCount(&pool), 64u);
     size_t buffers = context->buffers.size();
     pool.Resize(16);
-    EXPECT_EQ(pool.Size(), 16u);
-    EXPECT_EQ(pool.FreeCount(), 16u);
+    EXPECT_EQ(BufferQueueProbe::Size(&pool), 16u);
+    EXPECT_EQ(BufferQueueProbe::FreeCount(&pool), 16u);
     EXPECT_EQ(context->buffers.size(), buffers - 2 * 48);  // their device buffers went with them
 }
 
@@ -84,7 +104,7 @@ TEST_F(ZbalQueue, StreamFeedsItsSource) {
     Block(400);  // the chunk ends and nothing follows: stopped, the stream let go
     EXPECT_EQ(State(source), kZbalStopped);
     EXPECT_EQ(queue->RefCount(), 1);
-    EXPECT_EQ(queue->FreeCount(), 2u);
+    EXPECT_EQ(BufferQueueProbe::FreeCount(queue), 2u);
     queue->Release();
 }
 

@@ -14,6 +14,7 @@
 #include "runner/base/JobManager.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST(JobManager, JobWaitsForItsTokenWhileLaterJobsRun) {
     EXPECT_EQ(record.order, (std::vector<int>{2, 3}));
 
     m.ReleaseTaskToken(token);
-    EXPECT_FALSE(m.TokenExists(token));
+    EXPECT_TRUE(m.DependenciesDone(&token, 1));
     m.RunMainThreadJobs(1000000);
     EXPECT_EQ(record.order, (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(capture.Reports(), "");
@@ -220,7 +221,7 @@ TEST(JobManager, TokenCarriedByAJobOrdersJobsAcrossThreads) {
             return secondSawFirst.load() != -1;
         }));
         EXPECT_EQ(secondSawFirst.load(), 1);
-        EXPECT_TRUE(WaitFor([&] { return !m.TokenExists(token); }));
+        EXPECT_TRUE(WaitFor([&] { return m.DependenciesDone(&token, 1); }));
     }
     EXPECT_EQ(capture.Reports(), "");
 }
@@ -254,9 +255,9 @@ TEST(JobManager, TokenMisuseIsReported) {
     // Acquire and release in pairs keep the token alive until the last release.
     m.AcquireTaskToken(second);
     m.ReleaseTaskToken(second);
-    EXPECT_TRUE(m.TokenExists(second));
+    EXPECT_FALSE(m.DependenciesDone(&second, 1));
     m.ReleaseTaskToken(second);
-    EXPECT_FALSE(m.TokenExists(second));
+    EXPECT_TRUE(m.DependenciesDone(&second, 1));
 }
 
 TEST(JobManager, RingKeepsOrderAcrossWrapAndGrowth) {

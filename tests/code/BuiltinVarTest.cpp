@@ -15,6 +15,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

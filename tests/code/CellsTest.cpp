@@ -9,6 +9,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Value.h"
 #include "tests/code/CellsProbe.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

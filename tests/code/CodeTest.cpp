@@ -16,6 +16,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/code/ScriptTable.h"
+#include "tests/support/ConsoleSink.h"
 
 extern bool g_ErrorPending;
 

@@ -22,6 +22,7 @@
 #include "runner/code/Code_Property.h"
 #include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

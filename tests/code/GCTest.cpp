@@ -21,6 +21,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

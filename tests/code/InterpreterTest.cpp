@@ -34,6 +34,7 @@
 #include "tests/code/ScriptTable.h"
 #include "tests/code/SaveBytes.h"
 #include "tests/code/DebugClock.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "tests/code/ValueFixtures.h"
 #include "tests/code/example/Names.h"
 #include "tests/code/ScriptTable.h"
+#include "tests/support/ConsoleSink.h"
 
 // The example game's routines the tests run directly (the runner reaches them
 // through the code table).

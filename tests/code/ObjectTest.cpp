@@ -19,6 +19,7 @@
 #include "runner/code/Code_Variable.h"
 #include "tests/code/CellsProbe.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runner/base/Console.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

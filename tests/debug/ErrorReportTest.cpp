@@ -27,6 +27,7 @@
 #include "runner/debug/Debug_StartUp.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/os/Dialog.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

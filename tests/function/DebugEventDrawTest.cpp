@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/AudioFrontEnd.h"
 #include "runner/code/Code_Object.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/run/CodeLoad.h"
@@ -22,8 +22,11 @@ protected:
         SpriteGfxTest::SetUp();
         Builtins_RegisterAll();
         VertexBuffer_DeleteAll();
+        // Sound starts as the game's preparation starts it.
+        Audio_Init();
     }
     void TearDown() override {
+        AudioFrontEnd_Reset();
         VertexBuffer_DeleteAll();
         SpriteGfxTest::TearDown();
     }
@@ -61,10 +64,10 @@ TEST_F(DebugEventCounts, LiveSurfacesVertexBuffersEmittersAndFontsAreCounted) {
     Number("surface_create", {Real(4), Real(4)});
     for (int i = 0; i < 3; ++i) Number("vertex_create_buffer", {});
     Number("vertex_delete_buffer", {Real(1)});
-    int32_t first = -1, second = -1;
-    ASSERT_EQ(ZBAL_EmitterCreate(&first), kZBALOk);
-    ASSERT_EQ(ZBAL_EmitterCreate(&second), kZBALOk);
-    ASSERT_EQ(ZBAL_EmitterFree(first), kZBALOk);
+    const double first = Number("audio_emitter_create", {});
+    const double second = Number("audio_emitter_create", {});
+    ASSERT_GE(first, 0);
+    Number("audio_emitter_free", {Real(first)});
     // A font made from a sprite taken from the first surface.
     const double sprite = Number("sprite_create_from_surface", {spritetest::SurfaceRef(int32_t(surface)), Real(0),
                                                                 Real(0), Real(8), Real(8), vt::Bool(0), vt::Bool(0),
@@ -91,7 +94,7 @@ TEST_F(DebugEventCounts, LiveSurfacesVertexBuffersEmittersAndFontsAreCounted) {
     EXPECT_NE(console.text.find("VertexBuffers : 2 (Max Index 2 Allocated Size 3)\n"), std::string::npos)
         << console.text;
     EXPECT_NE(console.text.find("Surfaces: 2\n"), std::string::npos) << console.text;
-    ZBAL_EmitterFree(second);
+    Number("audio_emitter_free", {Real(second)});
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TEST_F(DsJson, MapsNestedDeeperThanTheParserReadsAreRefused) {
     std::vector<Owned> readable = chain(127);  // 128 levels with the number
     const std::string text = Encode(readable[0]);
     EXPECT_EQ(text.size(), 127 * 7 + 3u);
-    EXPECT_GE(Json_TextToDsMap(text.c_str(), -1), 0);
+    Owned decoded = Call("json_decode", {Text(text.c_str())});
+    EXPECT_TRUE(Call("ds_exists", {R(decoded), Real(1)}).Real());
+    EXPECT_EQ(Find(R(decoded), "default").Kind(), VALUE_UNDEFINED);  // read as the object it is
     EXPECT_TRUE(g_reports.empty());
     std::vector<Owned> deep = chain(2000);
     Owned r = Call("json_encode", {R(deep[0])});
@@ -192,23 +194,6 @@ TEST_F(DsJson, EncodeThenDecodeGivesTheSameStructure) {
     Owned deep = Find(Call("ds_list_find_value", {l.v, Real(2)}).v, "deep");
     EXPECT_TRUE(isinf(deep.Real()));
     EXPECT_EQ(Encode(back), text);
-}
-
-TEST_F(DsJson, TextToMapMakesOrFillsOnlyFromAnObject) {
-    int32_t before = MapCount();
-    EXPECT_EQ(Json_TextToDsMap("[1]", -1), -1);
-    EXPECT_EQ(Json_TextToDsMap("{bad", -1), -1);
-    EXPECT_EQ(MapCount(), before);  // nothing half-made is left
-
-    int32_t id = Json_TextToDsMap("{\"a\":1,\"b\":{\"c\":2}}", -1);
-    ASSERT_GE(id, 0);
-    EXPECT_EQ(MapCount(), before + 2);
-    // Filling an existing map adds the new keys; a key it has keeps its value.
-    EXPECT_EQ(Json_TextToDsMap("{\"a\":5,\"d\":\"new\",\"b\":{\"x\":1}}", id), -1);
-    RValue map = Ref(REF_DS_MAP, id);
-    EXPECT_EQ(Find(map, "a").Real(), 1);
-    EXPECT_EQ(Find(map, "d").Str(), "new");
-    EXPECT_EQ(MapCount(), before + 2);  // the refused nested map went again
 }
 
 }  // namespace

@@ -22,6 +22,13 @@
 
 namespace {
 
+// The allocator's peak as the usage report gives it.
+int64_t UsagePeak() {
+    int64_t total = 0, freeBytes = 0, peak = 0;
+    Memory_GetUsage(&total, &freeBytes, &peak);
+    return peak;
+}
+
 using namespace dst;
 
 std::string g_saveFolder;
@@ -241,9 +248,9 @@ TEST_F(DsSecure, FilesLargerThanAnyMapTextAreNotRead) {
     WriteFile("huge.dat", signature);
     Memory_Free(signature, 0);
     ASSERT_EQ(truncate((g_saveFolder + "/huge.dat").c_str(), off_t(300) << 20), 0);
-    const int64_t peakBefore = Memory_HeapPeak();
+    const int64_t peakBefore = UsagePeak();
     EXPECT_EQ(LoadId("huge.dat"), -1);
-    EXPECT_LT(Memory_HeapPeak() - peakBefore, int64_t(1) << 20);
+    EXPECT_LT(UsagePeak() - peakBefore, int64_t(1) << 20);
     // Something other than a plain file neither.
     ASSERT_EQ(mkdir((g_saveFolder + "/folder.dat").c_str(), 0755), 0);
     EXPECT_EQ(LoadId("folder.dat"), -1);

@@ -21,6 +21,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "tests/function/MathTestSupport.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 
@@ -105,9 +106,6 @@ TEST(MiscRegistration, TheGameGroupsRowsStandInTheirListedOrder) {
 TEST(MiscRegistration, RowsFollowOneAnotherInTheListedOrder) {
     RegisterOnce();
     ASSERT_EQ(kExpectedCount, 115);
-    int count = 0;
-    MiscFunctions_Rows(&count);
-    EXPECT_EQ(count, kExpectedCount);
     const int32_t first = RowOf(kExpectedRows[0].name);
     // The flex-panel rows end just before these.
     EXPECT_EQ(RowOf("flexpanel_node_style_set_height") + 1, first);

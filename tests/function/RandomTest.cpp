@@ -128,7 +128,8 @@ TEST_F(RandomBuiltins, WholeRangeBoundsStayInRange) {
         Result w = CallWith("irandom_range", {lo, hi});
         EXPECT_FALSE(w.real() != w.real());
     }
-    EXPECT_LE(Math_IRandom(INT64_MIN), 0.0);
+    Result least = CallWith("irandom", {lo});
+    EXPECT_LE(least.real(), 0.0);
 }
 
 TEST_F(RandomBuiltins, ChooseCopiesAnyKind) {

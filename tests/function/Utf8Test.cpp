@@ -101,19 +101,6 @@ TEST(Utf8, EncodesOneToFourBytes) {
     }
 }
 
-TEST(Utf8, Comparisons) {
-    EXPECT_EQ(Utf8_CompareN("abcX", "abcY", 3), 0);
-    EXPECT_LT(Utf8_CompareN("abcX", "abcY", 4), 0);
-    EXPECT_EQ(Utf8_CompareN("ab", "bb", 0), 'a' - 'b');  // n <= 0 still compares one pair
-    EXPECT_EQ(Utf8_CompareN("ab", "ab", 10), 0);
-    EXPECT_EQ(Utf8_CompareN("\xC3\xA9", "e", 1), 0xE9 - 'e');
-    EXPECT_EQ(Utf8_CompareNoCase("ABC", "abc"), 0);
-    EXPECT_EQ(Utf8_CompareNoCase("a", "B"), 0x61 - 0x42);
-    EXPECT_EQ(Utf8_CompareNoCase("\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89"), 0);
-    Exact cut("\xE2");
-    EXPECT_NE(Utf8_CompareNoCase(cut.get(), "a"), 0);
-}
-
 TEST(Utf8, FindLastOfEitherNeverMovesBeforeTheFirstByte) {
     Exact path("dir\\sub/file.txt");
     EXPECT_EQ(Utf8_FindLastOfEither(path.get(), '\\', '/'), path.get() + 7);

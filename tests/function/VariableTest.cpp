@@ -224,8 +224,7 @@ TEST_F(VariableAccess, NamesSkipUnknownIdsAndForeachVisitsEachMember) {
     Builtin_Register("cf_foreach_probe", [](RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
         visited[Value_GetText(&args[0])] = Value_Kind(&args[1]) == VALUE_REAL ? args[1].real : -1;
         RValue name = vt::Text("cf_c");
-        RValue removeArgs[2] = {*target, name};
-        Struct_RemoveVariable(nullptr, nullptr, &removeArgs[0], &removeArgs[1]);
+        CallWith("struct_remove", {*target, name});
         Value_Free(&name);
     }, 2);
     Result probe = CallWith("method", {vt::Undefined(), Real(RowOf("cf_foreach_probe"))});

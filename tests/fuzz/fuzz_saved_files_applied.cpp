@@ -63,6 +63,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace a = game::assets;
 

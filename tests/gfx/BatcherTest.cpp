@@ -7,6 +7,7 @@
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

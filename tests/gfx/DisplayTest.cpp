@@ -15,6 +15,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/ProfiledSections.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "runner/base/Console.h"
 #include "runner/function/Ds.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 

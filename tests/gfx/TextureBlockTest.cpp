@@ -11,6 +11,13 @@
 
 namespace {
 
+// The allocator's peak as the usage report gives it.
+int64_t UsagePeak() {
+    int64_t total = 0, freeBytes = 0, peak = 0;
+    Memory_GetUsage(&total, &freeBytes, &peak);
+    return peak;
+}
+
 using Bytes = std::vector<uint8_t>;
 
 Bytes Qoi(int w, int h, const Bytes& ops, const char* magic = "fioq") {
@@ -119,9 +126,9 @@ TEST(TextureBlockTest, HeadersClaimingHugeImagesAllocateNothing) {
       {"packed, a small stream claiming 1.3 GB", Pack(Qoi(16384, 16384, {0xFE, 1, 2, 3}), 16384, 16384, maxUnpacked)},
   };
   for (const auto& c : cases) {
-    const int64_t peakBefore = Memory_HeapPeak();
+    const int64_t peakBefore = UsagePeak();
     EXPECT_TRUE(Decode(c.block).empty()) << c.what;
-    EXPECT_LT(Memory_HeapPeak() - peakBefore, int64_t(1) << 20) << c.what;
+    EXPECT_LT(UsagePeak() - peakBefore, int64_t(1) << 20) << c.what;
   }
   TextureBlockInfo info;
   const Bytes header = Qoi(40000, 2, {});

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -292,9 +293,12 @@ TEST_F(FileBuiltinsTest, LoadCsvFillsANewGridFromTheSaveAreaOrTheBundle) {
     WriteFile(bundle + "/levels.csv", "name,score,note\r\n\"Zumbel, the hero\",12,\"say \"\"hi\"\"\"\n\nlast\n");
     WriteFile(bundle + "/both.csv", "bundle\n");
     WriteFile(save + "/both.csv", "save,area\n");
+    // A cell as the grid holds it.
     auto cell = [](int32_t grid, int32_t x, int32_t y) {
+        int32_t count = 0;
+        void** table = DsGrid_GetTable(&count);
         Val v;
-        DsGrid_Get(&v.v, grid, x, y);
+        Value_Copy(&v.v, static_cast<CDS_Grid*>(table[grid])->Cell(x, y));
         return v.Text();
     };
 

@@ -171,11 +171,8 @@ TEST_F(MotionGridGame, DsGridConversions) {
     DsGrid_Create(&ds, 3, 2);
     const int32_t dsId = Value_RefIndex(&ds);
     Call("mp_grid_to_ds_grid", {Num(g), ds});
-    RValue cell;
-    DsGrid_Get(&cell, dsId, 2, 1);
-    EXPECT_EQ(cell.real, -1);
-    DsGrid_Get(&cell, dsId, 0, 0);
-    EXPECT_EQ(cell.real, 0);
+    EXPECT_EQ(Call("ds_grid_get", {ds, Num(2), Num(1)}).real, -1);
+    EXPECT_EQ(Call("ds_grid_get", {ds, Num(0), Num(0)}).real, 0);
 
     RValue five = Num(5);
     DsGrid_Set(dsId, 1, 0, &five);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/base/Console.h"
+#include "tests/support/ConsoleSink.h"
 
 struct ConsoleCapture {
     std::string text;

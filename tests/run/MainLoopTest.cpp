@@ -43,6 +43,7 @@
 #include "tests/sequence/SequenceFixture.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ProfiledSections.h"
+#include "tests/support/ConsoleSink.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -249,12 +250,12 @@ TEST_F(Loop, FramesRunTheirEventsInFrameOrder) {
 TEST_F(Loop, EachFrameResetsTheNursery) {
     StartWith(-1);
     Frame();
-    const size_t before = Nursery_Capacity();
+    const size_t before = g_NurseryCapacity;
     ASSERT_NE(Nursery_Acquire(before + 4096), nullptr);  // more than the main buffer holds
-    EXPECT_GT(Nursery_Capacity(), Nursery_MainSize());
+    EXPECT_GT(g_NurseryCapacity, g_NurseryMainSize);
     Frame();
-    EXPECT_EQ(Nursery_MainSize(), Nursery_Capacity());
-    EXPECT_GE(Nursery_MainSize(), before + 4096);
+    EXPECT_EQ(g_NurseryMainSize, g_NurseryCapacity);
+    EXPECT_GE(g_NurseryMainSize, before + 4096);
 }
 
 std::string g_printed;

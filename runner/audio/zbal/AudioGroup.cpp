@@ -60,11 +60,6 @@ AudioGroup* AudioGroup_Find(int32_t id) {
 
 int32_t AudioGroups_Count() { return static_cast<int32_t>(g_groups.size()); }
 
-std::string AudioGroup_GetName(int32_t id) {
-    AudioGroup* group = AudioGroup_Find(id);
-    return group ? group->name : std::string();
-}
-
 bool AudioGroup_IsLoaded(int32_t id) {
     if (id == 0) return true;
     AudioGroup* group = AudioGroup_Find(id);

@@ -40,7 +40,6 @@ struct AudioGroup {
 AudioGroup* AudioGroup_Create(const char* name);
 AudioGroup* AudioGroup_Find(int32_t id);
 int32_t AudioGroups_Count();
-std::string AudioGroup_GetName(int32_t id);
 bool AudioGroup_IsLoaded(int32_t id);
 double AudioGroup_GetLoadProgress(int32_t id);
 void AudioGroup_AddAsset(AudioGroup* group, AudioSound* asset);

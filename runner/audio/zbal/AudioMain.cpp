@@ -141,11 +141,6 @@ AudioSound* Audio_GetAsset(int32_t id) {
     return slot < list.size() ? list[slot] : nullptr;
 }
 
-AudioSound* Audio_GetStream(int32_t slot) {
-    const std::vector<AudioSound*>& list = g_tables[kTableStreams];
-    return slot >= 0 && static_cast<size_t>(slot) < list.size() ? list[slot] : nullptr;
-}
-
 AudioNoise* Audio_FindNoise(int32_t voiceId) {
     for (AudioNoise* voice : g_voices)
         if (voice->active && !voice->stopping && voice->voiceId == static_cast<uint32_t>(voiceId)) return voice;

@@ -71,7 +71,6 @@ int32_t Audio_TakeAssetSlot(int32_t table, AudioSound* sound);
 std::vector<AudioNoise*>& Audio_Voices();
 std::vector<AudioEmitter*>& Audio_Emitters();
 AudioSound* Audio_GetAsset(int32_t id);
-AudioSound* Audio_GetStream(int32_t slot);
 // The active, not stopping voice with that id.
 AudioNoise* Audio_FindNoise(int32_t voiceId);
 // The first not stopping voice of the asset, in slot order.

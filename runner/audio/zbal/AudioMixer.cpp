@@ -181,7 +181,6 @@ bool AudioBus_GetBypass(AudioBus* bus) { return bus->bypass.load() != 0; }
 void AudioBus_SetGain(AudioBus* bus, double gain) { bus->gainStage.SetGain(gain); }
 double AudioBus_GetGain(AudioBus* bus) { return bus->gainStage.Gain(); }
 int32_t AudioBus_GetId(AudioBus* bus) { return bus->id; }
-const std::vector<AudioEmitter*>& AudioBus_GetEmitters(AudioBus* bus) { return bus->emitters; }
 
 // ---- emitters ----
 
@@ -237,8 +236,6 @@ void AudioEmitter_SetBus(AudioEmitter* emitter, AudioBus* bus) {
     for (AudioNoise* voice : emitter->voices)
         if (voice) zbalSourcePointer(AudioNoise_Source(voice), kZbalSourceBus, bus);
 }
-
-AudioBus* AudioEmitter_GetBus(AudioEmitter* emitter) { return emitter->bus; }
 
 // ---- gain faders ----
 

@@ -79,7 +79,6 @@ bool AudioBus_GetBypass(AudioBus* bus);
 void AudioBus_SetGain(AudioBus* bus, double gain);
 double AudioBus_GetGain(AudioBus* bus);
 int32_t AudioBus_GetId(AudioBus* bus);
-const std::vector<AudioEmitter*>& AudioBus_GetEmitters(AudioBus* bus);
 
 // ---- emitters ----
 
@@ -105,7 +104,6 @@ void AudioEmitter_Reset(AudioEmitter* emitter);
 int32_t AudioEmitter_AddVoice(AudioEmitter* emitter, AudioNoise* voice);
 void AudioEmitter_RemoveVoice(AudioEmitter* emitter, AudioNoise* voice);
 void AudioEmitter_SetBus(AudioEmitter* emitter, AudioBus* bus);
-AudioBus* AudioEmitter_GetBus(AudioEmitter* emitter);
 
 // ---- gain faders ----
 

@@ -166,15 +166,6 @@ void Audio_Free(void* block) {
 
 AudioMutex::~AudioMutex() { AudioMutex_Destroy(this); }
 
-AudioMutex& AudioMutex::operator=(AudioMutex&& other) noexcept {
-    if (this != &other) {
-        AudioMutex_Destroy(this);
-        m_handle = other.m_handle;
-        other.m_handle = nullptr;
-    }
-    return *this;
-}
-
 void AudioMutex_Create(AudioMutex* owner) {
     AudioMutex_Destroy(owner);
     owner->m_handle = g_mutex.create();
@@ -191,15 +182,6 @@ void AudioMutex_Unlock(AudioMutex* owner) { g_mutex.unlock(owner->handle()); }
 // ---- thread owners ----
 
 AudioThread::~AudioThread() { AudioThread_Join(this); }
-
-AudioThread& AudioThread::operator=(AudioThread&& other) noexcept {
-    if (this != &other) {
-        AudioThread_Join(this);
-        m_handle = other.m_handle;
-        other.m_handle = nullptr;
-    }
-    return *this;
-}
 
 void AudioThread_Create(AudioThread* owner, AudioThreadProcedure procedure, void* argument) {
     AudioThread_Join(owner);

@@ -107,7 +107,7 @@ public:
     AudioMutex() = default;
     ~AudioMutex();
     AudioMutex(AudioMutex&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
-    AudioMutex& operator=(AudioMutex&& other) noexcept;
+    AudioMutex& operator=(AudioMutex&&) = delete;
     AudioMutex(const AudioMutex&) = delete;
     AudioMutex& operator=(const AudioMutex&) = delete;
     void Swap(AudioMutex& other) noexcept { std::swap(m_handle, other.m_handle); }
@@ -142,7 +142,7 @@ public:
     AudioThread() = default;
     ~AudioThread();
     AudioThread(AudioThread&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
-    AudioThread& operator=(AudioThread&& other) noexcept;
+    AudioThread& operator=(AudioThread&&) = delete;
     AudioThread(const AudioThread&) = delete;
     AudioThread& operator=(const AudioThread&) = delete;
     void Swap(AudioThread& other) noexcept { std::swap(m_handle, other.m_handle); }

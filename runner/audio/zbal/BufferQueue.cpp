@@ -101,16 +101,6 @@ void BufferQueue::LabelBuffers(const char* name) {
     for (DecodedChunk* chunk : m_chunks) zbalBufferName(static_cast<uint32_t>(chunk->DeviceBuffer()), name);
 }
 
-size_t BufferQueue::FreeCount() {
-    AudioMutexHold hold(&m_mutex);
-    return m_free.size();
-}
-
-size_t BufferQueue::FilledCount() {
-    AudioMutexHold hold(&m_mutex);
-    return m_filled.size();
-}
-
 BufferQueuePool::BufferQueuePool(int32_t count) {
     AudioMutex_Create(&m_mutex);
     for (int32_t i = 0; i < count; ++i) {
@@ -148,14 +138,4 @@ void BufferQueuePool::Resize(int32_t n) {
 void BufferQueuePool::Return(BufferQueue* queue) {
     AudioMutexHold hold(&m_mutex);
     m_free.push_back(queue);
-}
-
-size_t BufferQueuePool::Size() {
-    AudioMutexHold hold(&m_mutex);
-    return m_all.size();
-}
-
-size_t BufferQueuePool::FreeCount() {
-    AudioMutexHold hold(&m_mutex);
-    return m_free.size();
 }

@@ -49,10 +49,9 @@ public:
     void LabelBuffers(const char* name);
 
     DecodedChunk* Chunk(int32_t index) { return m_chunks[index]; }
-    size_t FreeCount();
-    size_t FilledCount();
 
 private:
+    friend struct BufferQueueProbe;
     BufferQueuePool* m_pool;
     uint8_t* m_memory;                 // 2 x 16384 bytes from the allocator table
     std::deque<DecodedChunk*> m_free;   // waiting to be filled
@@ -75,10 +74,9 @@ public:
     // every queue is free. Called only when no queue is in use.
     void Resize(int32_t n);
     void Return(BufferQueue* queue);
-    size_t Size();
-    size_t FreeCount();
 
 private:
+    friend struct BufferQueueProbe;
     std::deque<BufferQueue*> m_free;
     std::vector<BufferQueue*> m_all;   // owned
     AudioMutex m_mutex;

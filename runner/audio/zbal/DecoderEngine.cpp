@@ -27,25 +27,6 @@ namespace {
 // ahead of playback without a worker spinning.
 constexpr int64_t kWorkerPeriodNs = 16000000;
 
-struct DecoderWorkerPool;
-
-struct DecoderWorker {
-    AudioThread thread;
-    AudioMutex mutex;
-    std::vector<DecodingTask*> active;
-    std::vector<DecodingTask*> added;     // new tasks, taken into active by the next pass
-    std::vector<DecodingTask*> finished;
-    std::deque<std::pair<int32_t, DecoderMessage>> messages;
-    DecoderWorkerPool* pool = nullptr;
-};
-
-struct DecoderWorkerPool {
-    DecoderWorker workers[kDecoderWorkers];
-    std::mutex wakeMutex;
-    std::condition_variable wake;
-    std::atomic<bool> stopping{false};
-};
-
 struct DecoderEngine {
     uint64_t voiceCount = kDefaultVoiceCount;
     BufferQueuePool* queues = nullptr;
@@ -275,10 +256,12 @@ void DecoderEngine_SetNumVoices(uint64_t count) {
 
 BufferQueue* DecoderEngine_TakeQueue() { return g_engine->queues->Take(); }
 
+DecoderWorkerPool* DecoderEngine_Workers() { return g_engine ? g_engine->workers : nullptr; }
+
 void DecoderEngine_AddTask(DecodingTask* task) {
     DecoderWorker* best = nullptr;
     size_t bestLoad = 0;
-    for (DecoderWorker& worker : g_engine->workers->workers) {
+    for (DecoderWorker& worker : DecoderEngine_Workers()->workers) {
         AudioMutexHold hold(&worker.mutex);
         size_t load = worker.added.size() + worker.active.size();
         if (!best || load < bestLoad) {
@@ -290,22 +273,12 @@ void DecoderEngine_AddTask(DecodingTask* task) {
     best->added.push_back(task);
 }
 
-std::vector<int32_t> DecoderEngine_WorkerLoads() {
-    std::vector<int32_t> loads;
-    if (!g_engine) return loads;
-    for (DecoderWorker& worker : g_engine->workers->workers) {
-        AudioMutexHold hold(&worker.mutex);
-        loads.push_back(static_cast<int32_t>(worker.added.size() + worker.active.size()));
-    }
-    return loads;
-}
-
 void DecoderEngine_PostMessage(int32_t voiceId, const DecoderMessage& message) {
     if (!g_engine) return;
     auto holds = [voiceId](const std::vector<DecodingTask*>& list) {
         return std::any_of(list.begin(), list.end(), [voiceId](DecodingTask* t) { return t->id == voiceId; });
     };
-    for (DecoderWorker& worker : g_engine->workers->workers) {
+    for (DecoderWorker& worker : DecoderEngine_Workers()->workers) {
         AudioMutexHold hold(&worker.mutex);
         if (holds(worker.added) || holds(worker.active)) {
             worker.messages.push_back({voiceId, message});
@@ -325,7 +298,7 @@ void DecoderEngine_PostMessage(int32_t voiceId, const DecoderMessage& message) {
 std::vector<DecodingTask*> DecoderWorkerPool_TakeFinished() {
     std::vector<DecodingTask*> out;
     if (!g_engine) return out;
-    for (DecoderWorker& worker : g_engine->workers->workers) {
+    for (DecoderWorker& worker : DecoderEngine_Workers()->workers) {
         AudioMutexHold hold(&worker.mutex);
         out.insert(out.end(), worker.finished.begin(), worker.finished.end());
         worker.finished.clear();

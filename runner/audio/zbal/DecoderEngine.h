@@ -8,8 +8,14 @@
 
 #include <stdint.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <utility>
 #include <vector>
+
+#include "runner/audio/zbal/AudioPlatform.h"
 
 class BufferQueue;
 class CompressedAudioStream;
@@ -52,6 +58,26 @@ struct DecodingTask {
 
 constexpr int32_t kDecoderWorkers = 4;
 
+struct DecoderWorkerPool;
+
+// A worker's task lists and message queue, all under its mutex.
+struct DecoderWorker {
+    AudioThread thread;
+    AudioMutex mutex;
+    std::vector<DecodingTask*> active;
+    std::vector<DecodingTask*> added;     // new tasks, taken into active by the next pass
+    std::vector<DecodingTask*> finished;
+    std::deque<std::pair<int32_t, DecoderMessage>> messages;
+    DecoderWorkerPool* pool = nullptr;
+};
+
+struct DecoderWorkerPool {
+    DecoderWorker workers[kDecoderWorkers];
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    std::atomic<bool> stopping{false};
+};
+
 DecodingTask* DecodingTask_Create(AudioSound* asset, AudioNoise* voice);
 // Drops the queue reference and destroys the stream.
 void DecodingTask_Destroy(DecodingTask* task);
@@ -63,12 +89,13 @@ bool DecoderEngine_IsStopped();
 uint64_t DecoderEngine_GetNumVoices();
 void DecoderEngine_SetNumVoices(uint64_t count);
 BufferQueue* DecoderEngine_TakeQueue();
+// The engine's worker pool; null while there is no engine.
+DecoderWorkerPool* DecoderEngine_Workers();
+// Gives the task to the worker holding the fewest tasks (the first among equals).
 void DecoderEngine_AddTask(DecodingTask* task);
 void DecoderEngine_PostMessage(int32_t voiceId, const DecoderMessage& message);
 // Every worker's finished tasks, worker by worker.
 std::vector<DecodingTask*> DecoderWorkerPool_TakeFinished();
-// How many tasks each worker holds (new and active), for tests of placement.
-std::vector<int32_t> DecoderEngine_WorkerLoads();
 
 uint32_t DecoderEngine_CreateSyncGroup(bool loop);
 bool DecoderEngine_FreeSyncGroup(int32_t index);

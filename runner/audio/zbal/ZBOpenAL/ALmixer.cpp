@@ -108,7 +108,7 @@ uint32_t Kernel(float* dst, uint32_t w, const ALsource* source, uint32_t step) {
         // The step crossed the loop end from before it: wrap into the loop,
         // however long the step was.
         if (beforeLoopEnd && buffer->loopEnd > buffer->loopStart) {
-            position = buffer->loopStart + (position - buffer->loopEnd) % (buffer->loopEnd - buffer->loopStart);
+            position = buffer->loopStart + (position - buffer->loopEnd) % BufferLoopLength(buffer);
             continue;
         }
         while (position >= buffer->length) {
@@ -228,8 +228,6 @@ int64_t NowNanoseconds() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
-
-int64_t Mixer_GetClock() { return g_mixClock.load(); }
 
 void Mixer_StartClockIfUnset(int64_t now) {
     int64_t unset = 0;
@@ -370,8 +368,7 @@ void AdvanceSources(ALCdevice_struct* device, uint32_t n) {
                 const ALbuffer* buffer = source->current;
                 if (source->looping && buffer->loopEnd > buffer->loopStart && position >= buffer->loopEnd &&
                     position - advance < buffer->loopEnd) {
-                    position = (position - buffer->loopEnd) % (buffer->loopEnd - buffer->loopStart) +
-                               buffer->loopStart;
+                    position = (position - buffer->loopEnd) % BufferLoopLength(buffer) + buffer->loopStart;
                     continue;
                 }
                 if (position < buffer->length) break;

@@ -26,8 +26,6 @@ void AdvanceSources(ALCdevice_struct* device, uint32_t frames);
 int64_t FramesDueSinceMix(uint32_t frames, uint32_t frequency);
 void MarkMixClock(int64_t time, uint32_t frames, uint32_t frequency);
 int64_t NowNanoseconds();
-// The time the last block was finished; 0 before the first block.
-int64_t Mixer_GetClock();
 // The engine tick sets it to now while it is still 0.
 void Mixer_StartClockIfUnset(int64_t now);
 // Clears the clocks (the library's end; tests that need a fresh clock).
