@@ -107,7 +107,7 @@ bool ParseRooms(ValueBuffer* b, int32_t current, ReadSection* section) {
         }
         if (present == 0) continue;
         loaded[size_t(i)] = new CRoom(i);
-        if (!Room_ReadState(loaded[size_t(i)], b)) {
+        if (!Room_ReadState(loaded[size_t(i)], b, i == current)) {
             DiscardAll(&loaded);
             return false;
         }
