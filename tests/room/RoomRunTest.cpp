@@ -14,6 +14,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/run/RoomLife.h"
 #include "tests/room/RoomFixture.h"
 #include "tests/support/TestRooms.h"
@@ -212,6 +213,24 @@ TEST_F(RoomRun, TheInstancesRoomEndCarriesAreNotMadeAgainByTheNextCopy) {
     EXPECT_EQ(traveller->objectRecord, Object_FindByIndex(kThing));
     CRoom* run = testrooms::Instantiate(0);
     EXPECT_EQ(ActiveIds(run), (std::vector<int32_t>{100001, 100003}));
+}
+
+// The shared layer-script instance is let go at every room end, a
+// persistent room's and another's, so that a later room without layer
+// scripts draws without it.
+TEST_F(RoomRun, RoomEndLetsTheLayerScriptInstanceGo) {
+    for (const bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent ? "persistent room" : "other room");
+        LoadTwoRooms();
+        Room_Get(0)->persistent = persistent;
+        Room_Start(0, false);
+        RValue script;
+        Value_InitReal(&script, 0);
+        Layer_SetBeginScript(CurrentRoom->GetLayer(10), &script);
+        ASSERT_NE(Layer_GetScriptInstance(false), nullptr);
+        Room_End(false);
+        EXPECT_EQ(Layer_GetScriptInstance(false), nullptr);
+    }
 }
 
 TEST_F(RoomRun, RoomInstanceAddJoinsTheFirstRoomsCreationOrderOnlyBeforeTheGameStarts) {
