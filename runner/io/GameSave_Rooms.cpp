@@ -150,6 +150,7 @@ bool GameSave_ReadRooms(ValueBuffer* b) {
     CurrentRoom = nullptr;
     Room_Current = -1;
     Instance_LastId = lastId;
+    g_GameHeader.lastTileId = static_cast<uint32_t>(section.secondId);
 
     // Stored rooms are replaced; the instances they still hold (persistent
     // rooms) get their clean-up event.

@@ -38,6 +38,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/room/Room_State.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "tests/io/FileStateReset.h"
@@ -369,9 +370,12 @@ TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
     BuiltinVar_Set(nullptr, Variable_FindIdByName("caption_score"), static_cast<int32_t>(kIndexWholeValue), &caption.v);
     g_FramesDrawn = 41;
     g_DrawEventsEnabled = false;
+    const uint32_t tileId = g_GameHeader.lastTileId;
+    g_GameHeader.lastTileId = 77;
     RoomChangeCode = 1;  // asked for during the frame that saved
     const std::vector<uint8_t> bytes = SaveBytes();
     RoomChangeCode = kRoomChangeNone;
+    g_GameHeader.lastTileId = 5;
     SetBuiltinVar("show_lives", 0);
     SetBuiltinVar("caption_score", 0);
     g_FramesDrawn = 3;
@@ -389,6 +393,9 @@ TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
     EXPECT_EQ(g_FramesDrawn, 41);  // the frame changed room and drew nothing
     EXPECT_FALSE(g_DrawEventsEnabled);
     g_DrawEventsEnabled = true;
+    // The id value the rooms' section keeps beside the last instance id.
+    EXPECT_EQ(g_GameHeader.lastTileId, 77u);
+    g_GameHeader.lastTileId = tileId;
 }
 
 TEST_F(GameSaveTest, AFileSaveLoadsBackAndItsBufferIsReleased) {
