@@ -317,6 +317,8 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   g_display.deviceValid = true;
   g_display.interpolate = (flags & kDisplayFlagInterpolate) != 0;
   g_display.keepAspect = (flags & kDisplayFlagKeepAspect) != 0;
+  // The application surface is letterboxed into the window by this option.
+  g_AppSurface.keepAspect = g_display.keepAspect;
 
   float identity[16];
   Matrix_Identity(identity);

@@ -107,7 +107,7 @@ bool ParseRooms(ValueBuffer* b, int32_t current, ReadSection* section) {
         }
         if (present == 0) continue;
         loaded[size_t(i)] = new CRoom(i);
-        if (!Room_ReadState(loaded[size_t(i)], b)) {
+        if (!Room_ReadState(loaded[size_t(i)], b, i == current)) {
             DiscardAll(&loaded);
             return false;
         }
@@ -150,6 +150,7 @@ bool GameSave_ReadRooms(ValueBuffer* b) {
     CurrentRoom = nullptr;
     Room_Current = -1;
     Instance_LastId = lastId;
+    g_GameHeader.lastTileId = static_cast<uint32_t>(section.secondId);
 
     // Stored rooms are replaced; the instances they still hold (persistent
     // rooms) get their clean-up event.

@@ -11,6 +11,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
+#include "runner/function/Function_Method.h"
 #include "runner/gfx/Camera.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
@@ -166,11 +167,21 @@ int32_t CodeIdOf(int32_t codeIndex) {
     return code != nullptr ? code->index + 100000 : -1;
 }
 
+// A layer script as a function id: a method gives the function behind it;
+// a script number that can run is given as it is, so that a layer set up with
+// a script id reports that id rather than none; anything else is -1.
 int32_t ScriptIdOf(const RValue* v) {
     if (!Layer_IsScriptUsable(v)) return -1;
-    if (Value_Kind(v) == VALUE_OBJECT) return -1;
+    if (Value_Kind(v) == VALUE_OBJECT) return Method_GetFunctionId(v);
     RValue copy = *v;
     return Arg_GetInt32(&copy, 0);
+}
+
+// A layer effect as a function id: only a method names a function.
+int32_t EffectIdOf(const RValue* v) {
+    return Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD
+               ? Method_GetFunctionId(v)
+               : -1;
 }
 
 void DescribeElement(ZBObjectBase* s, const CLayerElement* e, bool tileData) {
@@ -328,7 +339,7 @@ void DescribeLayer(ZBObjectBase* s, const CLayer* l, bool elements, bool tileDat
     s->AddBool("visible", l->visible, p);
     s->AddInt("beginScript", ScriptIdOf(&l->beginScript), p);
     s->AddInt("endScript", ScriptIdOf(&l->endScript), p);
-    s->AddInt("effect", -1, p);
+    s->AddInt("effect", EffectIdOf(&l->effect), p);
     s->AddBool("effectEnabled", l->effectEnabled, p);
     s->AddBool("effectToBeEnabled", l->effectToBeEnabled, p);
     s->AddRef("shaderID", RefPayload(REF_SHADER, l->shader), p);

@@ -225,6 +225,10 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t o
     InstanceMap_Insert(inst);
     AddInstanceToLayerByDepth(inst);
     MarkSpatialFromAncestors(inst);
+    // Its box and tree entry follow the mark just made: the constructor's
+    // move came before it, when an object that only inherits the mark would
+    // not have queued the instance.
+    inst->RefreshCollisionState();
     return inst;
 }
 
@@ -238,6 +242,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t
     InstanceMap_Insert(inst);
     AddInstanceToLayer(layer, inst, 0);
     MarkSpatialFromAncestors(inst);
+    inst->RefreshCollisionState();
     return inst;
 }
 
@@ -251,15 +256,22 @@ void CRoom::AddInstance(CInstance* inst) {
     InstanceMap_Insert(inst);
     AddInstanceToLayerByDepth(inst);
     MarkSpatialFromAncestors(inst);
+    inst->RefreshCollisionState();
 }
 
 void CRoom::DetachCarriedInstance(CInstance* inst, bool removeFromLayer) {
     if (inst == nullptr) return;
     // The carried instance keeps its object: it goes on living in the next room.
     CObject* record = inst->objectRecord;
-    const InstanceList list = ListByFlag(this, inst);
+    // The list it sits in: a deactivation not yet applied to the lists has
+    // not moved it.
+    const InstanceList list =
+        (inst->instanceFlags & kInstInDeactivatedList) != 0 ? DeactivatedList(this) : ActiveList(this);
     if (removeFromLayer) RemoveInstanceFromLayer(inst);
     InstanceMap_Remove(inst);
+    // Out of its object's lists, the spatial trees and the pending lists of
+    // this room; the next room's start links it into its object again.
+    inst->Unlink();
     if (InList(list, inst)) UnlinkFrom(list, inst);
     inst->objectRecord = record;
 }

@@ -98,17 +98,17 @@ void Room_CopyLayers(CRoom* dst, const CRoom* src) {
         layer->hSpeed = from->hSpeed;
         layer->vSpeed = from->vSpeed;
         layer->visible = from->visible;
-        Value_Assign(&layer->beginScript, &from->beginScript);
-        Value_Assign(&layer->endScript, &from->endScript);
-        Value_Assign(&layer->effect, &from->effect);
+        // Stored as the layer built-ins store them, where the collector's
+        // write barrier sees the layers' root; a usable script makes the
+        // layer-script instance.
+        Layer_SetBeginScript(layer, &from->beginScript);
+        Layer_SetEndScript(layer, &from->endScript);
+        Layer_SetEffect(layer, &from->effect);
         if (Value_Kind(&layer->effect) == VALUE_OBJECT) dst->AddEffectLayer(layer->id);
         layer->effectEnabled = from->effectEnabled;
         layer->effectToBeEnabled = from->effectToBeEnabled;
         layer->shader = from->shader;
         layer->effectInfo = LayerEffectInfo_Copy(from->effectInfo);
-        if (Layer_IsScriptUsable(&layer->beginScript) || Layer_IsScriptUsable(&layer->endScript)) {
-            Layer_GetScriptInstance(true);
-        }
         layer->name = CopyText(from->name);
         // Each copy is linked as a new element, in front of the ones copied
         // before it: a room-space layer of the copy holds its elements in
@@ -183,6 +183,7 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
 
     if (createInstances && src->hasRecord && !src->placed.empty()) {
         const int32_t n = static_cast<int32_t>(src->placed.size());
+        const int32_t eventObject = g_EventObject;
         for (const RoomPlacedInstance& p : src->placed) {
             if (p.objectIndex < 0 || IsCarried(p.id)) continue;
             auto* inst = new CInstance(static_cast<float>(p.x), static_cast<float>(p.y), p.id, p.objectIndex, true);
@@ -197,7 +198,9 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
             inst->imageAlpha = static_cast<float>(p.colour >> 24) / 255.0f;
             inst->UpdatePlainDrawFlag();
             inst->SetImageAngle(p.angle);
-            // Its body takes the placed scale and angle.
+            // Its body takes the placed scale and angle; what making it
+            // reports names the instance's object.
+            g_EventObject = p.objectIndex;
             Physics_CreateInstanceBody(inst, this);
             AddInstanceToLayer(GetLayer(GetInstanceLayerId(p.id)), inst, 0);
             ObjectContainer_Add(inst);
@@ -212,8 +215,11 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
             activeTail = inst;
             ++activeCount;
             InstanceMap_Insert(inst);
+            inst->RefreshCollisionState();
             if (g_RoomFirstEntered) AddToCreationOrder(p.id, n);
         }
+        // The room start that follows runs the events with their own objects.
+        g_EventObject = eventObject;
     }
     g_RoomFirstEntered = true;
 }

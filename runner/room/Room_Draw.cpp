@@ -33,6 +33,7 @@
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
 #include "runner/sequence/Particle.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/debug/Profiler.h"
 
 RoomDrawState g_RoomDraw;
@@ -166,7 +167,12 @@ void DrawInstanceElement(CInstance* inst) {
     if (!Drawable(inst) || inst->objectRecord == nullptr) return;
     if ((inst->instanceFlags & kInstDrawnBySequence) != 0 && (inst->instanceFlags & kInstOwnedBySequence) != 0) return;
     if (inst->objectRecord->HasEvent(kEventDraw, kDrawNormal)) {
+        // The draw event's own drawing (a skeleton drawn by draw_self among
+        // it) belongs to this instance.
+        CInstance* previous = Draw_CurrentInstance;
+        Draw_CurrentInstance = inst;
         Event_PerformOnInstance(inst, inst, kEventDraw, kDrawNormal);
+        Draw_CurrentInstance = previous;
     } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
         Draw_Self(inst);
     }
@@ -449,11 +455,14 @@ void DrawAppSurface(int32_t windowW, int32_t windowH, const ViewMatrices& window
     }
     // The blit ignores the game's culling, depth, fog, blending and tests;
     // the states are put back for the GUI pass.
+    // The blit ignores the game's shader too; the shader comes back after it.
     RenderStateManager::PushState();
     for (int state : {RS_CULLMODE, RS_ZTESTENABLE, RS_LIGHTING, RS_FOGENABLE, RS_ALPHABLENDENABLE,
                       RS_ALPHATESTENABLE, RS_STENCILENABLE}) {
         RenderStateManager::SetState(state, 0);
     }
+    const int shader = Shader_Current();
+    if (shader != -1) Shader_Reset();
     const ViewMatrices now = CurrentMatrices();
     const bool wholeWindow = x == 0 && y == 0 && w == float(windowW) && h == float(windowH) &&
                              std::memcmp(now.m, windowView.m, sizeof now.m) == 0;
@@ -463,6 +472,7 @@ void DrawAppSurface(int32_t windowW, int32_t windowH, const ViewMatrices& window
     if (Draw_SurfaceStretched(s.id, x, y, w, h, 0xFFFFFF, 1.0f) && wholeWindow) GR_DiscardFilledTarget();
     Flush();
     RenderStateManager::PopState(true);
+    if (shader != -1) Shader_Set(shader);
 }
 
 // ---- views ----
@@ -653,13 +663,21 @@ void Room_UpdateViews() {
         for (int v = 0; v < kRoomViews; ++v) ViewPort_Clear(v);
         return;
     }
+    // Every camera updates first, each with its view current, so that the
+    // port records below hold the views as the updates left them; the step
+    // that follows sees view 0 current.
+    for (int v = 0; v < kRoomViews; ++v) {
+        const CRoomView* view = room->views[v];
+        if (!view->visible) continue;
+        g_RoomDraw.currentView = v;
+        if (CCamera* cam = Camera_Get(view->cameraId)) cam->Update();
+    }
+    g_RoomDraw.currentView = 0;
     float left = kPortBoxStart, top = kPortBoxStart, right = -kPortBoxStart, bottom = -kPortBoxStart;
     for (int v = 0; v < kRoomViews; ++v) {
         ViewPort_Clear(v);
         const CRoomView* view = room->views[v];
         if (!view->visible) continue;
-        g_RoomDraw.currentView = v;
-        if (CCamera* cam = Camera_Get(view->cameraId)) cam->Update();
         ViewPortRecord r;
         r.active = true;
         r.viewX = view->xview;

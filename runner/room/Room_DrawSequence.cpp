@@ -18,6 +18,7 @@
 #include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sequence/Sequence_Player.h"
 #include "runner/sequence/TrackEvalNode.h"
 #include "runner/sprite/Sprite.h"
@@ -154,7 +155,11 @@ void DrawInstances(const SequenceDraw& d, CSequenceBaseTrack* t, const CSequence
         if (inst == nullptr || (inst->instanceFlags & kInstDrawnBySequence) == 0) continue;
         if ((inst->instanceFlags & (kInstNotLive | kInstVisible)) != kInstVisible) continue;
         if (inst->objectRecord != nullptr && inst->objectRecord->HasEvent(EVENT_DRAW, 0)) {
+            // The draw event's own drawing belongs to the track's instance.
+            CInstance* previous = Draw_CurrentInstance;
+            Draw_CurrentInstance = inst;
             Event_PerformOnInstance(inst, inst, EVENT_DRAW, 0);
+            Draw_CurrentInstance = previous;
         } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
             Draw_Self(inst);
         }

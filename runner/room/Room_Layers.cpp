@@ -441,7 +441,9 @@ bool Layer_IsScriptUsable(const RValue* value) {
             RValue copy = *value;
             return Arg_GetInt32(&copy, 0) >= 0;
         }
-        // Text, arrays and undefined name nothing to run.
+        // Text, arrays and undefined name nothing to run: read as a number,
+        // each would come out as 0 and run the first script of the game on
+        // every draw of the layer.
         default: return false;
     }
 }
@@ -910,13 +912,15 @@ void CRoom::SetupLayerElements() {
         for (int32_t id : orphans) RemoveLayerElementById(id, true, false);
         CLayer* still = GetLayer(layerId);
         if (still != nullptr && still->space == LAYER_SPACE_ROOM) {
-            std::vector<CLayerElement*> moving;
-            for (CLayerElement* e = still->elementsTail; e != nullptr; e = e->previous) {
-                if (IsDeactivatedInstanceElement(e)) moving.push_back(e);
-            }
-            for (auto it = moving.rbegin(); it != moving.rend(); ++it) {
-                ElementUnlink(still, *it);
-                ElementInsertBefore(still, *it, nullptr);
+            // From the last element to the first, each deactivated instance's
+            // element goes to the end; the ones moved lie behind the walk.
+            for (CLayerElement* e = still->elementsTail; e != nullptr;) {
+                CLayerElement* previous = e->previous;
+                if (IsDeactivatedInstanceElement(e)) {
+                    ElementUnlink(still, e);
+                    ElementInsertBefore(still, e, nullptr);
+                }
+                e = previous;
             }
         }
         l = nextLayer;

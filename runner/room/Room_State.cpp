@@ -78,7 +78,9 @@ void LinkAtEnd(CInstance** head, CInstance** tail, int32_t* count, CInstance* in
 
 // Reads count instance records into the room's lists. An instance whose
 // record is deactivated goes to the deactivated list whichever list held it.
-bool ReadInstances(CRoom* room, Reader* r, int32_t count) {
+// In the current room each goes on its layer; a stored room holds no
+// element linked to an instance while it is not running.
+bool ReadInstances(CRoom* room, Reader* r, int32_t count, bool current) {
     for (int32_t i = 0; i < count; ++i) {
         auto* inst = new CInstance(0, 0, 0, kReadObject, false);
         ObjectContainer_Add(inst);
@@ -96,7 +98,7 @@ bool ReadInstances(CRoom* room, Reader* r, int32_t count) {
             r->ok = false;
             return false;
         }
-        room->AddInstanceToLayerByDepth(inst);
+        if (current) room->AddInstanceToLayerByDepth(inst);
     }
     return true;
 }
@@ -387,10 +389,9 @@ bool Layer_ReadState(CRoom* room, ValueBuffer* b) {
     Layer_SetBeginScript(layer, &v);
     Value_InitReal(&v, end);
     Layer_SetEndScript(layer, &v);
-    if (effect != -1) {
-        Value_InitFromInt(&v, effect);
-        Layer_SetEffect(layer, &v);
-    }
+    // The effect comes back as the number it was saved as: -1 for none.
+    Value_InitFromInt(&v, effect);
+    Layer_SetEffect(layer, &v);
     layer->shader = shader;
     room->InsertLayer(layer);
     return ReadBackgrounds(room, layer, &r) && ReadTilemaps(room, layer, &r) && ReadSprites(room, layer, &r) &&
@@ -415,7 +416,7 @@ void Room_WriteState(CRoom* room, ValueBuffer* b) {
     WriteInstances(room->deactivatedHead, b);
 }
 
-bool Room_ReadState(CRoom* room, ValueBuffer* b) {
+bool Room_ReadState(CRoom* room, ValueBuffer* b, bool current) {
     Reader r{b};
     char* caption = r.Text();
     room->width = r.S32();
@@ -439,9 +440,9 @@ bool Room_ReadState(CRoom* room, ValueBuffer* b) {
         if (!Layer_ReadState(room, b)) return false;
     }
     const int32_t active = r.S32();
-    if (!r.ok || active < 0 || !ReadInstances(room, &r, active)) return false;
+    if (!r.ok || active < 0 || !ReadInstances(room, &r, active, current)) return false;
     const int32_t deactivated = r.S32();
-    if (!r.ok || deactivated < 0 || !ReadInstances(room, &r, deactivated)) return false;
+    if (!r.ok || deactivated < 0 || !ReadInstances(room, &r, deactivated, current)) return false;
     return true;
 }
 

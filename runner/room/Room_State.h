@@ -40,8 +40,9 @@ bool Layer_ReadState(CRoom* room, ValueBuffer* buffer);
 void Room_WriteState(CRoom* room, ValueBuffer* buffer);
 // Reads a room record into a freshly constructed room (see above). False when
 // the record is cut short or holds a bad value; the room must then be let go
-// with Room_DiscardLoaded.
-bool Room_ReadState(CRoom* room, ValueBuffer* buffer);
+// with Room_DiscardLoaded. Only the current room's instances go on its
+// layers; a stored room's get theirs when it is entered again.
+bool Room_ReadState(CRoom* room, ValueBuffer* buffer, bool current);
 // Brings a read room into play as the current room: its active instances join
 // the instance-id map and their objects' instance lists, and its background,
 // tilemap and sprite elements are set up.

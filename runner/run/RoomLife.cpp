@@ -90,6 +90,7 @@ void ClearCarried(bool letGo) {
         if (letGo && c.inst != nullptr) LetGo(c.inst);
     }
     g_carried.clear();
+    g_RoomTransitionInstances.clear();
 }
 
 void FlushAndRemove() {
@@ -386,7 +387,10 @@ void Room_End(bool gameEnding) {
         Physics_FreeInstanceBody(inst);
         if ((inst->instanceFlags & kInstTreeOther) != 0) Room_CarryInstance(inst);
     }
-    for (const CarriedInstance& c : g_carried) RoomModel_Detach(room, c.inst);
+    // Every room lets its carried instances go here, a persistent one and
+    // one about to be deleted alike: putting the layers to rest below must
+    // not reach them, as they keep their layer flags for the next room.
+    for (const CarriedInstance& c : g_carried) room->DetachCarriedInstance(c.inst, false);
     FlushAndRemove();
 
     if (room->persistent) {
@@ -429,6 +433,8 @@ void Room_Switch(int32_t index) {
 void Room_CarryInstance(CInstance* inst) {
     const char* name = CurrentRoom != nullptr ? RoomModel_CarriedLayerName(CurrentRoom, inst) : nullptr;
     g_carried.push_back({inst, CopyText(name)});
+    // The copy of the next room makes no instance of its own for this id.
+    g_RoomTransitionInstances.push_back(inst);
 }
 
 int32_t Room_CountExisting() {

@@ -13,6 +13,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/Run_Variables.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/FileChooser.h"
@@ -420,7 +421,8 @@ void Window_Minimise() { os::Window_Minimise(g_Window.window); }
 void Window_Restore() { os::Window_Restore(g_Window.window); }
 
 void Window_Center() {
-    if (g_Window.fullscreen || g_Window.window == nullptr) return;
+    // A live wallpaper's window stays where the desktop put it.
+    if (g_Window.fullscreen || g_CommandLine.wallpaper || g_Window.window == nullptr) return;
     os::DisplayRect screen{0, 0, 0, 0};
     if (!os::Display_GetRect(os::Display_Primary(), &screen)) return;
     int32_t w = Window_GetClientWidth(), h = Window_GetClientHeight();
@@ -430,7 +432,7 @@ void Window_Center() {
 
 void Window_SetPosition(int32_t x, int32_t y) {
     // The window layer places the client area itself; the frame goes around it.
-    if (g_Window.fullscreen) return;
+    if (g_Window.fullscreen || g_CommandLine.wallpaper) return;
     os::Window_SetClientPosition(g_Window.window, x, y);
 }
 

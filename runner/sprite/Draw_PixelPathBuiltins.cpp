@@ -10,13 +10,13 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
-#include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/object/Path.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/MainLoop.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Surface.h"
 
@@ -44,37 +44,13 @@ bool Draw_VectorAntialiasing(bool shapes, float* level) {
 
 namespace {
 
-// The screen-target pixel for a room position: rounded, or projected through
-// the camera of the view being drawn into that view's port.
-void RoomToTargetPixel(int32_t view, float x, float y, int* px, int* py) {
-  *px = int(lrintf(x));
-  *py = int(lrintf(y));
-  if (CurrentRoom == nullptr || !CurrentRoom->viewsEnabled || view < 0 ||
-      view >= int32_t(sizeof(CurrentRoom->views) / sizeof(CurrentRoom->views[0])))
-    return;
-  const CRoomView* v = CurrentRoom->views[view];
-  const CCamera* camera = v != nullptr ? Camera_Get(v->cameraId) : nullptr;
-  if (camera == nullptr || camera->viewWidth == 0 || camera->viewHeight == 0) return;
-  // Into the camera's frame: relative to its centre, turned back by its angle.
-  const float cx = camera->viewX + camera->viewWidth * 0.5f, cy = camera->viewY + camera->viewHeight * 0.5f;
-  float rx = x - cx, ry = y - cy;
-  if (camera->angle != 0) {
-    const float a = camera->angle * 0.017453292f, c = cosf(a), s = sinf(a);
-    const float tx = rx * c - ry * s;
-    ry = rx * s + ry * c;
-    rx = tx;
-  }
-  const float u = rx / camera->viewWidth + 0.5f, w = ry / camera->viewHeight + 0.5f;
-  *px = int(floorf(float(v->xport) + u * float(v->wport)));
-  *py = int(floorf(float(v->yport) + w * float(v->hport)));
-}
-
 // The screen pixel under a room position as a value; 0 when nothing could
 // be read. The screen target holds rgba8unorm pixels.
 void GetPixel(RValue* result, RValue* args, bool full) {
   Value_InitReal(result, 0);
-  int px = 0, py = 0;
-  RoomToTargetPixel(g_RoomDraw.currentView, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), &px, &py);
+  // The room position maps through the view being drawn into its port.
+  int32_t px = 0, py = 0;
+  Window_RoomToPort(g_RoomDraw.currentView, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), &px, &py);
   uint32_t rgba = 0;
   if (!GR_Screen_GetPixel(px, py, &rgba)) return;
   uint8_t bytes[4];

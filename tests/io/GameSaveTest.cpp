@@ -38,6 +38,7 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/room/Room_State.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "tests/io/FileStateReset.h"
@@ -369,9 +370,12 @@ TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
     BuiltinVar_Set(nullptr, Variable_FindIdByName("caption_score"), static_cast<int32_t>(kIndexWholeValue), &caption.v);
     g_FramesDrawn = 41;
     g_DrawEventsEnabled = false;
+    const uint32_t tileId = g_GameHeader.lastTileId;
+    g_GameHeader.lastTileId = 77;
     RoomChangeCode = 1;  // asked for during the frame that saved
     const std::vector<uint8_t> bytes = SaveBytes();
     RoomChangeCode = kRoomChangeNone;
+    g_GameHeader.lastTileId = 5;
     SetBuiltinVar("show_lives", 0);
     SetBuiltinVar("caption_score", 0);
     g_FramesDrawn = 3;
@@ -389,6 +393,9 @@ TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
     EXPECT_EQ(g_FramesDrawn, 41);  // the frame changed room and drew nothing
     EXPECT_FALSE(g_DrawEventsEnabled);
     g_DrawEventsEnabled = true;
+    // The id value the rooms' section keeps beside the last instance id.
+    EXPECT_EQ(g_GameHeader.lastTileId, 77u);
+    g_GameHeader.lastTileId = tileId;
 }
 
 TEST_F(GameSaveTest, AFileSaveLoadsBackAndItsBufferIsReleased) {
@@ -568,7 +575,7 @@ TEST_F(GameSaveTest, RoomRecordsKeepTheirViewsLayersAndElements) {
 
     stream.Seek(0);
     auto* back = new CRoom(1);
-    ASSERT_TRUE(Room_ReadState(back, &stream));
+    ASSERT_TRUE(Room_ReadState(back, &stream, true));
     EXPECT_EQ(stream.Tell(), stream.Size());
     EXPECT_STREQ(back->caption, "Cave");
     EXPECT_TRUE(back->views[2]->visible);
@@ -603,7 +610,7 @@ TEST_F(GameSaveTest, ARoomWithoutCaptionOrCodeTextIsStoredWithTheTextOfCode4) {
 
     stream.Seek(0);
     auto* back = new CRoom(1);
-    ASSERT_TRUE(Room_ReadState(back, &stream));
+    ASSERT_TRUE(Room_ReadState(back, &stream, true));
     EXPECT_STREQ(back->caption, "\x04");
     EXPECT_STREQ(back->creationCodeText, "\x04");
     Room_DiscardLoaded(back);
@@ -644,7 +651,7 @@ TEST_F(GameSaveTest, ElementsComeBackWithTheirSettingsAndRunTimeStateStartsAgain
 
     stream.Seek(0);
     auto* read = new CRoom(1);
-    ASSERT_TRUE(Room_ReadState(read, &stream));
+    ASSERT_TRUE(Room_ReadState(read, &stream, true));
     CLayer* l = read->GetLayer(902);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->depth, -20);
@@ -652,6 +659,7 @@ TEST_F(GameSaveTest, ElementsComeBackWithTheirSettingsAndRunTimeStateStartsAgain
     EXPECT_EQ(l->visible, 0);
     EXPECT_EQ(Value_ToReal(&l->beginScript), -1);
     EXPECT_NE(Value_Kind(&l->effect), VALUE_OBJECT);
+    EXPECT_EQ(Value_ToReal(&l->effect), -1);
     std::vector<int32_t> kinds;
     for (const CLayerElement* e = l->elementsHead; e != nullptr; e = e->next) {
         kinds.push_back(e->kind);
@@ -739,7 +747,7 @@ TEST_F(GameSaveTest, ARoomRecordClaimingAHugeTilemapIsRefusedBeforeAnyCellIsMade
         std::copy(c.height, c.height + 4, width + 4);
         stream.Seek(0);
         auto* back = new CRoom(1);
-        EXPECT_FALSE(Room_ReadState(back, &stream)) << int(c.width[0]);
+        EXPECT_FALSE(Room_ReadState(back, &stream, true)) << int(c.width[0]);
         Room_DiscardLoaded(back);
     }
 }
@@ -870,6 +878,8 @@ TEST_F(GameSaveTest, StoredPersistentRoomsComeBackWithTheirInstances) {
     EXPECT_EQ(Room_Current, 1);
     ASSERT_NE(Room_GetRunning(0), nullptr);
     EXPECT_EQ(Instance_FindById(stayerId), nullptr);  // resting with its room
+    // While its room rests, no element of the room holds the stored instance.
+    EXPECT_EQ(Room_GetRunning(0)->instanceElementMap.FindValue(stayerId), nullptr);
 
     Room_Goto(0);
     Frame();

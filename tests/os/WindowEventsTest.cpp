@@ -26,6 +26,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/os/Window.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/ProgramEntry.h"
 #include "runner/run/RoomLife.h"
@@ -438,6 +439,31 @@ TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
 // over: the next game of the process opens its window where the old one
 // was, at the old one's size, whatever its own header asks; a later window
 // opens as its header asks again.
+// A live wallpaper's window ("-wallpaper") is neither moved nor centred.
+TEST(RunnerWindow, AWallpapersWindowStaysWhereItIs) {
+    g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+    ASSERT_TRUE(Window_Create(320, 240));
+    Window_SetPosition(40, 50);
+    ASSERT_TRUE(SettlesAt(40, 50, 320, 240));
+    CommandLineOptions options;
+    CommandLine_Parse("-wallpaper", &options);
+    ASSERT_TRUE(options.wallpaper);
+    const CommandLineOptions kept = g_CommandLine;
+    g_CommandLine.wallpaper = options.wallpaper;
+    Window_SetPosition(90, 110);
+    Window_Center();
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    g_CommandLine = kept;
+    EXPECT_EQ(Window_GetScreenX(), 40);
+    EXPECT_EQ(Window_GetScreenY(), 50);
+    Window_Destroy();
+    g_DisplayRequest = DisplayResizeRequest();
+}
+
 TEST(RunnerWindow, AGameChangeHandsTheWindowsPlaceAndSizeToTheNextGame) {
     g_GameHeader = GameHeader();
     g_DisplayRequest = DisplayResizeRequest();

@@ -14,6 +14,8 @@
 #include "runner/object/Instance_Create.h"
 #include "runner/physics/Physics_Internal.h"
 #include "tests/physics/PhysicsFixture.h"
+#include "runner/code/Code_Exception.h"
+#include "runner/debug/Error_Report.h"
 
 using namespace kwl;
 using phystest::Log;
@@ -86,6 +88,33 @@ protected:
                          {"kwl_Object_oBall_Collision_oGround", "kwl_Object_oGround_Collision_oBall"}));
     }
 };
+
+// A placed instance whose body cannot be made is reported for its object
+// while the room's copy makes it.
+TEST_F(PhysicsWorldTest, APlacedBodyThatCannotBeMadeIsReportedForItsObject) {
+    pack::RoomInstanceInfo placed;
+    placed.x = placed.y = 40;
+    placed.object = 0;
+    placed.id = 100001;
+    placed.xScale = 2;  // a circle must scale alike on both axes
+    pack::ObjectInfo wheel = phystest::Object("oWheel");
+    wheel.usesPhysics = true;
+    wheel.shape = 0;
+    wheel.vertices = {{8, 8}, {8, 0}};
+    // The reports are headed as the started runner heads them.
+    Error_InstallReporter();
+    std::string heading;
+    try {
+        Load({wheel}, {}, true, {placed});
+    } catch (ZBKWLException& e) {
+        ZBObjectBase* error = e.GetValue()->obj;
+        const RValue* text = error != nullptr ? error->FindVarByName("longMessage") : nullptr;
+        if (text != nullptr && Value_Kind(text) == VALUE_STRING) heading = Value_GetText(text);
+    }
+    Error_UninstallReporter();
+    EXPECT_NE(heading.find("for object oWheel:"), std::string::npos) << heading;
+    EXPECT_NE(heading.find("should not vary across axes: oWheel"), std::string::npos) << heading;
+}
 
 TEST_F(PhysicsWorldTest, BodiesFallRestAndWriteBackPositionAndAngle) {
     CInstance* ball = Create(kBall, 100, 100);

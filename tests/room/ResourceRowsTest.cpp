@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/room/Room.h"
+#include "runner/code/Code_Function.h"
 #include "runner/object/Object_Class.h"
 #include "tests/room/AssetFixture.h"
 
@@ -239,4 +243,35 @@ TEST_F(ResourceRows, RoomInfoHoldsItsLists) {
     EXPECT_NE(info.v.obj->FindVarByName("instances"), nullptr);
 }
 
+
+// A layer's scripts are given as function ids: a method by the function
+// behind it, a script number as it is; an effect that names no function is -1.
+TEST_F(ResourceRows, RoomInfoGivesTheFunctionIdsOfALayersScripts) {
+    CRoom* room = Room_Get(kFirstRoom);
+    ASSERT_NE(room, nullptr);
+    CLayer* layer = room->layersHead != nullptr ? room->layersHead : room->AddLayer(77, 0, "Scripts");
+    const int32_t row = Builtin_FindByName("room_get_info");
+    ASSERT_GE(row, 0);
+    auto* method = new CScriptRef();
+    method->nativeRoutine = Builtin_Row(row)->routine;
+    RValue value;
+    Value_InitObject(&value, method);
+    Layer_SetBeginScript(layer, &value);
+    Value_InitReal(&value, 3);
+    Layer_SetEndScript(layer, &value);
+    Arg info = Call("room_get_info", {Arg::Ref(REF_ROOM, kFirstRoom)});
+    ASSERT_EQ(info.Kind(), VALUE_OBJECT);
+    const RValue* layers = info.v.obj->FindVarByName("layers");
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(Value_Kind(layers), VALUE_ARRAY);
+    ZBObjectBase* found = nullptr;
+    for (int32_t i = 0; i < layers->arr->length; ++i) {
+        ZBObjectBase* l = layers->arr->elements[i].obj;
+        if (Value_ToReal(l->FindVarByName("id")) == layer->id) found = l;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Value_ToReal(found->FindVarByName("beginScript")), row);
+    EXPECT_EQ(Value_ToReal(found->FindVarByName("endScript")), 3);
+    EXPECT_EQ(Value_ToReal(found->FindVarByName("effect")), -1);
+}
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include "runner/code/Kwl.h"
 #include "runner/object/Instance_Create.h"
+#include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/room/Room_Layers.h"
 #include "runner/run/RoomLife.h"
 #include "tests/room/RoomFixture.h"
 #include "tests/support/TestRooms.h"
@@ -196,6 +198,39 @@ TEST_F(RoomRun, A_CarriedInstanceIsNotMadeAgainFromThePlacedRecord) {
     CRoom* run = testrooms::Instantiate(0);
     g_RoomTransitionInstances.clear();
     EXPECT_EQ(ActiveIds(run), (std::vector<int32_t>{100001, 100003}));
+}
+
+// The instances room end carries on are the ones the next copy of a room
+// leaves out of its placed records; the traveller keeps its object.
+TEST_F(RoomRun, TheInstancesRoomEndCarriesAreNotMadeAgainByTheNextCopy) {
+    LoadTwoRooms();
+    Room_Start(0, false);
+    CInstance* traveller = Instance_FindById(100002);
+    ASSERT_NE(traveller, nullptr);
+    traveller->instanceFlags |= kInstPersistent;
+    Room_End(false);
+    EXPECT_EQ(Room_CarriedCount(), 1);
+    EXPECT_EQ(traveller->objectRecord, Object_FindByIndex(kThing));
+    CRoom* run = testrooms::Instantiate(0);
+    EXPECT_EQ(ActiveIds(run), (std::vector<int32_t>{100001, 100003}));
+}
+
+// The shared layer-script instance is let go at every room end, a
+// persistent room's and another's, so that a later room without layer
+// scripts draws without it.
+TEST_F(RoomRun, RoomEndLetsTheLayerScriptInstanceGo) {
+    for (const bool persistent : {false, true}) {
+        SCOPED_TRACE(persistent ? "persistent room" : "other room");
+        LoadTwoRooms();
+        Room_Get(0)->persistent = persistent;
+        Room_Start(0, false);
+        RValue script;
+        Value_InitReal(&script, 0);
+        Layer_SetBeginScript(CurrentRoom->GetLayer(10), &script);
+        ASSERT_NE(Layer_GetScriptInstance(false), nullptr);
+        Room_End(false);
+        EXPECT_EQ(Layer_GetScriptInstance(false), nullptr);
+    }
 }
 
 TEST_F(RoomRun, RoomInstanceAddJoinsTheFirstRoomsCreationOrderOnlyBeforeTheGameStarts) {
@@ -425,6 +460,28 @@ TEST_F(Layers, DeactivatedInstancesElementsMoveToTheEndAndBack) {
     room->ApplyActivation();
     EXPECT_EQ(layer->elementsHead->instance.instance, b);
     EXPECT_EQ(room->activeCount, 2);
+}
+
+// Setting a room's layers up again (entering a persistent room) walks each
+// layer from its last element to its first and moves every deactivated
+// instance's element to the end as it meets it.
+TEST_F(Layers, SettingUpAgainMovesDeactivatedElementsToTheEndFromTheLast) {
+    CLayer* layer = room->CreateLayer(0, "l", LAYER_SPACE_ROOM);
+    CInstance* a = room->CreateInstanceOnLayer(0, 0, layer, kOther);
+    CInstance* b = room->CreateInstanceOnLayer(0, 0, layer, kOther);
+    CInstance* c = room->CreateInstanceOnLayer(0, 0, layer, kOther);
+    a->SetDeactivatedFlag(true);
+    c->SetDeactivatedFlag(true);
+    room->ApplyActivation();
+    auto order = [&] {
+        std::vector<CInstance*> seen;
+        for (const CLayerElement* e = layer->elementsHead; e != nullptr; e = e->next) seen.push_back(e->instance.instance);
+        return seen;
+    };
+    ASSERT_EQ(order(), (std::vector<CInstance*>{b, a, c}));
+    room->ResetLayerElements();
+    room->SetupLayerElements();
+    EXPECT_EQ(order(), (std::vector<CInstance*>{b, c, a}));
 }
 
 TEST_F(Layers, LayersOutsideRoomSpaceAreCarriedIntoTheNextRoom) {

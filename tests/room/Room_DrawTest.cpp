@@ -12,6 +12,7 @@
 #include "runner/gfx/Shader.h"
 #include "runner/os/Device.h"
 #include "runner/room/Room_Draw.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
@@ -41,14 +42,27 @@ void Square(ZBObjectBase* self, uint32_t colour) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_oRed_Draw_0) { Square(selfObject(), 0x0000FF); }
+namespace {
+// The drawing instance while a red square's draw event last ran.
+CInstance* g_drawingInRedDraw = nullptr;
+// When set, the post-draw event leaves shader 0 current.
+bool g_postDrawSetsShader = false;
+}  // namespace
+
+KWL_EVENT(kwl_Object_oRed_Draw_0) {
+    g_drawingInRedDraw = Draw_CurrentInstance;
+    Square(selfObject(), 0x0000FF);
+}
 KWL_EVENT(kwl_Object_oBlue_Draw_0) { Square(selfObject(), 0xFF0000); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_76) { DrawLog().push_back("pre"); }
 // The draw begin event notes a shader current while it runs.
 KWL_EVENT(kwl_Object_oWatcher_Draw_72) { DrawLog().push_back(Shader_Current() >= 0 ? "begin shaded" : "begin"); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_0) { DrawLog().push_back("draw"); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_73) { DrawLog().push_back("end"); }
-KWL_EVENT(kwl_Object_oWatcher_Draw_77) { DrawLog().push_back("post"); }
+KWL_EVENT(kwl_Object_oWatcher_Draw_77) {
+    DrawLog().push_back("post");
+    if (g_postDrawSetsShader) Shader_Set(0);
+}
 KWL_EVENT(kwl_Object_oWatcher_Draw_74) { DrawLog().push_back("gui begin"); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_64) { DrawLog().push_back("gui"); }
 KWL_EVENT(kwl_Object_oWatcher_Draw_75) { DrawLog().push_back("gui end"); }
@@ -316,6 +330,72 @@ TEST_F(RoomDrawTest, TheWindowsClearIsLeftOutWhereTheApplicationSurfaceCoversIt)
     EXPECT_EQ(Pixel(2, 28), kBluePixel) << "the bar below it";
     if (whole < 0) GTEST_SKIP() << "the driver keeps no pipeline statistics";
     EXPECT_EQ(letterboxed, whole + 1);
+}
+
+// The display set-up's keep-aspect option letterboxes the application
+// surface into the window.
+TEST_F(RoomDrawTest, TheDisplaysKeepAspectOptionLetterboxesTheApplicationSurface) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    GR_Shutdown();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, kScreen, kScreen, kDisplayFlagKeepAspect));
+    GR_BeginFrame();
+    Window_SetColour(kBluePixel);
+    g_AppSurface.width = kScreen;
+    g_AppSurface.height = kScreen / 2;
+    Draw_Room();
+    EXPECT_EQ(Pixel(2, 2), kBluePixel) << "the bar above the surface";
+    EXPECT_EQ(Pixel(2, 10), kRedPixel);
+    EXPECT_EQ(Pixel(2, 28), kBluePixel) << "the bar below it";
+}
+
+// A shader the game left current is not used to draw the application surface
+// into the window, and is current again afterwards.
+TEST_F(RoomDrawTest, TheApplicationSurfaceIsDrawnWithoutTheGamesShader) {
+    shaders = {GreenShader()};
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}, {0, 0, kWatcher, 100002}};
+    room.layers = {InstanceLayer(10, 0, {100001, 100002})};
+    ASSERT_TRUE(LoadRoom(room));
+    g_postDrawSetsShader = true;
+    Draw_Room();
+    g_postDrawSetsShader = false;
+    EXPECT_EQ(Shader_Current(), 0);
+    Shader_Reset();
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
+    EXPECT_EQ(Pixel(28, 28), 0u);
+}
+
+// An instance's draw event runs with it as the drawing instance, which is
+// put back afterwards.
+TEST_F(RoomDrawTest, A_DrawEventRunsWithItsInstanceAsTheDrawingInstance) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    g_drawingInRedDraw = nullptr;
+    Draw_Room();
+    EXPECT_EQ(g_drawingInRedDraw, Instance_FindById(100001));
+    EXPECT_EQ(Draw_CurrentInstance, nullptr);
+}
+
+// The view update runs each visible view's camera with that view current and
+// leaves view 0 current for the step that follows.
+TEST_F(RoomDrawTest, UpdatingTheViewsLeavesViewZeroCurrent) {
+    pack::RoomInfo room;
+    room.viewsEnabled = true;
+    pack::RoomViewInfo view;
+    view.visible = true;
+    view.width = view.height = view.portWidth = view.portHeight = kScreen;
+    room.views = {view, pack::RoomViewInfo(), view};
+    ASSERT_TRUE(LoadRoom(room));
+    g_RoomDraw.currentView = 5;
+    Room_UpdateViews();
+    EXPECT_EQ(g_RoomDraw.currentView, 0);
+    EXPECT_TRUE(g_ViewPorts[2].active);
+    EXPECT_FALSE(g_ViewPorts[1].active);
 }
 
 TEST_F(RoomDrawTest, DrawEventsRunInTheFramesOrder) {

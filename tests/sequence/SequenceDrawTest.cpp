@@ -8,7 +8,10 @@
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/code/Kwl.h"
 #include "runner/sequence/Sequence_Player.h"
+#include "runner/sequence/Skeleton.h"
+#include "runner/sprite/SpriteDraw.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Surface.h"
@@ -363,10 +366,21 @@ TEST_F(SequenceDraw, TextElementsClipTextThatOverflowsTheirFrame) {
 }  // namespace
 
 namespace {
+// The drawing instance while the actor's draw event last ran.
+CInstance* g_drawingInActorDraw = nullptr;
+}  // namespace
+
+// The actor draws itself from its draw event.
+KWL_EVENT(kwl_Object_oActor_Draw_0) {
+    g_drawingInActorDraw = Draw_CurrentInstance;
+    Draw_Self(Instance_From(selfObject()));
+}
+
+namespace {
 
 // A sequence whose sequence track plays, from frame 5, a nested sequence
 // with an instance track: the instance the nested track made is drawn
-// through the nested sequence.
+// through the nested sequence, by its draw event.
 class NestedSequenceDraw : public SequenceGame {
 protected:
     void SetUp() override {
@@ -386,7 +400,8 @@ protected:
         pack::SeqTrackInfo actor = Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
         actor.children = {Position({{0, 20, 30}}, 20)};
         inner.tracks = {actor};
-        ASSERT_TRUE(Load({{"oActor"}}, 1, {}, [&](pack::Builder& b) { pack::WriteSequences(b, {outer, inner}); }));
+        ASSERT_TRUE(Load({{"oActor", -1, {{8, 0, "kwl_Object_oActor_Draw_0"}}}}, 1, {},
+                         [&](pack::Builder& b) { pack::WriteSequences(b, {outer, inner}); }));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
         RValue square = Call("surface_create", {vt::Real(8), vt::Real(8)});
@@ -431,6 +446,7 @@ TEST_F(NestedSequenceDraw, AnInstanceOfANestedSequenceIsDrawnWhileItsKeyIsActive
         bool shown;
     };
     int32_t done = 1;
+    g_drawingInActorDraw = nullptr;
     for (const Case& c : {Case{3, false}, Case{7, true}, Case{12, true}}) {
         for (; done < c.frames; ++done) SequenceRoom_Update(CurrentRoom);
         Draw_Clear(0);
@@ -438,5 +454,10 @@ TEST_F(NestedSequenceDraw, AnInstanceOfANestedSequenceIsDrawnWhileItsKeyIsActive
         VertexBuilder_Flush();
         EXPECT_EQ(RedAt(23, 33), c.shown ? 255 : 0) << "head " << running->headPosition;
         EXPECT_EQ(RedAt(15, 33), 0) << "head " << running->headPosition;
+        // The draw event runs with the track's instance as the drawing
+        // instance, which is put back afterwards.
+        EXPECT_EQ(g_drawingInActorDraw, c.shown ? actor : nullptr);
+        EXPECT_EQ(Draw_CurrentInstance, nullptr);
+        g_drawingInActorDraw = nullptr;
     }
 }

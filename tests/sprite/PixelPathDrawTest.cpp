@@ -10,6 +10,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/MainLoop.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/sprite/SpriteGfxFixture.h"
@@ -60,24 +61,40 @@ TEST_F(PixelPathTest, GetPixelReadsTheScreenWithAndWithoutAlpha) {
 }
 
 // While a view with a camera is drawn, room positions are projected through
-// the camera into the view's port; a view without a camera rounds them.
+// the camera into the view's port, as the frame's view-port records hold
+// them; a view without a camera rounds them.
 TEST_F(PixelPathTest, GetPixelProjectsThroughTheViewBeingDrawn) {
+  // The view-port mapping reads the cameras' matrices as a started runner's
+  // camera built-ins hand them over.
+  int32_t row = -1;
+  if (!Function_FindIdByName("camera_create", &row)) Camera_RegisterBuiltins();
+  for (int v = 0; v < kViewPortCount; ++v) ViewPort_Clear(v);
   CRoom room;
   room.viewsEnabled = true;
   CCamera* camera = Camera_Get(Camera_Create());
   camera->viewX = 100, camera->viewY = 200, camera->viewWidth = 64, camera->viewHeight = 64;
+  camera->dirty = true;
   CRoomView* view = room.views[1];
+  view->visible = true;
   view->cameraId = camera->id;
   view->xport = 0, view->yport = 0, view->wport = 32, view->hport = 32;
   CurrentRoom = &room;
   Draw_SetColour(0x0000FF);
   Draw_Rectangle(8, 8, 12, 12, false);
   g_RoomDraw.currentView = 1;
+  // Before the frame's view update has written the view's record there is
+  // nothing to map through: the position is only rounded.
+  EXPECT_EQ(Call("draw_getpixel", {vt::Real(120), vt::Real(220)}).real, 0);
+  EXPECT_EQ(Call("draw_getpixel", {vt::Real(10), vt::Real(10)}).real, 0x0000FF);
+  Room_UpdateViews();
+  g_RoomDraw.currentView = 1;
   EXPECT_EQ(Call("draw_getpixel", {vt::Real(120), vt::Real(220)}).real, 0x0000FF);  // pixel (10, 10)
   EXPECT_EQ(Call("draw_getpixel", {vt::Real(104), vt::Real(204)}).real, 0);        // pixel (2, 2)
   g_RoomDraw.currentView = 0;
   EXPECT_EQ(Call("draw_getpixel", {vt::Real(10), vt::Real(10)}).real, 0x0000FF);
   CurrentRoom = nullptr;
+  for (int v = 0; v < kViewPortCount; ++v) ViewPort_Clear(v);
+  g_PortScaleX = g_PortScaleY = 1.0f;
   Camera_FreeAll();
 }
 
