@@ -26,6 +26,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
@@ -118,11 +119,16 @@ ZBObjectBase* StaticsOfScript(CScript* script, const char* className) {
     return script->statics;
 }
 
+// Every method value hangs from the shared "[[Method]]" prototype, whichever
+// way it was made: its text form ("function name") is that prototype's
+// "toString".
 CScriptRef* NewScriptRef(RValue* value) {
     auto* ref = new CScriptRef();
     Value_Free(value);
     Value_InitObject(value, ref);
     value->flags = 0;
+    ref->prototype = FunctionPrototype_Get();
+    GC_WriteBarrier(ref, ref->prototype);
     return ref;
 }
 
@@ -623,6 +629,7 @@ void Value_MakeMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelf
     ref->compiledRoutine = reinterpret_cast<void*>(routine);
     CScript* script = Script_GetForRoutine(reinterpret_cast<void*>(routine));
     if (script == nullptr) return;
+    ref->name = script->name;
     if (script->codeIndexWord < 0) ref->flags |= kObjectFlagConstructor;
     ref->statics = StaticsOfScript(script, script->name);
     GC_WriteBarrier(ref, ref->statics);

@@ -158,6 +158,26 @@ TEST_F(KwlStartup, AssetReferencesPrintTheNamesOfTheGamesAssets) {
     }
 }
 
+// A method value the game's code makes prints as "function <script>": it
+// hangs from the shared method prototype, whose "toString" gives that text.
+TEST_F(KwlStartup, AMethodMadeByGameCodePrintsAsAFunction) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    RValue method;
+    Value_InitUndefined(&method);
+    ASSERT_TRUE(Variable_GetFromObject(g_GlobalObject, g::add_Method.id, static_cast<int32_t>(kIndexWholeValue),
+                                       &method, false, false) ||
+                GlobalVar_Get(g::add_Method.id, static_cast<int32_t>(kIndexWholeValue), &method, false, false));
+    ASSERT_EQ(Value_Kind(&method), VALUE_OBJECT);
+    EXPECT_STREQ(method.obj->prototype != nullptr ? method.obj->prototype->className : "", "[[Method]]");
+    TextSink sink;
+    TextSink_Init(&sink, kArgumentTextFirstBlock);
+    Value_AppendAsText(&sink.position, &sink.start, &sink.capacity, &method);
+    const std::string text = sink.start;
+    TextSink_Free(&sink);
+    Value_Free(&method);
+    EXPECT_EQ(text, "function add_Two");
+}
+
 // Start-up sizes the global-variable flags for the game and a loaded save
 // marks some; the next pass of the process starts with none marked.
 TEST_F(KwlStartup, GlobalFlagsStartClearedForEveryPass) {
