@@ -185,10 +185,6 @@ void ArgFrame_BuildIn(ArgFrame* frame, int given, int declared, RValue** args, v
     }
 }
 
-void ArgFrame_Build(ArgFrame* frame, int given, int declared, RValue** args) {
-    ArgFrame_BuildIn(frame, given, declared, args, nullptr, 0);
-}
-
 void ArgFrame_Free(ArgFrame* frame) {
     if (frame->block != nullptr) {
         RValue** pointers = ArgFrame_Pointers(frame);
@@ -633,11 +629,6 @@ void Value_MakeMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelf
     if (script->codeIndexWord < 0) ref->flags |= kObjectFlagConstructor;
     ref->statics = StaticsOfScript(script, script->name);
     GC_WriteBarrier(ref, ref->statics);
-}
-
-RValue* Value_InitMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelf) {
-    Value_MakeMethod(value, routine, boundSelf);
-    return value;
 }
 
 void Value_MakeEmptyMethod(RValue* value) { NewScriptRef(value); }

@@ -433,7 +433,6 @@ bool JS_IsCallable(const RValue* value) {
     }
 }
 
-bool Object_IsMethod(const ZBObjectBase* object) { return object != nullptr && object->kind == OBJECT_KIND_METHOD; }
 
 namespace {
 

@@ -140,8 +140,6 @@ std::atomic<bool> g_memoryManagerLock{false};
 constexpr int kMemoryManagerSpinsBeforeYield = 64;  // a release finishes well within this
 }  // namespace
 
-void MemoryManagerMutex_Create() {}
-
 void MemoryManagerMutex_Enter() {
     while (g_memoryManagerLock.exchange(true, std::memory_order_acquire)) {
         for (int spins = 0; g_memoryManagerLock.load(std::memory_order_relaxed); ++spins) {
@@ -286,13 +284,6 @@ RValue* ZBObjectBase::GetOrCreateVarByName(const char* name) {
     return GetOrCreateVarSlot(id);
 }
 
-bool ZBObjectBase::HasVar(const char* name) {
-    if (varMap == nullptr) return false;
-    int32_t id = Variable_FindNameId(name);
-    if (id < 0) return false;
-    RValue* cell = FindVarById(id);
-    return cell != nullptr && Value_Kind(cell) != VALUE_UNSET;
-}
 
 // ---- the Add family ----
 
@@ -394,11 +385,6 @@ RValue* ZBObjectBase::AddRef(const char* name, int64_t payload, uint32_t propert
 RValue* ZBObjectBase::AddInt64(const char* name, int64_t value, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
     return StorePlain(this, Variable_GetMemberId(this, name), VALUE_INT64, static_cast<uint64_t>(value), propertyFlags);
-}
-
-RValue* ZBObjectBase::AddPointer(const char* name, void* pointer, uint32_t propertyFlags) {
-    if (!IsExtensible()) return nullptr;
-    return StorePlain(this, Variable_GetMemberId(this, name), VALUE_PTR, reinterpret_cast<uintptr_t>(pointer), propertyFlags);
 }
 
 RValue* ZBObjectBase::AddObject(const char* name, ZBObjectBase* object, uint32_t propertyFlags) {

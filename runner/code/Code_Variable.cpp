@@ -185,19 +185,6 @@ int32_t Variable_AddGlobal(const char* name) {
     return id;
 }
 
-void Variable_AddNameId(const char* name, int32_t id) {
-    if (name == nullptr) return;
-    NameMap()->Insert(String_Duplicate(name), id);
-}
-
-void Variable_PlaceName(const char* name, int32_t id) {
-    if (name == nullptr || id < kFirstScriptVariableId) return;
-    int32_t position = id - kFirstScriptVariableId;
-    Table_Put(&g_names, position, name);
-    Table_Put(&g_legacy, position, name);
-    Variable_AddNameId(name, id);
-}
-
 int32_t Variable_FindOrAddLegacy(const char* name) {
     if (name == nullptr) return -1;
     int32_t id = Variable_FindIdByName(name);

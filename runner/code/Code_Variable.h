@@ -62,12 +62,6 @@ int32_t Variable_FindOrAdd(const char* name);
 // Variable_FindOrAdd, then the name is appended to the global-name table (its
 // position there is its slot in the global object).
 int32_t Variable_AddGlobal(const char* name);
-// Enters a copy of name with id in the variable-name map.
-void Variable_AddNameId(const char* name, int32_t id);
-// The loader's step for a variable entry that already carries an id of
-// 100000 or more: the name goes to that position of the variable-name and
-// legacy tables (raising their counts to cover it) and into the map.
-void Variable_PlaceName(const char* name, int32_t id);
 // The older fix-up (code formats below 15): built-in id, else the position of
 // the name in the legacy table + 100000, adding it when missing (to both
 // tables and the name map, like Variable_GetMemberId).

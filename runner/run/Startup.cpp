@@ -473,8 +473,10 @@ JobManager* Runner_Jobs() {
 }
 
 void Runner_Reset() {
-    // No game is loaded until the next load ends.
+    // No game is loaded until the next load ends, and no error of the last
+    // game stands as the new one's last error.
     g_ErrorsThrow = false;
+    Error_ClearLast();
     // A new start draws its frames, whatever the last game switched off.
     g_DrawEventsEnabled = true;
     // GIF captures that were never saved go with their buffers.

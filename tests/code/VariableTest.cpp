@@ -742,14 +742,10 @@ TEST_F(VariableNames, LoaderNumbersNamesAndGrowsPastItsCounts) {
         EXPECT_EQ(Variable_FindOrAdd(("vt_load_" + std::to_string(i)).c_str()), ids[i]);
     }
 
-    // Names the package numbers itself, and the older numbering.
-    Variable_PlaceName("vt_placed", kFirstScriptVariableId + 500);
-    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId + 500), "vt_placed");
-    EXPECT_EQ(Variable_FindNameId("vt_placed"), kFirstScriptVariableId + 500);
-    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId + 499), "<unknown variable>");
-    EXPECT_EQ(Variable_FindOrAddLegacy("vt_placed"), kFirstScriptVariableId + 500);
+    // The older numbering.
+    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId + 500), "<unknown variable>");
     int32_t legacy = Variable_FindOrAddLegacy("vt_legacy");
-    EXPECT_EQ(legacy, kFirstScriptVariableId + 501);
+    EXPECT_EQ(legacy, kFirstScriptVariableId + 41);
     Variable_SetCodeFormat(14);
     EXPECT_STREQ(Variable_GetName(legacy), "vt_legacy");
     // Both numberings share one table of names: the older format reads the

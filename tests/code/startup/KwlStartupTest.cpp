@@ -178,6 +178,17 @@ TEST_F(KwlStartup, AMethodMadeByGameCodePrintsAsAFunction) {
     EXPECT_EQ(text, "function add_Two");
 }
 
+// The text of the last runtime error belongs to the game that made it: the
+// next game loaded starts without one.
+TEST_F(KwlStartup, ANewGameStartsWithoutTheLastGamesError) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    g_ErrorsThrow = false;
+    Error_ReportRuntime("kwltest: an error of the first game");
+    ASSERT_STREQ(Error_LastText(), "kwltest: an error of the first game");
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    EXPECT_STREQ(Error_LastText(), "");
+}
+
 // Start-up sizes the global-variable flags for the game and a loaded save
 // marks some; the next pass of the process starts with none marked.
 TEST_F(KwlStartup, GlobalFlagsStartClearedForEveryPass) {
