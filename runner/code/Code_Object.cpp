@@ -23,6 +23,8 @@ ZBObjectBase* g_GlobalObject = nullptr;
 GCObjectContainer* g_ObjectContainer = nullptr;
 bool g_GameRunning = false;
 
+ZBObjectBase* g_ObjectFreeLists[kObjectKindCount];
+
 namespace {
 
 // Maps of at most this many buckets may be kept, emptied, with a recycled object.
@@ -31,9 +33,7 @@ constexpr int32_t kSmallMapBuckets = 8;
 constexpr int32_t kContainerMinBuckets = 8;
 const char kDisposeName[] = "@@Dispose@@";
 
-// Per-kind recycling lists (main thread) and the pending lists filled off the
-// main thread, {head, tail}.
-ZBObjectBase* g_freeLists[kObjectKindCount];
+// The pending lists filled off the main thread, {head, tail}.
 struct PendingList {
     ZBObjectBase* head;
     ZBObjectBase* tail;
@@ -628,7 +628,7 @@ bool ObjectKind_IsRecycled(int32_t kind) {
 
 void ObjectRecycle_Push(ZBObjectBase* object) {
     if (object == nullptr || !ValidKind(object->kind)) return;
-    ZBObjectBase*& head = g_freeLists[object->kind];
+    ZBObjectBase*& head = g_ObjectFreeLists[object->kind];
     object->prevFree = nullptr;
     object->nextFree = head;
     if (head != nullptr) head->prevFree = object;
@@ -649,22 +649,20 @@ void ObjectRecycle_SplicePending() {
     for (int32_t kind = 0; kind < kObjectKindCount; ++kind) {
         PendingList& list = g_pendingLists[kind];
         if (list.head == nullptr) continue;
-        list.tail->nextFree = g_freeLists[kind];
-        if (g_freeLists[kind] != nullptr) g_freeLists[kind]->prevFree = list.tail;
-        g_freeLists[kind] = list.head;
+        list.tail->nextFree = g_ObjectFreeLists[kind];
+        if (g_ObjectFreeLists[kind] != nullptr) g_ObjectFreeLists[kind]->prevFree = list.tail;
+        g_ObjectFreeLists[kind] = list.head;
         list = PendingList{nullptr, nullptr};
     }
 }
-
-ZBObjectBase* ObjectRecycle_Head(int32_t kind) { return ValidKind(kind) ? g_freeLists[kind] : nullptr; }
 
 namespace {
 
 ZBObjectBase* TakeRecycled(int32_t kind) {
     if (!ValidKind(kind)) return nullptr;
-    ZBObjectBase* object = g_freeLists[kind];
+    ZBObjectBase* object = g_ObjectFreeLists[kind];
     if (object == nullptr) return nullptr;
-    g_freeLists[kind] = object->nextFree;
+    g_ObjectFreeLists[kind] = object->nextFree;
     if (object->nextFree != nullptr) object->nextFree->prevFree = nullptr;
     object->nextFree = nullptr;
     object->prevFree = nullptr;

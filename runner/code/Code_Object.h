@@ -231,7 +231,8 @@ void ZBObjectBase_DeleteRecycled();
 void ObjectRecycle_Push(ZBObjectBase* object);
 void ObjectRecycle_PushPending(ZBObjectBase* object);
 void ObjectRecycle_SplicePending();
-ZBObjectBase* ObjectRecycle_Head(int32_t kind);
+// The heads of the recycling lists, one per object kind (main thread).
+extern ZBObjectBase* g_ObjectFreeLists[kObjectKindCount];
 bool ObjectKind_IsRecycled(int32_t kind);
 
 // The root prototype "Object", made on first use with its "toString"
