@@ -380,7 +380,11 @@ ZBObjectBase* FunctionPrototype_Get() {
     return g_functionPrototype;
 }
 
-void FunctionPrototype_Forget() { g_functionPrototype = nullptr; }
+void FunctionPrototype_Forget() {
+    // Out of the container, the collector frees it once no method holds it.
+    if (g_functionPrototype != nullptr) ObjectContainer_Remove(g_functionPrototype);
+    g_functionPrototype = nullptr;
+}
 
 ZBObjectBase* FunctionObject_Create(BuiltinRoutine routine, int32_t argumentCount, bool constructible) {
     RValue value;

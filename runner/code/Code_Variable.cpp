@@ -143,6 +143,9 @@ int32_t AddNewName(const char* name) {
 
 void Variable_InitTables(int32_t globalCount, int32_t nameCount) {
     Variable_FreeTables();
+    // The shared method prototype keeps its "toString" under an id of the
+    // names just emptied: the next method value makes it anew.
+    FunctionPrototype_Forget();
     Table_Reserve(&g_globals, globalCount >= 1 ? globalCount : kDefaultGlobalCount);
     Table_Reserve(&g_names, nameCount >= 1 ? nameCount : kDefaultNameCount);
     NameMap();

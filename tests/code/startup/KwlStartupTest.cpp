@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
@@ -160,7 +161,16 @@ TEST_F(KwlStartup, AssetReferencesPrintTheNamesOfTheGamesAssets) {
 
 // A method value the game's code makes prints as "function <script>": it
 // hangs from the shared method prototype, whose "toString" gives that text.
+// It is the second game of the process here: the first one named its
+// variables in another order, so "toString" had another id there.
 TEST_F(KwlStartup, AMethodMadeByGameCodePrintsAsAFunction) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    FunctionPrototype_Forget();
+    Variable_InitTables(0, 0);
+    Variable_GetMemberId(nullptr, "kwltest_named_first");
+    RValue earlier;
+    Value_InitUndefined(&earlier);
+    Value_MakeEmptyMethod(&earlier);  // the first game's methods hang from a prototype of its names
     ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
     RValue method;
     Value_InitUndefined(&method);
