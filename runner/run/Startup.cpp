@@ -283,8 +283,10 @@ void Runner_InitSubsystems() {
 
 bool Runner_LoadCode(uint8_t* data, size_t size) {
     // While a game file loads, runtime errors are shown and loading goes on
-    // (a next game of the same process loads as the first did).
+    // (a next game of the same process loads as the first did); no error of
+    // an earlier game stands as this one's last error.
     g_ErrorsThrow = false;
+    Error_ClearLast();
     // First pass: header, built-ins, strings and variable fix-ups.
     if (!Code_Load(data, size)) {
         Console_Printf("Failed to load the game\n");
@@ -473,10 +475,8 @@ JobManager* Runner_Jobs() {
 }
 
 void Runner_Reset() {
-    // No game is loaded until the next load ends, and no error of the last
-    // game stands as the new one's last error.
+    // No game is loaded until the next load ends.
     g_ErrorsThrow = false;
-    Error_ClearLast();
     // A new start draws its frames, whatever the last game switched off.
     g_DrawEventsEnabled = true;
     // GIF captures that were never saved go with their buffers.
