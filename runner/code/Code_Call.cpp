@@ -26,6 +26,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Instances.h"
+#include "runner/code/Code_Internal.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
@@ -118,11 +119,16 @@ ZBObjectBase* StaticsOfScript(CScript* script, const char* className) {
     return script->statics;
 }
 
+// Every method value hangs from the shared "[[Method]]" prototype, whichever
+// way it was made: its text form ("function name") is that prototype's
+// "toString".
 CScriptRef* NewScriptRef(RValue* value) {
     auto* ref = new CScriptRef();
     Value_Free(value);
     Value_InitObject(value, ref);
     value->flags = 0;
+    ref->prototype = FunctionPrototype_Get();
+    GC_WriteBarrier(ref, ref->prototype);
     return ref;
 }
 
@@ -177,10 +183,6 @@ void ArgFrame_BuildIn(ArgFrame* frame, int given, int declared, RValue** args, v
             values[i].kind = VALUE_UNDEFINED;
         }
     }
-}
-
-void ArgFrame_Build(ArgFrame* frame, int given, int declared, RValue** args) {
-    ArgFrame_BuildIn(frame, given, declared, args, nullptr, 0);
 }
 
 void ArgFrame_Free(ArgFrame* frame) {
@@ -623,14 +625,10 @@ void Value_MakeMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelf
     ref->compiledRoutine = reinterpret_cast<void*>(routine);
     CScript* script = Script_GetForRoutine(reinterpret_cast<void*>(routine));
     if (script == nullptr) return;
+    ref->name = script->name;
     if (script->codeIndexWord < 0) ref->flags |= kObjectFlagConstructor;
     ref->statics = StaticsOfScript(script, script->name);
     GC_WriteBarrier(ref, ref->statics);
-}
-
-RValue* Value_InitMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelf) {
-    Value_MakeMethod(value, routine, boundSelf);
-    return value;
 }
 
 void Value_MakeEmptyMethod(RValue* value) { NewScriptRef(value); }

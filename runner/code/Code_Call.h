@@ -10,7 +10,7 @@
 //      head (StackTrace_Push);
 //   3. the current array owner := self;
 //   4. the result := undefined;
-//   5. scripts with declared parameters: ArgFrame_Build, and read the
+//   5. scripts with declared parameters: ArgFrame_BuildIn, and read the
 //      arguments through the frame;
 //   6. run the body, storing the record's line before each statement;
 //   7. on every exit, normal or by an exception: ArgFrame_Free, free the
@@ -93,10 +93,8 @@ inline RValue** ArgFrame_Pointers(const ArgFrame* frame) { return static_cast<RV
 // Bytes of a frame of count slots.
 constexpr size_t ArgFrame_Bytes(int count) { return static_cast<size_t>(count) * (sizeof(RValue*) + sizeof(RValue)); }
 
-// The block is one engine-allocator block.
-void ArgFrame_Build(ArgFrame* frame, int given, int declared, RValue** args);
-// The same in the caller's storage of ArgFrame_Bytes(capacity) bytes when
-// the frame fits there (no allocation), else in an engine block.
+// The frame lies in the caller's storage of ArgFrame_Bytes(capacity) bytes
+// when it fits there (no allocation), else in one engine-allocator block.
 void ArgFrame_BuildIn(ArgFrame* frame, int given, int declared, RValue** args, void* storage, int capacity);
 // Frees each value (leaving it undefined) and an engine block.
 void ArgFrame_Free(ArgFrame* frame);
@@ -247,7 +245,6 @@ void Value_MakeStruct(RValue* value);
 // script's statics (made when missing) and, for a constructor, the
 // constructor flag.
 void Value_MakeMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelfOrNull);
-RValue* Value_InitMethod(RValue* value, KwlRoutine routine, ZBObjectBase* boundSelf);
 // value (initialised; old contents released) becomes a method value with no
 // routine, the base of function objects.
 void Value_MakeEmptyMethod(RValue* value);

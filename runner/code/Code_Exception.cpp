@@ -317,8 +317,6 @@ void Exception_ThrowReferenceError(const char* text) {
 
 // ---- uncaught exceptions ----
 
-const RValue* Exception_GetUnhandledHandler() { return &g_unhandledHandler; }
-
 void Exception_SetProcessExit(ProcessExitFn fn) { g_processExit = fn; }
 
 void Exception_HandleUnhandled(ZBKWLException& exception) {

@@ -119,9 +119,6 @@ bool Exception_IsErrorStruct(const RValue* value);
 
 // ---- uncaught exceptions ----
 
-// The game's unhandled-exception handler (undefined when none).
-const RValue* Exception_GetUnhandledHandler();
-
 // Ends the game for an exception nobody caught. With a callable handler set by
 // exception_unhandled_handler: calls it (self and other the global object, the
 // thrown value as its one argument), suppresses every later error report, and

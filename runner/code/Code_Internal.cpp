@@ -380,7 +380,11 @@ ZBObjectBase* FunctionPrototype_Get() {
     return g_functionPrototype;
 }
 
-void FunctionPrototype_Forget() { g_functionPrototype = nullptr; }
+void FunctionPrototype_Forget() {
+    // Out of the container, the collector frees it once no method holds it.
+    if (g_functionPrototype != nullptr) ObjectContainer_Remove(g_functionPrototype);
+    g_functionPrototype = nullptr;
+}
 
 ZBObjectBase* FunctionObject_Create(BuiltinRoutine routine, int32_t argumentCount, bool constructible) {
     RValue value;
@@ -433,7 +437,6 @@ bool JS_IsCallable(const RValue* value) {
     }
 }
 
-bool Object_IsMethod(const ZBObjectBase* object) { return object != nullptr && object->kind == OBJECT_KIND_METHOD; }
 
 namespace {
 

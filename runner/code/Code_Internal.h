@@ -42,7 +42,6 @@ bool FunctionObject_Is(const ZBObjectBase* object);
 // undefined, int32, int64, null, bool, references and unset; other kinds
 // report "unhandled type for JS_IsCallable %d" and give false.
 bool JS_IsCallable(const RValue* value);
-bool Object_IsMethod(const ZBObjectBase* object);
 
 // The first instance target denotes, as instance iteration gives them (no
 // liveness test): -1 self, -2 other, -5 the global object, -3 the head of the

@@ -23,6 +23,8 @@ ZBObjectBase* g_GlobalObject = nullptr;
 GCObjectContainer* g_ObjectContainer = nullptr;
 bool g_GameRunning = false;
 
+ZBObjectBase* g_ObjectFreeLists[kObjectKindCount];
+
 namespace {
 
 // Maps of at most this many buckets may be kept, emptied, with a recycled object.
@@ -31,9 +33,7 @@ constexpr int32_t kSmallMapBuckets = 8;
 constexpr int32_t kContainerMinBuckets = 8;
 const char kDisposeName[] = "@@Dispose@@";
 
-// Per-kind recycling lists (main thread) and the pending lists filled off the
-// main thread, {head, tail}.
-ZBObjectBase* g_freeLists[kObjectKindCount];
+// The pending lists filled off the main thread, {head, tail}.
 struct PendingList {
     ZBObjectBase* head;
     ZBObjectBase* tail;
@@ -139,8 +139,6 @@ namespace {
 std::atomic<bool> g_memoryManagerLock{false};
 constexpr int kMemoryManagerSpinsBeforeYield = 64;  // a release finishes well within this
 }  // namespace
-
-void MemoryManagerMutex_Create() {}
 
 void MemoryManagerMutex_Enter() {
     while (g_memoryManagerLock.exchange(true, std::memory_order_acquire)) {
@@ -286,13 +284,6 @@ RValue* ZBObjectBase::GetOrCreateVarByName(const char* name) {
     return GetOrCreateVarSlot(id);
 }
 
-bool ZBObjectBase::HasVar(const char* name) {
-    if (varMap == nullptr) return false;
-    int32_t id = Variable_FindNameId(name);
-    if (id < 0) return false;
-    RValue* cell = FindVarById(id);
-    return cell != nullptr && Value_Kind(cell) != VALUE_UNSET;
-}
 
 // ---- the Add family ----
 
@@ -394,11 +385,6 @@ RValue* ZBObjectBase::AddRef(const char* name, int64_t payload, uint32_t propert
 RValue* ZBObjectBase::AddInt64(const char* name, int64_t value, uint32_t propertyFlags) {
     if (!IsExtensible()) return nullptr;
     return StorePlain(this, Variable_GetMemberId(this, name), VALUE_INT64, static_cast<uint64_t>(value), propertyFlags);
-}
-
-RValue* ZBObjectBase::AddPointer(const char* name, void* pointer, uint32_t propertyFlags) {
-    if (!IsExtensible()) return nullptr;
-    return StorePlain(this, Variable_GetMemberId(this, name), VALUE_PTR, reinterpret_cast<uintptr_t>(pointer), propertyFlags);
 }
 
 RValue* ZBObjectBase::AddObject(const char* name, ZBObjectBase* object, uint32_t propertyFlags) {
@@ -642,7 +628,7 @@ bool ObjectKind_IsRecycled(int32_t kind) {
 
 void ObjectRecycle_Push(ZBObjectBase* object) {
     if (object == nullptr || !ValidKind(object->kind)) return;
-    ZBObjectBase*& head = g_freeLists[object->kind];
+    ZBObjectBase*& head = g_ObjectFreeLists[object->kind];
     object->prevFree = nullptr;
     object->nextFree = head;
     if (head != nullptr) head->prevFree = object;
@@ -663,22 +649,20 @@ void ObjectRecycle_SplicePending() {
     for (int32_t kind = 0; kind < kObjectKindCount; ++kind) {
         PendingList& list = g_pendingLists[kind];
         if (list.head == nullptr) continue;
-        list.tail->nextFree = g_freeLists[kind];
-        if (g_freeLists[kind] != nullptr) g_freeLists[kind]->prevFree = list.tail;
-        g_freeLists[kind] = list.head;
+        list.tail->nextFree = g_ObjectFreeLists[kind];
+        if (g_ObjectFreeLists[kind] != nullptr) g_ObjectFreeLists[kind]->prevFree = list.tail;
+        g_ObjectFreeLists[kind] = list.head;
         list = PendingList{nullptr, nullptr};
     }
 }
-
-ZBObjectBase* ObjectRecycle_Head(int32_t kind) { return ValidKind(kind) ? g_freeLists[kind] : nullptr; }
 
 namespace {
 
 ZBObjectBase* TakeRecycled(int32_t kind) {
     if (!ValidKind(kind)) return nullptr;
-    ZBObjectBase* object = g_freeLists[kind];
+    ZBObjectBase* object = g_ObjectFreeLists[kind];
     if (object == nullptr) return nullptr;
-    g_freeLists[kind] = object->nextFree;
+    g_ObjectFreeLists[kind] = object->nextFree;
     if (object->nextFree != nullptr) object->nextFree->prevFree = nullptr;
     object->nextFree = nullptr;
     object->prevFree = nullptr;

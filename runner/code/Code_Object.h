@@ -94,7 +94,6 @@ public:
     // ---- variables by name ----
     RValue* FindVarByName(const char* name);
     RValue* GetOrCreateVarByName(const char* name);
-    bool HasVar(const char* name);
     bool SetVariable(int32_t id, int32_t arrayIndex, RValue* value);  // built-in setters, accessors, else own slot (Code_Variable)
 
     // Empties the variables; with keepSmallMap a map of at most 8 buckets stays
@@ -115,7 +114,6 @@ public:
     RValue* AddRefAtId(int32_t id, int64_t payload, uint32_t propertyFlags);
     RValue* AddRef(const char* name, int64_t payload, uint32_t propertyFlags);
     RValue* AddInt64(const char* name, int64_t value, uint32_t propertyFlags);
-    RValue* AddPointer(const char* name, void* pointer, uint32_t propertyFlags);
     RValue* AddObject(const char* name, ZBObjectBase* object, uint32_t propertyFlags);
 
     // Enters a weak reference that points at this object.
@@ -233,7 +231,8 @@ void ZBObjectBase_DeleteRecycled();
 void ObjectRecycle_Push(ZBObjectBase* object);
 void ObjectRecycle_PushPending(ZBObjectBase* object);
 void ObjectRecycle_SplicePending();
-ZBObjectBase* ObjectRecycle_Head(int32_t kind);
+// The heads of the recycling lists, one per object kind (main thread).
+extern ZBObjectBase* g_ObjectFreeLists[kObjectKindCount];
 bool ObjectKind_IsRecycled(int32_t kind);
 
 // The root prototype "Object", made on first use with its "toString"
@@ -252,7 +251,6 @@ void Method_ToStringText(RValue* result, ZBObjectBase* method);
 extern bool g_GameRunning;
 
 // The lock under which string records are released; any thread may release one.
-void MemoryManagerMutex_Create();
 void MemoryManagerMutex_Enter();
 void MemoryManagerMutex_Leave();
 

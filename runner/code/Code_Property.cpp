@@ -106,30 +106,6 @@ int32_t RunPairFunction(ZBObjectBase* self, ZBObjectBase* function, int argc, RV
     return 0;
 }
 
-// The arguments object's getOwnProperty hook: numbered names below the store's
-// length are its elements (borrowed, like every lookup); other names are
-// members.
-bool ArgumentsGetOwnProperty(ZBObjectBase* object, RValue* out, const char* name) {
-    int32_t index;
-    ZBObjectBase* store = ElementObject_GetStore(object);
-    if (store != nullptr && IndexOfName(name, &index) && static_cast<uint32_t>(index) < StoreLength(store)) {
-        *out = store->slots[index];
-        return true;
-    }
-    return Object_GetOwnProperty(object, out, name);
-}
-
-// Gives object a dense slot array of count unset slots (it has none yet).
-void AllocateDenseSlots(ZBObjectBase* object, uint32_t count) {
-    object->slots = static_cast<RValue*>(Memory_Alloc(sizeof(RValue) * count, __FILE__, __LINE__, true));
-    for (uint32_t i = 0; i < count; ++i) {
-        Value_InitUnset(&object->slots[i]);
-        object->slots[i].flags = 0;
-    }
-    object->slotCapacity = count;
-    object->slotCount = count;
-}
-
 }  // namespace
 
 // ---- lookups ----
@@ -175,12 +151,6 @@ int32_t Object_GetWithAccessor(ZBObjectBase* self, RValue* out, const char* name
     }
     Value_CopyInto(out, &found);
     return 0;
-}
-
-bool Object_HasProperty(ZBObjectBase* object, const char* name) {
-    RValue found;
-    if (Object_GetViaHook(object, &found, name)) return true;
-    return object->prototype != nullptr && Object_GetProperty(object->prototype, &found, name) != VALUE_UNSET;
 }
 
 // ---- writes and deletes ----
@@ -448,46 +418,4 @@ bool ArrayObject_SetElement(ZBObjectBase* store, int32_t index, const RValue* va
     *slot = copy;
     slot->flags = kPropertyBuiltin;
     return true;
-}
-
-void ArgumentsObject_Create(RValue* out, ZBObjectBase* function, int argc, const RValue* args, int flag) {
-    if (argc < 0) argc = 0;
-    ZBObjectBase* arguments = Object_Create();
-    Value_Free(out);
-    Value_InitObject(out, arguments);
-    out->flags = 0;
-    RootHold holdArguments(arguments);
-    arguments->flags |= kObjectFlagExtensible;
-    arguments->getOwnProperty = ArgumentsGetOwnProperty;
-    arguments->className = kArgumentsClass;
-    arguments->AddInt("length", argc, kPropertyBuiltin);
-
-    int64_t declared = 0;
-    if (function != nullptr) {
-        RValue length;
-        Object_GetProperty(function, &length, "length");
-        uint32_t kind = Value_Kind(&length);
-        if (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64) declared = Value_ToInt64(&length);
-    }
-    uint32_t count = static_cast<uint32_t>(declared > argc ? declared : argc);
-    ZBObjectBase* store = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    RootHold holdStore(store);
-    store->slotCapacity = 0;
-    store->slotCount = 0;
-    if (count > 0) {
-        AllocateDenseSlots(store, count);
-        for (uint32_t i = 0; i < count; ++i) Value_InitUndefined(&store->slots[i]);
-    }
-    AllocateDenseSlots(arguments, kStoreSlot + 1);
-    Value_InitObject(&arguments->slots[kStoreSlot], store);
-    GC_WriteBarrier(arguments, store);
-    // The last value first, as the runtime fills argument stores.
-    for (int i = argc - 1; i >= 0; --i) StoreInto(store, &store->slots[i], &args[i], kPropertyPut);
-
-    if (flag == 0 && function != nullptr) {
-        RValue callee;
-        Value_InitObject(&callee, function);
-        callee.flags = kPropertyBuiltin;
-        Object_DefineViaHook(arguments, "callee", &callee, false);
-    }
 }

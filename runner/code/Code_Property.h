@@ -49,8 +49,6 @@ uint32_t Object_GetProperty(ZBObjectBase* object, RValue* out, const char* name)
 // Object_GetProperty, with an accessor pair read through its getter (undefined
 // without one). out is released first and owns its value.
 int32_t Object_GetWithAccessor(ZBObjectBase* self, RValue* out, const char* name);
-// Own or inherited.
-bool Object_HasProperty(ZBObjectBase* object, const char* name);
 
 // ---- writes and deletes ----
 
@@ -102,10 +100,5 @@ bool Object_GetMember(const RValue* object, const RValue* key, RValue* out);
 // element takes value (references taken) with flags 6. A store without a slot
 // array gets one. False only for a negative index or no store.
 bool ArrayObject_SetElement(ZBObjectBase* store, int32_t index, const RValue* value);
-// out (released first) := a new "Arguments" object for a call of function with
-// argc values: "length" = argc (flags 6), the values as elements of a store of
-// max(function's "length", argc) slots, and, when flag is 0, "callee" =
-// function (flags 6).
-void ArgumentsObject_Create(RValue* out, ZBObjectBase* function, int argc, const RValue* args, int flag);
 // The element store of an "Array" or "Arguments" object (dense slot 1), or null.
 ZBObjectBase* ElementObject_GetStore(ZBObjectBase* object);

@@ -143,6 +143,9 @@ int32_t AddNewName(const char* name) {
 
 void Variable_InitTables(int32_t globalCount, int32_t nameCount) {
     Variable_FreeTables();
+    // The shared method prototype keeps its "toString" under an id of the
+    // names just emptied: the next method value makes it anew.
+    FunctionPrototype_Forget();
     Table_Reserve(&g_globals, globalCount >= 1 ? globalCount : kDefaultGlobalCount);
     Table_Reserve(&g_names, nameCount >= 1 ? nameCount : kDefaultNameCount);
     NameMap();
@@ -183,19 +186,6 @@ int32_t Variable_AddGlobal(const char* name) {
     Table_Put(&g_globals, slot, name);
     if (g_globalSlots != nullptr) g_globalSlots->emplace(g_globals.names[slot], slot);
     return id;
-}
-
-void Variable_AddNameId(const char* name, int32_t id) {
-    if (name == nullptr) return;
-    NameMap()->Insert(String_Duplicate(name), id);
-}
-
-void Variable_PlaceName(const char* name, int32_t id) {
-    if (name == nullptr || id < kFirstScriptVariableId) return;
-    int32_t position = id - kFirstScriptVariableId;
-    Table_Put(&g_names, position, name);
-    Table_Put(&g_legacy, position, name);
-    Variable_AddNameId(name, id);
 }
 
 int32_t Variable_FindOrAddLegacy(const char* name) {
@@ -279,12 +269,6 @@ bool FirstLiveVisitor(ZBObjectBase* inst, void* user) {
     return false;
 }
 
-ZBObjectBase* FirstLiveInRoom() {
-    ZBObjectBase* found = nullptr;
-    if (g_Instances.forEachInRoom != nullptr) g_Instances.forEachInRoom(FirstLiveVisitor, &found);
-    return found;
-}
-
 typedef void (*ObjectWalk)(int32_t, bool (*)(ZBObjectBase*, void*), void*);
 
 ZBObjectBase* FirstLiveIn(ObjectWalk walk, int32_t objectIndex) {
@@ -343,16 +327,6 @@ void WriteInstance(ZBObjectBase* inst, int32_t id, int32_t arrayIndex, RValue* v
     Value_SetArrayElement(cell, value, inst, arrayIndex);
 }
 
-// The integer target of a value, as the read and write routines take it.
-int32_t TargetOf(const RValue* target) {
-    switch (Value_Kind(target)) {
-    case VALUE_INT32:
-    case VALUE_REF: return static_cast<int32_t>(target->bits & 0xFFFFFFFFu);
-    case VALUE_REAL: return Real_TruncateInt32(target->real);
-    default: return Value_ToInt32(target);
-    }
-}
-
 bool IsNumericTarget(const RValue* target) {
     switch (Value_Kind(target)) {
     case VALUE_REAL:
@@ -377,98 +351,9 @@ void ReportReadFailure(int32_t target, int32_t id, int32_t arrayIndex) {
     }
 }
 
-void ClearReadFailure() {
-    ArrayRange_Clear();
-    g_InstanceNotFound = false;
-}
-
 }  // namespace
 
 // ---- reads on targets ----
-
-bool Variable_GetById(RValue* target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow) {
-    if (target->kind != VALUE_OBJECT) {
-        return Variable_GetOnIndex(TargetOf(target), id, arrayIndex, result, writeMode, grow);
-    }
-    ZBObjectBase* object = target->obj;
-    ClearReadFailure();
-    if (object != nullptr && Variable_GetFromObject(object, id, arrayIndex, result, writeMode, grow)) return true;
-    int32_t objectIndex = -1;
-    if (object != nullptr && object->kind == OBJECT_KIND_INSTANCE && g_Instances.objectIndex != nullptr) {
-        objectIndex = g_Instances.objectIndex(object);
-    }
-    if (ArrayRange_Test()) {
-        Error_ReportRuntime("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", ArrayRange_Index(),
-                            ArrayRange_Range(), objectIndex, id, id, arrayIndex);
-    } else if (g_InstanceNotFound) {
-        Error_ReportRuntime("Unable to find any instance for object index '%d' name '%s'", objectIndex,
-                            ObjectNameOrNull(objectIndex));
-    } else {
-        Error_ReportRuntime("Unable to get variable %s from object %p\n", Variable_GetName(id),
-                            static_cast<void*>(object));
-    }
-    return false;
-}
-
-bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow) {
-    ClearReadFailure();
-    bool read = false;
-    if (target >= kFirstInstanceId) {
-        ZBObjectBase* inst = FindById(target);
-        if (inst == nullptr || !IsNotDestroyed(inst)) return true;
-        read = Variable_GetFromObject(inst, id, arrayIndex, result, writeMode, grow);
-    } else if (target >= 0) {
-        read = Variable_GetOnObjectIndex(target, id, arrayIndex, result, writeMode, grow);
-    } else if (target == kTargetGlobal) {
-        read = g_GlobalObject != nullptr &&
-               Variable_GetFromObject(g_GlobalObject, id, arrayIndex, result, writeMode, grow);
-    } else if (target == kTargetNoone) {
-        Value_Free(result);
-        result->flags = 0;
-        Value_InitUndefined(result);
-        return true;
-    } else if (target == kTargetAll) {
-        if (!HasRoom()) return false;
-        ZBObjectBase* inst = FirstLiveInRoom();
-        if (inst != nullptr) {
-            read = Variable_GetFromObject(inst, id, arrayIndex, result, writeMode, grow);
-        } else {
-            g_InstanceNotFound = true;
-        }
-    }
-    if (!read) ReportReadFailure(target, id, arrayIndex);
-    return read;
-}
-
-bool Variable_GetOnObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode,
-                               bool grow) {
-    ZBObjectBase* inst = FirstLiveIn(g_Instances.forEachOfObject, objectIndex);
-    if (inst == nullptr) inst = FirstLiveIn(g_Instances.forEachPendingChange, objectIndex);
-    if (inst == nullptr) inst = FirstLiveIn(g_Instances.forEachPendingActivation, objectIndex);
-    if (inst == nullptr) return true;
-    return Variable_GetFromObject(inst, id, arrayIndex, result, writeMode, grow);
-}
-
-void Variable_GetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* result, ZBObjectBase* self,
-                          ZBObjectBase* other) {
-    if (target->kind == VALUE_OBJECT) {
-        if (target->obj != nullptr) Variable_GetFromObject(target->obj, id, arrayIndex, result, false, false);
-        return;
-    }
-    if (!IsNumericTarget(target)) return;
-    int32_t index = Value_ToInt32(target);
-    if (index == kTargetSelf || index == kTargetOther) {
-        ZBObjectBase* object = index == kTargetSelf ? self : other;
-        if (object != nullptr && object->kind != OBJECT_KIND_INSTANCE) {
-            // A struct (a constructor or method body) has no instance id: it
-            // is read directly, as an object target is.
-            Variable_GetFromObject(object, id, arrayIndex, result, false, false);
-            return;
-        }
-        if (object != nullptr && g_Instances.instanceId != nullptr) index = g_Instances.instanceId(object);
-    }
-    Variable_GetOnIndexOrReport(index, id, arrayIndex, result);
-}
 
 void Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result) {
     ArrayRange_Clear();
@@ -505,14 +390,6 @@ bool ZBObjectBase::SetVariable(int32_t id, int32_t arrayIndex, RValue* value) {
     }
     Value_SetArrayElement(cell, value, this, arrayIndex);
     return true;
-}
-
-void Variable_SetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value) {
-    if (target->kind == VALUE_OBJECT) {
-        if (target->obj != nullptr) target->obj->SetVariable(id, arrayIndex, value);
-        return;
-    }
-    Variable_SetOnIndex(Value_ToInt32(target), id, arrayIndex, value);
 }
 
 bool Variable_SetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {

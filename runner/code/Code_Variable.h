@@ -62,12 +62,6 @@ int32_t Variable_FindOrAdd(const char* name);
 // Variable_FindOrAdd, then the name is appended to the global-name table (its
 // position there is its slot in the global object).
 int32_t Variable_AddGlobal(const char* name);
-// Enters a copy of name with id in the variable-name map.
-void Variable_AddNameId(const char* name, int32_t id);
-// The loader's step for a variable entry that already carries an id of
-// 100000 or more: the name goes to that position of the variable-name and
-// legacy tables (raising their counts to cover it) and into the map.
-void Variable_PlaceName(const char* name, int32_t id);
 // The older fix-up (code formats below 15): built-in id, else the position of
 // the name in the legacy table + 100000, adding it when missing (to both
 // tables and the name map, like Variable_GetMemberId).
@@ -146,21 +140,10 @@ const char* Target_GetObjectName(const RValue* target, ZBObjectBase* self, ZBObj
 
 // ---- reads on targets, with reports ----
 
-// Reads id on any target value; reports a failure. True when read.
-bool Variable_GetById(RValue* target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow);
-// Reads on an integer target; reports a failure. True when read, and when
-// there was nothing to read (a destroyed instance id, noone, an object with no
-// instance).
-bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow);
-// Reads on the first qualifying instance of object k; with none the result is
-// left untouched and the answer is true.
-bool Variable_GetOnObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode,
-                               bool grow);
-// Reads on a target value where -1 and -2 mean self and other; an object
-// value is read without a report, integer targets report their failures.
-void Variable_GetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* result, ZBObjectBase* self,
-                          ZBObjectBase* other);
-// Variable_ReadOnTarget, reporting a failure.
+// Variable_ReadOnTarget, reporting a failure: the read of game code on an
+// integer target (an object index, an instance id, all). The game-code layer
+// reads object values itself and turns self and other into their objects
+// before it gets here, so a target of -1 always fails as "not found".
 void Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
 
 // ---- writes ----
@@ -171,15 +154,13 @@ void Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex,
 typedef bool (*VariableWriteGuard)(ZBObjectBase* object, int32_t id, const RValue* value);
 extern VariableWriteGuard g_VariableWriteGuard;
 
-// Writes on a target value: an object through ZBObjectBase::SetVariable, any
-// other value as an integer target through Variable_SetOnIndex.
-void Variable_SetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value);
 // Writes every live instance the target names (-3, an object index with its
 // descendants and its instances pending an object change, an instance id
 // that is not destroyed). True unless the target is another negative value.
 bool Variable_SetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* value);
-// Like Variable_SetOnTarget, but reports when no instance is found; true when
-// written.
+// Writes on a target value: an object through ZBObjectBase::SetVariable, a
+// number or reference as an integer target; reports when no instance is
+// found. True when written.
 bool Variable_TrySetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value);
 // The result of the last write; false and a report when nothing was found.
 bool Variable_TrySetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* value);

@@ -203,8 +203,6 @@ In::In(Ref&& r) : m_value{{0}, 0, VALUE_UNDEFINED}, m_ptr(&m_value) {
 
 In::In(const Scope& s) : m_ptr(&m_value) { Value_InitObject(&m_value, s.get()); }
 
-In::In(const WithTarget& t) : m_ptr(&m_value) { Value_InitObject(&m_value, t.get()); }
-
 Val::Val(Ref&& r) {
     Value_InitUndefined(&v);
     r.Read(&v);
@@ -236,10 +234,6 @@ Val& Val::operator-=(const In& r) {
 }
 Val& Val::operator*=(const In& r) {
     Value_MulAssign(&v, r.ptr());
-    return *this;
-}
-Val& Val::operator/=(const In& r) {
-    Value_DivAssign(&v, r.ptr());
     return *this;
 }
 
@@ -803,18 +797,6 @@ bool Frame::StaticsFirst() {
     Value_InitReal(&one, 1.0);
     statics->SetVariable(kStaticsInitialisedId, static_cast<int32_t>(kIndexWholeValue), &one);
     return true;
-}
-
-// ---- views ----
-
-View::View(const In& value, const Where& where) : m_object(nullptr) {
-    const RValue* v = value.ptr();
-    if (IsStruct(v)) {
-        m_object = v->obj;
-        return;
-    }
-    Mark(where);
-    Error_ReportRuntime("expected a struct, got %s", Value_KindName(v));
 }
 
 }  // namespace kwl

@@ -93,9 +93,7 @@
 //   method bound to self; Unbound(routine) a method with no self (it runs on
 //   whoever calls it). In a constructor, `if (StaticsFirst()) { Static(v) = ...; }`
 //   sets up the constructor's static variables once, on its first `new`;
-//   Static(v) reads and writes them. kwl::View (a struct or instance seen
-//   through named members) is the base of typed views of records the game's
-//   libraries keep as structs.
+//   Static(v) reads and writes them.
 // - Exceptions. Throw(v) throws a value; runtime errors throw the error struct
 //   {message, longMessage, script, line, stacktrace}. Catch with
 //       KWL_TRY {
@@ -315,7 +313,6 @@ public:
     In(const RValue* v) : m_ptr(const_cast<RValue*>(v)) {}
     In(Ref&& r);
     In(const Scope& s);
-    In(const WithTarget& t);
     In(const char*) = delete;
     In(const Ref&) = delete;  // a proxy kept in a name: copy its value into a Val
     In(const In&) = delete;
@@ -386,7 +383,6 @@ public:
     Val& operator+=(const In& r);
     Val& operator-=(const In& r);
     Val& operator*=(const In& r);
-    Val& operator/=(const In& r);
 
     // Element i of the array this holds.
     Ref operator[](const In& index);
@@ -534,25 +530,6 @@ private:
     Frame* m_frame;
     int32_t m_target;
     Ref::Place m_where;
-};
-
-// A struct or instance seen through its members: the base of typed views of
-// records a library keeps as structs, whose members are the declared names.
-//     struct VerbState : kwl::View {
-//         using View::View;
-//         Ref held() const { return (*this)[names::held]; }
-//     };
-// A view must not outlive the value it was made from.
-class View {
-public:
-    explicit View(const In& value, const Where& where = Where::current());
-    Ref operator[](const VarAt& name) const {
-        return Ref(Ref::Place::Object, m_object, name.id, 0, nullptr, false, name.at);
-    }
-    ZBObjectBase* get() const { return m_object; }
-
-protected:
-    ZBObjectBase* m_object;  // the struct or instance; null after a report
 };
 
 // ---- with ----

@@ -260,6 +260,31 @@ bool ReadOn(ZBObjectBase* object, int32_t id, int32_t index, RValue* out) {
     return object != nullptr && Variable_GetFromObject(object, id, index, out, false, false);
 }
 
+// ---- members of the object layer ----
+//
+// A struct's members named through a struct value (scopes -9 and -10) follow
+// the object layer where it differs from a plain variable: a member that holds
+// an accessor pair (made by "@@NewProperty@@") runs its getter when read and
+// takes a write through the layer's put, which runs its setter. Every other
+// member is read and written by id, as a variable is: a put would give a new
+// member the flags 7 where a write by id gives 0, and would refuse members
+// written by id before (their flags lack the writable bit).
+
+// The accessor pair the member id of object holds, its own or the nearest
+// prototype's, or null. Instances and objects outside the object layer (no
+// getOwnProperty hook) have none.
+const RValue* MemberPair(ZBObjectBase* object, int32_t id) {
+    if (object == nullptr || id < 0 || object->kind == OBJECT_KIND_INSTANCE || object->getOwnProperty == nullptr) {
+        return nullptr;
+    }
+    for (ZBObjectBase* p = object; p != nullptr; p = p->prototype) {
+        const RValue* cell = p->FindVarById(id);
+        if (cell == nullptr || Value_Kind(cell) == VALUE_UNSET) continue;
+        return Property_IsPair(cell) ? cell : nullptr;
+    }
+    return nullptr;
+}
+
 // The name of object index n for reports; "(null)" when it has none.
 const char* ObjectNameOf(int32_t n) {
     const char* name = g_Instances.objectName != nullptr ? g_Instances.objectName(n) : nullptr;
@@ -351,6 +376,11 @@ bool Read(VMFrame* f, VarAccess* a, RValue* out, bool* reported) {
             Error_ReportRuntime("could not convert array-style access key to a string");
             *reported = true;
             return false;
+        }
+        if (const RValue* pair = MemberPair(object, id)) {
+            RValue held = *pair;
+            PropertyPair_CallGetter(object, out, &held);
+            return true;
         }
         return ReadOn(object, id, a->scope == -10 ? kWholeValue : a->index, out);
     }
@@ -588,6 +618,13 @@ bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
             }
             *reported = true;
             return true;
+        }
+        if (a->scope == -9 || Value_Kind(&a->second) == VALUE_STRING) {
+            const int32_t named = a->scope == -10 ? KeyId(&a->second) : a->id;
+            if (MemberPair(object, named) != nullptr) {
+                Object_Put(object, value, Variable_GetName(named), false);
+                return true;
+            }
         }
         int32_t id = a->scope == -10 ? KeyId(&a->second) : a->id;
         if (id < 0) {

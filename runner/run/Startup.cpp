@@ -283,8 +283,10 @@ void Runner_InitSubsystems() {
 
 bool Runner_LoadCode(uint8_t* data, size_t size) {
     // While a game file loads, runtime errors are shown and loading goes on
-    // (a next game of the same process loads as the first did).
+    // (a next game of the same process loads as the first did); no error of
+    // an earlier game stands as this one's last error.
     g_ErrorsThrow = false;
+    Error_ClearLast();
     // First pass: header, built-ins, strings and variable fix-ups.
     if (!Code_Load(data, size)) {
         Console_Printf("Failed to load the game\n");

@@ -36,14 +36,12 @@ protected:
     }
 
     static RValue Get(ZBObjectBase* o, const char* member, int64_t index = kIndexWholeValue) {
-        RValue target = vt::Object(o);
         RValue result = vt::Undefined();
-        Variable_GetById(&target, Variable_GetMemberId(o, member), int32_t(index), &result, false, false);
+        Variable_GetFromObject(o, Variable_GetMemberId(o, member), int32_t(index), &result, false, false);
         return result;
     }
     static void Set(ZBObjectBase* o, const char* member, RValue value, int64_t index = kIndexWholeValue) {
-        RValue target = vt::Object(o);
-        Variable_SetOnTarget(&target, Variable_GetMemberId(o, member), int32_t(index), &value);
+        o->SetVariable(Variable_GetMemberId(o, member), int32_t(index), &value);
     }
     static bool Reported(const std::string& text) {
         for (const std::string& r : vt::g_reports)

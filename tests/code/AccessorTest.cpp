@@ -10,6 +10,7 @@
 #include "runner/code/Code_Property.h"
 #include "runner/code/Code_Value.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ObjectRecycleLists.h"
 
 namespace {
 

@@ -121,7 +121,7 @@ TEST_F(CallArgFrame, PadsToTheDeclaredCountAndKeepsExtraArguments) {
     RValue* args[] = {&a, &b, &c, &d, &e};
 
     ArgFrame frame;
-    ArgFrame_Build(&frame, 1, 3, args);
+    ArgFrame_BuildIn(&frame, 1, 3, args, nullptr, 0);
     ASSERT_EQ(frame.count, 3);
     RValue** p = ArgFrame_Pointers(&frame);
     EXPECT_EQ(p[0]->real, 1.0);
@@ -129,7 +129,7 @@ TEST_F(CallArgFrame, PadsToTheDeclaredCountAndKeepsExtraArguments) {
     EXPECT_EQ(Value_Kind(p[2]), VALUE_UNDEFINED);
     ArgFrame_Free(&frame);
 
-    ArgFrame_Build(&frame, 5, 3, args);
+    ArgFrame_BuildIn(&frame, 5, 3, args, nullptr, 0);
     ASSERT_EQ(frame.count, 5);
     p = ArgFrame_Pointers(&frame);
     EXPECT_STREQ(Value_GetText(p[1]), "two");
@@ -141,7 +141,7 @@ TEST_F(CallArgFrame, PadsToTheDeclaredCountAndKeepsExtraArguments) {
     EXPECT_EQ(frame.block, nullptr);
     Value_Free(&b);
 
-    ArgFrame_Build(&frame, 0, 0, nullptr);
+    ArgFrame_BuildIn(&frame, 0, 0, nullptr, nullptr, 0);
     EXPECT_EQ(frame.count, 0);
     EXPECT_EQ(frame.block, nullptr);
     ArgFrame_Free(&frame);

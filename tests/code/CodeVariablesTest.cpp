@@ -51,11 +51,6 @@ TEST_F(OlderFormatNames, RunTimeNamesAndLegacyNamesShareOneIdSpace) {
     EXPECT_EQ(Variable_FindOrAddLegacy("member_speed"), made);
     EXPECT_STREQ(Variable_GetName(loaded), "legacy_hp");
     EXPECT_STREQ(Variable_GetName(made), "member_speed");
-    // A name the loader placed at a given id keeps it; new names go past it.
-    Variable_PlaceName("placed", kFirstScriptVariableId + 9);
-    int32_t after = Variable_GetMemberId(nullptr, "after_placed");
-    EXPECT_EQ(after, kFirstScriptVariableId + 10);
-    EXPECT_STREQ(Variable_GetName(after), "after_placed");
     // The newer format reads the same names.
     Variable_SetCodeFormat(kNameTableFormat);
     EXPECT_STREQ(Variable_GetName(loaded), "legacy_hp");

@@ -315,6 +315,20 @@ void Handler(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* arg
     Value_CopyInto(result, &g_answer);
 }
 
+// The handler installed now, as the built-in hands it back: installing none
+// gives the previous one, which is then put back.
+RValue InstalledHandler() {
+    RValue none;
+    Value_InitUndefined(&none);
+    RValue installed;
+    Value_InitUndefined(&installed);
+    F_ExceptionUnhandledHandler(&installed, nullptr, nullptr, 1, &none);
+    RValue cleared;
+    Value_InitUndefined(&cleared);
+    F_ExceptionUnhandledHandler(&cleared, nullptr, nullptr, 1, &installed);
+    return installed;
+}
+
 int32_t HandlerRow() {
     int32_t id = -1;
     if (Function_FindIdByName("exceptiontest_handler", &id) && id < Builtin_Count()) return id;
@@ -327,8 +341,9 @@ TEST_F(ExceptionUnhandled, TheGamesHandlerDecidesTheExitCode) {
     RValue handler = Real(HandlerRow());
     F_ExceptionUnhandledHandler(&previous, nullptr, nullptr, 1, &handler);
     EXPECT_EQ(Value_Kind(&previous), VALUE_UNDEFINED);
-    ASSERT_EQ(Value_Kind(Exception_GetUnhandledHandler()), VALUE_OBJECT);  // wrapped into a method
-    m_objects.push_back(Exception_GetUnhandledHandler()->obj);
+    RValue installed = InstalledHandler();
+    ASSERT_EQ(Value_Kind(&installed), VALUE_OBJECT);  // wrapped into a method
+    m_objects.push_back(installed.obj);
 
     RValue thrown = Real(3);
     ZBKWLException e(&thrown);
@@ -348,11 +363,12 @@ TEST_F(ExceptionUnhandled, InstallingGivesThePreviousHandler) {
     RValue first = Real(HandlerRow());
     RValue previous = Undefined();
     F_ExceptionUnhandledHandler(&previous, nullptr, nullptr, 1, &first);
-    RValue installed = *Exception_GetUnhandledHandler();
+    RValue installed = InstalledHandler();
     RValue none = Undefined();
     F_ExceptionUnhandledHandler(&previous, nullptr, nullptr, 1, &none);
     EXPECT_EQ(previous.obj, installed.obj);
-    EXPECT_EQ(Value_Kind(Exception_GetUnhandledHandler()), VALUE_UNDEFINED);
+    RValue after = InstalledHandler();
+    EXPECT_EQ(Value_Kind(&after), VALUE_UNDEFINED);
     m_objects.push_back(installed.obj);
 
     // Undefined leaves the default path.
@@ -372,7 +388,8 @@ TEST_F(ExceptionUnhandled, WhatCannotBeAHandlerIsReported) {
                              "attempting to call invalid function with script index " +
                                  std::to_string(Builtin_Count() + 5),
                              "argument needs to be callable"}));
-    EXPECT_EQ(Value_Kind(Exception_GetUnhandledHandler()), VALUE_UNDEFINED);
+    RValue after = InstalledHandler();
+    EXPECT_EQ(Value_Kind(&after), VALUE_UNDEFINED);
 }
 
 TEST_F(ExceptionUnhandled, AHandlerThatFailsLeavesTheDefaultReport) {

@@ -20,6 +20,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
+#include "tests/support/ObjectRecycleLists.h"
 
 namespace {
 

@@ -260,7 +260,6 @@ TEST_F(InternalTypes, IsCallableOnlyForMethods) {
     Value_MakeEmptyMethod(&method);
     Keep(method.obj);
     EXPECT_TRUE(JS_IsCallable(&method));
-    EXPECT_TRUE(Object_IsMethod(method.obj));
     for (RValue v : {Real(1), Undefined(), Unset(), Object(NewStruct()), KindOnly(VALUE_NULL), Bool(0)}) {
         EXPECT_FALSE(JS_IsCallable(&v)) << Value_KindName(&v);
     }

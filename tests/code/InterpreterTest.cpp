@@ -1023,6 +1023,70 @@ TEST_F(Interpreter, CallvRunsAScriptOnTheCallersLocalsWhenItsCodeSharesThem) {
     }
 }
 
+// The accessor pair's functions: the getter answers 7 and the setter keeps
+// its argument; both note the self they ran on.
+ZBObjectBase* g_pairSelf = nullptr;
+RValue g_pairSet;
+void F_PairGet(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    g_pairSelf = self;
+    Value_Free(result);
+    Value_InitReal(result, 7);
+}
+void F_PairSet(RValue*, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* args) {
+    g_pairSelf = self;
+    if (argc > 0) Value_CopyInto(&g_pairSet, &args[0]);
+}
+
+// A struct member that holds an accessor pair made by "@@NewProperty@@" runs
+// its setter when the code writes it through the struct and its getter when
+// the code reads it; the pair itself stays the member.
+TEST_F(Interpreter, AnAccessorPairMemberRunsItsSetterAndGetter) {
+    if (RowId("vmtest_pair_get") < 0) Builtin_Register("vmtest_pair_get", F_PairGet, 0);
+    if (RowId("vmtest_pair_set") < 0) Builtin_Register("vmtest_pair_set", F_PairSet, 1);
+    RValue getter = Undefined(), setter = Undefined();
+    ASSERT_TRUE(Value_MakeFunctionMethod(&getter, RowId("vmtest_pair_get")));
+    ASSERT_TRUE(Value_MakeFunctionMethod(&setter, RowId("vmtest_pair_set")));
+    m_objects.push_back(getter.obj);
+    m_objects.push_back(setter.obj);
+    ZBObjectBase* box = NewStruct();
+    RValue boxValue = Object(box);
+    const int32_t boxId = Variable_GetMemberId(nullptr, "vmtest_box");
+    const int32_t p = Variable_GetMemberId(nullptr, "vmtest_p");
+    const int32_t whole = static_cast<int32_t>(0x80000000u);
+    m_self->SetVariable(m_x, whole, &getter);
+    m_self->SetVariable(m_y, whole, &setter);
+    m_self->SetVariable(boxId, whole, &boxValue);
+
+    Asm a;
+    a.PushVar(-1, m_x);  // the getter
+    a.PushVar(-1, m_y);  // the setter: argument 0
+    a.Call(RowId("@@NewProperty@@"), 2);
+    a.PushVar(-1, boxId);
+    a.PopVar(-9, p);  // box.p = the pair
+    a.PushI(5);
+    a.Conv(I, V);
+    a.PushVar(-1, boxId);
+    a.PopVar(-9, p);  // box.p = 5: the setter takes it
+    a.PushVar(-1, boxId);
+    a.PushVar(-9, p);  // box.p: the getter's answer
+    a.Ret(V);
+    Value_InitUndefined(&g_pairSet);
+    g_pairSelf = nullptr;
+    RValue result = Run(Entry(a));
+    EXPECT_TRUE(g_reports.empty()) << (g_reports.empty() ? "" : g_reports[0]);
+    EXPECT_EQ(Value_Kind(&g_pairSet), VALUE_REAL);
+    EXPECT_EQ(g_pairSet.real, 5);
+    EXPECT_EQ(g_pairSelf, box);
+    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.real, 7);
+    RValue* member = box->FindVarById(p);
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(Value_Kind(member), VALUE_OBJECT);
+    EXPECT_EQ(member->obj->kind, OBJECT_KIND_PROPERTY_PAIR);
+    m_objects.push_back(member->obj);
+    Value_Free(&result);
+}
+
 // With bad references allowed, a call of a value that is not callable and
 // accesses through an undefined value pass without a report; otherwise
 // each is reported. Either way execution goes on.

@@ -554,25 +554,6 @@ TEST_F(KwlAccess, MembersByRuntimeTextAndPresenceTests) {
     EXPECT_EQ(g_reports.back(), "member name is not a string (number)");
 }
 
-// A typed view of a record kept as a struct, as a library's records are seen.
-struct BoxView : kwl::View {
-    using View::View;
-    Ref boxWidth() const { return (*this)[width]; }
-    Ref boxHeight() const { return (*this)[height]; }
-};
-
-TEST_F(KwlAccess, TypedViewsReadAndWriteTheirStructsMembers) {
-    kwl::Frame frame("kwltest", player, player);
-    Val box = frame.New(Hitbox, 2, 3);
-    m_objects.push_back(box.v.obj);
-    BoxView view(box);
-    view.boxWidth() += 5;
-    EXPECT_EQ(ToReal(view.boxWidth()), 7.0);
-    EXPECT_EQ(ToReal(view.boxHeight()), 3.0);
-    EXPECT_THROW(BoxView notAStruct(4), ZBKWLException);
-    EXPECT_EQ(g_reports.back(), "expected a struct, got number");
-}
-
 // Kept proxies and C++ text are refused when the game is compiled.
 static_assert(!std::is_constructible_v<kwl::Val, const kwl::Ref&>, "a kept proxy is no value");
 static_assert(!std::is_constructible_v<kwl::In, const kwl::Ref&>, "a kept proxy is no argument");

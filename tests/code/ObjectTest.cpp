@@ -20,6 +20,7 @@
 #include "tests/code/CellsProbe.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/ObjectRecycleLists.h"
 
 namespace {
 
@@ -118,14 +119,6 @@ TEST_F(ObjectLookup, ByNameAndDenseSlots) {
     EXPECT_EQ(s->FindVarByName("objtest_never_named"), nullptr);
     EXPECT_EQ(Variable_FindNameId("objtest_never_named"), -1);  // finding adds no name
 
-    EXPECT_TRUE(s->HasVar("objtest_far"));
-    EXPECT_FALSE(s->HasVar("objtest_never_named"));
-    ZBObjectBase* unset = NewPlainStruct();
-    RValue* fresh = unset->GetOrCreateVarByName("objtest_far");
-    EXPECT_FALSE(unset->HasVar("objtest_far"));  // an unset cell is no variable yet
-    Value_SetReal(fresh, 1.0);
-    EXPECT_TRUE(unset->HasVar("objtest_far"));
-    GC_FreeObject(unset, false);
     GC_FreeObject(s, false);
     EXPECT_EQ(s->slots, nullptr);
     EXPECT_EQ(s->slotCapacity, 0u);
@@ -133,7 +126,6 @@ TEST_F(ObjectLookup, ByNameAndDenseSlots) {
 
 TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
     ZBObjectBase* s = NewPlainStruct();
-    int marker = 0;
     struct Case {
         const char* name;
         RValue* cell;
@@ -166,9 +158,6 @@ TEST_F(ObjectAdd, EachFormStoresItsKindPayloadAndFlags) {
     EXPECT_EQ(Value_RefType(ref), uint32_t(REF_DS_MAP));
     EXPECT_EQ(Value_RefIndex(ref), 3);
     EXPECT_EQ(s->AddInt64("objtest_i64", 1LL << 40, 0)->i64, 1LL << 40);
-    RValue* ptr = s->AddPointer("objtest_p", &marker, 0);
-    EXPECT_EQ(ptr->kind, VALUE_PTR);
-    EXPECT_EQ(ptr->ptr, &marker);
     ZBObjectBase* other = NewPlainStruct();
     RValue* obj = s->AddObject("objtest_o", other, 7);
     EXPECT_EQ(obj->kind, VALUE_OBJECT);
@@ -204,7 +193,6 @@ TEST_F(ObjectAdd, NonExtensibleObjectsRefuseEveryForm) {
     EXPECT_EQ(s->AddBool("objtest_fixed", 1, 7), nullptr);
     EXPECT_EQ(s->AddObject("objtest_fixed", s, 7), nullptr);
     EXPECT_EQ(s->AddIntAtId(Variable_FindNameId("objtest_fixed"), 5, 7), nullptr);
-    EXPECT_EQ(s->AddPointer("objtest_fixed", nullptr, 7), nullptr);
     EXPECT_EQ(s->AddRef("objtest_fixed", 1, 7), nullptr);
     EXPECT_EQ(s->AddInt64("objtest_fixed", 1, 7), nullptr);
     RValue* cell = s->FindVarByName("objtest_fixed");

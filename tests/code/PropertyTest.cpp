@@ -119,8 +119,8 @@ TEST_F(PropertyDefine, NewMemberKeepsItsFlagsAndIsFoundThroughTheChain) {
     RValue found;
     EXPECT_EQ(Object_GetProperty(derived, &found, "shared"), VALUE_REAL);
     EXPECT_EQ(found.real, 3);
-    EXPECT_TRUE(Object_HasProperty(derived, "shared"));
-    EXPECT_FALSE(Object_HasProperty(derived, "nowhere"));
+    EXPECT_NE(Object_GetProperty(derived, &found, "shared"), VALUE_UNSET);
+    EXPECT_EQ(Object_GetProperty(derived, &found, "nowhere"), VALUE_UNSET);
 }
 
 TEST_F(PropertyDefine, DenseSlotsAreNotMembers) {
@@ -146,7 +146,8 @@ TEST_F(PropertyDefine, NotExtensibleRefusesNewMembers) {
     s->flags &= ~kObjectFlagExtensible;
     EXPECT_EQ(Define(s, "fresh", Real(2), kPropertyPut), DEFINE_REJECTED);
     EXPECT_EQ(Define(s, "fresh", Real(2), kPropertyPut, true), DEFINE_REJECTED_THROW);
-    EXPECT_FALSE(Object_HasProperty(s, "fresh"));
+    RValue fresh;
+    EXPECT_EQ(Object_GetProperty(s, &fresh, "fresh"), VALUE_UNSET);
     // Existing members still change.
     EXPECT_EQ(Define(s, "kept", Real(5), kPropertyPut), DEFINE_DONE);
     EXPECT_EQ(Own(s, "kept").real, 5);
@@ -331,7 +332,8 @@ TEST_F(PropertyDelete, OnlyConfigurableMembersGo) {
         EXPECT_EQ(Object_DeleteProperty(s, &m_out, c.name, false), c.deleted) << c.name;
         EXPECT_EQ(Value_Kind(&m_out), VALUE_BOOL) << c.name;
         EXPECT_EQ(m_out.real, c.deleted ? 1 : 0) << c.name;
-        EXPECT_EQ(Object_HasProperty(s, c.name), !c.deleted) << c.name;
+        RValue left;
+        EXPECT_EQ(Object_GetProperty(s, &left, c.name) != VALUE_UNSET, !c.deleted) << c.name;
     }
     EXPECT_TRUE(g_reports.empty());
     EXPECT_FALSE(Object_DeleteProperty(s, &m_out, "locked", true));
@@ -395,55 +397,6 @@ TEST_F(PropertyElements, StoreGrowsByHalf) {
     EXPECT_TRUE(ArrayObject_SetElement(store, 40, &store->slots[1]));
     EXPECT_STREQ(Value_GetText(&store->slots[40]), "moved");
     EXPECT_STREQ(Value_GetText(&store->slots[1]), "moved");
-}
-
-TEST_F(PropertyElements, ArgumentsObjectHoldsTheCall) {
-    ZBObjectBase* function = Keep(FunctionObject_Create(GetterSeven, 3, false));
-    RValue args[] = {Text("first"), Real(2)};
-    ArgumentsObject_Create(&m_out, function, 2, args, 0);
-    ASSERT_EQ(Value_Kind(&m_out), VALUE_OBJECT);
-    ZBObjectBase* arguments = Keep(m_out.obj);
-    ZBObjectBase* store = ElementObject_GetStore(arguments);
-    ASSERT_NE(store, nullptr);
-    Keep(store);
-    EXPECT_STREQ(arguments->className, "Arguments");
-
-    // The store covers the declared parameter count.
-    EXPECT_EQ(store->slotCount, 3u);
-    EXPECT_EQ(Value_Kind(&store->slots[2]), VALUE_UNDEFINED);
-    RValue length = Own(arguments, "length");
-    EXPECT_EQ(length.real, 2);
-    EXPECT_EQ(length.flags, kPropertyBuiltin);
-    RValue callee = Own(arguments, "callee");
-    EXPECT_EQ(callee.obj, function);
-    EXPECT_EQ(callee.flags, kPropertyBuiltin);
-
-    // Numbered names are the elements, read and written in place.
-    RValue found;
-    EXPECT_EQ(Object_GetProperty(arguments, &found, "0"), VALUE_STRING);
-    EXPECT_STREQ(Value_GetText(&found), "first");
-    EXPECT_EQ(found.flags, kPropertyPut);
-    RValue nine = Real(9);
-    Object_Put(arguments, &nine, "1", true);
-    EXPECT_EQ(store->slots[1].real, 9);
-    // A padding element, undefined, is written in the store too: a member
-    // of that name would never be read.
-    Object_Put(arguments, &nine, "2", true);
-    EXPECT_EQ(store->slots[2].real, 9);
-    EXPECT_EQ(Object_GetProperty(arguments, &found, "2"), VALUE_REAL);
-    EXPECT_EQ(arguments->FindVarByName("2"), nullptr);
-    // Beyond the store a numbered name is a member.
-    Object_Put(arguments, &nine, "7", true);
-    EXPECT_EQ(store->slotCount, 3u);
-    EXPECT_EQ(Own(arguments, "7").real, 9);
-    Value_Free(&args[0]);
-
-    // Without a function and with the flag set: no callee, a store of the arguments only.
-    ArgumentsObject_Create(&m_out, nullptr, 0, nullptr, 1);
-    Keep(m_out.obj);
-    Keep(ElementObject_GetStore(m_out.obj));
-    EXPECT_EQ(ElementObject_GetStore(m_out.obj)->slotCount, 0u);
-    EXPECT_FALSE(Object_HasProperty(m_out.obj, "callee"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
 
@@ -227,6 +228,23 @@ TEST_F(VariableNames, NamesOfIds) {
 
 // ---- reads ----
 
+// A member read as game code makes it, through the game-code layer: an
+// object value is read directly, any other value as an integer target.
+RValue GameRead(const RValue& target, int32_t id, int32_t index = static_cast<int32_t>(kIndexWholeValue)) {
+    kwl::Val holder;
+    holder.v = target;
+    kwl::Val read;
+    if (index == static_cast<int32_t>(kIndexWholeValue)) {
+        read = holder[kwl::VarAt(id, kwl::Where{})];
+    } else {
+        read = holder[kwl::VarAt(id, kwl::Where{})][kwl::Val(index)];
+    }
+    Value_InitUndefined(&holder.v);
+    RValue out = read.v;
+    Value_InitUndefined(&read.v);
+    return out;
+}
+
 TEST_F(VariableRead, StructReadsItsPrototypeAndWritesOnItself) {
     ZBObjectBase* proto = NewStruct();
     ZBObjectBase* s = NewStruct();
@@ -289,12 +307,8 @@ TEST_F(VariableRead, BuiltinIdsAreRowsOnInstancesOnly) {
 TEST_F(VariableRead, TargetsOfEveryKind) {
     ZBObjectBase* parent = AddInstance(100001, 0);
     ZBObjectBase* child = AddInstance(100002, 1);
-    ZBObjectBase* global = NewStruct();
-    ZBObjectBase* savedGlobal = g_GlobalObject;
-    g_GlobalObject = global;
     Put(parent, m_value, 1);
     Put(child, m_value, 2);
-    Put(global, m_value, 5);
 
     struct Case {
         const char* what;
@@ -306,37 +320,39 @@ TEST_F(VariableRead, TargetsOfEveryKind) {
         {"child's object index", Int32(1), 2},
         {"instance id", Real(100002), 2},
         {"instance reference", Ref(REF_INSTANCE, 100001), 1},
-        {"global", Real(-5), 5},
         {"all", Real(-3), 1},
     };
     for (Case& c : cases) {
-        RValue result = Unset();
-        EXPECT_TRUE(Variable_GetById(&c.target, m_value, kWhole, &result, false, false)) << c.what;
+        RValue result = GameRead(c.target, m_value);
         EXPECT_EQ(Value_Kind(&result), VALUE_REAL) << c.what;
         EXPECT_EQ(result.real, c.expected) << c.what;
     }
     EXPECT_TRUE(g_reports.empty());
-
-    RValue noone = Real(-4);
-    RValue result = Real(8);
-    EXPECT_TRUE(Variable_GetById(&noone, m_value, kWhole, &result, false, false));
-    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
-    g_GlobalObject = savedGlobal;
 }
 
-TEST_F(VariableRead, NothingToReadLeavesTheResult) {
+// A target that names no live instance (a destroyed instance's id, an id
+// nobody has, an object without instances, noone) is reported by game code's
+// read, and so is it by the instance look-up.
+TEST_F(VariableRead, ATargetWithNothingToReadIsReported) {
     ZBObjectBase* gone = AddInstance(100003, 0);
     Put(gone, m_value, 1);
     Fake(gone)->destroyed = true;
 
-    RValue result = Real(42);
-    EXPECT_TRUE(Variable_GetOnIndex(100003, m_value, kWhole, &result, false, false));  // destroyed id
-    EXPECT_TRUE(Variable_GetOnIndex(100777, m_value, kWhole, &result, false, false));  // no such id
-    EXPECT_TRUE(Variable_GetOnIndex(2, m_value, kWhole, &result, false, false));       // object without instances
-    EXPECT_EQ(result.real, 42.0);
-    EXPECT_TRUE(g_reports.empty());
+    const std::pair<int32_t, const char*> cases[] = {
+        {100003, "Unable to find any instance for object index '100003' name '(null)'"},
+        {100777, "Unable to find any instance for object index '100777' name '(null)'"},
+        {2, "Unable to find any instance for object index '2' name 'oEmpty'"},
+        {-4, "Unable to find any instance for object index '-4' name '(null)'"},
+    };
+    for (const auto& [target, text] : cases) {
+        g_reports.clear();
+        RValue result = GameRead(Real(target), m_value);
+        ASSERT_FALSE(g_reports.empty()) << target;
+        EXPECT_EQ(g_reports[0], text);
+        Value_Free(&result);
+    }
 
-    // Naming the object's instance the other way reports.
+    g_reports.clear();
     EXPECT_EQ(Instance_FindForObject(2), nullptr);
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0], "Unable to find any instance for object index '2' name 'oEmpty'");
@@ -386,13 +402,13 @@ TEST_F(VariableRead, FailedReadsReportWhy) {
         {&instTarget, m_value, 5, "Variable Index [5] out of range [2] - 100001." + v + "(" + v + ",5)"},
         {&instTarget, missing, kWhole, "Variable Get 100001 (" + m + ", " + std::to_string(kWhole) + ")"},
         {&structTarget, m_value, 7, "Variable Index [7] out of range [2] - -1." + v + "(" + v + ",7)"},
-        {&structTarget, missing, kWhole, "Unable to get variable vt_nowhere from object 0x"},
+        {&structTarget, missing, kWhole, "Variable Object.vt_nowhere(" + m + ", " + std::to_string(kWhole) +
+                                             ") not set before reading it."},
     };
     for (Case& c : cases) {
         g_reports.clear();
-        RValue result = Unset();
-        EXPECT_FALSE(Variable_GetById(c.target, c.id, c.index, &result, false, false));
-        ASSERT_EQ(g_reports.size(), 1u);
+        RValue result = GameRead(*c.target, c.id, c.index);
+        ASSERT_FALSE(g_reports.empty());
         EXPECT_EQ(g_reports[0].substr(0, c.expected.size()), c.expected);
         Value_Free(&result);
     }
@@ -400,15 +416,9 @@ TEST_F(VariableRead, FailedReadsReportWhy) {
     // All instances of a room that has none.
     Fake(inst)->deactivated = true;
     g_reports.clear();
-    RValue result = Unset();
-    EXPECT_FALSE(Variable_GetById(&all, m_value, kWhole, &result, false, false));
-    ASSERT_EQ(g_reports.size(), 1u);
+    RValue result = GameRead(all, m_value);
+    ASSERT_FALSE(g_reports.empty());
     EXPECT_EQ(g_reports[0], "Unable to find any instance for object index '-3' name '(null)'");
-    // No room at all: false, and nothing to report.
-    m_world.room = false;
-    g_reports.clear();
-    EXPECT_FALSE(Variable_GetById(&all, m_value, kWhole, &result, false, false));
-    EXPECT_TRUE(g_reports.empty());
 }
 
 TEST_F(VariableRead, SelfAndOtherTargets) {
@@ -419,17 +429,17 @@ TEST_F(VariableRead, SelfAndOtherTargets) {
     Put(other, m_value, 2);
     Put(structSelf, m_value, 3);
 
-    RValue selfTarget = Real(-1);
-    RValue otherTarget = Int32(-2);
-    RValue result = Unset();
-    Variable_GetOnTarget(&selfTarget, m_value, kWhole, &result, self, other);
-    EXPECT_EQ(result.real, 1.0);
-    Variable_GetOnTarget(&otherTarget, m_value, kWhole, &result, self, other);
-    EXPECT_EQ(result.real, 2.0);
-    // A struct self (a constructor body) has no instance id: it is read directly.
-    Variable_GetOnTarget(&selfTarget, m_value, kWhole, &result, structSelf, other);
-    EXPECT_EQ(result.real, 3.0);
+    // Game code's Of(-1) and Of(-2) are self and other; a struct self (a
+    // constructor body) is read directly.
+    auto readOf = [&](ZBObjectBase* frameSelf, const RValue& target) {
+        kwl::Frame frame("vt_targets", frameSelf, other);
+        return kwl::ToReal(frame.Of(&target)[kwl::VarAt(m_value, kwl::Where{})]);
+    };
+    EXPECT_EQ(readOf(self, Real(-1)), 1.0);
+    EXPECT_EQ(readOf(self, Int32(-2)), 2.0);
+    EXPECT_EQ(readOf(structSelf, Real(-1)), 3.0);
     EXPECT_TRUE(g_reports.empty());
+    RValue result = Unset();
 
     // The read core itself knows no self or noone.
     for (int32_t target : {-1, -4}) {
@@ -479,8 +489,7 @@ TEST_F(VariableWrite, ObjectIndexReachesChildObjectsAndPendingChanges) {
     m_world.parents[3] = 0;  // object 3 becomes a child of 0 for this test
 
     RValue value = Real(7);
-    RValue target = Real(0);
-    Variable_SetOnTarget(&target, m_value, kWhole, &value);
+    EXPECT_TRUE(Variable_SetOnIndex(0, m_value, kWhole, &value));
     EXPECT_EQ(Own(parent, m_value), 7.0);
     EXPECT_EQ(Own(child, m_value), 7.0);
     EXPECT_EQ(Own(changing, m_value), 7.0);
@@ -513,16 +522,9 @@ TEST_F(VariableWrite, InstanceIdAllAndNegativeTargets) {
     EXPECT_FALSE(Variable_SetOnIndex(-1, m_value, kWhole, &value));
     EXPECT_FALSE(Variable_SetOnIndex(-5, m_value, kWhole, &value));
 
-    // Self and other arrive as object values.
-    value = Real(5);
-    RValue self = Object(b);
-    Variable_SetOnTarget(&self, m_value, kWhole, &value);
-    EXPECT_EQ(Own(b, m_value), 5.0);
-
     // An element write makes the variable an array.
     value = Real(9);
-    RValue ref = Ref(REF_INSTANCE, 100001);
-    Variable_SetOnTarget(&ref, m_value, 1, &value);
+    EXPECT_TRUE(Variable_SetOnIndex(100001, m_value, 1, &value));
     RValue* cell = a->FindVarById(m_value);
     ASSERT_EQ(Value_Kind(cell), VALUE_ARRAY);
     Adopt(cell);
@@ -551,8 +553,7 @@ TEST_F(VariableWrite, BuiltinVariablesOfOtherInstancesGoThroughTheirSetter) {
     EXPECT_EQ(Fake(child)->xWrites, 3);
 
     RValue result = Unset();
-    RValue target = Real(1);
-    EXPECT_TRUE(Variable_GetById(&target, 0, kWhole, &result, false, false));
+    EXPECT_TRUE(Variable_ReadOnTarget(1, 0, kWhole, &result, false, false));
     EXPECT_EQ(result.real, 65.0);
 }
 
@@ -742,14 +743,10 @@ TEST_F(VariableNames, LoaderNumbersNamesAndGrowsPastItsCounts) {
         EXPECT_EQ(Variable_FindOrAdd(("vt_load_" + std::to_string(i)).c_str()), ids[i]);
     }
 
-    // Names the package numbers itself, and the older numbering.
-    Variable_PlaceName("vt_placed", kFirstScriptVariableId + 500);
-    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId + 500), "vt_placed");
-    EXPECT_EQ(Variable_FindNameId("vt_placed"), kFirstScriptVariableId + 500);
-    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId + 499), "<unknown variable>");
-    EXPECT_EQ(Variable_FindOrAddLegacy("vt_placed"), kFirstScriptVariableId + 500);
+    // The older numbering.
+    EXPECT_STREQ(Variable_GetName(kFirstScriptVariableId + 500), "<unknown variable>");
     int32_t legacy = Variable_FindOrAddLegacy("vt_legacy");
-    EXPECT_EQ(legacy, kFirstScriptVariableId + 501);
+    EXPECT_EQ(legacy, kFirstScriptVariableId + 41);
     Variable_SetCodeFormat(14);
     EXPECT_STREQ(Variable_GetName(legacy), "vt_legacy");
     // Both numberings share one table of names: the older format reads the

@@ -42,6 +42,7 @@
 #include "tests/physics/PhysicsFixture.h"
 #include "tests/sequence/SequenceFixture.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ObjectRecycleLists.h"
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/ConsoleSink.h"
 

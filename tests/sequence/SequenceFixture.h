@@ -88,9 +88,8 @@ protected:
     }
 
     static RValue Get(ZBObjectBase* o, const char* member, int64_t index = kIndexWholeValue) {
-        RValue target = vt::Object(o);
         RValue result = vt::Undefined();
-        Variable_GetById(&target, Variable_GetMemberId(o, member), int32_t(index), &result, false, false);
+        Variable_GetFromObject(o, Variable_GetMemberId(o, member), int32_t(index), &result, false, false);
         return result;
     }
     static double GetReal(ZBObjectBase* o, const char* member, int64_t index = kIndexWholeValue) {
@@ -119,8 +118,7 @@ protected:
         return out;
     }
     static void Set(ZBObjectBase* o, const char* member, RValue value, int64_t index = kIndexWholeValue) {
-        RValue target = vt::Object(o);
-        Variable_SetOnTarget(&target, Variable_GetMemberId(o, member), int32_t(index), &value);
+        o->SetVariable(Variable_GetMemberId(o, member), int32_t(index), &value);
     }
     // An array value of numbers.
     static RValue Numbers(std::initializer_list<double> values) {

@@ -46,9 +46,8 @@ RValue* MomentHit(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue
 RValue* SequenceHeard(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
     Heard().push_back(std::string("sequence ") + (self != nullptr && self->kind == kObjectKindSequenceInstance ? "instance" : "?"));
     // The running sequence's "event_data" names the broadcast's map.
-    RValue target = vt::Object(self);
     RValue data = vt::Undefined();
-    Variable_GetById(&target, Variable_GetMemberId(self, "event_data"), int32_t(kIndexWholeValue), &data, false, false);
+    Variable_GetFromObject(self, Variable_GetMemberId(self, "event_data"), int32_t(kIndexWholeValue), &data, false, false);
     if (Value_ToReal(&data) != AsyncLoadMapId || AsyncLoadMapId < 0) Heard().push_back("event_data wrong");
     return result;
 }

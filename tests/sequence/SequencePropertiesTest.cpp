@@ -41,7 +41,7 @@ TEST_F(SequenceProperties, SequenceMembersCheckTheirRanges) {
     CSequence* other = SequenceManager::GetSequence(SequenceManager::Create("other", 1));
     EXPECT_EQ(seq->prototype, other->prototype);
     seq->AddReal("mine", 1, kPropertyPut);
-    EXPECT_FALSE(other->HasVar("mine"));
+    EXPECT_EQ(other->FindVarByName("mine"), nullptr);
 }
 
 TEST_F(SequenceProperties, TrackListsKeepTheirOrderAndRefuseOtherValues) {

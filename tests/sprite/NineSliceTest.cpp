@@ -45,14 +45,12 @@ class NineSlice : public objtest::Game {
 
   // Member access as game code does it.
   RValue Get(CNineSliceData* n, const char* member, int64_t index = kIndexWholeValue) {
-    RValue target = vt::Object(n);
     RValue result = vt::Undefined();
-    Variable_GetById(&target, Variable_GetMemberId(n, member), int32_t(index), &result, false, false);
+    Variable_GetFromObject(n, Variable_GetMemberId(n, member), int32_t(index), &result, false, false);
     return result;
   }
   void Set(CNineSliceData* n, const char* member, RValue value, int64_t index = kIndexWholeValue) {
-    RValue target = vt::Object(n);
-    Variable_SetOnTarget(&target, Variable_GetMemberId(n, member), int32_t(index), &value);
+    n->SetVariable(Variable_GetMemberId(n, member), int32_t(index), &value);
   }
   std::vector<int32_t> Modes(const CNineSliceData* n) { return {n->tileMode, n->tileMode + 5}; }
 

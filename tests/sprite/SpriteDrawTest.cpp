@@ -594,9 +594,8 @@ TEST_F(SpriteDraw, NineSlicePropertiesWrittenFromScriptChangeTheDrawing) {
   Load(Panel, kStrip, 6, 1, {spritetest::Entry(0, 0, 6, 1)});
   CSprite* s = Sprite_Get(0);
   ASSERT_NE(s->nineSlice, nullptr);
-  RValue target = vt::Object(s->nineSlice);
   auto set = [&](const char* member, RValue value) {
-    Variable_SetOnTarget(&target, Variable_GetMemberId(s->nineSlice, member), int32_t(kIndexWholeValue), &value);
+    s->nineSlice->SetVariable(Variable_GetMemberId(s->nineSlice, member), int32_t(kIndexWholeValue), &value);
   };
   const uint32_t white = 0xFFFFFF;
   s->DrawStretched(0, 0, 0, 10, 1, white, 1);

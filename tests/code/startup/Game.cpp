@@ -32,6 +32,7 @@ KWL_CONSTRUCTOR(kwl_Script_Counter, 1) {
 // The script file's top-level code, run at start-up once the names resolve.
 KWL_EVENT(kwl_GlobalScript_scripts) {
     global[g::boot_Sum] = Call(add_Two, 40, 2);
+    global[g::add_Method] = Method(kwl_Script_add_Two);
 }
 
 KWL_EVENT(kwl_Object_oGame_Create_0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Function.h"
@@ -159,6 +160,46 @@ TEST_F(KwlStartup, AssetReferencesPrintTheNamesOfTheGamesAssets) {
         TextSink_Free(&sink);
         EXPECT_EQ(text, c.text);
     }
+}
+
+// A method value the game's code makes prints as "function <script>": it
+// hangs from the shared method prototype, whose "toString" gives that text.
+// It is the second game of the process here: the first one named its
+// variables in another order, so "toString" had another id there.
+TEST_F(KwlStartup, AMethodMadeByGameCodePrintsAsAFunction) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    FunctionPrototype_Forget();
+    Variable_InitTables(0, 0);
+    Variable_GetMemberId(nullptr, "kwltest_named_first");
+    RValue earlier;
+    Value_InitUndefined(&earlier);
+    Value_MakeEmptyMethod(&earlier);  // the first game's methods hang from a prototype of its names
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    RValue method;
+    Value_InitUndefined(&method);
+    ASSERT_TRUE(Variable_GetFromObject(g_GlobalObject, g::add_Method.id, static_cast<int32_t>(kIndexWholeValue),
+                                       &method, false, false) ||
+                GlobalVar_Get(g::add_Method.id, static_cast<int32_t>(kIndexWholeValue), &method, false, false));
+    ASSERT_EQ(Value_Kind(&method), VALUE_OBJECT);
+    EXPECT_STREQ(method.obj->prototype != nullptr ? method.obj->prototype->className : "", "[[Method]]");
+    TextSink sink;
+    TextSink_Init(&sink, kArgumentTextFirstBlock);
+    Value_AppendAsText(&sink.position, &sink.start, &sink.capacity, &method);
+    const std::string text = sink.start;
+    TextSink_Free(&sink);
+    Value_Free(&method);
+    EXPECT_EQ(text, "function add_Two");
+}
+
+// The text of the last runtime error belongs to the game that made it: the
+// next game loaded starts without one.
+TEST_F(KwlStartup, ANewGameStartsWithoutTheLastGamesError) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    g_ErrorsThrow = false;
+    Error_ReportRuntime("kwltest: an error of the first game");
+    ASSERT_STREQ(Error_LastText(), "kwltest: an error of the first game");
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    EXPECT_STREQ(Error_LastText(), "");
 }
 
 // Start-up sizes the global-variable flags for the game and a loaded save
