@@ -8,6 +8,7 @@
 #include "runner/code/Code_Cells.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/GCFixtures.h"
 
 namespace {
 
