@@ -1047,14 +1047,21 @@ void GC_NoteMarked(ZBObjectBase* object) {
 
 // ---- one collection ----
 
-// An automatic step sweeps and then packs the window within the same time
-// budget as its marking, carrying on in the next steps where the budget ran
-// out, rather than finishing both in the step that completes the marking: a
-// window of the older generations holds hundreds of thousands of slots, and
-// freeing or moving all of them at once would take several frames' time in
-// one frame. Until the sweep is done, registration keeps new objects out of
-// the window and the object queries treat the window's unmarked objects as
-// dead; a synchronous step (and GC_SetIdle) still finishes both at once.
+// Once marking is complete, the dispose pass runs in that same step, but the
+// sweep and the packing do not have to finish there: an automatic step sweeps
+// and then packs the window within the same time budget as its marking,
+// carrying on in the next steps where the budget ran out. Finishing both in
+// the step that completes the marking would be simpler, but a window of the
+// older generations holds hundreds of thousands of slots, and freeing or
+// moving all of them at once takes several frames' time in one frame (the
+// collection bench's young collection of 100,000 objects over an old heap of
+// a million shows it). Spreading them needs three things the single pass does
+// not: the weak references to the dead are cleared when the sweep begins,
+// GC_ObjectAt hides the window's unswept dead, and the write barrier counts a
+// survivor the packing has not reached yet in the generation it is being
+// promoted to (GenerationAfterPacking). Until the sweep is done, registration
+// keeps new objects out of the window. A synchronous step (and GC_SetIdle)
+// still finishes the sweep and the packing at once.
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
     if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
     if (g_state == kGCDisposed) g_state = kGCIdle;
