@@ -139,10 +139,16 @@ void GC_ForgetObject(ZBObjectBase* object);
 // before afterwards.
 void GC_CreateGlobals(int32_t globalCount);
 
-// Engine-owned instances that run scripts outside any room's lists; each is
-// a forced root of every collection while a room exists. Null: none.
+// Engine-owned objects that hold scripts outside any room's lists; each is a
+// forced root of every collection while a room exists. Null: none. The layer
+// slot holds the layers' script holder, which marks the begin and end scripts
+// and effects that the layers keep outside any managed object. The
+// instances that run those scripts, the camera manager's and the debugger's
+// are held by the object container instead, which keeps them alive in every
+// collection of their generation and lets go of them on every path that
+// frees them, so their slots stay null.
 enum GCEngineRoot : int32_t {
-    kGCRootLayerScripts = 0,   // runs layer begin and end scripts
+    kGCRootLayerScripts = 0,   // the layers' begin and end scripts
     kGCRootCameraScripts = 1,  // the camera manager's script instance
     kGCRootDebugger = 2,       // the debugger link's instance
     kGCEngineRootCount = 3,

@@ -618,15 +618,15 @@ TEST_F(GC, EngineRootsAreRootsAndOldRoomInstancesAreNotTracedAgain) {
     GC_SetAllocGeneration(0);
     g_Instances.forEachInRoom = VisitRoom;
     g_Instances.hasRoom = RoomExists;
-    ZBObjectBase* cameraInstance = Labeled(2);
-    GC_SetEngineRoot(kGCRootCameraScripts, cameraInstance);
+    ZBObjectBase* engineRoot = Labeled(2);
+    GC_SetEngineRoot(kGCRootLayerScripts, engineRoot);
     PutObject(g_roomInstances[0], "held", Labeled(3));
 
     GC_CollectStep(0);
     GCStats stats;
     GC_GetStats(&stats);
     ASSERT_TRUE(stats.valid);
-    EXPECT_LT(stats.touched, 10);  // the camera instance and the held struct, not the 100 instances
+    EXPECT_LT(stats.touched, 10);  // the engine root and the held struct, not the 100 instances
     std::set<int> live = LiveLabels();
     EXPECT_EQ(live.count(2), 1u);
     EXPECT_EQ(live.count(3), 1u);
@@ -636,7 +636,7 @@ TEST_F(GC, EngineRootsAreRootsAndOldRoomInstancesAreNotTracedAgain) {
     g_Instances = g_savedInstances;
     GC_CollectStep(0);
     EXPECT_EQ(LiveLabels().count(2), 0u);
-    GC_SetEngineRoot(kGCRootCameraScripts, nullptr);
+    GC_SetEngineRoot(kGCRootLayerScripts, nullptr);
     for (ZBObjectBase* instance : g_roomInstances) ObjectContainer_Remove(instance);
     g_roomInstances.clear();
 }
