@@ -1052,11 +1052,10 @@ void GC_NoteMarked(ZBObjectBase* object) {
 // and then packs the window within the same time budget as its marking,
 // carrying on in the next steps where the budget ran out. Finishing both in
 // the step that completes the marking would be simpler, but a window of the
-// older generations holds hundreds of thousands of slots, and freeing or
-// moving all of them at once takes several frames' time in one frame (the
-// collection bench's young collection of 100,000 objects over an old heap of
-// a million shows it). Spreading them needs three things the single pass does
-// not: the weak references to the dead are cleared when the sweep begins,
+// older generations holds hundreds of thousands of slots, and walking,
+// freeing and moving all of them there would put work in proportion to the
+// whole window into one frame, far past the step's time budget that bounds
+// the marking. Spreading them needs three things the single pass does not: the weak references to the dead are cleared when the sweep begins,
 // GC_ObjectAt hides the window's unswept dead, and the write barrier counts a
 // survivor the packing has not reached yet in the generation it is being
 // promoted to (GenerationAfterPacking). Until the sweep is done, registration
