@@ -160,7 +160,11 @@ void BM_FullCollection(benchmark::State& state) {
         state.ResumeTiming();
         GC_CollectNow();
     }
-    state.counters["live_objects"] = GC_LiveObjectCount();
+    GCStats stats;
+    GC_GetStats(&stats);
+    int32_t live = 0;
+    for (int32_t n : stats.objectsInGeneration) live += n;
+    state.counters["live_objects"] = live;
 }
 BENCHMARK(BM_FullCollection)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -213,8 +213,7 @@ struct CompactCursor {
 CompactCursor g_compact;
 
 // The clock the step budget and the traversal times are measured on.
-GCClock g_clock = nullptr;
-int64_t Now() { return g_clock != nullptr ? g_clock() : Timing_Time(); }
+int64_t Now() { return Timing_Time(); }
 
 bool InWindow(int32_t index) { return index >= g_windowStart && index < g_windowEnd; }
 void EmptyWindow() { g_windowStart = g_windowEnd = 0; }
@@ -337,11 +336,6 @@ bool IsDeadInSweep(const ZBObjectBase* object, int32_t index) {
 
 // ---- starting a collection ----
 
-bool QueueRoomInstance(ZBObjectBase* instance, void*) {
-    GC_QueueMark(instance, true);
-    return true;
-}
-
 bool RoomExists() { return g_Instances.hasRoom != nullptr && g_Instances.hasRoom(); }
 
 // Copies generation g's remembered set for the marking steps to queue. Only
@@ -384,16 +378,17 @@ void QueuePendingRoots() {
     g_pendingRootNext = end;
 }
 
+// The roots of a collection of generations 0..g: generation g's remembered
+// set, then, while a room exists, the engine-owned instances. The room's
+// instances are not roots of their own: they sit in the object container,
+// which the global object reaches from the oldest generation's set, and an
+// old instance's young children are in their own generation's set through
+// the write barrier.
 void QueueRoots(int32_t g) {
     g_rootAge = 0;
     CopyRememberedRoots(g);
     if (RoomExists()) {
         for (ZBObjectBase* root : g_engineRoots) GC_QueueMark(root, true);
-    }
-    // The room's instances are in the object container too; queuing them
-    // forced also traces old instances' young children in every collection.
-    if (g_Instances.forEachInRoom != nullptr && (g_Instances.hasRoom == nullptr || g_Instances.hasRoom())) {
-        g_Instances.forEachInRoom(QueueRoomInstance, nullptr);
     }
 }
 
@@ -422,7 +417,6 @@ void StartCollection(int32_t g) {
     ClearMarkStack();
     g_state = kGCMarking;
     g_markedCount = 0;
-    g_previousLiveCount = -1;  // growth is counted from this collection's first step on
     g_highestMarked = g;
     QueueRoots(g);
 }
@@ -462,10 +456,8 @@ struct StepBudget {
 };
 
 // Opens a step's budget. The minimum follows the table's growth since the
-// previous step of the same collection: objects made while a collection is in
-// progress are what its marking must keep pace with. Growth before the
-// collection started is not counted, so a burst of allocation between
-// collections does not force the whole marking into one step.
+// previous step, whichever collection that step belonged to: the running
+// average carries the allocation rate from one collection to the next.
 StepBudget OpenStep() {
     int32_t live = g_table.liveCount;
     if (g_previousLiveCount != -1) {
@@ -876,21 +868,6 @@ int32_t GC_GetAllocGeneration() { return g_allocGeneration; }
 void GC_SetAllocGeneration(int32_t generation) { g_allocGeneration = generation; }
 uint32_t GC_GetStamp() { return g_stamp; }
 
-void GC_ExtendSlotRange(int32_t generation, int32_t slot) {
-    if (generation < 0 || generation >= kGCGenerationCount) return;
-    g_generations[generation].ExtendSlotRange(slot);
-}
-
-void GC_GetSlotRange(int32_t generation, int32_t* lowest, int32_t* highest) {
-    if (generation < 0 || generation >= kGCGenerationCount) {
-        *lowest = kNoLowestSlot;
-        *highest = kNoHighestSlot;
-        return;
-    }
-    *lowest = g_generations[generation].lowestSlot;
-    *highest = g_generations[generation].highestSlot;
-}
-
 void GC_ForgetObject(ZBObjectBase* object) {
     if (object == nullptr) return;
     int32_t own = object->generation < kGCGenerationCount ? object->generation : kGCOldestGeneration;
@@ -908,8 +885,6 @@ void GC_CreateGlobals(int32_t globalCount) {
     global->AddObject(kObjectContainerName, g_ObjectContainer, kPropertyBuiltin);
     g_generations[kGCOldestGeneration].Remember(global);
 }
-
-void GC_SetClock(GCClock clock) { g_clock = clock; }
 
 void GC_SetEngineRoot(GCEngineRoot which, ZBObjectBase* instance) {
     if (which >= 0 && which < kGCEngineRootCount) g_engineRoots[which] = instance;
@@ -994,8 +969,9 @@ int32_t GC_RegisterObject(ZBObjectBase* object) {
     ++g_table.liveCount;
     g_table.searchHint = index;
     object->slotIndex = index;
-    object->generation = g_allocGeneration;
-    g_generations[g_allocGeneration].ExtendSlotRange(index);
+    int32_t generation = GC_GetAllocGeneration();
+    object->generation = generation;
+    g_generations[generation].ExtendSlotRange(index);
     return index;
 }
 
@@ -1032,7 +1008,6 @@ bool GC_IsUnsweptDead(const ZBObjectBase* object) {
     return InWindow(index) && g_table.slots[index] == object && IsDeadInSweep(object, index);
 }
 
-int32_t GC_LiveObjectCount() { return g_table.liveCount; }
 int32_t GC_ObjectTableCapacity() { return g_table.capacity; }
 
 // ---- marking helpers ----
@@ -1072,14 +1047,20 @@ void GC_NoteMarked(ZBObjectBase* object) {
 
 // ---- one collection ----
 
-// An automatic step sweeps and then packs the window within the same time
-// budget as its marking, carrying on in the next steps where the budget ran
-// out, rather than finishing both in the step that completes the marking: a
-// window of the older generations holds hundreds of thousands of slots, and
-// freeing or moving all of them at once would take several frames' time in
-// one frame. Until the sweep is done, registration keeps new objects out of
-// the window and the object queries treat the window's unmarked objects as
-// dead; a synchronous step (and GC_SetIdle) still finishes both at once.
+// Once marking is complete, the dispose pass runs in that same step, but the
+// sweep and the packing do not have to finish there: an automatic step sweeps
+// and then packs the window within the same time budget as its marking,
+// carrying on in the next steps where the budget ran out. Finishing both in
+// the step that completes the marking would be simpler, but a window of the
+// older generations holds hundreds of thousands of slots, and walking,
+// freeing and moving all of them there would put work in proportion to the
+// whole window into one frame, far past the step's time budget that bounds
+// the marking. Spreading them needs three things the single pass does not: the weak references to the dead are cleared when the sweep begins,
+// GC_ObjectAt hides the window's unswept dead, and the write barrier counts a
+// survivor the packing has not reached yet in the generation it is being
+// promoted to (GenerationAfterPacking). Until the sweep is done, registration
+// keeps new objects out of the window. A synchronous step (and GC_SetIdle)
+// still finishes the sweep and the packing at once.
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
     if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
     if (g_state == kGCDisposed) g_state = kGCIdle;
@@ -1189,12 +1170,6 @@ void DecrefList_DeleteHolders(DecrefList* list) {
     list->holderCount = 0;
 }
 
-void DecrefList_Destroy(DecrefList* list) {
-    Memory_Free(list->pending, 0);
-    Memory_Free(list->pendingRecycle, 0);
-    Memory_Free(list->holders, 0);
-    *list = DecrefList{};
-}
 
 // ---- freeing one dead object ----
 

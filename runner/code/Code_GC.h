@@ -75,7 +75,6 @@ ZBObjectBase* GC_ObjectAt(int32_t index);
 // True for an object that the sweep in progress found unreachable and has not
 // freed yet.
 bool GC_IsUnsweptDead(const ZBObjectBase* object);
-int32_t GC_LiveObjectCount();
 int32_t GC_ObjectTableCapacity();
 
 // ---- generations ----
@@ -116,11 +115,18 @@ GCGeneration* GC_Generation(int32_t index);  // null outside 0..4
 // The generation new objects get: 4 while the game file loads, else 0.
 int32_t GC_GetAllocGeneration();
 void GC_SetAllocGeneration(int32_t generation);
+// For its lifetime, everything made goes into the oldest generation; the
+// allocation generation is 0 afterwards. The game file's load holds one for
+// the whole of its chunk reading and name binding: what the load makes lives
+// as long as the game, so no young collection should trace or move it.
+struct GCLoadGeneration {
+    GCLoadGeneration() { GC_SetAllocGeneration(kGCOldestGeneration); }
+    ~GCLoadGeneration() { GC_SetAllocGeneration(0); }
+    GCLoadGeneration(const GCLoadGeneration&) = delete;
+    GCLoadGeneration& operator=(const GCLoadGeneration&) = delete;
+};
 // The collection stamp, incremented when a collection starts (1 at start).
 uint32_t GC_GetStamp();
-// Widens a generation's slot range to include slot.
-void GC_ExtendSlotRange(int32_t generation, int32_t slot);
-void GC_GetSlotRange(int32_t generation, int32_t* lowest, int32_t* highest);
 
 // Removes object from the remembered sets of generations 0 to its own; used
 // before code frees an object explicitly.
@@ -129,13 +135,20 @@ void GC_ForgetObject(ZBObjectBase* object);
 // Load time: makes the global object (a struct with globalCount dense slots,
 // unset) and the object container in generation 4, stores the container as the
 // global's member "@@ObjectContainer@@" and enters the global object in
-// generation 4's remembered set; the allocation generation is 0 afterwards.
+// generation 4's remembered set; the allocation generation is what it was
+// before afterwards.
 void GC_CreateGlobals(int32_t globalCount);
 
-// Engine-owned instances that run scripts outside any room's lists; each is
-// a forced root of every collection while a room exists. Null: none.
+// Engine-owned objects that hold scripts outside any room's lists; each is a
+// forced root of every collection while a room exists. Null: none. The layer
+// slot holds the layers' script holder, which marks the begin and end scripts
+// and effects that the layers keep outside any managed object. The
+// instances that run those scripts, the camera manager's and the debugger's
+// are held by the object container instead, which keeps them alive in every
+// collection of their generation and lets go of them on every path that
+// frees them, so their slots stay null.
 enum GCEngineRoot : int32_t {
-    kGCRootLayerScripts = 0,   // runs layer begin and end scripts
+    kGCRootLayerScripts = 0,   // the layers' begin and end scripts
     kGCRootCameraScripts = 1,  // the camera manager's script instance
     kGCRootDebugger = 2,       // the debugger link's instance
     kGCEngineRootCount = 3,
@@ -179,12 +192,7 @@ int32_t GC_GetState();
 // or the finished-early state; a sweep or packing in progress is completed at
 // once.
 void GC_SetIdle();
-int32_t GC_CollectedGeneration();
-// The clock a step's budget is measured on: the runner clock (Timing_Time)
-// unless a stand-in is set, so that a test can decide where each step stops.
-// Null restores the runner clock.
-typedef int64_t (*GCClock)();
-void GC_SetClock(GCClock clock);  // g of the collection in progress or last run
+int32_t GC_CollectedGeneration();  // g of the collection in progress or last run
 // The minimum marks per step and the live count it follows back to their start
 // values (a game change restarts the pacing).
 void GC_ResetMarkingPace();
@@ -215,7 +223,6 @@ void GC_SetHeadless(bool on);
 void GC_SetGameSpeed(int32_t framesPerSecond);
 
 int64_t GC_FrameCounter();       // steps taken ("gc_frame")
-int32_t GC_NextGeneration();     // g of the next automatic step
 int32_t GC_LastGeneration();     // g of the last finished step ("generation_collected")
 
 // What gc_get_stats reports.
@@ -304,8 +311,6 @@ void DecrefList_Process(DecrefList* list);
 bool DecrefList_ProcessWithin(DecrefList* list, int64_t (*clock)(), int64_t start, int64_t budget);
 // Deletes the holders waiting in the list (the next batch's first step).
 void DecrefList_DeleteHolders(DecrefList* list);
-// Frees the list's own arrays (after processing).
-void DecrefList_Destroy(DecrefList* list);
 
 // ---- freeing one dead object ----
 

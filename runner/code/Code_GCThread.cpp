@@ -234,21 +234,21 @@ void GC_SetHeadless(bool on) {
 void GC_SetGameSpeed(int32_t framesPerSecond) { g_gameSpeed.store(framesPerSecond, std::memory_order_relaxed); }
 
 int64_t GC_FrameCounter() { return g_frameCounter; }
-int32_t GC_NextGeneration() { return g_nextGeneration; }
 int32_t GC_LastGeneration() { return g_lastGeneration; }
 
 void GC_GetStats(GCStats* stats) {
     *stats = GCStats{};
     stats->valid = g_statisticsValid;
+    const int32_t last = GC_LastGeneration();
     if (g_statisticsValid) {
-        const GCGeneration* generation = GC_Generation(g_lastGeneration);
+        const GCGeneration* generation = GC_Generation(last);
         stats->touched = generation->touched;
         stats->collected = generation->collected;
         stats->traversalTime = generation->traversalTime;
     }
     stats->collectionTime = g_collectionTime.load(std::memory_order_relaxed);
     stats->frame = g_frameCounter;
-    stats->generationCollected = g_lastGeneration;
+    stats->generationCollected = last;
     stats->generationCount = kGCGenerationCount;
     int32_t capacity = GC_ObjectTableCapacity();
     for (int32_t i = 0; i < capacity; ++i) {

@@ -307,6 +307,8 @@ bool Runner_LoadCode(uint8_t* data, size_t size) {
 
 bool Runner_LoadGameData(uint8_t* data, size_t size) {
     Console_Printf("LoadGameData()\n");
+    // Everything the load makes lives as long as the game: oldest generation.
+    GCLoadGeneration loading;
     Skeleton_ResetLoadErrors();
     Audio_SetNoAudio(g_CommandLine.noAudio);
     VM_SetTrace(g_CommandLine.trace);

@@ -10,6 +10,7 @@
 #include "runner/code/Code_Value.h"
 #include "tests/code/CellsProbe.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/code/GCFixtures.h"
 
 namespace {
 

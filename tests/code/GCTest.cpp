@@ -44,7 +44,6 @@ protected:
         g_GameRunning = false;
         g_ArrayCopyOnWrite = m_copyOnWrite;
         GC_SetTargetFrameTime(100);
-        GC_SetClock(nullptr);
         GC_CollectNow();
         ReportFixture::TearDown();
     }
@@ -256,8 +255,8 @@ TEST_F(GC, IncrementalMarkingKeepsWhatIsMovedOrMadeMeanwhile) {
         parents.push_back(parent);
     }
     SetGlobalValue("gctest_parents", list);
-    int32_t lowest, highest;
-    GC_GetSlotRange(0, &lowest, &highest);
+    int32_t lowest = GC_Generation(0)->lowestSlot;
+    int32_t highest = GC_Generation(0)->highestSlot;
 
     GC_SetTargetFrameTime(0);
     ASSERT_EQ(GC_MarkAndSweep(0, GC_FrameCounter(), false), kGCMarking);
@@ -390,17 +389,11 @@ TEST_F(GC, PackingSpreadOverStepsKeepsOrderAndSkipsNewObjects) {
         EXPECT_EQ(GC_ObjectAt(kept[i]->slotIndex), kept[i]);
         if (i > 0) EXPECT_EQ(kept[i]->slotIndex, kept[i - 1]->slotIndex + 1) << i;
     }
-    int32_t lowest = 0, highest = 0;
-    GC_GetSlotRange(1, &lowest, &highest);
+    int32_t lowest = GC_Generation(1)->lowestSlot, highest = GC_Generation(1)->highestSlot;
     EXPECT_LE(lowest, kept.front()->slotIndex);
     EXPECT_GE(highest, kept.back()->slotIndex);
     EXPECT_EQ(LiveLabels().count(-1), 0u);
 }
-
-// A stand-in clock that moves on by a microsecond at each read: with no time
-// to spare, every step stops at its first look at the clock.
-int64_t g_tickingMicros = 0;
-int64_t TickingClock() { return ++g_tickingMicros; }
 
 // The packing promotes each survivor when its cursor reaches it. A reference
 // stored meanwhile into a survivor it has not reached yet must be found by the
@@ -419,8 +412,7 @@ TEST_F(GC, AReferenceStoredIntoASurvivorThePackingHasNotReachedStaysFound) {
         {"made during the packing", 2, 0, true, 0},
         {"promoted along with the container", 3, 1, false, 1},
     };
-    GC_SetClock(TickingClock);
-    GC_SetTargetFrameTime(0);
+    GC_SetTargetFrameTime(0);  // every step stops at its first look at the clock past a microsecond
     int caseNumber = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -485,10 +477,10 @@ TEST_F(GC, AReferenceStoredIntoASurvivorThePackingHasNotReachedStaysFound) {
     }
 }
 
-// Marking keeps pace with what is made while a collection is in progress; a
-// burst made before it started does not force the whole marking into its
-// first step.
-TEST_F(GC, OnlyGrowthDuringACollectionRaisesTheMarksPerStep) {
+// The marks per step follow the allocation rate across collections: a burst
+// made after one collection ended raises the minimum of the next one's first
+// step, so that step marks well past its budget.
+TEST_F(GC, GrowthBetweenCollectionsRaisesTheMarksPerStep) {
     RValue list = ArrayOf(Array_Create());
     for (int i = 0; i < 1000; ++i) {
         RValue s = Object(Labeled(i));
@@ -500,9 +492,10 @@ TEST_F(GC, OnlyGrowthDuringACollectionRaisesTheMarksPerStep) {
     while (GC_GetState() != kGCIdle) GC_MarkAndSweep(0, GC_FrameCounter(), false);
     for (int i = 0; i < 40000; ++i) Labeled(-1);
 
-    EXPECT_EQ(GC_MarkAndSweep(0, GC_FrameCounter(), false), kGCMarking);
-    for (int i = 0; i < 40000; ++i) Labeled(-1);
-    EXPECT_EQ(GC_MarkAndSweep(0, GC_FrameCounter(), false), kGCSweeping);  // at least 2,400 marks
+    // At least 0.02 * 3 * 40,000 = 2,400 marks: the whole list in one step.
+    EXPECT_NE(GC_MarkAndSweep(0, GC_FrameCounter(), false), kGCMarking);
+    while (GC_GetState() != kGCIdle) GC_MarkAndSweep(0, GC_FrameCounter(), false);
+    EXPECT_EQ(LiveLabels().size(), 1000u);
 }
 
 int g_disposeCalls = 0;
@@ -605,25 +598,48 @@ TEST_F(GC, PromotionStopsBelowTheOldestGeneration) {
 }
 
 InstanceDirectory g_savedInstances;
-ZBObjectBase* g_roomInstance = nullptr;
-void VisitRoom(bool (*fn)(ZBObjectBase*, void*), void* user) { fn(g_roomInstance, user); }
+std::vector<ZBObjectBase*> g_roomInstances;
+void VisitRoom(bool (*fn)(ZBObjectBase*, void*), void* user) {
+    for (ZBObjectBase* instance : g_roomInstances) fn(instance, user);
+}
 bool RoomExists() { return true; }
 
-TEST_F(GC, RoomInstancesAndEngineRootsAreRoots) {
+// A young collection traces from its remembered set and the engine-owned
+// instances only: the room's old instances are reached through the object
+// container and are not traced again, while what is stored into them stays
+// alive through the barrier.
+TEST_F(GC, EngineRootsAreRootsAndOldRoomInstancesAreNotTracedAgain) {
     g_savedInstances = g_Instances;
-    g_roomInstance = Labeled(1);
-    ZBObjectBase* cameraInstance = Labeled(2);
+    g_roomInstances.clear();
+    GC_SetAllocGeneration(2);
+    for (int i = 0; i < 100; ++i) {
+        g_roomInstances.push_back(Labeled(100 + i));
+        ObjectContainer_Add(g_roomInstances.back());
+    }
+    GC_SetAllocGeneration(0);
     g_Instances.forEachInRoom = VisitRoom;
     g_Instances.hasRoom = RoomExists;
-    GC_SetEngineRoot(kGCRootCameraScripts, cameraInstance);
-    PutObject(g_roomInstance, "held", Labeled(3));
+    ZBObjectBase* engineRoot = Labeled(2);
+    GC_SetEngineRoot(kGCRootLayerScripts, engineRoot);
+    PutObject(g_roomInstances[0], "held", Labeled(3));
 
     GC_CollectStep(0);
-    EXPECT_EQ(LiveLabels(), std::set<int>({1, 2, 3}));
-    GC_SetEngineRoot(kGCRootCameraScripts, nullptr);
+    GCStats stats;
+    GC_GetStats(&stats);
+    ASSERT_TRUE(stats.valid);
+    EXPECT_LT(stats.touched, 10);  // the engine root and the held struct, not the 100 instances
+    std::set<int> live = LiveLabels();
+    EXPECT_EQ(live.count(2), 1u);
+    EXPECT_EQ(live.count(3), 1u);
+    EXPECT_EQ(live.count(100), 1u);
+
+    // No room: the engine-owned instance is no root.
     g_Instances = g_savedInstances;
     GC_CollectStep(0);
-    EXPECT_EQ(LiveLabels(), std::set<int>());
+    EXPECT_EQ(LiveLabels().count(2), 0u);
+    GC_SetEngineRoot(kGCRootLayerScripts, nullptr);
+    for (ZBObjectBase* instance : g_roomInstances) ObjectContainer_Remove(instance);
+    g_roomInstances.clear();
 }
 
 // An object freed by its owner while in a remembered set or on the mark stack

@@ -477,8 +477,7 @@ TEST(ObjectTable, GrowsReusesSlotsAndForgetsDeletedObjects) {
     EXPECT_EQ(GC_ObjectAt(freed), nullptr);
     made[50] = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE, false);
     EXPECT_EQ(made[50]->slotIndex, freed);  // the freed slot is the next one taken
-    int32_t lo, hi;
-    GC_GetSlotRange(0, &lo, &hi);
+    int32_t lo = GC_Generation(0)->lowestSlot, hi = GC_Generation(0)->highestSlot;
     EXPECT_LE(lo, freed);
     EXPECT_GE(hi, made[199]->slotIndex);
     for (ZBObjectBase* o : made) GC_FreeObject(o, false);

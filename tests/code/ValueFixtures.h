@@ -19,6 +19,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
+#include "tests/code/GCFixtures.h"
 
 namespace vt {
 
@@ -160,7 +161,7 @@ inline void GC_StartAfresh() {
     for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
         ZBObjectBase* object = GC_ObjectAt(i);
         if (object == nullptr) continue;
-        GC_ExtendSlotRange(kGCOldestGeneration, i);
+        GC_Generation(kGCOldestGeneration)->ExtendSlotRange(i);
         if (object == g_GlobalObject || object == g_ObjectContainer) continue;
         object->generation = kGCOldestGeneration;
         ObjectContainer_Add(object);
