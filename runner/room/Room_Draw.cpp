@@ -166,8 +166,11 @@ void DrawInstanceElement(CInstance* inst) {
     if ((inst->instanceFlags & kInstDrawnBySequence) != 0 && (inst->instanceFlags & kInstOwnedBySequence) != 0) return;
     if (inst->objectRecord->HasEvent(kEventDraw, kDrawNormal)) {
         Event_PerformOnInstance(inst, inst, kEventDraw, kDrawNormal);
-    } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
-        Draw_Self(inst);
+    } else if (CSprite* sprite = Sprite_Get(inst->spriteIndex)) {
+        // An instance at natural size, unrotated, white and opaque takes the
+        // plain draw.
+        if ((inst->instanceFlags & kInstPlainDraw) != 0) sprite->DrawInstanceSimple(inst);
+        else sprite->DrawInstance(inst);
     }
 }
 

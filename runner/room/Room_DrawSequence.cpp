@@ -19,6 +19,7 @@
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Sequence_Player.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sequence/TrackEvalNode.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -155,8 +156,9 @@ void DrawInstances(const SequenceDraw& d, CSequenceBaseTrack* t, const CSequence
         if ((inst->instanceFlags & (kInstNotLive | kInstVisible)) != kInstVisible) continue;
         if (inst->objectRecord != nullptr && inst->objectRecord->HasEvent(EVENT_DRAW, 0)) {
             Event_PerformOnInstance(inst, inst, EVENT_DRAW, 0);
-        } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
-            Draw_Self(inst);
+        } else if (CSprite* sprite = Sprite_Get(inst->spriteIndex)) {
+            if ((inst->instanceFlags & kInstPlainDraw) != 0) sprite->DrawInstanceSimple(inst);
+            else sprite->DrawInstance(inst);
         }
     }
     GR_SetMatrix(MATRIX_WORLD, saved);

@@ -41,7 +41,6 @@ struct List {
 List g_list;
 int32_t g_nextId = 0;
 SpriteLoadApply g_apply = nullptr;
-SpriteLoadExists g_exists = nullptr;
 
 struct Locked {
   Locked() { TextureLoadManager_Mutex().Lock(); }
@@ -66,7 +65,7 @@ void Unlink(SpriteLoadRequest* r) {
   --g_list.count;
 }
 
-bool SpriteExists(int32_t sprite) { return g_exists ? g_exists(sprite) : Sprite_Exists(sprite); }
+bool SpriteExists(int32_t sprite) { return g_SpriteLoadExists ? g_SpriteLoadExists(sprite) : Sprite_Exists(sprite); }
 
 char* CopyText(const char* text) {
   const size_t n = std::strlen(text ? text : "");
@@ -439,7 +438,7 @@ void TextureLoadManager::UpdateSpriteRequests() {
 }
 
 void SpriteLoad_SetApply(SpriteLoadApply apply) { g_apply = apply; }
-void SpriteLoad_SetExists(SpriteLoadExists exists) { g_exists = exists; }
+SpriteLoadExists g_SpriteLoadExists = nullptr;
 
 int SpriteLoad_PendingCount() {
   Locked l;

@@ -110,9 +110,10 @@ struct SpriteLoadRequest {
 // request unless the routine takes them and clears their pointers.
 typedef bool (*SpriteLoadApply)(SpriteLoadRequest* request);
 void SpriteLoad_SetApply(SpriteLoadApply apply);
-// Whether a sprite index names a sprite; defaults to the sprite table.
+// Whether a sprite index names a sprite; null, as the program leaves it: the
+// sprite table answers. Tests of the requests alone point it elsewhere.
 typedef bool (*SpriteLoadExists)(int32_t sprite);
-void SpriteLoad_SetExists(SpriteLoadExists exists);
+extern SpriteLoadExists g_SpriteLoadExists;
 
 // The completion of a file read for the request with that id (any thread):
 // with bytes (an engine block, now the request's) they are decoded in the

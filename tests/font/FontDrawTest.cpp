@@ -34,6 +34,7 @@
 #include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
+#include "tests/support/DrawStateReset.h"
 
 using gfxtest::Rgba;
 
@@ -111,7 +112,7 @@ class FontDraw : public gfxtest::GfxTest {
     if (!Function_FindIdByName("draw_text", &id)) Sprite_RegisterBuiltins();
     Font_Init();
     Text_Reset();
-    Draw_ResetState();
+    drawtest::ResetDrawState();
     Draw_SetColour(0xFF);  // red
     RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
     Draw_Clear(kBlack);

@@ -24,6 +24,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/DrawStateReset.h"
 
 using namespace game;
 using namespace game::assets;
@@ -62,7 +63,7 @@ protected:
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
         m_blend = RenderStateManager::GetState(RS_ALPHABLENDENABLE);
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
     }

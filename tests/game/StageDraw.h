@@ -7,6 +7,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/game/StageFixture.h"
+#include "tests/support/DrawStateReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         Stage::SetUp();
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
     }
     void TearDown() override {
         Surface_ReleaseAllTextures();

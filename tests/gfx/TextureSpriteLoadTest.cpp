@@ -77,12 +77,12 @@ class SpriteLoadTest : public objtest::Game {
     g_sprites = {3, 4};
     g_accept = true;
     g_applied = 0;
-    SpriteLoad_SetExists(Exists);
+    g_SpriteLoadExists = Exists;
     SpriteLoad_SetApply(Apply);
   }
   void TearDown() override {
     SpriteLoad_Reset();
-    SpriteLoad_SetExists(nullptr);
+    g_SpriteLoadExists = nullptr;
     SpriteLoad_SetApply(nullptr);
     AsyncEvent_FreeAll();
     objtest::Game::TearDown();

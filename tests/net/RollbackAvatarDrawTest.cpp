@@ -11,6 +11,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Surface.h"
 #include "tests/net/RollbackFixture.h"
+#include "tests/support/DrawStateReset.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
         RollbackGame::SetUp();
         ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
     }
     void TearDown() override {
         Surface_ResetAll();

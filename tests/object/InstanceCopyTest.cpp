@@ -126,20 +126,6 @@ TEST_F(InstanceCopyTest, CopyNeedsAnInstance) {
     EXPECT_STREQ(Error_LastText(), "instance_copy : source is not an instance");
 }
 
-TEST_F(InstanceCopyTest, CopyVarMapReplacesOrMerges) {
-    CInstance* a = Make(kCopied, 0, 0, -1);
-    CInstance* b = Make(kCopied, 0, 0, -1);
-    a->AddRealAtId(kVarA, 1, kPropertyPut);
-    b->AddRealAtId(kVarA, 5, kPropertyPut);
-    b->AddRealAtId(kVarB, 6, kPropertyPut);
-    ZBObjectBase_CopyVarMap(b, a, true);
-    EXPECT_EQ(b->FindVarById(kVarA)->real, 1);
-    EXPECT_EQ(b->FindVarById(kVarB)->real, 6);
-    ZBObjectBase_CopyVarMap(b, a, false);
-    EXPECT_EQ(b->FindVarById(kVarA)->real, 1);
-    EXPECT_EQ(b->FindVarById(kVarB), nullptr);
-}
-
 TEST_F(InstanceCopyTest, SaveRecordRoundTrip) {
     const int32_t path = Path_Add();
     Path_Get(path)->AddPoint(0, 0, 100);

@@ -26,6 +26,7 @@
 #include "tests/io/FileStateReset.h"
 #include "tests/room/AssetFixture.h"
 #include "tests/sprite/ImageFixtures.h"
+#include "tests/support/DrawStateReset.h"
 
 using namespace assettest;
 
@@ -105,7 +106,7 @@ TEST_F(SpriteSurfaces, SpriteFromSurfaceGrowsFramesAndSavesAStrip) {
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 1);
 
     // Drawn, the sprite shows the surface's colour.
-    Draw_ResetState();
+    drawtest::ResetDrawState();
     Draw_Clear(0);
     Call("draw_sprite", {sprite, Arg(0.0), Arg(10.0), Arg(10.0)});
     VertexBuilder_Flush();

@@ -72,10 +72,11 @@ int CameraCount() {
     return n;
 }
 
+// The drawing size a room start asked for: a new base size sets the view
+// area the frame is drawn through to (0, 0, width, height).
 std::pair<int, int> BaseSize() {
-    int w = 0, h = 0;
-    GR_GetBaseSize(&w, &h);
-    return {w, h};
+    const GR_ViewArea area = GR_GetViewArea();
+    return {int(area.w), int(area.h)};
 }
 
 double CallBuiltin(const char* name, std::vector<double> numbers) {

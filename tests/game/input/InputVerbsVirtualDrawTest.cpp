@@ -10,6 +10,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
+#include "tests/support/DrawStateReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -30,7 +31,7 @@ protected:
             device = true;
         }
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
         Draw_SetColour(0xFFFFFF);  // debug drawing keeps the colour it finds
     }
     void TearDown() override {
