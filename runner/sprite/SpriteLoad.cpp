@@ -36,7 +36,6 @@ namespace {
 struct List {
   SpriteLoadRequest* first = nullptr;
   SpriteLoadRequest* last = nullptr;
-  int count = 0;
 };
 List g_list;
 int32_t g_nextId = 0;
@@ -53,7 +52,7 @@ void Append(SpriteLoadRequest* r) {
   if (g_list.last) g_list.last->next = r;
   else g_list.first = r;
   g_list.last = r;
-  ++g_list.count;
+  ++g_SpriteLoadListed;
 }
 
 void Unlink(SpriteLoadRequest* r) {
@@ -62,7 +61,7 @@ void Unlink(SpriteLoadRequest* r) {
   if (r->next) r->next->previous = r->previous;
   else g_list.last = r->previous;
   r->next = r->previous = nullptr;
-  --g_list.count;
+  --g_SpriteLoadListed;
 }
 
 bool SpriteExists(int32_t sprite) { return g_SpriteLoadExists ? g_SpriteLoadExists(sprite) : Sprite_Exists(sprite); }
@@ -440,10 +439,7 @@ void TextureLoadManager::UpdateSpriteRequests() {
 void SpriteLoad_SetApply(SpriteLoadApply apply) { g_apply = apply; }
 SpriteLoadExists g_SpriteLoadExists = nullptr;
 
-int SpriteLoad_PendingCount() {
-  Locked l;
-  return g_list.count;
-}
+std::atomic<int> g_SpriteLoadListed{0};
 
 namespace {
 

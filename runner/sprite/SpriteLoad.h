@@ -131,8 +131,8 @@ void SpriteLoadRequest_Decode(SpriteLoadRequest* request);
 // state (state 14 without pixels). Runs on the decoding job's thread.
 void SpriteLoadRequest_OnPixels(uint8_t* pixels, int width, int height, int32_t requestId);
 
-// Requests in the list.
-int SpriteLoad_PendingCount();
+// Requests in the list (the tests wait on it for loads to finish).
+extern std::atomic<int> g_SpriteLoadListed;
 // Destroys every request without events (a new game); one that a job or a
 // decoder still works on is marked abandoned and ends, without an event, once
 // that work has moved it on.

@@ -35,6 +35,7 @@
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 using gfxtest::Rgba;
 
@@ -123,7 +124,7 @@ class FontDraw : public gfxtest::GfxTest {
     Text_Finalise();
     Sprite_InitTable();
     Surface_ReleaseAllTextures();
-    Surface_ResetAll();
+    surfacetest::ResetSurfaces();
     SetPageSize(1024);
     GfxTest::TearDown();
   }

@@ -25,6 +25,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace game;
 using namespace game::assets;
@@ -71,7 +72,7 @@ protected:
         // The draws of the tests after this one blend as before.
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, m_blend);
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         Runner_Reset();
         Error_ClearLast();
     }

@@ -8,6 +8,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/game/StageFixture.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override {
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         Stage::TearDown();
     }
     // A width x height surface of the format, cleared to black of the alpha,

@@ -15,6 +15,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/ProfiledSections.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class DisplayTest : public GfxTest {
     os::Dialog_SetPresenter(nullptr);
     g_DisplayRateSource = nullptr;
     g_DisplayRequest = DisplayResizeRequest();
-    Surface_ResetAll();
+    surfacetest::ResetSurfaces();
     GfxTest::TearDown();
   }
   // display_reset as the game calls it.

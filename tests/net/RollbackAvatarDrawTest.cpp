@@ -12,6 +12,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/net/RollbackFixture.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
         drawtest::ResetDrawState();
     }
     void TearDown() override {
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         RollbackGame::TearDown();
     }

@@ -14,6 +14,7 @@
 #include "runner/object/Instance_Query.h"
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using namespace kwl;
 
@@ -38,7 +39,7 @@ protected:
         objtest::Obj copied = colltest::Plain("oCopied");
         copied.events = {{0, 0, "kwl_Object_oCopied_Create_0"}, {14, 0, "kwl_Object_oCopied_PreCreate_0"}};
         ASSERT_TRUE(LoadObjects({copied, colltest::Plain("oOther")}));
-        SpriteMask_Define(0, colltest::BoxSprite(10, 10));
+        spritemasktest::Define(0, colltest::BoxSprite(10, 10));
         objtest::Log().clear();
     }
     void TearDown() override {

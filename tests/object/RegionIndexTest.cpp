@@ -16,6 +16,7 @@
 #include "runner/object/Instance_RegionIndex.h"
 #include "runner/run/MainLoop.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 using colltest::Plain;
@@ -89,9 +90,9 @@ protected:
     // order, a few active again.
     void BuildRoom() {
         ASSERT_TRUE(LoadObjects({Plain("oA"), Plain("oB"), Plain("oC", kB), ManagedObject()}));
-        SpriteMask_Define(0, BoxSprite(10, 10));
-        SpriteMask_Define(1, BoxSprite(20, 6, 10, 3));
-        SpriteMask_Define(2, BoxSprite(300, 40));
+        spritemasktest::Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(1, BoxSprite(20, 6, 10, 3));
+        spritemasktest::Define(2, BoxSprite(300, 40));
         m_self = Make(kA, -500, -500, 0);
         const float xs[] = {0, 10, 20, 50, 100, 110, 256, 300, 512, 700};
         const float ys[] = {0, 10, 30, 100, 256};
@@ -268,7 +269,7 @@ TEST_F(RegionIndexTest, InstancesThatChangeListsTwiceKeepTheScanOrder) {
     for (int useIndex = 0; useIndex < 2; ++useIndex) {
         UseIndex(useIndex != 0);
         ASSERT_TRUE(LoadObjects({Plain("oA")}));
-        SpriteMask_Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(0, BoxSprite(10, 10));
         CInstance* self = Make(kA, -500, -500, 0);
         CInstance* p = Make(kA, 0, 0, 0);
         CInstance* x = Make(kA, 20, 0, 0);
@@ -339,7 +340,7 @@ TEST_F(RegionIndexTest, ActivatingAnObjectReachesEveryDeactivatedInstance) {
         for (int useIndex = 0; useIndex < 2; ++useIndex) {
             UseIndex(useIndex != 0);
             ASSERT_TRUE(LoadObjects({Plain("oA"), Plain("oB"), Plain("oC", kB)}));
-            SpriteMask_Define(0, BoxSprite(10, 10));
+            spritemasktest::Define(0, BoxSprite(10, 10));
             CInstance* self = Make(kA, -500, -500, 0);
             CInstance* inst = Make(c.made, 40, 40, 0);
             // A region call lets the index see the room first.
@@ -360,7 +361,7 @@ TEST_F(RegionIndexTest, ActivatingAnObjectReachesEveryDeactivatedInstance) {
 // again, and after the list lost an instance ahead of it.
 TEST_F(RegionIndexTest, ThePendingActivationListHoldsAnInstanceOnce) {
     ASSERT_TRUE(LoadObjects({Plain("oA")}));
-    SpriteMask_Define(0, BoxSprite(10, 10));
+    spritemasktest::Define(0, BoxSprite(10, 10));
     CInstance* a = Make(kA, 0, 0, 0);
     CInstance* b = Make(kA, 20, 0, 0);
     CInstance* c = Make(kA, 40, 0, 0);

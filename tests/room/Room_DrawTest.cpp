@@ -19,6 +19,7 @@
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace kwl;
 
@@ -93,7 +94,7 @@ protected:
         Window_SetColour(0);
     }
     void TearDown() override {
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();

@@ -12,6 +12,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Texture.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace tiletest;
 
@@ -47,7 +48,7 @@ protected:
         Window_SetColour(0);
     }
     void TearDown() override {
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();

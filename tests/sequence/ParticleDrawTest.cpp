@@ -14,6 +14,7 @@
 #include "tests/sequence/ParticleFixture.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace parttest;
 
@@ -36,7 +37,7 @@ protected:
         // The shape textures go while their device still exists.
         Particles_Shutdown();
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         ParticleGame::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Surface.h"
 #include "tests/sequence/SequenceFixture.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ protected:
     void TearDown() override {
         // The built-in font's texture belongs to this device.
         Text_Finalise();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         SequenceGame::TearDown();
     }
@@ -403,7 +404,7 @@ protected:
     }
     void TearDown() override {
         Text_Finalise();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         SequenceGame::TearDown();
     }

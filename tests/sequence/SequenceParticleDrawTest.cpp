@@ -15,6 +15,7 @@
 #include "tests/sequence/SequenceFixture.h"
 #include "tools/pack/Chunks_Particle.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ protected:
     void TearDown() override {
         Particles_Shutdown();
         Text_Finalise();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         SequenceGame::TearDown();
     }

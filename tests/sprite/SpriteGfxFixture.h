@@ -7,6 +7,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace spritetest {
 
@@ -40,7 +41,7 @@ inline void StartDrawing() {
 
 inline void StopDrawing() {
   Surface_ReleaseAllTextures();
-  Surface_ResetAll();
+  surfacetest::ResetSurfaces();
 }
 
 class SpriteGfxTest : public gfxtest::GfxTest {

@@ -11,6 +11,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         InputVerbsFixture::TearDown();
     }
 

@@ -8,6 +8,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/game/StageFixture.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -220,7 +221,7 @@ protected:
     }
     void TearDown() override {
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         PlayerObject::TearDown();
     }
     // The instance's draw event (subtype 0: draw, 73: draw end) on a black
