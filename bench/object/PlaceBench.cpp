@@ -26,6 +26,7 @@
 #include "tests/support/PlaceScan.h"
 #include "tests/support/TestRooms.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/SpriteMaskTable.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ Field& SetUpField() {
     s.originX = s.originY = 8;
     s.maskCount = 1;
     s.maskRight = s.maskBottom = 15;
-    SpriteMask_Define(0, s);
+    spritemasktest::Define(0, s);
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> pos(0, kRoomSize);
     for (int32_t i = 0; i < kInstances; ++i) {

@@ -30,6 +30,7 @@
 #include "runner/sprite/Draw.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/DrawStateReset.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ bool Start(benchmark::State& state) {
         state.SkipWithError("the system did not fill");
         return false;
     }
-    Draw_ResetState();
+    drawtest::ResetDrawState();
     s.ready = true;
     return true;
 }

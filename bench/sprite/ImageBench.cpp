@@ -7,6 +7,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Image.h"
+#include "tests/support/DrawStateReset.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void BM_FilledShapes(benchmark::State& state) {
     return;
   }
   GR_BeginFrame();
-  Draw_ResetState();
+  drawtest::ResetDrawState();
   const bool circles = state.range(0) == 1;
   for (auto _ : state) {
     if (circles) Draw_Circle(8, 8, 4, false);

@@ -54,7 +54,6 @@ struct CacheEntry {
 struct CameraCache {
     CacheEntry entries[kCacheSize];
     int64_t clock = 0;      // stamps entries in use order
-    int64_t builds = 0;
 };
 CameraCache g_cache;
 
@@ -526,7 +525,6 @@ void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* ca
     if (perspective) camera->projection[11] = 1;
     else camera->projection[11] = 0;
     camera->Rebuild();
-    ++g_cache.builds;
     camera->ApplyMatrices();
     CacheEntry* slot = &g_cache.entries[0];
     for (CacheEntry& e : g_cache.entries) {
@@ -574,7 +572,6 @@ bool Camera_GetViewProjection(int32_t id, bool inverse, float out[16]) {
 }
 
 int32_t Camera_GetDefaultId() { return g_DefaultCameraId; }
-int64_t Camera_BuildCount() { return g_cache.builds; }
 
 void Camera_FreeAll() {
     g_CameraManager.Reset();

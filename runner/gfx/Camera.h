@@ -158,8 +158,6 @@ CCamera* Camera_SetDefaultView(float x, float y, float w, float h, float angle);
 // Makes the default camera when the default id names none.
 void Camera_CreateDefault();
 int32_t Camera_GetDefaultId();
-// Rebuilds of a camera's matrices for a rectangle so far (the cache skips them).
-int64_t Camera_BuildCount();
 // Forgets every camera and the default id (shutdown and tests).
 void Camera_FreeAll();
 

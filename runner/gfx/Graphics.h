@@ -106,7 +106,6 @@ int GR_GetAntialias();
 // The antialias levels the device offers: bit n set for each sample count n
 // (2, 4, 8, 16) usable for colour and depth; 0 before a device is made.
 int GR_GetAntialiasLevels();
-bool GR_GetVSync();
 void GR_SetDisplaySize(int width, int height);
 void GR_GetDisplaySize(int* width, int* height);
 void GR_SetVSync(bool on);
@@ -121,8 +120,6 @@ dev::Context* GR_D3D_Context();
 bool GR_DeviceValid();
 // The back buffer's size.
 void GR_GetBackBufferSize(int* width, int* height);
-// Number of presents made.
-uint64_t GR_PresentCount();
 
 // The one failure report of device calls: nothing for a success; otherwise
 // "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s" on
@@ -147,10 +144,6 @@ bool GR_VBlankFallback();
 // The refresh rate in use (Hz): 60 until the display mode tells another,
 // checked at every present.
 float GR_GetRefreshRate();
-// Where the display mode's rate is read (0: unknown); null: the main
-// display's current mode, the default.
-typedef float (*GR_DisplayRateSource)();
-void GR_SetDisplayRateSource(GR_DisplayRateSource source);
 
 // ---------------------------------------------------------------------------
 // Render states
@@ -257,10 +250,7 @@ void StateManager_ApplySamplerState(int stage, int kind, uint32_t value);
 void StateManager_Reset();
 void StateManager_Save();
 void StateManager_Restore();
-// Dirty-flag word of the description (0x1 matrices, 0x2 blend, 0x4 depth-
-// stencil, 0x8 rasteriser, 0x10 << stage samplers, 0x1000 pixel material,
-// 0x2000 vertex material, 0x4000 lights).
-uint32_t StateManager_Flags();
+// Marks parts of the description dirty (the bits of g_StateManagerFlags).
 void StateManager_SetFlags(uint32_t flags);
 // Whether the draws being made have both the alpha test and fog off (the
 // built-in pairs then use their plain pixel shaders).
@@ -418,7 +408,6 @@ GR_ViewArea GR_GetViewArea();
 // The base drawing size the rooms ask for: clamped to the largest allowed
 // size; a change resets the viewport and the view area to (0, 0, w, h).
 void GR_SetBaseSize(int width, int height);
-void GR_GetBaseSize(int* width, int* height);
 // The largest allowed surface width and height (the device's texture limit).
 void GR_MaxSurfaceSize(int* width, int* height);
 void GR_SetCullBounds(float x, float y, float w, float h, float angle);

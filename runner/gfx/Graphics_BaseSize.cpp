@@ -29,8 +29,3 @@ void GR_SetBaseSize(int width, int height) {
   GR_SetViewport(0, 0, width, height);
   GR_SetViewArea(0, 0, float(width), float(height), 0);
 }
-
-void GR_GetBaseSize(int* width, int* height) {
-  *width = g_baseWidth;
-  *height = g_baseHeight;
-}

@@ -63,7 +63,6 @@ struct DisplayState {
   bool keepAspect = false;
   bool frameBegun = false;
   bool frameParity = false;
-  uint64_t presentCount = 0;
   uint64_t frameCount = 0;
   int resetCountdown = 0;
   // Pacing.
@@ -220,11 +219,13 @@ void ReleaseAll() {
 
 }  // namespace
 
+uint64_t g_PresentCount = 0;
+GR_DisplayRateSource g_DisplayRateSource = nullptr;
+
 dev::Device* GR_D3D_Device() { return g_display.device; }
 dev::Context* GR_D3D_Context() { return g_display.context; }
 bool GR_DeviceValid() { return g_display.deviceValid; }
 GpuTexture* GR_BackBuffer() { return g_display.backBuffer; }
-uint64_t GR_PresentCount() { return g_display.presentCount; }
 bool GR_ShadersSupported() { return true; }
 void GR_BeforeModalDialog() {}
 
@@ -275,6 +276,7 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   if (g_display.device) ReleaseAll();
   DisplayState fresh;
   g_display = fresh;
+  g_PresentCount = 0;
   GR_ResetRenderTargets();
   g_display.window = window;
   g_display.flags = flags;
@@ -412,7 +414,6 @@ int WindowMonitor() {
   return Window_MonitorOverlappedMost(ScreenRect{x, y, w, h}, monitors);
 }
 
-GR_DisplayRateSource g_rateSource = os::Display_GetRefreshRate;
 
 // Follows the display's refresh rate: a move to another monitor starts the
 // vertical-blank statistics afresh (and lets vblank timing be tried again);
@@ -427,7 +428,7 @@ void TrackRefreshRate() {
     d.vblankFallback = false;
     EmptyVBlankStatistics();
   }
-  const float mode = g_rateSource();
+  const float mode = g_DisplayRateSource != nullptr ? g_DisplayRateSource() : os::Display_GetRefreshRate();
   if (mode > 0.0f && d.refreshRate > 0.0f) {
     const double ratio = mode > d.refreshRate ? double(mode) / d.refreshRate : double(d.refreshRate) / mode;
     if (ratio > kRefreshRateRatio) d.refreshRate = mode;
@@ -452,15 +453,12 @@ void Present() {
     interval = d.vsync ? 1 : 0;
   }
   const dev::Result result = d.swapChain->Present(interval);
-  if (GR_D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, __LINE__)) ++d.presentCount;
+  if (GR_D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, __LINE__)) ++g_PresentCount;
   else if (result == dev::kErrDeviceLost) GR_D3D_RecreateDevice();
   TrackRefreshRate();
 }
 }  // namespace
 
-void GR_SetDisplayRateSource(GR_DisplayRateSource source) {
-  g_rateSource = source != nullptr ? source : os::Display_GetRefreshRate;
-}
 float GR_GetRefreshRate() { return g_display.refreshRate; }
 
 bool GR_EndFrame(bool present) {
@@ -626,7 +624,6 @@ void GR_GetDisplaySize(int* width, int* height) {
 }
 
 void GR_SetVSync(bool on) { g_display.vsync = on; }
-bool GR_GetVSync() { return g_display.vsync; }
 void GR_SetTimingMethod(int method) { g_display.timingMethod = method; }
 void GR_SetVBlankCount(int count) { g_display.vblankCount = count; }
 void GR_SetGameSpeed(double framesPerSecond) { g_display.framesPerSecond = framesPerSecond; }

@@ -1,4 +1,5 @@
-// What the graphics back end's own files share and nobody else reads.
+// What the graphics back end's own files share, and the state the tests of
+// the back end look at or set.
 #pragma once
 
 #include <stdint.h>
@@ -19,3 +20,15 @@ void VertexBuilder_ForgetTexture(GpuTexture* texture);
 GpuTexture* GR_BackBuffer();
 // The frustum planes were rebuilt from the current view and projection.
 void GR_ClearViewProjectionStale();
+
+// Presents the swap chain accepted since the device was made.
+extern uint64_t g_PresentCount;
+// Where the display mode's refresh rate is read (0: unknown); null, as the
+// program leaves it: the main display's current mode.
+typedef float (*GR_DisplayRateSource)();
+extern GR_DisplayRateSource g_DisplayRateSource;
+// The state manager's dirty-flag word: the parts of the description the next
+// apply sends to the device (0x1 matrices, 0x2 blend, 0x4 depth-stencil, 0x8
+// rasteriser, 0x10 << stage samplers, 0x1000 pixel material, 0x2000 vertex
+// material, 0x4000 lights).
+extern uint32_t g_StateManagerFlags;

@@ -18,6 +18,8 @@
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/os/Device.h"
 
+uint32_t g_StateManagerFlags = 0;
+
 namespace {
 
 // Defaults of the render states, in index order (reserved states included).
@@ -88,7 +90,6 @@ struct Description {
 struct StateManagerData {
   Description desc;
   Description saved;
-  uint32_t flags;
   dev::BlendState* blend;
   dev::RasterizerState* raster;
   dev::DepthStencilState* depthStencil;
@@ -243,7 +244,7 @@ int CreateSamplers() {
   int result = 0;
   for (int s = 0; s < kSamplerStages; ++s) {
     const uint32_t bit = 0x10u << s;
-    if (!(g_sm.flags & bit)) continue;
+    if (!(g_StateManagerFlags & bit)) continue;
     const SamplerFields& f = g_sm.desc.samplers[s];
     dev::SamplerDesc sd;
     if (f.mip == 2) {
@@ -258,7 +259,7 @@ int CreateSamplers() {
     sd.maxAnisotropy = uint32_t(f.maxAniso < 1 ? 1 : (f.maxAniso > 16 ? 16 : f.maxAniso));
     sd.minLod = f.minLod;
     sd.maxLod = f.maxLod;
-    g_sm.flags &= ~bit;
+    g_StateManagerFlags &= ~bit;
     result = s + 1;
     if (g_sm.samplers[s] != nullptr && SameSampler(sd, g_sm.samplerDescs[s])) continue;
     ReleaseObject(g_sm.samplers[s]);
@@ -445,34 +446,34 @@ void StateManager_ApplyRenderState(int index, uint32_t value) {
   Description& d = g_sm.desc;
   const bool on = value != 0;
   switch (index) {
-    case RS_ZTESTENABLE: d.depthEnable = on; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_FILLMODE: d.fillMode = value; g_sm.flags |= kFlagRaster; break;
-    case RS_ZWRITEENABLE: d.depthWrite = on; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_ALPHATESTENABLE: d.alphaTestEnable = on; g_sm.flags |= kFlagPixelMaterial; break;
-    case RS_SRCBLEND: d.srcBlend = value; g_sm.flags |= kFlagBlend; break;
-    case RS_DESTBLEND: d.destBlend = value; g_sm.flags |= kFlagBlend; break;
-    case RS_CULLMODE: d.cullMode = value; g_sm.flags |= kFlagRaster; break;
-    case RS_ZFUNC: d.depthFunc = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_ALPHAREF: d.alphaRef = value; g_sm.flags |= kFlagPixelMaterial; break;
-    case RS_ALPHABLENDENABLE: d.blendEnable = on; g_sm.flags |= kFlagBlend; break;
-    case RS_FOGENABLE: d.fogEnable = on; g_sm.flags |= kFlagPixelMaterial | kFlagVertexMaterial; break;
-    case RS_FOGCOLOR: d.fogColour = value; g_sm.flags |= kFlagPixelMaterial; break;
-    case RS_FOGSTART: d.fogStart = RenderState_ToFloat(value); g_sm.flags |= kFlagVertexMaterial; break;
-    case RS_FOGEND: d.fogEnd = RenderState_ToFloat(value); g_sm.flags |= kFlagVertexMaterial; break;
-    case RS_LIGHTING: d.lightingEnable = on; g_sm.flags |= kFlagVertexMaterial; break;
-    case RS_COLORWRITEENABLE: d.writeMask = value; g_sm.flags |= kFlagBlend; break;
-    case RS_STENCILENABLE: d.stencilEnable = on; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_STENCILFAIL: d.stencilFail = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_STENCILZFAIL: d.stencilDepthFail = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_STENCILPASS: d.stencilPass = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_STENCILFUNC: d.stencilFunc = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_STENCILREF: d.stencilRef = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_STENCILMASK: d.stencilReadMask = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_STENCILWRITEMASK: d.stencilWriteMask = value; g_sm.flags |= kFlagDepthStencil; break;
-    case RS_SRCBLENDALPHA: d.srcBlendAlpha = value; g_sm.flags |= kFlagBlend; break;
-    case RS_DESTBLENDALPHA: d.destBlendAlpha = value; g_sm.flags |= kFlagBlend; break;
-    case RS_BLENDOP: d.blendOp = value; g_sm.flags |= kFlagBlend; break;
-    case RS_BLENDOPALPHA: d.blendOpAlpha = value; g_sm.flags |= kFlagBlend; break;
+    case RS_ZTESTENABLE: d.depthEnable = on; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_FILLMODE: d.fillMode = value; g_StateManagerFlags |= kFlagRaster; break;
+    case RS_ZWRITEENABLE: d.depthWrite = on; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_ALPHATESTENABLE: d.alphaTestEnable = on; g_StateManagerFlags |= kFlagPixelMaterial; break;
+    case RS_SRCBLEND: d.srcBlend = value; g_StateManagerFlags |= kFlagBlend; break;
+    case RS_DESTBLEND: d.destBlend = value; g_StateManagerFlags |= kFlagBlend; break;
+    case RS_CULLMODE: d.cullMode = value; g_StateManagerFlags |= kFlagRaster; break;
+    case RS_ZFUNC: d.depthFunc = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_ALPHAREF: d.alphaRef = value; g_StateManagerFlags |= kFlagPixelMaterial; break;
+    case RS_ALPHABLENDENABLE: d.blendEnable = on; g_StateManagerFlags |= kFlagBlend; break;
+    case RS_FOGENABLE: d.fogEnable = on; g_StateManagerFlags |= kFlagPixelMaterial | kFlagVertexMaterial; break;
+    case RS_FOGCOLOR: d.fogColour = value; g_StateManagerFlags |= kFlagPixelMaterial; break;
+    case RS_FOGSTART: d.fogStart = RenderState_ToFloat(value); g_StateManagerFlags |= kFlagVertexMaterial; break;
+    case RS_FOGEND: d.fogEnd = RenderState_ToFloat(value); g_StateManagerFlags |= kFlagVertexMaterial; break;
+    case RS_LIGHTING: d.lightingEnable = on; g_StateManagerFlags |= kFlagVertexMaterial; break;
+    case RS_COLORWRITEENABLE: d.writeMask = value; g_StateManagerFlags |= kFlagBlend; break;
+    case RS_STENCILENABLE: d.stencilEnable = on; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_STENCILFAIL: d.stencilFail = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_STENCILZFAIL: d.stencilDepthFail = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_STENCILPASS: d.stencilPass = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_STENCILFUNC: d.stencilFunc = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_STENCILREF: d.stencilRef = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_STENCILMASK: d.stencilReadMask = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_STENCILWRITEMASK: d.stencilWriteMask = value; g_StateManagerFlags |= kFlagDepthStencil; break;
+    case RS_SRCBLENDALPHA: d.srcBlendAlpha = value; g_StateManagerFlags |= kFlagBlend; break;
+    case RS_DESTBLENDALPHA: d.destBlendAlpha = value; g_StateManagerFlags |= kFlagBlend; break;
+    case RS_BLENDOP: d.blendOp = value; g_StateManagerFlags |= kFlagBlend; break;
+    case RS_BLENDOPALPHA: d.blendOpAlpha = value; g_StateManagerFlags |= kFlagBlend; break;
     default: break;
   }
 }
@@ -494,11 +495,11 @@ void StateManager_ApplySamplerState(int stage, int kind, uint32_t value) {
   }
   // The sampler object is made only for a stage with a texture bound.
   if (RenderStateManager::GetTexture(stage) != nullptr)
-    g_sm.flags |= 0x10u << stage;
+    g_StateManagerFlags |= 0x10u << stage;
 }
 
 void StateManager_MarkSamplerDirty(int stage) {
-  if (stage >= 0 && stage < kSamplerStages) g_sm.flags |= 0x10u << stage;
+  if (stage >= 0 && stage < kSamplerStages) g_StateManagerFlags |= 0x10u << stage;
 }
 
 void StateManager_Reset() {
@@ -510,39 +511,38 @@ void StateManager_Reset() {
   d.blendEnable = false;
   d.depthEnable = true;
   d.fillMode = 3;
-  g_sm.flags |= 0x3FFE;
+  g_StateManagerFlags |= 0x3FFE;
 }
 
 void StateManager_Save() { g_sm.saved = g_sm.desc; }
 
 void StateManager_Restore() {
   g_sm.desc = g_sm.saved;
-  g_sm.flags |= 0x3FFE;
+  g_StateManagerFlags |= 0x3FFE;
 }
 
-uint32_t StateManager_Flags() { return g_sm.flags; }
-void StateManager_SetFlags(uint32_t flags) { g_sm.flags |= flags; }
+void StateManager_SetFlags(uint32_t flags) { g_StateManagerFlags |= flags; }
 
 bool StateManager_PlainPixels() { return !g_sm.desc.alphaTestEnable && !g_sm.desc.fogEnable; }
 
 void StateManager_SetLightsBlock(const void* block) {
   std::memcpy(g_sm.lights, block, kLightsBlockBytes);
-  g_sm.flags |= kFlagLights;
+  g_StateManagerFlags |= kFlagLights;
 }
 
 void StateManager::Apply(bool builtInShaders) {
-  if (g_sm.flags == 0) return;
+  if (g_StateManagerFlags == 0) return;
   dev::Device* device = GR_D3D_Device();
   dev::Context* ctx = GR_D3D_Context();
   if (!device || !ctx) return;
   const Description& d = g_sm.desc;
   if (builtInShaders) {
-    if (g_sm.flags & kFlagMatrices) UploadMatrices(ctx);
-    if (g_sm.flags & kFlagVertexMaterial) UploadVertexMaterial(ctx);
-    if (g_sm.flags & kFlagLights) UploadLights(ctx);
-    if (g_sm.flags & kFlagPixelMaterial) UploadPixelMaterial(ctx);
+    if (g_StateManagerFlags & kFlagMatrices) UploadMatrices(ctx);
+    if (g_StateManagerFlags & kFlagVertexMaterial) UploadVertexMaterial(ctx);
+    if (g_StateManagerFlags & kFlagLights) UploadLights(ctx);
+    if (g_StateManagerFlags & kFlagPixelMaterial) UploadPixelMaterial(ctx);
   }
-  if (g_sm.flags & kFlagBlend) {
+  if (g_StateManagerFlags & kFlagBlend) {
     ReleaseObject(g_sm.blend);
     dev::BlendDesc bd;
     bd.enable = d.blendEnable;
@@ -559,7 +559,7 @@ void StateManager::Apply(bool builtInShaders) {
       ctx->SetBlendState(g_sm.blend, kZeroFactor);
     }
   }
-  if (g_sm.flags & kFlagDepthStencil) {
+  if (g_StateManagerFlags & kFlagDepthStencil) {
     ReleaseObject(g_sm.depthStencil);
     dev::DepthStencilDesc dd;
     dd.depthEnable = d.depthEnable;
@@ -578,7 +578,7 @@ void StateManager::Apply(bool builtInShaders) {
                            "GR_D3D_Device->CreateDepthStencilState", __FILE__, __LINE__))
       ctx->SetDepthStencilState(g_sm.depthStencil, d.stencilRef);
   }
-  if (g_sm.flags & kFlagRaster) {
+  if (g_StateManagerFlags & kFlagRaster) {
     ReleaseObject(g_sm.raster);
     dev::RasterizerDesc rd;
     rd.fill = (d.fillMode == 1 || d.fillMode == 2) ? dev::FillMode::Wireframe : dev::FillMode::Solid;
@@ -590,11 +590,11 @@ void StateManager::Apply(bool builtInShaders) {
                            __FILE__, __LINE__))
       ctx->SetRasterizerState(g_sm.raster);
   }
-  if (g_sm.flags & kFlagSamplers) {
+  if (g_StateManagerFlags & kFlagSamplers) {
     const int n = CreateSamplers();
     if (n > 0) ctx->SetSamplers(0, uint32_t(n), g_sm.samplers);
   }
-  g_sm.flags &= builtInShaders ? kFlagSamplers : (kFlagMatrices | kFlagPixelMaterial | kFlagVertexMaterial | kFlagLights);
+  g_StateManagerFlags &= builtInShaders ? kFlagSamplers : (kFlagMatrices | kFlagPixelMaterial | kFlagVertexMaterial | kFlagLights);
 }
 
 void StateManager::Release() {
@@ -606,5 +606,5 @@ void StateManager::Release() {
   ReleaseObject(g_sm.vsMaterial);
   ReleaseObject(g_sm.vsLights);
   ReleaseObject(g_sm.psMaterial);
-  g_sm.flags = ~0u & 0x7FFF;
+  g_StateManagerFlags = ~0u & 0x7FFF;
 }

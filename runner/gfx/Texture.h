@@ -361,13 +361,11 @@ class TextureLoadManager {
   // fetches), or -1.
   static int32_t FindGroupRequest(int group, bool fetchOnly);
   static bool PageRequestPending(int textureId);
-  static int PendingPageRequests();
   static void CancelTexture(int textureId, bool withGroup);
   static void CancelGroup(int index, bool withPages);
   // texturegroup_set_mode: explicit turns implicit loading off; a default
   // sprite that does not exist is logged and dropped.
   static void SetMode(bool explicitOnly, bool debug, int32_t defaultSprite);
-  static void SetAsynchronous(bool on);
   static bool Asynchronous();
   static bool Implicit();
   static bool Debug();

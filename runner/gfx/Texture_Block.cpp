@@ -339,8 +339,6 @@ void TextureBlock_FreePixels(uint8_t* pixels) { Memory_Free(pixels); }
 
 namespace {
 
-// Off only in tests that check the software decoder on a driver with S3TC.
-bool g_CompressedUpload = true;
 
 constexpr uint32_t kDdsHeaderEnd = 128;     // magic and the 124-byte header
 constexpr uint32_t kDdsExtendedEnd = 148;   // ... and the "DX10" extension
@@ -484,5 +482,5 @@ uint8_t* BC_DecodeToRGBA(int format, const uint8_t* blocks, int width, int heigh
   return out;
 }
 
-void TextureBlock_SetCompressedUpload(bool on) { g_CompressedUpload = on; }
-bool TextureBlock_CompressedUpload() { return g_CompressedUpload; }
+bool g_TextureBlockCompressedUpload = true;
+bool TextureBlock_CompressedUpload() { return g_TextureBlockCompressedUpload; }

@@ -66,6 +66,8 @@ struct GroupLoadRequest {
   GroupLoadRequest* prev = nullptr;
 };
 
+bool g_TextureLoadAsynchronous = true;
+
 namespace {
 
 constexpr uint32_t kMagicPng = 0x474E5089;
@@ -128,7 +130,6 @@ struct Manager {
   RequestList<GroupLoadRequest> groups;
   bool implicit = true;
   bool debug = false;
-  bool asynchronous = true;
   int32_t defaultSprite = -1;
   Mutex* lock = nullptr;
   bool initialised = false;
@@ -511,8 +512,7 @@ void TextureLoadManager::SetMode(bool explicitOnly, bool debug, int32_t defaultS
   }
 }
 
-void TextureLoadManager::SetAsynchronous(bool on) { g_M.asynchronous = on; }
-bool TextureLoadManager::Asynchronous() { return g_M.asynchronous; }
+bool TextureLoadManager::Asynchronous() { return g_TextureLoadAsynchronous; }
 bool TextureLoadManager::Implicit() { return g_M.implicit; }
 bool TextureLoadManager::Debug() { return g_M.debug; }
 int32_t TextureLoadManager::DefaultSprite() { return g_M.defaultSprite; }
@@ -794,11 +794,6 @@ void TextureLoadManager::Update() {
 
 Mutex& TextureLoadManager_Mutex() { return Lock(); }
 
-int TextureLoadManager::PendingPageRequests() {
-  Locked l;
-  return g_M.pages.count;
-}
-
 void TextureLoadManager_SetSpriteResolver(SpriteTextureResolver resolver) { g_SpriteResolver = resolver; }
 
 void GR_Texture_SetDebugLevel(int level) { g_DebugLevel = level; }
@@ -840,7 +835,7 @@ void TextureLoad_RequestPage(int id, bool synchronous) {
   }
   r->textureId = id;
   r->fetch = 1;
-  const bool async = !synchronous && g_M.asynchronous;
+  const bool async = !synchronous && g_TextureLoadAsynchronous;
   TextureLoadManager::StepPageRequest(r, async);
   if (!async) {
     FreeRequestData(r);
@@ -865,7 +860,7 @@ void TextureLoad_RequestGroupOf(const TextureSlot* slot, bool synchronous) {
   }
   r->group = group;
   r->fetch = 1;
-  const bool async = !synchronous && g_M.asynchronous;
+  const bool async = !synchronous && g_TextureLoadAsynchronous;
   TextureLoadManager::StepGroupRequest(r, async);
   if (!async) delete r;
 }

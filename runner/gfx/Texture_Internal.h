@@ -67,11 +67,16 @@ void ASTC_DecodeBlock(const uint8_t* block, int bw, int bh, uint8_t* out);
 // Decodes the whole image to RGBA8 pixels (free with TextureBlock_FreePixels).
 uint8_t* ASTC_DecodeToRGBA(const AstcImage& image);
 // Whether block-compressed pages go to the device as they are when it offers
-// the format (the default), or are always decoded here first.
-void TextureBlock_SetCompressedUpload(bool on);
+// the format, or are always decoded here first. The program always uploads
+// them as they are; the tests of the software decoders turn it off.
+extern bool g_TextureBlockCompressedUpload;
 bool TextureBlock_CompressedUpload();
 
 // ---- the load manager's side (Texture_Groups.cpp) ----
+
+// Whether page and group loads run on job workers across frames, as the
+// program always has them; the tests that want a load done at once clear it.
+extern bool g_TextureLoadAsynchronous;
 
 // Whether the manager loads pages implicitly (the default).
 bool TextureLoad_Implicit();

@@ -143,9 +143,7 @@ bool GameSave_ReadRooms(ValueBuffer* b) {
 
     // The instances of the room that was current go without any event.
     if (CurrentRoom != nullptr) CurrentRoom->ClearInstances();
-    for (int32_t o = 0; o < Object_Count(); ++o) {
-        if (CObject* object = Object_FindByIndex(o)) object->ClearInstanceLists();
-    }
+    Object_ClearAllInstanceLists();
     InstanceMap_Clear();
     CurrentRoom = nullptr;
     Room_Current = -1;

@@ -643,4 +643,3 @@ void InstanceMap_Clear() {
     g_idMap = nullptr;
 }
 
-int32_t InstanceMap_Count() { return g_idMap != nullptr ? g_idMap->count : 0; }

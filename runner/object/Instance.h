@@ -287,7 +287,6 @@ CInstance* Instance_FindById(int32_t id);  // null for a negative or unknown id
 void InstanceMap_Insert(CInstance* inst);
 void InstanceMap_Remove(CInstance* inst);
 void InstanceMap_Clear();
-int32_t InstanceMap_Count();
 
 // The last instance id handed out; a new instance takes it plus one.
 extern int32_t Instance_LastId;

@@ -1,5 +1,5 @@
 // Copying a whole instance into another (instance_copy, persistent instances,
-// room building) and copying variable maps between objects.
+// room building).
 #include "runner/object/Instance_Copy.h"
 
 #include <algorithm>
@@ -39,12 +39,6 @@ void CopyEntries(ZBObjectBase* target, ZBObjectBase* source) {
 }
 
 }  // namespace
-
-void ZBObjectBase_CopyVarMap(CInstance* target, ZBObjectBase* source, bool merge) {
-    if (source == nullptr || source->varMap == nullptr || source == target) return;
-    if (!merge || target->varMap == nullptr) target->ReleaseVars(false, nullptr);
-    CopyEntries(target, source);
-}
 
 void CInstance::CopyFrom(CInstance* source, bool link) {
     if (objectRecord != nullptr) objectRecord->RemoveInstance(this);

@@ -222,18 +222,6 @@ void Instance_Destroy(ZBObjectBase* self, ZBObjectBase* other, int32_t target, b
     }
 }
 
-void Instance_DestroyCall(ZBObjectBase* self, ZBObjectBase* other, int argc, RValue** args) {
-    int32_t target = kTargetSelf;
-    bool runEvent = true;
-    if (argc >= 1) {
-        ZBObjectBase* object = args[0]->kind == VALUE_OBJECT ? args[0]->obj : nullptr;
-        CInstance* inst = Instance_From(object);
-        target = inst != nullptr ? inst->id : Value_AsInt32(args[0]);
-    }
-    if (argc >= 2) runEvent = Value_AsBool(args[1]);
-    Instance_Destroy(self, other, target, runEvent, false);
-}
-
 // ---- object change ----
 
 void Instance_ChangeObject(ZBObjectBase* target, int32_t object, bool runEvents) {

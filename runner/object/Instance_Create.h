@@ -32,8 +32,6 @@ void Instance_ApplyVariableStruct(CInstance* inst, ZBObjectBase* variables);
 // object index, an instance id), with the destroy event when runDestroyEvent.
 void Instance_Destroy(ZBObjectBase* self, ZBObjectBase* other, int32_t target, bool runDestroyEvent,
                       bool skipRollbackDeferral);
-// The entry of compiled code: (target = self, run destroy event = true).
-void Instance_DestroyCall(ZBObjectBase* self, ZBObjectBase* other, int argc, RValue** args);
 // Destroy event, clean-up event, destroyed mark; runs once per instance.
 void Instance_DestroyWithEvents(ZBObjectBase* inst);
 // Instances destroyed so far (the room removes them after the step).

@@ -10,6 +10,9 @@
 #include "runner/room/Room.h"
 #include "runner/sprite/Sprite.h"
 
+bool g_RegionIndexEnabled = true;
+int64_t g_RegionIndexFallbacks = 0;
+
 namespace {
 
 // Cells of the grid, in room pixels: a few instances of the usual size each.
@@ -40,10 +43,8 @@ struct Index {
     uint32_t generation = 1;
     CRoom* room = nullptr;   // the room the index was seeded from
     bool seeded = false;
-    bool enabled = true;
     uint64_t nextRank = 0;
     uint32_t stamp = 0;
-    int64_t fallbacks = 0;
     std::vector<CInstance*> loose, wide, managed;
     std::unordered_map<uint64_t, std::vector<CInstance*>> cells;
     // Per object index: how many kept instances are of the object or of a
@@ -407,7 +408,7 @@ bool Deliver(std::vector<CInstance*>* out) {
     for (const auto& f : g.found) {
         if (!InPlace(f.second)) {
             // Out of step with the lists: start over and let the caller scan.
-            ++g.fallbacks;
+            ++g_RegionIndexFallbacks;
             StartOver();
             return false;
         }
@@ -468,7 +469,7 @@ void RegionIndex_Reset() { StartOver(); }
 
 bool RegionIndex_Activatable(float left, float top, float right, float bottom, std::vector<CInstance*>* out) {
     out->clear();
-    if (!g.enabled || isnan(left) || isnan(top) || isnan(right) || isnan(bottom)) return false;
+    if (!g_RegionIndexEnabled || isnan(left) || isnan(top) || isnan(right) || isnan(bottom)) return false;
     NextStamp();
     if (!Prepare()) return true;
     g.found.clear();
@@ -505,7 +506,7 @@ bool RegionIndex_Activatable(float left, float top, float right, float bottom, s
 
 bool RegionIndex_OfObject(int32_t objectIndex, std::vector<CInstance*>* out) {
     out->clear();
-    if (!g.enabled || objectIndex < 0) return false;
+    if (!g_RegionIndexEnabled || objectIndex < 0) return false;
     NextStamp();
     if (!Prepare()) return true;
     if (g.strays > 0) return false;
@@ -526,7 +527,7 @@ bool RegionIndex_OfObject(int32_t objectIndex, std::vector<CInstance*>* out) {
 
 bool RegionIndex_LiveInDeactivatedList(std::vector<CInstance*>* out) {
     out->clear();
-    if (!g.enabled) return false;
+    if (!g_RegionIndexEnabled) return false;
     NextStamp();
     if (!Prepare()) return true;
     g.found.clear();
@@ -539,11 +540,3 @@ bool RegionIndex_LiveInDeactivatedList(std::vector<CInstance*>* out) {
     return Deliver(out);
 }
 
-void RegionIndex_SetEnabled(bool enabled) {
-    g.enabled = enabled;
-    StartOver();
-}
-
-bool RegionIndex_Enabled() { return g.enabled; }
-
-int64_t RegionIndex_FallbackCount() { return g.fallbacks; }

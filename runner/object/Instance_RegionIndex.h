@@ -62,10 +62,10 @@ bool RegionIndex_OfObject(int32_t objectIndex, std::vector<CInstance*>* out);
 // during this step), in that list's order. False as above.
 bool RegionIndex_LiveInDeactivatedList(std::vector<CInstance*>* out);
 
-// The region built-ins use the index while it is enabled (the default); the
-// tests turn it off to compare it with the whole scan.
-void RegionIndex_SetEnabled(bool enabled);
-bool RegionIndex_Enabled();
+// The region built-ins use the index while this is set, as the program always
+// leaves it; the tests clear it (then RegionIndex_Reset) to compare the index
+// with the whole scan.
+extern bool g_RegionIndexEnabled;
 // How often a query found the index out of step with the room's lists and
 // left the answer to the whole scan (the index then starts over).
-int64_t RegionIndex_FallbackCount();
+extern int64_t g_RegionIndexFallbacks;

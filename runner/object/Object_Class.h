@@ -167,6 +167,7 @@ int32_t Object_GetIndexByName(const char* text);
 void Object_ListIds(std::vector<int32_t>* out);
 int32_t Object_Count();          // "OBJT" count + 1 (the internal object)
 int32_t Object_InternalIndex();  // -1 before a load
+// Empties both instance lists of every record (a saved game is loaded).
 void Object_ClearAllInstanceLists();
 // Calls fn for every record in table order.
 void Object_ForEach(void (*fn)(CObject* object, void* user), void* user);

@@ -607,11 +607,6 @@ void TimeSource_DestroyAll() {
     r.internal->DestroyChild(r.internal);
 }
 
-void TimeSource_DestroyCalls() {
-    CTimeSource* internal = TheRoots().internal;
-    internal->DestroyChild(internal);
-}
-
 // ---- the frame ----
 
 void TimeSource_FrameStart(int64_t deltaMicros) {

@@ -176,8 +176,6 @@ void TimeSource_CancelCall(int32_t id);
 int32_t TimeSource_Count();
 // Every root deletes all its children (game end).
 void TimeSource_DestroyAll();
-// The pending call_later calls are dropped (game end and restart).
-void TimeSource_DestroyCalls();
 
 // ---- the frame ----
 

@@ -6,6 +6,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -470,13 +472,30 @@ KW_RESOURCE_BUILTIN(F_SpriteSave) {
         Error_ReportRuntime("sprite_save: not supported for vector sprites");
         return;
     }
-    const CBitmap32* bitmap = FrameBitmap(s, frame);
-    if (bitmap == nullptr) {
+    std::unique_ptr<TBitmap> image(s->GetFrameBitmapCopy(frame));
+    int pitch = 0;
+    const uint8_t* rows = image != nullptr ? image->Lock(0, nullptr, &pitch) : nullptr;
+    if (rows == nullptr) {
         Console_Printf("sprite_save() failed - no bitmap data available\n");
         return;
     }
+    // The copy's words (alpha, red, green, blue from the top byte down) as
+    // the PNG's RGBA bytes, at the sprite's size.
+    const int w = std::min(s->width, image->GetWidth()), h = std::min(s->height, image->GetHeight());
     std::vector<uint8_t> pixels(size_t(s->width) * size_t(s->height) * 4);
-    CopyRows(*bitmap, &pixels, s->width, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = rows + int64_t(y) * pitch;
+        for (int x = 0; x < w; ++x) {
+            uint32_t c;
+            memcpy(&c, row + size_t(x) * 4, 4);
+            uint8_t* p = &pixels[(size_t(y) * size_t(s->width) + size_t(x)) * 4];
+            p[0] = uint8_t(c >> 16);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c);
+            p[3] = uint8_t(c >> 24);
+        }
+    }
+    image->Unlock(nullptr);
     write_png_file(file, pixels.data(), s->width, s->height);
 }
 

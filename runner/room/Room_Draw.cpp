@@ -173,8 +173,15 @@ void DrawInstanceElement(CInstance* inst) {
         Draw_CurrentInstance = inst;
         Event_PerformOnInstance(inst, inst, kEventDraw, kDrawNormal);
         Draw_CurrentInstance = previous;
-    } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
-        Draw_Self(inst);
+    } else if (CSprite* sprite = Sprite_Get(inst->spriteIndex)) {
+        // An instance at natural size, unrotated, white and opaque takes the
+        // plain draw. The drawing belongs to the instance (a skeleton poses
+        // on it).
+        CInstance* previous = Draw_CurrentInstance;
+        Draw_CurrentInstance = inst;
+        if ((inst->instanceFlags & kInstPlainDraw) != 0) sprite->DrawInstanceSimple(inst);
+        else sprite->DrawInstance(inst);
+        Draw_CurrentInstance = previous;
     }
 }
 

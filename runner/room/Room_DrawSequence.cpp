@@ -20,6 +20,7 @@
 #include "runner/sequence/SequenceTrack.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sequence/Sequence_Player.h"
+#include "runner/sprite/Sprite.h"
 #include "runner/sequence/TrackEvalNode.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -160,8 +161,12 @@ void DrawInstances(const SequenceDraw& d, CSequenceBaseTrack* t, const CSequence
             Draw_CurrentInstance = inst;
             Event_PerformOnInstance(inst, inst, EVENT_DRAW, 0);
             Draw_CurrentInstance = previous;
-        } else if (Sprite_Get(inst->spriteIndex) != nullptr) {
-            Draw_Self(inst);
+        } else if (CSprite* sprite = Sprite_Get(inst->spriteIndex)) {
+            CInstance* previous = Draw_CurrentInstance;
+            Draw_CurrentInstance = inst;
+            if ((inst->instanceFlags & kInstPlainDraw) != 0) sprite->DrawInstanceSimple(inst);
+            else sprite->DrawInstance(inst);
+            Draw_CurrentInstance = previous;
         }
     }
     GR_SetMatrix(MATRIX_WORLD, saved);

@@ -30,8 +30,6 @@ void Draw_SetDefaultColour(uint32_t colour);
 // Shaders that number quad corners (shader_enable_corner_id).
 void Draw_SetCornerIdMode(bool on);
 bool Draw_GetCornerIdMode();
-// The draw state as it is at start-up.
-void Draw_ResetState();
 
 // Four corner colours for a textured quad, valid until the next call.
 const uint32_t* Draw_GetQuadColours(uint32_t colour, float alpha);

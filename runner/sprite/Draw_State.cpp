@@ -73,18 +73,6 @@ void Draw_SetDefaultColour(uint32_t colour) {
 void Draw_SetCornerIdMode(bool on) { g_Draw.cornerIdMode = on; }
 bool Draw_GetCornerIdMode() { return g_Draw.cornerIdMode; }
 
-void Draw_ResetState() {
-  g_Draw = DrawState{};
-  DefaultDrawColour = 0xFFFFFFFFu;
-  g_CachedQuadAlpha = 1.0f;
-  for (int i = 0; i < 4; ++i) {
-    g_WhiteQuad[i] = 0xFFFFFFFFu;
-    g_WhiteCornerQuad[i] = kWhiteCornerIds[i];
-  }
-  Draw_InitCircleTables();
-  Draw_ResetSettings();
-}
-
 const uint32_t* Draw_GetQuadColours(uint32_t colour, float alpha) {
   int32_t a = int32_t(alpha * 255.0f);
   if (a < 0) a = 0;

@@ -19,8 +19,9 @@
 // delivers through onResult and onCleanup with userData: the body is the
 // first m_downloaded bytes of m_data, the status m_httpStatus.
 typedef void (*SpriteHttpGet)(const char* url, HttpResultFn onResult, HttpCleanupFn onCleanup, void* userData);
-// Installs another getter (tests); null goes back to the runner's HTTP client.
-void Sprite_SetHttpGet(SpriteHttpGet get);
+// The getter sprite_add uses for a URL: null, as the program leaves it, is
+// the runner's HTTP client; the tests of downloads point it at a table.
+extern SpriteHttpGet g_SpriteHttpGet;
 
 // Loads for extensions, which start the download themselves: a new empty
 // sprite (its index in *index) and the record the download's result callback

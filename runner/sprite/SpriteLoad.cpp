@@ -36,12 +36,10 @@ namespace {
 struct List {
   SpriteLoadRequest* first = nullptr;
   SpriteLoadRequest* last = nullptr;
-  int count = 0;
 };
 List g_list;
 int32_t g_nextId = 0;
 SpriteLoadApply g_apply = nullptr;
-SpriteLoadExists g_exists = nullptr;
 
 struct Locked {
   Locked() { TextureLoadManager_Mutex().Lock(); }
@@ -54,7 +52,7 @@ void Append(SpriteLoadRequest* r) {
   if (g_list.last) g_list.last->next = r;
   else g_list.first = r;
   g_list.last = r;
-  ++g_list.count;
+  ++g_SpriteLoadListed;
 }
 
 void Unlink(SpriteLoadRequest* r) {
@@ -63,10 +61,10 @@ void Unlink(SpriteLoadRequest* r) {
   if (r->next) r->next->previous = r->previous;
   else g_list.last = r->previous;
   r->next = r->previous = nullptr;
-  --g_list.count;
+  --g_SpriteLoadListed;
 }
 
-bool SpriteExists(int32_t sprite) { return g_exists ? g_exists(sprite) : Sprite_Exists(sprite); }
+bool SpriteExists(int32_t sprite) { return g_SpriteLoadExists ? g_SpriteLoadExists(sprite) : Sprite_Exists(sprite); }
 
 char* CopyText(const char* text) {
   const size_t n = std::strlen(text ? text : "");
@@ -439,12 +437,9 @@ void TextureLoadManager::UpdateSpriteRequests() {
 }
 
 void SpriteLoad_SetApply(SpriteLoadApply apply) { g_apply = apply; }
-void SpriteLoad_SetExists(SpriteLoadExists exists) { g_exists = exists; }
+SpriteLoadExists g_SpriteLoadExists = nullptr;
 
-int SpriteLoad_PendingCount() {
-  Locked l;
-  return g_list.count;
-}
+std::atomic<int> g_SpriteLoadListed{0};
 
 namespace {
 

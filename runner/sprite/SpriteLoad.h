@@ -110,9 +110,10 @@ struct SpriteLoadRequest {
 // request unless the routine takes them and clears their pointers.
 typedef bool (*SpriteLoadApply)(SpriteLoadRequest* request);
 void SpriteLoad_SetApply(SpriteLoadApply apply);
-// Whether a sprite index names a sprite; defaults to the sprite table.
+// Whether a sprite index names a sprite; null, as the program leaves it: the
+// sprite table answers. Tests of the requests alone point it elsewhere.
 typedef bool (*SpriteLoadExists)(int32_t sprite);
-void SpriteLoad_SetExists(SpriteLoadExists exists);
+extern SpriteLoadExists g_SpriteLoadExists;
 
 // The completion of a file read for the request with that id (any thread):
 // with bytes (an engine block, now the request's) they are decoded in the
@@ -130,8 +131,8 @@ void SpriteLoadRequest_Decode(SpriteLoadRequest* request);
 // state (state 14 without pixels). Runs on the decoding job's thread.
 void SpriteLoadRequest_OnPixels(uint8_t* pixels, int width, int height, int32_t requestId);
 
-// Requests in the list.
-int SpriteLoad_PendingCount();
+// Requests in the list (the tests wait on it for loads to finish).
+extern std::atomic<int> g_SpriteLoadListed;
 // Destroys every request without events (a new game); one that a job or a
 // decoder still works on is marked abandoned and ends, without an event, once
 // that work has moved it on.

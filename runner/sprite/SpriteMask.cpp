@@ -6,16 +6,7 @@
 
 #include "runner/sprite/Sprite.h"
 
-namespace {
-
-struct TableEntry {
-    SpriteMaskInfo info;
-    bool present = false;
-};
-
-std::vector<TableEntry> g_table;  // by sprite index
-
-}  // namespace
+std::vector<SpriteMaskTableEntry> g_SpriteMaskTable;
 
 namespace {
 
@@ -42,8 +33,8 @@ bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out) {
         FromSprite(s, out);
         return true;
     }
-    if (static_cast<size_t>(sprite) >= g_table.size() || !g_table[size_t(sprite)].present) return false;
-    *out = g_table[size_t(sprite)].info;
+    if (static_cast<size_t>(sprite) >= g_SpriteMaskTable.size() || !g_SpriteMaskTable[size_t(sprite)].present) return false;
+    *out = g_SpriteMaskTable[size_t(sprite)].info;
     return true;
 }
 
@@ -54,11 +45,3 @@ bool SpriteMask_NineSliceBox(int32_t sprite, float sx, float sy, float out[4]) {
     return true;
 }
 
-void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info) {
-    if (sprite < 0) return;
-    if (static_cast<size_t>(sprite) >= g_table.size()) g_table.resize(size_t(sprite) + 1);
-    g_table[size_t(sprite)].info = info;
-    g_table[size_t(sprite)].present = true;
-}
-
-void SpriteMask_ClearTable() { g_table.clear(); }

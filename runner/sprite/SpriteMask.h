@@ -3,15 +3,16 @@
 //
 // A sprite of the sprite table (Sprite.h) answers from its own record and
 // masks. A sprite index the table does not hold falls back to a small table
-// filled with SpriteMask_Define (tests, tools), whose sprites carry no pixel
+// of records the tests fill (g_SpriteMaskTable), whose sprites carry no pixel
 // masks: a sprite without a mask for a frame counts as full, so the per-pixel
-// tests answer by the shape's overlap with the mask box alone. An installed
-// source (SpriteMask_SetSource) overrides both.
+// tests answer by the shape's overlap with the mask box alone.
 //
 // Main thread only.
 #pragma once
 
 #include <stdint.h>
+
+#include <vector>
 
 // Collision kinds of a sprite's mask.
 constexpr int32_t kSpriteCollideBox = 0;
@@ -43,6 +44,11 @@ bool SpriteMask_Get(int32_t sprite, SpriteMaskInfo* out);
 // nine-slice scaling enabled.
 bool SpriteMask_NineSliceBox(int32_t sprite, float sx, float sy, float out[4]);
 
-// Records of indices the sprite table does not hold (tests, tools).
-void SpriteMask_Define(int32_t sprite, const SpriteMaskInfo& info);
-void SpriteMask_ClearTable();
+// Records of indices the sprite table does not hold, by sprite index. The
+// program never fills it; the tests of the collision code do, to collide
+// shapes without sprites of their own.
+struct SpriteMaskTableEntry {
+    SpriteMaskInfo info;
+    bool present = false;
+};
+extern std::vector<SpriteMaskTableEntry> g_SpriteMaskTable;

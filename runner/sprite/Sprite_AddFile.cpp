@@ -202,10 +202,8 @@ void ClientGet(const char* url, HttpResultFn onResult, HttpCleanupFn onCleanup, 
     Http_Get(url, onResult, onCleanup, userData, HttpConnectTimeout);
 }
 
-SpriteHttpGet g_httpGet = nullptr;
-
 void StartGet(const char* url, HttpResultFn onResult, HttpCleanupFn onCleanup, void* record) {
-    (g_httpGet != nullptr ? g_httpGet : ClientGet)(url, onResult, onCleanup, record);
+    (g_SpriteHttpGet != nullptr ? g_SpriteHttpGet : ClientGet)(url, onResult, onCleanup, record);
 }
 
 const uint8_t* Body(const HTTP_REQ_CONTEXT* c, uint32_t* size) {
@@ -279,7 +277,7 @@ void StartSpriteDownload(const char* url, int32_t sprite, int32_t frames, bool p
 
 }  // namespace
 
-void Sprite_SetHttpGet(SpriteHttpGet get) { g_httpGet = get; }
+SpriteHttpGet g_SpriteHttpGet = nullptr;
 
 void* Sprite_CreateForAsyncLoad(int32_t* index, int32_t ox, int32_t oy, int32_t frames, int32_t flags) {
     const int32_t sprite = Sprite_CreateEmpty();

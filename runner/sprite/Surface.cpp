@@ -387,14 +387,6 @@ bool Surface_TakeApplicationResize(int* width, int* height) {
   return true;
 }
 
-void Surface_ResetAll() {
-  for (auto& [id, record] : g_S.table) {
-    GR_Texture_Free(record.colourTexture);
-    GR_Texture_Free(record.depthTexture);
-  }
-  g_S = Surfaces{};
-}
-
 // ---------------------------------------------------------------------------
 // Drawing surfaces
 

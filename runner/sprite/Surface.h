@@ -93,8 +93,6 @@ void Surface_RequestApplicationResize(int width, int height);
 // True once per request, with the size asked for.
 bool Surface_TakeApplicationResize(int* width, int* height);
 
-// Forgets every surface and the stacks without a device (tests, shutdown).
-void Surface_ResetAll();
 
 // ---- drawing surfaces (untextured quads through the batcher) ----
 

@@ -26,6 +26,8 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/sprite/VideoReader.h"
 
+VideoAudioSink* g_VideoAudioSink = nullptr;
+
 namespace {
 
 // Until the file tells its frame size.
@@ -47,15 +49,6 @@ constexpr int32_t kSinkBufferAlignment = 2;
 // The furthest a seek may go, in milliseconds (keeps the 100-ns count in range).
 constexpr double kMaxSeekMilliseconds = 1e15;
 
-struct VideoAudioSink {
-    int32_t queue = -1;                    // play queue; -1 until the first audio block
-    int32_t voice = -1;                    // the queue's voice; -1 when none
-    double gain = 1.0;
-    int32_t buffers[kVideoAudioBuffers];   // buffer table indices, one per ring slot
-    int32_t ringIndex = 0;                 // the next slot to write
-    int32_t freeSlots = kVideoAudioBuffers;
-};
-
 struct VideoPlayer {
     std::atomic<int32_t> state{kVideoCreated};  // VideoState
     int64_t duration = 0;             // 100 ns; 0 until known
@@ -76,7 +69,6 @@ struct VideoPlayer {
 };
 
 VideoPlayer* g_player = nullptr;
-VideoAudioSink* g_sink = nullptr;
 
 void PostEvent(const char* type) {
     AsyncEvent_Post(DsMap_CreateFromPairs(1, "type", 0.0, type), kVideoEventSubtype);
@@ -89,25 +81,25 @@ bool VoicePlaying(int32_t voice) {
 }
 
 void MakeSink() {
-    g_sink = new VideoAudioSink();
-    for (int32_t& b : g_sink->buffers) b = Buffer_Create(kVideoAudioBufferBytes, kSinkBufferType, kSinkBufferAlignment);
+    g_VideoAudioSink = new VideoAudioSink();
+    for (int32_t& b : g_VideoAudioSink->buffers) b = Buffer_Create(kVideoAudioBufferBytes, kSinkBufferType, kSinkBufferAlignment);
 }
 
 void FreeSink() {
-    if (g_sink == nullptr) return;
-    if (VoicePlaying(g_sink->voice)) Audio_Forward("Audio_SoundStop", ZBAL_AudioStop, g_sink->voice);
-    if (g_sink->queue >= 0) Audio_QueueFree(g_sink->queue);
-    for (int32_t b : g_sink->buffers) Buffer_Delete(b);
-    delete g_sink;
-    g_sink = nullptr;
+    if (g_VideoAudioSink == nullptr) return;
+    if (VoicePlaying(g_VideoAudioSink->voice)) Audio_Forward("Audio_SoundStop", ZBAL_AudioStop, g_VideoAudioSink->voice);
+    if (g_VideoAudioSink->queue >= 0) Audio_QueueFree(g_VideoAudioSink->queue);
+    for (int32_t b : g_VideoAudioSink->buffers) Buffer_Delete(b);
+    delete g_VideoAudioSink;
+    g_VideoAudioSink = nullptr;
 }
 
 // Queues the audio block in pieces of at most one ring buffer each, while
 // the ring has free slots; what does not fit is dropped. Starts the queue's
 // voice when it is not playing.
 void FeedAudio(VideoPlayer* p) {
-    if (g_sink == nullptr) return;
-    VideoAudioSink* k = g_sink;
+    if (g_VideoAudioSink == nullptr) return;
+    VideoAudioSink* k = g_VideoAudioSink;
     int32_t length = 0;
     const uint8_t* bytes = VideoReader_AudioBytes(p->reader, &length);
     if (k->queue >= 0) k->freeSlots = kVideoAudioBuffers - Audio_QueueGetNumBuffers(k->queue);
@@ -141,8 +133,8 @@ void FeedAudio(VideoPlayer* p) {
 }
 
 void ApplySinkGain(double gain) {
-    g_sink->gain = gain;
-    if (VoicePlaying(g_sink->voice)) Audio_Forward("Audio_SoundSetGain", ZBAL_AudioSetGain, g_sink->voice, float(gain), 0);
+    g_VideoAudioSink->gain = gain;
+    if (VoicePlaying(g_VideoAudioSink->voice)) Audio_Forward("Audio_SoundSetGain", ZBAL_AudioSetGain, g_VideoAudioSink->voice, float(gain), 0);
 }
 
 }  // namespace
@@ -178,7 +170,7 @@ void VideoPlayer_Open(const char* path) {
     p->characteristics = info.canSeek ? kCanSeek : 0;
     p->audioStream = info.audioStream;
     p->videoStream = info.videoStream;
-    if (p->audioStream >= 0 && g_sink == nullptr) MakeSink();
+    if (p->audioStream >= 0 && g_VideoAudioSink == nullptr) MakeSink();
 
     PostEvent("video_start");
     p->clock = 0;
@@ -218,7 +210,7 @@ int32_t VideoPlayer_GetFrame(uint8_t* pixels, int32_t width, int32_t height) {
 void VideoPlayer_Tick(int64_t elapsedMicros) {
     VideoPlayer* p = g_player;
     if (p == nullptr) return;
-    if (p->volume != p->appliedVolume && g_sink != nullptr) ApplySinkGain(p->volume);
+    if (p->volume != p->appliedVolume && g_VideoAudioSink != nullptr) ApplySinkGain(p->volume);
     if (p->state.load() == kVideoPlaying && p->started) p->clock += elapsedMicros * kTicksPerMicrosecond;
     if (p->state.load() == kVideoEnding) {
         p->state.exchange(kVideoClosed);
@@ -252,7 +244,7 @@ void VideoPlayer_SetVolume(double volume) {
     VideoPlayer* p = g_player;
     if (p == nullptr || volume == p->appliedVolume) return;
     p->volume = volume;
-    if (g_sink != nullptr) ApplySinkGain(volume);
+    if (g_VideoAudioSink != nullptr) ApplySinkGain(volume);
 }
 
 void VideoPlayer_SetLoop(double flag) {
@@ -274,8 +266,8 @@ double VideoPlayer_GetStatus() {
 }
 
 double VideoPlayer_GetVolume() {
-    if (g_player == nullptr || g_sink == nullptr) return 1.0;
-    return VoicePlaying(g_sink->voice) ? g_sink->gain : 0.0;
+    if (g_player == nullptr || g_VideoAudioSink == nullptr) return 1.0;
+    return VoicePlaying(g_VideoAudioSink->voice) ? g_VideoAudioSink->gain : 0.0;
 }
 
 int32_t VideoPlayer_GetWidth() { return g_player != nullptr ? g_player->width : 0; }
@@ -301,16 +293,6 @@ void VideoPlayer_Resume() {
 
 bool VideoPlayer_IsPaused() { return g_player != nullptr && g_player->state.load() == kVideoPaused; }
 
-bool VideoPlayer_GetAudioSink(VideoAudioSinkState* out) {
-    if (g_sink == nullptr) return false;
-    out->queue = g_sink->queue;
-    out->voice = g_sink->voice;
-    out->gain = g_sink->gain;
-    memcpy(out->buffers, g_sink->buffers, sizeof out->buffers);
-    out->ringIndex = g_sink->ringIndex;
-    out->freeSlots = g_sink->freeSlots;
-    return true;
-}
 
 void VideoPlayer_Reset() {
     FreeSink();

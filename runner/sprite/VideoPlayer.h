@@ -50,19 +50,21 @@ void VideoPlayer_Pause();
 void VideoPlayer_Resume();
 bool VideoPlayer_IsPaused();
 
-// The audio sink's ring, for inspection.
+// The audio sink: a ring of byte buffers the decoded sound goes through to
+// an audio play queue. Made with the first open that has sound, freed with
+// the player; the tests read its ring.
 constexpr int32_t kVideoAudioBuffers = 16;
 constexpr int32_t kVideoAudioBufferBytes = 4096;
-struct VideoAudioSinkState {
-    int32_t queue;
-    int32_t voice;
-    double gain;
-    int32_t buffers[kVideoAudioBuffers];  // buffer table indices
-    int32_t ringIndex;
-    int32_t freeSlots;
+struct VideoAudioSink {
+    int32_t queue = -1;                    // play queue; -1 until the first audio block
+    int32_t voice = -1;                    // the queue's voice; -1 when none
+    double gain = 1.0;
+    int32_t buffers[kVideoAudioBuffers];   // buffer table indices, one per ring slot
+    int32_t ringIndex = 0;                 // the next slot to write
+    int32_t freeSlots = kVideoAudioBuffers;
 };
-// False when there is no sink.
-bool VideoPlayer_GetAudioSink(VideoAudioSinkState* out);
+// Null while there is none.
+extern VideoAudioSink* g_VideoAudioSink;
 
 // Frees the player, its reader and its sink without posting anything (game
 // end, restart, tests).

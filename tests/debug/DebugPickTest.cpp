@@ -6,6 +6,7 @@
 #include "runner/object/Instance.h"
 #include "runner/sprite/SpriteMask.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
 // wherever the mouse then goes.
 TEST_F(DebugPick, APressPicksTheInstanceUnderTheMouseAndHoldingKeepsIt) {
     ASSERT_TRUE(LoadObjects({colltest::Plain("oThing")}));
-    SpriteMask_Define(0, colltest::BoxSprite(16, 16));
+    spritemasktest::Define(0, colltest::BoxSprite(16, 16));
     CInstance* thing = Make(0, 100, 100, 0);  // covers 100 .. 116
     ASSERT_NE(thing, nullptr);
     Debug_SetPaused(true);

@@ -34,6 +34,8 @@
 #include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 using gfxtest::Rgba;
 
@@ -111,7 +113,7 @@ class FontDraw : public gfxtest::GfxTest {
     if (!Function_FindIdByName("draw_text", &id)) Sprite_RegisterBuiltins();
     Font_Init();
     Text_Reset();
-    Draw_ResetState();
+    drawtest::ResetDrawState();
     Draw_SetColour(0xFF);  // red
     RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
     Draw_Clear(kBlack);
@@ -122,7 +124,7 @@ class FontDraw : public gfxtest::GfxTest {
     Text_Finalise();
     Sprite_InitTable();
     Surface_ReleaseAllTextures();
-    Surface_ResetAll();
+    surfacetest::ResetSurfaces();
     SetPageSize(1024);
     GfxTest::TearDown();
   }

@@ -9,6 +9,7 @@
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
 #include "tests/font/UILayerFixture.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace uitest;
 using namespace kw::uilayer;
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override {
         Gui_Reset();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();

@@ -58,6 +58,14 @@ void LoadPackage() {
     });
 }
 
+// Whether a page of the group still waits on its load.
+bool PagePending(int group) {
+    const TextureGroupInfo* g = TextureGroup_Get(group);
+    for (uint32_t i = 0; g != nullptr && i < g->textureCount; ++i)
+        if (TextureLoadManager::PageRequestPending(g->textures[i])) return true;
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextureLoadManager::LoadGroup(kGroup, true, true);
     for (int i = 0; i < kMaxFrames; ++i) {
         TextureLoadManager::Update();
-        if (TextureGroup_GetStatus(kGroup) != 1 && TextureLoadManager::PendingPageRequests() == 0) break;
+        if (TextureGroup_GetStatus(kGroup) != 1 && !PagePending(kGroup)) break;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     TextureLoadManager::UnloadGroup(kGroup);

@@ -24,6 +24,8 @@
 #include "runner/sprite/Surface.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace game;
 using namespace game::assets;
@@ -62,7 +64,7 @@ protected:
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
         m_blend = RenderStateManager::GetState(RS_ALPHABLENDENABLE);
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
     }
@@ -70,7 +72,7 @@ protected:
         // The draws of the tests after this one blend as before.
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, m_blend);
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         Runner_Reset();
         Error_ClearLast();
     }

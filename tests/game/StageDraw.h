@@ -7,6 +7,8 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/game/StageFixture.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -30,11 +32,11 @@ protected:
     void SetUp() override {
         Stage::SetUp();
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
     }
     void TearDown() override {
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         Stage::TearDown();
     }
     // A width x height surface of the format, cleared to black of the alpha,

@@ -347,13 +347,13 @@ TEST_F(BatcherTest, SamplersAreMadeOnlyForStagesWithTextures) {
   StateManager::Apply(true);
   RenderStateManager::SetSamplerState(3, SS_MIPFILTER, 2);
   VertexBuilder_Flush();
-  EXPECT_EQ(StateManager_Flags() & (0x10u << 3), 0u);
+  EXPECT_EQ(g_StateManagerFlags & (0x10u << 3), 0u);
   GpuTexture* t = GpuTexture_Create(1, 1, &kRed, false);
   GR_SetTexture(3, t);
-  EXPECT_NE(StateManager_Flags() & (0x10u << 3), 0u);
+  EXPECT_NE(g_StateManagerFlags & (0x10u << 3), 0u);
   Rect(0, 0, 1, 1, kRed);
   VertexBuilder_Flush();
-  EXPECT_EQ(StateManager_Flags() & (0x10u << 3), 0u);
+  EXPECT_EQ(g_StateManagerFlags & (0x10u << 3), 0u);
   GR_SetTexture(3, nullptr);
   GpuTexture_Free(t);
 }

@@ -17,6 +17,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/room/RoomFixture.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace kwl;
 
@@ -79,7 +80,7 @@ protected:
         Window_SetColour(0);
     }
     void TearDown() override {
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();

@@ -140,13 +140,13 @@ TEST_F(ClearTest, EndOfFrameCopiesTheScreenTargetToTheBackBuffer) {
   VertexBuilder_Flush();
   std::vector<uint32_t> screen(size_t(kSize) * kSize);
   ASSERT_EQ(GR_D3D_Context()->ReadPixels(ScreenTarget->texture, screen.data(), kSize * 4), dev::kOk);
-  const uint64_t presents = GR_PresentCount();
+  const uint64_t presents = g_PresentCount;
   const bool counting = GR_D3D_Context()->BeginShadedPixelCount() == dev::kOk;
   ASSERT_TRUE(GR_EndFrame(true));
   uint64_t shaded = 0;
   if (counting) GR_D3D_Context()->EndShadedPixelCount(&shaded);
   EXPECT_EQ(shaded, 0u);
-  EXPECT_EQ(GR_PresentCount(), presents + 1);
+  EXPECT_EQ(g_PresentCount, presents + 1);
   std::vector<uint32_t> back(size_t(kSize) * kSize);
   ASSERT_EQ(GR_D3D_Context()->ReadPixels(GR_BackBuffer()->texture, back.data(), kSize * 4), dev::kOk);
   EXPECT_EQ(back[0], kRed);
@@ -158,7 +158,7 @@ TEST_F(ClearTest, EndOfFrameCopiesTheScreenTargetToTheBackBuffer) {
   EXPECT_EQ(GR_GetRenderTarget(0), ScreenTarget);
   EXPECT_EQ(RenderStateManager::GetState(RS_ALPHABLENDENABLE), 0u);
   GR_EndFrame(false);
-  EXPECT_EQ(GR_PresentCount(), presents + 1);
+  EXPECT_EQ(g_PresentCount, presents + 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ class DisplayTest : public GfxTest {
   void TearDown() override {
     Console_SetSink(nullptr, nullptr);
     os::Dialog_SetPresenter(nullptr);
-    GR_SetDisplayRateSource(nullptr);
+    g_DisplayRateSource = nullptr;
     g_DisplayRequest = DisplayResizeRequest();
-    Surface_ResetAll();
+    surfacetest::ResetSurfaces();
     GfxTest::TearDown();
   }
   // display_reset as the game calls it.
@@ -186,16 +187,16 @@ TEST_F(DisplayTest, EachFrameBeginsWithNoStageTextures) {
 // the refresh rate is still followed; the display mode's rate replaces the
 // one in use only when they differ by more than 1%.
 TEST_F(DisplayTest, TheFrameBeforeAResetIsNotPresentedAndTheRateIsFollowed) {
-  GR_SetDisplayRateSource(ModeRate);
+  g_DisplayRateSource = ModeRate;
   g_modeRate = 0;  // unknown: the rate stays
   ASSERT_TRUE(GR_EndFrame(true));
-  EXPECT_EQ(GR_PresentCount(), 1u);
+  EXPECT_EQ(g_PresentCount, 1u);
   EXPECT_EQ(GR_GetRefreshRate(), 60.0f);
   DisplayReset(0, false);
   g_modeRate = 144;
   GR_BeginFrame();
   ASSERT_TRUE(GR_EndFrame(true));
-  EXPECT_EQ(GR_PresentCount(), 1u);
+  EXPECT_EQ(g_PresentCount, 1u);
   EXPECT_EQ(GR_GetRefreshRate(), 144.0f);
   Window_UpdateDisplay();  // the main loop resets the display
   EXPECT_EQ(g_DisplayRequest.resetCountdown, 0);
@@ -208,7 +209,7 @@ TEST_F(DisplayTest, TheFrameBeforeAResetIsNotPresentedAndTheRateIsFollowed) {
     ASSERT_TRUE(GR_EndFrame(true));
     EXPECT_EQ(GR_GetRefreshRate(), c.rate) << c.mode;
   }
-  EXPECT_EQ(GR_PresentCount(), 1u + 5u);
+  EXPECT_EQ(g_PresentCount, 1u + 5u);
 }
 
 // Counting vertical blanks: a frame on time finds no vertical blank to wait
@@ -231,7 +232,7 @@ TEST_F(DisplayTest, VBlankPacingFallsBackAndSkipsLateFrames) {
   EXPECT_TRUE(GR_D3D_WaitForVBlank());
   // Presenting goes on with the plain sync interval.
   ASSERT_TRUE(GR_EndFrame(true));
-  EXPECT_EQ(GR_PresentCount(), 1u);
+  EXPECT_EQ(g_PresentCount, 1u);
 }
 
 // A reset gives swap chain and screen target the pending size, and keeps the

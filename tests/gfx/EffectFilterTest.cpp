@@ -25,6 +25,7 @@
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Shader.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace kwl;
 
@@ -106,7 +107,7 @@ protected:
     }
     void TearDown() override {
         EffectsManager::FreeTempSurfaces();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         Shader_FreeAll();

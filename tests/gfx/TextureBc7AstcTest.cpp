@@ -106,7 +106,7 @@ constexpr uint8_t kLuminanceRamp[4] = {0, 84, 171, 255};
 class TextureBc7AstcTest : public gfxtest::GfxTest {
  protected:
   void TearDown() override {
-    TextureBlock_SetCompressedUpload(true);
+    g_TextureBlockCompressedUpload = true;
     for (int id : ids) GR_Texture_Free(id);
     gfxtest::GfxTest::TearDown();
   }
@@ -249,7 +249,7 @@ TEST_F(TextureBc7AstcTest, PagesDrawTheirDecodedTexels) {
   const Bytes bc7 = Bc7Dds(4, 4, Bc7Mode6Ramp());
   const Bytes astc = AstcFile(4, 4, 4, 4, AstcLuminanceRamp());
   for (bool deviceBlocks : {true, false}) {
-    TextureBlock_SetCompressedUpload(deviceBlocks);
+    g_TextureBlockCompressedUpload = deviceBlocks;
     const int bc7Page = Page(bc7), astcPage = Page(astc);
     ASSERT_TRUE(GR_Texture_DrawExt(bc7Page, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
     ASSERT_TRUE(GR_Texture_DrawExt(astcPage, 0, 0, 8, 0, 1, 1, 0, 0xFFFFFF, 1));
@@ -283,9 +283,9 @@ TEST_F(TextureBc7AstcTest, OurDecodersAgreeWithTheDevices) {
   // tolerance: how far a channel may be off. The device turns ASTC's 16-bit
   // results into 8 bits its own way, which may round the other way than ours.
   auto compare = [&](const Bytes& page, const std::string& what, int tolerance) {
-    TextureBlock_SetCompressedUpload(true);
+    g_TextureBlockCompressedUpload = true;
     const std::vector<uint32_t> device = Texels(page);
-    TextureBlock_SetCompressedUpload(false);
+    g_TextureBlockCompressedUpload = false;
     const std::vector<uint32_t> ours = Texels(page);
     ASSERT_EQ(device.size(), ours.size());
     int differing = 0;

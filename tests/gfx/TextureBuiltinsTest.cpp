@@ -8,6 +8,7 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
+#include "runner/gfx/Texture_Internal.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/TexturePages.h"
 #include "tests/code/ValueFixtures.h"
@@ -39,7 +40,7 @@ class TextureBuiltinsTest : public FileTestArea {
     Error_SetReportHandler(vt::CaptureReport);
     ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
     TextureLoadManager::Init();
-    TextureLoadManager::SetAsynchronous(false);
+    g_TextureLoadAsynchronous = false;
     int32_t id = -1;
     if (!Function_FindIdByName("texture_is_ready", &id)) Texture_RegisterBuiltins();
     std::filesystem::create_directories(bundle + "/tex");

@@ -82,7 +82,7 @@ std::vector<uint32_t> ReadLevel(GpuTexture* t, uint32_t level) {
 class TextureCompressedTest : public gfxtest::GfxTest {
  protected:
   void TearDown() override {
-    TextureBlock_SetCompressedUpload(true);
+    g_TextureBlockCompressedUpload = true;
     for (int id : ids) GR_Texture_Free(id);
     gfxtest::GfxTest::TearDown();
   }
@@ -118,7 +118,7 @@ TEST_F(TextureCompressedTest, BlockCompressedPagesReadBackAsTheirTexels) {
       {"BC3 in a DX10 header", Dds("DX10", 4, 4, 1, bc3, 77), {kGreen, kGreen, kClearGreen, kClearGreen}},
   };
   for (bool deviceBlocks : {true, false}) {
-    TextureBlock_SetCompressedUpload(deviceBlocks);
+    g_TextureBlockCompressedUpload = deviceBlocks;
     for (const Case& c : cases) {
       GpuTexture* t = Page(c.block);
       ASSERT_NE(t, nullptr) << c.name;
@@ -143,7 +143,7 @@ TEST_F(TextureCompressedTest, DdsLevelChainsUploadEveryLevel) {
     }
   }
   for (bool deviceBlocks : {true, false}) {
-    TextureBlock_SetCompressedUpload(deviceBlocks);
+    g_TextureBlockCompressedUpload = deviceBlocks;
     GpuTexture* t = Page(Dds("DXT1", 8, 8, 4, payload));
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->texture->Desc().mipLevels, 4u);

@@ -7,6 +7,7 @@
 #include "runner/os/Device.h"
 #include "runner/sprite/Draw.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/support/DrawStateReset.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(TextureFormatTest, SingleChannelTargetsDrawAsRed) {
   GR_SetRenderTarget(0, screen);
   GR_Clear(Rgba(0, 0, 0, 255), 1.0f, 0, kClearColour);
   RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
-  Draw_ResetState();
+  drawtest::ResetDrawState();
   ASSERT_TRUE(GR_Texture_DrawExt(id, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
   EXPECT_EQ(Pixel(1, 1), Rgba(255, 0, 0, 255));
   EXPECT_EQ(Pixel(5, 5), Rgba(0, 0, 0, 255));

@@ -92,11 +92,19 @@ class TextureGroupTest : public FileTestArea {
     return v;
   }
 
+  // Whether a page of the group still waits on its load.
+  static bool PagePending(int group) {
+    const TextureGroupInfo* g = TextureGroup_Get(group);
+    for (uint32_t i = 0; g != nullptr && i < g->textureCount; ++i)
+      if (TextureLoadManager::PageRequestPending(g->textures[i])) return true;
+    return false;
+  }
+
   // Runs frames until the group's load is no longer pending (bounded).
   static void UpdateUntilSettled(int group) {
     for (int i = 0; i < 2000; ++i) {
       TextureLoadManager::Update();
-      if (TextureGroup_GetStatus(group) != 1 && TextureLoadManager::PendingPageRequests() == 0) return;
+      if (TextureGroup_GetStatus(group) != 1 && !PagePending(group)) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ADD_FAILURE() << "the load did not settle";
@@ -154,7 +162,7 @@ TEST_F(TextureGroupTest, SpriteRequestsStepBetweenPagesAndGroups) {
   Load();
   static bool s_groupPendingAtApply;
   s_groupPendingAtApply = false;
-  SpriteLoad_SetExists([](int32_t) { return true; });
+  g_SpriteLoadExists = [](int32_t) { return true; };
   SpriteLoad_SetApply([](SpriteLoadRequest*) {
     s_groupPendingAtApply = TextureLoadManager::FindGroupRequest(1, false) >= 0;
     return true;
@@ -177,7 +185,7 @@ TEST_F(TextureGroupTest, SpriteRequestsStepBetweenPagesAndGroups) {
   EXPECT_TRUE(applied);
   EXPECT_TRUE(s_groupPendingAtApply);
   SpriteLoad_Reset();
-  SpriteLoad_SetExists(nullptr);
+  g_SpriteLoadExists = nullptr;
   SpriteLoad_SetApply(nullptr);
   AsyncEvent_FreeAll();
 }

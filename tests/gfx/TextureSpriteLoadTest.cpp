@@ -77,12 +77,12 @@ class SpriteLoadTest : public objtest::Game {
     g_sprites = {3, 4};
     g_accept = true;
     g_applied = 0;
-    SpriteLoad_SetExists(Exists);
+    g_SpriteLoadExists = Exists;
     SpriteLoad_SetApply(Apply);
   }
   void TearDown() override {
     SpriteLoad_Reset();
-    SpriteLoad_SetExists(nullptr);
+    g_SpriteLoadExists = nullptr;
     SpriteLoad_SetApply(nullptr);
     AsyncEvent_FreeAll();
     objtest::Game::TearDown();
@@ -97,11 +97,11 @@ class SpriteLoadTest : public objtest::Game {
   // reads and decodes run on job workers, so the frames poll for them.
   static void Settle() {
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+         g_SpriteLoadListed.load() > 0 && std::chrono::steady_clock::now() < end;) {
       TextureLoadManager::Update();
       std::this_thread::yield();
     }
-    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(g_SpriteLoadListed.load(), 0);
     Events_HttpResults();
   }
 };
@@ -141,7 +141,7 @@ TEST_F(SpriteLoadTest, DeletingTheSpriteCancelsEveryRequestForIt) {
   EXPECT_EQ(g_applied, 0) << "nothing is applied";
   EXPECT_EQ(Log(), (std::vector<std::string>{"loaded a.png id=3 http=200 status=-2",
                                              "loaded b.png id=3 http=200 status=-2"}));
-  EXPECT_EQ(SpriteLoad_PendingCount(), 1);
+  EXPECT_EQ(g_SpriteLoadListed.load(), 1);
   EXPECT_EQ(other->state.load(), SPRITELOAD_QUEUED) << "another sprite's request goes on";
 }
 
@@ -191,7 +191,7 @@ TEST_F(SpriteLoadTest, ASynchronousStepRunsUntilTheRequestFinishesOrWaits) {
   waiting.state.store(SPRITELOAD_APPLY);
   EXPECT_TRUE(TextureLoadManager::StepSpriteRequest(&waiting, false));
   EXPECT_EQ(waiting.state.load(), SPRITELOAD_FINISHED);
-  EXPECT_EQ(SpriteLoad_PendingCount(), 0) << "a synchronous request is never listed";
+  EXPECT_EQ(g_SpriteLoadListed.load(), 0) << "a synchronous request is never listed";
   Events_HttpResults();
   EXPECT_EQ(Log(), (std::vector<std::string>{"loaded w.png id=3 http=200 status=0"}));
 }

@@ -16,6 +16,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/DrawStateReset.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class TextureTest : public GfxTest {
     GfxTest::SetUp();
     GR_Clear(kBlack, 1.0f, 0, kClearColour | kClearDepth | kClearStencil);
     RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
-    Draw_ResetState();
+    drawtest::ResetDrawState();
   }
   void TearDown() override {
     TexturePages_Reset();

@@ -11,6 +11,8 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Surface.h"
 #include "tests/net/RollbackFixture.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -20,10 +22,10 @@ protected:
         RollbackGame::SetUp();
         ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
     }
     void TearDown() override {
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         RollbackGame::TearDown();
     }

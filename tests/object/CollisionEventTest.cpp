@@ -11,6 +11,7 @@
 #include "tests/object/CollisionFixture.h"
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/TestRooms.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using namespace kwl;
 using colltest::BoxSprite;
@@ -54,7 +55,7 @@ protected:
             Obj{"oP", -1, {Ev{4, kA, "kwl_Object_oP_Collision_oA"}}},
             colltest::Plain("oC", kP),
         }));
-        SpriteMask_Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(0, BoxSprite(10, 10));
     }
     CInstance* At(int32_t object, float x, float y) { return Make(object, x, y, 0); }
 };
@@ -174,7 +175,7 @@ protected:
         testrooms::Define(0);
         ASSERT_TRUE(testrooms::SetCurrent(0));
         Collision_ResetTrees();
-        SpriteMask_Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(0, BoxSprite(10, 10));
     }
     void TearDown() override {
         g_CollisionRollbackActive = false;

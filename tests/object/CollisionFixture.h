@@ -10,6 +10,7 @@
 #include "runner/run/Options.h"
 #include "runner/sprite/SpriteMask.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 namespace colltest {
 
@@ -42,7 +43,7 @@ inline objtest::Obj Plain(const char* name, int32_t parent = -1) {
 class CollisionGame : public objtest::Game {
 protected:
     void TearDown() override {
-        SpriteMask_ClearTable();
+        spritemasktest::Clear();
         g_GameOptions.OptionFlags &= ~kOptionLegacyCollision;
         objtest::Game::TearDown();
     }

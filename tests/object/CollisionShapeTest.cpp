@@ -7,6 +7,7 @@
 #include "runner/object/SpatialTree.h"
 #include "runner/room/Room.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 using objtest::Obj;
@@ -18,10 +19,10 @@ protected:
     void SetUp() override {
         CollisionGame::SetUp();
         ASSERT_TRUE(LoadObjects({colltest::Plain("oA"), colltest::Plain("oB")}));
-        SpriteMask_Define(0, BoxSprite(10, 10));
-        SpriteMask_Define(1, BoxSprite(1, 1));
-        SpriteMask_Define(2, BoxSprite(20, 10, 5, 5));
-        SpriteMask_Define(3, BoxSprite(20, 10, 10, 5, kSpriteCollideRotated));
+        spritemasktest::Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(1, BoxSprite(1, 1));
+        spritemasktest::Define(2, BoxSprite(20, 10, 5, 5));
+        spritemasktest::Define(3, BoxSprite(20, 10, 10, 5, kSpriteCollideRotated));
     }
     void Legacy(bool on) {
         if (on) {

@@ -8,6 +8,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/object/Collision_Tilemap.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 
@@ -68,8 +69,8 @@ protected:
     void SetUp() override {
         CollisionGame::SetUp();
         ASSERT_TRUE(LoadObjects({colltest::Plain("oA")}));
-        SpriteMask_Define(kImageSprite, BoxSprite(64, 16));
-        SpriteMask_Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(kImageSprite, BoxSprite(64, 16));
+        spritemasktest::Define(0, BoxSprite(10, 10));
         Tilemap_SetLookup(Lookup);
     }
     void TearDown() override {

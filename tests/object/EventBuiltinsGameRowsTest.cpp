@@ -14,6 +14,7 @@
 #include "runner/object/TimeSource.h"
 #include "runner/run/Startup.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using objtest::Ev;
 using objtest::Log;
@@ -40,7 +41,7 @@ protected:
         ASSERT_TRUE(LoadObjects({{"oPosBox", -1, {{EVENT_DESTROY, 0, "kwl_Object_oPosBox_Destroy_0"}}},
                                  {"oPosOther", -1, {{EVENT_CREATE, 0, "kwl_Object_oPosOther_Create_0"}}}}))
             << console.text;
-        SpriteMask_Define(0, colltest::BoxSprite(10, 10));
+        spritemasktest::Define(0, colltest::BoxSprite(10, 10));
     }
 
     double Call(const char* name, std::vector<RValue> args) {

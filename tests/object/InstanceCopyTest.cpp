@@ -14,6 +14,7 @@
 #include "runner/object/Instance_Query.h"
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using namespace kwl;
 
@@ -38,7 +39,7 @@ protected:
         objtest::Obj copied = colltest::Plain("oCopied");
         copied.events = {{0, 0, "kwl_Object_oCopied_Create_0"}, {14, 0, "kwl_Object_oCopied_PreCreate_0"}};
         ASSERT_TRUE(LoadObjects({copied, colltest::Plain("oOther")}));
-        SpriteMask_Define(0, colltest::BoxSprite(10, 10));
+        spritemasktest::Define(0, colltest::BoxSprite(10, 10));
         objtest::Log().clear();
     }
     void TearDown() override {
@@ -124,20 +125,6 @@ TEST_F(InstanceCopyTest, CopyNeedsAnInstance) {
     RValue r = Call("instance_copy", nullptr, {Num(0)});
     EXPECT_EQ(r.real, -1);
     EXPECT_STREQ(Error_LastText(), "instance_copy : source is not an instance");
-}
-
-TEST_F(InstanceCopyTest, CopyVarMapReplacesOrMerges) {
-    CInstance* a = Make(kCopied, 0, 0, -1);
-    CInstance* b = Make(kCopied, 0, 0, -1);
-    a->AddRealAtId(kVarA, 1, kPropertyPut);
-    b->AddRealAtId(kVarA, 5, kPropertyPut);
-    b->AddRealAtId(kVarB, 6, kPropertyPut);
-    ZBObjectBase_CopyVarMap(b, a, true);
-    EXPECT_EQ(b->FindVarById(kVarA)->real, 1);
-    EXPECT_EQ(b->FindVarById(kVarB)->real, 6);
-    ZBObjectBase_CopyVarMap(b, a, false);
-    EXPECT_EQ(b->FindVarById(kVarA)->real, 1);
-    EXPECT_EQ(b->FindVarById(kVarB), nullptr);
 }
 
 TEST_F(InstanceCopyTest, SaveRecordRoundTrip) {

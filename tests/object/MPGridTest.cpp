@@ -10,6 +10,7 @@
 #include "runner/object/MPGrid.h"
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 
@@ -141,7 +142,7 @@ TEST_F(MotionGridGame, BuiltinsAndInstances) {
     EXPECT_EQ(g, 0);
     // A 10 x 10 box at (10, 10) touches only cell (1, 1) once its border is
     // pulled in.
-    SpriteMask_Define(0, BoxSprite(10, 10));
+    spritemasktest::Define(0, BoxSprite(10, 10));
     Make(0, 10, 10, 0);
     Call("mp_grid_add_instances", {Num(g), Num(0), Num(0)});
     EXPECT_EQ(Call("mp_grid_get_cell", {Num(g), Num(1), Num(1)}).real, -1);

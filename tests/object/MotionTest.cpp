@@ -12,6 +12,7 @@
 #include "runner/object/Motion.h"
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 
@@ -33,7 +34,7 @@ protected:
         CollisionGame::SetUp();
         objtest::Obj wall = colltest::Plain("oWall");
         ASSERT_TRUE(LoadObjects({colltest::Plain("oMover"), wall}));
-        SpriteMask_Define(kSprite, BoxSprite(10, 10));
+        spritemasktest::Define(kSprite, BoxSprite(10, 10));
     }
     void TearDown() override {
         Motion_PotentialSettings(30, 10, 3, true);  // the defaults, for the tests after

@@ -15,6 +15,7 @@
 #include "runner/function/DsContainers.h"
 #include "tests/object/CollisionFixture.h"
 #include "tests/support/PlaceScan.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 using objtest::Ev;
@@ -72,10 +73,10 @@ protected:
     void SetUp() override {
         CollisionGame::SetUp();
         ASSERT_TRUE(LoadObjects({colltest::Plain("oA"), colltest::Plain("oB"), colltest::Plain("oC"), colltest::Plain("oD", kC)}));
-        SpriteMask_Define(0, BoxSprite(16, 16, 8, 8));
-        SpriteMask_Define(1, BoxSprite(24, 8, 0, 0, kSpriteCollidePrecise));
-        SpriteMask_Define(2, BoxSprite(20, 12, 10, 6, kSpriteCollideRotated));
-        SpriteMask_Define(3, BoxSprite(5, 30, 2, 29));
+        spritemasktest::Define(0, BoxSprite(16, 16, 8, 8));
+        spritemasktest::Define(1, BoxSprite(24, 8, 0, 0, kSpriteCollidePrecise));
+        spritemasktest::Define(2, BoxSprite(20, 12, 10, 6, kSpriteCollideRotated));
+        spritemasktest::Define(3, BoxSprite(5, 30, 2, 29));
     }
 
     // A field of instances of every object with every sprite, scale and angle.

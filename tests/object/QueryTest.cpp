@@ -11,6 +11,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/VM_Exec.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 using objtest::Obj;
@@ -43,7 +44,7 @@ protected:
     void SetUp() override {
         CollisionGame::SetUp();
         ASSERT_TRUE(LoadObjects({colltest::Plain("oA"), colltest::Plain("oB"), colltest::Plain("oC", kB)}));
-        SpriteMask_Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(0, BoxSprite(10, 10));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "runner/object/Instance_RegionIndex.h"
 #include "runner/run/MainLoop.h"
 #include "tests/object/CollisionFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using colltest::BoxSprite;
 using colltest::Plain;
@@ -68,10 +69,17 @@ struct Region {
     bool inside;
 };
 
+// Whether the region built-ins may use the index (the program always lets
+// them); the index starts over either way.
+void UseIndex(bool on) {
+    g_RegionIndexEnabled = on;
+    RegionIndex_Reset();
+}
+
 class RegionIndexTest : public colltest::CollisionGame {
 protected:
     void TearDown() override {
-        RegionIndex_SetEnabled(true);
+        UseIndex(true);
         CollisionGame::TearDown();
     }
 
@@ -82,9 +90,9 @@ protected:
     // order, a few active again.
     void BuildRoom() {
         ASSERT_TRUE(LoadObjects({Plain("oA"), Plain("oB"), Plain("oC", kB), ManagedObject()}));
-        SpriteMask_Define(0, BoxSprite(10, 10));
-        SpriteMask_Define(1, BoxSprite(20, 6, 10, 3));
-        SpriteMask_Define(2, BoxSprite(300, 40));
+        spritemasktest::Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(1, BoxSprite(20, 6, 10, 3));
+        spritemasktest::Define(2, BoxSprite(300, 40));
         m_self = Make(kA, -500, -500, 0);
         const float xs[] = {0, 10, 20, 50, 100, 110, 256, 300, 512, 700};
         const float ys[] = {0, 10, 30, 100, 256};
@@ -148,9 +156,9 @@ TEST_F(RegionIndexTest, EachRegionActsAsTheWholeScan) {
     for (const Region& r : regions) {
         std::string effects[2];
         for (int useIndex = 0; useIndex < 2; ++useIndex) {
-            RegionIndex_SetEnabled(useIndex != 0);
+            UseIndex(useIndex != 0);
             BuildRoom();
-            const int64_t fallbacks = RegionIndex_FallbackCount();
+            const int64_t fallbacks = g_RegionIndexFallbacks;
             Call("instance_activate_region", m_self,
                  {Num(r.left), Num(r.top), Num(r.width), Num(r.height), Num(r.inside)});
             effects[useIndex] = Effects();
@@ -158,7 +166,7 @@ TEST_F(RegionIndexTest, EachRegionActsAsTheWholeScan) {
             Call("instance_deactivate_region", m_self,
                  {Num(r.left), Num(r.top), Num(r.width), Num(r.height), Num(r.inside), Num(1)});
             effects[useIndex] += " | " + Effects();
-            EXPECT_EQ(RegionIndex_FallbackCount(), fallbacks) << r.name;
+            EXPECT_EQ(g_RegionIndexFallbacks, fallbacks) << r.name;
         }
         EXPECT_EQ(effects[1], effects[0]) << r.name;
     }
@@ -173,9 +181,9 @@ TEST_F(RegionIndexTest, APlayedGameActsAsTheWholeScan) {
         std::vector<std::string> trace[2];
         int64_t activations = 0;
         for (int useIndex = 0; useIndex < 2; ++useIndex) {
-            RegionIndex_SetEnabled(useIndex != 0);
+            UseIndex(useIndex != 0);
             BuildRoom();
-            const int64_t fallbacks = RegionIndex_FallbackCount();
+            const int64_t fallbacks = g_RegionIndexFallbacks;
             std::mt19937 rng(seed);
             auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
             auto coord = [&]() { return double(pick(200) * 4 - 100); };
@@ -243,7 +251,7 @@ TEST_F(RegionIndexTest, APlayedGameActsAsTheWholeScan) {
                 }
                 trace[useIndex].push_back(std::to_string(step) + " " + op + ": " + Effects());
             }
-            EXPECT_EQ(RegionIndex_FallbackCount(), fallbacks) << "seed " << seed;
+            EXPECT_EQ(g_RegionIndexFallbacks, fallbacks) << "seed " << seed;
         }
         ASSERT_EQ(trace[1].size(), trace[0].size());
         for (size_t i = 0; i < trace[0].size(); ++i) {
@@ -259,14 +267,14 @@ TEST_F(RegionIndexTest, APlayedGameActsAsTheWholeScan) {
 TEST_F(RegionIndexTest, InstancesThatChangeListsTwiceKeepTheScanOrder) {
     std::string effects[2];
     for (int useIndex = 0; useIndex < 2; ++useIndex) {
-        RegionIndex_SetEnabled(useIndex != 0);
+        UseIndex(useIndex != 0);
         ASSERT_TRUE(LoadObjects({Plain("oA")}));
-        SpriteMask_Define(0, BoxSprite(10, 10));
+        spritemasktest::Define(0, BoxSprite(10, 10));
         CInstance* self = Make(kA, -500, -500, 0);
         CInstance* p = Make(kA, 0, 0, 0);
         CInstance* x = Make(kA, 20, 0, 0);
         CInstance* y = Make(kA, 40, 0, 0);
-        const int64_t fallbacks = RegionIndex_FallbackCount();
+        const int64_t fallbacks = g_RegionIndexFallbacks;
         p->Deactivate();
         x->Deactivate();
         MainLoop_FlushPendingLists();
@@ -280,7 +288,7 @@ TEST_F(RegionIndexTest, InstancesThatChangeListsTwiceKeepTheScanOrder) {
         MainLoop_FlushPendingLists();
         Call("instance_activate_region", self, {Num(0), Num(0), Num(60), Num(10), Num(1)});
         effects[useIndex] = Effects();
-        EXPECT_EQ(RegionIndex_FallbackCount(), fallbacks);
+        EXPECT_EQ(g_RegionIndexFallbacks, fallbacks);
     }
     EXPECT_EQ(effects[0], "pending: 2 4 3 dirty: active: 1 deactivated: 2 4 3 ") << "the deactivated list is p, y, x";
     EXPECT_EQ(effects[1], effects[0]);
@@ -330,9 +338,9 @@ TEST_F(RegionIndexTest, ActivatingAnObjectReachesEveryDeactivatedInstance) {
     for (const Case& c : cases) {
         std::string effects[2];
         for (int useIndex = 0; useIndex < 2; ++useIndex) {
-            RegionIndex_SetEnabled(useIndex != 0);
+            UseIndex(useIndex != 0);
             ASSERT_TRUE(LoadObjects({Plain("oA"), Plain("oB"), Plain("oC", kB)}));
-            SpriteMask_Define(0, BoxSprite(10, 10));
+            spritemasktest::Define(0, BoxSprite(10, 10));
             CInstance* self = Make(kA, -500, -500, 0);
             CInstance* inst = Make(c.made, 40, 40, 0);
             // A region call lets the index see the room first.
@@ -353,7 +361,7 @@ TEST_F(RegionIndexTest, ActivatingAnObjectReachesEveryDeactivatedInstance) {
 // again, and after the list lost an instance ahead of it.
 TEST_F(RegionIndexTest, ThePendingActivationListHoldsAnInstanceOnce) {
     ASSERT_TRUE(LoadObjects({Plain("oA")}));
-    SpriteMask_Define(0, BoxSprite(10, 10));
+    spritemasktest::Define(0, BoxSprite(10, 10));
     CInstance* a = Make(kA, 0, 0, 0);
     CInstance* b = Make(kA, 20, 0, 0);
     CInstance* c = Make(kA, 40, 0, 0);

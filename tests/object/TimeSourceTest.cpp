@@ -338,7 +338,8 @@ TEST_F(TimeSources, CallLaterIsReachedOnlyByCallCancel) {
     EXPECT_NE(console.text.find("Error: Index " + std::to_string(onceId) +
                                 " does not correspond to an existing time source"),
               std::string::npos);
-    TimeSource_DestroyCalls();
+    // The game's end (and a restart) drops the pending calls.
+    TimeSource_DestroyAll();
     EXPECT_EQ(TimeSource_Count(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Texture.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace tiletest;
 
@@ -54,7 +55,7 @@ protected:
         g_FramesDrawn = 0;
         Gui_Reset();
         Window_SetDevicePositionSource(nullptr);
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();

@@ -18,6 +18,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/room/TileFixture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace kwl;
 using namespace tiletest;
@@ -70,7 +71,7 @@ protected:
         GuiBody() = nullptr;
         DrawBody() = nullptr;
         Window_SetDevicePositionSource(nullptr);
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();

@@ -20,6 +20,7 @@
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace kwl;
 
@@ -107,7 +108,7 @@ protected:
         Window_SetColour(0);
     }
     void TearDown() override {
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();
@@ -458,14 +459,24 @@ TEST_F(RoomDrawTest, UnbalancedSurfaceStackSkipsTheRestOfTheFrame) {
     Surface_ResetTarget();
 }
 
+// A rectangle within the cache's tolerance of one seen before takes that
+// entry whole (its rectangle and matrices) instead of a rebuild; another
+// rectangle is built afresh.
 TEST_F(RoomDrawTest, CameraCacheSkipsARebuild) {
     Camera_CreateDefault();
     Camera_SetDefaultView(0, 0, 100, 50, 0);
-    const int64_t builds = Camera_BuildCount();
-    Camera_SetDefaultView(0, 0, 100, 50, 0);
-    EXPECT_EQ(Camera_BuildCount(), builds);
-    Camera_SetDefaultView(0, 0, 100, 60, 0);
-    EXPECT_EQ(Camera_BuildCount(), builds + 1);
+    CCamera* camera = Camera_GetActive();
+    ASSERT_NE(camera, nullptr);
+    float built[16];
+    ASSERT_TRUE(Camera_GetViewProjection(Camera_GetDefaultId(), false, built));
+    Camera_SetDefaultView(0.000004f, 0, 100, 50, 0);
+    EXPECT_EQ(camera->viewX, 0.0f);  // the cached rectangle, not the one asked for
+    float cached[16];
+    ASSERT_TRUE(Camera_GetViewProjection(Camera_GetDefaultId(), false, cached));
+    EXPECT_EQ(std::vector<float>(cached, cached + 16), std::vector<float>(built, built + 16));
+    Camera_SetDefaultView(0.5f, 0, 100, 60, 0);
+    EXPECT_EQ(camera->viewX, 0.5f);
+    EXPECT_EQ(camera->viewHeight, 60.0f);
 }
 
 TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {

@@ -26,6 +26,8 @@
 #include "tests/io/FileStateReset.h"
 #include "tests/room/AssetFixture.h"
 #include "tests/sprite/ImageFixtures.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace assettest;
 
@@ -62,7 +64,7 @@ protected:
         }
         std::filesystem::remove_all(m_root);
         AssetGame::TearDown();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
     }
 
@@ -105,7 +107,7 @@ TEST_F(SpriteSurfaces, SpriteFromSurfaceGrowsFramesAndSavesAStrip) {
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 1);
 
     // Drawn, the sprite shows the surface's colour.
-    Draw_ResetState();
+    drawtest::ResetDrawState();
     Draw_Clear(0);
     Call("draw_sprite", {sprite, Arg(0.0), Arg(10.0), Arg(10.0)});
     VertexBuilder_Flush();
@@ -201,11 +203,11 @@ TEST_F(SpriteSurfaces, SpritesLoadedInTheBackground) {
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 0);
     // Reads and decodes run on job workers: the frames poll for them.
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+         g_SpriteLoadListed.load() > 0 && std::chrono::steady_clock::now() < end;) {
         TextureLoadManager::UpdateSpriteRequests();
         std::this_thread::yield();
     }
-    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(g_SpriteLoadListed.load(), 0);
     EXPECT_EQ(Call("sprite_get_number", {sprite}).Real(), 4);
     EXPECT_EQ(Call("sprite_get_width", {sprite}).Real(), 2);
     EXPECT_EQ(Call("sprite_get_number", {undecodable}).Real(), 0);

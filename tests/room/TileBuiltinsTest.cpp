@@ -4,6 +4,7 @@
 #include "runner/object/Collision_Tilemap.h"
 #include "runner/sprite/SpriteMask.h"
 #include "tests/room/TileFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using namespace tiletest;
 
@@ -196,12 +197,12 @@ TEST_F(TilemapTest, CollisionTestsSeeTheRoomsTilemaps) {
     box.maskCount = 1;
     box.maskRight = 127;
     box.maskBottom = 15;
-    SpriteMask_Define(3, box);
+    spritemasktest::Define(3, box);
     const int32_t id = FirstElement(room, 10);
     EXPECT_TRUE(Tilemap_PointPlace(105, 55, id, nullptr));   // tile 1 at cell (0, 0)
     EXPECT_FALSE(Tilemap_PointPlace(125, 55, id, nullptr));  // empty cell (1, 0)
     EXPECT_TRUE(Tilemap_PointPlace(160, 70, id, nullptr));   // tile 2 at cell (3, 1)
-    SpriteMask_ClearTable();
+    spritemasktest::Clear();
 }
 
 // The tileset records of the "BGND" chunk.

@@ -12,6 +12,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Texture.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace tiletest;
 
@@ -47,7 +48,7 @@ protected:
         Window_SetColour(0);
     }
     void TearDown() override {
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         g_AppSurface = ApplicationSurface();
         Camera_FreeAll();
         GR_Shutdown();
@@ -185,6 +186,62 @@ TEST_F(TileDraw, BackgroundSpritesTileTheViewAndInstancesShowTheirSprites) {
     EXPECT_EQ(Pixel(1, 1), kGreen);
     EXPECT_EQ(Pixel(30, 30), kGreen);  // tiled over the whole view
     EXPECT_EQ(Pixel(10, 10), kRed);    // the instance's frame 1 over it
+}
+
+}  // namespace
+
+namespace {
+
+// An instance without a draw event is drawn by its sprite: one at natural
+// size, unrotated, white and opaque takes the plain draw, which cuts a
+// fractional image index toward zero; any other takes the full draw, which
+// floors it (-0.5 is then the last frame).
+TEST_F(TileDraw, PlainInstancesCutTheirImageIndexAndOthersFloorIt) {
+    pack::TexturePageEntryInfo green, red;
+    for (pack::TexturePageEntryInfo* e : {&green, &red}) {
+        e->sourceWidth = e->targetWidth = e->boundingWidth = 8;
+        e->sourceHeight = e->targetHeight = e->boundingHeight = 8;
+    }
+    red.sourceX = 8;
+    pack::TexturePageInfo page;
+    page.width = 16;
+    page.height = 8;
+    page.image = SpritePage();
+    pack::SpriteInfo sprite;
+    sprite.name = "sSquares";
+    sprite.width = sprite.height = 8;
+    sprite.bboxRight = sprite.bboxBottom = 7;
+    std::vector<pack::ObjectInfo> objects(2);
+    objects[0].name = "oThing";
+    objects[0].sprite = 0;
+    objects[1].name = "oOther";
+
+    pack::RoomInfo room;
+    room.name = "rmFirst";
+    room.width = room.height = kScreen;
+    pack::RoomInstanceInfo plain;
+    plain.x = plain.y = 0;
+    plain.object = 0;
+    plain.id = 100001;
+    plain.imageSpeed = 0;
+    pack::RoomInstanceInfo scaled = plain;
+    scaled.x = scaled.y = 16;
+    scaled.id = 100002;
+    scaled.xScale = scaled.yScale = 2;
+    room.instances = {plain, scaled};
+    pack::RoomLayerInfo things;
+    things.name = "Things";
+    things.id = 11;
+    things.type = 2;
+    things.instanceIds = {100001, 100002};
+    room.layers = {things};
+    ASSERT_TRUE(LoadWith({room}, {}, {green, red}, {page}, {sprite}, objects));
+    ASSERT_NE(Enter(0), nullptr);
+    for (int32_t id : {100001, 100002}) Instance_FindById(id)->imageIndex = -0.5f;
+    Draw_Room();
+    EXPECT_EQ(Pixel(3, 3), kGreen);    // cut to frame 0
+    EXPECT_EQ(Pixel(24, 24), kRed);    // floored to the last frame, drawn twice as big
+    EXPECT_EQ(Pixel(30, 30), kRed);
 }
 
 }  // namespace

@@ -27,19 +27,17 @@ protected:
         savedTiming = g_MainLoopTiming;
         savedMargin = Timing_GetSleepMargin();
         savedRequest = g_DisplayRequest;
-        savedVsync = GR_GetVSync();
     }
     void TearDown() override {
         g_MainLoopTiming = savedTiming;
         Timing_SetSleepMargin(savedMargin);
         g_DisplayRequest = savedRequest;
-        GR_SetVSync(savedVsync);
+        GR_SetVSync(savedTiming.vsync);
         GR_SetAntialias(0);
     }
     MainLoopTiming savedTiming;
     int32_t savedMargin = 0;
     DisplayResizeRequest savedRequest;
-    bool savedVsync = false;
 };
 
 TEST_F(DisplayBuiltins, TimingMethodKeepsOnlyKnownMethods) {
@@ -60,14 +58,13 @@ TEST_F(DisplayBuiltins, ResetKeepsOnlySupportedAntialiasAndMarksTheNextFrame) {
     // Without a device no sample count is supported.
     Call("display_reset", {4.0 + 256.0, 1.0});
     EXPECT_EQ(GR_GetAntialias(), 0);
-    EXPECT_TRUE(GR_GetVSync());
     EXPECT_TRUE(g_MainLoopTiming.vsync);
     EXPECT_EQ(g_DisplayRequest.resetCountdown, 1);
     // A reset already counting down is left to finish.
     g_DisplayRequest.resetCountdown = 5;
     Call("display_reset", {0.0, 0.0});
     EXPECT_EQ(g_DisplayRequest.resetCountdown, 5);
-    EXPECT_FALSE(GR_GetVSync());
+    EXPECT_FALSE(g_MainLoopTiming.vsync);
 }
 
 TEST_F(DisplayBuiltins, RowsWithNothingToDoAnswerTheirConstants) {

@@ -25,6 +25,7 @@
 #include "runner/run/Window.h"
 #include "runner/input/IO_Main.h"
 #include "runner/gfx/Texture.h"
+#include "runner/gfx/Texture_Internal.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/TempFolder.h"
 #include "runner/object/Instance_Create.h"
@@ -712,15 +713,19 @@ TEST_F(Loop, EndOfRunReleasesRoomsAndInstances) {
     StartWith(kTraveller);
     Room_Goto(1);
     Frame();
-    Instance_CreateDepth(kStayer, 0, 0, 0, nullptr, nullptr);
+    const int32_t stayer = Instance_CreateDepth(kStayer, 0, 0, 0, nullptr, nullptr)->id;
     Room_Goto(2);
     Frame();  // room 1 rests with the stayer; the traveller is in room 2
     ASSERT_EQ(Room_CountExisting(), 2);
+    ASSERT_NE(CurrentRoom->activeHead, nullptr);
+    const int32_t traveller = CurrentRoom->activeHead->id;
     Game_End();
     Runner_Finalise();
     EXPECT_EQ(Room_CountExisting(), 0);
     EXPECT_EQ(Room_CarriedCount(), 0);
-    EXPECT_EQ(InstanceMap_Count(), 0);
+    // Neither id names an instance any more.
+    EXPECT_EQ(Instance_FindById(stayer), nullptr);
+    EXPECT_EQ(Instance_FindById(traveller), nullptr);
     EXPECT_EQ(CurrentRoom, nullptr);
     EXPECT_FALSE(Run_IsRunning());
 }
@@ -773,17 +778,17 @@ TEST_F(Loop, FramesAdvanceBackgroundTextureLoads) {
     const int id = GR_Texture_CreatePageSlot(nullptr, 0, false);
     ASSERT_GE(id, 0);
     GR_Texture_Lookup(id)->pageIndex = 0;
-    const bool wasAsynchronous = TextureLoadManager::Asynchronous();
-    TextureLoadManager::SetAsynchronous(true);
+    const bool wasAsynchronous = g_TextureLoadAsynchronous;
+    g_TextureLoadAsynchronous = true;
     GR_Texture_Prefetch(id);
-    EXPECT_EQ(TextureLoadManager::PendingPageRequests(), 1);
-    for (int i = 0; i < 2000 && TextureLoadManager::PendingPageRequests() > 0; ++i) {
+    EXPECT_TRUE(TextureLoadManager::PageRequestPending(id));
+    for (int i = 0; i < 2000 && TextureLoadManager::PageRequestPending(id); ++i) {
         Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_EQ(TextureLoadManager::PendingPageRequests(), 0);
+    EXPECT_FALSE(TextureLoadManager::PageRequestPending(id));
     EXPECT_EQ(GR_Texture_Lookup(id)->loadError, -1);
-    TextureLoadManager::SetAsynchronous(wasAsynchronous);
+    g_TextureLoadAsynchronous = wasAsynchronous;
 }
 
 TEST_F(Loop, TheTextureLoaderKnowsTheSpritesForItsDefaultSprite) {

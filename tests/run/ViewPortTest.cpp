@@ -55,10 +55,11 @@ class RoomViewSize : public objtest::Game {
             v->hport = p.h;
         }
     }
+    // The drawing size asked for: a new base size sets the view area the
+    // frame is drawn through to (0, 0, width, height).
     static std::pair<int, int> Base() {
-        int w = 0, h = 0;
-        GR_GetBaseSize(&w, &h);
-        return {w, h};
+        const GR_ViewArea area = GR_GetViewArea();
+        return {int(area.w), int(area.h)};
     }
 };
 

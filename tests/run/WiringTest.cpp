@@ -35,6 +35,7 @@
 #include "runner/sprite/SpriteMask.h"
 #include "tests/room/RoomFixture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/SpriteMaskTable.h"
 
 namespace {
 
@@ -72,10 +73,11 @@ int CameraCount() {
     return n;
 }
 
+// The drawing size a room start asked for: a new base size sets the view
+// area the frame is drawn through to (0, 0, width, height).
 std::pair<int, int> BaseSize() {
-    int w = 0, h = 0;
-    GR_GetBaseSize(&w, &h);
-    return {w, h};
+    const GR_ViewArea area = GR_GetViewArea();
+    return {int(area.w), int(area.h)};
 }
 
 double CallBuiltin(const char* name, std::vector<double> numbers) {
@@ -353,7 +355,7 @@ TEST_F(Wiring, InstancesWithASpriteAreTestedByTheirBoxAgainstTheRoomAndTheViews)
     box.collisionKind = kSpriteCollideBox;
     box.maskCount = 1;
     box.maskRight = box.maskBottom = 9;
-    SpriteMask_Define(0, box);
+    spritemasktest::Define(0, box);
     const std::vector<std::pair<int, int>> boxed = {{50, 40}, {105, 40}, {200, 40}, {-5, 40}, {-20, 40}};
     for (const auto& [x, y] : boxed) {
         CInstance* inst = CurrentRoom->CreateInstanceAtDepth(float(x), float(y), 0, 1);
@@ -367,7 +369,7 @@ TEST_F(Wiring, InstancesWithASpriteAreTestedByTheirBoxAgainstTheRoomAndTheViews)
     Events_OutsideAndBoundary();
     EXPECT_EQ(Ran(), (std::vector<std::string>{"outside room -20,40", "boundary -5,40", "boundary -20,40",
                                                "view boundary 105,40"}));
-    SpriteMask_ClearTable();
+    spritemasktest::Clear();
 }
 
 // A capture outlives the game's end (a restart keeps what game code holds)

@@ -13,6 +13,8 @@
 #include "runner/sprite/Surface.h"
 #include "tests/sequence/ParticleFixture.h"
 #include "tools/pack/Chunks_Texture.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 using namespace parttest;
 
@@ -27,7 +29,7 @@ protected:
         ASSERT_TRUE(GR_D3D_Init(nullptr, kW, kW, 0));
         GR_BeginFrame();
         ASSERT_TRUE(Load());
-        Draw_ResetState();
+        drawtest::ResetDrawState();
         // Pixels read back exactly: what a particle writes replaces the target.
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
     }
@@ -35,7 +37,7 @@ protected:
         // The shape textures go while their device still exists.
         Particles_Shutdown();
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         ParticleGame::TearDown();
     }
@@ -124,7 +126,7 @@ TEST_F(ParticleDraw, EmbeddedImagesReplaceTheirShapes) {
         entry.sourceHeight = entry.targetHeight = entry.boundingHeight = 64;
         pack::WriteEmbeddedImages(b, {{"big_pt_shape_star_red", entry}});
     }));
-    Draw_ResetState();
+    drawtest::ResetDrawState();
     RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
     MakeSquareSystem();
     Particles_CreateColouredAt(system, 8, 8, type, 0xFFFFFF, 1);

@@ -16,6 +16,7 @@
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/Surface.h"
 #include "tests/sequence/SequenceFixture.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ protected:
     void TearDown() override {
         // The built-in font's texture belongs to this device.
         Text_Finalise();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         SequenceGame::TearDown();
     }
@@ -418,7 +419,7 @@ protected:
     }
     void TearDown() override {
         Text_Finalise();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         SequenceGame::TearDown();
     }

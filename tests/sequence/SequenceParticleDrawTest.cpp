@@ -14,6 +14,8 @@
 #include "runner/sprite/Surface.h"
 #include "tests/sequence/SequenceFixture.h"
 #include "tools/pack/Chunks_Particle.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ protected:
         }));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
         layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
         element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
         element->sequence.sequence = 0;
@@ -78,7 +80,7 @@ protected:
     void TearDown() override {
         Particles_Shutdown();
         Text_Finalise();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         GR_Shutdown();
         SequenceGame::TearDown();
     }

@@ -361,11 +361,11 @@ TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
     EXPECT_NE(Sprite_Get(later)->kind, kSpriteKindSkeleton);
     // Page files are read and decoded on job workers: the frames poll.
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+         g_SpriteLoadListed.load() > 0 && std::chrono::steady_clock::now() < end;) {
       TextureLoadManager::UpdateSpriteRequests();
       std::this_thread::yield();
     }
-    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(g_SpriteLoadListed.load(), 0);
     ASSERT_EQ(Sprite_Get(later)->kind, kSpriteKindSkeleton) << prefetch;
     Draw_Clear(kBlack);
     Sprite_Get(later)->DrawExt(0, 10, 12, 1, 1, 0, 0xFFFFFF, 1);
@@ -392,11 +392,11 @@ TEST_F(SkeletonDraw, BackgroundSkeletonLoadsReadAndParseOnJobWorkers) {
   files.WriteFile(art + "bad.atlas", skeltest::Atlas());
   auto frames = [] {
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+         g_SpriteLoadListed.load() > 0 && std::chrono::steady_clock::now() < end;) {
       TextureLoadManager::UpdateSpriteRequests();
       std::this_thread::yield();
     }
-    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(g_SpriteLoadListed.load(), 0);
   };
   // Job ids come from one counter: the jobs queued inside the call lie
   // between two markers (the two reads and the job that builds the skeleton).

@@ -4,6 +4,7 @@
 
 #include "runner/code/Code_Function.h"
 #include "runner/code/Kwl.h"
+#include "runner/gfx/Graphics_Internal.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -49,18 +50,18 @@ class DrawEvent : public objtest::RunningGame {
 TEST_F(DrawEvent, FramesWithTheDrawEventOffNeitherDrawNorPresent) {
   Frame();
   ASSERT_EQ(Log(), (std::vector<std::string>{"step", "draw"}));
-  const uint64_t presents = GR_PresentCount();
+  const uint64_t presents = g_PresentCount;
   Log().clear();
   EnableDrawEvent(false);
   Frame();
   Frame();
   EXPECT_EQ(Log(), (std::vector<std::string>{"step", "step"}));
-  EXPECT_EQ(GR_PresentCount(), presents);
+  EXPECT_EQ(g_PresentCount, presents);
   EnableDrawEvent(true);
   Log().clear();
   Frame();
   EXPECT_EQ(Log(), (std::vector<std::string>{"step", "draw"}));
-  EXPECT_EQ(GR_PresentCount(), presents + 1);
+  EXPECT_EQ(g_PresentCount, presents + 1);
 }
 
 // Game preparation starts the game in the default draw colour.

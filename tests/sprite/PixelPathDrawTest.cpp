@@ -14,6 +14,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/sprite/SpriteGfxFixture.h"
+#include "tests/support/DrawStateReset.h"
 
 using gfxtest::Rgba;
 using spritetest::Call;
@@ -154,7 +155,7 @@ TEST_F(PixelPathTest, DrawingSwitchesKeepTheirSettings) {
   EXPECT_FALSE(g_DrawEventsEnabled);
   Call("draw_enable_drawevent", {vt::Real(1)});
   EXPECT_TRUE(g_DrawEventsEnabled);
-  Draw_ResetState();
+  drawtest::ResetDrawState();
   EXPECT_FALSE(Draw_VectorAntialiasing(false, &level));
   Draw_VectorAntialiasing(true, &level);
   EXPECT_EQ(level, 1.0f);

@@ -162,10 +162,10 @@ protected:
         Create(0);
         Log().clear();
         Answers().clear();
-        Sprite_SetHttpGet(TableGet);
+        g_SpriteHttpGet = TableGet;
     }
     void TearDown() override {
-        Sprite_SetHttpGet(nullptr);
+        g_SpriteHttpGet = nullptr;
         AsyncEvent_FreeAll();
         Game::TearDown();
         GR_Shutdown();
@@ -186,7 +186,7 @@ protected:
     // run on job workers, so the frames poll for their results (bounded).
     void FramesUntilLoaded() {
         for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-         SpriteLoad_PendingCount() > 0 && std::chrono::steady_clock::now() < end;) {
+         g_SpriteLoadListed.load() > 0 && std::chrono::steady_clock::now() < end;) {
             Frames(1);
             std::this_thread::yield();
         }
@@ -241,7 +241,7 @@ TEST_F(SpriteDownload, SpriteAddFromAUrlFillsTheSpriteWhenTheDownloadEnds) {
 // With no getter installed, a URL goes through the runner's HTTP client: a
 // strip served on the loopback host fills the sprite.
 TEST_F(SpriteDownload, WithoutAGetterTheRunnersHttpClientDownloads) {
-    Sprite_SetHttpGet(nullptr);
+    g_SpriteHttpGet = nullptr;
     HttpTestServer server(ServeStrip);
     const std::string url = server.Url("/strip.png");
     const double strip = Call("sprite_add", {Text(url.c_str()), Num(2), Num(0), Num(0), Num(0), Num(0)});
@@ -366,7 +366,7 @@ TEST_F(SpriteDownload, SpriteAddExtReportsEveryOutcomeByEvent) {
     ASSERT_GE(fromUri, 0);
     ASSERT_GE(fromUrl, 0);
     FramesUntilLoaded();
-    EXPECT_EQ(SpriteLoad_PendingCount(), 0);
+    EXPECT_EQ(g_SpriteLoadListed.load(), 0);
     EXPECT_EQ(Call("sprite_get_number", {Num(fromUri)}), 2);
     EXPECT_EQ(Call("sprite_get_width", {Num(fromUri)}), 4);
     EXPECT_EQ(Call("sprite_get_number", {Num(fromUrl)}), 4);

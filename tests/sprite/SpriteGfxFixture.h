@@ -6,6 +6,8 @@
 #include "runner/sprite/SpriteBuiltins.h"
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 namespace spritetest {
 
@@ -32,14 +34,14 @@ inline RValue SurfaceRef(int32_t id) {
 
 // Starts the device and the drawing state; frees every surface afterwards.
 inline void StartDrawing() {
-  Draw_ResetState();
+  drawtest::ResetDrawState();
   RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
   Draw_Clear(Rgba(0, 0, 0, 255));
 }
 
 inline void StopDrawing() {
   Surface_ReleaseAllTextures();
-  Surface_ResetAll();
+  surfacetest::ResetSurfaces();
 }
 
 class SpriteGfxTest : public gfxtest::GfxTest {

@@ -7,6 +7,7 @@
 #include "runner/run/TexturePages.h"
 #include "runner/sprite/Draw.h"
 #include "tests/sprite/SpriteFixture.h"
+#include "tests/support/DrawStateReset.h"
 
 using spritetest::Entry;
 using spritetest::SpritePackage;
@@ -248,7 +249,7 @@ TEST(SpriteModel, BoundingRadiusAndFrameWrapping) {
 
 // The package's "@@DrawColour" option becomes the default draw colour.
 TEST(SpriteLoad, DrawColourOptionReachesTheDrawState) {
-  Draw_ResetState();
+  drawtest::ResetDrawState();
   SpritePackage p;
   ASSERT_TRUE(p.Load({}, [](auto&) { return std::vector<pack::SpriteInfo>{}; }, [](pack::Builder& b) {
     pack::OptionsInfo options;
@@ -257,5 +258,5 @@ TEST(SpriteLoad, DrawColourOptionReachesTheDrawState) {
   }));
   EXPECT_EQ(Draw_GetColour() & 0xFFFFFF, 0x40FF00u);
   EXPECT_EQ(DefaultDrawColour & 0xFFFFFF, 0x40FF00u);
-  Draw_ResetState();
+  drawtest::ResetDrawState();
 }

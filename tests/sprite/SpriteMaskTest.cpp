@@ -11,6 +11,7 @@
 #include "runner/sprite/SpriteMask.h"
 #include "runner/sprite/VectorSprite.h"
 #include "tests/sprite/SpriteFixture.h"
+#include "tests/support/SpriteMaskTable.h"
 
 using spritetest::FromPictures;
 
@@ -194,7 +195,7 @@ TEST(SpriteMask, ScaledBoxFollowsTheNineSliceLayout) {
 
 TEST(SpriteMask, CollisionRecordsComeFromTheSpriteTable) {
   Sprite_InitTable();
-  SpriteMask_ClearTable();
+  spritemasktest::Clear();
   const int32_t index = Sprite_CreateEmpty();
   CSprite* s = Sprite_Get(index);
   FromPictures(s, {{"#...", "....", "...."}});

@@ -229,8 +229,8 @@ TEST_F(VideoPlayerTest, AClipPlaysIntoTheSurfaceFrameByFrameWithItsEvents) {
     Frame(kClipFrame);
     ExpectFrame(1, spec);
     // Every 6000-byte audio block took two ring buffers: 4096 bytes, then the rest.
-    VideoAudioSinkState sink;
-    ASSERT_TRUE(VideoPlayer_GetAudioSink(&sink));
+    ASSERT_NE(g_VideoAudioSink, nullptr);
+    const VideoAudioSink& sink = *g_VideoAudioSink;
     EXPECT_GE(sink.queue, 0);
     // The decoder may be part-way through a block when this looks, and the
     // audio device plays buffers off the queue on its own clock, so the ring
@@ -262,7 +262,7 @@ TEST_F(VideoPlayerTest, AClipPlaysIntoTheSurfaceFrameByFrameWithItsEvents) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"video_start"}));
     Frame();
     EXPECT_EQ(Log(), (std::vector<std::string>{"video_start", "video_end"}));
-    EXPECT_FALSE(VideoPlayer_GetAudioSink(&sink));
+    EXPECT_EQ(g_VideoAudioSink, nullptr);
     const Drawn closed = Draw();
     EXPECT_EQ(closed.status, -1);
     EXPECT_EQ(closed.surface, -1);
@@ -396,8 +396,8 @@ TEST_F(VideoPlayerTest, AudioAtARateTheQueueRefusesIsResampled) {
     Error_ClearLast();
     Frame();
     ExpectFrame(0, spec);
-    VideoAudioSinkState sink;
-    ASSERT_TRUE(VideoPlayer_GetAudioSink(&sink));
+    ASSERT_NE(g_VideoAudioSink, nullptr);
+    const VideoAudioSink& sink = *g_VideoAudioSink;
     EXPECT_GE(sink.queue, 0);
     EXPECT_STREQ(Error_LastText() != nullptr ? Error_LastText() : "", "");
 }

@@ -10,6 +10,8 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -30,12 +32,12 @@ protected:
             device = true;
         }
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
         Draw_SetColour(0xFFFFFF);  // debug drawing keeps the colour it finds
     }
     void TearDown() override {
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         InputVerbsFixture::TearDown();
     }
 

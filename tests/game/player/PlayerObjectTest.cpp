@@ -7,6 +7,8 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/game/StageFixture.h"
+#include "tests/support/DrawStateReset.h"
+#include "tests/support/SurfaceReset.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 
@@ -215,11 +217,11 @@ protected:
     void SetUp() override {
         PlayerObject::SetUp();
         GR_BeginFrame();
-        Draw_ResetState();
+        drawtest::ResetDrawState();
     }
     void TearDown() override {
         Surface_ReleaseAllTextures();
-        Surface_ResetAll();
+        surfacetest::ResetSurfaces();
         PlayerObject::TearDown();
     }
     // The instance's draw event (subtype 0: draw, 73: draw end) on a black
