@@ -24,6 +24,7 @@
 #include "runner/run/Startup.h"
 #include "runner/sprite/SpriteMask.h"
 #include "tests/support/TestRooms.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

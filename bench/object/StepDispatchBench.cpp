@@ -21,6 +21,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/Startup.h"
 #include "tests/support/TestRooms.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

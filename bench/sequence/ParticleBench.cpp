@@ -30,6 +30,7 @@
 #include "runner/sprite/Draw.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

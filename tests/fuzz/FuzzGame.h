@@ -10,6 +10,7 @@
 #include "game/package/GamePackage.h"
 #include "runner/run/Startup.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace fuzz {
 

@@ -24,6 +24,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace game;
 using namespace game::assets;

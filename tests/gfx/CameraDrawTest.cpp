@@ -17,6 +17,7 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/room/RoomFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

@@ -25,6 +25,7 @@
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Shader.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

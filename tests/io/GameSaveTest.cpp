@@ -42,6 +42,7 @@
 #include "runner/run/RoomLife.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using objtest::Log;
 using objtest::Obj;

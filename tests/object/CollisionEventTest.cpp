@@ -11,6 +11,7 @@
 #include "tests/object/CollisionFixture.h"
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/TestRooms.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 using colltest::BoxSprite;

@@ -18,6 +18,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/room/TileFixture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 using namespace tiletest;

@@ -19,6 +19,7 @@
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

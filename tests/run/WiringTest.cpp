@@ -35,6 +35,7 @@
 #include "runner/sprite/SpriteMask.h"
 #include "tests/room/RoomFixture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 
