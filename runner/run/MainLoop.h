@@ -34,8 +34,6 @@ double GameSpeed_GetFPS(const GameSpeed* speed);
 // Stores the rate and restarts the record's clock (last tick = now when the
 // rate is positive, else 0).
 void GameSpeed_SetFPS(GameSpeed* speed, double fps);
-// The same without changing the rate.
-void GameSpeed_Reset(GameSpeed* speed);
 // Once per frame: advances the tick by 1000000/rate with a fixed rate, else to
 // the clock; gives the new tick time.
 int64_t GameSpeed_Tick(GameSpeed* speed);

@@ -2,7 +2,7 @@
 // then the load of a data package from memory (first pass, chunk readers,
 // name resolution) and the game-start steps of the object layer. The program
 // entry runs them on the game file; tests run them on packages they build,
-// several in one process, with Runner_Reset between them.
+// several in one process (tests/support/InProcessRunner.h).
 #pragma once
 
 #include <cstddef>
