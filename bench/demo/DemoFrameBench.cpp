@@ -18,6 +18,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

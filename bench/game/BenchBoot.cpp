@@ -11,6 +11,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace a = game::assets;
 

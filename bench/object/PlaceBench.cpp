@@ -27,6 +27,7 @@
 #include "tests/support/TestRooms.h"
 #include "tests/support/ConsoleSink.h"
 #include "tests/support/SpriteMaskTable.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

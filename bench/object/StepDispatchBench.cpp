@@ -22,6 +22,7 @@
 #include "runner/run/Startup.h"
 #include "tests/support/TestRooms.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

@@ -30,6 +30,7 @@
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

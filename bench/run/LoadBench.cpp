@@ -13,6 +13,7 @@
 #include "runner/run/Startup.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

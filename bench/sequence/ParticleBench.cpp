@@ -31,6 +31,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/DrawStateReset.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

@@ -394,8 +394,6 @@ void DLL_FreeExternal(const char* dll) {
     }
 }
 
-const DLL_RFunction* DLL_GetFunction(int32_t slot) { return Record(slot); }
-
 void Extension_CallFunction(ZBObjectBase* self, ZBObjectBase* other, int32_t slot, int count, RValue* values,
                             RValue* result) {
     Value_Free(result);

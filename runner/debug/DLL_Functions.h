@@ -79,8 +79,6 @@ int32_t DLL_DefineExternal(const char* dll, const char* name, int32_t declaredKi
 // Frees the library bound under the name's resolved path: every function
 // bound to it gives the real 0 from then on.
 void DLL_FreeExternal(const char* dll);
-// The record of a slot; null outside the table.
-const DLL_RFunction* DLL_GetFunction(int32_t slot);
 // Prints the not-found line for path and name.
 void DLL_ReportNotFound(const char* path, const char* name, int32_t count, const int32_t* flags);
 

@@ -490,17 +490,6 @@ void DebugOverlay_LogAppend(const char* text) {
     }
 }
 
-size_t DebugOverlay_LogCopy(char* out, size_t capacity) {
-    MutexHold hold(LogMutex());
-    const std::string& log = LogString();
-    if (out != nullptr && capacity > 0) {
-        const size_t n = log.size() < capacity - 1 ? log.size() : capacity - 1;
-        memcpy(out, log.data(), n);
-        out[n] = '\0';
-    }
-    return log.size();
-}
-
 void DebugOverlay_LogClear() {
     MutexHold hold(LogMutex());
     LogString().clear();

@@ -46,8 +46,6 @@ void DebugOverlay_AddInputCharacter(uint32_t code);
 // The log window's text: every console line is appended; trimmed from the
 // front by whole lines to about 10240 characters.
 void DebugOverlay_LogAppend(const char* text);
-// A copy of the log text (tests and the console window's copy).
-size_t DebugOverlay_LogCopy(char* out, size_t capacity);
 void DebugOverlay_LogClear();
 
 // The real frame rate measured over the last frame's drawing.
@@ -65,10 +63,6 @@ struct TimingSection {
 int DebugOverlay_SectionCount();
 const TimingSection* DebugOverlay_Sections();
 
-// Runs one line of the console language: a built-in, script or built-in
-// variable with literal arguments on the global object. Prints the result or
-// the error on DebugConsole unless quiet (an unknown first word always is).
-void Console_ExecuteLine(const char* line, bool quiet);
 // The text form of a value, as results are printed.
 std::string Console_ValueText(const RValue* value);
 

@@ -224,15 +224,6 @@ void Console_Execute(int32_t count, char** words, bool quiet) {
     delete[] args;
 }
 
-void Console_ExecuteLine(const char* line, bool quiet) {
-    std::string copy(line != nullptr ? line : "");
-    int32_t count = 0;
-    char** words = nullptr;
-    Console_SplitWords(copy.data(), &count, &words);
-    Console_Execute(count, words, quiet);
-    delete[] words;
-}
-
 void ConsoleHistory_Append(LogText* entry, LogText** first, LogText** last) {
     entry->next = nullptr;
     entry->previous = *last;

@@ -206,6 +206,10 @@ const char* DebugOverlay_LogText();
 // word and stay part of it). *words is allocated only with at least one word;
 // the caller frees it with delete[].
 void Console_SplitWords(char* line, int32_t* count, char*** words);
+// Runs one line of the console language from its words: a built-in, script
+// or built-in variable with literal arguments on the global object. Prints the
+// result or the error on DebugConsole unless quiet (an unknown first word
+// always is).
 void Console_Execute(int32_t count, char** words, bool quiet);
 int ConsoleInput_Callback(ImGuiInputTextCallbackData* data);
 void Console_FindCandidates(std::vector<const char*>* list, const char* search);

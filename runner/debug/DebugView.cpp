@@ -470,7 +470,9 @@ void Add(DBGControl* control) {
     ShowOverlay();
 }
 
-std::string SectionJson(DBGSection* section) {
+}  // namespace
+
+std::string DebugView_CopySection(DBGSection* section) {
     json_object* object = json_object_new_object();
     for (DBGControl* c = section->first; c; c = c->next) c->CopyValue(object);
     std::string text = json_object_to_json_string_ext(object, JSON_C_TO_STRING_PRETTY);
@@ -478,7 +480,7 @@ std::string SectionJson(DBGSection* section) {
     return text;
 }
 
-void PasteSectionJson(DBGSection* section, const char* text) {
+void DebugView_PasteSection(DBGSection* section, const char* text) {
     json_object* object = json_tokener_parse(text);
     if (object == nullptr) return;
     if (json_object_is_type(object, json_type_object)) {
@@ -488,8 +490,6 @@ void PasteSectionJson(DBGSection* section, const char* text) {
     }
     json_object_put(object);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -537,10 +537,10 @@ void DBGSection::Draw() {
     const bool open = ImGui::CollapsingHeader(name, flags);
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SameLine(right - 122);
-    if (ImGui::Button("Copy##foo", ImVec2(60, 20))) os::Clipboard_SetText(SectionJson(this).c_str());
+    if (ImGui::Button("Copy##foo", ImVec2(60, 20))) os::Clipboard_SetText(DebugView_CopySection(this).c_str());
     ImGui::SameLine(right - 60);
     if (ImGui::Button("Paste##foo", ImVec2(60, 20)) && os::Clipboard_HasText())
-        PasteSectionJson(this, os::Clipboard_GetText().c_str());
+        DebugView_PasteSection(this, os::Clipboard_GetText().c_str());
     if (!open) return;
     int32_t previous = rowMask;
     for (DBGControl* c = first; c; c = c->next) {
@@ -569,10 +569,6 @@ void DebugView_MenuItems() {
         if (ImGui::MenuItem(v->name, nullptr, v->visible)) v->visible = !v->visible;
 }
 
-DBGView* DebugView_FirstView() { return Host()->first; }
-
-std::string DebugView_CopySection(DBGSection* section) { return SectionJson(section); }
-void DebugView_PasteSection(DBGSection* section, const char* text) { PasteSectionJson(section, text); }
 
 DBGView* DebugView_AddView(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) {
     DBGView* view = NewView(name, visible, x, y, width, height);

@@ -99,12 +99,11 @@ bool DebugView_ViewExists(const void* view);
 bool DebugView_SectionExists(const void* section);
 
 // A section's values as pretty-printed JSON text, and pasting such text back
-// (entries offered to every control; keys are reference names).
+// (entries offered to every control; keys are reference names): the section's
+// Copy and Paste buttons, through the clipboard.
 std::string DebugView_CopySection(DBGSection* section);
 void DebugView_PasteSection(DBGSection* section, const char* text);
 
-// The views in list order (tests and the "Views" menu).
-DBGView* DebugView_FirstView();
 
 // A drop-down's items from its spec text ("Off,Low:10,High": labels with
 // numbers, each one more than the last unless given after a colon).

@@ -126,7 +126,7 @@ void WriteNames(DebugWriter* out) {
         ++n;
     }
     out->Patch(at, n);
-    Debug_SetVariableIdThreshold(100000 + names);
+    g_DebugVariableIdThreshold = 100000 + names;
 }
 
 // Writes the rooms' creation code and gives the number of placed-instance

@@ -8,6 +8,7 @@
 //   DebugPacket_CheckHeader and all of its bytes (the header's size word)
 //   have arrived; every read inside it goes through a bounded DebugReader.
 #include "runner/debug/Debug_NetworkInterface.h"
+#include "runner/debug/Debug_LinkState.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
@@ -55,6 +56,8 @@
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 
+DebugLinkState g_DebugLink;
+
 namespace {
 
 // Inside long-running bytecode the link is ticked when the last tick is older.
@@ -68,46 +71,9 @@ constexpr char kPingText[] = "KLN:Ping";
 // How long the start-up wait sleeps on the sockets between two ticks.
 constexpr int kStartupWaitPollMs = 16;
 
-struct Message {
-    int32_t kind;
-    std::string text;
-};
-
-struct Link {
-    int listenSocket = -1;
-    uint16_t port = 0;
-    int client = -1;
-    std::vector<uint8_t> received;
-    DebugWriter reply;
-    bool connected = false;
-    bool paused = false;
-    bool waitingForDebugger = false;
-    bool breakpointsReceived = false;
-    bool breakpointsSuspended = false;
-    bool quitReceived = false;
-    bool pingEnabled = false;
-    std::string pingAddress;
-    int32_t pingPort = 0;
-    int32_t pingSocket = -1;  // an entry of the socket table, -1 none
-    zbSocket* pingSocketObject = nullptr;  // its socket: the entry is ours only while it holds this
-    int64_t lastPingTime = 0;
-    int32_t stepMode = -1;
-    int32_t stepLine = -1;
-    int64_t lastTickTime = 0;
-    int32_t pickedInstance = -1;
-    bool lastMouseButton = false;
-    std::vector<float> fpsSamples;
-    std::vector<Message> messages;
-    bool messagesDropped = false;
-    bool captureConsole = false;
-    bool captureStarted = false;
-    std::string capture;
-    std::string pendingError;
-    uint64_t peakMemory = 0;
-};
-
-Link g_link;
 DebugHostHooks g_host{};
+// Guards the console capture of g_DebugLink: any thread may print.
+std::mutex g_captureMutex;
 
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Print(const char* format, ...) {
@@ -118,9 +84,9 @@ void Print(const char* format, ...) {
 }
 
 void CloseClient() {
-    if (g_link.client >= 0) close(g_link.client);
-    g_link.client = -1;
-    g_link.received.clear();
+    if (g_DebugLink.client >= 0) close(g_DebugLink.client);
+    g_DebugLink.client = -1;
+    g_DebugLink.received.clear();
 }
 
 bool SendAll(int socket, const uint8_t* bytes, size_t size) {
@@ -142,7 +108,7 @@ bool SendAll(int socket, const uint8_t* bytes, size_t size) {
 }
 
 void SendToClient(void*, const uint8_t* bytes, size_t size) {
-    if (g_link.client >= 0) SendAll(g_link.client, bytes, size);
+    if (g_DebugLink.client >= 0) SendAll(g_DebugLink.client, bytes, size);
 }
 
 // Connection events, in the order the link's state needs them.
@@ -157,9 +123,9 @@ void OnDisconnect() {
 
 void AcceptPending() {
     for (;;) {
-        int s = accept(g_link.listenSocket, nullptr, nullptr);
+        int s = accept(g_DebugLink.listenSocket, nullptr, nullptr);
         if (s < 0) return;
-        if (g_link.client >= 0) {
+        if (g_DebugLink.client >= 0) {
             // One debugger at a time: a second peer is not served.
             close(s);
             continue;
@@ -167,8 +133,8 @@ void AcceptPending() {
         fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
         int one = 1;
         setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        g_link.client = s;
-        g_link.received.clear();
+        g_DebugLink.client = s;
+        g_DebugLink.received.clear();
         DebuggerDestroyIPSocket();
         Debug_SetConnected(true);
     }
@@ -177,9 +143,9 @@ void AcceptPending() {
 // Hands every complete packet of the received bytes over; false when the
 // stream must be dropped.
 bool DrainPackets() {
-    std::vector<uint8_t>& in = g_link.received;
+    std::vector<uint8_t>& in = g_DebugLink.received;
     bool refused = false;
-    size_t used = Debug_ProcessStream(in.data(), in.size(), &g_link.reply, SendToClient, nullptr, &refused);
+    size_t used = Debug_ProcessStream(in.data(), in.size(), &g_DebugLink.reply, SendToClient, nullptr, &refused);
     in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
     return !refused;
 }
@@ -187,12 +153,12 @@ bool DrainPackets() {
 // Reads what the connected debugger sent and acts on it.
 void ReadClient() {
     uint8_t chunk[kReceiveChunk];
-    while (g_link.client >= 0) {
-        ssize_t got = recv(g_link.client, chunk, sizeof chunk, 0);
+    while (g_DebugLink.client >= 0) {
+        ssize_t got = recv(g_DebugLink.client, chunk, sizeof chunk, 0);
         if (got > 0) {
             // A peer that keeps sending a packet larger than any valid one is
             // refused by the header check long before this grows further.
-            g_link.received.insert(g_link.received.end(), chunk, chunk + got);
+            g_DebugLink.received.insert(g_DebugLink.received.end(), chunk, chunk + got);
             if (!DrainPackets()) OnDisconnect();
             continue;
         }
@@ -204,14 +170,14 @@ void ReadClient() {
 // The connected debugger first, so that a debugger that closed and connects
 // again is seen gone before its new connection is taken.
 void PollServer() {
-    if (g_link.listenSocket < 0) return;
+    if (g_DebugLink.listenSocket < 0) return;
     ReadClient();
     AcceptPending();
     ReadClient();
 }
 
 void ClearStep() {
-    g_link.stepLine = -1;
+    g_DebugLink.stepLine = -1;
 }
 
 // While paused, a press of the left button picks the first instance of the
@@ -221,15 +187,15 @@ void PickInstance() {
     float x = 0, y = 0;
     bool down = false;
     if (g_host.mouse == nullptr || !g_host.mouse(&x, &y, &down)) return;
-    if (down == g_link.lastMouseButton) return;
-    g_link.lastMouseButton = down;
+    if (down == g_DebugLink.lastMouseButton) return;
+    g_DebugLink.lastMouseButton = down;
     if (!down) return;
-    g_link.pickedInstance = -1;
+    g_DebugLink.pickedInstance = -1;
     if (CurrentRoom == nullptr) return;
     for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
         if ((inst->instanceFlags & (kInstDestroyed | kInstDeactivated | kInstDestroyPending)) != 0) continue;
         if (inst->CollidePoint(x, y, true)) {
-            g_link.pickedInstance = inst->id;
+            g_DebugLink.pickedInstance = inst->id;
             return;
         }
     }
@@ -239,29 +205,29 @@ void PickInstance() {
 // socket entry is gone.
 void SendPing() {
     const int64_t now = Timing_Time();
-    if (!g_link.pingEnabled || now - g_link.lastPingTime <= kPingIntervalMicros) return;
+    if (!g_DebugLink.pingEnabled || now - g_DebugLink.lastPingTime <= kPingIntervalMicros) return;
     SocketTableHold hold;
-    g_link.lastPingTime = now;
-    Print("PingIP %s Port:%d\n", g_link.pingAddress.c_str(), g_link.pingPort);
-    if (g_link.pingSocket < 0 || g_link.pingSocket >= kSocketTableSize ||
-        SocketTable_SocketOf(g_link.pingSocket) != g_link.pingSocketObject) {
+    g_DebugLink.lastPingTime = now;
+    Print("PingIP %s Port:%d\n", g_DebugLink.pingAddress.c_str(), g_DebugLink.pingPort);
+    if (g_DebugLink.pingSocket < 0 || g_DebugLink.pingSocket >= kSocketTableSize ||
+        SocketTable_SocketOf(g_DebugLink.pingSocket) != g_DebugLink.pingSocketObject) {
         return;
     }
-    const int32_t sent = Network_SendUDP(g_link.pingSocket, g_link.pingAddress.c_str(), g_link.pingPort,
+    const int32_t sent = Network_SendUDP(g_DebugLink.pingSocket, g_DebugLink.pingAddress.c_str(), g_DebugLink.pingPort,
                                          reinterpret_cast<const uint8_t*>(kPingText), sizeof kPingText - 1, true);
     Console_Printf("---sent= %d\n", sent);
 }
 
 // Sleeps until the debugger's connection or the server has bytes, at most ms.
 void WaitForSockets(int ms) {
-    pollfd p{g_link.client >= 0 ? g_link.client : g_link.listenSocket, POLLIN, 0};
+    pollfd p{g_DebugLink.client >= 0 ? g_DebugLink.client : g_DebugLink.listenSocket, POLLIN, 0};
     if (p.fd >= 0) poll(&p, 1, ms);
 }
 
 // Long-running bytecode lets the debugger be served when the last tick is
 // more than half a second ago.
 void PollFromCode() {
-    if (g_link.listenSocket >= 0 && Timing_Time() - g_link.lastTickTime > kCodeTickMicros) Debug_Tick();
+    if (g_DebugLink.listenSocket >= 0 && Timing_Time() - g_DebugLink.lastTickTime > kCodeTickMicros) Debug_Tick();
 }
 
 }  // namespace
@@ -314,7 +280,7 @@ void Debug_InitRemoteInterface() {
 }
 
 bool Debug_StartPing(const char* address, int32_t port) {
-    if (g_link.listenSocket < 0 || address == nullptr || port <= 0 || port > 65535) return false;
+    if (g_DebugLink.listenSocket < 0 || address == nullptr || port <= 0 || port > 65535) return false;
     DebuggerDestroyIPSocket();
     SocketTableHold hold;
     const int32_t index = SocketTable_Allocate();
@@ -326,57 +292,55 @@ bool Debug_StartPing(const char* address, int32_t port) {
         FreeSocket(index);
         return false;
     }
-    g_link.pingSocket = index;
-    g_link.pingSocketObject = socket;
-    g_link.pingAddress = address;
-    g_link.pingPort = port;
-    g_link.pingEnabled = true;
+    g_DebugLink.pingSocket = index;
+    g_DebugLink.pingSocketObject = socket;
+    g_DebugLink.pingAddress = address;
+    g_DebugLink.pingPort = port;
+    g_DebugLink.pingEnabled = true;
     // The first ping is due at once, however soon after the start of the run.
-    g_link.lastPingTime = Timing_Time() - kPingIntervalMicros - 1;
+    g_DebugLink.lastPingTime = Timing_Time() - kPingIntervalMicros - 1;
     return true;
 }
 
 void DebuggerDestroyIPSocket() {
-    if (g_link.pingSocket >= 0) {
-        Print("DebuggerDestroyIPSocket %d\n", g_link.pingSocket);
+    if (g_DebugLink.pingSocket >= 0) {
+        Print("DebuggerDestroyIPSocket %d\n", g_DebugLink.pingSocket);
         // The network's shutdown may have freed the entry and game code may
         // hold it again: only the link's own socket is freed.
         SocketTableHold hold;
-        if (SocketTable_SocketOf(g_link.pingSocket) == g_link.pingSocketObject) FreeSocket(g_link.pingSocket);
-        g_link.pingSocket = -1;
-        g_link.pingSocketObject = nullptr;
+        if (SocketTable_SocketOf(g_DebugLink.pingSocket) == g_DebugLink.pingSocketObject) FreeSocket(g_DebugLink.pingSocket);
+        g_DebugLink.pingSocket = -1;
+        g_DebugLink.pingSocketObject = nullptr;
     }
-    g_link.pingEnabled = false;
+    g_DebugLink.pingEnabled = false;
 }
-
-bool Debug_IsPinging() { return g_link.pingEnabled; }
 
 void Debug_SetWaitForDebugger(bool on) {
     // Without a server nothing could ever end the wait.
-    g_link.waitingForDebugger = on && g_link.listenSocket >= 0;
+    g_DebugLink.waitingForDebugger = on && g_DebugLink.listenSocket >= 0;
 }
 
-bool Debug_IsWaitingForDebugger() { return g_link.waitingForDebugger; }
+bool Debug_IsWaitingForDebugger() { return g_DebugLink.waitingForDebugger; }
 
 void Debug_WaitForDebuggerAtStart() {
-    if (!g_link.waitingForDebugger) return;
+    if (!g_DebugLink.waitingForDebugger) return;
     Print("Waiting for debugger to connect...\n");
-    while (g_link.waitingForDebugger || !g_link.breakpointsReceived) {
+    while (g_DebugLink.waitingForDebugger || !g_DebugLink.breakpointsReceived) {
         Debug_Tick();
-        if (g_link.listenSocket < 0 || (g_host.programEnding != nullptr && g_host.programEnding())) {
+        if (g_DebugLink.listenSocket < 0 || (g_host.programEnding != nullptr && g_host.programEnding())) {
             // The server went (a quit) or the program ends: nobody is left to
             // release the game.
-            g_link.waitingForDebugger = false;
+            g_DebugLink.waitingForDebugger = false;
             return;
         }
-        if (!g_link.waitingForDebugger && g_link.breakpointsReceived) return;
+        if (!g_DebugLink.waitingForDebugger && g_DebugLink.breakpointsReceived) return;
         WaitForSockets(kStartupWaitPollMs);
     }
 }
 
 void Debug_HoldForDebugger() {
-    if (!g_link.waitingForDebugger) return;
-    g_link.paused = true;
+    if (!g_DebugLink.waitingForDebugger) return;
+    g_DebugLink.paused = true;
     Print("...Waiting for debugger to connect...\n");
 }
 
@@ -398,54 +362,54 @@ bool Debug_Listen(uint16_t port) {
     }
     socklen_t length = sizeof address;
     getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    g_link.listenSocket = s;
-    g_link.port = ntohs(address.sin_port);
+    g_DebugLink.listenSocket = s;
+    g_DebugLink.port = ntohs(address.sin_port);
     static const VMDebugHooks kHooks = {Debug_ConditionHolds, Debug_BreakLoop, PollFromCode};
     VM_SetDebugHooks(&kHooks);
     return true;
 }
 
-uint16_t Debug_ListenPort() { return g_link.listenSocket >= 0 ? g_link.port : 0; }
-bool Debug_HasServer() { return g_link.listenSocket >= 0; }
 
 void Debug_StopServer() {
     if (Debug_DebuggerThreadRunning()) Debug_StopDebuggerThread();
     DebuggerDestroyIPSocket();
-    if (g_link.client >= 0) OnDisconnect();
-    if (g_link.listenSocket >= 0) {
-        close(g_link.listenSocket);
+    if (g_DebugLink.client >= 0) OnDisconnect();
+    if (g_DebugLink.listenSocket >= 0) {
+        close(g_DebugLink.listenSocket);
         VM_SetDebugHooks(nullptr);
     }
     VM_CancelStep();
-    g_link = Link{};
+    g_DebugLink = DebugLinkState{};
 }
 
 void Debug_Tick() {
-    if (g_link.listenSocket < 0) return;
-    g_link.lastTickTime = Timing_Time();
+    if (g_DebugLink.listenSocket < 0) return;
+    g_DebugLink.lastTickTime = Timing_Time();
     Debug_DisarmBreakpoints();
     PollServer();
-    if (!g_link.breakpointsSuspended) Debug_ArmBreakpoints();
-    if (g_link.waitingForDebugger && !g_link.paused) g_link.waitingForDebugger = false;
+    if (!g_DebugLink.breakpointsSuspended) Debug_ArmBreakpoints();
+    if (g_DebugLink.waitingForDebugger && !g_DebugLink.paused) g_DebugLink.waitingForDebugger = false;
     SendPing();
-    if (g_link.paused) {
+    if (g_DebugLink.paused) {
         PickInstance();
-        if (g_link.paused) return;
+        if (g_DebugLink.paused) return;
     }
-    if (static_cast<int32_t>(g_link.fpsSamples.size()) < kDebugMaxSamples) {
-        g_link.fpsSamples.push_back(static_cast<float>(g_host.fpsReal != nullptr ? g_host.fpsReal() : 0.0));
+    if (static_cast<int32_t>(g_DebugLink.fpsSamples.size()) < kDebugMaxSamples) {
+        g_DebugLink.fpsSamples.push_back(static_cast<float>(g_host.fpsReal != nullptr ? g_host.fpsReal() : 0.0));
     }
-    if (!g_link.connected && g_link.quitReceived) {
+    if (!g_DebugLink.connected && g_DebugLink.quitReceived) {
         Print("Killing debug server\n");
         Debug_StopServer();
     }
 }
 
-bool Debug_IsConnected() { return g_link.connected; }
+bool Debug_IsConnected() { return g_DebugLink.connected; }
 
 void Debug_SetConnected(bool on) {
-    g_link.connected = on;
+    g_DebugLink.connected = on;
     Print(on ? "Debugger connected\n" : "Debugger disconnected\n");
+    // A connected debugger receives the console's lines with its status replies.
+    Debug_SetConsoleCapture(on);
     if (!on) {
         if (g_host.setFramePacing != nullptr) g_host.setFramePacing(true);
         Profiler::SetEnabled(false);
@@ -454,31 +418,29 @@ void Debug_SetConnected(bool on) {
 
 void Debug_SetPaused(bool on) {
     Profiler::SetPaused(on);
-    g_link.paused = on;
+    g_DebugLink.paused = on;
     ClearStep();
     if (!on && g_host.bringToFront != nullptr) g_host.bringToFront();
 }
 
-bool Debug_IsPaused() { return g_link.paused; }
-int32_t Debug_PendingStepMode() { return g_link.stepMode; }
-void Debug_SetPendingStepMode(int32_t mode) { g_link.stepMode = mode; }
-int32_t Debug_PickedInstance() { return g_link.pickedInstance; }
+int32_t Debug_PendingStepMode() { return g_DebugLink.stepMode; }
+void Debug_SetPendingStepMode(int32_t mode) { g_DebugLink.stepMode = mode; }
 
 bool Debug_BreakLoop() {
-    g_link.paused = true;
+    g_DebugLink.paused = true;
     for (;;) {
         PickInstance();
-        g_link.lastTickTime = Timing_Time();
+        g_DebugLink.lastTickTime = Timing_Time();
         if (g_host.pumpMessages != nullptr) g_host.pumpMessages();
         PollServer();
-        if (g_link.stepMode >= 0) {
+        if (g_DebugLink.stepMode >= 0) {
             // The interpreter runs on to the next line of the step and comes
             // back here.
-            VM_StartStep(g_link.stepMode);
-            g_link.stepMode = -1;
+            VM_StartStep(g_DebugLink.stepMode);
+            g_DebugLink.stepMode = -1;
             return true;
         }
-        if (!g_link.paused || g_link.listenSocket < 0) return false;
+        if (!g_DebugLink.paused || g_DebugLink.listenSocket < 0) return false;
         if (g_host.programEnding != nullptr && g_host.programEnding()) return false;
         // Waits for the debugger's next bytes rather than spinning.
         WaitForSockets(16);
@@ -535,29 +497,29 @@ void Debug_StopDebuggerThread() {
 bool Debug_DebuggerThreadRunning() { return g_debuggerThread != nullptr; }
 
 void Debug_ShowErrorInDebugger(const char* text) {
-    g_link.pendingError = text != nullptr ? text : "";
-    g_link.stepMode = -1;
+    g_DebugLink.pendingError = text != nullptr ? text : "";
+    g_DebugLink.stepMode = -1;
     Debug_QueueMessage(kDebugMessageOutput, "%s", "Show error");
     while (Debug_BreakLoop()) {
     }
     VM_CancelStep();
-    g_link.pendingError.clear();
+    g_DebugLink.pendingError.clear();
 }
 
 void Debug_OnRoomChange() {
-    if (g_link.listenSocket >= 0 && g_link.breakpointsSuspended) {
-        g_link.breakpointsSuspended = false;
+    if (g_DebugLink.listenSocket >= 0 && g_DebugLink.breakpointsSuspended) {
+        g_DebugLink.breakpointsSuspended = false;
         Debug_ArmBreakpoints();
     }
 }
 
-bool Debug_RestartPending() { return g_link.listenSocket >= 0 && g_link.breakpointsSuspended; }
+bool Debug_RestartPending() { return g_DebugLink.listenSocket >= 0 && g_DebugLink.breakpointsSuspended; }
 
 void Debug_QueueMessage(int32_t kind, const char* format, ...) {
     // Without a server nothing would ever read them.
-    if (g_link.listenSocket < 0) return;
-    if (static_cast<int32_t>(g_link.messages.size()) >= kDebugMaxMessages) {
-        g_link.messagesDropped = true;
+    if (g_DebugLink.listenSocket < 0) return;
+    if (static_cast<int32_t>(g_DebugLink.messages.size()) >= kDebugMaxMessages) {
+        g_DebugLink.messagesDropped = true;
         return;
     }
     char text[512];
@@ -565,21 +527,26 @@ void Debug_QueueMessage(int32_t kind, const char* format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    g_link.messages.push_back({kind, text});
+    g_DebugLink.messages.push_back({kind, text});
 }
 
 bool Debug_LinkDisabled() { return g_GameHeader.debugDisabled != 0; }
 
 void Debug_SetConsoleCapture(bool on) {
-    g_link.captureConsole = on;
+    std::lock_guard<std::mutex> hold(g_captureMutex);
+    g_DebugLink.captureConsole = on;
+    g_DebugLink.capture.clear();
     Console_SetCaptureHook(on ? Debug_CaptureConsoleText : nullptr);
 }
 
 void Debug_CaptureConsoleText(const char* text) {
-    if (!g_link.captureConsole || text == nullptr) return;
-    g_link.captureStarted = true;
+    // Any thread may print: the capture is shared with the replies under its lock.
+    std::lock_guard<std::mutex> hold(g_captureMutex);
+    if (!g_DebugLink.captureConsole || text == nullptr) return;
+    if (!g_DebugLink.captureStarted) g_DebugLink.capture.reserve(kDebugCaptureBytes);
+    g_DebugLink.captureStarted = true;
     size_t length = strlen(text);
-    if (g_link.capture.size() + length < kDebugCaptureBytes - 1) g_link.capture.append(text, length);
+    if (g_DebugLink.capture.size() + length < kDebugCaptureBytes - 1) g_DebugLink.capture.append(text, length);
 }
 
 void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak) {
@@ -588,10 +555,10 @@ void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak) {
     int64_t inUse = 0, freeBytes = 0, allocatorPeak = 0;
     Memory_GetUsage(&inUse, &freeBytes, &allocatorPeak);
     uint64_t figure = inUse > 0 ? static_cast<uint64_t>(inUse) : 0;
-    if (figure > g_link.peakMemory) g_link.peakMemory = figure;
+    if (figure > g_DebugLink.peakMemory) g_DebugLink.peakMemory = figure;
     *heap = figure;
     *pooled = freeBytes > 0 ? static_cast<uint64_t>(freeBytes) : 0;
-    *peak = g_link.peakMemory;
+    *peak = g_DebugLink.peakMemory;
 }
 
 // ---- commands ----
@@ -601,33 +568,34 @@ namespace {
 void WriteHeapFigures(DebugWriter* out) {
     uint64_t heap = 0, pooled = 0, peak = 0;
     Debug_GetMemoryUsage(&heap, &pooled, &peak);
-    uint64_t own = g_link.received.capacity() + g_link.reply.Size() + (g_link.captureStarted ? kDebugCaptureBytes : 0);
+    uint64_t own = g_DebugLink.received.capacity() + g_DebugLink.reply.Size() + (g_DebugLink.captureStarted ? kDebugCaptureBytes : 0);
     out->U32(static_cast<uint32_t>(heap > own ? heap - own : 0));
     out->U64(pooled);
 }
 
 void WriteConsoleText(DebugWriter* out) {
-    out->Text(g_link.capture.c_str());
-    g_link.capture.clear();
+    std::lock_guard<std::mutex> hold(g_captureMutex);
+    out->Text(g_DebugLink.capture.c_str());
+    g_DebugLink.capture.clear();
 }
 
 void FrameStatus(DebugReader* in, DebugWriter* out) {
     uint32_t echo = in->U32();
     int32_t flags = in->S32();
-    out->U32(g_link.paused ? 1 : 0);
+    out->U32(g_DebugLink.paused ? 1 : 0);
     out->U32(echo);
-    out->U32(static_cast<uint32_t>(g_link.fpsSamples.size()));
-    for (float f : g_link.fpsSamples) out->F32(f);
-    g_link.fpsSamples.clear();
+    out->U32(static_cast<uint32_t>(g_DebugLink.fpsSamples.size()));
+    for (float f : g_DebugLink.fpsSamples) out->F32(f);
+    g_DebugLink.fpsSamples.clear();
     out->S32(g_host.fps != nullptr ? g_host.fps() : 0);
     WriteHeapFigures(out);
-    out->U16(static_cast<uint16_t>(g_link.messages.size()));
-    for (const Message& m : g_link.messages) {
+    out->U16(static_cast<uint16_t>(g_DebugLink.messages.size()));
+    for (const DebugLinkMessage& m : g_DebugLink.messages) {
         out->U16(static_cast<uint16_t>(m.kind));
         out->Text(m.text.c_str());
     }
-    g_link.messages.clear();
-    g_link.messagesDropped = false;
+    g_DebugLink.messages.clear();
+    g_DebugLink.messagesDropped = false;
     WriteConsoleText(out);
     Profiler::SetEnabled((flags & 1) != 0);
     if (g_host.setFramePacing != nullptr) g_host.setFramePacing((flags & 2) == 0);
@@ -764,8 +732,8 @@ void WriteGraphicsResources(DebugWriter* out, bool include) {
 
 void GetStatus(DebugReader* in, DebugWriter* out) {
     int32_t flags = in->S32();
-    out->U32(g_link.paused ? 1 : 0);
-    if (!g_link.paused) {
+    out->U32(g_DebugLink.paused ? 1 : 0);
+    if (!g_DebugLink.paused) {
         Debug_WriteRunningStatus(out, flags);
         return;
     }
@@ -776,8 +744,8 @@ void GetStatus(DebugReader* in, DebugWriter* out) {
     DebugBuffer_WriteRoomInstances(out, (flags & 1) != 0);
     WriteRenderState(out, (flags & 2) != 0);
     WriteGraphicsResources(out, (flags & 4) != 0);
-    out->Text(g_link.pendingError.c_str());
-    g_link.pendingError.clear();
+    out->Text(g_DebugLink.pendingError.c_str());
+    g_DebugLink.pendingError.clear();
 }
 
 // A buffer page: at most this many bytes from page x this offset.
@@ -916,7 +884,7 @@ void EvaluateWatches(DebugReader* in, DebugWriter* out) {
 }
 
 void SetBreakpoints(DebugReader* in) {
-    g_link.breakpointsReceived = true;
+    g_DebugLink.breakpointsReceived = true;
     uint32_t count = in->U32();
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t address = in->U64();
@@ -944,7 +912,7 @@ bool ReadCommand(uint32_t command, DebugReader* in, DebugWriter* out) {
     case kDebugGetStatus: GetStatus(in, out); return true;
     case kDebugGetArrays: GetArrays(in, out); return true;
     case kDebugGetContainers: GetContainers(in, out); return true;
-    case kDebugGetPickedInstance: out->U32(static_cast<uint32_t>(g_link.pickedInstance)); return true;
+    case kDebugGetPickedInstance: out->U32(static_cast<uint32_t>(g_DebugLink.pickedInstance)); return true;
     case kDebugGetBuffers: GetBuffers(in, out); return true;
     case kDebugSetContainerElement: SetContainerElement(in, out); return true;
     case kDebugGetTexturePixels: GetTexturePixels(in, out); return true;
@@ -1000,21 +968,21 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
     case kDebugStep: {
         int32_t mode = in.S32();
         ClearStep();
-        g_link.paused = false;
-        g_link.stepMode = mode;
+        g_DebugLink.paused = false;
+        g_DebugLink.stepMode = mode;
         return;
     }
     case kDebugSetBreakpoints: SetBreakpoints(&in); return;
     case kDebugRestart:
-        g_link.breakpointsSuspended = true;
+        g_DebugLink.breakpointsSuspended = true;
         Debug_DisarmBreakpoints();
         if (g_host.restartGame != nullptr) g_host.restartGame();
         Debug_QueueMessage(kDebugMessageGameFlow, "Game restarted");
-        if (g_link.paused) Debug_SetPaused(false);
+        if (g_DebugLink.paused) Debug_SetPaused(false);
         return;
     case kDebugQuit:
         Print("Got Debugger quit command\n");
-        g_link.quitReceived = true;
+        g_DebugLink.quitReceived = true;
         return;
     case kDebugSendSymbols: {
         size_t length = 0;

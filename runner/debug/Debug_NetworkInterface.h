@@ -51,11 +51,8 @@ void Debug_SetHostHooks(const DebugHostHooks* hooks);
 void Debug_InitRemoteInterface();
 // Listens on 127.0.0.1:port (0: a free port); false when it cannot.
 bool Debug_Listen(uint16_t port);
-// The port listened on; 0 without a server.
-uint16_t Debug_ListenPort();
 // Closes the connection and the server.
 void Debug_StopServer();
-bool Debug_HasServer();
 
 // The ping: a framed "KLN:Ping" datagram to address:port every half second
 // from a UDP entry of the socket table, until a debugger connects. False
@@ -63,7 +60,6 @@ bool Debug_HasServer();
 bool Debug_StartPing(const char* address, int32_t port);
 // Ends the ping and frees its socket entry.
 void DebuggerDestroyIPSocket();
-bool Debug_IsPinging();
 
 // The start-up wait (only with a server). Debug_WaitForDebuggerAtStart runs
 // before the game's first code: it ticks the link until a debugger has sent
@@ -81,7 +77,6 @@ void Debug_Tick();
 bool Debug_IsConnected();
 void Debug_SetConnected(bool on);
 void Debug_SetPaused(bool on);
-bool Debug_IsPaused();
 // Waits while paused: true when a step was asked for.
 bool Debug_BreakLoop();
 // The step mode the debugger asked for that the break loop has not started
@@ -108,10 +103,12 @@ void Debug_QueueMessage(int32_t kind, const char* format, ...) __attribute__((fo
 // built-ins that notify a debugger (debug output, debug_event, the blocking
 // dialogs) queue nothing.
 bool Debug_LinkDisabled();
+// The console's capture hook while a debugger is connected: each printed
+// line is kept (up to 32767 characters, a line that would not fit is dropped
+// whole) for the next frame-status or status reply.
 void Debug_CaptureConsoleText(const char* text);
 void Debug_SetConsoleCapture(bool on);
 void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak);
-int32_t Debug_PickedInstance();
 
 // Acts on one packet that passed the header check; the reply (if any) is
 // written into reply and handed to send.
@@ -156,6 +153,6 @@ void Debug_ForgetHandles();
 // ---- game data ----
 
 // 100000 + the variable-name table's length at the last game-data reply.
-int32_t Debug_VariableIdThreshold();
-void Debug_SetVariableIdThreshold(int32_t threshold);
+// A variable id at or above it is sent by name: the debugger has not had it.
+extern int32_t g_DebugVariableIdThreshold;
 void Debug_WriteGameData(DebugWriter* out);

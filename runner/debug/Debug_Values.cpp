@@ -27,6 +27,8 @@
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
 
+int32_t g_DebugVariableIdThreshold = 0;
+
 namespace {
 
 // The largest page of a list-like container, and the largest grid sent whole.
@@ -38,7 +40,6 @@ constexpr int32_t kNoIndex = static_cast<int32_t>(0x80000000u);
 constexpr uint32_t kRefTypeLayer = 0x8000006;
 
 std::unordered_map<uint64_t, int32_t> g_handles;  // handle -> collector slot of its object
-int32_t g_variableIdThreshold = 0;
 
 uint64_t HandleOf(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -68,8 +69,6 @@ bool IsSet(const RValue* v) { return Value_Kind(v) != VALUE_UNSET; }
 
 }  // namespace
 
-int32_t Debug_VariableIdThreshold() { return g_variableIdThreshold; }
-void Debug_SetVariableIdThreshold(int32_t threshold) { g_variableIdThreshold = threshold; }
 void Debug_ForgetHandles() { g_handles.clear(); }
 
 ZBObjectBase* Debug_ObjectFromHandle(uint64_t handle) {
@@ -143,7 +142,7 @@ void DebugBuffer_WriteInstanceVariables(DebugWriter* out, ZBObjectBase* inst, bo
     if (inst != nullptr && include) {
         ForEachVar(inst, [&](int32_t id, RValue* cell) {
             if (!IsSet(cell)) return;
-            if (id < g_variableIdThreshold) {
+            if (id < g_DebugVariableIdThreshold) {
                 out->S32(id);
             } else {
                 out->S32(-1);
@@ -168,7 +167,7 @@ void DebugBuffer_WriteGlobals(DebugWriter* out, bool include) {
             }
             int32_t index = id - 100000;
             const char* name = Variable_NameAt(index);
-            if (id >= g_variableIdThreshold && name != nullptr) {
+            if (id >= g_DebugVariableIdThreshold && name != nullptr) {
                 out->S32(-1);
                 out->Text(name);
             } else {

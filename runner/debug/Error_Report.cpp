@@ -1,7 +1,7 @@
 // The runtime error reporter.
 //
 // Invariants:
-// - Once g_aborting is set the game is on its way out: Error_Show drops every
+// - Once g_ErrorAborting is set the game is on its way out: Error_Show drops every
 //   later report without dialog, console line or state change.
 // - The reporter is installed only through Error_InstallReporter, which sets
 //   all three seams of the code runtime together.
@@ -21,6 +21,8 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/os/Dialog.h"
 
+bool g_ErrorAborting = false;
+
 namespace {
 
 // The heading of a shown report; the text is at most 1024 characters, the
@@ -38,7 +40,6 @@ ErrorShowHooks g_hooks = {};
 bool g_dialogsEnabled = true;
 bool g_headless = false;
 const uint64_t* g_optionFlags = nullptr;
-bool g_aborting = false;
 const char* g_shaderName = nullptr;  // the shader reports are located at, or null
 bool g_shaderFragment = false;
 
@@ -100,15 +101,6 @@ void Error_InstallReporter() {
     Exception_SetHeadingSource(Error_ComposeHeading);
 }
 
-void Error_UninstallReporter() {
-    Error_SetReportHandler(nullptr);
-    Error_SetShowHandler(nullptr);
-    Exception_SetHeadingSource(nullptr);
-    g_aborting = false;
-}
-
-bool Error_IsAborting() { return g_aborting; }
-
 void Error_ComposeHeading(char* buffer, size_t size, const char* text) {
     if (text == nullptr) text = "";
     int32_t type, number, object;
@@ -151,7 +143,7 @@ void Error_Raise(const char* text, bool fatal, bool noThrow) {
 }
 
 void Error_Show(const char* text, bool fatal) {
-    if (g_aborting) return;
+    if (g_ErrorAborting) return;
     bool abort = fatal || (g_optionFlags != nullptr && (*g_optionFlags & kOptionAbortOnErrors) != 0);
     // The console has the report before the dialog holds the game, so that it
     // is there while the dialog waits for an answer.
@@ -175,7 +167,7 @@ void Error_Show(const char* text, bool fatal) {
     Value_InitReal(&occurred, 1.0);
     SetBuiltinVariable("error_occurred", &occurred);
     if (abort) {
-        g_aborting = true;
+        g_ErrorAborting = true;
         if (g_hooks.endGame != nullptr) g_hooks.endGame();
     }
 }

@@ -61,8 +61,6 @@ void Error_Configure(bool dialogsEnabled, bool headless, const uint64_t* optionF
 // Makes this reporter the one behind Error_ReportRuntime, the report headings
 // of thrown errors and the report of an uncaught exception.
 void Error_InstallReporter();
-// Undoes Error_InstallReporter and forgets the aborting state (tests).
-void Error_UninstallReporter();
 
 // Composes the report for text (null counts as "") and throws it as a script
 // exception, or (with noThrow, or before exceptions can be thrown) shows it
@@ -85,4 +83,4 @@ void Error_ComposeHeading(char* buffer, size_t size, const char* text);
 char* Error_LayoutDialogText(const char* text);
 
 // True once a report has ended the game.
-bool Error_IsAborting();
+extern bool g_ErrorAborting;

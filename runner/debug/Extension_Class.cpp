@@ -142,14 +142,6 @@ void CExtensionFunction::SetArgKind(int32_t i, int32_t kind) {
     if (i >= 0 && i < kExtensionMaxArgKinds) m_argKinds[i] = kind;
 }
 
-void CExtensionFile::Clear() {
-    m_fileName.Set(nullptr);
-    m_initFunction.Set(nullptr);
-    m_finalFunction.Set(nullptr);
-    m_kind = 0;
-    m_functions.clear();
-}
-
 CExtensionFunction* CExtensionFile::GetFunction(int32_t i) const { return At(m_functions, i); }
 void CExtensionFile::SetFunctionCount(int32_t n) { Resize(m_functions, n); }
 

@@ -73,9 +73,6 @@ public:
     CExtensionFile() = default;
     virtual ~CExtensionFile() = default;
 
-    // No texts, kind 0, no functions.
-    void Clear();
-
     const char* GetFileName() const { return m_fileName.Get(); }
     void SetFileName(const char* name) { m_fileName.Set(name); }
     void SetKind(int32_t kind) { m_kind = kind; }

@@ -7,6 +7,7 @@
 // - Every start time on the section stack is on the corrected clock (the
 //   clock less the overhead so far in this frame).
 #include "runner/debug/Profiler.h"
+#include "runner/debug/Profiler_State.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -29,8 +30,12 @@
 #include "runner/run/Support.h"
 
 bool g_ProfilingOn = false;
+ProfilerState g_ProfilerState;
+int64_t (*g_ProfilerClock)() = nullptr;
 
 namespace {
+
+ProfilerState& g = g_ProfilerState;
 
 // Room the tables start with; the node table doubles when full, the stack
 // grows by ten.
@@ -42,42 +47,8 @@ constexpr size_t kLineBytes = 1022;
 // 0.001 widened to double, so that figures match the runner's older reports.
 constexpr double kMillis = static_cast<double>(0.001f);
 
-struct Section {
-    uint32_t kind;
-    uint32_t id;
-    int32_t node;
-    uint64_t start;
-};
 
-struct State {
-    std::vector<Profiler::Node> nodes;
-    std::vector<Section> stack;
-    int32_t current = 0;
-    uint64_t overhead = 0;
-    uint64_t lastOverhead = 0;
-    bool active = false;
-    bool enabled = false;
-    bool paused = false;
-    bool frameOpen = false;
-    bool dumpEnabled = false;
-    std::string dumpFile;
-    int32_t interval = 0;
-    uint64_t lastDump = 0;
-    uint32_t frames = 0;
-    uint64_t frameTotal = 0;
-    uint64_t frameToFrame = 0;
-    uint64_t stepTotal = 0;
-    uint64_t frameStart = 0;
-    uint64_t stepStart = 0;
-    uint64_t lastStep = 0;
-    std::vector<std::string> codeNames;
-    bool codeNamesBuilt = false;
-};
-
-State g;
-int64_t (*g_clock)() = nullptr;
-
-uint64_t Now() { return static_cast<uint64_t>(g_clock != nullptr ? g_clock() : Timing_Time()); }
+uint64_t Now() { return static_cast<uint64_t>(g_ProfilerClock != nullptr ? g_ProfilerClock() : Timing_Time()); }
 uint64_t Corrected() { return Now() - g.overhead; }
 
 void ResetTree() {
@@ -149,10 +120,8 @@ void Line(FILE* file, const char* format, ...) {
 
 namespace Profiler {
 
-void SetClock(int64_t (*clock)()) { g_clock = clock; }
-
 void Start(const char* dumpFile, int32_t intervalSeconds) {
-    g = State{};
+    g = ProfilerState{};
     g.active = true;
     g.interval = intervalSeconds;
     ResetTree();
@@ -198,7 +167,7 @@ void Begin(uint32_t kind, uint32_t id) {
 void End() {
     uint64_t now = Corrected();
     if (g.stack.empty()) return;
-    Section s = g.stack.back();
+    ProfilerSection s = g.stack.back();
     g.stack.pop_back();
     g.nodes[s.node].calls += 1;
     g.nodes[s.node].time += now - s.start;
@@ -242,7 +211,6 @@ void SetPaused(bool on) {
     if (on) g_ProfilingOn = false;
 }
 
-bool IsEnabled() { return g.enabled; }
 
 void WriteDebugData(DebugWriter* out) {
     if (g.frameOpen || g.frames == 0) {
@@ -322,16 +290,10 @@ void DumpAtExit() {
 
 void Shutdown() {
     if (!g.active) return;
-    g = State{};
+    g = ProfilerState{};
     g_ProfilingOn = false;
 }
 
 uint64_t LastOverhead() { return g.lastOverhead; }
-int32_t NodeCount() { return static_cast<int32_t>(g.nodes.size()); }
-const Node* GetNode(int32_t index) {
-    return index >= 0 && index < static_cast<int32_t>(g.nodes.size()) ? &g.nodes[static_cast<size_t>(index)] : nullptr;
-}
-uint32_t FrameCount() { return g.frames; }
-const char* DumpFile() { return g.dumpFile.c_str(); }
 
 }  // namespace Profiler

@@ -66,7 +66,6 @@ void StepBegin();
 void StepEnd();
 void SetEnabled(bool on);
 void SetPaused(bool on);
-bool IsEnabled();
 // Writes the tree for the debugger and starts a fresh one; a single 0 while a
 // frame is open or before a frame was counted.
 void WriteDebugData(DebugWriter* out);
@@ -77,13 +76,6 @@ void Shutdown();
 // The overhead of the frame that ended last (the frame loop takes it out of
 // its measured frame time).
 uint64_t LastOverhead();
-// Read-only views for tests and the overlay.
-int32_t NodeCount();
-const Node* GetNode(int32_t index);
-uint32_t FrameCount();
-const char* DumpFile();
-// The clock (microseconds); null restores the runner clock (tests).
-void SetClock(int64_t (*clock)());
 
 }  // namespace Profiler
 

@@ -85,7 +85,7 @@ void AsyncBuffer_ReleaseBuffer(int32_t index);
 void AsyncBuffer_FreeFiles(AsyncBufferFile* list);
 
 // Closes an open group and drops the pending entries, releasing the pins of
-// pending loads (game end and tests).
+// pending loads: the end of a run (Runner_Finalise).
 void AsyncBuffer_Reset();
 
 // buffer_save_async, buffer_load_async, buffer_async_group_begin,

@@ -71,6 +71,8 @@
 
 namespace dev {
 
+std::atomic<std::uint32_t> g_LiveDevices{0};
+
 // ---------------------------------------------------------------------------
 // Failure reporting
 
@@ -360,8 +362,6 @@ class SdlHost final : public GLHost {
 
 class DeviceImpl;
 
-// Devices made and not yet destroyed, on any thread.
-std::atomic<std::uint32_t> g_liveDevices{0};
 
 // The device whose context is current on this thread, as far as this layer
 // knows. Other code that switches GL contexts on this thread must not
@@ -636,7 +636,7 @@ class ContextImpl final : public Context {
 class DeviceImpl final : public Device {
  public:
   DeviceImpl(Route route, std::unique_ptr<GLHost> host) : route_(route), host_(std::move(host)), context_(this) {
-    ++g_liveDevices;
+    ++g_LiveDevices;
   }
   ~DeviceImpl() override;
 
@@ -2309,7 +2309,7 @@ DeviceImpl::~DeviceImpl() {
   }
   host_->ReleaseCurrent();
   if (t_currentDevice == this) t_currentDevice = nullptr;
-  --g_liveDevices;
+  --g_LiveDevices;
 }
 
 // GL version the layer is written against.
@@ -2824,7 +2824,6 @@ Result DeviceImpl::CreateSwapChain(const SwapChainDesc& desc, SwapChain** out) {
 
 }  // namespace
 
-std::uint32_t LiveDeviceCount() { return g_liveDevices.load(); }
 
 Result CreateDevice(const DeviceDesc& desc, Device** out) {
   if (!out) return Fail(kErrInvalidArg, "CreateDevice: null output");

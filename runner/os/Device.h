@@ -20,6 +20,7 @@
 // - Everything runs on one thread (the main thread).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -580,7 +581,7 @@ Result CreateDevice(const DeviceDesc& desc, Device** out);
 
 // Devices of this process not yet destroyed. A device, and its GL context
 // with it, goes once its own references and all its objects are released.
-std::uint32_t LiveDeviceCount();
+extern std::atomic<std::uint32_t> g_LiveDevices;
 
 // ---------------------------------------------------------------------------
 // Ref: holds one reference to a layer object and drops it when destroyed.

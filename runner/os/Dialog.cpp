@@ -10,6 +10,8 @@
 
 namespace os {
 
+DialogPresenter g_DialogPresenter = nullptr;
+
 namespace {
 
 int PrintAndTakeDefault(const DialogRequest& request) {
@@ -19,7 +21,6 @@ int PrintAndTakeDefault(const DialogRequest& request) {
     return request.defaultAnswer;
 }
 
-DialogPresenter g_presenter = nullptr;
 Window* g_dialogWindow = nullptr;
 
 // An SDL message box over the game window; the default button also answers
@@ -50,15 +51,13 @@ int ShowMessageBox(const DialogRequest& request) {
 
 }  // namespace
 
-void Dialog_SetPresenter(DialogPresenter presenter) { g_presenter = presenter; }
-
 void Dialog_UseWindow(Window* window) {
     g_dialogWindow = window;
-    g_presenter = window != nullptr ? ShowMessageBox : nullptr;
+    g_DialogPresenter = window != nullptr ? ShowMessageBox : nullptr;
 }
 
 int Dialog_MessageBox(const DialogRequest& request) {
-    return (g_presenter != nullptr ? g_presenter : PrintAndTakeDefault)(request);
+    return (g_DialogPresenter != nullptr ? g_DialogPresenter : PrintAndTakeDefault)(request);
 }
 
 namespace {
@@ -71,7 +70,7 @@ namespace {
 // runs take the message-box route.
 int PresentCodeError(const DialogRequest& request) {
     int answer = request.defaultAnswer;
-    if (g_dialogWindow != nullptr && g_presenter == ShowMessageBox &&
+    if (g_dialogWindow != nullptr && g_DialogPresenter == ShowMessageBox &&
         ButtonDialog_Run(g_dialogWindow, request, &answer)) {
         return answer;
     }
@@ -120,7 +119,7 @@ bool Dialog_Question(const char* title, const char* text) {
 bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaultText, std::string* result) {
     // Over a game window the query has a text field of its own; a presenter
     // put in its place and headless runs take the message-box route.
-    if (g_dialogWindow != nullptr && g_presenter == ShowMessageBox) {
+    if (g_dialogWindow != nullptr && g_DialogPresenter == ShowMessageBox) {
         const int answer = TextEntryDialog_Run(g_dialogWindow, title, prompt, defaultText, result);
         if (answer >= 0) return answer == 1;
     }

@@ -25,8 +25,9 @@ struct DialogRequest {
 };
 
 typedef int (*DialogPresenter)(const DialogRequest& request);
-// Null restores the printing presenter.
-void Dialog_SetPresenter(DialogPresenter presenter);
+// The presenter every dialog goes through (Dialog_UseWindow sets it); null:
+// the printing presenter, which prints the dialog and takes its default.
+extern DialogPresenter g_DialogPresenter;
 
 // With a window: shows every dialog as an SDL message box over it. Null puts
 // the printing presenter back (the window is going away).

@@ -27,7 +27,6 @@ namespace os {
 // stop. False when SDL cannot start it.
 bool Joysticks_Start();
 void Joysticks_Stop();
-bool Joysticks_Started();
 // SDL reads every device. True when devices came or went since the previous
 // update (or since the start).
 bool Joysticks_Update();
@@ -135,27 +134,5 @@ void DInput_Release(DInputDevice* device);
 // Joystick id 0 or 1 (the first two controllers of any kind): axes 0 and 1
 // as 0..65535 and the first 32 buttons as a word. False without that joystick.
 bool LegacyJoystick_GetPos(int id, uint32_t* x, uint32_t* y, uint32_t* buttons);
-
-// ---- virtual pads (tests) ----
-
-struct VirtualPadDesc {
-    const char* name;
-    uint16_t vendor, product;
-    int axes, buttons, hats;
-    bool gamepad;  // declared a game controller (else of unknown type)
-};
-// Attaches a virtual pad (starting the library for it); gives its handle, or
-// -1. It is seen by the next Joysticks_Update.
-int VirtualPad_Attach(const VirtualPadDesc& desc);
-// Values take effect at the next Joysticks_Update. Hats take SDL's hat bits
-// (1 up, 2 right, 4 down, 8 left).
-void VirtualPad_SetAxis(int pad, int axis, int16_t value);
-void VirtualPad_SetButton(int pad, int button, bool down);
-void VirtualPad_SetHat(int pad, int hat, uint8_t value);
-// The last motor speeds sent to the pad and how many times they changed.
-bool VirtualPad_Rumble(int pad, uint16_t* low, uint16_t* high, int* changes);
-// Detaches the pad and stops the library it started.
-void VirtualPad_Detach(int pad);
-int VirtualPad_Count();
 
 }  // namespace os

@@ -5,16 +5,11 @@
 #include <stdlib.h>
 
 #include "runner/os/Keys.h"
+#include "runner/os/Window_Internal.h"
 
 namespace os {
 
 WindowHooks g_WindowHooks = {};
-
-struct Window {
-    SDL_Window* native = nullptr;
-    bool closeRequested = false;
-    int captureCount = 0;  // mouse buttons held over the window
-};
 
 namespace {
 
@@ -162,11 +157,6 @@ Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSiz
     return window;
 }
 
-Window* Window_Create(const char* title, int width, int height, char* error, size_t errorSize) {
-    WindowCreateDesc desc{title, kWindowCentred, kWindowCentred, width, height, false, false, false};
-    return Window_Create(desc, error, errorSize);
-}
-
 void Window_Destroy(Window* window) {
     if (window == nullptr) return;
     if (window->captureCount > 0) SDL_CaptureMouse(SDL_FALSE);
@@ -228,11 +218,6 @@ void Window_GetClientSize(Window* window, int* width, int* height) {
 
 void Window_SetClientSize(Window* window, int width, int height) {
     if (window != nullptr && width > 0 && height > 0) SDL_SetWindowSize(window->native, width, height);
-}
-
-void Window_GetDrawableSize(Window* window, int* width, int* height) {
-    *width = *height = 0;
-    if (window != nullptr) SDL_GL_GetDrawableSize(window->native, width, height);
 }
 
 void Window_GetClientPosition(Window* window, int* x, int* y) {
@@ -311,7 +296,6 @@ void Mouse_WarpGlobal(int x, int y) {
     if (VideoReady()) SDL_WarpMouseGlobal(x, y);
 }
 
-int Window_MouseCaptureCount(Window* window) { return window != nullptr ? window->captureCount : 0; }
 
 void Cursor_Set(int entry) {
     if (!VideoReady() || entry < 0 || entry > 15) return;

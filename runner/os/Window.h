@@ -67,8 +67,6 @@ constexpr int kWindowCentred = INT32_MIN;
 // Opens a window for an OpenGL 3.3 core device. On failure gives null and
 // writes the reason into error.
 Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSize);
-// The same, centred and with a border.
-Window* Window_Create(const char* title, int width, int height, char* error, size_t errorSize);
 void Window_Destroy(Window* window);
 
 // The native handle the device is created on.
@@ -80,7 +78,6 @@ bool Window_PumpEvents(Window* window);
 // Window operations; each does nothing (or answers 0) without a window.
 void Window_GetClientSize(Window* window, int* width, int* height);
 void Window_SetClientSize(Window* window, int width, int height);
-void Window_GetDrawableSize(Window* window, int* width, int* height);
 void Window_GetClientPosition(Window* window, int* x, int* y);  // screen position of the client area
 void Window_SetClientPosition(Window* window, int x, int y);
 // Frame thickness around the client area (0 when borderless or unknown).
@@ -101,8 +98,8 @@ void Window_WarpMouse(Window* window, int x, int y);                // client po
 // The system cursor in desktop coordinates; (0, 0) without video.
 void Mouse_GetGlobalPosition(int* x, int* y);
 void Mouse_WarpGlobal(int x, int y);
-// Mouse capture while buttons are held: counted, released with the last button.
-int Window_MouseCaptureCount(Window* window);
+// The mouse is captured while buttons are held over the window: counted,
+// released with the last button or when the window loses the focus.
 // The system cursor of a cursor-table entry (0 arrow, 1 none, 2 cross, 3 I-beam,
 // 4-7 the size arrows NE-SW, N-S, NW-SE, W-E, 8 up arrow, 9 wait, 10 hand,
 // 11 no, 12 application starting, 13 help, 14 size all, 15 none).

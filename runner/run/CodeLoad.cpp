@@ -281,10 +281,12 @@ void FirstPassChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uin
   } else if (std::memcmp(tag, "VARI", 4) == 0) {
     StartupConsole->Output("VARI_Load()\n");
     g_CodeLoad.variSeen = true;
-    VariResult result = ReadVariables(body, bodySize, pass.data, pass.size);
+    // A chunk too short for a table leaves the tables empty and the load
+    // goes on; a broken entry or a name that cannot be found ends it.
+    const bool read = Variables_LoadFixups(body, bodySize, pass.data, pass.size);
     g_CodeLoad.variChunk = body;
     g_CodeLoad.variWords = bodySize / 4;
-    if (result == VariResult::Failed) pass.failed = true;
+    if (!read && bodySize >= kVariMinimumSize) pass.failed = true;
   } else if (std::memcmp(tag, "GEN8", 4) == 0 || tagValue == kTagGen7) {
     StartupConsole->Output("Get Header Information\n");
     DataPackage_Chunk chunk{pass.data, pass.size, body, bodyOffset, bodySize, {}};

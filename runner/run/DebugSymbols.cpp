@@ -91,16 +91,6 @@ const uint8_t* DebugSymbols_GetRecord(int32_t codeIndex) {
     return s.file.data() + offset;
 }
 
-const uint8_t* DebugSymbols_Scripts(uint32_t* count) {
-    *count = g_Symbols.scriptCount;
-    return g_Symbols.scripts;
-}
-
-const uint8_t* DebugSymbols_Instances(uint32_t* count) {
-    *count = g_Symbols.instanceCount;
-    return g_Symbols.instances;
-}
-
 const char* DebugSymbols_InstanceName(uint32_t index) {
     const DebugSymbols& s = g_Symbols;
     if (s.instances == nullptr || index >= s.instanceCount) return nullptr;

@@ -22,11 +22,6 @@ bool DebugSymbols_Load(const std::string& path);
 // its record number lie inside the tables and the record lies inside the file.
 const uint8_t* DebugSymbols_GetRecord(int32_t codeIndex);
 
-// The script and instance debug data (a pointer past the chunk's count) and
-// their counts; null and 0 when the file has none.
-const uint8_t* DebugSymbols_Scripts(uint32_t* count);
-const uint8_t* DebugSymbols_Instances(uint32_t* count);
-
 // The name of entry index of the instance-creation-code name table ("INST":
 // u32 count, then count u32 offsets from the file's start of zero-terminated
 // names, 0 for none); null past the table, for offset 0 or for a name that

@@ -56,8 +56,9 @@ struct AsyncDialogView {
 // the modal dialogs of the os layer (which answer their default when there is
 // no display) and answers at once.
 typedef void (*AsyncDialogPresenter)(const AsyncDialogView& view);
-// Null puts the default presenter back.
-void Dialog_SetAsyncPresenter(AsyncDialogPresenter presenter);
+void DialogsAsync_DefaultPresenter(const AsyncDialogView& view);
+// The presenter in use: the default one unless a test shows its own.
+extern AsyncDialogPresenter g_AsyncDialogPresenter;
 
 int32_t InputQuery_Async(const char* title, const char* prompt, const char* defaultText);
 int32_t Question_Async(const char* title, const char* text);
@@ -69,10 +70,6 @@ int32_t Login_Async(const char* userName, const char* password);
 // "OK" for a message). For a login, status is the user name's byte length
 // and text is user name, "#", password.
 void Dialog_FinishRequest(int32_t id, int32_t status, const char* text);
-
-// Forgets the dialog queue (the requests themselves belong to the event
-// channel, which frees them).
-void DialogsAsync_Reset();
 
 // The five asynchronous dialog built-ins.
 void DialogsAsync_RegisterBuiltins();

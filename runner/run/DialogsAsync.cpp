@@ -53,7 +53,9 @@ DIALOG_REQ_CONTEXT* g_Queue = nullptr;
 // The id of the request on screen; -1 when none is.
 int32_t g_OnScreen = -1;
 
-void DefaultPresenter(const AsyncDialogView& view) {
+}  // namespace
+
+void DialogsAsync_DefaultPresenter(const AsyncDialogView& view) {
     switch (view.kind) {
     case eDialog_InputQuery: {
         std::string text;
@@ -89,7 +91,9 @@ void DefaultPresenter(const AsyncDialogView& view) {
     }
 }
 
-AsyncDialogPresenter g_Presenter = DefaultPresenter;
+AsyncDialogPresenter g_AsyncDialogPresenter = DialogsAsync_DefaultPresenter;
+
+namespace {
 
 DIALOG_REQ_CONTEXT* Oldest() {
     DIALOG_REQ_CONTEXT* r = g_Queue;
@@ -114,7 +118,7 @@ void ShowNext() {
     if (r == nullptr) return;
     g_OnScreen = r->m_id;
     AsyncDialogView view{r->m_id, r->kind, r->title.c_str(), r->prompt.c_str(), r->defaultText.c_str()};
-    g_Presenter(view);
+    g_AsyncDialogPresenter(view);
 }
 
 int32_t Queue(DIALOG_REQ_CONTEXT* request) {
@@ -166,10 +170,6 @@ DIALOG_REQ_CONTEXT::~DIALOG_REQ_CONTEXT() {
     if (g_OnScreen == m_id) g_OnScreen = -1;
 }
 
-void Dialog_SetAsyncPresenter(AsyncDialogPresenter presenter) {
-    g_Presenter = presenter != nullptr ? presenter : DefaultPresenter;
-}
-
 int32_t InputQuery_Async(const char* title, const char* prompt, const char* defaultText) {
     return Queue(new DIALOG_REQ_CONTEXT(eDialog_InputQuery, title, prompt, defaultText));
 }
@@ -205,11 +205,6 @@ void Dialog_FinishRequest(int32_t id, int32_t status, const char* text) {
         r->result = answer;
     }
     r->m_state.store(eHttpState_Finished);
-}
-
-void DialogsAsync_Reset() {
-    while (g_Queue != nullptr) Unlink(g_Queue);
-    g_OnScreen = -1;
 }
 
 // ---- built-ins ----

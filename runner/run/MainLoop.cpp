@@ -57,6 +57,12 @@ int32_t g_FramesLastSecond = 0;
 bool g_FrameHeld = false;
 int32_t g_FrameRate = 60;
 
+void MainLoop_PreciseSleep(int64_t micros) { Timing_Sleep(micros, true); }
+MainLoopClock g_MainLoopClock = Timing_Time;
+MainLoopSleep g_MainLoopSleep = MainLoop_PreciseSleep;
+void MainLoop_PlainSleep(int64_t micros) { Timing_Sleep(micros, false); }
+MainLoopSleep g_MainLoopPlainSleep = MainLoop_PlainSleep;
+
 namespace {
 
 // A sprite's playback speed type that counts frames per game frame (0 counts
@@ -73,11 +79,7 @@ constexpr float kMaxFrameWaitMicros = 1000000.0f;
 constexpr double kSwapIntervalTolerance = 0.1;
 // Swap intervals from this multiple up are not used for pacing.
 constexpr int32_t kMaxSwapInterval = 5;
-MainLoopClock g_clock = Timing_Time;
 MainLoopFrameCallback g_frameCallback = nullptr;
-MainLoopSleep g_sleep = [](int64_t micros) { Timing_Sleep(micros, true); };
-// The wait of a frame a live wallpaper skips while nothing of it shows.
-MainLoopSleep g_sleepPlain = [](int64_t micros) { Timing_Sleep(micros, false); };
 
 // Live wallpaper: frames counted to time the occlusion test, and its result.
 int64_t g_wallpaperFrames = 0;
@@ -166,15 +168,13 @@ void GameSpeed_SetFPS(GameSpeed* speed, double fps) {
     speed->gameTime.store(0);
     speed->lastDuration.store(0);
     speed->paused.store(false);
-    speed->lastTick.store(fps > 0 ? g_clock() : 0);
+    speed->lastTick.store(fps > 0 ? g_MainLoopClock() : 0);
 }
-
-void GameSpeed_Reset(GameSpeed* speed) { GameSpeed_SetFPS(speed, speed->framesPerSecond.load()); }
 
 int64_t GameSpeed_Tick(GameSpeed* speed) {
     const double fps = speed->framesPerSecond.load();
     const int64_t last = speed->lastTick.load();
-    const int64_t now = fps > 0 ? last + int64_t(1000000.0 / fps) : g_clock();
+    const int64_t now = fps > 0 ? last + int64_t(1000000.0 / fps) : g_MainLoopClock();
     const int64_t duration = now - last;
     speed->lastDuration.store(duration);
     if (!speed->paused.load()) speed->gameTime.fetch_add(duration);
@@ -182,16 +182,9 @@ int64_t GameSpeed_Tick(GameSpeed* speed) {
     return now;
 }
 
-// ---- the clock ----
-
-void MainLoop_SetClock(MainLoopClock clock, MainLoopSleep sleep) {
-    g_clock = clock != nullptr ? clock : Timing_Time;
-    g_sleep = sleep != nullptr ? sleep : [](int64_t micros) { Timing_Sleep(micros, true); };
-    g_sleepPlain = sleep != nullptr ? sleep : [](int64_t micros) { Timing_Sleep(micros, false); };
-}
 
 void MainLoop_ResetClock() {
-    const int64_t now = g_clock();
+    const int64_t now = g_MainLoopClock();
     g_lastCall = now;
     g_frameStart = now;
     g_secondStart = now;
@@ -201,13 +194,13 @@ void MainLoop_ResetClock() {
 }
 
 int64_t Timing_FreeDeferredObjects(int64_t budgetMicros) {
-    const int64_t start = g_clock();
+    const int64_t start = g_MainLoopClock();
     // The collector hands dead objects to its own thread; what comes back for
     // the main thread (recycled cells, strings and arrays to release) is
     // worked off here while the frame waits anyway, as much of it as the
     // budget leaves time for.
-    GC_ProcessDecrefListsWithin(g_clock, start, budgetMicros);
-    return std::max<int64_t>(0, budgetMicros - (g_clock() - start));
+    GC_ProcessDecrefListsWithin(g_MainLoopClock, start, budgetMicros);
+    return std::max<int64_t>(0, budgetMicros - (g_MainLoopClock() - start));
 }
 
 // ---- one frame ----
@@ -219,7 +212,7 @@ int32_t MainLoop_Frame() {
         Profiler::FrameBegin();
         OsPause_Update();
         // Clocks.
-        const int64_t now = g_clock();
+        const int64_t now = g_MainLoopClock();
         const int64_t delta = now - g_lastCall;
         g_lastCall = now;
         g_frameStart = std::min(g_frameStart, now);
@@ -267,7 +260,7 @@ int32_t MainLoop_Frame() {
                 JobManager* jobs = Runner_Jobs();
                 if (jobs != nullptr) budget = jobs->RunMainThreadJobs(budget);
                 if (budget > 0) budget = Timing_FreeDeferredObjects(budget);
-                if (budget > 0) g_sleep(budget);
+                if (budget > 0) g_MainLoopSleep(budget);
             }
             DebugOverlay_TimingEnd();
         }
@@ -277,7 +270,7 @@ int32_t MainLoop_Frame() {
             return kIdleFrameRate;
         }
 
-        g_frameStart = g_clock();
+        g_frameStart = g_MainLoopClock();
         if (g_frameStart / 1000000 > g_secondStart / 1000000) {
             g_FramesLastSecond = g_secondCount;
             g_secondCount = 0;
@@ -295,7 +288,7 @@ int32_t MainLoop_Frame() {
             if (g_wallpaperOccluded) {
                 AudioTick();
                 Profiler::FrameEnd();
-                g_sleepPlain(rate > 0 ? 1000000 / rate : 0);
+                g_MainLoopPlainSleep(rate > 0 ? 1000000 / rate : 0);
                 return rate;
             }
         }

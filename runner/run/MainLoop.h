@@ -34,8 +34,6 @@ double GameSpeed_GetFPS(const GameSpeed* speed);
 // Stores the rate and restarts the record's clock (last tick = now when the
 // rate is positive, else 0).
 void GameSpeed_SetFPS(GameSpeed* speed, double fps);
-// The same without changing the rate.
-void GameSpeed_Reset(GameSpeed* speed);
 // Once per frame: advances the tick by 1000000/rate with a fixed rate, else to
 // the clock; gives the new tick time.
 int64_t GameSpeed_Tick(GameSpeed* speed);
@@ -44,8 +42,14 @@ int64_t GameSpeed_Tick(GameSpeed* speed);
 
 typedef int64_t (*MainLoopClock)();
 typedef void (*MainLoopSleep)(int64_t micros);
-// Null restores the runner clock (Timing_Time) or the precise sleep.
-void MainLoop_SetClock(MainLoopClock clock, MainLoopSleep sleep);
+// The clock the frame reads (Timing_Time), the wait that paces it
+// (MainLoop_PreciseSleep, Timing_Sleep's precise form) and the wait of a frame
+// a live wallpaper skips while nothing of it shows (MainLoop_PlainSleep).
+void MainLoop_PreciseSleep(int64_t micros);
+void MainLoop_PlainSleep(int64_t micros);
+extern MainLoopClock g_MainLoopClock;
+extern MainLoopSleep g_MainLoopSleep;
+extern MainLoopSleep g_MainLoopPlainSleep;
 
 // The pacing settings read by the frame (the graphics back end's timing
 // settings; the display layer keeps them up to date).

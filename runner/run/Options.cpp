@@ -27,6 +27,8 @@
 
 GameOptions g_GameOptions;
 
+IniFile* g_StartupIni = nullptr;
+
 namespace {
 
 const uint32_t kFlagsAt = 0x08;
@@ -62,8 +64,6 @@ int ClampInt(long long v) {
 
 // Overlay flags a non-zero "Debug" in options.ini turns on.
 constexpr uint32_t kIniDebugOverlayFlags = 0x40000002;
-
-IniFile* g_StartupIni = nullptr;  // "options.ini", kept for the run
 
 // The save area is named after the project of the game header.
 void HeaderProject(std::string* name, bool* roaming) {
@@ -204,8 +204,6 @@ void Options_LoadStartupIni(const std::string& gameFile) {
   Options_ReadStartupIni(g_StartupIni);
   File_OptionsHook(g_StartupIni);
 }
-
-IniFile* Options_GetStartupIni() { return g_StartupIni; }
 
 void Options_ReadIni(IniFile* ini) {
   if (ini == nullptr) return;

@@ -92,7 +92,7 @@ bool Options_Read(const DataPackage_Chunk& chunk);
 // without any folder separator looks for no "options.ini".
 void Options_LoadStartupIni(const std::string& gameFile);
 // The "options.ini" document kept for the run; null when there was none.
-IniFile* Options_GetStartupIni();
+extern IniFile* g_StartupIni;
 // The [Windows] settings of the table above; nothing without a document.
 void Options_ReadIni(IniFile* ini);
 // Options_ReadIni, then the [DEFAULT] settings.

@@ -23,8 +23,3 @@ void OsPause_Update() {
 }
 
 bool Os_IsPaused() { return g_paused; }
-
-void OsPause_Reset() {
-    g_requested = false;
-    g_paused = false;
-}

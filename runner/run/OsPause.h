@@ -13,5 +13,3 @@ void OsPause_Request();
 void OsPause_Update();
 // Whether this frame is a pause frame.
 bool Os_IsPaused();
-// Forgets the request and the flag (a new run).
-void OsPause_Reset();

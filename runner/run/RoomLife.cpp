@@ -47,21 +47,14 @@
 #include "runner/sprite/Draw.h"
 
 bool g_RoomJustStarted = false;
+std::vector<CarriedInstance> g_CarriedInstances;
 
 namespace {
 
 // Generations the collection at game end takes in.
 constexpr int32_t kGameEndCollectGenerations = 4;
 
-// Instances that leave a room for the next one, each with the name of the
-// layer it stood on (owned copy; null when none).
-struct CarriedInstance {
-    CInstance* inst;
-    char* layerName;
-};
-
-// The running rooms by index; null where the room is not running.
-std::vector<CarriedInstance> g_carried;
+std::vector<CarriedInstance>& g_carried = g_CarriedInstances;
 // The saved game that a -300 change loads.
 std::string g_loadName;
 
@@ -443,15 +436,7 @@ int32_t Room_CountExisting() {
     return n;
 }
 
-int32_t Room_CarriedCount() {
-    int32_t n = 0;
-    for (const CarriedInstance& c : g_carried) n += c.inst != nullptr ? 1 : 0;
-    return n;
-}
-
 // ---- the room change, game end ----
-
-void Game_SetLoadName(const char* name) { g_loadName = name != nullptr ? name : ""; }
 
 bool MainLoop_HandleRoomChange() {
     const int32_t code = RoomChangeCode;

@@ -51,8 +51,6 @@ void Room_Switch(int32_t index);
 void Room_CarryInstance(CInstance* inst);
 // Slots of the running-room table that hold a room.
 int32_t Room_CountExisting();
-// Instances waiting on the transition list.
-int32_t Room_CarriedCount();
 // Set at the end of every room start.
 extern bool g_RoomJustStarted;
 
@@ -64,8 +62,6 @@ bool MainLoop_HandleRoomChange();
 // Ends the game: room end with game-end events, every running room deleted,
 // the run's state reset and a collection step.
 void Game_End();
-// The name of the saved game to load at the next -300 change (game_load).
-void Game_SetLoadName(const char* name);
 
 // ---- shutdown of the run ----
 

@@ -14,6 +14,15 @@ class CInstance;
 class CRoom;
 struct CLayer;
 
+// Instances that leave a room for the next one, each with the name of the
+// layer it stood on (owned copy; null when none); an entry whose instance
+// went has a null instance.
+struct CarriedInstance {
+    CInstance* inst;
+    char* layerName;
+};
+extern std::vector<CarriedInstance> g_CarriedInstances;
+
 // A new running copy of room index made from its template (size, caption,
 // persistence, layers, placed instances); null when there is no such room.
 // The ids of the instances it made, in the order their creation events run,

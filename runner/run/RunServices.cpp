@@ -20,8 +20,6 @@ constexpr float kOrthoFar = 32000.0f;
 // top first, like the back buffer, so nothing is flipped.
 constexpr float kVerticalFlip = 1.0f;
 
-bool g_checkedMode = true;
-
 }  // namespace
 
 float Depth_Clamp(float depth) {
@@ -52,11 +50,8 @@ void Graphics_SetOrtho2D(float x, float y, float w, float h, float angle) {
 }
 
 void Run_SetReleaseMode(bool checked) {
-    g_checkedMode = checked;
     DsGrid_RebindBuiltins(checked);
     VertexBuffer_SetWriterMode(checked);
 }
-
-bool Run_IsCheckedMode() { return g_checkedMode; }
 
 void Run_SetCurrentRoom(CRoom* room) { CurrentRoom = room; }

@@ -38,7 +38,6 @@ void Graphics_SetOrtho2D(float x, float y, float w, float h, float angle);
 // The core of kwl_release_mode: checked selects the built-in routines that
 // validate their arguments.
 void Run_SetReleaseMode(bool checked);
-bool Run_IsCheckedMode();
 
 // Stores the running room (room start).
 void Run_SetCurrentRoom(CRoom* room);

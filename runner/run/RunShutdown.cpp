@@ -22,6 +22,7 @@
 #include "runner/gfx/VertexFormat.h"
 #include "runner/input/Gesture.h"
 #include "runner/input/IO_Main.h"
+#include "runner/io/BufferAsync.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/GameSave.h"
@@ -107,6 +108,10 @@ void Runner_Finalise() {
         AudioStructs_Reset();
         // GIF captures that were never saved, with their buffers.
         Gif_CloseAll();
+        // Saves and loads gathered in a group that was never ended let go of
+        // their buffers, and the group closes: a next game in this process
+        // starts with none open.
+        AsyncBuffer_Reset();
         Buffer_DeleteAll();
         // The caches that name collectable objects let go of them, then the
         // global roots go: everything the run made becomes unreachable and

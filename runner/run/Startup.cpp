@@ -346,8 +346,11 @@ namespace {
 Runner_PackageCheck g_packageCheck = nullptr;
 }  // namespace
 
-void Runner_SetPackageCheck(Runner_PackageCheck check) { g_packageCheck = check; }
-Runner_PackageCheck Runner_GetPackageCheck() { return g_packageCheck; }
+Runner_PackageCheck Runner_SetPackageCheck(Runner_PackageCheck check) {
+    const Runner_PackageCheck previous = g_packageCheck;
+    g_packageCheck = check;
+    return previous;
+}
 
 bool Runner_PrepareGame(bool gamePrepare) {
     // The global variables' table is made with the globals (Runner_LoadCode).
@@ -407,10 +410,6 @@ void Runner_ReportLoadErrors() {
     Error_Raise(text, false, true);
 }
 
-bool Runner_LoadPackage(uint8_t* data, size_t size) {
-    return Runner_LoadCode(data, size) && Runner_LoadGameData(data, size) && Runner_PrepareGame(false);
-}
-
 // ---- the timer period ----
 
 namespace {
@@ -447,12 +446,6 @@ int Timer_GetSchedulerResolution() { return g_timerPeriod > 0 ? g_timerPeriod : 
 
 int Timer_MinimumPeriod() { return kTimerPeriodMinMs; }
 
-void Runner_StartGame() {
-    ObjectLists_Build();
-    Console_Printf("Done ObjectLists\n");
-    EffectsManager::Init();
-}
-
 namespace {
 
 // The job manager's token faults are runtime errors. A worker thread that
@@ -478,56 +471,3 @@ JobManager* Runner_Jobs() {
     return jobs;
 }
 
-void Runner_Reset() {
-    // No game is loaded until the next load ends.
-    g_ErrorsThrow = false;
-    // A new start draws its frames, whatever the last game switched off.
-    g_DrawEventsEnabled = true;
-    // GIF captures that were never saved go with their buffers.
-    Gif_CloseAll();
-    Buffer_DeleteAll();
-    VertexFormat_DeleteAll();
-    AsyncBuffer_Reset();
-    GameSave_Reset();
-    // A playing video lets its audio queue and buffers go with the audio.
-    Video_Reset();
-    // The rooms' effect layers let their effects go while the rooms exist.
-    EffectsManager::Shutdown();
-    RoomLife_Shutdown();
-    // The cameras' script instance leaves its object before the objects go.
-    Camera_FreeAll();
-    Instances_Shutdown();
-    // The asset tables and the textures they own, as at the end of a run.
-    Sprite_FreeAll();
-    Background_FreeAll();
-    Surface_ReleaseAllTextures();
-    // The application surface went with the surface table: the next frame
-    // drawn makes it again at the window's size, and until then the game's
-    // application_surface names no surface, as at the first start.
-    AppSurface_ResetForRun();
-    g_RoomDraw.appSurfaceOnThisFrame = false;
-    // The built-in font keeps a texture of the table: it is made again on
-    // its next use.
-    Text_Finalise();
-    // The package's fonts and the textures they own.
-    Font_Finalise();
-    GR_Texture_FreeAll();
-    TimeLine_FreeAll();
-    Particles_Shutdown();
-    Sequence_FreeAll();
-    UILayer_Clear();
-    Effects_Clear();
-    // The package's shaders and their device objects: the records name the
-    // package's texts, and the device outlives the package.
-    Shader_FreeAll();
-    Code_FreeTable();
-    // push.s read the package's texts, which go with it.
-    VM_SetStringTable(nullptr, 0);
-    // Constructors' statics are kept by code index and name their classes
-    // with the package's texts: they go with the code table.
-    Call_ResetStatics();
-    Path_FreeAll();
-    MotionGrid_FreeAll();
-    AudioFrontEnd_Reset();
-    AudioStructs_Reset();
-}

@@ -2,7 +2,7 @@
 // then the load of a data package from memory (first pass, chunk readers,
 // name resolution) and the game-start steps of the object layer. The program
 // entry runs them on the game file; tests run them on packages they build,
-// several in one process, with Runner_Reset between them.
+// several in one process (tests/support/InProcessRunner.h).
 #pragma once
 
 #include <cstddef>
@@ -47,17 +47,13 @@ bool Runner_PrepareGame(bool gamePrepare);
 // report.
 void Runner_ReportLoadErrors();
 
-// All three, without Game_Prepare.
-bool Runner_LoadPackage(uint8_t* data, size_t size);
-
 // A check of the loaded package that the game's code installs before main
 // (its assets must be the ones its code names). Runner_PrepareGame runs it
 // last and refuses the game when it answers false; the check prints why.
 using Runner_PackageCheck = bool (*)();
-void Runner_SetPackageCheck(Runner_PackageCheck check);
-// The check installed now (null for none), so a test on a fixture package
-// can set it aside and put it back.
-Runner_PackageCheck Runner_GetPackageCheck();
+// Installs the check (null for none) and gives the one it replaces, so that
+// a test on a fixture package can set it aside and put it back.
+Runner_PackageCheck Runner_SetPackageCheck(Runner_PackageCheck check);
 
 // The timer period the frame pacing runs with: sets it (after undoing an
 // earlier one), printing "Setting scheduler resolution to %d", and lowers the
@@ -70,13 +66,6 @@ void Timer_RestoreSchedulerResolution();
 int Timer_GetSchedulerResolution();
 // The finest period the timer takes.
 int Timer_MinimumPeriod();
-
-// Game start: the per-event object lists and the collision pairs.
-void Runner_StartGame();
-
-// Frees what a load and a run made (rooms, instances, objects, code table),
-// so that another package can be loaded in the same process.
-void Runner_Reset();
 
 // The job manager of the run, made and started on first use; its
 // main-thread queue runs inside the frame's timing wait.

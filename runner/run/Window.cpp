@@ -19,6 +19,8 @@
 #include "runner/run/FileChooser.h"
 #include "runner/run/Options.h"
 
+int32_t g_WindowCursorEntry = 0;
+
 namespace {
 
 // Frames the display code waits after a window change before it resets.
@@ -41,7 +43,6 @@ struct WindowState {
     std::string caption;
     uint32_t colour = 0xFFFFFFFFu;
     int32_t cursorCode = 0;
-    int32_t cursorEntry = 0;                       // entry on screen
     bool mouseLocked = false;
     int32_t resetWidth = 0, resetHeight = 0;      // size the display was made or last reset at
 };
@@ -66,7 +67,7 @@ WindowHandOver g_HandOver;
 bool ShowCursorOption() { return (g_GameOptions.OptionFlags & kOptionShowCursor) != 0; }
 
 void ApplyCursorEntry(int32_t entry) {
-    g_Window.cursorEntry = entry;
+    g_WindowCursorEntry = entry;
     if (ShowCursorOption()) os::Cursor_Set(entry);
 }
 
@@ -233,6 +234,7 @@ bool Window_Create(int width, int height) {
     const bool borderless = handOver.pending ? !handOver.bordered : (flags & kGameHeaderBorderless) != 0;
     const bool fullscreen = handOver.pending ? handOver.fullscreen : (flags & kGameHeaderFullScreen) != 0;
     g_Window = WindowState();
+    g_WindowCursorEntry = 0;
     g_Window.initialWidth = width;
     g_Window.initialHeight = height;
     g_Window.savedWidth = handOver.pending ? handOver.savedWidth : width;
@@ -529,7 +531,6 @@ void Window_SetCursor(int32_t code) {
 }
 
 int32_t Window_GetCursor() { return g_Window.cursorCode; }
-int32_t Window_CurrentCursorEntry() { return g_Window.cursorEntry; }
 
 void Window_SetMousePosition(int32_t x, int32_t y) {
     if (Window_HasFocus()) os::Window_WarpMouse(g_Window.window, x, y);

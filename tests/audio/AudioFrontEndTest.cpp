@@ -47,6 +47,7 @@
 #include "tests/io/FileStateReset.h"
 #include "tests/object/ObjectFixture.h"
 #include "tools/pack/Chunks_Sound.h"
+#include "tests/support/InProcessRunner.h"
 
 using objtest::Log;
 

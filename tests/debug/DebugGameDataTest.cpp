@@ -23,6 +23,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/code/Kwl.h"
+#include "runner/debug/Debug_LinkState.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/object/Instance.h"
@@ -134,7 +135,7 @@ TEST_F(DebugGameData, SectionsFollowInOrderAndDescribeTheGame) {
         EXPECT_GE(in.S32(), 100000);
         in.Text();
     }
-    EXPECT_EQ(Debug_VariableIdThreshold(), 100000 + Variable_NameCount());
+    EXPECT_EQ(g_DebugVariableIdThreshold, 100000 + Variable_NameCount());
 
     EXPECT_EQ(in.U32(), Tag("CCOD"));
     uint32_t rooms = in.U32();
@@ -573,14 +574,14 @@ TEST_F(DebugStartWait, WithoutAServerNothingWaits) {
 // resumes the game.
 TEST_F(DebugStartWait, TheGameWaitsForTheBreakpointsAndTheFirstRoomForTheResume) {
     ASSERT_TRUE(Debug_Listen(0));
-    Sender debugger(Debug_ListenPort());
+    Sender debugger(g_DebugLink.port);
     debugger.Send(kDebugSetBreakpoints, {0});
     Debug_SetWaitForDebugger(true);
     waitAtStart = true;
     ASSERT_TRUE(Load({}));
     EXPECT_NE(console.text.find("Waiting for debugger to connect...\n"), std::string::npos);
     EXPECT_NE(console.text.find("...Waiting for debugger to connect...\n"), std::string::npos);
-    EXPECT_TRUE(Debug_IsPaused());
+    EXPECT_TRUE(g_DebugLink.paused);
     EXPECT_EQ(CurrentRoom, nullptr);
     for (int i = 0; i < 3; ++i) MainLoop_Frame();
     EXPECT_EQ(CurrentRoom, nullptr);  // still paused

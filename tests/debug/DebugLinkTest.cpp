@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Object.h"
@@ -31,10 +32,12 @@
 #include "runner/code/VM_Internal.h"
 #include "runner/debug/DebugRef.h"
 #include "runner/debug/Debug_Evaluate.h"
+#include "runner/debug/Debug_LinkState.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/debug/Profiler.h"
+#include "runner/debug/Profiler_State.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/font/FlexPanel.h"
 #include "runner/function/Ds.h"
@@ -211,7 +214,7 @@ TEST(DebugPacketCheck, TheReaderNeverReadsPastTheEnd) {
 // ---- the link over TCP ----
 
 TEST_F(DebugLink, ListensOnTheLoopbackHostOnly) {
-    uint16_t port = Debug_ListenPort();
+    uint16_t port = g_DebugLink.port;
     ASSERT_NE(port, 0);
     Client client(port);
     ASSERT_TRUE(client.Connected());
@@ -227,7 +230,7 @@ TEST_F(DebugLink, ListensOnTheLoopbackHostOnly) {
 }
 
 TEST_F(DebugLink, CommandsAreAnsweredAndChangeTheLinkState) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugFrameStatus, {77, 0}));
     std::vector<uint8_t> status = client.Reply();
     ASSERT_GE(status.size(), 24u);
@@ -238,10 +241,10 @@ TEST_F(DebugLink, CommandsAreAnsweredAndChangeTheLinkState) {
 
     client.Send(Packet(kDebugPause));
     EXPECT_TRUE(client.Silent());
-    EXPECT_TRUE(Debug_IsPaused());
+    EXPECT_TRUE(g_DebugLink.paused);
     client.Send(Packet(kDebugResume));
     EXPECT_TRUE(client.Silent());
-    EXPECT_FALSE(Debug_IsPaused());
+    EXPECT_FALSE(g_DebugLink.paused);
 
     client.Send(Packet(kDebugGetPickedInstance));
     std::vector<uint8_t> picked = client.Reply();
@@ -271,7 +274,7 @@ TEST_F(DebugLink, CommandsAreAnsweredAndChangeTheLinkState) {
     EXPECT_EQ(WordAt(data, 8), uint32_t(kDebugGameData));
     EXPECT_EQ(WordAt(data, 12), 0x5645525Fu);
     EXPECT_EQ(WordAt(data, 16), 21u);
-    EXPECT_EQ(Debug_VariableIdThreshold(), 100000 + Variable_NameCount());
+    EXPECT_EQ(g_DebugVariableIdThreshold, 100000 + Variable_NameCount());
 
     // Quit: once the debugger has gone, the next tick ends the server.
     client.Send(Packet(kDebugQuit));
@@ -282,16 +285,16 @@ TEST_F(DebugLink, CommandsAreAnsweredAndChangeTheLinkState) {
 // and with SIGPIPE at its default action the process goes on.
 TEST_F(DebugLink, ADebuggerLeavingBeforeItsRepliesEndsNothing) {
     PipeSignalDefault defaultAction;
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugFrameStatus, {1, 0}));
     client.Send(Packet(kDebugGameData));
     client.Leave();
     for (int i = 0; i < 10; ++i) Debug_Tick();
-    EXPECT_FALSE(Debug_IsPaused());
+    EXPECT_FALSE(g_DebugLink.paused);
 }
 
 TEST_F(DebugLink, AnUnknownCommandIsSkippedWholeAndTheLinkGoesOn) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(5, {1, 2, 3}));
     client.Send(Packet(kDebugGetPickedInstance));
     std::vector<uint8_t> reply = client.Reply();
@@ -313,7 +316,7 @@ TEST_F(DebugLink, AMalformedHeaderClosesTheConnectionUnread) {
         {"bad size", huge},
     };
     for (const Case& c : cases) {
-        Client client(Debug_ListenPort());
+        Client client(g_DebugLink.port);
         client.Send(c.bytes);
         EXPECT_TRUE(client.Closed()) << c.what;
         EXPECT_FALSE(Debug_IsConnected()) << c.what;
@@ -321,10 +324,10 @@ TEST_F(DebugLink, AMalformedHeaderClosesTheConnectionUnread) {
 }
 
 TEST_F(DebugLink, ASecondDebuggerIsNotServed) {
-    Client first(Debug_ListenPort());
+    Client first(g_DebugLink.port);
     first.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(first.Reply().size(), 16u);
-    Client second(Debug_ListenPort());
+    Client second(g_DebugLink.port);
     EXPECT_TRUE(second.Closed());
     first.Send(Packet(kDebugGetPickedInstance));
     EXPECT_EQ(first.Reply().size(), 16u);
@@ -363,10 +366,10 @@ TEST_F(DebugLink, ThePingAnnouncesTheRunnerUntilADebuggerConnects) {
     Debug_Tick();  // within half a second of the last: nothing more
     EXPECT_EQ(poll(&p, 1, 20), 0);
 
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);
-    EXPECT_FALSE(Debug_IsPinging());
+    EXPECT_FALSE(g_DebugLink.pingEnabled);
     EXPECT_EQ(UsedSocketEntries(), before);
     close(listener);
 }
@@ -386,7 +389,7 @@ TEST_F(DebugLink, EndingThePingFreesOnlyItsOwnSocketEntry) {
 
 TEST_F(DebugLink, ARequestCutShortAnswersForWhatItHeld) {
     // GetInstances claims three ids and carries one.
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugGetInstances, {3, 0xFFFFFFFFu}));
     std::vector<uint8_t> reply = client.Reply();
     ASSERT_EQ(reply.size(), 24u);
@@ -486,7 +489,7 @@ TEST_F(DebugLink, BreakpointsStopInterpretedCodeAtTheirInstruction) {
     EXPECT_EQ(g_breaks, 1);  // the slot is gone
 
     // Set through the link: the command arms at the next tick.
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     DebugWriter w;
     for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, uint32_t(kDebugSetBreakpoints), 1u}) w.U32(v);
     w.U64(base + 8);
@@ -541,7 +544,7 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
     Expression(&w, {0xB6000000u});  // b to itself: never run
     w.Seek(8);
     w.U32(static_cast<uint32_t>(w.Size()));
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(std::vector<uint8_t>(w.Data(), w.Data() + w.Size()));
     std::vector<uint8_t> reply = client.Reply();
     Code_SetMode(saved);
@@ -581,7 +584,7 @@ TEST_F(DebugLink, WatchesReadNamesThatHoldNothingAsUndefined) {
     }
     w.Seek(8);
     w.U32(static_cast<uint32_t>(w.Size()));
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(std::vector<uint8_t>(w.Data(), w.Data() + w.Size()));
     std::vector<uint8_t> reply = client.Reply();
     Code_SetMode(saved);
@@ -656,12 +659,12 @@ TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
         bool stepped;
     };
     for (const Case& c : {Case{kDebugStep, true}, Case{kDebugResume, false}}) {
-        Client client(Debug_ListenPort());
+        Client client(g_DebugLink.port);
         client.Send(Packet(kDebugGetPickedInstance));
         ASSERT_EQ(client.Reply().size(), 16u);  // connected
         client.Send(Packet(c.command, {1}));
         EXPECT_EQ(Debug_BreakLoop(), c.stepped) << c.command;
-        EXPECT_FALSE(Debug_IsPaused()) << c.command;
+        EXPECT_FALSE(g_DebugLink.paused) << c.command;
         // A step goes on to the next line of the step's mode (1: over); a
         // resume starts none.
         EXPECT_EQ(g_VMStepping, c.stepped) << c.command;
@@ -671,20 +674,20 @@ TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
 
 TEST_F(DebugLink, AfterQuitAndDisconnectTheServerEnds) {
     {
-        Client client(Debug_ListenPort());
+        Client client(g_DebugLink.port);
         client.Send(Packet(kDebugQuit));
         EXPECT_TRUE(client.Silent());
-        EXPECT_TRUE(Debug_HasServer());
+        EXPECT_TRUE((g_DebugLink.listenSocket >= 0));
     }
-    for (int i = 0; i < 50 && Debug_HasServer(); ++i) {
+    for (int i = 0; i < 50 && (g_DebugLink.listenSocket >= 0); ++i) {
         Debug_Tick();
         usleep(2000);
     }
-    EXPECT_FALSE(Debug_HasServer());
+    EXPECT_FALSE((g_DebugLink.listenSocket >= 0));
 }
 
 TEST_F(DebugLink, TheDebuggerThreadServesTheLinkWhileADialogHoldsTheMainThread) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);
     Debug_StartDebuggerThread();
@@ -705,7 +708,7 @@ TEST_F(DebugLink, TheDebuggerThreadServesTheLinkWhileADialogHoldsTheMainThread) 
 }
 
 TEST_F(DebugLink, ARuntimeErrorIsShownInTheDebuggerUntilItResumes) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);
     client.Send(Packet(kDebugGetStatus, {0}));
@@ -723,7 +726,7 @@ TEST_F(DebugLink, ARuntimeErrorIsShownInTheDebuggerUntilItResumes) {
     for (int i = 0; i < 10; ++i) in.U32();
     EXPECT_NE(in.Text().find("dbgtest failure"), std::string::npos);
     EXPECT_FALSE(in.Failed());
-    EXPECT_FALSE(Debug_IsPaused());
+    EXPECT_FALSE(g_DebugLink.paused);
 }
 
 TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
@@ -742,12 +745,12 @@ TEST_F(DebugLink, AfterARestartBreakpointsStayDisarmedUntilTheNextRoom) {
         Value_Free(&result);
     };
     g_breaks = 0;
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugPause));
     EXPECT_TRUE(client.Silent());
     client.Send(Packet(kDebugRestart));
     EXPECT_TRUE(client.Silent());
-    EXPECT_FALSE(Debug_IsPaused());  // a restart resumes
+    EXPECT_FALSE(g_DebugLink.paused);  // a restart resumes
     run();
     EXPECT_EQ(g_breaks, 0);
     // The debugger's tick of the next frames leaves them disarmed.
@@ -936,7 +939,7 @@ TEST_F(DebugLink, ContainerPagesAndElementChangesOfListsAndGrids) {
 
 TEST_F(DebugLink, MessagesAndSamplesAreBoundedAndEmptiedByFrameStatus) {
     for (int i = 0; i < kDebugMaxMessages + 1; ++i) Debug_QueueMessage(kDebugMessageGameFlow, "Room switch from %d to %d", i, i + 1);
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     for (int i = 0; i < 2; ++i) {
         client.Send(Packet(kDebugFrameStatus, {0, 0}));
         std::vector<uint8_t> reply = client.Reply();
@@ -980,8 +983,55 @@ std::vector<std::string> GameFlowMessages(Client& client, uint16_t wanted = kDeb
     return texts;
 }
 
+// The console text of the next frame status, emptying the capture.
+std::string CapturedConsole(Client& client) {
+    client.Send(Packet(kDebugFrameStatus, {0, 0}));
+    std::vector<uint8_t> reply = client.Reply();
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(20);
+    const uint32_t samples = in.U32();
+    for (uint32_t k = 0; k < samples; ++k) in.F32();
+    in.S32();
+    in.U32();
+    in.U64();
+    const uint16_t count = in.U16();
+    for (uint16_t i = 0; i < count; ++i) {
+        in.U16();
+        in.Text();
+    }
+    return in.Text();
+}
+
+// Once a debugger is connected, every console line reaches it with the next
+// frame status; a line that would overflow the capture is dropped whole, and
+// after the debugger has gone nothing is kept.
+TEST_F(DebugLink, ConsoleLinesReachAConnectedDebuggerWithTheFrameStatus) {
+    OutputConsole->Output("before any debugger\n");
+    {
+        Client client(g_DebugLink.port);
+        EXPECT_EQ(CapturedConsole(client), "") << "nothing from before the connection";
+        OutputConsole->Output("first %d\n", 1);
+        DebugConsole->Output("second\n");
+        EXPECT_EQ(CapturedConsole(client), "first 1\nsecond\n");
+        EXPECT_EQ(CapturedConsole(client), "") << "each reply empties the capture";
+        // Eight lines of 4000 characters (a console line holds 4095 at most),
+        // then one that would pass the 32767 characters.
+        const std::string line(3999, 'x');
+        for (int i = 0; i < 8; ++i) DebugConsole->Output("%s\n", line.c_str());
+        DebugConsole->Output("%s\n", std::string(900, 'y').c_str());
+        DebugConsole->Output("end\n");
+        std::string kept;
+        for (int i = 0; i < 8; ++i) kept += line + "\n";
+        EXPECT_EQ(CapturedConsole(client), kept + "end\n");
+    }
+    for (int i = 0; i < 50 && g_DebugLink.connected; ++i) Debug_Tick();
+    ASSERT_FALSE(g_DebugLink.connected);
+    OutputConsole->Output("after the debugger\n");
+    EXPECT_EQ(g_DebugLink.capture, "");
+}
+
 TEST_F(DebugLink, SavedAndQueuedGamesAreReportedUnlessTheLinkIsDisabled) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     const int32_t save = Buffer_Create(64, eBuffer_Grow, 1);
     const int32_t missing = save + 100;
     struct Restore {
@@ -1022,7 +1072,7 @@ void CallBuiltin(const char* name, std::vector<RValue> args) {
 TEST_F(DebugLink, OutputDebugEventsAndModalDialogsAreToldUnlessTheLinkIsDisabled) {
     if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
     BuiltinVar_InitTable();
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);  // connected
     ASSERT_TRUE(Debug_IsConnected());
@@ -1051,7 +1101,7 @@ TEST_F(DebugLink, OutputDebugEventsAndModalDialogsAreToldUnlessTheLinkIsDisabled
 // draw_texture_flush tells the debugger as a graphics message, unless the
 // link is disabled, and answers 0.
 TEST_F(DebugLink, TextureFlushIsToldUnlessTheLinkIsDisabled) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     struct Restore {
         ~Restore() { g_GameHeader.debugDisabled = 0; }
     } restore;
@@ -1073,7 +1123,7 @@ TEST_F(DebugLink, TextureFlushIsToldUnlessTheLinkIsDisabled) {
 
 // The surface built-ins tell the debugger what they make, free and resize.
 TEST_F(DebugLink, SurfaceChangesAreToldAsGraphicsMessages) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);  // connected
     CallBuiltin("surface_create", {Real(8), Real(4)});  // no device here: no surface is made
@@ -1087,7 +1137,7 @@ TEST_F(DebugLink, SurfaceChangesAreToldAsGraphicsMessages) {
 // restart the debugger asked for is under way, game_end runs no end script
 // and leaves the restart to happen.
 TEST_F(DebugLink, RestartsAreReportedAndADebuggerRestartIsNotEndedByGameEnd) {
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     struct Restore {
         ~Restore() {
             g_GameHeader.debugDisabled = 0;
@@ -1119,7 +1169,7 @@ TEST_F(DebugLink, RestartsAreReportedAndADebuggerRestartIsNotEndedByGameEnd) {
 
 TEST_F(DebugLink, PausedStatusReportsTheGlobalsAndAnEmptyFrame) {
     UnsetGlobals();
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     client.Send(Packet(kDebugPause));
     client.Send(Packet(kDebugGetStatus, {0x79}));  // all but render state and graphics resources
     std::vector<uint8_t> reply = client.Reply();
@@ -1163,7 +1213,7 @@ TEST_F(DebugLink, HandlesComeBackForStructsAndArraysAndOnlyThoseSent) {
     DebugWriter sent;
     for (const RValue& v : values) Debug_WriteValue(&v, &sent);  // as a status reply names them
 
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     uint64_t objectHandle = reinterpret_cast<uintptr_t>(object);
     uint64_t arrayHandle = reinterpret_cast<uintptr_t>(array);
     std::vector<uint8_t> structs = Request(&client, kDebugGetStructs, [&](DebugWriter* w) {
@@ -1210,7 +1260,7 @@ TEST_F(DebugLink, ContainersAndBuffersAreReadAndChangedOverTheLink) {
     int32_t big = Buffer_Create(1500, 0, 1);
     int32_t empty = Buffer_Create(0, 1, 1);
     ASSERT_GE(big, 0);
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
 
     std::vector<uint8_t> set = Request(&client, kDebugSetContainerElement, [&](DebugWriter* w) {
         for (uint32_t v : {0u, uint32_t(listId), 0u, 0u, 0u}) w->U32(v);
@@ -1288,7 +1338,7 @@ TEST_F(DebugLink, FlexPanelNodesAreDescribedInsideABatch) {
     ASSERT_NE(node, nullptr);
     FlexPanel_SetName(node, "dbgtest_panel");
     int32_t id = FlexPanel_GetNodeId(node);
-    Client client(Debug_ListenPort());
+    Client client(g_DebugLink.port);
     std::vector<uint8_t> reply = Request(&client, kDebugBatch, [&](DebugWriter* w) {
         w->S32(1);
         w->U32(kDebugGetFlexPanelNodes);
@@ -1402,24 +1452,24 @@ class ProfilerRun : public ::testing::Test {
 protected:
     void SetUp() override {
         g_now = 1000;
-        Profiler::SetClock(FakeClock);
+        g_ProfilerClock = FakeClock;
     }
     void TearDown() override {
         Profiler::Shutdown();
-        Profiler::SetClock(nullptr);
+        g_ProfilerClock = nullptr;
     }
 };
 
 TEST_F(ProfilerRun, CountsAndTimesMatchAScriptedRun) {
     Profiler::Start(nullptr, 0);
     ScriptedFrame();
-    EXPECT_EQ(Profiler::FrameCount(), 0u);  // disabled until asked
+    EXPECT_EQ(g_ProfilerState.frames, 0u);  // disabled until asked
     Profiler::SetEnabled(true);
     for (int i = 0; i < 3; ++i) ScriptedFrame();
-    EXPECT_EQ(Profiler::FrameCount(), 3u);
+    EXPECT_EQ(g_ProfilerState.frames, 3u);
     // root, DoAStep, HandleStep under it, HandleCollision under HandleStep,
     // HandleCollision under DoAStep.
-    ASSERT_EQ(Profiler::NodeCount(), 5);
+    ASSERT_EQ(int32_t(g_ProfilerState.nodes.size()), 5);
     struct Expect {
         int32_t node;
         uint32_t key;
@@ -1432,7 +1482,7 @@ TEST_F(ProfilerRun, CountsAndTimesMatchAScriptedRun) {
         {4, 6u << 28 | 0, 3, 3 * 3},
     };
     for (const Expect& e : expected) {
-        const Profiler::Node* n = Profiler::GetNode(e.node);
+        const Profiler::Node* n = &g_ProfilerState.nodes.at(size_t(e.node));
         EXPECT_EQ(n->key, e.key) << e.node;
         EXPECT_EQ(n->calls, e.calls) << e.node;
         EXPECT_EQ(n->time, e.time) << e.node;
@@ -1447,7 +1497,7 @@ TEST_F(ProfilerRun, CountsAndTimesMatchAScriptedRun) {
     EXPECT_EQ(WordAt(got, 16), 5u);
     EXPECT_EQ(WordAt(got, 20 + 24), 600021u);
     EXPECT_EQ(WordAt(got, 20 + 24 + 4), 3u);
-    EXPECT_EQ(Profiler::NodeCount(), 1);
+    EXPECT_EQ(int32_t(g_ProfilerState.nodes.size()), 1);
     DebugWriter empty;
     Profiler::WriteDebugData(&empty);
     EXPECT_EQ(empty.Size(), 4u);  // no frame counted since
@@ -1467,12 +1517,12 @@ TEST_F(ProfilerRun, SpriteDrawsAndEllipseTestsAreSections) {
     const float box[8] = {10, 10, 20, 10, 20, 20, 10, 20};
     EXPECT_TRUE(Mask_EllipseHitsBox(box, 0, 0, 24, 24));
     Profiler::FrameEnd();
-    ASSERT_EQ(Profiler::NodeCount(), 4);
-    EXPECT_EQ(Profiler::GetNode(1)->key, 6u << 28 | 15);
-    EXPECT_EQ(Profiler::GetNode(1)->calls, 2u);
-    EXPECT_EQ(Profiler::GetNode(2)->key, 6u << 28 | 16);
-    EXPECT_EQ(Profiler::GetNode(2)->calls, 1u);
-    EXPECT_EQ(Profiler::GetNode(3)->key, 6u << 28 | 3);
+    ASSERT_EQ(int32_t(g_ProfilerState.nodes.size()), 4);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(1)).key, 6u << 28 | 15);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(1)).calls, 2u);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(2)).key, 6u << 28 | 16);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(2)).calls, 1u);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(3)).key, 6u << 28 | 3);
 }
 
 TEST_F(ProfilerRun, WhileAFrameIsOpenTheDebuggerGetsASingleZero) {
@@ -1492,9 +1542,9 @@ TEST_F(ProfilerRun, TheReportSumsASectionReachedAlongTwoPaths) {
     ASSERT_GE(fd, 0);
     close(fd);
     Profiler::Start("dbgtest_profile.txt", 0);
-    EXPECT_EQ(std::string(Profiler::DumpFile()), Path_ResolveSave("dbgtest_profile.txt"));  // a bare name: the save area
+    EXPECT_EQ(g_ProfilerState.dumpFile, Path_ResolveSave("dbgtest_profile.txt"));  // a bare name: the save area
     Profiler::Start(path, 0);
-    EXPECT_STREQ(Profiler::DumpFile(), path);  // a name with a folder stays as it is
+    EXPECT_STREQ(g_ProfilerState.dumpFile.c_str(), path);  // a name with a folder stays as it is
     for (int i = 0; i < 2; ++i) ScriptedFrame();
     Profiler::DumpAtExit();
     std::ifstream in(path);

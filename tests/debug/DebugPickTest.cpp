@@ -2,6 +2,7 @@
 // left button picks the instance under the mouse.
 #include <gtest/gtest.h>
 
+#include "runner/debug/Debug_LinkState.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/object/Instance.h"
 #include "runner/sprite/SpriteMask.h"
@@ -71,7 +72,7 @@ TEST_F(DebugPick, APressPicksTheInstanceUnderTheMouseAndHoldingKeepsIt) {
     int step = 0;
     for (const auto& s : steps) {
         Tick(s.x, s.y, s.down);
-        EXPECT_EQ(Debug_PickedInstance(), s.picked == -2 ? thing->id : s.picked) << "step " << step;
+        EXPECT_EQ(g_DebugLink.pickedInstance, s.picked == -2 ? thing->id : s.picked) << "step " << step;
         ++step;
     }
 }

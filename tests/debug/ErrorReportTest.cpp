@@ -28,6 +28,7 @@
 #include "runner/debug/Error_Report.h"
 #include "runner/os/Dialog.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/debug/ReporterReset.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ protected:
     }
     // Every setting and record back to the start of a test.
     void Reset() {
-        Error_UninstallReporter();
+        errtest::UninstallReporter();
         g_Instances.objectName = ObjectName;
         g_event = RunningEvent();
         g_room = g_shader = nullptr;
@@ -185,7 +186,7 @@ protected:
         g_handledMessage = g_handledLongMessage = g_handledScript = "";
         g_handledStack.clear();
         Console_SetSink([](void*, const char* text) { g_console += text; }, nullptr);
-        os::Dialog_SetPresenter(Present);
+        os::g_DialogPresenter = Present;
         Error_SetContextSource(&kContext);
         Error_SetShowHooks(&kHooks);
         Error_Configure(true, false, nullptr);
@@ -202,11 +203,11 @@ protected:
         g_ErrorPending = false;
         Exception_ResetUnhandledHandler();
         Exception_SetProcessExit(nullptr);
-        Error_UninstallReporter();
+        errtest::UninstallReporter();
         Error_SetContextSource(nullptr);
         Error_SetShowHooks(nullptr);
         Error_Configure(true, false, nullptr);
-        os::Dialog_SetPresenter(nullptr);
+        os::g_DialogPresenter = nullptr;
         Console_SetSink(nullptr, nullptr);
         Console_SetLogFiles(nullptr, nullptr);
         Console_SetSystemDebugOutput(false);
@@ -346,7 +347,7 @@ TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
         EXPECT_EQ(BuiltinText("error_last"), report);
         EXPECT_EQ(BuiltinNumber("error_occurred"), 1.0);
         EXPECT_EQ(g_endGame, c.ended ? 1 : 0);
-        EXPECT_EQ(Error_IsAborting(), c.ended);
+        EXPECT_EQ(g_ErrorAborting, c.ended);
 
         Error_ReportRuntime("second");
         if (c.ended) {
@@ -370,7 +371,7 @@ TEST_F(ErrorReports, ANonFatalReportEndsTheGameOnlyWhenAbortedOrForcedByTheOptio
     ASSERT_EQ(g_dialogs.size(), 1u);
     EXPECT_EQ(g_dialogs[0].buttonCount, 4);
     EXPECT_EQ(g_endGame, 0);
-    EXPECT_FALSE(Error_IsAborting());
+    EXPECT_FALSE(g_ErrorAborting);
     EXPECT_EQ(g_console, "ERROR!!! :: soft\n");
 
     // Copy and Clear keep the dialog open; Abort ends the game.
@@ -401,7 +402,7 @@ TEST_F(ErrorReports, SuppressedErrorsAreOnlyMarkedPending) {
     EXPECT_TRUE(g_ErrorPending);
     EXPECT_TRUE(g_dialogs.empty());
     EXPECT_EQ(g_console, "");
-    EXPECT_FALSE(Error_IsAborting());
+    EXPECT_FALSE(g_ErrorAborting);
 }
 
 TEST_F(ErrorReports, StartUpAppliesTheCommandLine) {

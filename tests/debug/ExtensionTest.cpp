@@ -459,7 +459,14 @@ TEST_F(ExtensionLibraries, DefinitionsAreReusedAndCallsMustMatchThem) {
     const double first = Define("test_extension.so", "ext_add", 0, {0, 0});
     const double again = Define("test_extension.so", "ext_add", 1, {0, 0});
     EXPECT_EQ(first, again);
-    EXPECT_EQ(DLL_GetFunction(int32_t(first))->stringResult, 1);  // the second definition's
+    // The result kind is the latest definition's: a text function first
+    // defined as giving a number gives its text once defined again.
+    const double describe = Define("test_extension.so", "ext_describe", 0, {1, 0});
+    EXPECT_EQ(Define("test_extension.so", "ext_describe", 1, {1, 0}), describe);
+    Result described;
+    CallSlot(describe, {Val("y"), Val(2.0)}, &described);
+    ASSERT_TRUE(described.IsText());
+    EXPECT_EQ(described.Text(), "y=2");
     Define("test_extension.so", "ext_add", 0, {0, 0});
     Result fewer;
     CallSlot(first, {Val(1.0)}, &fewer);
@@ -488,7 +495,6 @@ TEST_F(ExtensionLibraries, DefinitionsAreReusedAndCallsMustMatchThem) {
 TEST_F(ExtensionLibraries, BuiltinSignatureFunctionsGetTheValuesAndRunUnderExt) {
     const double builtin = Define("test_extension.so", "ext_builtin", 0, {});
     ASSERT_GE(builtin, 0) << console->text;
-    EXPECT_EQ(DLL_GetFunction(int32_t(builtin))->callKind, kDllCallBuiltin);
     Result r;
     CallSlot(builtin, {Val(5.0), Val(1.0), Val(1.0)}, &r);
     EXPECT_EQ(r.Real(), 35);
@@ -591,7 +597,14 @@ TEST_F(ExtensionLibraries, PathsOutsideTheGamesFoldersAreNotLoaded) {
     std::filesystem::copy_file(KW_TEST_EXTENSION, save + "/saved.so");
     const double slot = Define("saved.so", "ext_zero", 0, {});
     ASSERT_GE(slot, 0) << console->text;
-    EXPECT_EQ(DLL_GetFunction(int32_t(slot))->path, save + "/saved.so");
+    Result r;
+    CallSlot(slot, {}, &r);
+    EXPECT_EQ(r.Real(), 7);
+    // The slot is bound under the save area's path: freeing that library
+    // unbinds it.
+    DLL_FreeExternal((save + "/saved.so").c_str());
+    CallSlot(slot, {}, &r);
+    EXPECT_EQ(r.Real(), 0);
 }
 
 // ---- packages ----

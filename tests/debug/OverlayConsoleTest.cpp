@@ -28,6 +28,27 @@
 
 namespace {
 
+// The debug views in list order, as the "Views" menu walks them.
+DBGView* FirstView() { return g_Overlay.viewControl != nullptr ? g_Overlay.viewControl->first : nullptr; }
+
+// One console line, split and run as the console window runs a typed line.
+void Execute(const char* line, bool quiet) {
+    std::string copy(line);
+    int32_t count = 0;
+    char** words = nullptr;
+    Console_SplitWords(copy.data(), &count, &words);
+    Console_Execute(count, words, quiet);
+    delete[] words;
+}
+
+// The log window's text, read under its lock as the window does.
+std::string OverlayLog() {
+    DebugOverlay_LockLog();
+    std::string text = DebugOverlay_LogText();
+    DebugOverlay_UnlockLog();
+    return text;
+}
+
 using namespace vt;
 
 class Overlay : public ValueFixture {
@@ -38,11 +59,11 @@ protected:
         if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
         int32_t id = -1;
         if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
-        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+        while (DBGView* v = FirstView()) DebugView_DeleteView(v);
         DebugOverlay_OpenWindows = 0;
     }
     void TearDown() override {
-        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+        while (DBGView* v = FirstView()) DebugView_DeleteView(v);
         DebugOverlay_OpenWindows = 0;
         ValueFixture::TearDown();
     }
@@ -74,7 +95,7 @@ protected:
     }
     std::string Run(const char* line) {
         ConsoleCapture capture;
-        Console_ExecuteLine(line, false);
+        Execute(line, false);
         return capture.text;
     }
 };
@@ -117,8 +138,8 @@ TEST_F(Overlay, ConsoleRunsBuiltinsWithLiteralArguments) {
     EXPECT_NE(Run("room_speed").find("\n"), std::string::npos);
     EXPECT_NE(Run("no_such_thing 1").find("ERROR : unknown command \"no_such_thing\"\n"), std::string::npos);
     ConsoleCapture quiet;
-    Console_ExecuteLine("string 5", true);
-    Console_ExecuteLine("nothing_here", true);
+    Execute("string 5", true);
+    Execute("nothing_here", true);
     EXPECT_EQ(quiet.text.find("5\n"), std::string::npos);
     EXPECT_NE(quiet.text.find("unknown command"), std::string::npos);
 }
@@ -224,17 +245,17 @@ TEST_F(Overlay, TabCompletesAndTheHistoryWraps) {
 TEST_F(Overlay, TheLogIsCutAtWholeLinesBeyondItsLimit) {
     DebugOverlay_LogClear();
     DebugOverlay_LogAppend("first line\r\n");
-    EXPECT_EQ(DebugOverlay_LogCopy(nullptr, 0), 12u);
+    EXPECT_EQ(OverlayLog().size(), 12u);
     // Without a line end beyond the excess nothing can be cut.
     DebugOverlay_LogAppend(std::string(20000, 'x').c_str());
-    EXPECT_EQ(DebugOverlay_LogCopy(nullptr, 0), 20012u);
+    EXPECT_EQ(OverlayLog().size(), 20012u);
     // The next line end lies beyond the excess: everything before it goes.
     DebugOverlay_LogAppend("short\n");
-    EXPECT_EQ(DebugOverlay_LogCopy(nullptr, 0), 0u);
+    EXPECT_EQ(OverlayLog().size(), 0u);
     DebugOverlay_LogAppend(std::string(10000, 'a').c_str());
     DebugOverlay_LogAppend(("\n\r" + std::string(300, 'b') + "\r").c_str());
-    char text[16];
-    EXPECT_EQ(DebugOverlay_LogCopy(text, sizeof text), 301u);
+    const std::string text = OverlayLog();
+    EXPECT_EQ(text.size(), 301u);
     EXPECT_EQ(text[0], 'b');
     DebugOverlay_LogClear();
 }
@@ -341,7 +362,7 @@ TEST_F(Overlay, ControlsLandInTheCurrentSectionOfTheCurrentView) {
     // A control before any view goes into view "Default", section "Default".
     Call("dbg_checkbox", {list, Text("flag")});
     EXPECT_EQ(DebugOverlay_OpenWindows & (kOverlayShown | kOverlayDebugView), kOverlayShown | kOverlayDebugView);
-    DBGView* view = DebugView_FirstView();
+    DBGView* view = FirstView();
     ASSERT_NE(view, nullptr);
     EXPECT_STREQ(view->name, "Default");
     ASSERT_NE(view->first, nullptr);
@@ -400,7 +421,7 @@ TEST_F(Overlay, ButtonFunctionsGoToHiddenGlobalsNumberedWithoutRepeat) {
     Call("dbg_button", {Text("Again"), Real(stringId)});
     EXPECT_EQ(hiddenCount(), before + 2);
     int buttons = 0;
-    for (DBGControl* c = DebugView_FirstView()->first->first; c; c = c->next) ++buttons;
+    for (DBGControl* c = FirstView()->first->first; c; c = c->next) ++buttons;
     EXPECT_EQ(buttons, 2);
     // A number naming nothing callable is refused; a string makes nothing and says nothing.
     g_reports.clear();
@@ -444,8 +465,8 @@ TEST_F(Overlay, DropDownArgumentsAreChecked) {
     Call("dbg_drop_down", {RefTo(s, "mode"), Text("a,b"), ArrayOf(NewArray({Text("x")}))});
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0], "dbg_drop_down :: when value array is not provided, label array is not supported.");
-    EXPECT_EQ(DebugView_FirstView(), nullptr);
+    EXPECT_EQ(FirstView(), nullptr);
     Call("dbg_drop_down", {RefTo(s, "mode"), ArrayOf(NewArray({Real(1), Real(2)})), ArrayOf(NewArray({Text("one")}))});
-    ASSERT_NE(DebugView_FirstView(), nullptr);
+    ASSERT_NE(FirstView(), nullptr);
 }
 }  // namespace

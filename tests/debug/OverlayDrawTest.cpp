@@ -34,6 +34,17 @@
 
 namespace {
 
+// The debug views in list order, as the "Views" menu walks them.
+DBGView* FirstView() { return g_Overlay.viewControl != nullptr ? g_Overlay.viewControl->first : nullptr; }
+
+// The log window's text, read under its lock as the window does.
+std::string OverlayLog() {
+    DebugOverlay_LockLog();
+    std::string text = DebugOverlay_LogText();
+    DebugOverlay_UnlockLog();
+    return text;
+}
+
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr uint32_t kBackground = 0xff000000u;  // opaque black
@@ -48,10 +59,10 @@ protected:
         DebugOverlay_CollapsedWindows = 0;
         DebugOverlay_Scale = 1;
         DebugOverlay_Alpha = 1;
-        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+        while (DBGView* v = FirstView()) DebugView_DeleteView(v);
     }
     void TearDown() override {
-        while (DBGView* v = DebugView_FirstView()) DebugView_DeleteView(v);
+        while (DBGView* v = FirstView()) DebugView_DeleteView(v);
         DebugOverlay_OpenWindows = 0;
         // Leave no GUI frame begun on this device for the next test's device.
         Frame();
@@ -292,11 +303,11 @@ TEST_F(OverlayDraw, ShutdownLeavesNoDeviceBehind) {
     DebugOverlay_OpenWindows = 0;
     Frame();
     GR_SetOverlayHooks(nullptr, nullptr);
-    const uint32_t before = dev::LiveDeviceCount();
+    const uint32_t before = dev::g_LiveDevices.load();
     ASSERT_GE(before, 1u);
     DebugOverlay_Shutdown();
     GR_Shutdown();
-    EXPECT_EQ(dev::LiveDeviceCount(), before - 1);
+    EXPECT_EQ(dev::g_LiveDevices.load(), before - 1);
 }
 
 TEST_F(OverlayDraw, DebugTextDrawsBitmapGlyphsWithTabStops) {
@@ -342,9 +353,8 @@ TEST_F(OverlayDraw, TheConsoleWindowRunsTheTypedLine) {
     IO_OnKeyUp(13, 0);
     IO_ApplyWindowInput();
     Frame();
-    char log[256];
-    DebugOverlay_LogCopy(log, sizeof log);
-    EXPECT_NE(strstr(log, ">string_length \"four\"\n4\n"), nullptr) << log;
+    const std::string log = OverlayLog();
+    EXPECT_NE(log.find(">string_length \"four\"\n4\n"), std::string::npos) << log;
     // Hidden, the overlay wants no keyboard although its line has the focus.
     DebugOverlay_OpenWindows &= ~kOverlayShown;
     Frame();

@@ -22,6 +22,7 @@
 #include "runner/run/Window.h"
 #include "tests/demo/DemoScreenPoints.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace demo;
 

@@ -27,6 +27,7 @@
 #include "tools/pack/Chunks_UILayer.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace uitest {
 

@@ -8,6 +8,7 @@
 #include "runner/room/Room_Layers.h"
 #include "runner/run/RoomLife.h"
 #include "tests/font/UILayerFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace uitest;
 using namespace kw::uilayer;

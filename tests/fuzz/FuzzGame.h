@@ -15,6 +15,7 @@
 #include "runner/run/Startup.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace fuzz {
 

@@ -29,6 +29,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace fuzz {
 namespace {

@@ -9,9 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
     const std::string path = fuzz::WriteSaveFile("game.zbdebug", data, size);
     if (DebugSymbols_Load(path)) {
-        uint32_t count = 0;
-        DebugSymbols_Scripts(&count);
-        DebugSymbols_Instances(&count);
         for (uint32_t i = 0; i < 4; ++i) DebugSymbols_InstanceName(i);
         size_t fileSize = 0;
         const uint8_t* file = DebugSymbols_File(&fileSize);

@@ -14,6 +14,7 @@
 #include "runner/run/Startup.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "game/names/Names.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/run/Startup.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/InProcessRunner.h"
 
 KWL_EVENT(kwl_Timeline_tl_0) {}
 

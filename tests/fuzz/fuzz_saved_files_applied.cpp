@@ -64,6 +64,7 @@
 #include "runner/run/Startup.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace a = game::assets;
 
@@ -119,7 +120,7 @@ void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value
 
 // A report, or the game ending, is a finding.
 void CheckRunning(const char* where) {
-    if (Error_ReportCount() != g_reports || Error_IsAborting()) Finding(where);
+    if (Error_ReportCount() != g_reports || g_ErrorAborting) Finding(where);
     if (!Run_IsRunning() || CurrentRoom == nullptr) Finding("the game stopped running");
 }
 

@@ -18,6 +18,7 @@
 #include "tests/game/BootedGame.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace gametest {
 

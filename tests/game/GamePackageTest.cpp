@@ -35,6 +35,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace game;
 using namespace game::assets;

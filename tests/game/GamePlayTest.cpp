@@ -27,6 +27,7 @@
 #include "tests/game/rooms/StartedGame.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 KWL_BUILTIN(surface_getpixel_ext);
 

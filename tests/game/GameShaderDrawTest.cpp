@@ -26,6 +26,7 @@
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/DrawStateReset.h"
 #include "tests/support/SurfaceReset.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace game;
 using namespace game::assets;

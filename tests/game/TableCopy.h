@@ -67,7 +67,7 @@ struct TableCopy {
 // written from a changed copy holds one.
 class PackageCheckOff {
 public:
-    PackageCheckOff() : m_check(Runner_GetPackageCheck()) { Runner_SetPackageCheck(nullptr); }
+    PackageCheckOff() : m_check(Runner_SetPackageCheck(nullptr)) {}
     ~PackageCheckOff() { Runner_SetPackageCheck(m_check); }
     PackageCheckOff(const PackageCheckOff&) = delete;
     PackageCheckOff& operator=(const PackageCheckOff&) = delete;

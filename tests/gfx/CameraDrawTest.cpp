@@ -18,6 +18,7 @@
 #include "runner/sprite/Surface.h"
 #include "tests/room/RoomFixture.h"
 #include "tests/support/SurfaceReset.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

@@ -45,7 +45,7 @@ class DisplayTest : public GfxTest {
   }
   void TearDown() override {
     Console_SetSink(nullptr, nullptr);
-    os::Dialog_SetPresenter(nullptr);
+    os::g_DialogPresenter = nullptr;
     g_DisplayRateSource = nullptr;
     g_DisplayRequest = DisplayResizeRequest();
     surfacetest::ResetSurfaces();
@@ -107,7 +107,7 @@ TEST_F(DisplayTest, AFramesStartAndEndAreProfiledSections) {
 // A failure is reported once with its call text; after a lost device the
 // reports fall silent.
 TEST_F(DisplayTest, FailureReportsAndDeviceLossSilence) {
-  os::Dialog_SetPresenter(RecordBox);
+  os::g_DialogPresenter = RecordBox;
   g_boxes.clear();
   EXPECT_TRUE(GR_D3D_CheckResult(dev::kOk, "x", "/a/b/File.cpp", 1));
   EXPECT_EQ(g_console, "");

@@ -26,6 +26,7 @@
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tests/support/SurfaceReset.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

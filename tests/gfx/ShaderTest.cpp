@@ -17,6 +17,7 @@
 #include "tests/gfx/GfxFixture.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Shader.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 // The texture and texture-group built-ins on a small package: pages ready or
 // not, prefetch and flush, group loads, statuses, lists and the mode.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "runner/debug/DebugOverlay.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
@@ -235,30 +238,52 @@ TEST_F(TextureBuiltinsTest, PrefetchForcesThePageAloneInEitherMode) {
   }
 }
 
-// The overlay draws a row per group: its status swatch and a square per page.
-TEST_F(TextureBuiltinsTest, TheDebugOverlayDrawsARowPerGroup) {
-  // A display large enough for the overlay (a new device would start an
-  // empty texture table).
-  GR_SetPendingWindowSize(200, 200);
+// With the debug mode on, the overlay's pass at each frame end lists the
+// groups under a heading: the same lines, drawn by hand in the debug font at
+// the places the list puts them, give the same pixels.
+TEST_F(TextureBuiltinsTest, TheDebugOverlayListsTheGroupsAndTheirStatus) {
+  // A display large enough for the list (a new device would start an empty
+  // texture table).
+  constexpr int kW = 320, kH = 200;
+  GR_SetPendingWindowSize(kW, kH);
   ASSERT_TRUE(GR_ResetDisplay());
-  GR_BeginFrame();
+  DebugOverlay_Init();
+  const uint32_t windows = DebugOverlay_OpenWindows;
   Real("texture_prefetch", {vt::Text("Default")});
-  TextureGroup_DrawDebugInfo();
-  VertexBuilder_Flush();
-  auto pixel = [](int x, int y) {
-    uint32_t v = 0;
-    if (uint8_t* px = GR_Screen_ReadPixels(x, y, 1, 1)) {
-      std::memcpy(&v, px, 4);
-      delete[] px;
+  auto frame = [&](const std::function<void()>& draw) {
+    GR_BeginFrame();
+    GR_Clear(0xFF000000u, 1.0f, 0, kClearColour | kClearDepth);
+    if (draw) {
+      DebugOverlay_Begin2D();
+      draw();
+      DebugOverlay_End2D();
     }
-    return v;
+    GR_EndFrame(false);
+    return gfxtest::ReadScreen(kW, kH);
   };
-  EXPECT_EQ(pixel(15, 137), 0xFF00C000u) << "Default: fetched";
-  EXPECT_EQ(pixel(31, 137), 0xFFFFFFFFu) << "its page is on the device";
-  EXPECT_EQ(pixel(15, 153), 0xFF0000C0u) << "Level: unloaded";
-  EXPECT_EQ(pixel(31, 153), 0xFF404040u);
-  EXPECT_EQ(pixel(43, 153), 0xFF404040u) << "its second page";
-  EXPECT_EQ(pixel(55, 153), 0u) << "nothing after the last page";
+  Real("texturegroup_set_mode", {vt::Bool(0), vt::Bool(1)});
+  DebugOverlay_OpenWindows &= ~0x40000000u;  // the list alone, without the windows' menu bar
+  const std::vector<uint32_t> listed = frame(nullptr);
+  Real("texturegroup_set_mode", {vt::Bool(0), vt::Bool(0)});
+  EXPECT_EQ(frame(nullptr), std::vector<uint32_t>(size_t(kW) * kH, 0xFF000000u)) << "the list is gone";
+  const float line = float(DebugText_LineHeight());
+  const std::vector<uint32_t> expected = frame([&] {
+    const uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu;
+    DebugText_Print(10, 100, black, white, "Texture Group Info");
+    DebugText_Print(10, 100 + 2 * line, black, white, "Name:");
+    DebugText_Print(210, 100 + 2 * line, black, white, "Status:");
+    DebugText_Print(10, 100 + 3 * line, black, white, "Default");
+    DebugText_Print(210, 100 + 3 * line, black, white, "Fetched");
+    DebugText_Print(10, 100 + 4 * line, black, white, "Level");
+    DebugText_Print(210, 100 + 4 * line, black, white, "Unloaded");
+    DebugText_Print(10, 100 + 5 * line, black, white, "Empty");
+    DebugText_Print(210, 100 + 5 * line, black, white, "Loaded");
+  });
+  EXPECT_NE(std::count(expected.begin(), expected.end(), 0xFFFFFFFFu), 0);
+  EXPECT_TRUE(listed == expected) << "the list differs from the lines drawn by hand";
+  DebugOverlay_OpenWindows = windows;
+  GR_SetOverlayHooks(nullptr, nullptr);
+  DebugOverlay_Shutdown();
 }
 
 }  // namespace

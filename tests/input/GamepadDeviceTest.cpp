@@ -24,6 +24,7 @@
 #include "tests/input/InputReset.h"
 #include "tests/input/InputTestSupport.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/VirtualPads.h"
 
 using inputtest::Call;
 using objtest::Log;
@@ -46,9 +47,9 @@ constexpr int16_t kAxisMin = -32768;
 constexpr int16_t kAxisMax = 32767;
 
 // An Xbox 360 pad as SDL reads it: 6 axes (triggers at 2 and 5), 11 buttons, the d-pad hat.
-const os::VirtualPadDesc kXboxPad{"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true};
+const padtest::VirtualPadDesc kXboxPad{"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true};
 // A controller of no known type: 4 axes, 12 buttons, one hat.
-const os::VirtualPadDesc kBoxPad{"Test Box", 0x0F30, 0x010A, 4, 12, 1, false};
+const padtest::VirtualPadDesc kBoxPad{"Test Box", 0x0F30, 0x010A, 4, 12, 1, false};
 // Its database GUID: virtual bus, vendor, product, SDL's driver mark.
 constexpr const char* kBoxGuid = "ff000000300f00000a01000000007600";
 
@@ -84,7 +85,7 @@ protected:
         Log().clear();
     }
     void TearDown() override {
-        for (int pad : m_pads) os::VirtualPad_Detach(pad);
+        for (int pad : m_pads) padtest::VirtualPad_Detach(pad);
         IO_Shutdown();
         AsyncEvent_FreeAll();
         g_CommandLine.noDirectInput = false;
@@ -94,24 +95,24 @@ protected:
             inputtest::FreeAllMappings();
             GamepadMappings_Fill();
         }
-        EXPECT_EQ(os::VirtualPad_Count(), 0);
-        EXPECT_FALSE(os::Joysticks_Started());
+        EXPECT_EQ(padtest::VirtualPad_Count(), 0);
+        EXPECT_FALSE(padtest::JoystickLibraryRunning());
         Game::TearDown();
     }
 
-    int Attach(const os::VirtualPadDesc& desc) {
-        const int pad = os::VirtualPad_Attach(desc);
+    int Attach(const padtest::VirtualPadDesc& desc) {
+        const int pad = padtest::VirtualPad_Attach(desc);
         EXPECT_GE(pad, 0);
         m_pads.push_back(pad);
         // Triggers rest at the bottom of their range.
         if (desc.gamepad) {
-            os::VirtualPad_SetAxis(pad, 2, kAxisMin);
-            os::VirtualPad_SetAxis(pad, 5, kAxisMin);
+            padtest::VirtualPad_SetAxis(pad, 2, kAxisMin);
+            padtest::VirtualPad_SetAxis(pad, 5, kAxisMin);
         }
         return pad;
     }
     void Detach(int pad) {
-        os::VirtualPad_Detach(pad);
+        padtest::VirtualPad_Detach(pad);
         std::erase(m_pads, pad);
     }
     // One frame's input poll and asynchronous dispatch.
@@ -142,10 +143,10 @@ TEST_F(Pads, XInputStylePadFillsSlotZeroReadsAndGoes) {
     // Not an XInput-style pad's place: nothing at 4.
     EXPECT_EQ(Real("gamepad_is_connected", {4}), 0);
 
-    os::VirtualPad_SetButton(pad, 0, true);        // A
-    os::VirtualPad_SetAxis(pad, 2, kAxisMax);      // left trigger fully pressed
-    os::VirtualPad_SetAxis(pad, 1, kAxisMin);      // left stick fully up
-    os::VirtualPad_SetHat(pad, 0, 1);              // d-pad up
+    padtest::VirtualPad_SetButton(pad, 0, true);        // A
+    padtest::VirtualPad_SetAxis(pad, 2, kAxisMax);      // left trigger fully pressed
+    padtest::VirtualPad_SetAxis(pad, 1, kAxisMin);      // left stick fully up
+    padtest::VirtualPad_SetHat(pad, 0, 1);              // d-pad up
     Frame();
     EXPECT_EQ(Real("gamepad_button_check", {0.0, gp_face1}), 1);
     EXPECT_EQ(Real("gamepad_button_check_pressed", {0.0, gp_face1}), 1);
@@ -159,12 +160,12 @@ TEST_F(Pads, XInputStylePadFillsSlotZeroReadsAndGoes) {
     // With a dead zone of 0.5 a stick three quarters out reads half.
     Call("gamepad_set_axis_deadzone", {0.0, 0.5});
     EXPECT_EQ(Real("gamepad_get_axis_deadzone", {0.0}), 0.5);
-    os::VirtualPad_SetAxis(pad, 0, 24576);
+    padtest::VirtualPad_SetAxis(pad, 0, 24576);
     Frame();
     EXPECT_NEAR(Real("gamepad_axis_value", {0.0, gp_axislh}), 0.5, 1e-3);
     EXPECT_EQ(Real("gamepad_axis_value", {0.0, 32786}), -1);
 
-    os::VirtualPad_SetButton(pad, 0, false);
+    padtest::VirtualPad_SetButton(pad, 0, false);
     Frame();
     EXPECT_EQ(Real("gamepad_button_check_released", {0.0, gp_face1}), 1);
     EXPECT_EQ(Real("gamepad_button_check", {0.0, gp_face1}), 0);
@@ -191,12 +192,12 @@ TEST_F(Pads, VibrationReachesTheXInputStylePad) {
     Frame();
     uint16_t low = 0, high = 0;
     int changes = 0;
-    ASSERT_TRUE(os::VirtualPad_Rumble(pad, &low, &high, &changes));
+    ASSERT_TRUE(padtest::VirtualPad_Rumble(pad, &low, &high, &changes));
     EXPECT_EQ(low, 32767);
     EXPECT_EQ(high, 65535);
     Call("gamepad_set_vibration", {0.0, 0.0, 0.0});
     Frame();
-    os::VirtualPad_Rumble(pad, &low, &high, &changes);
+    padtest::VirtualPad_Rumble(pad, &low, &high, &changes);
     EXPECT_EQ(low, 0);
     EXPECT_EQ(high, 0);
 }
@@ -212,9 +213,9 @@ TEST_F(Pads, OtherControllerReadsRawThenThroughATestMapping) {
     EXPECT_EQ(Real("gamepad_axis_count", {4}), 4);
     EXPECT_EQ(Real("gamepad_hat_count", {4}), 1);
 
-    os::VirtualPad_SetButton(pad, 2, true);
-    os::VirtualPad_SetAxis(pad, 3, kAxisMin);
-    os::VirtualPad_SetHat(pad, 0, 1 | 2);  // up and right
+    padtest::VirtualPad_SetButton(pad, 2, true);
+    padtest::VirtualPad_SetAxis(pad, 3, kAxisMin);
+    padtest::VirtualPad_SetHat(pad, 0, 1 | 2);  // up and right
     Frame();
     EXPECT_EQ(Real("gamepad_button_check", {4, 2}), 1);
     EXPECT_EQ(Real("gamepad_button_check", {4, gp_face1}), 0);  // raw button 0
@@ -249,7 +250,7 @@ TEST_F(Pads, DatabaseMappingFollowsPriorityAtConnection) {
     const int pad = Attach(kBoxPad);
     Frame();
     EXPECT_EQ(Text("gamepad_get_description", {4}), "Box From Variable");
-    os::VirtualPad_SetButton(pad, 3, true);
+    padtest::VirtualPad_SetButton(pad, 3, true);
     Frame();
     EXPECT_EQ(Real("gamepad_button_check", {4, gp_face1}), 1);
     EXPECT_EQ(Text("gamepad_get_mapping", {4}),
@@ -268,10 +269,10 @@ TEST_F(Pads, DatabaseMappingFollowsPriorityAtConnection) {
 }
 
 TEST_F(Pads, EachHatReadsItsOwnPointOfView) {
-    const os::VirtualPadDesc twoHats{"Two Hats", 0x1234, 0x0002, 2, 4, 2, false};
+    const padtest::VirtualPadDesc twoHats{"Two Hats", 0x1234, 0x0002, 2, 4, 2, false};
     const int pad = Attach(twoHats);
-    os::VirtualPad_SetHat(pad, 0, 1);
-    os::VirtualPad_SetHat(pad, 1, 8 | 4);  // down-left
+    padtest::VirtualPad_SetHat(pad, 0, 1);
+    padtest::VirtualPad_SetHat(pad, 1, 8 | 4);  // down-left
     Frame();
     EXPECT_EQ(Real("gamepad_hat_count", {4}), 2);
     EXPECT_EQ(Real("gamepad_hat_value", {4, 0.0}), 1);
@@ -370,15 +371,15 @@ TEST_F(Pads, LegacyJoystickEventsFollowStickAndEachButton) {
     const int pad = Attach(kBoxPad);
     Frame();
     Log().clear();
-    os::VirtualPad_SetAxis(pad, 0, kAxisMin);
-    os::VirtualPad_SetButton(pad, 1, true);
+    padtest::VirtualPad_SetAxis(pad, 0, kAxisMin);
+    padtest::VirtualPad_SetButton(pad, 1, true);
     Frame();
     Joystick_EventPass();
     EXPECT_EQ(Log(), (std::vector<std::string>{"joy left", "joy button 2"}));
     Log().clear();
     // x = 20000 on the 0..65535 scale is neither left nor right.
-    os::VirtualPad_SetAxis(pad, 0, int16_t(20000 - 32768));
-    os::VirtualPad_SetButton(pad, 1, false);
+    padtest::VirtualPad_SetAxis(pad, 0, int16_t(20000 - 32768));
+    padtest::VirtualPad_SetButton(pad, 1, false);
     Frame();
     Joystick_EventPass();
     EXPECT_TRUE(Log().empty());

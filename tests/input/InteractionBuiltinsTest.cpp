@@ -49,12 +49,12 @@ protected:
         InputTest::SetUp();
         Answers().clear();
         Shown().clear();
-        os::Dialog_SetPresenter(Scripted);
+        os::g_DialogPresenter = Scripted;
         g_Highscores = HighscoreTable();
         Highscore_Reset();
     }
     void TearDown() override {
-        os::Dialog_SetPresenter(nullptr);
+        os::g_DialogPresenter = nullptr;
         FileDialog_SetPresenter(nullptr);
         IO_ResetKeyMap();
         g_Highscores = HighscoreTable();

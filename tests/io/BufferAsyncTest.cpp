@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runner/code/Kwl.h"
+#include "runner/run/RoomLife.h"
 #include "tests/io/BufferAsyncTestGame.h"
 
 namespace {
@@ -187,6 +188,20 @@ TEST_F(BufferAsync, AMissingFileCompletesWithStatusZeroAndLeavesTheBufferAlone) 
     EXPECT_EQ(BufferText(target), "same");
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0], Event(id, 0));
+}
+
+// The end of a run closes a group the game left open, so that a next game in
+// the process can begin one.
+TEST_F(BufferAsync, TheRunsEndClosesAGroupLeftOpen) {
+    Write(save + "/g/p.txt", "x");
+    int32_t target = BufferWith("");
+    Call("buffer_async_group_begin", {"g"});
+    Call("buffer_load_async", {target, "p.txt", 0, -1});
+    ASSERT_TRUE(Buffer_IsGroupOpen());
+    Runner_Finalise();
+    EXPECT_FALSE(Buffer_IsGroupOpen());
+    Call("buffer_async_group_begin", {"next"});
+    EXPECT_EQ(LastError(), "");
 }
 
 TEST_F(BufferAsync, GroupMisuseRaisesItsErrors) {

@@ -43,6 +43,7 @@
 #include "runner/run/RoomLife.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using objtest::Log;
 using objtest::Obj;

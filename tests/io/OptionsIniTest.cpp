@@ -62,8 +62,8 @@ TEST_F(OptionsIniTest, ReadsTheRunnerSettingsAndLogsTheLookup) {
     EXPECT_EQ(g_CommandLine.debugOverlayFlags[0], 0x40000002u);
     EXPECT_EQ(g_CommandLine.debugOverlayFlags[1], 0x40000002u);
     EXPECT_TRUE(g_CommandLine.trace);
-    ASSERT_NE(Options_GetStartupIni(), nullptr);
-    EXPECT_NE(IniFile_FindKey(Options_GetStartupIni(), "Windows", "SleepMargin"), nullptr);
+    ASSERT_NE(g_StartupIni, nullptr);
+    EXPECT_NE(IniFile_FindKey(g_StartupIni, "Windows", "SleepMargin"), nullptr);
 }
 
 TEST_F(OptionsIniTest, OutOfRangeValuesAndCommandLineOptionsWin) {
@@ -87,7 +87,7 @@ TEST_F(OptionsIniTest, NoFileOrNoFolderChangesNothing) {
     Options_LoadStartupIni(bundle + "/data.win");
     EXPECT_TRUE(console.Has("Checking if INIFile exists"));
     EXPECT_FALSE(console.Has("Exists, loading"));
-    EXPECT_EQ(Options_GetStartupIni(), nullptr);
+    EXPECT_EQ(g_StartupIni, nullptr);
     EXPECT_EQ(Timing_GetSleepMargin(), kTimingDefaultSleepMarginMs);
 
     ConsoleCapture bare;

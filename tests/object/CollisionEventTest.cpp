@@ -12,6 +12,7 @@
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/TestRooms.h"
 #include "tests/support/SpriteMaskTable.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 using colltest::BoxSprite;

@@ -17,6 +17,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "tests/physics/PhysicsFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

@@ -21,6 +21,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace objtest {
 

@@ -7,6 +7,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/object/Event_Dispatch.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using objtest::Ev;
 using objtest::Obj;

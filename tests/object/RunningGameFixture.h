@@ -9,6 +9,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace objtest {
 

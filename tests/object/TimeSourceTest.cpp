@@ -17,6 +17,7 @@
 #include "runner/object/TimeSource.h"
 #include "tests/object/ObjectFixture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using objtest::Log;
 

@@ -15,6 +15,7 @@
 #include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks_Timeline.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using objtest::Log;
 

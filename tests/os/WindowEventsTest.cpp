@@ -27,6 +27,7 @@
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/os/Window.h"
 #include "runner/run/CommandLine.h"
+#include "runner/os/Window_Internal.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/ProgramEntry.h"
 #include "runner/run/RoomLife.h"
@@ -120,7 +121,8 @@ class WindowEvents : public ::testing::Test {
  protected:
     void SetUp() override {
         char error[256];
-        window_ = os::Window_Create("events", 200, 100, error, sizeof error);
+        const os::WindowCreateDesc desc{"events", os::kWindowCentred, os::kWindowCentred, 200, 100, false, false, false};
+        window_ = os::Window_Create(desc, error, sizeof error);
         ASSERT_NE(window_, nullptr) << error;
         // The X server tells of focus moving from the window of the case
         // before to this one a moment later: those events are taken in and
@@ -176,10 +178,10 @@ TEST_F(WindowEvents, ButtonsWheelAndCapture) {
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
     Pump();
-    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 2);
+    EXPECT_EQ(window_->captureCount, 2);
     PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
     Pump();
-    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 1);
+    EXPECT_EQ(window_->captureCount, 1);
     PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE);
     SDL_Event wheel = {};
     wheel.type = SDL_MOUSEWHEEL;
@@ -188,12 +190,12 @@ TEST_F(WindowEvents, ButtonsWheelAndCapture) {
     SDL_PushEvent(&wheel);
     std::vector<std::string> expected = {"press 2 at 12,34", "press 3 at 12,34", "release 2", "release 3", "wheel -1"};
     EXPECT_EQ(Pump(), expected);
-    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 0);
+    EXPECT_EQ(window_->captureCount, 0);
     // Losing the focus drops the capture count.
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Pump();
-    EXPECT_EQ(os::Window_MouseCaptureCount(window_), 0);
+    EXPECT_EQ(window_->captureCount, 0);
     EXPECT_EQ(g_seen.events.back(), "deactivated");
 }
 

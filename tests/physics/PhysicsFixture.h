@@ -25,6 +25,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace phystest {
 

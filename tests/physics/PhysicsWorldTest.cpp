@@ -11,6 +11,7 @@
 
 #include "runner/code/Kwl.h"
 #include "runner/debug/Profiler.h"
+#include "runner/debug/Profiler_State.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/physics/Physics_Internal.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -209,8 +210,8 @@ TEST_F(PhysicsWorldTest, BothEventsOfAContactRunAndTheStepIsOneProfilerSection) 
     const std::string groundSide = "ground:" + std::to_string(ground->id) + "x" + std::to_string(ball->id);
     EXPECT_EQ(Log(), (std::vector<std::string>{ballSide, groundSide}));
     bool section = false;
-    for (int32_t i = 0; i < Profiler::NodeCount(); ++i) {
-        const Profiler::Node* node = Profiler::GetNode(i);
+    for (int32_t i = 0; i < int32_t(g_ProfilerState.nodes.size()); ++i) {
+        const Profiler::Node* node = &g_ProfilerState.nodes.at(size_t(i));
         section = section || (node->key == (kProfileInternal << 28 | kProfilePhysicsWorldUpdate) && node->calls == 1);
     }
     EXPECT_TRUE(section);

@@ -29,6 +29,7 @@
 #include "tools/pack/Chunks_Timeline.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace assettest {
 

@@ -23,6 +23,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "tests/room/RoomFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

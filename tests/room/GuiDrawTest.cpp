@@ -19,6 +19,7 @@
 #include "tests/room/TileFixture.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/SurfaceReset.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 using namespace tiletest;

@@ -21,6 +21,7 @@
 #include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace roomtest {
 

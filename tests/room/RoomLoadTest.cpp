@@ -13,6 +13,7 @@
 #include "runner/room/Room.h"
 #include "runner/sequence/Sequence.h"
 #include "tests/room/RoomFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace roomtest;
 

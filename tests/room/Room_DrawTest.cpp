@@ -21,6 +21,7 @@
 #include "tools/pack/Chunks_Shader.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/SurfaceReset.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 

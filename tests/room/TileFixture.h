@@ -15,6 +15,7 @@
 #include "tools/pack/Chunks_Background.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace tiletest {
 

@@ -66,11 +66,7 @@ TEST_F(DebugSymbolsFile, RecordsByCodeIndexStayInsideTheTables) {
     EXPECT_EQ(DebugSymbols_GetRecord(3), nullptr);   // record offset 0
     EXPECT_EQ(DebugSymbols_GetRecord(4), nullptr);   // code index past the table
     EXPECT_EQ(DebugSymbols_GetRecord(-1), nullptr);
-    uint32_t count = 0;
-    EXPECT_NE(DebugSymbols_Scripts(&count), nullptr);
-    EXPECT_EQ(count, 7u);
-    EXPECT_EQ(DebugSymbols_Instances(&count), nullptr);
-    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(DebugSymbols_InstanceName(0), nullptr);  // the file has no instance names
 }
 
 TEST_F(DebugSymbolsFile, MissingTruncatedOrOverlongTablesKeepNothing) {

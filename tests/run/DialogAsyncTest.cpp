@@ -45,12 +45,13 @@ protected:
         Create(0);
         g_Shown.clear();
         g_ShownTexts.clear();
-        Dialog_SetAsyncPresenter(Record);
+        g_AsyncDialogPresenter = Record;
     }
     void TearDown() override {
-        Dialog_SetAsyncPresenter(nullptr);
+        g_AsyncDialogPresenter = DialogsAsync_DefaultPresenter;
+        // Freeing the requests takes them out of the dialog queue, as at the
+        // end of a run.
         AsyncEvent_FreeAll();
-        DialogsAsync_Reset();
         objtest::Game::TearDown();
     }
 };
@@ -170,7 +171,7 @@ TEST_F(DialogAsync, AnAnswerIsWrittenUnderTheRequestListsLock) {
 }
 
 TEST_F(DialogAsync, WithoutADisplayTheDefaultPresenterAnswersAtOnce) {
-    Dialog_SetAsyncPresenter(nullptr);
+    g_AsyncDialogPresenter = DialogsAsync_DefaultPresenter;
     double message = Call("show_message_async", {"hello"});
     double query = Call("get_string_async", {"Name?", "Player"});
     Events_HttpResults();

@@ -23,6 +23,8 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/debug/ReporterReset.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 
@@ -59,11 +61,11 @@ protected:
         }
         g_shown.clear();
         g_console = &console;
-        os::Dialog_SetPresenter(Present);
+        os::g_DialogPresenter = Present;
     }
     void TearDown() override {
-        os::Dialog_SetPresenter(nullptr);
-        Error_UninstallReporter();
+        os::g_DialogPresenter = nullptr;
+        errtest::UninstallReporter();
         Error_Configure(true, false, nullptr);
         g_console = nullptr;
         Runner_Reset();
@@ -73,7 +75,7 @@ protected:
     // The reporter as start-up installs it, out of the state a report leaves
     // (the reporter aborting, the game asked to end).
     static void StartReporter() {
-        Error_UninstallReporter();
+        errtest::UninstallReporter();
         RoomChangeCode = kRoomChangeNone;
         uint64_t flags = 0;
         Debug_StartUp(CommandLineOptions(), &flags);

@@ -18,6 +18,7 @@
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Function.h"
 #include "runner/debug/Profiler.h"
+#include "runner/debug/Profiler_State.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/BufferManager.h"
@@ -38,6 +39,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/RoomLife_Internal.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -46,6 +48,7 @@
 #include "tests/support/ObjectRecycleLists.h"
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -53,6 +56,13 @@ using objtest::Log;
 using objtest::Obj;
 
 namespace {
+
+// The instances waiting on the transition list.
+int32_t CarriedCount() {
+    int32_t n = 0;
+    for (const CarriedInstance& c : g_CarriedInstances) n += c.inst != nullptr ? 1 : 0;
+    return n;
+}
 
 // Object indices of the test game.
 constexpr int32_t kLogger = 0;   // logs every event of a frame
@@ -535,7 +545,7 @@ TEST_F(Loop, RestartEndsTheGameAndStartsTheFirstRoomWithoutPersistentInstances) 
     EXPECT_EQ(Room_Current, 0);
     EXPECT_EQ(Instance_FindById(id), nullptr);
     EXPECT_EQ(CurrentRoom->activeCount, 0);
-    EXPECT_EQ(Room_CarriedCount(), 0);
+    EXPECT_EQ(CarriedCount(), 0);
 }
 
 // The start-up tells the audio system's status once, as a system event of
@@ -618,7 +628,6 @@ TEST_F(Loop, GameStartAndRestartBeginFromAClearState) {
 TEST_F(Loop, LoadRequestQueuesTheNamedLoadAndClearsTheKeyboard) {
     StartWith(kStayer);
     ConsoleCapture console;
-    Game_SetLoadName("loop_no_such_slot.sav");
     IO_SetLastKey(65);
     IO_SetKeyboardString("abc");
     RoomChangeCode = kRoomChangeLoadGame;
@@ -722,7 +731,7 @@ TEST_F(Loop, EndOfRunReleasesRoomsAndInstances) {
     Game_End();
     Runner_Finalise();
     EXPECT_EQ(Room_CountExisting(), 0);
-    EXPECT_EQ(Room_CarriedCount(), 0);
+    EXPECT_EQ(CarriedCount(), 0);
     // Neither id names an instance any more.
     EXPECT_EQ(Instance_FindById(stayer), nullptr);
     EXPECT_EQ(Instance_FindById(traveller), nullptr);
@@ -810,7 +819,7 @@ TEST_F(Loop, TheGameStartStartsTheProfilerUnlessTheDebuggerIsOff) {
         Profiler::Shutdown();
         g_GameHeader.debugDisabled = disabled;
         Run_Start();
-        EXPECT_EQ(std::string(Profiler::DumpFile()), disabled == 0 ? dump : "");
+        EXPECT_EQ(g_ProfilerState.dumpFile, disabled == 0 ? dump : "");
     }
     Profiler::Shutdown();
     g_CommandLine.profileDumpFile.clear();
@@ -953,7 +962,7 @@ TEST_F(PhysicsRoomEnd, EveryBodyGoesWithTheRoom) {
     off->Deactivate();
     MainLoop_FlushPendingLists();
     Room_End(false);
-    EXPECT_EQ(Room_CarriedCount(), 1);
+    EXPECT_EQ(CarriedCount(), 1);
     for (CInstance* inst : {stayer, off, goer}) EXPECT_EQ(inst->physicsObject, nullptr) << inst->objectIndex;
 }
 
@@ -1002,7 +1011,7 @@ int64_t ProfilerClock() { return g_profilerNow += 50; }
 // profiler itself cost in the frame before: that is no work of the game's.
 TEST_F(Loop, TheWaitLeavesOutTheProfilersOwnOverhead) {
     StartWith(-1);
-    Profiler::SetClock(ProfilerClock);
+    g_ProfilerClock = ProfilerClock;
     Profiler::Start(nullptr, 0);
     Profiler::SetEnabled(true);
     Frame();
@@ -1013,7 +1022,7 @@ TEST_F(Loop, TheWaitLeavesOutTheProfilersOwnOverhead) {
     ASSERT_EQ(g_sleeps.size(), 1u);
     EXPECT_NEAR(double(g_sleeps[0]), double(16666 - 5000 + overhead), 1.0);
     Profiler::Shutdown();
-    Profiler::SetClock(nullptr);
+    g_ProfilerClock = nullptr;
 }
 
 TEST_F(Loop, GameSpeedWithoutAFixedRate) {

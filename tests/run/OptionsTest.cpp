@@ -22,6 +22,7 @@
 #include "runner/run/Options.h"
 #include "runner/run/Window.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/debug/ReporterReset.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -82,7 +83,7 @@ TEST_F(OptionsTest, APackageReadEnablesTheErrorDialogAgain) {
   CommandLineOptions options;
   options.noErrors = true;
   Debug_StartUp(options, &g_GameOptions.OptionFlags);
-  os::Dialog_SetPresenter(CountDialog);
+  os::g_DialogPresenter = CountDialog;
   g_errorDialogs = 0;
   pack::Builder b;
   pack::WriteGeneral(b, pack::GeneralInfo());
@@ -92,10 +93,10 @@ TEST_F(OptionsTest, APackageReadEnablesTheErrorDialogAgain) {
     Error_ReportRuntime("after the package");
   }
   EXPECT_EQ(g_errorDialogs, 1);
-  os::Dialog_SetPresenter(nullptr);
-  Error_UninstallReporter();
+  os::g_DialogPresenter = nullptr;
+  errtest::UninstallReporter();
   Debug_StartUp(CommandLineOptions(), &g_GameOptions.OptionFlags);
-  Error_UninstallReporter();
+  errtest::UninstallReporter();
 }
 
 TEST_F(OptionsTest, FlagsColourAndConstantsAreReadAndSwitchesApplied) {

@@ -12,6 +12,7 @@
 #include "runner/run/OsPause.h"
 #include "runner/run/RoomLife.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -33,7 +34,7 @@ class OsPause : public objtest::Game {
  protected:
     void SetUp() override {
         Game::SetUp();
-        OsPause_Reset();
+        OsPause_RunOut();
         g_now = 1000000;
         MainLoop_SetClock(Clock, Sleep);
         ASSERT_TRUE(Load({{"oWatcher", -1, {{EVENT_STEP, 0, "kwl_Object_oWatcher_Step_0"}}}}));
@@ -47,7 +48,7 @@ class OsPause : public objtest::Game {
     void TearDown() override {
         Runner_Finalise();
         MainLoop_SetClock(nullptr, nullptr);
-        OsPause_Reset();
+        OsPause_RunOut();
         Game::TearDown();
     }
 };

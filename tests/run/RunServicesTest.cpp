@@ -37,7 +37,6 @@ TEST(RunServices, ReleaseModeRebindsTheGridAccessors) {
     const BuiltinRoutine checked = routineOf("ds_grid_set");
     ASSERT_NE(checked, nullptr);
     Run_SetReleaseMode(false);
-    EXPECT_FALSE(Run_IsCheckedMode());
     EXPECT_NE(routineOf("ds_grid_set"), checked);
     Run_SetReleaseMode(true);
     EXPECT_EQ(routineOf("ds_grid_set"), checked);

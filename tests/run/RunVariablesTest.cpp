@@ -176,15 +176,12 @@ TEST_F(RunVariables, ReleaseModeBuiltinRebindsTheCheckedRoutines) {
         Value_Free(&result);
     };
     releaseMode(0);
-    ASSERT_TRUE(Run_IsCheckedMode());
     const BuiltinRoutine gridSet = routineOf("ds_grid_set");
     const BuiltinRoutine freeze = routineOf("vertex_freeze");
     releaseMode(1);
-    EXPECT_FALSE(Run_IsCheckedMode());
     EXPECT_NE(routineOf("ds_grid_set"), gridSet);
     EXPECT_NE(routineOf("vertex_freeze"), freeze);
     releaseMode(0);
-    EXPECT_TRUE(Run_IsCheckedMode());
     EXPECT_EQ(routineOf("ds_grid_set"), gridSet);
     EXPECT_EQ(routineOf("vertex_freeze"), freeze);
 }

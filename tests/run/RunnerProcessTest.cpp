@@ -31,6 +31,7 @@
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ProcessTest.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

@@ -112,19 +112,19 @@ TEST(WindowState, CursorCodesMapToTableEntries) {
     for (const Case& c : cases) EXPECT_EQ(Window_CursorEntry(c.code), c.entry) << c.code;
 
     Window_SetCursor(-3);
-    ASSERT_EQ(Window_CurrentCursorEntry(), 2);
+    ASSERT_EQ(g_WindowCursorEntry, 2);
     // A code outside the list is answered back but changes nothing on screen.
     Window_SetCursor(-20);
     EXPECT_EQ(Window_GetCursor(), -20);
-    EXPECT_EQ(Window_CurrentCursorEntry(), 2);
+    EXPECT_EQ(g_WindowCursorEntry, 2);
     // Locked: no cursor whatever the code; unlocking restores the code's cursor.
     Window_SetCursor(-4);
     Window_SetMouseLocked(true);
-    EXPECT_EQ(Window_CurrentCursorEntry(), 1);
+    EXPECT_EQ(g_WindowCursorEntry, 1);
     Window_SetCursor(0);
-    EXPECT_EQ(Window_CurrentCursorEntry(), 1);
+    EXPECT_EQ(g_WindowCursorEntry, 1);
     Window_SetMouseLocked(false);
-    EXPECT_EQ(Window_CurrentCursorEntry(), 0);
+    EXPECT_EQ(g_WindowCursorEntry, 0);
 }
 
 TEST(WindowState, SizeRequestsIgnoreBadAndUnchangedSizes) {
@@ -441,9 +441,9 @@ TEST(ModalDialogs, HeadlessTakesTheDefaultAndButtonsGiveTheirAnswers) {
     EXPECT_TRUE(InputQuery_Show("Kilnworks", "Name?", "Player 1", &text));
     EXPECT_EQ(text, "Player 1");
     // The player chooses the other button.
-    os::Dialog_SetPresenter([](const os::DialogRequest&) { return 0; });
+    os::g_DialogPresenter = [](const os::DialogRequest&) { return 0; };
     EXPECT_FALSE(Question_Show("Kilnworks", "Quit?"));
     EXPECT_FALSE(InputQuery_Show("Kilnworks", "Name?", "Player 1", &text));
     EXPECT_EQ(text, "");
-    os::Dialog_SetPresenter(nullptr);
+    os::g_DialogPresenter = nullptr;
 }

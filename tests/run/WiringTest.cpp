@@ -36,6 +36,7 @@
 #include "tests/room/RoomFixture.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/SpriteMaskTable.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "tools/pack/Chunks_Particle.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace parttest {
 

@@ -13,6 +13,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
 #include "runner/debug/Profiler.h"
+#include "runner/debug/Profiler_State.h"
 #include "runner/object/TimeSource.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/run/DataPackage.h"
@@ -720,8 +721,8 @@ TEST_F(Particles, TheParticlePassIsAProfiledSection) {
     Profiler::FrameEnd();
     const uint32_t key = kProfileInternal << 28 | kProfileParticleUpdate;
     const Profiler::Node* found = nullptr;
-    for (int32_t i = 0; i < Profiler::NodeCount(); ++i)
-        if (Profiler::GetNode(i)->key == key) found = Profiler::GetNode(i);
+    for (int32_t i = 0; i < int32_t(g_ProfilerState.nodes.size()); ++i)
+        if (g_ProfilerState.nodes.at(size_t(i)).key == key) found = &g_ProfilerState.nodes.at(size_t(i));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->calls, 2u);
     Profiler::Shutdown();

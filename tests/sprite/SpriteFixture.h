@@ -14,6 +14,7 @@
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace spritetest {
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "runner/debug/Profiler.h"
+#include "runner/debug/Profiler_State.h"
 
 namespace proftest {
 
@@ -16,8 +17,8 @@ inline std::set<uint32_t> ProfiledSections(const std::function<void()>& work) {
     work();
     Profiler::FrameEnd();
     std::set<uint32_t> ids;
-    for (int32_t i = 0; i < Profiler::NodeCount(); ++i) {
-        const Profiler::Node* n = Profiler::GetNode(i);
+    for (int32_t i = 0; i < int32_t(g_ProfilerState.nodes.size()); ++i) {
+        const Profiler::Node* n = &g_ProfilerState.nodes.at(size_t(i));
         if (i > 0 && n->key >> 28 == kProfileInternal) ids.insert(n->key & 0x0FFFFFFFu);
     }
     Profiler::Shutdown();

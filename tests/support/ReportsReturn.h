@@ -11,6 +11,7 @@
 
 #include "runner/code/Code_Exception.h"
 #include "runner/run/Startup.h"
+#include "tests/support/InProcessRunner.h"
 
 inline bool LoadPackageReportsReturn(uint8_t* data, size_t size) {
     if (!Runner_LoadCode(data, size) || !Runner_LoadGameData(data, size)) return false;

@@ -21,6 +21,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/debug/Profiler.h"
+#include "runner/debug/Profiler_State.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
@@ -32,6 +33,7 @@
 #include "tests/support/TestRooms.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 
@@ -450,20 +452,20 @@ TEST_F(BytecodeStartup, CodeRunsAndTheirCallsAreProfilerSections) {
     Profiler::SetEnabled(false);
     EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("calls_Sum")), 3.0);
     auto child = [](int32_t parent, uint32_t key) {
-        for (int32_t i = Profiler::GetNode(parent)->firstChild; i >= 0; i = Profiler::GetNode(i)->nextSibling) {
-            if (Profiler::GetNode(i)->key == key) return i;
+        for (int32_t i = g_ProfilerState.nodes.at(size_t(parent)).firstChild; i >= 0; i = g_ProfilerState.nodes.at(size_t(i)).nextSibling) {
+            if (g_ProfilerState.nodes.at(size_t(i)).key == key) return i;
         }
         return -1;
     };
     int32_t run = child(0, kProfileCode << 28 | 6u);
     ASSERT_GE(run, 0);
-    EXPECT_EQ(Profiler::GetNode(run)->calls, 1u);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(run)).calls, 1u);
     int32_t builtin = child(run, kProfileBuiltin << 28 | uint32_t(method));
     ASSERT_GE(builtin, 0);
-    EXPECT_EQ(Profiler::GetNode(builtin)->calls, 1u);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(builtin)).calls, 1u);
     int32_t script = child(run, kProfileCode << 28 | uint32_t(kAddTwo));
     ASSERT_GE(script, 0);
-    EXPECT_EQ(Profiler::GetNode(script)->calls, 1u);
+    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(script)).calls, 1u);
     Profiler::Start(nullptr, 0);
 }
 

@@ -34,6 +34,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 #include "tests/code/SaveBytes.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

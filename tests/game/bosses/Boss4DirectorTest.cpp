@@ -107,8 +107,7 @@ protected:
     }
     void SetUp() override {
         // The package differs from the game's table in the animated sprites.
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
+        m_check = Runner_SetPackageCheck(nullptr);
         Stage::SetUp();
         if (HasFatalFailure()) return;
         g_heard.clear();

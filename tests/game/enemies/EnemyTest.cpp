@@ -98,8 +98,7 @@ protected:
     }
     void SetUp() override {
         // The package differs from the game's table in the parents above.
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
+        m_check = Runner_SetPackageCheck(nullptr);
         Stage::SetUp();
         if (HasFatalFailure()) return;
         PlainPlayerFrame();

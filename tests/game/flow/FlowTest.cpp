@@ -22,6 +22,7 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace game;
 namespace a = game::assets;

@@ -31,6 +31,7 @@
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace game;
 namespace a = game::assets;
@@ -151,8 +152,7 @@ protected:
         pack::Builder builder;
         WritePackage(builder, table.table, options);
         m_package = builder.Build();
-        Runner_PackageCheck check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
+        Runner_PackageCheck check = Runner_SetPackageCheck(nullptr);
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         // Between the load and the boot script (which the boot splash runs

@@ -27,6 +27,7 @@
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 using namespace game;
 namespace a = game::assets;

@@ -11,6 +11,7 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/game/StageFixture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace a = game::assets;
 

@@ -10,6 +10,7 @@
 #include "runner/input/Gamepad.h"
 #include "runner/os/Gamepad.h"
 #include "tests/game/ScriptSwap.h"
+#include "tests/support/VirtualPads.h"
 
 namespace {
 
@@ -565,13 +566,13 @@ namespace {
 class GameInputPad : public GameInput {
 protected:
     void SetUp() override {
-        m_pad = os::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
+        m_pad = padtest::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
         ASSERT_GE(m_pad, 0);
         XInput_Init();
         GameInput::SetUp();
     }
     void TearDown() override {
-        if (m_pad >= 0) os::VirtualPad_Detach(m_pad);
+        if (m_pad >= 0) padtest::VirtualPad_Detach(m_pad);
         GameInput::TearDown();
     }
     int m_pad = -1;
@@ -610,7 +611,7 @@ TEST_F(GameInputPad, TheRightPlayerClaimsThePadAndItsButtonsDriveThatPlayerOnly)
         f().Call(player_Controllers, undefined);
         bool jumped[2] = {false, false};
         auto frames = [&](int n, bool held) {
-            os::VirtualPad_SetButton(m_pad, 0, held);  // face 1: jump
+            padtest::VirtualPad_SetButton(m_pad, 0, held);  // face 1: jump
             for (int frame = 0; frame < n; ++frame) {
                 Step();
                 for (int p = 0; p < 2; ++p) {

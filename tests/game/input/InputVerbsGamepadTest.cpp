@@ -22,6 +22,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Object.h"
+#include "runner/debug/DebugOverlay_Internal.h"
 #include "runner/debug/DebugView.h"
 #include "runner/function/Function_Debug.h"
 #include "runner/input/Gamepad.h"
@@ -31,8 +32,13 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/support/InProcessRunner.h"
+#include "tests/support/VirtualPads.h"
 
 namespace {
+
+// The debug views in list order, as the "Views" menu walks them.
+DBGView* FirstView() { return g_Overlay.viewControl != nullptr ? g_Overlay.viewControl->first : nullptr; }
 
 using game::assets::rmBoot;
 
@@ -57,7 +63,7 @@ protected:
     }
     void TearDown() override {
         m_frame.reset();
-        for (int pad : m_pads) os::VirtualPad_Detach(pad);
+        for (int pad : m_pads) padtest::VirtualPad_Detach(pad);
         if (m_devices) {
             IO_Shutdown();
             g_InputServices = m_services;
@@ -72,12 +78,12 @@ protected:
 
     // The devices read from the runner's input layer alone, with the pads
     // attached first.
-    void UseDevices(std::initializer_list<os::VirtualPadDesc> pads) {
+    void UseDevices(std::initializer_list<padtest::VirtualPadDesc> pads) {
         m_services = g_InputServices;
         m_devices = true;
         g_InputServices = InputServices{};
-        for (const os::VirtualPadDesc& d : pads) {
-            const int pad = os::VirtualPad_Attach(d);
+        for (const padtest::VirtualPadDesc& d : pads) {
+            const int pad = padtest::VirtualPad_Attach(d);
             ASSERT_GE(pad, 0);
             m_pads.push_back(pad);
         }
@@ -161,7 +167,7 @@ protected:
 TEST_F(InputVerbsGamepad, APadIsReadThroughItsRecordFromItsFirstQuarterSecondUntilItsSixthFrameGone) {
     UseDevices({{"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true}});
     Start();
-    os::VirtualPad_SetButton(m_pads[0], 0, true);
+    padtest::VirtualPad_SetButton(m_pads[0], 0, true);
     FramesTo(10);
     const int32_t slot = SlotOf(m_pads[0]);
     ASSERT_EQ(slot, 0);
@@ -187,7 +193,7 @@ TEST_F(InputVerbsGamepad, APadIsReadThroughItsRecordFromItsFirstQuarterSecondUnt
     // Once the quarter second has passed the pad is read through its
     // mapping: A pressed this frame, the left stick half right.
     record[scan_start_time_] = Real(record[connection_time_]) - 1000;
-    os::VirtualPad_SetAxis(m_pads[0], 0, 16384);
+    padtest::VirtualPad_SetAxis(m_pads[0], 0, 16384);
     Frame();
     EXPECT_TRUE(IsTrue(f().Call(input_gamepad_check, slot, kFace1)));
     EXPECT_TRUE(IsTrue(f().Call(input_gamepad_check_pressed, slot, kFace1)));
@@ -199,15 +205,15 @@ TEST_F(InputVerbsGamepad, APadIsReadThroughItsRecordFromItsFirstQuarterSecondUnt
     Frame();
     EXPECT_TRUE(IsTrue(f().Call(input_gamepad_check, slot, kFace1)));
     EXPECT_FALSE(IsTrue(f().Call(input_gamepad_check_pressed, slot, kFace1)));
-    os::VirtualPad_SetButton(m_pads[0], 0, false);
+    padtest::VirtualPad_SetButton(m_pads[0], 0, false);
     Frame();
     EXPECT_TRUE(IsTrue(f().Call(input_gamepad_check_released, slot, kFace1)));
 
     // Unplugged: five frames the record stays and reads at rest; in the
     // sixth it goes.
-    os::VirtualPad_SetButton(m_pads[0], 0, true);
+    padtest::VirtualPad_SetButton(m_pads[0], 0, true);
     Frame();
-    os::VirtualPad_Detach(m_pads[0]);
+    padtest::VirtualPad_Detach(m_pads[0]);
     m_pads.clear();
     for (int i = 1; i <= 5; ++i) {
         Frame();
@@ -224,7 +230,7 @@ TEST_F(InputVerbsGamepad, APadIsReadThroughItsRecordFromItsFirstQuarterSecondUnt
 }
 
 // A DirectInput pad of 4 axes, 12 buttons and a hat.
-constexpr os::VirtualPadDesc kRetroPad{"Retro Pad", 0x1234, 0x5678, 4, 12, 1, false};
+constexpr padtest::VirtualPadDesc kRetroPad{"Retro Pad", 0x1234, 0x5678, 4, 12, 1, false};
 constexpr int32_t kRetroSlot = 4;
 
 TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) {
@@ -234,11 +240,11 @@ TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) 
     ASSERT_TRUE(IsTrue(f().Call(fn::gamepad_is_connected, kRetroSlot)));
     f().Call(fn::gamepad_set_axis_deadzone, kRetroSlot, 0);
     const int pad = m_pads[0];
-    auto axis = [&](int a, double v) { os::VirtualPad_SetAxis(pad, a, int16_t(v * 32767)); };
+    auto axis = [&](int a, double v) { padtest::VirtualPad_SetAxis(pad, a, int16_t(v * 32767)); };
     auto rest = [&] {
-        for (int a = 0; a < 4; ++a) os::VirtualPad_SetAxis(pad, a, 0);
-        for (int b = 0; b < 12; ++b) os::VirtualPad_SetButton(pad, b, false);
-        os::VirtualPad_SetHat(pad, 0, 0);
+        for (int a = 0; a < 4; ++a) padtest::VirtualPad_SetAxis(pad, a, 0);
+        for (int b = 0; b < 12; ++b) padtest::VirtualPad_SetButton(pad, b, false);
+        padtest::VirtualPad_SetHat(pad, 0, 0);
     };
     struct Case {
         const char* what;
@@ -252,10 +258,10 @@ TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) 
         {"axis", 1, 0, [](kwl::Val&) {}, [&] { axis(0, 0.7); }, 0.7, true},
         {"axis inside the held threshold", 1, 0, [](kwl::Val&) {}, [&] { axis(0, 0.19); }, 0.19, false},
         {"negative axis past the threshold", 1, 0, [](kwl::Val&) {}, [&] { axis(0, -0.21); }, -0.21, true},
-        {"button", 0, 3, [](kwl::Val&) {}, [&] { os::VirtualPad_SetButton(pad, 3, true); }, 1, true},
-        {"hat up-right on the up mask", 2, 0, [](kwl::Val& m) { m[hat_mask] = 1; }, [&] { os::VirtualPad_SetHat(pad, 0, 3); }, 1, true},
-        {"hat up-left on the up mask", 2, 0, [](kwl::Val& m) { m[hat_mask] = 1; }, [&] { os::VirtualPad_SetHat(pad, 0, 9); }, 1, true},
-        {"hat right on the up mask", 2, 0, [](kwl::Val& m) { m[hat_mask] = 1; }, [&] { os::VirtualPad_SetHat(pad, 0, 2); }, 0, false},
+        {"button", 0, 3, [](kwl::Val&) {}, [&] { padtest::VirtualPad_SetButton(pad, 3, true); }, 1, true},
+        {"hat up-right on the up mask", 2, 0, [](kwl::Val& m) { m[hat_mask] = 1; }, [&] { padtest::VirtualPad_SetHat(pad, 0, 3); }, 1, true},
+        {"hat up-left on the up mask", 2, 0, [](kwl::Val& m) { m[hat_mask] = 1; }, [&] { padtest::VirtualPad_SetHat(pad, 0, 9); }, 1, true},
+        {"hat right on the up mask", 2, 0, [](kwl::Val& m) { m[hat_mask] = 1; }, [&] { padtest::VirtualPad_SetHat(pad, 0, 2); }, 0, false},
         {"hat pair, negative half", 3, 0,
          [](kwl::Val& m) {
              m[raw_negative] = 0;
@@ -263,15 +269,15 @@ TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) 
              m[hat_mask_negative] = 8;
              m[hat_mask_positive] = 2;
          },
-         [&] { os::VirtualPad_SetHat(pad, 0, 8); }, -1, true},
+         [&] { padtest::VirtualPad_SetHat(pad, 0, 8); }, -1, true},
         {"button pair, both down", 4, 0,
          [](kwl::Val& m) {
              m[raw_negative] = 1;
              m[raw_positive] = 2;
          },
          [&] {
-             os::VirtualPad_SetButton(pad, 1, true);
-             os::VirtualPad_SetButton(pad, 2, true);
+             padtest::VirtualPad_SetButton(pad, 1, true);
+             padtest::VirtualPad_SetButton(pad, 2, true);
          },
          0, false},
         {"button pair, negative down", 4, 0,
@@ -279,7 +285,7 @@ TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) 
              m[raw_negative] = 1;
              m[raw_positive] = 2;
          },
-         [&] { os::VirtualPad_SetButton(pad, 1, true); }, -1, true},
+         [&] { padtest::VirtualPad_SetButton(pad, 1, true); }, -1, true},
         {"split axis over two triggers", 5, 0,
          [](kwl::Val& m) {
              m[raw_negative] = 1;
@@ -299,7 +305,7 @@ TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) 
          },
          [&] { axis(0, -0.5); }, 0.5, true},
         {"inverted button at rest", 0, 3, [](kwl::Val& m) { m[invert] = true; }, [] {}, 1, true},
-        {"inverted button down", 0, 3, [](kwl::Val& m) { m[invert] = true; }, [&] { os::VirtualPad_SetButton(pad, 3, true); }, 0, false},
+        {"inverted button down", 0, 3, [](kwl::Val& m) { m[invert] = true; }, [&] { padtest::VirtualPad_SetButton(pad, 3, true); }, 0, false},
         {"limited range at 0", 1, 0, [](kwl::Val& m) { m[limited_range] = true; }, [] {}, -1, true},
         {"extended range at -1", 1, 0, [](kwl::Val& m) { m[extended_range] = true; }, [&] { axis(0, -1); }, 0, false},
         {"scale clamps", 1, 0, [](kwl::Val& m) { m[scale] = 2; }, [&] { axis(0, 0.7); }, 1, true},
@@ -321,7 +327,7 @@ TEST_F(InputVerbsGamepad, AMappingRecordReadsItsInputsAndTransformsThemInOrder) 
 
     // Process off: at rest without an event; on again: pressed again.
     rest();
-    os::VirtualPad_SetButton(pad, 3, true);
+    padtest::VirtualPad_SetButton(pad, 3, true);
     Frame();
     kwl::Val button = f().New(input_class_gamepad_mapping_, kFace1, 3, 0, "a"_s);
     f().Of(button).Call(tick, kRetroSlot, true);
@@ -449,8 +455,8 @@ TEST_F(InputVerbsGamepad, TheDatabaseLoadsFileThenEnvironmentAndMapsAPadFromItsL
     // Read through the mapping: face 1 is raw button 1, the stick's x the
     // hat's left and right.
     record[scan_start_time_] = 0;
-    os::VirtualPad_SetButton(m_pads[0], 1, true);
-    os::VirtualPad_SetHat(m_pads[0], 0, 8);
+    padtest::VirtualPad_SetButton(m_pads[0], 1, true);
+    padtest::VirtualPad_SetHat(m_pads[0], 0, 8);
     Frame();
     Frame();
     EXPECT_TRUE(IsTrue(f().Call(input_gamepad_check, kRetroSlot, kFace1)));
@@ -706,22 +712,22 @@ TEST_F(InputVerbsGamepad, TheTickWidensXInputTriggersRumblesAndReadsWithoutTheDe
     // A trigger read past the narrow range widens it partly, a full pull
     // all the way; the trigger's scale follows. (The pad's axis 2 is its
     // left trigger, at rest at its lowest.)
-    os::VirtualPad_SetAxis(pad, 2, -32768);
-    os::VirtualPad_SetAxis(pad, 5, -32768);
+    padtest::VirtualPad_SetAxis(pad, 2, -32768);
+    padtest::VirtualPad_SetAxis(pad, 5, -32768);
     Frame();
     EXPECT_EQ(Real(record[xinput_trigger_range_]), 0.24609375);
-    os::VirtualPad_SetAxis(pad, 2, 0);
+    padtest::VirtualPad_SetAxis(pad, 2, 0);
     Frame();
     EXPECT_EQ(Real(record[xinput_trigger_range_]), 0.99609375);
     EXPECT_NEAR(Real(left[scale]), 256.0 / 255.0, 1e-9);
-    os::VirtualPad_SetAxis(pad, 2, 32767);
+    padtest::VirtualPad_SetAxis(pad, 2, 32767);
     Frame();
     EXPECT_EQ(Real(record[xinput_trigger_range_]), 1.0);
     EXPECT_EQ(Real(Mapping(record, 32776)[scale]), 1.0);
     EXPECT_EQ(Real(f().Call(input_gamepad_value, 0, kShoulderLB)), 1.0);
     // A trigger mapped as an axis is no button press.
     EXPECT_FALSE(IsTrue(f().Of(record).Call(get_any_pressed_)));
-    os::VirtualPad_SetButton(pad, 0, true);
+    padtest::VirtualPad_SetButton(pad, 0, true);
     Frame();
     EXPECT_TRUE(IsTrue(f().Of(record).Call(get_any_pressed_)));
     Frame();
@@ -729,7 +735,7 @@ TEST_F(InputVerbsGamepad, TheTickWidensXInputTriggersRumblesAndReadsWithoutTheDe
 
     // The runner's dead zone is off while the mappings read and back after.
     f().Call(fn::gamepad_set_axis_deadzone, 0, 0.2);
-    os::VirtualPad_SetAxis(pad, 0, 3277);
+    padtest::VirtualPad_SetAxis(pad, 0, 3277);
     Frame();
     EXPECT_NEAR(Real(f().Call(input_gamepad_value, 0, kAxisLH)), 0.1, 0.005);
     EXPECT_EQ(Real(f().Call(fn::gamepad_axis_value, 0, 0)), 0.0);
@@ -742,12 +748,12 @@ TEST_F(InputVerbsGamepad, TheTickWidensXInputTriggersRumblesAndReadsWithoutTheDe
     f().Of(record).Call(vibration_set_, 1, 0.5);
     Frame();
     IO_Poll();
-    ASSERT_TRUE(os::VirtualPad_Rumble(pad, &low, &high, &changes));
+    ASSERT_TRUE(padtest::VirtualPad_Rumble(pad, &low, &high, &changes));
     EXPECT_EQ(low, 65535);
     EXPECT_NEAR(high, 32767, 2);
     Frame();
     IO_Poll();
-    os::VirtualPad_Rumble(pad, &low, &high, &changes);
+    padtest::VirtualPad_Rumble(pad, &low, &high, &changes);
     EXPECT_EQ(low, 0);
     EXPECT_EQ(high, 0);
 }
@@ -766,7 +772,7 @@ TEST_F(InputVerbsGamepad, AStadiaControllerTakesItsTriggerAxesOnceTheyShow) {
     Frame();
     EXPECT_TRUE(IsTrue(record[stadia_trigger_test_]));
 
-    os::VirtualPad_SetAxis(m_pads[0], 1, 16384);
+    padtest::VirtualPad_SetAxis(m_pads[0], 1, 16384);
     Frame();
     EXPECT_FALSE(IsTrue(record[stadia_trigger_test_]));
     EXPECT_TRUE(Eq(Mapping(record, 32787)[raw], 2));
@@ -792,7 +798,7 @@ std::string ErrorOf(F run) {
 
 int ViewCount() {
     int n = 0;
-    for (DBGView* v = DebugView_FirstView(); v != nullptr; v = static_cast<DBGView*>(v->next)) ++n;
+    for (DBGView* v = FirstView(); v != nullptr; v = static_cast<DBGView*>(v->next)) ++n;
     return n;
 }
 
@@ -815,7 +821,7 @@ TEST_F(InputVerbsGamepad, TheTesterShowsAPadsLiveReadingsInTheOverlay) {
     f().Call(input_gamepad_tester_set, true);
     EXPECT_TRUE(IsTrue(f().Call(input_gamepad_tester_get)));
     ASSERT_EQ(ViewCount(), 1);
-    DBGView* view = DebugView_FirstView();
+    DBGView* view = FirstView();
     EXPECT_STREQ(view->name, "Input Gamepad Tester");
     const double windowWidth = Real(f().Call(fn::window_get_width));
     const double windowHeight = Real(f().Call(fn::window_get_height));
@@ -834,8 +840,8 @@ TEST_F(InputVerbsGamepad, TheTesterShowsAPadsLiveReadingsInTheOverlay) {
     FramesTo(11);
     Record(0)[scan_start_time_] = 0;
     tester[block_input_] = true;
-    os::VirtualPad_SetButton(m_pads[0], 0, true);
-    os::VirtualPad_SetAxis(m_pads[0], 0, -32768);
+    padtest::VirtualPad_SetButton(m_pads[0], 0, true);
+    padtest::VirtualPad_SetAxis(m_pads[0], 0, -32768);
     Frame();
     Frame();
     EXPECT_FALSE(IsTrue(state[game_input_allowed_]));

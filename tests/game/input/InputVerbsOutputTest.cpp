@@ -27,6 +27,8 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/ScriptSwap.h"
+#include "tests/support/InProcessRunner.h"
+#include "tests/support/VirtualPads.h"
 
 // Curves built in the tests.
 KWL_BUILTIN(animcurve_create);
@@ -88,7 +90,7 @@ protected:
     void TearDown() override {
         g_calls.clear();
         m_frame.reset();
-        for (int pad : m_pads) os::VirtualPad_Detach(pad);
+        for (int pad : m_pads) padtest::VirtualPad_Detach(pad);
         if (m_devices) {
             IO_Shutdown();
             g_InputServices = m_services;
@@ -106,7 +108,7 @@ protected:
         m_services = g_InputServices;
         m_devices = true;
         g_InputServices = InputServices{};
-        const int pad = os::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
+        const int pad = padtest::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
         ASSERT_GE(pad, 0);
         m_pads.push_back(pad);
         XInput_Init();
@@ -316,7 +318,7 @@ TEST_F(InputVerbsOutput, APlayerMixesItsEventsIntoTheMotorsFrameByFrame) {
     IO_Poll();
     uint16_t low = 0, high = 0;
     int changes = 0;
-    ASSERT_TRUE(os::VirtualPad_Rumble(m_pads[0], &low, &high, &changes));
+    ASSERT_TRUE(padtest::VirtualPad_Rumble(m_pads[0], &low, &high, &changes));
     EXPECT_NEAR(low, 32767, 2);
     EXPECT_NEAR(high, 32767, 2);
 
@@ -328,7 +330,7 @@ TEST_F(InputVerbsOutput, APlayerMixesItsEventsIntoTheMotorsFrameByFrame) {
     EXPECT_EQ(Real(pad[vibration_left_]), 0.0);
     Frame();
     IO_Poll();
-    os::VirtualPad_Rumble(m_pads[0], &low, &high, &changes);
+    padtest::VirtualPad_Rumble(m_pads[0], &low, &high, &changes);
     EXPECT_EQ(low, 0);
     EXPECT_EQ(high, 0);
 

@@ -29,6 +29,8 @@
 #include "runner/run/OsPause.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
+#include "tests/support/InProcessRunner.h"
+#include "tests/support/VirtualPads.h"
 
 // A library routine the tests hand around as a method value.
 RValue* kwl_Script___input_trace(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
@@ -534,7 +536,7 @@ TEST_F(InputVerbs, TheDebugListingNamesTheInputsHeldNow) {
 
 TEST_F(InputVerbs, AGamepadIsTakenOnFrameElevenAndReportedAsItComesAndGoes) {
     UseDevices();
-    const int pad = os::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
+    const int pad = padtest::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
     ASSERT_GE(pad, 0);
     XInput_Init();
     Start();
@@ -571,7 +573,7 @@ TEST_F(InputVerbs, AGamepadIsTakenOnFrameElevenAndReportedAsItComesAndGoes) {
 
     // Unplugged: the record stays five frames and goes in the sixth; the
     // slot then reads -1 once, then 0.
-    os::VirtualPad_Detach(pad);
+    padtest::VirtualPad_Detach(pad);
     for (int i = 0; i < 5; ++i) frame1();
     EXPECT_TRUE(IsStruct(state[gamepads_][slot]));
     frame1();
@@ -615,7 +617,7 @@ TEST_F(InputVerbs, APauseEventTakesFocusUntilAKeyGivesItBack) {
     EXPECT_FALSE(IsTrue(state[window_focus_block_mouse_]));
     IO_OnKeyUp(65, 0);
     IO_Poll();
-    OsPause_Reset();
+    OsPause_RunOut();
     TearDownFrame();
 }
 

@@ -89,8 +89,7 @@ protected:
         pack::Builder builder;
         WritePackage(builder, table.table, Options());
         // The game's check of its assets stands aside for the changed parents.
-        check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
+        check = Runner_SetPackageCheck(nullptr);
         return builder.Build();
     }
     void TearDown() override {

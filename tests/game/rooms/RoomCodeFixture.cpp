@@ -22,6 +22,7 @@
 #include "tests/game/TableCopy.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace roomtest {
 

@@ -204,7 +204,7 @@ protected:
     // on its way out.
     std::string Errors() {
         const int reports = Error_ReportCount() - m_errors;
-        if (reports == 0 && !Error_IsAborting()) return "";
+        if (reports == 0 && !g_ErrorAborting) return "";
         const std::string& text = Get().console().text;
         return std::to_string(reports) + " reports, the last: " + Error_LastText() + "\n" +
                (text.size() > 3000 ? text.substr(text.size() - 3000) : text);

@@ -33,6 +33,7 @@
 #include "tests/game/ScriptSwap.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace a = game::assets;
 

@@ -22,6 +22,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace a = game::assets;
 namespace o = game::collision;
@@ -107,8 +108,7 @@ protected:
         g_heard = &heard;
         // The fixture is not the game's package: the game's check of its
         // assets stands aside while it runs.
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
+        m_check = Runner_SetPackageCheck(nullptr);
         pack::Builder builder;
         game::WritePackage(builder, fixture.table);
         m_package = builder.Build();

@@ -24,6 +24,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace a = game::assets;
 namespace c = game::contact;
@@ -175,8 +176,7 @@ protected:
             initialised = true;
         }
         g_seen = &seen;
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
+        m_check = Runner_SetPackageCheck(nullptr);
         pack::Builder builder;
         game::WritePackage(builder, fixture.table);
         m_package = builder.Build();

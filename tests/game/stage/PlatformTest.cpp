@@ -25,6 +25,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
+#include "tests/support/InProcessRunner.h"
 
 namespace a = game::assets;
 namespace o = game::collision;
@@ -111,8 +112,7 @@ protected:
             initialised = true;
         }
         g_heard = &heard;
-        m_check = Runner_GetPackageCheck();
-        Runner_SetPackageCheck(nullptr);
+        m_check = Runner_SetPackageCheck(nullptr);
         pack::Builder builder;
         game::WritePackage(builder, fixture.table);
         m_package = builder.Build();

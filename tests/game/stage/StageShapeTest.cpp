@@ -215,9 +215,8 @@ protected:
         copy.table.instances = {instances.data(), instances.size()};
         pack::Builder builder;
         WritePackage(builder, copy.table, Options());
-        Runner_PackageCheck check = Runner_GetPackageCheck();
+        Runner_PackageCheck check = Runner_SetPackageCheck(nullptr);
         m_check = check;
-        Runner_SetPackageCheck(nullptr);
         return builder.Build();
     }
     void TearDown() override {
