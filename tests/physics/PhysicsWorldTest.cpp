@@ -14,6 +14,7 @@
 #include "runner/debug/Profiler_State.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/physics/Physics_Internal.h"
+#include "tests/debug/ReporterReset.h"
 #include "tests/physics/PhysicsFixture.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/debug/Error_Report.h"
@@ -112,7 +113,7 @@ TEST_F(PhysicsWorldTest, APlacedBodyThatCannotBeMadeIsReportedForItsObject) {
         const RValue* text = error != nullptr ? error->FindVarByName("longMessage") : nullptr;
         if (text != nullptr && Value_Kind(text) == VALUE_STRING) heading = Value_GetText(text);
     }
-    Error_UninstallReporter();
+    errtest::UninstallReporter();
     EXPECT_NE(heading.find("for object oWheel:"), std::string::npos) << heading;
     EXPECT_NE(heading.find("should not vary across axes: oWheel"), std::string::npos) << heading;
 }

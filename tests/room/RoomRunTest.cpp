@@ -16,6 +16,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/RoomLife_Internal.h"
 #include "tests/room/RoomFixture.h"
 #include "tests/support/TestRooms.h"
 
@@ -209,7 +210,7 @@ TEST_F(RoomRun, TheInstancesRoomEndCarriesAreNotMadeAgainByTheNextCopy) {
     ASSERT_NE(traveller, nullptr);
     traveller->instanceFlags |= kInstPersistent;
     Room_End(false);
-    EXPECT_EQ(Room_CarriedCount(), 1);
+    EXPECT_EQ(g_CarriedInstances.size(), 1u);
     EXPECT_EQ(traveller->objectRecord, Object_FindByIndex(kThing));
     CRoom* run = testrooms::Instantiate(0);
     EXPECT_EQ(ActiveIds(run), (std::vector<int32_t>{100001, 100003}));

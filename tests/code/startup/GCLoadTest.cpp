@@ -12,6 +12,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/run/Startup.h"
+#include "tests/support/InProcessRunner.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sequence.h"
