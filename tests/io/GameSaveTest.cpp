@@ -818,7 +818,9 @@ TEST_F(GameSaveTest, ARefusedSaveLeavesTheLayerAndElementIdsAsTheyWere) {
     EXPECT_EQ(CurrentRoom->AddLayerElement(actors, Layer_NewElement(LAYER_ELEMENT_SPRITE), false), elementBefore + 1);
 }
 
-TEST_F(GameSaveTest, AFileLoadWhoseErrorUnwindsStillFreesTheQueue) {
+// With a loaded game's errors thrown, a queued load's report still returns:
+// the load runs at a frame's start, where no game code could catch it.
+TEST_F(GameSaveTest, AFileLoadWhoseErrorIsReportedFreesTheQueueAndChangesNothing) {
     MakeState();
     std::vector<uint8_t> bytes = SaveBytes();
     // The saved globals' slot count follows the header: one the game does not
@@ -835,13 +837,16 @@ TEST_F(GameSaveTest, AFileLoadWhoseErrorUnwindsStillFreesTheQueue) {
     GameSave_QueueLoad("other.sav");
     g_ErrorsThrow = true;
     bool thrown = false;
+    bool loaded = true;
     try {
-        GameSave_ApplyQueuedLoad();
+        loaded = GameSave_ApplyQueuedLoad();
     } catch (...) {
         thrown = true;
     }
+    EXPECT_TRUE(g_ErrorsThrow);
     g_ErrorsThrow = false;
-    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(thrown);
+    EXPECT_FALSE(loaded);
     EXPECT_STREQ(Error_LastText(), "Save game format has changed");
     EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), live);
     EXPECT_FLOAT_EQ(m_mover->x, 99);
