@@ -225,10 +225,6 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t o
     InstanceMap_Insert(inst);
     AddInstanceToLayerByDepth(inst);
     MarkSpatialFromAncestors(inst);
-    // Its box and tree entry follow the mark just made: the constructor's
-    // move came before it, when an object that only inherits the mark would
-    // not have queued the instance.
-    inst->RefreshCollisionState();
     return inst;
 }
 
@@ -242,7 +238,6 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t
     InstanceMap_Insert(inst);
     AddInstanceToLayer(layer, inst, 0);
     MarkSpatialFromAncestors(inst);
-    inst->RefreshCollisionState();
     return inst;
 }
 
@@ -256,7 +251,6 @@ void CRoom::AddInstance(CInstance* inst) {
     InstanceMap_Insert(inst);
     AddInstanceToLayerByDepth(inst);
     MarkSpatialFromAncestors(inst);
-    inst->RefreshCollisionState();
 }
 
 void CRoom::DetachCarriedInstance(CInstance* inst, bool removeFromLayer) {

@@ -215,7 +215,6 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
             activeTail = inst;
             ++activeCount;
             InstanceMap_Insert(inst);
-            inst->RefreshCollisionState();
             if (g_RoomFirstEntered) AddToCreationOrder(p.id, n);
         }
         // The room start that follows runs the events with their own objects.
