@@ -173,15 +173,8 @@ void DrawInstanceElement(CInstance* inst) {
         Draw_CurrentInstance = inst;
         Event_PerformOnInstance(inst, inst, kEventDraw, kDrawNormal);
         Draw_CurrentInstance = previous;
-    } else if (CSprite* sprite = Sprite_Get(inst->spriteIndex)) {
-        // An instance at natural size, unrotated, white and opaque takes the
-        // plain draw. The drawing belongs to the instance (a skeleton poses
-        // on it).
-        CInstance* previous = Draw_CurrentInstance;
-        Draw_CurrentInstance = inst;
-        if ((inst->instanceFlags & kInstPlainDraw) != 0) sprite->DrawInstanceSimple(inst);
-        else sprite->DrawInstance(inst);
-        Draw_CurrentInstance = previous;
+    } else {
+        Room_DrawInstanceSprite(inst);
     }
 }
 
@@ -569,6 +562,22 @@ void GuiPass() {
 }
 
 }  // namespace
+
+void Room_DrawInstanceSprite(CInstance* inst) {
+    CSprite* sprite = Sprite_Get(inst->spriteIndex);
+    if (sprite == nullptr) return;
+    // An instance at natural size, unrotated, white and opaque takes the
+    // plain draw. The drawing belongs to the instance (a skeleton poses on
+    // it).
+    CInstance* previous = Draw_CurrentInstance;
+    Draw_CurrentInstance = inst;
+    if ((inst->instanceFlags & kInstPlainDraw) != 0) {
+        sprite->DrawInstanceSimple(inst);
+    } else {
+        sprite->DrawInstance(inst);
+    }
+    Draw_CurrentInstance = previous;
+}
 
 void Draw_BeginGuiPass() {
     g_RoomDraw.guiPass = true;

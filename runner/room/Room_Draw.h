@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 class CBackground;
+class CInstance;
 struct CLayer;
 struct CLayerElement;
 
@@ -42,6 +43,9 @@ void Draw_EventPass(const DrawRegion& region, int32_t type, int32_t subtype, int
 // Gives whether it cleared the display before the first event.
 bool Draw_PreDrawPass(const DrawRegion& region, int32_t type, int32_t subtype, bool clear);
 void Room_UpdateViews();
+// Draws an instance that has no draw event of its own: its sprite, as the
+// drawing instance.
+void Room_DrawInstanceSprite(CInstance* inst);
 
 void Layer_BeginViewportSpace(CLayer* layer);
 void Layer_EndViewportSpace(CLayer* layer);

@@ -161,12 +161,8 @@ void DrawInstances(const SequenceDraw& d, CSequenceBaseTrack* t, const CSequence
             Draw_CurrentInstance = inst;
             Event_PerformOnInstance(inst, inst, EVENT_DRAW, 0);
             Draw_CurrentInstance = previous;
-        } else if (CSprite* sprite = Sprite_Get(inst->spriteIndex)) {
-            CInstance* previous = Draw_CurrentInstance;
-            Draw_CurrentInstance = inst;
-            if ((inst->instanceFlags & kInstPlainDraw) != 0) sprite->DrawInstanceSimple(inst);
-            else sprite->DrawInstance(inst);
-            Draw_CurrentInstance = previous;
+        } else {
+            Room_DrawInstanceSprite(inst);
         }
     }
     GR_SetMatrix(MATRIX_WORLD, saved);
