@@ -374,10 +374,6 @@ CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame);
 // frames.
 int32_t Sprite_FrameFor(const CSprite* sprite, float subimage);
 
-// The tests of the collision code against sprite masks.
-bool Mask_EllipseHitsBox(const float* box, float x1, float y1, float x2, float y2);
-bool Mask_LineHitsBox(const float* box, float x1, float y1, float x2, float y2);
-
 // One corner of a sprite's convex hull: frame pixel coordinates (x column, y
 // row) and the sort angle used while it was built.
 struct HullPoint {

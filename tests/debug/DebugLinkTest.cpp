@@ -1504,9 +1504,8 @@ TEST_F(ProfilerRun, CountsAndTimesMatchAScriptedRun) {
 }
 
 // Sprite draws are sections of their own: the extended form (and an
-// instance's) as 15, the plain form as 16, each counted per call; the
-// tilemap code's ellipse test is the precise-collision section 3.
-TEST_F(ProfilerRun, SpriteDrawsAndEllipseTestsAreSections) {
+// instance's) as 15, the plain form as 16, each counted per call.
+TEST_F(ProfilerRun, SpriteDrawsAreSections) {
     Profiler::Start(nullptr, 0);
     Profiler::SetEnabled(true);
     CSprite sprite;  // no frames: nothing is drawn, the calls still count
@@ -1514,15 +1513,12 @@ TEST_F(ProfilerRun, SpriteDrawsAndEllipseTestsAreSections) {
     sprite.DrawExt(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     sprite.DrawExt(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     sprite.Draw(0, 0, 0);
-    const float box[8] = {10, 10, 20, 10, 20, 20, 10, 20};
-    EXPECT_TRUE(Mask_EllipseHitsBox(box, 0, 0, 24, 24));
     Profiler::FrameEnd();
-    ASSERT_EQ(int32_t(g_ProfilerState.nodes.size()), 4);
+    ASSERT_EQ(int32_t(g_ProfilerState.nodes.size()), 3);
     EXPECT_EQ(g_ProfilerState.nodes.at(size_t(1)).key, 6u << 28 | 15);
     EXPECT_EQ(g_ProfilerState.nodes.at(size_t(1)).calls, 2u);
     EXPECT_EQ(g_ProfilerState.nodes.at(size_t(2)).key, 6u << 28 | 16);
     EXPECT_EQ(g_ProfilerState.nodes.at(size_t(2)).calls, 1u);
-    EXPECT_EQ(g_ProfilerState.nodes.at(size_t(3)).key, 6u << 28 | 3);
 }
 
 TEST_F(ProfilerRun, WhileAFrameIsOpenTheDebuggerGetsASingleZero) {

@@ -216,18 +216,6 @@ TEST(SpriteMask, CollisionRecordsComeFromTheSpriteTable) {
   Sprite_InitTable();
 }
 
-TEST(SpriteMask, BoxTestsOfTheTilemapCode) {
-  // Corners: top-left, top-right, bottom-right, bottom-left.
-  const float box[8] = {10, 10, 20, 10, 20, 20, 10, 20};
-  EXPECT_TRUE(Mask_EllipseHitsBox(box, 0, 0, 24, 24));
-  EXPECT_FALSE(Mask_EllipseHitsBox(box, 0, 0, 10, 10));  // the box meets it at (10, 10) only
-  EXPECT_TRUE(Mask_LineHitsBox(box, 0, 15, 30, 15));
-  EXPECT_FALSE(Mask_LineHitsBox(box, 0, 0, 30, 5));
-  EXPECT_TRUE(Mask_LineHitsBox(box, 15, 0, 15, 30));
-  EXPECT_TRUE(Mask_LineHitsBox(box, 12, 12, 12, 12));
-  EXPECT_FALSE(Mask_LineHitsBox(box, 20, 12, 20, 12));  // right edge is open for a point
-}
-
 TEST(SpriteMask, RunLengthMasksDecodeIntoWholeRows) {
   CSprite s;
   s.bboxRight = 8, s.bboxBottom = 1;  // 9 x 2: rows of 2 bytes
