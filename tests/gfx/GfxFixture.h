@@ -33,16 +33,15 @@ struct TexturedVertex {
 // Colour words: red in the low byte, alpha in the top byte.
 constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
-// Calls a registered built-in by name; registers the graphics built-ins on
-// first use. The caller frees the result (FreeResult).
+// Calls a registered built-in by name; registers each group of the graphics
+// built-ins that no earlier case has (a case may have registered one group
+// of them alone). The caller frees the result (FreeResult).
 inline RValue Call(const char* name, std::vector<RValue> argv) {
   int32_t id = -1;
-  if (!Function_FindIdByName("gpu_push_state", &id)) {
-    Graphics3D_RegisterBuiltins();
-    Shader_RegisterBuiltins();
-    VertexFormat_RegisterBuiltins();
-    VertexBuffer_RegisterBuiltins();
-  }
+  if (!Function_FindIdByName("gpu_push_state", &id)) Graphics3D_RegisterBuiltins();
+  if (!Function_FindIdByName("shader_set", &id)) Shader_RegisterBuiltins();
+  if (!Function_FindIdByName("vertex_format_begin", &id)) VertexFormat_RegisterBuiltins();
+  if (!Function_FindIdByName("vertex_begin", &id)) VertexBuffer_RegisterBuiltins();
   BuiltinRoutine routine = nullptr;
   EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
   Builtin_GetEntry(id, nullptr, &routine, nullptr);
