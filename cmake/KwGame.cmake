@@ -37,9 +37,10 @@ function(kw_check_names target)
   add_custom_target(${target} ALL DEPENDS ${stamp})
 endfunction()
 
-# kw_link_runner_whole(<executable>): in the KW_UNREACHED build, the runner's
-# archives are linked whole (every object file, not only those something
-# asks for) and the link drops the functions nothing calls, naming each.
+# kw_link_runner_whole(<executable>): in a KW_UNREACHED build, writes
+# <build>/unreached/<executable>.archives, the runner's archives one a line,
+# that tools/unreached.sh links whole into that executable's link again to
+# find the functions it drops. The executable itself links as usual.
 function(kw_link_runner_whole target)
   if(NOT KW_UNREACHED)
     return()
@@ -51,6 +52,6 @@ function(kw_link_runner_whole target)
       add_dependencies(${target} ${lib})
     endif()
   endforeach()
-  target_link_options(${target} PRIVATE "LINKER:--gc-sections" "LINKER:--print-gc-sections"
-                      "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  list(JOIN archives "\n" lines)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/unreached/${target}.archives CONTENT "${lines}\n")
 endfunction()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Lists the runner's functions that neither the game executable nor the demo
-# can ever call: the functions whose sections both links drop in the
-# KW_UNREACHED build (tools/dev unreached makes it), one a line with its
+# can ever call: each executable is linked again, into a folder of its own,
+# with the runner's archives whole and the sections nothing reaches dropped
+# (a KW_UNREACHED build compiles every function into a section of its own),
+# and the runner functions both links drop are printed, one a line with its
 # source file, demangled. Inline and template copies (weak symbols), compiler
 # clones and the system headers' own functions (names with a leading
 # underscore, which the language keeps for the implementation) are left out.
@@ -9,7 +11,7 @@
 # reason; those are printed after the others with their reasons.
 #   tools/unreached.sh <build folder>
 # Exit code 1 when a function is unreached and not kept, 2 on a usage or
-# build fault.
+# build fault. The test suite runs it on its own build (the "unreached" test).
 set -euo pipefail
 export LC_ALL=C
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,13 +26,29 @@ grep -q '^KW_UNREACHED:BOOL=ON$' "$dir/CMakeCache.txt" 2>/dev/null || {
   exit 2
 }
 
-# Each executable's link again, keeping the linker's list of dropped sections:
-# "removing unused section <archive>(<member>):(<section>)".
+# Each executable's link again, the runner's archives whole before the other
+# libraries, keeping the linker's list of dropped sections:
+# "removing unused section <archive>(<member>):(<section>)". The executable
+# goes to the work folder, so that a test running the built one meanwhile
+# is not disturbed.
 exes=(game/kilnworks demo/demo)
 for exe in "${exes[@]}"; do
+  name=$(basename "$exe")
+  [ -f "$dir/unreached/$name.archives" ] || {
+    echo "unreached: $dir/unreached/$name.archives is missing (configure again)" >&2
+    exit 2
+  }
   link=$(cd "$dir" && ninja -t commands "$exe" | tail -n 1)
-  (cd "$dir" && sh -c "$link") >"$work/$(basename "$exe").gc" 2>&1 || {
-    cat "$work/$(basename "$exe").gc" >&2
+  whole="-Wl,--gc-sections -Wl,--print-gc-sections -Wl,--whole-archive $(tr '\n' ' ' <"$dir/unreached/$name.archives")-Wl,--no-whole-archive"
+  case "$link" in
+    *" -o $exe "*) link=${link/ -o $exe / -o $work/$name $whole } ;;
+    *)
+      echo "unreached: the link of $exe names no \"-o $exe\": $link" >&2
+      exit 2
+      ;;
+  esac
+  (cd "$dir" && sh -c "$link") >"$work/$name.gc" 2>&1 || {
+    cat "$work/$name.gc" >&2
     echo "unreached: the link of $exe failed" >&2
     exit 2
   }
