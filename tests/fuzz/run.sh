@@ -60,7 +60,10 @@ target_options() {
     # keeps memory from one input to the next, which would have libFuzzer run
     # every input twice and scan the heap after it; leaks are still found
     # when the process ends.
-    fuzz_saved_files_applied) echo "-malloc_limit_mb=256 -detect_leaks=0" ;;
+    # A slot input plays about 340 frames of the game under the sanitizers,
+    # which on a slow core of a 2-core machine takes over 20 s: a hang is an
+    # input that runs past 90 s.
+    fuzz_saved_files_applied) echo "-malloc_limit_mb=256 -detect_leaks=0 -timeout=90" ;;
   esac
 }
 
