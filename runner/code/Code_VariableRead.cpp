@@ -7,6 +7,7 @@
 #include "runner/base/Scoped.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
@@ -66,16 +67,6 @@ ZBObjectBase* FirstLiveInRoom() {
     ZBObjectBase* found = nullptr;
     if (g_Instances.forEachInRoom != nullptr) g_Instances.forEachInRoom(FirstLiveVisitor, &found);
     return found;
-}
-
-// A method value calling the built-in routine of registry row `row`.
-void MakeBuiltinMethod(RValue* result, const BuiltinEntry* row) {
-    auto* method = new CScriptRef();
-    method->nativeRoutine = row->routine;
-    method->name = row->name;
-    Value_Free(result);
-    result->flags = 0;
-    Value_InitObject(result, method);
 }
 
 // The first object a target value denotes, as instance iteration visits them:
@@ -202,10 +193,12 @@ bool GlobalVar_Get(int32_t slot, int32_t arrayIndex, RValue* result, bool writeM
     if (Value_Kind(result) == VALUE_UNSET) {
         // A global never assigned that bears a built-in routine's name reads as
         // that routine, so it can be passed around and called like a script.
+        // The method is made as every other one is: it hangs from the shared
+        // "[[Method]]" prototype, which gives its text form and its members.
         const char* name = Variable_GetGlobalName(slot);
         int32_t function = -1;
-        if (name != nullptr && Function_FindIdByName(name, &function) && function >= 0 && function < Builtin_Count()) {
-            MakeBuiltinMethod(result, Builtin_Row(function));
+        if (name != nullptr && Function_FindIdByName(name, &function) && function >= 0 && function < Builtin_Count() &&
+            Value_MakeFunctionMethod(result, function)) {
             return true;
         }
     }

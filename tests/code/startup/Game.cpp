@@ -29,10 +29,14 @@ KWL_CONSTRUCTOR(kwl_Script_Counter, 1) {
     self[value] = arg(0);
 }
 
-// The script file's top-level code, run at start-up once the names resolve.
+// The script file's top-level code, run at start-up once the names resolve:
+//     global.boot_Sum = add_Two(40, 2);
+//     global.add_Method = add_Two;
+//     global.abs_Text = string(global.abs);   // never assigned: the built-in
 KWL_EVENT(kwl_GlobalScript_scripts) {
     global[g::boot_Sum] = Call(add_Two, 40, 2);
     global[g::add_Method] = Method(kwl_Script_add_Two);
+    global[g::abs_Text] = Call(fn::string, global[g::abs]);
 }
 
 KWL_EVENT(kwl_Object_oGame_Create_0) {

@@ -192,6 +192,19 @@ TEST_F(KwlStartup, AMethodMadeByGameCodePrintsAsAFunction) {
     EXPECT_EQ(text, "function add_Two");
 }
 
+// A global the game never assigned that bears a built-in's name reads, in the
+// game's code, as a method calling that built-in; like every method it
+// prints as "function <name>".
+TEST_F(KwlStartup, AnUnsetGlobalNamedAfterABuiltinReadsAsAPrintableMethod) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    RValue text;
+    Value_InitUndefined(&text);
+    ASSERT_TRUE(GlobalVar_Get(g::abs_Text.id, static_cast<int32_t>(kIndexWholeValue), &text, false, false));
+    ASSERT_EQ(Value_Kind(&text), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(&text), "function abs");
+    Value_Free(&text);
+}
+
 // The text of the last runtime error belongs to the game that made it: the
 // next game loaded starts without one.
 TEST_F(KwlStartup, ANewGameStartsWithoutTheLastGamesError) {
