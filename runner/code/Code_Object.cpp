@@ -1,7 +1,5 @@
 #include "runner/code/Code_Object.h"
 
-#include <sched.h>
-
 #include <atomic>
 #include <new>
 #include <stdlib.h>
@@ -9,6 +7,7 @@
 
 #include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Mutex.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Cells.h"
@@ -130,25 +129,32 @@ void WeakRef_GetRef(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc,
 
 // ---- the lock of string releases ----
 
-// "MemoryManagerMutex": string releases hold it for a count update and at
-// most two frees, and the only other thread that releases strings (the
-// collector's) does so in batches, so it is almost never contended. A spin lock
-// that yields to the scheduler after a short spin costs a fraction of a system
-// lock on the release path that every string value takes.
+// "MemoryManagerMutex": a named lock, re-entrant like every other, under which
+// string records are released on either thread. Start-up makes it; a release
+// that comes first makes it itself. It lives for the process, in the C
+// runtime heap like the lock's own section.
 namespace {
-std::atomic<bool> g_memoryManagerLock{false};
-constexpr int kMemoryManagerSpinsBeforeYield = 64;  // a release finishes well within this
+std::atomic<Mutex*> g_memoryManagerMutex{nullptr};
+
+Mutex* MemoryManagerMutex() {
+    Mutex* lock = g_memoryManagerMutex.load(std::memory_order_acquire);
+    if (lock != nullptr) return lock;
+    Mutex* made = new (malloc(sizeof(Mutex))) Mutex("MemoryManagerMutex");
+    if (g_memoryManagerMutex.compare_exchange_strong(lock, made, std::memory_order_acq_rel)) return made;
+    // Another thread made it first: its lock is the one.
+    made->~Mutex();
+    free(made);
+    return lock;
+}
 }  // namespace
 
-void MemoryManagerMutex_Enter() {
-    while (g_memoryManagerLock.exchange(true, std::memory_order_acquire)) {
-        for (int spins = 0; g_memoryManagerLock.load(std::memory_order_relaxed); ++spins) {
-            if (spins >= kMemoryManagerSpinsBeforeYield) sched_yield();
-        }
-    }
-}
+void MemoryManagerMutex_Create() { MemoryManagerMutex(); }
 
-void MemoryManagerMutex_Leave() { g_memoryManagerLock.store(false, std::memory_order_release); }
+void MemoryManagerMutex_Enter() { MemoryManagerMutex()->Lock(); }
+
+void MemoryManagerMutex_Leave() {
+    if (Mutex* lock = g_memoryManagerMutex.load(std::memory_order_acquire)) lock->Unlock();
+}
 
 // ---- construction and destruction ----
 
@@ -545,10 +551,12 @@ void ObjectContainer_Add(ZBObjectBase* object) {
 }
 
 void ObjectContainer_Remove(ZBObjectBase* object) {
-    if (g_ObjectContainer == nullptr || object == nullptr) return;
-    // An instance let go of its body first: the physics world is the main
-    // thread's, and the collector may free the instance on its own thread.
+    if (object == nullptr) return;
+    // An instance lets go of its body first, container or not: the physics
+    // world is the main thread's, and the collector may free the instance on
+    // its own thread.
     if (object->kind == OBJECT_KIND_INSTANCE && g_Instances.freeBody != nullptr) g_Instances.freeBody(object);
+    if (g_ObjectContainer == nullptr) return;
     PtrHashMap* map = g_ObjectContainer->map;
     if (!map->Remove(object)) return;
     if (map->count * 4 < map->capacity) map->Shrink(kContainerMinBuckets);

@@ -251,6 +251,8 @@ void Method_ToStringText(RValue* result, ZBObjectBase* method);
 extern bool g_GameRunning;
 
 // The lock under which string records are released; any thread may release one.
+// Made once at start-up (Enter makes it when it is missing).
+void MemoryManagerMutex_Create();
 void MemoryManagerMutex_Enter();
 void MemoryManagerMutex_Leave();
 

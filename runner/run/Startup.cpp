@@ -278,6 +278,7 @@ void Runner_InitSubsystems() {
     DsSecure_InstallRunnerIo();
     TextureLoadManager::Init();
     TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
+    MemoryManagerMutex_Create();
     Draw_InitCircleTables();
 }
 

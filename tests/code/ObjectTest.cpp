@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -462,6 +464,28 @@ TEST_F(ObjectShared, DisposeMethodOnlyWhileTheGameRuns) {
     g_GameRunning = false;
     GC_FreeObject(method, false);
     GC_FreeObject(s, false);
+}
+
+// String records are released under "MemoryManagerMutex", a named lock and so
+// re-entrant: a thread that holds it may release a string, which takes the
+// lock once more.
+TEST(MemoryManagerMutex, ItsHolderMayReleaseAString) {
+    RValue text;
+    Value_InitString(&text, "released by the lock's holder");
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        MemoryManagerMutex_Enter();
+        Value_Free(&text);
+        released = true;
+        MemoryManagerMutex_Leave();
+    });
+    for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool inTime = released;
+    // A lock that is not re-entrant holds the thread for good: left here, it
+    // finishes, and the program goes on.
+    if (!inTime) MemoryManagerMutex_Leave();
+    holder.join();
+    EXPECT_TRUE(inTime);
 }
 
 TEST(ObjectTable, GrowsReusesSlotsAndForgetsDeletedObjects) {
