@@ -513,7 +513,7 @@ bool RunDisposePass(int32_t g) {
         if (IsMarkBitSet(i)) continue;
         ZBObjectBase* object = g_table.slots[i];
         if (object == nullptr || object->generation > g || (object->flags & kObjectFlagDisposed) != 0) continue;
-        if (object->varMap == nullptr) continue;  // the method is an own variable
+        if (object->varMap == nullptr && object->slots == nullptr) continue;  // the method is an own variable
         ZBObjectBase* method = object->GetDisposeMethod();
         if (method == nullptr) continue;
         object->flags |= kObjectFlagDisposed;

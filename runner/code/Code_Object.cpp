@@ -621,9 +621,8 @@ void ZBObjectBase::FreeToList(bool keepSmallMap, DecrefList* list) { ReleaseVars
 
 ZBObjectBase* ZBObjectBase::GetDisposeMethod() {
     if (!g_GameRunning) return nullptr;
-    int32_t id = Variable_FindNameId(kDisposeName);
-    if (id < 0) return nullptr;
-    RValue* cell = FindVarById(id);
+    // The own variable, wherever it is kept: a dense slot or the map.
+    RValue* cell = FindVarByName(kDisposeName);
     if (cell == nullptr || Value_Kind(cell) != VALUE_OBJECT) return nullptr;
     return cell->obj;
 }

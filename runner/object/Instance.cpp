@@ -163,6 +163,12 @@ void CInstance::ReleaseSharedState() {
     m_sharedStateReleased = true;
 }
 
+bool CInstance::Mark() {
+    if (!ZBObjectBase::Mark()) return false;
+    GC_QueueMark(sequenceInstance, false);
+    return true;
+}
+
 void CInstance::ClearWeakRefs() {
     ReleaseSharedState();
     ZBObjectBase::ClearWeakRefs();

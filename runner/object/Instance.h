@@ -99,6 +99,9 @@ public:
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool link);
     ~CInstance() override;
 
+    // Slot 3: the variables, then the sequence instance that drives it, which
+    // lives as long as an instance refers to it.
+    bool Mark() override;
     void Free(bool keepSmallMap) override;
     void FreeToList(bool keepSmallMap, DecrefList* list) override;
     // Slot 8, run on the main thread by the collector before it frees the

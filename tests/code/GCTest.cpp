@@ -524,6 +524,27 @@ TEST_F(GC, DisposeRunsOnceAndTheNextCollectionFrees) {
     EXPECT_EQ(LiveLabels(), std::set<int>());
 }
 
+// An object that keeps its variables in dense slots keeps its "@@Dispose@@"
+// there too: the collector finds it and calls it as it does a map member.
+TEST_F(GC, ADisposeMethodInADenseSlotRunsToo) {
+    g_GameRunning = true;
+    g_disposeCalls = 0;
+    g_disposeSelf = nullptr;
+    const int32_t id = Variable_GetMemberId(nullptr, "@@Dispose@@");
+    ASSERT_GE(id, 0);
+    ZBObjectBase* doomed = ZBObjectBase_Alloc(static_cast<uint32_t>(id) + 1, VALUE_UNSET, OBJECT_KIND_STRUCT, true);
+    auto* method = new CScriptRef();
+    method->nativeRoutine = CountDispose;
+    PutObject(doomed, "@@Dispose@@", method);
+    ASSERT_EQ(doomed->varMap, nullptr);  // the method sits in slot id
+
+    GC_CollectStep(0);
+    EXPECT_EQ(g_disposeCalls, 1);
+    EXPECT_EQ(g_disposeSelf, doomed);
+    GC_CollectStep(0);
+    EXPECT_EQ(g_disposeCalls, 1);
+}
+
 void FailingDispose(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
     ++g_disposeCalls;
     throw ScriptError("dispose failed");

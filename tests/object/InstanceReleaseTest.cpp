@@ -16,6 +16,7 @@
 #include "runner/physics/Physics_Internal.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/sequence/Sequence.h"
 #include "tests/physics/PhysicsFixture.h"
 #include "tests/support/InProcessRunner.h"
 
@@ -225,14 +226,44 @@ TEST_F(InstanceRelease, DeadInstancesLeaveTheRunnersListsBeforeTheThreadDeletesT
 
 // Letting an instance go (out of the object container, as the room's end,
 // the carried instances at the game's end and the extensions' call
-// instances do) destroys its body there, on the main thread.
+// instances do) destroys its body there, on the main thread; also once the
+// container is gone (the collector forgets it with the global roots).
 TEST_F(InstanceRelease, AnInstanceLetGoGivesUpItsBodyAtOnce) {
+    for (bool containerGone : {false, true}) {
+        SCOPED_TRACE(containerGone ? "no container" : "container");
+        CInstance* box = Create(kBox, 50, 50);
+        ASSERT_NE(box->physicsObject, nullptr);
+        const int32_t bodies = Bodies();
+        GCObjectContainer* container = g_ObjectContainer;
+        if (containerGone) g_ObjectContainer = nullptr;
+        ObjectContainer_Remove(box);
+        g_ObjectContainer = container;
+        EXPECT_EQ(box->physicsObject, nullptr);
+        EXPECT_EQ(Bodies(), bodies - 1);
+        Call("instance_destroy", {}, box);
+        Frame();
+    }
+}
+
+// An instance that a sequence drives keeps that sequence instance alive, also
+// once nothing else refers to it (its element went while the instance was
+// out of the sequence's reach, say): "sequence_instance" never names a freed
+// object.
+TEST_F(InstanceRelease, AnInstanceKeepsItsSequenceInstanceAlive) {
     CInstance* box = Create(kBox, 50, 50);
-    ASSERT_NE(box->physicsObject, nullptr);
-    const int32_t bodies = Bodies();
-    ObjectContainer_Remove(box);
-    EXPECT_EQ(box->physicsObject, nullptr);
-    EXPECT_EQ(Bodies(), bodies - 1);
+    CSequenceInstance* running = SequenceManager::CreateInstance();
+    ASSERT_NE(running, nullptr);
+    box->sequenceInstance = running;  // as the sequence player sets it
+    GC_WriteBarrier(box, running);
+    RValue target;
+    Value_InitObject(&target, running);
+    Call("weak_ref_create", {target});
+    Keep("release_sequence_weak", &last);
+    // Out of the manager's table and of the object container.
+    SequenceManager::DestroyInstance(running->id);
+    GC_CollectNow();
+    EXPECT_EQ(static_cast<CWeakRef*>(Global("release_sequence_weak")->obj)->target, running);
+    box->sequenceInstance = nullptr;
     Call("instance_destroy", {}, box);
     Frame();
 }
