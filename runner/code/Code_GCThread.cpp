@@ -140,6 +140,12 @@ int64_t GCThreadMain(void* argument) {
         previousNow = now;
         if (pending) {
             RunBatch();
+            // "collection_time" is the time of the last batch, so only a
+            // batch writes it: the idle passes between batches (many a frame)
+            // would otherwise put their own few microseconds over it, and
+            // gc_get_stats would nearly always read about 0. The main thread
+            // sets it to 0 when a sweep for this thread starts, so a
+            // collection that hands over nothing reads 0.
             g_collectionTime.store(Timing_Time() - now, std::memory_order_relaxed);
         }
         int64_t sleep = 0;
