@@ -599,6 +599,30 @@ TEST(RunnerWindow, TheShowCursorOptionHidesEveryCursor) {
     g_GameHeader = GameHeader();
 }
 
+// Leaving fullscreen gives a borderless game its borderless window back, in
+// either kind of fullscreen, so that its border setting still holds.
+TEST(RunnerWindow, LeavingFullscreenKeepsTheBorderSetting) {
+    for (bool borderlessFullscreen : {false, true}) {
+        g_GameHeader = GameHeader();
+        g_DisplayRequest = DisplayResizeRequest();
+        ASSERT_TRUE(Window_Create(320, 240));
+        SDL_Window* native = os::Window_Native(Window_Get());
+        Window_EnableBorderlessFullscreen(borderlessFullscreen);
+        Window_SetShowBorder(false);
+        ASSERT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_BORDERLESS, 0u);
+        Window_SetFullscreen(true);
+        Win_ProcessMessages();
+        Window_SetFullscreen(false);
+        Win_ProcessMessages();
+        EXPECT_FALSE(Window_GetShowBorder());
+        EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_BORDERLESS, 0u) << borderlessFullscreen;
+        Window_EnableBorderlessFullscreen(false);
+        Window_Destroy();
+        g_DisplayRequest = DisplayResizeRequest();
+    }
+    g_GameHeader = GameHeader();
+}
+
 // Pointers through the runner's window as the game's frames see them: the
 // left button held on a virtual key presses it in the frame the main loop
 // runs next (the loop hands the pointer table to the keys before each frame);
