@@ -14,6 +14,7 @@
 #include "runner/function/DsContainers.h"
 #include "runner/gfx/Lights.h"
 #include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
@@ -692,6 +693,7 @@ void Graphics3D_RegisterBuiltins() {
       {"draw_flush", F_DrawFlush, 0},
   };
   for (const Row& r : kRows) Builtin_Register(r.name, r.routine, r.count);
+  DrawTextureFlush_RegisterBuiltin();
   // Shaders, vertex formats and vertex buffers come in groups of their own.
   Matrix_RegisterBuiltins();
   Lights_RegisterBuiltins();

@@ -380,6 +380,8 @@ void TextureGroup_DrawDebugInfo();
 
 // texture_is_ready ... texture_debug_messages (the "Resource.." group).
 void Texture_RegisterBuiltins();
+// draw_texture_flush, a row of the gpu built-ins: registered after draw_flush.
+void DrawTextureFlush_RegisterBuiltin();
 
 // Texture debugging (texture_debug_messages): from 1, textures of a group log
 // when they are made on the device ("unpacked") and released ("flushed");

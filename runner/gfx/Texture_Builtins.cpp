@@ -231,11 +231,12 @@ KW_BUILTIN(F_DebugMessages) {
 
 }  // namespace
 
+void DrawTextureFlush_RegisterBuiltin() { Builtin_Register("draw_texture_flush", F_DrawTextureFlush, 0); }
+
 void Texture_RegisterBuiltins() {
   Builtin_Register("texture_is_ready", F_TextureIsReady, 1);
   Builtin_Register("texture_prefetch", F_TexturePrefetch, 1);
   Builtin_Register("texture_flush", F_TextureFlush, 1);
-  Builtin_Register("draw_texture_flush", F_DrawTextureFlush, 0);
   Builtin_Register("texturegroup_get_textures", F_GetTextures, 1);
   Builtin_Register("texturegroup_get_sprites", F_GetSprites, 1);
   Builtin_Register("texturegroup_get_fonts", F_GetFonts, 1);

@@ -22,6 +22,7 @@
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Shader.h"
 #include "runner/os/Device.h"
+#include "runner/run/Support.h"
 
 namespace {
 
@@ -142,12 +143,6 @@ int ResolveStride(int format, uint32_t* mask) {
   return format;
 }
 
-uint32_t NextPowerOfTwo(uint64_t n) {
-  uint64_t p = 1;
-  while (p < n) p <<= 1;
-  return p > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(p);
-}
-
 dev::Topology TopologyOf(int kind) {
   switch (kind) {
     case PR_LINELIST: return dev::Topology::LineList;
@@ -230,10 +225,11 @@ void* VertexBuilder_Alloc(int kind, GpuTexture* texture, int format, int n) {
     needed = uint64_t(extra + n) * b.stride;
   }
   if (needed > b.stagingSize) {
-    const uint32_t size = NextPowerOfTwo(needed);
-    auto* grown = static_cast<uint8_t*>(std::realloc(b.staging, size));
+    // A batch above 2^31 bytes has no 32-bit power-of-two size (it gives 0).
+    const uint32_t size = needed > 0x80000000u ? 0u : NextPowerOfTwo(uint32_t(needed));
+    auto* grown = size == 0 ? nullptr : static_cast<uint8_t*>(std::realloc(b.staging, size));
     if (!grown) {
-      Console_Printf("VertexBuilder: out of memory for %u bytes of vertices\n", size);
+      Console_Printf("VertexBuilder: out of memory for %llu bytes of vertices\n", static_cast<unsigned long long>(needed));
       std::abort();
     }
     b.staging = grown;

@@ -77,5 +77,8 @@ void Asset_ResultRefArray(RValue* result, int32_t kind, const std::vector<int32_
 // family: sprites, textures, fonts, scripts, paths, timelines, objects, rooms,
 // assets, animation curves and sequences, tags.
 void Resource_RegisterBuiltins();
+// The sprite and texture query rows (sprite_get_info ... texture_global_scale)
+// of the graphics group, registered after the graphics module's own rows.
+void ResourceSpriteQuery_RegisterBuiltins();
 // tileset_get_info and tileset_get_name, which the layer table registers.
 void Tileset_RegisterBuiltins();

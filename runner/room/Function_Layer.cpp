@@ -621,5 +621,4 @@ void Layer_RegisterBuiltins() {
     RegisterRows(TileCell_Rows());
     // The tileset queries of the resource area close the layer table.
     Tileset_RegisterBuiltins();
-    RegisterRows(LayerFx_Rows());
 }

@@ -58,7 +58,6 @@ LayerBuiltinRows LayerTile_Rows();
 LayerBuiltinRows Tilemap_LayerRows();  // layer_tilemap_*
 LayerBuiltinRows Tilemap_Rows();       // tilemap_*
 LayerBuiltinRows TileCell_Rows();      // tile_*
-LayerBuiltinRows LayerFx_Rows();       // fx_* and the layer effect built-ins
 
 // Every layer built-in, family by family, each row with its argument count.
 void Layer_RegisterBuiltins();

@@ -9,12 +9,14 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/function/Function_Array.h"
 #include "runner/gfx/Effects.h"
 #include "runner/room/Function_Layer.h"
+#include "runner/room/Resource_Internal.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -194,4 +196,8 @@ const BuiltinEntry kRows[] = {
 
 }  // namespace
 
-LayerBuiltinRows LayerFx_Rows() { return {kRows, int(sizeof kRows / sizeof kRows[0])}; }
+// The nine effect rows and the five layer effect rows belong to the resource
+// area's registration, after the sequence and curve rows.
+void LayerFx_RegisterBuiltins() {
+    for (const BuiltinEntry& row : kRows) Builtin_Register(row.name, row.routine, row.argumentCount);
+}

@@ -18,5 +18,6 @@ void Resource_RegisterBuiltins() {
     Room_RegisterBuiltins();
     ResourceAsset_RegisterBuiltins();
     ResourceSequence_RegisterBuiltins();
+    LayerFx_RegisterBuiltins();
     Tags_RegisterBuiltins();
 }

@@ -576,6 +576,9 @@ int32_t PagesOf(RValue* args, int i, const char* builtin, bool prefetch) {
                 continue;
             }
             if (prefetch) {
+                // Loaded now: installing the page's device texture recomputes
+                // its group's state (TextureSlot install), so nothing more is
+                // needed here.
                 GR_Texture_Get(id, false, true, true);
             } else if (const TextureSlot* slot = GR_Texture_Lookup(id); slot != nullptr && !slot->borrowed) {
                 GR_Texture_ReleaseDeviceTexture(id);
@@ -670,6 +673,5 @@ void ResourceSprite_RegisterBuiltins() {
     Builtin_Register("sprite_set_speed", F_SpriteSetSpeed, 3);
     Builtin_Register("sprite_get_speed", F_SpriteGetSpeed, 1);
     Builtin_Register("sprite_get_speed_type", F_SpriteGetSpeedType, 1);
-    ResourceSpriteQuery_RegisterBuiltins();
     NineSlice_RegisterBuiltins();  // sprite_get_nineslice, sprite_set_nineslice, sprite_nineslice_create
 }

@@ -16,6 +16,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/run/Misc.h"
 
 namespace {
 
@@ -133,7 +134,6 @@ void F_RoomInstanceClear(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* arg
 }
 
 // The rows this runner keeps only for their names: the result is 0.
-void F_StubZero(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 0); }
 
 // ---- room_get_info ----
 
@@ -468,8 +468,8 @@ void Room_RegisterBuiltins() {
     Builtin_Register("room_set_width", F_RoomSetWidth, 2);
     Builtin_Register("room_set_height", F_RoomSetHeight, 2);
     Builtin_Register("room_set_persistent", F_RoomSetPersistent, 2);
-    Builtin_Register("room_set_background_color", F_StubZero, 3);
-    Builtin_Register("room_set_background_colour", F_StubZero, 3);
+    Builtin_Register("room_set_background_color", Misc_StubZero, 3);
+    Builtin_Register("room_set_background_colour", Misc_StubZero, 3);
     Builtin_Register("room_set_viewport", F_RoomSetViewport, 7);
     Builtin_Register("room_get_viewport", F_RoomGetViewport, 2);
     Builtin_Register("room_set_view_enabled", F_RoomSetViewEnabled, 2);

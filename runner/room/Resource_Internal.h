@@ -32,12 +32,12 @@ void ResourceCurve_CollectIds(std::vector<int32_t>* out);
 
 // ---- the families of rows, in registration order ----
 void ResourceSprite_RegisterBuiltins();
-void ResourceSpriteQuery_RegisterBuiltins();  // Function_ResourceSpriteQuery.cpp
 void ResourceFont_RegisterBuiltins();
 void ResourceScript_RegisterBuiltins();
 void ResourceObject_RegisterBuiltins();
 void ResourceAsset_RegisterBuiltins();
 void ResourceSequence_RegisterBuiltins();
+void LayerFx_RegisterBuiltins();  // Function_LayerFx.cpp: fx_* and the layer effect rows
 void Tags_RegisterBuiltins();
 
 // ---- argument readers shared by the rows ----

@@ -66,10 +66,16 @@ CLayerElement* CopyElement(const CLayerElement* e) {
             c->tilemap.height = e->tilemap.height;
             c->tilemap.animationFrame = e->tilemap.animationFrame;
             c->tilemap.mask = e->tilemap.mask;
-            const size_t cells = size_t(e->tilemap.width) * size_t(e->tilemap.height);
-            c->tilemap.cells = static_cast<uint32_t*>(Memory_Alloc(sizeof(uint32_t) * (cells > 0 ? cells : 1),
-                                                                   __FILE__, __LINE__, true));
-            if (e->tilemap.cells != nullptr) {
+            // A map of width or height 0 has no cell storage, as the
+            // tilemap built-ins expect of it.
+            const size_t cells = size_t(e->tilemap.width > 0 ? e->tilemap.width : 0) *
+                                 size_t(e->tilemap.height > 0 ? e->tilemap.height : 0);
+            c->tilemap.cells = cells > 0 ? static_cast<uint32_t*>(
+                                               Memory_Alloc(sizeof(uint32_t) * cells, __FILE__, __LINE__, true))
+                                         : nullptr;
+            if (cells == 0) {
+                // nothing to copy
+            } else if (e->tilemap.cells != nullptr) {
                 memcpy(c->tilemap.cells, e->tilemap.cells, sizeof(uint32_t) * cells);
             } else if (e->tilemap.encoded != nullptr) {
                 Tilemap_DecodeCells(e->tilemap.encoded, e->tilemap.encodedEnd, c->tilemap.cells,

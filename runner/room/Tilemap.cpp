@@ -229,7 +229,9 @@ struct PixelCell {
     int32_t column = 0, row = 0;
 };
 
-bool PointToCell(RValue* args, const char* name, const char* lineEnd, PixelCell* out) {
+// The point is read from arguments xArg and xArg + 1 (0-based), so that a
+// wrong-type report names the argument the caller passed.
+bool PointToCell(RValue* args, int xArg, const char* name, const char* lineEnd, PixelCell* out) {
     CLayer* layer = nullptr;
     char notFound[128];
     snprintf(notFound, sizeof notFound, "%s() - couldn't find specified tilemap\n", name);
@@ -249,8 +251,8 @@ bool PointToCell(RValue* args, const char* name, const char* lineEnd, PixelCell*
     const float oy = e->tilemap.y + layer->yOffset;
     const float extentX = float(int32_t(s->tileWidth * e->tilemap.width));
     const float extentY = float(int32_t(s->tileHeight * e->tilemap.height));
-    const float dx = Arg_GetFloat(args, 1) - ox;
-    const float dy = Arg_GetFloat(args, 2) - oy;
+    const float dx = Arg_GetFloat(args, xArg) - ox;
+    const float dy = Arg_GetFloat(args, xArg + 1) - oy;
     if (!(dx >= 0) || dx >= extentX || !(dy >= 0) || dy >= extentY) return false;
     out->e = e;
     out->tileset = s;
@@ -270,16 +272,15 @@ void F_TilemapGetAtPixel(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RVal
     Value_InitReal(r, -1);
     if (!CountIs(argc, 3, "tilemap_get_at_pixel")) return;
     PixelCell p;
-    if (PointToCell(args, "tilemap_get_at_pixel", "", &p)) SetUnsigned(r, p.e->tilemap.cells[ClampedCell(p)]);
+    if (PointToCell(args, 1, "tilemap_get_at_pixel", "", &p)) SetUnsigned(r, p.e->tilemap.cells[ClampedCell(p)]);
 }
 
 void F_TilemapSetAtPixel(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     Value_InitBool(r, 0);
     if (!CountIs(argc, 4, "tilemap_set_at_pixel")) return;
-    // The point comes in arguments 3 and 4: shift them into place for the mapping.
-    RValue shifted[3] = {args[0], args[2], args[3]};
+    // The point comes in arguments 3 and 4.
     PixelCell p;
-    if (!PointToCell(shifted, "tilemap_set_at_pixel", "\n", &p)) return;
+    if (!PointToCell(args, 2, "tilemap_set_at_pixel", "\n", &p)) return;
     const uint32_t cell = uint32_t(Arg_GetInt32(args, 1));
     if (!IndexInside(p.e, p.tileset, cell)) {
         Console_Printf("tilemap_set_at_pixel() - tile index outside tile set count\n");
@@ -293,14 +294,14 @@ void F_TilemapGetCellXAtPixel(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc,
     Value_InitReal(r, -1);
     if (!CountIs(argc, 3, "tilemap_get_cell_x_at_pixel")) return;
     PixelCell p;
-    if (PointToCell(args, "tilemap_get_cell_x_at_pixel", "", &p)) Value_InitReal(r, p.column);
+    if (PointToCell(args, 1, "tilemap_get_cell_x_at_pixel", "", &p)) Value_InitReal(r, p.column);
 }
 
 void F_TilemapGetCellYAtPixel(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
     Value_InitReal(r, -1);
     if (!CountIs(argc, 3, "tilemap_get_cell_y_at_pixel")) return;
     PixelCell p;
-    if (PointToCell(args, "tilemap_get_cell_y_at_pixel", "", &p)) Value_InitReal(r, p.row);
+    if (PointToCell(args, 1, "tilemap_get_cell_y_at_pixel", "", &p)) Value_InitReal(r, p.row);
 }
 
 void F_TilemapClear(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {

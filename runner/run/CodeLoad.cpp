@@ -333,7 +333,8 @@ void Builtins_RegisterAll() {
   static const Group kGroups[] = {
       {"Game..", {Game_RegisterBuiltins}},
       {"Math..", {Math_RegisterBuiltins}},
-      {"Graphic..", {Sprite_RegisterBuiltins, Window_RegisterBuiltins, DebugView_RegisterBuiltins}},
+      {"Graphic..", {Sprite_RegisterBuiltins, ResourceSpriteQuery_RegisterBuiltins, Window_RegisterBuiltins,
+                     DebugView_RegisterBuiltins}},
       {"File..", {File_RegisterBuiltins, Unzip_RegisterBuiltins, Json_RegisterBuiltins}},
       {"Resource..", {Resource_RegisterBuiltins}},
       {"Interaction..", {Input_RegisterBuiltins, DialogsAsync_RegisterBuiltins, Interaction_RegisterBuiltins}},

@@ -3,5 +3,12 @@
 
 #include <stdint.h>
 
+struct RValue;
+struct ZBObjectBase;
+
+// The shared do-nothing built-in: sets the result to 0. Rows of several areas
+// are bound to it.
+void Misc_StubZero(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args);
+
 // Release mode: the unchecked variants of the grid and vertex built-ins.
 extern bool g_ReleaseMode;

@@ -35,6 +35,8 @@
 
 bool g_ReleaseMode = false;
 
+void Misc_StubZero(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 0.0); }
+
 namespace {
 
 #define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
@@ -47,7 +49,6 @@ constexpr size_t kUrlFileMax = 1024;
 bool IsString(const RValue* v) { return Value_Kind(v) == VALUE_STRING; }
 
 KW_BUILTIN(F_StubMinusOne) { KW_UNUSED; Value_SetReal(result, -1.0); }
-KW_BUILTIN(F_StubZero) { KW_UNUSED; Value_SetReal(result, 0.0); }
 KW_BUILTIN(F_StubString) { KW_UNUSED; Value_InitStaticString(result, ""); }
 
 // ---- application surface and GUI ----
@@ -343,11 +344,11 @@ void Misc_RegisterBuiltins() {
         {"device_mouse_raw_y", F_MouseRawY, 1},
         {"device_mouse_x_to_gui", F_MouseXToGui, 1},
         {"device_mouse_y_to_gui", F_MouseYToGui, 1},
-        {"device_get_tilt_x", F_StubZero, 0},
-        {"device_get_tilt_y", F_StubZero, 0},
-        {"device_get_tilt_z", F_StubZero, 0},
-        {"device_is_keypad_open", F_StubZero, 0},
-        {"Zumbel_IsKeypadOpen", F_StubZero, 0},
+        {"device_get_tilt_x", Misc_StubZero, 0},
+        {"device_get_tilt_y", Misc_StubZero, 0},
+        {"device_get_tilt_z", Misc_StubZero, 0},
+        {"device_is_keypad_open", Misc_StubZero, 0},
+        {"Zumbel_IsKeypadOpen", Misc_StubZero, 0},
         {"os_is_paused", F_OsIsPaused, 0},
         {"get_timer", F_GetTimer, 0},
         {"code_is_compiled", F_CodeIsCompiled, 0},
@@ -363,10 +364,10 @@ void Misc_RegisterBuiltins() {
         {"os_get_info", F_OsGetInfo, 0},
         {"os_is_network_connected", F_OsIsNetworkConnected, 0},
         {"os_powersave_enable", F_OsPowersave, 1},
-        {"os_lock_orientation", F_StubZero, 1},
+        {"os_lock_orientation", Misc_StubZero, 1},
         {"os_set_orientation_lock", F_OsSetOrientationLock, 2},
-        {"os_request_permission", F_StubZero, 1},
-        {"os_check_permission", F_StubZero, 1},
+        {"os_request_permission", Misc_StubZero, 1},
+        {"os_check_permission", Misc_StubZero, 1},
         {"cloud_file_save", F_CloudFileSave, 2},
         {"cloud_string_save", F_CloudStringSave, 2},
         {"cloud_synchronise", F_CloudSynchronise, 0},
@@ -380,7 +381,7 @@ void Misc_RegisterBuiltins() {
     const StubRow* rows = MiscStubs_MinusOne(&count);
     for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubMinusOne, rows[i].argumentCount);
     rows = MiscStubs_Zero(&count);
-    for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubZero, rows[i].argumentCount);
+    for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, Misc_StubZero, rows[i].argumentCount);
 
     RegisterVariable("os_type", GetOsType);
     RegisterVariable("os_device", GetMinusOne);

@@ -27,6 +27,16 @@ char* Env_GetVariable(const char* name) {
     return CopyText(value, strlen(value));
 }
 
+uint32_t NextPowerOfTwo(uint32_t n) {
+    uint32_t m = n - 1u;
+    m |= m >> 1;
+    m |= m >> 2;
+    m |= m >> 4;
+    m |= m >> 8;
+    m |= m >> 16;
+    return m + 1u;
+}
+
 char* FileName_GetDirectory(const char* name, bool keepSeparator) {
     const char* separator = Utf8_FindLastOfEither(name, '\\', '/');
     if (separator == nullptr) return CopyText("", 0);

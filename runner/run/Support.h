@@ -15,6 +15,11 @@ char* Env_GetVariable(const char* name);
 // keepSeparator is set; the empty text when there is none. Never null.
 char* FileName_GetDirectory(const char* name, bool keepSeparator);
 
+// The smallest power of two not below n, in unsigned 32-bit arithmetic: 0 gives
+// 0 and anything above 2^31 gives 0 (no 32-bit power of two is that large), so
+// a caller sizing a buffer checks for 0. Touches no shared state.
+uint32_t NextPowerOfTwo(uint32_t n);
+
 // ---------------------------------------------------------------------------
 // Comma-separated values
 //

@@ -66,9 +66,12 @@ WindowHandOver g_HandOver;
 
 bool ShowCursorOption() { return (g_GameOptions.OptionFlags & kOptionShowCursor) != 0; }
 
+// Records the chosen entry; the window shows it when the show-cursor option is
+// on and no cursor (entry 1) otherwise, so that the system's arrow never shows
+// over a game that hides the cursor.
 void ApplyCursorEntry(int32_t entry) {
     g_WindowCursorEntry = entry;
-    if (ShowCursorOption()) os::Cursor_Set(entry);
+    os::Cursor_Set(ShowCursorOption() ? entry : 1);
 }
 
 void ApplyLimits() {
@@ -427,9 +430,14 @@ void Window_Center() {
     if (g_Window.fullscreen || g_CommandLine.wallpaper || g_Window.window == nullptr) return;
     os::DisplayRect screen{0, 0, 0, 0};
     if (!os::Display_GetRect(os::Display_Primary(), &screen)) return;
-    int32_t w = Window_GetClientWidth(), h = Window_GetClientHeight();
-    os::Window_SetClientPosition(g_Window.window, screen.left + (screen.right - screen.left - w) / 2,
-                                 screen.top + (screen.bottom - screen.top - h) / 2);
+    // The outer rectangle (client area and frame) is centred on the screen;
+    // the client area then lies inside the frame.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    os::Window_GetFrame(g_Window.window, &top, &left, &bottom, &right);
+    const int32_t outerWidth = Window_GetClientWidth() + left + right;
+    const int32_t outerHeight = Window_GetClientHeight() + top + bottom;
+    os::Window_SetClientPosition(g_Window.window, screen.left + (screen.right - screen.left - outerWidth) / 2 + left,
+                                 screen.top + (screen.bottom - screen.top - outerHeight) / 2 + top);
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
@@ -476,6 +484,9 @@ void Window_SetFullscreen(bool on) {
     if (!g_Window.borderlessFullscreen) g_DisplayRequest.windowChanged = true;
     // Both kinds cover the desktop here: the display keeps its mode.
     os::Window_SetFullscreenMode(g_Window.window, on ? 2 : 0);
+    // Leaving gives the window back the style it had before (bordered or
+    // not, as window_get_showborder answers), not always the bordered one: a
+    // borderless game keeps no border it never asked for.
     if (!on) os::Window_SetBordered(g_Window.window, g_Window.bordered);
 }
 

@@ -95,7 +95,8 @@ void Window_ResetCursor();
 int32_t Window_GetCursor();
 // The cursor-table entry a cursor code selects; -1 for a code outside the list.
 int32_t Window_CursorEntry(int32_t code);
-// The entry on screen (what the last change chose); 1 is no cursor.
+// The entry the last change chose (1 is no cursor); the window shows it only
+// when the show-cursor option is on, and no cursor otherwise.
 extern int32_t g_WindowCursorEntry;
 void Window_SetMousePosition(int32_t x, int32_t y);
 void Window_SetMouseLocked(bool locked);

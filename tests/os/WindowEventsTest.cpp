@@ -34,6 +34,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/io/TempFolder.h"
 #include "runner/base/Thread.h"
+#include "runner/run/Options.h"
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 #include "tests/run/ConsoleCapture.h"
@@ -575,6 +576,50 @@ TEST(RunnerWindow, FocusBuiltinAnswersTrueForTheShownWindow) {
     routine(&result, nullptr, nullptr, 0, nullptr);
     EXPECT_EQ(Value_AsReal(&result), 1.0);
     Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
+// A game whose show-cursor option is off shows no cursor over its window,
+// whatever cursor it asks for; with the option on the asked cursor shows.
+TEST(RunnerWindow, TheShowCursorOptionHidesEveryCursor) {
+    g_GameHeader = GameHeader();
+    g_GameHeader.optionFlags |= kGameHeaderShowCursor;
+    const GameOptions kept = g_GameOptions;
+    g_GameOptions.OptionFlags &= ~kOptionShowCursor;
+    SDL_ShowCursor(SDL_ENABLE);
+    ASSERT_TRUE(Window_Create(320, 240));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    Window_SetCursor(-3);  // the cross
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    g_GameOptions.OptionFlags |= kOptionShowCursor;
+    Window_SetCursor(-3);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    Window_Destroy();
+    g_GameOptions = kept;
+    g_GameHeader = GameHeader();
+}
+
+// Leaving fullscreen gives a borderless game its borderless window back, in
+// either kind of fullscreen, so that its border setting still holds.
+TEST(RunnerWindow, LeavingFullscreenKeepsTheBorderSetting) {
+    for (bool borderlessFullscreen : {false, true}) {
+        g_GameHeader = GameHeader();
+        g_DisplayRequest = DisplayResizeRequest();
+        ASSERT_TRUE(Window_Create(320, 240));
+        SDL_Window* native = os::Window_Native(Window_Get());
+        Window_EnableBorderlessFullscreen(borderlessFullscreen);
+        Window_SetShowBorder(false);
+        ASSERT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_BORDERLESS, 0u);
+        Window_SetFullscreen(true);
+        Win_ProcessMessages();
+        Window_SetFullscreen(false);
+        Win_ProcessMessages();
+        EXPECT_FALSE(Window_GetShowBorder());
+        EXPECT_NE(SDL_GetWindowFlags(native) & SDL_WINDOW_BORDERLESS, 0u) << borderlessFullscreen;
+        Window_EnableBorderlessFullscreen(false);
+        Window_Destroy();
+        g_DisplayRequest = DisplayResizeRequest();
+    }
     g_GameHeader = GameHeader();
 }
 

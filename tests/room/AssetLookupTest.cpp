@@ -291,7 +291,8 @@ TEST_F(AssetLookup, ResourceRowsAreRegisteredInFamilyOrder) {
         EXPECT_GT(id, previous) << name;
         previous = id;
     }
-    EXPECT_EQ(RegistryIndex("sprite_nineslice_create") - RegistryIndex("sprite_exists"), 51);
+    // The 42 sprite rows (the sprite and texture queries are graphics rows).
+    EXPECT_EQ(RegistryIndex("sprite_nineslice_create") - RegistryIndex("sprite_exists"), 41);
     EXPECT_EQ(RegistryIndex("room_set_background_colour") - RegistryIndex("room_exists"), 7);
 }
 

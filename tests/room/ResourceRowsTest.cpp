@@ -275,3 +275,59 @@ TEST_F(ResourceRows, RoomInfoGivesTheFunctionIdsOfALayersScripts) {
     EXPECT_EQ(Value_ToReal(found->FindVarByName("effect")), -1);
 }
 }  // namespace
+
+namespace {
+
+int32_t IdOf(const char* name) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    return id;
+}
+
+// The resource area's 192 rows come family by family, each family's rows
+// together; the effect rows sit between the sequence and tag rows, and the
+// sprite and texture queries and draw_texture_flush belong to other groups.
+TEST_F(ResourceRows, RegistrationFamiliesInOrder) {
+    const struct {
+        const char* first;
+        const char* last;
+        int32_t rows;
+    } families[] = {
+        {"sprite_exists", "sprite_nineslice_create", 42},
+        {"texture_is_ready", "texture_debug_messages", 13},
+        {"font_exists", "font_delete", 16},
+        {"script_exists", "script_execute_ext", 4},
+        {"path_exists", "path_shift", 32},
+        {"timeline_exists", "timeline_max_moment", 9},
+        {"object_exists", "object_set_persistent", 15},
+        {"room_exists", "room_set_camera", 18},
+        {"asset_get_index", "asset_get_ids", 3},
+        {"animcurve_create", "sequence_keyframedata_new", 18},
+        {"fx_create", "layer_fx_is_enabled", 14},
+        {"tag_get_asset_ids", "asset_clear_tags", 8},
+    };
+    int32_t next = IdOf("sprite_exists");
+    for (const auto& f : families) {
+        EXPECT_EQ(IdOf(f.first), next) << f.first << " does not follow the family before it";
+        EXPECT_EQ(IdOf(f.last) - IdOf(f.first) + 1, f.rows) << f.first;
+        next = IdOf(f.last) + 1;
+    }
+    EXPECT_EQ(IdOf("asset_clear_tags") - IdOf("sprite_exists") + 1, 192);
+
+    // The layer table ends with the tileset queries.
+    EXPECT_EQ(IdOf("tileset_get_info") - IdOf("layer_get_id") + 1, 226);
+    // The queries follow the graphics module's rows, before the window rows;
+    // draw_texture_flush follows draw_flush.
+    EXPECT_EQ(IdOf("texture_global_scale") - IdOf("sprite_get_info"), 9);
+    EXPECT_EQ(IdOf("window_get_fullscreen"), IdOf("texture_global_scale") + 1);
+    EXPECT_EQ(IdOf("draw_texture_flush"), IdOf("draw_flush") + 1);
+    int32_t count = -2;
+    Builtin_GetEntry(IdOf("fx_set_parameter"), nullptr, nullptr, &count);
+    EXPECT_EQ(count, -1);  // any count: the row takes its values after the name
+
+    // Both background colour rows are the shared do-nothing routine.
+    EXPECT_EQ(Builtin_Row(IdOf("room_set_background_color"))->routine, Builtin_Row(IdOf("device_get_tilt_x"))->routine);
+    EXPECT_EQ(Builtin_Row(IdOf("room_set_background_colour"))->routine, Builtin_Row(IdOf("device_get_tilt_x"))->routine);
+}
+
+}  // namespace

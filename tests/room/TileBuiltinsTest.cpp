@@ -187,6 +187,61 @@ TEST_F(TilemapTest, ResizeCreateAndDestroy) {
     EXPECT_EQ(LastError(), "layer_tilemap_create() - could not find specified layer in current room\n");
 }
 
+// A map of the room's data with no columns: the running copy has no cell
+// storage, so the cell built-ins report it rather than reading a stand-in cell.
+TEST_F(TilemapTest, RoomMapWithoutCellsHasNoStorageInTheCopy) {
+    pack::RoomInfo info;
+    info.name = "rmFirst";
+    info.layers = {TilemapLayer(10, 100, 0, 0, 3, {})};
+    ASSERT_TRUE(LoadWith({info}, {pack::SimpleTileset("tsGround", 16, 16, 4, 8)}));
+    CRoom* room = Enter(0);
+    ASSERT_NE(room, nullptr);
+    const int32_t id = FirstElement(room, 10);
+    ASSERT_GE(id, 0);
+    const struct {
+        const char* name;
+        int extra;  // arguments after the tilemap
+        const char* error;
+    } cases[] = {
+        {"tilemap_get", 2, "tilemap_get() - tilemap element corrupted"},
+        {"tilemap_clear", 1, "tilemap_clear() - tilemap element corrupted"},
+        {"tilemap_get_at_pixel", 2, "tilemap_get_at_pixel() - tilemap element corrupted"},
+        {"tilemap_get_cell_x_at_pixel", 2, "tilemap_get_cell_x_at_pixel() - tilemap element corrupted"},
+        {"tilemap_set_at_pixel", 3, "tilemap_set_at_pixel() - tilemap element corrupted\n"},
+    };
+    for (const auto& c : cases) {
+        Error_ClearLast();
+        std::vector<RValue> args = {TilemapRef(id)};
+        for (int i = 0; i < c.extra; ++i) args.push_back(Num(0));
+        Call(c.name, args);
+        EXPECT_EQ(LastError(), c.error) << c.name;
+    }
+    console.text.clear();
+    EXPECT_EQ(Call("tilemap_set", {TilemapRef(id), Num(1), Num(0), Num(0)}), 0);
+    EXPECT_TRUE(console.Has("tilemap_set() - tilemap is 0 by 0, not setting anything\n")) << console.text;
+    // Widening it gives it storage.
+    Call("tilemap_set_width", {TilemapRef(id), Num(2)});
+    EXPECT_EQ(Call("tilemap_set", {TilemapRef(id), Num(1), Num(1), Num(2)}), 1);
+    EXPECT_EQ(Call("tilemap_get", {TilemapRef(id), Num(1), Num(2)}), 1);
+}
+
+// tilemap_set_at_pixel reads its point from arguments 3 and 4: a wrong type
+// there is reported under those numbers.
+TEST_F(TilemapTest, SetAtPixelNamesItsPointArguments) {
+    CRoom* room = EnterMapRoom();
+    ASSERT_NE(room, nullptr);
+    const int32_t id = FirstElement(room, 10);
+    for (int bad = 2; bad <= 3; ++bad) {
+        std::vector<RValue> args = {TilemapRef(id), Num(1), Num(117), Num(83)};
+        Value_Free(&args[size_t(bad)]);
+        args[size_t(bad)] = Str("not a number");
+        Error_ClearLast();
+        Call("tilemap_set_at_pixel", args);
+        const std::string wanted = "argument " + std::to_string(bad + 1) + " incorrect type";
+        EXPECT_NE(LastError().find(wanted), std::string::npos) << "[" << LastError() << "] " << console.text;
+    }
+}
+
 TEST_F(TilemapTest, CollisionTestsSeeTheRoomsTilemaps) {
     CRoom* room = EnterMapRoom();
     ASSERT_NE(room, nullptr);

@@ -240,3 +240,14 @@ TEST(Csv, SplitRowsEndsRowsWithNul) {
 }
 
 }  // namespace
+
+TEST(Support, NextPowerOfTwo) {
+    const struct {
+        uint32_t n, expected;
+    } cases[] = {
+        {0u, 0u},           {1u, 1u},           {3u, 4u},           {5u, 8u},
+        {8u, 8u},           {1024u, 1024u},     {1025u, 2048u},     {0x80000000u, 0x80000000u},
+        {0x80000001u, 0u},  {0xFFFFFFFFu, 0u},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NextPowerOfTwo(c.n), c.expected) << "n = " << c.n;
+}

@@ -9,6 +9,9 @@
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/code/Code_Call.h"
+#include "runner/code/Code_Function.h"
+#include "runner/gfx/Texture.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/run/MainLoop.h"
@@ -92,6 +95,53 @@ TEST_F(SkeletonFrames, TheDrawPlaysTheFramesWrappedSinceTheLastOne) {
   Step();
   EXPECT_EQ(Log(), (std::vector<std::string>{"hit@2", "step@2"}));
   EXPECT_EQ(dancer_->framesWrapped, 0);
+}
+
+// sprite_prefetch on a skeleton sprite fetches each atlas page, gives it its
+// GPU texture and recomputes the page's group, so the group reads as fetched.
+class SkeletonPrefetch : public objtest::RunningGame {
+ protected:
+  void SetUp() override {
+    RunningGame::SetUp();
+    StartDevice();
+    ASSERT_TRUE(Load({{"oDancer", -1, {}}}, 1, {}, [](pack::Builder& b) {
+      pack::WriteTextureGroups(b, {pack::TextureGroupSpec{"Default", "", "", 0, {0}, {0}, {}, {}}});
+      pack::TexturePageEntryInfo e;
+      e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+      e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+      std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+      const uint32_t page[8] = {};
+      std::vector<pack::TexturePageInfo> pages(1);
+      pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
+      pack::WriteTexturePages(b, pages);
+      pack::WriteSprites(b, {skeltest::SpriteInfo("sDancer", entries[0])});
+    }));
+    StartGame();
+  }
+  static double CallBuiltin(const char* name, RValue* arg) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    RValue result{};
+    Value_InitUndefined(&result);
+    RValue* args[] = {arg};
+    Builtin_CallByIndex(nullptr, nullptr, &result, 1, id, args);
+    const double out = Value_AsReal(&result);
+    Value_Free(&result);
+    return out;
+  }
+};
+
+TEST_F(SkeletonPrefetch, AtlasPagesRefreshTheirGroup) {
+  int group = -1;
+  ASSERT_NE(TextureGroup_Find("Default", &group), nullptr);
+  ASSERT_NE(TextureGroup_GetStatus(group), 3);  // not fetched yet
+  RValue sprite{};
+  Value_InitRefTyped(&sprite, REF_SPRITE, 0);
+  EXPECT_EQ(CallBuiltin("sprite_prefetch", &sprite), -1);
+  const TextureSlot* slot = GR_Texture_Lookup(GR_Texture_PageSlot(0));
+  ASSERT_NE(slot, nullptr);
+  EXPECT_NE(slot->texture, nullptr);
+  EXPECT_EQ(TextureGroup_GetStatus(group), 3);
 }
 
 }  // namespace
