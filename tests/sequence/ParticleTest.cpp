@@ -397,6 +397,24 @@ TEST_F(Particles, SystemsFollowLayersAndRoomChanges) {
     EXPECT_EQ(dynamic->depth, 25);
 }
 
+// A room starts with no effect particles of the room before: the two effect
+// systems outlive rooms, their particles do not.
+TEST_F(Particles, ARoomStartClearsTheEffectSystems) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA"), RoomWithLayer("rmB", {}, "Other", 7)}));
+    Call("effect_create_above", {Num(0), Num(10), Num(10), Num(1), Num(0x00FF00)});
+    Call("effect_create_below", {Num(0), Num(10), Num(10), Num(1), Num(0x00FF00)});
+    std::vector<int32_t> effects;
+    for (int32_t id = 0; id < ParticleSystem_TableSize(); ++id) {
+        if (ParticleSystem_Exists(id) && Particles_Count(id) > 0) effects.push_back(id);
+    }
+    ASSERT_EQ(effects.size(), 2u);
+    Room_Switch(1);
+    for (int32_t id : effects) {
+        EXPECT_TRUE(ParticleSystem_Exists(id));
+        EXPECT_EQ(Particles_Count(id), 0) << id;
+    }
+}
+
 pack::ParticleEmitterInfo Emitter(const std::string& name) {
     pack::ParticleEmitterInfo e;
     e.name = name;
