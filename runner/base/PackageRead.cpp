@@ -15,3 +15,18 @@ const char* DataPackage_TextAt(const uint8_t* data, size_t size, size_t offset) 
   return end != nullptr ? reinterpret_cast<const char*>(data + offset) : nullptr;
 }
 
+
+namespace {
+const uint8_t* g_loadedStart = nullptr;
+const uint8_t* g_loadedEnd = nullptr;
+}  // namespace
+
+void DataPackage_SetLoaded(const uint8_t* data, size_t size) {
+  g_loadedStart = data;
+  g_loadedEnd = data != nullptr ? data + size : nullptr;
+}
+
+bool DataPackage_Contains(const void* p) {
+  const uint8_t* at = static_cast<const uint8_t*>(p);
+  return p != nullptr && g_loadedStart != nullptr && at >= g_loadedStart && at <= g_loadedEnd;
+}

@@ -17,6 +17,13 @@ bool DataPackage_ReadU32(const uint8_t* data, size_t size, size_t offset, uint32
 // 0 ("none"), lies outside the file, or the text has no NUL inside the file.
 const char* DataPackage_TextAt(const uint8_t* data, size_t size, size_t offset);
 
+// The loaded package's bytes, kept by the code load as it begins. Names and
+// records that point into the package are never freed: a free of something
+// that may point there asks `DataPackage_Contains` first.
+void DataPackage_SetLoaded(const uint8_t* data, size_t size);
+// True when `p` lies inside the loaded package, both ends included.
+bool DataPackage_Contains(const void* p);
+
 // One chunk as the dispatcher hands it to the reader of its tag.
 struct DataPackage_Chunk {
   uint8_t* data;         // the whole package; bodies refer to it by absolute offsets.

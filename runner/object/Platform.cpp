@@ -61,6 +61,7 @@ CLayer* CLayer_Reset(CLayer* layer) {
     layer->effect.kind = VALUE_UNDEFINED;
     layer->effectInfo = nullptr;
     layer->shader = -1;
+    layer->effectSystem = -1;
     layer->elementsHead = nullptr;
     layer->elementsTail = nullptr;
     layer->elementCount = 0;

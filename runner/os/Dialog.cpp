@@ -92,14 +92,18 @@ int Dialog_ShowCodeError(const char* text, bool ignoreAllowed) {
     request.buttons = ignoreAllowed ? kWithIgnore : kAbortOnly;
     request.buttonCount = ignoreAllowed ? 4 : 3;
     request.defaultAnswer = kCodeErrorAbort;
+    // The report that Copy puts on the clipboard; Clear drops it and leaves a
+    // blank in its place.
+    const char* report = request.text;
     for (;;) {
         int answer = PresentCodeError(request);
         if (answer == kCodeErrorCopy) {
             // Without a video subsystem there is no clipboard; SDL says so and
             // the dialog simply stays open.
-            SDL_SetClipboardText(request.text);
+            if (report != nullptr) SDL_SetClipboardText(report);
         } else if (answer == kCodeErrorClear) {
-            request.text = "";
+            report = nullptr;
+            request.text = " ";
         } else if (answer == kCodeErrorAbort || (answer == kCodeErrorIgnore && ignoreAllowed)) {
             return answer;
         } else {

@@ -555,7 +555,14 @@ void Physics_CreateInstanceBody(CInstance* inst, CRoom* room) {
         Console_Printf("Physics data with no vertices found, ignoring\n");
         return;
     }
-    CPhysicsFixture def;
+    // The definition is a fixture of the table for the body's making: it takes
+    // the next fixture id, as every definition does, and goes once the body
+    // holds the kit's copy.
+    CPhysicsFixture& def = *PhysicsFixture_Create();
+    const struct DropDefinition {
+        int32_t id;
+        ~DropDefinition() { PhysicsFixture_Delete(id); }
+    } drop{def.id};
     float ox = 0, oy = 0;
     if (o->physicsShape == 0) {
         if (n < 2) {

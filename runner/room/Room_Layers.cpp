@@ -11,6 +11,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/PackageRead.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_GC.h"
@@ -308,7 +309,9 @@ CLayer* Layer_New() {
 void Layer_Release(CLayer* layer) {
     if (layer == nullptr) return;
     g_liveLayers.erase(layer);
-    Memory_Free(const_cast<char*>(layer->name), 0);
+    // A layer of the package's rooms names itself with the package's text,
+    // which its background and tilemap elements name themselves with too.
+    if (!DataPackage_Contains(layer->name)) Memory_Free(const_cast<char*>(layer->name), 0);
     layer->name = nullptr;
     LayerEffectInfo_Free(layer->effectInfo);
     layer->effectInfo = nullptr;

@@ -195,6 +195,7 @@ struct CLayer {
     RValue effect;                    // effect object or undefined
     LayerEffectInfo* effectInfo = nullptr;  // owned
     int32_t shader = -1;
+    int32_t effectSystem = -1;        // the particle system of effects made on this layer, -1 until one is
     CLayerElement* elementsHead = nullptr;
     CLayerElement* elementsTail = nullptr;
     int32_t elementCount = 0;

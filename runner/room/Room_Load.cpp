@@ -289,7 +289,9 @@ bool BuildLayers(RoomReader& r, CRoom* room, uint32_t listAt) {
         const int32_t id = r.I32(uint64_t(at) + 4, "");
         const int32_t type = r.I32(uint64_t(at) + 8, "");
         CLayer* layer = Layer_New();
-        layer->name = CopyText(name);
+        // The name stays in the package, as the names of the layer's
+        // background and tilemap elements do: they outlive the layer.
+        layer->name = name;
         layer->id = id;
         layer->depth = r.I32(uint64_t(at) + 0x0C, "");
         layer->xOffset = r.F32(uint64_t(at) + 0x10, "");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/PackageRead.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
@@ -392,6 +393,7 @@ bool Code_Load(uint8_t* data, size_t size) {
     Console_Printf("The game file does not start with a FORM header\n");
     return false;
   }
+  DataPackage_SetLoaded(data, size);
   uint32_t formSize = LoadU32(data + 4);
   if (uint64_t(formSize) + 8 != uint64_t(size)) {
     Error_ReportRuntime("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),

@@ -174,6 +174,7 @@ void DispatchChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uint
 }  // namespace
 
 bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
+  DataPackage_SetLoaded(data, size);
   StartupConsole->Output("initialise everything! %p, %u\n", static_cast<const void*>(data), unsigned(size));
   g_GameHeader = GameHeader();
   Options_Reset();

@@ -134,7 +134,6 @@ void RemoveMarked() {
 
 // Speed, friction and gravity, then the move, for every active instance.
 void ApplyMotion() {
-    const Profiler_EndMarker section(kProfileInternal, kProfileHandleInstanceMovement);
     if (CurrentRoom == nullptr) return;
     CInstance* inst = CurrentRoom->activeHead;
     while (inst != nullptr) {
@@ -427,12 +426,16 @@ void DoAStep() {
     if (StopStep()) return;
     BroadcastEvents();
     // A room with a physics world moves its instances by the world's step,
-    // which also delivers the collisions it found.
-    CPhysicsWorld* physics = CurrentRoom != nullptr ? CurrentRoom->physicsWorld : nullptr;
-    if (physics != nullptr) {
-        PhysicsWorld_Update(physics, int32_t(GameSpeed_GetFPS(&g_GameSpeed)), anyPath);
-    } else {
-        ApplyMotion();
+    // which also delivers the collisions it found. Either way the motion is
+    // the profiler's instance-movement section.
+    {
+        const Profiler_EndMarker section(kProfileInternal, kProfileHandleInstanceMovement);
+        CPhysicsWorld* physics = CurrentRoom != nullptr ? CurrentRoom->physicsWorld : nullptr;
+        if (physics != nullptr) {
+            PhysicsWorld_Update(physics, int32_t(GameSpeed_GetFPS(&g_GameSpeed)), anyPath);
+        } else {
+            ApplyMotion();
+        }
     }
     if (StopStep()) return;
     Events_OutsideAndBoundary();

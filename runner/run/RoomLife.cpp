@@ -293,6 +293,9 @@ void Room_Start(int32_t index, bool gameStart) {
     // A game starts with no key held or pressed, no typed text and no mouse
     // button down.
     if (gameStart) IO_Clear();
+    // The effect systems outlive rooms; their particles stay in the room they
+    // were made in.
+    ParticleEffects_Clear();
     CRoom* room = Room_GetRunning(index);
     std::vector<int32_t> creationOrder;
     const bool existing = room != nullptr;

@@ -5,6 +5,7 @@
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioStructs.h"
+#include "runner/base/PackageRead.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
@@ -128,6 +129,8 @@ void Runner_Finalise() {
         // Last, once nothing is freed any more: the emptied structs, pairs
         // and accessors kept for reuse are deleted.
         ZBObjectBase_DeleteRecycled();
+        // Nothing of the package's texts is named any more.
+        DataPackage_SetLoaded(nullptr, 0);
         Run_SetRunning(false);
         g_FrameHeld = false;
     } catch (ZBKWLException& e) {

@@ -44,7 +44,6 @@ struct EffectState {
     int32_t above = -1;
     bool typesMade = false;
     int32_t types[kEffectTypeCount] = {};
-    std::unordered_map<int32_t, int32_t> layerSystems;  // layer id -> its effect system
 };
 EffectState g_effects;
 
@@ -226,12 +225,14 @@ void EffectCreate(int32_t system, int32_t kind, float x, float y, int32_t size, 
 }
 
 // The effect system of a layer, made on first need (room-bound).
-int32_t LayerSystem(int32_t layerId) {
-    auto found = g_effects.layerSystems.find(layerId);
-    if (found != g_effects.layerSystems.end() && ParticleSystem_Exists(found->second)) return found->second;
-    const int32_t id = ParticleSystem_Create(layerId, false);
-    g_effects.layerSystems[layerId] = id;
-    return id;
+// The layer keeps its effect system. A system of the room that ended is gone
+// with its room, and its id may since name another system: the layer's is
+// the one still on the layer.
+int32_t LayerSystem(CLayer* layer) {
+    const int32_t kept = layer->effectSystem;
+    if (ParticleSystem_Exists(kept) && ParticleSystem_GetLayer(kept) == layer->id) return kept;
+    layer->effectSystem = ParticleSystem_Create(layer->id, false);
+    return layer->effectSystem;
 }
 
 #define EFFECT_BUILTIN(name) void name(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
@@ -261,7 +262,7 @@ EFFECT_BUILTIN(F_EffectCreateDepth) {
     const int32_t depth = Arg_GetInt32(args, 0);
     CLayer* layer = room->FindLayerAtDepth(depth, true);
     if (layer == nullptr) layer = room->CreateDepthLayer(depth);
-    CreateFrom(LayerSystem(layer->id), args, 1);
+    CreateFrom(LayerSystem(layer), args, 1);
 }
 EFFECT_BUILTIN(F_EffectCreateLayer) {
     (void)r, (void)argc;
@@ -270,7 +271,7 @@ EFFECT_BUILTIN(F_EffectCreateLayer) {
         Error_ReportRuntime("Specified layer does not exist");
         return;
     }
-    CreateFrom(LayerSystem(layer->id), args, 1);
+    CreateFrom(LayerSystem(layer), args, 1);
 }
 EFFECT_BUILTIN(F_EffectClear) {
     (void)r, (void)argc, (void)args;

@@ -380,7 +380,7 @@ TEST_F(ErrorReports, ANonFatalReportEndsTheGameOnlyWhenAbortedOrForcedByTheOptio
     ASSERT_EQ(g_dialogTexts.size(), 4u);
     EXPECT_EQ(g_dialogTexts[1], "\r\n" + kRule + "\r\nsoft again");
     EXPECT_EQ(g_dialogTexts[2], g_dialogTexts[1]);
-    EXPECT_EQ(g_dialogTexts[3], "");
+    EXPECT_EQ(g_dialogTexts[3], " ");
     EXPECT_EQ(g_endGame, 1);
 
     // Option bit 21: even a report passed as not fatal ends the game, and the

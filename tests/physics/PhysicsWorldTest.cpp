@@ -144,6 +144,16 @@ TEST_F(PhysicsWorldTest, BodiesFallRestAndWriteBackPositionAndAngle) {
     EXPECT_FLOAT_EQ(ground->y, 200);
 }
 
+// The body of a physics object is made from a fixture definition of the
+// table, which takes the next fixture id and goes once the body is made.
+TEST_F(PhysicsWorldTest, AnObjectsBodyUsesUpAFixtureId) {
+    const int32_t before = int32_t(Call("physics_fixture_create", {}));
+    ASSERT_NE(Create(kBall, 100, 100)->physicsObject, nullptr);
+    const int32_t after = int32_t(Call("physics_fixture_create", {}));
+    EXPECT_EQ(after, before + 2);
+    EXPECT_EQ(PhysicsFixture_Find(before + 1), nullptr);
+}
+
 TEST_F(PhysicsWorldTest, ACircleBodySitsAtItsCentreAndWritesBackThroughTheTurnedOffset) {
     CInstance* wheel = Create(kWheel, 50, 60);
     ASSERT_NE(wheel->physicsObject, nullptr);

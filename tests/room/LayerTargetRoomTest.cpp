@@ -3,6 +3,7 @@
 // once the room is entered.
 #include <gtest/gtest.h>
 
+#include "runner/base/PackageRead.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Function_Layer.h"
 #include "tests/room/TileFixture.h"
@@ -167,6 +168,39 @@ TEST_F(LayerTargetRoom, DestroyingInstancesOfATemplateLeavesTheLiveInstancesAlon
     Call("layer_destroy_instances", {Str("Main")});
     CInstance* gone = Instance_FindById(100001);
     EXPECT_TRUE(gone == nullptr || !gone->IsLive());
+}
+
+}  // namespace
+
+namespace {
+
+class LayerNames : public LayerTargetRoom {};
+
+// A package room's layer names itself with the package's text, and so do its
+// tilemap and background elements and their copies in the running room: the
+// element of the running copy keeps its name when the template's layer is
+// destroyed.
+TEST_F(LayerNames, ARunningElementKeepsItsNameWhenTheTemplatesLayerGoes) {
+    pack::RoomInfo room;
+    room.name = "rmTiles";
+    room.layers = {tiletest::TilemapLayer(30, 50, 0, 2, 2, {1, 2, 3, 4})};
+    ASSERT_TRUE(LoadWith({room}, {}));
+    ASSERT_NE(Enter(0), nullptr);
+    CLayer* running = CurrentRoom->GetLayer(30);
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(running->elementsHead, nullptr);
+    const char* name = running->elementsHead->name;
+    ASSERT_STREQ(name, "Tiles30");
+    EXPECT_TRUE(DataPackage_Contains(name));
+
+    Call("layer_set_target_room", {Num(0)});
+    ASSERT_NE(Layer_GetTargetRoom(), CurrentRoom);
+    Call("layer_destroy", {Str("Tiles30")});
+    EXPECT_EQ(Room_Get(0)->GetLayer(30), nullptr);
+    Call("layer_reset_target_room", {});
+    EXPECT_EQ(running->elementsHead->name, name);
+    EXPECT_TRUE(DataPackage_Contains(running->elementsHead->name));
+    EXPECT_STREQ(running->elementsHead->name, "Tiles30");
 }
 
 }  // namespace

@@ -966,6 +966,20 @@ TEST_F(PhysicsRoomEnd, EveryBodyGoesWithTheRoom) {
     for (CInstance* inst : {stayer, off, goer}) EXPECT_EQ(inst->physicsObject, nullptr) << inst->objectIndex;
 }
 
+// In a room with a physics world the world's step moves the instances: the
+// step's motion is still the instance-movement section, with the world's own
+// update inside it.
+class PhysicsStep : public phystest::PhysicsGame {};
+
+TEST_F(PhysicsStep, TheWorldsStepIsTheInstanceMovementSection) {
+    ASSERT_TRUE(Load({phystest::BoxObject("oBox", 8, 8, 0.5f)}));
+    ASSERT_NE(CurrentRoom->physicsWorld, nullptr);
+    Create(0, 10, 10);
+    const std::set<uint32_t> sections = proftest::ProfiledSections([] { DoAStep(); });
+    EXPECT_EQ(sections.count(kProfileHandleInstanceMovement), 1u);
+    EXPECT_EQ(sections.count(kProfilePhysicsWorldUpdate), 1u);
+}
+
 // A frame's step with a sequence on a room layer.
 class SequenceStep : public seqtest::SequenceGame {};
 

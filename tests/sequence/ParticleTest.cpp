@@ -397,6 +397,48 @@ TEST_F(Particles, SystemsFollowLayersAndRoomChanges) {
     EXPECT_EQ(dynamic->depth, 25);
 }
 
+// A layer keeps the system its effects go to. When that system is destroyed
+// and its id names another system, the layer's effects make a system of
+// their own again rather than join the other.
+TEST_F(Particles, ALayersEffectsGoToTheSystemOnThatLayer) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA")}));
+    CLayer* layer = CurrentRoom->FindLayerByName("Effects");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->effectSystem, -1);
+    Call("effect_create_layer", {Str("Effects"), Num(0), Num(10), Num(10), Num(1), Num(0)});
+    const int32_t first = layer->effectSystem;
+    ASSERT_TRUE(ParticleSystem_Exists(first));
+    EXPECT_EQ(ParticleSystem_GetLayer(first), layer->id);
+    Call("effect_create_layer", {Str("Effects"), Num(0), Num(10), Num(10), Num(1), Num(0)});
+    EXPECT_EQ(layer->effectSystem, first);
+
+    Call("part_system_destroy", {Ref(REF_PARTICLE_SYSTEM_INSTANCE, first)});
+    const int32_t other = Index("part_system_create");
+    ASSERT_EQ(other, first);  // the freed id is taken again
+    Call("effect_create_layer", {Str("Effects"), Num(0), Num(10), Num(10), Num(1), Num(0)});
+    EXPECT_NE(layer->effectSystem, other);
+    EXPECT_EQ(Particles_Count(other), 0);
+    EXPECT_GT(Particles_Count(layer->effectSystem), 0);
+}
+
+// A room starts with no effect particles of the room before: the two effect
+// systems outlive rooms, their particles do not.
+TEST_F(Particles, ARoomStartClearsTheEffectSystems) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA"), RoomWithLayer("rmB", {}, "Other", 7)}));
+    Call("effect_create_above", {Num(0), Num(10), Num(10), Num(1), Num(0x00FF00)});
+    Call("effect_create_below", {Num(0), Num(10), Num(10), Num(1), Num(0x00FF00)});
+    std::vector<int32_t> effects;
+    for (int32_t id = 0; id < ParticleSystem_TableSize(); ++id) {
+        if (ParticleSystem_Exists(id) && Particles_Count(id) > 0) effects.push_back(id);
+    }
+    ASSERT_EQ(effects.size(), 2u);
+    Room_Switch(1);
+    for (int32_t id : effects) {
+        EXPECT_TRUE(ParticleSystem_Exists(id));
+        EXPECT_EQ(Particles_Count(id), 0) << id;
+    }
+}
+
 pack::ParticleEmitterInfo Emitter(const std::string& name) {
     pack::ParticleEmitterInfo e;
     e.name = name;
