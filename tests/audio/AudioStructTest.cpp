@@ -17,6 +17,7 @@
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/object/ObjectFixture.h"
+#include "tests/support/GCSteps.h"
 
 namespace {
 
@@ -197,9 +198,7 @@ TEST_F(AudioStruct, ADeadBusEndsItsEngineBusAndEffectsInTheSweep) {
     const int32_t handle = bus->GetHandle();
     ASSERT_EQ(gain->engineEffects.size(), 1u);
     const int32_t effect = gain->engineEffects[0];
-    const int64_t collections = GC_FrameCounter();
-    for (int i = 0; i < 100000 && GC_FrameCounter() == collections; ++i) GC_CollectStep(-1);
-    ASSERT_NE(GC_FrameCounter(), collections);
+    ASSERT_TRUE(gctest::StepUntilTheFrameEnds());
     EXPECT_EQ(AudioBus_FindByHandle(handle), nullptr);
     EXPECT_EQ(AudioMixer_FindEffect(effect), nullptr);
     GC_WaitForThread();

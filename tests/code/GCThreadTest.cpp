@@ -21,6 +21,7 @@
 #include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/support/ObjectRecycleLists.h"
+#include "tests/support/GCSteps.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ public:
     // Automatic steps until one finishes a collection (a slow build may need
     // several to mark within the time budget).
     static void FinishedStep() {
-        int64_t frame = GC_FrameCounter();
-        for (int i = 0; i < 100000 && GC_FrameCounter() == frame; ++i) GC_CollectStep(-1);
-        ASSERT_NE(GC_FrameCounter(), frame);
+        ASSERT_TRUE(gctest::StepUntilTheFrameEnds());
     }
 
     static void Put(ZBObjectBase* object, const char* name, const RValue& value) {

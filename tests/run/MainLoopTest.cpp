@@ -49,6 +49,7 @@
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/ConsoleSink.h"
 #include "tests/support/InProcessRunner.h"
+#include "tests/support/GCSteps.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -1078,9 +1079,7 @@ TEST_F(Loop, TheWaitFreesWhatTheCollectorLeftWithinItsBudget) {
     ASSERT_EQ(shared.str->refCount, 21);
     // A collection hands them to the thread, which leaves the releases of
     // their texts to the main thread.
-    const int64_t collections = GC_FrameCounter();
-    for (int i = 0; i < 100000 && GC_FrameCounter() == collections; ++i) GC_CollectStep(-1);
-    ASSERT_NE(GC_FrameCounter(), collections);
+    ASSERT_TRUE(gctest::StepUntilTheFrameEnds());
     GC_WaitForThread();
     ASSERT_EQ(shared.str->refCount, 21);
 

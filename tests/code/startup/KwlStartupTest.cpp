@@ -35,6 +35,7 @@
 #include "tools/pack/Pack.h"
 #include "tests/code/SaveBytes.h"
 #include "tests/support/InProcessRunner.h"
+#include "tests/support/GCSteps.h"
 
 namespace {
 
@@ -129,9 +130,7 @@ TEST_F(KwlStartup, LoadingTheGameStartsTheCollectorsThread) {
         dead->AddValue("text", &shared, kPropertyPut);
     }
     ASSERT_EQ(shared.str->refCount, 5);
-    const int64_t collections = GC_FrameCounter();
-    for (int i = 0; i < 100000 && GC_FrameCounter() == collections; ++i) GC_CollectStep(-1);
-    ASSERT_NE(GC_FrameCounter(), collections);
+    ASSERT_TRUE(gctest::StepUntilTheFrameEnds());
     GC_WaitForThread();
     EXPECT_EQ(shared.str->refCount, 5);  // the thread leaves string releases to the main thread
     GC_ProcessDecrefLists();
