@@ -371,7 +371,7 @@ void RunLoop(VMFrame* f) {
             DebugPollDue();
             g_VMFrame = f;
         }
-        if (g_VMStepping && VM_StepStops(f)) {
+        if ((g_VMStepping && VM_StepStops(f)) || VM_BreakRequest) {
             VM_StepBreak(f, sp);
             sp = VM_RunPassingBreakpoint(in, sp, f);
         } else {
