@@ -669,12 +669,10 @@ void CallScript(VMFrame* f, int32_t index, int32_t argc, RValue* args, RValue* r
         g_VMFrame = f;
         return;
     }
-    if (code != nullptr && code->compiledRow != nullptr && code->compiledRow->style == kRoutineStyleScript) {
-        CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(code->index));
-        PointerList list(args, argc);
-        reinterpret_cast<KwlRoutine>(code->compiledRow->routine)(f->self, f->other, result, argc, list.Get());
-        g_VMFrame = f;
-    }
+    // A script without bytecode is compiled: bytecode then is a debugger's
+    // expression, which calls no compiled script. The call gives undefined in
+    // place of its arguments (result is left undefined), so the stack keeps
+    // the shape the code was checked for.
 }
 
 // The object a call.v receiver names: a struct or instance value, an
