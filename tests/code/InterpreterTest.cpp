@@ -1400,6 +1400,46 @@ TEST_F(InterpreterTry, AThrowNoFrameCatchesIsReportedAfterTheFinallyBlock) {
     }
 }
 
+// A value thrown in a script that no frame out to the outermost catches is
+// reported where it was thrown, before any frame is left: the report names
+// the throwing script, and its stack trace holds the caller too.
+TEST_F(InterpreterTry, AThrowNoFrameCatchesIsReportedFromTheFrameThatThrew) {
+    Asm thrower;  // throw argument0
+    thrower.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    thrower.I32(static_cast<int32_t>(0xA0000000u));
+    thrower.Call(RowId("@@throw@@"), 1);
+    thrower.Ret(V);
+    int32_t throwId =
+        scripttable::Add("vmtest_deep_throw", Entry(thrower, "vmtest_deep_throw"), 0) + kFunctionIdScriptBase;
+    Asm a;  // vmtest_deep_throw(5)
+    a.PushI(5);
+    a.Conv(I, V);
+    a.Call(throwId, 1);
+    a.Popz(V);
+    a.Exit();
+    CCode* outer = Entry(a, "vmtest_outer");
+    g_ErrorsThrow = true;
+    std::string message, script;
+    std::vector<std::string> trace;
+    try {
+        RValue result = Run(outer);
+        Value_Free(&result);
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (ZBKWLException& e) {
+        ZBObjectBase* error = Value_Kind(e.GetValue()) == VALUE_OBJECT ? e.GetValue()->obj : nullptr;
+        ASSERT_NE(error, nullptr);
+        if (RValue* v = error->FindVarByName("message")) message = Value_GetText(v);
+        if (RValue* v = error->FindVarByName("script")) script = Value_GetText(v);
+        RValue* lines = error->FindVarByName("stacktrace");
+        ASSERT_TRUE(lines != nullptr && Value_Kind(lines) == VALUE_ARRAY);
+        for (int32_t i = 0; i < lines->arr->length; ++i) trace.push_back(Value_GetText(&lines->arr->elements[i]));
+    }
+    g_ErrorsThrow = false;
+    EXPECT_EQ(message, "Unable to find a handler for exception 5\n");
+    EXPECT_EQ(script, "vmtest_deep_throw");
+    EXPECT_EQ(trace, (std::vector<std::string>{"vmtest_deep_throw", "vmtest_outer"}));
+}
+
 // A built-in that overwrites the running frame's record, as a stray write
 // into the native stack would.
 void F_DamageFrame(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { g_VMFrame->marker = 0; }
