@@ -207,7 +207,12 @@ void VM_Error(const char* format, ...) {
     VM_RefreshTraceLines();
     Error_ReportRuntime("%s", text);
     // The report returned (suppressed, or before errors throw): the frame ends
-    // here and what its stack holds is left as it is.
+    // here and what its stack holds is left as it is. The process is not
+    // ended for it: errors throw from the end of the game file's load, before
+    // any of the game's code runs, and the one later stretch where reports
+    // return (reading a saved game) runs no code; ending the frame leaves the
+    // interpreter sound wherever the report returns.
+
     if (g_VMFrame != nullptr) {
         g_VMFrame->aborted = true;
         VM_EndFrame(g_VMFrame);
