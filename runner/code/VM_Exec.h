@@ -56,7 +56,8 @@ bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* r
 void VM_SetStringTable(const char* const* texts, int32_t count);
 // The package's table as set last.
 void VM_GetStringTable(const char* const** texts, int32_t* count);
-// Text index of the table, or null outside it.
+// Text index of the table, or null outside it or for an entry without text
+// (push.s then pushes a null string reference).
 const char* VM_GetString(int32_t index);
 // The strings the debugger sent with the expression being run, which push.ds
 // reads (push.s keeps reading the package's table meanwhile); null: none.

@@ -260,6 +260,20 @@ Asm WatcherPreCreate() {
     return a;
 }
 
+// global.first_Seen = the string-table text 0; global.zero_Seen = text 1 (an
+// entry whose offset the test sets to 0).
+Asm StringsRead() {
+    Asm a;
+    for (int32_t index : {0, 1}) {
+        a.Op(0xC0, 6);
+        a.Word(static_cast<uint32_t>(index));
+        a.Op(0x07, 6, V);
+        a.Pop(-5, index == 0 ? "first_Seen" : "zero_Seen");
+    }
+    a.Op(0x9D, 0);
+    return a;
+}
+
 // function calls_Two() { method(undefined, add_Two); global.calls_Sum = add_Two(1, 2); }
 Asm CallsTwo() {
     Asm a;
@@ -351,9 +365,12 @@ protected:
             {"add_Two", AddTwo(), 2, 0}, {"Counter", Counter(), 1, 0}, {"Counter_bump", Bump(), 1, 0},
             {"oGame_Create", Create(), 0, 2}, {"scripts", Boot(), 0, 0}, {"mark_Order", MarkOrder(), 0, 0},
             {"calls_Two", CallsTwo(), 0, 0}, {"fails_Late", FailsLate(), 0, 0},
-            {"oWatcher_PreCreate", WatcherPreCreate(), 0, 0},
+            {"oWatcher_PreCreate", WatcherPreCreate(), 0, 0}, {"strings_Read", StringsRead(), 0, 0},
         };
         pack::Builder b;
+        // The string table's first two texts, which strings_Read pushes.
+        EXPECT_EQ(b.StringIndex("first_Text"), 0u);
+        EXPECT_EQ(b.StringIndex("second_Text"), 1u);
         pack::GeneralInfo general;
         general.formatVersion = kFormat;
         general.roomOrder = {0};
@@ -400,6 +417,16 @@ protected:
         watcher.events = {{EVENT_PRECREATE, 0, 8, true}};
         pack::WriteObjects(b, {game, mark, kid, watcher});
         m_package = b.Build();
+        // The string table's entry 1 gets the offset 0: no text.
+        for (size_t at = 8; at + 16 <= m_package.size();) {
+            uint32_t size = 0;
+            memcpy(&size, &m_package[at + 4], 4);
+            if (memcmp(&m_package[at], "STRG", 4) == 0) {
+                memset(&m_package[at + 8 + 4 + 4], 0, 4);
+                break;
+            }
+            at += 8 + size;
+        }
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
@@ -519,6 +546,21 @@ TEST_F(BytecodeStartup, WithLeavesOutAnInstanceInItsPreCreateEvent) {
     ASSERT_NE(Instance_CreateDepth(kWatcherObject, 0, 0, 0, nullptr, nullptr), nullptr);
     EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("seen_All")), 2.0);
     EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("seen_Own")), 1.0);
+}
+
+// push.s takes text n of the package's string table; an entry whose offset is
+// 0 holds no text and pushes no string (an empty one as a value), rather
+// than the bytes at the file's start.
+TEST_F(BytecodeStartup, AStringTableEntryOfZeroPushesNoText) {
+    ASSERT_TRUE(Load()) << console.text;
+    g_ErrorsThrow = true;
+    ASSERT_TRUE(VM_ExecCode(Code_GetByIndex(9), g_GlobalObject, g_GlobalObject, nullptr, nullptr, 0, nullptr));
+    RValue* first = g_GlobalObject->FindVarByName("first_Seen");
+    RValue* zero = g_GlobalObject->FindVarByName("zero_Seen");
+    ASSERT_TRUE(first != nullptr && zero != nullptr) << console.text;
+    EXPECT_STREQ(Value_GetText(first), "first_Text");
+    ASSERT_EQ(Value_Kind(zero), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(zero), "");
 }
 
 // While the profiler's frame is open a code entry's run is a section of its
