@@ -212,7 +212,6 @@ void VM_Error(const char* format, ...) {
     // any of the game's code runs, and the one later stretch where reports
     // return (reading a saved game) runs no code; ending the frame leaves the
     // interpreter sound wherever the report returns.
-
     if (g_VMFrame != nullptr) {
         g_VMFrame->aborted = true;
         VM_EndFrame(g_VMFrame);

@@ -975,6 +975,7 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
         int32_t mode = in.S32();
         ClearStep();
         g_DebugLink.paused = false;
+        VM_BreakRequest = false;  // the step decides where the code stops next
         g_DebugLink.stepMode = mode;
         return;
     }
