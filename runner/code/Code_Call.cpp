@@ -460,7 +460,7 @@ void TargetList::KeepLastOfEach() {
     }
 }
 
-bool IsLive(ZBObjectBase* inst) { return g_Instances.isLive == nullptr || g_Instances.isLive(inst); }
+bool IsLive(ZBObjectBase* inst) { return Instances_IsWithTarget(inst); }
 
 bool AddLive(ZBObjectBase* inst, void* user) {
     if (IsLive(inst)) static_cast<TargetList*>(user)->Add(inst);

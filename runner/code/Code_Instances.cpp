@@ -3,3 +3,8 @@
 InstanceDirectory g_Instances = {};
 BuiltinVarRowsFn g_InstanceVarRows = nullptr;
 BuiltinVarRowsFn g_EventVarRows = nullptr;
+
+bool Instances_IsWithTarget(ZBObjectBase* inst) {
+    if (g_Instances.isWithTarget != nullptr) return g_Instances.isWithTarget(inst);
+    return g_Instances.isLive == nullptr || g_Instances.isLive(inst);
+}

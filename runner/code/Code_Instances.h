@@ -23,8 +23,14 @@ struct InstanceDirectory {                       // installed by the instance la
     void (*forEachPendingActivation)(int32_t objectIndex, bool (*fn)(ZBObjectBase*, void*), void* user); // pending activation list, matching k or a descendant
     bool (*hasRoom)();
     void (*freeBody)(ZBObjectBase* inst);           // destroys the instance's physics body, if any
+    bool (*isWithTarget)(ZBObjectBase* inst);       // live, and its creation has begun (its pre-create event ran)
 };
 extern InstanceDirectory g_Instances;   // zero-initialised: no instances
+
+// Whether a `with` visits inst: live, and its creation has begun; an instance
+// in its pre-create event, or one whose creation was suppressed, is left out.
+// Without an isWithTarget routine, every live instance.
+bool Instances_IsWithTarget(ZBObjectBase* inst);
 
 // Rows of the built-in variable table that the instance layer provides,
 // registered by BuiltinVar_InitTable at their places in the table: the

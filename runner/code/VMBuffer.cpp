@@ -295,7 +295,12 @@ bool Checker::Step(int32_t index, Shape s) {
             in.target = slots;
             break;
         }
-        if (t1 != VM_TYPE_INT && t1 != VM_TYPE_VARIABLE) return Refuse("malformed pop %08x at offset %d", word, at);
+        // A pop of another first type, or of a value type it cannot store,
+        // is fixed in the code's bytes: the buffer is refused with the text
+        // running it would raise, before any of it runs.
+        if (t1 != VM_TYPE_INT && t1 != VM_TYPE_VARIABLE) {
+            return Refuse("Pop :: Execution Error - Instruction malformed (pop %08x at offset %d)", word, at);
+        }
         if (t2 == VM_TYPE_DELETE) {
             // Takes no value; on a local it answers a bool value.
             int32_t scope = 0;
@@ -304,7 +309,9 @@ bool Checker::Step(int32_t index, Shape s) {
             if (scope == -7) push(VM_SLOT_VALUE);
             break;
         }
-        if (t2 == VM_TYPE_FLOAT || t2 > VM_TYPE_STRING) return Refuse("pop of type %u at offset %d", t2, at);
+        if (t2 == VM_TYPE_FLOAT || t2 > VM_TYPE_STRING) {
+            return Refuse("Pop :: Execution Engine (pop of type %u at offset %d)", t2, at);
+        }
         if (t1 == VM_TYPE_INT && !PopType(s, t2, at)) return false;
         if (!VariableAccess(s, in, false, &in.aux)) return false;
         if (t1 == VM_TYPE_VARIABLE && !PopType(s, t2, at)) return false;
@@ -413,7 +420,9 @@ bool Checker::Step(int32_t index, Shape s) {
             }
             push(VM_SLOT_VALUE);
         } else {
-            return Refuse("malformed call %08x at offset %d", word, at);
+            // A call of another type, or without the operand its type
+            // needs, is refused with the text running it would raise.
+            return Refuse("DoCall :: Execution Engine type error (call %08x at offset %d)", word, at);
         }
         break;
     }

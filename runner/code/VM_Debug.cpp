@@ -152,6 +152,7 @@ int32_t LineOf(const VMFrame* f) {
 }  // namespace
 
 bool g_VMStepping = false;
+bool VM_BreakRequest = false;
 
 void VM_StartStep(int32_t mode) {
     if (mode < VM_STEP_INTO || mode > VM_STEP_OUT) {
@@ -179,20 +180,25 @@ namespace {
 struct HeldStep {
     StepOrigin origin;
     bool stepping;
+    bool breakRequest;
 };
 std::vector<HeldStep> g_heldSteps;
 }  // namespace
 
+// A pause request is held with the step: the debugger's own code does not
+// stop for the pause it is serving.
 void VM_HoldStep() {
-    g_heldSteps.push_back(HeldStep{g_step, g_VMStepping});
+    g_heldSteps.push_back(HeldStep{g_step, g_VMStepping, VM_BreakRequest});
     g_step = StepOrigin{};
     g_VMStepping = false;
+    VM_BreakRequest = false;
 }
 
 void VM_ReleaseStep() {
     if (g_heldSteps.empty()) return;
     g_step = g_heldSteps.back().origin;
     g_VMStepping = g_heldSteps.back().stepping;
+    VM_BreakRequest = g_heldSteps.back().breakRequest;
     g_heldSteps.pop_back();
 }
 
@@ -211,6 +217,7 @@ bool VM_StepStops(VMFrame* f) {
 
 void VM_StepBreak(VMFrame* f, uint8_t* sp) {
     VM_CancelStep();
+    VM_BreakRequest = false;
     f->sp = sp;
     if (g_hooks.breakLoop != nullptr) g_hooks.breakLoop();
     g_VMFrame = f;

@@ -16,6 +16,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <unordered_set>
+#include <vector>
+
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/base/Scoped.h"
@@ -28,6 +31,7 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
+#include "runner/code/Code_Instances.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
@@ -203,7 +207,11 @@ void VM_Error(const char* format, ...) {
     VM_RefreshTraceLines();
     Error_ReportRuntime("%s", text);
     // The report returned (suppressed, or before errors throw): the frame ends
-    // here and what its stack holds is left as it is.
+    // here and what its stack holds is left as it is. The process is not
+    // ended for it: errors throw from the end of the game file's load, before
+    // any of the game's code runs, and the one later stretch where reports
+    // return (reading a saved game) runs no code; ending the frame leaves the
+    // interpreter sound wherever the report returns.
     if (g_VMFrame != nullptr) {
         g_VMFrame->aborted = true;
         VM_EndFrame(g_VMFrame);
@@ -340,6 +348,18 @@ bool CatchHere(VMFrame* f, const RValue* value) {
     return false;
 }
 
+// Whether a try block of frame f or of a frame further out takes a thrown
+// value (it names a catch or a finally block).
+bool SomeFrameCatches(const VMFrame* f) {
+    for (; f != nullptr; f = f->outer) {
+        VM_CheckFrameMarker(f);
+        for (const VMTryRecord* r = f->tries; r != nullptr; r = r->previous) {
+            if (r->catchOffset != -1 || r->finallyOffset != -1) return true;
+        }
+    }
+    return false;
+}
+
 // While a debugger is attached the loop reads the clock every this many
 // instructions, and serves the debugger when more than kDebugPollMicros
 // passed since it last did: often enough to answer it during a long loop,
@@ -371,7 +391,7 @@ void RunLoop(VMFrame* f) {
             DebugPollDue();
             g_VMFrame = f;
         }
-        if (g_VMStepping && VM_StepStops(f)) {
+        if ((g_VMStepping && VM_StepStops(f)) || VM_BreakRequest) {
             VM_StepBreak(f, sp);
             sp = VM_RunPassingBreakpoint(in, sp, f);
         } else {
@@ -468,10 +488,13 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
             // it any read failure it had met.
             Exception_ClearReadFailures();
             if (CatchHere(&f, e.GetValue())) continue;
-            // The interpreter's edge: an error struct goes on to the compiled
-            // code or the frame-level handler that called in; any other value
-            // that no interpreter frame caught becomes a runtime error.
-            if (f.outer != nullptr || Exception_IsErrorStruct(e.GetValue())) throw;
+            // An error struct goes on to whatever called in (an outer frame's
+            // try block, compiled code, the frame-level handler). Any other
+            // value goes on while some outer frame has a try block for it;
+            // when none has, it becomes a runtime error here, before any
+            // frame is left, so that the report names the code that threw
+            // and every caller of it.
+            if (Exception_IsErrorStruct(e.GetValue()) || SomeFrameCatches(f.outer)) throw;
             Exception_ReportNoHandler(e.GetValue());
             // The report returned (before loading, or suppressed): the code
             // ends here.
@@ -669,12 +692,10 @@ void CallScript(VMFrame* f, int32_t index, int32_t argc, RValue* args, RValue* r
         g_VMFrame = f;
         return;
     }
-    if (code != nullptr && code->compiledRow != nullptr && code->compiledRow->style == kRoutineStyleScript) {
-        CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(code->index));
-        PointerList list(args, argc);
-        reinterpret_cast<KwlRoutine>(code->compiledRow->routine)(f->self, f->other, result, argc, list.Get());
-        g_VMFrame = f;
-    }
+    // A script without bytecode is compiled: bytecode then is a debugger's
+    // expression, which calls no compiled script. The call gives undefined in
+    // place of its arguments (result is left undefined), so the stack keeps
+    // the shape the code was checked for.
 }
 
 // The object a call.v receiver names: a struct or instance value, an
@@ -847,6 +868,90 @@ uint8_t* VM_DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 
 // ---- with ----
 
+namespace {
+
+// The instances one `pushenv` over an object index collects, each once, in
+// the order first offered: an instance already collected is not added again.
+struct EnvGather {
+    std::vector<ZBObjectBase*> list;
+    std::unordered_set<ZBObjectBase*> seen;  // used past kLinearLimit entries
+    static constexpr size_t kLinearLimit = 32;
+
+    void Reset() {
+        list.clear();
+        seen.clear();
+    }
+    void Add(ZBObjectBase* inst) {
+        if (!Instances_IsWithTarget(inst)) return;
+        if (list.size() < kLinearLimit) {
+            for (ZBObjectBase* known : list) {
+                if (known == inst) return;
+            }
+        } else {
+            if (seen.empty()) seen.insert(list.begin(), list.end());
+            if (!seen.insert(inst).second) return;
+        }
+        list.push_back(inst);
+    }
+    static bool Visit(ZBObjectBase* inst, void* user) {
+        static_cast<EnvGather*>(user)->Add(inst);
+        return true;
+    }
+};
+EnvGather g_envGather;
+
+// A `with` over object index n: the object's instances with its descendants',
+// then those of the pending object changes and of the pending activations
+// that are of n or a descendant. The iterator is left as With_Begin leaves
+// it: the last collected instance is self and the passes go backwards
+// through the list (a null first); gives the number collected.
+int32_t BeginObjectEnv(WithIterator* it, ZBObjectBase** self, ZBObjectBase** other, int32_t n) {
+    it->savedSelf = *self;
+    it->savedOther = *other;
+    it->list = nullptr;
+    it->cursor = nullptr;
+    if (g_Instances.objectExists == nullptr || !g_Instances.objectExists(n)) return 0;
+    EnvGather& gather = g_envGather;
+    gather.Reset();
+    if (g_Instances.forEachOfObject != nullptr) g_Instances.forEachOfObject(n, EnvGather::Visit, &gather);
+    if (g_Instances.forEachPendingChange != nullptr) g_Instances.forEachPendingChange(n, EnvGather::Visit, &gather);
+    if (g_Instances.forEachPendingActivation != nullptr) {
+        g_Instances.forEachPendingActivation(n, EnvGather::Visit, &gather);
+    }
+    const int32_t count = static_cast<int32_t>(gather.list.size());
+    if (count == 0) return 0;
+    *other = it->savedSelf;
+    *self = gather.list.back();
+    if (count > 1) {
+        const size_t bytes = sizeof(ZBObjectBase*) * static_cast<size_t>(count + 1);
+        it->list = static_cast<ZBObjectBase**>(MEM_ALLOC_RAW(bytes));
+        it->list[0] = nullptr;
+        memcpy(it->list + 1, gather.list.data(), sizeof(ZBObjectBase*) * static_cast<size_t>(count));
+        it->cursor = it->list + count;
+    }
+    gather.Reset();
+    return count;
+}
+
+// The object index a `with` target names, or -1 when it names none (a struct
+// or instance value, a scope, an instance id, another kind).
+int32_t ObjectIndexTarget(const RValue* target) {
+    switch (Value_Kind(target)) {
+    case VALUE_REAL:
+    case VALUE_STRING:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL:
+    case VALUE_REF: {
+        int32_t n = Value_ToInt32(target);
+        return n >= 0 && n < 100000 ? n : -1;
+    }
+    default: return -1;
+    }
+}
+
+}  // namespace
+
 uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     RValue target;
     bool fromValue = false;
@@ -881,7 +986,9 @@ uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         }
     }
     WithIterator it{};
-    int32_t count = With_Begin(&it, &f->self, &f->other, &target);
+    const int32_t objectIndex = ObjectIndexTarget(&target);
+    int32_t count = objectIndex >= 0 ? BeginObjectEnv(&it, &f->self, &f->other, objectIndex)
+                                     : With_Begin(&it, &f->self, &f->other, &target);
     if (fromValue) Value_Free(&target);
     if (count == 2 && it.list != nullptr) {
         // Interpreted code runs a block over exactly two targets in the order

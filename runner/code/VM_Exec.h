@@ -56,7 +56,8 @@ bool VM_ExecCode(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* r
 void VM_SetStringTable(const char* const* texts, int32_t count);
 // The package's table as set last.
 void VM_GetStringTable(const char* const** texts, int32_t* count);
-// Text index of the table, or null outside it.
+// Text index of the table, or null outside it or for an entry without text
+// (push.s then pushes a null string reference).
 const char* VM_GetString(int32_t index);
 // The strings the debugger sent with the expression being run, which push.ds
 // reads (push.s keeps reading the package's table meanwhile); null: none.
@@ -184,11 +185,18 @@ enum VMStepMode : int32_t { VM_STEP_NONE = -1, VM_STEP_INTO = 0, VM_STEP_OVER = 
 void VM_StartStep(int32_t mode);
 void VM_CancelStep();
 // The debugger's own code (a watch or a breakpoint condition) runs with the
-// step in progress held: it neither stops for the step nor ends it. Hold puts
+// step in progress and the pause request held: it neither stops for them nor
+// ends them. Hold puts
 // the step aside (no step is then under way); Release brings back the step of
 // the matching Hold. Holds nest.
 void VM_HoldStep();
 void VM_ReleaseStep();
+// The debugger's pause request: set when the debugger pauses the game, so
+// that interpreted code running at the time stops before its next
+// instruction (as a step does) rather than running on to the end of its
+// frame; cleared when the break loop is entered, on resume and when the
+// debugger thread starts. Off at start.
+extern bool VM_BreakRequest;
 
 // While on, an interpreted read of a variable that does not exist (on an
 // instance or struct, in the locals, among the globals, or a member of

@@ -24,6 +24,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Property.h"
 #include "runner/code/Code_Save.h"
+#include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/VM_Internal.h"
 #include "runner/code/Variable_BuiltIn.h"
@@ -250,10 +251,24 @@ ZBObjectBase* ObjectOfValue(const RValue* v) {
     return nullptr;
 }
 
-// The member id a container key names.
+// The member id a container key names: a text names it; a number, int32,
+// int64 or bool by its text form (s[$ 5] is the member "5"). Other kinds name
+// none (-1).
 int32_t KeyId(const RValue* key) {
-    if (Value_Kind(key) == VALUE_STRING) return Variable_GetMemberId(nullptr, Value_GetText(key));
-    return -1;
+    switch (Value_Kind(key)) {
+    case VALUE_STRING: return Variable_GetMemberId(nullptr, Value_GetText(key));
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: {
+        TextBuffer text = {nullptr, 0, 0};
+        TextBuffer_AppendValue(&text, key);
+        int32_t id = Variable_GetMemberId(nullptr, text.text != nullptr ? text.text : "");
+        TextBuffer_Free(&text);
+        return id;
+    }
+    default: return -1;
+    }
 }
 
 bool ReadOn(ZBObjectBase* object, int32_t id, int32_t index, RValue* out) {
@@ -619,14 +634,11 @@ bool Write(VMFrame* f, VarAccess* a, RValue* value, bool* reported) {
             *reported = true;
             return true;
         }
-        if (a->scope == -9 || Value_Kind(&a->second) == VALUE_STRING) {
-            const int32_t named = a->scope == -10 ? KeyId(&a->second) : a->id;
-            if (MemberPair(object, named) != nullptr) {
-                Object_Put(object, value, Variable_GetName(named), false);
-                return true;
-            }
-        }
         int32_t id = a->scope == -10 ? KeyId(&a->second) : a->id;
+        if (id >= 0 && MemberPair(object, id) != nullptr) {
+            Object_Put(object, value, Variable_GetName(id), false);
+            return true;
+        }
         if (id < 0) {
             Error_ReportRuntime("could not convert array-style access key to a string");
             *reported = true;
@@ -767,12 +779,13 @@ uint8_t* DeleteVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFr
         }
         ZBObjectBase* object = Value_Kind(&a.first) == VALUE_UNDEFINED ? nullptr : ObjectOfValue(&a.first);
         if (a.scope == -10) {
-            if (Value_Kind(&a.second) != VALUE_STRING) {
+            const int32_t id = KeyId(&a.second);
+            if (id < 0) {
                 Error_ReportRuntime("could not convert array-style access key to a string");
                 ReleaseAccess(&a);
                 return a.sp;
             }
-            key = Value_GetText(&a.second);
+            key = Variable_GetName(id);
             name = key.c_str();
         }
         if (object == nullptr) {

@@ -379,6 +379,7 @@ void Debug_StopServer() {
         VM_SetDebugHooks(nullptr);
     }
     VM_CancelStep();
+    VM_BreakRequest = false;
     g_DebugLink = DebugLinkState{};
 }
 
@@ -419,6 +420,9 @@ void Debug_SetConnected(bool on) {
 void Debug_SetPaused(bool on) {
     Profiler::SetPaused(on);
     g_DebugLink.paused = on;
+    // A pause stops interpreted code that is running now (the command came
+    // in through a poll from inside its loop) at its next instruction.
+    VM_BreakRequest = on;
     ClearStep();
     if (!on && g_host.bringToFront != nullptr) g_host.bringToFront();
 }
@@ -427,6 +431,7 @@ int32_t Debug_PendingStepMode() { return g_DebugLink.stepMode; }
 void Debug_SetPendingStepMode(int32_t mode) { g_DebugLink.stepMode = mode; }
 
 bool Debug_BreakLoop() {
+    VM_BreakRequest = false;
     g_DebugLink.paused = true;
     for (;;) {
         PickInstance();
@@ -479,6 +484,7 @@ void DebuggerThreadMain(DebuggerThread* self) {
 void Debug_StartDebuggerThread() {
     Profiler::SetPaused(true);
     if (g_debuggerThread != nullptr) return;
+    VM_BreakRequest = false;
     g_debuggerThread = std::make_unique<DebuggerThread>();
     g_debuggerThread->thread = std::thread(DebuggerThreadMain, g_debuggerThread.get());
 }
@@ -969,6 +975,7 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
         int32_t mode = in.S32();
         ClearStep();
         g_DebugLink.paused = false;
+        VM_BreakRequest = false;  // the step decides where the code stops next
         g_DebugLink.stepMode = mode;
         return;
     }

@@ -76,13 +76,21 @@ void ForEachPendingActivation(int32_t objectIndex, bool (*fn)(ZBObjectBase*, voi
 
 void FreeBody(ZBObjectBase* inst) { Physics_FreeInstanceBody(static_cast<CInstance*>(inst)); }
 
+// Flag 0x4 is set when an instance's creation begins (after its pre-create
+// event): until then, and for good when the creation was suppressed, no
+// `with` reaches it.
+bool IsWithTarget(ZBObjectBase* object) {
+    CInstance* inst = Instance_From(object);
+    return inst != nullptr && inst->IsLive() && (inst->instanceFlags & kInstCleanupAllowed) != 0;
+}
+
 }  // namespace
 
 void Instances_Install() {
     g_Instances = InstanceDirectory{FindById,        IsLive,          IsNotDestroyed,       InstanceId,
                                     ObjectIndex,     ObjectName,      Object_Exists,        ForEachInRoom,
                                     ForEachOfObject, ForEachPendingChange, ForEachPendingActivation, HasRoom,
-                                    FreeBody};
+                                    FreeBody,        IsWithTarget};
     Instance_InstallVariableRows();
 }
 

@@ -474,12 +474,12 @@ std::vector<const char*> g_stringTexts;
 
 // Gives the interpreter the package's string table: each entry is a length
 // word followed by the text and its NUL. An entry that does not lie inside the
-// package is left out (a null text, read as none).
+// package is left out (a null text, read as none), as is an entry of 0.
 void SetStringTable(const uint8_t* data, size_t size) {
   g_stringTexts.assign(g_CodeLoad.stringCount, nullptr);
   for (uint32_t i = 0; i < g_CodeLoad.stringCount; ++i) {
     uint32_t offset = LoadU32(g_CodeLoad.stringOffsets + 4 * i);
-    if (uint64_t(offset) + 4 > size) continue;
+    if (offset == 0 || uint64_t(offset) + 4 > size) continue;
     g_stringTexts[i] = DataPackage_TextAt(data, size, offset + 4);
   }
   VM_SetStringTable(g_stringTexts.data(), int32_t(g_stringTexts.size()));

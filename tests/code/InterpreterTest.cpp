@@ -775,6 +775,35 @@ TEST_F(Interpreter, VariableAccessFailuresReportTheirTexts) {
     }
 }
 
+// A struct read and written through a key (scope -10: the container on top,
+// the key below it) takes a number key by its text: s[$ 5] is the member "5".
+TEST_F(Interpreter, ANumberKeyNamesAStructMemberByItsText) {
+    ZBObjectBase* inner = NewStruct();
+    RValue held;
+    Value_InitObject(&held, inner);
+    m_self->AddValueAtId(m_y, &held, kPropertyPut);
+    const uint32_t container = static_cast<uint32_t>(-10) & 0xFFFF;
+    Asm a;
+    a.PushI(7);  // s[$ 5] = 7
+    a.Conv(I, V);
+    a.PushI(5);
+    a.Conv(I, V);
+    a.PushVar(-1, m_y);
+    a.Op(0x45, V, V, container);
+    a.I32(static_cast<int32_t>(0xA0000000u));
+    a.PushD(5.0);  // return s[$ 5.0]
+    a.Conv(D, V);
+    a.PushVar(-1, m_y);
+    a.Op(0xC0, V, 0, container);
+    a.I32(static_cast<int32_t>(0xA0000000u));
+    a.Ret(V);
+    RValue result = Run(Entry(a));
+    EXPECT_TRUE(g_reports.empty()) << g_reports[0];
+    EXPECT_EQ(Value_AsReal(&result), 7.0);
+    EXPECT_EQ(Member(inner, Variable_GetMemberId(nullptr, "5")), 7.0);
+    Value_Free(&result);
+}
+
 TEST_F(Interpreter, AScopeOfMinus9FromTheStackMustBeKnownBeforeTheCodeRuns) {
     Asm a;
     a.PushI(-10);
@@ -1400,6 +1429,46 @@ TEST_F(InterpreterTry, AThrowNoFrameCatchesIsReportedAfterTheFinallyBlock) {
     }
 }
 
+// A value thrown in a script that no frame out to the outermost catches is
+// reported where it was thrown, before any frame is left: the report names
+// the throwing script, and its stack trace holds the caller too.
+TEST_F(InterpreterTry, AThrowNoFrameCatchesIsReportedFromTheFrameThatThrew) {
+    Asm thrower;  // throw argument0
+    thrower.Op(0xC0, V, 0, static_cast<uint32_t>(-13));
+    thrower.I32(static_cast<int32_t>(0xA0000000u));
+    thrower.Call(RowId("@@throw@@"), 1);
+    thrower.Ret(V);
+    int32_t throwId =
+        scripttable::Add("vmtest_deep_throw", Entry(thrower, "vmtest_deep_throw"), 0) + kFunctionIdScriptBase;
+    Asm a;  // vmtest_deep_throw(5)
+    a.PushI(5);
+    a.Conv(I, V);
+    a.Call(throwId, 1);
+    a.Popz(V);
+    a.Exit();
+    CCode* outer = Entry(a, "vmtest_outer");
+    g_ErrorsThrow = true;
+    std::string message, script;
+    std::vector<std::string> trace;
+    try {
+        RValue result = Run(outer);
+        Value_Free(&result);
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (ZBKWLException& e) {
+        ZBObjectBase* error = Value_Kind(e.GetValue()) == VALUE_OBJECT ? e.GetValue()->obj : nullptr;
+        ASSERT_NE(error, nullptr);
+        if (RValue* v = error->FindVarByName("message")) message = Value_GetText(v);
+        if (RValue* v = error->FindVarByName("script")) script = Value_GetText(v);
+        RValue* lines = error->FindVarByName("stacktrace");
+        ASSERT_TRUE(lines != nullptr && Value_Kind(lines) == VALUE_ARRAY);
+        for (int32_t i = 0; i < lines->arr->length; ++i) trace.push_back(Value_GetText(&lines->arr->elements[i]));
+    }
+    g_ErrorsThrow = false;
+    EXPECT_EQ(message, "Unable to find a handler for exception 5\n");
+    EXPECT_EQ(script, "vmtest_deep_throw");
+    EXPECT_EQ(trace, (std::vector<std::string>{"vmtest_deep_throw", "vmtest_outer"}));
+}
+
 // A built-in that overwrites the running frame's record, as a stray write
 // into the native stack would.
 void F_DamageFrame(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue*) { g_VMFrame->marker = 0; }
@@ -1708,6 +1777,11 @@ TEST_F(Interpreter, MalformedBytecodeIsRefusedBeforeAnythingRuns) {
         {"a call of a built-in that does not exist", call({0xD9020000u, 99990u}), "unknown function"},
         {"paths meeting with different stacks", call({0x84020001u, 0xB7000003u, 0x84020002u, 0x84020003u}), "paths meet"},
         {"a popenv outside a with block", call({0xBB000000u}), "popenv outside"},
+        // Words whose types no handler takes: the text running them raises.
+        {"a call of a double", call({0x99000000u}), "DoCall :: Execution Engine type error"},
+        {"a pop of a first type other than int, value or rotation",
+         call({0x84020001u, 0x45240000u, 0}), "Pop :: Execution Error - Instruction malformed"},
+        {"a pop of a float", call({0x84020001u, 0x45150000u | 0xFFFF, 0xA0000000u}), "Pop :: Execution Engine"},
     };
     for (const Case& c : cases) {
         g_reports.clear();

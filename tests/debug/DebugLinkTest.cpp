@@ -11,11 +11,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -791,6 +794,45 @@ TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
     EXPECT_EQ(g_polls, 2);
     SetDebugClock(nullptr);
     VM_SetDebugHooks(nullptr);
+    Code_SetMode(saved);
+}
+
+// A pause that reaches the link while interpreted code runs (through the poll
+// from inside its loop) stops that code in the break loop until the debugger
+// resumes it; without the stop the loop runs on to its end long before the
+// resume is sent.
+TEST_F(DebugLink, APauseStopsRunningInterpretedCodeUntilTheResume) {
+    const uint32_t words[] = {0xC0020000u, 8192u, 0x84020001u, 0x0D220000u, 0x86020000u,
+                              0x84020000u, 0x15220600u, 0xB77FFFFBu, 0x9C020000u};
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = BytecodeEntry(words, sizeof words);
+    Client client(g_DebugLink.port);
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);  // connected
+    client.Send(Packet(kDebugPause));
+    // The link was just served; code polls it again only half a second on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    SetDebugClock(SlowClock);
+    const bool savedRunning = g_GameRunning;
+    g_GameRunning = true;
+    std::atomic<bool> resumed{false};
+    std::thread debugger([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        resumed = true;
+        client.Send(Packet(kDebugResume));
+    });
+    RValue result = Undefined();
+    VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
+    const bool stoppedUntilResume = resumed.load();
+    debugger.join();
+    g_GameRunning = savedRunning;
+    SetDebugClock(nullptr);
+    EXPECT_TRUE(stoppedUntilResume);
+    EXPECT_EQ(Value_AsReal(&result), 0.0);  // the loop then ran to its end
+    EXPECT_FALSE(VM_BreakRequest);
+    EXPECT_FALSE(g_DebugLink.paused);
+    Value_Free(&result);
     Code_SetMode(saved);
 }
 

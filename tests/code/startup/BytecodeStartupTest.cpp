@@ -226,6 +226,54 @@ Asm MarkOrder() {
     return a;
 }
 
+// Object indices of the package beyond oMark: oKid, a child of oMark, and
+// oWatcher, whose pre-create event counts what a `with` reaches.
+constexpr int32_t kKidObject = 2, kWatcherObject = 3;
+
+// Adds 1 to global `name` once for each instance a `with` over target visits.
+void CountWith(Asm& a, int32_t target, const char* name) {
+    a.IntValue(0);
+    a.Pop(-5, name);
+    if (target < 0) {
+        a.PushI(target);
+    } else {
+        a.PushInt(target);
+    }
+    a.Op(0xBA, 0);
+    int32_t pushenv = a.Here() - 4;
+    a.Push(-5, name);
+    a.PushI(1);
+    a.Op(0x0C, I, V);
+    a.Pop(-5, name);
+    int32_t popenv = a.Here();
+    a.Jump(0xBB, pushenv + 4);
+    a.Patch(pushenv, popenv);
+}
+
+// oWatcher's pre-create event: global.seen_All counts a `with (all)`,
+// global.seen_Own a `with (oWatcher)`.
+Asm WatcherPreCreate() {
+    Asm a;
+    CountWith(a, -3, "seen_All");
+    CountWith(a, kWatcherObject, "seen_Own");
+    a.Op(0x9D, 0);
+    return a;
+}
+
+// global.first_Seen = the string-table text 0; global.zero_Seen = text 1 (an
+// entry whose offset the test sets to 0).
+Asm StringsRead() {
+    Asm a;
+    for (int32_t index : {0, 1}) {
+        a.Op(0xC0, 6);
+        a.Word(static_cast<uint32_t>(index));
+        a.Op(0x07, 6, V);
+        a.Pop(-5, index == 0 ? "first_Seen" : "zero_Seen");
+    }
+    a.Op(0x9D, 0);
+    return a;
+}
+
 // function calls_Two() { method(undefined, add_Two); global.calls_Sum = add_Two(1, 2); }
 Asm CallsTwo() {
     Asm a;
@@ -317,8 +365,12 @@ protected:
             {"add_Two", AddTwo(), 2, 0}, {"Counter", Counter(), 1, 0}, {"Counter_bump", Bump(), 1, 0},
             {"oGame_Create", Create(), 0, 2}, {"scripts", Boot(), 0, 0}, {"mark_Order", MarkOrder(), 0, 0},
             {"calls_Two", CallsTwo(), 0, 0}, {"fails_Late", FailsLate(), 0, 0},
+            {"oWatcher_PreCreate", WatcherPreCreate(), 0, 0}, {"strings_Read", StringsRead(), 0, 0},
         };
         pack::Builder b;
+        // The string table's first two texts, which strings_Read pushes.
+        EXPECT_EQ(b.StringIndex("first_Text"), 0u);
+        EXPECT_EQ(b.StringIndex("second_Text"), 1u);
         pack::GeneralInfo general;
         general.formatVersion = kFormat;
         general.roomOrder = {0};
@@ -357,8 +409,24 @@ protected:
         game.events = {{EVENT_CREATE, 0, 3, true}};
         pack::ObjectInfo mark;
         mark.name = "oMark";
-        pack::WriteObjects(b, {game, mark});
+        pack::ObjectInfo kid;
+        kid.name = "oKid";
+        kid.parent = kMarkObject;
+        pack::ObjectInfo watcher;
+        watcher.name = "oWatcher";
+        watcher.events = {{EVENT_PRECREATE, 0, 8, true}};
+        pack::WriteObjects(b, {game, mark, kid, watcher});
         m_package = b.Build();
+        // The string table's entry 1 gets the offset 0: no text.
+        for (size_t at = 8; at + 16 <= m_package.size();) {
+            uint32_t size = 0;
+            memcpy(&size, &m_package[at + 4], 4);
+            if (memcmp(&m_package[at], "STRG", 4) == 0) {
+                memset(&m_package[at + 8 + 4 + 4], 0, 4);
+                break;
+            }
+            at += 8 + size;
+        }
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
@@ -435,6 +503,64 @@ TEST_F(BytecodeStartup, WithOverTwoInstancesRunsThemInOrderAndOverThreeLastFirst
     EXPECT_EQ(orderOf(third), 1.0);
     EXPECT_EQ(orderOf(second), 2.0);
     EXPECT_EQ(orderOf(first), 3.0);
+}
+
+// An instance offered twice to a `with` over an object (in the object's list,
+// and on the pending object changes as a child's) runs once, in the place of
+// its first offer: two instances then run in the order they were made.
+TEST_F(BytecodeStartup, WithRunsAnInstanceOfferedTwiceAtItsFirstPlace) {
+    ASSERT_TRUE(Load()) << console.text;
+    g_ErrorsThrow = true;
+    CInstance* first = Instance_CreateDepth(kMarkObject, 0, 0, 0, nullptr, nullptr);
+    CInstance* second = Instance_CreateDepth(kMarkObject, 0, 0, 0, nullptr, nullptr);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    // instance_change(first, oKid): it stays in oMark's list until the
+    // changes are worked off, and stands on the pending list meanwhile.
+    Instance_ChangeObject(first, kKidObject, false);
+    ASSERT_NE(first->instanceFlags & kInstPendingChange, 0u);
+    const int32_t order = Variable_GetMemberId(nullptr, "order");
+    auto orderOf = [&](CInstance* inst) {
+        RValue v;
+        Value_InitUndefined(&v);
+        Variable_GetFromObject(inst, order, static_cast<int32_t>(kIndexWholeValue), &v, false, false);
+        double real = Value_Kind(&v) == VALUE_UNSET ? -1 : Value_ToReal(&v);
+        Value_Free(&v);
+        return real;
+    };
+    ASSERT_TRUE(VM_ExecCode(Code_GetByIndex(5), g_GlobalObject, g_GlobalObject, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("mark_Count")), 2.0);
+    EXPECT_EQ(orderOf(first), 1.0) << console.text;
+    EXPECT_EQ(orderOf(second), 2.0);
+}
+
+// An instance whose creation has not begun (in its pre-create event) is no
+// target of a `with`, over all or over its object; one fully made is.
+TEST_F(BytecodeStartup, WithLeavesOutAnInstanceInItsPreCreateEvent) {
+    ASSERT_TRUE(Load()) << console.text;
+    g_ErrorsThrow = true;
+    ASSERT_NE(Instance_CreateDepth(kMarkObject, 0, 0, 0, nullptr, nullptr), nullptr);
+    ASSERT_NE(Instance_CreateDepth(kWatcherObject, 0, 0, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("seen_All")), 1.0) << console.text;
+    EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("seen_Own")), 0.0);
+    // The next watcher's pre-create sees the first one.
+    ASSERT_NE(Instance_CreateDepth(kWatcherObject, 0, 0, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("seen_All")), 2.0);
+    EXPECT_EQ(Value_ToReal(g_GlobalObject->FindVarByName("seen_Own")), 1.0);
+}
+
+// push.s takes text n of the package's string table; an entry whose offset is
+// 0 holds no text and pushes no string (an empty one as a value), rather
+// than the bytes at the file's start.
+TEST_F(BytecodeStartup, AStringTableEntryOfZeroPushesNoText) {
+    ASSERT_TRUE(Load()) << console.text;
+    g_ErrorsThrow = true;
+    ASSERT_TRUE(VM_ExecCode(Code_GetByIndex(9), g_GlobalObject, g_GlobalObject, nullptr, nullptr, 0, nullptr));
+    RValue* first = g_GlobalObject->FindVarByName("first_Seen");
+    RValue* zero = g_GlobalObject->FindVarByName("zero_Seen");
+    ASSERT_TRUE(first != nullptr && zero != nullptr) << console.text;
+    EXPECT_STREQ(Value_GetText(first), "first_Text");
+    ASSERT_EQ(Value_Kind(zero), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(zero), "");
 }
 
 // While the profiler's frame is open a code entry's run is a section of its

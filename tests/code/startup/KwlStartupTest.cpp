@@ -23,6 +23,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/debug/Debug_Evaluate.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Object_Class.h"
@@ -114,6 +115,30 @@ TEST_F(KwlStartup, ScriptsConstructorsAndTheirMethodsRunFromARealStart) {
     EXPECT_EQ(Read(game, counters_Made), 2.0);   // one static for both counters
     EXPECT_EQ(Read(game, has_Bump), 1.0);
     EXPECT_EQ(Read(game, has_Missing), 0.0);
+}
+
+// A debugger's expression runs in the interpreter also when the game is
+// compiled; a script it calls is compiled code, which the expression does not
+// run: the call gives undefined and the expression goes on past it.
+TEST_F(KwlStartup, ADebuggerExpressionsCallOfACompiledScriptGivesUndefined) {
+    ASSERT_TRUE(Load({{"add_Two", 0}, {"Counter", 1 | kConstructorBit}})) << console.text;
+    ASSERT_NE(Code_GetByIndex(0)->compiledRow, nullptr);
+    ASSERT_EQ(Code_GetByIndex(0)->bytecode, nullptr);
+    // push.i 2; conv.i.v; push.i 40; conv.i.v; call.i add_Two(2 arguments);
+    // push.i 7; conv.i.v; popz.v; ret.v
+    const uint32_t words[] = {0x84020002u, 0x07520000u, 0x84020028u, 0x07520000u, 0xD9020002u,
+                              100000u,     0x84020007u, 0x07520000u, 0x9E050000u, 0x9C050000u};
+    DebugExpression expression;
+    expression.name = "watch";
+    expression.patchesInside = true;
+    for (uint32_t w : words) {
+        for (int i = 0; i < 4; ++i) expression.code.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    }
+    RValue result;
+    Value_InitReal(&result, -1);
+    ASSERT_TRUE(Debug_EvaluateCode(expression, &result)) << console.text;
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED) << Value_ToReal(&result);
+    Value_Free(&result);
 }
 
 // Loading the game file starts the collector's thread: the automatic steps of
