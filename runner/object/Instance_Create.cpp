@@ -280,7 +280,9 @@ void Game_EndDirect(int argc, RValue** args) {
     if (argc >= 1) g_GameExitCode = Value_AsInt32(args[0]);
     if (g_endScriptsRunning) return;
     Game_RunEndScripts();
-    Console_Printf("###game_end###%d\n", g_GameExitCode);
+    // The game's own output: a tool reading the "-output" file learns the
+    // exit code from this line.
+    OutputConsole->Output("###game_end###%d\n", g_GameExitCode);
 }
 
 void Game_Restart() {
