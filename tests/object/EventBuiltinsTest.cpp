@@ -26,6 +26,7 @@ constexpr int32_t kGrand = 0;   // create (calls event_inherited at the top), us
 constexpr int32_t kParent = 1;  // create calling event_inherited
 constexpr int32_t kChild = 2;   // create calling event_inherited
 constexpr int32_t kAsync = 3;   // asynchronous dialog event
+constexpr int32_t kRoot = 4;    // create calling event_inherited with a struct as self
 
 std::string Tag(const char* what) { return std::string(what) + " eo=" + std::to_string(g_EventObject); }
 
@@ -44,6 +45,14 @@ KWL_EVENT(kwl_Object_oEvChild_Create_0) {
     Log().push_back(Tag("child.create"));
     Call(event_inherited);
     Log().push_back(Tag("child.create.after"));
+}
+KWL_EVENT(kwl_Object_oEvRoot_Create_0) {
+    Val s = Struct();
+    for (auto inst : With(s)) {
+        (void)inst;
+        Call(event_inherited);
+    }
+    Log().push_back(Tag("root.create.after"));
 }
 KWL_EVENT(kwl_Object_oEvAsync_Other_63) {
     Log().push_back("async load=" + std::to_string(AsyncLoadMapId));
@@ -66,6 +75,7 @@ protected:
             {"oEvParent", kGrand, {{EVENT_CREATE, 0, "kwl_Object_oEvParent_Create_0"}}},
             {"oEvChild", kParent, {{EVENT_CREATE, 0, "kwl_Object_oEvChild_Create_0"}}},
             {"oEvAsync", -1, {{EVENT_OTHER, 63, "kwl_Object_oEvAsync_Other_63"}}},
+            {"oEvRoot", -1, {{EVENT_CREATE, 0, "kwl_Object_oEvRoot_Create_0"}}},
         })) << console.text;
     }
 
@@ -99,6 +109,16 @@ TEST_F(EventBuiltins, EventInheritedOutsideAnyEventReports) {
     Call(&r, "event_inherited", child, {});
     EXPECT_STREQ(Error_LastText(), "Attempt to dispatch event on non-instance object");
     EXPECT_TRUE(Log().empty());
+}
+
+// A root object has no parent event, but the dispatch still refuses a self
+// that is no instance.
+TEST_F(EventBuiltins, EventInheritedOfARootObjectStillRefusesANonInstanceSelf) {
+    CInstance* root = Create(kRoot);
+    Error_ClearLast();
+    root->PerformEvent(root, kRoot, EVENT_CREATE, 0, false);
+    EXPECT_STREQ(Error_LastText(), "Attempt to dispatch event on non-instance object");
+    EXPECT_EQ(Log(), std::vector<std::string>{"root.create.after eo=4"});
 }
 
 TEST_F(EventBuiltins, PerformAndUserEventRunTheOwnObjectsHandler) {
