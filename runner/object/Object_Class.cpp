@@ -677,3 +677,9 @@ bool ObjectLists_HasPair(int32_t a, int32_t b) {
 }
 
 int32_t ObjectLists_PairCount() { return static_cast<int32_t>(g_pairSet.size()); }
+
+void ObjectLists_PairAt(int32_t i, int32_t* low, int32_t* high) {
+    const uint64_t pair = g_pairSet[size_t(i)];
+    *low = static_cast<int32_t>(pair & 0xFFFFFFFFu);
+    *high = static_cast<int32_t>(pair >> 32);
+}
