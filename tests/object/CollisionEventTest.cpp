@@ -7,6 +7,7 @@
 
 #include "runner/code/Kwl.h"
 #include "runner/debug/Profiler.h"
+#include "runner/object/Instance_Copy.h"
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
 #include "tests/support/ProfiledSections.h"
@@ -91,6 +92,23 @@ TEST_F(CollisionEventTest, OneSidedEventsAndChildObjects) {
     ASSERT_EQ(Log().size(), 3u);
     EXPECT_NE(std::find(Log().begin(), Log().end(), "AB:" + Who(a) + "x" + Who(b)), Log().end());
     EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [&](const std::string& s) { return s.rfind("P:" + Who(c), 0) == 0; }), 1);
+}
+
+// A copy of an instance whose box is up to date stands where its source
+// stood: an instance coming over it meets it without the copy ever moving.
+TEST_F(CollisionEventTest, ACopyThatNeverMovesIsMetWhereItStands) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* b = At(kB, 300, 300);
+    Events_Collisions();
+    ASSERT_EQ(a->instanceFlags & kInstBoxDirty, 0u);
+    CInstance* copy = Instance_Copy(a, false);
+    ASSERT_NE(copy, nullptr);
+    a->SetPosition(600, 600);
+    Events_Collisions();
+    Log().clear();
+    b->SetPosition(5, 5);
+    Events_Collisions();
+    EXPECT_EQ(Log(), std::vector<std::string>{"AB:" + Who(copy) + "x" + Who(b)});
 }
 
 TEST_F(CollisionEventTest, SolidPartnersGoBackToTheirPreviousPositions) {
