@@ -96,6 +96,9 @@ namespace {
 CInstance* CreateInRoom(int32_t object, float x, float y, float depth, CLayer* layer, ZBObjectBase* owner,
                         ZBObjectBase* variables) {
     CObject* record = Object_FindByIndex(object);
+    // Reported before the instance is made: once the game runs the report
+    // throws, and an instance made first would be left half-made, holding an
+    // id and sitting in its object's lists with no room to hold it.
     if (g_ManagedObjectGuard > 0 && (record->flags & kObjectManaged) != 0) {
         Error_ReportRuntime(
             "Unable to create managed object during draw or destroy event and before the rollback start event. %s",
