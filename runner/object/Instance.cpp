@@ -25,8 +25,6 @@ std::vector<CInstance*> g_PendingObjectChanges;
 std::vector<CInstance*> g_DepthChanges;
 bool g_RoomListsNeedWalk = false;
 uint64_t g_RoomListOrder = 0;
-bool g_ActiveArrayStale = true;
-bool g_DeactivatedArrayStale = true;
 
 namespace {
 
@@ -442,7 +440,6 @@ void CInstance::SetDeactivatedFlag(bool on) {
 }
 
 void CInstance::ActivationChanged() {
-    g_ActiveArrayStale = g_DeactivatedArrayStale = true;
     RegionIndex_ActivationChanged(this);
 }
 

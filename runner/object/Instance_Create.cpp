@@ -176,11 +176,6 @@ void Instance_DestroyWithEvents(ZBObjectBase* target) {
     inst->PerformEvent(inst, inst->objectIndex, EVENT_CLEANUP, 0, false);
     inst->instanceFlags |= kInstDestroyed;
     ++g_DestroyedCount;
-    if ((inst->instanceFlags & kInstDeactivated) != 0) {
-        g_DeactivatedArrayStale = true;
-    } else {
-        g_ActiveArrayStale = true;
-    }
 }
 
 void Instance_Destroy(ZBObjectBase* self, ZBObjectBase* other, int32_t target, bool runDestroyEvent,
