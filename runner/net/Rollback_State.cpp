@@ -551,7 +551,6 @@ bool RollbackDeserializer::ReadInstance(StateBytesIn& in, CInstance* inst, bool 
     if (!m_detached && ((before ^ inst->instanceFlags) & kInstDeactivated) != 0) {
         g_PendingActivations.push_back(inst);
         g_RoomListsNeedWalk = true;
-        g_ActiveArrayStale = g_DeactivatedArrayStale = true;
     }
     inst->frameCountSeen = -1;
     inst->spriteIndex = in.S32();

@@ -563,24 +563,19 @@ void DeliverPair(CInstance* a, CInstance* b, bool legacy, bool refreshBoxes) {
 // are found by scanning the instances of every object pair of the collision
 // pair set with a managed side, in the set's order (high index, then low).
 void RollbackPairs(bool legacy) {
-    std::vector<CObject*> joined;
-    Object_ForEach(
-        [](CObject* object, void* user) {
-            if ((object->flags & kObjectInCollisionEvent) != 0) static_cast<std::vector<CObject*>*>(user)->push_back(object);
-        },
-        &joined);
-    for (CObject* high : joined) {
-        for (CObject* low : joined) {
-            if (low->index > high->index) break;
-            if (!ObjectLists_HasPair(low->index, high->index)) continue;
-            if (((low->flags | high->flags) & kObjectManaged) == 0) continue;
-            for (SLinkedListNode* na = low->instances.head; na != nullptr; na = na->next) {
-                for (SLinkedListNode* nb = high->instances.head; nb != nullptr; nb = nb->next) {
-                    CInstance* a = na->instance;
-                    CInstance* b = nb->instance;
-                    if (!a->IsLive() || !b->IsLive()) continue;
-                    if (a->CollideInstance(b, true)) DeliverPair(a, b, legacy, true);
-                }
+    for (int32_t p = 0; p < ObjectLists_PairCount(); ++p) {
+        int32_t lowIndex = 0, highIndex = 0;
+        ObjectLists_PairAt(p, &lowIndex, &highIndex);
+        CObject* low = Object_FindByIndex(lowIndex);
+        CObject* high = Object_FindByIndex(highIndex);
+        if (low == nullptr || high == nullptr) continue;
+        if (((low->flags | high->flags) & kObjectManaged) == 0) continue;
+        for (SLinkedListNode* na = low->instances.head; na != nullptr; na = na->next) {
+            for (SLinkedListNode* nb = high->instances.head; nb != nullptr; nb = nb->next) {
+                CInstance* a = na->instance;
+                CInstance* b = nb->instance;
+                if (!a->IsLive() || !b->IsLive()) continue;
+                if (a->CollideInstance(b, true)) DeliverPair(a, b, legacy, true);
             }
         }
     }

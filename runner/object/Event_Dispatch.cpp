@@ -172,9 +172,11 @@ bool Event_CallInherited(ZBObjectBase* target, ZBObjectBase* other) {
         Error_ReportRuntime("%s", kNotInstanceText);
         return false;
     }
-    // A root object has no parent event to run.
-    if (current->parent == nullptr) return true;
-    return PerformOn(target, other, current->parent->index, false, g_EventType, g_EventSubtype, false);
+    // A root object has no parent: the dispatch still goes through its
+    // refusals (a non-instance self, no room, a pending room change) and then
+    // finds no record to run.
+    const int32_t parent = current->parent != nullptr ? current->parent->index : -1;
+    return PerformOn(target, other, parent, false, g_EventType, g_EventSubtype, false);
 }
 
 // ---- the passes ----

@@ -3,6 +3,8 @@
 #include <math.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Error.h"
@@ -23,8 +25,6 @@ std::vector<CInstance*> g_PendingObjectChanges;
 std::vector<CInstance*> g_DepthChanges;
 bool g_RoomListsNeedWalk = false;
 uint64_t g_RoomListOrder = 0;
-bool g_ActiveArrayStale = true;
-bool g_DeactivatedArrayStale = true;
 
 namespace {
 
@@ -446,7 +446,6 @@ void CInstance::SetDeactivatedFlag(bool on) {
 }
 
 void CInstance::ActivationChanged() {
-    g_ActiveArrayStale = g_DeactivatedArrayStale = true;
     RegionIndex_ActivationChanged(this);
 }
 
@@ -606,6 +605,7 @@ void PendingActivationList::ForEachDeactivatedOf(int32_t objectIndex, bool (*fn)
 
 namespace {
 
+// Id -> instance, for the first instance entered under each id.
 class InstanceIdMap : public CHashMap<int32_t, CInstance*, IntHashPolicy> {
 public:
     InstanceIdMap() { Create(kFirstCapacity); }
@@ -614,6 +614,11 @@ public:
 };
 
 InstanceIdMap* g_idMap = nullptr;
+// Further instances entered under an id the map already holds (a placed
+// instance whose stored id another instance carries), in the order they
+// came: every one stays in the map, and when the first leaves the next one
+// answers for the id.
+std::unordered_map<int32_t, std::vector<CInstance*>>* g_idMapLater = nullptr;
 
 InstanceIdMap* IdMap() {
     if (g_idMap == nullptr) g_idMap = new InstanceIdMap();
@@ -628,8 +633,25 @@ CInstance* Instance_FindById(int32_t id) {
     return found != nullptr ? *found : nullptr;
 }
 
+namespace {
+
+void EnterInIdMap(CInstance* inst) {
+    CInstance** found = IdMap()->FindValue(inst->id);
+    if (found == nullptr) {
+        g_idMap->Insert(inst->id, inst);
+        return;
+    }
+    // An instance entered again (a persistent room coming back) stays one entry.
+    if (*found == inst) return;
+    if (g_idMapLater == nullptr) g_idMapLater = new std::unordered_map<int32_t, std::vector<CInstance*>>();
+    std::vector<CInstance*>& later = (*g_idMapLater)[inst->id];
+    if (std::find(later.begin(), later.end(), inst) == later.end()) later.push_back(inst);
+}
+
+}  // namespace
+
 void InstanceMap_Insert(CInstance* inst) {
-    IdMap()->Insert(inst->id, inst);
+    EnterInIdMap(inst);
     RegionIndex_Joined(inst);
 }
 
@@ -638,14 +660,33 @@ void InstanceMap_Remove(CInstance* inst) {
     RegionIndex_Forget(inst);
     if (g_idMap == nullptr) return;
     CInstance** found = g_idMap->FindValue(inst->id);
-    // Another instance may carry the same id (a placed instance with a stored
-    // id); only this one's entry goes.
-    if (found != nullptr && *found == inst) g_idMap->Remove(inst->id);
+    if (found == nullptr) return;
+    std::vector<CInstance*>* later = nullptr;
+    if (g_idMapLater != nullptr) {
+        auto it = g_idMapLater->find(inst->id);
+        if (it != g_idMapLater->end()) later = &it->second;
+    }
+    if (*found == inst) {
+        if (later == nullptr) {
+            g_idMap->Remove(inst->id);
+            return;
+        }
+        // The next instance of that id takes the entry.
+        *found = later->front();
+        later->erase(later->begin());
+    } else if (later != nullptr) {
+        later->erase(std::remove(later->begin(), later->end(), inst), later->end());
+    } else {
+        return;
+    }
+    if (later->empty()) g_idMapLater->erase(inst->id);
 }
 
 void InstanceMap_Clear() {
     RegionIndex_Reset();
     delete g_idMap;
     g_idMap = nullptr;
+    delete g_idMapLater;
+    g_idMapLater = nullptr;
 }
 

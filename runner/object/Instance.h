@@ -154,8 +154,7 @@ public:
     void Activate();
     void Deactivate();
     void SetDeactivatedFlag(bool on);
-    // The deactivated flag changed: the cached arrays and the region index
-    // learn of it.
+    // The deactivated flag changed: the region index learns of it.
     void ActivationChanged();
 
     // Runs the event (type, subtype) of object objectIndex on this instance
@@ -372,9 +371,6 @@ extern std::vector<CInstance*> g_DepthChanges;         // depth changed
 extern bool g_RoomListsNeedWalk;
 // The next number of Instance::roomListOrder.
 extern uint64_t g_RoomListOrder;
-// Stale marks of the cached instance arrays of the activation built-ins.
-extern bool g_ActiveArrayStale;
-extern bool g_DeactivatedArrayStale;
 // Works off the pending object-change list (between event passes).
 void Instance_ProcessPendingObjectChanges();
 // Removes inst from the three pending lists.

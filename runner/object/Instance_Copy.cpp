@@ -95,12 +95,16 @@ void CInstance::CopyFrom(CInstance* source, bool link) {
     }
 
     instanceFlags = (source->instanceFlags & ~kMembershipFlags) | (instanceFlags & kMembershipFlags);
+    // A dirty box is recomputed where the copy stands; a clean one is the
+    // source's and holds for the copy too. The copy was marked moved when it
+    // was made (its object was set then), which puts it in its spatial tree
+    // and on the collision-check list at the next pass either way.
     if (boxDirty) {
         instanceFlags |= kInstBoxDirty;
+        MarkMoved();
     } else {
         instanceFlags &= ~kInstBoxDirty;
     }
-    MarkMoved();
     RegionIndex_ActivationChanged(this);
 
     if (source->pathState != nullptr) {

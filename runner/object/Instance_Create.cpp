@@ -96,6 +96,9 @@ namespace {
 CInstance* CreateInRoom(int32_t object, float x, float y, float depth, CLayer* layer, ZBObjectBase* owner,
                         ZBObjectBase* variables) {
     CObject* record = Object_FindByIndex(object);
+    // Reported before the instance is made: once the game runs the report
+    // throws, and an instance made first would be left half-made, holding an
+    // id and sitting in its object's lists with no room to hold it.
     if (g_ManagedObjectGuard > 0 && (record->flags & kObjectManaged) != 0) {
         Error_ReportRuntime(
             "Unable to create managed object during draw or destroy event and before the rollback start event. %s",
@@ -173,11 +176,6 @@ void Instance_DestroyWithEvents(ZBObjectBase* target) {
     inst->PerformEvent(inst, inst->objectIndex, EVENT_CLEANUP, 0, false);
     inst->instanceFlags |= kInstDestroyed;
     ++g_DestroyedCount;
-    if ((inst->instanceFlags & kInstDeactivated) != 0) {
-        g_DeactivatedArrayStale = true;
-    } else {
-        g_ActiveArrayStale = true;
-    }
 }
 
 void Instance_Destroy(ZBObjectBase* self, ZBObjectBase* other, int32_t target, bool runDestroyEvent,
@@ -280,7 +278,9 @@ void Game_EndDirect(int argc, RValue** args) {
     if (argc >= 1) g_GameExitCode = Value_AsInt32(args[0]);
     if (g_endScriptsRunning) return;
     Game_RunEndScripts();
-    Console_Printf("###game_end###%d\n", g_GameExitCode);
+    // The game's own output: a tool reading the "-output" file learns the
+    // exit code from this line.
+    OutputConsole->Output("###game_end###%d\n", g_GameExitCode);
 }
 
 void Game_Restart() {

@@ -223,7 +223,10 @@ bool Reactivatable(const CInstance* inst) {
 }
 
 // Calls fn for every deactivated instance of the room: those in the
-// deactivated list and those deactivated during this step.
+// deactivated list and those deactivated during this step. The room's lists
+// are walked at each call rather than kept in arrays between calls: an array
+// kept over a region deactivation would miss the instances it deactivated,
+// and instance_activate_all right after it would leave them asleep.
 template <typename Fn>
 void ForEachDeactivated(Fn fn) {
     if (CurrentRoom == nullptr) return;

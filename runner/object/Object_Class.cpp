@@ -19,8 +19,12 @@
 
 namespace {
 
-// Key = type << 32 | subtype sign-extended; the multiplicative hash keeps the
-// type in the high half from clustering every key of one type together.
+// Key = type << 32 | subtype as its 32 bits (zero-extended): the package
+// stores a subtype as an unsigned 32-bit field, and the collision spreading
+// and the per-event lists read the type back from the high half. Extending a
+// negative subtype's sign would fill that half and make (3, -1), (7, -1) and
+// every other type's -1 one key. The multiplicative hash keeps the type in
+// the high half from clustering every key of one type together.
 struct EventKeyPolicy {
     static uint32_t Hash(int64_t key) {
         uint64_t mixed = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C55ull;
@@ -677,3 +681,9 @@ bool ObjectLists_HasPair(int32_t a, int32_t b) {
 }
 
 int32_t ObjectLists_PairCount() { return static_cast<int32_t>(g_pairSet.size()); }
+
+void ObjectLists_PairAt(int32_t i, int32_t* low, int32_t* high) {
+    const uint64_t pair = g_pairSet[size_t(i)];
+    *low = static_cast<int32_t>(pair & 0xFFFFFFFFu);
+    *high = static_cast<int32_t>(pair >> 32);
+}

@@ -187,3 +187,5 @@ void CreateColPairs();
 // physics, or the game header asks for it).
 bool ObjectLists_HasPair(int32_t a, int32_t b);
 int32_t ObjectLists_PairCount();
+// Pair i of the set, in set order (by the larger index, then the smaller).
+void ObjectLists_PairAt(int32_t i, int32_t* low, int32_t* high);

@@ -31,7 +31,9 @@ void CPath::Draw(float x, float y, bool absolute) const {
     const uint32_t alpha = static_cast<uint32_t>(nearbyintf(Draw_GetAlpha() * kAlphaScale)) & 0xFF;
     const uint32_t colour = (Draw_GetColour() & 0xFFFFFF) | alpha << 24;
     const float depth = GR_GetDrawDepth();
-    auto* v = static_cast<PathVertex*>(VertexBuilder_Alloc(PR_LINESTRIP, WhitePixelTexture, kVertexFormatColour, n));
+    // Colour vertices with no texture: the stage the shader samples from
+    // gets the white pixel when the batch is drawn.
+    auto* v = static_cast<PathVertex*>(VertexBuilder_Alloc(PR_LINESTRIP, nullptr, kVertexFormatColour, n));
     if (v == nullptr) return;
     for (int32_t i = 0; i < n; ++i) {
         float px, py, speed;

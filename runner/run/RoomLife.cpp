@@ -134,6 +134,9 @@ void AdoptCarried(CRoom* room) {
         // of its depth.
         if ((inst->instanceFlags & kInstTreeOther) == 0) RoomModel_PlaceOnLayer(room, inst, layer);
         RoomModel_Attach(room, inst);
+        // Its body went with the room it left: it gets one in this room's
+        // world (none when the room has no world).
+        Physics_RebuildInstanceBody(inst, room);
         inst->instanceFlags &= ~kInstInTree;
         inst->instanceFlags |= kInstCarriedIn;
         InheritSpatialMark(inst);
@@ -319,6 +322,13 @@ void Room_Start(int32_t index, bool gameStart) {
     }
     Run_SetCurrentRoom(room);
     Room_Current = index;
+    if (existing) {
+        // The bodies of a persistent room's instances went when it was left:
+        // its world gives them new ones.
+        for (CInstance* inst = room->activeHead; inst != nullptr; inst = inst->roomNext) {
+            if ((inst->instanceFlags & (kInstDestroyed | kInstDestroyPending)) == 0) Physics_RebuildInstanceBody(inst, room);
+        }
+    }
     // The spatial trees hold the new room's instances.
     Collision_RebuildTrees(true);
     g_CameraManager.RoomStart();

@@ -11,6 +11,7 @@
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/code/Code_Variable.h"
@@ -100,8 +101,24 @@ KWL_EVENT(kwl_Object_oWobbly_Step_0) {
 bool g_spawn = false;
 std::vector<std::string> g_starts;
 
+// With g_catchSpawn the report that refuses the shot throws and the step
+// catches it, as game code may.
+bool g_catchSpawn = false;
+int32_t g_spawnsCaught = 0;
+
 KWL_EVENT(kwl_Object_oWatcher_Step_0) {
-    if (g_spawn) Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
+    if (!g_spawn) return;
+    if (!g_catchSpawn) {
+        Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
+        return;
+    }
+    g_ErrorsThrow = true;
+    try {
+        Instance_CreateDepth(kShot, 0, 0, 0, nullptr, nullptr);
+    } catch (ZBKWLException&) {
+        ++g_spawnsCaught;
+    }
+    g_ErrorsThrow = false;
 }
 
 bool g_drawSpawn = false;
@@ -137,7 +154,8 @@ protected:
         Obj mover{"oMover", -1, {{EVENT_STEP, 0, "kwl_Object_oMover_Step_0"}}};
         watcher.persistent = true;
         runner.managed = shot.managed = wobbly.managed = mover.managed = true;
-        g_spawn = g_drawSpawn = false;
+        g_spawn = g_drawSpawn = g_catchSpawn = false;
+        g_spawnsCaught = 0;
         g_draws = 0;
         g_starts.clear();
         return LoadRollback({runner, shot, wobbly, plain, watcher, mover}, 2);
@@ -374,6 +392,21 @@ TEST_F(Session, ManagedInstancesCannotBeMadeBeforeTheGameRuns) {
     Frames(1);
     EXPECT_TRUE(console.Has("Unable to create managed object during draw or destroy event and before the rollback "
                             "start event. Managed object can't be changed before the game has started"));
+}
+
+// The refusal comes before the instance is made: when it throws, no id is
+// used and no half-made instance is left in its object's lists.
+TEST_F(Session, AManagedInstanceRefusedByAThrowingReportIsNotMadeAtAll) {
+    ASSERT_TRUE(LoadGame());
+    Create(kWatcher);
+    g_spawn = g_catchSpawn = true;
+    Call("rollback_use_manual_start");
+    Call("rollback_create_game", {Real(1), Bool(false)});
+    const int32_t lastId = Instance_LastId;
+    Frames(1);
+    ASSERT_GT(g_spawnsCaught, 0);
+    EXPECT_EQ(Instance_LastId, lastId);
+    EXPECT_EQ(Object_FindByIndex(kShot)->instances.count, 0);
 }
 
 TEST_F(Session, DrawEventsChangeNeitherManagedInstancesNorTheSimulationsRandomNumbers) {

@@ -7,6 +7,7 @@
 
 #include "runner/code/Kwl.h"
 #include "runner/debug/Profiler.h"
+#include "runner/object/Instance_Copy.h"
 #include "runner/object/Path.h"
 #include "tests/object/CollisionFixture.h"
 #include "tests/support/ProfiledSections.h"
@@ -93,6 +94,23 @@ TEST_F(CollisionEventTest, OneSidedEventsAndChildObjects) {
     EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [&](const std::string& s) { return s.rfind("P:" + Who(c), 0) == 0; }), 1);
 }
 
+// A copy of an instance whose box is up to date stands where its source
+// stood: an instance coming over it meets it without the copy ever moving.
+TEST_F(CollisionEventTest, ACopyThatNeverMovesIsMetWhereItStands) {
+    CInstance* a = At(kA, 0, 0);
+    CInstance* b = At(kB, 300, 300);
+    Events_Collisions();
+    ASSERT_EQ(a->instanceFlags & kInstBoxDirty, 0u);
+    CInstance* copy = Instance_Copy(a, false);
+    ASSERT_NE(copy, nullptr);
+    a->SetPosition(600, 600);
+    Events_Collisions();
+    Log().clear();
+    b->SetPosition(5, 5);
+    Events_Collisions();
+    EXPECT_EQ(Log(), std::vector<std::string>{"AB:" + Who(copy) + "x" + Who(b)});
+}
+
 TEST_F(CollisionEventTest, SolidPartnersGoBackToTheirPreviousPositions) {
     CInstance* a = At(kA, 0, 0);
     CInstance* p = At(kP, 50, 0);
@@ -157,17 +175,24 @@ class RollbackCollisionTest : public colltest::CollisionGame {
 protected:
     void SetUp() override {
         CollisionGame::SetUp();
+        Build(2, 0, 1);
+    }
+    // `count` objects: oA at index a and the managed oP at index p collide;
+    // an object at `extra` (when not -1) has a collision event with object 0.
+    void Build(int32_t count, int32_t a, int32_t p, int32_t extra = -1) {
         pack::Builder b;
         pack::GeneralInfo general;
         general.roomOrder.push_back(0);
         pack::WriteGeneral(b, general);
         pack::WriteCode(b, {"kwl_Object_oA_Collision_oP", "kwl_Object_oP_Collision_oA"});
-        std::vector<pack::ObjectInfo> objects(2);
-        objects[0].name = "oA";
-        objects[0].events.push_back({4, 1, 0, true});
-        objects[1].name = "oP";
-        objects[1].managed = true;
-        objects[1].events.push_back({4, 0, 1, true});
+        std::vector<pack::ObjectInfo> objects(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) objects[size_t(i)].name = "o" + std::to_string(i);
+        objects[size_t(a)].name = "oA";
+        objects[size_t(a)].events.push_back({4, p, 0, true});
+        objects[size_t(p)].name = "oP";
+        objects[size_t(p)].managed = true;
+        objects[size_t(p)].events.push_back({4, a, 1, true});
+        if (extra >= 0) objects[size_t(extra)].events.push_back({4, 0, 0, true});
         pack::WriteObjects(b, objects);
         m_package = b.Build();
         Runner_Reset();
@@ -202,6 +227,29 @@ TEST_F(RollbackCollisionTest, ManagedInstancesCollideThroughTheScanDuringRollbac
     Collision_SetRollbackActive(false);
     Events_Collisions();
     EXPECT_EQ(Log().size(), 2u);
+}
+
+// Every pair of the set is scanned, whatever the objects' places in the
+// object table: with more than 512 objects an object of a higher index may
+// come first in the table's order.
+TEST_F(RollbackCollisionTest, EveryPairOfTheSetIsScannedPastFiveHundredAndTwelveObjects) {
+    struct Case {
+        int32_t count, a, p, extra;
+    };
+    const Case cases[] = {{600, 5, 100, 516}, {1100, 513, 2, 1024}, {2, 0, 1, -1}};
+    for (const Case& c : cases) {
+        Log().clear();
+        Build(c.count, c.a, c.p, c.extra);
+        CInstance* a = Make(c.a, 0, 0, 0);
+        CInstance* p = Make(c.p, 5, 5, 0);
+        Collision_SetRollbackActive(true);
+        Events_Collisions();
+        // The instance of the lower object index gets its event first.
+        std::vector<std::string> expected = {"A:" + Who(a) + "x" + Who(p), "P:" + Who(p) + "x" + Who(a)};
+        if (c.p < c.a) std::swap(expected[0], expected[1]);
+        EXPECT_EQ(Log(), expected) << c.a << " and " << c.p;
+        Collision_SetRollbackActive(false);
+    }
 }
 
 TEST_F(RollbackCollisionTest, LegacyModeMovesSolidPartnersOnAlongPathAndSpeedAfterTheEvents) {

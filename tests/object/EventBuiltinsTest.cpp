@@ -26,6 +26,8 @@ constexpr int32_t kGrand = 0;   // create (calls event_inherited at the top), us
 constexpr int32_t kParent = 1;  // create calling event_inherited
 constexpr int32_t kChild = 2;   // create calling event_inherited
 constexpr int32_t kAsync = 3;   // asynchronous dialog event
+constexpr int32_t kRoot = 4;    // create calling event_inherited with a struct as self
+constexpr int32_t kNegative = 5;  // step and other events of subtype -1
 
 std::string Tag(const char* what) { return std::string(what) + " eo=" + std::to_string(g_EventObject); }
 
@@ -45,6 +47,16 @@ KWL_EVENT(kwl_Object_oEvChild_Create_0) {
     Call(event_inherited);
     Log().push_back(Tag("child.create.after"));
 }
+KWL_EVENT(kwl_Object_oEvRoot_Create_0) {
+    Val s = Struct();
+    for (auto inst : With(s)) {
+        (void)inst;
+        Call(event_inherited);
+    }
+    Log().push_back(Tag("root.create.after"));
+}
+KWL_EVENT(kwl_Object_oEvNegative_Step_M1) { Log().push_back(Tag("step -1")); }
+KWL_EVENT(kwl_Object_oEvNegative_Other_M1) { Log().push_back(Tag("other -1")); }
 KWL_EVENT(kwl_Object_oEvAsync_Other_63) {
     Log().push_back("async load=" + std::to_string(AsyncLoadMapId));
 }
@@ -66,6 +78,9 @@ protected:
             {"oEvParent", kGrand, {{EVENT_CREATE, 0, "kwl_Object_oEvParent_Create_0"}}},
             {"oEvChild", kParent, {{EVENT_CREATE, 0, "kwl_Object_oEvChild_Create_0"}}},
             {"oEvAsync", -1, {{EVENT_OTHER, 63, "kwl_Object_oEvAsync_Other_63"}}},
+            {"oEvRoot", -1, {{EVENT_CREATE, 0, "kwl_Object_oEvRoot_Create_0"}}},
+            {"oEvNegative", -1, {{EVENT_STEP, -1, "kwl_Object_oEvNegative_Step_M1"},
+                                 {EVENT_OTHER, -1, "kwl_Object_oEvNegative_Other_M1"}}},
         })) << console.text;
     }
 
@@ -101,6 +116,16 @@ TEST_F(EventBuiltins, EventInheritedOutsideAnyEventReports) {
     EXPECT_TRUE(Log().empty());
 }
 
+// A root object has no parent event, but the dispatch still refuses a self
+// that is no instance.
+TEST_F(EventBuiltins, EventInheritedOfARootObjectStillRefusesANonInstanceSelf) {
+    CInstance* root = Create(kRoot);
+    Error_ClearLast();
+    root->PerformEvent(root, kRoot, EVENT_CREATE, 0, false);
+    EXPECT_STREQ(Error_LastText(), "Attempt to dispatch event on non-instance object");
+    EXPECT_EQ(Log(), std::vector<std::string>{"root.create.after eo=4"});
+}
+
 TEST_F(EventBuiltins, PerformAndUserEventRunTheOwnObjectsHandler) {
     CInstance* child = Create(kChild);
     TempValue performed, missing, user;
@@ -114,6 +139,18 @@ TEST_F(EventBuiltins, PerformAndUserEventRunTheOwnObjectsHandler) {
     EXPECT_EQ(Value_Kind(&user.v), VALUE_UNDEFINED);
     EXPECT_TRUE(Event_Perform(child, child, EVENT_OTHER, 10));
     EXPECT_EQ(Log().size(), 3u);
+}
+
+// An event's key keeps its type whatever its subtype: the same negative
+// subtype under two types names two events.
+TEST_F(EventBuiltins, ANegativeSubtypeStaysWithItsType) {
+    CInstance* inst = Create(kNegative);
+    TempValue step, other;
+    Call(&other, "event_perform", inst, {Num(EVENT_OTHER), Num(-1)});
+    Call(&step, "event_perform", inst, {Num(EVENT_STEP), Num(-1)});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"other -1 eo=5", "step -1 eo=5"}));
+    EXPECT_TRUE(Object_FindByIndex(kNegative)->HasEvent(EVENT_STEP, -1));
+    EXPECT_FALSE(Object_FindByIndex(kNegative)->HasEvent(EVENT_COLLISION, -1));
 }
 
 TEST_F(EventBuiltins, PerformObjectRunsAnotherObjectsEventOnSelf) {

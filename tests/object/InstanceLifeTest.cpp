@@ -305,16 +305,20 @@ TEST_F(Life, RoomNextAndPreviousFollowTheRoomOrder) {
 }
 
 TEST_F(Life, GameEndAndRestartSetTheirCodes) {
+    OutputConsoleCapture output;
     TempValue r;
     CallBuiltin("game_restart", {}, &r.v);
     EXPECT_EQ(RoomChangeCode, kRoomChangeRestart);
     CallBuiltin("game_end", {Number(3)}, &r.v);
     EXPECT_EQ(RoomChangeCode, kRoomChangeEndGame);
     EXPECT_EQ(g_GameExitCode, 3);
-    EXPECT_TRUE(console.Has("###game_end###3\n"));
+    // On the game's output console, not among the runner's log lines.
+    EXPECT_TRUE(output.Has("###game_end###3\n")) << output.text;
+    EXPECT_FALSE(console.Has("###game_end###"));
 }
 
 TEST_F(Life, EndScriptsRunOnceAndGameEndInsideThemDoesNothingMore) {
+    OutputConsoleCapture output;
     const int32_t endScript = 0;  // the first code entry
     Game_SetEndScripts(&endScript, 1);
     TempValue r;
@@ -324,7 +328,7 @@ TEST_F(Life, EndScriptsRunOnceAndGameEndInsideThemDoesNothingMore) {
     EXPECT_EQ(g_GameExitCode, 5);  // the inner call's exit code stays
     CallBuiltin("game_end", {}, &r.v);
     EXPECT_EQ(Log().size(), 1u);
-    EXPECT_TRUE(console.Has("###game_end###5\n"));
+    EXPECT_TRUE(output.Has("###game_end###5\n"));
 }
 
 TEST_F(Life, InstanceCreateDepthBuiltinGivesTheInstanceReference) {

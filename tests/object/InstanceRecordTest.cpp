@@ -10,6 +10,8 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/run/MainLoop.h"
+#include "runner/object/Instance_Create.h"
+#include "runner/run/RoomLife.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
 
@@ -190,6 +192,43 @@ TEST_F(Record, SpriteVariablesAndAnimationFollowTheInstancesSprite) {
     Sprite_Delete(sprite);
     EXPECT_EQ(Read("image_number"), 0);
     EXPECT_EQ(Read("sprite_width"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class IdMap : public objtest::Game {};
+
+// Two placed instances of a room carry the same stored id: the map keeps
+// both, the first placed answers for the id, and the second once the first
+// has gone.
+TEST_F(IdMap, InstancesSharingAnIdAllStayInTheMap) {
+    pack::RoomInfo room;
+    room.name = "rmShared";
+    for (int32_t x : {1, 2, 3}) {
+        pack::RoomInstanceInfo placed;
+        placed.x = x;
+        placed.object = 0;
+        placed.id = x == 3 ? 100009 : 100005;
+        room.instances.push_back(placed);
+    }
+    ASSERT_TRUE(Load({{"oThing", -1, {}}}, 1, {}, [&](pack::Builder& b) { pack::WriteRooms(b, {room}); }))
+        << console.text;
+    Room_Start(0, false);
+    ASSERT_EQ(CurrentRoom->activeCount, 3);
+    CInstance* first = Instance_FindById(100005);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->x, 1);
+    Instance_DestroyWithEvents(first);
+    CurrentRoom->RemoveMarkedInstances();
+    CInstance* second = Instance_FindById(100005);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->x, 2);
+    Instance_DestroyWithEvents(second);
+    CurrentRoom->RemoveMarkedInstances();
+    EXPECT_EQ(Instance_FindById(100005), nullptr);
+    EXPECT_EQ(Instance_FindById(100009)->x, 3);
 }
 
 }  // namespace
