@@ -381,6 +381,10 @@ public:
     Val& operator=(const char*) = delete;
 
     Val& operator+=(const In& r);
+    // += with a literal: an int keeps an int32 or int64 an integer, a double
+    // makes any number a real.
+    Val& operator+=(int r);
+    Val& operator+=(double r);
     Val& operator-=(const In& r);
     Val& operator*=(const In& r);
 
@@ -416,7 +420,8 @@ double ToReal(const In& v);
 int32_t ToInt(const In& v);
 
 // Arithmetic by the runtime's operators. A C++ int on the right is an integer
-// literal (an int32 stays an int32); on the left it is a real.
+// literal (an int32 stays an int32), for + and for +=; on the left it is a
+// real.
 Val operator+(const In& a, const In& b);
 Val operator-(const In& a, const In& b);
 Val operator*(const In& a, const In& b);
@@ -459,6 +464,11 @@ public:
     void operator=(const In& value) &&;
     void operator=(Ref&& value) &&;
     void operator+=(const In& r) &&;
+    // += with a literal: an int keeps an int32 or int64 an integer, a double
+    // makes any number a real. (-= always takes its right side as a value: a
+    // literal there is a real.)
+    void operator+=(int r) &&;
+    void operator+=(double r) &&;
     void operator-=(const In& r) &&;
     void operator*=(const In& r) &&;
     void operator/=(const In& r) &&;
@@ -473,6 +483,10 @@ public:
 
 private:
     Ref Element(int32_t index) const;
+    // The cell of the variable itself (made when missing): a value of the
+    // game code, or a script variable of an object or of the global object;
+    // null for a built-in variable and for another target.
+    RValue* VariableCell() const;
 
     ZBObjectBase* m_object;
     RValue* m_slot;
