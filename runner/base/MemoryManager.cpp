@@ -205,6 +205,8 @@ char* g_nurseryMain = nullptr;
 char* g_nurseryPos = nullptr;
 size_t g_nurseryRemaining = 0;
 void* g_nurseryOverflow = nullptr;  // chain: each block's first 8 bytes point at the next
+char* g_nurseryLast = nullptr;      // the block handed out last (null: none), and its size
+size_t g_nurseryLastSize = 0;
 
 Mutex& NurseryMutex() {
     // Made on the first nursery request; lives for the whole run.
@@ -246,6 +248,7 @@ void* CBucket::Take(bool clear) {
         block = m_freeHead;
         memcpy(&m_freeHead, block, 8);
         --m_freeCount;
+        ++m_inUseCount;
     }
     if (clear) memset(block, 0, m_blockSize);
     return block;
@@ -256,6 +259,7 @@ void CBucket::Release(void* block) {
     memcpy(block, &m_freeHead, 8);
     m_freeHead = block;
     ++m_freeCount;
+    --m_inUseCount;
 }
 
 bool CBucket::Check() {
@@ -467,7 +471,20 @@ void* Nursery_Acquire(size_t n) {
         g_nurseryPos += n;
         g_nurseryRemaining -= n;
     }
+    g_nurseryLast = static_cast<char*>(block);
+    g_nurseryLastSize = n;
     return block;
+}
+
+void Nursery_Release(void* block) {
+    MutexHold hold(NurseryMutex());
+    // Only the block handed out last can be given back: its bytes lie just
+    // before the current position. Any other block waits for the reset.
+    if (block == nullptr || block != g_nurseryLast) return;
+    g_nurseryPos = g_nurseryLast;
+    g_nurseryRemaining += g_nurseryLastSize;
+    g_nurseryLast = nullptr;
+    g_nurseryLastSize = 0;
 }
 
 void Nursery_Reset() {
@@ -490,6 +507,8 @@ void Nursery_Reset() {
     }
     g_nurseryPos = g_nurseryMain;
     g_nurseryRemaining = g_NurseryMainSize;
+    g_nurseryLast = nullptr;
+    g_nurseryLastSize = 0;
 }
 
 // ---- the program-wide allocation operators ----

@@ -111,11 +111,15 @@ private:
     void* m_firstPage = nullptr;  // page list, newest first
     void* m_freeHead = nullptr;   // may be null: a new page is made on demand
     int64_t m_freeCount = 0;
+    int64_t m_inUseCount = 0;  // blocks handed out and not given back
     SrwLock m_lock;
 };
 
 // Nursery: blocks valid until the next reset (once per frame, main loop).
 void* Nursery_Acquire(size_t n);
+// Gives back the block handed out last (its bytes can be handed out again);
+// any other block is ignored.
+void Nursery_Release(void* block);
 void Nursery_Reset();
 // The capacity reached so far and the size of the main buffer, which the
 // next reset grows to that capacity; under "NurseryMutex".

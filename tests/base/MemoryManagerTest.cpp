@@ -265,4 +265,30 @@ TEST(Nursery, AcquireAndGrowth) {
     EXPECT_EQ(g_NurseryMainSize, reached);
 }
 
+// Only the block handed out last goes back: its bytes are handed out again by
+// the next request. Any other block, or one given back twice, changes nothing.
+TEST(Nursery, ReleaseGivesBackOnlyTheLastBlock) {
+    Nursery_Reset();
+    char* a = static_cast<char*>(Nursery_Acquire(64));
+    char* b = static_cast<char*>(Nursery_Acquire(32));
+    ASSERT_NE(b, nullptr);
+    Nursery_Release(a);  // not the last one: ignored
+    EXPECT_EQ(Nursery_Acquire(8), b + 32);
+    char* c = static_cast<char*>(Nursery_Acquire(16));
+    Nursery_Release(c);
+    EXPECT_EQ(Nursery_Acquire(16), c) << "the last block's bytes are handed out again";
+    char* d = static_cast<char*>(Nursery_Acquire(24));
+    Nursery_Release(d);
+    Nursery_Release(d);  // no block is remembered any more
+    EXPECT_EQ(Nursery_Acquire(24), d);
+    EXPECT_EQ(Nursery_Acquire(8), d + 24);
+    Nursery_Reset();
+    char* first = static_cast<char*>(Nursery_Acquire(8));
+    Nursery_Reset();
+    Nursery_Release(first);  // a reset forgets the last block
+    EXPECT_EQ(Nursery_Acquire(8), first);
+    EXPECT_EQ(Nursery_Acquire(8), first + 8);
+    Nursery_Reset();
+}
+
 }  // namespace
