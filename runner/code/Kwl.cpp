@@ -12,6 +12,7 @@
 
 #include <alloca.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -186,7 +187,35 @@ RValue* HandOutFirst(Ref::Place where, ZBObjectBase* object, RValue* slot, int32
 
 // ---- constant strings ----
 
+namespace {
+// The list of constants; constant-initialised, so a constant may join it from
+// any static initialiser.
+constinit Str* g_strFirst = nullptr;
+}  // namespace
+
 void Str::Build() const { Value_InitStaticString(&m_value, m_text); }
+
+StrJoin::StrJoin(const Str& s) {
+    Str* constant = const_cast<Str*>(&s);
+    if (constant->m_next != nullptr || constant == g_strFirst) return;  // already on the list
+    constant->m_next = g_strFirst;
+    g_strFirst = constant;
+}
+
+void Str::BuildAll() {
+    for (Str* s = g_strFirst; s != nullptr; s = s->m_next) s->get();
+}
+
+// Each constant gives up the value's share of its record: a record no other
+// value holds is freed (never its text); one still held lives on, and a
+// constant used again is built anew.
+void Str::ReleaseAll() {
+    for (Str* s = g_strFirst; s != nullptr; s = s->m_next) {
+        if (!s->built()) continue;
+        Value_Free(&s->m_value);
+        Value_InitUnset(&s->m_value);
+    }
+}
 
 // ---- arguments and values ----
 
@@ -756,7 +785,19 @@ Val Frame::NewStruct(int argc, RValue** args) {
 
 Val Frame::AssetRef(uint32_t refType, int32_t index) {
     Val v;
-    Value_InitRefTyped(v.get(), refType, index);
+    // Asset and instance constants are packed handles, as compiled code holds
+    // them; a type or index that no handle can carry is made typed.
+    uint32_t family = 0xFF;
+    if (refType == REF_INSTANCE) {
+        family = kPackedHandleInstance;
+    } else if ((refType & 0xFF000000u) == REF_OBJECT && (refType & 0xFFFFFFu) < kPackedHandleInstance) {
+        family = refType & 0xFFu;
+    }
+    if (family != 0xFF && index >= 0 && index <= 0xFFFFFF) {
+        Value_InitRef(v.get(), (family << 24) | static_cast<uint32_t>(index));
+    } else {
+        Value_InitRefTyped(v.get(), refType, index);
+    }
     return v;
 }
 
@@ -865,4 +906,12 @@ bool Frame::StaticsFirst() {
 
 }  // namespace kwl
 
-void Kwl_InitRuntime() { Call_InitRuntime(); }
+void Kwl_InitRuntime() {
+    Call_InitRuntime();
+    kwl::Str::BuildAll();
+    static bool s_releaseAtExit = false;
+    if (!s_releaseAtExit) {
+        s_releaseAtExit = true;
+        atexit([] { kwl::Str::ReleaseAll(); });
+    }
+}

@@ -251,9 +251,10 @@ struct Literal {
 template <Literal L>
 const Str& StaticString();
 
-// A constant string of the game: one static string value, built on first use
-// and kept for the whole run. Only the "..."_s literals make them, so each
-// literal has exactly one.
+// A constant string of the game: one static string value, built at start-up
+// (Kwl_InitRuntime) and released at exit. Only the "..."_s literals make
+// them, so each literal has exactly one; every one of them joins the list of
+// constants before main. One used before start-up is built on that use.
 class Str {
 public:
     Str(const Str&) = delete;
@@ -263,19 +264,35 @@ public:
         return &m_value;
     }
     const char* text() const { return m_text; }
+    // Whether the value is built now (it is from start-up to exit).
+    bool built() const { return m_value.kind == VALUE_STRING; }
+
+    // The constants of the program: start-up builds them all, exit releases them.
+    static void BuildAll();
+    static void ReleaseAll();
 
 private:
     explicit constexpr Str(const char* text) : m_text(text) {}
     template <Literal L>
     friend const Str& StaticString();
+    friend struct StrJoin;
     void Build() const;
     const char* m_text;
     mutable RValue m_value{{0}, 0, VALUE_UNSET};
+    Str* m_next = nullptr;
 };
+
+// Puts a constant on the list of constants; runs before main, once for each.
+struct StrJoin {
+    explicit StrJoin(const Str& s);
+};
+template <Literal L>
+inline const StrJoin g_strJoin{StaticString<L>()};
 
 template <Literal L>
 const Str& StaticString() {
     static constinit Str s_string(L.text);
+    (void)&g_strJoin<L>;  // instantiates the constant's entry on the list
     return s_string;
 }
 
@@ -780,7 +797,9 @@ Val Target::Call(const VarAt& member, A&&... a) const&& {
 
 // ---- start-up ----
 
-// Installs the runtime's call-backs (the text form's toString caller).
+// Installs the runtime's call-backs (the text form's toString caller) and
+// builds every constant string of the game; the constants are released at
+// exit.
 void Kwl_InitRuntime();
 // Resolves every declared name. When any does not resolve, prints one message
 // naming each of them with the file and line that declared it and answers

@@ -405,6 +405,27 @@ KWL_ROUTINE_NAMED(kwltest_enemy_Think, "kwl_Script_enemy_Think@kwl_Object_pEnemy
     Return(self);
 }
 
+// Start-up builds every constant string of the game before any routine uses
+// it; exit gives up each constant's share of its record, so a record that a
+// variable still holds lives on and one that nothing holds is freed.
+TEST_F(KwlNames, ConstantStringsAreBuiltAtStartUpAndReleasedAtExit) {
+    const kwl::Str& unused = "a constant no routine has used yet"_s;
+    EXPECT_TRUE(unused.built()) << "built by the start-up, not on its first use";
+    EXPECT_NE(unused.get()->str->length & kRefStringStatic, 0u);
+    EXPECT_EQ(unused.get()->str->refCount, 1);
+
+    Val held("a constant a variable holds"_s);
+    RefString* record = held.v.str;
+    EXPECT_EQ(record->refCount, 2);
+    kwl::Str::ReleaseAll();  // what the exit runs
+    EXPECT_FALSE(unused.built());
+    EXPECT_EQ(record->refCount, 1) << "the variable's share is left";
+    EXPECT_STREQ(Value_GetText(held.get()), "a constant a variable holds");
+    Kwl_InitRuntime();  // the next start builds them again
+    EXPECT_TRUE(unused.built());
+    EXPECT_NE("a constant a variable holds"_s.get()->str, record);
+}
+
 TEST_F(KwlNames, RoutinesRegisterUnderTheirCodeTableNames) {
     const CompiledCodeRow* row = CompiledCode_Find("kwl_Script_enemy_Think@kwl_Object_pEnemy_Create_0");
     ASSERT_NE(row, nullptr);
@@ -685,6 +706,17 @@ TEST_F(KwlCalls, AssetReferencesAndAbsentExtensionFunctions) {
     EXPECT_EQ(Value_Kind(room.get()), VALUE_REF);
     EXPECT_EQ(Value_RefType(room.get()), uint32_t(REF_ROOM));
     EXPECT_EQ(Value_RefIndex(room.get()), 3);
+    struct Case {
+        uint32_t type;
+        int32_t index;
+    };
+    const Case cases[] = {{REF_INSTANCE, 104974}, {REF_OBJECT, 0}, {REF_SHADER, 12}, {REF_TILESET, 0xFFFFFF},
+                          {REF_INSTANCE, 0x1000000}, {REF_DS_MAP, 2}, {REF_SPRITE, -1}};
+    for (const Case& c : cases) {
+        Val ref = kwl::Frame::AssetRef(c.type, c.index);
+        EXPECT_EQ(Value_RefType(ref.get()), c.type) << c.type << " " << c.index;
+        EXPECT_EQ(Value_RefIndex(ref.get()), c.index) << c.type << " " << c.index;
+    }
     EXPECT_EQ(Value_Kind(frame.CallExtension("no_such_extension_function", 1, "two"_s).get()), VALUE_UNDEFINED);
     EXPECT_EQ(Value_Kind(frame.CallExtension("abs", -1).get()), VALUE_UNDEFINED);  // a built-in is no extension
 }
