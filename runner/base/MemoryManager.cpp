@@ -30,6 +30,7 @@ namespace {
 
 const char kAllocatorTag[] = "MemoryManager";
 const char kCodeTag[] = "Code";
+const char kAllocatorHeaderTag[] = "MemoryManager.h";
 
 // Pools, chosen by request size. The 16384 class serves only requests of exactly
 // that size (page-sized buffers of the vertex and text code).
@@ -364,7 +365,7 @@ void Memory_FreeBlock(void* block) { Memory_Free(block, 0); }
 void* Memory_Realloc(void* block, size_t newSize, const char* file, int line) {
     if (block == nullptr) return Memory_Alloc(newSize, file, line, true);
     SrwHold stripe(StripeFor(block));
-    int64_t oldSize = BlockUsableSize(block);
+    int64_t oldSize = Registry_Find(block) != nullptr || Memory_IsValidBlock(block) ? BlockUsableSize(block) : -1;
     if (oldSize < 0) {
         Console_Printf("Why are we reallocing a block that we didn't alloc?!\n");
         abort();
@@ -391,6 +392,14 @@ MEMORY_NO_ASAN bool Memory_IsValidBlock(const void* block) {
     SrwHold hold(g_allocatorLock);
     return HeapHeader(UnalignBlock(block)) != nullptr;
 }
+
+void* Memory_HookArrayAlloc(void* /*user*/, unsigned count, unsigned size) {
+    return Memory_Alloc(static_cast<size_t>(count) * size, kAllocatorHeaderTag, 0, true);
+}
+void Memory_HookFreeUser(void* /*user*/, void* block) { Memory_Free(block, 0); }
+void* Memory_HookAlloc(size_t size) { return Memory_Alloc(size, kAllocatorHeaderTag, 0, false); }
+void* Memory_HookRealloc(void* block, size_t size) { return Memory_Realloc(block, size, kAllocatorHeaderTag, 0); }
+void Memory_HookFree(void* block) { Memory_Free(block, 0); }
 
 void* Memory_New(size_t size) { return Memory_Alloc(size, kAllocatorTag, 0, true); }
 void Memory_Delete(void* block) { Memory_Free(block, 0); }

@@ -39,6 +39,17 @@ void* Memory_ReallocForCode(void* block, size_t size);
 void* Memory_New(size_t size);
 void Memory_Delete(void* block);
 
+// Allocation hooks for the libraries that take them, tagged as the
+// allocator's own blocks. The array form (count x size, cleared) and the
+// release with a user value have the shapes of zlib's stream hooks; the plain
+// allocation (not cleared), reallocation and release are FreeType's memory
+// routines.
+void* Memory_HookArrayAlloc(void* user, unsigned count, unsigned size);
+void Memory_HookFreeUser(void* user, void* block);
+void* Memory_HookAlloc(size_t size);
+void* Memory_HookRealloc(void* block, size_t size);
+void Memory_HookFree(void* block);
+
 #define MEM_ALLOC(size) Memory_Alloc((size), __FILE__, __LINE__, true)
 #define MEM_ALLOC_RAW(size) Memory_Alloc((size), __FILE__, __LINE__, false)
 #define MEM_REALLOC(block, size) Memory_Realloc((block), (size), __FILE__, __LINE__)
