@@ -11,6 +11,8 @@ namespace {
 
 // One piece of text is formatted into this many bytes; longer text is cut.
 constexpr size_t kPieceBytes = 4096;
+// Console_Printf formats into this many bytes first; longer text is cut.
+constexpr size_t kPrintfBytes = 1024;
 // Longest log file name kept (a longer name is refused, not cut).
 constexpr size_t kFileNameBytes = 4096;
 
@@ -110,10 +112,14 @@ int TConsole::VOutput(const char* format, va_list args) {
 }
 
 void Console_Printf(const char* format, ...) {
+    if (format == nullptr) return;
+    char text[kPrintfBytes];
     va_list args;
     va_start(args, format);
-    DebugConsole->VOutput(format, args);
+    int formatted = vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (formatted < 0) return;
+    DebugConsole->Output("%s", text);
 }
 
 void Console_SetLogFiles(const char* outputFile, const char* debugOutputFile) {

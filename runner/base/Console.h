@@ -53,7 +53,8 @@ extern tagIConsole* DebugConsole;
 extern tagIConsole* OutputConsole;
 extern tagIConsole* StartupConsole;
 
-// DebugConsole's output, for every caller of the runner.
+// DebugConsole's output, for every caller of the runner: the text is formatted
+// into 1024 bytes first (a longer text is cut to 1023 characters).
 void Console_Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- settings ----

@@ -30,6 +30,7 @@ namespace {
 
 const char kAllocatorTag[] = "MemoryManager";
 const char kCodeTag[] = "Code";
+const char kAllocatorHeaderTag[] = "MemoryManager.h";
 
 // Pools, chosen by request size. The 16384 class serves only requests of exactly
 // that size (page-sized buffers of the vertex and text code).
@@ -205,6 +206,8 @@ char* g_nurseryMain = nullptr;
 char* g_nurseryPos = nullptr;
 size_t g_nurseryRemaining = 0;
 void* g_nurseryOverflow = nullptr;  // chain: each block's first 8 bytes point at the next
+char* g_nurseryLast = nullptr;      // the block handed out last (null: none), and its size
+size_t g_nurseryLastSize = 0;
 
 Mutex& NurseryMutex() {
     // Made on the first nursery request; lives for the whole run.
@@ -246,6 +249,7 @@ void* CBucket::Take(bool clear) {
         block = m_freeHead;
         memcpy(&m_freeHead, block, 8);
         --m_freeCount;
+        ++m_inUseCount;
     }
     if (clear) memset(block, 0, m_blockSize);
     return block;
@@ -256,6 +260,7 @@ void CBucket::Release(void* block) {
     memcpy(block, &m_freeHead, 8);
     m_freeHead = block;
     ++m_freeCount;
+    --m_inUseCount;
 }
 
 bool CBucket::Check() {
@@ -360,7 +365,7 @@ void Memory_FreeBlock(void* block) { Memory_Free(block, 0); }
 void* Memory_Realloc(void* block, size_t newSize, const char* file, int line) {
     if (block == nullptr) return Memory_Alloc(newSize, file, line, true);
     SrwHold stripe(StripeFor(block));
-    int64_t oldSize = BlockUsableSize(block);
+    int64_t oldSize = Registry_Find(block) != nullptr || Memory_IsValidBlock(block) ? BlockUsableSize(block) : -1;
     if (oldSize < 0) {
         Console_Printf("Why are we reallocing a block that we didn't alloc?!\n");
         abort();
@@ -387,6 +392,14 @@ MEMORY_NO_ASAN bool Memory_IsValidBlock(const void* block) {
     SrwHold hold(g_allocatorLock);
     return HeapHeader(UnalignBlock(block)) != nullptr;
 }
+
+void* Memory_HookArrayAlloc(void* /*user*/, unsigned count, unsigned size) {
+    return Memory_Alloc(static_cast<size_t>(count) * size, kAllocatorHeaderTag, 0, true);
+}
+void Memory_HookFreeUser(void* /*user*/, void* block) { Memory_Free(block, 0); }
+void* Memory_HookAlloc(size_t size) { return Memory_Alloc(size, kAllocatorHeaderTag, 0, false); }
+void* Memory_HookRealloc(void* block, size_t size) { return Memory_Realloc(block, size, kAllocatorHeaderTag, 0); }
+void Memory_HookFree(void* block) { Memory_Free(block, 0); }
 
 void* Memory_New(size_t size) { return Memory_Alloc(size, kAllocatorTag, 0, true); }
 void Memory_Delete(void* block) { Memory_Free(block, 0); }
@@ -467,7 +480,20 @@ void* Nursery_Acquire(size_t n) {
         g_nurseryPos += n;
         g_nurseryRemaining -= n;
     }
+    g_nurseryLast = static_cast<char*>(block);
+    g_nurseryLastSize = n;
     return block;
+}
+
+void Nursery_Release(void* block) {
+    MutexHold hold(NurseryMutex());
+    // Only the block handed out last can be given back: its bytes lie just
+    // before the current position. Any other block waits for the reset.
+    if (block == nullptr || block != g_nurseryLast) return;
+    g_nurseryPos = g_nurseryLast;
+    g_nurseryRemaining += g_nurseryLastSize;
+    g_nurseryLast = nullptr;
+    g_nurseryLastSize = 0;
 }
 
 void Nursery_Reset() {
@@ -490,6 +516,8 @@ void Nursery_Reset() {
     }
     g_nurseryPos = g_nurseryMain;
     g_nurseryRemaining = g_NurseryMainSize;
+    g_nurseryLast = nullptr;
+    g_nurseryLastSize = 0;
 }
 
 // ---- the program-wide allocation operators ----

@@ -39,6 +39,17 @@ void* Memory_ReallocForCode(void* block, size_t size);
 void* Memory_New(size_t size);
 void Memory_Delete(void* block);
 
+// Allocation hooks for the libraries that take them, tagged as the
+// allocator's own blocks. The array form (count x size, cleared) and the
+// release with a user value have the shapes of zlib's stream hooks; the plain
+// allocation (not cleared), reallocation and release are FreeType's memory
+// routines.
+void* Memory_HookArrayAlloc(void* user, unsigned count, unsigned size);
+void Memory_HookFreeUser(void* user, void* block);
+void* Memory_HookAlloc(size_t size);
+void* Memory_HookRealloc(void* block, size_t size);
+void Memory_HookFree(void* block);
+
 #define MEM_ALLOC(size) Memory_Alloc((size), __FILE__, __LINE__, true)
 #define MEM_ALLOC_RAW(size) Memory_Alloc((size), __FILE__, __LINE__, false)
 #define MEM_REALLOC(block, size) Memory_Realloc((block), (size), __FILE__, __LINE__)
@@ -111,11 +122,15 @@ private:
     void* m_firstPage = nullptr;  // page list, newest first
     void* m_freeHead = nullptr;   // may be null: a new page is made on demand
     int64_t m_freeCount = 0;
+    int64_t m_inUseCount = 0;  // blocks handed out and not given back
     SrwLock m_lock;
 };
 
 // Nursery: blocks valid until the next reset (once per frame, main loop).
 void* Nursery_Acquire(size_t n);
+// Gives back the block handed out last (its bytes can be handed out again);
+// any other block is ignored.
+void Nursery_Release(void* block);
 void Nursery_Reset();
 // The capacity reached so far and the size of the main buffer, which the
 // next reset grows to that capacity; under "NurseryMutex".

@@ -139,6 +139,12 @@ void Value_InitRefTyped(RValue* v, uint32_t typeCode, int32_t index) {
     v->bits = (static_cast<uint64_t>(typeCode) << 32) | static_cast<uint32_t>(index);
 }
 
+void Value_InitRef(RValue* v, uint32_t handle) {
+    uint32_t family = handle >> 24;
+    uint32_t type = family == kPackedHandleInstance ? static_cast<uint32_t>(REF_INSTANCE) : (REF_OBJECT | family);
+    Value_InitRefTyped(v, type, static_cast<int32_t>(handle & 0xFFFFFFu));
+}
+
 void Value_InitUnset(RValue* v) {
     v->kind = VALUE_UNSET;
     v->bits = 0;

@@ -127,6 +127,11 @@ void Value_InitBool(RValue* v, uint8_t b);
 void Value_InitInt64(RValue* v, int64_t i);
 void Value_InitObject(RValue* v, ZBObjectBase* object);
 void Value_InitRefTyped(RValue* v, uint32_t typeCode, int32_t index);
+// A reference from a packed handle: family byte in bits 24-31, index in bits
+// 0-23. Family 14 is an instance (type code 0x4000001); any other family b is
+// an asset of kind b (type code 0x1000000 | b).
+constexpr uint32_t kPackedHandleInstance = 14;
+void Value_InitRef(RValue* v, uint32_t handle);
 void Value_InitUnset(RValue* v);
 void Value_InitUndefined(RValue* v);
 void Value_InitString(RValue* v, const char* text);

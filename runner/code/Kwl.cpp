@@ -12,6 +12,7 @@
 
 #include <alloca.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -186,7 +187,35 @@ RValue* HandOutFirst(Ref::Place where, ZBObjectBase* object, RValue* slot, int32
 
 // ---- constant strings ----
 
+namespace {
+// The list of constants; constant-initialised, so a constant may join it from
+// any static initialiser.
+constinit Str* g_strFirst = nullptr;
+}  // namespace
+
 void Str::Build() const { Value_InitStaticString(&m_value, m_text); }
+
+StrJoin::StrJoin(const Str& s) {
+    Str* constant = const_cast<Str*>(&s);
+    if (constant->m_next != nullptr || constant == g_strFirst) return;  // already on the list
+    constant->m_next = g_strFirst;
+    g_strFirst = constant;
+}
+
+void Str::BuildAll() {
+    for (Str* s = g_strFirst; s != nullptr; s = s->m_next) s->get();
+}
+
+// Each constant gives up the value's share of its record: a record no other
+// value holds is freed (never its text); one still held lives on, and a
+// constant used again is built anew.
+void Str::ReleaseAll() {
+    for (Str* s = g_strFirst; s != nullptr; s = s->m_next) {
+        if (!s->built()) continue;
+        Value_Free(&s->m_value);
+        Value_InitUnset(&s->m_value);
+    }
+}
 
 // ---- arguments and values ----
 
@@ -226,6 +255,14 @@ Val& Val::operator=(Ref&& r) {
 
 Val& Val::operator+=(const In& r) {
     Value_AddAssign(&v, r.ptr());
+    return *this;
+}
+Val& Val::operator+=(int r) {
+    Value_AddAssignInt(&v, r);
+    return *this;
+}
+Val& Val::operator+=(double r) {
+    Value_AddAssignReal(&v, r);
     return *this;
 }
 Val& Val::operator-=(const In& r) {
@@ -326,6 +363,26 @@ Ref Ref::Element(int32_t index) const {
     return element;
 }
 
+RValue* Ref::VariableCell() const {
+    bool builtin = m_id >= 0 && m_id < kBuiltinVarIdLimit;
+    switch (m_where) {
+    case Place::Slot: return m_slot;
+    case Place::Object: return m_object != nullptr && !builtin ? m_object->GetOrCreateVarSlot(m_id) : nullptr;
+    case Place::Global:
+        if (g_GlobalObject == nullptr) return nullptr;
+        if (m_globalSlot) {
+            if (g_GlobalObject->slots == nullptr || m_id < 0 ||
+                static_cast<uint32_t>(m_id) >= g_GlobalObject->slotCapacity) {
+                return nullptr;
+            }
+            return &g_GlobalObject->slots[m_id];
+        }
+        return builtin ? nullptr : g_GlobalObject->GetOrCreateVarSlot(m_id);
+    case Place::Target: return nullptr;
+    }
+    return nullptr;
+}
+
 Ref Ref::operator[](const In& index) const&& { return Element(Value_ToInt32(index.ptr())); }
 
 Ref Ref::operator[](const VarAt& name) const&& {
@@ -418,20 +475,50 @@ void Ref::Write(const RValue* value) const {
             return;
         }
     }
-    // Deeper: hand out the element slots level by level, then write the last
-    // index into the innermost array, its holder being the barrier's container.
+    // Deeper: a[i][j]... = v. When the variable's own cell can be had, each
+    // outer level is made writable as compiled code does it: the holder of the
+    // variable, then of each array, goes on the root stack, and an array is
+    // copied first only when it is shared (count not 1) under another owner.
+    if (RValue* cell = VariableCell()) {
+        int rootDepth = RootStack_Depth();
+        struct PopAll {
+            int depth;
+            ~PopAll() { RootStack_Pop(RootStack_Depth() - depth); }
+        } popAll{rootDepth};
+        if (m_where == Place::Object) RootStack_Push(m_object);
+        if (m_where == Place::Global) RootStack_Push(g_GlobalObject);
+        for (int k = 0; k < m_depth - 1; ++k) {
+            ArrayRange_Clear();
+            RValue* element = Array_PrepareForWrite(cell, m_index[k]);
+            if (element == nullptr) {
+                Error_ReportRuntime("index out of bounds request %d maximum size is %d", ArrayRange_Index(),
+                                    ArrayRange_Range());
+                return;
+            }
+            RootStack_Push(cell->arr->holder);
+            cell = element;
+        }
+        Value_SetArrayElement(cell, source, m_object, m_index[m_depth - 1]);
+        return;
+    }
+    // A built-in variable or another target: the first level is handed out by
+    // the variable access of the runtime, the deeper ones as above.
     RValue handed;
     Value_InitUndefined(&handed);
     RValue* slot = HandOutFirst(m_where, m_object, m_slot, m_id, m_target, m_globalSlot, m_index[0], &handed);
     for (int k = 1; slot != nullptr && k < m_depth - 1; ++k) {
         ArrayRange_Clear();
-        if (!Array_GetElement(&handed, slot, nullptr, m_index[k], true, true) || Value_Kind(&handed) != VALUE_PTR) {
+        ZBObjectBase* holder = g_ElementContainer;
+        RootHold hold(holder);
+        RValue* element = Array_PrepareForWrite(slot, m_index[k]);
+        if (element == nullptr) {
             Error_ReportRuntime("index out of bounds request %d maximum size is %d", ArrayRange_Index(),
                                 ArrayRange_Range());
             slot = nullptr;
             break;
         }
-        slot = static_cast<RValue*>(handed.ptr);
+        g_ElementContainer = slot->arr->holder;
+        slot = element;
     }
     if (slot == nullptr) return;
     int depth = RootStack_Depth();
@@ -463,6 +550,12 @@ void Update(const Ref& ref, Change change) {
 
 void Ref::operator+=(const In& r) && {
     Update(*this, [&r](RValue* v) { Value_AddAssign(v, r.ptr()); });
+}
+void Ref::operator+=(int r) && {
+    Update(*this, [r](RValue* v) { Value_AddAssignInt(v, r); });
+}
+void Ref::operator+=(double r) && {
+    Update(*this, [r](RValue* v) { Value_AddAssignReal(v, r); });
 }
 void Ref::operator-=(const In& r) && {
     Update(*this, [&r](RValue* v) { Value_SubAssign(v, r.ptr()); });
@@ -692,7 +785,19 @@ Val Frame::NewStruct(int argc, RValue** args) {
 
 Val Frame::AssetRef(uint32_t refType, int32_t index) {
     Val v;
-    Value_InitRefTyped(v.get(), refType, index);
+    // Asset and instance constants are packed handles, as compiled code holds
+    // them; a type or index that no handle can carry is made typed.
+    uint32_t family = 0xFF;
+    if (refType == REF_INSTANCE) {
+        family = kPackedHandleInstance;
+    } else if ((refType & 0xFF000000u) == REF_OBJECT && (refType & 0xFFFFFFu) < kPackedHandleInstance) {
+        family = refType & 0xFFu;
+    }
+    if (family != 0xFF && index >= 0 && index <= 0xFFFFFF) {
+        Value_InitRef(v.get(), (family << 24) | static_cast<uint32_t>(index));
+    } else {
+        Value_InitRefTyped(v.get(), refType, index);
+    }
     return v;
 }
 
@@ -801,4 +906,12 @@ bool Frame::StaticsFirst() {
 
 }  // namespace kwl
 
-void Kwl_InitRuntime() { Call_InitRuntime(); }
+void Kwl_InitRuntime() {
+    Call_InitRuntime();
+    kwl::Str::BuildAll();
+    static bool s_releaseAtExit = false;
+    if (!s_releaseAtExit) {
+        s_releaseAtExit = true;
+        atexit([] { kwl::Str::ReleaseAll(); });
+    }
+}

@@ -251,9 +251,10 @@ struct Literal {
 template <Literal L>
 const Str& StaticString();
 
-// A constant string of the game: one static string value, built on first use
-// and kept for the whole run. Only the "..."_s literals make them, so each
-// literal has exactly one.
+// A constant string of the game: one static string value, built at start-up
+// (Kwl_InitRuntime) and released at exit. Only the "..."_s literals make
+// them, so each literal has exactly one; every one of them joins the list of
+// constants before main. One used before start-up is built on that use.
 class Str {
 public:
     Str(const Str&) = delete;
@@ -263,19 +264,35 @@ public:
         return &m_value;
     }
     const char* text() const { return m_text; }
+    // Whether the value is built now (it is from start-up to exit).
+    bool built() const { return m_value.kind == VALUE_STRING; }
+
+    // The constants of the program: start-up builds them all, exit releases them.
+    static void BuildAll();
+    static void ReleaseAll();
 
 private:
     explicit constexpr Str(const char* text) : m_text(text) {}
     template <Literal L>
     friend const Str& StaticString();
+    friend struct StrJoin;
     void Build() const;
     const char* m_text;
     mutable RValue m_value{{0}, 0, VALUE_UNSET};
+    Str* m_next = nullptr;
 };
+
+// Puts a constant on the list of constants; runs before main, once for each.
+struct StrJoin {
+    explicit StrJoin(const Str& s);
+};
+template <Literal L>
+inline const StrJoin g_strJoin{StaticString<L>()};
 
 template <Literal L>
 const Str& StaticString() {
     static constinit Str s_string(L.text);
+    (void)&g_strJoin<L>;  // instantiates the constant's entry on the list
     return s_string;
 }
 
@@ -381,6 +398,10 @@ public:
     Val& operator=(const char*) = delete;
 
     Val& operator+=(const In& r);
+    // += with a literal: an int keeps an int32 or int64 an integer, a double
+    // makes any number a real.
+    Val& operator+=(int r);
+    Val& operator+=(double r);
     Val& operator-=(const In& r);
     Val& operator*=(const In& r);
 
@@ -416,7 +437,8 @@ double ToReal(const In& v);
 int32_t ToInt(const In& v);
 
 // Arithmetic by the runtime's operators. A C++ int on the right is an integer
-// literal (an int32 stays an int32); on the left it is a real.
+// literal (an int32 stays an int32), for + and for +=; on the left it is a
+// real.
 Val operator+(const In& a, const In& b);
 Val operator-(const In& a, const In& b);
 Val operator*(const In& a, const In& b);
@@ -459,6 +481,11 @@ public:
     void operator=(const In& value) &&;
     void operator=(Ref&& value) &&;
     void operator+=(const In& r) &&;
+    // += with a literal: an int keeps an int32 or int64 an integer, a double
+    // makes any number a real. (-= always takes its right side as a value: a
+    // literal there is a real.)
+    void operator+=(int r) &&;
+    void operator+=(double r) &&;
     void operator-=(const In& r) &&;
     void operator*=(const In& r) &&;
     void operator/=(const In& r) &&;
@@ -473,6 +500,10 @@ public:
 
 private:
     Ref Element(int32_t index) const;
+    // The cell of the variable itself (made when missing): a value of the
+    // game code, or a script variable of an object or of the global object;
+    // null for a built-in variable and for another target.
+    RValue* VariableCell() const;
 
     ZBObjectBase* m_object;
     RValue* m_slot;
@@ -766,7 +797,9 @@ Val Target::Call(const VarAt& member, A&&... a) const&& {
 
 // ---- start-up ----
 
-// Installs the runtime's call-backs (the text form's toString caller).
+// Installs the runtime's call-backs (the text form's toString caller) and
+// builds every constant string of the game; the constants are released at
+// exit.
 void Kwl_InitRuntime();
 // Resolves every declared name. When any does not resolve, prints one message
 // naming each of them with the file and line that declared it and answers

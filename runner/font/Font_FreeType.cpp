@@ -175,7 +175,18 @@ int32_t CFontKW::DrawSpread() const { return sdfSpread > 0 || !IsFreeType() ? sd
 void FreeType_Init() {
   if (g_triedInit) return;
   g_triedInit = true;
-  const FT_Error e = FT_Init_FreeType(&g_library);
+  // FreeType's memory comes from the engine allocator's hooks.
+  static FT_MemoryRec_ memory = {
+      nullptr,
+      [](FT_Memory, long size) -> void* { return Memory_HookAlloc(size_t(size)); },
+      [](FT_Memory, void* block) { Memory_HookFree(block); },
+      [](FT_Memory, long, long size, void* block) -> void* { return Memory_HookRealloc(block, size_t(size)); },
+  };
+  FT_Error e = FT_New_Library(&memory, &g_library);
+  if (e == 0) {
+    FT_Add_Default_Modules(g_library);
+    FT_Set_Default_Properties(g_library);
+  }
   if (e != 0) {
     Console_Printf("Error while initialising FreeType %d\n", int(e));
     g_library = nullptr;

@@ -59,12 +59,6 @@ void ForWholeRange(const IBuffer* b, int32_t offset, int32_t size, Fn&& piece) {
     }
 }
 
-// zlib's memory routines: the engine allocator, zero-filled.
-voidpf ZAlloc(voidpf, uInt items, uInt itemSize) {
-    return Memory_Alloc(static_cast<size_t>(items) * itemSize, __FILE__, __LINE__, true);
-}
-void ZFree(voidpf, voidpf block) { Memory_Free(block, 0); }
-
 bool IsUrl(const char* name) { return strncmp(name, "http://", 7) == 0 || strncmp(name, "https://", 8) == 0; }
 
 // Copies count bytes in pieces that wrap either side at its end (the caller
@@ -425,8 +419,8 @@ uint8_t* IBuffer::Decompress(int32_t* lengthOut) {
     *lengthOut = 0;
     if (data == nullptr || usedSize <= 0) return nullptr;
     z_stream z{};
-    z.zalloc = ZAlloc;
-    z.zfree = ZFree;
+    z.zalloc = Memory_HookArrayAlloc;  // zlib's memory: the engine allocator's hooks
+    z.zfree = Memory_HookFreeUser;
     z.next_in = data;
     z.avail_in = static_cast<uInt>(usedSize);
     int code = inflateInit(&z);

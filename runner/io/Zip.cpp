@@ -349,7 +349,13 @@ bool Zip_EntryIsLink(const ZipArchive* archive, int32_t index) {
 
 namespace {
 
-int StartRawInflate(void* stream) { return inflateInit2(static_cast<z_stream*>(stream), -MAX_WBITS); }
+// zlib's memory comes from the engine allocator's hooks.
+int StartRawInflate(void* stream) {
+    auto* z = static_cast<z_stream*>(stream);
+    z->zalloc = Memory_HookArrayAlloc;
+    z->zfree = Memory_HookFreeUser;
+    return inflateInit2(z, -MAX_WBITS);
+}
 
 }  // namespace
 
@@ -636,6 +642,8 @@ void WriteCentral(Writer* w, const std::string& name, const Header& h) {
 // Deflates what the source delivers into the output; false with the error.
 ZipError DeflateSource(ZipSource* source, Writer* w, Header* h) {
     z_stream s{};
+    s.zalloc = Memory_HookArrayAlloc;
+    s.zfree = Memory_HookFreeUser;
     if (deflateInit2(&s, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) return eZip_Zlib;
     uint8_t in[kBlock], out[kBlock];
     uint64_t size = 0, compressed = 0;

@@ -660,6 +660,9 @@ void Room_Free() {
     for (CRoom* r : g_replacedRooms) delete r;
     g_replacedRooms.clear();
     g_roomOrder.clear();
+    // Every name here is this table's own copy (CopyText, the loader's copy),
+    // so each is freed. Testing them with Memory_IsValidBlock would keep every
+    // name of up to 512 bytes: a pool block has no guard words.
     for (char* n : g_roomNames) Memory_Free(n, 0);
     g_roomNames.clear();
     Layer_FreeCarried();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
@@ -77,24 +78,32 @@ void RoundRectCore(float x1, float y1, float x2, float y2, float cornerWidth, fl
   const float hx = W / 2 - cw / 2, hy = H / 2 - ch / 2;
   const int n = g_Draw.circlePrecision;
   // Corner arcs, quadrant ends repeated so the straight sides join them, then
-  // the first point again: n + 5 points.
-  float px[64 + 6], py[64 + 6];
+  // the first point again: n + 5 points, in a scratch buffer of n + 6 points
+  // from the nursery, given back at the end.
+  struct Point {
+    float x, y;
+  };
+  auto* points = static_cast<Point*>(Nursery_Acquire(sizeof(Point) * size_t(n + 6)));
+  if (points == nullptr) return;
+  struct GiveBack {
+    void* block;
+    ~GiveBack() { Nursery_Release(block); }
+  } giveBack{points};
   int count = 0;
   const float sx[4] = {hx, -hx, -hx, hx}, sy[4] = {hy, hy, -hy, -hy};
   for (int q = 0; q < 4; ++q) {
     for (int i = q * n / 4; i <= (q + 1) * n / 4; ++i) {
-      px[count] = cx + sx[q] + cw / 2 * g_Draw.cosTable[i];
-      py[count] = cy + sy[q] + ch / 2 * g_Draw.sinTable[i];
+      points[count].x = cx + sx[q] + cw / 2 * g_Draw.cosTable[i];
+      points[count].y = cy + sy[q] + ch / 2 * g_Draw.sinTable[i];
       ++count;
     }
   }
-  px[count] = px[0];
-  py[count] = py[0];
+  points[count] = points[0];
   ++count;
   if (outline) {
     TexturedVertex* v = AllocTextured(PR_LINESTRIP, count);
     if (!v) return;
-    for (int i = 0; i < count; ++i) Put(v[i], px[i], py[i], edge);
+    for (int i = 0; i < count; ++i) Put(v[i], points[i].x, points[i].y, edge);
     return;
   }
   const int triangles = count - 1;
@@ -102,8 +111,8 @@ void RoundRectCore(float x1, float y1, float x2, float y2, float cornerWidth, fl
   if (!v) return;
   for (int k = 0; k < triangles; ++k) {
     Put(v[3 * k], cx, cy, centre);
-    Put(v[3 * k + 1], px[k], py[k], edge);
-    Put(v[3 * k + 2], px[k + 1], py[k + 1], edge);
+    Put(v[3 * k + 1], points[k].x, points[k].y, edge);
+    Put(v[3 * k + 2], points[k + 1].x, points[k + 1].y, edge);
   }
 }
 

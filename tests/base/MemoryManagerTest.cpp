@@ -265,4 +265,27 @@ TEST(Nursery, AcquireAndGrowth) {
     EXPECT_EQ(g_NurseryMainSize, reached);
 }
 
+// Only the block handed out last goes back: its bytes are handed out again by
+// the next request. Any other block, or one given back twice, changes nothing.
+// (Small requests, so the capacity stays below what the growth test needs.)
+TEST(Nursery, ReleaseGivesBackOnlyTheLastBlock) {
+    Nursery_Reset();
+    char* c = static_cast<char*>(Nursery_Acquire(16));
+    ASSERT_NE(c, nullptr);
+    Nursery_Release(c);
+    EXPECT_EQ(Nursery_Acquire(16), c) << "the last block's bytes are handed out again";
+    char* a = static_cast<char*>(Nursery_Acquire(8));
+    char* b = static_cast<char*>(Nursery_Acquire(8));
+    Nursery_Release(a);  // not the last one: ignored
+    char* x = static_cast<char*>(Nursery_Acquire(8));
+    EXPECT_NE(x, a);
+    EXPECT_NE(x, b);
+    char* d = static_cast<char*>(Nursery_Acquire(8));
+    Nursery_Release(d);
+    Nursery_Release(d);  // no block is remembered any more
+    EXPECT_EQ(Nursery_Acquire(8), d);
+    EXPECT_NE(Nursery_Acquire(8), d);
+    Nursery_Reset();
+}
+
 }  // namespace

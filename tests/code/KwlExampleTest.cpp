@@ -405,6 +405,27 @@ KWL_ROUTINE_NAMED(kwltest_enemy_Think, "kwl_Script_enemy_Think@kwl_Object_pEnemy
     Return(self);
 }
 
+// Start-up builds every constant string of the game before any routine uses
+// it; exit gives up each constant's share of its record, so a record that a
+// variable still holds lives on and one that nothing holds is freed.
+TEST_F(KwlNames, ConstantStringsAreBuiltAtStartUpAndReleasedAtExit) {
+    const kwl::Str& unused = "a constant no routine has used yet"_s;
+    EXPECT_TRUE(unused.built()) << "built by the start-up, not on its first use";
+    EXPECT_NE(unused.get()->str->length & kRefStringStatic, 0u);
+    EXPECT_EQ(unused.get()->str->refCount, 1);
+
+    Val held("a constant a variable holds"_s);
+    RefString* record = held.v.str;
+    EXPECT_EQ(record->refCount, 2);
+    kwl::Str::ReleaseAll();  // what the exit runs
+    EXPECT_FALSE(unused.built());
+    EXPECT_EQ(record->refCount, 1) << "the variable's share is left";
+    EXPECT_STREQ(Value_GetText(held.get()), "a constant a variable holds");
+    Kwl_InitRuntime();  // the next start builds them again
+    EXPECT_TRUE(unused.built());
+    EXPECT_NE("a constant a variable holds"_s.get()->str, record);
+}
+
 TEST_F(KwlNames, RoutinesRegisterUnderTheirCodeTableNames) {
     const CompiledCodeRow* row = CompiledCode_Find("kwl_Script_enemy_Think@kwl_Object_pEnemy_Create_0");
     ASSERT_NE(row, nullptr);
@@ -519,6 +540,71 @@ TEST_F(KwlAccess, ArrayElementsAtAnyDepthAndCopyOnWrite) {
                                     std::to_string(error_Stack.id) + ",10)");
 }
 
+// += with an int literal keeps an int32 or int64 an integer (value + 1 does
+// too); a double literal, or any value on the right, follows the operators'
+// kind rules.
+TEST_F(KwlAccess, PlusEqualsAnIntLiteralKeepsAnIntegerAnInteger) {
+    kwl::Frame frame("kwltest", player, player);
+    RValue five = vt::Int32(5);
+    player->SetVariable(hits.id, static_cast<int32_t>(kIndexWholeValue), &five);
+    frame.self[hits] += 1;
+    RValue hit = Get(player, hits);
+    EXPECT_EQ(Value_Kind(&hit), VALUE_INT32);
+    EXPECT_EQ(hit.i32, 6);
+    frame.self[hits] += 0.5;
+    hit = Get(player, hits);
+    EXPECT_EQ(Value_Kind(&hit), VALUE_REAL);
+    EXPECT_EQ(hit.real, 6.5);
+
+    RValue wide = vt::Int64(INT64_MAX - 1);
+    Val counter(&wide);
+    counter += 1;
+    EXPECT_EQ(Value_Kind(counter.get()), VALUE_INT64);
+    EXPECT_EQ(counter.v.i64, INT64_MAX);
+    counter += 1;  // integer arithmetic wraps
+    EXPECT_EQ(counter.v.i64, INT64_MIN);
+    Val text("ab"_s);
+    EXPECT_THROW(text += 1, ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "unable to add a number to string");
+}
+
+// a[i][j] = v: an outer array that only one value holds is written in place
+// even under another routine's array owner; one that is shared is copied.
+TEST_F(KwlAccess, NestedWritesCopyAnOuterArrayOnlyWhenShared) {
+    g_ArrayCopyOnWrite = true;
+    {
+        kwl::Frame batCreate("kwltest", bat1, bat1);
+        batCreate.self[error_Stack][1][0] = 1;  // made under the bat's owner
+        batCreate.global[g::kills_Total][1][0] = 1;
+    }
+    const RValue* cell = bat1->GetOrCreateVarSlot(error_Stack.id);  // read in place: no share taken
+    ArrayData* outer = cell->arr;
+    ArrayData* inner = outer->elements[1].arr;
+    ASSERT_EQ(outer->refCount, 1);
+    ASSERT_EQ(inner->refCount, 1);
+    kwl::Frame playerStep("kwltest", player, player);  // another owner
+    {
+        kwl::Frame batStep("kwltest", bat1, player);
+        g_ArrayOwner = player;  // an owner that differs from the arrays' own
+        batStep.self[error_Stack][1][2] = 7;
+        batStep.global[g::kills_Total][1][2] = 8;
+    }
+    EXPECT_EQ(cell->arr, outer) << "an unshared outer array is not copied";
+    EXPECT_EQ(cell->arr->elements[1].arr, inner) << "nor is an unshared inner one";
+    EXPECT_EQ(inner->elements[2].real, 7.0);
+    EXPECT_EQ(Val(playerStep.global[g::kills_Total][1][2]).v.real, 8.0);
+
+    Val shared = playerStep.Of(bat1)[error_Stack];  // a second holder of the outer array
+    {
+        kwl::Frame batStep("kwltest", bat1, player);
+        g_ArrayOwner = player;
+        batStep.self[error_Stack][1][0] = 9;
+    }
+    EXPECT_NE(cell->arr, outer) << "a shared outer array is copied first";
+    EXPECT_EQ(Val(shared[1][0]).v.real, 1.0);
+    EXPECT_EQ(cell->arr->elements[1].arr->elements[0].real, 9.0);
+}
+
 TEST_F(KwlAccess, TruthAndComparisonFollowTheRuntime) {
     Val third = Val(0.1) + 0.2;
     EXPECT_TRUE(Eq(third, 0.3));  // equal within the runtime epsilon
@@ -620,6 +706,17 @@ TEST_F(KwlCalls, AssetReferencesAndAbsentExtensionFunctions) {
     EXPECT_EQ(Value_Kind(room.get()), VALUE_REF);
     EXPECT_EQ(Value_RefType(room.get()), uint32_t(REF_ROOM));
     EXPECT_EQ(Value_RefIndex(room.get()), 3);
+    struct Case {
+        uint32_t type;
+        int32_t index;
+    };
+    const Case cases[] = {{REF_INSTANCE, 104974}, {REF_OBJECT, 0}, {REF_SHADER, 12}, {REF_TILESET, 0xFFFFFF},
+                          {REF_INSTANCE, 0x1000000}, {REF_DS_MAP, 2}, {REF_SPRITE, -1}};
+    for (const Case& c : cases) {
+        Val ref = kwl::Frame::AssetRef(c.type, c.index);
+        EXPECT_EQ(Value_RefType(ref.get()), c.type) << c.type << " " << c.index;
+        EXPECT_EQ(Value_RefIndex(ref.get()), c.index) << c.type << " " << c.index;
+    }
     EXPECT_EQ(Value_Kind(frame.CallExtension("no_such_extension_function", 1, "two"_s).get()), VALUE_UNDEFINED);
     EXPECT_EQ(Value_Kind(frame.CallExtension("abs", -1).get()), VALUE_UNDEFINED);  // a built-in is no extension
 }

@@ -71,6 +71,29 @@ TEST(Value, RefTypes) {
     EXPECT_EQ(Value_RefType(&v), 0x4000001u);
     EXPECT_EQ(Value_RefIndex(&v), 5);
 
+    // Packed handles: the family byte 14 is an instance, any other an asset kind.
+    struct Packed {
+        uint32_t handle;
+        uint32_t type;
+        int32_t index;
+    };
+    const Packed packed[] = {
+        {(14u << 24) | 5, 0x4000001u, 5},
+        {(1u << 24) | 5, 0x1000001u, 5},
+        {1184, 0x1000000u, 1184},                 // an object
+        {(3u << 24) | 0xFFFFFF, 0x1000003u, 0xFFFFFF},  // a room, the largest index
+        {234996190u, 0x4000001u, 115166},         // a placed instance of the game's rooms
+    };
+    for (const Packed& p : packed) {
+        RValue r{};
+        r.flags = 4;
+        Value_InitRef(&r, p.handle);
+        EXPECT_EQ(r.kind, VALUE_REF) << p.handle;
+        EXPECT_EQ(Value_RefType(&r), p.type) << p.handle;
+        EXPECT_EQ(Value_RefIndex(&r), p.index) << p.handle;
+        EXPECT_EQ(r.flags, 4u) << "creating leaves flags alone";
+    }
+
     EXPECT_EQ(RefType_FindByName("ds_map"), 0x2000002);
     EXPECT_EQ(RefType_FindByName("DS_MAP"), -1);
     EXPECT_EQ(RefType_FindByName("tileset"), 0x100000D);

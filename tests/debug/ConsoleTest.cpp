@@ -1,6 +1,7 @@
 // The consoles: which log file each one's text reaches, the copies to the
 // listeners and the system debug output, the line-break joining on standard
-// output and the 4095-character cut.
+// output, the 4095-character cut of a piece and the 1023-character cut of
+// Console_Printf.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -91,6 +92,20 @@ TEST_F(ConsoleTargets, LongTextIsCutTo4095CharactersEverywhere) {
     EXPECT_EQ(g_stdout, std::string(4095, 'x'));
     EXPECT_EQ(Read(output), std::string(4095, 'x'));
     EXPECT_EQ(g_heard, std::string(4095, 'x'));
+}
+
+// Console_Printf formats into 1024 bytes before the debug console takes the
+// text: a longer line is cut to 1023 characters there.
+TEST_F(ConsoleTargets, ConsolePrintfCutsLongTextTo1023Characters) {
+    std::string debug = File("debug.log");
+    Console_SetLogFiles(nullptr, debug.c_str());
+    std::string text(3000, 'y');
+    Console_Printf("%s%d\n", text.c_str(), 7);
+    EXPECT_EQ(g_stdout, std::string(1023, 'y'));
+    EXPECT_EQ(Read(debug), std::string(1023, 'y'));
+    g_stdout.clear();
+    Console_Printf("%s", std::string(1023, 'z').c_str());  // fits exactly
+    EXPECT_EQ(g_stdout, std::string(1023, 'z'));
 }
 
 TEST_F(ConsoleTargets, ListenersCaptureAndSystemDebugOutputSeeEveryPiece) {

@@ -1,4 +1,5 @@
 // The draw state and the primitives, drawn on the headless device.
+#include "runner/base/MemoryManager.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 
 namespace {
@@ -115,6 +116,22 @@ TEST_F(DrawTest, RoundRectanglesArrowsButtonsAndEllipses) {
   EXPECT_EQ(Pixel(16, 16), kRed);
   EXPECT_EQ(Pixel(16, 4), kBlack);
   EXPECT_EQ(Pixel(2, 9), kBlack);
+}
+
+// A round rectangle builds its points in a nursery block and gives it back:
+// the next request gets the same bytes.
+TEST_F(DrawTest, RoundRectanglesGiveTheirScratchBufferBack) {
+  Nursery_Reset();
+  Nursery_Release(Nursery_Acquire(4096));
+  Nursery_Reset();  // the main buffer now holds 4096 bytes
+  void* mark = Nursery_Acquire(8);
+  Nursery_Release(mark);
+  Draw_SetColour(0xFFFFFF);
+  Draw_RoundRect(2, 2, 29, 11, 8, 8, false);
+  Draw_RoundRectColour(2, 2, 29, 29, 8, 8, 0x0000FF, 0x0000FF, true);
+  EXPECT_EQ(Pixel(16, 7), Rgba(255, 255, 255, 255));
+  EXPECT_EQ(Nursery_Acquire(8), mark);
+  Nursery_Reset();
 }
 
 TEST_F(DrawTest, PrimitiveBuilderCollectsAtMostItsArrayAndRefusesUnknownTextures) {
