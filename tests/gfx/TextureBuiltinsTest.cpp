@@ -46,6 +46,8 @@ class TextureBuiltinsTest : public FileTestArea {
     g_TextureLoadAsynchronous = false;
     int32_t id = -1;
     if (!Function_FindIdByName("texture_is_ready", &id)) Texture_RegisterBuiltins();
+    // The texture flush row registers with the draw rows of the graphics group.
+    if (!Function_FindIdByName("draw_texture_flush", &id)) DrawTextureFlush_RegisterBuiltin();
     std::filesystem::create_directories(bundle + "/tex");
     for (int i = 0; i < 2; ++i) {
       const std::vector<uint8_t> png = Png(kRed);
