@@ -526,7 +526,9 @@ TEST_F(BytecodeStartup, ANextGamesSourceLinesAreItsOwn) {
     }
 }
 
-TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeStopsTheLoad) {
+// An entry of a bytecode package that holds no bytecode is code that does
+// nothing: the game loads, and the entry keeps its name and index.
+TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeRunsNothing) {
     pack::Builder b;
     pack::GeneralInfo general;
     general.formatVersion = kFormat;
@@ -535,8 +537,16 @@ TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeStopsTheLoad) {
     pack::WriteScripts(b, {{"add_Two", 0}});
     m_package = b.Build();
     Runner_Reset();
-    EXPECT_FALSE(Runner_LoadPackage(m_package.data(), m_package.size()));
-    EXPECT_TRUE(console.Has("No compiled routine for these code entries:\n  nothing_here\n")) << console.text;
+    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+    CCode* empty = Code_GetByIndex(1);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty->name, "nothing_here");
+    EXPECT_EQ(empty->index, 1);
+    EXPECT_EQ(empty->bytecode, nullptr);
+    RValue result;
+    Value_InitReal(&result, 5);
+    EXPECT_TRUE(CCode_Execute(g_GlobalObject, g_GlobalObject, empty, &result, 0));
+    EXPECT_EQ(result.real, 5.0);  // nothing ran
 }
 
 TEST_F(BytecodeStartup, BytecodeOutsideTheFileIsRefused) {

@@ -11,6 +11,7 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
@@ -132,6 +133,23 @@ TEST_F(Throwing, ARuntimeErrorOfTheLoadedGameReachesItsTryBlock) {
     EXPECT_GE(Real(inst, caught_Lines), 1.0);
     // Caught, the error ended nothing.
     EXPECT_EQ(console.text.find("ERROR!!!"), std::string::npos) << console.text;
+}
+
+// Each code entry's index is its place in the package's code table, whatever
+// the order its routine registered in, and so is the index of a room's own
+// entry for its creation code.
+TEST_F(Throwing, CodeEntriesCarryTheirCodeIndex) {
+    ASSERT_TRUE(Load(kRoomFailCode)) << console.text;
+    for (int32_t i = 0; i < static_cast<int32_t>(kCode.size()); ++i) {
+        CCode* entry = Code_GetByIndex(i);
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_STREQ(entry->name, kCode[size_t(i)].c_str());
+        EXPECT_EQ(entry->index, i) << entry->name;
+    }
+    CRoom* room = Room_Get(0);
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->creationCode, nullptr);
+    EXPECT_EQ(room->creationCode->index, kRoomFailCode);
 }
 
 // A struct literal of the script file's top-level code, made before any
