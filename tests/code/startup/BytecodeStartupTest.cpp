@@ -305,8 +305,9 @@ protected:
     std::string m_symbols;
 
     // The package of the game with its code as bytecode: code entries
-    // add_Two, Counter, bump, the create event and the top-level code.
-    bool Load() {
+    // add_Two, Counter, bump, the create event and the top-level code; with
+    // emptyEntry, an entry "nothing_here" without bytecode after them.
+    bool Load(bool emptyEntry = false) {
         struct Entry {
             const char* name;
             Asm code;
@@ -318,6 +319,7 @@ protected:
             {"oGame_Create", Create(), 0, 2}, {"scripts", Boot(), 0, 0}, {"mark_Order", MarkOrder(), 0, 0},
             {"calls_Two", CallsTwo(), 0, 0}, {"fails_Late", FailsLate(), 0, 0},
         };
+        if (emptyEntry) entries.push_back({"nothing_here", Asm(), 0, 0});
         pack::Builder b;
         pack::GeneralInfo general;
         general.formatVersion = kFormat;
@@ -529,19 +531,11 @@ TEST_F(BytecodeStartup, ANextGamesSourceLinesAreItsOwn) {
 // An entry of a bytecode package that holds no bytecode is code that does
 // nothing: the game loads, and the entry keeps its name and index.
 TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeRunsNothing) {
-    pack::Builder b;
-    pack::GeneralInfo general;
-    general.formatVersion = kFormat;
-    pack::WriteGeneral(b, general);
-    pack::WriteCodeEntries(b, {{"add_Two", AddTwo().bytes, 0, 2, {}}, {"nothing_here", {}, 0, 0, {}}}, kFormat);
-    pack::WriteScripts(b, {{"add_Two", 0}});
-    m_package = b.Build();
-    Runner_Reset();
-    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
-    CCode* empty = Code_GetByIndex(1);
+    ASSERT_TRUE(Load(true)) << console.text;
+    CCode* empty = Code_GetByIndex(8);
     ASSERT_NE(empty, nullptr);
     EXPECT_STREQ(empty->name, "nothing_here");
-    EXPECT_EQ(empty->index, 1);
+    EXPECT_EQ(empty->index, 8);
     EXPECT_EQ(empty->bytecode, nullptr);
     RValue result;
     Value_InitReal(&result, 5);
