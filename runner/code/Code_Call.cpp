@@ -655,7 +655,12 @@ void F_DebugGetCallstack(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc,
         if (record->line < 0) {
             snprintf(text, sizeof text, "%s", record->name);
         } else {
-            snprintf(text, sizeof text, "%s:%d", record->name, record->line + 1);
+            // Lines the compiler numbered from 0 are shown counted from 1. A
+            // routine of the game's C++ code records its C++ line, which
+            // already counts from 1: it is shown as it is, or the call stack
+            // would name the line after the one that ran.
+            int32_t shown = record->file != nullptr ? record->line : record->line + 1;
+            snprintf(text, sizeof text, "%s:%d", record->name, shown);
         }
         RValue element;
         Value_InitString(&element, text);

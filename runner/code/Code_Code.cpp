@@ -207,6 +207,9 @@ int32_t Code_Add(int32_t indexWord, int32_t kind) {
         int32_t capacity = (g_codeCapacity * 3 + 1) / 2;
         if (capacity < g_codeCount + 1) capacity = g_codeCount + kCodeFirstCapacity;
         void* grown = Memory_Realloc(g_codeTable, sizeof(CCode*) * static_cast<size_t>(capacity), __FILE__, __LINE__);
+        // A table that cannot grow answers -1, not 0: 0 is the index of the
+        // first entry, and a caller given it would take that entry for the
+        // one it asked to add.
         if (grown == nullptr) return -1;
         g_codeTable = static_cast<CCode**>(grown);
         g_codeCapacity = capacity;
@@ -219,11 +222,26 @@ int32_t Code_Add(int32_t indexWord, int32_t kind) {
     return g_codeCount++;
 }
 
+namespace {
+
+// A compiled entry bound to row, whose code index is codeIndex (the slot's
+// own index when -1). The rows are in registration order, which need not be
+// the package's: the entry is made with the row and then given the code
+// index, which is what every reader of CCode::index (the profiler's names,
+// the script of a code index, room creation codes, the debugger) asks for.
+int32_t AddCompiledRow(int32_t row, int32_t flags, int32_t codeIndex) {
+    ScopedAssign compiled(g_codeMode, CODE_MODE_COMPILED);
+    int32_t slot = Code_Add(row | flags, kCodeKindCompiled - 1);
+    if (slot >= 0 && g_codeTable[slot] != nullptr) g_codeTable[slot]->index = codeIndex >= 0 ? codeIndex : slot;
+    return slot;
+}
+
+}  // namespace
+
 int32_t Code_AddCompiled(const char* routineName) {
     int32_t row = CompiledCode_FindIndex(routineName);
     if (row < 0) return -1;
-    ScopedAssign compiled(g_codeMode, CODE_MODE_COMPILED);
-    return Code_Add(row, kCodeKindCompiled - 1);
+    return AddCompiledRow(row, 0, -1);
 }
 
 namespace {
@@ -315,12 +333,18 @@ int32_t Code_AddBytecode(const char* name, uint8_t* code, int32_t size, int32_t 
     return index;
 }
 
+int32_t Code_AddWithoutCode(const char* name) {
+    ScopedAssign bytecode(g_codeMode, CODE_MODE_BYTECODE);
+    int32_t index = Code_Add(g_codeCount, kCodeKindBytecode - 1);
+    if (index >= 0 && g_codeTable[index] != nullptr) g_codeTable[index]->name = name;
+    return index;
+}
+
 int32_t Code_AddSameAs(int32_t codeIndex) {
     const CCode* bound = Code_GetByIndex(codeIndex);
     if (bound == nullptr) return Code_Add(-1, 0);
     if (bound->compiledRow != nullptr) {
-        ScopedAssign compiled(g_codeMode, CODE_MODE_COMPILED);
-        return Code_Add(bound->index | bound->codeFlags, kCodeKindCompiled - 1);
+        return AddCompiledRow(CompiledCode_FindIndex(bound->compiledRow->name), bound->codeFlags, bound->index);
     }
     if (bound->bytecode == nullptr) return Code_Add(-1, 0);
     ScopedAssign bytecode(g_codeMode, CODE_MODE_BYTECODE);

@@ -133,8 +133,8 @@ int32_t Code_ListCount();
 // (and no slot) when the table cannot grow.
 int32_t Code_Add(int32_t indexWord, int32_t kind);
 // Appends an entry bound to the compiled routine named `routineName` (as
-// Code_Add with that routine's row index, in compiled mode); -1 when no
-// routine has that name.
+// Code_Add with that routine's row index, in compiled mode), whose index is
+// then its own slot's code index; -1 when no routine has that name.
 int32_t Code_AddCompiled(const char* routineName);
 // Appends an entry that runs bytecode through the interpreter: `size` bytes at
 // `code` (not owned: they live in the loaded package), with the code chunk's
@@ -143,6 +143,10 @@ int32_t Code_AddCompiled(const char* routineName);
 // table and source text when the debug-record source has one for its index.
 int32_t Code_AddBytecode(const char* name, uint8_t* code, int32_t size, int32_t localsCount, int32_t argumentWord,
                          int32_t offsetWord);
+// Appends an entry of a bytecode package whose code chunk entry holds no
+// bytecode: it has the entry's name and no code, so running it does nothing.
+// -1 when the table cannot grow.
+int32_t Code_AddWithoutCode(const char* name);
 // ---- profiling of code runs ----
 //
 // While the profiler's per-frame switch is on, every run of a code entry and

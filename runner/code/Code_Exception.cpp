@@ -369,7 +369,9 @@ void F_ExceptionUnhandledHandler(RValue* result, ZBObjectBase*, ZBObjectBase*, i
         break;
     }
     default:
-        if (Value_Kind(handler) != VALUE_UNDEFINED && !IsCallable(handler)) {
+        // JS_IsCallable reports the kinds it has no answer for (an array, a
+        // pointer, ...) itself.
+        if (Value_Kind(handler) != VALUE_UNDEFINED && !JS_IsCallable(handler)) {
             Error_ReportRuntime("argument needs to be callable");
             return;
         }

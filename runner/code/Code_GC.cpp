@@ -955,6 +955,7 @@ void RootStack_Pop(int n) {
 
 ZBObjectBase* RootStack_Top() { return g_rootDepth > 0 ? g_rootStack[g_rootDepth - 1] : nullptr; }
 int RootStack_Depth() { return g_rootDepth; }
+ZBObjectBase* RootStack_At(int i) { return i >= 0 && i < g_rootDepth ? g_rootStack[i] : nullptr; }
 
 // ---- object table ----
 

@@ -44,6 +44,7 @@ void RootStack_Push(ZBObjectBase* object);  // nothing while the collector is of
 void RootStack_Pop(int n);                  // the depth never goes below 0
 ZBObjectBase* RootStack_Top();              // null when empty
 int RootStack_Depth();
+ZBObjectBase* RootStack_At(int i);          // entry i from the bottom; null outside the depth
 
 // Keeps an object on the root stack for a scope, so that it is popped on every
 // exit, unwinding included.

@@ -355,11 +355,38 @@ void ReportReadFailure(int32_t target, int32_t id, int32_t arrayIndex) {
 
 // ---- reads on targets ----
 
-void Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result) {
+bool Variable_GetOnObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode,
+                               bool grow) {
+    g_InstanceNotFound = false;
+    if (Variable_ReadOnObjectIndex(objectIndex, id, arrayIndex, result, writeMode, grow)) return true;
+    if (!g_InstanceNotFound) return false;
+    // No instance of the object: nothing to read, which is no failure.
+    g_InstanceNotFound = false;
+    return true;
+}
+
+bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow) {
     ArrayRange_Clear();
-    if (!Variable_ReadOnTarget(target, id, arrayIndex, result, false, false)) {
-        ReportReadFailure(target, id, arrayIndex);
+    g_InstanceNotFound = false;
+    bool read = false;
+    if (target >= kFirstInstanceId) {
+        ZBObjectBase* inst = FindById(target);
+        if (inst == nullptr || !IsNotDestroyed(inst)) return true;
+        read = Variable_GetFromObject(inst, id, arrayIndex, result, writeMode, grow);
+    } else if (target >= 0) {
+        read = Variable_GetOnObjectIndex(target, id, arrayIndex, result, writeMode, grow);
+    } else if (target == kTargetGlobal) {
+        read = Variable_GetFromObject(g_GlobalObject, id, arrayIndex, result, writeMode, grow);
+    } else if (target == kTargetNoone) {
+        Value_Free(result);
+        Value_InitUndefined(result);
+        return true;
+    } else if (target == kTargetAll) {
+        if (!HasRoom()) return false;
+        read = Variable_ReadOnTarget(target, id, arrayIndex, result, writeMode, grow);
     }
+    if (!read) ReportReadFailure(target, id, arrayIndex);
+    return read;
 }
 
 // ---- writes ----

@@ -140,11 +140,24 @@ const char* Target_GetObjectName(const RValue* target, ZBObjectBase* self, ZBObj
 
 // ---- reads on targets, with reports ----
 
-// Variable_ReadOnTarget, reporting a failure: the read of game code on an
-// integer target (an object index, an instance id, all). The game-code layer
-// reads object values itself and turns self and other into their objects
-// before it gets here, so a target of -1 always fails as "not found".
-void Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
+// The read of game code on an integer target (the game-code layer reads
+// object values itself and turns self and other into their objects first):
+// - an instance id: the instance when it is not destroyed; no such instance,
+//   or a destroyed one, reads nothing and gives true;
+// - an object index: Variable_GetOnObjectIndex;
+// - -5 (global): the global object; -4 (noone): result undefined, true;
+// - -3 (all): the first live instance of the room; no room: false, no report;
+// - any other negative value fails.
+// A failed read reports "Variable Index [..] out of range [..] - ..." when an
+// index was out of range, else "Unable to find any instance for object index
+// '%d' name '%s'" when no instance was found, else "Variable Get %d (%d, %d)",
+// and gives false (when the report returns).
+bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow);
+// Reads the first live instance of object k as Variable_ReadOnObjectIndex
+// does; when there is none the result is left untouched and the answer is
+// true.
+bool Variable_GetOnObjectIndex(int32_t objectIndex, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode,
+                               bool grow);
 
 // ---- writes ----
 

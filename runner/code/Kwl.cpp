@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "runner/base/HashMap.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
@@ -141,8 +142,9 @@ void ReadGlobal(int32_t id, bool slot, int32_t index, RValue* result) {
 }
 
 void ReadTarget(int32_t target, int32_t id, int32_t index, RValue* result) {
-    ArrayRange_Clear();
-    Variable_GetOnIndexOrReport(target, id, index, result);
+    // A target with nothing to read (noone, an object without instances, the
+    // id of a destroyed instance) leaves the result as it was, undefined.
+    if (!Variable_GetOnIndex(target, id, index, result, false, false)) return;
     if (Value_Kind(result) != VALUE_UNSET) return;
     RValue value;
     Value_InitReal(&value, target);
@@ -582,11 +584,22 @@ WithRange::WithRange(ZBObjectBase** self, ZBObjectBase** other, const RValue* ta
 
 // ---- try/catch ----
 
-TryScope::TryScope() : m_rootDepth(RootStack_Depth()) {}
+TryScope::TryScope() : m_rootDepth(RootStack_Depth()), m_rootEntries(nullptr) {
+    if (m_rootDepth == 0) return;
+    m_rootEntries = static_cast<ZBObjectBase**>(MEM_ALLOC(sizeof(ZBObjectBase*) * static_cast<size_t>(m_rootDepth)));
+    for (int i = 0; i < m_rootDepth; ++i) m_rootEntries[i] = RootStack_At(i);
+}
+
+TryScope::~TryScope() {
+    if (m_rootEntries != nullptr) MEM_FREE(m_rootEntries);
+}
 
 void TryScope::Catch(ZBKWLException& exception) {
-    int extra = RootStack_Depth() - m_rootDepth;
-    if (extra > 0) RootStack_Pop(extra);
+    // The code the exception left may have popped entries below the try's
+    // depth and pushed others: the stack becomes the copy again, entry by
+    // entry, not only its depth.
+    RootStack_Pop(RootStack_Depth());
+    for (int i = 0; i < m_rootDepth; ++i) RootStack_Push(m_rootEntries[i]);
     Value_Free(&g_caught);
     Value_CopyInto(&g_caught, exception.GetValue());
     g_hasCaught = true;

@@ -614,17 +614,22 @@ private:
 
 // ---- try/catch ----
 
-// The state of one KWL_TRY: the GC root stack depth at its start.
+// The state of one KWL_TRY: a copy of the GC root stack (its entries and its
+// depth) at its start, in a block of the engine allocator that lives as long
+// as the scope.
 class TryScope {
 public:
     TryScope();
+    ~TryScope();
     TryScope(const TryScope&) = delete;
     TryScope& operator=(const TryScope&) = delete;
-    // Restores the root stack and keeps the caught value for TakeCaught.
+    // Puts the saved entries back on the root stack at their depth and keeps
+    // the caught value for TakeCaught.
     void Catch(ZBKWLException& exception);
 
 private:
     int m_rootDepth;
+    ZBObjectBase** m_rootEntries;  // null when the stack was empty
 };
 // Moves the value the last Catch kept into e; false when there is none.
 bool TakeCaught(Val* e);

@@ -345,9 +345,26 @@ void BuiltinVar_ClearTable() {
     g_builtinNames = new VarNameMap(kNameMapFirstCapacity);
 }
 
+namespace {
+
+BuiltinVarNoticeFn g_notice = nullptr;
+
+void TooManyVariables() {
+    constexpr const char* kText = "INTERNAL ERROR: Adding too many variables";
+    if (g_notice != nullptr) {
+        g_notice(kText);
+    } else {
+        Console_Printf("%s\n", kText);
+    }
+}
+
+}  // namespace
+
+void BuiltinVar_SetNotice(BuiltinVarNoticeFn notice) { g_notice = notice; }
+
 void BuiltinVar_Register(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter) {
     if (g_BuiltinVarCount >= kBuiltinVarMaxRows) {
-        Console_Printf("INTERNAL ERROR: Adding too many variables\n");
+        TooManyVariables();
         return;
     }
     if (g_builtinNames == nullptr) g_builtinNames = new VarNameMap(kNameMapFirstCapacity);
@@ -469,7 +486,7 @@ void BuiltinVar_Provide(const char* name, BuiltinVarRoutine getter, BuiltinVarRo
     ProvidedRow* row = const_cast<ProvidedRow*>(FindProvided(name));
     if (row == nullptr) {
         if (g_providedCount >= kMaxProvidedRows) {
-            Console_Printf("INTERNAL ERROR: Adding too many variables\n");
+            TooManyVariables();
             return;
         }
         row = &g_provided[g_providedCount++];

@@ -43,10 +43,15 @@ void BuiltinVar_InitTable();
 // Empties the table (rows and names freed) and starts a new name map.
 void BuiltinVar_ClearTable();
 // Appends a row. Past kBuiltinVarMaxRows rows nothing is added and
-// "INTERNAL ERROR: Adding too many variables" goes to the debug console.
+// "INTERNAL ERROR: Adding too many variables" is shown (BuiltinVar_SetNotice).
 // name is copied for the row; the name map keys on the caller's text, which
 // must therefore live for the whole run (a literal).
 void BuiltinVar_Register(const char* name, BuiltinVarRoutine getter, BuiltinVarRoutine setter);
+// Where a full table's "INTERNAL ERROR: Adding too many variables" is shown:
+// start-up installs the message box with the game's title; null (this
+// layer's own tests, tools) prints it on the debug console.
+typedef void (*BuiltinVarNoticeFn)(const char* text);
+void BuiltinVar_SetNotice(BuiltinVarNoticeFn notice);
 // Ends the per-instance rows: the mark becomes the current row count.
 void BuiltinVar_MarkInstanceRows();
 

@@ -303,10 +303,10 @@ const char* Json_LastError() { return g_LastError; }
 
 json_object* Struct_ToJson(ZBObjectBase* object) {
     json_object* out = json_object_new_object();
+    // The members are those of the member maps. Dense slots are no members
+    // of a struct: they hold an error's companion struct, an element store's
+    // elements, a function object's prototype link.
     for (ZBObjectBase* o = object; o != nullptr; o = o->prototype) {
-        if (o->slots != nullptr) {
-            for (uint32_t id = 0; id < o->slotCount; ++id) EncodeMember(out, object, static_cast<int32_t>(id), &o->slots[id]);
-        }
         if (o->varMap != nullptr) {
             // The table may be grown by an accessor's getter; walk it by index.
             for (int32_t i = 0; i < o->varMap->capacity; ++i) {

@@ -539,15 +539,24 @@ bool CodeLoad_ReadCode(const DataPackage_Chunk& chunk) {
   // Code index i is entry i. An entry whose name has a routine compiled into
   // the runner runs that routine; any other entry runs its bytecode through
   // the interpreter.
+  // In a package that carries bytecode, an entry with none is code that
+  // does nothing: it keeps its name and runs nothing. A package without any
+  // bytecode is compiled into the runner, and an entry whose routine the
+  // runner lacks is game code that is missing: the load stops naming each
+  // one, rather than start a game whose events would silently do nothing.
   Code_FreeTable();
   bool anyBytecode = false;
+  for (const CodeEntry& e : entries) anyBytecode = anyBytecode || e.bytecode != nullptr;
   std::string missing;
   for (uint32_t i = 0; i < count; ++i) {
     const CodeEntry& e = entries[i];
     if (Code_AddCompiled(e.name) >= 0) continue;
     if (e.bytecode != nullptr) {
       Code_AddBytecode(e.name, e.bytecode, int32_t(e.length), e.localsCount, e.argumentWord, int32_t(e.offsetWord));
-      anyBytecode = true;
+      continue;
+    }
+    if (anyBytecode) {
+      Code_AddWithoutCode(e.name);
       continue;
     }
     Code_Add(-1, 0);  // an empty slot keeps the later entries at their indexes

@@ -210,7 +210,9 @@ bool GetViewSurface(ZBObjectBase*, int32_t index, RValue* out) {
     return true;
 }
 bool SetViewSurface(ZBObjectBase*, int32_t index, RValue* value) {
-    if (CRoomView* view = ViewAt(index)) view->surfaceId = Value_ToInt32(value);
+    // The value is read as a surface reference: a reference of another type
+    // (or undefined, or a struct) is reported, a number is taken as an id.
+    if (CRoomView* view = ViewAt(index)) view->surfaceId = static_cast<int32_t>(Arg_GetRefIndex(value, 0, REF_SURFACE, false));
     return true;
 }
 // Without a room the camera reads 0.

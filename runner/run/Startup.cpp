@@ -243,6 +243,13 @@ void PumpWindowMessages() { (void)Win_ProcessMessages(); }
 
 }  // namespace
 
+namespace {
+
+// The message box the built-in variable table shows when it is full.
+void ShowNotice(const char* text) { Win_ShowMessage(text); }
+
+}  // namespace
+
 void Runner_InitSubsystems() {
     // The runner clock starts again at 0 for every pass: a game that a game
     // change or "-exit" starts in this process reads its time from its own
@@ -266,6 +273,7 @@ void Runner_InitSubsystems() {
     Instances_Install();
     Error_SetContextSource(&kErrorContext);
     Error_SetShowHooks(&kErrorShowHooks);
+    BuiltinVar_SetNotice(ShowNotice);
     BuiltinVar_InitTable();
     Builtins_RegisterPreload();
     // Every script variable id starts as an instance variable: a loaded game

@@ -384,9 +384,17 @@ TEST_F(ExceptionUnhandled, WhatCannotBeAHandlerIsReported) {
     RValue text = Text("handler");
     F_ExceptionUnhandledHandler(&previous, nullptr, nullptr, 1, &text);
     Value_Free(&text);
+    // A kind the callable test has no answer for is reported as such first.
+    RValue array = Undefined();
+    array.kind = VALUE_ARRAY;
+    array.arr = Array_Create();
+    F_ExceptionUnhandledHandler(&previous, nullptr, nullptr, 1, &array);
+    Value_Free(&array);
     EXPECT_EQ(g_reports, (std::vector<std::string>{
                              "attempting to call invalid function with script index " +
                                  std::to_string(Builtin_Count() + 5),
+                             "argument needs to be callable",
+                             "unhandled type for JS_IsCallable " + std::to_string(VALUE_ARRAY),
                              "argument needs to be callable"}));
     RValue after = InstalledHandler();
     EXPECT_EQ(Value_Kind(&after), VALUE_UNDEFINED);

@@ -56,6 +56,14 @@ void PushAndFail(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
     Error_ReportRuntime("kwltest failure");
 }
 
+// What a built-in that pops an entry it did not push, and pushes another
+// in its place, before it fails leaves.
+void SwapAndFail(RValue*, ZBObjectBase* self, ZBObjectBase*, int, RValue*) {
+    RootStack_Pop(1);
+    RootStack_Push(self);
+    Error_ReportRuntime("kwltest failure");
+}
+
 // The presence tests of the variable built-ins, for the members of structs
 // and the globals of this stand-in runner.
 void StructExistsFromHash(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
@@ -95,6 +103,8 @@ protected:
         BuiltinVar_InitTable();
         RegisterOnce("instance_create_depth", InstanceCreateDepth);
         RegisterOnce("kwltest_push_and_fail", PushAndFail);
+        RegisterOnce("kwltest_swap_and_fail", SwapAndFail);
+        RegisterOnce("debug_get_callstack", F_DebugGetCallstack);
         RegisterOnce("struct_exists_from_hash", StructExistsFromHash);
         RegisterOnce("variable_global_exists", VariableGlobalExists);
         int32_t newRow = -1;
@@ -467,12 +477,32 @@ TEST_F(KwlAccess, ReadingAVariableNeverSetIsAnError) {
 
 TEST_F(KwlAccess, AMissingInstanceIsReported) {
     kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
-    EXPECT_THROW(Val v = frame.Of(oShot)[hp], ZBKWLException);
-    EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '3' name 'oShot'");
     EXPECT_THROW(frame.Of(oShot)[hp] = 1, ZBKWLException);
     EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '3' name 'oShot'");
     EXPECT_THROW(frame.Of(999999)[hp] = 1, ZBKWLException);
     EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '999999'");
+}
+
+// A read on a target with nothing to read gives undefined without a report:
+// noone, an object that has no instance, the id of a destroyed instance or of
+// no instance at all. The global object is read by its variable's id.
+TEST_F(KwlAccess, ReadsOnTargetsWithNothingToReadAreQuiet) {
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    world.SetFlags(bat2, fakeinst::kDestroyed);
+    const int32_t quiet[] = {-4, oShot, world.IdOf(bat2), 999999};
+    for (int32_t target : quiet) {
+        Val v = 5;
+        v = frame.Of(target)[hp];
+        EXPECT_EQ(Value_Kind(v.get()), VALUE_UNDEFINED) << target;
+    }
+    EXPECT_TRUE(g_reports.empty());
+    RValue twelve = vt::Real(12);
+    g_GlobalObject->SetVariable(hp.id, static_cast<int32_t>(kIndexWholeValue), &twelve);
+    EXPECT_EQ(Val(frame.Of(-5)[hp]).v.real, 12.0);
+    // A target that names no instance in another way still fails.
+    EXPECT_THROW(Val v = frame.Of(-7)[hp], ZBKWLException);
+    EXPECT_EQ(g_reports.back(), "Variable Get -7 (" + std::to_string(hp.id) + ", " +
+                                    std::to_string(static_cast<int32_t>(kIndexWholeValue)) + ")");
 }
 
 TEST_F(KwlAccess, TargetsOfOf) {
@@ -650,7 +680,7 @@ static_assert(!std::is_copy_constructible_v<kwl::Target>, "a target lives for it
 TEST_F(KwlAccess, ErrorsNameTheGameFileAndLine) {
     kwl::Frame frame("kwltest", player, player);
     int line = __LINE__ + 1;
-    EXPECT_THROW(Val v = frame.Of(oShot)[hp], ZBKWLException);
+    EXPECT_THROW(Val v = frame.Of(-7)[hp], ZBKWLException);
     EXPECT_EQ(g_StackTraceHead->line, line);
     EXPECT_STREQ(SourcePath_Display(g_StackTraceHead->file), "tests/code/KwlExampleTest.cpp");
     line = __LINE__ + 1;
@@ -661,6 +691,18 @@ TEST_F(KwlAccess, ErrorsNameTheGameFileAndLine) {
     local[0] = 1;
     EXPECT_EQ(g_StackTraceHead->line, line);
     EXPECT_STREQ(SourcePath_Display(g_StackTraceHead->file), "tests/code/KwlExampleTest.cpp");
+}
+
+// The call stack names each routine with the C++ line that runs in it.
+TEST_F(KwlAccess, TheCallStackNamesTheLineThatRuns) {
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    int line = __LINE__ + 1;
+    Val stack = frame.Call(fn::debug_get_callstack);
+    ASSERT_EQ(Value_Kind(stack.get()), VALUE_ARRAY);
+    ASSERT_EQ(stack.v.arr->length, 2);
+    const RValue* top = &stack.v.arr->elements[0];
+    ASSERT_EQ(Value_Kind(top), VALUE_STRING);
+    EXPECT_EQ(std::string(Value_GetText(top)), "kwl_Object_oPlayer_Step_0:" + std::to_string(line));
 }
 
 // ---- calls ----
@@ -761,6 +803,18 @@ TEST_F(KwlTry, ACatchPutsTheRootStackBack) {
         EXPECT_TRUE(Exception_IsErrorStruct(e.get()));
     }
     EXPECT_TRUE(caught);
+    // The entries come back as well as the depth.
+    RootStack_Push(bat1);
+    caught = false;
+    KWL_TRY {
+        frame.Call(fn::kwltest_swap_and_fail);
+    } KWL_CATCH(e) {
+        caught = true;
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(RootStack_Depth(), depth + 1);
+    EXPECT_EQ(RootStack_Top(), bat1);
+    RootStack_Pop(1);
     KWL_TRY {
         frame.self[hits] = 1;
     } KWL_CATCH(e) {

@@ -331,24 +331,19 @@ TEST_F(VariableRead, TargetsOfEveryKind) {
 }
 
 // A target that names no live instance (a destroyed instance's id, an id
-// nobody has, an object without instances, noone) is reported by game code's
-// read, and so is it by the instance look-up.
-TEST_F(VariableRead, ATargetWithNothingToReadIsReported) {
+// nobody has, an object without instances, noone) gives game code's read
+// nothing to read: the read is quiet and leaves its result undefined. The
+// instance look-up reports the same object index.
+TEST_F(VariableRead, ATargetWithNothingToReadIsQuiet) {
     ZBObjectBase* gone = AddInstance(100003, 0);
     Put(gone, m_value, 1);
     Fake(gone)->destroyed = true;
 
-    const std::pair<int32_t, const char*> cases[] = {
-        {100003, "Unable to find any instance for object index '100003' name '(null)'"},
-        {100777, "Unable to find any instance for object index '100777' name '(null)'"},
-        {2, "Unable to find any instance for object index '2' name 'oEmpty'"},
-        {-4, "Unable to find any instance for object index '-4' name '(null)'"},
-    };
-    for (const auto& [target, text] : cases) {
+    for (int32_t target : {100003, 100777, 2, -4}) {
         g_reports.clear();
         RValue result = GameRead(Real(target), m_value);
-        ASSERT_FALSE(g_reports.empty()) << target;
-        EXPECT_EQ(g_reports[0], text);
+        EXPECT_TRUE(g_reports.empty()) << target << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED) << target;
         Value_Free(&result);
     }
 

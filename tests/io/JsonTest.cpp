@@ -6,10 +6,12 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
@@ -235,6 +237,29 @@ TEST_F(Json, PrototypeMembersFollowOwnOnesAndMethodsAreLeftOut) {
     json_object* direct = Struct_ToJson(instance);
     EXPECT_STREQ(json_object_to_json_string_ext(direct, JSON_C_TO_STRING_PLAIN), "{\"hp\":5.0,\"speed\":2.0}");
     json_object_put(direct);
+}
+
+// A struct's JSON holds its members only: the dense slot where an error keeps
+// its companion {constructor: error} is no member.
+TEST_F(Json, AnErrorStructHasItsThreeMembers) {
+    RValue error = Real(0);
+    try {
+        Exception_ThrowReferenceError("no such constructor");
+    } catch (ZBKWLException& e) {
+        Value_CopyInto(&error, e.GetValue());
+    }
+    ASSERT_EQ(Value_Kind(&error), VALUE_OBJECT);
+    m_values.push_back(error);
+    json_object* parsed = json_tokener_parse(Stringify(error).c_str());
+    ASSERT_NE(parsed, nullptr);
+    std::vector<std::string> keys;
+    json_object_object_foreach(parsed, key, member) {
+        (void)member;
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"callstack", "message", "name"}));
+    json_object_put(parsed);
 }
 
 TEST_F(Json, ParsedNumbersBoolsAndStrings) {

@@ -125,6 +125,31 @@ TEST_F(RoomVariables, ReadOnlyRowsRefuseWrites) {
     EXPECT_EQ(g_lastError, "unable to set built in variable view_current\n");
 }
 
+// A view's surface is written as a surface reference: a reference of another
+// type is reported and leaves no surface id of its own; a number is an id.
+TEST_F(RoomVariables, ViewSurfaceTakesASurfaceReference) {
+    const int32_t id = Variable_FindIdByName("view_surface_id");
+    RValue v{};
+    Value_InitRefTyped(&v, REF_SURFACE, 4);
+    ASSERT_TRUE(BuiltinVar_Set(nullptr, id, 1, &v));
+    EXPECT_EQ(CurrentRoom->views[1]->surfaceId, 4);
+    RValue read{};
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, id, 1, &read));
+    EXPECT_EQ(Value_Kind(&read), VALUE_REF);
+    EXPECT_EQ(Value_RefType(&read), uint32_t(REF_SURFACE));
+    EXPECT_EQ(Value_RefIndex(&read), 4);
+    EXPECT_TRUE(Set("view_surface_id", 6, 1));
+    EXPECT_EQ(CurrentRoom->views[1]->surfaceId, 6);
+
+    g_lastError.clear();
+    Error_SetReportHandler(CaptureError);
+    Value_InitRefTyped(&v, REF_SPRITE, 4);
+    BuiltinVar_Set(nullptr, id, 1, &v);
+    Error_SetReportHandler(nullptr);
+    EXPECT_NE(g_lastError.find("expecting a surface"), std::string::npos) << g_lastError;
+    EXPECT_EQ(CurrentRoom->views[1]->surfaceId, -1);
+}
+
 TEST_F(RoomVariables, WithoutARoomTheRowsAnswerTheirDefaults) {
     CRoom* room = CurrentRoom;
     CurrentRoom = nullptr;

@@ -353,8 +353,9 @@ protected:
     std::string m_symbols;
 
     // The package of the game with its code as bytecode: code entries
-    // add_Two, Counter, bump, the create event and the top-level code.
-    bool Load() {
+    // add_Two, Counter, bump, the create event and the top-level code; with
+    // emptyEntry, an entry "nothing_here" without bytecode after them.
+    bool Load(bool emptyEntry = false) {
         struct Entry {
             const char* name;
             Asm code;
@@ -367,6 +368,7 @@ protected:
             {"calls_Two", CallsTwo(), 0, 0}, {"fails_Late", FailsLate(), 0, 0},
             {"oWatcher_PreCreate", WatcherPreCreate(), 0, 0}, {"strings_Read", StringsRead(), 0, 0},
         };
+        if (emptyEntry) entries.push_back({"nothing_here", Asm(), 0, 0});
         pack::Builder b;
         // The string table's first two texts, which strings_Read pushes.
         EXPECT_EQ(b.StringIndex("first_Text"), 0u);
@@ -652,17 +654,19 @@ TEST_F(BytecodeStartup, ANextGamesSourceLinesAreItsOwn) {
     }
 }
 
-TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeStopsTheLoad) {
-    pack::Builder b;
-    pack::GeneralInfo general;
-    general.formatVersion = kFormat;
-    pack::WriteGeneral(b, general);
-    pack::WriteCodeEntries(b, {{"add_Two", AddTwo().bytes, 0, 2, {}}, {"nothing_here", {}, 0, 0, {}}}, kFormat);
-    pack::WriteScripts(b, {{"add_Two", 0}});
-    m_package = b.Build();
-    Runner_Reset();
-    EXPECT_FALSE(Runner_LoadPackage(m_package.data(), m_package.size()));
-    EXPECT_TRUE(console.Has("No compiled routine for these code entries:\n  nothing_here\n")) << console.text;
+// An entry of a bytecode package that holds no bytecode is code that does
+// nothing: the game loads, and the entry keeps its name and index.
+TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeRunsNothing) {
+    ASSERT_TRUE(Load(true)) << console.text;
+    CCode* empty = Code_GetByIndex(8);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_STREQ(empty->name, "nothing_here");
+    EXPECT_EQ(empty->index, 8);
+    EXPECT_EQ(empty->bytecode, nullptr);
+    RValue result;
+    Value_InitReal(&result, 5);
+    EXPECT_TRUE(CCode_Execute(g_GlobalObject, g_GlobalObject, empty, &result, 0));
+    EXPECT_EQ(result.real, 5.0);  // nothing ran
 }
 
 TEST_F(BytecodeStartup, BytecodeOutsideTheFileIsRefused) {

@@ -11,6 +11,7 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
@@ -132,6 +133,42 @@ TEST_F(Throwing, ARuntimeErrorOfTheLoadedGameReachesItsTryBlock) {
     EXPECT_GE(Real(inst, caught_Lines), 1.0);
     // Caught, the error ended nothing.
     EXPECT_EQ(console.text.find("ERROR!!!"), std::string::npos) << console.text;
+}
+
+// Each code entry's index is its place in the package's code table, whatever
+// the order its routine registered in (here the reverse), and so is the
+// index of a room's own entry for its creation code.
+TEST_F(Throwing, CodeEntriesCarryTheirCodeIndex) {
+    const std::vector<std::string> code(kCode.rbegin(), kCode.rend());
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.roomOrder = {0};
+    pack::WriteGeneral(b, general);
+    pack::WriteCode(b, code);
+    pack::WriteScripts(b, {{"on_Unhandled", 3}});
+    pack::WriteGlobalCode(b, {2});
+    pack::ObjectInfo object;
+    object.name = "oCatch";
+    object.events = {{EVENT_CREATE, 0, 1, true}};
+    pack::WriteObjects(b, {object});
+    pack::RoomInfo room;
+    room.name = "rFail";
+    room.creationCode = 0;
+    pack::WriteRooms(b, {room});
+    m_package = b.Build();
+    Runner_Reset();
+    ASSERT_TRUE(Runner_LoadPackage(m_package.data(), m_package.size())) << console.text;
+    for (int32_t i = 0; i < static_cast<int32_t>(code.size()); ++i) {
+        CCode* entry = Code_GetByIndex(i);
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_STREQ(entry->name, code[size_t(i)].c_str());
+        EXPECT_EQ(entry->index, i) << entry->name;
+    }
+    CRoom* first = Room_Get(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->creationCode, nullptr);
+    EXPECT_STREQ(first->creationCode->name, "kwl_Room_rFail_Create");
+    EXPECT_EQ(first->creationCode->index, 0);
 }
 
 // A struct literal of the script file's top-level code, made before any

@@ -449,15 +449,14 @@ TEST_F(StageRooms, TheStageRoomsEnterAsStagesAndSetTheirCoinsWarpsZonesAndLayers
 TEST_F(StageRooms, TheBonusAndSecretExitRoomsEnterWithTheirCountdownsAndSetTheirInstances) { EnterEach(false); }
 
 // The alter marker of s15b3 reads where its target stands; with no such
-// instance in the room the read is reported as a runtime error that names
-// the routine, and the room still starts.
-TEST_F(OverworldAndStageRooms, TheAlterMarkerWithoutItsTargetReportsTheMissingInstance) {
+// instance in the room the read of an instance id that names none has
+// nothing to read: it is no error, and the room starts.
+TEST_F(OverworldAndStageRooms, TheAlterMarkerWithoutItsTargetReadsNothing) {
     Boot(WithPlayers({a::s15b3}, {}, Hooked({{"s15b3", 6}}, {}), 126401));
     if (HasFatalFailure()) return;
     Enter(a::s15b3);
     if (HasFatalFailure()) return;
-    EXPECT_GT(Errors(), 0);
-    EXPECT_NE(std::string(Error_LastText()).find("126401"), std::string::npos) << Error_LastText();
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
     // The other routines and the room routine still ran.
     ExpectCreationOrder({1, 2, 3, 4, 5});
 }
