@@ -374,6 +374,9 @@ void Debug_StopServer() {
     if (Debug_DebuggerThreadRunning()) Debug_StopDebuggerThread();
     DebuggerDestroyIPSocket();
     if (g_DebugLink.client >= 0) OnDisconnect();
+    // The frame's poll arms the breakpoints while a server exists, with or
+    // without a debugger: with the server gone none stays armed or set.
+    Debug_ResetBreakpoints();
     if (g_DebugLink.listenSocket >= 0) {
         close(g_DebugLink.listenSocket);
         VM_SetDebugHooks(nullptr);
