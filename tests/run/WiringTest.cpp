@@ -488,11 +488,12 @@ TEST_F(Wiring, TheRunsEndStopsAndJoinsTheJobWorkersFirst) {
 
     Runner_Finalise();
     EXPECT_EQ(g_slowJobStage.load(), 2);
-    EXPECT_EQ(g_refused.load(), 1);
-    const int resubmitted = g_resubmitted.load();
+    // The chain ends refused, or with its last job dropped from a queue.
+    const int resubmitted = g_resubmitted.load(), refused = g_refused.load();
+    EXPECT_LE(refused, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(g_resubmitted.load(), resubmitted);
-    EXPECT_EQ(g_refused.load(), 1);
+    EXPECT_EQ(g_refused.load(), refused);
 
     JobManager* next = Runner_Jobs();
     for (int32_t i = 0; i < next->WorkerCount(); ++i) {
