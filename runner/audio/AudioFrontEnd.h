@@ -46,8 +46,9 @@ void Audio_SoundStopAll(bool immediately);
 // Posts event 75 with "available" or "unavailable" (also with "-noaudio").
 void Audio_PostSystemStatusEvent();
 // Puts the front end back as at process start (state 0, flags, loaded group
-// files) after ending the library; for a game change or a host that loads
-// several packages in one process.
+// files, checked streams, the library's process state) after ending the
+// library: the end of a run, so that a next game in the process starts its
+// sound as a fresh process does.
 void AudioFrontEnd_Reset();
 
 // The guard: true when the library may be called; otherwise prints (unless

@@ -229,10 +229,12 @@ void JobWorker::Shutdown() {
 JobManager::JobManager() : m_tokens(new JobTokenTable), m_lock(new Mutex("JobManager")) {}
 
 JobManager::~JobManager() {
-    for (int32_t i = 0; i < m_workerCount; ++i) {
-        m_workers[i]->Shutdown();
-        delete m_workers[i];
-    }
+    // No submission may reach a worker after its thread was joined (AddJob
+    // would start it again): new ones are refused, those under way end first.
+    m_stopping.store(true);
+    while (m_submitting.load() != 0) std::this_thread::yield();
+    for (int32_t i = 0; i < m_workerCount; ++i) m_workers[i]->Shutdown();
+    for (int32_t i = 0; i < m_workerCount; ++i) delete m_workers[i];
     delete[] m_workers;
     delete m_mainWorker;
     delete m_tokens;
@@ -270,7 +272,14 @@ JobWorker* JobManager::ChooseWorker(bool mainThread) {
 int64_t JobManager::Submit(JobRoutine routine, void* spare, void* data, int32_t token, const int32_t* dependencies,
                            int32_t dependencyCount, bool mainThread) {
     if (routine == nullptr || m_mainWorker == nullptr) return -1;
-    return ChooseWorker(mainThread)->AddJob(routine, spare, data, token, dependencies, dependencyCount);
+    m_submitting.fetch_add(1);
+    if (m_stopping.load()) {
+        m_submitting.fetch_sub(1);
+        return -1;
+    }
+    const int64_t id = ChooseWorker(mainThread)->AddJob(routine, spare, data, token, dependencies, dependencyCount);
+    m_submitting.fetch_sub(1);
+    return id;
 }
 
 int32_t JobManager::CreateTaskToken() {

@@ -98,7 +98,9 @@ public:
 class JobManager {
 public:
     JobManager();
-    // Ends every worker thread (jobs still queued are dropped without running).
+    // Refuses every submission from then on, waits for the submissions under
+    // way, then stops and joins every worker thread: a job that is running
+    // ends first, jobs still queued are dropped without running.
     ~JobManager();
     JobManager(const JobManager&) = delete;
     JobManager& operator=(const JobManager&) = delete;
@@ -109,7 +111,9 @@ public:
     void Start(int32_t logicalProcessors);
 
     // Queues the job on the main thread's queue (mainThread set, or no thread
-    // workers) or on a worker. Answers the job id, or -1 for a null routine.
+    // workers) or on a worker. Answers the job id, or -1 for a null routine
+    // and once the manager is being destroyed (a job that resubmits itself
+    // from a worker is refused then, so no thread starts after the join).
     int64_t Submit(JobRoutine routine, void* spare, void* data, int32_t token, const int32_t* dependencies,
                    int32_t dependencyCount, bool mainThread);
 
@@ -138,6 +142,8 @@ private:
     JobTokenTable* m_tokens;       // token -> reference count
     Mutex* m_lock;                 // "JobManager"
     uint32_t m_reapCursor = 0;     // worker looked at by the next reap, counted per call
+    std::atomic<bool> m_stopping{false};     // set by the destructor: Submit refuses
+    std::atomic<int32_t> m_submitting{0};    // Submit calls under way
 };
 
 // Where token misuse is reported. The runtime installs its error reporter at

@@ -42,6 +42,7 @@
 #include "runner/run/Startup.h"
 #include "runner/run/VideoBuiltins.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteDraw.h"
 #include "runner/font/Font.h"
 #include "runner/font/UILayer.h"
 #include "runner/sprite/Surface.h"
@@ -55,6 +56,10 @@ void Runner_Finalise() {
         // which the steps below free. The input recording or playback ends
         // with the run before anything is finalised.
         DebugHost_Stop();
+        // The job workers stop and are joined next: a running job reads and
+        // writes buffers, textures, sprite load requests and asynchronous
+        // events, which the steps below free.
+        Runner_StopJobs();
         IO_Shutdown();
         Gesture_Shutdown();
         TimeSource_DestroyAll();
@@ -94,6 +99,9 @@ void Runner_Finalise() {
         GR_Texture_FreeAll();
         Font_Finalise();
         Text_Finalise();
+        // The vector antialiasing and skeleton blend-mode switches go back to
+        // their start values: a next game in this process starts with them.
+        Draw_ResetSettings();
         File_Shutdown();
         // What the package's reader kept: timelines and paths.
         TimeLine_FreeAll();
@@ -101,9 +109,12 @@ void Runner_Finalise() {
         // A playing video's audio queue and buffers go before the audio.
         Video_Reset();
         Audio_Quit();
-        // The package's sound names go with it: a next game that has no
-        // sounds must not find this one's.
-        Sound_ForgetPackageNames();
+        // The front end and the library as a process starts them: the
+        // package's sound names (a next game that has no sounds must not
+        // find this one's), the streams checked by sound index, the voice id
+        // counter, the falloff model and the device flags. A next game in
+        // this process starts its sound as a fresh process does.
+        AudioFrontEnd_Reset();
         // The audio structs' prototypes and buses go with the collection
         // below: a next start makes them afresh.
         AudioStructs_Reset();

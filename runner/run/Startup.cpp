@@ -468,15 +468,25 @@ void ReportJobError(const char* text) {
     }
 }
 
+JobManager* g_jobs = nullptr;
+
 }  // namespace
 
 JobManager* Runner_Jobs() {
-    static JobManager* jobs = nullptr;
-    if (jobs == nullptr) {
+    if (g_jobs == nullptr) {
         JobManager_SetErrorReporter(ReportJobError);
-        jobs = new JobManager();
-        jobs->Start();
+        g_jobs = new JobManager();
+        g_jobs->Start();
     }
-    return jobs;
+    return g_jobs;
+}
+
+void Runner_StopJobs() {
+    JobManager* jobs = g_jobs;
+    if (jobs == nullptr) return;
+    // The destructor joins every worker thread; a job that still runs may ask
+    // for the manager meanwhile, so it is forgotten only afterwards.
+    delete jobs;
+    g_jobs = nullptr;
 }
 

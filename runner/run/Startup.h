@@ -70,6 +70,10 @@ int Timer_MinimumPeriod();
 // The job manager of the run, made and started on first use; its
 // main-thread queue runs inside the frame's timing wait.
 JobManager* Runner_Jobs();
+// Stops and joins the job workers and deletes the manager (jobs still queued
+// are dropped): the end of a run, before anything a job may touch is freed.
+// A next start in the process makes a new manager.
+void Runner_StopJobs();
 
 // The end of a run: rooms, instances, objects, the file layer's open files
 // and folders, buffers, data structures and the code table are released and

@@ -17,7 +17,8 @@ void Draw_RegisterBuiltins();
 // The skeleton blend-mode switch, off at start (the antialiasing of vector
 // sprites: Draw_VectorAntialiasing).
 bool Draw_GetSkeletonBlendModes();
-// The vector antialiasing and skeleton settings as they are at start.
+// Puts the vector antialiasing and skeleton settings back as they are at
+// start (the end of a run, for a next game in the process).
 void Draw_ResetSettings();
 
 // Registers draw_getpixel, draw_path, draw_enable_drawevent and the drawing

@@ -226,6 +226,19 @@ TEST_F(AudioGame, TheRunsEndForgetsThePackagesSoundNames) {
     EXPECT_EQ(Sound_PackageName(0), nullptr);
 }
 
+// The end of the run leaves sound as a process starts it, for a next game in
+// the process: the front end not started (so the next start-up starts the
+// library again) and the falloff model a game chose back at 0.
+TEST_F(AudioGame, TheRunsEndLeavesSoundAsAProcessStartsIt) {
+    ASSERT_TRUE(LoadAudioGame());
+    ASSERT_EQ(Audio_GetState(), kAudioRunning);
+    Call("audio_falloff_set_model", {3});
+    ASSERT_EQ(Audio_GetFalloffModel(), 3);
+    Runner_Finalise();
+    EXPECT_EQ(Audio_GetState(), kAudioNotInitialised);
+    EXPECT_EQ(Audio_GetFalloffModel(), 0);
+}
+
 TEST_F(AudioGame, SoundsFromThePackagePlayAndTheirEndReachesGameCode) {
     ASSERT_TRUE(LoadAudioGame());
     EXPECT_EQ(Audio_GetState(), kAudioRunning);

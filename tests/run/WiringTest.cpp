@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +35,9 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/SpriteMask.h"
 #include "tests/room/RoomFixture.h"
 #include "tests/support/ReportsReturn.h"
@@ -448,6 +454,75 @@ TEST_F(Wiring, AJobTokenFaultIsARuntimeError) {
     EXPECT_EQ(std::string(Error_LastText()),
               "JobManager::ReleaseTaskToken() - token " + std::to_string(token) + " doesn't exist\n");
     Error_ClearLast();
+}
+
+// The end of the run stops and joins the job workers before it frees what
+// their jobs touch: a job that is running finishes before Runner_Finalise
+// goes on, a job that submits itself again from its worker is refused, no
+// job runs after the run ended, and a next start gets a fresh manager.
+std::atomic<int> g_slowJobStage{0};
+std::atomic<int> g_resubmitted{0};
+std::atomic<int> g_refused{0};
+void SlowJob(void*) {
+    g_slowJobStage.store(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    g_slowJobStage.store(2);
+}
+void ResubmittingJob(void*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (Runner_Jobs()->Submit(ResubmittingJob, nullptr, nullptr, -1, nullptr, 0, false) >= 0) {
+        g_resubmitted.fetch_add(1);
+    } else {
+        g_refused.fetch_add(1);
+    }
+}
+
+TEST_F(Wiring, TheRunsEndStopsAndJoinsTheJobWorkersFirst) {
+    g_slowJobStage.store(0);
+    g_resubmitted.store(0);
+    g_refused.store(0);
+    JobManager* jobs = Runner_Jobs();
+    ASSERT_GE(jobs->Submit(SlowJob, nullptr, nullptr, -1, nullptr, 0, false), 0);
+    ASSERT_GE(jobs->Submit(ResubmittingJob, nullptr, nullptr, -1, nullptr, 0, false), 0);
+    while (g_slowJobStage.load() == 0 || g_resubmitted.load() < 3) std::this_thread::yield();
+
+    Runner_Finalise();
+    EXPECT_EQ(g_slowJobStage.load(), 2);
+    // The chain ends refused, or with its last job dropped from a queue.
+    const int resubmitted = g_resubmitted.load(), refused = g_refused.load();
+    EXPECT_LE(refused, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(g_resubmitted.load(), resubmitted);
+    EXPECT_EQ(g_refused.load(), refused);
+
+    JobManager* next = Runner_Jobs();
+    for (int32_t i = 0; i < next->WorkerCount(); ++i) {
+        EXPECT_EQ(next->Worker(i)->thread.load(), nullptr);
+        EXPECT_EQ(next->Worker(i)->queued.load(), 0);
+    }
+}
+
+// The drawing switches a game turned on are off again for a next game in the
+// process, as a process starts with them.
+TEST_F(Wiring, TheRunsEndPutsTheVectorAndSkeletonDrawSettingsBack) {
+    CallBuiltin("draw_enable_svg_aa", {1});
+    CallBuiltin("draw_enable_swf_aa", {1});
+    CallBuiltin("draw_set_svg_aa_level", {0.25});
+    CallBuiltin("draw_set_swf_aa_level", {0.5});
+    CallBuiltin("draw_enable_skeleton_blendmodes", {1});
+    float level = 0;
+    ASSERT_TRUE(Draw_VectorAntialiasing(false, &level));
+    ASSERT_EQ(level, 0.25f);
+    ASSERT_EQ(CallBuiltin("draw_get_enable_skeleton_blendmodes", {}), 1);
+
+    Runner_Finalise();
+    for (bool shapes : {false, true}) {
+        level = 0;
+        EXPECT_FALSE(Draw_VectorAntialiasing(shapes, &level)) << shapes;
+        EXPECT_EQ(level, 1.0f) << shapes;
+    }
+    EXPECT_EQ(CallBuiltin("draw_get_enable_skeleton_blendmodes", {}), 0);
+    EXPECT_EQ(CallBuiltin("draw_get_svg_aa_level", {}), 1);
 }
 
 // The runner's clock counts from the start of the process, not from the

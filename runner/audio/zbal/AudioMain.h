@@ -90,8 +90,8 @@ void Audio_DeleteSources(const char* function);
 
 // The voice id counter, the falloff model, the default listener mask and the
 // default-device flags outlive ZBAL_Quit (ids never repeat within a run); this
-// puts them back as at process start, for a host that runs the library afresh
-// in one process.
+// puts them back as at process start, for a next run of the library in the
+// same process (the front end's reset at the end of a run).
 void Audio_ResetProcessState();
 
 // ---- context entry points ----
