@@ -71,6 +71,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/Dialogs.h"
+#include "runner/run/Options.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/VideoBuiltins.h"
@@ -198,12 +199,17 @@ bool RunnerLoadGame(std::vector<uint8_t>* package) {
     }
     StartupConsole->Output("RunnerLoadGame() - %s\n", game.c_str());
     StartupConsole->Output("ZBG Game launching. Game file: %s\n", game.c_str());
+    // "options.ini" beside the game, then the runner options from it (even
+    // when there is none).
+    Options_LoadStartupIni(game);
     // The optional debug-symbol file beside the game, kept for the debugger link.
     DebugSymbols_Load(DebugSymbols_PathFor(game));
     StartupConsole->Output("Reading File %s\n", game.c_str());
     if (!ReadWholeFile(game, package)) {
         OutputConsole->Output("FAILED to load File %s\n", game.c_str());
-        fprintf(stderr, "Unable to find game!!: %s\n", game.c_str());
+        char text[1024];
+        snprintf(text, sizeof text, "Unable to find game!!: %s", game.c_str());
+        Win_ShowMessage(text);
         return false;
     }
     StartupConsole->Output("Loaded File %s(%zu)\n", game.c_str(), package->size());
@@ -243,43 +249,50 @@ void PumpWindowMessages() { (void)Win_ProcessMessages(); }
 
 }  // namespace
 
-void Runner_InitSubsystems() {
-    // The runner clock starts again at 0 for every pass: a game that a game
-    // change or "-exit" starts in this process reads its time from its own
-    // start, as its first game did.
-    Timing_Init();
-    Timing_SetMessagePump(PumpWindowMessages);
-    // Numbers are read and written in the "C" form whatever the user's
-    // settings, times in the user's own. The character classes stay the
-    // process's: under a UTF-8 character locale the window system's dialogs
-    // look for fonts that a display may not have (Xvfb has none) and fail to
-    // show, error reports among them. The runner's UTF-8 character classes
-    // come from a locale object of their own (Function_Utf8).
-    setlocale(LC_NUMERIC, "C");
-    setlocale(LC_TIME, "");
-    Code_SetDebugRecordSource(DebugRecordOfCode);
-    Text_SetAssetNameSource(AssetNameForText);
-    // A Base64 text that does not fit its buffer is a runtime error.
-    Base64_SetErrorReporter(Error_ReportText);
-    Code_SetProfiler(&kCodeProfiler);
-    Script_SetEndQuery(GameEndRequested);
-    Instances_Install();
-    Error_SetContextSource(&kErrorContext);
-    Error_SetShowHooks(&kErrorShowHooks);
-    BuiltinVar_InitTable();
-    Builtins_RegisterPreload();
-    // Every script variable id starts as an instance variable: a loaded game
-    // save marks the ids it holds as globals.
-    GlobalFlags_Init();
-    Run_InitGlobals();
-    Run_InstallInputServices();
-    Run_InstallHandleServices();
-    Buffer_SetFileAccess(&kBufferFileAccess);
-    DsSecure_InstallRunnerIo();
-    TextureLoadManager::Init();
-    TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
-    MemoryManagerMutex_Create();
-    Draw_InitCircleTables();
+bool Runner_InitSubsystems() {
+    // A script exception raised here goes to the unhandled-exception
+    // handling, which ends the process; reaching the end means it completed.
+    try {
+        // The runner clock starts again at 0 for every pass: a game that a game
+        // change or "-exit" starts in this process reads its time from its own
+        // start, as its first game did.
+        Timing_Init();
+        Timing_SetMessagePump(PumpWindowMessages);
+        // Numbers are read and written in the "C" form whatever the user's
+        // settings, times in the user's own. The character classes stay the
+        // process's: under a UTF-8 character locale the window system's dialogs
+        // look for fonts that a display may not have (Xvfb has none) and fail to
+        // show, error reports among them. The runner's UTF-8 character classes
+        // come from a locale object of their own (Function_Utf8).
+        setlocale(LC_NUMERIC, "C");
+        setlocale(LC_TIME, "");
+        Code_SetDebugRecordSource(DebugRecordOfCode);
+        Text_SetAssetNameSource(AssetNameForText);
+        // A Base64 text that does not fit its buffer is a runtime error.
+        Base64_SetErrorReporter(Error_ReportText);
+        Code_SetProfiler(&kCodeProfiler);
+        Script_SetEndQuery(GameEndRequested);
+        Instances_Install();
+        Error_SetContextSource(&kErrorContext);
+        Error_SetShowHooks(&kErrorShowHooks);
+        BuiltinVar_InitTable();
+        Builtins_RegisterPreload();
+        // Every script variable id starts as an instance variable: a loaded game
+        // save marks the ids it holds as globals.
+        GlobalFlags_Init();
+        Run_InitGlobals();
+        Run_InstallInputServices();
+        Run_InstallHandleServices();
+        Buffer_SetFileAccess(&kBufferFileAccess);
+        DsSecure_InstallRunnerIo();
+        TextureLoadManager::Init();
+        TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
+        MemoryManagerMutex_Create();
+        Draw_InitCircleTables();
+    } catch (ZBKWLException& e) {
+        Exception_HandleUnhandled(e);
+    }
+    return true;
 }
 
 bool Runner_LoadCode(uint8_t* data, size_t size) {
