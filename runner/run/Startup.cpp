@@ -67,6 +67,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/os/Dialog.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
@@ -141,7 +142,21 @@ const ErrorContextSource kErrorContext = {CurrentEvent, Event_GetName, CurrentRo
 // dialog), and for a fatal report (or Abort) the end of the game, which the
 // main loop carries out after the event that raised it.
 void EndGameAfterError() { RoomChangeCode = kRoomChangeEndAfterError; }
-const ErrorShowHooks kErrorShowHooks = {GR_BeforeModalDialog, IO_Clear, EndGameAfterError};
+// Before the error dialog shows, the window gets two short spells to take
+// what it has pending (a resize, a focus change, the last frame's present):
+// 100 ms, one pass of its messages, 100 ms, one more pass. A report that only
+// prints (no window: no dialog presenter) has nothing to settle and does not
+// wait, so that a run without a window that reports many errors does not
+// crawl.
+void BeforeErrorDialog() {
+    GR_BeforeModalDialog();
+    if (os::g_DialogPresenter == nullptr) return;
+    for (int i = 0; i < 2; ++i) {
+        Timing_Sleep(100000, false);
+        (void)Win_ProcessMessages();
+    }
+}
+const ErrorShowHooks kErrorShowHooks = {BeforeErrorDialog, IO_Clear, EndGameAfterError};
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
     FILE* f = fopen(name.c_str(), "rb");
