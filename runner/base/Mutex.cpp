@@ -6,7 +6,10 @@
 // The section lives in the C runtime heap, not the engine allocator: locks are
 // made while the allocator itself is still starting, and the allocator's own
 // bookkeeping must not depend on them.
-Mutex::Mutex(const char* /*name*/) {
+Mutex::Mutex(const char* name) { Init(name); }
+
+void Mutex::Init(const char* /*name*/) {
+    if (m_section != nullptr) return;
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);

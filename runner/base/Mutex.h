@@ -4,8 +4,11 @@
 
 class Mutex {
 public:
-    explicit Mutex(const char* name);
+    explicit Mutex(const char* name);  // Init (name)
     ~Mutex();
+    // Makes the system lock. A lock that exists already is kept as it is:
+    // making it again would lose it under a thread that holds it.
+    void Init(const char* name);
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
@@ -13,7 +16,7 @@ public:
     void Unlock();
 
 private:
-    void* m_section;  // the system lock, allocated outside the engine allocator
+    void* m_section = nullptr;  // the system lock, allocated outside the engine allocator
 };
 
 // Holds a Mutex for the life of a scope.

@@ -199,7 +199,7 @@ void WriteTimelines(DebugWriter* out) {
 void Debug_WriteGameData(DebugWriter* out) {
     Tag(out, "VER_");
     out->U32(kGameDataVersion);
-    out->U32(0);
+    out->U32(0);  // the runner's time origin, always 0 (not a platform code)
     Tag(out, "CODE");
     out->U32(static_cast<uint32_t>(Code_ListCount()));
     int32_t written = 0;

@@ -266,6 +266,8 @@ void Dump() {
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.time > b.time; });
     double frames = g.frames;
     float frameMs = static_cast<float>(g.frameTotal / 1000);
+    // The header names the platform with the fixed "Win32" that readers of
+    // these dumps look for, whatever OS_GetType answers.
     Line(file, "%s (%s)\n", g_CommandLine.gameFile.c_str(), "Win32");
     Line(file, "%-30s %d", "Frame Count:", static_cast<int32_t>(g.frames));
     Line(file, "%-30s %d", "Frame total ms:", static_cast<int32_t>(frameMs));

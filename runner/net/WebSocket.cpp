@@ -16,10 +16,10 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/Thread.h"
 #include "runner/net/Socket.h"
 
 // ---- URL ----
@@ -121,6 +121,8 @@ private:
     // (main thread, without the lock).
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void PrintLog();
+    // The service thread's body.
+    static int64_t Serve(void* argument);
 
     int32_t m_id;                       // the owning socket's id (log lines only)
     WebSocketURL m_url;
@@ -137,7 +139,7 @@ private:
     Message m_handedOut;                // kept alive until the next Receive
     lws* m_wsi = nullptr;               // null once the connection is gone (service thread only)
     lws_context* m_context = nullptr;
-    std::thread m_thread;
+    Thread m_thread;                    // serves the connection (lws_service)
     std::atomic<bool> m_stop{false};
 };
 
@@ -174,20 +176,24 @@ LwsWebSocketClient::LwsWebSocketClient(int32_t socketId, const WebSocketURL& url
         Fail("cannot start");
         return;
     }
-    m_thread = std::thread([this] {
-        // The connection is served on this thread, its TLS writes through
-        // OpenSSL's write(). libwebsockets ignoring SIGPIPE process-wide when
-        // it makes its context is a choice of its build, not relied on here.
-        Network_BlockPipeSignal();
-        while (!m_stop.load()) lws_service(m_context, 0);
-    });
+    if (!m_thread.Start(Serve, this, "WebSocket Thread", kThreadPriorityNormal)) Fail("no thread");
+}
+
+int64_t LwsWebSocketClient::Serve(void* argument) {
+    // The connection is served on this thread, its TLS writes through
+    // OpenSSL's write(). libwebsockets ignoring SIGPIPE process-wide when it
+    // makes its context is a choice of its build, not relied on here.
+    LwsWebSocketClient* self = static_cast<LwsWebSocketClient*>(argument);
+    Network_BlockPipeSignal();
+    while (!self->m_stop.load()) lws_service(self->m_context, 0);
+    return 0;
 }
 
 LwsWebSocketClient::~LwsWebSocketClient() {
-    if (m_thread.joinable()) {
+    if (m_thread.HasSystemThread()) {
         m_stop.store(true);
         lws_cancel_service(m_context);
-        m_thread.join();
+        m_thread.Join();
     }
     // Destroying the context closes the connection (without a close frame)
     // and delivers its last callbacks on this thread.

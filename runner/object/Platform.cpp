@@ -75,7 +75,10 @@ LayerEffectInfo* CLayerEffectInfo_Copy(LayerEffectInfo* destination, const Layer
     destination->paramCount = source->paramCount;
     const int32_t count = source->paramCount;
     // The parameter array comes from the engine allocator, cleared, like the
-    // one the room loader builds: the layer's release frees both alike.
+    // one the room loader builds: the layer's release frees both alike. With
+    // no parameters the array is empty, which the allocator gives as null (as
+    // the room loader's is for an effect without parameters); every reader
+    // goes by the count.
     destination->params =
         count > 0 ? static_cast<LayerEffectParam*>(
                         Memory_Alloc(sizeof(LayerEffectParam) * size_t(count), __FILE__, __LINE__, true))

@@ -130,7 +130,10 @@ bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaul
     static const DialogButton kButtons[] = {{1, "OK"}, {0, "Cancel"}};
     DialogRequest request{title, prompt, kButtons, 2, 1};
     bool ok = Dialog_MessageBox(request) == 1;
+    // OK gives the default text as the dialog's buffer held it: at most
+    // 8193 bytes and its terminator.
     *result = ok && defaultText != nullptr ? defaultText : "";
+    DialogText_Fit(result, kDialogTextBytes, SIZE_MAX);
     return ok;
 }
 

@@ -34,6 +34,21 @@ size_t PreviousBoundary(const std::string& text, size_t i) {
 
 }  // namespace
 
+void DialogText_Fit(std::string* text, size_t maxBytes, size_t maxUnits) {
+    size_t units = 0;
+    for (size_t i = 0; i < text->size();) {
+        const size_t n = CodePointAt(*text, i);
+        // A four-byte sequence is a code point above U+FFFF: a surrogate pair.
+        const size_t u = n == 4 ? 2 : 1;
+        if (i + n > maxBytes || units + u > maxUnits) {
+            text->resize(i);
+            return;
+        }
+        units += u;
+        i += n;
+    }
+}
+
 void TextEntry_Set(TextEntry* entry, const char* utf8) {
     entry->text.clear();
     entry->caret = 0;

@@ -22,6 +22,16 @@ namespace os {
 struct Window;
 struct DialogRequest;
 
+// The dialogs' text buffer holds 8194 bytes of UTF-8 with its terminator; the
+// text read back from a text field is at most 4097 UTF-16 units with its
+// terminator.
+constexpr size_t kDialogTextBytes = 8193;
+constexpr size_t kDialogFieldUnits = 4096;
+// Cuts a UTF-8 text to at most maxBytes bytes and maxUnits UTF-16 units (a
+// code point above U+FFFF counts two), dropping a code point that does not
+// fit whole.
+void DialogText_Fit(std::string* text, size_t maxBytes, size_t maxUnits);
+
 // The text of the field: UTF-8, the caret a byte offset on a code-point
 // boundary. At most maxBytes bytes are kept (a terminated buffer of
 // maxBytes + 1 bytes holds it); a code point that does not fit is dropped
@@ -29,7 +39,7 @@ struct DialogRequest;
 struct TextEntry {
     std::string text;
     size_t caret = 0;
-    size_t maxBytes = 8193;
+    size_t maxBytes = kDialogTextBytes;
 };
 
 // Replaces the text (cut to fit) and puts the caret at its end.

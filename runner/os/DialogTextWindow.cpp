@@ -329,6 +329,9 @@ int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, co
     if (!textWasOn) SDL_StopTextInput();
     CloseModal(&modal, quit);
     *result = answer == 1 ? entry.text : std::string();
+    // The entered text is read back as at most 4096 UTF-16 units, then
+    // converted into the 8194-byte buffer.
+    DialogText_Fit(result, kDialogTextBytes, kDialogFieldUnits);
     return answer;
 }
 

@@ -168,6 +168,11 @@ void DispatchChunk(const char* tag, uint32_t tagValue, const uint8_t* body, uint
   if (entry->reader == nullptr) return;
   DataPackage_Chunk chunk{d.data, d.size, body, bodyOffset, bodySize, {}};
   std::memcpy(chunk.tag, tag, 5);
+  // A reader refuses only bytes it cannot read (counts or offsets that run
+  // past the file, records cut short), and then its tables stand half filled:
+  // a game started on them would read records that are not there. Such a
+  // refusal fails the load, as an unknown tag does, while the walk goes on so
+  // that every broken chunk is told.
   if (!entry->reader(chunk)) d.failed = true;
 }
 
@@ -199,7 +204,9 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
     return false;
   }
   // A file whose length disagrees with its FORM size was cut short or has
-  // bytes appended: nothing in it can be trusted to load.
+  // bytes appended: nothing in it can be trusted to load, and a run on no
+  // chunks at all would start a game with no rooms, so this fails the load
+  // rather than reporting success.
   uint32_t formSize = LoadU32(data + 4);
   if (uint64_t(formSize) + kHeaderSize != uint64_t(size)) {
     Console_Printf("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
@@ -207,10 +214,14 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
     return false;
   }
   Dispatch d{data, size};
+  // A chunk whose size runs past the end of the file was cut short: its
+  // reader never saw it, so the load fails as for a reader's refusal.
   if (!DataPackage_WalkChunks(data, size, DispatchChunk, &d)) {
     Console_Printf("The chunk at offset %zu runs past the end of the game file (%zu bytes)\n", d.nextChunk, size);
     d.failed = true;
   }
+  // Without a game header there is no room order, window size or frame rate
+  // to start a game with.
   if (!g_GameHeader.present) {
     Console_Printf("The game file has no game header (GEN8 chunk)\n");
     d.failed = true;

@@ -17,7 +17,7 @@ namespace {
 // Window size for a package whose header gives none.
 constexpr int kDefaultWindowWidth = 640;
 constexpr int kDefaultWindowHeight = 480;
-// Frames a windowless run gets (one second at 60 frames per second).
+// Frames a windowless demo run gets (one second at 60 frames per second).
 constexpr int kWindowlessFrames = 60;
 
 }  // namespace

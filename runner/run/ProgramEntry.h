@@ -21,7 +21,8 @@ void Program_WindowSize(int* width, int* height);
 os::Window* Program_OpenWindow(int width, int height);
 
 // Runs frames while the game runs: each frame, then one pass of the window's
-// messages. Without a window nothing can ask the game to stop, so such a run
-// ends after one second's worth of frames unless `untilGameEnds` is set (a
-// game that ends itself, such as a benchmark).
+// messages. The runner passes `untilGameEnds`: its frames run until the game
+// ends (game_end, a quit, a signal), with a window or without one. The demo
+// passes it only for its benchmark, its other windowless runs ending after one
+// second's worth of frames.
 void Program_RunFrames(os::Window* window, bool untilGameEnds);

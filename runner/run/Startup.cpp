@@ -67,10 +67,12 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/os/Dialog.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/Dialogs.h"
+#include "runner/run/Options.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/VideoBuiltins.h"
@@ -140,7 +142,21 @@ const ErrorContextSource kErrorContext = {CurrentEvent, Event_GetName, CurrentRo
 // dialog), and for a fatal report (or Abort) the end of the game, which the
 // main loop carries out after the event that raised it.
 void EndGameAfterError() { RoomChangeCode = kRoomChangeEndAfterError; }
-const ErrorShowHooks kErrorShowHooks = {GR_BeforeModalDialog, IO_Clear, EndGameAfterError};
+// Before the error dialog shows, the window gets two short spells to take
+// what it has pending (a resize, a focus change, the last frame's present):
+// 100 ms, one pass of its messages, 100 ms, one more pass. A report that only
+// prints (no window: no dialog presenter) has nothing to settle and does not
+// wait, so that a run without a window that reports many errors does not
+// crawl.
+void BeforeErrorDialog() {
+    GR_BeforeModalDialog();
+    if (os::g_DialogPresenter == nullptr) return;
+    for (int i = 0; i < 2; ++i) {
+        Timing_Sleep(100000, false);
+        (void)Win_ProcessMessages();
+    }
+}
+const ErrorShowHooks kErrorShowHooks = {BeforeErrorDialog, IO_Clear, EndGameAfterError};
 
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out) {
     FILE* f = fopen(name.c_str(), "rb");
@@ -198,12 +214,17 @@ bool RunnerLoadGame(std::vector<uint8_t>* package) {
     }
     StartupConsole->Output("RunnerLoadGame() - %s\n", game.c_str());
     StartupConsole->Output("ZBG Game launching. Game file: %s\n", game.c_str());
+    // "options.ini" beside the game, then the runner options from it (even
+    // when there is none).
+    Options_LoadStartupIni(game);
     // The optional debug-symbol file beside the game, kept for the debugger link.
     DebugSymbols_Load(DebugSymbols_PathFor(game));
     StartupConsole->Output("Reading File %s\n", game.c_str());
     if (!ReadWholeFile(game, package)) {
         OutputConsole->Output("FAILED to load File %s\n", game.c_str());
-        fprintf(stderr, "Unable to find game!!: %s\n", game.c_str());
+        char text[1024];
+        snprintf(text, sizeof text, "Unable to find game!!: %s", game.c_str());
+        Win_ShowMessage(text);
         return false;
     }
     StartupConsole->Output("Loaded File %s(%zu)\n", game.c_str(), package->size());
@@ -250,44 +271,51 @@ void ShowNotice(const char* text) { Win_ShowMessage(text); }
 
 }  // namespace
 
-void Runner_InitSubsystems() {
-    // The runner clock starts again at 0 for every pass: a game that a game
-    // change or "-exit" starts in this process reads its time from its own
-    // start, as its first game did.
-    Timing_Init();
-    Timing_SetMessagePump(PumpWindowMessages);
-    // Numbers are read and written in the "C" form whatever the user's
-    // settings, times in the user's own. The character classes stay the
-    // process's: under a UTF-8 character locale the window system's dialogs
-    // look for fonts that a display may not have (Xvfb has none) and fail to
-    // show, error reports among them. The runner's UTF-8 character classes
-    // come from a locale object of their own (Function_Utf8).
-    setlocale(LC_NUMERIC, "C");
-    setlocale(LC_TIME, "");
-    Code_SetDebugRecordSource(DebugRecordOfCode);
-    Text_SetAssetNameSource(AssetNameForText);
-    // A Base64 text that does not fit its buffer is a runtime error.
-    Base64_SetErrorReporter(Error_ReportText);
-    Code_SetProfiler(&kCodeProfiler);
-    Script_SetEndQuery(GameEndRequested);
-    Instances_Install();
-    Error_SetContextSource(&kErrorContext);
-    Error_SetShowHooks(&kErrorShowHooks);
-    BuiltinVar_SetNotice(ShowNotice);
-    BuiltinVar_InitTable();
-    Builtins_RegisterPreload();
-    // Every script variable id starts as an instance variable: a loaded game
-    // save marks the ids it holds as globals.
-    GlobalFlags_Init();
-    Run_InitGlobals();
-    Run_InstallInputServices();
-    Run_InstallHandleServices();
-    Buffer_SetFileAccess(&kBufferFileAccess);
-    DsSecure_InstallRunnerIo();
-    TextureLoadManager::Init();
-    TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
-    MemoryManagerMutex_Create();
-    Draw_InitCircleTables();
+bool Runner_InitSubsystems() {
+    // A script exception raised here goes to the unhandled-exception
+    // handling, which ends the process; reaching the end means it completed.
+    try {
+        // The runner clock starts again at 0 for every pass: a game that a game
+        // change or "-exit" starts in this process reads its time from its own
+        // start, as its first game did.
+        Timing_Init();
+        Timing_SetMessagePump(PumpWindowMessages);
+        // Numbers are read and written in the "C" form whatever the user's
+        // settings, times in the user's own. The character classes stay the
+        // process's: under a UTF-8 character locale the window system's dialogs
+        // look for fonts that a display may not have (Xvfb has none) and fail to
+        // show, error reports among them. The runner's UTF-8 character classes
+        // come from a locale object of their own (Function_Utf8).
+        setlocale(LC_NUMERIC, "C");
+        setlocale(LC_TIME, "");
+        Code_SetDebugRecordSource(DebugRecordOfCode);
+        Text_SetAssetNameSource(AssetNameForText);
+        // A Base64 text that does not fit its buffer is a runtime error.
+        Base64_SetErrorReporter(Error_ReportText);
+        Code_SetProfiler(&kCodeProfiler);
+        Script_SetEndQuery(GameEndRequested);
+        Instances_Install();
+        Error_SetContextSource(&kErrorContext);
+        Error_SetShowHooks(&kErrorShowHooks);
+        BuiltinVar_SetNotice(ShowNotice);
+        BuiltinVar_InitTable();
+        Builtins_RegisterPreload();
+        // Every script variable id starts as an instance variable: a loaded game
+        // save marks the ids it holds as globals.
+        GlobalFlags_Init();
+        Run_InitGlobals();
+        Run_InstallInputServices();
+        Run_InstallHandleServices();
+        Buffer_SetFileAccess(&kBufferFileAccess);
+        DsSecure_InstallRunnerIo();
+        TextureLoadManager::Init();
+        TextureLoadManager_SetSpriteResolver(SpriteFirstTexture);
+        MemoryManagerMutex_Create();
+        Draw_InitCircleTables();
+    } catch (ZBKWLException& e) {
+        Exception_HandleUnhandled(e);
+    }
+    return true;
 }
 
 bool Runner_LoadCode(uint8_t* data, size_t size) {

@@ -22,8 +22,9 @@ bool RunnerLoadGame(std::vector<uint8_t>* package);
 
 // Installs the instance layer's hooks and the error reporter's view of what
 // is running (event, object, room and timeline names), and builds the
-// built-in variable table. Run once before the first load.
-void Runner_InitSubsystems();
+// built-in variable table. Run once before the first load. Returns true when
+// it completed.
+bool Runner_InitSubsystems();
 
 // Installs what handle_parse and the JSON reference markers ask of the areas
 // that own each kind of handle: asset names, data structures, instance ids,

@@ -39,7 +39,6 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Dialogs.h"
-#include "runner/run/Options.h"
 #include "runner/run/ProgramEntry.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
@@ -144,7 +143,6 @@ int RunGame(bool* noGame) {
     std::vector<uint8_t> package;
     *noGame = !RunnerLoadGame(&package);
     if (*noGame) return 1;
-    Options_LoadStartupIni(g_CommandLine.gameFile);
     StartupConsole->Output("Get Resolution\n");
     if (!Runner_LoadCode(package.data(), package.size())) {
         Runner_Finalise();
@@ -232,7 +230,7 @@ int RunGame(bool* noGame) {
     // Headless: the first room starts, no frame runs, and the run ends
     // without the game-end step.
     if (!g_CommandLine.headless) {
-        Program_RunFrames(window, false);
+        Program_RunFrames(window, true);
         Game_End();
     }
     const int exitCode = g_GameExitCode;
@@ -257,7 +255,7 @@ int main(int argc, char** argv) {
     CommandLine_ParseArgs(argc, argv);
     for (;;) {
         CrashDump_InstallFromCommandLine();
-        Runner_InitSubsystems();
+        if (!Runner_InitSubsystems()) return 0;
         Exception_SetProcessExit(EndAfterUncaughtException);
         Debug_StartUpFromCommandLine();
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);

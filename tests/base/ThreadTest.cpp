@@ -237,4 +237,24 @@ TEST(Thread, StdOutPrintfWritesToStandardOutput) {
     EXPECT_EQ(n, 14);
 }
 
+// Init on a lock that exists keeps it: a thread that holds it goes on holding
+// it, and another thread still waits for it.
+TEST(Mutex, InitKeepsALockThatExists) {
+    Mutex m("TestMutex");
+    m.Lock();
+    m.Init("TestMutex");
+    std::atomic<bool> taken{false};
+    std::future<void> other = std::async(std::launch::async, [&] {
+        m.Lock();
+        taken = true;
+        m.Unlock();
+    });
+    EXPECT_EQ(other.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_FALSE(taken);
+    m.Unlock();
+    other.wait();
+    EXPECT_TRUE(taken);
+}
+
 }  // namespace
+

@@ -103,6 +103,20 @@ TEST_F(Interaction, ModalDialogsShowValueTextAndAnswerAsScripted) {
         {"get_integer", Val(7.0), 1, nullptr, 7, false},
         {"get_integer", Val(7.0), 0, nullptr, 0, true},
     };
+    // The dialog's buffer holds 8193 bytes of text: a longer default is cut
+    // there, a code point that does not fit whole is dropped.
+    const std::string longText(9000, 'a');
+    const std::string straddling = std::string(8192, 'a') + "\xC3\xA9";
+    const std::string cut(8193, 'a');
+    const std::string dropped(8192, 'a');
+    const Case longCases[] = {
+        {"get_string", Val(longText.c_str()), 1, cut.c_str(), 0, false},
+        {"get_string", Val(straddling.c_str()), 1, dropped.c_str(), 0, false},
+    };
+    for (const Case& c : longCases) {
+        Answers() = {c.answer};
+        EXPECT_EQ(Call(c.name, {"Name?", c.defaultValue}).Text(), c.wantText);
+    }
     for (const Case& c : cases) {
         Answers() = {c.answer};
         Val result = Call(c.name, {"Name?", c.defaultValue});

@@ -55,6 +55,32 @@ TEST(TextEntry, KeepsOneLineWithinItsLimit) {
     EXPECT_EQ(e.caret, 6u);
 }
 
+// The text read back from the field is cut at 4096 UTF-16 units (a code
+// point above U+FFFF takes two) and at the buffer's 8193 bytes.
+TEST(DialogText, TheEnteredTextFitsTheBuffer) {
+    const std::string face = "\xF0\x9F\x98\x80";  // U+1F600
+    struct Case {
+        std::string in;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {std::string(4097, 'a'), 4096},
+        {std::string(4095, 'a') + face, 4095},
+        {std::string(4094, 'a') + face, 4098},
+        {std::string(3000, 'a') + std::string(2000, '\x7F'), 4096},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        os::DialogText_Fit(&text, os::kDialogTextBytes, os::kDialogFieldUnits);
+        EXPECT_EQ(text.size(), c.bytes);
+    }
+    // Three-byte code points reach the byte limit first.
+    std::string wide;
+    for (int i = 0; i < 3000; ++i) wide += "\xE2\x82\xAC";
+    os::DialogText_Fit(&wide, os::kDialogTextBytes, os::kDialogFieldUnits);
+    EXPECT_EQ(wide.size(), 8193u / 3 * 3);
+}
+
 TEST(DialogFont, GlyphsCoverPrintableAsciiAndMarkTheRest) {
     const uint16_t box = os::DialogFont_Glyph(0x263A);
     EXPECT_EQ(box, 0x7FFF);

@@ -143,7 +143,7 @@ enum Code : int32_t {
     kBase,            // constructor Base(): static greeting = "statics of Base"
     kChild,           // constructor Child(): inherits Base's statics and prints one
     kGameCreate,      // oGame's create event
-    kGameStep,        // oGame's step event: counts, prints, ends the game at 3
+    kGameStep,        // oGame's step event: counts, prints, ends the game at the last step
     kRoomCreate,      // rmStart's creation code
     kInstanceCreate,  // the creation code of rmStart's oGame
     kBadgeStep,       // oBadge's step event
@@ -159,7 +159,7 @@ void Say(Asm& a, const std::string& text) {
     a.Discard();
 }
 
-std::vector<Asm> Program(pack::Builder& b) {
+std::vector<Asm> Program(pack::Builder& b, int32_t lastStep) {
     std::vector<Asm> code(8, Asm(b));
     {
         // function Base() constructor { static greeting = "statics of Base"; }
@@ -206,7 +206,7 @@ std::vector<Asm> Program(pack::Builder& b) {
         a.Exit();
     }
     {
-        // steps += 1; show_debug_message("step {0}", steps); if (steps == 3) game_end();
+        // steps += 1; show_debug_message("step {0}", steps); if (steps == lastStep) game_end();
         Asm& a = code[kGameStep];
         a.Push(-1, "steps");
         a.Int(1);
@@ -217,7 +217,7 @@ std::vector<Asm> Program(pack::Builder& b) {
         a.Builtin("show_debug_message", 2);
         a.Discard();
         a.Push(-1, "steps");
-        a.Int(3);
+        a.Int(lastStep);
         a.Op(kOpSet, 0, I, V, 3 << 8);  // ==
         const int32_t skip = a.Branch(kOpBranchFalse);
         a.Builtin("game_end", 0);
@@ -237,7 +237,7 @@ std::vector<Asm> Program(pack::Builder& b) {
 }
 
 // The whole package in the given format.
-void WriteGame(pack::Builder& b, uint8_t format) {
+void WriteGame(pack::Builder& b, uint8_t format, int32_t lastStep = 3) {
     pack::GeneralInfo general;
     general.formatVersion = format;
     general.roomOrder = {0};
@@ -246,7 +246,7 @@ void WriteGame(pack::Builder& b, uint8_t format) {
 
     const char* const names[] = {"Base",         "Child",          "oGame_Create",       "oGame_Step",
                                  "rmStart_Create", "rmStart_0_Create", "oBadge_Step", "hud_oBadge_PreCreate"};
-    std::vector<Asm> program = Program(b);
+    std::vector<Asm> program = Program(b, lastStep);
     std::vector<pack::CodeEntryInfo> code;
     pack::VariablesInfo variables;
     variables.formatVersion = format;
@@ -313,10 +313,10 @@ void WriteGame(pack::Builder& b, uint8_t format) {
 class BytecodeGameProcess : public proctest::ProcessTest {
 protected:
     // The runner on the package, with no display (no window: the windowless
-    // device, a second of frames at most) and a save area of the test's own.
-    RunResult RunGame(uint8_t format) {
+    // device) and a save area of the test's own.
+    RunResult RunGame(uint8_t format, int32_t lastStep = 3) {
         pack::Builder b;
-        WriteGame(b, format);
+        WriteGame(b, format, lastStep);
         const std::string game = File("data.win");
         b.WriteFile(game);
         return Run(KW_RUNNER_COMMAND, {"-game", game},
@@ -352,6 +352,15 @@ TEST_F(BytecodeGameProcess, TheFirstRoomRunsFromBytecodeInBothFormats) {
             EXPECT_EQ(run.out.find(failure), std::string::npos) << failure << "\n" << run.out;
         }
     }
+}
+
+// Without a window the frames run until the game ends itself, however many
+// that takes: here more than a second's worth.
+TEST_F(BytecodeGameProcess, AWindowlessRunGoesOnUntilTheGameEnds) {
+    RunResult run = RunGame(kNewFormat, 75);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\nstep 75\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\nstep 76\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // dialog and on the console, which has it before the dialog shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,19 @@ TEST_F(ErrorHeading, NamesTheEventAndTheObjectWhoseCodeRaisedTheError) {
         EXPECT_EQ(g_shown[0].console, line);
         EXPECT_EQ(console.text, line);
     }
+}
+
+// The error dialog shows after the window had two spells of 100 ms to take
+// its pending messages.
+TEST_F(ErrorHeading, TheDialogWaitsForTheWindowToSettle) {
+    ASSERT_TRUE(Load()) << console.text;
+    StartReporter();
+    g_shown.clear();
+    const auto start = std::chrono::steady_clock::now();
+    Instance_CreateDepth(1, 0, 0, 0, nullptr, nullptr);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(g_shown.size(), 1u) << console.text;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
 }
 
 }  // namespace

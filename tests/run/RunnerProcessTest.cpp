@@ -60,6 +60,10 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
         "Create Error Form\n",
         "* Zumbel Games Runner v",
         "RunnerLoadGame: ",
+        "ZBG Game launching. Game file: ",
+        "Checking if INIFile exists at ",
+        "Reading File ",
+        "Loaded File ",
         "Get Resolution\n",
         "Get Header Information\n",
         "Create Window\n",
@@ -203,6 +207,12 @@ TEST_F(RunnerProcess, MissingGameExits1) {
     RunResult run = Run({"-headless", "-game", File("absent.win")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Unable to find game!!: "), std::string::npos) << run.out;
+    // It is the message box's text (which, with no window to show it over,
+    // prints on standard output), not a line on standard error.
+    run = ProcessTest::Run("/bin/bash", {"-c", std::string(KW_RUNNER_COMMAND) + " -headless -game '" +
+                                                   File("absent.win") + "' 2>/dev/null"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("\nUnable to find game!!: " + File("absent.win") + "\n"), std::string::npos) << run.out;
     run = Run({"-headless", "-game"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("-game is missing its file"), std::string::npos) << run.out;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/run/CommandLine.h"
+#include "runner/run/DataPackage.h"
 #include "runner/run/Startup.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
@@ -75,6 +76,10 @@ TEST_F(LoadGame, AGameMissingBesideTheGameIsReadFromTheSaveArea) {
 // start-up console's: printed with "-debugoutput", silent without it.
 TEST_F(LoadGame, ProgressLinesAreSilentWithoutADebugOutputFile) {
     WriteFile(bundle + "/game.win", "FORMgame");
+    // The loader reads "options.ini", which names the game header as the
+    // save area's project source: the header names the project here.
+    const char* const headerProject = g_GameHeader.projectName;
+    g_GameHeader.projectName = "TestGame";
     for (const bool debugOutput : {false, true}) {
         SCOPED_TRACE(debugOutput ? "with -debugoutput" : "without");
         Console_SetLogFiles("", debugOutput ? m_logFile.c_str() : "");
@@ -89,6 +94,7 @@ TEST_F(LoadGame, ProgressLinesAreSilentWithoutADebugOutputFile) {
             EXPECT_EQ(console.Has(line), debugOutput) << line << "\n" << console.text;
         }
     }
+    g_GameHeader.projectName = headerProject;
 }
 
 TEST_F(LoadGame, NoGameAnywhereFails) {

@@ -658,10 +658,11 @@ TEST_F(BytecodeStartup, ANextGamesSourceLinesAreItsOwn) {
 // nothing: the game loads, and the entry keeps its name and index.
 TEST_F(BytecodeStartup, AnEntryWithNeitherRoutineNorBytecodeRunsNothing) {
     ASSERT_TRUE(Load(true)) << console.text;
-    CCode* empty = Code_GetByIndex(8);
+    // The entry after the package's ten entries of code.
+    CCode* empty = Code_GetByIndex(10);
     ASSERT_NE(empty, nullptr);
     EXPECT_STREQ(empty->name, "nothing_here");
-    EXPECT_EQ(empty->index, 8);
+    EXPECT_EQ(empty->index, 10);
     EXPECT_EQ(empty->bytecode, nullptr);
     RValue result;
     Value_InitReal(&result, 5);
