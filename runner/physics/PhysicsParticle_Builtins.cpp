@@ -4,6 +4,7 @@
 // scale; a category of 0 matches every particle.
 #include <math.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "runner/code/Code_Error.h"
@@ -12,11 +13,13 @@
 #include "runner/code/Code_Value.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/physics/Physics_Internal.h"
 #include "runner/sprite/Sprite.h"
-#include "runner/sprite/SpriteDraw.h"
+#include "runner/sprite/Draw.h"
 
 namespace {
 
@@ -88,8 +91,82 @@ bool Matches(const PhysicsParticle& p, uint32_t typeMask, int32_t category) {
     return (p.flags == 0 || (typeMask & p.flags) != 0) && (category == 0 || int32_t(p.category) == category);
 }
 
-// Each matching particle as its sprite frame: in its own colour, or in the
-// given colour with the scale and angle.
+// One sprite frame as the particles draw it: its texture, where its image
+// sits in the frame and the image's texture coordinates.
+struct ParticleFrame {
+    GpuTexture* texture = nullptr;
+    float x = 0, y = 0, width = 1, height = 1;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+};
+
+// False when the frame's texture page is not loaded (nothing is drawn then).
+bool ResolveFrame(const CSprite* s, int32_t frame, ParticleFrame* out) {
+    if (s->frames != nullptr) {
+        const TexturePageEntry* e = s->frames[frame];
+        if (e == nullptr) return false;
+        TextureSlot* slot = GR_Texture_Get(e->texturePage);
+        if (slot == nullptr || slot->texture == nullptr) return false;
+        out->texture = slot->texture;
+        out->x = float(e->targetX);
+        out->y = float(e->targetY);
+        out->width = float(std::max<int16_t>(e->targetWidth, 1));
+        out->height = float(std::max<int16_t>(e->targetHeight, 1));
+        out->u0 = float(e->sourceX) * slot->texelWidth;
+        out->v0 = float(e->sourceY) * slot->texelHeight;
+        out->u1 = float(e->sourceX + e->sourceWidth) * slot->texelWidth;
+        out->v1 = float(e->sourceY + e->sourceHeight) * slot->texelHeight;
+        return true;
+    }
+    // A sprite made of whole textures: the frame is its texture.
+    if (s->textures == nullptr || frame >= s->textureCount) return false;
+    const int32_t id = s->textures[frame];
+    if (id < 0 || !GR_Texture_EnsureLoaded(id, false, false, false, true)) return false;
+    TextureSlot* slot = GR_Texture_Lookup(id);
+    if (slot == nullptr || slot->texture == nullptr) return false;
+    out->texture = slot->texture;
+    out->width = float(std::max<int16_t>(slot->width, 1));
+    out->height = float(std::max<int16_t>(slot->height, 1));
+    out->u1 = float(slot->width) * slot->texelWidth;
+    out->v1 = float(slot->height) * slot->texelHeight;
+    return true;
+}
+
+struct ParticleVertex {
+    float u, v;
+    uint32_t colour;
+    float x, y, z;
+};
+static_assert(sizeof(ParticleVertex) == kVertexFormatTextured, "24-byte textured vertex");
+
+// The four corner colours of one colour word; in corner-id mode bit 0 of red
+// and bit 0 of blue carry the corner number, as for every quad.
+void CornerColours(uint32_t colour, uint32_t out[4]) {
+    const bool ids = Draw_GetCornerIdMode();
+    for (uint32_t i = 0; i < 4; ++i) out[i] = ids ? (colour & ~0x10001u) | (i & 1) | (i & 2) << 15 : colour;
+}
+
+// Six triangle-list vertices: top-left, top-right, bottom-right twice,
+// bottom-left, top-left; corners and colours in the order top-left,
+// top-right, bottom-right, bottom-left.
+void PutQuad(ParticleVertex* v, const float cx[4], const float cy[4], const ParticleFrame& f, const uint32_t c[4],
+             float z) {
+    const ParticleVertex tl{f.u0, f.v0, c[0], cx[0], cy[0], z};
+    const ParticleVertex tr{f.u1, f.v0, c[1], cx[1], cy[1], z};
+    const ParticleVertex br{f.u1, f.v1, c[2], cx[2], cy[2], z};
+    const ParticleVertex bl{f.u0, f.v1, c[3], cx[3], cy[3], z};
+    v[0] = tl;
+    v[1] = tr;
+    v[2] = br;
+    v[3] = br;
+    v[4] = bl;
+    v[5] = tl;
+}
+
+constexpr int32_t kQuadVertices = 6;
+
+// Each matching particle as one quad of its sprite frame, written straight
+// into the vertex batcher: in its own colour, in chunks the batcher holds; or
+// (ext) in the given colour with the scale and angle, all in one reservation.
 void DrawParticles(CPhysicsWorld* w, RValue* args, bool ext) {
     const uint32_t typeMask = Arg_GetUInt32(args, 0);
     const int32_t category = Arg_GetInt32(args, 1);
@@ -99,18 +176,62 @@ void DrawParticles(CPhysicsWorld* w, RValue* args, bool ext) {
     if (s == nullptr || s->frameCount <= 0) return;
     int32_t frame = Arg_GetInt32(args, 3) % s->frameCount;
     if (frame < 0) frame += s->frameCount;
-    const float subimage = float(frame);
-    const float xscale = ext ? Arg_GetFloat(args, 4) : 1.0f;
-    const float yscale = ext ? Arg_GetFloat(args, 5) : 1.0f;
-    float angle = ext ? Arg_GetFloat(args, 6) : 0.0f;
-    if (fabsf(angle * b2_pi / 180.0f) < kMinDrawAngle) angle = 0;
+    ParticleFrame f;
+    if (!ResolveFrame(s, frame, &f)) return;
+    int64_t n = 0;
+    for (const PhysicsParticle& p : w->particles.particles) n += Matches(p, typeMask, category) ? 1 : 0;
+    if (n == 0) return;
     const float k = 1.0f / w->scale;
+    const float z = GR_GetDrawDepth();
+    const float ox = float(s->originX), oy = float(s->originY);
+    if (!ext) {
+        const int64_t perChunk = std::max(VertexBuilder_MaxVertices() / kQuadVertices, 1);
+        ParticleVertex* v = nullptr;
+        int64_t left = 0;
+        for (const PhysicsParticle& p : w->particles.particles) {
+            if (!Matches(p, typeMask, category)) continue;
+            if (left == 0) {
+                left = std::min(n, perChunk);
+                v = static_cast<ParticleVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, f.texture, kVertexFormatTextured,
+                                                                      int(left * kQuadVertices)));
+                if (v == nullptr) return;
+            }
+            const float x0 = p.position.x * k + f.x - ox, y0 = p.position.y * k + f.y - oy;
+            const float cx[4] = {x0, x0 + f.width, x0 + f.width, x0};
+            const float cy[4] = {y0, y0, y0 + f.height, y0 + f.height};
+            uint32_t c[4];
+            CornerColours(uint32_t(p.colour[0]) | uint32_t(p.colour[1]) << 8 | uint32_t(p.colour[2]) << 16 |
+                              uint32_t(p.colour[3]) << 24,
+                          c);
+            PutQuad(v, cx, cy, f, c, z);
+            v += kQuadVertices;
+            --left;
+            --n;
+        }
+        return;
+    }
+    const float xscale = Arg_GetFloat(args, 4), yscale = Arg_GetFloat(args, 5);
+    const float radians = Arg_GetFloat(args, 6) * b2_pi / 180.0f;
+    const bool turned = fabsf(radians) >= kMinDrawAngle;
+    const float cosA = turned ? cosf(radians) : 1, sinA = turned ? sinf(radians) : 0;
+    const uint32_t* quad = Draw_GetQuadColours(Arg_GetUInt32(args, 7) & 0xFFFFFF, Arg_GetFloat(args, 8));
+    const uint32_t c[4] = {quad[0], quad[1], quad[2], quad[3]};
+    const float left = (f.x - ox) * xscale, top = (f.y - oy) * yscale;
+    const float right = left + f.width * xscale, bottom = top + f.height * yscale;
+    const float dx[4] = {left, right, right, left}, dy[4] = {top, top, bottom, bottom};
+    auto* v = static_cast<ParticleVertex*>(
+        VertexBuilder_Alloc(PR_TRIANGLELIST, f.texture, kVertexFormatTextured, int(n * kQuadVertices)));
+    if (v == nullptr) return;
     for (const PhysicsParticle& p : w->particles.particles) {
         if (!Matches(p, typeMask, category)) continue;
-        const uint32_t colour = ext ? Arg_GetUInt32(args, 7) : p.colour[0] | p.colour[1] << 8 | p.colour[2] << 16;
-        const float alpha = ext ? Arg_GetFloat(args, 8) : p.colour[3] / 255.0f;
-        Draw_SpriteExt(nullptr, sprite, subimage, p.position.x * k, p.position.y * k, xscale,
-                       yscale, angle, colour, alpha);
+        const float px = p.position.x * k, py = p.position.y * k;
+        float cx[4], cy[4];
+        for (int i = 0; i < 4; ++i) {
+            cx[i] = px + (turned ? dx[i] * cosA + dy[i] * sinA : dx[i]);
+            cy[i] = py + (turned ? -dx[i] * sinA + dy[i] * cosA : dy[i]);
+        }
+        PutQuad(v, cx, cy, f, c, z);
+        v += kQuadVertices;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Object.h"
 #include "runner/gfx/Camera.h"
+#include "runner/gfx/Effects.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
@@ -110,7 +111,7 @@ void Room_CopyLayers(CRoom* dst, const CRoom* src) {
         Layer_SetBeginScript(layer, &from->beginScript);
         Layer_SetEndScript(layer, &from->endScript);
         Layer_SetEffect(layer, &from->effect);
-        if (Value_Kind(&layer->effect) == VALUE_OBJECT) dst->AddEffectLayer(layer->id);
+        if (Value_IsEffectStruct(&layer->effect)) dst->AddEffectLayer(layer->id);
         layer->effectEnabled = from->effectEnabled;
         layer->effectToBeEnabled = from->effectToBeEnabled;
         layer->shader = from->shader;

@@ -143,6 +143,9 @@ void SequenceManager::AddRoomSequences(CRoom* room, const int32_t* ids, int32_t 
     CLayer* layer = room->CreateLayer(0, "Sequence", LAYER_SPACE_ROOM);
     if (layer == nullptr) return;
     Layer_SetIdFloor(layer->id);
+    // Rooms are built while the package loads, after its sequence chunk has
+    // filled every slot below its count, so an id under the live count and
+    // the capacity that names a sequence is every loaded one.
     int32_t live = 0;
     for (CSequence* s : g_sequences) live += s != nullptr ? 1 : 0;
     for (int32_t i = 0; i < count; ++i) {

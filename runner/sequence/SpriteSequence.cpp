@@ -140,6 +140,9 @@ bool Sequence_SpriteFirstKey(const CSprite* sprite, float* time) {
     return true;
 }
 
+// The wrapped head does not depend on the direction given (it only decides
+// the finished and wrapped flags, which are not wanted here), so forwards is
+// passed.
 float Sequence_WrapSpriteHead(const CSequence* sequence, float t) {
     float direction = 1;
     bool finished, wrapped;
@@ -216,6 +219,9 @@ bool Sequence_AdvanceSpriteElement(CLayerElement* element, double fps) {
     Sequence_WrapHead(sequence, &e.headPosition, &e.headDirection, &finished, &wrapped);
     if (CSequenceBaseTrack* frames = Sequence_SpriteFramesTrack(sequence))
         e.imageIndex = SpriteFramesTrack_KeyFrameAt(frames, e.headPosition);
+    // Only the message keys are queued: a moment key calls its method with a
+    // running sequence as self, and a sprite element plays its sprite's
+    // sequence without one.
     std::vector<Keyframe*> crossed;
     Sequence_CrossedKeyframes(sequence, sequence->messageEvents, fps, e.imageSpeed, e.headDirection, previous,
                               e.headPosition, wrapped, &crossed);

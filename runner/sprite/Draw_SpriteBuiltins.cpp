@@ -429,17 +429,6 @@ void Draw_Self(CInstance* inst) {
   Draw_CurrentInstance = previous;
 }
 
-void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, float y, float xscale, float yscale,
-                    float angle, uint32_t colour, float alpha) {
-  if (subimage < 0 && inst != nullptr) subimage = inst->GetImageIndex();
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) {
-    Error_ReportRuntime("Unable to render sprite %d\n", sprite);
-    return;
-  }
-  DrawSpriteExtAs(inst, s, subimage, x, y, xscale, yscale, angle, colour & 0xFFFFFF, alpha);
-}
-
 void Draw_RegisterBuiltins() {
   for (const Row& row : kRows) {
     // The font, alignment and text rows come before the primitive builder.

@@ -8,8 +8,6 @@ class CInstance;
 
 // Draws the instance's sprite at its position with its image settings.
 void Draw_Self(CInstance* inst);
-void Draw_SpriteExt(CInstance* inst, int32_t sprite, float subimage, float x, float y, float xscale, float yscale,
-                    float angle, uint32_t colour, float alpha);
 
 // Registers the draw state, primitive, clear, sprite and surface built-ins.
 void Draw_RegisterBuiltins();
