@@ -141,12 +141,6 @@ int32_t Source_GetLine(const DebugLineEntry* entry, const char* source, const ch
 // source texts (game end).
 void Source_ForgetTables();
 
-// ---- trace dump ----
-
-// Appends one line for the instruction at offset (size bytes of code) to out
-// and gives the offset of the next instruction.
-int32_t VM_DumpInstruction(const uint8_t* code, int32_t size, int32_t offset, TextBuffer* out);
-
 // ---- debugger breakpoints ----
 //
 // A breakpoint names a code word by its address inside a code entry's

@@ -162,19 +162,6 @@ Format AstcFormat(uint32_t blockWidth, uint32_t blockHeight) {
   return Format::Unknown;
 }
 
-const char* ResultName(Result r) {
-  switch (r) {
-    case kOk: return "ok";
-    case kErrFail: return "failure";
-    case kErrInvalidArg: return "invalid argument";
-    case kErrOutOfMemory: return "out of memory";
-    case kErrDeviceLost: return "device lost";
-    case kErrUnsupported: return "unsupported";
-    case kErrShader: return "shader error";
-    default: return "unknown result";
-  }
-}
-
 const char* LastError() { return t_lastError.c_str(); }
 
 namespace {

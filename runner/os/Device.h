@@ -46,10 +46,6 @@ inline constexpr Result kErrShader = static_cast<Result>(0x80DE0006u);        //
 inline constexpr bool Succeeded(Result r) { return r >= 0; }
 inline constexpr bool Failed(Result r) { return r < 0; }
 
-// Short name of a result code ("ok", "invalid argument", ...); "unknown result"
-// for codes this layer does not define.
-const char* ResultName(Result r);
-
 // Text of the latest failure reported on this thread (empty before the first).
 // It stays valid until the next failing call on this thread.
 const char* LastError();

@@ -35,6 +35,7 @@
 #include "tests/code/SaveBytes.h"
 #include "tests/code/DebugClock.h"
 #include "tests/support/ConsoleSink.h"
+#include "tests/support/BytecodeDump.h"
 
 namespace {
 
@@ -1655,7 +1656,7 @@ TEST_F(Interpreter, TheDumpPrintsEachInstructionsArgument) {
     // {"ab", "cd", "2.9", "7", "x"}.
     auto dump = [](const Asm& a) {
         TextBuffer text = {nullptr, 0, 0};
-        VM_DumpInstruction(a.bytes.data(), a.Here(), 0, &text);
+        bcdump::VM_DumpInstruction(a.bytes.data(), a.Here(), 0, &text);
         std::string line(text.text);
         TextBuffer_Free(&text);
         return line;
@@ -1718,7 +1719,7 @@ TEST_F(Interpreter, TheDumpPrintsEachInstructionsArgument) {
         branch.bytes.resize(16);
         branch.Word(b.word);
         TextBuffer text = {nullptr, 0, 0};
-        EXPECT_EQ(VM_DumpInstruction(branch.bytes.data(), branch.Here(), 16, &text), 20);
+        EXPECT_EQ(bcdump::VM_DumpInstruction(branch.bytes.data(), branch.Here(), 16, &text), 20);
         std::string line(text.text);
         TextBuffer_Free(&text);
         EXPECT_NE(line.find(b.name), std::string::npos) << line;

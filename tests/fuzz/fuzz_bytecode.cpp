@@ -12,6 +12,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/VM_Exec.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/BytecodeDump.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     entry->bytecode = buffer;
 
     TextBuffer dump = {nullptr, 0, 0};
-    for (int32_t at = 0; at < buffer->size;) at = VM_DumpInstruction(buffer->code, buffer->size, at, &dump);
+    for (int32_t at = 0; at < buffer->size;) at = bcdump::VM_DumpInstruction(buffer->code, buffer->size, at, &dump);
     TextBuffer_Free(&dump);
     if (VMBuffer_Prepare(buffer) && RunsToItsEnd(buffer->code, buffer->size)) {
         ZBObjectBase* self = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);

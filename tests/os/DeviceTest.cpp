@@ -15,6 +15,20 @@ namespace {
 
 using namespace dev;
 
+// Short name of a result code, for the failure messages.
+const char* ResultName(Result r) {
+  switch (r) {
+    case kOk: return "ok";
+    case kErrFail: return "failure";
+    case kErrInvalidArg: return "invalid argument";
+    case kErrOutOfMemory: return "out of memory";
+    case kErrDeviceLost: return "device lost";
+    case kErrUnsupported: return "unsupported";
+    case kErrShader: return "shader error";
+    default: return "unknown result";
+  }
+}
+
 constexpr uint32_t kSize = 64;
 // A pixel shader that writes opaque white.
 constexpr const char* kWhitePixels = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
