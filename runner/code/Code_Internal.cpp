@@ -120,7 +120,7 @@ void F_NullObject(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { 
 
 // Test hooks: the text is data, never a format.
 void F_Print(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {
-    Console_Printf("%s\n", argc > 0 ? Arg_GetString(args, 0) : "");
+    Console_Printf("%s", argc > 0 ? Arg_GetString(args, 0) : "");
 }
 
 void F_Fail(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args) {

@@ -20,6 +20,7 @@
 #include "runner/code/Code_Variable.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/code/ScriptTable.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 
@@ -146,6 +147,19 @@ TEST_F(InternalRows, TestHooksReportTheirTextAsData) {
         ASSERT_EQ(g_reports.size(), 1u) << name;
         EXPECT_EQ(g_reports[0], "100% %s %d") << name;
     }
+}
+
+// "$PRINT" prints its text to the debug console as it is: no format, no line
+// break of its own.
+TEST_F(InternalRows, PrintWritesItsTextAsItIs) {
+    static std::string printed;
+    printed.clear();
+    Console_SetSink([](void*, const char* text) { printed += text; }, nullptr);
+    RValue text = vt::Text("100% %s");
+    Call("$PRINT", &m_result, nullptr, nullptr, {text});
+    Value_Free(&text);
+    Console_SetSink(nullptr, nullptr);
+    EXPECT_EQ(printed, "100% %s");
 }
 
 TEST_F(InternalRows, InterpreterOnlyRowsOutsideInterpretedCode) {
