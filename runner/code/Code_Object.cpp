@@ -275,6 +275,9 @@ RValue* ZBObjectBase::FindVarInChain(int32_t id) {
     return temporary;
 }
 
+RValue* Object_CallSlot1(ZBObjectBase* object, int32_t id) { return object->FindVarInChain(id); }
+RValue* Object_CallSlot2(ZBObjectBase* object, int32_t id) { return object->GetOrCreateOwnVar(id); }
+
 // ---- variables by name ----
 
 RValue* ZBObjectBase::FindVarByName(const char* name) {

@@ -217,6 +217,13 @@ public:
 
 // The global object container; null until the game file is loaded.
 extern GCObjectContainer* g_ObjectContainer;
+// The variable access of compiled code: virtual slot 1 (the cell of id
+// through the prototype chain, an unset own one when no object of the chain
+// has it, an accessor read through its getter) and slot 2 (the object's own
+// cell of id, created unset when missing).
+RValue* Object_CallSlot1(ZBObjectBase* object, int32_t id);
+RValue* Object_CallSlot2(ZBObjectBase* object, int32_t id);
+
 void ObjectContainer_Add(ZBObjectBase* object);
 void ObjectContainer_Remove(ZBObjectBase* object);
 

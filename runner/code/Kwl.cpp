@@ -100,16 +100,37 @@ bool IsGlobalBuiltin(int32_t id) {
     return id >= g_BuiltinVarInstanceMark && id < g_BuiltinVarCount && id < kBuiltinVarIdLimit;
 }
 
+// A whole script variable of an object that keeps its variables in its map
+// is read as compiled code reads it, through the object's slot 1: its own
+// cell or the first of its prototype chain's, an unset own cell made when no
+// object of the chain has it, an accessor read through its getter. Gives
+// false when the cell is unset (nothing read), with the result unset.
+bool ReadThroughChain(ZBObjectBase* object, int32_t id, RValue* result) {
+    RValue* cell = Object_CallSlot1(object, id);
+    const uint32_t kind = Value_Kind(cell);
+    if (kind == VALUE_UNSET) {
+        Value_Free(result);
+        result->flags = 0;
+        Value_InitUnset(result);
+        return false;
+    }
+    if (kind < 32 && ((1u << kind) & kPlainKinds) != 0) {
+        ReplaceWithCopy(result, cell);
+    } else {
+        // An array is shared copy-on-write under the reading object.
+        Array_GetElement(result, cell, object, kWhole, false, false);
+    }
+    return true;
+}
+
+bool ReadsThroughChain(ZBObjectBase* object, int32_t id, int32_t index) {
+    return index == kWhole && id >= kFirstScriptVariableId && object != nullptr && object->slots == nullptr;
+}
+
 void ReadObject(ZBObjectBase* object, int32_t id, int32_t index, RValue* result) {
-    // The most common read of game code, a whole script variable of the
-    // object's own map holding a plain value, is copied out directly: the
-    // read core gives the same for it.
-    if (index == kWhole && id >= kFirstScriptVariableId && object != nullptr && object->slots == nullptr) {
-        RValue* cell = object->FindVarById(id);
-        if (cell != nullptr && Value_Kind(cell) < 32 && ((1u << Value_Kind(cell)) & kPlainKinds) != 0) {
-            ReplaceWithCopy(result, cell);
-            return;
-        }
+    if (ReadsThroughChain(object, id, index)) {
+        if (!ReadThroughChain(object, id, result)) ReportNotSet(ObjectNameForMessage(object), id, index);
+        return;
     }
     if (object == nullptr) {
         Error_ReportRuntime("Unable to get variable %s from object %p\n", Variable_GetName(id), static_cast<void*>(object));
@@ -128,7 +149,9 @@ void ReadObject(ZBObjectBase* object, int32_t id, int32_t index, RValue* result)
 void ReadGlobal(int32_t id, bool slot, int32_t index, RValue* result) {
     ArrayRange_Clear();
     bool read = false;
-    if (slot) {
+    if (!slot && ReadsThroughChain(g_GlobalObject, id, index)) {
+        read = ReadThroughChain(g_GlobalObject, id, result);
+    } else if (slot) {
         read = GlobalVar_Get(id, index, result, false, false);
     } else if (g_GlobalObject != nullptr) {
         read = Variable_GetFromObject(g_GlobalObject, id, index, result, false, false);
@@ -369,7 +392,11 @@ RValue* Ref::VariableCell() const {
     bool builtin = m_id >= 0 && m_id < kBuiltinVarIdLimit;
     switch (m_where) {
     case Place::Slot: return m_slot;
-    case Place::Object: return m_object != nullptr && !builtin ? m_object->GetOrCreateVarSlot(m_id) : nullptr;
+    case Place::Object:
+        if (m_object == nullptr || builtin) return nullptr;
+        // The own cell, as compiled code writes a variable (slot 2), unless the
+        // object keeps its variables in a dense array.
+        return m_object->slots == nullptr ? Object_CallSlot2(m_object, m_id) : m_object->GetOrCreateVarSlot(m_id);
     case Place::Global:
         if (g_GlobalObject == nullptr) return nullptr;
         if (m_globalSlot) {
@@ -379,7 +406,9 @@ RValue* Ref::VariableCell() const {
             }
             return &g_GlobalObject->slots[m_id];
         }
-        return builtin ? nullptr : g_GlobalObject->GetOrCreateVarSlot(m_id);
+        if (builtin) return nullptr;
+        return g_GlobalObject->slots == nullptr ? Object_CallSlot2(g_GlobalObject, m_id)
+                                                : g_GlobalObject->GetOrCreateVarSlot(m_id);
     case Place::Target: return nullptr;
     }
     return nullptr;

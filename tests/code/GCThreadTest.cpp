@@ -271,6 +271,15 @@ TEST_F(GCThread, GenerationChoiceAndSwitches) {
     int32_t counted = 0;
     for (int32_t n : stats.objectsInGeneration) counted += n;
     EXPECT_EQ(counted, GC_LiveObjectCount());
+    // Cheap means within 500 µs of wall time as well: a step the scheduler
+    // set aside on a loaded machine is not, and escalates. Generation 0 is
+    // collected again until one step was cheap.
+    for (int i = 0; i < 200 && stats.traversalTime > 500; ++i) {
+        GC_CollectStep(0);
+        GC_GetStats(&stats);
+    }
+    ASSERT_LE(stats.traversalTime, 500);
+    EXPECT_EQ(GC_LastGeneration(), 0);
 
     // Marking more than 200 objects while few die escalates the next step.
     RValue many = ArrayOf(Array_Create());

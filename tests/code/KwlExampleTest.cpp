@@ -543,6 +543,37 @@ TEST_F(KwlAccess, WritesRunTheRuntimesSetters) {
     m_objects.push_back(accessor.obj);
 }
 
+// Reads as compiled code makes them: a variable the struct lacks comes from
+// its prototype, an accessor member reads as its getter's result, and one
+// that no object of the chain has leaves an unset cell of the struct's own
+// behind the report. A nested write makes the struct's own variable and
+// leaves the prototype's alone.
+void EightGetter(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_InitReal(result, 8); }
+
+TEST_F(KwlAccess, ReadsFollowThePrototypeChainAndNestedWritesStayOwn) {
+    ZBObjectBase* proto = NewStruct();
+    RValue three = vt::Real(3);
+    proto->AddValueAtId(hp.id, &three, kPropertyPut);
+    RValue accessor = vt::Object(Accessor_Create(nullptr, EightGetter, nullptr));
+    proto->AddValueAtId(power.id, &accessor, 0);
+    ZBObjectBase* s = NewStruct();
+    s->prototype = proto;
+    kwl::Frame frame("kwltest", s, s);
+    EXPECT_EQ(Val(frame.self[hp]).v.real, 3.0);
+    EXPECT_EQ(Val(frame.self[power]).v.real, 8.0);
+    EXPECT_EQ(s->FindVarById(hp.id), nullptr);
+    EXPECT_THROW(Val v = frame.self[error_Where], ZBKWLException);
+    RValue* made = s->FindVarById(error_Where.id);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Value_Kind(made), VALUE_UNSET);
+
+    frame.self[hp][Val(0)][Val(1)] = 5;
+    EXPECT_EQ(Value_Kind(proto->FindVarById(hp.id)), VALUE_REAL);
+    ASSERT_NE(s->FindVarById(hp.id), nullptr);
+    EXPECT_EQ(Val(frame.self[hp][Val(0)][Val(1)]).v.real, 5.0);
+    m_objects.push_back(accessor.obj);
+}
+
 TEST_F(KwlAccess, ArrayElementsAtAnyDepthAndCopyOnWrite) {
     g_ArrayCopyOnWrite = true;
     {

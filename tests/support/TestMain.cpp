@@ -7,6 +7,10 @@
 //                              run took (a shuffled one, say)
 //   KW_TEST_REVERSE_OF=<file>  runs the cases that <file> names in the
 //                              reverse of its order, and nothing else
+// and a third, which a test sets for a process of its own
+// (tests/support/ChildProcess.h):
+//   KW_TEST_CHILD=<name>       runs the entry registered under <name> in
+//                              place of any case, and exits with its result
 // A case that needs what another one left behind fails in one of the two
 // orders, whichever two cases it is; and every case runs after another in
 // one of them (the first of the one order is the last of the other), so one
@@ -16,8 +20,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+namespace testchild {
+
+namespace {
+std::map<std::string, Entry>& Entries() {
+    static std::map<std::string, Entry> entries;
+    return entries;
+}
+}  // namespace
+
+bool Register(const char* name, Entry entry) {
+    Entries()[name] = entry;
+    return true;
+}
+
+Entry Find(const char* name) {
+    auto it = Entries().find(name);
+    return it == Entries().end() ? nullptr : it->second;
+}
+
+}  // namespace testchild
 
 namespace {
 
@@ -111,6 +139,14 @@ int RunReverse(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const char* child = std::getenv("KW_TEST_CHILD"); child && *child) {
+        testchild::Entry entry = testchild::Find(child);
+        if (entry == nullptr) {
+            std::fprintf(stderr, "KW_TEST_CHILD: no entry %s in this program\n", child);
+            return 2;
+        }
+        return entry();
+    }
     // A death test's child process runs one statement of one case: it takes
     // no part in the order.
     bool deathTestChild = false;

@@ -44,6 +44,7 @@
 #include "tests/game/rooms/StartedGame.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ public:
     bool ok() const { return m_why.empty(); }
     const std::string& why() const { return m_why; }
     const std::string& folder() const { return m_folder; }
+    // The game's own folder, outside the save area.
+    const std::string& root() const { return m_root; }
     const std::string& defaults() const { return m_defaults; }
     ConsoleCapture& console() { return m_game.console(); }
 
@@ -365,11 +368,22 @@ TEST_F(DamagedFiles, EachDamagedSlotStartsTheGameWithTheFirstRecordOrNone) {
 
 // A write killed once its temporary file holds the new bytes and before the
 // rename: the old file stays whole, and the next start removes what the write
-// left behind and loads the old file.
-FileWriteStep g_killAt = kFileWriteFlushed;
-void KillAtStep(FileWriteStep step, const char*) {
-    if (step == g_killAt) raise(SIGKILL);
+// left behind and loads the old file. The write runs in a process of its own
+// that writes the bytes of KW_KILLED_WRITE_FROM to KW_KILLED_WRITE_TO.
+void KillOnceFlushed(FileWriteStep step, const char*) {
+    if (step == kFileWriteFlushed) raise(SIGKILL);
 }
+int KilledWrite() {
+    const char* from = getenv("KW_KILLED_WRITE_FROM");
+    const char* to = getenv("KW_KILLED_WRITE_TO");
+    if (from == nullptr || to == nullptr) return 2;
+    std::ifstream in(from, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    g_FileWriteObserver = KillOnceFlushed;
+    File_WriteWhole(to, bytes.data(), bytes.size());
+    return 0;
+}
+const bool kKilledWriteRegistered = testchild::Register("killed-write", KilledWrite);
 
 TEST_F(DamagedFiles, AWriteKilledHalfWayLeavesTheOldFileAndNothingAfterTheNextStart) {
     const std::string old = With(Defaults(), "audio_Music", "6.0") + '\0';
@@ -377,15 +391,11 @@ TEST_F(DamagedFiles, AWriteKilledHalfWayLeavesTheOldFileAndNothingAfterTheNextSt
     WriteFile(Path("Settings.config"), old);
     const std::string fresh = With(old, "audio_Music", "2.0");
     const std::string path = Path("Settings.config");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        g_FileWriteObserver = KillAtStep;
-        File_WriteWhole(path.c_str(), fresh.data(), fresh.size());
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // The new bytes wait outside the save area.
+    const std::string from = Get().root() + "/fresh.bytes";
+    WriteFile(from, fresh);
+    const int status = testchild::Run("killed-write", {"KW_KILLED_WRITE_FROM=" + from, "KW_KILLED_WRITE_TO=" + path});
+    std::filesystem::remove(from);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(ReadFile(path), old);
     ASSERT_EQ(Temporaries(Get().folder()).size(), 1u);
