@@ -15,6 +15,7 @@
 #include "runner/net/Rollback_State.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/net/RollbackFixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -150,18 +151,22 @@ void RunADesynchronisedFrame() {
     delete b;
 }
 
+// The traced process of the case below: a process of its own, which asks this
+// program to trace it and stops until it does.
+int DesyncUnderATracer() {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) return 3;
+    raise(SIGSTOP);
+    RunADesynchronisedFrame();
+    return 0;
+}
+const bool kDesyncUnderATracerRegistered = testchild::Register("desync-under-a-tracer", DesyncUnderATracer);
+
 // A desynchronised frame stops in an attached debugger: run under a tracer
 // (this test, through ptrace), the report raises SIGTRAP, and the frame is
 // counted as checked once the tracer lets the program go on.
 TEST(RollbackBackend, ADesyncStopsInAnAttachedDebugger) {
-    const pid_t child = fork();
+    const pid_t child = testchild::Spawn("desync-under-a-tracer", {});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
-        raise(SIGSTOP);
-        RunADesynchronisedFrame();
-        _exit(0);
-    }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSTOPPED(status)) << status;

@@ -7,6 +7,7 @@
 //   int KilledWrite() { ...; return 0; }
 //   const bool kRegistered = testchild::Register("killed-write", KilledWrite);
 //   int status = testchild::Run("killed-write", {"KW_WHAT=..."});
+// (Spawn starts it and leaves the waiting to the caller, for a tracer.)
 //
 // The entry reads what it needs from the environment it is given; its return
 // value is the process's exit code. The test program's main runs the entry
@@ -35,9 +36,9 @@ Entry Find(const char* name);
 
 // Starts this program again as the entry name, with the environment of this
 // process and the settings given ("NAME=value"), less the settings that tell
-// a test program which cases to run; waits for it and gives its wait status,
-// or -1 when it could not be started.
-inline int Run(const char* name, const std::vector<std::string>& settings) {
+// a test program which cases to run; gives the process id, or -1 when it
+// could not be started. The caller waits for it.
+inline pid_t Spawn(const char* name, const std::vector<std::string>& settings) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "KW_TEST_ORDER_OUT=", 18) == 0 || std::strncmp(*e, "KW_TEST_REVERSE_OF=", 19) == 0 ||
@@ -54,6 +55,14 @@ inline int Run(const char* name, const std::vector<std::string>& settings) {
     char* argv[] = {program, nullptr};
     pid_t child = -1;
     if (posix_spawn(&child, program, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return child;
+}
+
+// As Spawn, and waits for the process: gives its wait status, or -1 when it
+// could not be started.
+inline int Run(const char* name, const std::vector<std::string>& settings) {
+    const pid_t child = Spawn(name, settings);
+    if (child < 0) return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return -1;
