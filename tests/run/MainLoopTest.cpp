@@ -11,6 +11,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Kwl.h"
@@ -910,6 +911,22 @@ TEST_F(EndScripts, KwenWithMoreIdsThanItHoldsIsRefused) {
 
 // ---- pacing ----
 
+// The real microseconds that f took.
+template <class F>
+int64_t RealTimeOf(F f) {
+    const int64_t before = Timing_Time();
+    f();
+    return Timing_Time() - before;
+}
+
+// The frame's wait hands its budget to the main-thread jobs first, which
+// count it in real time: what the frame really took (a few microseconds, or
+// more on a loaded machine) may come off the sleep the loop's own clock gives.
+void ExpectSleepOf(int64_t slept, int64_t expected, int64_t realSpent) {
+    EXPECT_LE(slept, expected + 1);
+    EXPECT_GE(slept, expected - 1 - realSpent);
+}
+
 TEST_F(Loop, FramePacing) {
     struct Case {
         const char* what;
@@ -934,12 +951,12 @@ TEST_F(Loop, FramePacing) {
         g_MainLoopTiming.swapInterval = 0;
         MainLoop_ResetClock();
         g_sleeps.clear();
-        Frame(c.work);
+        const int64_t spent = RealTimeOf([&] { Frame(c.work); });
         if (c.sleep < 0) {
             EXPECT_TRUE(g_sleeps.empty());
         } else {
             ASSERT_EQ(g_sleeps.size(), 1u);
-            EXPECT_NEAR(double(g_sleeps[0]), double(c.sleep), 1.0);
+            ExpectSleepOf(g_sleeps[0], c.sleep, spent);
         }
         EXPECT_EQ(g_MainLoopTiming.swapInterval, c.swapInterval);
     }
@@ -1031,11 +1048,11 @@ TEST_F(Loop, TheWaitLeavesOutTheProfilersOwnOverhead) {
     Profiler::SetEnabled(true);
     Frame();
     g_sleeps.clear();
-    Frame(5000);
+    const int64_t spent = RealTimeOf([&] { Frame(5000); });
     const int64_t overhead = int64_t(Profiler::LastOverhead());
     EXPECT_GT(overhead, 0);
     ASSERT_EQ(g_sleeps.size(), 1u);
-    EXPECT_NEAR(double(g_sleeps[0]), double(16666 - 5000 + overhead), 1.0);
+    ExpectSleepOf(g_sleeps[0], 16666 - 5000 + overhead, spent);
     Profiler::Shutdown();
     g_ProfilerClock = nullptr;
 }
