@@ -42,13 +42,19 @@ void FreeTarget() {
 
 // The surface and buffer of the size, made when missing or of another size
 // (the game may have freed the surface, or a display reset released it).
-bool PrepareTarget(int32_t width, int32_t height) {
+bool PrepareTarget(int32_t width, int32_t height, bool sized) {
     if (g_target.buffer != nullptr && width == g_target.width && height == g_target.height &&
         Surface_Exists(g_target.surface)) {
         return true;
     }
     FreeTarget();
+    // A frame surface of the video's own size never needs depth: the depth
+    // setting is off for its creation only. The 1 x 1 stand-in made before
+    // the size is known follows the setting.
+    const bool depth = Surface_GetDepthBuffers();
+    if (sized) Surface_SetDepthBuffers(false);
     g_target.surface = Surface_Create(width, height, -1, SURFACE_RGBA8UNORM);
+    Surface_SetDepthBuffers(depth);
     if (g_target.surface < 0) {
         g_target.surface = kNoSurface;
         return false;
@@ -59,25 +65,26 @@ bool PrepareTarget(int32_t width, int32_t height) {
     return true;
 }
 
+// [status, frame surface, no surface]: the third element is always the
+// surface reference -1.
 void Answer(RValue* result, double status, int32_t surface) {
-    const double reals[2] = {status, 0.0};
-    Array_CreateFromReals(result, 2, reals);
+    const double reals[3] = {status, 0.0, 0.0};
+    Array_CreateFromReals(result, 3, reals);
     RValue ref{};
     Value_InitRefTyped(&ref, REF_SURFACE, surface);
     Value_SetArrayElement(result, &ref, nullptr, 1);
+    Value_InitRefTyped(&ref, REF_SURFACE, kNoSurface);
+    Value_SetArrayElement(result, &ref, nullptr, 2);
 }
 
 KW_BUILTIN(F_VideoOpen) {
     KW_UNUSED;
     const char* name = Arg_GetString(args, 0);
-    // A web address opens as it is; any other name only as a file of the
-    // game's folder. A name that resolves to nothing opens the empty name,
-    // which fails the way a missing file does.
+    // A file of the game's folder opens by its full path; any other name
+    // opens as it is given (the reader takes it as a file name unless it is
+    // an http(s) address, so no other scheme is ever followed).
     char full[kVideoPathMax] = "";
-    if (!VideoReader_IsWebAddress(name)) {
-        if (!File_Exists(name) || Path_ResolveBundle(full, sizeof full, name) != 0) full[0] = '\0';
-        name = full;
-    }
+    if (File_Exists(name) && Path_ResolveBundle(full, sizeof full, name) == 0 && full[0] != '\0') name = full;
     VideoPlayer_Open(name);
 }
 
@@ -96,8 +103,9 @@ KW_BUILTIN(F_VideoDraw) {
     }
     int32_t width = VideoPlayer_GetWidth();
     int32_t height = VideoPlayer_GetHeight();
-    if (width <= 0 || height <= 0) width = height = 1;
-    if (!PrepareTarget(width, height)) {
+    const bool sized = width > 0 && height > 0;
+    if (!sized) width = height = 1;
+    if (!PrepareTarget(width, height, sized)) {
         Answer(result, -1.0, kNoSurface);
         return;
     }

@@ -127,7 +127,9 @@ void OrderBox(float* x1, float* y1, float* x2, float* y2) {
 void Draw_Point(float x, float y) { Draw_PointColour(x, y, g_Draw.colour); }
 
 void Draw_PointColour(float x, float y, uint32_t colour) {
-  if (ColourVertex* v = AllocColour(PR_POINTLIST, 1)) Put(v[0], x + kDrawPixelOffsetX, y + kDrawPixelOffsetY, colour);
+  // The given colour takes the draw alpha, as every colour form does.
+  if (ColourVertex* v = AllocColour(PR_POINTLIST, 1))
+    Put(v[0], x + kDrawPixelOffsetX, y + kDrawPixelOffsetY, WithDrawAlpha(colour));
 }
 
 void Draw_Line(float x1, float y1, float x2, float y2) {
@@ -340,14 +342,16 @@ void Draw_PrimitiveBegin(int kind, const RValue* texture) {
     const auto* entry = static_cast<const TexturePageEntry*>(texture->ptr);
     g_Builder.entry = entry;
     g_Builder.textureId = entry->texturePage;
-    const TextureSlot* page = GR_Texture_Lookup(entry->texturePage);
+    const TextureSlot* page = GR_Texture_Get(entry->texturePage);
     g_Builder.pageWidth = page ? float(page->width) : 0.0f;
     g_Builder.pageHeight = page ? float(page->height) : 0.0f;
     return;
   }
   const int id = texture == nullptr ? -1 : (isPointer ? int(uintptr_t(texture->ptr)) : Value_ToInt32(texture));
   g_Builder.textureId = id;
-  if (id == -1 || GR_Texture_Lookup(id) != nullptr) return;
+  // A page still on its way counts as present: the check requests its load,
+  // and a valid texture is never refused only because it streams in late.
+  if (id == -1 || GR_Texture_EnsureLoaded(id, true, false, false, true)) return;
   // The refused number stays the texture id; the lookup at the end decides.
   Error_ReportRuntime("Illegal texture supplied.");
 }

@@ -15,6 +15,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_Error.h"
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/RenderTarget.h"
 #include "runner/gfx/Texture.h"
@@ -28,9 +29,11 @@ namespace {
 struct SurfaceStackEntry {
   GR_Rect viewport;
   GR_ViewArea view;
-  float viewMatrix[16];
+  float viewMatrix[16];        // the device's, as applied
   float projectionMatrix[16];
-  int32_t cameraId;  // -1 none, -2 destroyed since
+  int32_t cameraId;            // the applied camera: -1 none, -2 destroyed since
+  float cameraView[16];        // that camera's own matrices
+  float cameraProjection[16];
   bool spriteCull;
   int32_t colour[4];
   int32_t depth;
@@ -275,6 +278,11 @@ bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
   GR_GetMatrix(MATRIX_VIEW, e.viewMatrix);
   GR_GetMatrix(MATRIX_PROJECTION, e.projectionMatrix);
   e.cameraId = -1;
+  if (const CCamera* camera = Camera_GetActive()) {
+    e.cameraId = camera->id;
+    std::memcpy(e.cameraView, camera->view, sizeof e.cameraView);
+    std::memcpy(e.cameraProjection, camera->projection, sizeof e.cameraProjection);
+  }
   e.spriteCull = GR_GetSpriteCull();
   std::memcpy(e.colour, g_S.current, sizeof e.colour);
   e.depth = g_S.currentDepth;
@@ -330,6 +338,16 @@ bool Surface_ResetTarget() {
   }
   if (changes) {
     GR_SetViewport(e.viewport.x, e.viewport.y, e.viewport.w, e.viewport.h);
+    // The camera applied at the push is applied again with the matrices it
+    // had then (one destroyed since is marked -2 and stays gone).
+    if (CCamera* camera = e.cameraId >= 0 ? Camera_Get(e.cameraId) : nullptr) {
+      Camera_SetActive(camera);
+      camera->SetViewMatrix(e.cameraView);
+      camera->SetProjMatrix(e.cameraProjection);
+    }
+    // The device gets back exactly the view it had: for the camera that is
+    // what applying it gave, and whatever game code applied over it before
+    // the push (camera_apply of another camera, matrix_set) is kept too.
     GR_SetViewArea(e.view.x, e.view.y, e.view.w, e.view.h, e.view.angle);
     GR_SetMatrices(nullptr, e.viewMatrix, e.projectionMatrix);
   }

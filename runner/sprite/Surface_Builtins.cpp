@@ -293,8 +293,17 @@ BUILTIN(F_SurfaceSavePart) {
 }
 
 // The screen target's rectangle with every alpha set to 255, as a PNG file.
-void SaveScreen(const char* file, int x, int y, int w, int h) {
+// Only four-byte rgba8unorm pixels can be written; who names the built-in in
+// the refusal.
+void SaveScreen(const char* who, const char* file, int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
+  // 0: no screen target texture, which the read-back below answers itself.
+  const int format = GpuTexture_Format(ScreenTarget);
+  if (format != 0 && format != SURFACE_RGBA8UNORM) {
+    Error_ReportRuntime("%s trying to save screen from surface with unsupported format %s", who,
+                        Surface_FormatName(format));
+    return;
+  }
   uint8_t* px = GR_Screen_ReadPixels(x, y, w, h);
   if (!px) return;
   for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) px[4 * i + 3] = 255;
@@ -307,7 +316,7 @@ BUILTIN(F_ScreenSave) {
   Value_InitUndefined(result);
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
-  SaveScreen(Arg_GetString(args, 0), left, top, right - left, bottom - top);
+  SaveScreen("screen_save()", Arg_GetString(args, 0), left, top, right - left, bottom - top);
 }
 
 BUILTIN(F_ScreenSavePart) {
@@ -319,7 +328,7 @@ BUILTIN(F_ScreenSavePart) {
   GR_GetBackBufferSize(&cw, &ch);
   if (w > cw - x) w = cw - x;
   if (h > ch - y) h = ch - y;
-  SaveScreen(Arg_GetString(args, 0), x, y, w, h);
+  SaveScreen("screen_save_part()", Arg_GetString(args, 0), x, y, w, h);
 }
 
 #undef BUILTIN

@@ -95,8 +95,11 @@ void FreeSink() {
 }
 
 // Queues the audio block in pieces of at most one ring buffer each, while
-// the ring has free slots; what does not fit is dropped. Starts the queue's
-// voice when it is not playing.
+// the ring has free slots; what does not fit is dropped. A block longer than
+// one buffer is spread over as many free buffers as it needs rather than cut
+// at 4096 bytes: cutting it would drop the rest of every long block and leave
+// a gap in the sound each time. Starts the queue's voice when it is not
+// playing.
 void FeedAudio(VideoPlayer* p) {
     if (g_VideoAudioSink == nullptr) return;
     VideoAudioSink* k = g_VideoAudioSink;
@@ -184,6 +187,7 @@ int32_t VideoPlayer_GetFrame(uint8_t* pixels, int32_t width, int32_t height) {
     if (p == nullptr || p->reader == nullptr) return 0;
     if (p->state.load() == kVideoPaused || p->clock < p->frameEnd) return 2;
     VideoSample s;
+    bool looped = false;
     while (VideoReader_ReadSample(p->reader, &s)) {
         if (s.endOfStream) {
             if (p->loop) {
@@ -191,6 +195,14 @@ int32_t VideoPlayer_GetFrame(uint8_t* pixels, int32_t width, int32_t height) {
                 if (code != 0) LogFailure("Failed to reset source reader position.", code);
                 p->frameEnd = 0;
                 p->clock = 0;
+                // Reading goes on from the start, so the first frame shows in
+                // this draw. A second end in the same draw (a file with no
+                // frame to show) or a failed move back stops it instead of
+                // spinning.
+                if (code == 0 && !looped) {
+                    looped = true;
+                    continue;
+                }
             } else {
                 p->state.exchange(kVideoEnding);
             }

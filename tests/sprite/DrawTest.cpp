@@ -1,6 +1,8 @@
 // The draw state and the primitives, drawn on the headless device.
 #include "runner/base/MemoryManager.h"
+#include "runner/gfx/Texture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
+#include "tools/pack/Chunks_Texture.h"
 
 namespace {
 
@@ -159,6 +161,37 @@ TEST_F(DrawTest, PrimitiveBuilderCollectsAtMostItsArrayAndRefusesUnknownTextures
   RValue bad = vt::Real(999);
   Draw_PrimitiveBegin(PR_TRIANGLELIST, &bad);
   EXPECT_TRUE(Reported("Illegal texture supplied."));
+}
+
+// draw_point_colour gives its colour the draw alpha; without it the point's
+// alpha byte was 0.
+TEST_F(DrawTest, PointColourTakesTheDrawAlpha) {
+  for (auto [alpha, byte] : {std::pair{1.0f, 255u}, {0.5f, 127u}}) {
+    Draw_SetAlpha(alpha);
+    RValue r = Call("draw_point_colour", {vt::Real(4.5), vt::Real(6.5), vt::Real(0x0000FF)});
+    Value_Free(&r);
+    EXPECT_EQ(Pixel(5, 7), Rgba(255, 0, 0, byte)) << alpha;
+  }
+}
+
+// A page whose device texture is not made yet is taken by the begin, which
+// makes it there, not only at the end.
+TEST_F(DrawTest, PrimitiveBeginTextureLoadsAPageNotMadeYet) {
+  const std::vector<uint32_t> red(4, kRed);
+  const std::vector<uint8_t> png = pack::EncodePng(2, 2, reinterpret_cast<const uint8_t*>(red.data()));
+  const int page = GR_Texture_CreatePageSlot(png.data(), uint32_t(png.size()), false);
+  ASSERT_EQ(GR_Texture_Lookup(page)->texture, nullptr);
+  Draw_SetColour(0xFFFFFF);
+  RValue r = Call("draw_primitive_begin_texture", {vt::Real(PR_TRIANGLELIST), vt::Real(page)});
+  Value_Free(&r);
+  EXPECT_FALSE(Reported("Illegal texture supplied."));
+  EXPECT_NE(GR_Texture_Lookup(page)->texture, nullptr);
+  Draw_VertexTexture(0, 0, 0, 0);
+  Draw_VertexTexture(24, 0, 1, 0);
+  Draw_VertexTexture(0, 24, 0, 1);
+  Draw_PrimitiveEnd();
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  GR_Texture_Free(page);
 }
 
 TEST_F(DrawTest, ClearsWriteTheirAlpha) {

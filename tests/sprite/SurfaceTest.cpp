@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/code/Code_Error.h"
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Matrix.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferGraphics.h"
@@ -13,6 +14,7 @@
 #include "runner/run/Window.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Image.h"
+#include "runner/sprite/SpriteDraw.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
@@ -124,6 +126,53 @@ TEST_F(SurfaceTest, TheStackRestoresTargetViewportAndView) {
 
   EXPECT_EQ(Real("surface_reset_target", {}), 0);
   EXPECT_TRUE(Reported("Unbalanced surface stack. you are trying to pop a surface that has not been set."));
+}
+
+// A level saves the camera applied when it was pushed (as a view's draw
+// applies its camera) and applies it again with its matrices of then; a camera
+// destroyed in between is not brought back, even when a new camera took its id.
+TEST_F(SurfaceTest, TheStackRestoresTheAppliedCamera) {
+  int32_t row = -1;
+  if (!Function_FindIdByName("camera_create", &row)) Camera_RegisterBuiltins();
+  const int32_t s = Create(8, 8);
+  const int32_t id = int32_t(Real("camera_create", {}));
+  CCamera* camera = Camera_Get(id);
+  camera->viewWidth = camera->viewHeight = 32;
+  camera->dirty = true;
+  Camera_SetActive(camera);
+  camera->ApplyMatrices();
+  float view[16];
+  std::memcpy(view, camera->view, sizeof view);
+
+  // Game code moves the camera's view while drawing into the surface, and
+  // the view's draw ends with no camera applied before the reset.
+  ASSERT_EQ(Real("surface_set_target", {SurfaceRef(s)}), 1);
+  double moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 7, 0, 1};
+  RValue matrix{};
+  Array_CreateFromReals(&matrix, 16, moved);
+  RValue r = Call("camera_set_view_mat", {vt::Real(id), matrix});
+  gfxtest::FreeResult(&r);
+  gfxtest::FreeResult(&matrix);
+  ASSERT_EQ(camera->view[12], 5.0f);
+  Camera_SetActive(nullptr);
+  ASSERT_EQ(Real("surface_reset_target", {}), 1);
+  EXPECT_EQ(Real("camera_get_active", {}), id);
+  EXPECT_EQ(std::memcmp(camera->view, view, sizeof view), 0);
+
+  // Destroyed while the surface is the target: the new camera in its slot
+  // stays unapplied and keeps its own matrices.
+  Camera_SetActive(camera);
+  ASSERT_EQ(Real("surface_set_target", {SurfaceRef(s)}), 1);
+  Real("camera_destroy", {vt::Real(id)});
+  const int32_t next = int32_t(Real("camera_create", {}));
+  ASSERT_EQ(next, id) << "the slot is reused";
+  CCamera* fresh = Camera_Get(next);
+  float freshView[16];
+  std::memcpy(freshView, fresh->view, sizeof freshView);
+  ASSERT_EQ(Real("surface_reset_target", {}), 1);
+  EXPECT_EQ(Real("camera_get_active", {}), -1);
+  EXPECT_EQ(std::memcmp(fresh->view, freshView, sizeof freshView), 0);
+  Camera_FreeAll();
 }
 
 // In the GUI pass the last pop restores the GUI view, not what was saved.

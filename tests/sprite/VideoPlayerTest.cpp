@@ -164,11 +164,14 @@ protected:
     static Drawn Draw() {
         RValue r = iot::Call("video_draw", {});
         Drawn d{-999, -999};
-        if (Value_Kind(&r) == VALUE_ARRAY && r.arr != nullptr && r.arr->length == 2) {
+        // [status, frame surface, surface -1]
+        if (Value_Kind(&r) == VALUE_ARRAY && r.arr != nullptr && r.arr->length == 3) {
             d.status = Value_ToReal(&r.arr->elements[0]);
             const RValue* s = &r.arr->elements[1];
             EXPECT_EQ(Value_RefType(s), uint32_t(REF_SURFACE));
             d.surface = Value_RefIndex(s);
+            EXPECT_EQ(Value_RefType(&r.arr->elements[2]), uint32_t(REF_SURFACE));
+            EXPECT_EQ(Value_RefIndex(&r.arr->elements[2]), -1);
         }
         gfxtest::FreeResult(&r);
         return d;
@@ -200,6 +203,8 @@ protected:
         const Drawn d = Draw();
         ASSERT_EQ(d.status, 0) << "frame " << frame;
         ASSERT_GE(d.surface, 0);
+        EXPECT_FALSE(Surface_HasDepth(d.surface)) << "the frame surface is made without depth";
+        EXPECT_TRUE(Surface_GetDepthBuffers()) << "and the setting is back";
         EXPECT_EQ(Surface_GetWidth(d.surface), spec.width);
         EXPECT_EQ(Surface_GetHeight(d.surface), spec.height);
         EXPECT_EQ(Mismatch(d.surface, frame, spec), "") << "frame " << frame;
@@ -368,10 +373,9 @@ TEST_F(VideoPlayerTest, LoopPauseSeekAndOneVideoAtATime) {
     Call("video_seek_to", {Real(250)});
     ExpectFrame(2, spec);
 
-    // Looping: the end restarts at the first frame and posts nothing.
+    // Looping: the end restarts at the first frame, shown by the same draw,
+    // and posts nothing.
     Frame(kClipFrame);
-    EXPECT_EQ(Draw().status, 0);
-    Frame();
     ExpectFrame(0, spec);
     Frame(kClipFrame);
     ExpectFrame(1, spec);
@@ -402,7 +406,9 @@ TEST_F(VideoPlayerTest, AudioAtARateTheQueueRefusesIsResampled) {
     EXPECT_STREQ(Error_LastText() != nullptr ? Error_LastText() : "", "");
 }
 
-TEST_F(VideoPlayerTest, NamesOpenOnlyFilesOfTheGameFolderAndWebAddresses) {
+// Names open as files (of the game's folder first, else as given) or as
+// http(s) addresses; no other scheme is followed.
+TEST_F(VideoPlayerTest, NamesOpenAsFilesOrWebAddressesOnly) {
     videotest::ClipSpec spec;
     const std::string inside = Clip("inside.mkv", spec);
     const std::string clip = ReadFile(inside);
@@ -415,7 +421,6 @@ TEST_F(VideoPlayerTest, NamesOpenOnlyFilesOfTheGameFolderAndWebAddresses) {
     const std::string port = std::to_string(raw.Port());
 
     const std::string refused[] = {
-        outside,
         "../" + std::filesystem::path(outsideFolder).filename().string() + "/outside.mkv",
         "file:" + outside,
         "file:" + inside,
@@ -439,6 +444,16 @@ TEST_F(VideoPlayerTest, NamesOpenOnlyFilesOfTheGameFolderAndWebAddresses) {
         Frame();
     }
     EXPECT_EQ(raw.Connections(), 0);
+
+    // A file outside the game's folder opens by the name given.
+    Log().clear();
+    Call("video_open", {Text(outside)});
+    Frame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"video_start"}));
+    ExpectFrame(0, spec);
+    Call("video_close");
+    Frame();
+    Frame();
 
     // A web address still plays, the connection under it included.
     LoopbackServer web("HTTP/1.0 200 OK\r\nContent-Type: video/x-matroska\r\nContent-Length: " +
