@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "runner/code/Kwl.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferValue.h"
 #include "runner/object/Instance_Copy.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/SpatialTree.h"
+#include "runner/room/Room_State.h"
 #include "runner/run/RoomLife.h"
 #include "tests/object/CollisionFixture.h"
 #include "tests/support/SpriteMaskTable.h"
@@ -166,6 +169,29 @@ TEST_F(TreeMembership, CopiesAndCarriedInstancesAreInTheTreeExactlyWhileTheyLive
     EXPECT_EQ(TreeEntries(), std::vector<CInstance*>{kCopy});
     Destroy(kCopy);
     EXPECT_TRUE(TreeEntries().empty());
+}
+
+// A room read back from a saved game that is not the current room keeps its
+// instances out of the running room's collision lists: its instance of a
+// collision object is neither boxed into the trees nor met by the pass.
+TEST_F(TreeMembership, AStoredRoomReadFromASaveTakesNoPartInTheRunningRoomsCollisions) {
+    CInstance* prey = Instance_CreateDepth(kB, 0, 0, 0, nullptr, nullptr);
+    Buffer_Standard bytes(64, eBuffer_Grow, 1);
+    BufferValueStream stream(&bytes);
+    Room_WriteState(CurrentRoom, &stream);
+    Destroy(prey);
+    CInstance* hunter = Instance_CreateDepth(kA, 0, 0, 0, nullptr, nullptr);
+
+    stream.Seek(0);
+    auto* stored = new CRoom(1);
+    ASSERT_TRUE(Room_ReadState(stored, &stream, false));
+    ASSERT_EQ(stored->activeCount, 1);
+    EXPECT_EQ(stored->activeHead->objectIndex, kB);
+    Log().clear();
+    Events_Collisions();
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(TreeEntries(), std::vector<CInstance*>{hunter});
+    Room_DiscardLoaded(stored);
 }
 
 }  // namespace
