@@ -18,11 +18,12 @@
 
 namespace {
 
-// The flag that says the instance waits on the pending object-change list:
-// it describes the instance itself, never its source, so a copy keeps its
-// own (a copy claiming a place on the list would never have its next object
-// change applied).
-constexpr uint32_t kMembershipFlags = kInstPendingChange;
+// The flags that say the instance waits on the pending object-change list
+// and sits in a spatial tree: they describe the instance itself, never its
+// source, so a copy keeps its own (a copy claiming a place on the list would
+// never have its next object change applied; one claiming a tree entry would
+// be kept out of the tree, and taking it out would miss).
+constexpr uint32_t kMembershipFlags = kInstPendingChange | kInstInTree;
 
 constexpr int32_t kPreCreateEvent = 14;
 constexpr int32_t kCreateEvent = 0;

@@ -25,8 +25,10 @@ constexpr int64_t kMaxPeriodCount = 0x7FFFFFFFFFFFFC00;
 
 constexpr char kIndexText[] = "Error: Index %d does not correspond to an existing time source\n";
 
-// The roots, made on first use: the game root first, then the global and
-// internal roots, so that the next id after them is 3.
+// The three roots: the global root (id 0), the game root (id 1, stateful)
+// and the internal root (id 2). They exist from the start of the process, so
+// that the next id handed out is 3; the global and game roots are in the map
+// by id, the internal one is reached only by the runner.
 struct Roots {
     CStatefulTimeSource* game;
     CTimeSource* global;
@@ -37,19 +39,22 @@ int32_t g_nextId = 0;
 std::unordered_map<int32_t, CTimeSource*>& g_map = *new std::unordered_map<int32_t, CTimeSource*>();
 int64_t g_deltaTime = 0;
 
-Roots& TheRoots() {
-    static Roots roots = [] {
-        Roots r;
-        r.game = new CStatefulTimeSource(kTimeSourceGameId);
-        r.global = new CTimeSource(kTimeSourceRoot, kTimeSourceGlobalId);
-        r.internal = new CTimeSource(kTimeSourceRoot, kTimeSourceInternalId);
-        g_nextId = kTimeSourceInternalId + 1;
-        g_map[kTimeSourceGlobalId] = r.global;
-        g_map[kTimeSourceGameId] = r.game;
-        return r;
-    }();
-    return roots;
+// Built here, after the map above (same file, so in this order) and before
+// the program entry; they live until the process ends.
+Roots MakeRoots() {
+    Roots r;
+    r.global = new CTimeSource(kTimeSourceRoot, kTimeSourceGlobalId);
+    r.game = new CStatefulTimeSource(kTimeSourceGameId);
+    r.internal = new CTimeSource(kTimeSourceRoot, kTimeSourceInternalId);
+    g_nextId = kTimeSourceInternalId + 1;
+    g_map[kTimeSourceGlobalId] = r.global;
+    g_map[kTimeSourceGameId] = r.game;
+    return r;
 }
+
+Roots g_roots = MakeRoots();
+
+Roots& TheRoots() { return g_roots; }
 
 bool IsConfigurable(const CTimeSource* s) {
     return s->kind == kTimeSourceConfigurable || s->kind == kTimeSourceSelfDestructing;
@@ -374,7 +379,6 @@ void CConfigurableTimeSource::Configure(double periodValue, int32_t unitsValue, 
 // ---- operations ----
 
 CTimeSource* TimeSource_Find(int32_t id) {
-    TheRoots();
     auto at = g_map.find(id);
     return at != g_map.end() ? at->second : nullptr;
 }

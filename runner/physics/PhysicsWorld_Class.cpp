@@ -162,7 +162,11 @@ void CPhysicsWorld::Update(int32_t fps, bool anyPath) {
 
     // Delivery: the last record first. Game code run by the events may
     // remove fixtures, which clears them in the records still waiting. An
-    // error thrown out of an event drops the records left.
+    // exception the game does not catch is handled where its event runs
+    // (it ends the game); should one still unwind the delivery, the world is
+    // left with no current contact and no records: the records left would
+    // otherwise be delivered a step late beside the next step's records of
+    // the same touching pairs, giving those pairs their events twice.
     struct DeliveryEnd {
         CPhysicsWorld* w;
         ~DeliveryEnd() {

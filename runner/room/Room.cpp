@@ -105,12 +105,17 @@ void LetGo(CInstance* inst) {
 }
 
 // An object whose ancestor keeps its instances in the spatial trees does too.
+// The move the instance's constructor marked came before its object had the
+// mark and queued nothing: it is queued now, so that a tree being searched
+// while the instance is made (a collision event creating it) still takes it
+// at the next flush.
 void MarkSpatialFromAncestors(CInstance* inst) {
     CObject* record = inst->objectRecord;
     if (record == nullptr || (record->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) return;
     for (CObject* a = record->parent; a != nullptr; a = a->parent) {
         if ((a->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) {
             record->flags |= kObjectSpatial;
+            inst->MarkMoved();
             return;
         }
     }
@@ -225,6 +230,7 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t o
     InstanceMap_Insert(inst);
     AddInstanceToLayerByDepth(inst);
     MarkSpatialFromAncestors(inst);
+    inst->RefreshCollisionState();
     return inst;
 }
 
@@ -238,6 +244,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, CLayer* layer, int32_t
     InstanceMap_Insert(inst);
     AddInstanceToLayer(layer, inst, 0);
     MarkSpatialFromAncestors(inst);
+    inst->RefreshCollisionState();
     return inst;
 }
 
@@ -251,6 +258,9 @@ void CRoom::AddInstance(CInstance* inst) {
     InstanceMap_Insert(inst);
     AddInstanceToLayerByDepth(inst);
     MarkSpatialFromAncestors(inst);
+    // Its box and tree entry now: a copy is in no tree yet, whatever its
+    // source was (CInstance::CopyFrom keeps the copy's own tree flag).
+    inst->RefreshCollisionState();
 }
 
 void CRoom::DetachCarriedInstance(CInstance* inst, bool removeFromLayer) {

@@ -222,6 +222,11 @@ void CRoom::CopyFrom(const CRoom* src, bool clearFirst, bool createInstances) {
             activeTail = inst;
             ++activeCount;
             InstanceMap_Insert(inst);
+            // Its box and tree entry, for the room about to run (the room
+            // start copies it while no room runs) or the running one; the
+            // instances of a template made while another room runs stay out
+            // of the trees that room's queries search.
+            if (CurrentRoom == nullptr || CurrentRoom == this) inst->RefreshCollisionState();
             if (g_RoomFirstEntered) AddToCreationOrder(p.id, n);
         }
         // The room start that follows runs the events with their own objects.

@@ -21,9 +21,6 @@
 
 namespace {
 
-// The internal object every read instance is made on before its record
-// names its own.
-constexpr int32_t kReadObject = 0;
 
 void PutS32(ValueBuffer* b, int32_t v) { SaveField_Put(b, kBufferS32, v); }
 void PutU32(ValueBuffer* b, uint32_t v) { SaveField_Put(b, kBufferU32, v); }
@@ -82,11 +79,17 @@ void LinkAtEnd(CInstance** head, CInstance** tail, int32_t* count, CInstance* in
 // element linked to an instance while it is not running.
 bool ReadInstances(CRoom* room, Reader* r, int32_t count, bool current) {
     for (int32_t i = 0; i < count; ++i) {
-        auto* inst = new CInstance(0, 0, 0, kReadObject, false);
+        // Made on the internal object (no sprite, mask or flags of a game
+        // object) until its record names its own.
+        auto* inst = new CInstance(0, 0, 0, Object_InternalIndex(), false);
         ObjectContainer_Add(inst);
         const bool ok = CInstance::LoadFromBuffer(inst, r->b, false);
         // The fresh instance is in no spatial tree, whatever the record says.
         inst->instanceFlags &= ~(kInstInTree | kInstInDeactivatedList);
+        // The collision lists hold the current room's instances only: an
+        // instance of a stored room that its object queued there would be
+        // boxed into the running room's trees and met by its collision pass.
+        if (!current) inst->RemoveFromCollisionTree();
         if ((inst->instanceFlags & kInstDeactivated) != 0) {
             inst->instanceFlags |= kInstInDeactivatedList;
             g_PendingActivations.NoteChange();

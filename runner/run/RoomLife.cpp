@@ -128,6 +128,9 @@ void AdoptCarried(CRoom* room) {
             LetGo(stored);
         }
         if (inst->objectRecord != nullptr) inst->objectRecord->AddInstance(inst);
+        // The trees it stood in went with the room it left: it is in none
+        // until attaching puts it in this room's.
+        inst->instanceFlags &= ~kInstInTree;
         inst->instanceFlags |= kInstBoxDirty;
         inst->MarkMoved();
         // Attaching gives it its element: on the layer it came on, or on one
@@ -137,7 +140,6 @@ void AdoptCarried(CRoom* room) {
         // Its body went with the room it left: it gets one in this room's
         // world (none when the room has no world).
         Physics_RebuildInstanceBody(inst, room);
-        inst->instanceFlags &= ~kInstInTree;
         inst->instanceFlags |= kInstCarriedIn;
         InheritSpatialMark(inst);
     }

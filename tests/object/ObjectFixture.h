@@ -45,6 +45,7 @@ struct Obj {
     bool persistent = false;
     bool present = true;
     bool managed = false;  // rollback play: saved, restored and simulated again
+    int32_t sprite = -1;   // the sprite its instances start with
 };
 
 class Game : public ::testing::Test {
@@ -89,6 +90,7 @@ protected:
             info.parent = o.parent;
             info.persistent = o.persistent;
             info.managed = o.managed;
+            info.sprite = o.sprite;
             for (const Ev& e : o.events) {
                 info.events.push_back({e.type, e.subtype, e.routine.empty() ? -1 : codeIndex(e.routine), true});
             }

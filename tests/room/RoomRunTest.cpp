@@ -192,13 +192,20 @@ TEST_F(RoomRun, TheRunningRoomHoldsAnAssetsLayersElementsInDataOrder) {
     EXPECT_EQ(kinds(run->GetLayer(30)), "tile a b c ");
 }
 
+// Restarting the room with a persistent instance of it: the room's new copy
+// makes the other placed instances again, and the traveller itself comes in
+// in place of its placed record.
 TEST_F(RoomRun, A_CarriedInstanceIsNotMadeAgainFromThePlacedRecord) {
     LoadTwoRooms();
-    CInstance carried(0, 0, 100002, kThing, false);
-    g_RoomTransitionInstances.push_back(&carried);
-    CRoom* run = testrooms::Instantiate(0);
-    g_RoomTransitionInstances.clear();
-    EXPECT_EQ(ActiveIds(run), (std::vector<int32_t>{100001, 100003}));
+    Room_Start(0, false);
+    CInstance* traveller = Instance_FindById(100002);
+    ASSERT_NE(traveller, nullptr);
+    traveller->instanceFlags |= kInstPersistent;
+    Room_Switch(0);
+    EXPECT_EQ(ActiveIds(CurrentRoom), (std::vector<int32_t>{100001, 100003, 100002}));
+    EXPECT_EQ(Instance_FindById(100002), traveller);
+    EXPECT_TRUE(g_RoomTransitionInstances.empty());
+    EXPECT_TRUE(g_CarriedInstances.empty());
 }
 
 // The instances room end carries on are the ones the next copy of a room
