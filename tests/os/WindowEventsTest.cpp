@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,8 +42,11 @@
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ChildProcess.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
+
+extern char** environ;
 
 namespace {
 
@@ -1004,4 +1009,72 @@ TEST(RunnerWindow, AFullscreenWindowResetsOnReturnAndLeavesForTheInputMethod) {
     Window_Destroy();
     g_DisplayRequest = DisplayResizeRequest();
     g_GameHeader = GameHeader();
+}
+
+namespace {
+
+// Starts a program of the X server's (a window manager, another client) with
+// this process's display; -1 when it cannot be started.
+pid_t SpawnX(const std::vector<const char*>& args) {
+    std::vector<char*> argv;
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+void EndX(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
+// Under a window manager, as a person plays: a fullscreen window whose focus
+// goes to another program's window is minimised. The manager's run is a
+// process of its own, whose display connection opens with the manager
+// already there, as a game's does.
+int FullscreenUnderAManager() {
+    const pid_t wm = SpawnX({"openbox", "--sm-disable"});
+    if (wm <= 0) return 3;
+    bool managed = false;
+    for (int i = 0; i < 100 && !managed; ++i) {
+        managed = system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+        if (!managed) SDL_Delay(50);
+    }
+    int result = 3;
+    g_GameHeader.optionFlags = kGameHeaderFullScreen;
+    if (managed && Window_Create(320, 240)) {
+        for (int i = 0; i < 200 && !Window_HasFocus(); ++i) {
+            Win_ProcessMessages();
+            SDL_Delay(10);
+        }
+        const pid_t other = SpawnX({"xlogo"});
+        bool minimised = false;
+        for (int i = 0; i < 300 && !minimised; ++i) {
+            Win_ProcessMessages();
+            minimised = os::Window_IsMinimisedOrHidden(Window_Get());
+            if (!minimised) SDL_Delay(10);
+        }
+        result = minimised ? 0 : 1;
+        EndX(other);
+        Window_Destroy();
+    }
+    EndX(wm);
+    return result;
+}
+const bool kFullscreenUnderAManager = testchild::Register("fullscreen-under-a-manager", FullscreenUnderAManager);
+
+TEST(RunnerWindow, AFullscreenWindowIsMinimisedWhenTheFocusLeavesTheProgram) {
+    if (system("command -v openbox >/dev/null 2>&1 && command -v xlogo >/dev/null 2>&1 && "
+               "command -v xprop >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "openbox, xlogo or xprop is not installed";
+    }
+    const int status = testchild::Run("fullscreen-under-a-manager", {});
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 3) << "openbox did not take over the display";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the fullscreen window stayed on the screen";
 }
