@@ -109,9 +109,11 @@ void OnUserResized(int, int) {
 }
 
 // Focus went to no window of this program. A fullscreen window (not the
-// borderless kind) gets out of the way: it is minimised, and shown again when
-// it takes the focus back. Focus that goes to a window of our own (a dialog)
-// leaves it as it is, so that the dialog keeps the game behind it.
+// borderless kind) gets out of the way: it is minimised. A minimised window
+// takes the focus back only once the window manager has shown it again, so
+// there is nothing to restore on return. Focus that goes to a window of our
+// own (a dialog) leaves it as it is, so that the dialog keeps the game
+// behind it.
 void OnDeactivated() {
     OsPause_Request();
     if (g_Window.fullscreen && !g_Window.borderlessFullscreen) os::Window_Minimise(g_Window.window);
@@ -229,7 +231,6 @@ void OnFocusChanged(bool focused) {
     IO_ClearMouseDevice(0);
     if (focused) {
         if (g_Window.fullscreen && !g_Window.borderlessFullscreen) {
-            if (os::Window_IsMinimisedOrHidden(g_Window.window)) os::Window_Restore(g_Window.window);
             // The fullscreen here covers the desktop and never holds the
             // display's mode, so coming back always resets the display to it.
             Console_Printf("Trying to reset display as we're not in fullscreen\n");
