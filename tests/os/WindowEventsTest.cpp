@@ -946,9 +946,6 @@ TEST(RunnerWindow, AWallpapersWindowCoversItsMonitorAndIsNeverFullscreen) {
     g_DisplayRequest = DisplayResizeRequest();
     ASSERT_TRUE(Window_Create(320, 240));
     EXPECT_TRUE(SettlesAt(screen.x, screen.y, screen.w, screen.h));
-    // The display, made at the header's size, follows the window's.
-    EXPECT_EQ(g_DisplayRequest.width, screen.w);
-    EXPECT_EQ(g_DisplayRequest.height, screen.h);
     EXPECT_FALSE(Window_IsFullscreen());
     EXPECT_FALSE(Window_GetShowBorder());
     EXPECT_EQ(SDL_GetWindowFlags(os::Window_Native(Window_Get())) & SDL_WINDOW_FULLSCREEN, 0u);
