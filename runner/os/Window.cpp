@@ -146,10 +146,13 @@ Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSiz
     if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The window system keeps a desktop window below all others.
+    if (desc.wallpaper) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DESKTOP");
     int x = desc.x == kWindowCentred ? int(SDL_WINDOWPOS_CENTERED) : desc.x;
     int y = desc.y == kWindowCentred ? int(SDL_WINDOWPOS_CENTERED) : desc.y;
     SDL_Window* native =
         SDL_CreateWindow(desc.title != nullptr ? desc.title : "", x, y, desc.width, desc.height, flags);
+    if (desc.wallpaper) SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
     if (native == nullptr) {
         snprintf(error, errorSize, "SDL window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -157,7 +160,7 @@ Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSiz
     }
     Window* window = new Window;
     window->native = native;
-    window->noMouseCapture = desc.noMouseCapture;
+    window->noMouseCapture = desc.wallpaper;
     return window;
 }
 

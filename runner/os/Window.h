@@ -67,7 +67,9 @@ struct WindowCreateDesc {
     bool borderless;
     bool resizable;
     bool fullscreen;    // covers the desktop
-    bool noMouseCapture;  // buttons held over the window never capture the mouse (a live wallpaper's)
+    // A live wallpaper's window: it lies on the desktop under every other
+    // window, and buttons held over it never capture the mouse.
+    bool wallpaper;
 };
 constexpr int kWindowCentred = INT32_MIN;
 

@@ -953,6 +953,16 @@ TEST(RunnerWindow, AWallpapersWindowCoversItsMonitorAndIsNeverFullscreen) {
     EXPECT_EQ(g_GameHeader.windowHeight, uint32_t(screen.h));
     EXPECT_EQ(Window_GetInitialWidth(), screen.w);
     EXPECT_EQ(Window_GetInitialHeight(), screen.h);
+    // The window system keeps it on the desktop, under every other window.
+    Window_SetCaption("the wallpaper case");
+    bool desktop = false;
+    for (int i = 0; i < 50 && !desktop; ++i) {
+        Win_ProcessMessages();
+        desktop = system("xprop -name 'the wallpaper case' _NET_WM_WINDOW_TYPE 2>/dev/null | "
+                         "grep -q _NET_WM_WINDOW_TYPE_DESKTOP") == 0;
+        if (!desktop) SDL_Delay(10);
+    }
+    EXPECT_TRUE(desktop);
     // A button held over the wallpaper does not take the mouse from the
     // desktop.
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
