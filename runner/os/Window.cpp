@@ -73,7 +73,7 @@ void DeliverButton(Window* window, const SDL_MouseButtonEvent& e, bool down) {
     int button = Keys_MouseButton(e.button);
     if (button == 0) return;
     if (down) {
-        if (++window->captureCount == 1) SDL_CaptureMouse(SDL_TRUE);
+        if (!window->noMouseCapture && ++window->captureCount == 1) SDL_CaptureMouse(SDL_TRUE);
         if (g_WindowHooks.mouseDown) g_WindowHooks.mouseDown(button, e.x, e.y);
     } else {
         if (window->captureCount > 0 && --window->captureCount == 0) SDL_CaptureMouse(SDL_FALSE);
@@ -104,6 +104,9 @@ void DeliverWindowEvent(Window* window, const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (g_WindowHooks.resized) g_WindowHooks.resized(e.data1, e.data2);
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+            if (g_WindowHooks.userResized) g_WindowHooks.userResized(e.data1, e.data2);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (g_WindowHooks.focusChanged) g_WindowHooks.focusChanged(true);
@@ -143,10 +146,13 @@ Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSiz
     if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The window system keeps a desktop window below all others.
+    if (desc.wallpaper) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DESKTOP");
     int x = desc.x == kWindowCentred ? int(SDL_WINDOWPOS_CENTERED) : desc.x;
     int y = desc.y == kWindowCentred ? int(SDL_WINDOWPOS_CENTERED) : desc.y;
     SDL_Window* native =
         SDL_CreateWindow(desc.title != nullptr ? desc.title : "", x, y, desc.width, desc.height, flags);
+    if (desc.wallpaper) SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
     if (native == nullptr) {
         snprintf(error, errorSize, "SDL window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -154,6 +160,7 @@ Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSiz
     }
     Window* window = new Window;
     window->native = native;
+    window->noMouseCapture = desc.wallpaper;
     return window;
 }
 
@@ -183,6 +190,10 @@ bool Window_PumpEvents(Window* window) {
             case SDL_KEYDOWN: DeliverKey(event.key, true); break;
             case SDL_KEYUP: DeliverKey(event.key, false); break;
             case SDL_TEXTINPUT: DeliverText(event.text.text); break;
+            case SDL_TEXTEDITING:
+                // A composition under way: the input method shows its candidates.
+                if (event.edit.text[0] != '\0' && g_WindowHooks.composing) g_WindowHooks.composing();
+                break;
             case SDL_MOUSEMOTION:
                 if (g_WindowHooks.mouseMove) g_WindowHooks.mouseMove(event.motion.x, event.motion.y);
                 break;
@@ -201,10 +212,6 @@ bool Window_PumpEvents(Window* window) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: DeliverFinger(window, event.tfinger); break;
-            case SDL_JOYDEVICEADDED:
-            case SDL_JOYDEVICEREMOVED:
-                if (g_WindowHooks.devicesChanged) g_WindowHooks.devicesChanged();
-                break;
             default: break;
         }
     }

@@ -4,9 +4,10 @@
 // The rest of the runner sees only this header; SDL stays inside runner/os.
 //
 // Events reach the runner through one hook table: the input module installs
-// the key, mouse, wheel, text, touch and device hooks, the runner's window code
-// the resize, deactivation, fullscreen-toggle and close hooks. A hook left null
-// drops its events.
+// the key, mouse, wheel, text and touch hooks, the runner's window code the
+// resize, deactivation, fullscreen-toggle and close hooks. A hook left null
+// drops its events. Joysticks that come or go are not window events here:
+// the gamepad poll sees them each frame, with or without a window.
 //
 // Main thread only.
 #pragma once
@@ -40,9 +41,14 @@ struct WindowHooks {
     void (*pointerMove)(int64_t pointer, int x, int y);
     void (*pointerUp)(int64_t pointer, int x, int y);
     void (*focusChanged)(bool focused);              // keyboard and mouse state are stale either way
-    void (*devicesChanged)();                        // a joystick came or went
+    void (*composing)();                             // the input method is composing text
     // Runner window code.
     void (*resized)(int width, int height);          // new client size
+    // A size the system gave the window (the user's sizing, a window
+    // manager), as opposed to one the program asked for; it follows the
+    // resized call of the same change. SDL tells of no start or end of a
+    // user's sizing, so each one is a sizing that has finished.
+    void (*userResized)(int width, int height);
     void (*deactivated)();                           // focus went to no window of this program
     void (*toggleFullscreen)();                      // Alt+Enter
     void (*closeRequested)();                        // the user closed the window
@@ -61,6 +67,9 @@ struct WindowCreateDesc {
     bool borderless;
     bool resizable;
     bool fullscreen;    // covers the desktop
+    // A live wallpaper's window: it lies on the desktop under every other
+    // window, and buttons held over it never capture the mouse.
+    bool wallpaper;
 };
 constexpr int kWindowCentred = INT32_MIN;
 

@@ -199,6 +199,9 @@ void Game_Prepare() {
     GameSpeed_SetFPS(&g_GameSpeed, g_GameHeader.frameRate);
     RunVariables_ResetCaptionValues();
     g_FramesDrawn = 0;
+    // The window opened before the package's options were read: its cursor
+    // is set again from the header's flag and the options' show-cursor.
+    Window_ResetCursor();
     XInput_Init();
 }
 

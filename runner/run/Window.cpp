@@ -97,13 +97,48 @@ void OnResized(int width, int height) {
     g_DisplayRequest.resetCountdown = kResetCountdown;
 }
 
-void OnDeactivated() { OsPause_Request(); }
+// A size the user (or the system) gave the window, as opposed to one the
+// program asked for: the display is reset to the current client size, each
+// side at least 1, even while a countdown runs, so that the last size of a
+// drag is the one the display ends at. In fullscreen the only such sizes are
+// the fullscreen switch's own, which the display code sizes itself.
+void OnUserResized(int, int) {
+    if (g_Window.fullscreen) return;
+    RequestDisplayResize(std::max(1, Window_GetClientWidth()), std::max(1, Window_GetClientHeight()));
+    g_DisplayRequest.resetCountdown = kResetCountdown;
+}
+
+// Focus went to no window of this program. A fullscreen window (not the
+// borderless kind) gets out of the way: it is minimised. A minimised window
+// takes the focus back only once the window manager has shown it again, so
+// there is nothing to restore on return. Focus that goes to a window of our
+// own (a dialog) leaves it as it is, so that the dialog keeps the game
+// behind it.
+void OnDeactivated() {
+    OsPause_Request();
+    if (g_Window.fullscreen && !g_Window.borderlessFullscreen) os::Window_Minimise(g_Window.window);
+}
 
 void OnToggleFullscreen() {
     if ((g_GameOptions.OptionFlags & kOptionAltEnterFullScreen) != 0) Window_SetFullscreen(!g_Window.fullscreen);
 }
 
 void OnCloseRequested() { OutputConsole->Output("###game_end###254\n"); }
+
+// The monitors attached to the desktop, in the system's order, and the
+// index of the main one among them.
+std::vector<ScreenRect> DesktopMonitors(int32_t* primary) {
+    std::vector<ScreenRect> monitors;
+    *primary = 0;
+    const int main = os::Display_Primary();
+    for (int i = 0; i < os::Display_Count(); ++i) {
+        os::DisplayRect r;
+        if (!os::Display_GetRect(i, &r)) continue;
+        if (i == main) *primary = int32_t(monitors.size());
+        monitors.push_back(ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    return monitors;
+}
 
 void PrimaryScreen(int32_t* width, int32_t* height) {
     os::DisplayRect r{0, 0, 0, 0};
@@ -194,7 +229,15 @@ void OnPointerUp(int64_t pointer, int x, int y) {
 void OnFocusChanged(bool focused) {
     IO_ClearKeyboard();
     IO_ClearMouseDevice(0);
-    if (focused) return;
+    if (focused) {
+        if (g_Window.fullscreen && !g_Window.borderlessFullscreen) {
+            // The fullscreen here covers the desktop and never holds the
+            // display's mode, so coming back always resets the display to it.
+            Console_Printf("Trying to reset display as we're not in fullscreen\n");
+            g_DisplayRequest.resetCountdown = kResetCountdown;
+        }
+        return;
+    }
     PointerSlot* slots = IO_PointerSlots();
     for (int32_t i = 0; i < kIOPointerSlotCount; ++i) {
         if (slots[i].state >= 0) continue;
@@ -202,6 +245,10 @@ void OnFocusChanged(bool focused) {
         slots[i].pointerId = -1;
         slots[i].state = 0;
     }
+}
+
+void OnComposing() {
+    if (g_Window.fullscreen) Window_SetFullscreen(false);
 }
 
 void SetInputHooks(bool on) {
@@ -216,9 +263,9 @@ void SetInputHooks(bool on) {
     os::g_WindowHooks.pointerMove = on ? OnPointerMove : nullptr;
     os::g_WindowHooks.pointerUp = on ? OnPointerUp : nullptr;
     os::g_WindowHooks.focusChanged = on ? OnFocusChanged : nullptr;
-    // A fullscreen window gives way to the input method's candidate window
-    // when that opens. SDL tells of composed text but not of that window
-    // opening, so there is nothing to leave fullscreen on here.
+    // A fullscreen window gives way to the input method's candidate window:
+    // SDL tells of no such window, only of the composition it shows.
+    os::g_WindowHooks.composing = on ? OnComposing : nullptr;
 }
 
 }  // namespace
@@ -234,8 +281,13 @@ bool Window_Create(int width, int height) {
         width = handOver.clientWidth;
         height = handOver.clientHeight;
     }
-    const bool borderless = handOver.pending ? !handOver.bordered : (flags & kGameHeaderBorderless) != 0;
-    const bool fullscreen = handOver.pending ? handOver.fullscreen : (flags & kGameHeaderFullScreen) != 0;
+    // A live wallpaper lies on the desktop in place of its picture: a window
+    // without a border, never fullscreen, whatever the header asks.
+    const bool wallpaper = g_CommandLine.wallpaper;
+    const bool borderless =
+        handOver.pending ? !handOver.bordered : wallpaper || (flags & kGameHeaderBorderless) != 0;
+    const bool fullscreen =
+        !wallpaper && (handOver.pending ? handOver.fullscreen : (flags & kGameHeaderFullScreen) != 0);
     g_Window = WindowState();
     g_WindowCursorEntry = 0;
     g_Window.initialWidth = width;
@@ -244,7 +296,8 @@ bool Window_Create(int width, int height) {
     g_Window.savedHeight = handOver.pending ? handOver.savedHeight : height;
 
     // The screen is known only once the video subsystem runs: the window is
-    // made at the asked size and then shrunk to the screen when too large.
+    // made at the asked size and then shrunk to the screen when too large,
+    // or, for a live wallpaper, laid over the monitors it covers.
     os::WindowCreateDesc desc{"",
                               handOver.pending ? handOver.x : os::kWindowCentred,
                               handOver.pending ? handOver.y : os::kWindowCentred,
@@ -252,7 +305,8 @@ bool Window_Create(int width, int height) {
                               height,
                               borderless,
                               (flags & kGameHeaderSizeable) != 0,
-                              fullscreen};
+                              fullscreen,
+                              wallpaper};
     // The steps' progress lines, on the start-up console. The window is
     // sized and placed by its client area, and no window class is
     // registered here: the window system does both inside the creation.
@@ -270,7 +324,22 @@ bool Window_Create(int width, int height) {
     }
     g_Window.window = window;
     int32_t w = width, h = height;
-    if (!handOver.pending) {
+    ScreenRect area;
+    int32_t primary = 0;
+    if (!handOver.pending && wallpaper &&
+        Window_WallpaperRect(DesktopMonitors(&primary), primary, g_CommandLine.monitor, g_CommandLine.monitorNumber,
+                             &area)) {
+        // The wallpaper covers the chosen monitors; that becomes the game's
+        // window size too.
+        w = area.w;
+        h = area.h;
+        g_GameHeader.windowWidth = uint32_t(w);
+        g_GameHeader.windowHeight = uint32_t(h);
+        g_Window.initialWidth = g_Window.savedWidth = w;
+        g_Window.initialHeight = g_Window.savedHeight = h;
+        os::Window_SetClientSize(window, w, h);
+        os::Window_SetClientPosition(window, area.x, area.y);
+    } else if (!handOver.pending) {
         int32_t sw = 0, sh = 0;
         PrimaryScreen(&sw, &sh);
         if (w > sw) {
@@ -294,6 +363,7 @@ bool Window_Create(int width, int height) {
     g_Window.fullscreen = fullscreen;
 
     os::g_WindowHooks.resized = OnResized;
+    os::g_WindowHooks.userResized = OnUserResized;
     os::g_WindowHooks.deactivated = OnDeactivated;
     os::g_WindowHooks.toggleFullscreen = OnToggleFullscreen;
     os::g_WindowHooks.closeRequested = OnCloseRequested;
@@ -311,6 +381,7 @@ void Window_Destroy() {
     os::Dialog_UseWindow(nullptr);
     FileDialog_SetPresenter(nullptr);
     os::g_WindowHooks.resized = nullptr;
+    os::g_WindowHooks.userResized = nullptr;
     os::g_WindowHooks.deactivated = nullptr;
     os::g_WindowHooks.toggleFullscreen = nullptr;
     os::g_WindowHooks.closeRequested = nullptr;
@@ -628,6 +699,27 @@ void Window_KeepOnMonitor() {
     Window_SetPosition(nx, ny);
     Window_SetSize(w, h);
     g_DisplayRequest.windowChanged = true;
+}
+
+bool Window_WallpaperRect(const std::vector<ScreenRect>& monitors, int32_t primary, CommandLineMonitor choice,
+                          int32_t number, ScreenRect* out) {
+    if (monitors.empty()) return false;
+    if (choice == CommandLineMonitor::Span) {
+        int32_t left = monitors[0].x, top = monitors[0].y;
+        int32_t right = left + monitors[0].w, bottom = top + monitors[0].h;
+        for (const ScreenRect& m : monitors) {
+            left = std::min(left, m.x);
+            top = std::min(top, m.y);
+            right = std::max(right, m.x + m.w);
+            bottom = std::max(bottom, m.y + m.h);
+        }
+        *out = ScreenRect{left, top, right - left, bottom - top};
+        return true;
+    }
+    int32_t index = primary >= 0 && size_t(primary) < monitors.size() ? primary : 0;
+    if (choice == CommandLineMonitor::Number && number >= 0 && size_t(number) < monitors.size()) index = number;
+    *out = monitors[size_t(index)];
+    return true;
 }
 
 int32_t Window_MonitorOverlappedMost(const ScreenRect& rect, const std::vector<MonitorRecord>& monitors) {

@@ -18,6 +18,7 @@
 namespace os {
 struct Window;
 }
+enum class CommandLineMonitor : uint8_t;
 
 // ---- the window ----
 
@@ -124,6 +125,13 @@ void Window_KeepOnMonitor();
 struct ScreenRect {
     int32_t x, y, w, h;
 };
+// The part of the desktop a live wallpaper's window covers, as "-monitor"
+// chose it from the monitors attached to the desktop (in their order,
+// `primary` the main one's index): for "span" the rectangle around them all;
+// for a number the monitor of that index when there is one, else the main
+// monitor; by default ("main") the main monitor. False without monitors.
+bool Window_WallpaperRect(const std::vector<ScreenRect>& monitors, int32_t primary, CommandLineMonitor choice,
+                          int32_t number, ScreenRect* out);
 // The monitor (index into monitors) that the rectangle overlaps most, the
 // first winning ties; -1 when it overlaps none.
 int32_t Window_MonitorOverlappedMost(const ScreenRect& rect, const std::vector<MonitorRecord>& monitors);

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -22,6 +25,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
+#include "runner/input/Gamepad.h"
 #include "runner/input/IO_Internal.h"
 #include "runner/input/IO_Main.h"
 #include "runner/input/IO_VirtualKeys.h"
@@ -38,6 +42,11 @@
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/ChildProcess.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Pack.h"
+
+extern char** environ;
 
 namespace {
 
@@ -122,7 +131,8 @@ class WindowEvents : public ::testing::Test {
  protected:
     void SetUp() override {
         char error[256];
-        const os::WindowCreateDesc desc{"events", os::kWindowCentred, os::kWindowCentred, 200, 100, false, false, false};
+        const os::WindowCreateDesc desc{"events", os::kWindowCentred, os::kWindowCentred, 200, 100, false, false, false,
+                                        false};
         window_ = os::Window_Create(desc, error, sizeof error);
         ASSERT_NE(window_, nullptr) << error;
         // The X server tells of focus moving from the window of the case
@@ -802,4 +812,279 @@ TEST(RunnerWindow, TheReportDialogEndsOnSigtermAndTheGameDrawsOn) {
     device.Reset();
     Window_Destroy();
     g_GameHeader = GameHeader();
+}
+
+// The window opens before the package's options are read; the game's
+// preparation sets the cursor again from them: a game whose options hide the
+// cursor shows none, one whose options show it gets the arrow back.
+TEST(RunnerWindow, GamePrepareSetsTheCursorThePackagesOptionsAsk) {
+    struct Case {
+        bool showAtOpen, showInPackage;
+        int expectedShown;
+        int32_t expectedCode;
+    };
+    const Case cases[] = {
+        {true, false, SDL_DISABLE, -1},
+        {false, true, SDL_ENABLE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.showInPackage ? "package shows the cursor" : "package hides the cursor");
+        g_GameHeader = GameHeader();
+        g_GameHeader.optionFlags = kGameHeaderShowCursor;
+        Options_Reset();
+        if (!c.showAtOpen) g_GameOptions.OptionFlags &= ~kOptionShowCursor;
+        ASSERT_TRUE(Window_Create(320, 240));
+        ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), c.showAtOpen ? SDL_ENABLE : SDL_DISABLE);
+
+        pack::Builder b;
+        pack::WriteGeneral(b, pack::GeneralInfo());
+        pack::OptionsInfo options;
+        options.optionFlags = c.showInPackage ? kOptionShowCursor : 0;
+        pack::WriteOptions(b, options);
+        std::vector<uint8_t> package = b.Build();
+        size_t at = 8;
+        uint32_t size = 0;
+        for (; at + 8 <= package.size(); at += 8 + size) {
+            std::memcpy(&size, &package[at + 4], 4);
+            if (std::memcmp(&package[at], "OPTN", 4) == 0) break;
+        }
+        ASSERT_LT(at + 8, package.size());
+        ASSERT_TRUE(Options_LoadChunk(&package[at + 8], size, package.data(), package.size()));
+
+        Game_Prepare();
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.expectedShown);
+        EXPECT_EQ(Window_GetCursor(), c.expectedCode);
+        Gamepad_Shutdown();
+        Window_Destroy();
+    }
+    Options_Reset();
+    g_GameHeader = GameHeader();
+}
+
+// A size the user gives the window is the one the display ends at: while the
+// countdown of a first size change runs, the end of the user's sizing asks
+// for the window's size again and counts anew, where a plain size change
+// then is ignored.
+TEST(RunnerWindow, TheDisplayEndsAtTheSizeTheUserGaveTheWindow) {
+    g_GameHeader = GameHeader();
+    g_GameHeader.optionFlags = kGameHeaderSizeable;
+    ASSERT_TRUE(Window_Create(320, 240));
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    g_DisplayRequest = DisplayResizeRequest();
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 400, 300);
+    Win_ProcessMessages();
+    ASSERT_EQ(g_DisplayRequest.width, 400);
+    ASSERT_EQ(g_DisplayRequest.resetCountdown, 10);
+    g_DisplayRequest.resetCountdown = 6;
+
+    // The user's sizing ends at 520 x 380: the window system has it at that
+    // size, then tells of it.
+    SDL_SetWindowSize(os::Window_Native(Window_Get()), 520, 380);
+    ASSERT_EQ(Window_GetClientWidth(), 520);
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 520, 380);
+    PushWindowEvent(SDL_WINDOWEVENT_RESIZED, 520, 380);
+    Win_ProcessMessages();
+    EXPECT_EQ(g_DisplayRequest.width, 520);
+    EXPECT_EQ(g_DisplayRequest.height, 380);
+    EXPECT_EQ(g_DisplayRequest.resetCountdown, 10);
+    EXPECT_TRUE(g_DisplayRequest.windowChanged);
+    Window_Destroy();
+    g_DisplayRequest = DisplayResizeRequest();
+    g_GameHeader = GameHeader();
+}
+
+// A live wallpaper covers the monitors "-monitor" names: all of them for
+// "span", the one of a number that exists, else the main one.
+TEST(RunnerWindow, TheWallpaperCoversTheMonitorsTheOptionNames) {
+    const std::vector<ScreenRect> monitors = {{-1280, 0, 1280, 1024}, {0, 0, 1920, 1080}, {1920, 0, 1024, 768}};
+    struct Case {
+        const char* option;
+        ScreenRect expected;
+    };
+    const Case cases[] = {
+        {"", {0, 0, 1920, 1080}},
+        {"-monitor main", {0, 0, 1920, 1080}},
+        {"-monitor span", {-1280, 0, 4224, 1080}},
+        {"-monitor 0", {-1280, 0, 1280, 1024}},
+        {"-monitor 2", {1920, 0, 1024, 768}},
+        {"-monitor 7", {0, 0, 1920, 1080}},
+        {"-monitor 3", {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        CommandLineOptions options;
+        CommandLine_Parse(c.option, &options);
+        ScreenRect r{};
+        ASSERT_TRUE(Window_WallpaperRect(monitors, 1, options.monitor, options.monitorNumber, &r));
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+    }
+    ScreenRect r{};
+    EXPECT_FALSE(Window_WallpaperRect({}, 0, CommandLineMonitor::Main, 0, &r));
+}
+
+// The wallpaper's window, made with "-wallpaper": on the one monitor of the
+// test's display a monitor number past the list gives the main monitor,
+// which the window covers without a border, at its origin, and never
+// fullscreen even when the header asks for it; the covered size becomes the
+// game's window size.
+TEST(RunnerWindow, AWallpapersWindowCoversItsMonitorAndIsNeverFullscreen) {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    const CommandLineOptions kept = g_CommandLine;
+    CommandLine_Parse("-wallpaper -monitor 7", &g_CommandLine);
+    ASSERT_TRUE(g_CommandLine.wallpaper);
+    g_GameHeader = GameHeader();
+    g_GameHeader.optionFlags = kGameHeaderFullScreen;
+    g_GameHeader.windowWidth = 320;
+    g_GameHeader.windowHeight = 240;
+    g_DisplayRequest = DisplayResizeRequest();
+    ASSERT_TRUE(Window_Create(320, 240));
+    EXPECT_TRUE(SettlesAt(screen.x, screen.y, screen.w, screen.h));
+    EXPECT_FALSE(Window_IsFullscreen());
+    EXPECT_FALSE(Window_GetShowBorder());
+    EXPECT_EQ(SDL_GetWindowFlags(os::Window_Native(Window_Get())) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(g_GameHeader.windowWidth, uint32_t(screen.w));
+    EXPECT_EQ(g_GameHeader.windowHeight, uint32_t(screen.h));
+    EXPECT_EQ(Window_GetInitialWidth(), screen.w);
+    EXPECT_EQ(Window_GetInitialHeight(), screen.h);
+    // The window system keeps it on the desktop, under every other window.
+    Window_SetCaption("the wallpaper case");
+    bool desktop = false;
+    for (int i = 0; i < 50 && !desktop; ++i) {
+        Win_ProcessMessages();
+        desktop = system("xprop -name 'the wallpaper case' _NET_WM_WINDOW_TYPE 2>/dev/null | "
+                         "grep -q _NET_WM_WINDOW_TYPE_DESKTOP") == 0;
+        if (!desktop) SDL_Delay(10);
+    }
+    EXPECT_TRUE(desktop);
+    // A button held over the wallpaper does not take the mouse from the
+    // desktop.
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    Win_ProcessMessages();
+    EXPECT_EQ(Window_Get()->captureCount, 0);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    Win_ProcessMessages();
+    Window_Destroy();
+    g_CommandLine = kept;
+    g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+}
+
+// A fullscreen window coming back to the front resets the display, and gives
+// way when the input method starts composing text, so that its candidates
+// show over the desktop.
+TEST(RunnerWindow, AFullscreenWindowResetsOnReturnAndLeavesForTheInputMethod) {
+    g_GameHeader = GameHeader();
+    g_GameHeader.optionFlags = kGameHeaderFullScreen;
+    ASSERT_TRUE(Window_Create(320, 240));
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    ASSERT_TRUE(Window_IsFullscreen());
+    g_DisplayRequest = DisplayResizeRequest();
+    {
+        ConsoleCapture console;
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        Win_ProcessMessages();
+        EXPECT_TRUE(console.Has("Trying to reset display as we're not in fullscreen\n")) << console.text;
+    }
+    EXPECT_EQ(g_DisplayRequest.resetCountdown, 10);
+
+    SDL_Event edit = {};
+    edit.type = SDL_TEXTEDITING;
+    SDL_PushEvent(&edit);  // an empty composition: nothing shows
+    Win_ProcessMessages();
+    EXPECT_TRUE(Window_IsFullscreen());
+    SDL_strlcpy(edit.edit.text, "ka", sizeof edit.edit.text);
+    SDL_PushEvent(&edit);
+    Win_ProcessMessages();
+    EXPECT_FALSE(Window_IsFullscreen());
+
+    // A windowed window coming back resets nothing.
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    g_DisplayRequest = DisplayResizeRequest();
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Win_ProcessMessages();
+    EXPECT_EQ(g_DisplayRequest.resetCountdown, 0);
+    Window_Destroy();
+    g_DisplayRequest = DisplayResizeRequest();
+    g_GameHeader = GameHeader();
+}
+
+namespace {
+
+// Starts a program of the X server's (a window manager, another client) with
+// this process's display; -1 when it cannot be started.
+pid_t SpawnX(const std::vector<const char*>& args) {
+    std::vector<char*> argv;
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+void EndX(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
+// Under a window manager, as a person plays: a fullscreen window whose focus
+// goes to another program's window is minimised. The manager's run is a
+// process of its own, whose display connection opens with the manager
+// already there, as a game's does.
+int FullscreenUnderAManager() {
+    const pid_t wm = SpawnX({"openbox", "--sm-disable"});
+    if (wm <= 0) return 3;
+    bool managed = false;
+    for (int i = 0; i < 100 && !managed; ++i) {
+        managed = system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+        if (!managed) SDL_Delay(50);
+    }
+    int result = 3;
+    g_GameHeader.optionFlags = kGameHeaderFullScreen;
+    if (managed && Window_Create(320, 240)) {
+        for (int i = 0; i < 200 && !Window_HasFocus(); ++i) {
+            Win_ProcessMessages();
+            SDL_Delay(10);
+        }
+        const pid_t other = SpawnX({"xlogo"});
+        bool minimised = false;
+        for (int i = 0; i < 300 && !minimised; ++i) {
+            Win_ProcessMessages();
+            minimised = os::Window_IsMinimisedOrHidden(Window_Get());
+            if (!minimised) SDL_Delay(10);
+        }
+        result = minimised ? 0 : 1;
+        EndX(other);
+        Window_Destroy();
+    }
+    EndX(wm);
+    return result;
+}
+const bool kFullscreenUnderAManager = testchild::Register("fullscreen-under-a-manager", FullscreenUnderAManager);
+
+TEST(RunnerWindow, AFullscreenWindowIsMinimisedWhenTheFocusLeavesTheProgram) {
+    if (system("command -v openbox >/dev/null 2>&1 && command -v xlogo >/dev/null 2>&1 && "
+               "command -v xprop >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "openbox, xlogo or xprop is not installed";
+    }
+    const int status = testchild::Run("fullscreen-under-a-manager", {});
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 3) << "openbox did not take over the display";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the fullscreen window stayed on the screen";
 }
