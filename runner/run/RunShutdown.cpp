@@ -173,6 +173,10 @@ bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder
         return true;
     }
     if (!g_CommandLine.exitGame.empty()) {
+        // The program's path stays the first token, as on every command
+        // line: the restarted game's parameter_string(0) is the executable
+        // and its parameter_count counts it, as for the game it returns
+        // from; "-game" first would take the executable's place.
         const std::string program = g_CommandLine.tokens.empty() ? std::string() : g_CommandLine.tokens[0];
         *commandLine = "\"" + program + "\" -game \"" + g_CommandLine.exitGame + "\"";
         g_CommandLine.exitGame.clear();

@@ -68,8 +68,9 @@ int Timer_GetSchedulerResolution();
 // The finest period the timer takes.
 int Timer_MinimumPeriod();
 
-// The job manager of the run, made and started on first use; its
-// main-thread queue runs inside the frame's timing wait.
+// The job manager of the run, made and started by the start-up sequence
+// (or by the first use, for a caller that comes before it); its main-thread
+// queue runs inside the frame's timing wait.
 JobManager* Runner_Jobs();
 // Stops and joins the job workers and deletes the manager (jobs still queued
 // are dropped): the end of a run, before anything a job may touch is freed.

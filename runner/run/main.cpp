@@ -139,6 +139,9 @@ int RunGame(bool* noGame) {
     // No error form exists on this platform: reports go to the console and
     // the error dialog.
     StartupConsole->Output("Create Error Form\n");
+    // The job manager exists, its workers counted, before anything of the
+    // game is read; each worker's thread starts with its first job.
+    (void)Runner_Jobs();
     PrintBanner();
     std::vector<uint8_t> package;
     *noGame = !RunnerLoadGame(&package);
@@ -195,12 +198,16 @@ int RunGame(bool* noGame) {
     if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
     StartupConsole->Output("Splash!\n");
     if (!g_CommandLine.headless) Splash_Show(window);
-    // Each frame begins in the main loop; particles need no step here, and
-    // the compiled game code keeps no interpreter state.
+    // Each frame begins in the main loop and particles need no step here.
     StartupConsole->Output("Start Frame\n");
     StartupConsole->Output("Part Create Textures\n");
     StartupConsole->Output("Debug Init Remote Interface\n");
     DebugHost_Start();
+    // The interpreter holds nothing of an earlier game of this process: its
+    // frames unwind with their scopes, the debugger link's stop at the end
+    // of a run clears the breakpoints, the step and the break request, each
+    // load sets the string table and the trace switches, and the pre-load
+    // initialisation clears the global-variable flags.
     StartupConsole->Output("VM Init\n");
     if (g_CommandLine.wallpaper) {
         StartupConsole->Output("Wallpaper Network\n");
