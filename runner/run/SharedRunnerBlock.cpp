@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "runner/base/Console.h"
+#include "runner/run/Window.h"
 
 namespace {
 
@@ -25,6 +26,26 @@ constexpr SharedRunnerBlock kDefaultBlock = {
 SharedRunnerBlock g_privateBlock = kDefaultBlock;
 SharedRunnerBlock* g_block = &g_privateBlock;
 int g_blockFd = -1;  // the shared memory's descriptor; -1: the private copy is in force
+bool g_takenOver = false;   // this runner took its window over from the one that started it
+bool g_toldPresent = false;  // that runner was told of the first present
+
+// The window of the runner that started this one, as its game change left it.
+void TakeOverWindow(const SharedRunnerBlock& block) {
+    if (block.ownerThreadId == 0 || block.outerWidth <= 0 || block.outerHeight <= 0) return;
+    WindowHandOver h;
+    h.pending = true;
+    h.x = block.windowX;
+    h.y = block.windowY;
+    h.clientWidth = block.outerWidth;
+    h.clientHeight = block.outerHeight;
+    h.savedWidth = block.savedWidth;
+    h.savedHeight = block.savedHeight;
+    h.bordered = (block.createStyle & kBlockStyleBorder) != 0;
+    h.fullscreen = block.fullscreen != 0;
+    Window_SetHandOver(h);
+    g_takenOver = true;
+    g_toldPresent = false;
+}
 
 // Maps the block behind fd for reading and writing; null, with errno set,
 // when fd is not a runner block: only the anonymous memory a runner made for
@@ -82,6 +103,7 @@ void SharedRunnerBlock_Open() {
         g_block = inherited;
         g_blockFd = int(value);
         unsetenv(kHandleVariable);
+        TakeOverWindow(*g_block);
         return;
     }
     // A later pass of the process keeps the block the first one made.
@@ -109,3 +131,37 @@ void SharedRunnerBlock_Open() {
 }
 
 SharedRunnerBlock* SharedRunnerBlock_Get() { return g_block; }
+
+bool SharedRunnerBlock_PassHandle(uint32_t ownerPid) {
+    if (g_blockFd < 0) return false;
+    SharedRunnerBlock& b = *g_block;
+    const WindowHandOver& h = Window_GetHandOver();
+    if (h.pending) {
+        // The client area's size and place, around which the next runner
+        // makes its window.
+        b.outerWidth = h.clientWidth;
+        b.outerHeight = h.clientHeight;
+        b.windowX = h.x;
+        b.windowY = h.y;
+        b.savedWidth = h.savedWidth;
+        b.savedHeight = h.savedHeight;
+        b.createStyle = h.bordered ? kBlockStyleBorder : 0;
+        b.currentStyle = b.createStyle;
+        b.fullscreen = h.fullscreen ? 1 : 0;
+        b.ownerThreadId = ownerPid;
+    } else {
+        // No window to take over: the next runner opens its own.
+        b.ownerThreadId = 0;
+    }
+    char text[kHandleTextMax + 1];
+    snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(g_blockFd));
+    return setenv(kHandleVariable, text, 1) == 0;
+}
+
+void SharedRunnerBlock_ClearHandle() { unsetenv(kHandleVariable); }
+
+void SharedRunnerBlock_NoteFirstPresent() {
+    if (!g_takenOver || g_toldPresent) return;
+    g_toldPresent = true;
+    __atomic_add_fetch(&g_block->readyCounter, 1, __ATOMIC_SEQ_CST);
+}

@@ -17,7 +17,7 @@ struct SharedRunnerBlock {
     int32_t windowY;           // 0x14
     int32_t savedWidth;        // 0x18 windowed client size to return to after fullscreen; -1 none
     int32_t savedHeight;       // 0x1C
-    int32_t createStyle;       // 0x20 style to create the window with
+    int32_t createStyle;       // 0x20 style to create the window with (kBlockStyle* bits)
     int32_t currentStyle;      // 0x24 style in force
     int32_t borderlessStyle;   // 0x28
     int32_t windowedStyle;     // 0x2C
@@ -39,9 +39,14 @@ struct SharedRunnerBlock {
 };
 static_assert(sizeof(SharedRunnerBlock) == 136, "the block's layout is shared with other processes");
 
+// The style words' bit on this platform: the window has its border.
+constexpr int32_t kBlockStyleBorder = 0x1;
+
 // Part of the pre-load initialisation. With the environment variable set:
 // maps the inherited block and removes the variable; a handle that cannot be
-// mapped ends the process with code 1 after saying so. Otherwise, unless the
+// mapped ends the process with code 1 after saying so. A block that a game
+// change filled (it names the runner taking over) hands its window's place,
+// size and style to the window this runner makes. Otherwise, unless the
 // process has a block already (a later pass keeps its own), makes a new one
 // with the defaults; when no shared memory can be had the runner goes on
 // with a private copy of the defaults.
@@ -50,3 +55,16 @@ void SharedRunnerBlock_Open();
 // The block in force (shared or the private copy); never null.
 SharedRunnerBlock* SharedRunnerBlock_Get();
 
+
+// Before a runner is started for a game change: the window's hand-over
+// (Window_HandOver) goes into the block, marked as taken over by ownerPid,
+// and the block's handle into the environment variable for the new process
+// to inherit. False when the runner has no shared block: game_change is then
+// unavailable.
+bool SharedRunnerBlock_PassHandle(uint32_t ownerPid);
+// Removes the variable again (the new runner has it, or did not start).
+void SharedRunnerBlock_ClearHandle();
+
+// After a frame was presented: the first one of a runner that took over a
+// window tells the runner that handed it over, which then ends.
+void SharedRunnerBlock_NoteFirstPresent();

@@ -86,6 +86,15 @@ void Runner_Finalise();
 // and the global-variable flags are released.
 void Runner_Shutdown();
 
+// At the end of a run that a game change ended: starts the new game's runner
+// in a new process, handing it the window through the shared runner block,
+// and waits until it has shown its first frame (or ended). True when it
+// started, with the exit code this process ends with (0, or the new
+// runner's own when it ended first); false when nothing was asked or the
+// new process could not be started (the new game then runs next in this
+// process, Runner_PrepareNextPass).
+bool Runner_StartGameChange(int* exitCode);
+
 // What the process runs next once a run has ended: a game change's program
 // and parameters (in its working folder), or, with "-exit", the exit game.
 // False when the process ends.
