@@ -38,8 +38,10 @@ void TakeOverWindow(const SharedRunnerBlock& block) {
     h.y = block.windowY;
     h.clientWidth = block.outerWidth;
     h.clientHeight = block.outerHeight;
-    h.savedWidth = block.savedWidth;
-    h.savedHeight = block.savedHeight;
+    // No windowed size kept over fullscreen: the window's own size is it.
+    const bool saved = block.savedWidth > 0 && block.savedHeight > 0;
+    h.savedWidth = saved ? block.savedWidth : block.outerWidth;
+    h.savedHeight = saved ? block.savedHeight : block.outerHeight;
     h.bordered = (block.createStyle & kBlockStyleBorder) != 0;
     h.fullscreen = block.fullscreen != 0;
     Window_SetHandOver(h);
