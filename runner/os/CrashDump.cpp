@@ -4,7 +4,6 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,10 +95,41 @@ void Handler(int signal, siginfo_t* info, void*) {
 
 namespace {
 
+// Formatting by hand: the formatted-output routines are not safe to call
+// inside a signal handler.
 void WriteUnsigned(int fd, unsigned value) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
     char number[16];
-    snprintf(number, sizeof number, "%u", value);
+    for (int i = 0; i < n; ++i) number[i] = digits[n - 1 - i];
+    number[n] = '\0';
     WriteText(fd, number);
+}
+
+// The names of the signals the handler catches (strsignal may allocate or
+// read the locale).
+const char* SignalName(int signal) {
+    switch (signal) {
+    case SIGSEGV: return "Segmentation fault";
+    case SIGBUS: return "Bus error";
+    case SIGFPE: return "Floating point exception";
+    case SIGILL: return "Illegal instruction";
+    case SIGABRT: return "Aborted";
+    default: return "Signal";
+    }
+}
+
+// Appends text to the path being built; false when it does not fit.
+bool Append(char* path, size_t pathSize, size_t* length, const char* text) {
+    const size_t n = strlen(text);
+    if (*length + n >= pathSize) return false;
+    memcpy(path + *length, text, n + 1);
+    *length += n;
+    return true;
 }
 
 // Allocates nothing: it runs inside the signal handler. Its progress goes to
@@ -114,7 +144,11 @@ bool WriteDump(int signal, void* address, char* path, size_t pathSize) {
     WriteText(1, "\n");
     // One level of folder; an existing one is fine.
     mkdir(g_dump.folder, 0700);
-    snprintf(path, pathSize, "%s%s.dmp", g_dump.folder, uuid);
+    size_t length = 0;
+    path[0] = '\0';
+    // The folder fits with room for the name: the install refuses longer ones.
+    (void)(Append(path, pathSize, &length, g_dump.folder) && Append(path, pathSize, &length, uuid) &&
+           Append(path, pathSize, &length, ".dmp"));
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         const unsigned error = unsigned(errno);
@@ -126,11 +160,9 @@ bool WriteDump(int signal, void* address, char* path, size_t pathSize) {
         return false;
     }
     WriteText(fd, "signal ");
-    char number[16];
-    snprintf(number, sizeof number, "%d", signal);
-    WriteText(fd, number);
+    WriteUnsigned(fd, unsigned(signal));
     WriteText(fd, " (");
-    WriteText(fd, strsignal(signal));
+    WriteText(fd, SignalName(signal));
     WriteText(fd, ") at address ");
     WriteHex(fd, reinterpret_cast<unsigned long long>(address));
     WriteText(fd, "\n\nnative stack:\n");

@@ -209,6 +209,8 @@ VariResult ReadVariables(const uint8_t* body, uint32_t size, uint8_t* data, size
       if (nameOffset == 0) return VariResult::Ok;  // the list ends early
       const char* name = EntryName("VARI", data, dataSize, nameOffset, index);
       if (name == nullptr) return VariResult::Failed;
+      // The entry's instance kind and id play no part: a name has one id
+      // whatever kind of variable the code uses it as.
       int32_t id = Variable_FindOrAdd(name);
       if (id < 0) {
         Error_ReportRuntime("Error on load\nUnable to find variable %s\n", name);

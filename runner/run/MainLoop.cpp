@@ -38,6 +38,7 @@
 #include "runner/run/Options.h"
 #include "runner/run/OsPause.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/RoomLife_Internal.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
@@ -236,6 +237,12 @@ int32_t MainLoop_Frame() {
         }
 
         MainLoopTiming& timing = g_MainLoopTiming;
+        // A parent runner that handed over its window can ask this one not
+        // to pace on vertical blanks.
+        if (SharedRunnerBlock_Get()->timingOverride != 0 && timing.method == 1) {
+            timing.method = 0;
+            timing.vsync = false;
+        }
         // The display tells when its vertical-blank waits proved unusable.
         if (GR_DeviceValid()) {
             timing.vblankFailed = GR_VBlankFallback();

@@ -159,6 +159,8 @@ const StubRow kMinusOneRows[] = {
     {"xboxlive_chat_remove_user", -1},
     {"xboxlive_chat_set_communication_relationship", -1},
     {"xboxlive_set_service_configuration_id", -1},
+    // The store-app queries answer -1 like the console families and print
+    // nothing; no store-app tile or charm row is registered at all.
     {"uwp_was_terminated", -1},
     {"uwp_is_suspending", -1},
     {"uwp_is_constrained", -1},

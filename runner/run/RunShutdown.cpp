@@ -1,11 +1,19 @@
 // The end of a run: every subsystem's state released, and the command line
 // of the next pass when the process starts another game itself.
+#include <spawn.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioStructs.h"
+#include "runner/base/Console.h"
 #include "runner/base/PackageRead.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
@@ -39,6 +47,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VideoBuiltins.h"
 #include "runner/sprite/Sprite.h"
@@ -160,19 +169,87 @@ void Runner_Shutdown() {
     Variables_Reset();
 }
 
+namespace {
+
+// How often the runner that handed its window over looks whether the new
+// runner has shown its first frame.
+constexpr int64_t kTakeOverPollMicros = 1000;
+
+// The command line of a game change: the program and its parameters as the
+// game gave them, split into tokens by the command-line reader, never by a
+// shell.
+std::string GameChangeCommandLine(const GameChangeRequest& change) {
+    return "\"" + change.program + "\" " + change.parameters;
+}
+
+}  // namespace
+
+bool Runner_StartGameChange(int* exitCode) {
+    const GameChangeRequest& change = GameChange_GetRequest();
+    if (!change.pending) return false;
+    // Without a shared block the new game cannot take the window over; it
+    // runs next in this process instead.
+    if (!SharedRunnerBlock_PassHandle(uint32_t(getpid()))) return false;
+    SharedRunnerBlock* block = SharedRunnerBlock_Get();
+    const int32_t ready = __atomic_load_n(&block->readyCounter, __ATOMIC_SEQ_CST);
+
+    CommandLineOptions options;
+    CommandLine_Parse(GameChangeCommandLine(change).c_str(), &options);
+    std::vector<char*> argv;
+    for (std::string& token : options.tokens) argv.push_back(token.data());
+    if (argv.empty()) {
+        SharedRunnerBlock_ClearHandle();
+        return false;
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!change.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, change.workingFolder.c_str());
+    // What this runner printed comes before what the new one prints.
+    fflush(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    // The new runner has the handle now, or never will.
+    SharedRunnerBlock_ClearHandle();
+    if (rc != 0) {
+        Console_Printf("CreateProcess() failed with error code: 0x%x\n", unsigned(rc));
+        return false;
+    }
+    if (block->ownerThreadId != 0) block->ownerThreadId = uint32_t(pid);
+    GameChange_Clear();
+    // This runner keeps its window until the new one has shown its first
+    // frame. A new runner that ends before that (its game did not load, or it
+    // has no window to show a frame in) ends this one with its exit code, so
+    // that nobody waits on a runner that will never present.
+    for (;;) {
+        if (__atomic_load_n(&block->readyCounter, __ATOMIC_SEQ_CST) != ready) {
+            *exitCode = 0;
+            return true;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+            return true;
+        }
+        Timing_Sleep(kTakeOverPollMicros, false);
+    }
+}
+
 bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder) {
     workingFolder->clear();
     const GameChangeRequest& change = GameChange_GetRequest();
     if (change.pending) {
-        // The new game's command line is the program and its parameters as
-        // the game gave them; it is split into tokens by the command-line
-        // reader, never by a shell.
-        *commandLine = "\"" + change.program + "\" " + change.parameters;
+        *commandLine = GameChangeCommandLine(change);
         *workingFolder = change.workingFolder;
         GameChange_Clear();
         return true;
     }
     if (!g_CommandLine.exitGame.empty()) {
+        // The program's path stays the first token, as on every command
+        // line: the restarted game's parameter_string(0) is the executable
+        // and its parameter_count counts it, as for the game it returns
+        // from; "-game" first would take the executable's place.
         const std::string program = g_CommandLine.tokens.empty() ? std::string() : g_CommandLine.tokens[0];
         *commandLine = "\"" + program + "\" -game \"" + g_CommandLine.exitGame + "\"";
         g_CommandLine.exitGame.clear();

@@ -75,6 +75,7 @@
 #include "runner/run/Options.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/VideoBuiltins.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
@@ -280,6 +281,9 @@ bool Runner_InitSubsystems() {
         // start, as its first game did.
         Timing_Init();
         Timing_SetMessagePump(PumpWindowMessages);
+        // The window state a runner that started this one handed over, or
+        // a fresh block for a runner this one may start.
+        SharedRunnerBlock_Open();
         // Numbers are read and written in the "C" form whatever the user's
         // settings, times in the user's own. The character classes stay the
         // process's: under a UTF-8 character locale the window system's dialogs

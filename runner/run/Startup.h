@@ -68,8 +68,9 @@ int Timer_GetSchedulerResolution();
 // The finest period the timer takes.
 int Timer_MinimumPeriod();
 
-// The job manager of the run, made and started on first use; its
-// main-thread queue runs inside the frame's timing wait.
+// The job manager of the run, made and started by the start-up sequence
+// (or by the first use, for a caller that comes before it); its main-thread
+// queue runs inside the frame's timing wait.
 JobManager* Runner_Jobs();
 // Stops and joins the job workers and deletes the manager (jobs still queued
 // are dropped): the end of a run, before anything a job may touch is freed.
@@ -84,6 +85,15 @@ void Runner_Finalise();
 // The end of the process, after its last run: the built-in variable table
 // and the global-variable flags are released.
 void Runner_Shutdown();
+
+// At the end of a run that a game change ended: starts the new game's runner
+// in a new process, handing it the window through the shared runner block,
+// and waits until it has shown its first frame (or ended). True when it
+// started, with the exit code this process ends with (0, or the new
+// runner's own when it ended first); false when nothing was asked or the
+// new process could not be started (the new game then runs next in this
+// process, Runner_PrepareNextPass).
+bool Runner_StartGameChange(int* exitCode);
 
 // What the process runs next once a run has ended: a game change's program
 // and parameters (in its working folder), or, with "-exit", the exit game.

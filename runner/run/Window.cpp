@@ -49,18 +49,6 @@ struct WindowState {
 
 WindowState g_Window;
 
-// What a game change hands over to the window of the process's next game:
-// the old window's place, size and style, as the shared runner block holds
-// them for a runner that takes over a window.
-struct WindowHandOver {
-    bool pending = false;
-    int32_t x = 0, y = 0;                         // client area, screen position
-    int32_t clientWidth = 0, clientHeight = 0;
-    int32_t savedWidth = 0, savedHeight = 0;      // windowed size kept over fullscreen
-    bool bordered = true;
-    bool fullscreen = false;
-};
-
 // Outlives the game that made it: the next game's start-up reads it.
 WindowHandOver g_HandOver;
 
@@ -416,6 +404,10 @@ void Window_HandOver() {
     // game's header asks.
     if (h.clientWidth > 0 && h.clientHeight > 0) g_HandOver = h;
 }
+
+const WindowHandOver& Window_GetHandOver() { return g_HandOver; }
+
+void Window_SetHandOver(const WindowHandOver& handOver) { g_HandOver = handOver; }
 
 bool Window_HandedOverSize(int32_t* width, int32_t* height) {
     if (!g_HandOver.pending) return false;

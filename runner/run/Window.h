@@ -35,6 +35,21 @@ os::Window* Window_Get();
 // its window there, at that size, which becomes the game's window size.
 // Nothing is handed over without a window.
 void Window_HandOver();
+// What a game change hands over to the window of the next game: the old
+// window's place, size and style, as the shared runner block holds them for
+// a runner that takes over a window.
+struct WindowHandOver {
+    bool pending = false;
+    int32_t x = 0, y = 0;                         // client area, screen position
+    int32_t clientWidth = 0, clientHeight = 0;
+    int32_t savedWidth = 0, savedHeight = 0;      // windowed size kept over fullscreen
+    bool bordered = true;
+    bool fullscreen = false;
+};
+// The hand-over Window_HandOver made, for a runner started in a new process;
+// and the one such a runner found in the block it inherited.
+const WindowHandOver& Window_GetHandOver();
+void Window_SetHandOver(const WindowHandOver& handOver);
 // The client size a waiting hand-over gives the next game's window; false
 // when none waits.
 bool Window_HandedOverSize(int32_t* width, int32_t* height);

@@ -4,8 +4,9 @@
 // resolves the names the game code uses, opens the window (or the headless
 // device when there is no display), starts the game and runs frames until the
 // game ends or the window closes; then ends the game and releases the run.
-// With "-headless" the first room starts and no frame runs. A game change, or
-// an "-exit" game, runs next in the same process with its own command line.
+// With "-headless" the first room starts and no frame runs. A game change
+// starts its game in a new runner that takes the window over; an "-exit"
+// game runs next in the same process with its own command line.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -134,11 +135,17 @@ void PrintBanner() {
 // it, run its frames, end it and release everything. Each start-up step
 // prints its label before it runs, on the start-up console (silent unless
 // "-debugoutput" is given); the preparation's labels go to the output console. Gives the exit code; *noGame is set when
-// there was no game file to load, which ends the process.
-int RunGame(bool* noGame) {
+// there was no game file to load, which ends the process, and *handedOver
+// when a game change started the next game in a runner of its own, which
+// ends this one.
+int RunGame(bool* noGame, bool* handedOver) {
+    *handedOver = false;
     // No error form exists on this platform: reports go to the console and
     // the error dialog.
     StartupConsole->Output("Create Error Form\n");
+    // The job manager exists, its workers counted, before anything of the
+    // game is read; each worker's thread starts with its first job.
+    (void)Runner_Jobs();
     PrintBanner();
     std::vector<uint8_t> package;
     *noGame = !RunnerLoadGame(&package);
@@ -195,12 +202,16 @@ int RunGame(bool* noGame) {
     if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
     StartupConsole->Output("Splash!\n");
     if (!g_CommandLine.headless) Splash_Show(window);
-    // Each frame begins in the main loop; particles need no step here, and
-    // the compiled game code keeps no interpreter state.
+    // Each frame begins in the main loop and particles need no step here.
     StartupConsole->Output("Start Frame\n");
     StartupConsole->Output("Part Create Textures\n");
     StartupConsole->Output("Debug Init Remote Interface\n");
     DebugHost_Start();
+    // The interpreter holds nothing of an earlier game of this process: its
+    // frames unwind with their scopes, the debugger link's stop at the end
+    // of a run clears the breakpoints, the step and the break request, each
+    // load sets the string table and the trace switches, and the pre-load
+    // initialisation clears the global-variable flags.
     StartupConsole->Output("VM Init\n");
     if (g_CommandLine.wallpaper) {
         StartupConsole->Output("Wallpaper Network\n");
@@ -233,8 +244,12 @@ int RunGame(bool* noGame) {
         Program_RunFrames(window, true);
         Game_End();
     }
-    const int exitCode = g_GameExitCode;
+    int exitCode = g_GameExitCode;
     Runner_Finalise();
+    // A game change starts the next game in a runner of its own, which takes
+    // the window over: this one keeps its window until that one has shown
+    // its first frame.
+    *handedOver = Runner_StartGameChange(&exitCode);
     ReleaseGraphics(exitCode);
     return exitCode;
 }
@@ -261,11 +276,13 @@ int main(int argc, char** argv) {
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
         Timer_SetSchedulerResolution(Timer_MinimumPeriod());
         bool noGame = false;
-        const int exitCode = RunGame(&noGame);
-        // A game change or an "-exit" game runs next in this process.
+        bool handedOver = false;
+        const int exitCode = RunGame(&noGame, &handedOver);
+        // An "-exit" game, or a game change whose runner could not be
+        // started, runs next in this process.
         std::string commandLine;
         std::string workingFolder;
-        if (noGame || !Runner_PrepareNextPass(&commandLine, &workingFolder)) {
+        if (noGame || handedOver || !Runner_PrepareNextPass(&commandLine, &workingFolder)) {
             // The collector's thread ends before the process does, so that
             // nothing of it runs while the program's statics are torn down.
             GC_ThreadStop();

@@ -3,6 +3,9 @@
 // frame, persistent instances and rooms, and the end of the run.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -41,6 +44,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/RoomLife_Internal.h"
+#include "runner/run/SharedRunnerBlock.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/object/ObjectFixture.h"
 #include "tests/physics/PhysicsFixture.h"
@@ -51,6 +55,7 @@
 #include "tests/support/ConsoleSink.h"
 #include "tests/support/InProcessRunner.h"
 #include "tests/support/GCSteps.h"
+#include "tests/support/ScopedEnv.h"
 
 using namespace kwl;
 using objtest::Ev;
@@ -960,6 +965,40 @@ TEST_F(Loop, FramePacing) {
         }
         EXPECT_EQ(g_MainLoopTiming.swapInterval, c.swapInterval);
     }
+}
+
+// A parent runner that handed this one its window can turn the pacing on
+// vertical blanks off through the block it handed over: the frame sleeps
+// instead, with vertical sync off.
+TEST_F(Loop, AParentsTimingOverrideFallsBackToSleeping) {
+    const int fd = memfd_create("SharedRunnerBlock", 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, sizeof(SharedRunnerBlock)), 0);
+    auto* parent = static_cast<SharedRunnerBlock*>(
+        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(parent, MAP_FAILED);
+    parent->timingOverride = 1;
+    {
+        char text[16];
+        snprintf(text, sizeof text, "%X", unsigned(fd));
+        ScopedEnv handle("KILNWORKS_RUNNER_BLOCK_HANDLE", text);
+        SharedRunnerBlock_Open();
+    }
+    StartWith(-1);
+    g_MainLoopTiming.method = 1;
+    g_MainLoopTiming.vsync = true;
+    g_MainLoopTiming.refreshRate = 120;
+    MainLoop_ResetClock();
+    g_sleeps.clear();
+    Frame(5000);
+    EXPECT_EQ(g_MainLoopTiming.method, 0);
+    EXPECT_FALSE(g_MainLoopTiming.vsync);
+    ASSERT_EQ(g_sleeps.size(), 1u);
+    EXPECT_NEAR(double(g_sleeps[0]), 11666.0, 1.0);
+    EXPECT_EQ(g_MainLoopTiming.swapInterval, 0);
+    // The rest of the program runs as a runner no parent asked anything of.
+    parent->timingOverride = 0;
+    munmap(parent, sizeof(SharedRunnerBlock));
 }
 
 // A room's end destroys the physics body of every instance, of those that

@@ -1,0 +1,219 @@
+// The shared runner block: a runner started by another maps the block it
+// inherited and drops the variable that named it; a handle that names no
+// block ends the runner with exit code 1 before anything else runs.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "runner/io/TempFolder.h"
+#include "runner/run/ProgramEntry.h"
+#include "runner/run/SharedRunnerBlock.h"
+#include "runner/run/Startup.h"
+#include "runner/run/Window.h"
+#include "tests/support/ProcessTest.h"
+#include "tests/support/ScopedEnv.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Pack.h"
+
+namespace {
+
+constexpr const char* kVariable = "KILNWORKS_RUNNER_BLOCK_HANDLE";
+
+// A block as a parent runner makes it: anonymous memory of the block's size,
+// left open for a child to inherit.
+int MakeBlock() {
+    const int fd = memfd_create("SharedRunnerBlock", 0);
+    if (fd < 0 || ftruncate(fd, sizeof(SharedRunnerBlock)) != 0) return -1;
+    return fd;
+}
+
+TEST(SharedRunnerBlock, AnInheritedBlockIsTheOneInForceAndItsVariableGoes) {
+    const int fd = MakeBlock();
+    ASSERT_GE(fd, 0);
+    auto* parent = static_cast<SharedRunnerBlock*>(
+        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(parent, MAP_FAILED);
+    parent->requestedWidth = 1280;
+    char handle[32];
+    snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(fd));
+    setenv(kVariable, handle, 1);
+    SharedRunnerBlock_Open();
+    EXPECT_EQ(getenv(kVariable), nullptr);
+    // What the parent wrote is what this runner reads, and the other way round.
+    EXPECT_EQ(SharedRunnerBlock_Get()->requestedWidth, 1280);
+    SharedRunnerBlock_Get()->readyCounter = 1;
+    EXPECT_EQ(parent->readyCounter, 1);
+    // A later pass of the process keeps it.
+    SharedRunnerBlock_Open();
+    EXPECT_EQ(SharedRunnerBlock_Get()->readyCounter, 1);
+    SharedRunnerBlock_Get()->readyCounter = 0;
+    munmap(parent, sizeof(SharedRunnerBlock));
+}
+
+class SharedRunnerBlockProcess : public proctest::ProcessTest {};
+
+TEST_F(SharedRunnerBlockProcess, AHandleThatNamesNoBlockExits1) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    const std::string game = File("data.win");
+    b.WriteFile(game);
+    struct Case {
+        const char* handle;
+        const char* error;
+    };
+    // A descriptor the runner does not have, one that is a plain file (its
+    // standard output), and a text that is no number.
+    const Case cases[] = {{"7FF0", "9"}, {"1", "22"}, {"zz", "9"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        const proctest::RunResult run =
+            Run(KW_RUNNER_COMMAND, {"-headless", "-game", game}, {std::string(kVariable) + "=" + c.handle});
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.out.find(std::string("Unable to map inherited SharedRunnerBlock (error ") + c.error + ")!\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("Setting scheduler resolution"), std::string::npos) << run.out;
+    }
+}
+
+// A runner that a game change started finds the old window's place, size
+// and style in the block and makes its window there; the first frame it
+// shows is told once.
+TEST(SharedRunnerBlock, AGameChangesBlockHandsTheWindowOver) {
+    const int fd = MakeBlock();
+    ASSERT_GE(fd, 0);
+    auto* parent = static_cast<SharedRunnerBlock*>(
+        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(parent, MAP_FAILED);
+    parent->outerWidth = 400;
+    parent->outerHeight = 300;
+    parent->windowX = 70;
+    parent->windowY = 60;
+    parent->savedWidth = 400;
+    parent->savedHeight = 300;
+    parent->createStyle = 0;  // borderless
+    parent->ownerThreadId = 1;
+    char handle[32];
+    snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(fd));
+    setenv(kVariable, handle, 1);
+    SharedRunnerBlock_Open();
+    int width = 0;
+    int height = 0;
+    Program_WindowSize(&width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    const WindowHandOver& h = Window_GetHandOver();
+    EXPECT_EQ(h.x, 70);
+    EXPECT_EQ(h.y, 60);
+    EXPECT_FALSE(h.bordered);
+    EXPECT_FALSE(h.fullscreen);
+    SharedRunnerBlock_NoteFirstPresent();
+    SharedRunnerBlock_NoteFirstPresent();
+    EXPECT_EQ(parent->readyCounter, 1);
+    Window_SetHandOver(WindowHandOver());
+    parent->readyCounter = 0;
+    parent->ownerThreadId = 0;
+    munmap(parent, sizeof(SharedRunnerBlock));
+}
+
+// A game change starts the new game's runner in a process of its own, in the
+// working folder it names, with the block's handle; this runner ends with
+// that runner's exit code when it ends without showing a frame (a headless
+// one shows none).
+TEST_F(SharedRunnerBlockProcess, AGameChangeStartsItsGameInANewRunner) {
+    unsetenv(kVariable);
+    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+    SharedRunnerBlock_Open();
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    b.WriteFile(File("data.win"));
+    struct Case {
+        const char* parameters;
+        int exitCode;
+    };
+    // The game file is found in the working folder only; one that is not
+    // there fails the new runner's load.
+    const Case cases[] = {{"-headless -game data.win", 0}, {"-headless -game missing.win", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        ASSERT_TRUE(GameChange_Start(KW_RUNNER_COMMAND, c.parameters, File("").c_str()));
+        int exitCode = -1;
+        EXPECT_TRUE(Runner_StartGameChange(&exitCode));
+        EXPECT_EQ(exitCode, c.exitCode);
+        EXPECT_FALSE(GameChange_GetRequest().pending);
+        EXPECT_EQ(getenv(kVariable), nullptr);
+    }
+    // A program that cannot be started: the game runs next in this process.
+    ASSERT_TRUE(GameChange_Start(File("no-such-runner").c_str(), "", ""));
+    int exitCode = -1;
+    EXPECT_FALSE(Runner_StartGameChange(&exitCode));
+    EXPECT_TRUE(GameChange_GetRequest().pending);
+    EXPECT_EQ(getenv(kVariable), nullptr);
+    GameChange_Clear();
+}
+
+// The runner executable started with a block that a game change filled shows
+// its first frame in a window and says so through the block.
+TEST_F(SharedRunnerBlockProcess, ARunnerThatTookAWindowOverTellsItsFirstFrame) {
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.roomOrder = {0};
+    pack::WriteGeneral(b, general);
+    pack::RoomInfo room;
+    room.name = "rFirst";
+    pack::WriteRooms(b, {room});
+    b.WriteFile(File("data.win"));
+    const int fd = MakeBlock();
+    ASSERT_GE(fd, 0);
+    auto* block = static_cast<SharedRunnerBlock*>(
+        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(block, MAP_FAILED);
+    block->outerWidth = 320;
+    block->outerHeight = 200;
+    block->createStyle = kBlockStyleBorder;
+    block->ownerThreadId = uint32_t(getpid());
+    char handle[32];
+    snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(fd));
+    std::string program = KW_RUNNER_COMMAND;
+    std::string gameOption = "-game";
+    std::string game = File("data.win");
+    char* argv[] = {program.data(), gameOption.data(), game.data(), nullptr};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    env.push_back(std::string(kVariable) + "=" + handle);
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    bool told = false;
+    bool ended = false;
+    for (int i = 0; i < 3000 && !told && !ended; ++i) {
+        told = __atomic_load_n(&block->readyCounter, __ATOMIC_SEQ_CST) == 1;
+        int status = 0;
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(told);
+    if (!ended) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    munmap(block, sizeof(SharedRunnerBlock));
+    close(fd);
+}
+
+}  // namespace
