@@ -65,10 +65,13 @@ class CSkeletonSprite {
   CSkeletonSprite(const CSkeletonSprite&) = delete;
   CSkeletonSprite& operator=(const CSkeletonSprite&) = delete;
 
-  // One atlas page of a package sprite: its declared size and its entry.
+  // One atlas page of a package sprite: its declared size and its entry, or
+  // (early blocks) the page image's bytes.
   struct PackagePage {
     int32_t width = 0, height = 0, third = 0;
     TexturePageEntry* entry = nullptr;
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
   };
   // The JSON text followed by the atlas text, both scrambled (unscrambled in
   // place). False when the data does not read; the reason is in LastError.

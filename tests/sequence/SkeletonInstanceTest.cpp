@@ -14,6 +14,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/gfx/Texture.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sequence/Skeleton.h"
@@ -24,6 +25,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tests/sequence/SkeletonFixture.h"
 #include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Chunks_Texture.h"
 
 using objtest::Ev;
 using objtest::Log;
@@ -334,14 +336,49 @@ TEST(SkeletonPackage, TheSamePackageBytesLoadTwice) {
     EXPECT_EQ(static_cast<CSkeletonSprite*>(sprite.skeleton)->GetAtlasPageTexture(0), -1);
     EXPECT_FALSE(console.Has("page.png"));
   }
-  // A block cut short is refused; an unknown block version loads nothing.
+  // A block cut short is refused; an unknown block version leaves no
+  // skeleton and reports the failed load.
   CSprite cut;
   EXPECT_FALSE(Skeleton_LoadPackageBlock(&cut, block.data(), block.size() - 13, 0, "sCut"));
   std::vector<uint8_t> later = block;
   later[0] = 4;
   CSprite future;
+  ConsoleCapture console;
   ASSERT_TRUE(Skeleton_LoadPackageBlock(&future, later.data(), later.size(), 0, "sFuture"));
-  EXPECT_FALSE(static_cast<CSkeletonSprite*>(future.skeleton)->IsLoaded());
+  EXPECT_EQ(future.skeleton, nullptr);
+  EXPECT_TRUE(console.Has("Spine Error Detected: sFuture - "));
+}
+
+// Blocks of versions 0 and 1 describe one page with P, Q, R ahead of the
+// texts and carry that page's image after them: the page's texture is made
+// from those bytes, not from the sprite's frame entries.
+TEST(SkeletonPackage, AnEarlyBlockCarriesItsPageImage) {
+  const uint8_t pixels[4 * 2 * 4] = {};
+  const std::vector<uint8_t> png = pack::EncodePng(4, 2, pixels);
+  const std::vector<uint8_t> later = pack::SkeletonBlock(skeltest::Json(), skeltest::Atlas(), {});
+  // The texts as the writer scrambles them, after its 20-byte header.
+  const std::vector<uint8_t> texts(later.begin() + 20, later.end());
+  std::vector<uint8_t> block;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) block.push_back(uint8_t(v >> (8 * i)));
+  };
+  u32(1);
+  u32(0);
+  u32(uint32_t(skeltest::Json().size()));
+  u32(uint32_t(skeltest::Atlas().size()));
+  u32(7), u32(4), u32(2);
+  block.insert(block.end(), texts.begin(), texts.end());
+  block.insert(block.end(), png.begin(), png.end());
+
+  CSprite sprite;
+  ASSERT_TRUE(Skeleton_LoadPackageBlock(&sprite, block.data(), block.size(), 0, "sEarly"));
+  auto* skeleton = static_cast<CSkeletonSprite*>(sprite.skeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_TRUE(skeleton->IsLoaded()) << Skeleton_LastError();
+  const TextureSlot* page = GR_Texture_Lookup(skeleton->GetAtlasPageTexture(0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->width, 4);
+  EXPECT_EQ(page->height, 2);
 }
 
 TEST(SkeletonKit, CurvesInterpolateLinearSteppedAndBezier) {
