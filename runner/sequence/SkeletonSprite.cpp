@@ -520,17 +520,17 @@ void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton) {
   sprite->frameCount = 0x7FFFFFFF;
   sprite->bboxMode = kBBoxFullImage;
   sprite->collisionKind = kCollisionRectangle;
-  // The setup pose's size and bounds.
-  CSkeletonInstance setup(sprite);
-  float box[4];
-  if (setup.GetMinMax(box)) {
-    sprite->width = std::max(1, int32_t(box[2] - box[0]));
-    sprite->height = std::max(1, int32_t(box[3] - box[1]));
-    sprite->bboxLeft = box[0], sprite->bboxTop = box[1], sprite->bboxRight = box[2], sprite->bboxBottom = box[3];
+  // The setup pose's size, else the size the data declares; the box is the
+  // setup pose's extent.
+  int32_t w = 0, h = 0;
+  if (Skeleton_GetSetupSize(sprite, &w, &h)) {
+    sprite->width = w;
+    sprite->height = h;
   } else if (skeleton->data->width > 0) {
     sprite->width = int32_t(skeleton->data->width);
     sprite->height = int32_t(skeleton->data->height);
   }
+  sprite->ComputeBoundingBox();
 }
 
 void Skeleton_ReleaseLoad(void* skeleton) { delete static_cast<CSkeletonSprite*>(skeleton); }

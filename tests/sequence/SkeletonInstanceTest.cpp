@@ -658,7 +658,8 @@ TEST_F(SkeletonGame, NonBitmapAttachmentSpritesAreReportedOnTheOutputConsole) {
 namespace {
 
 // Sprite 0 made to collide through its skeleton (a 8 x 8 square hitbox about
-// the root): its full-image box is the setup pose's.
+// the root): its full-image box is the setup pose's extent of the drawn
+// attachments (the body and the arm), the instance's box the hitbox's.
 class SkeletonCollision : public SkeletonGame {
  protected:
   void SetUp() override {
@@ -679,7 +680,7 @@ TEST_F(SkeletonCollision, TheSkeletonGivesTheBoxAndDecidesPreciseShapeTests) {
   const CSprite* sprite = Sprite_Get(0);
   EXPECT_EQ(sprite->collisionKind, kCollisionSkeleton);
   EXPECT_EQ((std::vector<float>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
-            (std::vector<float>{-4, -4, 4, 4}));
+            (std::vector<float>{-4, -4, 12, 4}));
   CInstance* inst = MakeSkeletonInstance();
   EXPECT_EQ(Box(inst), (std::vector<float>{46, 56, 54, 64}));
   EXPECT_NE(inst->instanceFlags & kInstPrecise, 0u);
