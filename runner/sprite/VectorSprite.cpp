@@ -276,15 +276,31 @@ void SwapRedBlue(uint8_t* px, size_t count) {
   for (size_t i = 0; i < count; ++i) std::swap(px[4 * i], px[4 * i + 2]);
 }
 
-// A zlib stream of exactly `expected` bytes, or empty.
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, size_t expected) {
-  std::vector<uint8_t> out(expected);
-  uLongf length = uLongf(expected);
-  if (packed.empty() || uncompress(out.data(), &length, packed.data(), uLong(packed.size())) != Z_OK ||
-      length != expected) {
-    out.clear();
+// The alpha block: a 32-bit little-endian length L and L bytes of zlib data
+// (a length of 0: the whole block is the zlib data). Inflates at most
+// `limit` bytes; false when the data is damaged or ends early.
+bool InflateAlpha(const std::vector<uint8_t>& block, size_t limit, std::vector<uint8_t>* out) {
+  out->assign(limit, 0);
+  uint32_t length = 0;
+  if (block.size() >= 4) memcpy(&length, block.data(), 4);
+  const uint8_t* in = block.data();
+  size_t inSize = block.size();
+  if (length > 0) {
+    in += 4;
+    inSize = std::min<size_t>(length, block.size() - 4);
   }
-  return out;
+  if (inSize == 0 || limit == 0) return false;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(in);
+  z.avail_in = uInt(std::min<size_t>(inSize, UINT32_MAX));
+  z.next_out = out->data();
+  z.avail_out = uInt(limit);
+  const int result = inflate(&z, Z_FINISH);
+  inflateEnd(&z);
+  // Whole pixels' worth is enough: bytes past the last pixel are not used.
+  return result == Z_STREAM_END || (z.avail_out == 0 && result != Z_DATA_ERROR && result != Z_MEM_ERROR &&
+                                    result != Z_NEED_DICT);
 }
 
 }  // namespace
@@ -306,8 +322,11 @@ std::vector<uint8_t> VectorFill_DecodeBitmap(int32_t kind, int32_t width, int32_
       if (kind == 0 && !table.empty()) file.insert(file.begin(), table.begin(), table.end());
       if (!Sprite_DecodeImage(file.data(), uint32_t(file.size()), &rgba, &w, &h)) return {};
       if (kind == 2) {
-        const std::vector<uint8_t> a = Inflate(alpha, size_t(w) * size_t(h));
-        for (size_t i = 0; i < a.size(); ++i) rgba[4 * i + 3] = a[i];
+        // Pixels past the end of the inflated bytes take alpha 0.
+        std::vector<uint8_t> a;
+        if (InflateAlpha(alpha, size_t(w) * size_t(h), &a)) {
+          for (size_t i = 0; i < a.size(); ++i) rgba[4 * i + 3] = a[i];
+        }
       }
       break;
     }

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <limits>
@@ -471,6 +472,28 @@ TEST(VectorFills, GradientColoursAndEmbeddedBitmaps) {
   }
   EXPECT_TRUE(VectorFill_DecodeBitmap(10, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
   EXPECT_TRUE(VectorFill_DecodeBitmap(3, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
+}
+
+// Kind 2 is a JPEG with its alpha apart: a 32-bit length, then that many
+// bytes of zlib data holding one alpha byte per pixel.
+TEST(VectorFills, JpegAlphaStreamsCarryTheirLength) {
+  const std::vector<uint8_t> jpeg = imgtest::MakeJpeg(3, 1, 3, {200, 200, 200, 200, 200, 200, 200, 200, 200});
+  const uint8_t alpha[3] = {10, 128, 240};
+  std::vector<uint8_t> packed(compressBound(3));
+  uLongf packedSize = uLongf(packed.size());
+  ASSERT_EQ(compress(packed.data(), &packedSize, alpha, 3), Z_OK);
+  packed.resize(packedSize);
+  std::vector<uint8_t> stream = {uint8_t(packedSize), 0, 0, 0};
+  stream.insert(stream.end(), packed.begin(), packed.end());
+  int w = 0, h = 0;
+  const std::vector<uint8_t> px = VectorFill_DecodeBitmap(2, 3, 1, jpeg, stream, {}, {}, &w, &h);
+  ASSERT_EQ(px.size(), 12u);
+  EXPECT_EQ((std::vector<uint8_t>{px[3], px[7], px[11]}), (std::vector<uint8_t>{10, 128, 240}));
+  // A damaged stream leaves the image opaque.
+  stream.resize(6);
+  const std::vector<uint8_t> cut = VectorFill_DecodeBitmap(2, 3, 1, jpeg, stream, {}, {}, &w, &h);
+  ASSERT_EQ(cut.size(), 12u);
+  EXPECT_EQ(cut[3], 255);
 }
 
 // With a shader current, solid fills and lines go as textured vertices whose
