@@ -406,7 +406,9 @@ bool CSkeletonInstance::GetSetupAttachmentBounds(float* box) {
   skeleton->UpdateWorldTransform();
   if (GetAttachmentBounds(box)) return true;
   for (const auto& skin : data->skins) {
+    // The slots take their setup attachments through the skin.
     skeleton->SetSkin(skin.get());
+    skeleton->SetSlotsToSetupPose();
     skeleton->UpdateWorldTransform();
     if (GetAttachmentBounds(box)) return true;
   }

@@ -349,6 +349,31 @@ TEST(SkeletonPackage, TheSamePackageBytesLoadTwice) {
   EXPECT_TRUE(console.Has("Spine Error Detected: sFuture - "));
 }
 
+// The setup size counts the drawn attachments only; when the setup pose
+// shows none, the skins are tried in turn until one shows some.
+TEST(SkeletonPackage, TheSetupSizeTriesEachSkinWhenNothingIsAttached) {
+  std::string json = skeltest::Json();
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const size_t at = json.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    json.replace(at, from.size(), to);
+  };
+  // The body shows "shiny", which only the gold skin has; the arm and the
+  // hitbox show nothing.
+  replace(R"("bone": "root", "attachment": "body")", R"("bone": "root", "attachment": "shiny")");
+  replace(R"("bone": "arm", "attachment": "arm", )", R"("bone": "arm", )");
+  replace(R"("bone": "root", "attachment": "hitbox")", R"("bone": "root")");
+  const std::vector<uint8_t> block = pack::SkeletonBlock(json, skeltest::Atlas(), {{4, 2, 0}});
+  CSprite sprite;
+  sprite.kind = kSpriteKindSkeleton;
+  ASSERT_TRUE(Skeleton_LoadPackageBlock(&sprite, block.data(), block.size(), 0, "sSkins"));
+  ASSERT_TRUE(static_cast<CSkeletonSprite*>(sprite.skeleton)->IsLoaded()) << Skeleton_LastError();
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(Skeleton_GetSetupSize(&sprite, &w, &h));
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 8);
+}
+
 // Blocks of versions 0 and 1 describe one page with P, Q, R ahead of the
 // texts and carry that page's image after them: the page's texture is made
 // from those bytes, not from the sprite's frame entries.
