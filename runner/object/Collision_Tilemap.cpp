@@ -138,51 +138,11 @@ bool CellOverlaps(float left, float top, float right, float bottom, float minX, 
     return right > minX && left <= maxX && bottom > minY && top <= maxY;
 }
 
-// A pixel centre of the overlap of the ellipse's rectangle and the cell lies
-// in the ellipse inscribed in (x1, y1, x2, y2).
-bool EllipseInRect(float left, float top, float right, float bottom, float x1, float y1, float x2, float y2) {
-    const double cx = (double(x1) + x2) / 2;
-    const double cy = (double(y1) + y2) / 2;
-    const double rx = (double(x2) - x1) / 2;
-    const double ry = (double(y2) - y1) / 2;
-    if (rx <= 0 || ry <= 0) return false;
-    for (double px = floor(std::max(x1, left)) + 0.5; px < ceil(std::min(x2, right)); px += 1.0) {
-        for (double py = floor(std::max(y1, top)) + 0.5; py < ceil(std::min(y2, bottom)); py += 1.0) {
-            const double dx = (px - cx) / rx;
-            const double dy = (py - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0) return true;
-        }
-    }
-    return false;
-}
-
-bool PointInCell(double px, double py, float left, float top, float right, float bottom) {
-    return px >= left && px < right && py >= top && py < bottom;
-}
-
-// Steps one pixel at a time along the line's longer axis over the part within
-// the cell's span on that axis.
-bool LineInRect(float left, float top, float right, float bottom, float x1, float y1, float x2, float y2) {
-    const double dx = double(x2) - x1;
-    const double dy = double(y2) - y1;
-    if (dx == 0 && dy == 0) return PointInCell(x1, y1, left, top, right, bottom);
-    if (fabs(dx) >= fabs(dy)) {
-        const double from = std::max(std::min(x1, x2), left);
-        const double to = std::min(std::max(x1, x2), right);
-        for (double x = from; x <= to; x += 1.0) {
-            const double y = y1 + (x - x1) * dy / dx;
-            if (y >= top && y <= bottom) return true;
-        }
-        return false;
-    }
-    const double from = std::max(std::min(y1, y2), top);
-    const double to = std::min(std::max(y1, y2), bottom);
-    for (double y = from; y <= to; y += 1.0) {
-        const double x = x1 + (y - y1) * dx / dy;
-        if (x >= left && x <= right) return true;
-    }
-    return false;
-}
+// The cell's corner quad: top-left, top-right, bottom-right, bottom-left.
+struct CellQuad {
+    float corners[8];
+    explicit CellQuad(const Cell& c) : corners{c.left, c.top, c.right, c.top, c.right, c.bottom, c.left, c.bottom} {}
+};
 
 bool Hit(int32_t tilemap, std::vector<int32_t>* hits) {
     if (hits != nullptr) hits->push_back(tilemap);
@@ -243,7 +203,7 @@ bool Tilemap_CollisionEllipse(float x1, float y1, float x2, float y2, int32_t ti
     const float minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
     const bool maskTest = precise && p.image.collisionKind == kSpriteCollidePrecise;
     const bool found = AnyCell(p.view, RangeOf(p.view, minX, minY, maxX, maxY), [&](const Cell& c) {
-        if (!maskTest) return EllipseInRect(c.left, c.top, c.right, c.bottom, minX, minY, maxX, maxY);
+        if (!maskTest) return Mask_EllipseHitsBox(CellQuad(c).corners, minX, minY, maxX, maxY);
         if (!CellOverlaps(c.left, c.top, c.right, c.bottom, minX, minY, maxX, maxY)) return false;
         return Tile_MaskHitsEllipse(p.tileset, p.mask, BuildQuads(p, c), minX, minY, maxX, maxY);
     });
@@ -261,7 +221,7 @@ bool Tilemap_CollisionLine(float x1, float y1, float x2, float y2, int32_t tilem
     const float minY = std::min(y1, y2), maxY = std::max(y1, y2);
     const bool maskTest = precise && p.image.collisionKind == kSpriteCollidePrecise;
     const bool found = AnyCell(p.view, RangeOf(p.view, x1, minY, x2, maxY), [&](const Cell& c) {
-        if (!maskTest) return LineInRect(c.left, c.top, c.right, c.bottom, x1, y1, x2, y2);
+        if (!maskTest) return Mask_LineHitsBox(CellQuad(c).corners, x1, y1, x2, y2);
         if (!CellOverlaps(c.left, c.top, c.right, c.bottom, x1, minY, x2, maxY)) return false;
         float ay = y1, by = y2, ax = x1, bx = x2;
         if (x1 != x2) {

@@ -253,8 +253,7 @@ KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
     info->AddReal("bbox_right", s->bboxRight, kPut);
     info->AddReal("bbox_bottom", s->bboxBottom, kPut);
     info->AddString("name", s->name != nullptr ? s->name : "", kPut);
-    const bool noFirstFrame = s->kind == kSpriteKindBitmap && (s->frames == nullptr || s->frames[0] == nullptr) &&
-                              (s->textures == nullptr || s->textureCount <= 0);
+    const bool noFirstFrame = s->kind == kSpriteKindBitmap && (s->frames == nullptr || s->frames[0] == nullptr);
     info->AddInt("num_subimages", noFirstFrame ? 0 : s->frameCount, kPut);
     info->AddReal("frame_speed", s->sequence != nullptr ? s->sequence->playbackSpeed : s->playbackSpeed, kPut);
     info->AddInt("frame_type", s->sequence != nullptr ? s->sequence->speedType : s->playbackSpeedType, kPut);

@@ -65,10 +65,13 @@ class CSkeletonSprite {
   CSkeletonSprite(const CSkeletonSprite&) = delete;
   CSkeletonSprite& operator=(const CSkeletonSprite&) = delete;
 
-  // One atlas page of a package sprite: its declared size and its entry.
+  // One atlas page of a package sprite: its declared size and its entry, or
+  // (early blocks) the page image's bytes.
   struct PackagePage {
     int32_t width = 0, height = 0, third = 0;
     TexturePageEntry* entry = nullptr;
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
   };
   // The JSON text followed by the atlas text, both scrambled (unscrambled in
   // place). False when the data does not read; the reason is in LastError.
@@ -180,6 +183,14 @@ class CSkeletonInstance {
   // ---- bounds and collisions ----
   bool GetBoundingBox(float frame, float x, float y, float sx, float sy, float angle, float* box);
   bool GetMinMax(float* box);
+  // The extent of the drawn attachments in the current world transform:
+  // region corners and mesh vertices, the running bounds truncated toward
+  // zero after each vertex. box: min x, min y, max x, max y. False when no
+  // attachment contributed.
+  bool GetAttachmentBounds(float* box) const;
+  // The same in the setup pose; when nothing is attached there, each skin of
+  // the data in turn until one gives an extent.
+  bool GetSetupAttachmentBounds(float* box);
   int32_t GetBoundsCount();
   bool GetBounds(int32_t i, std::string* name, std::vector<float>* points);
   bool CollidePoint(float frame, float x, float y, float sx, float sy, float angle, float px, float py);
@@ -277,6 +288,8 @@ void Instance_FreeMaskSkeleton(CInstance* inst);
 // The box (left, top, right, bottom) of a skeleton sprite's setup pose;
 // false when it has no loaded skeleton or no bounding polygon.
 bool Skeleton_GetSetupBounds(CSprite* sprite, float* box);
+// The setup pose's size: the extent's width and height rounded.
+bool Skeleton_GetSetupSize(CSprite* sprite, int32_t* width, int32_t* height);
 
 // The instance on whose behalf a sprite is being drawn or its box computed;
 // the skeleton's event listener raises events on it.

@@ -369,6 +369,52 @@ bool CSkeletonInstance::GetMinMax(float* box) {
   return true;
 }
 
+bool CSkeletonInstance::GetAttachmentBounds(float* box) const {
+  if (skeleton == nullptr) return false;
+  float minX = 2147483648.0f, minY = 2147483648.0f, maxX = -2147483648.0f, maxY = -2147483648.0f;
+  bool any = false;
+  std::vector<float> world;
+  for (const sk::Slot& slot : skeleton->slots) {
+    const sk::Attachment* a = slot.attachment;
+    if (a == nullptr) continue;
+    if (a->kind == sk::kAttachmentRegion) {
+      world.resize(8);
+      static_cast<const sk::RegionAttachment*>(a)->ComputeWorldVertices(slot.bone, world.data());
+    } else if (a->kind == sk::kAttachmentMesh) {
+      const auto* mesh = static_cast<const sk::MeshAttachment*>(a);
+      world.resize(size_t(std::max(mesh->worldVerticesLength, 0)));
+      mesh->ComputeWorldVertices(skeleton, &slot, world.data());
+    } else {
+      continue;
+    }
+    for (size_t i = 0; i + 1 < world.size(); i += 2) {
+      minX = truncf(std::min(minX, world[i]));
+      maxX = truncf(std::max(maxX, world[i]));
+      minY = truncf(std::min(minY, world[i + 1]));
+      maxY = truncf(std::max(maxY, world[i + 1]));
+      any = true;
+    }
+  }
+  if (!any) return false;
+  box[0] = minX, box[1] = minY, box[2] = maxX, box[3] = maxY;
+  return true;
+}
+
+bool CSkeletonInstance::GetSetupAttachmentBounds(float* box) {
+  if (skeleton == nullptr) return false;
+  sk::g_YDown = true;
+  skeleton->UpdateWorldTransform();
+  if (GetAttachmentBounds(box)) return true;
+  for (const auto& skin : data->skins) {
+    // The slots take their setup attachments through the skin.
+    skeleton->SetSkin(skin.get());
+    skeleton->SetSlotsToSetupPose();
+    skeleton->UpdateWorldTransform();
+    if (GetAttachmentBounds(box)) return true;
+  }
+  return false;
+}
+
 int32_t CSkeletonInstance::GetBoundsCount() {
   if (skeleton == nullptr) return 0;
   UpdateBounds();
@@ -641,11 +687,21 @@ bool Skeleton_GetSetupBounds(CSprite* sprite, float* box) {
   if (LoadedSkeleton(sprite) == nullptr) return false;
   // A fresh instance stands in the setup pose until it is first posed.
   CSkeletonInstance temporary(sprite);
-  if (!temporary.GetMinMax(box)) return false;
+  if (!temporary.GetSetupAttachmentBounds(box)) return false;
   if (!sk::g_YDown) {
     const float top = box[1];
     box[1] = -box[3];
     box[3] = -top;
   }
+  return true;
+}
+
+bool Skeleton_GetSetupSize(CSprite* sprite, int32_t* width, int32_t* height) {
+  if (LoadedSkeleton(sprite) == nullptr) return false;
+  CSkeletonInstance temporary(sprite);
+  float box[4];
+  if (!temporary.GetSetupAttachmentBounds(box)) return false;
+  *width = int32_t(box[2] - box[0] + 0.5f);
+  *height = int32_t(box[3] - box[1] + 0.5f);
   return true;
 }

@@ -116,6 +116,12 @@ void Skeleton_CreatePageTexture(sk::AtlasPage* page, const char* path) {
     record->entry = p.entry;
     page->width = p.width;
     page->height = p.height;
+    // An early block carries its page image itself; the page owns the
+    // texture made from it.
+    if (p.bytes != nullptr) {
+      record->textureId = GR_Texture_CreateFromImage(p.bytes, uint32_t(std::min<size_t>(p.length, UINT32_MAX)));
+      if (record->textureId < 0) Console_Printf("Skeleton atlas page image in the package is not an image\n");
+    }
     if (g_HandOver.cursor + 1 < g_HandOver.pages.size()) ++g_HandOver.cursor;
     return;
   }
@@ -445,11 +451,13 @@ bool Skeleton_LoadPackageBlock(CSprite* sprite, const uint8_t* data, size_t size
     if (!inside(at + 16, 12)) return false;
     CSkeletonSprite::PackagePage p;
     p.third = int32_t(u32(at + 16)), p.width = int32_t(u32(at + 20)), p.height = int32_t(u32(at + 24));
-    // The single page takes the sprite's first entry.
-    p.entry = sprite->frameCount > 0 && sprite->frames != nullptr ? sprite->frames[0] : nullptr;
-    pages.push_back(p);
     textAt = at + 28;
     if (!inside(textAt, size_t(jsonLength) + atlasLength)) return false;
+    // The single page's image is the bytes after the two texts.
+    const size_t imageAt = textAt + jsonLength + atlasLength;
+    p.bytes = data + imageAt;
+    p.length = size - imageAt;
+    pages.push_back(p);
   } else {
     if (!inside(at + 16, 4)) return false;
     const uint32_t pageCount = u32(at + 16);
@@ -465,13 +473,15 @@ bool Skeleton_LoadPackageBlock(CSprite* sprite, const uint8_t* data, size_t size
       pages.push_back(p);
     }
   }
-  auto* skeleton = new CSkeletonSprite();
-  sprite->skeleton = skeleton;
   bool loaded = false;
   if (version <= 3) {
+    auto* skeleton = new CSkeletonSprite();
+    sprite->skeleton = skeleton;
     std::vector<uint8_t> text(data + textAt, data + textAt + jsonLength + atlasLength);
     loaded = skeleton->LoadFromPackage(text.data(), jsonLength, atlasLength, pages);
   } else {
+    // A block of a later version is not read: the sprite keeps no skeleton.
+    sprite->skeleton = nullptr;
     g_LastError = "unknown skeleton block version";
   }
   if (!loaded) {
@@ -510,17 +520,17 @@ void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton) {
   sprite->frameCount = 0x7FFFFFFF;
   sprite->bboxMode = kBBoxFullImage;
   sprite->collisionKind = kCollisionRectangle;
-  // The setup pose's size and bounds.
-  CSkeletonInstance setup(sprite);
-  float box[4];
-  if (setup.GetMinMax(box)) {
-    sprite->width = std::max(1, int32_t(box[2] - box[0]));
-    sprite->height = std::max(1, int32_t(box[3] - box[1]));
-    sprite->bboxLeft = box[0], sprite->bboxTop = box[1], sprite->bboxRight = box[2], sprite->bboxBottom = box[3];
+  // The setup pose's size, else the size the data declares; the box is the
+  // setup pose's extent.
+  int32_t w = 0, h = 0;
+  if (Skeleton_GetSetupSize(sprite, &w, &h)) {
+    sprite->width = w;
+    sprite->height = h;
   } else if (skeleton->data->width > 0) {
     sprite->width = int32_t(skeleton->data->width);
     sprite->height = int32_t(skeleton->data->height);
   }
+  sprite->ComputeBoundingBox();
 }
 
 void Skeleton_ReleaseLoad(void* skeleton) { delete static_cast<CSkeletonSprite*>(skeleton); }

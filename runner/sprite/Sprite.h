@@ -374,6 +374,14 @@ CBitmap32* GenerateBitmapDataForFrame(const CSprite* sprite, int32_t frame);
 // frames.
 int32_t Sprite_FrameFor(const CSprite* sprite, float subimage);
 
+// The tests the tilemap collisions make against a solid tile's cell. The box
+// is a quad of corner points (top-left, top-right, bottom-right, bottom-left,
+// each x then y). The ellipse inscribed in (x1, y1, x2, y2) hits when it
+// covers an integer point of the box; the line (x1 <= x2) hits at the first
+// sample along its longer axis that lies within the box.
+bool Mask_EllipseHitsBox(const float* box, float x1, float y1, float x2, float y2);
+bool Mask_LineHitsBox(const float* box, float x1, float y1, float x2, float y2);
+
 // One corner of a sprite's convex hull: frame pixel coordinates (x column, y
 // row) and the sort angle used while it was built.
 struct HullPoint {

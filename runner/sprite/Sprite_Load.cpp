@@ -156,12 +156,15 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
       }
       if (!r.ok) return false;
       vectorData = next <= chunk.size ? chunk.data + next : nullptr;
-      // A vector block that does not read leaves the sprite undrawn.
-      if (kind == kSpriteKindVector && vectorData != nullptr) LoadVectorData(vectorData, chunk.size - next, 0, 0);
+      // A vector block that does not read leaves the sprite undrawn. The
+      // readers set the radius from the vector bounds; without them it
+      // comes from the size.
+      bool read = false;
+      if (kind == kSpriteKindVector && vectorData != nullptr) read = LoadVectorData(vectorData, chunk.size - next, 0, 0);
       if (kind == kSpriteKindVectorShapes && vectorData != nullptr) {
-        LoadVectorShapes(vectorData, chunk.size - next, 0, 0);
+        read = LoadVectorShapes(vectorData, chunk.size - next, 0, 0);
       }
-      ComputeBoundingRadius();
+      if (!read) ComputeBoundingRadius();
       break;
     }
     case kSpriteKindSkeleton: {

@@ -206,7 +206,7 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, float l, float t, fl
       masks[i].size = size;
       masks[i].bits = new uint8_t[size_t(std::max(size, 1))]();
       const CBitmap32* bm = i < bitmapCount ? bitmaps[i] : nullptr;
-      if (shape == kMaskPrecise && bm == nullptr) continue;  // frames without a bitmap stay clear
+      if (bm == nullptr) continue;  // a frame whose bitmap could not be made keeps a clear mask
       BuildMask(!separate && i > 0 ? &masks[0] : nullptr, &masks[i], bm, shape, tolerance);
     }
   }
@@ -312,3 +312,54 @@ float* CSprite::GetScaledBBox(float* out, float sx, float sy) const {
   return out;
 }
 
+
+bool Mask_EllipseHitsBox(const float* box, float x1, float y1, float x2, float y2) {
+  const Profiler_EndMarker section(kProfileInternal, kProfilePreciseCollision);
+  const float left = box[0], top = box[1], right = box[4], bottom = box[5];
+  const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  const float rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+  if (rx <= 0 || ry <= 0) return false;
+  // The integer points of the overlap, both ends included.
+  const int32_t xs = int32_t(floorf(std::max(x1, left))), xe = int32_t(ceilf(std::min(x2, right)));
+  const int32_t ys = int32_t(floorf(std::max(y1, top))), ye = int32_t(ceilf(std::min(y2, bottom)));
+  for (int32_t y = ys; y <= ye; ++y) {
+    for (int32_t x = xs; x <= xe; ++x) {
+      const float u = (x - cx) / rx, v = (y - cy) / ry;
+      if (u * u + v * v <= 1) return true;
+    }
+  }
+  return false;
+}
+
+bool Mask_LineHitsBox(const float* box, float x1, float y1, float x2, float y2) {
+  const float left = box[0], top = box[1], right = box[2], bottom = box[5];
+  const float dx = x2 - x1, dy = y2 - y1;
+  if (dx == 0 && dy == 0) return left <= x1 && x1 < right && top <= y1 && y1 < bottom;
+  // The line is sampled at the integer columns (or rows) of its longer axis.
+  // A box at a fractional position has its first truncated column just
+  // outside it: sampling starts at the next one, which lies inside, so a
+  // line straight across such a box still meets it.
+  if (fabsf(dx) >= fabsf(dy)) {
+    int32_t start = int32_t(std::max(left, x1));
+    const int32_t end = int32_t(std::min(right, x2));
+    if (float(start) < left) ++start;
+    if (float(start) > right) return false;
+    const float slope = dy / dx;
+    for (int32_t x = start; x <= end; ++x) {
+      const float y = y1 + (x - x1) * slope;
+      if (y >= top && y <= bottom) return true;
+    }
+    return false;
+  }
+  if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
+  int32_t start = int32_t(std::max(top, y1));
+  const int32_t end = int32_t(std::min(bottom, y2));
+  if (float(start) < top) ++start;
+  if (float(start) > bottom) return false;
+  const float slope = (x2 - x1) / (y2 - y1);
+  for (int32_t y = start; y <= end; ++y) {
+    const float x = x1 + (y - y1) * slope;
+    if (x >= left && x <= right) return true;
+  }
+  return false;
+}

@@ -19,6 +19,9 @@ namespace {
 struct SpriteTable {
   std::vector<CSprite*> sprites;  // null: a deleted or empty slot
   std::vector<char*> names;       // owned texts; null with the sprite
+  // Keyed by the name's text: a lookup never answers with another sprite
+  // whose name merely hashes alike. A name entered again takes the later
+  // index.
   std::unordered_map<std::string, int32_t> byName;
 };
 

@@ -276,15 +276,31 @@ void SwapRedBlue(uint8_t* px, size_t count) {
   for (size_t i = 0; i < count; ++i) std::swap(px[4 * i], px[4 * i + 2]);
 }
 
-// A zlib stream of exactly `expected` bytes, or empty.
-std::vector<uint8_t> Inflate(const std::vector<uint8_t>& packed, size_t expected) {
-  std::vector<uint8_t> out(expected);
-  uLongf length = uLongf(expected);
-  if (packed.empty() || uncompress(out.data(), &length, packed.data(), uLong(packed.size())) != Z_OK ||
-      length != expected) {
-    out.clear();
+// The alpha block: a 32-bit little-endian length L and L bytes of zlib data
+// (a length of 0: the whole block is the zlib data). Inflates at most
+// `limit` bytes; false when the data is damaged or ends early.
+bool InflateAlpha(const std::vector<uint8_t>& block, size_t limit, std::vector<uint8_t>* out) {
+  out->assign(limit, 0);
+  uint32_t length = 0;
+  if (block.size() >= 4) memcpy(&length, block.data(), 4);
+  const uint8_t* in = block.data();
+  size_t inSize = block.size();
+  if (length > 0) {
+    in += 4;
+    inSize = std::min<size_t>(length, block.size() - 4);
   }
-  return out;
+  if (inSize == 0 || limit == 0) return false;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(in);
+  z.avail_in = uInt(std::min<size_t>(inSize, UINT32_MAX));
+  z.next_out = out->data();
+  z.avail_out = uInt(limit);
+  const int result = inflate(&z, Z_FINISH);
+  inflateEnd(&z);
+  // Whole pixels' worth is enough: bytes past the last pixel are not used.
+  return result == Z_STREAM_END || (z.avail_out == 0 && result != Z_DATA_ERROR && result != Z_MEM_ERROR &&
+                                    result != Z_NEED_DICT);
 }
 
 }  // namespace
@@ -306,8 +322,11 @@ std::vector<uint8_t> VectorFill_DecodeBitmap(int32_t kind, int32_t width, int32_
       if (kind == 0 && !table.empty()) file.insert(file.begin(), table.begin(), table.end());
       if (!Sprite_DecodeImage(file.data(), uint32_t(file.size()), &rgba, &w, &h)) return {};
       if (kind == 2) {
-        const std::vector<uint8_t> a = Inflate(alpha, size_t(w) * size_t(h));
-        for (size_t i = 0; i < a.size(); ++i) rgba[4 * i + 3] = a[i];
+        // Pixels past the end of the inflated bytes take alpha 0.
+        std::vector<uint8_t> a;
+        if (InflateAlpha(alpha, size_t(w) * size_t(h), &a)) {
+          for (size_t i = 0; i < a.size(); ++i) rgba[4 * i + 3] = a[i];
+        }
       }
       break;
     }
@@ -403,12 +422,14 @@ struct Affine {
   }
 };
 
-// Shape units (k pixels each) less the origin, scaled, turned by the angle
-// (degrees, counter-clockwise on screen) and moved to (x, y).
+// Shape units (k pixels each) less the origin (in shape units), scaled,
+// turned by the angle (degrees, counter-clockwise on screen) and moved to
+// (x, y).
 Affine FrameTransform(float k, float ox, float oy, float x, float y, float sx, float sy, float angle) {
   const float r = angle * 3.1415927f / 180.0f;
   const float c = cosf(r), s = sinf(r);
-  return {c * sx * k, s * sy * k, x - c * sx * ox - s * sy * oy, -s * sx * k, c * sy * k, y + s * sx * ox - c * sy * oy};
+  const float px = ox * k * sx, py = oy * k * sy;  // the origin in scaled pixels
+  return {c * sx * k, s * sy * k, x - c * px - s * py, -s * sx * k, c * sy * k, y + s * px - c * py};
 }
 
 // A batch reservation of triangle-list vertices written in the paint's
@@ -474,21 +495,24 @@ void EmitFringe(const std::vector<float>& points, const std::vector<uint16_t>& e
   uint8_t fringeDraw[4] = {draw[0], draw[1], draw[2], 0};
   ColourTransform fringe = ct;
   fringe.add[0] = 0;
-  const size_t n = edges.size() / 2 * 6;
-  VertexRun run(paint, t, int(std::min<size_t>(n, 16380)));
-  if (!run.Ok()) return;
-  size_t at = 0;
-  auto put = [&](uint16_t k, bool moved) {
-    float px = points[2 * size_t(k)], py = points[2 * size_t(k) + 1];
-    if (moved) px += offsets[2 * size_t(k)] * width, py += offsets[2 * size_t(k) + 1] * width;
-    const uint32_t c = perVertex != nullptr ? (*perVertex)[k] : colour;
-    run.Put(px, py, moved ? Tint(c, fringeDraw, fringe) : Tint(c, draw, ct));
-    ++at;
-  };
-  for (size_t e = 0; e + 1 < edges.size() && at + 6 <= 16380; e += 2) {
-    const uint16_t a = edges[e], b = edges[e + 1];
-    put(a, false), put(b, false), put(a, true);
-    put(a, true), put(b, false), put(b, true);
+  // Six vertices per edge, in as many batch requests as the edges need.
+  constexpr size_t kEdgesPerRun = 16380 / 6;
+  const size_t edgeCount = edges.size() / 2;
+  for (size_t first = 0; first < edgeCount; first += kEdgesPerRun) {
+    const size_t n = std::min(kEdgesPerRun, edgeCount - first);
+    VertexRun run(paint, t, int(n * 6));
+    if (!run.Ok()) return;
+    auto put = [&](uint16_t k, bool moved) {
+      float px = points[2 * size_t(k)], py = points[2 * size_t(k) + 1];
+      if (moved) px += offsets[2 * size_t(k)] * width, py += offsets[2 * size_t(k) + 1] * width;
+      const uint32_t c = perVertex != nullptr ? (*perVertex)[k] : colour;
+      run.Put(px, py, moved ? Tint(c, fringeDraw, fringe) : Tint(c, draw, ct));
+    };
+    for (size_t e = first; e < first + n; ++e) {
+      const uint16_t a = edges[2 * e], b = edges[2 * e + 1];
+      put(a, false), put(b, false), put(a, true);
+      put(a, true), put(b, false), put(b, true);
+    }
   }
 }
 
@@ -695,10 +719,13 @@ void ApplyVectorSize(CSprite* s, const VectorData& d, int32_t ox, int32_t oy, bo
     }
     s->DecodeRunLengthMasks(codes.data(), sizes.data(), int32_t(codes.size()));
   }
-  // The farthest corner of the box from the origin.
+  // The farthest corner from the origin: of the sprite's box for kind 1, of
+  // the vector bounds for kind 3.
+  const float xs[2] = {ceiling ? d.minX : s->bboxLeft, ceiling ? d.maxX : s->bboxRight};
+  const float ys[2] = {ceiling ? d.minY : s->bboxTop, ceiling ? d.maxY : s->bboxBottom};
   float far = 0;
-  for (float cx : {d.minX, d.maxX})
-    for (float cy : {d.minY, d.maxY}) far = std::max(far, hypotf(cx - float(s->originX), cy - float(s->originY)));
+  for (float cx : xs)
+    for (float cy : ys) far = std::max(far, hypotf(cx - float(s->originX), cy - float(s->originY)));
   s->boundingRadius = int32_t(ceiling ? ceilf(far) : far);
 }
 
@@ -928,7 +955,9 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
   int32_t nx, ny;
   TileAxis(x, float(originX), xscale, float(width), tileH, areaLeft, areaWidth, &x0, &nx, &dx);
   TileAxis(y, float(originY), yscale, float(height), tileV, areaTop, areaHeight, &y0, &ny, &dy);
-  // A bound on the copies of one draw.
+  // A bound on the copies of one draw: a tiny scale over a large area would
+  // otherwise ask for billions of copies and stall the frame for good, so
+  // such a draw draws nothing.
   if (int64_t(nx) * ny > 1 << 20) return;
   for (int32_t j = 0; j < ny; ++j) {
     for (int32_t i = 0; i < nx; ++i) {

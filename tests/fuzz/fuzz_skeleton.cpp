@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (float frame : {0.0f, 3.5f, 40.0f, 2.0f}) instance.Pose(frame, 10, 20, 1, -2, 30, nullptr, &sprite);
         float box[4];
         instance.GetMinMax(box);
+        instance.GetSetupAttachmentBounds(box);
         instance.FindSlotsAt(10, 20);
         instance.CollideRectangle(1, 0, 0, 1, 1, 0, -50, -50, 50, 50);
     }

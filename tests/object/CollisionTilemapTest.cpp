@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kTilemapId = 7;
 constexpr int32_t kNoTilesetId = 8;
+constexpr int32_t kShiftedId = 9;  // the same map half a pixel to the right
 constexpr int32_t kImageSprite = 5;
 
 // 4 x 3 cells of 16 x 16 at (100, 50): tiles in the first row's first cell,
@@ -29,8 +30,8 @@ const int32_t g_frames[] = {0, 1, 2, 3, 4, 5, 6, 7};
 
 TilemapLookupResult Lookup(int32_t id, TilemapView* out) {
     if (id == kNoTilesetId) return TilemapLookupResult::NoTileset;
-    if (id != kTilemapId) return TilemapLookupResult::NoTilemap;
-    out->elementX = out->originX = 100;
+    if (id != kTilemapId && id != kShiftedId) return TilemapLookupResult::NoTilemap;
+    out->elementX = out->originX = id == kShiftedId ? 100.5f : 100;
     out->elementY = out->originY = 50;
     out->width = 4;
     out->height = 3;
@@ -96,6 +97,31 @@ TEST_F(CollisionTilemapTest, PointsAndRectangles) {
     EXPECT_FALSE(Tilemap_CollisionLine(120, 52, 140, 60, kTilemapId, nullptr, false));
     EXPECT_TRUE(Tilemap_CollisionEllipse(95, 45, 110, 60, kTilemapId, nullptr, false));
     EXPECT_FALSE(Tilemap_CollisionEllipse(118, 68, 140, 80, kTilemapId, nullptr, false));
+}
+
+// Ellipses and lines meet a solid cell at integer points: an ellipse counts
+// the points on the edges of its overlap with the cell, a line is sampled at
+// the integer columns (or rows) of its longer axis.
+TEST_F(CollisionTilemapTest, EllipsesAndLinesSampleIntegerPoints) {
+    struct Case {
+        const char* what;
+        bool ellipse;
+        int32_t tilemap;
+        float x1, y1, x2, y2;
+        bool hit;
+    } cases[] = {
+        {"an ellipse touching the cell's left edge at (100, 50)", true, kTilemapId, 80, 40, 100, 60, true},
+        {"an ellipse meeting the cell only at a corner", true, kTilemapId, 90, 40, 100, 50, false},
+        {"a line whose columns 110 and 111 lie above the cell", false, kTilemapId, 110.5f, 49.4f, 111.5f, 50.4f,
+         false},
+        {"a line sampled at column 111 inside the cell", false, kTilemapId, 110.5f, 49.6f, 111.5f, 50.6f, true},
+        {"a line across a cell at a fractional position", false, kShiftedId, 90, 58, 130, 58, true},
+    };
+    for (const Case& c : cases) {
+        const bool hit = c.ellipse ? Tilemap_CollisionEllipse(c.x1, c.y1, c.x2, c.y2, c.tilemap, nullptr, false)
+                                   : Tilemap_CollisionLine(c.x1, c.y1, c.x2, c.y2, c.tilemap, nullptr, false);
+        EXPECT_EQ(hit, c.hit) << c.what;
+    }
 }
 
 TEST_F(CollisionTilemapTest, TheGlobalMaskChangesWhichTilesCount) {

@@ -18,6 +18,7 @@
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/run/DataPackage.h"
+#include "runner/room/Room.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -328,20 +329,35 @@ TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
   CSprite* s = Sprite_Get(index);
   EXPECT_EQ(s->kind, kSpriteKindSkeleton);
   EXPECT_EQ(s->frameCount, 0x7FFFFFFF);
-  EXPECT_EQ(s->width, 8);  // the setup pose's bounding box
+  // The setup pose's extent of the drawn attachments: the 8 x 8 body about
+  // the root and the 4 x 4 arm 10 to the right (-4 .. 12, -4 .. 4); the
+  // bounding box attachment does not count.
+  EXPECT_EQ(s->width, 16);
+  EXPECT_EQ(s->height, 8);
+  EXPECT_EQ(s->bboxLeft, -4);
+  EXPECT_EQ(s->bboxRight, 12);
   s->DrawExt(0, 10, 12, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_EQ(Pixel(7, 9), kRed);
   EXPECT_EQ(Pixel(19, 11), kGreen);
 
-  // Replaced, the sprite has new data: an instance showing it gets a new
-  // skeleton instance over that data.
+  // Replaced, the sprite has new data: an instance showing it in the room
+  // gets its box made again, and a new skeleton instance over that data.
   {
     CInstance inst(10, 12, 100001, 0, false);
     inst.spriteIndex = index;
+    CRoom room(0);
+    CRoom* const previous = CurrentRoom;
+    room.activeHead = &inst;
+    CurrentRoom = &room;
     const CSkeletonInstance* before = Instance_GetSkeleton(&inst);
     ASSERT_NE(before, nullptr);
     const uint32_t serial = before->serial;
-    ASSERT_TRUE(Sprite_Replace(index, "art/hero.json", 1, false, false, 0, 0));
+    inst.instanceFlags &= ~kInstBoxDirty;
+    const bool replaced = Sprite_Replace(index, "art/hero.json", 1, false, false, 0, 0);
+    CurrentRoom = previous;
+    room.activeHead = nullptr;
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(inst.instanceFlags & kInstBoxDirty, 0u);
     const CSkeletonInstance* after = Instance_GetSkeleton(&inst);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after->serial, serial);

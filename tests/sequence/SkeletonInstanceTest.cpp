@@ -14,6 +14,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/gfx/Texture.h"
 #include "runner/input/IO_Builtins.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sequence/Skeleton.h"
@@ -24,6 +25,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tests/sequence/SkeletonFixture.h"
 #include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Chunks_Texture.h"
 
 using objtest::Ev;
 using objtest::Log;
@@ -334,14 +336,74 @@ TEST(SkeletonPackage, TheSamePackageBytesLoadTwice) {
     EXPECT_EQ(static_cast<CSkeletonSprite*>(sprite.skeleton)->GetAtlasPageTexture(0), -1);
     EXPECT_FALSE(console.Has("page.png"));
   }
-  // A block cut short is refused; an unknown block version loads nothing.
+  // A block cut short is refused; an unknown block version leaves no
+  // skeleton and reports the failed load.
   CSprite cut;
   EXPECT_FALSE(Skeleton_LoadPackageBlock(&cut, block.data(), block.size() - 13, 0, "sCut"));
   std::vector<uint8_t> later = block;
   later[0] = 4;
   CSprite future;
+  ConsoleCapture console;
   ASSERT_TRUE(Skeleton_LoadPackageBlock(&future, later.data(), later.size(), 0, "sFuture"));
-  EXPECT_FALSE(static_cast<CSkeletonSprite*>(future.skeleton)->IsLoaded());
+  EXPECT_EQ(future.skeleton, nullptr);
+  EXPECT_TRUE(console.Has("Spine Error Detected: sFuture - "));
+}
+
+// The setup size counts the drawn attachments only; when the setup pose
+// shows none, the skins are tried in turn until one shows some.
+TEST(SkeletonPackage, TheSetupSizeTriesEachSkinWhenNothingIsAttached) {
+  std::string json = skeltest::Json();
+  auto replace = [&](const std::string& from, const std::string& to) {
+    const size_t at = json.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    json.replace(at, from.size(), to);
+  };
+  // The body shows "shiny", which only the gold skin has; the arm and the
+  // hitbox show nothing.
+  replace(R"("bone": "root", "attachment": "body")", R"("bone": "root", "attachment": "shiny")");
+  replace(R"("bone": "arm", "attachment": "arm", )", R"("bone": "arm", )");
+  replace(R"("bone": "root", "attachment": "hitbox")", R"("bone": "root")");
+  const std::vector<uint8_t> block = pack::SkeletonBlock(json, skeltest::Atlas(), {{4, 2, 0}});
+  CSprite sprite;
+  sprite.kind = kSpriteKindSkeleton;
+  ASSERT_TRUE(Skeleton_LoadPackageBlock(&sprite, block.data(), block.size(), 0, "sSkins"));
+  ASSERT_TRUE(static_cast<CSkeletonSprite*>(sprite.skeleton)->IsLoaded()) << Skeleton_LastError();
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(Skeleton_GetSetupSize(&sprite, &w, &h));
+  EXPECT_EQ(w, 8);
+  EXPECT_EQ(h, 8);
+}
+
+// Blocks of versions 0 and 1 describe one page with P, Q, R ahead of the
+// texts and carry that page's image after them: the page's texture is made
+// from those bytes, not from the sprite's frame entries.
+TEST(SkeletonPackage, AnEarlyBlockCarriesItsPageImage) {
+  const uint8_t pixels[4 * 2 * 4] = {};
+  const std::vector<uint8_t> png = pack::EncodePng(4, 2, pixels);
+  const std::vector<uint8_t> later = pack::SkeletonBlock(skeltest::Json(), skeltest::Atlas(), {});
+  // The texts as the writer scrambles them, after its 20-byte header.
+  const std::vector<uint8_t> texts(later.begin() + 20, later.end());
+  std::vector<uint8_t> block;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) block.push_back(uint8_t(v >> (8 * i)));
+  };
+  u32(1);
+  u32(0);
+  u32(uint32_t(skeltest::Json().size()));
+  u32(uint32_t(skeltest::Atlas().size()));
+  u32(7), u32(4), u32(2);
+  block.insert(block.end(), texts.begin(), texts.end());
+  block.insert(block.end(), png.begin(), png.end());
+
+  CSprite sprite;
+  ASSERT_TRUE(Skeleton_LoadPackageBlock(&sprite, block.data(), block.size(), 0, "sEarly"));
+  auto* skeleton = static_cast<CSkeletonSprite*>(sprite.skeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_TRUE(skeleton->IsLoaded()) << Skeleton_LastError();
+  const TextureSlot* page = GR_Texture_Lookup(skeleton->GetAtlasPageTexture(0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->width, 4);
+  EXPECT_EQ(page->height, 2);
 }
 
 TEST(SkeletonKit, CurvesInterpolateLinearSteppedAndBezier) {
@@ -621,7 +683,8 @@ TEST_F(SkeletonGame, NonBitmapAttachmentSpritesAreReportedOnTheOutputConsole) {
 namespace {
 
 // Sprite 0 made to collide through its skeleton (a 8 x 8 square hitbox about
-// the root): its full-image box is the setup pose's.
+// the root): its full-image box is the setup pose's extent of the drawn
+// attachments (the body and the arm), the instance's box the hitbox's.
 class SkeletonCollision : public SkeletonGame {
  protected:
   void SetUp() override {
@@ -642,7 +705,7 @@ TEST_F(SkeletonCollision, TheSkeletonGivesTheBoxAndDecidesPreciseShapeTests) {
   const CSprite* sprite = Sprite_Get(0);
   EXPECT_EQ(sprite->collisionKind, kCollisionSkeleton);
   EXPECT_EQ((std::vector<float>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
-            (std::vector<float>{-4, -4, 4, 4}));
+            (std::vector<float>{-4, -4, 12, 4}));
   CInstance* inst = MakeSkeletonInstance();
   EXPECT_EQ(Box(inst), (std::vector<float>{46, 56, 54, 64}));
   EXPECT_NE(inst->instanceFlags & kInstPrecise, 0u);

@@ -346,6 +346,11 @@ TEST_F(SpriteDownload, AFailedDownloadCanLeaveThePlaceholderCircle) {
     auto alpha = [&](int x, int y) { return px[size_t(y) * size_t(pitch) + size_t(x) * 4 + 3]; };
     EXPECT_EQ(alpha(32, 32), 255);
     EXPECT_EQ(alpha(0, 0), 0);
+    // In the draw colour, yellow: the frame's bytes run blue, green, red.
+    const uint8_t* centre = px + size_t(32) * size_t(pitch) + 32 * 4;
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 255);
     frame->Unlock(nullptr);
     delete frame;
 }

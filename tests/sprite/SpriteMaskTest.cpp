@@ -75,6 +75,22 @@ TEST(SpriteMask, ShapesInTheManualBox) {
   EXPECT_EQ(CountSet(s, 0), 0);
 }
 
+// Frames whose pixels cannot be read back get no bitmap, and their masks
+// stay clear whatever the shape.
+TEST(SpriteMask, FramesWithoutABitmapKeepClearMasks) {
+  for (const int32_t shape : {kMaskPrecise, kMaskEllipse, kMaskDiamond}) {
+    CSprite s;
+    s.width = s.height = 4;
+    s.frameCount = 2;
+    s.ownsFrames = true;
+    s.frames = new TexturePageEntry*[2]();  // no texture to read either frame from
+    s.SetCollisionMask(true, kBBoxManual, 0, 0, 3, 3, shape, 0);
+    ASSERT_EQ(s.maskCount, 2) << shape;
+    EXPECT_EQ(CountSet(s, 0), 0) << shape;
+    EXPECT_EQ(CountSet(s, 1), 0) << shape;
+  }
+}
+
 TEST(SpriteMask, SharedMasksCombineWithTheFirstFrame) {
   CSprite s;
   FromPictures(&s, {{"#..", "...", "..."}, {".#.", "...", "..."}, {"..#", "...", "..."}});

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <limits>
@@ -24,6 +25,8 @@
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tests/io/FileStateReset.h"
+#include "tests/sprite/ImageFixtures.h"
+#include "tests/sprite/SpriteFixture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
 
 using spritetest::SpriteGfxTest;
@@ -49,19 +52,23 @@ struct Block {
 // and a one-pixel-high line triangle pair along its top in the line colour.
 // With `fringe`, the fill has a fringe on all four edges, each corner moved
 // out diagonally.
-Block Rectangle(float w, float h, uint32_t fill, uint32_t line, uint32_t triangleIndex = 2, bool fringe = false) {
+// `repeats` extra copies of the top edge lead the fringe's edge list.
+Block Rectangle(float w, float h, uint32_t fill, uint32_t line, uint32_t triangleIndex = 2, bool fringe = false,
+                uint32_t repeats = 0) {
+  const uint32_t edges = fringe ? 4 + repeats : 0;
   Block b;
   b.U(0).F(0).F(w).F(0).F(h).U(1);         // unread word, bounds, one shape
   b.U(1).U(1).U(1);                         // one fill, one line style, one part
   b.U(1).U(fill);                           // solid fill
   b.U(line);                                // line colour
   b.U(0).U(0).U(0);                         // fill side, fill 0, line 0
-  b.U(4).U(0).U(0).U(2).U(4).U(2).U(fringe ? 4 : 0).U(fringe ? 4 : 0).U(0).U(0);  // the ten counts
+  b.U(4).U(0).U(0).U(2).U(4).U(2).U(edges).U(fringe ? 4 : 0).U(0).U(0);  // the ten counts
   for (float v : {0.f, 0.f, w, 0.f, w, h, 0.f, h}) b.F(v);
   for (uint32_t i : {0u, 1u, triangleIndex, 0u, 2u, 3u}) b.U(i);
   for (float v : {0.f, -1.f, w, -1.f, w, 0.f, 0.f, 0.f}) b.F(v);
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) b.U(i);
   if (fringe) {
+    for (uint32_t i = 0; i < repeats; ++i) b.U(0).U(1);
     for (uint32_t i : {0u, 1u, 1u, 2u, 2u, 3u, 3u, 0u}) b.U(i);
     for (float v : {-1.f, -1.f, 1.f, -1.f, 1.f, 1.f, -1.f, 1.f}) b.F(v);
   }
@@ -141,6 +148,15 @@ TEST_F(VectorSprite, FringesFollowTheAntialiasingSwitch) {
   EXPECT_NE(Pixel(9, 13), Rgba(0, 0, 0, 255));
   EXPECT_LT(Pixel(9, 13) >> 24, 253u);          // part of the way to alpha 0
   EXPECT_EQ(Pixel(12, 13), Rgba(253, 0, 0, 253));  // the fill itself
+  // A fringe of more edges than one batch request holds is drawn whole: the
+  // left edge comes last, after 3000 copies of the top one.
+  const Block many = Rectangle(8, 6, Rgba(255, 0, 0, 255), Rgba(255, 255, 255, 255), 2, true, 3000);
+  CSprite big;
+  ASSERT_TRUE(big.LoadVectorData(many.bytes.data(), many.bytes.size(), 0, 0));
+  Draw_Clear(Rgba(0, 0, 0, 255));
+  big.DrawVector(10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_NE(Pixel(9, 13), Rgba(0, 0, 0, 255));
   r = spritetest::Call("draw_enable_svg_aa", {vt::Real(0)});
   Value_Free(&r);
 }
@@ -251,6 +267,17 @@ TEST_F(VectorSprite, MaskingLayersClipTheEntriesUpToTheirDepth) {
   EXPECT_EQ(RenderStateManager::GetState(RS_STENCILENABLE), 0u);
   EXPECT_EQ(RenderStateManager::GetState(RS_COLORWRITEENABLE), 0xFu);
 
+  // The origin (in pixels) moves the frame back by itself: drawn at
+  // (12, 12) with origin (10, 10) the frame covers what it covered above.
+  CSprite moved;
+  ASSERT_TRUE(moved.LoadVectorShapes(b.bytes.data(), b.bytes.size(), 10, 10));
+  Draw_Clear(Rgba(0, 0, 0, 255));
+  moved.DrawVectorShapes(0, 12, 12, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  EXPECT_EQ(Pixel(5, 5), red);
+  EXPECT_EQ(Pixel(20, 14), red);
+  EXPECT_EQ(Pixel(14, 14), black);
+
   // Every shortened block is refused.
   for (size_t n = 0; n < b.bytes.size(); n += 4) {
     VectorShapes cut;
@@ -277,6 +304,29 @@ TEST(VectorData, FrameBoundsAreReadWithTheShapes) {
   ASSERT_NE(three.vectorRecord, nullptr);
   const auto* v = three.vectorRecord;
   EXPECT_EQ((std::vector<float>{v->minX, v->minY, v->maxX, v->maxY}), (std::vector<float>{0, 0, 8, 6}));
+}
+
+// A package vector sprite keeps the radius its reader gives: the ceiling of
+// the farthest corner of the vector bounds from the origin, wherever the
+// bounds lie.
+TEST(VectorData, PackageSpritesTakeTheRadiusOfTheirBounds) {
+  Block b = Rectangle(8, 6, 0xFF0000FF, 0xFFFFFFFF);
+  const float minX = 4, maxX = 12;  // the same 8 x 6, 4 pixels to the right
+  memcpy(b.bytes.data() + 4, &minX, 4);
+  memcpy(b.bytes.data() + 8, &maxX, 4);
+  spritetest::SpritePackage p;
+  ASSERT_TRUE(p.Load({}, [&](auto&) {
+    pack::SpriteInfo s;
+    s.name = "sVector";
+    s.width = 8, s.height = 6;
+    s.kind = kSpriteKindVector;
+    s.kindData = b.bytes;
+    return std::vector<pack::SpriteInfo>{s};
+  }));
+  const CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->vectorRecord, nullptr);
+  EXPECT_EQ(s->boundingRadius, 14);  // ceil(hypot(12, 6))
 }
 
 // A ".zbs" file (any case) given to sprite_add is a vector-shape sprite.
@@ -422,6 +472,28 @@ TEST(VectorFills, GradientColoursAndEmbeddedBitmaps) {
   }
   EXPECT_TRUE(VectorFill_DecodeBitmap(10, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
   EXPECT_TRUE(VectorFill_DecodeBitmap(3, 1, 1, {1, 2, 3, 4}, {}, {}, {}, &w, &h).empty());
+}
+
+// Kind 2 is a JPEG with its alpha apart: a 32-bit length, then that many
+// bytes of zlib data holding one alpha byte per pixel.
+TEST(VectorFills, JpegAlphaStreamsCarryTheirLength) {
+  const std::vector<uint8_t> jpeg = imgtest::MakeJpeg(3, 1, 3, {200, 200, 200, 200, 200, 200, 200, 200, 200});
+  const uint8_t alpha[3] = {10, 128, 240};
+  std::vector<uint8_t> packed(compressBound(3));
+  uLongf packedSize = uLongf(packed.size());
+  ASSERT_EQ(compress(packed.data(), &packedSize, alpha, 3), Z_OK);
+  packed.resize(packedSize);
+  std::vector<uint8_t> stream = {uint8_t(packedSize), 0, 0, 0};
+  stream.insert(stream.end(), packed.begin(), packed.end());
+  int w = 0, h = 0;
+  const std::vector<uint8_t> px = VectorFill_DecodeBitmap(2, 3, 1, jpeg, stream, {}, {}, &w, &h);
+  ASSERT_EQ(px.size(), 12u);
+  EXPECT_EQ((std::vector<uint8_t>{px[3], px[7], px[11]}), (std::vector<uint8_t>{10, 128, 240}));
+  // A damaged stream leaves the image opaque.
+  stream.resize(6);
+  const std::vector<uint8_t> cut = VectorFill_DecodeBitmap(2, 3, 1, jpeg, stream, {}, {}, &w, &h);
+  ASSERT_EQ(cut.size(), 12u);
+  EXPECT_EQ(cut[3], 255);
 }
 
 // With a shader current, solid fills and lines go as textured vertices whose
