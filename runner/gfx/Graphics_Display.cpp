@@ -618,7 +618,10 @@ bool GR_ResetDisplay() {
   if (!g_display.device) return false;
   // Surfaces outlive a reset: on this device their textures stay valid, and
   // dropping them here would leave the application surface unmade until the
-  // next draw, while the step events that run first still read it.
+  // next draw, while the step events that run first still read it, and game
+  // code that made a surface before a window-size change would then draw
+  // with one that no longer exists (the game's option menus do).
+  // display_reset's antialias level reaches the surfaces made after it.
   const bool ok = GR_D3D_ResizeWindow();
   RenderStateManager::ForceApplyAll();
   return ok;
