@@ -57,10 +57,8 @@ struct DisplayState {
   int displayWidth = 0, displayHeight = 0;  // the display size in use
   int clientWidth = 0, clientHeight = 0;
   int pendingWidth = -1, pendingHeight = -1;  // a client size asked for, or -1
-  // The windowed size kept while fullscreen, or -1; the last size used in a
-  // window.
+  // The windowed size kept while fullscreen, or -1.
   int savedWidth = -1, savedHeight = -1;
-  int lastWindowedWidth = 0, lastWindowedHeight = 0;
   // The back buffer was made at the monitor size for a fullscreen window
   // (exclusive fullscreen; a borderless one takes the monitor size anew at
   // every reset).
@@ -359,10 +357,6 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   // A requested size at or above the client size becomes that size.
   if (width <= 0 || width >= g_display.clientWidth) width = g_display.clientWidth;
   if (height <= 0 || height >= g_display.clientHeight) height = g_display.clientHeight;
-  if (!atMonitor) {
-    g_display.lastWindowedWidth = width;
-    g_display.lastWindowedHeight = height;
-  }
   g_display.displayWidth = width;
   g_display.displayHeight = height;
   g_display.backWidth = width;
@@ -583,8 +577,6 @@ bool GR_D3D_ResizeWindow() {
     if (pending) {
       d.backWidth = d.clientWidth = d.pendingWidth;
       d.backHeight = d.clientHeight = d.pendingHeight;
-      d.lastWindowedWidth = d.pendingWidth;
-      d.lastWindowedHeight = d.pendingHeight;
     }
   }
   VertexBuilder_Flush();
