@@ -51,12 +51,14 @@ double StateNumber(uint32_t word, bool isFloat) {
 
 void GpuState_Visit(GpuStateVisitor visit, void* user) {
   for (const RenderKey& k : kRenderKeys)
-    visit(user, k.key, StateNumber(RenderStateManager::GetState(k.index), IsFloatRender(k.index)));
+    visit(user, k.key, StateNumber(RenderStateManager::GetState(k.index), IsFloatRender(k.index)),
+          IsFloatRender(k.index));
   for (int kind = 0; kind < kSamplerKinds; ++kind) {
     for (int stage = 0; stage < kSamplerStages; ++stage) {
       char key[32];
       std::snprintf(key, sizeof key, "%s%d", kSamplerKeys[kind], stage);
-      visit(user, key, StateNumber(RenderStateManager::GetSamplerState(stage, kind), IsFloatSampler(kind)));
+      visit(user, key, StateNumber(RenderStateManager::GetSamplerState(stage, kind), IsFloatSampler(kind)),
+            IsFloatSampler(kind));
     }
   }
 }

@@ -93,8 +93,15 @@ KW_BUILTIN(F_GpuPopState) {
   RSM::PopState(false);
 }
 
-void AddStateToMap(void* user, const char* key, double value) {
-  DsMap_AddRealById(*static_cast<int32_t*>(user), key, value);
+// Float states go in as reals, the others as 64-bit integers holding the
+// unsigned 32-bit state.
+void AddStateToMap(void* user, const char* key, double value, bool isFloat) {
+  const int32_t map = *static_cast<int32_t*>(user);
+  if (isFloat) {
+    DsMap_AddRealById(map, key, value);
+  } else {
+    DsMap_AddInt64ById(map, key, int64_t(value), 0);
+  }
 }
 
 // A new map of every state, keyed as gpu_set_state reads them.
@@ -338,9 +345,10 @@ KW_BUILTIN(F_SetColourWriteEnable) {
   if (!ArgsOrArray(argc, args, 4, true, "gpu_set_colourwriteenable() - should be passed four parameters",
                    "gpu_set_colourwriteenable() - invalid array (must be 4 values)", v))
     return;
+  // Any value other than 0 enables its channel (0.3 and -1 too).
   uint32_t mask = 0;
   for (int i = 0; i < 4; ++i)
-    if (Value_ToBool(v[i])) mask |= 1u << i;
+    if (Value_ToReal(v[i]) != 0.0) mask |= 1u << i;
   RSM::SetState(RS_COLORWRITEENABLE, mask);
 }
 

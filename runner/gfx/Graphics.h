@@ -233,7 +233,7 @@ void GR_SetLighting(bool on);
 // The states as gpu_get_state lists them: the render keys ("ztestenable",
 // ...), then each sampler name with each stage ("magfilter0" ... "mipenable7");
 // float states as reals, the others as unsigned integers.
-typedef void (*GpuStateVisitor)(void* user, const char* key, double value);
+typedef void (*GpuStateVisitor)(void* user, const char* key, double value, bool isFloat);
 void GpuState_Visit(GpuStateVisitor visit, void* user);
 // Sets the state a key names, as gpu_set_state reads a map entry: a render key
 // exactly, or a sampler name followed by the stage (none: stage 0). False for

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/JobManager.h"
 #include "runner/base/Timing.h"
 #include "runner/gfx/Lights.h"
 #include "runner/gfx/Shader.h"
@@ -23,6 +24,7 @@
 #include "runner/os/Dialog.h"
 #include "runner/os/Window.h"
 #include "runner/run/Dialogs.h"
+#include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
 #include "runner/debug/Profiler.h"
@@ -55,6 +57,12 @@ struct DisplayState {
   int displayWidth = 0, displayHeight = 0;  // the display size in use
   int clientWidth = 0, clientHeight = 0;
   int pendingWidth = -1, pendingHeight = -1;  // a client size asked for, or -1
+  // The windowed size kept while fullscreen, or -1.
+  int savedWidth = -1, savedHeight = -1;
+  // The back buffer was made at the monitor size for a fullscreen window
+  // (exclusive fullscreen; a borderless one takes the monitor size anew at
+  // every reset).
+  bool fullscreenActive = false;
   int antialias = 0;
   // Multisample counts (bits 2, 4, 8, 16) usable for colour and depth.
   uint32_t multisampleMask = 0;
@@ -84,6 +92,34 @@ DisplayState g_display;
 void EmptyVBlankStatistics() {
   g_display.vblankWrite = g_display.vblankRead = g_display.longWaits = 0;
 }
+
+// Whether the game's window is fullscreen; a headless device never is.
+bool WindowFullscreen() { return g_display.window != nullptr && Window_IsFullscreen(); }
+
+// The size of the monitor the window overlaps most, else the main display's.
+void MonitorSize(int* width, int* height) {
+  const int32_t x = Window_GetScreenX(), y = Window_GetScreenY();
+  const int32_t w = Window_GetClientWidth(), h = Window_GetClientHeight();
+  std::vector<MonitorRecord> monitors;
+  if (Window_ListMonitors(x, y, x + w, y + h, &monitors) > 0) {
+    const int i = Window_MonitorOverlappedMost(ScreenRect{x, y, w, h}, monitors);
+    if (i >= 0) {
+      const double* m = monitors[size_t(i)].monitor;
+      *width = int(m[2] - m[0]);
+      *height = int(m[3] - m[1]);
+      return;
+    }
+  }
+  os::DisplayRect r{0, 0, 0, 0};
+  os::Display_GetRect(os::Display_Primary(), &r);
+  *width = r.right - r.left;
+  *height = r.bottom - r.top;
+}
+
+// The size the swap chain is asked for: a windowed window's takes its
+// drawable size (0); a fullscreen or headless one the back-buffer size.
+int SwapChainWidth() { return g_display.window && !WindowFullscreen() ? 0 : g_display.backWidth; }
+int SwapChainHeight() { return g_display.window && !WindowFullscreen() ? 0 : g_display.backHeight; }
 
 // Copies the screen target over the whole back buffer with one textured strip;
 // where the two are of one size and no shader is set, the strip leaves each
@@ -294,10 +330,27 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   g_display.context = g_display.device->ImmediateContext();
   for (uint32_t n = 2; n <= 16 && n <= g_display.device->MaxSampleCount(); n *= 2) g_display.multisampleMask |= n;
   // A window's swap chain takes the window's drawable size (the client size);
-  // the headless one takes the size asked for.
-  if (!CreateSwapChain(window ? 0 : width, window ? 0 : height)) {
+  // the headless one takes the size asked for. A fullscreen window draws at
+  // the monitor size, and its asked size is kept for when it leaves
+  // fullscreen.
+  const bool fullscreen = WindowFullscreen();
+  int monitorWidth = 0, monitorHeight = 0;
+  if (fullscreen) MonitorSize(&monitorWidth, &monitorHeight);
+  const bool atMonitor = fullscreen && monitorWidth > 0 && monitorHeight > 0;
+  if (!CreateSwapChain(atMonitor ? monitorWidth : window ? 0 : width, atMonitor ? monitorHeight : window ? 0 : height)) {
     ReleaseAll();
     return false;
+  }
+  if (atMonitor) {
+    // The windowed size asked for, as the windowed client would clamp it.
+    int32_t clientWidth = Window_GetClientWidth(), clientHeight = Window_GetClientHeight();
+    if (clientWidth <= 0 || width < clientWidth) clientWidth = width;
+    if (clientHeight <= 0 || height < clientHeight) clientHeight = height;
+    g_display.savedWidth = clientWidth > 0 ? clientWidth : -1;
+    g_display.savedHeight = clientHeight > 0 ? clientHeight : -1;
+    g_display.fullscreenActive = !Window_GetBorderlessFullscreen();
+    width = monitorWidth;
+    height = monitorHeight;
   }
   g_display.clientWidth = g_display.swapWidth;
   g_display.clientHeight = g_display.swapHeight;
@@ -386,7 +439,9 @@ bool GR_D3D_WaitForVBlank() {
   } else {
     int64_t budget = framePeriod - kPacingMarginMicros - (now - d.currentFrameTime) + d.drift;
     budget = budget < 0 ? 0 : (budget > 1000000 ? 1000000 : budget);
-    Timing_Sleep(budget, true);
+    // Queued main-thread work runs first within the budget; the rest is slept.
+    budget = Runner_Jobs()->RunMainThreadJobs(budget);
+    if (budget > 0) Timing_Sleep(budget, true);
     // This device has no output whose vertical blank can be waited on.
     Console_Printf("Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
     d.vblankFallback = true;
@@ -481,24 +536,58 @@ bool GR_EndFrame(bool present) {
   return true;
 }
 
-// Gives the swap chain and the screen target the pending size (or keeps the
-// back-buffer size), then the display size follows. The window itself is the
-// window layer's to place and size.
+// Gives the swap chain and the screen target the size the window now needs,
+// then the display size follows: the monitor size on entering fullscreen, the
+// windowed size kept over fullscreen on leaving it, else the pending size (or
+// the back-buffer size). The window itself is the window layer's to place and
+// size.
 bool GR_D3D_ResizeWindow() {
   DisplayState& d = g_display;
   d.vblankFallback = false;
-  if (d.pendingWidth > 0 && d.pendingHeight > 0) {
-    d.backWidth = d.pendingWidth;
-    d.backHeight = d.pendingHeight;
-    d.clientWidth = d.pendingWidth;
-    d.clientHeight = d.pendingHeight;
+  const bool fullscreen = WindowFullscreen();
+  bool wasFullscreen = d.fullscreenActive;
+  if (!fullscreen && d.savedWidth > 0 && d.savedHeight > 0) {
+    // Leaving fullscreen: the windowed size comes back, unless another one
+    // was asked for meanwhile.
+    if (d.pendingWidth <= 0 || d.pendingHeight <= 0) {
+      d.pendingWidth = d.savedWidth;
+      d.pendingHeight = d.savedHeight;
+    }
+    d.savedWidth = d.savedHeight = -1;
+    wasFullscreen = true;
+  }
+  const bool stay = fullscreen && wasFullscreen;
+  const bool pending = d.pendingWidth > 0 && d.pendingHeight > 0 && !stay;
+  if (fullscreen && !stay) {
+    int width = 0, height = 0;
+    MonitorSize(&width, &height);
+    if (width > 0 && height > 0) {
+      // The window size to come back to; the window layer changes the size
+      // of a window only while it is windowed, so this is still it.
+      if (d.savedWidth <= 0 || d.savedHeight <= 0) {
+        d.savedWidth = pending ? d.pendingWidth : d.backWidth;
+        d.savedHeight = pending ? d.pendingHeight : d.backHeight;
+      }
+      d.backWidth = d.clientWidth = width;
+      d.backHeight = d.clientHeight = height;
+      d.fullscreenActive = !Window_GetBorderlessFullscreen();
+    }
+  } else if (!fullscreen) {
+    d.fullscreenActive = false;
+    if (pending) {
+      d.backWidth = d.clientWidth = d.pendingWidth;
+      d.backHeight = d.clientHeight = d.pendingHeight;
+    }
   }
   VertexBuilder_Flush();
   const bool wasTarget = GR_GetRenderTarget(0) == ScreenTarget;
   const bool wasDepth = GR_GetDepthTarget() == ScreenDepth;
   if (wasTarget) GR_SetRenderTarget(0, nullptr);
   if (wasDepth) GR_SetDepthTarget(nullptr);
-  bool ok = CreateSwapChain(d.window ? 0 : d.backWidth, d.window ? 0 : d.backHeight);
+  // A window just out of fullscreen may still be monitor-sized: its swap
+  // chain takes the windowed size itself.
+  const bool leaving = !fullscreen && wasFullscreen && d.window != nullptr;
+  bool ok = CreateSwapChain(leaving ? d.backWidth : SwapChainWidth(), leaving ? d.backHeight : SwapChainHeight());
   if (!ok && d.deviceLost) {
     // The device went with the resize: everything is made again at the new size.
     ok = GR_D3D_RecreateDevice();
@@ -521,7 +610,10 @@ bool GR_ResetDisplay() {
   if (!g_display.device) return false;
   // Surfaces outlive a reset: on this device their textures stay valid, and
   // dropping them here would leave the application surface unmade until the
-  // next draw, while the step events that run first still read it.
+  // next draw, while the step events that run first still read it, and game
+  // code that made a surface before a window-size change would then draw
+  // with one that no longer exists (the game's option menus do).
+  // display_reset's antialias level reaches the surfaces made after it.
   const bool ok = GR_D3D_ResizeWindow();
   RenderStateManager::ForceApplyAll();
   return ok;
@@ -573,7 +665,7 @@ bool GR_D3D_RecreateDevice() {
     return false;
   }
   d.context = d.device->ImmediateContext();
-  if (!CreateSwapChain(d.window ? 0 : d.backWidth, d.window ? 0 : d.backHeight) || !RecreateScreenTarget() ||
+  if (!CreateSwapChain(SwapChainWidth(), SwapChainHeight()) || !RecreateScreenTarget() ||
       !VertexBuilder_CreateDeviceObjects() || GR_CreateWhiteTexture() == nullptr) {
     return false;
   }

@@ -332,10 +332,19 @@ void GR_Texture_WritePixels(const uint8_t* bytes, GpuTexture* texture, int x, in
                    "GR_D3D_Context->UpdateSubresource", __FILE__, __LINE__);
 }
 
+namespace {
+
+// A multisampled depth texture (a surface's while antialiasing is on) has no
+// single depth per texel to read or write: the depth calls answer null or
+// false for it without asking the device.
+bool Multisampled(const GpuTexture* depth) { return depth->texture->Desc().sampleCount > 1; }
+
+}  // namespace
+
 float* GR_Surface_ReadDepth(GpuTexture* depth) {
   VertexBuilder_Flush();
   dev::Context* ctx = GR_D3D_Context();
-  if (!ctx || !depth || !depth->dsv) return nullptr;
+  if (!ctx || !depth || !depth->dsv || Multisampled(depth)) return nullptr;
   const size_t n = size_t(depth->width) * depth->height;
   auto* texels = new uint32_t[n];
   if (!GR_D3D_CheckResult(ctx->ReadDepthStencil(depth->texture, texels), "GR_D3D_Context->Map", __FILE__, __LINE__)) {
@@ -351,7 +360,7 @@ float* GR_Surface_ReadDepth(GpuTexture* depth) {
 bool GR_Surface_WriteDepth(const float* depths, GpuTexture* depth) {
   VertexBuilder_Flush();
   dev::Context* ctx = GR_D3D_Context();
-  if (!ctx || !depth || !depth->dsv || !depths) return false;
+  if (!ctx || !depth || !depth->dsv || !depths || Multisampled(depth)) return false;
   const size_t n = size_t(depth->width) * depth->height;
   auto* texels = new uint32_t[n];
   bool ok = GR_D3D_CheckResult(ctx->ReadDepthStencil(depth->texture, texels), "GR_D3D_Context->Map", __FILE__, __LINE__);
@@ -379,22 +388,13 @@ void GR_Texture_CopyRect(GpuTexture* destination, int x, int y, GpuTexture* sour
   ViewAreaMatrices(0, 0, float(destination->width), float(destination->height), 0, newView, newProjection);
   GR_SetMatrices(nullptr, newView, newProjection);
   GR_SetSpriteCull(false);
-  struct V {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-  };
   const float u0 = float(sx) / float(source->width), v0 = float(sy) / float(source->height);
   // Sums in double: game code can pass any 32-bit position and size.
   const float u1 = float((double(sx) + w) / source->width), v1 = float((double(sy) + h) / source->height);
   const float x0 = float(x), y0 = float(y), x1 = float(double(x) + w), y1 = float(double(y) + h);
-  auto* q = static_cast<V*>(VertexBuilder_Alloc(PR_TRIANGLELIST, source, kVertexFormatTextured, 6));
-  q[0] = {u0, v0, 0xFFFFFFFFu, x0, y0, 0};
-  q[1] = {u1, v0, 0xFFFFFFFFu, x1, y0, 0};
-  q[2] = {u1, v1, 0xFFFFFFFFu, x1, y1, 0};
-  q[3] = {u1, v1, 0xFFFFFFFFu, x1, y1, 0};
-  q[4] = {u0, v1, 0xFFFFFFFFu, x0, y1, 0};
-  q[5] = {u0, v0, 0xFFFFFFFFu, x0, y0, 0};
+  // One quad as sprites draw them, at the current draw depth.
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  GR_EmitQuad(source, x0, y0, x1, y0, x1, y1, x0, y1, u0, v0, u1, v1, kWhite, kWhite, kWhite, kWhite);
   VertexBuilder_Flush();
   GR_SetMatrices(world, view, projection);
   const GR_Rect d = g_view.deviceViewport;

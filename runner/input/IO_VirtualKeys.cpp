@@ -12,6 +12,10 @@
 namespace {
 
 VirtualKey* g_keys = nullptr;
+// The slots the table counts: all of them, unless a saved game's section
+// that held fewer was loaded. Update, drawing, the search for a free slot
+// and the saved section cover only these.
+int32_t g_count = kVirtualKeyCount;
 // Bit i: slot i was hit at the previous poll. The mask has 32 bits, so slots
 // 32 and above never register a hit.
 uint32_t g_hitMask = 0;
@@ -85,6 +89,12 @@ void F_VirtualKeyHide(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) 
 
 VirtualKey* IO_VirtualKeys() { return g_keys; }
 
+int32_t IO_VirtualKeyCount() { return g_count; }
+
+void IO_VirtualKeySetCount(int32_t count) {
+    g_count = count < 0 ? 0 : count > kVirtualKeyCount ? kVirtualKeyCount : count;
+}
+
 void IO_VirtualKeysCreate() {
     if (g_keys == nullptr) {
         g_keys = static_cast<VirtualKey*>(
@@ -92,18 +102,20 @@ void IO_VirtualKeysCreate() {
     }
     memset(g_keys, 0, sizeof(VirtualKey) * kVirtualKeyCount);
     for (int32_t i = 0; i < kVirtualKeyCount; ++i) g_keys[i].slot = uint16_t(i);
+    g_count = kVirtualKeyCount;
     g_hitMask = 0;
 }
 
 void IO_VirtualKeysFree() {
     Memory_Free(g_keys);
     g_keys = nullptr;
+    g_count = kVirtualKeyCount;
     g_hitMask = 0;
 }
 
 int32_t IO_VirtualKeyFindFree() {
     if (g_keys == nullptr) return -1;
-    for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+    for (int32_t i = 0; i < g_count; ++i) {
         if (g_keys[i].flags == 0) return i;
     }
     return -1;
@@ -144,7 +156,7 @@ void IO_UpdateVirtualKeys() {
     uint32_t mask = 0;
     for (PointerSlot& touch : g_touchCopy) {
         if (touch.state >= 0) continue;
-        for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+        for (int32_t i = 0; i < g_count; ++i) {
             const VirtualKey& k = g_keys[i];
             if ((k.flags & kVirtualKeyInUse) == 0) continue;
             float gx, gy;
@@ -155,7 +167,7 @@ void IO_UpdateVirtualKeys() {
         }
         touch.state = 0;
     }
-    for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+    for (int32_t i = 0; i < g_count; ++i) {
         const VirtualKey& k = g_keys[i];
         if ((k.flags & kVirtualKeyInUse) == 0) continue;
         const bool hit = i < kMaskBits && (mask >> i & 1u) != 0;
@@ -168,7 +180,7 @@ void IO_UpdateVirtualKeys() {
 void IO_DrawVirtualKeys() {
     if (g_keys == nullptr || g_InputServices.drawWindowTriangles == nullptr) return;
     int32_t shown = 0;
-    for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+    for (int32_t i = 0; i < g_count; ++i) {
         if ((g_keys[i].flags & kVirtualKeyShown) != 0) ++shown;
     }
     if (shown == 0) return;
@@ -188,7 +200,7 @@ void IO_DrawVirtualKeys() {
     float* xy = static_cast<float*>(
         Memory_Alloc(sizeof(float) * 2 * kVerticesPerKey * shown, __FILE__, __LINE__, false));
     float* v = xy;
-    for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+    for (int32_t i = 0; i < g_count; ++i) {
         const VirtualKey& k = g_keys[i];
         if ((k.flags & kVirtualKeyShown) == 0) continue;
         const float ax = float(k.x1) / refW * spanW + float(x0);

@@ -27,6 +27,10 @@ struct VirtualKey {
 
 // The slot table: allocated by IO_Init (null before and after the run).
 VirtualKey* IO_VirtualKeys();
+// The slots the table counts (128 from IO_VirtualKeysCreate on); a loaded
+// save section sets it to the slots it held.
+int32_t IO_VirtualKeyCount();
+void IO_VirtualKeySetCount(int32_t count);
 void IO_VirtualKeysCreate();
 void IO_VirtualKeysFree();
 // The first free slot, or -1.
@@ -44,18 +48,20 @@ void IO_DrawVirtualKeys();
 void VirtualKey_RegisterBuiltins();
 
 // ---- the virtual-key section of saved games (IO_VirtualKeys_Save.cpp) ----
-// The section: s32 854, s32 slot count (128), then per slot flags and slot
-// number (s16 each), x1, y1, x2, y2, width, height, the two reserved words,
-// key code and mouse button (s32 each).
+// The section: s32 854, s32 slot count (the table's count), then per slot
+// flags and slot number (s16 each), x1, y1, x2, y2, width, height, the two
+// reserved words, key code and mouse button (s32 each).
 
 class ValueBuffer;
 
 constexpr int32_t kVirtualKeySaveMark = 854;
 
 void IO_SaveVirtualKeys(ValueBuffer* buffer);
-// Reads the section into the table. False, the table untouched, when the
-// section does not start with 854, holds more slots than the table, or is cut
-// short. Without a table (input not started) the section is read and dropped.
+// Reads the section into the table from slot 0 on, slot numbers as stored,
+// and makes its slot count the table's count (0 for a negative count). False,
+// the table untouched, when the section does not start with 854, holds more
+// slots than the table, or is cut short. Without a table (input not started)
+// the section is read and dropped.
 bool IO_LoadVirtualKeys(ValueBuffer* buffer);
 // Reads the section as IO_LoadVirtualKeys does, changing nothing. A section
 // that does not start with the mark passes: the load refuses it on its own.

@@ -16,9 +16,10 @@ using Reader = SaveFieldReader;
 
 void IO_SaveVirtualKeys(ValueBuffer* b) {
     SaveField_Put(b, kBufferS32, kVirtualKeySaveMark);
-    SaveField_Put(b, kBufferS32, kVirtualKeyCount);
+    const int32_t count = IO_VirtualKeyCount();
+    SaveField_Put(b, kBufferS32, count);
     const VirtualKey* keys = IO_VirtualKeys();
-    for (int32_t i = 0; i < kVirtualKeyCount; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         VirtualKey k{};
         if (keys != nullptr) {
             k = keys[i];
@@ -36,22 +37,22 @@ void IO_SaveVirtualKeys(ValueBuffer* b) {
 namespace {
 
 // Reads the section over a copy of the table (zeros without one).
-bool ParseKeys(ValueBuffer* b, VirtualKey (&loaded)[kVirtualKeyCount]) {
+// Gives the section's slot count.
+bool ParseKeys(ValueBuffer* b, VirtualKey (&loaded)[kVirtualKeyCount], int32_t* count) {
     Reader r{b};
     if (r.S32() != kVirtualKeySaveMark || !r.ok) return false;
-    const int32_t count = r.S32();
-    if (!r.ok || count > kVirtualKeyCount) return false;
+    *count = r.S32();
+    if (!r.ok || *count > kVirtualKeyCount) return false;
     const VirtualKey* keys = IO_VirtualKeys();
     if (keys != nullptr) {
         memcpy(loaded, keys, sizeof loaded);
     } else {
         memset(loaded, 0, sizeof loaded);
     }
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < *count; ++i) {
         VirtualKey& k = loaded[i];
         k.flags = static_cast<uint16_t>(r.S16());
-        r.S16();  // the slot number: always the record's own index
-        k.slot = static_cast<uint16_t>(i);
+        k.slot = static_cast<uint16_t>(r.S16());
         for (int32_t* v : {&k.x1, &k.y1, &k.x2, &k.y2, &k.width, &k.height, &k.reserved[0], &k.reserved[1], &k.key,
                            &k.button}) {
             *v = r.S32();
@@ -64,8 +65,12 @@ bool ParseKeys(ValueBuffer* b, VirtualKey (&loaded)[kVirtualKeyCount]) {
 
 bool IO_LoadVirtualKeys(ValueBuffer* b) {
     VirtualKey loaded[kVirtualKeyCount];
-    if (!ParseKeys(b, loaded)) return false;
-    if (VirtualKey* keys = IO_VirtualKeys()) memcpy(keys, loaded, sizeof loaded);
+    int32_t count = 0;
+    if (!ParseKeys(b, loaded, &count)) return false;
+    if (VirtualKey* keys = IO_VirtualKeys()) {
+        memcpy(keys, loaded, sizeof loaded);
+        IO_VirtualKeySetCount(count);
+    }
     return true;
 }
 
@@ -79,5 +84,6 @@ bool IO_CheckVirtualKeys(ValueBuffer* b) {
     if (r.ok && mark != kVirtualKeySaveMark) return true;
     b->Seek(start);
     VirtualKey loaded[kVirtualKeyCount];
-    return ParseKeys(b, loaded);
+    int32_t count = 0;
+    return ParseKeys(b, loaded, &count);
 }

@@ -2,10 +2,15 @@
 // write of colour and depth, and the frame's copy to the back buffer.
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "runner/base/Console.h"
 #include "runner/gfx/Graphics_Internal.h"
+#include "runner/gfx/Texture.h"
 #include "runner/os/Device.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 
@@ -129,6 +134,50 @@ TEST_F(ClearTest, DepthWriteClampsAndKeepsStencil) {
   EXPECT_EQ(texels[3], 0x09000000u);
   EXPECT_NEAR(Depth()[2], 0.25f, 1e-6);
   EXPECT_EQ(GR_Surface_ReadDepth(nullptr), nullptr);
+}
+
+// A multisampled depth texture (a surface's with antialiasing on) reads as
+// null and takes no write, without a failure report.
+TEST_F(ClearTest, MultisampledDepthIsNeitherReadNorWritten) {
+  if (GR_D3D_Device()->MaxSampleCount() < 2) GTEST_SKIP() << "the device offers no multisampling";
+  GR_SetAntialias(2);
+  const int id = GR_Texture_CreateRenderTarget(kSize, kSize, false, TEXFMT_DEPTH);
+  GR_SetAntialias(0);
+  ASSERT_GE(id, 0);
+  GpuTexture* depth = GR_Texture_Lookup(id)->texture;
+  ASSERT_GT(depth->texture->Desc().sampleCount, 1u);
+  std::string console;
+  Console_SetSink([](void* user, const char* text) { *static_cast<std::string*>(user) += text; }, &console);
+  std::vector<float> depths(size_t(kSize) * kSize, 0.25f);
+  EXPECT_EQ(GR_Surface_ReadDepth(depth), nullptr);
+  EXPECT_FALSE(GR_Surface_WriteDepth(depths.data(), depth));
+  Console_SetSink(nullptr, nullptr);
+  EXPECT_EQ(console, "");
+  GR_Texture_Free(id);
+}
+
+// The copied rectangle is a quad at the current draw depth, as sprites are.
+TEST_F(ClearTest, ACopiedRectangleLiesAtTheDrawDepth) {
+  RenderStateManager::SetState(RS_ZTESTENABLE, 1);
+  RenderStateManager::SetState(RS_ZWRITEENABLE, 1);
+  RenderStateManager::SetState(RS_ZFUNC, 8);  // always
+  std::vector<uint32_t> texels(16, kRed);
+  GpuTexture* source = GpuTexture_Create(4, 4, texels.data(), false);
+  GR_SetViewArea(0, 0, kSize, kSize, 0);
+  float seen[2] = {0, 0};
+  const float depths[2] = {0, 500};
+  for (int i = 0; i < 2; ++i) {
+    GR_SetDrawDepth(depths[i]);
+    GR_Texture_CopyRect(ScreenTarget, 5, 6, source, 0, 0, 2, 2);
+    seen[i] = Depth()[6 * kSize + 5];
+    // The sprite path at the same depth writes the same depth.
+    GR_EmitQuad(source, 10, 10, 12, 10, 12, 12, 10, 12, 0, 0, 1, 1, ~0u, ~0u, ~0u, ~0u);
+    VertexBuilder_Flush();
+    EXPECT_FLOAT_EQ(seen[i], Depth()[10 * kSize + 10]) << depths[i];
+  }
+  GR_SetDrawDepth(0);
+  EXPECT_NE(seen[0], seen[1]);
+  GpuTexture_Free(source);
 }
 
 // The end of a frame copies the screen target to the back buffer, top row

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "runner/base/Console.h"
+#include "runner/base/JobManager.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Graphics_Internal.h"
@@ -11,6 +12,7 @@
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
 #include "runner/run/Dialogs.h"
+#include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
@@ -212,13 +214,18 @@ TEST_F(DisplayTest, TheFrameBeforeAResetIsNotPresentedAndTheRateIsFollowed) {
   EXPECT_EQ(g_PresentCount, 1u + 5u);
 }
 
-// Counting vertical blanks: a frame on time finds no vertical blank to wait
-// on here and falls back to sleep timing; a frame already late does not wait.
+// Counting vertical blanks: a frame on time spends its wait on queued
+// main-thread work first, finds no vertical blank to wait on here and falls
+// back to sleep timing; a frame already late does not wait.
 TEST_F(DisplayTest, VBlankPacingFallsBackAndSkipsLateFrames) {
   GR_SetTimingMethod(1);
   GR_SetVBlankCount(1);
   GR_SetGameSpeed(60);
+  static int ran = 0;
+  ran = 0;
+  ASSERT_GE(Runner_Jobs()->Submit([](void*) { ++ran; }, nullptr, nullptr, -1, nullptr, 0, true), 0);
   EXPECT_FALSE(GR_D3D_WaitForVBlank());
+  EXPECT_EQ(ran, 1);
   EXPECT_TRUE(GR_VBlankFallback());
   EXPECT_EQ(g_console,
             "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");

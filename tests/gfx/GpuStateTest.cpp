@@ -2,6 +2,7 @@
 // and error texts.
 #include "runner/base/Console.h"
 #include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/ConsoleSink.h"
 
@@ -148,6 +149,8 @@ TEST_F(GpuStateTest, FogAnisotropyAndStagesFollowTheirRules) {
   EXPECT_EQ(Get("gpu_get_texrepeat"), 0);
   Set("gpu_set_colourwriteenable", {Real(1), Real(0), Real(0), Real(1)});
   EXPECT_EQ(RenderStateManager::GetState(RS_COLORWRITEENABLE), 9u);
+  Set("gpu_set_colourwriteenable", {Real(0.3), Real(-1), Real(0), Real(0.6)});  // any value but 0 enables
+  EXPECT_EQ(RenderStateManager::GetState(RS_COLORWRITEENABLE), 11u);
   EXPECT_TRUE(vt::g_reports.empty());
 }
 
@@ -183,7 +186,7 @@ namespace {
 using namespace gfxtest;
 using vt::Real;
 
-void Collect(void* user, const char* key, double value) {
+void Collect(void* user, const char* key, double value, bool) {
   static_cast<std::vector<std::pair<std::string, double>>*>(user)->emplace_back(key, value);
 }
 
@@ -235,7 +238,26 @@ TEST_F(GpuStateTest, StateMapRoundTrip) {
   Set("gpu_set_tex_mip_bias_ext", {Real(6), Real(0.5)});
   const double map = Get("gpu_get_state");
   ASSERT_GE(map, 0);
-  EXPECT_NE(DsMap_GetById(int32_t(map)), nullptr);
+  CDS_Map* entries = DsMap_GetById(int32_t(map));
+  ASSERT_NE(entries, nullptr);
+  // Float states are reals, the others integers.
+  const struct {
+    const char* key;
+    int kind;
+    double value;
+  } kinds[] = {{"ztestenable", VALUE_INT64, 1},
+               {"stencilreadmask", VALUE_INT64, 4294967295.0},
+               {"fogstart", VALUE_REAL, 0},
+               {"mipbias6", VALUE_REAL, 0.5},
+               {"magfilter3", VALUE_INT64, 1}};
+  for (const auto& k : kinds) {
+    RValue key = vt::Text(k.key);
+    const DsMapEntry* e = entries->Find(&key);
+    Value_Free(&key);
+    ASSERT_NE(e, nullptr) << k.key;
+    EXPECT_EQ(Value_Kind(&e->value), k.kind) << k.key;
+    EXPECT_EQ(Value_ToReal(&e->value), k.value) << k.key;
+  }
 
   Set("gpu_set_blendmode", {Real(0)});
   Set("gpu_set_ztestenable", {Real(0)});

@@ -28,6 +28,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Camera.h"
+#include "runner/input/IO_Main.h"
 #include "runner/input/IO_VirtualKeys.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
@@ -97,11 +98,9 @@ protected:
         Room_Current = -1;
         Game_Prepare();
         GameSpeed_SetFPS(&g_GameSpeed, 60);
-        if (IO_VirtualKeys() == nullptr) {
-            IO_VirtualKeysCreate();
-            m_madeKeys = true;
-        }
-        IO_VirtualKeyDeleteAll();
+        // A fresh table of 128 free slots, as input start-up makes it.
+        m_madeKeys = IO_VirtualKeys() == nullptr;
+        IO_VirtualKeysCreate();
         Room_Get(0)->AddLayer(7, 300, "Actors");
         Run_Start();
         CLayer* actors = CurrentRoom->FindLayerByName("Actors");
@@ -548,6 +547,49 @@ TEST_F(GameSaveTest, AVirtualKeySectionWithoutItsMarkKeepsTheSectionsBeforeIt) {
     EXPECT_EQ(BuiltinVar("score"), 120);
     EXPECT_EQ(Var(g_GlobalObject, "gs_coins"), 3);
     EXPECT_EQ(IO_VirtualKeys()[0].key, 66);
+}
+
+// A section holding fewer slots than the table sets the table's count: the
+// slots past it take no pointer and a later save holds only the counted ones;
+// the slot numbers come back as stored.
+TEST_F(GameSaveTest, AVirtualKeySectionOfFewerSlotsBecomesTheTablesCount) {
+    constexpr size_t kSlotBytes = 2 * 2 + 10 * 4;
+    MakeState();
+    std::vector<uint8_t> bytes = SaveBytes();
+    const size_t start = bytes.size() - kVirtualKeyBytes;
+    bytes.resize(start + 8 + 2 * kSlotBytes);
+    bytes[start + 4] = 2;                  // two slots
+    bytes[start + 8 + kSlotBytes + 2] = 77;  // slot 1's stored number
+    ChangeState();
+    for (int32_t i = 0; i < 3; ++i) IO_VirtualKeyAdd(0, 0, 1, 1, 80 + i);
+    ASSERT_EQ(IO_VirtualKeyAdd(200, 200, 10, 10, 70), 4);
+    QueueBytes(bytes);
+    ASSERT_TRUE(GameSave_ApplyQueuedLoad());
+    EXPECT_EQ(IO_VirtualKeyCount(), 2);
+    EXPECT_EQ(IO_VirtualKeys()[0].key, 65);
+    EXPECT_EQ(IO_VirtualKeys()[1].slot, 77);
+
+    // Slot 0 (x 4..34, y 5..45) reacts; slot 3, past the count, does not.
+    PointerSlot* pointers = IO_PointerSlots();
+    pointers[0] = PointerSlot{kPointerMoved, 10, 10, 0, 0};
+    pointers[1] = PointerSlot{kPointerMoved, 205, 205, 0, 1};
+    IO_VirtualKeyCopyPointers();
+    pointers[0] = pointers[1] = PointerSlot{};
+    IO_Poll();
+    EXPECT_TRUE(IO_KeyDown(65));
+    EXPECT_FALSE(IO_KeyDown(70));
+
+    const std::vector<uint8_t> again = SaveBytes();
+    ASSERT_GE(again.size(), 8 + 2 * kSlotBytes);
+    const uint8_t* section = again.data() + again.size() - (8 + 2 * kSlotBytes);
+    int32_t mark = 0, count = 0;
+    int16_t slot = 0;
+    memcpy(&mark, section, 4);
+    memcpy(&count, section + 4, 4);
+    memcpy(&slot, section + 8 + kSlotBytes + 2, 2);
+    EXPECT_EQ(mark, kVirtualKeySaveMark);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(slot, 77);
 }
 
 TEST_F(GameSaveTest, RoomRecordsKeepTheirViewsLayersAndElements) {
