@@ -427,7 +427,8 @@ void DebugOverlay_EndFrame() {
     // The 2D pass in window pixels.
     if (GR_DeviceValid()) {
         DebugOverlay_Begin2D();
-        if (TextureLoadManager::Debug()) TextureGroup_DrawDebugInfo();
+        // texturegroup_set_mode's debug switch sets the bit; closing the view clears it.
+        if (DebugOverlay_OpenWindows & kOverlayTextureGroups) TextureGroup_DrawDebugInfo();
         DebugOverlay_End2D();
     }
     g_Overlay.frameOpen = false;

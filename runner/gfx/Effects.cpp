@@ -1,5 +1,6 @@
 #include "runner/gfx/Effects.h"
 
+#include <utility>
 #include <string.h>
 
 #include "runner/code/Code_Array.h"
@@ -98,6 +99,10 @@ bool EffectInstance::IsParameter(const char* name) const {
 
 RValue* EffectInstance::FindMember(const char* name) {
     return name != nullptr ? Holder()->FindVarByName(name) : nullptr;
+}
+
+RValue* EffectInstance::GetParameter(const char* name) {
+    return IsParameter(name) ? Holder()->GetOrCreateVarByName(name) : nullptr;
 }
 
 bool EffectInstance::SetParameter(const char* name, const RValue* value) {
@@ -296,21 +301,23 @@ EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
 }
 
 int32_t Effects_AddType(const EffectType& type) {
+    EffectType added = type;
+    if (added.key.empty()) added.key = added.name;
     for (size_t i = 0; i < g_types.size(); ++i) {
-        if (g_types[i]->name != type.name) continue;
+        if (g_types[i]->key != added.key) continue;
         g_retiredTypes.push_back(g_types[i]);
-        g_types[i] = new EffectType(type);
+        g_types[i] = new EffectType(std::move(added));
         FreeRetiredTypesWhenUnused();
         return int32_t(i);
     }
-    g_types.push_back(new EffectType(type));
+    g_types.push_back(new EffectType(std::move(added)));
     return int32_t(g_types.size() - 1);
 }
 
 const EffectType* Effects_FindType(const char* name) {
     if (name == nullptr) return nullptr;
     for (const EffectType* t : g_types) {
-        if (t->name == name) return t;
+        if (t->key == name) return t;
     }
     return nullptr;
 }

@@ -55,6 +55,9 @@ struct EffectParameter {
 };
 
 struct EffectType {
+    // The name the definition is found by (a package entry's name, or the
+    // name asked for); empty: the definition's own name.
+    std::string key;
     std::string name;
     std::vector<EffectParameter> parameters;  // in declaration order
     int32_t kind = EFFECT_KIND_FILTER;
@@ -93,6 +96,9 @@ public:
     void WriteValues(const char* name, int32_t kind, int32_t count, const double* values);
     // The member of that exact name on the host (or the instance), or null.
     RValue* FindMember(const char* name);
+    // The member slot of a parameter of the type, made (undefined) when the
+    // host has none yet; null for a name that is no parameter.
+    RValue* GetParameter(const char* name);
     bool IsParameter(const char* name) const;
     // Calls the host's method of that name when it has one (script effects).
     void CallHost(const char* method);

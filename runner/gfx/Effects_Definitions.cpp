@@ -10,6 +10,7 @@
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Effects.h"
 
@@ -166,12 +167,16 @@ bool Effects_DefinitionFromGlobal(const char* name) {
     Value_InitUndefined(&value);
     bool made = false;
     if (CallWithText("variable_global_exists", global, &exists) && Value_AsBool(&exists) &&
-        CallWithText("variable_global_get", global, &value) && Value_Kind(&value) == VALUE_STRING) {
-        const char* text = Value_GetText(&value);
-        Console_Printf("Info string found for filter/effect \"%s\":\n%s\n", name, text != nullptr ? text : "");
+        CallWithText("variable_global_get", global, &value)) {
+        // The value is read as text, whatever it holds.
+        TextBuffer form{};
+        TextBuffer_AppendValue(&form, &value);
+        const std::string text = form.text != nullptr ? std::string(form.text, form.length) : std::string();
+        TextBuffer_Free(&form);
+        Console_Printf("Info string found for filter/effect \"%s\":\n%s\n", name, text.c_str());
         EffectType type;
-        Effects_ParseDefinition(text, &type);
-        type.name = name;
+        Effects_ParseDefinition(text.c_str(), &type);
+        type.key = name;
         Effects_AddType(type);
         made = true;
     }
@@ -232,8 +237,8 @@ bool Effects_ReadChunk(const DataPackage_Chunk& chunk) {
         if (name == nullptr) continue;
         EffectType type;
         Effects_ParseDefinition(json, &type);
-        // Registered under the entry's name, whatever the text says.
-        type.name = name;
+        // Found by the entry's name; its own name is the text's.
+        type.key = name;
         Effects_AddType(type);
     }
     return true;

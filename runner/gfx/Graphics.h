@@ -30,6 +30,7 @@ struct GpuTexture {
   dev::RenderTargetView* rtv;   // colour render targets only
   dev::DepthStencilView* dsv;   // depth-stencil textures only
   uint32_t width, height;
+  int textureId = -1;           // the texture slot that owns it, -1 for none
 };
 
 // rgba: width x height pixels, rows top first, or null for transparent black.
@@ -40,6 +41,11 @@ GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height, uint32_t sam
 // The texture format id (TEXFMT_*) of the device texture; 0 for none.
 int GpuTexture_Format(const GpuTexture* texture);
 void GpuTexture_Free(GpuTexture* texture);
+// Makes a texture of a slot again when its mip levels do not suit the mip
+// setting it is sampled under (gpu_set_tex_mip_enable: 0 off, 1 on, 2 for
+// the textures that ask for levels); -1, and render targets, keep it as it
+// is. The record stays; only its device texture changes.
+void GpuTexture_EnsureUpToDate(GpuTexture* texture, int mipMode);
 
 // The 1x1 opaque white texture every untextured primitive samples.
 extern GpuTexture* WhitePixelTexture;
@@ -47,8 +53,15 @@ extern GpuTexture* WhitePixelTexture;
 extern GpuTexture* ScreenTarget;
 extern GpuTexture* ScreenDepth;
 
-// Texture bound at a stage (0..7); null binds the white texture.
+// Texture bound at a stage (0..7): recorded as the stage's texture
+// (RenderStateManager), then bound. Null: the stage has no texture and
+// samples white.
 void GR_SetTexture(int stage, GpuTexture* texture);
+// Binds without recording. Unless force is set, a texture that the current
+// surface target draws into is refused and the stage keeps what it had. A
+// stage that had no texture gets its sampler made again; the texture is
+// brought up to date for the stage's applied mip setting.
+void GR_BindStageTexture(int stage, GpuTexture* texture, bool force);
 // Every stage forgets its texture and samples the white texture (each frame
 // begins so).
 void GR_ResetStageTextures();
@@ -208,6 +221,8 @@ struct RenderStateManager {
   static void SetSamplerState(int stage, int kind, uint32_t value);
   static uint32_t GetState(int index);
   static uint32_t GetSamplerState(int stage, int kind);
+  // The value last pushed into the device-side description.
+  static uint32_t GetAppliedSamplerState(int stage, int kind);
   static void SetTexture(int stage, GpuTexture* texture);
   static GpuTexture* GetTexture(int stage);
   static void ForgetTexture(GpuTexture* texture);

@@ -40,6 +40,11 @@ RenderTargetStack g_stack;
 
 Level& Current() { return g_stack.levels[g_stack.current]; }
 
+// The texture each stage has on the device (null: none, the stage samples
+// white). The game's record of the stages is RenderStateManager's; the two
+// differ while a texture was refused because it is being drawn into.
+GpuTexture* g_stageTextures[kSamplerStages];
+
 // The CPU copies of the textures that keep one, by texture.
 std::unordered_map<const GpuTexture*, std::vector<uint8_t>> g_pixelCopies;
 
@@ -108,23 +113,33 @@ void GpuTexture_Free(GpuTexture* texture) {
   if (bound) VertexBuilder_Flush();
   GR_ForgetRenderTarget(texture);
   if (bound) GR_ApplyRenderTargets();
-  if (dev::Context* ctx = GR_D3D_Context()) {
-    // The context holds its own references; unbind so the texture really goes.
-    for (uint32_t s = 0; s < dev::kMaxTextureSlots; ++s) {
-      dev::Texture2D* none = nullptr;
-      if (RenderStateManager::GetTexture(int(s)) == nullptr) ctx->SetTextures(s, 1, &none);
-    }
+  // The context holds its own references: a stage that has the texture
+  // goes back to white (or to none when the white texture itself goes), so
+  // the texture really goes.
+  dev::Context* ctx = GR_D3D_Context();
+  const bool white = texture == WhitePixelTexture;
+  for (int s = 0; s < kSamplerStages; ++s) {
+    if (g_stageTextures[s] != texture && !(white && g_stageTextures[s] == nullptr)) continue;
+    g_stageTextures[s] = nullptr;
+    if (ctx == nullptr) continue;
+    dev::Texture2D* t = !white && WhitePixelTexture ? WhitePixelTexture->texture : nullptr;
+    ctx->SetTextures(uint32_t(s), 1, &t);
   }
   if (texture == WhitePixelTexture) WhitePixelTexture = nullptr;
   FreeRecord(texture);
 }
 
 void GR_SetTexture(int stage, GpuTexture* texture) {
-  if (stage < 0 || stage >= int(dev::kMaxTextureSlots)) return;
+  RenderStateManager::SetTexture(stage, texture);
+  GR_BindStageTexture(stage, texture, false);
+}
+
+void GR_BindStageTexture(int stage, GpuTexture* texture, bool force) {
+  if (stage < 0 || stage >= kSamplerStages) return;
   // While a surface is the target, a texture it draws into cannot also be
   // sampled (the driver would read what it writes): the stage keeps what it
   // had. A colour texture in the depth slot is no depth buffer.
-  if (texture && g_stack.current > 0) {
+  if (!force && texture && g_stack.current > 0) {
     if (texture == Current().depth && texture->dsv) {
       Console_Printf("Trying to set texture that is also bound as depth buffer - bailing...\n");
       return;
@@ -136,20 +151,29 @@ void GR_SetTexture(int stage, GpuTexture* texture) {
       }
     }
   }
-  if (!texture) texture = WhitePixelTexture;
-  // A stage that had no texture gets its sampler made at the next draw.
-  if (RenderStateManager::GetTexture(stage) == nullptr && texture) StateManager_MarkSamplerDirty(stage);
-  RenderStateManager::SetTexture(stage, texture);
-  if (dev::Context* ctx = GR_D3D_Context()) {
-    dev::Texture2D* t = texture ? texture->texture : nullptr;
+  dev::Context* ctx = GR_D3D_Context();
+  if (ctx == nullptr) return;
+  // The same texture is bound again all the same: its device texture may
+  // have been made again since (a new device, another mip setting).
+  if (texture == nullptr) {
+    // The stage has no texture of its own and samples white.
+    g_stageTextures[stage] = nullptr;
+    dev::Texture2D* t = WhitePixelTexture ? WhitePixelTexture->texture : nullptr;
     ctx->SetTextures(uint32_t(stage), 1, &t);
+    return;
   }
+  // A stage that had no texture gets its sampler made at the next draw.
+  if (g_stageTextures[stage] == nullptr) StateManager_MarkSamplerDirty(stage);
+  g_stageTextures[stage] = texture;
+  GpuTexture_EnsureUpToDate(texture, int32_t(RenderStateManager::GetAppliedSamplerState(stage, SS_MIPENABLE)));
+  ctx->SetTextures(uint32_t(stage), 1, &texture->texture);
 }
 
 void GR_ResetStageTextures() {
   dev::Context* ctx = GR_D3D_Context();
   for (int stage = 0; stage < kSamplerStages; ++stage) {
     RenderStateManager::SetTexture(stage, nullptr);
+    g_stageTextures[stage] = nullptr;
     if (ctx) {
       dev::Texture2D* t = WhitePixelTexture ? WhitePixelTexture->texture : nullptr;
       ctx->SetTextures(uint32_t(stage), 1, &t);

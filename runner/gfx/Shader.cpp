@@ -361,6 +361,11 @@ void WriteUniform(DeviceShader* d, int handle, const void* data, uint32_t bytes)
       return;
     }
     for (uint32_t i = 0; i < f; ++i) std::memcpy(dst + size_t(i) * 16, src + size_t(i) * elementBytes, elementBytes);
+    // A trailing part of an element starts the next slot, where the uniform
+    // has one.
+    const uint32_t rest = bytes - f * elementBytes;
+    if (rest > 0 && uint64_t(f) * 16 + rest <= u.size)
+      std::memcpy(dst + size_t(f) * 16, src + size_t(f) * elementBytes, rest);
   } else if (Shader_GetType(g_current) == 1 && u.classCode == kClassMatrix && u.rows == u.columns &&
              u.rows >= 2 && u.rows <= 4) {
     // Square matrices are stored transposed, one 16-byte row per column.

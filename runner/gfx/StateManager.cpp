@@ -330,6 +330,11 @@ uint32_t RenderStateManager::GetSamplerState(int stage, int kind) {
   return g_rs.wantedSampler[stage * kSamplerKinds + kind];
 }
 
+uint32_t RenderStateManager::GetAppliedSamplerState(int stage, int kind) {
+  if (stage < 0 || stage >= kSamplerStages || kind < 0 || kind >= kSamplerKinds) return 0;
+  return g_rs.appliedSampler[stage * kSamplerKinds + kind];
+}
+
 void RenderStateManager::SetTexture(int stage, GpuTexture* texture) {
   if (stage >= 0 && stage < kSamplerStages) g_rs.textures[stage] = texture;
 }

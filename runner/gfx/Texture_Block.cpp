@@ -62,9 +62,15 @@ uint8_t* CopyPixels(const uint8_t* pixels, int width, int height) {
   return out;
 }
 
+// The low `bits` bits of field as a two's-complement number.
+int Signed(uint32_t field, int bits) {
+  const uint32_t sign = 1u << (bits - 1);
+  return int((field & ((sign << 1) - 1)) ^ sign) - int(sign);
+}
+
 // Decodes the operation stream of a "fioq" block into width x height pixels.
-// Deltas are stored with a bias (a 2-bit field 0..3 means -2..1). Runs that
-// would pass the last pixel stop there; a stream that ends early fails.
+// Runs that would pass the last pixel stop there; a stream that ends early
+// fails.
 bool QoiDecodeStream(const uint8_t* ops, size_t size, uint8_t* out, size_t pixelCount) {
   uint8_t p[4] = {0, 0, 0, 255};
   uint8_t table[64][4] = {};
@@ -91,24 +97,26 @@ bool QoiDecodeStream(const uint8_t* ops, size_t size, uint8_t* out, size_t pixel
       put(size_t(b & 0x1F) * 256 + ops[at++] + 32 + 1);
       continue;
     }
+    // Deltas are two's-complement fields: 2 bits -2..1, 4 bits -8..7, 5 bits
+    // -16..15.
     if ((b & 0xC0) == 0x80) {
-      p[0] = uint8_t(p[0] + ((b >> 4) & 3) - 2);
-      p[1] = uint8_t(p[1] + ((b >> 2) & 3) - 2);
-      p[2] = uint8_t(p[2] + (b & 3) - 2);
+      p[0] = uint8_t(p[0] + Signed(b >> 4, 2));
+      p[1] = uint8_t(p[1] + Signed(b >> 2, 2));
+      p[2] = uint8_t(p[2] + Signed(b, 2));
     } else if ((b & 0xE0) == 0xC0) {
       if (at >= size) return false;
       const uint8_t b2 = ops[at++];
-      p[0] = uint8_t(p[0] + (b & 0x1F) - 16);
-      p[1] = uint8_t(p[1] + (b2 >> 4) - 8);
-      p[2] = uint8_t(p[2] + (b2 & 0x0F) - 8);
+      p[0] = uint8_t(p[0] + Signed(b, 5));
+      p[1] = uint8_t(p[1] + Signed(b2 >> 4, 4));
+      p[2] = uint8_t(p[2] + Signed(b2, 4));
     } else if ((b & 0xF0) == 0xE0) {
       if (size - at < 2) return false;
       const uint32_t v = uint32_t(b & 0x0F) << 16 | uint32_t(ops[at]) << 8 | ops[at + 1];
       at += 2;
-      p[0] = uint8_t(p[0] + ((v >> 15) & 0x1F) - 16);
-      p[1] = uint8_t(p[1] + ((v >> 10) & 0x1F) - 16);
-      p[2] = uint8_t(p[2] + ((v >> 5) & 0x1F) - 16);
-      p[3] = uint8_t(p[3] + (v & 0x1F) - 16);
+      p[0] = uint8_t(p[0] + Signed(v >> 15, 5));
+      p[1] = uint8_t(p[1] + Signed(v >> 10, 5));
+      p[2] = uint8_t(p[2] + Signed(v >> 5, 5));
+      p[3] = uint8_t(p[3] + Signed(v, 5));
     } else {
       for (int c = 0; c < 4; ++c) {
         if (!(b & (8 >> c))) continue;
@@ -272,6 +280,11 @@ bool TextureBlock_ReadInfo(const uint8_t* block, size_t size, TextureBlockInfo* 
   info->width = w;
   info->height = h;
   return true;
+}
+
+const uint8_t* TextureBlock_RawTexels(const uint8_t* block, size_t size, TextureBlockInfo* info) {
+  if (block == nullptr || size < 4 || U32(block) != kMagicRaw) return nullptr;
+  return TextureBlock_ReadInfo(block, size, info) ? block + kRawHeader : nullptr;
 }
 
 uint8_t* TextureBlock_Decode(const uint8_t* block, size_t size, bool scalable, int* width, int* height) {

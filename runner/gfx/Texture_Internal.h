@@ -13,6 +13,11 @@ constexpr int kTextureMaxDimension = 16384;
 // Whether the first bytes name a block kind the texture layer knows.
 bool TextureBlock_KnownKind(const uint8_t* block, size_t size);
 
+struct TextureBlockInfo;
+// The texels of a "RAW " block as they stand (info gets its size and
+// format); null for another block or one too short for its texels.
+const uint8_t* TextureBlock_RawTexels(const uint8_t* block, size_t size, TextureBlockInfo* info);
+
 // Makes the slot's device texture from pixels (width x height RGBA8), or from
 // its block when pixels is null. False when nothing could be made.
 bool TextureSlot_Upload(TextureSlot* slot, const uint8_t* pixels, int width, int height);

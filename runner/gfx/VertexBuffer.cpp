@@ -18,6 +18,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_BuiltinsCommon.h"
 #include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferGraphics.h"
@@ -268,12 +269,21 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
   int n = count < 0 ? b->vertexCount : count;
   if (first + n > b->vertexCount) n = b->vertexCount - first;
   if (n <= 0) return;
-  bool known = false;
-  int id = -1;
-  GpuTexture* texture = Builtin_TextureArg(args, textureArg, &known, &id);
-  if (id >= 0 && !known) {
-    Error_ReportRuntime("vertex_submit: trying to use a texture that does not exist");
-    return;
+  GpuTexture* texture = nullptr;
+  if (const TexturePageEntry* entry = GR_Texture_HandleEntry(&args[textureArg])) {
+    // An entry draws with its page's texture, or with the one lent while the
+    // page is missing; with neither nothing is drawn.
+    const TextureSlot* s = GR_Texture_Get(entry->texturePage);
+    if (s == nullptr || s->texture == nullptr) return;
+    texture = s->texture;
+  } else {
+    bool known = false;
+    int id = -1;
+    texture = Builtin_TextureArg(args, textureArg, &known, &id);
+    if (id >= 0 && !known) {
+      Error_ReportRuntime("vertex_submit: trying to use a texture that does not exist");
+      return;
+    }
   }
   const VertexFormat* f = VertexFormat_Find(b->finishedFormat);
   if (!f) {
@@ -344,7 +354,9 @@ int SubmitChecks(const RValue* args, int argc, int wanted, const char* builtin) 
     Error_ReportRuntime("%s: Illegal vertex buffer specified.", builtin);
     return -1;
   }
-  if (b->finishedFormat == -1 || b->writingFormat != -1) {
+  // A buffer begun again keeps its finished format and draws the vertices
+  // written since.
+  if (b->finishedFormat == -1) {
     Error_ReportRuntime("%s: Must finish with vertex_end() before submitting.", builtin);
     return -1;
   }
@@ -517,6 +529,9 @@ void FillFromBuffer(VertexBuffer* b, IBuffer* source, const VertexFormat* f, int
     const int32_t end = Buffer_CopyRaw(bytes.data(), int32_t(bytes.size()), source->data, source->size, offset,
                                        int32_t(bytes.size()), 0, false, source->type == eBuffer_Wrap);
     bytes.resize(size_t(end < 0 ? 0 : end));
+    // The count is of the vertices copied, not of those asked for: a byte
+    // buffer that ends early would otherwise leave a count of vertices that
+    // do not exist, which vertex_get_number answers and a frozen copy draws.
     vertices = int32_t(bytes.size() / size_t(f->stride));
   }
   b->data = std::move(bytes);

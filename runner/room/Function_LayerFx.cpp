@@ -68,9 +68,11 @@ FX_BUILTIN(F_FxGetParameter) {
     if (!CountIs(argc, 2, "fx_get_parameter")) return;
     EffectInstance* fx = EffectArg(args, 0, "fx_get_parameter() - first parameter should be an FX object");
     if (fx == nullptr) return;
-    const char* name = Arg_GetString(args, 1);
-    if (!fx->IsParameter(name)) return;
-    if (RValue* v = fx->FindMember(name)) Value_Copy(r, v);
+    // A parameter the host holds no value for yet answers undefined.
+    if (RValue* v = fx->GetParameter(Arg_GetString(args, 1))) {
+        if (Value_Kind(v) == VALUE_UNSET) Value_InitUndefined(r);
+        else Value_Copy(r, v);
+    }
 }
 
 FX_BUILTIN(F_FxGetParameters) {

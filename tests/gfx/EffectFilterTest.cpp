@@ -25,6 +25,7 @@
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/RoomFixture.h"
 #include "tools/pack/Chunks_Shader.h"
+#include "tests/run/ConsoleCapture.h"
 #include "tests/support/SurfaceReset.h"
 #include "tests/support/InProcessRunner.h"
 
@@ -371,6 +372,34 @@ TEST_F(EffectFilterTest, ANameWithoutADefinitionTakesItFromAGlobalInfoText) {
     EXPECT_EQ(Value_AsReal(fx->FindMember("g_A")), 3);
     EXPECT_NE(Effects_FindType("_filter_global"), nullptr);
     Value_Free(&keep);
+}
+
+// A package entry finds its definition, which keeps the name its text gives;
+// a parameter the host has no value for yet answers undefined; a global info
+// value that is no string is read as its text.
+TEST_F(EffectFilterTest, DefinitionsKeepTheirOwnNameAndInfoValuesAreReadAsText) {
+    ASSERT_TRUE(LoadRoom("", {},
+                         {{"flt_alias", R"({"name": "flt_swap", "type": "filter",
+                            "parameters": [{"name": "g_Mix", "type": "float", "elements": 1}]})"}}));
+    EffectInstance* fx = EffectsManager::CreateInstance("flt_alias");
+    ASSERT_NE(fx, nullptr);
+    RValue keep;
+    Value_InitObject(&keep, fx);
+    RValue name = gfxtest::Call("fx_get_name", {keep});
+    ASSERT_EQ(Value_Kind(&name), VALUE_STRING);
+    EXPECT_STREQ(Value_GetText(&name), "flt_swap");
+    gfxtest::FreeResult(&name);
+    RValue mix = gfxtest::Call("fx_get_parameter", {keep, vt::Text("g_Mix")});
+    EXPECT_EQ(Value_Kind(&mix), VALUE_UNDEFINED);
+    RValue none = gfxtest::Call("fx_get_parameter", {keep, vt::Text("g_Other")});
+    EXPECT_EQ(Value_AsReal(&none), -1);
+    Value_Free(&keep);
+
+    RValue set = gfxtest::Call("variable_global_set", {vt::Text("_filter_num_info"), vt::Real(7)});
+    gfxtest::FreeResult(&set);
+    ConsoleCapture console;
+    EXPECT_EQ(EffectsManager::CreateInstance("_filter_num"), nullptr);
+    EXPECT_TRUE(console.Has("Info string found for filter/effect \"_filter_num\":\n7\n")) << console.text;
 }
 
 TEST_F(EffectFilterTest, TheRoomsEndFreesALeftOverCaptureSurface) {

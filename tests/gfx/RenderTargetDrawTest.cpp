@@ -111,8 +111,8 @@ TEST_F(RenderTargetTest, BindingATargetTakesItOffEverySamplerStage) {
   GR_SetTexture(2, other);
   ASSERT_TRUE(GR_PushRenderTargets());
   ASSERT_TRUE(GR_SetRenderTarget(0, target, nullptr));
-  EXPECT_EQ(RenderStateManager::GetTexture(1), WhitePixelTexture);
-  EXPECT_EQ(RenderStateManager::GetTexture(3), WhitePixelTexture);
+  EXPECT_EQ(RenderStateManager::GetTexture(1), nullptr);
+  EXPECT_EQ(RenderStateManager::GetTexture(3), nullptr);
   EXPECT_EQ(RenderStateManager::GetTexture(2), other);
 }
 

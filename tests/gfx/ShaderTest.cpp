@@ -7,6 +7,7 @@
 
 #include "runner/code/Code_Error.h"
 #include "runner/debug/Error_Report.h"
+#include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Lights.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
@@ -240,11 +241,14 @@ TEST_F(ShaderTest, ArrayUniformsTakeOneSlotPerElementAndRefuseWrongAmounts) {
   Shader_SetUniformFArray(h, 10, ten);  // too much: nothing written
   const float one[1] = {1};
   Shader_SetUniformFArray(h, 1, one);   // too little: nothing written
+  // Half an element: its part starts the last slot, whose y stays.
+  const float seven[7] = {0, 0, 0, 0, 0, 0, 0.25f};
+  EXPECT_TRUE(Shader_SetUniformFArray(h, 7, seven));
   RValue buffer = RectBuffer(0, 0, 16, 16, 0xFFFFFF);
   Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(-1)});
   Shader_Reset();
   const uint32_t p = Pixel(8, 8);
-  EXPECT_EQ(p & 0xFF, 255u);
+  EXPECT_NEAR(double(p & 0xFF), 64, 1);
   EXPECT_NEAR(double((p >> 8) & 0xFF), 128, 1);
   EXPECT_EQ((p >> 16) & 0xFF, 0u);
   // Handles that name nothing are ignored.
@@ -419,6 +423,25 @@ TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
   EXPECT_EQ(Pixel(4, 4), Rgba(255, 0, 255, 255));
   GR_Texture_Free(redTexture);
   GR_Texture_Free(blueTexture);
+}
+
+// A stage set to no texture has none (it samples white): the pushed state
+// keeps none, and the next texture there makes the stage's sampler again.
+TEST_F(ShaderTest, AStageSetToNoTextureHasNone) {
+  const uint32_t red = Rgba(255, 0, 0, 255);
+  const int texture = GR_Texture_CreateFromData(1, 1, &red, 4, TEXFMT_RGBA8);
+  GpuTexture* gpu = GR_Texture_GetNative(texture);
+  Call("texture_set_stage", {Real(2), Real(texture)});
+  EXPECT_EQ(RenderStateManager::GetTexture(2), gpu);
+  Call("texture_set_stage", {Real(2), Real(-1)});
+  EXPECT_EQ(RenderStateManager::GetTexture(2), nullptr);
+  VertexBuilder_Flush();
+  StateManager::Apply(true);
+  ASSERT_EQ(g_StateManagerFlags & (0x10u << 2), 0u);
+  Call("texture_set_stage", {Real(2), Real(texture)});
+  EXPECT_NE(g_StateManagerFlags & (0x10u << 2), 0u);
+  Call("texture_set_stage", {Real(2), Real(-1)});
+  GR_Texture_Free(texture);
 }
 
 TEST_F(ShaderTest, LightUniformsReachUserShadersWhenCommitted) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
+#include "runner/os/Device.h"
 #include "tests/gfx/GfxFixture.h"
 
 namespace {
@@ -64,11 +66,12 @@ TEST(TextureBlockTest, QoiOperationsDecode) {
 
   // Full colour, small delta, table reference, medium delta, large delta.
   const uint8_t hash = (10 ^ 20 ^ 30 ^ 40) & 63;
-  const uint32_t v = uint32_t(1 + 16) << 15 | uint32_t(-1 + 16) << 10 | uint32_t(0 + 16) << 5 | uint32_t(-16 + 16);
+  // Deltas are two's-complement fields (a 2-bit 0b10 is -2).
+  const uint32_t v = uint32_t(1) << 15 | uint32_t(0x1F) << 10 | uint32_t(0) << 5 | uint32_t(0x10);
   const Bytes ops = {0xFF, 10, 20, 30, 40,                     // (10, 20, 30, 40)
-                     0x80 | 3 << 4 | 2 << 2 | 0,                // +1, 0, -2
+                     0x80 | 1 << 4 | 0 << 2 | 2,                // +1, 0, -2
                      hash,                                      // back to (10, 20, 30, 40)
-                     0xC0 | (5 + 16), uint8_t((1 + 8) << 4 | (-3 + 8)),  // +5, +1, -3
+                     0xC0 | 5, uint8_t(1 << 4 | 0xD),           // +5, +1, -3
                      uint8_t(0xE0 | v >> 16), uint8_t(v >> 8), uint8_t(v)};  // +1, -1, 0, -16
   EXPECT_EQ(Decode(Qoi(5, 1, ops)), (Bytes{10, 20, 30, 40, 11, 20, 28, 40, 10, 20, 30, 40, 15, 21, 27, 40,
                                           16, 20, 27, 24}));
@@ -207,6 +210,25 @@ TEST_F(TextureBlockDrawTest, QoiImagesBecomeTextures) {
   EXPECT_EQ(GR_Texture_Lookup(empty)->width, 3);
   const Bytes unknown = {'A', 'B', 'C', 'D'};
   EXPECT_EQ(GR_Texture_CreateFromImage(unknown.data(), 4), -1);
+}
+
+// A "RAW " block of 16-bit texels is a 16-bit texture.
+TEST_F(TextureBlockDrawTest, SixteenBitRawBlocksStaySixteenBit) {
+  Bytes raw = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  raw.insert(raw.end(), {0x2F, 0x8A, 0x00, 0xF0});  // (170, 34, 255, 136), opaque black
+  const int id = GR_Texture_CreateFromImage(raw.data(), uint32_t(raw.size()));
+  ASSERT_GE(id, 0);
+  GpuTexture* t = GR_Texture_GetNative(id);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(GpuTexture_Format(t), TEXFMT_RGBA4);
+  uint32_t texels[2] = {};
+  ASSERT_EQ(GR_D3D_Context()->ReadTextureLevel(t->texture, 0, texels), dev::kOk);
+  EXPECT_EQ(texels[0], gfxtest::Rgba(170, 34, 255, 136));
+  EXPECT_EQ(texels[1], gfxtest::Rgba(0, 0, 0, 255));
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  ASSERT_TRUE(GR_Texture_DrawExt(id, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(Pixel(1, 1), gfxtest::Rgba(170, 34, 255, 136));
+  EXPECT_EQ(Pixel(5, 1), gfxtest::Rgba(0, 0, 0, 255));
 }
 
 }  // namespace

@@ -266,6 +266,11 @@ TEST_F(TextureBuiltinsTest, TheDebugOverlayListsTheGroupsAndTheirStatus) {
   Real("texturegroup_set_mode", {vt::Bool(0), vt::Bool(1)});
   DebugOverlay_OpenWindows &= ~0x40000000u;  // the list alone, without the windows' menu bar
   const std::vector<uint32_t> listed = frame(nullptr);
+  // The list is the group view's: closed, it is not drawn while the mode
+  // still has debugging on.
+  DebugOverlay_OpenWindows &= ~0x80u;
+  EXPECT_EQ(frame(nullptr), std::vector<uint32_t>(size_t(kW) * kH, 0xFF000000u)) << "the view is closed";
+  DebugOverlay_OpenWindows |= 0x80u;
   Real("texturegroup_set_mode", {vt::Bool(0), vt::Bool(0)});
   EXPECT_EQ(frame(nullptr), std::vector<uint32_t>(size_t(kW) * kH, 0xFF000000u)) << "the list is gone";
   const float line = float(DebugText_LineHeight());

@@ -228,4 +228,50 @@ TEST_F(TextureCompressedTest, TheMipSettingDecidesWhichTexturesGetLevels) {
   RenderStateManager::SetSamplerState(0, SS_MIPENABLE, 2);
 }
 
+// A texture drawn under another mip setting than it was made under is made
+// again with the levels that setting gives; its pixels stay.
+TEST_F(TextureCompressedTest, DrawingUnderAnotherMipSettingMakesTheLevelsAgain) {
+  struct Case {
+    uint32_t made, request, drawn, levels;
+  } cases[] = {
+      {2, 0, 1, 3},  // on: every texture gets a chain
+      {1, 0, 0, 1},  // off: the chain goes
+      {0, 4, 2, 3},  // a texture that asks gets one under 2 ...
+      {1, 0, 2, 1},  // ... and one that does not ask loses it
+      {2, 4, 2, 3},
+  };
+  Bytes raw{'R', 'A', 'W', ' '};
+  Put32(raw, 4);
+  Put32(raw, 2);
+  Put32(raw, 0);
+  std::vector<uint32_t> texels;
+  for (int i = 0; i < 8; ++i) texels.push_back(Rgba(uint32_t(i) * 20, 0, 0, 255));
+  for (uint32_t p : texels) Put32(raw, p);
+  for (bool fromData : {false, true}) {
+    for (const Case& c : cases) {
+      RenderStateManager::SetSamplerState(0, SS_MIPENABLE, c.made);
+      ids.push_back(fromData ? GR_Texture_CreateFromData(4, 2, texels.data(), 32, TEXFMT_RGBA8)
+                             : GR_Texture_CreateFromImage(raw.data(), uint32_t(raw.size())));
+      GR_Texture_Lookup(ids.back())->mipRequest = c.request;
+      const TextureSlot* s = GR_Texture_Get(ids.back());
+      ASSERT_NE(s, nullptr);
+      GpuTexture* t = s->texture;
+      ASSERT_NE(t, nullptr);
+      RenderStateManager::SetSamplerState(0, SS_MIPENABLE, c.drawn);
+      ASSERT_TRUE(GR_Texture_DrawAt(ids.back(), 0, 0));
+      VertexBuilder_Flush();
+      EXPECT_EQ(s->texture, t);
+      EXPECT_EQ(t->texture->Desc().mipLevels, c.levels)
+          << "made " << c.made << ", request " << c.request << ", drawn " << c.drawn << ", data " << fromData;
+      const std::vector<uint32_t> px = [&] {
+        std::vector<uint32_t> out(8);
+        EXPECT_EQ(GR_D3D_Context()->ReadTextureLevel(t->texture, 0, out.data()), dev::kOk);
+        return out;
+      }();
+      EXPECT_EQ(px, texels);
+    }
+  }
+  RenderStateManager::SetSamplerState(0, SS_MIPENABLE, 2);
+}
+
 }  // namespace

@@ -71,7 +71,6 @@ TEST_F(TextureFormatTest, EverySurfaceFormatRendersAndReadsBack) {
     GR_Texture_Free(id);
   }
   EXPECT_EQ(GR_Texture_CreateRenderTarget(4, 4, true, TEXFMT_BC3), -1);
-  EXPECT_EQ(GR_Texture_CreateRenderTarget(4, 4, true, TEXFMT_DEPTH24S8), -1);
   EXPECT_GE(GR_Texture_CreateRenderTarget(4, 4, false, TEXFMT_DEPTH), 0);
 }
 

@@ -297,6 +297,24 @@ TEST_F(TextureTest, CreationFromDataBlocksAndBitmaps) {
   EXPECT_EQ(GR_Texture_CreateFromBitmap(nullptr), -1);
 }
 
+// A depth format is a depth-stencil texture unless it is asked for as a
+// render target: then it is a colour target like any other.
+TEST_F(TextureTest, DepthFormatsAskedForAsRenderTargetsAreColourTargets) {
+  for (int format : {TEXFMT_DEPTH, TEXFMT_DEPTH24S8}) {
+    const int target = GR_Texture_CreateRenderTarget(4, 4, true, format);
+    ASSERT_GE(target, 0) << format;
+    GpuTexture* t = GR_Texture_GetNative(target);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->rtv, nullptr);
+    EXPECT_EQ(t->dsv, nullptr);
+    const int depth = GR_Texture_CreateRenderTarget(4, 4, false, format);
+    ASSERT_GE(depth, 0);
+    EXPECT_NE(GR_Texture_GetNative(depth)->dsv, nullptr);
+    GR_Texture_Free(target);
+    GR_Texture_Free(depth);
+  }
+}
+
 // Texture debugging logs a texture's making on the device once, however
 // often pixels are uploaded into it, and again only after it was released.
 TEST_F(TextureTest, TextureDebuggingLogsUnpackedOncePerDeviceTexture) {

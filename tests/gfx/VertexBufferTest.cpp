@@ -6,6 +6,7 @@
 
 #include "runner/code/Code_Object.h"
 #include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
@@ -143,6 +144,57 @@ TEST_F(VertexBufferTest, SubmitExtDrawsTheVerticesThatExist) {
   EXPECT_EQ(LastReport(), "vertex_submit_ext: offset cannot be a negative number!");
   Call("vertex_submit", {b, Real(7), Real(-1)});
   EXPECT_EQ(LastReport(), "vertex_submit: Primitive type error.");
+}
+
+// A buffer begun again keeps its finished format: submitted before its end,
+// it draws the vertices written since the new begin.
+TEST_F(VertexBufferTest, ABufferBeingWrittenAgainDrawsWhatItHolds) {
+  RValue f = PositionColour();
+  RValue b = Points(f, {{3, 3}}, 0x0000FF);
+  Call("vertex_begin", {b, f});
+  Call("vertex_position", {b, Real(5.5), Real(5.5)});
+  Call("vertex_colour", {b, Real(0x0000FF), Real(1)});
+  vt::g_reports.clear();
+  Call("vertex_submit", {b, Real(PR_POINTLIST), Real(-1)});
+  EXPECT_TRUE(vt::g_reports.empty()) << LastReport();
+  EXPECT_EQ(Pixel(5, 5), Rgba(255, 0, 0, 255));
+  EXPECT_EQ(Pixel(3, 3), Rgba(0, 0, 0, 0));
+  Call("vertex_end", {b});
+}
+
+int g_lender = -1;
+
+// An entry whose page is missing draws with the texture the page lends (the
+// default sprite's); a texture id that cannot be loaded is an error.
+TEST_F(VertexBufferTest, EntriesOfMissingPagesDrawWithTheLentTexture) {
+  const uint32_t green = Rgba(0, 255, 0, 255);
+  g_lender = GR_Texture_CreateFromData(1, 1, &green, 4, TEXFMT_RGBA8);
+  TextureLoadManager_SetSpriteResolver([](int sprite) { return sprite == 5 ? g_lender : -2; });
+  TextureLoadManager::SetMode(false, false, 5);
+  const int missing = GR_Texture_CreatePageSlot(nullptr, 0, false);
+  TexturePageEntry entry{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, int16_t(missing)};
+  RValue handle{};
+  handle.kind = VALUE_PTR;
+  handle.ptr = &entry;
+  RValue f = Format({"vertex_format_add_position", "vertex_format_add_colour", "vertex_format_add_texcoord"});
+  RValue b = Call("vertex_create_buffer");
+  Call("vertex_begin", {b, f});
+  for (auto [x, y] : {std::pair<int, int>{0, 0}, {16, 0}, {0, 16}}) {
+    Call("vertex_position", {b, Real(x), Real(y)});
+    Call("vertex_colour", {b, Real(0xFFFFFF), Real(1)});
+    Call("vertex_texcoord", {b, Real(0.5), Real(0.5)});
+  }
+  Call("vertex_end", {b});
+  vt::g_reports.clear();
+  Call("vertex_submit", {b, Real(PR_TRIANGLELIST), handle});
+  EXPECT_TRUE(vt::g_reports.empty()) << LastReport();
+  EXPECT_EQ(Pixel(2, 2), green);
+  Call("vertex_submit", {b, Real(PR_TRIANGLELIST), Real(missing)});
+  EXPECT_EQ(LastReport(), "vertex_submit: trying to use a texture that does not exist");
+  TextureLoadManager::SetMode(false, false, -1);
+  TextureLoadManager_SetSpriteResolver(nullptr);
+  GR_Texture_Free(missing);
+  GR_Texture_Free(g_lender);
 }
 
 TEST_F(VertexBufferTest, FrozenBuffersDrawInOneCallAndLargeMemoryBuffersSplit) {

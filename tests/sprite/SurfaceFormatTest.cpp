@@ -195,7 +195,8 @@ TEST_F(SurfaceFormatTest, ASurfaceThatIsTheTargetIsNotSampled) {
   ConsoleCapture console;
   GR_SetTexture(1, Surface_GetColourGpu(s));
   EXPECT_TRUE(console.Has("Trying to set texture that is also bound as surface - bailing...\n"));
-  EXPECT_NE(RenderStateManager::GetTexture(1), Surface_GetColourGpu(s));
+  // The stage's record takes it; the device stage keeps what it had.
+  EXPECT_EQ(RenderStateManager::GetTexture(1), Surface_GetColourGpu(s));
   ASSERT_TRUE(Surface_ResetTarget());
   // Outside the surface's turn as target the same texture binds.
   GR_SetTexture(1, Surface_GetColourGpu(s));
@@ -208,7 +209,7 @@ TEST_F(SurfaceFormatTest, ASurfaceThatIsTheTargetIsNotSampled) {
   ASSERT_NE(depth, nullptr);
   GR_SetTexture(1, depth);
   EXPECT_TRUE(console.Has("Trying to set texture that is also bound as depth buffer - bailing...\n"));
-  EXPECT_NE(RenderStateManager::GetTexture(1), depth);
+  EXPECT_EQ(RenderStateManager::GetTexture(1), depth);
   ASSERT_TRUE(Surface_ResetTarget());
 
   Call("surface_copy", {SurfaceRef(s), vt::Real(0), vt::Real(0), SurfaceRef(s)});
