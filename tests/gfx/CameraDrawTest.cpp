@@ -122,7 +122,10 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
-        return Enter(0) != nullptr;
+        if (Enter(0) == nullptr) return false;
+        // As a room's start does: the cameras' script instance is made.
+        g_CameraManager.RoomStart();
+        return true;
     }
 
     // A camera on view 0 looking at the rectangle.
@@ -286,6 +289,16 @@ TEST_F(CameraRoomTest, FollowSkipsInstancesThatAreNotLiveAndUpdateScriptsReplace
     c->Update();
     EXPECT_FLOAT_EQ(c->viewX, 60);
     EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+
+    // Between a room's end and the next room's start there is no script
+    // instance: the script does not run, and the camera still does not follow.
+    g_CameraManager.RoomEnd();
+    c->Update();
+    EXPECT_FLOAT_EQ(c->viewX, 60);
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+    g_CameraManager.RoomStart();
+    c->Update();
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update", "update"}));
 }
 
 TEST_F(CameraRoomTest, AMethodHeldOnlyByACameraSurvivesACollection) {
