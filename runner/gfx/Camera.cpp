@@ -500,11 +500,13 @@ void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* ca
     camera->viewHeight = h;
     camera->angle = angle;
     // A camera that is not plain 2D is set up with a perspective projection
-    // that frames the rectangle at depth 0; it is built each time.
+    // that frames the rectangle at depth 0; it is built each time, and the
+    // rectangle is what the layers are culled against.
     if (!camera->plain2D) {
         camera->projection[11] = 1;
         camera->Rebuild();
         camera->ApplyMatrices();
+        GR_SetCullBounds(x, y, w, h, angle);
         return;
     }
     const int64_t now = g_FrameTotal;
@@ -578,7 +580,6 @@ bool Camera_GetViewProjection(int32_t id, bool inverse, float out[16]) {
     return true;
 }
 
-int32_t Camera_GetDefaultId() { return g_DefaultCameraId; }
 
 void Camera_FreeAll() {
     g_CameraManager.Reset();

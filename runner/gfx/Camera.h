@@ -160,7 +160,6 @@ CCamera* Camera_SetDefaultView(float x, float y, float w, float h, float angle);
 // Makes a camera and makes its id the default camera id (start-up, once per
 // game).
 void Camera_CreateDefault();
-int32_t Camera_GetDefaultId();
 // Forgets every camera and the default id (shutdown and tests).
 void Camera_FreeAll();
 

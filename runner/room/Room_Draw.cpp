@@ -474,6 +474,9 @@ void DrawAppSurface(int32_t windowW, int32_t windowH, const ViewMatrices& window
     // carry that clear out.
     if (Draw_SurfaceStretched(s.id, x, y, w, h, 0xFFFFFF, 1.0f) && wholeWindow) GR_DiscardFilledTarget();
     Flush();
+    // Where the surface went is not kept here: the window's point mapping and
+    // the GUI transform work the letterboxed area out themselves
+    // (Window_GetAppSurfaceRect), rounded as they need it.
     RenderStateManager::PopState(true);
     if (shader != -1) Shader_Set(shader);
 }

@@ -189,7 +189,7 @@ TEST_F(CameraRoomTest, ScriptsRunAroundTheViewsDraw) {
     CamLog().clear();
     CurrentRoom->viewsEnabled = false;
     Camera_CreateDefault();
-    CCamera* d = Camera_Get(Camera_GetDefaultId());
+    CCamera* d = Camera_Get(g_DefaultCameraId);
     ASSERT_TRUE(d->SetScript(&d->beginScript, &begin.value, "camera_set_begin_script"));
     ASSERT_TRUE(d->SetScript(&d->endScript, &end.value, "camera_set_end_script"));
     Draw_Room();

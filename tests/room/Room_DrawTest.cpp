@@ -486,7 +486,7 @@ TEST_F(RoomDrawTest, WithTheDefaultCameraDestroyedTheFrameUsesTheSpareCamera) {
     room.instances = {{0, 0, kRed, 100001}};
     room.layers = {InstanceLayer(10, 0, {100001})};
     ASSERT_TRUE(LoadRoom(room));
-    const int32_t defaultId = Camera_GetDefaultId();
+    const int32_t defaultId = g_DefaultCameraId;
     ASSERT_NE(Camera_Get(defaultId), nullptr);
     RValue id;
     Value_InitReal(&id, defaultId);
@@ -495,7 +495,7 @@ TEST_F(RoomDrawTest, WithTheDefaultCameraDestroyedTheFrameUsesTheSpareCamera) {
     Draw_Room();
     EXPECT_EQ(Pixel(2, 2), kRedPixel);
     EXPECT_EQ(Pixel(28, 28), 0u);
-    EXPECT_EQ(Camera_GetDefaultId(), defaultId);
+    EXPECT_EQ(g_DefaultCameraId, defaultId);
     EXPECT_EQ(Camera_Get(defaultId), nullptr);
 }
 
@@ -520,11 +520,11 @@ TEST_F(RoomDrawTest, CameraCacheSkipsARebuild) {
     CCamera* camera = Camera_GetActive();
     ASSERT_NE(camera, nullptr);
     float built[16];
-    ASSERT_TRUE(Camera_GetViewProjection(Camera_GetDefaultId(), false, built));
+    ASSERT_TRUE(Camera_GetViewProjection(g_DefaultCameraId, false, built));
     Camera_SetDefaultView(0.000004f, 0, 100, 50, 0);
     EXPECT_EQ(camera->viewX, 0.0f);  // the cached rectangle, not the one asked for
     float cached[16];
-    ASSERT_TRUE(Camera_GetViewProjection(Camera_GetDefaultId(), false, cached));
+    ASSERT_TRUE(Camera_GetViewProjection(g_DefaultCameraId, false, cached));
     EXPECT_EQ(std::vector<float>(cached, cached + 16), std::vector<float>(built, built + 16));
     Camera_SetDefaultView(0.5f, 0, 100, 60, 0);
     EXPECT_EQ(camera->viewX, 0.5f);
@@ -536,7 +536,7 @@ TEST_F(RoomDrawTest, CameraCacheSkipsARebuild) {
 // replaces the first entry. A perspective camera is built afresh each time.
 TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
     Camera_CreateDefault();
-    CCamera* camera = Camera_Get(Camera_GetDefaultId());
+    CCamera* camera = Camera_Get(g_DefaultCameraId);
     ASSERT_NE(camera, nullptr);
     for (int i = 0; i < 16; ++i) Camera_SetView(float(i) * 10, 0, 100, 50, 0, camera);
     Camera_SetView(0, 0, 100, 50, 0, camera);    // a hit of the first entry
@@ -555,6 +555,13 @@ TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
     EXPECT_EQ(camera->viewX, 20.000004f);        // no entry was kept for it
     EXPECT_FALSE(camera->plain2D);
     EXPECT_NE(camera->projection[11], 0.0f);
+    // The layers are culled against the rectangle it frames.
+    Camera_SetView(40, 30, 100, 50, 0, camera);
+    const GR_CullBounds b = GR_GetCullBounds();  // with the back end's margin of under a pixel
+    EXPECT_NEAR(b.left, 40, 1);
+    EXPECT_NEAR(b.top, 30, 1);
+    EXPECT_NEAR(b.right, 140, 1);
+    EXPECT_NEAR(b.bottom, 80, 1);
 }
 
 TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {
