@@ -22,18 +22,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Mutex.h"
+#include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Object.h"
@@ -371,7 +369,7 @@ bool Debug_Listen(uint16_t port) {
 
 
 void Debug_StopServer() {
-    if (Debug_DebuggerThreadRunning()) Debug_StopDebuggerThread();
+    if (Debug_DebuggerThread() != nullptr) Debug_StopDebuggerThread();
     DebuggerDestroyIPSocket();
     if (g_DebugLink.client >= 0) OnDisconnect();
     // The frame's poll arms the breakpoints while a server exists, with or
@@ -460,26 +458,21 @@ bool Debug_BreakLoop() {
 namespace {
 
 // How often the debugger thread polls while a dialog holds the main thread.
-constexpr auto kDialogPollInterval = std::chrono::milliseconds(16);
+constexpr int64_t kDialogPollMicros = 16000;
 
-struct DebuggerThread {
-    std::thread thread;
-    std::mutex termMutex;  // guards stop only
-    bool stop = false;
-};
-std::unique_ptr<DebuggerThread> g_debuggerThread;
+// The thread record and its stop lock, "TermMutex", which guards the stop
+// request only; both exist while a dialog runs with a debugger connected.
+Thread* g_debuggerThread = nullptr;
 
-void DebuggerThreadMain(DebuggerThread* self) {
-    pthread_setname_np(pthread_self(), "Debugger Thread");
+int64_t DebuggerThreadMain(void* argument) {
+    Thread* self = static_cast<Thread*>(argument);
     PollServer();
-    for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(self->termMutex);
-            if (self->stop) return;
-        }
-        std::this_thread::sleep_for(kDialogPollInterval);
+    while (!self->StopRequested()) {
+        // A stop request wakes the sleep at once.
+        self->Wait(kDialogPollMicros);
         PollServer();
     }
+    return 0;
 }
 
 }  // namespace
@@ -488,22 +481,34 @@ void Debug_StartDebuggerThread() {
     Profiler::SetPaused(true);
     if (g_debuggerThread != nullptr) return;
     VM_BreakRequest = false;
-    g_debuggerThread = std::make_unique<DebuggerThread>();
-    g_debuggerThread->thread = std::thread(DebuggerThreadMain, g_debuggerThread.get());
+    Thread* thread = new Thread();
+    thread->stopLock = new Mutex("TermMutex");
+    thread->passSelf = 1;
+    if (!thread->Start(DebuggerThreadMain, nullptr, "Debugger Thread", kThreadPriorityNormal)) {
+        Console_Printf("Debugger thread could not start (%u)\n", thread->lastError);
+        Mutex* stopLock = thread->stopLock;
+        delete thread;
+        delete stopLock;
+        return;
+    }
+    g_debuggerThread = thread;
 }
 
 void Debug_StopDebuggerThread() {
     Profiler::SetPaused(false);
-    if (g_debuggerThread == nullptr) return;
-    {
-        std::lock_guard<std::mutex> hold(g_debuggerThread->termMutex);
-        g_debuggerThread->stop = true;
-    }
-    g_debuggerThread->thread.join();
-    g_debuggerThread.reset();
+    Thread* thread = g_debuggerThread;
+    if (thread == nullptr) return;
+    // The stop request under "TermMutex", then the wake of its sleep.
+    thread->Stop();
+    thread->Join();
+    thread->Close();
+    Mutex* stopLock = thread->stopLock;
+    delete thread;
+    delete stopLock;
+    g_debuggerThread = nullptr;
 }
 
-bool Debug_DebuggerThreadRunning() { return g_debuggerThread != nullptr; }
+Thread* Debug_DebuggerThread() { return g_debuggerThread; }
 
 void Debug_ShowErrorInDebugger(const char* text) {
     g_DebugLink.pendingError = text != nullptr ? text : "";

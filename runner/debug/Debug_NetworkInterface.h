@@ -21,6 +21,7 @@ class DebugWriter;
 class DebugReader;
 class ZBObjectBase;
 class CInstance;
+class Thread;
 struct RValue;
 
 // Message kinds of Debug_QueueMessage.
@@ -96,7 +97,8 @@ bool Debug_RestartPending();
 // thread. A second start while the thread runs starts nothing.
 void Debug_StartDebuggerThread();
 void Debug_StopDebuggerThread();
-bool Debug_DebuggerThreadRunning();
+// The running "Debugger Thread"'s record (its stop lock is "TermMutex"), or null.
+Thread* Debug_DebuggerThread();
 // Queues a message for the next frame-status reply (nothing without a server).
 void Debug_QueueMessage(int32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The game file's first general-information byte: while it is set the

@@ -17,6 +17,7 @@
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
+#include "runner/run/MainLoop.h"
 #include "runner/sprite/Surface.h"
 
 CCameraManager g_CameraManager;
@@ -46,14 +47,12 @@ constexpr int kCacheSize = 16;
 struct CacheEntry {
     float matrices[6][16];  // projection, view, view-projection, and their inverses
     float x, y, w, h, angle;
-    bool perspective;
     bool plain2D;
-    int64_t stamp = -1;     // -1: empty
+    int64_t stamp = -1;     // the frame it was last used in; -1: empty
 };
 
 struct CameraCache {
     CacheEntry entries[kCacheSize];
-    int64_t clock = 0;      // stamps entries in use order
 };
 CameraCache g_cache;
 
@@ -268,7 +267,9 @@ bool CCamera::SetScript(RValue* field, const RValue* value, const char* routineN
 bool CCamera::RunScript(const RValue* value) {
     RValue copy = *value;
     if (!IsMethod(value) && Arg_GetInt32(&copy, 0) == -1) return false;
-    CInstance* self = g_CameraManager.ScriptInstance(true);
+    // Scripts run on the room's script instance, which exists from a room's
+    // start to its end; outside a room nothing runs.
+    CInstance* self = g_CameraManager.ScriptInstance(false);
     if (self == nullptr) return true;
     const int32_t savedObject = g_EventObject;
     g_EventObject = id;
@@ -493,11 +494,24 @@ void Camera_SetActive(CCamera* camera) { g_CameraManager.active = camera; }
 
 void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* camera) {
     if (camera == nullptr) return;
-    // A camera that is not plain 2D is set up with a perspective projection.
-    const bool perspective = !camera->plain2D;
-    const int64_t now = ++g_cache.clock;
+    camera->viewX = x;
+    camera->viewY = y;
+    camera->viewWidth = w;
+    camera->viewHeight = h;
+    camera->angle = angle;
+    // A camera that is not plain 2D is set up with a perspective projection
+    // that frames the rectangle at depth 0; it is built each time, and the
+    // rectangle is what the layers are culled against.
+    if (!camera->plain2D) {
+        camera->projection[11] = 1;
+        camera->Rebuild();
+        camera->ApplyMatrices();
+        GR_SetCullBounds(x, y, w, h, angle);
+        return;
+    }
+    const int64_t now = g_FrameTotal;
     for (CacheEntry& e : g_cache.entries) {
-        if (e.stamp < 0 || e.perspective != perspective) continue;
+        if (e.stamp < 0) continue;
         if (Near(e.h, h) && Near(e.w, w) && Near(e.x, x) && Near(e.y, y) && Near(e.angle, angle)) {
             e.stamp = now;
             memcpy(camera->projection, e.matrices[0], sizeof camera->projection);
@@ -517,15 +531,10 @@ void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* ca
             return;
         }
     }
-    camera->viewX = x;
-    camera->viewY = y;
-    camera->viewWidth = w;
-    camera->viewHeight = h;
-    camera->angle = angle;
-    if (perspective) camera->projection[11] = 1;
-    else camera->projection[11] = 0;
+    camera->projection[11] = 0;
     camera->Rebuild();
     camera->ApplyMatrices();
+    // The first empty entry, else the first of those used longest ago.
     CacheEntry* slot = &g_cache.entries[0];
     for (CacheEntry& e : g_cache.entries) {
         if (e.stamp < 0) {
@@ -545,7 +554,6 @@ void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* ca
     slot->w = w;
     slot->h = h;
     slot->angle = angle;
-    slot->perspective = perspective;
     slot->plain2D = camera->plain2D;
     slot->stamp = now;
 }
@@ -559,23 +567,22 @@ CCamera* Camera_SetDefaultView(float x, float y, float w, float h, float angle) 
     return previous;
 }
 
-void Camera_CreateDefault() {
-    if (g_CameraManager.GetCamera(g_DefaultCameraId) == nullptr) g_DefaultCameraId = Camera_Create();
-}
+void Camera_CreateDefault() { g_DefaultCameraId = Camera_Create(); }
 
 bool Camera_GetViewProjection(int32_t id, bool inverse, float out[16]) {
     CCamera* c = g_CameraManager.GetCamera(id);
     if (c == nullptr) return false;
-    if (c->dirty) c->Rebuild();
+    // Window points reach the room through the camera as it now stands, so a
+    // dirty camera is rebuilt first; room points go to the port through the
+    // matrix the view was drawn with, which a change since does not touch.
+    if (inverse && c->dirty) c->Rebuild();
     memcpy(out, inverse ? c->invViewProjection : c->viewProjection, 16 * sizeof(float));
     return true;
 }
 
-int32_t Camera_GetDefaultId() { return g_DefaultCameraId; }
 
 void Camera_FreeAll() {
     g_CameraManager.Reset();
     g_DefaultCameraId = -1;
     for (CacheEntry& e : g_cache.entries) e.stamp = -1;
-    g_cache.clock = 0;
 }

@@ -150,20 +150,23 @@ CCamera* Camera_Get(int32_t id);
 CCamera* Camera_GetActive();
 void Camera_SetActive(CCamera* camera);
 // Points the camera at the rectangle and applies it; nothing without one.
-// A rectangle seen recently (16 kept) takes its matrices from the cache.
+// An orthographic camera takes the matrices of a rectangle seen recently (16
+// kept, stamped with the frame they were last used in) from the cache; a
+// perspective one is built each time.
 void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* camera);
 // Points the default camera (or the fallback camera when the default id names
 // none) at the rectangle and makes it active; gives the camera active before.
 CCamera* Camera_SetDefaultView(float x, float y, float w, float h, float angle);
-// Makes the default camera when the default id names none.
+// Makes a camera and makes its id the default camera id (start-up, once per
+// game).
 void Camera_CreateDefault();
-int32_t Camera_GetDefaultId();
 // Forgets every camera and the default id (shutdown and tests).
 void Camera_FreeAll();
 
 // The view-projection matrix of camera id (inverse: its inverse, which maps
-// port points in -1..1, y down, into the room), rebuilt first when dirty;
-// false when no camera has that id. The window's point mapping reads it.
+// port points in -1..1, y down, into the room; a dirty camera is rebuilt
+// first for it, the forward matrix is given as it stands); false when no
+// camera has that id. The window's point mapping reads it.
 bool Camera_GetViewProjection(int32_t id, bool inverse, float out[16]);
 
 // The camera and view built-ins; also hands the window's point mapping its

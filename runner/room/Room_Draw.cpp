@@ -453,9 +453,12 @@ void DrawAppSurface(int32_t windowW, int32_t windowH, const ViewMatrices& window
             w = fitW;
         }
     }
-    // The blit ignores the game's culling, depth, fog, blending and tests;
-    // the states are put back for the GUI pass.
-    // The blit ignores the game's shader too; the shader comes back after it.
+    // The blit ignores the game's culling, depth, fog, blending and tests,
+    // and its shader. The states are set through the state manager, which
+    // keeps what the game asked for, so they are pushed and popped: forcing
+    // the manager's states out again after the blit would send the zeros to
+    // the device and the GUI pass would draw without the game's blending.
+    // The shader comes back after the blit.
     RenderStateManager::PushState();
     for (int state : {RS_CULLMODE, RS_ZTESTENABLE, RS_LIGHTING, RS_FOGENABLE, RS_ALPHABLENDENABLE,
                       RS_ALPHATESTENABLE, RS_STENCILENABLE}) {
@@ -471,6 +474,9 @@ void DrawAppSurface(int32_t windowW, int32_t windowH, const ViewMatrices& window
     // carry that clear out.
     if (Draw_SurfaceStretched(s.id, x, y, w, h, 0xFFFFFF, 1.0f) && wholeWindow) GR_DiscardFilledTarget();
     Flush();
+    // Where the surface went is not kept here: the window's point mapping and
+    // the GUI transform work the letterboxed area out themselves
+    // (Window_GetAppSurfaceRect), rounded as they need it.
     RenderStateManager::PopState(true);
     if (shader != -1) Shader_Set(shader);
 }
@@ -502,14 +508,13 @@ void DrawViews() {
         CCamera* cam = Camera_Get(view->cameraId);
         Camera_SetActive(cam);
         float w = portW, h = portH;
+        // A view without a camera draws its port through the matrices in
+        // force (the default camera's, or those the view before it left).
         if (cam != nullptr) {
             cam->RunBeginScript();
             cam->ApplyMatrices();
             w = cam->viewWidth;
             h = cam->viewHeight;
-        } else {
-            // A view without a camera shows its own rectangle.
-            GR_SetViewArea(view->xview, view->yview, view->wview, view->hview, view->angle);
         }
         const GR_CullBounds b = GR_GetCullBounds();
         UILayers_RelayoutAll(UILayerArea{0, 0, w, h}, LAYER_SPACE_VIEWPORT);
@@ -722,7 +727,6 @@ void Room_UpdateViews() {
 
 void Draw_Room() {
     const Profiler_EndMarker section(kProfileInternal, kProfileDrawRoom);
-    if (Camera_Get(Camera_GetDefaultId()) == nullptr) Camera_CreateDefault();
     int32_t windowW = 0, windowH = 0;
     WindowSize(&windowW, &windowH);
     PrepareAppSurface(windowW, windowH);

@@ -340,7 +340,7 @@ bool Runner_LoadCode(uint8_t* data, size_t size) {
     // The cameras of an earlier package go; the default camera is made first,
     // so the rooms' view cameras take the slots after it.
     g_CameraManager.DestroyAll();
-    g_DefaultCameraId = Camera_Create();
+    Camera_CreateDefault();
     // The GUI size, offsets and scale start from their defaults for each game.
     Gui_Reset();
     return true;

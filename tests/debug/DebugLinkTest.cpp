@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/base/Thread.h"
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
@@ -694,20 +695,27 @@ TEST_F(DebugLink, TheDebuggerThreadServesTheLinkWhileADialogHoldsTheMainThread) 
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);
     Debug_StartDebuggerThread();
+    Thread* thread = Debug_DebuggerThread();
     Debug_StartDebuggerThread();  // a second start starts nothing
-    EXPECT_TRUE(Debug_DebuggerThreadRunning());
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(Debug_DebuggerThread(), thread);
+    // The runner's own thread record, running, with its stop lock.
+    EXPECT_TRUE(thread->HasSystemThread());
+    EXPECT_EQ(thread->running.load(), 1);
+    EXPECT_NE(thread->stopLock, nullptr);
+    EXPECT_FALSE(thread->StopRequested());
     // This thread does not tick the link now: the reply comes from the thread.
     client.Send(Packet(kDebugGetPickedInstance));
     std::vector<uint8_t> reply = client.ReplyWithoutTicking();
     Debug_StopDebuggerThread();
-    EXPECT_FALSE(Debug_DebuggerThreadRunning());
+    EXPECT_EQ(Debug_DebuggerThread(), nullptr);
     ASSERT_EQ(reply.size(), 16u);
     EXPECT_EQ(WordAt(reply, 8), uint32_t(kDebugGetPickedInstance));
     // Two dialogs in a row: the thread starts and stops again.
     Debug_StartDebuggerThread();
-    EXPECT_TRUE(Debug_DebuggerThreadRunning());
+    EXPECT_NE(Debug_DebuggerThread(), nullptr);
     Debug_StopDebuggerThread();
-    EXPECT_FALSE(Debug_DebuggerThreadRunning());
+    EXPECT_EQ(Debug_DebuggerThread(), nullptr);
 }
 
 TEST_F(DebugLink, ARuntimeErrorIsShownInTheDebuggerUntilItResumes) {

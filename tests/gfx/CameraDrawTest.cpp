@@ -122,7 +122,10 @@ protected:
         Runner_Reset();
         if (!Runner_LoadPackage(m_package.data(), m_package.size())) return false;
         Runner_StartGame();
-        return Enter(0) != nullptr;
+        if (Enter(0) == nullptr) return false;
+        // As a room's start does: the cameras' script instance is made.
+        g_CameraManager.RoomStart();
+        return true;
     }
 
     // A camera on view 0 looking at the rectangle.
@@ -188,7 +191,7 @@ TEST_F(CameraRoomTest, ScriptsRunAroundTheViewsDraw) {
     CamLog().clear();
     CurrentRoom->viewsEnabled = false;
     Camera_CreateDefault();
-    CCamera* d = Camera_Get(Camera_GetDefaultId());
+    CCamera* d = Camera_Get(g_DefaultCameraId);
     ASSERT_TRUE(d->SetScript(&d->beginScript, &begin.value, "camera_set_begin_script"));
     ASSERT_TRUE(d->SetScript(&d->endScript, &end.value, "camera_set_end_script"));
     Draw_Room();
@@ -288,6 +291,16 @@ TEST_F(CameraRoomTest, FollowSkipsInstancesThatAreNotLiveAndUpdateScriptsReplace
     c->Update();
     EXPECT_FLOAT_EQ(c->viewX, 60);
     EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+
+    // Between a room's end and the next room's start there is no script
+    // instance: the script does not run, and the camera still does not follow.
+    g_CameraManager.RoomEnd();
+    c->Update();
+    EXPECT_FLOAT_EQ(c->viewX, 60);
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update"}));
+    g_CameraManager.RoomStart();
+    c->Update();
+    EXPECT_EQ(CamLog(), (std::vector<std::string>{"update", "update"}));
 }
 
 TEST_F(CameraRoomTest, AMethodHeldOnlyByACameraSurvivesACollection) {

@@ -448,6 +448,57 @@ TEST_F(RoomDrawTest, ViewDrawsItsRectangleIntoItsPort) {
     EXPECT_EQ(Pixel(30, 30), kRedPixel);
 }
 
+// A view that names no camera draws its port through the matrices in force,
+// here the default camera's over the whole window, not through its own
+// rectangle.
+TEST_F(RoomDrawTest, AViewWithoutACameraDrawsThroughTheMatricesInForce) {
+    pack::RoomInfo room;
+    room.viewsEnabled = true;
+    pack::RoomViewInfo view;
+    view.visible = true;
+    view.x = 8;
+    view.y = 8;
+    view.width = 16;
+    view.height = 16;
+    view.portWidth = kScreen;
+    view.portHeight = kScreen;
+    room.views = {view};
+    room.instances = {{8, 8, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    // view_camera[0] = -1, as game code sets it.
+    CurrentRoom->views[0]->cameraId = -1;
+    Draw_Room();
+    EXPECT_EQ(Pixel(1, 1), 0u);
+    EXPECT_EQ(Pixel(10, 10), kRedPixel);
+    EXPECT_EQ(Pixel(28, 28), 0u);
+}
+
+// A game that destroys the default camera has the frame set up through the
+// spare camera; the frame makes no new default camera.
+TEST_F(RoomDrawTest, WithTheDefaultCameraDestroyedTheFrameUsesTheSpareCamera) {
+    pack::RoomInfo room;
+    room.viewsEnabled = true;
+    pack::RoomViewInfo view;
+    view.visible = true;
+    view.width = view.height = view.portWidth = view.portHeight = kScreen;
+    room.views = {view};
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    const int32_t defaultId = g_DefaultCameraId;
+    ASSERT_NE(Camera_Get(defaultId), nullptr);
+    RValue id;
+    Value_InitReal(&id, defaultId);
+    tiletest::Call("camera_destroy", {id});
+    ASSERT_EQ(Camera_Get(defaultId), nullptr);
+    Draw_Room();
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
+    EXPECT_EQ(Pixel(28, 28), 0u);
+    EXPECT_EQ(g_DefaultCameraId, defaultId);
+    EXPECT_EQ(Camera_Get(defaultId), nullptr);
+}
+
 TEST_F(RoomDrawTest, UnbalancedSurfaceStackSkipsTheRestOfTheFrame) {
     pack::RoomInfo room;
     room.instances = {{0, 0, kLeaker, 100001}, {0, 0, kWatcher, 100002}};
@@ -469,15 +520,48 @@ TEST_F(RoomDrawTest, CameraCacheSkipsARebuild) {
     CCamera* camera = Camera_GetActive();
     ASSERT_NE(camera, nullptr);
     float built[16];
-    ASSERT_TRUE(Camera_GetViewProjection(Camera_GetDefaultId(), false, built));
+    ASSERT_TRUE(Camera_GetViewProjection(g_DefaultCameraId, false, built));
     Camera_SetDefaultView(0.000004f, 0, 100, 50, 0);
     EXPECT_EQ(camera->viewX, 0.0f);  // the cached rectangle, not the one asked for
     float cached[16];
-    ASSERT_TRUE(Camera_GetViewProjection(Camera_GetDefaultId(), false, cached));
+    ASSERT_TRUE(Camera_GetViewProjection(g_DefaultCameraId, false, cached));
     EXPECT_EQ(std::vector<float>(cached, cached + 16), std::vector<float>(built, built + 16));
     Camera_SetDefaultView(0.5f, 0, 100, 60, 0);
     EXPECT_EQ(camera->viewX, 0.5f);
     EXPECT_EQ(camera->viewHeight, 60.0f);
+}
+
+// Entries are stamped with the frame they were last used in: within one
+// frame a hit does not make an entry newer than the others, so a miss
+// replaces the first entry. A perspective camera is built afresh each time.
+TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
+    Camera_CreateDefault();
+    CCamera* camera = Camera_Get(g_DefaultCameraId);
+    ASSERT_NE(camera, nullptr);
+    for (int i = 0; i < 16; ++i) Camera_SetView(float(i) * 10, 0, 100, 50, 0, camera);
+    Camera_SetView(0, 0, 100, 50, 0, camera);    // a hit of the first entry
+    Camera_SetView(500, 0, 100, 50, 0, camera);  // a miss: the first entry goes
+    Camera_SetView(0.000004f, 0, 100, 50, 0, camera);
+    EXPECT_EQ(camera->viewX, 0.000004f);         // built: the first entry went
+    Camera_SetView(10.000004f, 0, 100, 50, 0, camera);
+    EXPECT_EQ(camera->viewX, 10.0f);             // the second entry stayed
+
+    camera->projection[11] = 1;
+    camera->Rebuild();
+    ASSERT_FALSE(camera->plain2D);
+    Camera_SetView(20, 0, 100, 50, 0, camera);
+    EXPECT_EQ(camera->viewX, 20.0f);
+    Camera_SetView(20.000004f, 0, 100, 50, 0, camera);
+    EXPECT_EQ(camera->viewX, 20.000004f);        // no entry was kept for it
+    EXPECT_FALSE(camera->plain2D);
+    EXPECT_NE(camera->projection[11], 0.0f);
+    // The layers are culled against the rectangle it frames.
+    Camera_SetView(40, 30, 100, 50, 0, camera);
+    const GR_CullBounds b = GR_GetCullBounds();  // with the back end's margin of under a pixel
+    EXPECT_NEAR(b.left, 40, 1);
+    EXPECT_NEAR(b.top, 30, 1);
+    EXPECT_NEAR(b.right, 140, 1);
+    EXPECT_NEAR(b.bottom, 80, 1);
 }
 
 TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {

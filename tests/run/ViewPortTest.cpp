@@ -3,6 +3,8 @@
 // the room draw writes each frame.
 #include <gtest/gtest.h>
 
+#include "runner/code/Code_Function.h"
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
@@ -120,6 +122,43 @@ TEST_F(RoomViewSize, WindowPointsMapThroughTheFramesPorts) {
     Window_ToRoomCoords(700, 100, &x, &y);
     EXPECT_EQ(x, 210);  // 350 surface pixels at 500 / 300 per port pixel
     EXPECT_EQ(y, 40);
+}
+
+// A room point goes to the port through the matrix the view was last drawn
+// with, while a window point goes to the room through the camera as it now
+// stands: a move of the camera since the frame's view update changes only
+// the second.
+TEST_F(RoomViewSize, RoomPointsMapThroughTheDrawnMatrixAndWindowPointsThroughTheMovedCamera) {
+    Room_Switch(1);
+    g_AppSurface.width = 500;
+    g_AppSurface.height = 250;
+    Window_NoteClientSize(500, 250);
+    CCamera* camera = Camera_Get(Camera_Create());
+    ASSERT_NE(camera, nullptr);
+    camera->viewWidth = 300;
+    camera->viewHeight = 200;
+    camera->Rebuild();
+    CurrentRoom->views[0]->cameraId = camera->id;
+    Room_UpdateViews();
+    int32_t px = 0, py = 0, rx = 0, ry = 0;
+    Window_RoomToPort(0, 150, 100, &px, &py);
+    EXPECT_EQ(std::make_pair(px, py), std::make_pair(150, 100));
+    // Game code moves the camera 50 to the right.
+    int32_t row = -1;
+    ASSERT_TRUE(Function_FindIdByName("camera_set_view_pos", &row));
+    RValue args[3], result;
+    Value_InitReal(&args[0], camera->id);
+    Value_InitReal(&args[1], 50);
+    Value_InitReal(&args[2], 0);
+    Value_InitUndefined(&result);
+    Builtin_Row(row)->routine(&result, nullptr, nullptr, 3, args);
+    ASSERT_TRUE(camera->dirty);
+    Window_RoomToPort(0, 150, 100, &px, &py);
+    EXPECT_EQ(std::make_pair(px, py), std::make_pair(150, 100));
+    EXPECT_TRUE(camera->dirty);
+    ASSERT_TRUE(Window_ToViewCoords(0, 150, 100, &rx, &ry));
+    EXPECT_EQ(std::make_pair(rx, ry), std::make_pair(200, 100));
+    EXPECT_FALSE(camera->dirty);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ protected:
 
 TEST_F(Wiring, PackageViewsGetCamerasAndRoomStartCopiesThem) {
     // The default camera comes first, then one camera per package view.
-    EXPECT_EQ(Camera_GetDefaultId(), 0);
+    EXPECT_EQ(g_DefaultCameraId, 0);
     const CRoom* tpl = Room_Get(kTwoViews);
     EXPECT_EQ(tpl->views[0]->cameraId, 1);
     EXPECT_EQ(tpl->views[1]->cameraId, 2);
