@@ -38,6 +38,7 @@ struct WindowState {
     int32_t savedWidth = 0, savedHeight = 0;      // windowed size kept over fullscreen
     bool fullscreen = false;
     bool borderlessFullscreen = false;
+    bool switchingFullscreen = false;              // a switch waits for its display reset
     int32_t minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // > 0 limits user sizing
     bool bordered = true;                          // current style is the windowed style
     std::string caption;
@@ -91,7 +92,10 @@ void OnResized(int width, int height) {
 // drag is the one the display ends at. In fullscreen the only such sizes are
 // the fullscreen switch's own, which the display code sizes itself.
 void OnUserResized(int, int) {
-    if (g_Window.fullscreen) return;
+    // The sizes a fullscreen switch gives the window, which may arrive after
+    // the switch (those of a window made fullscreen among them), are the
+    // switch's own: its display reset sizes the display.
+    if (g_Window.fullscreen || g_Window.switchingFullscreen) return;
     RequestDisplayResize(std::max(1, Window_GetClientWidth()), std::max(1, Window_GetClientHeight()));
     g_DisplayRequest.resetCountdown = kResetCountdown;
 }
@@ -543,6 +547,7 @@ void Window_SetFullscreen(bool on) {
     if (on == g_Window.fullscreen) return;
     if (on) Display_GetSize(&g_Window.savedWidth, &g_Window.savedHeight);
     g_Window.fullscreen = on;
+    g_Window.switchingFullscreen = true;
     g_DisplayRequest.resetCountdown = kResetCountdown;
     if (!g_Window.borderlessFullscreen) g_DisplayRequest.windowChanged = true;
     // Both kinds cover the desktop here: the display keeps its mode.
@@ -826,6 +831,7 @@ void Window_UpdateDisplay() {
     if (r.resetCountdown == 1) {
         r.resetCountdown = 0;
         ResetDisplay();
+        g_Window.switchingFullscreen = false;
     }
     if (r.windowChanged) {
         r.windowChanged = false;
