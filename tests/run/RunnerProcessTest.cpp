@@ -30,6 +30,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ProcessTest.h"
 #include "tests/support/InProcessRunner.h"
 
@@ -292,28 +293,32 @@ TEST(Startup, InitialisationSetsTheLocalesAndPreparationTheStateBase) {
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
 }
 
+// The crashing run of the case below, in a process of its own (a forked copy
+// of this program would hold the locks its other threads held): its standard
+// output goes to KW_CRASH_OUT.
+int HeadlessCrash() {
+    const char* out = getenv("KW_CRASH_OUT");
+    if (out == nullptr) return 2;
+    const int fd = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    g_CommandLine = CommandLineOptions();
+    g_CommandLine.headless = true;
+    CrashDump_InstallFromCommandLine();
+    StackTraceRecord outer{nullptr, "kwl_Script_outer", -1};
+    StackTraceRecord inner{&outer, "kwl_Script_inner", -1};
+    g_StackTraceHead = &inner;
+    raise(SIGSEGV);
+    return 0;
+}
+const bool kHeadlessCrashRegistered = testchild::Register("headless-crash", HeadlessCrash);
+
 // A crash in a headless run: the crash and the script stack on standard
 // output, the report of it, and exit code 1 in place of the signal.
 TEST(CrashHandler, AHeadlessCrashPrintsTheStackAndExitsWith1) {
     char pattern[] = "/tmp/kw_crash_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string out = std::string(pattern) + "/out.txt";
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        g_CommandLine = CommandLineOptions();
-        g_CommandLine.headless = true;
-        CrashDump_InstallFromCommandLine();
-        StackTraceRecord outer{nullptr, "kwl_Script_outer", -1};
-        StackTraceRecord inner{&outer, "kwl_Script_inner", -1};
-        g_StackTraceHead = &inner;
-        raise(SIGSEGV);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testchild::Run("headless-crash", {"KW_CRASH_OUT=" + out});
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream in(out);
