@@ -28,17 +28,9 @@ int32_t Sprite_MakeDefaultAvatar(int32_t index) {
     Draw_ClearAlpha(0, 0.0f);
     Draw_Circle(kAvatarSize * 0.5f, kAvatarSize * 0.5f, kAvatarSize * 0.5f, false);
     Surface_ResetTarget();
-    TBitmap* bitmap = GR_Surface_Screenshot_Part(surface, 0, 0, kAvatarSize, kAvatarSize);
+    TBitmap* bitmap = Surface_SpriteBitmapPart(surface, 0, 0, kAvatarSize, kAvatarSize);
     Surface_Free(surface, true);
     if (bitmap == nullptr) return -1;
-    // The surface reads back red first; a sprite's bitmap holds blue first.
-    int pitch = 0;
-    uint8_t* base = bitmap->Lock(0, nullptr, &pitch);
-    for (int row = 0; base != nullptr && row < bitmap->GetHeight(); ++row) {
-        uint8_t* p = base + size_t(row) * size_t(pitch);
-        for (int column = 0; column < bitmap->GetWidth(); ++column, p += 4) std::swap(p[0], p[2]);
-    }
-    bitmap->Unlock(nullptr);
     sprite->SetFromBitmap(bitmap, kCollisionRectangle, false, false, false, 0, 0, true);
     delete bitmap;
     return index;

@@ -322,21 +322,6 @@ KW_RESOURCE_BUILTIN(F_SpriteReplace) {
 // invalid surface shows only as a missing bitmap).
 int32_t SurfaceArg(RValue* args, int i) { return Arg_GetRefChecked(args, i, REF_SURFACE, nullptr, true, false); }
 
-// The surface's area as a bitmap a sprite frame is made from: the surface
-// reads back red first, a sprite's 32-bit bitmap holds blue first. Null when
-// nothing could be read.
-TBitmap* SurfaceArea(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
-    TBitmap* bitmap = GR_Surface_Screenshot_Part(surface, x, y, w, h);
-    if (bitmap == nullptr) return nullptr;
-    int pitch = 0;
-    uint8_t* base = bitmap->Lock(0, nullptr, &pitch);
-    for (int row = 0; base != nullptr && row < bitmap->GetHeight(); ++row) {
-        uint8_t* p = base + size_t(row) * size_t(pitch);
-        for (int column = 0; column < bitmap->GetWidth(); ++column, p += 4) std::swap(p[0], p[2]);
-    }
-    bitmap->Unlock(nullptr);
-    return bitmap;
-}
 
 KW_RESOURCE_BUILTIN(F_SpriteCreateFromSurface) {
     const int32_t surface = SurfaceArg(args, 0);
@@ -351,7 +336,7 @@ KW_RESOURCE_BUILTIN(F_SpriteCreateFromSurface) {
     }
     const int32_t index = Sprite_CreateEmpty();
     SpriteRef(result, index);
-    TBitmap* bitmap = SurfaceArea(surface, x, y, w, h);
+    TBitmap* bitmap = Surface_SpriteBitmapPart(surface, x, y, w, h);
     if (bitmap == nullptr) return;
     Sprite_Get(index)->SetFromBitmap(bitmap, kCollisionRectangle, removeBackground, smooth, false, ox, oy,
                                      !removeBackground);
@@ -374,7 +359,7 @@ KW_RESOURCE_BUILTIN(F_SpriteAddFromSurface) {
         Error_ReportRuntime("sprite_add_from_surface() requires the destination sprite to have been duplicated");
         return;
     }
-    TBitmap* bitmap = SurfaceArea(surface, x, y, w, h);
+    TBitmap* bitmap = Surface_SpriteBitmapPart(surface, x, y, w, h);
     if (bitmap == nullptr) return;
     s->AddFrameFromBitmap(bitmap, removeBackground, smooth, !removeBackground);
     delete bitmap;

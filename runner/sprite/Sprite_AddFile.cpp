@@ -304,17 +304,7 @@ int32_t Sprite_MakePlaceholder(int32_t index) {
         return -1;
     }
     Draw_Circle(32, 32, 32, false);
-    TBitmap* bitmap = GR_Surface_Screenshot_Part(surface, 0, 0, 64, 64);
-    if (bitmap != nullptr) {
-        // The surface reads back red first; a sprite's bitmap holds blue first.
-        int pitch = 0;
-        uint8_t* base = bitmap->Lock(0, nullptr, &pitch);
-        for (int row = 0; base != nullptr && row < bitmap->GetHeight(); ++row) {
-            uint8_t* p = base + size_t(row) * size_t(pitch);
-            for (int column = 0; column < bitmap->GetWidth(); ++column, p += 4) std::swap(p[0], p[2]);
-        }
-        bitmap->Unlock(nullptr);
-    }
+    TBitmap* bitmap = Surface_SpriteBitmapPart(surface, 0, 0, 64, 64);
     CSprite* sprite = Sprite_Get(index);
     if (bitmap != nullptr && sprite != nullptr) sprite->SetFromBitmap(bitmap, kCollisionMask, false, false, true, 0, 0, true);
     delete bitmap;

@@ -114,6 +114,10 @@ void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale,
 // A new 32-bit TBitmap of the rectangle (the part outside reads as zero), or
 // null.
 TBitmap* GR_Surface_Screenshot_Part(int32_t id, int x, int y, int width, int height);
+// The same rectangle as a bitmap a sprite frame is made from: the surface
+// reads back red first, a sprite's 32-bit bitmap holds blue first. Null when
+// nothing could be read.
+TBitmap* Surface_SpriteBitmapPart(int32_t id, int x, int y, int width, int height);
 // Fills result from one pixel of the format; -1 for a format it cannot convert.
 int Pixel_ToValue(RValue* result, const uint8_t* pixel, int format);
 

@@ -1,5 +1,6 @@
 // Surface read-back, copying and saving, and the surface built-ins.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -406,6 +407,19 @@ TBitmap* GR_Surface_Screenshot_Part(int32_t id, int x, int y, int width, int hei
       std::memcpy(base + size_t(row) * pitch, px + size_t(row) * width * 4, size_t(width) * 4);
   delete[] px;
   return image;
+}
+
+TBitmap* Surface_SpriteBitmapPart(int32_t id, int x, int y, int width, int height) {
+  TBitmap* bitmap = GR_Surface_Screenshot_Part(id, x, y, width, height);
+  if (bitmap == nullptr) return nullptr;
+  int pitch = 0;
+  uint8_t* base = bitmap->Lock(0, nullptr, &pitch);
+  for (int row = 0; base != nullptr && row < bitmap->GetHeight(); ++row) {
+    uint8_t* p = base + size_t(row) * size_t(pitch);
+    for (int column = 0; column < bitmap->GetWidth(); ++column, p += 4) std::swap(p[0], p[2]);
+  }
+  bitmap->Unlock(nullptr);
+  return bitmap;
 }
 
 namespace {

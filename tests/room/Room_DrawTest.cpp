@@ -427,7 +427,9 @@ TEST_F(RoomDrawTest, ViewsWithNoneVisibleStillRunTheOtherPasses) {
     EXPECT_EQ(DrawLog(), (std::vector<std::string>{"pre", "post", "gui begin", "gui", "gui end"}));
 }
 
-TEST_F(RoomDrawTest, ViewDrawsItsRectangleIntoItsPort) {
+// A room whose one view shows the 16 x 16 rectangle at (8, 8) on the whole
+// screen, with a red 16 x 16 square there.
+pack::RoomInfo OneViewOnTheRedSquare() {
     pack::RoomInfo room;
     room.viewsEnabled = true;
     pack::RoomViewInfo view;
@@ -441,6 +443,11 @@ TEST_F(RoomDrawTest, ViewDrawsItsRectangleIntoItsPort) {
     room.views = {view};
     room.instances = {{8, 8, kRed, 100001}};
     room.layers = {InstanceLayer(10, 0, {100001})};
+    return room;
+}
+
+TEST_F(RoomDrawTest, ViewDrawsItsRectangleIntoItsPort) {
+    pack::RoomInfo room = OneViewOnTheRedSquare();
     ASSERT_TRUE(LoadRoom(room));
     Draw_Room();
     // The 16 x 16 square at (8, 8) fills the view, which is scaled to the screen.
@@ -452,19 +459,7 @@ TEST_F(RoomDrawTest, ViewDrawsItsRectangleIntoItsPort) {
 // here the default camera's over the whole window, not through its own
 // rectangle.
 TEST_F(RoomDrawTest, AViewWithoutACameraDrawsThroughTheMatricesInForce) {
-    pack::RoomInfo room;
-    room.viewsEnabled = true;
-    pack::RoomViewInfo view;
-    view.visible = true;
-    view.x = 8;
-    view.y = 8;
-    view.width = 16;
-    view.height = 16;
-    view.portWidth = kScreen;
-    view.portHeight = kScreen;
-    room.views = {view};
-    room.instances = {{8, 8, kRed, 100001}};
-    room.layers = {InstanceLayer(10, 0, {100001})};
+    pack::RoomInfo room = OneViewOnTheRedSquare();
     ASSERT_TRUE(LoadRoom(room));
     // view_camera[0] = -1, as game code sets it.
     CurrentRoom->views[0]->cameraId = -1;

@@ -37,11 +37,16 @@ int MakeBlock() {
     return fd;
 }
 
+// The parent's own view of the block; MAP_FAILED when it cannot be mapped.
+SharedRunnerBlock* MapBlock(int fd) {
+    return static_cast<SharedRunnerBlock*>(
+        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+}
+
 TEST(SharedRunnerBlock, AnInheritedBlockIsTheOneInForceAndItsVariableGoes) {
     const int fd = MakeBlock();
     ASSERT_GE(fd, 0);
-    auto* parent = static_cast<SharedRunnerBlock*>(
-        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    SharedRunnerBlock* parent = MapBlock(fd);
     ASSERT_NE(parent, MAP_FAILED);
     parent->requestedWidth = 1280;
     char handle[32];
@@ -92,8 +97,7 @@ TEST_F(SharedRunnerBlockProcess, AHandleThatNamesNoBlockExits1) {
 TEST(SharedRunnerBlock, AGameChangesBlockHandsTheWindowOver) {
     const int fd = MakeBlock();
     ASSERT_GE(fd, 0);
-    auto* parent = static_cast<SharedRunnerBlock*>(
-        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    SharedRunnerBlock* parent = MapBlock(fd);
     ASSERT_NE(parent, MAP_FAILED);
     parent->outerWidth = 400;
     parent->outerHeight = 300;
@@ -175,8 +179,7 @@ TEST_F(SharedRunnerBlockProcess, ARunnerThatTookAWindowOverTellsItsFirstFrame) {
     b.WriteFile(File("data.win"));
     const int fd = MakeBlock();
     ASSERT_GE(fd, 0);
-    auto* block = static_cast<SharedRunnerBlock*>(
-        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    SharedRunnerBlock* block = MapBlock(fd);
     ASSERT_NE(block, MAP_FAILED);
     block->outerWidth = 320;
     block->outerHeight = 200;
