@@ -442,61 +442,12 @@ bool Variable_SetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue*
     return true;
 }
 
-bool Variable_TrySetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value) {
+void Variable_SetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value) {
     if (target->kind == VALUE_OBJECT) {
-        return target->obj != nullptr && target->obj->SetVariable(id, arrayIndex, value);
+        if (target->obj != nullptr) target->obj->SetVariable(id, arrayIndex, value);
+        return;
     }
-    if (!IsNumericTarget(target)) return false;
-    return Variable_TrySetOnIndex(Value_ToInt32(target), id, arrayIndex, value);
-}
-
-bool Variable_TrySetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {
-    bool written = false;
-    if (target == kTargetAll) {
-        if (!HasRoom()) return false;
-        std::vector<ZBObjectBase*> found;
-        CollectRoom(&found);
-        bool any = false;
-        for (ZBObjectBase* inst : found) {
-            if (!IsLive(inst)) continue;
-            any = true;
-            written = inst->SetVariable(id, arrayIndex, value);
-        }
-        if (!any) Error_ReportRuntime("Unable to find any instance for object index '%d'", target);
-        return written;
-    }
-    if (target >= kFirstInstanceId) {
-        ZBObjectBase* inst = FindById(target);
-        if (inst == nullptr) {
-            Error_ReportRuntime("Unable to find any instance for object index '%d'", target);
-            return false;
-        }
-        if (!IsNotDestroyed(inst)) return false;
-        return inst->SetVariable(id, arrayIndex, value);
-    }
-    if (target < 0) return false;
-
-    // Live instances of the object's list count as found; on the two pending
-    // lists every matching instance counts, but only live ones are written.
-    std::vector<ZBObjectBase*> listed;
-    std::vector<ZBObjectBase*> pending;
-    CollectFrom(g_Instances.forEachOfObject, target, &listed);
-    CollectFrom(g_Instances.forEachPendingChange, target, &pending);
-    CollectFrom(g_Instances.forEachPendingActivation, target, &pending);
-    bool any = !pending.empty();
-    for (ZBObjectBase* inst : listed) {
-        if (!IsLive(inst)) continue;
-        any = true;
-        written = inst->SetVariable(id, arrayIndex, value);
-    }
-    for (ZBObjectBase* inst : pending) {
-        if (IsLive(inst)) written = inst->SetVariable(id, arrayIndex, value);
-    }
-    if (!any) {
-        Error_ReportRuntime("Unable to find any instance for object index '%d' name '%s'", target,
-                            ObjectNameOrNull(target));
-    }
-    return written;
+    Variable_SetOnIndex(Value_ToInt32(target), id, arrayIndex, value);
 }
 
 // ---- instances ----

@@ -171,12 +171,11 @@ extern VariableWriteGuard g_VariableWriteGuard;
 // descendants and its instances pending an object change, an instance id
 // that is not destroyed). True unless the target is another negative value.
 bool Variable_SetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* value);
-// Writes on a target value: an object through ZBObjectBase::SetVariable, a
-// number or reference as an integer target; reports when no instance is
-// found. True when written.
-bool Variable_TrySetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value);
-// The result of the last write; false and a report when nothing was found.
-bool Variable_TrySetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* value);
+// Writes on a target value, as compiled code writes another instance's
+// variable: an object through ZBObjectBase::SetVariable, any other value as
+// an integer target (Variable_SetOnIndex). A target with no instance writes
+// nothing and reports nothing.
+void Variable_SetOnTarget(RValue* target, int32_t id, int32_t arrayIndex, RValue* value);
 
 // ---- instances ----
 

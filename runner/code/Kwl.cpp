@@ -494,7 +494,7 @@ void Ref::Write(const RValue* value) const {
         case Place::Target: {
             RValue target;
             Value_InitReal(&target, m_target);
-            Variable_TrySetOnTarget(&target, m_id, index, source);
+            Variable_SetOnTarget(&target, m_id, index, source);
             return;
         }
         case Place::Slot:

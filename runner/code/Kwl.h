@@ -68,7 +68,8 @@
 //   runtime too: IsTrue (above 0.5 is true), Eq/Ne/Lt/Le/Gt/Ge (numbers equal
 //   within the runtime epsilon). Never compare doubles with ==.
 // - Access. self[v], other[v], global[g::v], Of(target)[v] (other, an object
-//   index, an instance id, a struct, all; a missing instance is reported) and
+//   index, an instance id, a struct, all; a write where no instance is
+//   writes nothing, as compiled code's does) and
 //   value[v] for a struct or instance held in a Val are proxies: reading one
 //   gives the value ("not set before reading it" when unset), assigning one
 //   writes through the runtime's setter, so built-in variables run their

@@ -475,12 +475,14 @@ TEST_F(KwlAccess, ReadingAVariableNeverSetIsAnError) {
                                     ") not set before reading it.");
 }
 
-TEST_F(KwlAccess, AMissingInstanceIsReported) {
+// A write on a target with nothing to write, an object that has no
+// instance or the id of no instance, does nothing and reports nothing, as
+// compiled code's write does.
+TEST_F(KwlAccess, WritesOnTargetsWithNothingToWriteAreQuiet) {
     kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
-    EXPECT_THROW(frame.Of(oShot)[hp] = 1, ZBKWLException);
-    EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '3' name 'oShot'");
-    EXPECT_THROW(frame.Of(999999)[hp] = 1, ZBKWLException);
-    EXPECT_EQ(g_reports.back(), "Unable to find any instance for object index '999999'");
+    frame.Of(oShot)[hp] = 1;
+    frame.Of(999999)[hp] = 1;
+    EXPECT_TRUE(g_reports.empty()) << g_reports.back();
 }
 
 // A read on a target with nothing to read gives undefined without a report:

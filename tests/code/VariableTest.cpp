@@ -607,52 +607,43 @@ TEST_F(VariableWrite, AccessorOfThePrototypeTakesTheWrite) {
     EXPECT_EQ(Own(proto, plain), 1.0);
 }
 
-TEST_F(VariableWrite, TryWritesReportWhenNothingIsFound) {
+// Game code's writes on a target: every live instance the target names gets
+// the value; a target with no instance, or another negative one, writes
+// nothing and reports nothing.
+TEST_F(VariableWrite, TargetWritesWithNothingToWriteAreQuiet) {
     ZBObjectBase* inst = AddInstance(100001, 0);
     ZBObjectBase* pendingOnly = AddInstance(100002, 3);
     Fake(pendingOnly)->deactivated = true;
     Fake(pendingOnly)->listed = false;
     m_world.pendingActivation.push_back(pendingOnly);
-    RValue value = Real(2);
 
     struct Case {
         RValue target;
-        bool written;
-        const char* report;  // null: none
+        double written;  // inst's value after the write; NaN: not written
     } cases[] = {
-        {Real(0), true, nullptr},
-        {Real(2), false, "Unable to find any instance for object index '2' name 'oEmpty'"},
-        {Real(7), false, "Unable to find any instance for object index '7' name '(null)'"},
-        {Real(3), false, nullptr},  // found pending, not live: nothing written, nothing reported
-        {Real(100001), true, nullptr},
-        {Real(100099), false, "Unable to find any instance for object index '100099'"},
-        {Real(-3), true, nullptr},
-        {Real(-2), false, nullptr},
-        {Undefined(), false, nullptr},
+        {Real(0), 1},
+        {Real(2), NAN},       // an object without instances
+        {Real(7), NAN},       // no such object
+        {Real(3), NAN},       // only pending activation: not written
+        {Real(100001), 5},
+        {Real(100099), NAN},  // no such instance
+        {Real(-3), 7},
+        {Real(-2), NAN},
     };
+    double value = 0;
     for (Case& c : cases) {
         g_reports.clear();
-        EXPECT_EQ(Variable_TrySetOnTarget(&c.target, m_value, kWhole, &value), c.written) << c.target.real;
-        if (c.report == nullptr) {
-            EXPECT_TRUE(g_reports.empty()) << c.target.real << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        RValue v = Real(++value);
+        const double before = Own(inst, m_value);
+        Variable_SetOnTarget(&c.target, m_value, kWhole, &v);
+        EXPECT_TRUE(g_reports.empty()) << c.target.real << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        if (isnan(c.written)) {
+            EXPECT_TRUE(isnan(before) ? isnan(Own(inst, m_value)) : Own(inst, m_value) == before) << c.target.real;
         } else {
-            ASSERT_EQ(g_reports.size(), 1u) << c.target.real;
-            EXPECT_EQ(g_reports[0], c.report);
+            EXPECT_EQ(Own(inst, m_value), c.written) << c.target.real;
         }
     }
-    EXPECT_EQ(Own(inst, m_value), 2.0);
     EXPECT_TRUE(isnan(Own(pendingOnly, m_value)));
-
-    Fake(inst)->deactivated = true;
-    g_reports.clear();
-    RValue all = Real(-3);
-    EXPECT_FALSE(Variable_TrySetOnTarget(&all, m_value, kWhole, &value));
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0], "Unable to find any instance for object index '-3'");
-    m_world.room = false;
-    g_reports.clear();
-    EXPECT_FALSE(Variable_TrySetOnTarget(&all, m_value, kWhole, &value));
-    EXPECT_TRUE(g_reports.empty());
 }
 
 TEST_F(VariableWrite, FindForObjectPrefersPendingInstances) {
