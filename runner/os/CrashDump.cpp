@@ -29,22 +29,9 @@ struct CrashDumpState {
 };
 CrashDumpState g_dump;
 
-void WriteText(int fd, const char* text) {
-    size_t n = strlen(text);
-    while (n > 0) {
-        ssize_t w = write(fd, text, n);
-        if (w <= 0) return;
-        text += w;
-        n -= size_t(w);
-    }
-}
+void WriteText(int fd, const char* text) { CrashDump_WriteText(fd, text); }
 
-void WriteHex(int fd, unsigned long long value) {
-    char digits[19] = "0x";
-    for (int i = 0; i < 16; ++i) digits[2 + i] = "0123456789abcdef"[(value >> (60 - 4 * i)) & 0xF];
-    digits[18] = '\0';
-    WriteText(fd, digits);
-}
+void WriteHex(int fd, unsigned long long value) { CrashDump_WriteHex(fd, value, 16, true); }
 
 // A version-4 UUID from /dev/urandom, as text (36 characters).
 void NewUuid(char out[37]) {
@@ -219,6 +206,30 @@ void CrashDump_Uninstall() {
     if (!g_dump.installed) return;
     for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) sigaction(kSignals[i], &g_dump.previous[i], nullptr);
     g_dump.installed = false;
+}
+
+void CrashDump_WriteText(int fd, const char* text) {
+    size_t n = strlen(text);
+    while (n > 0) {
+        ssize_t w = write(fd, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= size_t(w);
+    }
+}
+
+void CrashDump_WriteHex(int fd, unsigned long long value, int minDigits, bool prefixed) {
+    char text[2 + 16 + 1];
+    int o = 0;
+    if (prefixed) {
+        text[o++] = '0';
+        text[o++] = 'x';
+    }
+    int digits = 16;
+    while (digits > 1 && digits > minDigits && ((value >> (4 * (digits - 1))) & 0xF) == 0) --digits;
+    for (int i = digits - 1; i >= 0; --i) text[o++] = "0123456789abcdef"[(value >> (4 * i)) & 0xF];
+    text[o] = '\0';
+    CrashDump_WriteText(fd, text);
 }
 
 }  // namespace os

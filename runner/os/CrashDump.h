@@ -34,4 +34,11 @@ bool CrashDump_InstallHandler(const CrashHandler& handler);
 // Puts back the handlers from before the install.
 void CrashDump_Uninstall();
 
+// Writers safe inside a signal handler (no allocation, no locale, no
+// formatted output), for the crash reports: the text whole, and a number in
+// lower-case hexadecimal digits, at least minDigits of them, after "0x" when
+// prefixed.
+void CrashDump_WriteText(int fd, const char* text);
+void CrashDump_WriteHex(int fd, unsigned long long value, int minDigits, bool prefixed);
+
 }  // namespace os

@@ -1,6 +1,5 @@
 #include "runner/run/Dialogs.h"
 
-#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -25,15 +24,7 @@ void WriteScriptStack(int fd) {
     }
 }
 
-void WriteText(int fd, const char* text) {
-    size_t n = strlen(text);
-    while (n > 0) {
-        const ssize_t w = write(fd, text, n);
-        if (w <= 0) return;
-        text += w;
-        n -= size_t(w);
-    }
-}
+void WriteText(int fd, const char* text) { os::CrashDump_WriteText(fd, text); }
 
 // Before the dump: the crash and the script call stack on standard output.
 void TellCrash(int, void*) {
@@ -58,9 +49,14 @@ void TellCrash(int, void*) {
 // allocates or waits can run safely inside a signal handler. The signal
 // number stands for the exception code.
 void ReportCrash(int signal, void* address) {
-    char text[128];
-    snprintf(text, sizeof text, "ERROR!!! :: Exception happened code=%08x address=%p\n", unsigned(signal), address);
-    WriteText(1, text);
+    // "code=%08x address=%p", formatted by hand: the formatted-output
+    // routines are not safe inside a signal handler.
+    WriteText(1, "ERROR!!! :: Exception happened code=");
+    os::CrashDump_WriteHex(1, unsigned(signal), 8, false);
+    WriteText(1, " address=");
+    if (address == nullptr) WriteText(1, "(nil)");
+    else os::CrashDump_WriteHex(1, reinterpret_cast<unsigned long long>(address), 1, true);
+    WriteText(1, "\n");
 }
 
 // The process ends with this code after a crash.

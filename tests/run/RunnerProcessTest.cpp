@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -327,7 +328,9 @@ TEST(CrashHandler, AHeadlessCrashPrintsTheStackAndExitsWith1) {
                         "Failing function is\nkwl_Script_inner\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("Exception happened code=0000000b address="), std::string::npos) << text;
+    // The report's numbers as "%08x" and "%p" would write them.
+    EXPECT_TRUE(std::regex_search(text, std::regex("ERROR!!! :: Exception happened code=0000000b address=(0x[0-9a-f]+|\\(nil\\))\n")))
+        << text;
     std::filesystem::remove_all(pattern);
 }
 
