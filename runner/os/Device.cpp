@@ -656,6 +656,7 @@ class DeviceImpl final : public Device {
   Result CreateRasterizerState(const RasterizerDesc& desc, RasterizerState** out) override;
   Result CreateSamplerState(const SamplerDesc& desc, SamplerState** out) override;
   uint32_t MaxTextureSize() const override { return uint32_t(maxTextureSize_); }
+  const char* AdapterDescription() const override { return adapterDescription_.c_str(); }
   uint32_t MaxSampleCount() const override { return uint32_t(maxSamples_); }
   bool FormatSupported(Format format) const override {
     if (format == Format::BC7) return hasBptc_;
@@ -733,6 +734,7 @@ class DeviceImpl final : public Device {
   bool hasAstc_ = false;  // GL_KHR_texture_compression_astc_ldr: ASTC uploads as it is
   bool hasPipelineStatistics_ = false;  // GL_ARB_pipeline_statistics_query: shaded pixels counted
   GLint maxTextureSize_ = 0;
+  std::string adapterDescription_;  // the driver's renderer name
   GLint maxVertexAttribs_ = 0;
   GLint maxViewport_[2] = {0, 0};
   GLint viewportBounds_[2] = {0, 0};
@@ -2312,6 +2314,7 @@ Result DeviceImpl::InitGL() {
     return Fail(kErrUnsupported, "OpenGL %d.%d is older than the %d.%d the device needs", major, minor, kMinGLMajor,
                 kMinGLMinor);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
+  if (const GLubyte* renderer = glGetString(GL_RENDERER)) adapterDescription_ = reinterpret_cast<const char*>(renderer);
   glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &maxVertexAttribs_);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
   // GL 4.1 names the range a viewport's corners may lie in; before it, the

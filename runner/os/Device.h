@@ -557,6 +557,8 @@ class Device : public Object {
   virtual Result CreateSamplerState(const SamplerDesc& desc, SamplerState** out) = 0;
   // Largest texture width and height.
   virtual std::uint32_t MaxTextureSize() const = 0;
+  // The adapter's name as the driver gives it; "" when it gives none.
+  virtual const char* AdapterDescription() const = 0;
   // Whether textures of the format can be made (the block-compressed formats
   // need the driver's S3TC support).
   virtual bool FormatSupported(Format format) const = 0;

@@ -5,6 +5,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/function/Ds.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/os/Device.h"
 #include "runner/os/Os.h"
 
 namespace {
@@ -27,7 +28,10 @@ void AddPointer(int32_t map, const char* key, void* pointer) {
 int32_t Os_FillAdapterInfo() {
     DsMutexHold hold;
     int32_t map = DsMap_CreateFromPairs(0);
-    DsMap_AddStringById(map, "video_adapter_description", "");
+    // The description is the driver's name for the adapter; the GL layer
+    // reports no adapter ids or memory sizes, which stay 0.
+    const dev::Device* device = GR_D3D_Device();
+    DsMap_AddStringById(map, "video_adapter_description", device != nullptr ? device->AdapterDescription() : "");
     for (const char* key : {"video_adapter_vendorid", "video_adapter_deviceid", "video_adapter_subsysid",
                             "video_adapter_revision", "video_adapter_dedicatedvideomemory",
                             "video_adapter_dedicatedsystemmemory", "video_adapter_sharedsystemmemory"}) {

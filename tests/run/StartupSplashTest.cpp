@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Value.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/os/Device.h"
+#include "runner/run/OsInfo.h"
 #include "runner/run/Splash.h"
 #include "runner/sprite/Image.h"
 #include "tests/io/FileTestArea.h"
@@ -28,6 +33,29 @@ TEST(SplashMargins, TheImageKeepsItsAspectCentredInTheBackBuffer) {
         EXPECT_FLOAT_EQ(sides, c.sides) << c.W << "x" << c.H << " " << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(top, c.top) << c.W << "x" << c.H << " " << c.w << "x" << c.h;
     }
+}
+
+// os_get_info's adapter description is the name the driver gives the device's
+// adapter (this file's program runs on a real driver), and empty without a
+// device.
+TEST(OsInfoAdapter, TheDescriptionIsTheDriversNameForTheAdapter) {
+    auto description = [] {
+        TempValue result;
+        OsInfo_Get(&result.v);
+        const int32_t map = Value_RefIndex(&result.v);
+        TempValue key;
+        Value_InitString(&key.v, "video_adapter_description");
+        DsMapEntry* e = DsMap_GetById(map)->Find(&key.v);
+        std::string text = e != nullptr && Value_Kind(&e->value) == VALUE_STRING ? RefString_GetText(e->value.str) : "?";
+        DsMap_DestroyById(map);
+        return text;
+    };
+    EXPECT_EQ(description(), "");
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 16, 16, 0));
+    const std::string name = GR_D3D_Device()->AdapterDescription();
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(description(), name);
+    GR_Shutdown();
 }
 
 class Splash : public FileTestArea {
