@@ -52,6 +52,9 @@ void CBackground::Reset() {
     width = height = 0;
     transparent = smooth = preload = false;
     tileWidth = tileHeight = tileHSeparator = tileVSeparator = tileColumns = 0;
+    // The frame table and its counts go too: an empty record has none, and a
+    // version-1 record read into it must find no table (of a package that
+    // may be gone) for FrameTile to index.
     framesPerTile = tileCount = 0;
     collisionSprite = -1;
     frameLength = 0;

@@ -63,6 +63,18 @@ KW_BUILTIN(F_AppSurfaceEnable) {
 }
 KW_BUILTIN(F_AppSurfaceIsEnabled) { KW_UNUSED; Value_SetReal(result, g_AppSurface.enabled ? 1.0 : 0.0); }
 KW_BUILTIN(F_AppSurfaceDrawEnable) { KW_UNUSED; g_AppSurface.autoDraw = Arg_GetReal(args, 0) > 0.5; }
+// [x1, y1, x2, y2]: where the application surface is drawn in the window.
+KW_BUILTIN(F_AppGetPosition) {
+    KW_UNUSED;
+    int32_t r[4];
+    Window_GetAppSurfaceRect(&r[0], &r[1], &r[2], &r[3]);
+    Array_NewResult(result);
+    for (int32_t i = 0; i < 4; ++i) {
+        RValue number{};
+        Value_InitReal(&number, r[i]);
+        Value_SetArrayElement(result, &number, self, i);
+    }
+}
 
 void Dpi(RValue* result, bool wantX) {
     float x = 0.0f, y = 0.0f;
@@ -131,6 +143,7 @@ KW_BUILTIN(F_MouseYToGui) { KW_UNUSED; MouseToGui(result, args, false); }
 
 // ---- runner and OS queries ----
 
+KW_BUILTIN(F_HasFocus) { KW_UNUSED; Value_SetReal(result, Window_HasFocus() ? 1.0 : 0.0); }
 KW_BUILTIN(F_OsIsPaused) { KW_UNUSED; Value_SetReal(result, Os_IsPaused() ? 1.0 : 0.0); }
 KW_BUILTIN(F_GetTimer) { KW_UNUSED; Value_SetReal(result, double(Timing_Time())); }
 KW_BUILTIN(F_CodeIsCompiled) { KW_UNUSED; Value_SetReal(result, 1.0); }
@@ -333,6 +346,7 @@ void Misc_RegisterBuiltins() {
         {"application_surface_enable", F_AppSurfaceEnable, 1},
         {"application_surface_is_enabled", F_AppSurfaceIsEnabled, 0},
         {"application_surface_draw_enable", F_AppSurfaceDrawEnable, 1},
+        {"application_get_position", F_AppGetPosition, 0},
         {"display_get_dpi_x", F_DpiX, 0},
         {"display_get_dpi_y", F_DpiY, 0},
         {"display_set_gui_size", F_SetGuiSize, 2},
@@ -349,6 +363,7 @@ void Misc_RegisterBuiltins() {
         {"device_get_tilt_z", Misc_StubZero, 0},
         {"device_is_keypad_open", Misc_StubZero, 0},
         {"Zumbel_IsKeypadOpen", Misc_StubZero, 0},
+        {"window_has_focus", F_HasFocus, 0},
         {"os_is_paused", F_OsIsPaused, 0},
         {"get_timer", F_GetTimer, 0},
         {"code_is_compiled", F_CodeIsCompiled, 0},

@@ -1,6 +1,6 @@
-// The `window_` built-ins, the clipboard, the device mouse positions in the
-// room and the application-surface position: each converts its arguments and
-// hands the work to the window operations (runner/run/Window.h).
+// The `window_` built-ins, the clipboard and the device mouse positions in
+// the room: each converts its arguments and hands the work to the window
+// operations (runner/run/Window.h).
 #include <vector>
 
 #include "runner/code/Code_Builtin.h"
@@ -99,16 +99,6 @@ KW_BUILTIN(F_GetVisibleRects) {
     }
 }
 
-KW_BUILTIN(F_AppGetPosition) {
-    KW_UNUSED;
-    int32_t r[4];
-    Window_GetAppSurfaceRect(&r[0], &r[1], &r[2], &r[3]);
-    Array_NewResult(result);
-    for (int i = 0; i < 4; ++i) AppendNumber(result, self, i, r[i]);
-}
-
-KW_BUILTIN(F_HasFocus) { KW_UNUSED; Value_SetReal(result, Window_HasFocus() ? 1.0 : 0.0); }
-
 }  // namespace
 
 KW_BUILTIN(F_WindowHandle) { KW_UNUSED; SetPointer(result, os::Window_Native(Window_Get())); }
@@ -161,8 +151,6 @@ void Window_RegisterBuiltins() {
         {"window_views_mouse_get_x", F_ViewsMouseX, 0},
         {"window_views_mouse_get_y", F_ViewsMouseY, 0},
         {"window_get_visible_rects", F_GetVisibleRects, 4},
-        {"application_get_position", F_AppGetPosition, 0},
-        {"window_has_focus", F_HasFocus, 0},
     };
     Builtin_RegisterRows(kRows);
     Display_RegisterBuiltins();

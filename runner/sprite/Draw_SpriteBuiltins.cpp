@@ -422,6 +422,10 @@ void Draw_Self(CInstance* inst) {
   CSprite* s = Sprite_Get(inst->spriteIndex);
   if (s == nullptr) return;
   // A skeleton sprite poses and raises its events on the instance drawn.
+  // The instance published before is put back afterwards rather than none
+  // left: draw_self may run inside a pose, from game code that one of the
+  // pose's events raised, and clearing the current instance there would
+  // send the pose's later events to no instance and lose them.
   CInstance* previous = Draw_CurrentInstance;
   Draw_CurrentInstance = inst;
   s->DrawExt(s->InstanceSubimage(inst), inst->x, inst->y, inst->imageXScale, inst->imageYScale, inst->imageAngle,

@@ -338,7 +338,10 @@ bool Mask_LineHitsBox(const float* box, float x1, float y1, float x2, float y2) 
   // The line is sampled at the integer columns (or rows) of its longer axis.
   // A box at a fractional position has its first truncated column just
   // outside it: sampling starts at the next one, which lies inside, so a
-  // line straight across such a box still meets it.
+  // line straight across such a box still meets it. Refusing the line at
+  // that column instead would miss every line across a box whose edge has
+  // a fraction, and only on the positive side of the axis, where truncation
+  // moves the column out of the box rather than into it.
   if (fabsf(dx) >= fabsf(dy)) {
     int32_t start = int32_t(std::max(left, x1));
     const int32_t end = int32_t(std::min(right, x2));

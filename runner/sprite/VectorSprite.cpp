@@ -5,8 +5,10 @@
 #include <string.h>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include <zlib.h>
 
@@ -408,6 +410,28 @@ uint32_t Tint(uint32_t c, const uint8_t draw[4], const ColourTransform& t) {
   return out;
 }
 
+// The draw colour itself through the colour transform (the vertices of
+// textured fills, whose colour comes from the texture).
+uint32_t TintDraw(const uint8_t draw[4], const ColourTransform& t) {
+  uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) {
+    out |= uint32_t(std::clamp(t.multiply[i] * int32_t(draw[i]) / 256 + t.add[i], 0, 255)) << (8 * i);
+  }
+  return out;
+}
+
+// Where a part's vertex colours come from: the part's per-vertex colours,
+// one colour for every vertex, or (textured fills) the draw colour itself.
+struct VertexColours {
+  const std::vector<uint32_t>* perVertex = nullptr;
+  uint32_t colour = 0;
+  bool drawItself = false;
+  uint32_t At(uint16_t k, const uint8_t draw[4], const ColourTransform& t) const {
+    if (drawItself) return TintDraw(draw, t);
+    return Tint(perVertex != nullptr ? (*perVertex)[k] : colour, draw, t);
+  }
+};
+
 // Shape to world: x' = a x + b y + c, y' = d x + e y + f.
 struct Affine {
   float a, b, c, d, e, f;
@@ -467,11 +491,10 @@ private:
   size_t at_ = 0;
 };
 
-// Triangles of one part's points in one colour (or the part's per-vertex
-// colours when `perVertex`).
+// Triangles of one part's points in their colours.
 void EmitTriangles(const std::vector<float>& points, const std::vector<uint16_t>& triangles,
-                   const std::vector<uint32_t>* perVertex, uint32_t colour, const uint8_t draw[4],
-                   const ColourTransform& ct, const Affine& t, const Paint& paint) {
+                   const VertexColours& colours, const uint8_t draw[4], const ColourTransform& ct, const Affine& t,
+                   const Paint& paint) {
   constexpr size_t kRun = 16383 / 3 * 3;  // whole triangles per batch request
   for (size_t start = 0; start < triangles.size(); start += kRun) {
     const size_t n = std::min(kRun, triangles.size() - start);
@@ -479,8 +502,7 @@ void EmitTriangles(const std::vector<float>& points, const std::vector<uint16_t>
     if (!run.Ok()) return;
     for (size_t i = 0; i < n; ++i) {
       const uint16_t k = triangles[start + i];
-      const uint32_t c = perVertex != nullptr ? (*perVertex)[k] : colour;
-      run.Put(points[2 * size_t(k)], points[2 * size_t(k) + 1], Tint(c, draw, ct));
+      run.Put(points[2 * size_t(k)], points[2 * size_t(k) + 1], colours.At(k, draw, ct));
     }
   }
 }
@@ -489,8 +511,8 @@ void EmitTriangles(const std::vector<float>& points, const std::vector<uint16_t>
 // (a', b, b'), primed points moved out by their offset times the width and
 // coloured with the fringe colour. Needs one offset per point.
 void EmitFringe(const std::vector<float>& points, const std::vector<uint16_t>& edges,
-                const std::vector<float>& offsets, const std::vector<uint32_t>* perVertex, uint32_t colour,
-                const uint8_t draw[4], const ColourTransform& ct, const Affine& t, float width, const Paint& paint) {
+                const std::vector<float>& offsets, const VertexColours& colours, const uint8_t draw[4],
+                const ColourTransform& ct, const Affine& t, float width, const Paint& paint) {
   if (edges.empty() || offsets.size() != points.size()) return;
   uint8_t fringeDraw[4] = {draw[0], draw[1], draw[2], 0};
   ColourTransform fringe = ct;
@@ -505,8 +527,7 @@ void EmitFringe(const std::vector<float>& points, const std::vector<uint16_t>& e
     auto put = [&](uint16_t k, bool moved) {
       float px = points[2 * size_t(k)], py = points[2 * size_t(k) + 1];
       if (moved) px += offsets[2 * size_t(k)] * width, py += offsets[2 * size_t(k) + 1] * width;
-      const uint32_t c = perVertex != nullptr ? (*perVertex)[k] : colour;
-      run.Put(px, py, moved ? Tint(c, fringeDraw, fringe) : Tint(c, draw, ct));
+      run.Put(px, py, moved ? colours.At(k, fringeDraw, fringe) : colours.At(k, draw, ct));
     };
     for (size_t e = first; e < first + n; ++e) {
       const uint16_t a = edges[2 * e], b = edges[2 * e + 1];
@@ -631,29 +652,32 @@ void DrawShape(const VectorShape& shape, const FillSource& src, const uint8_t dr
     if (part.fillStyle >= 0 && size_t(part.fillStyle) < shape.fills.size() && !part.triangles.empty()) {
       const VectorFill& fill = shape.fills[size_t(part.fillStyle)];
       const bool perVertex = fill.type == 2 && part.colours.size() == points;
-      const std::vector<uint32_t>* colours = perVertex ? &part.colours : nullptr;
       Paint paint = fill.type == 1 || perVertex ? colourPaint : Paint();
       if (points > 65536) {
         Console_Printf("SWF/Vector subshape has too many verts!!");
       } else if (fringe > 0 && part.fringeOffsets.size() / 2 > 65536) {
         Console_Printf("SWF/Vector subshape has too many aa verts!!");
       } else if (fill.type == 1 || perVertex || FillPaint(fill, src, &paint)) {
-        const uint32_t colour = fill.type == 1 || perVertex ? fill.colour : 0xFFFFFFFFu;
+        VertexColours colours;
+        colours.perVertex = perVertex ? &part.colours : nullptr;
+        colours.colour = fill.colour;
+        colours.drawItself = fill.type != 1 && !perVertex;
         if (fringe > 0) {
-          EmitFringe(part.points, part.fringeEdges, part.fringeOffsets, colours, colour, draw, ct, t, fringe, paint);
+          EmitFringe(part.points, part.fringeEdges, part.fringeOffsets, colours, draw, ct, t, fringe, paint);
         }
-        EmitTriangles(part.points, part.triangles, colours, colour, draw, ct, t, paint);
+        EmitTriangles(part.points, part.triangles, colours, draw, ct, t, paint);
       }
     }
     // Lines beyond the vertex limit are left out without a message.
     if (part.lineStyle >= 0 && size_t(part.lineStyle) < shape.lineColours.size() && !part.lineTriangles.empty() &&
         part.linePoints.size() / 2 <= 65536) {
-      const uint32_t colour = shape.lineColours[size_t(part.lineStyle)];
+      VertexColours colours;
+      colours.colour = shape.lineColours[size_t(part.lineStyle)];
       if (fringe > 0) {
-        EmitFringe(part.linePoints, part.lineFringeEdges, part.lineFringeOffsets, nullptr, colour, draw, ct, t,
-                   fringe, colourPaint);
+        EmitFringe(part.linePoints, part.lineFringeEdges, part.lineFringeOffsets, colours, draw, ct, t, fringe,
+                   colourPaint);
       }
-      EmitTriangles(part.linePoints, part.lineTriangles, nullptr, colour, draw, ct, t, colourPaint);
+      EmitTriangles(part.linePoints, part.lineTriangles, colours, draw, ct, t, colourPaint);
     }
   }
 }
@@ -860,13 +884,18 @@ void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, fl
     set(RS_ZWRITEENABLE, depthWrites);
     set(RS_STENCILENABLE, open.empty() ? 0 : 1);
   };
-  auto closeLayer = [&]() {
-    const VectorDisplayEntry* layer = open.back();
-    open.pop_back();
+  // Takes layer i off the stack and its shape out of the stencil.
+  auto closeLayer = [&](size_t i) {
+    const VectorDisplayEntry* layer = open[i];
+    open.erase(open.begin() + std::ptrdiff_t(i));
     stencilPass(*layer, kDecrement);
   };
   for (const VectorDisplayEntry& e : f.entries) {
-    while (!open.empty() && open.back()->clipDepth < e.depth) closeLayer();
+    // Every layer that ends below this depth closes, wherever it lies on the
+    // stack: layers need not nest, and one opened later may outlast it.
+    for (size_t i = open.size(); i-- > 0;) {
+      if (open[i]->clipDepth < e.depth) closeLayer(i);
+    }
     if (e.clipDepth > 0) {
       open.push_back(&e);
       stencilPass(e, kIncrement);
@@ -874,7 +903,7 @@ void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, fl
       drawEntry(e);
     }
   }
-  while (!open.empty()) closeLayer();
+  while (!open.empty()) closeLayer(open.size() - 1);
   VertexBuilder_Flush();
   for (int i = 0; i < 6; ++i) RenderStateManager::SetState(kStates[i], saved[i]);
 }

@@ -572,7 +572,7 @@ TEST(RunnerWindow, FocusBuiltinAnswersTrueForTheShownWindow) {
     ASSERT_TRUE(Window_Create(320, 240));
     int32_t id = -1;
     if (!Function_FindIdByName("window_has_focus", &id)) {
-        Window_RegisterBuiltins();
+        Misc_RegisterBuiltins();
         ASSERT_TRUE(Function_FindIdByName("window_has_focus", &id));
     }
     BuiltinRoutine routine = nullptr;

@@ -166,7 +166,9 @@ bool LoadRegistersTheGroupsInOrder() {
         "buffer_create",          "vertex_begin",           // Buffers..
         "network_create_socket",                            // Networking..
         "shader_set",             "vertex_format_begin",    // Shaders..
-        "os_get_language",        "video_open",             "@@NewKWLObject@@", "layer_create",  // Zumbel..
+        "application_surface_draw_enable", "application_get_position",        // Zumbel..: the misc rows
+        "Zumbel_IsKeypadOpen",    "window_has_focus",       "os_is_paused",
+        "os_get_language",        "video_open",             "@@NewKWLObject@@", "layer_create",
         "rollback_create_game",   "wallpaper_set_config",   // Multiplayer..
     };
     int32_t previous = -1;

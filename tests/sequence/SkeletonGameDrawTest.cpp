@@ -23,9 +23,14 @@
 
 using objtest::Log;
 
+KWL_BUILTIN(draw_self);
+
 namespace {
 
 int g_frame = 0;
+// When set, the dancer's "hit" draws every watcher (object 1) with draw_self.
+bool g_drawWatchersOnHit = false;
+constexpr int32_t kWatcher = 1;
 
 // The event's name from event_data.
 std::string EventName() {
@@ -40,7 +45,13 @@ std::string EventName() {
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_oDancer_Other_59) { Log().push_back(EventName() + "@" + std::to_string(g_frame)); }
+KWL_EVENT(kwl_Object_oDancer_Other_59) {
+  const std::string name = EventName();
+  Log().push_back(name + "@" + std::to_string(g_frame));
+  if (g_drawWatchersOnHit && name == "hit") {
+    for (auto watcher : With(kWatcher)) Call(draw_self);
+  }
+}
 
 namespace {
 
@@ -49,8 +60,10 @@ class SkeletonFrames : public objtest::RunningGame {
   void SetUp() override {
     RunningGame::SetUp();
     g_frame = 0;
+    g_drawWatchersOnHit = false;
     StartDevice();
-    ASSERT_TRUE(Load({{"oDancer", -1, {{EVENT_OTHER, 59, "kwl_Object_oDancer_Other_59"}}}}, 1, {},
+    ASSERT_TRUE(Load({{"oDancer", -1, {{EVENT_OTHER, 59, "kwl_Object_oDancer_Other_59"}}}, {"oWatcher", -1, {}}}, 1,
+                     {},
                      [](pack::Builder& b) {
                        pack::TexturePageEntryInfo e;
                        e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
@@ -95,6 +108,24 @@ TEST_F(SkeletonFrames, TheDrawPlaysTheFramesWrappedSinceTheLastOne) {
   Step();
   EXPECT_EQ(Log(), (std::vector<std::string>{"hit@2", "step@2"}));
   EXPECT_EQ(dancer_->framesWrapped, 0);
+}
+
+// Game code run by one of the pose's events draws another instance with
+// draw_self: the pose's later events still go to the dancer.
+TEST_F(SkeletonFrames, DrawSelfInsideAPoseHandsTheDrawBack) {
+  CInstance* watcher = Instance_CreateDepth(kWatcher, 20, 12, 0, nullptr, nullptr);
+  ASSERT_NE(watcher, nullptr);
+  watcher->SetSpriteIndex(0);
+  watcher->imageSpeed = 0;
+  dancer_->imageSpeed = 0;
+  dancer_->imageIndex = 2;
+  Step();
+  Log().clear();
+  g_drawWatchersOnHit = true;
+  dancer_->framesWrapped = 30;
+  Step();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"hit@2", "step@2"}));
+  EXPECT_EQ(Draw_CurrentInstance, nullptr);
 }
 
 // sprite_prefetch on a skeleton sprite fetches each atlas page, gives it its

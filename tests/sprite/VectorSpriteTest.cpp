@@ -229,21 +229,30 @@ void Entry(Block* b, int32_t item, int32_t depth, int32_t clip, float tx) {
   for (float m : {1.f, 0.f, tx * 20, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f}) b->F(m);
 }
 
-// Item 0 a red 16 x 16 square, item 1 an 8 x 8 mask; one frame: the mask
-// over depths up to 5, the square at depth 2 (masked) and again 16 pixels to
-// the right at depth 6 (unmasked).
-Block MaskedFrame(float frameLeft = 0, float frameRight = 0, float frameTop = 0, float frameBottom = 0) {
+struct EntrySpec {
+  int32_t item, depth, clip;
+  float tx;
+};
+
+// Item 0 a red 16 x 16 square, item 1 an 8 x 8 mask; one frame of the given
+// entries.
+Block SquaresFrame(const std::vector<EntrySpec>& entries, float frameLeft = 0, float frameRight = 0,
+                   float frameTop = 0, float frameBottom = 0) {
   Block b;
   b.U(0x80000000u).U(8);  // no image table, format 8
   b.U(2);
   SquareItem(&b, 10, 16, 16, Rgba(255, 0, 0, 255));
   SquareItem(&b, 11, 8, 8, Rgba(0, 255, 0, 255));
   b.U(0).U(1).F(0).F(640).F(0).F(320).U(0).U(32).U(16);  // kept, one frame, bounds, no masks
-  b.U(3).F(frameLeft * 20).F(frameRight * 20).F(frameTop * 20).F(frameBottom * 20);
-  Entry(&b, 1, 1, 5, 0);
-  Entry(&b, 0, 2, 0, 0);
-  Entry(&b, 0, 6, 0, 16);
+  b.U(uint32_t(entries.size())).F(frameLeft * 20).F(frameRight * 20).F(frameTop * 20).F(frameBottom * 20);
+  for (const EntrySpec& e : entries) Entry(&b, e.item, e.depth, e.clip, e.tx);
   return b;
+}
+
+// The mask over depths up to 5, the square at depth 2 (masked) and again 16
+// pixels to the right at depth 6 (unmasked).
+Block MaskedFrame(float frameLeft = 0, float frameRight = 0, float frameTop = 0, float frameBottom = 0) {
+  return SquaresFrame({{1, 1, 5, 0}, {0, 2, 0, 0}, {0, 6, 0, 16}}, frameLeft, frameRight, frameTop, frameBottom);
 }
 
 }  // namespace
@@ -283,6 +292,24 @@ TEST_F(VectorSprite, MaskingLayersClipTheEntriesUpToTheirDepth) {
     VectorShapes cut;
     EXPECT_FALSE(VectorShapes_Parse(b.bytes.data(), n, &cut)) << n;
   }
+}
+
+// Layers need not nest: one opened over depths up to 5 closes at depth 6
+// although a later one, over depths up to 10, lies above it on the stack;
+// the square at depth 6 then shows inside the later layer alone.
+TEST_F(VectorSprite, MaskingLayersCloseAtTheirDepthWhereverTheyLie) {
+  const Block b = SquaresFrame({{1, 1, 5, 0}, {1, 2, 10, 4}, {0, 6, 0, 0}});
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorShapes(b.bytes.data(), b.bytes.size(), 0, 0));
+  s.DrawVectorShapes(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  const uint32_t red = Rgba(254, 0, 0, 254), black = Rgba(0, 0, 0, 255);
+  EXPECT_EQ(Pixel(6, 3), red);      // inside both layers
+  EXPECT_EQ(Pixel(10, 3), red);     // inside the later layer only
+  EXPECT_EQ(Pixel(2, 3), black);    // inside the closed layer only
+  EXPECT_EQ(Pixel(14, 3), black);   // outside both
+  EXPECT_EQ(Pixel(6, 12), black);
+  EXPECT_EQ(RenderStateManager::GetState(RS_STENCILENABLE), 0u);
 }
 
 // A vector sprite's frame rectangle is its frame's bounds (kind 1) or the
@@ -419,19 +446,16 @@ TEST_F(VectorSprite, GradientAndBitmapFillsDrawTextured) {
   EXPECT_LT(Channel(Pixel(1, 4), 0), 24u);
   EXPECT_GT(Channel(Pixel(30, 4), 0), 230u);
   EXPECT_LT(Channel(Pixel(10, 4), 1), Channel(Pixel(20, 4), 1));
-  // The bitmap, repeated to the right.
+  // The bitmap, repeated to the right, its texels in their own colours: the
+  // vertices of a textured fill take the white draw colour itself.
   struct Case {
     int x, y;
-    uint32_t r, g, b;
+    uint32_t colour;
   };
-  const Case cases[] = {{3, 11, 254, 0, 0}, {11, 11, 0, 254, 0}, {19, 11, 254, 0, 0}, {27, 11, 0, 254, 0},
-                        {3, 19, 0, 0, 254}, {11, 19, 254, 254, 254}};
-  for (const Case& c : cases) {
-    const uint32_t p = Pixel(c.x, c.y);
-    EXPECT_NEAR(double(Channel(p, 0)), c.r, 2) << c.x << "," << c.y;
-    EXPECT_NEAR(double(Channel(p, 1)), c.g, 2) << c.x << "," << c.y;
-    EXPECT_NEAR(double(Channel(p, 2)), c.b, 2) << c.x << "," << c.y;
-  }
+  const Case cases[] = {{3, 11, Rgba(255, 0, 0, 255)}, {11, 11, Rgba(0, 255, 0, 255)},
+                        {19, 11, Rgba(255, 0, 0, 255)}, {27, 11, Rgba(0, 255, 0, 255)},
+                        {3, 19, Rgba(0, 0, 255, 255)},  {11, 19, Rgba(255, 255, 255, 255)}};
+  for (const Case& c : cases) EXPECT_EQ(Pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
   EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_ADDRESSU), clampU) << "addressing put back";
 }
 
