@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -191,7 +192,9 @@ TEST(Thread, BelowNormalPriorityLowersTheThreadAlone) {
         return 0;
     }, nullptr, "low", kThreadPriorityBelowNormal));
     t.Join();
-    EXPECT_EQ(niceSeen.load(), processNice + 1);
+    // One step lower, but never past the lowest priority the system has
+    // (a process started at nice 19 keeps its threads there).
+    EXPECT_EQ(niceSeen.load(), std::min(processNice + 1, 19));
     EXPECT_EQ(getpriority(PRIO_PROCESS, 0), processNice);
 }
 
