@@ -11,6 +11,7 @@
 #include "runner/code/Code_Script.h"
 #include "runner/gfx/Camera_Internal.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Matrix.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
@@ -235,9 +236,11 @@ void CCamera::Rebuild() { RebuildAround(viewX + viewWidth / 2, viewY + viewHeigh
 
 void CCamera::DeviceProjection(float* out) const {
     // The back end never turns the vertical flip off, so the device always
-    // receives the flipped projection.
+    // receives the flipped projection: projection x diag(1, -1, 1, 1), which
+    // negates column 1 (the clip-space y of every term, a translation in
+    // element 13 included).
     memcpy(out, projection, sizeof projection);
-    for (int c = 0; c < 4; ++c) out[4 + c] = -out[4 + c];
+    for (int r = 0; r < 4; ++r) out[4 * r + 1] = -out[4 * r + 1];
 }
 
 void CCamera::ApplyMatrices() {
@@ -500,13 +503,14 @@ void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* ca
     camera->viewHeight = h;
     camera->angle = angle;
     // A camera that is not plain 2D is set up with a perspective projection
-    // that frames the rectangle at depth 0; it is built each time, and the
-    // rectangle is what the layers are culled against.
+    // that frames the rectangle at depth 0; it is built each time. Applying
+    // it gives the whole room as the view area, so the rectangle is recorded
+    // afterwards as the view area and what the layers are culled against.
     if (!camera->plain2D) {
         camera->projection[11] = 1;
         camera->Rebuild();
         camera->ApplyMatrices();
-        GR_SetCullBounds(x, y, w, h, angle);
+        GR_RecordViewArea(x, y, w, h, angle);
         return;
     }
     const int64_t now = g_FrameTotal;

@@ -192,6 +192,8 @@ CAMERA_BUILTIN(F_CameraGetProjMat) {
     CCamera* c = CameraArg(argc, 1, "camera_get_proj_mat", args);
     if (c == nullptr) return;
     if (c->dirty) c->Rebuild();
+    // The projection as applying the camera sends it to the device (its y
+    // column negated), not as camera_set_proj_mat stored it.
     float p[16];
     c->DeviceProjection(p);
     ResultMatrix(result, p);

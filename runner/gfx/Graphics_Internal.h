@@ -20,6 +20,9 @@ void VertexBuilder_ForgetTexture(GpuTexture* texture);
 GpuTexture* GR_BackBuffer();
 // The frustum planes were rebuilt from the current view and projection.
 void GR_ClearViewProjectionStale();
+// Records a view area and its cull bounds for the matrices in force (a
+// camera's own), setting no matrix.
+void GR_RecordViewArea(float x, float y, float w, float h, float angle);
 
 // Presents the swap chain accepted since the device was made.
 extern uint64_t g_PresentCount;

@@ -139,9 +139,13 @@ void GR_SetCullBounds(float x, float y, float w, float h, float angle) {
 GR_CullBounds GR_GetCullBounds() { return g_view.cull; }
 GR_ViewArea GR_GetViewArea() { return g_view.area; }
 
-void GR_SetViewArea(float x, float y, float w, float h, float angle) {
+void GR_RecordViewArea(float x, float y, float w, float h, float angle) {
   g_view.area = {x, y, w, h, angle};
   GR_SetCullBounds(x, y, w, h, angle);
+}
+
+void GR_SetViewArea(float x, float y, float w, float h, float angle) {
+  GR_RecordViewArea(x, y, w, h, angle);
   float view[16], projection[16];
   ViewAreaMatrices(x, y, w, h, angle, view, projection);
   g_view.projection.orthographic = true;
@@ -211,8 +215,9 @@ void GR_SetMatrixFromValue(int kind, RValue* value) {
     GR_SetMatrix(MATRIX_VIEW, m);
     float projection[16];
     GR_GetMatrix(MATRIX_PROJECTION, projection);
+    // x diag(1, -1, 1, 1): column 1 changes sign.
     if (g_view.verticalFlip != -1)
-      for (int c = 0; c < 4; ++c) projection[4 + c] = -projection[4 + c];
+      for (int r = 0; r < 4; ++r) projection[4 * r + 1] = -projection[4 * r + 1];
     GR_ViewAreaFromMatrices(m, projection, nullptr, nullptr);
   } else if (kind == MATRIX_PROJECTION) {
     GR_SetMatrix(MATRIX_PROJECTION, m);

@@ -9,7 +9,6 @@ constexpr float kDegToRad = 0.017453292f;
 void Matrix_Identity(float* out);
 // out = a x b; out must be neither a nor b.
 void Matrix_Multiply(float* out, const float* a, const float* b);
-// The same product computed row by row, so out may be a (never b).
 // Replaces m by its inverse; false (m unchanged) when the determinant is 0.
 bool Matrix_Invert(float* m);
 // Left-handed look-at from eye towards at with the given up vector.

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
@@ -42,6 +45,13 @@ KWL_EVENT(kwl_Object_oCamSquare_Draw_0) {
     Draw_SetColour(0x0000FF);
     Draw_Rectangle(inst->x, inst->y, inst->x + 15, inst->y + 15, false);
 }
+
+namespace {
+// The view area the back end held when the last pre-draw event ran.
+GR_ViewArea g_preDrawArea;
+}  // namespace
+
+KWL_EVENT(kwl_Object_oCamMarker_Draw_76) { g_preDrawArea = GR_GetViewArea(); }
 
 namespace {
 
@@ -94,11 +104,12 @@ protected:
         pack::GeneralInfo general;
         general.roomOrder = {0};
         pack::WriteGeneral(b, general);
-        pack::WriteCode(b, {"kwl_Object_oCamSquare_Draw_0"});
+        pack::WriteCode(b, {"kwl_Object_oCamSquare_Draw_0", "kwl_Object_oCamMarker_Draw_76"});
         std::vector<pack::ObjectInfo> objects(2);
         objects[kSquare].name = "oCamSquare";
         objects[kSquare].events = {{8, 0, 0}};
         objects[kMarker].name = "oCamMarker";
+        objects[kMarker].events = {{8, 76, 1}};
         pack::WriteObjects(b, objects);
         pack::RoomInfo r;
         r.name = "rmCamera";
@@ -149,6 +160,77 @@ protected:
 };
 
 constexpr uint32_t kRed = 0x0000FF;
+
+// Calls a registered built-in, taking the arguments; the caller frees the result.
+RValue CallValue(const char* name, std::vector<RValue> args) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    RValue result;
+    Value_InitUndefined(&result);
+    if (id >= 0) Builtin_Row(id)->routine(&result, nullptr, nullptr, int(args.size()), args.data());
+    for (RValue& a : args) Value_Free(&a);
+    return result;
+}
+
+void CallBuiltin(const char* name, std::vector<RValue> args) {
+    RValue r = CallValue(name, std::move(args));
+    Value_Free(&r);
+}
+
+RValue Real(double d) {
+    RValue v;
+    Value_InitReal(&v, d);
+    return v;
+}
+
+// A shift of the image along the clip-space y axis (element 13), set by game
+// code as the view camera's projection, moves the image the way the room's y
+// runs (down the screen for a positive shift), as placing the view higher in
+// the room would; camera_get_proj_mat answers the projection as the device
+// receives it, its y column negated.
+TEST_F(CameraRoomTest, AProjectionShiftMovesTheImageTheWayTheRoomsYRuns) {
+    ASSERT_TRUE(LoadRoom({{100, 50, kSquare, 100001}}, true));
+    CCamera* c = ViewCamera(92, 42, 32, 32);  // the square on pixels 8..23
+    // A quarter of the clip height after the 32 x 32 projection: 8 pixels.
+    RValue ortho = CallValue("matrix_build_projection_ortho", {Real(32), Real(32), Real(0), Real(32000)});
+    RValue shift = CallValue("matrix_build", {Real(0), Real(0.5), Real(0), Real(0), Real(0), Real(0), Real(1),
+                                              Real(1), Real(1)});
+    RValue projection = CallValue("matrix_multiply", {ortho, shift});
+    CallBuiltin("camera_set_proj_mat", {Real(c->id), projection});
+    Draw_Room();
+    EXPECT_EQ(Pixel(12, 4), 0u);
+    EXPECT_EQ(Pixel(12, 12), 0u);
+    EXPECT_EQ(Pixel(12, 20), kRed);
+    EXPECT_EQ(Pixel(12, 28), kRed);
+    EXPECT_EQ(Pixel(4, 28), 0u);
+
+    RValue got = CallValue("camera_get_proj_mat", {Real(c->id)});
+    ASSERT_EQ(Value_Kind(&got), VALUE_ARRAY);
+    ASSERT_EQ(got.arr->length, 16);
+    const double want[16] = {2.0 / 32, 0, 0, 0, 0, -2.0 / 32, 0, 0, 0, 0, 1.0 / 32000, 0, 0, -0.5, 0, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(Value_ToReal(Value_ArrayElementOrNull(&got, i)), want[i], 1e-6) << i;
+    Value_Free(&got);
+}
+
+// The frame sets the default camera up for the whole target before the
+// pre-draw event: a perspective one (its projection set by game code) has
+// that rectangle as the view area, not the room the perspective matrices
+// alone would give.
+TEST_F(CameraRoomTest, APerspectiveCameraSetUpForARectangleHasItAsTheViewArea) {
+    ASSERT_TRUE(LoadRoom({{0, 0, kMarker, 100001}}, true));
+    RValue id = CallValue("camera_get_default", {});
+    const double camera = Value_ToReal(&id);
+    ASSERT_GE(camera, 0);
+    RValue projection = CallValue("matrix_build_projection_perspective", {Real(1), Real(-1), Real(1), Real(32000)});
+    CallBuiltin("camera_set_proj_mat", {Real(camera), projection});
+    g_preDrawArea = GR_ViewArea{-1, -1, -1, -1, -1};
+    Draw_Room();
+    EXPECT_EQ(g_preDrawArea.x, 0);
+    EXPECT_EQ(g_preDrawArea.y, 0);
+    EXPECT_EQ(g_preDrawArea.w, kScreen);
+    EXPECT_EQ(g_preDrawArea.h, kScreen);
+    EXPECT_EQ(g_preDrawArea.angle, 0);
+}
 
 TEST_F(CameraRoomTest, ViewCameraShowsItsRectangleOfTheRoom) {
     ASSERT_TRUE(LoadRoom({{100, 50, kSquare, 100001}}, true));

@@ -2,6 +2,7 @@
 // matrices and the view area derived from them.
 #include <cmath>
 
+#include "runner/gfx/Camera.h"
 #include "runner/gfx/Matrix.h"
 #include "tests/gfx/GfxFixture.h"
 
@@ -208,6 +209,34 @@ TEST_F(MatrixTest, ViewAreaMatricesAndCullBounds) {
       EXPECT_NEAR(std::fmod(a.angle, 360.0f), c.angle, 1e-2);
     }
   }
+
+  // Under an applied camera whose projection turns the image (terms in
+  // elements 1 and 4), matrix_set of the view takes the device's flip back
+  // off the projection and finds the area applying the camera gave.
+  CCamera* camera = g_CameraManager.CreateCamera();
+  camera->viewX = 10;
+  camera->viewY = 20;
+  camera->viewWidth = 100;
+  camera->viewHeight = 50;
+  camera->Rebuild();
+  float turn[16], ortho[16], turned[16];
+  Matrix_Build(turn, 0, 0, 0, 0, 0, 30, 1, 1, 1);
+  Matrix_BuildOrtho(ortho, 100, 50, 0, 32000);
+  Matrix_Multiply(turned, turn, ortho);
+  camera->SetProjMatrix(turned);
+  camera->ApplyMatrices();
+  const GR_ViewArea applied = GR_GetViewArea();
+  RValue view = Call("matrix_get", {Real(MATRIX_VIEW)});
+  Call("matrix_set", {Real(MATRIX_VIEW), view});
+  FreeResult(&view);
+  const GR_ViewArea derived = GR_GetViewArea();
+  EXPECT_NEAR(derived.x, applied.x, 1e-2);
+  EXPECT_NEAR(derived.y, applied.y, 1e-2);
+  EXPECT_NEAR(derived.w, applied.w, 1e-2);
+  EXPECT_NEAR(derived.h, applied.h, 1e-2);
+  EXPECT_NEAR(derived.angle, applied.angle, 1e-2);
+  EXPECT_TRUE(vt::g_reports.empty());
+  Camera_FreeAll();
 }
 
 }  // namespace
