@@ -553,6 +553,12 @@ TEST_F(AudioGame, TheOverlaysViewOfTheEngineGoesThroughTheGuard) {
     DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps | kOverlayLog;
     Call("audio_debug", {1});
     EXPECT_EQ(DebugOverlay_OpenWindows, kOverlayShown | kOverlayAudio);
+    // The window draws in the frame that opened it, before the mixer has
+    // made a block in debug mode: it finds no signal then, lets go of what it
+    // took only when there was one (as the overlay does), and still gets the
+    // mix once there is one.
+    const AudioDebugSignal early = Audio_EngineAcquireDebugSignal();
+    if (early.samples != nullptr) Audio_EngineReleaseDebugSignal();
     const double voice = Call("audio_play_sound", {3, 0, 1});
     ASSERT_GE(voice, 400000);
     EXPECT_TRUE(TickUntil([] {

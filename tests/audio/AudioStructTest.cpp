@@ -28,10 +28,12 @@ protected:
         ASSERT_TRUE(Load({}));
         vt::g_reports.clear();
         Error_SetReportHandler(vt::CaptureReport);
-        AudioMixer_Create();
+        // The game's start made the mixer and opened the device, whose thread
+        // mixes from then on; the game's end (Runner_Reset) closes the device
+        // before it destroys the mixer.
+        ASSERT_NE(AudioMixer_Get(), nullptr);
     }
     void TearDown() override {
-        AudioMixer_Destroy();
         Error_SetReportHandler(nullptr);
         Game::TearDown();
     }

@@ -1,5 +1,9 @@
 // The library's platform tables: setters, defaults, the last error text, and
 // the runner's own tables.
+#include <unistd.h>
+
+#include <string>
+
 #include "runner/audio/Audio_Interface.h"
 #include "runner/base/Console.h"
 #include "tests/audio/ZbalFixture.h"
@@ -97,7 +101,9 @@ TEST(ZbalPlatform, RunnerTables) {
     Console_SetSink(nullptr, nullptr);
     EXPECT_EQ(g_printed, "value 100% sure\n");
 
-    const char* path = "zbal_platform_test_file.bin";
+    // A name of this process's own: copies of the program run side by side.
+    const std::string file = testing::TempDir() + "zbal_platform_test_file." + std::to_string(getpid()) + ".bin";
+    const char* path = file.c_str();
     FILE* out = fopen(path, "wb");
     fputs("abcdef", out);
     fclose(out);

@@ -356,10 +356,11 @@ ZBALStatus ZBAL_EngineSetDebugMode(int32_t on) {
 ZBALStatus ZBAL_EngineAcquireDebugSignal(float** samples, int32_t* frames, int32_t* channels) {
     if (!samples || !frames || !channels) return NullOut();
     if (!DecoderEngine_IsDebugMode()) return ZBAL_ReportError(kZBALNotAllowed, "Debug mode is not enabled\n");
+    // Nothing yet (the mixer has made no block in debug mode): no signal, and nothing held.
     AudioBuffer* buffer = DecoderEngine_AcquireDebugSignal();
-    *samples = buffer->data;
-    *frames = buffer->frames;
-    *channels = buffer->channels;
+    *samples = buffer ? buffer->data : nullptr;
+    *frames = buffer ? buffer->frames : 0;
+    *channels = buffer ? buffer->channels : 0;
     return kZBALOk;
 }
 

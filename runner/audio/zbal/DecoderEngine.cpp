@@ -378,8 +378,13 @@ void DecoderEngine_CaptureDebugSignal(const float* samples, int32_t channels, in
 
 AudioBuffer* DecoderEngine_AcquireDebugSignal() {
     AudioMutexHold hold(&g_engine->debugLock);
-    g_engine->debugRead = g_engine->debugWrite ^ 1;
-    return &g_engine->debug[g_engine->debugRead];
+    const int32_t half = g_engine->debugWrite ^ 1;
+    // Until the mixer's first block in debug mode that half holds nothing.
+    // It is not held then: a held half stops the mixer from flipping, and a
+    // caller lets go only of a signal it got, so the mix would never come.
+    if (g_engine->debug[half].data == nullptr) return nullptr;
+    g_engine->debugRead = half;
+    return &g_engine->debug[half];
 }
 
 void DecoderEngine_ReleaseDebugSignal() {

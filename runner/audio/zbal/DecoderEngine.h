@@ -111,6 +111,7 @@ void DecoderEngine_SetDebugMode(bool on);
 bool DecoderEngine_IsDebugMode();
 // The mixer's output after every block while debug mode is on (device thread).
 void DecoderEngine_CaptureDebugSignal(const float* samples, int32_t channels, int32_t frames);
-// The buffer the mixer is not writing; held until released.
+// The buffer the mixer is not writing (its last whole block), held until
+// released; null, and nothing held, before its first block in debug mode.
 AudioBuffer* DecoderEngine_AcquireDebugSignal();
 void DecoderEngine_ReleaseDebugSignal();
