@@ -331,6 +331,8 @@ int32_t Sprite_MakePlaceholder(int32_t index) {
     delete bitmap;
     Surface_ResetTarget();
     Surface_Free(surface, false);
+    // -1 also when no sprite took the circle (an empty slot, or a surface that
+    // did not read back): the index is returned only for a sprite that shows it.
     return sprite != nullptr && bitmap != nullptr ? index : -1;
 }
 

@@ -592,6 +592,7 @@ TEST_F(SpriteAddExt, FailuresAtTheStartAndInTheDecoder) {
     Files::WriteFile(files.bundle + "/shape.zbs", "not a vector file");
     Files::WriteFile(files.bundle + "/SHAPE2.ZBS", "not a vector file either");
     Files::WriteFile(files.bundle + "/broken.json", "{\"bones\": []}");  // no atlas beside it
+    Files::WriteFile(files.bundle + "/.json", "{\"bones\": []}");        // the shortest skeleton name
     Files::WriteFile(files.bundle + "/fake.jpg", std::string("\xFF\xD8\x00\x10 not a JPEG at all", 24));
     struct Case {
         const char* file;
@@ -602,6 +603,7 @@ TEST_F(SpriteAddExt, FailuresAtTheStartAndInTheDecoder) {
         {"SHAPE2.ZBS", false, " id=-1 http=0 status=-4"},
         // A skeleton's texts are read in the background: one missing fails later.
         {"broken.json", true, " http=200 status=-4"},
+        {".json", true, " http=200 status=-4"},
         {"fake.jpg", true, " http=200 status=-5"},
     };
     for (const Case& c : cases) {
