@@ -469,6 +469,20 @@ TEST_F(SpriteDownload, BackgroundPassesRunOverTheWholeStrip) {
     EXPECT_EQ(Word(sprite, 0, 0, 1) >> 24, 0u);
 }
 
+// The automatic box of a strip is the union of its frames' opaque pixels: a
+// frame whose pixels are all of the key colour adds nothing to it.
+//   G G | G G
+//   G R | G G
+TEST_F(SpriteDownload, AStripsBoxSkipsFramesWithNoOpaquePixel) {
+    const uint32_t R = 0xFF0000FFu, G = 0xFF00FF00u;
+    const std::string uri = DataUri(Png(4, 2, {G, G, G, G, G, R, G, G}));
+    const int32_t s = int32_t(Call("sprite_add", {Text(uri), Num(2), Num(1), Num(0), Num(0), Num(0)}));
+    ASSERT_GE(s, 0);
+    const CSprite* sprite = Sprite_Get(s);
+    EXPECT_EQ((std::vector<float>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
+              (std::vector<float>{1, 1, 1, 1}));
+}
+
 }  // namespace
 
 namespace {
