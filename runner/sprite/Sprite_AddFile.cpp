@@ -146,7 +146,7 @@ bool CSprite::LoadFromPixels(const uint8_t* pixels, int32_t w, int32_t h, int32_
 }
 
 void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool isSmooth, int32_t frames, bool keepAlpha) {
-    IBitmap* image = loader != nullptr ? loader->CreateBitmap(0) : nullptr;
+    IBitmap* image = loader != nullptr && loader->GetImageCount() > 0 ? loader->CreateBitmap(0) : nullptr;
     const char* keepName = name;
     const int32_t keepIndex = index;
     Clear();

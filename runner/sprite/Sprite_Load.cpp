@@ -187,6 +187,9 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
   if (sequenceAt != 0) {
     const char* spriteName = DataPackage_TextAt(chunk.data, chunk.size, r.U32(at));
     sequence = Sequence_LoadSpriteSequence(chunk.data, chunk.size, sequenceAt, spriteName);
+    // A sequence block that does not read runs past the package or holds
+    // records that do not fit it: the chunk is refused, as for any other
+    // part of a record outside the package, rather than read beyond it.
     if (sequence == nullptr) return false;
     // The sequence's origin is the sprite's.
     originX = int32_t(sequence->xOrigin);
