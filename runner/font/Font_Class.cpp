@@ -250,9 +250,11 @@ void CFontKW::InitFromSprite(int32_t sprite, const uint32_t* chars, int count, b
     g->w = int16_t(i);
     g->h = int16_t(s->height);
     int32_t left = 0, right = s->width;
-    if (proportional && i < s->frameCount && s->frames[i] != nullptr) {
-      left = s->frames[i]->targetX;
-      right = left + s->frames[i]->targetWidth;
+    if (proportional && i < s->frameCount) {
+      float rect[4];
+      s->GetFrameRect(rect, i);
+      left = int32_t(rect[0]);
+      right = int32_t(rect[2]);
     }
     g->shift = int16_t(right - left + separation);
     g->offset = int16_t(-left);

@@ -496,7 +496,7 @@ bool Skeleton_LoadPackageBlock(CSprite* sprite, const uint8_t* data, size_t size
 
 bool Skeleton_IsSpriteFile(const char* path) {
   const size_t n = path != nullptr ? strlen(path) : 0;
-  return n > 5 && strcasecmp(path + n - 5, ".json") == 0;
+  return n >= 5 && strcasecmp(path + n - 5, ".json") == 0;
 }
 
 CSkeletonSprite* Skeleton_LoadSpriteFile(const char* path) {

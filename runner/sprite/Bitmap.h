@@ -118,6 +118,9 @@ class CBitmap32 {
   // background passes in Graphics_Bitmap32.cpp.
   CBitmap32(IBitmap* image, bool removeBackground, bool smooth, bool keepAlpha);
   CBitmap32(const CBitmap32& other);
+  // The area (x, y, width, height) of source, rows copied; empty unless the
+  // area lies wholly inside a valid source.
+  CBitmap32(const CBitmap32& source, int x, int y, int width, int height);
   CBitmap32& operator=(const CBitmap32&) = delete;
   virtual ~CBitmap32();
 
@@ -151,3 +154,33 @@ class CBitmap32 {
   int32_t height_ = 0;
   Bits bits_{0, nullptr};
 };
+
+// A source of decoded images for sprite loading.
+class IBitmapLoader {
+ public:
+  virtual ~IBitmapLoader() = default;
+  virtual int GetImageCount() = 0;
+  // A new image (the caller deletes it); null for an index past the count.
+  virtual IBitmap* CreateBitmap(int index) = 0;
+};
+
+// One 32-bit image held as a TBitmap block (header, then the pixels).
+class BitmapLoader final : public IBitmapLoader {
+ public:
+  BitmapLoader(const uint8_t* pixels, int width, int height);
+  ~BitmapLoader() override;
+  BitmapLoader(const BitmapLoader&) = delete;
+  BitmapLoader& operator=(const BitmapLoader&) = delete;
+  int GetImageCount() override { return imageCount_; }
+  // A TBitmap owning a copy of the block.
+  IBitmap* CreateBitmap(int index) override;
+
+ private:
+  uint8_t* block_ = nullptr;  // owned
+  int blockSize_ = 0;
+  int imageCount_ = 0;
+};
+
+// A loader of the width x height pixels (copied; bytes unchanged). The
+// caller deletes it.
+IBitmapLoader* BitmapLoader_Create(const uint8_t* pixels, int width, int height);

@@ -42,6 +42,17 @@ CBitmap32::CBitmap32(const CBitmap32& other) {
   }
 }
 
+CBitmap32::CBitmap32(const CBitmap32& source, int x, int y, int width, int height) {
+  if (!source.valid_ || source.bits_.pixels == nullptr || x < 0 || y < 0 || width < 0 || height < 0 ||
+      int64_t(x) + width > source.width_ || int64_t(y) + height > source.height_)
+    return;
+  Allocate(width, height);
+  if (!valid_) return;
+  for (int row = 0; row < height; ++row)
+    std::memcpy(bits_.pixels + int64_t(row) * width, source.bits_.pixels + (int64_t(y) + row) * source.width_ + x,
+                size_t(width) * 4);
+}
+
 CBitmap32::~CBitmap32() { Free(); }
 
 void CBitmap32::Allocate(int width, int height) {

@@ -61,6 +61,7 @@ void CSprite::Clear() {
   Skeleton_FreeSprite(this);
   vectorData = nullptr;
   vectorVersion = 0;
+  vectorEntryCount = 0;
   sequenceOffset = 0;
   Sequence_ReleaseSpriteSequence(sequence);
   sequence = nullptr;
@@ -145,6 +146,40 @@ const uint8_t* CSprite::GetMaskData(int32_t frame) const {
   if (!separateMasks || packageMaskCount <= 0) return packageMasks;
   const size_t maskSize = size_t(std::max(0, MaskRows())) * size_t(std::max(0, MaskRowBytes()));
   return packageMasks + size_t(WrapFrame(frame, packageMaskCount)) * maskSize;
+}
+
+void CSprite::GetFrameRect(float* out, int32_t frame) const {
+  out[0] = out[1] = out[2] = out[3] = 0;
+  if (frame < 0 || frame >= frameCount) return;
+  if (kind == kSpriteKindVectorShapes) {
+    if (vectorShapes != nullptr && size_t(frame) < vectorShapes->frames.size()) {
+      const VectorFrame& f = vectorShapes->frames[size_t(frame)];
+      out[0] = f.left, out[1] = f.top, out[2] = f.right, out[3] = f.bottom;
+    }
+    return;
+  }
+  if (kind == kSpriteKindVector) {
+    if (vectorRecord != nullptr) {
+      out[0] = vectorRecord->minX, out[1] = vectorRecord->minY;
+      out[2] = vectorRecord->maxX, out[3] = vectorRecord->maxY;
+    }
+    return;
+  }
+  if (frames != nullptr) {
+    // A skeleton's entries are its atlas pages, fewer than its frames.
+    if (kind == kSpriteKindSkeleton && frame >= vectorEntryCount) return;
+    const TexturePageEntry* e = frames[frame];
+    if (e == nullptr) return;
+    // The right and bottom edges are placed in the frame by the target size,
+    // as the left and top are: on a scaled page the source size counts
+    // texels of the page, not pixels of the frame.
+    out[0] = e->targetX;
+    out[1] = e->targetY;
+    out[2] = float(e->targetX + e->targetWidth);
+    out[3] = float(e->targetY + e->targetHeight);
+    return;
+  }
+  if (bitmaps != nullptr && frame < bitmapCount && bitmaps[frame] != nullptr) bitmaps[frame]->GetOpaqueBounds(out);
 }
 
 void CSprite::SetManualBBox(const float* rect) {

@@ -24,6 +24,7 @@ struct DataPackage_Chunk;
 class CBitmap32;
 class CInstance;
 class IBitmap;
+class IBitmapLoader;
 class TBitmap;
 
 // What a sprite's frames are.
@@ -228,6 +229,10 @@ class CSprite {
   intptr_t GetTPE(int32_t frame) const;
   const TexturePageEntry* GetFrameEntry(int32_t frame) const;
   const uint8_t* GetMaskData(int32_t frame) const;
+  // The area the frame covers (left, top, right, bottom), all 0 for a frame
+  // outside the sprite: the vector bounds, the frame entry's placed source
+  // rectangle, or the opaque pixels of the frame bitmap.
+  void GetFrameRect(float* out, int32_t frame) const;
   void SetManualBBox(const float* rect);
   void SetBBoxMode(int32_t mode);
   // Owned frame entries built from the bitmaps and the textures.
@@ -253,6 +258,21 @@ class CSprite {
   // (frame modulo the source's count); package frames on either side are
   // refused with a runtime error.
   void SetAlphaFromSprite(const CSprite* source);
+
+  // ---- loads from image files (sprite_add, sprite_replace) ----
+  // Decodes a PNG, GIF, JPEG or ASTC file held in memory and fills the sprite
+  // from it (LoadFromPixels); an ASTC file makes one frame with its own alpha.
+  // False, the sprite unchanged, for a block that does not decode.
+  bool LoadFromMemory(const uint8_t* block, uint32_t size, int32_t frames, bool precise, bool removeBackground,
+                      bool smooth, int32_t ox, int32_t oy, bool keepAlpha);
+  // Fills the sprite with the strip's frames (the pixels in the bitmaps' byte
+  // order): the automatic box, textures, owned frame entries and masks;
+  // precise gives it per-pixel masks. The name and index stay.
+  bool LoadFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t frames, bool precise,
+                      bool removeBackground, bool smooth, int32_t ox, int32_t oy, bool keepAlpha);
+  // Cuts the loader's image 0, a horizontal strip, into frame bitmaps of
+  // equal width. The background passes run once over the whole strip.
+  void LoadStrip(IBitmapLoader* loader, bool removeBackground, bool smooth, int32_t frames, bool keepAlpha);
 
   // ---- loads in the background (sprite_add_ext) ----
   // Queues a load request for this sprite with the texture load manager and
@@ -309,7 +329,7 @@ class CSprite {
   VectorData* vectorRecord = nullptr;   // kind 3: the shapes read from vectorData, owned
   VectorShapes* vectorShapes = nullptr; // kind 1: the items and frames read from vectorData, owned
   int32_t vectorVersion = 0;             // kinds 1 and 3: the record's vector format version
-  int32_t vectorEntryCount = 0;          // kinds 1 and 3: entries in `frames` (the fills' prepared images)
+  int32_t vectorEntryCount = 0;          // kinds 1-3: entries in `frames` (the fills' images, the atlas pages)
   uint32_t sequenceOffset = 0;           // the record's sequence block, 0 none
   CSequence* sequence = nullptr;         // its own sequence read from that block; null when none
   CNineSliceData* nineSlice = nullptr;   // null when none; owned only when the collector never registered it

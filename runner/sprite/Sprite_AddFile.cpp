@@ -75,13 +75,6 @@ Image Decode(const uint8_t* data, uint32_t size) {
     return image;
 }
 
-// A "data:" URI: the base64 text after its first ',' is the image file.
-Image LoadDataUri(const char* uri) {
-    std::vector<uint8_t> bytes;
-    if (!Sprite_DecodeDataUri(uri, &bytes) || bytes.empty()) return Image();
-    return Decode(bytes.data(), uint32_t(bytes.size()));
-}
-
 // The whole file, from the save area or else the game folder (an engine
 // block), or null when it is in neither or cannot be read.
 uint8_t* ReadWhole(const char* file, uint32_t* size) {
@@ -91,62 +84,25 @@ uint8_t* ReadWhole(const char* file, uint32_t* size) {
     return nullptr;
 }
 
-// sprite_add and sprite_replace also take data URIs.
-Image Load(const char* file) {
-    if (file == nullptr || file[0] == '\0') return Image();
-    if (strncmp(file, "data:", 5) == 0) return LoadDataUri(file);
+// The sprite is filled from the file or "data:" URI (sprite_add and
+// sprite_replace); false, the sprite unchanged, when the source is missing or
+// does not decode.
+bool LoadFromSource(CSprite* sprite, const char* file, int32_t frames, bool precise, bool removeBackground,
+                    bool smooth, int32_t ox, int32_t oy) {
+    if (file == nullptr || file[0] == '\0') return false;
+    if (strncmp(file, "data:", 5) == 0) {
+        std::vector<uint8_t> bytes;
+        if (!Sprite_DecodeDataUri(file, &bytes) || bytes.empty()) return false;
+        return sprite->LoadFromMemory(bytes.data(), uint32_t(bytes.size()), frames, precise, removeBackground, smooth,
+                                      ox, oy, !removeBackground);
+    }
     uint32_t size = 0;
     uint8_t* data = ReadWhole(file, &size);
-    if (data == nullptr) return Image();
-    Image image = Decode(data, size);
+    if (data == nullptr) return false;
+    const bool ok = sprite->LoadFromMemory(data, size, frames, precise, removeBackground, smooth, ox, oy,
+                                           !removeBackground);
     Memory_Free(data);
-    return image;
-}
-
-// Frame f of the strip as a 32-bit bitmap (blue, green, red, alpha bytes).
-TBitmap* Frame(const Image& image, int frameWidth, int f) {
-    TBitmap* bitmap = TBitmap_Create();
-    bitmap->SetFormat(BITMAP_32BPP);
-    bitmap->SetWidth(frameWidth);
-    bitmap->SetHeight(image.height);
-    int pitch = 0;
-    uint8_t* base = bitmap->Lock(0, nullptr, &pitch);
-    for (int y = 0; base != nullptr && y < image.height; ++y) {
-        const uint8_t* src = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(f) * size_t(frameWidth)) * 4;
-        uint8_t* dst = base + size_t(y) * size_t(pitch);
-        for (int x = 0; x < frameWidth; ++x, src += 4, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = src[3];
-        }
-    }
-    bitmap->Unlock(nullptr);
-    return bitmap;
-}
-
-// Fills the sprite with the strip's frames; precise gives it per-pixel masks
-// (collision kind 1), else its box alone collides. Removing the background
-// drops the image's own alpha for the key colour's.
-void Fill(CSprite* sprite, const Image& image, int32_t frames, bool precise, bool removeBackground, bool smooth,
-          int32_t ox, int32_t oy) {
-    if (image.singleFrame) {
-        frames = 1;
-        removeBackground = smooth = false;
-    }
-    // At least one frame, and no frame narrower than a pixel.
-    const int count = std::clamp(frames, 1, image.width);
-    const int frameWidth = image.width / count;
-    for (int f = 0; f < count; ++f) {
-        TBitmap* bitmap = Frame(image, frameWidth, f);
-        if (f == 0) {
-            sprite->SetFromBitmap(bitmap, precise ? kCollisionMask : kCollisionRectangle, removeBackground, smooth,
-                                  true, ox, oy, !removeBackground);
-        } else {
-            sprite->AddFrameFromBitmap(bitmap, removeBackground, smooth, !removeBackground);
-        }
-        delete bitmap;
-    }
+    return ok;
 }
 
 // The apply step of a load request made by Sprite_AddAsync.
@@ -156,6 +112,71 @@ bool ApplyRequest(SpriteLoadRequest* r) {
 }
 
 }  // namespace
+
+bool CSprite::LoadFromMemory(const uint8_t* block, uint32_t size, int32_t frames, bool precise,
+                             bool removeBackground, bool smooth, int32_t ox, int32_t oy, bool keepAlpha) {
+    Image image = Decode(block, size);
+    if (image.rgba.empty()) return false;
+    if (image.singleFrame) {
+        frames = 1;
+        removeBackground = smooth = false;
+        keepAlpha = true;
+    }
+    // Decoded bytes are R, G, B, A; a sprite's bitmaps hold B, G, R, A.
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+    return LoadFromPixels(image.rgba.data(), image.width, image.height, frames, precise, removeBackground, smooth,
+                          ox, oy, keepAlpha);
+}
+
+bool CSprite::LoadFromPixels(const uint8_t* pixels, int32_t w, int32_t h, int32_t frames, bool precise,
+                             bool removeBackground, bool isSmooth, int32_t ox, int32_t oy, bool keepAlpha) {
+    IBitmapLoader* loader = BitmapLoader_Create(pixels, w, h);
+    LoadStrip(loader, removeBackground, isSmooth, frames, keepAlpha);
+    delete loader;
+    bboxMode = kBBoxAutomatic;
+    preload = true;
+    collisionKind = precise ? kCollisionMask : kCollisionRectangle;
+    originX = ox;
+    originY = oy;
+    CreateFrameTextures();
+    BuildFramesFromBitmaps();
+    ComputeBoundingBox();
+    GenerateMasks();
+    return true;
+}
+
+void CSprite::LoadStrip(IBitmapLoader* loader, bool removeBackground, bool isSmooth, int32_t frames, bool keepAlpha) {
+    IBitmap* image = loader != nullptr && loader->GetImageCount() > 0 ? loader->CreateBitmap(0) : nullptr;
+    const char* keepName = name;
+    const int32_t keepIndex = index;
+    Clear();
+    name = keepName;
+    index = keepIndex;
+    transparent = removeBackground;
+    smooth = isSmooth;
+    frameCount = frames;
+    if (image == nullptr) {
+        Console_Printf("CSprite::LoadStrip :: Unable to load sprite data\n");
+        // No frames: a count with no frame behind it would send frame
+        // lookups past the (empty) frame lists.
+        frameCount = 0;
+        return;
+    }
+    // The background passes see the whole strip, so the key colour is the
+    // strip's bottom-left pixel and bleeding and smoothing cross frame edges.
+    CBitmap32 whole(image, removeBackground, isSmooth, keepAlpha);
+    delete image;
+    // At least one frame, and no frame narrower than a pixel (leftover
+    // columns at the right are dropped).
+    const int32_t count = std::clamp(frames, 1, std::max(whole.GetWidth(), 1));
+    const int32_t frameWidth = whole.GetWidth() / count;
+    width = frameWidth;
+    height = whole.GetHeight();
+    frameCount = count;
+    bitmaps = new CBitmap32*[size_t(count)];
+    for (int32_t i = 0; i < count; ++i) bitmaps[i] = new CBitmap32(whole, i * frameWidth, 0, frameWidth, height);
+    bitmapCount = count;
+}
 
 bool Sprite_DecodeImage(const uint8_t* data, uint32_t size, std::vector<uint8_t>* rgba, int* width, int* height) {
     Image image = Decode(data, size);
@@ -227,11 +248,11 @@ int32_t HttpLoaded(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
                                    nullptr);
     CSprite* sprite = Sprite_Get(d->sprite);
     if (status == 200 && size > 0 && sprite != nullptr) {
-        const Image image = Decode(body, size);
-        if (image.rgba.empty()) {
+        if (!sprite->LoadFromMemory(body, size, d->frames, d->precise, d->removeBackground, d->smooth, d->ox, d->oy,
+                                    !d->removeBackground)) {
+            // The sprite is as it was: its users have nothing to take again.
             Console_Printf("Failed to decode data in Sprite_Add %s\n", c->m_url != nullptr ? c->m_url : "");
         } else {
-            Fill(sprite, image, d->frames, d->precise, d->removeBackground, d->smooth, d->ox, d->oy);
             Room_InvalidateSpriteUsers(d->sprite);
         }
     }
@@ -310,6 +331,8 @@ int32_t Sprite_MakePlaceholder(int32_t index) {
     delete bitmap;
     Surface_ResetTarget();
     Surface_Free(surface, false);
+    // -1 also when no sprite took the circle (an empty slot, or a surface that
+    // did not read back): the index is returned only for a sprite that shows it.
     return sprite != nullptr && bitmap != nullptr ? index : -1;
 }
 
@@ -503,12 +526,12 @@ int32_t Sprite_Add(const char* file, int32_t frames, bool removeBackground, bool
             return index;
         }
     }
-    // The slot is made only for a file that decodes, so a failure leaves the
-    // table as it was.
-    const Image image = Load(file);
-    if (image.rgba.empty()) return -1;
+    // A source that is missing or does not decode gives its slot up again.
     const int32_t index = Sprite_CreateEmpty();
-    Fill(Sprite_Get(index), image, frames, false, removeBackground, smooth, ox, oy);
+    if (!LoadFromSource(Sprite_Get(index), file, frames, false, removeBackground, smooth, ox, oy)) {
+        Sprite_GiveUpSlot(index);
+        return -1;
+    }
     return index;
 }
 
@@ -532,9 +555,7 @@ bool Sprite_Replace(int32_t index, const char* file, int32_t frames, bool remove
             return true;
         }
     }
-    const Image image = Load(file);
-    if (image.rgba.empty()) return false;
-    Fill(sprite, image, frames, true, removeBackground, smooth, ox, oy);
+    if (!LoadFromSource(sprite, file, frames, true, removeBackground, smooth, ox, oy)) return false;
     Room_InvalidateSpriteUsers(index);
     return true;
 }

@@ -40,7 +40,7 @@ int32_t CopyTexture(int32_t id) {
 void CopyMasks(CSprite* d, const CSprite* s) {
   const int32_t count = s->masks != nullptr ? s->maskCount : (s->packageMasks != nullptr ? s->packageMaskCount : 0);
   if (count <= 0) return;
-  const int32_t size = s->MaskRows() * s->MaskRowBytes();
+  const int32_t size = std::max(s->MaskRows(), 0) * std::max(s->MaskRowBytes(), 0);
   d->masks = new CollisionMask[size_t(count)];
   d->maskCount = count;
   d->ownsMasks = true;

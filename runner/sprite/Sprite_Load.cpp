@@ -12,6 +12,8 @@
 // that does not lie inside it refuses the chunk with a console line.
 #include <string.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "runner/base/Console.h"
@@ -76,8 +78,8 @@ bool ReadBitmapBlock(Reader& r, CSprite* s, size_t at, uint32_t frameCount) {
   if (!r.ok) return false;
   s->packageMaskCount = maskCount;
   if (maskCount > 0) {
-    const int64_t rows = s->MaskRows(), rowBytes = s->MaskRowBytes();
-    if (rows <= 0 || rowBytes <= 0) return false;
+    // An empty box has masks of no bytes.
+    const int64_t rows = std::max(s->MaskRows(), 0), rowBytes = std::max(s->MaskRowBytes(), 0);
     if (!r.Inside(maskAt + 4, size_t(rows * rowBytes) * size_t(maskCount))) return false;
     s->separateMasks = maskCount == int32_t(frameCount);
     s->packageMasks = r.chunk.data + maskAt + 4;
@@ -171,6 +173,7 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
       const uint32_t count = r.U32(blockAt);
       if (!r.ok || !ReadFrameList(r, this, blockAt + 4, count)) return false;
       frameCount = int32_t(count);
+      vectorEntryCount = int32_t(count);
       const char* spriteName = DataPackage_TextAt(chunk.data, chunk.size, r.U32(at));
       if (!Skeleton_LoadPackageBlock(this, chunk.data, chunk.size, blockAt + 4 + size_t(count) * 4, spriteName))
         return false;
@@ -184,6 +187,9 @@ bool CSprite::LoadFromPackage(const DataPackage_Chunk& chunk, uint32_t at) {
   if (sequenceAt != 0) {
     const char* spriteName = DataPackage_TextAt(chunk.data, chunk.size, r.U32(at));
     sequence = Sequence_LoadSpriteSequence(chunk.data, chunk.size, sequenceAt, spriteName);
+    // A sequence block that does not read runs past the package or holds
+    // records that do not fit it: the chunk is refused, as for any other
+    // part of a record outside the package, rather than read beyond it.
     if (sequence == nullptr) return false;
     // The sequence's origin is the sprite's.
     originX = int32_t(sequence->xOrigin);

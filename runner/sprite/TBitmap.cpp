@@ -139,3 +139,28 @@ void TBitmap::Attach(uint8_t* block, int byteSize) {
   format_ = BITMAP_32BPP;
   pitch_ = 4 * width_;
 }
+
+BitmapLoader::BitmapLoader(const uint8_t* pixels, int width, int height) {
+  const int64_t bytes = int64_t(width) * int64_t(height) * 4 + kBitmapHeaderBytes;
+  if (pixels == nullptr || width < 0 || height < 0 || bytes > INT32_MAX) return;
+  block_ = static_cast<uint8_t*>(MEM_ALLOC(size_t(bytes)));
+  blockSize_ = int(bytes);
+  WriteHeader(block_, width, height);
+  std::memcpy(block_ + kBitmapHeaderBytes, pixels, size_t(bytes) - kBitmapHeaderBytes);
+  imageCount_ = 1;
+}
+
+BitmapLoader::~BitmapLoader() { MEM_FREE(block_); }
+
+IBitmap* BitmapLoader::CreateBitmap(int index) {
+  if (index < 0 || index >= imageCount_) return nullptr;
+  uint8_t* copy = static_cast<uint8_t*>(MEM_ALLOC_RAW(size_t(blockSize_)));
+  std::memcpy(copy, block_, size_t(blockSize_));
+  TBitmap* image = TBitmap_Create();
+  image->Attach(copy, blockSize_);
+  return image;
+}
+
+IBitmapLoader* BitmapLoader_Create(const uint8_t* pixels, int width, int height) {
+  return new BitmapLoader(pixels, width, height);
+}

@@ -352,7 +352,10 @@ std::vector<uint8_t> VectorFill_DecodeBitmap(int32_t kind, int32_t width, int32_
     case 7:
     case 9: {
       if (width <= 0 || height <= 0 || !Image_SizeAcceptable(width, height)) return {};
-      // Four bytes a pixel: the data must hold them all before the image is made.
+      // Four bytes a pixel: the data must hold them all before the image is
+      // made. Taking only the pixels the data holds would leave a texture of
+      // the declared size reading past them, or a large image made from a
+      // few bytes; a short block fails as any other undecodable fill does.
       if (data.size() / 4 < size_t(width) * size_t(height)) return {};
       w = width, h = height;
       rgba.assign(data.begin(), data.begin() + std::ptrdiff_t(size_t(w) * size_t(h) * 4));

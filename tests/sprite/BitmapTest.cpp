@@ -3,10 +3,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runner/base/MemoryManager.h"
+#include "runner/base/Console.h"
 #include "runner/sprite/Bitmap.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -170,6 +173,53 @@ TEST(Bitmap, TBitmapsCopy) {
   empty.FreePixels();
   EXPECT_EQ(empty.ChangeCount(), before + 2);
   EXPECT_EQ(empty.Block(), nullptr);
+}
+
+// A sub-rectangle is a copy of an area wholly inside the source; anything
+// reaching past an edge (or a source without pixels) gives an empty bitmap.
+TEST(Bitmap, SubRectanglesCopyAreasInsideTheSource) {
+  const CBitmap32 source(Image32(3, 2, {1, 2, 3, 4, 5, 6}).get(), false, false, true);
+  struct Case {
+    int x, y, w, h;
+    bool valid;
+  };
+  const Case cases[] = {{1, 0, 2, 2, true}, {0, 1, 3, 1, true}, {2, 0, 2, 1, false},
+                        {0, 1, 1, 2, false}, {-1, 0, 1, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    const CBitmap32 part(source, c.x, c.y, c.w, c.h);
+    ASSERT_EQ(part.IsValid(), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(part.GetWidth(), c.w);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) EXPECT_EQ(At(part, x, y), At(source, c.x + x, c.y + y));
+  }
+  EXPECT_FALSE(CBitmap32(CBitmap32(), 0, 0, 0, 0).IsValid());
+}
+
+// A loader hands out copies of its one image with the bytes as given; a
+// loader with no image leaves the strip empty with a console line.
+std::string g_printed;
+TEST(Bitmap, LoaderImagesAndAStripWithoutOne) {
+  const std::vector<uint32_t> words = {0x11223344u, 0x55667788u};
+  std::unique_ptr<IBitmapLoader> loader(BitmapLoader_Create(reinterpret_cast<const uint8_t*>(words.data()), 2, 1));
+  EXPECT_EQ(loader->GetImageCount(), 1);
+  EXPECT_EQ(loader->CreateBitmap(1), nullptr);
+  std::unique_ptr<IBitmap> image(loader->CreateBitmap(0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), 2);
+  EXPECT_EQ(image->GetHeight(), 1);
+  EXPECT_EQ(std::memcmp(image->Lock(0, nullptr, nullptr), words.data(), 8), 0);
+
+  std::unique_ptr<IBitmapLoader> none(BitmapLoader_Create(nullptr, 2, 1));
+  CSprite sprite;
+  g_printed.clear();
+  Console_SetCaptureHook([](const char* text) { g_printed += text; });
+  sprite.LoadStrip(none.get(), false, false, 2, true);
+  Console_SetCaptureHook(nullptr);
+  EXPECT_NE(g_printed.find("CSprite::LoadStrip :: Unable to load sprite data\n"), std::string::npos) << g_printed;
+  EXPECT_EQ(sprite.bitmaps, nullptr);
+  EXPECT_EQ(sprite.frameCount, 0);
 }
 
 }  // namespace

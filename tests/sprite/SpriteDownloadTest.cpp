@@ -433,6 +433,56 @@ TEST_F(SpriteDownload, CollisionKindAndBackgroundOfSynchronousLoads) {
     EXPECT_EQ(Sprite_Get(plain)->collisionKind, 1);
 }
 
+// Pixel (x, y) of a sprite's frame as the word 0xAARRGGBB; 0 without one.
+uint32_t Word(const CSprite* s, int frame, int x, int y) {
+    TBitmap* bitmap = s != nullptr ? s->GetFrameBitmapCopy(frame) : nullptr;
+    if (bitmap == nullptr) return 0;
+    int pitch = 0;
+    const uint8_t* px = bitmap->Lock(0, nullptr, &pitch) + size_t(y) * size_t(pitch) + size_t(x) * 4;
+    const uint32_t w = uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16 | uint32_t(px[3]) << 24;
+    delete bitmap;
+    return w;
+}
+
+// Background removal and smoothing see the strip as one image: the key colour
+// is the strip's bottom-left pixel's in every frame, and bleeding and
+// smoothing reach across frame edges. A 4 x 2 strip of two frames:
+//   R R | G W
+//   G R | B B      (G the key colour)
+TEST_F(SpriteDownload, BackgroundPassesRunOverTheWholeStrip) {
+    const uint32_t R = 0xFF0000FFu, G = 0xFF00FF00u, B = 0xFFFF0000u, W = 0xFFFFFFFFu;
+    const std::string uri = DataUri(Png(4, 2, {R, R, G, W, G, R, B, B}));
+    const int32_t s = int32_t(Call("sprite_add", {Text(uri), Num(2), Num(1), Num(1), Num(0), Num(0)}));
+    ASSERT_GE(s, 0);
+    const CSprite* sprite = Sprite_Get(s);
+    ASSERT_EQ(sprite->frameCount, 2);
+    EXPECT_EQ(sprite->width, 2);
+    // Frame 1's green pixel is keyed and bleeds from frame 0's red on its
+    // left; frame 1's blue row stays, but loses alpha to its keyed neighbour.
+    EXPECT_EQ(Word(sprite, 1, 0, 0), 0x00FF0000u);
+    EXPECT_EQ(Word(sprite, 1, 0, 1), 0xDF0000FFu);
+    EXPECT_EQ(Word(sprite, 1, 1, 1), 0xDF0000FFu);
+    EXPECT_EQ(Word(sprite, 1, 1, 0), 0xDFFFFFFFu);
+    // Frame 0's top-right pixel is smoothed by both keyed pixels, one of them
+    // in frame 1.
+    EXPECT_EQ(Word(sprite, 0, 1, 0), 0xBFFF0000u);
+    EXPECT_EQ(Word(sprite, 0, 0, 1) >> 24, 0u);
+}
+
+// The automatic box of a strip is the union of its frames' opaque pixels: a
+// frame whose pixels are all of the key colour adds nothing to it.
+//   G G | G G
+//   G R | G G
+TEST_F(SpriteDownload, AStripsBoxSkipsFramesWithNoOpaquePixel) {
+    const uint32_t R = 0xFF0000FFu, G = 0xFF00FF00u;
+    const std::string uri = DataUri(Png(4, 2, {G, G, G, G, G, R, G, G}));
+    const int32_t s = int32_t(Call("sprite_add", {Text(uri), Num(2), Num(1), Num(0), Num(0), Num(0)}));
+    ASSERT_GE(s, 0);
+    const CSprite* sprite = Sprite_Get(s);
+    EXPECT_EQ((std::vector<float>{sprite->bboxLeft, sprite->bboxTop, sprite->bboxRight, sprite->bboxBottom}),
+              (std::vector<float>{1, 1, 1, 1}));
+}
+
 }  // namespace
 
 namespace {
@@ -556,6 +606,7 @@ TEST_F(SpriteAddExt, FailuresAtTheStartAndInTheDecoder) {
     Files::WriteFile(files.bundle + "/shape.zbs", "not a vector file");
     Files::WriteFile(files.bundle + "/SHAPE2.ZBS", "not a vector file either");
     Files::WriteFile(files.bundle + "/broken.json", "{\"bones\": []}");  // no atlas beside it
+    Files::WriteFile(files.bundle + "/.json", "{\"bones\": []}");        // the shortest skeleton name
     Files::WriteFile(files.bundle + "/fake.jpg", std::string("\xFF\xD8\x00\x10 not a JPEG at all", 24));
     struct Case {
         const char* file;
@@ -566,6 +617,7 @@ TEST_F(SpriteAddExt, FailuresAtTheStartAndInTheDecoder) {
         {"SHAPE2.ZBS", false, " id=-1 http=0 status=-4"},
         // A skeleton's texts are read in the background: one missing fails later.
         {"broken.json", true, " http=200 status=-4"},
+        {".json", true, " http=200 status=-4"},
         {"fake.jpg", true, " http=200 status=-5"},
     };
     for (const Case& c : cases) {

@@ -113,6 +113,29 @@ TEST(SpriteLoad, MaskCountDecidesSeparateMasks) {
   EXPECT_FALSE(two->TestMaskPixel(1, 0, two->GetMaskData(0)));
 }
 
+// A sprite whose box is empty (right left of left, or bottom above top) has
+// masks of no bytes: its mask count is read and the load goes on.
+TEST(SpriteLoad, MasksOfAnEmptyBoxHaveNoBytes) {
+  SpritePackage p;
+  ASSERT_TRUE(p.Load({Entry(0, 0, 10, 2)}, [&](auto& e) {
+    pack::SpriteInfo flat = Basic("sFlat", {e[0]});
+    flat.bboxLeft = 0, flat.bboxTop = 3, flat.bboxRight = 9, flat.bboxBottom = 1;
+    flat.masks.push_back({});
+    pack::SpriteInfo narrow = Basic("sNarrow", {e[0]});
+    narrow.bboxLeft = 20, narrow.bboxTop = 0, narrow.bboxRight = 0, narrow.bboxBottom = 1;
+    narrow.masks.push_back({});
+    pack::SpriteInfo after = Basic("sAfter", {e[0]});
+    return std::vector<pack::SpriteInfo>{flat, narrow, after};
+  }));
+  for (int32_t i = 0; i < 2; ++i) {
+    const CSprite* s = Sprite_Get(i);
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_EQ(s->packageMaskCount, 1);
+    EXPECT_FALSE(s->TestMaskPixel(0, 0, s->GetMaskData(0)));
+  }
+  EXPECT_EQ(Sprite_Find("sAfter"), 2);
+}
+
 TEST(SpriteLoad, KindsNineSliceAndEmptySlots) {
   SpritePackage p;
   ASSERT_TRUE(p.Load({Entry(0, 0, 32, 32)}, [&](auto& e) {

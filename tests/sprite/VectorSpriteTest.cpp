@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/font/Font.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
@@ -331,6 +332,32 @@ TEST(VectorData, FrameBoundsAreReadWithTheShapes) {
   ASSERT_NE(three.vectorRecord, nullptr);
   const auto* v = three.vectorRecord;
   EXPECT_EQ((std::vector<float>{v->minX, v->minY, v->maxX, v->maxY}), (std::vector<float>{0, 0, 8, 6}));
+}
+
+// A proportional font made from a vector-shape sprite sizes each glyph by
+// its frame's bounds, not by the fill images' frame entries.
+TEST(VectorData, SpriteFontGlyphsTakeTheFrameBounds) {
+  const Block shapes = MaskedFrame(1, 30, 2, 15);
+  spritetest::SpritePackage p;
+  ASSERT_TRUE(p.Load({spritetest::Entry(0, 0, 16, 8)}, [&](auto& e) {
+    pack::SpriteInfo s;
+    s.name = "sShapes";
+    s.width = 32, s.height = 16;
+    s.kind = kSpriteKindVectorShapes;
+    s.vectorVersion = 8;
+    s.frames = {e[0]};
+    s.kindData = shapes.bytes;
+    return std::vector<pack::SpriteInfo>{s};
+  }));
+  ASSERT_NE(Sprite_Get(0), nullptr);
+  ASSERT_NE(Sprite_Get(0)->vectorShapes, nullptr);
+  const int32_t font = Font_AddSpriteExt(0, "x", true, 2);
+  ASSERT_GE(font, 0);
+  const FontGlyph* g = Font_Get(font)->FindGlyph('x', false);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->shift, 30 - 1 + 2);
+  EXPECT_EQ(g->offset, -1);
+  Font_Delete(font);
 }
 
 // A package vector sprite keeps the radius its reader gives: the ceiling of
