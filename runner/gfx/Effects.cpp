@@ -90,10 +90,6 @@ void EffectInstance::CallHost(const char* method) {
 
 EffectInstance::~EffectInstance() { Release(); }
 
-FilterHost* EffectInstance::Filter() const {
-    return host != nullptr && host->kind == kObjectKindFilterHost ? static_cast<FilterHost*>(host) : nullptr;
-}
-
 bool EffectInstance::IsParameter(const char* name) const {
     if (name == nullptr) return false;
     for (const EffectParameter& p : type->parameters) {

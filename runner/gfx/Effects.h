@@ -68,7 +68,6 @@ struct EffectType {
     std::string displayName;
 };
 
-class FilterHost;
 class CRoom;
 struct CLayer;
 
@@ -104,8 +103,6 @@ public:
     // Calls the host's method of that name when it has one.
     void CallHost(const char* method);
     ZBObjectBase* Holder() { return host != nullptr ? host : this; }
-    // The host of a filter, or null.
-    FilterHost* Filter() const;
 
     bool Mark() override;
     void ClearWeakRefs() override;

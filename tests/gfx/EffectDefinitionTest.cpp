@@ -23,6 +23,12 @@
 
 namespace {
 
+// The filter host an effect instance holds, or null.
+FilterHost* FilterOf(const EffectInstance* fx) {
+    return fx->host != nullptr && fx->host->kind == kObjectKindFilterHost ? static_cast<FilterHost*>(fx->host)
+                                                                          : nullptr;
+}
+
 class EffectDefinitionTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -183,7 +189,7 @@ TEST_F(EffectDefinitionTest, FiltersNeedTheirShaderAndHoldOnlyTheDefaultsGiven) 
     Value_InitObject(&v, fx);  // the value owns the instance from here
     // The host: a filter host on its shared prototype, holding the
     // parameters and the methods the runner calls; the instance holds none.
-    FilterHost* host = fx->Filter();
+    FilterHost* host = FilterOf(fx);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(fx->host, host);
     EXPECT_EQ(host->kind, 21);
@@ -230,7 +236,7 @@ TEST_F(EffectDefinitionTest, FiltersNeedTheirShaderAndHoldOnlyTheDefaultsGiven) 
     // Slot 8, which the collector runs before it frees a dead instance,
     // forgets the host (the collector frees that on its own).
     fx->ClearWeakRefs();
-    EXPECT_EQ(fx->Filter(), nullptr);
+    EXPECT_EQ(FilterOf(fx), nullptr);
     Value_Free(&v);
 }
 

@@ -93,6 +93,12 @@ pack::ShaderInfo TextureShader() {
     return s;
 }
 
+// The filter host an effect instance holds, or null.
+FilterHost* FilterOf(const EffectInstance* fx) {
+    return fx->host != nullptr && fx->host->kind == kObjectKindFilterHost ? static_cast<FilterHost*>(fx->host)
+                                                                          : nullptr;
+}
+
 class EffectFilterTest : public roomtest::RoomGame {
 protected:
     void SetUp() override {
@@ -182,7 +188,7 @@ protected:
         EffectInstance* fx = EffectsManager::CreateInstance("flt_swap");
         EXPECT_NE(fx, nullptr);
         if (fx == nullptr) return nullptr;
-        EXPECT_NE(fx->Filter(), nullptr);
+        EXPECT_NE(FilterOf(fx), nullptr);
         RValue v;
         Value_InitObject(&v, fx);
         CLayer* layer = CurrentRoom->GetLayer(kFxLayer);
@@ -332,7 +338,7 @@ TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
 
     EffectInstance* fx = EffectsManager::CreateInstance("flt_tex");
     ASSERT_NE(fx, nullptr);
-    ASSERT_NE(fx->Filter(), nullptr);
+    ASSERT_NE(FilterOf(fx), nullptr);
     RValue v;
     Value_InitObject(&v, fx);
     Layer_SetEffect(CurrentRoom->GetLayer(kFxLayer), &v);
@@ -472,9 +478,9 @@ TEST_F(EffectFilterTest, TheRoomsEndFreesALeftOverCaptureSurface) {
     EffectInstance* fx = AttachFilter(true);
     ASSERT_NE(fx, nullptr);
     const int32_t capture = EffectsManager::GetTempSurface(8, 8);
-    fx->Filter()->captureSurface = capture;
+    FilterOf(fx)->captureSurface = capture;
     EffectsManager::RoomEnd(CurrentRoom);
-    EXPECT_EQ(fx->Filter()->captureSurface, -1);
+    EXPECT_EQ(FilterOf(fx)->captureSurface, -1);
     EXPECT_FALSE(Surface_Exists(capture));
     // The pool hands out a live surface afterwards, never the freed one.
     EffectsManager::Step(nullptr);
