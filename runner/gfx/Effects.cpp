@@ -1,6 +1,7 @@
 #include "runner/gfx/Effects.h"
 
 #include <utility>
+#include <stdint.h>
 #include <string.h>
 
 #include "runner/code/Code_Array.h"
@@ -20,7 +21,9 @@ namespace {
 // point at their type; once none lives they are deleted.
 std::vector<EffectType*> g_types;
 std::vector<EffectType*> g_retiredTypes;
-int32_t g_created = 0;
+// The serial of the last instance made: counted up before each creation,
+// back to 0 after the largest int32, so the first instance is number 1.
+int32_t g_serial = 0;
 int32_t g_liveInstances = 0;
 
 void FreeRetiredTypesWhenUnused() {
@@ -37,7 +40,8 @@ EffectInstance::EffectInstance(const EffectType* type_, ZBObjectBase* host_)
     kind = kObjectKindEffect;
     Struct_SetupPlain(this);
     className = "EffectInstance";
-    creation = g_created++;
+    g_serial = g_serial == INT32_MAX ? 0 : g_serial + 1;
+    creation = g_serial;
     ++g_liveInstances;
     if (host != nullptr) GC_WriteBarrier(this, host);
     SetDefaults();
@@ -50,15 +54,12 @@ bool EffectInstance::Mark() {
     return true;
 }
 
-// Lets go of the filter and of the instance's count; once only. The filter
-// holds graphics resources and the count guards the retired types, both the
-// main thread's, so this runs there: from slot 8, which the collector runs on
-// the main thread before it hands a dead instance to its thread, or from the
-// destructor when slot 8 never ran.
+// Lets go of the instance's count; once only. The count guards the retired
+// types, the main thread's, so this runs there: from slot 8, which the
+// collector runs on the main thread before it hands a dead instance to its
+// thread, or from the destructor when slot 8 never ran.
 void EffectInstance::Release() {
     if (type == nullptr) return;
-    delete filter;
-    filter = nullptr;
     type = nullptr;
     --g_liveInstances;
     FreeRetiredTypesWhenUnused();
@@ -270,34 +271,38 @@ EffectInstance* CreateScriptEffect(const EffectType* t) {
 
 }  // namespace
 
+const EffectType* EffectsManager::GetDefinition(const char* name) {
+    if (const EffectType* t = Effects_FindType(name)) return t;
+    if (Effects_DefinitionFromGlobal(name)) {
+        if (const EffectType* t = Effects_FindType(name)) return t;
+    }
+    // A name with no definition stands for a script effect made by the
+    // constructor of that name ("effect_..." and "_effect_..."), else for a
+    // filter of its own name. The definition stays whether or not the
+    // constructor or the shader exists.
+    EffectType made;
+    made.name = name;
+    made.displayName = name;
+    if (StartsWith(name, "effect_") || StartsWith(name, "_effect_")) {
+        made.kind = EFFECT_KIND_SCRIPT;
+        made.programName = made.name;
+    } else {
+        made.programName = made.name + "_shader";
+    }
+    return g_types[size_t(Effects_AddType(made))];
+}
+
 EffectInstance* EffectsManager::CreateInstance(const char* typeName) {
     if (typeName == nullptr || typeName[0] == '\0') return nullptr;
-    const EffectType* t = Effects_FindType(typeName);
-    if (t == nullptr && Effects_DefinitionFromGlobal(typeName)) t = Effects_FindType(typeName);
-    if (t == nullptr) {
-        // A name with no definition stands for a script effect made by the
-        // constructor of that name ("effect_..." and "_effect_..."), else for
-        // a filter of its own name, made when the package has its shader.
-        EffectType made;
-        made.name = typeName;
-        made.displayName = typeName;
-        if (StartsWith(typeName, "effect_") || StartsWith(typeName, "_effect_")) {
-            made.kind = EFFECT_KIND_SCRIPT;
-            made.programName = made.name;
-        } else {
-            made.programName = made.name + "_shader";
-            if (FilterShader(&made) < 0) return nullptr;
-        }
-        t = g_types[size_t(Effects_AddType(made))];
-    }
+    const EffectType* t = GetDefinition(typeName);
     if (t->kind == EFFECT_KIND_SCRIPT) return CreateScriptEffect(t);
     if (t->kind != EFFECT_KIND_FILTER) return nullptr;
     // A filter is its shader: without one there is nothing to run.
     const int shader = FilterShader(t);
     if (shader < 0) return nullptr;
-    EffectInstance* fx = new EffectInstance(t);
-    fx->filter = new FilterHost(shader, t);
-    return fx;
+    FilterHost* host = new FilterHost(shader, t);
+    RootHold keep(host);
+    return new EffectInstance(t, host);
 }
 
 int32_t Effects_AddType(const EffectType& type) {

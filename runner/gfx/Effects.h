@@ -1,12 +1,13 @@
 // Layer effects: a table of effect types (a name, a kind, and parameters with
-// their first values) and effect instances, script-visible structs (object
-// kind 22) whose members hold the parameter values. An instance of a filter
-// type whose shader exists carries a filter host that runs the shader over
-// the pixels around the drawing of its layer, either over everything drawn so
-// far on the target surface or over the layer alone. An instance of a script
-// effect type holds the struct its constructor script made (the host): the
-// parameters live on the host, and the runner calls the host's "step",
-// "layer_begin", "layer_end", "room_start" and "room_end" methods.
+// their first values) and effect instances, script-visible objects (object
+// kind 22) that hold the object doing the work, the host. The parameters
+// live as members on the host, and the runner calls the host's "step",
+// "layer_begin", "layer_end", "room_start" and "room_end" methods. An
+// instance of a filter type whose shader exists holds a filter host, which
+// runs the shader over the pixels around the drawing of its layer, either
+// over everything drawn so far on the target surface or over the layer
+// alone. An instance of a script effect type holds the struct its
+// constructor script made.
 //
 // Main thread only.
 #pragma once
@@ -67,16 +68,15 @@ struct EffectType {
     std::string displayName;
 };
 
-class FilterHost;
 class CRoom;
 struct CLayer;
 
 class EffectInstance : public ZBObjectBase {
 public:
-    // host: the struct of a script effect (kept alive through this
-    // instance), or null; the parameters and the single-layer flag are
-    // written onto it, or onto the instance itself without one.
-    explicit EffectInstance(const EffectType* type, ZBObjectBase* host = nullptr);
+    // host: the struct of a script effect or a filter's host (kept alive
+    // through this instance); the parameters and the single-layer flag are
+    // written onto it, or onto the instance itself once it has gone.
+    EffectInstance(const EffectType* type, ZBObjectBase* host);
 
     // False when name is no parameter of the type (nothing stored).
     bool SetParameter(const char* name, const RValue* value);
@@ -100,7 +100,7 @@ public:
     // host has none yet; null for a name that is no parameter.
     RValue* GetParameter(const char* name);
     bool IsParameter(const char* name) const;
-    // Calls the host's method of that name when it has one (script effects).
+    // Calls the host's method of that name when it has one.
     void CallHost(const char* method);
     ZBObjectBase* Holder() { return host != nullptr ? host : this; }
 
@@ -110,49 +110,47 @@ public:
     void Free(bool keepSmallMap) override;
     void FreeToList(bool keepSmallMap, DecrefList* list) override;
     ~EffectInstance() override;
-    // Lets go of the filter and of the live count, once (slot 8 or the destructor).
+    // Lets go of the live count, once (slot 8 or the destructor).
     void Release();
 
     const EffectType* type;
-    ZBObjectBase* host = nullptr;  // the script effect's struct, or null
-    int32_t creation;  // order of creation
-    FilterHost* filter = nullptr;  // owned; null unless a filter with a shader
+    ZBObjectBase* host = nullptr;  // the script effect's struct or the filter's host
+    int32_t creation;  // serial number: 1 for the first instance made
     int32_t lastStepFrame = -1;
 };
 
 namespace EffectsManager {
+// The definition of that name: the registered one, else one parsed from the
+// global variable name + "_info", else a default one made and registered
+// (a script effect for "effect_..." and "_effect_...", a filter of the
+// shader name + "_shader" otherwise). Never null; name must not be null.
+const EffectType* GetDefinition(const char* name);
 // A new effect instance of the named type; null when no type has the name,
 // when a filter's shader is not in the package or a script effect's
 // constructor is not in the game.
 EffectInstance* CreateInstance(const char* typeName);
 
-// Around the drawing of one layer in the draw event: a filter instance in
-// single-layer mode redirects the layer into a capture surface at the
-// begin; at the end the filter runs over the target (or the capture).
-// Values that hold no filter instance do nothing.
-void LayerBegin(const RValue* effect);
-void LayerEnd(const RValue* effect);
 // Once per step, before the step event: each effect layer of the room takes
 // its requested enabled flag; the instances of visible enabled layers step
 // (once per frame however many layers share one); the temporary surfaces are
 // swept and the frame counted. Null: only the sweep and the count.
 void Step(CRoom* room);
-// Before the room-end event: the script effects of the room's effect layers
-// (visible or not) get "room_end" and the filters free their capture
-// surfaces.
+// Before the room-end event: the hosts of the room's effect layers (visible
+// or not) get "room_end"; a filter's frees its capture surface.
 void RoomEnd(CRoom* room);
-// After the room-start event: the script effects of the room's effect layers
+// After the room-start event: the hosts of the room's effect layers
 // (visible or not) get "room_start".
 void RoomStart(CRoom* room);
-// Calls the host method of that name of every script effect on the room's
+// Calls the host method of that name of every effect on the room's
 // effect layers (the current room for null), in list order, optionally of
 // visible layers only.
 void CallOnLayers(const char* method, CRoom* room, bool visibleOnly);
 
-// At game start, once: every layer of every room with an effect
-// description gets an instance of its type with the stored parameters and
-// single-layer flag; a layer without one named "effect_..." or "filter_..."
-// gets an instance of the type "_" + its name.
+// At game start, once: the instance the constructor scripts run on is made;
+// every layer of every room with an effect description gets an instance of
+// its type with the stored parameters and single-layer flag; a layer without
+// one named "effect_..." or "filter_..." gets an instance of the type "_" +
+// its name. The caller logs that it is done.
 void Init();
 void InstantiateLayerEffect(CRoom* room, CLayer* layer);
 // At game end: every room's effect layers lose their effects and the rooms

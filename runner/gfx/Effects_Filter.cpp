@@ -13,6 +13,9 @@
 #include "runner/base/Console.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_GC.h"
+#include "runner/code/Code_Internal.h"
+#include "runner/code/Code_Property.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
@@ -22,6 +25,8 @@
 #include "runner/code/Code_Main.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/gfx/Shader.h"
+#include "runner/object/Event_Dispatch.h"
+#include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/run/Window.h"
@@ -57,11 +62,6 @@ void SweepTempSurfaces() {
 }
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-FilterHost* HostOf(const RValue* effect) {
-    if (effect == nullptr || !Value_IsEffectStruct(effect)) return nullptr;
-    return static_cast<EffectInstance*>(effect->obj)->filter;
-}
 
 // The projection with its vertical flip undone (cameras add one).
 void Unflip(float* m) {
@@ -108,11 +108,77 @@ bool ReadFloat(const RValue* v, float* out) {
     }
 }
 
+// The shared prototype of the filter hosts, kept alive by the object
+// container; made again once that container is a new one (a new run).
+ZBObjectBase* g_hostPrototype = nullptr;
+const void* g_hostPrototypeContainer = nullptr;
+
+FilterHost* HostSelf(ZBObjectBase* self) {
+    return self != nullptr && self->kind == kObjectKindFilterHost ? static_cast<FilterHost*>(self) : nullptr;
+}
+
+// A filter runs in the layers' draw event only: the layer calls come in
+// every pass, and a filter applied after each would run several times a frame.
+bool InLayerDraw() { return g_EventType == EVENT_DRAW && g_EventSubtype == 0; }
+
+#define HOST_MEMBER(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase*, int, RValue*)
+
+HOST_MEMBER(HostStep) {
+    Value_InitUndefined(result);
+    if (FilterHost* host = HostSelf(self)) host->Step();
+}
+HOST_MEMBER(HostLayerBegin) {
+    Value_InitUndefined(result);
+    FilterHost* host = HostSelf(self);
+    if (host != nullptr && InLayerDraw()) host->LayerBegin();
+}
+HOST_MEMBER(HostLayerEnd) {
+    Value_InitUndefined(result);
+    FilterHost* host = HostSelf(self);
+    if (host != nullptr && InLayerDraw()) host->LayerEnd();
+}
+HOST_MEMBER(HostRoomStart) { Value_InitUndefined(result); }
+HOST_MEMBER(HostRoomEnd) {
+    Value_InitUndefined(result);
+    if (FilterHost* host = HostSelf(self)) host->RoomEnd();
+}
+// "cleanup" and "@@Dispose@@": the capture is forgotten; the surface stays
+// in the pool, which frees it.
+HOST_MEMBER(HostCleanup) {
+    Value_InitUndefined(result);
+    if (FilterHost* host = HostSelf(self)) host->captureSurface = -1;
+}
+
+#undef HOST_MEMBER
+
 }  // namespace
 
 // ---- the host ----
 
-FilterHost::FilterHost(int shader_, const EffectType* type_) : shader(shader_), type(type_) {
+FilterHost::FilterHost(int shader_, const EffectType* type_)
+    : ZBObjectBase(0, VALUE_UNSET), shader(shader_), type(type_) {
+    GC_RegisterObject(this);
+    kind = kObjectKindFilterHost;
+    if (g_hostPrototypeContainer != g_ObjectContainer) g_hostPrototype = nullptr;
+    SetupAccessorPrototype(&g_hostPrototype, "FilterHost", "FilterHostPrototype", nullptr, 0);
+    g_hostPrototypeContainer = g_ObjectContainer;
+    struct Member {
+        const char* name;
+        BuiltinRoutine routine;
+        int32_t arguments;
+    };
+    static const Member kMembers[] = {
+        {"cleanup", HostCleanup, 0},     {"step", HostStep, 0},          {"layer_begin", HostLayerBegin, 1},
+        {"layer_end", HostLayerEnd, 1},  {"room_start", HostRoomStart, 0}, {"room_end", HostRoomEnd, 0},
+        {"@@Dispose@@", HostCleanup, 0},
+    };
+    RootHold keep(this);
+    for (const Member& m : kMembers) {
+        ZBObjectBase* function = FunctionObject_Create(m.routine, m.arguments, false);
+        RootHold holdFunction(function);
+        AddObject(m.name, function, kPropertyPut);
+        GC_WriteBarrier(this, function);
+    }
     vTime = Shader_GetUniform(shader, "kw_vTime");
     pTime = Shader_GetUniform(shader, "kw_pTime");
     surfaceDimensions = Shader_GetUniform(shader, "kw_pSurfaceDimensions");
@@ -129,6 +195,16 @@ FilterHost::FilterHost(int shader_, const EffectType* type_) : shader(shader_), 
     memcpy(savedWorld, kIdentity, sizeof savedWorld);
     memcpy(savedView, kIdentity, sizeof savedView);
     memcpy(savedProj, kIdentity, sizeof savedProj);
+}
+
+void FilterHost::Free(bool keepSmallMap) {
+    ZBObjectBase::Free(keepSmallMap);
+    delete this;
+}
+
+void FilterHost::FreeToList(bool keepSmallMap, DecrefList* list) {
+    ZBObjectBase::FreeToList(keepSmallMap, list);
+    delete this;
 }
 
 float FilterHost::Modulate(float value, float modulation, double seconds) {
@@ -149,8 +225,8 @@ void FilterHost::RoomEnd() {
     captureSurface = -1;
 }
 
-void FilterHost::LayerBegin(EffectInstance* fx) {
-    RValue* single = fx->FindMember(kEffectSingleLayerParameter);
+void FilterHost::LayerBegin() {
+    RValue* single = FindVarByName(kEffectSingleLayerParameter);
     if (single == nullptr || !Value_AsBool(single)) return;
     int w = 0, h = 0;
     const int32_t target = Surface_GetTarget();
@@ -187,7 +263,7 @@ void FilterHost::LayerBegin(EffectInstance* fx) {
     }
 }
 
-void FilterHost::LayerEnd(EffectInstance* fx) {
+void FilterHost::LayerEnd() {
     const int32_t source = Surface_GetTarget();
     if (source < 0 || !Surface_Exists(source)) return;
     const bool singleLayer = captureSurface >= 0;
@@ -236,7 +312,7 @@ void FilterHost::LayerEnd(EffectInstance* fx) {
     SetVec2(surfaceTexelSize, w > 0 ? 1.0f / float(w) : 0.0f, h > 0 ? 1.0f / float(h) : 0.0f);
     SetVec2(camOffset, camX, camY);
     SetFloat(preMultiplyAlpha, singleLayer ? 1.0f : 0.0f);
-    SendParameters(fx, seconds);
+    SendParameters(seconds);
 
     if (singleLayer) {
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 1);
@@ -268,11 +344,11 @@ void FilterHost::LayerEnd(EffectInstance* fx) {
     GR_SetMatrices(world, view, proj);
 }
 
-void FilterHost::SendParameters(EffectInstance* fx, double seconds) {
+void FilterHost::SendParameters(double seconds) {
     for (size_t i = 0; i < type->parameters.size(); ++i) {
         const EffectParameter& p = type->parameters[i];
         const int handle = paramHandles[i];
-        RValue* v = fx->FindMember(p.name.c_str());
+        RValue* v = FindVarByName(p.name.c_str());
         if (v == nullptr || handle < 0) continue;
         const bool isFloat = p.type == EFFECT_PARAM_FLOAT;
         const bool isInt = p.type == EFFECT_PARAM_INT || p.type == EFFECT_PARAM_BOOL;
@@ -333,18 +409,6 @@ void FilterHost::BindSampler(size_t index, const RValue* value) {
 
 // ---- the manager's side ----
 
-void EffectsManager::LayerBegin(const RValue* effect) {
-    if (!Value_IsEffectStruct(effect)) return;
-    EffectInstance* fx = static_cast<EffectInstance*>(effect->obj);
-    if (fx->filter != nullptr) fx->filter->LayerBegin(fx);
-}
-
-void EffectsManager::LayerEnd(const RValue* effect) {
-    if (!Value_IsEffectStruct(effect)) return;
-    EffectInstance* fx = static_cast<EffectInstance*>(effect->obj);
-    if (fx->filter != nullptr) fx->filter->LayerEnd(fx);
-}
-
 void EffectsManager::Step(CRoom* room) {
     if (room != nullptr) {
         // A "step" method may change the list (layer_set_fx, layer_clear_fx): walk a copy.
@@ -357,7 +421,6 @@ void EffectsManager::Step(CRoom* room) {
             EffectInstance* fx = static_cast<EffectInstance*>(layer->effect.obj);
             if (fx->lastStepFrame == g_frame) continue;
             fx->lastStepFrame = g_frame;
-            if (fx->filter != nullptr) fx->filter->Step();
             fx->CallHost("step");
         }
     }
@@ -366,15 +429,8 @@ void EffectsManager::Step(CRoom* room) {
 }
 
 void EffectsManager::RoomEnd(CRoom* room) {
-    if (room == nullptr) return;
-    CallOnLayers("room_end", room, false);
-    for (int32_t id : room->effectLayerIds) {
-        const CLayer* layer = room->GetLayer(id);
-        if (layer == nullptr) continue;
-        if (FilterHost* host = HostOf(&layer->effect)) host->RoomEnd();
-    }
+    if (room != nullptr) CallOnLayers("room_end", room, false);
 }
-
 
 int32_t EffectsManager::GetTempSurface(int width, int height) {
     for (TempSurface& t : g_pool) {

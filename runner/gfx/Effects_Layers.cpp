@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "runner/base/Console.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Effects_Internal.h"
 #include "runner/object/Instance.h"
@@ -69,6 +68,8 @@ void EffectsManager::InstantiateLayerEffect(CRoom* room, CLayer* layer) {
 }
 
 ZBObjectBase* Effects_ConstructorSelf() {
+    // Made at game start; a script effect made after the effects shut down
+    // (game code run between the end of a game and the next start) makes it.
     if (g_constructorSelf == nullptr) g_constructorSelf = Instance_MakeInternal();
     return g_constructorSelf;
 }
@@ -89,9 +90,10 @@ void EffectsManager::RoomStart(CRoom* room) { CallOnLayers("room_start", room, f
 
 void EffectsManager::Init() {
     if (g_initialised) return;
-    // The constructors' instance of an earlier start goes; a new one is made
-    // when the first script effect is.
+    // The constructors' instance of an earlier start goes; the new one is
+    // kept in the object container until the effects shut down.
     ForgetConstructorSelf();
+    g_constructorSelf = Instance_MakeInternal();
     for (int32_t i = 0; i < Room_GetCount(); ++i) {
         CRoom* room = Room_Get(i);
         if (room == nullptr) continue;
@@ -100,7 +102,6 @@ void EffectsManager::Init() {
         }
     }
     g_initialised = true;
-    Console_Printf("Done g_EffectsManager.Init()\n");
 }
 
 void EffectsManager::Shutdown() {

@@ -73,16 +73,16 @@ bool CTimeLine::LoadFromData(const uint8_t* data, size_t size, uint32_t entry, b
         if (!DataPackage_ReadU32(data, size, at, &step) || !DataPackage_ReadU32(data, size, at + 4, &list)) {
             return false;
         }
+        // The moment's event record: only its word at 4, the offset of the
+        // first action, is read; the word before it is not. An offset of 0
+        // names no action (the package's start holds none).
         int32_t code = -1;
         if (list != 0) {
-            uint32_t actions = 0, action = 0, word = 0;
-            if (!DataPackage_ReadU32(data, size, list, &actions)) return false;
-            if (actions >= 1) {
-                if (!DataPackage_ReadU32(data, size, size_t(list) + 4, &action)) return false;
-                if (action != 0) {
-                    if (!DataPackage_ReadU32(data, size, size_t(action) + kActionCodeOffset, &word)) return false;
-                    code = static_cast<int32_t>(word);
-                }
+            uint32_t action = 0, word = 0;
+            if (!DataPackage_ReadU32(data, size, size_t(list) + 4, &action)) return false;
+            if (action != 0) {
+                if (!DataPackage_ReadU32(data, size, size_t(action) + kActionCodeOffset, &word)) return false;
+                code = static_cast<int32_t>(word);
             }
         }
         auto* event = new CEvent();

@@ -14,7 +14,6 @@
 #include "runner/code/Code_Error.h"
 #include "runner/font/UILayer.h"
 #include "runner/gfx/Camera.h"
-#include "runner/gfx/Effects.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Shader.h"
 #include "runner/object/Event_Dispatch.h"
@@ -84,24 +83,19 @@ void RunLayerScript(const CLayer* layer, const RValue& script, int32_t type, int
     if (Layer_IsScriptUsable(&script)) Layer_RunScript(layer->id, &script, type, subtype);
 }
 
-// The layer's effect around its drawing: a script effect gets its
-// "layer_begin" and "layer_end" calls in every pass; a filter redirects the
-// layer and runs its shader over the target in the layer draw only, since a
-// filter run again after each event pass would apply it several times a frame.
+// The layer's effect around its drawing: its host gets the "layer_begin" and
+// "layer_end" calls in every pass, under that pass's event (a filter acts in
+// the layer draw only).
 bool LayerHasEffect(const CLayer* layer) {
     return Value_Kind(&layer->effect) != VALUE_UNDEFINED && layer->effectEnabled != 0;
 }
 
-void LayerEffectBegin(const CLayer* layer, int32_t type, int32_t subtype, bool filter) {
-    if (!LayerHasEffect(layer)) return;
-    if (filter) EffectsManager::LayerBegin(&layer->effect);
-    Layer_CallEffectMethod(layer, "layer_begin", type, subtype);
+void LayerEffectBegin(const CLayer* layer, int32_t type, int32_t subtype) {
+    if (LayerHasEffect(layer)) Layer_CallEffectMethod(layer, "layer_begin", type, subtype);
 }
 
-void LayerEffectEnd(const CLayer* layer, int32_t type, int32_t subtype, bool filter) {
-    if (!LayerHasEffect(layer)) return;
-    Layer_CallEffectMethod(layer, "layer_end", type, subtype);
-    if (filter) EffectsManager::LayerEnd(&layer->effect);
+void LayerEffectEnd(const CLayer* layer, int32_t type, int32_t subtype) {
+    if (LayerHasEffect(layer)) Layer_CallEffectMethod(layer, "layer_end", type, subtype);
 }
 
 // The layer's own shader is current while the layer draws.
@@ -308,7 +302,7 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
             CLayer* layer = CurrentRoom->GetLayer(single->layerId);
             if (layer == nullptr || !LayerTakesPart(layer, rules->spaceMask)) return;
             if (rules->viewportSpace) Layer_BeginViewportSpace(layer);
-            LayerEffectBegin(layer, type, subtype, false);
+            LayerEffectBegin(layer, type, subtype);
             LayerShaderSet(layer);
             if (rules->scriptsInQuick) RunLayerScript(layer, layer->beginScript, type, subtype);
             if (Drawable(single) && HasEvent(single, type, subtype)) {
@@ -318,7 +312,7 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
             }
             if (rules->scriptsInQuick) RunLayerScript(layer, layer->endScript, type, subtype);
             LayerShaderReset(layer);
-            LayerEffectEnd(layer, type, subtype, false);
+            LayerEffectEnd(layer, type, subtype);
             if (rules->viewportSpace) Layer_EndViewportSpace(layer);
             return;
         }
@@ -327,7 +321,7 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
     for (CLayer* layer = CurrentRoom->layersTail; layer != nullptr; layer = layer->previous) {
         if (!LayerTakesPart(layer, rules->spaceMask)) continue;
         if (rules->viewportSpace) Layer_BeginViewportSpace(layer);
-        LayerEffectBegin(layer, type, subtype, false);
+        LayerEffectBegin(layer, type, subtype);
         LayerShaderSet(layer);
         if (runScripts) RunLayerScript(layer, layer->beginScript, type, subtype);
         if (rules->viewportSpace) SetLayerDepth(layer);
@@ -344,7 +338,7 @@ void RunPass(int32_t type, int32_t subtype, PassRules* rules) {
         EventOnLayer(layer, type, subtype);
         if (runScripts) RunLayerScript(layer, layer->endScript, type, subtype);
         LayerShaderReset(layer);
-        LayerEffectEnd(layer, type, subtype, false);
+        LayerEffectEnd(layer, type, subtype);
         if (rules->viewportSpace) Layer_EndViewportSpace(layer);
     }
 }
@@ -609,13 +603,13 @@ void Draw_Layers(const DrawRegion& region, int32_t mask) {
         if (!LayerTakesPart(layer, mask)) continue;
         SetLayerDepth(layer);
         Layer_BeginViewportSpace(layer);
-        LayerEffectBegin(layer, kEventDraw, kDrawNormal, true);
+        LayerEffectBegin(layer, kEventDraw, kDrawNormal);
         LayerShaderSet(layer);
         RunLayerScript(layer, layer->beginScript, kEventDraw, kDrawNormal);
         DrawElements(region, layer);
         RunLayerScript(layer, layer->endScript, kEventDraw, kDrawNormal);
         LayerShaderReset(layer);
-        LayerEffectEnd(layer, kEventDraw, kDrawNormal, true);
+        LayerEffectEnd(layer, kEventDraw, kDrawNormal);
         Layer_EndViewportSpace(layer);
     }
     Flush();

@@ -527,7 +527,8 @@ void Layer_RunScript(int32_t layerId, const RValue* value, int32_t eventType, in
 void Layer_CallEffectMethod(const CLayer* layer, const char* name, int32_t eventType, int32_t eventSubtype) {
     if (layer == nullptr || name == nullptr || !Value_IsEffectStruct(&layer->effect)) return;
     EffectInstance* fx = static_cast<EffectInstance*>(layer->effect.obj);
-    // A script effect's methods live on the struct its constructor made.
+    // An effect's methods live on its host: the struct a constructor script
+    // made, or a filter's host.
     ZBObjectBase* host = fx->host;
     if (host == nullptr) return;
     const RValue* member = host->FindVarByName(name);

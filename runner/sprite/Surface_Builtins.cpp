@@ -167,8 +167,10 @@ BUILTIN(F_SurfaceResize) {
     Error_ReportRuntime("Surface does not exist");
     return;
   }
-  // A resize refused (surface in use) or failed answers 0, not success.
-  if (Surface_Resize(id, w, h)) Value_InitReal(result, 1);
+  // A resize refused (surface in use) or failed answers 0, not success, and
+  // is not logged as done.
+  if (!Surface_Resize(id, w, h)) return;
+  Value_InitReal(result, 1);
   Debug_QueueMessage(kDebugMessageGraphics, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
@@ -325,8 +327,9 @@ BUILTIN(F_ScreenSavePart) {
   int x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2), w = Arg_GetInt32(args, 3), h = Arg_GetInt32(args, 4);
   if (x < 0) w += x, x = 0;
   if (y < 0) h += y, y = 0;
-  int cw = 0, ch = 0;
-  GR_GetBackBufferSize(&cw, &ch);
+  // The window's client area bounds the part; what lies past the screen
+  // target reads back as zero (saved black).
+  const int cw = Window_GetClientWidth(), ch = Window_GetClientHeight();
   if (w > cw - x) w = cw - x;
   if (h > ch - y) h = ch - y;
   SaveScreen("screen_save_part()", Arg_GetString(args, 0), x, y, w, h);

@@ -14,6 +14,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/gfx/Effects.h"
+#include "runner/gfx/Effects_Internal.h"
 #include "runner/gfx/Shader.h"
 #include "runner/run/DataPackage.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -21,6 +22,12 @@
 #include "tools/pack/Chunks_Shader.h"
 
 namespace {
+
+// The filter host an effect instance holds, or null.
+FilterHost* FilterOf(const EffectInstance* fx) {
+    return fx->host != nullptr && fx->host->kind == kObjectKindFilterHost ? static_cast<FilterHost*>(fx->host)
+                                                                          : nullptr;
+}
 
 class EffectDefinitionTest : public ::testing::Test {
 protected:
@@ -175,13 +182,29 @@ TEST_F(EffectDefinitionTest, FiltersNeedTheirShaderAndHoldOnlyTheDefaultsGiven) 
     // No shader named "g_shader": a filter of nothing is no instance.
     EXPECT_EQ(EffectsManager::CreateInstance("g"), nullptr);
     EXPECT_EQ(EffectsManager::CreateInstance("_filter_nothing"), nullptr);
-    EXPECT_EQ(Effects_FindType("_filter_nothing"), nullptr);
 
     EffectInstance* fx = EffectsManager::CreateInstance("f");
     ASSERT_NE(fx, nullptr);
     RValue v;
     Value_InitObject(&v, fx);  // the value owns the instance from here
-    EXPECT_NE(fx->filter, nullptr);
+    // The host: a filter host on its shared prototype, holding the
+    // parameters and the methods the runner calls; the instance holds none.
+    FilterHost* host = FilterOf(fx);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(fx->host, host);
+    EXPECT_EQ(host->kind, 21);
+    EXPECT_STREQ(host->className, "FilterHost");
+    ASSERT_NE(host->prototype, nullptr);
+    EXPECT_STREQ(host->prototype->className, "FilterHostPrototype");
+    for (const char* method : {"cleanup", "step", "layer_begin", "layer_end", "room_start", "room_end", "@@Dispose@@"}) {
+        RValue* m = host->FindVarByName(method);
+        ASSERT_NE(m, nullptr) << method;
+        ASSERT_EQ(Value_Kind(m), VALUE_OBJECT) << method;
+        EXPECT_EQ(m->obj->kind, OBJECT_KIND_METHOD) << method;
+    }
+    EXPECT_NE(host->FindVarByName("one"), nullptr);
+    EXPECT_EQ(fx->FindVarByName("one"), nullptr);
+    EXPECT_EQ(fx->FindVarByName(kEffectSingleLayerParameter), nullptr);
     EXPECT_EQ(Value_AsReal(fx->FindMember("one")), 0.5);
     RValue* two = fx->FindMember("two");
     ASSERT_EQ(Value_Kind(two), VALUE_ARRAY);
@@ -210,11 +233,10 @@ TEST_F(EffectDefinitionTest, FiltersNeedTheirShaderAndHoldOnlyTheDefaultsGiven) 
     EXPECT_EQ(Value_AsReal(params->FindVarByName("one")), 0.5);
     EXPECT_EQ(params->FindVarByName("bare"), nullptr);
     Value_Free(&held);
-    // The filter, the main thread's graphics resource, goes in slot 8, which
-    // the collector runs on the main thread before its thread deletes a dead
-    // instance; the deletion then finds nothing left.
+    // Slot 8, which the collector runs before it frees a dead instance,
+    // forgets the host (the collector frees that on its own).
     fx->ClearWeakRefs();
-    EXPECT_EQ(fx->filter, nullptr);
+    EXPECT_EQ(FilterOf(fx), nullptr);
     Value_Free(&v);
 }
 

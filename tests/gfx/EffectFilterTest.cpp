@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_GC.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
 #include "runner/gfx/Effects_Internal.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Shader.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
@@ -88,6 +91,12 @@ pack::ShaderInfo TextureShader() {
         "void main() { bool sized = g_TexDimensions == vec2(4.0) && g_TexTexelSize == vec2(0.25);\n"
         "  o_Colour = sized ? vec4(texture(g_Tex1, vec2(0.5)).rgb, 1.0) : vec4(0.0, 0.0, 0.0, 1.0); }\n";
     return s;
+}
+
+// The filter host an effect instance holds, or null.
+FilterHost* FilterOf(const EffectInstance* fx) {
+    return fx->host != nullptr && fx->host->kind == kObjectKindFilterHost ? static_cast<FilterHost*>(fx->host)
+                                                                          : nullptr;
 }
 
 class EffectFilterTest : public roomtest::RoomGame {
@@ -179,7 +188,7 @@ protected:
         EffectInstance* fx = EffectsManager::CreateInstance("flt_swap");
         EXPECT_NE(fx, nullptr);
         if (fx == nullptr) return nullptr;
-        EXPECT_NE(fx->filter, nullptr);
+        EXPECT_NE(FilterOf(fx), nullptr);
         RValue v;
         Value_InitObject(&v, fx);
         CLayer* layer = CurrentRoom->GetLayer(kFxLayer);
@@ -272,6 +281,25 @@ TEST_F(EffectFilterTest, ParametersAndTheEnabledFlagReachTheDraw) {
     EXPECT_EQ(Pixel(4, 4), kRed);
 }
 
+// Game code reading a filter effect as a struct finds no members: its
+// parameters live on the host, where the fx built-ins reach them.
+TEST_F(EffectFilterTest, AFiltersParametersAreNoMembersOfTheEffect) {
+    EffectInstance* fx = AttachFilter(false);
+    ASSERT_NE(fx, nullptr);
+    RValue effect;
+    Value_InitObject(&effect, fx);
+    RValue count = gfxtest::Call("variable_struct_names_count", {effect});
+    EXPECT_EQ(Value_AsReal(&count), 0);
+    gfxtest::FreeResult(&count);
+    RValue mix = gfxtest::Call("fx_get_parameter", {effect, vt::Text("g_Mix")});
+    EXPECT_EQ(Value_AsReal(&mix), 1);
+    gfxtest::FreeResult(&mix);
+    RValue single = gfxtest::Call("fx_get_single_layer", {effect});
+    EXPECT_EQ(Value_AsReal(&single), 0);
+    gfxtest::FreeResult(&single);
+    Value_Free(&effect);
+}
+
 TEST_F(EffectFilterTest, APackageLayerGetsItsDescribedFilterAtGameStart) {
     // The definition's default leaves pixels alone; the layer's stored value
     // swaps, and an instance layer's effect works on that layer only.
@@ -310,7 +338,7 @@ TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
 
     EffectInstance* fx = EffectsManager::CreateInstance("flt_tex");
     ASSERT_NE(fx, nullptr);
-    ASSERT_NE(fx->filter, nullptr);
+    ASSERT_NE(FilterOf(fx), nullptr);
     RValue v;
     Value_InitObject(&v, fx);
     Layer_SetEffect(CurrentRoom->GetLayer(kFxLayer), &v);
@@ -374,6 +402,50 @@ TEST_F(EffectFilterTest, ANameWithoutADefinitionTakesItFromAGlobalInfoText) {
     Value_Free(&keep);
 }
 
+// A filter name without a definition gets the default one, kept even when
+// its shader is missing: a global info text that appears later is not read.
+TEST_F(EffectFilterTest, ANameWithoutAShaderKeepsItsDefaultDefinition) {
+    RValue made = gfxtest::Call("fx_create", {vt::Text("_filter_late")});
+    EXPECT_EQ(Value_AsReal(&made), -1);
+    gfxtest::FreeResult(&made);
+    const EffectType* t = Effects_FindType("_filter_late");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind, EFFECT_KIND_FILTER);
+    EXPECT_EQ(t->programName, "_filter_late_shader");
+    EXPECT_TRUE(t->parameters.empty());
+    RValue set = gfxtest::Call("variable_global_set", {vt::Text("_filter_late_info"),
+                                                       vt::Text(R"({"name": "flt_swap", "type": "filter"})")});
+    gfxtest::FreeResult(&set);
+    made = gfxtest::Call("fx_create", {vt::Text("_filter_late")});
+    EXPECT_EQ(Value_AsReal(&made), -1);
+    gfxtest::FreeResult(&made);
+}
+
+// The game's start makes the instance the effects' constructor scripts run
+// on, before any script effect needs it.
+TEST_F(EffectFilterTest, GameStartMakesTheConstructorsInstance) {
+    auto internalInstances = [] {
+        int n = 0;
+        for (int32_t i = 0; i < GC_ObjectTableCapacity(); ++i) {
+            const ZBObjectBase* o = GC_ObjectAt(i);
+            if (o != nullptr && o->kind == OBJECT_KIND_INSTANCE &&
+                static_cast<const CInstance*>(o)->objectIndex == Object_InternalIndex()) {
+                ++n;
+            }
+        }
+        return n;
+    };
+    ASSERT_GE(Object_InternalIndex(), 0);
+    EffectsManager::Shutdown();
+    GC_CollectNow();
+    const int before = internalInstances();
+    EffectsManager::Init();
+    EXPECT_EQ(internalInstances(), before + 1);
+    EffectsManager::Shutdown();
+    GC_CollectNow();
+    EXPECT_EQ(internalInstances(), before);
+}
+
 // A package entry finds its definition, which keeps the name its text gives;
 // a parameter the host has no value for yet answers undefined; a global info
 // value that is no string is read as its text.
@@ -406,9 +478,9 @@ TEST_F(EffectFilterTest, TheRoomsEndFreesALeftOverCaptureSurface) {
     EffectInstance* fx = AttachFilter(true);
     ASSERT_NE(fx, nullptr);
     const int32_t capture = EffectsManager::GetTempSurface(8, 8);
-    fx->filter->captureSurface = capture;
+    FilterOf(fx)->captureSurface = capture;
     EffectsManager::RoomEnd(CurrentRoom);
-    EXPECT_EQ(fx->filter->captureSurface, -1);
+    EXPECT_EQ(FilterOf(fx)->captureSurface, -1);
     EXPECT_FALSE(Surface_Exists(capture));
     // The pool hands out a live surface afterwards, never the freed one.
     EffectsManager::Step(nullptr);

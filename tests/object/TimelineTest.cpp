@@ -43,7 +43,7 @@ namespace {
 // Timeline indices of the test package.
 constexpr int32_t kEmptySlot = 0;
 constexpr int32_t kMain = 1;  // moments 0, 10, 20
-constexpr int32_t kJump = 2;  // moments 4, 6
+constexpr int32_t kJump = 2;  // moments 4, 6, 8
 constexpr int32_t kBare = 3;  // no moments
 
 // Calls built-in `name` with self and the arguments; the result is returned.
@@ -86,7 +86,7 @@ protected:
         std::vector<pack::TimelineInfo> timelines(4);
         timelines[kEmptySlot].present = false;
         timelines[kMain] = {true, "tlMain", {{0, 0}, {10, 1}, {20, 2}}};
-        timelines[kJump] = {true, "tlJump", {{4, 3}, {6, -1, false}}};
+        timelines[kJump] = {true, "tlJump", {{4, 3}, {6, -1, false}, {8, 0, true, true, 0}}};
         timelines[kBare] = {true, "tl_Intro", {}};
         pack::WriteTimelines(b, timelines);
         m_package = b.Build();
@@ -142,10 +142,12 @@ TEST_F(Timelines, ChunkFillsTheTableWithEmptySlotsAndPackageNames) {
     EXPECT_EQ(main->GetMomentTime(2), 20);
     EXPECT_EQ(main->GetMomentTime(-1), 0);
     EXPECT_EQ(main->GetMoment(3), 0u);
-    // A moment whose action list is empty still exists, without code.
+    // A moment whose action list is empty still exists, without code; the
+    // action offset alone gives a moment its code, whatever the word before it.
     const CTimeLine* jump = TimeLine_Get(kJump);
-    ASSERT_EQ(jump->GetMomentCount(), 2);
+    ASSERT_EQ(jump->GetMomentCount(), 3);
     EXPECT_EQ(reinterpret_cast<const CEvent*>(jump->GetMoment(1))->codeIndex, -1);
+    EXPECT_EQ(reinterpret_cast<const CEvent*>(jump->GetMoment(2))->codeIndex, 0);
 }
 
 TEST_F(Timelines, SearchesAroundTheMoments) {

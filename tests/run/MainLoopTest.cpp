@@ -618,6 +618,9 @@ TEST_F(Loop, GameStartAndRestartBeginFromAClearState) {
         EXPECT_EQ(RenderStateManager::StackDepth(), 1);
         EXPECT_EQ(RenderStateManager::GetState(1), base);
         const std::string printed = console.text.substr(before);
+        const std::string effectsDone = "Done g_EffectsManager.Init()\n";
+        const size_t first = printed.find(effectsDone);
+        EXPECT_EQ(printed.find(effectsDone, first + 1), std::string::npos) << "said once\n" << printed;
         size_t at = 0;
         for (const char* line : {"Done g_EffectsManager.Init()\n", "Done RenderStateManager\n", "Done ObjectLists\n",
                                  "Done Extension_Initialize\n", "About to startroom\n", "Total memory used = "}) {

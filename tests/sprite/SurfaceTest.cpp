@@ -1,8 +1,13 @@
 // Surfaces on the headless device: drawing into them, the surface stack,
 // read-back, copying and saving.
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/code/Code_Error.h"
+#include "runner/debug/Debug_LinkState.h"
+#include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Matrix.h"
 #include "runner/io/Buffer.h"
@@ -359,6 +364,25 @@ TEST(PixelToValue, EachFormatConverts) {
   EXPECT_EQ(gfxtest::Reals(v), (std::vector<double>{0.5, 0.25, 2, 1}));
 }
 
+// The debugger hears of a resize that was made, not of one refused.
+TEST_F(SurfaceTest, OnlyAResizeMadeIsToldToTheDebugger) {
+  ASSERT_TRUE(Debug_Listen(0));
+  const int32_t a = Create(4, 4);
+  g_DebugLink.messages.clear();
+  ASSERT_TRUE(Surface_SetTarget(a, -1));
+  EXPECT_EQ(Real("surface_resize", {SurfaceRef(a), vt::Real(8), vt::Real(8)}), 0);
+  ASSERT_TRUE(Surface_ResetTarget());
+  EXPECT_EQ(Real("surface_resize", {SurfaceRef(a), vt::Real(8), vt::Real(6)}), 1);
+  std::vector<std::string> told;
+  for (const DebugLinkMessage& m : g_DebugLink.messages) {
+    if (m.kind == kDebugMessageGraphics) told.push_back(m.text);
+  }
+  Debug_StopServer();
+  Call("surface_free", {SurfaceRef(a)});
+  vt::g_reports.clear();
+  EXPECT_EQ(told, std::vector<std::string>{"Resize surface to 8x6 (id " + std::to_string(a) + ")"});
+}
+
 // surface_save writes a PNG into the save area that decodes to the drawn pixels.
 class SurfaceSaveTest : public FileTestArea {
  protected:
@@ -369,14 +393,49 @@ class SurfaceSaveTest : public FileTestArea {
     ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
     GR_BeginFrame();
     StartDrawing();
+    // The window the screen belongs to.
+    m_client[0] = Window_GetClientWidth();
+    m_client[1] = Window_GetClientHeight();
+    Window_NoteClientSize(kSize, kSize);
   }
   void TearDown() override {
+    Window_NoteClientSize(m_client[0], m_client[1]);
     StopDrawing();
     GR_Shutdown();
     Error_SetReportHandler(nullptr);
     FileTestArea::TearDown();
   }
+  // The width and height of the PNG screen_save_part writes for that part.
+  std::pair<int, int> SavedPart(int x, int y, int w, int h) {
+    RValue name = vt::Text("part.png");
+    Call("screen_save_part", {name, vt::Real(x), vt::Real(y), vt::Real(w), vt::Real(h)});
+    Value_Free(&name);
+    const std::string shot = ReadFile(save + "/part.png");
+    int pw = 0, ph = 0;
+    if (PNG_DecodeToRGBA(shot.data(), shot.size(), &pw, &ph, false) == nullptr) return {0, 0};
+    PNG_ReleaseReader();
+    return {pw, ph};
+  }
+  int32_t m_client[2] = {0, 0};
 };
+
+// screen_save_part keeps to the window's client area, whatever the size of
+// the screen target.
+TEST_F(SurfaceSaveTest, ScreenSavePartClipsToTheWindowsClientArea) {
+  struct Case {
+    int clientW, clientH, x, y, w, h;
+    std::pair<int, int> saved;
+  } cases[] = {
+      {kSize / 2, kSize, 0, 0, kSize, 2, {kSize / 2, 2}},
+      {kSize, kSize / 4, 1, 0, 4, kSize, {4, kSize / 4}},
+      {kSize * 2, kSize, 0, 0, kSize + 3, 1, {kSize + 3, 1}},
+      {kSize, kSize, -3, -1, 5, 4, {2, 3}},
+  };
+  for (const Case& c : cases) {
+    Window_NoteClientSize(c.clientW, c.clientH);
+    EXPECT_EQ(SavedPart(c.x, c.y, c.w, c.h), c.saved) << c.clientW << "x" << c.clientH << " " << c.x << "," << c.w;
+  }
+}
 
 TEST_F(SurfaceSaveTest, SavedPngsDecodeToTheDrawnPixels) {
   RValue r = Call("surface_create", {vt::Real(6), vt::Real(4)});

@@ -34,8 +34,11 @@ Chunk WriteTimelines(Builder& builder, const std::vector<TimelineInfo>& timeline
       const TimelineMomentInfo& m = t.moments[k];
       if (!m.hasEvent) continue;
       c.Bind(events[k]);
-      c.U32(m.hasAction ? 1 : 0);
-      if (!m.hasAction) continue;
+      c.U32(m.countWord >= 0 ? uint32_t(m.countWord) : m.hasAction ? 1 : 0);
+      if (!m.hasAction) {
+        c.U32(0);
+        continue;
+      }
       Label action = builder.NewLabel("action");
       c.Ref(action);
       c.Bind(action);

@@ -10,13 +10,16 @@
 namespace pack {
 
 // One moment: its step and the code index its one action runs (-1: none).
-// Without an action the moment's action list has a count of 0; without an
-// event record its event offset is 0.
+// The moment's event record is {action count, offset of the first action}:
+// without an action the count and the offset are 0; without an event record
+// the moment's event offset is 0. countWord >= 0 writes that count in place
+// of the true one.
 struct TimelineMomentInfo {
   int32_t step = 0;
   int32_t codeIndex = -1;
   bool hasAction = true;
   bool hasEvent = true;
+  int32_t countWord = -1;
 };
 
 struct TimelineInfo {
