@@ -131,6 +131,9 @@ dev::Device* GR_D3D_Device();
 dev::Context* GR_D3D_Context();
 // Whether a device and all its objects exist.
 bool GR_DeviceValid();
+// Whether the display holds a fullscreen back buffer of its own (a fullscreen
+// window that is not borderless), until its reset after leaving fullscreen.
+bool GR_DisplayFullscreen();
 // The back buffer's size.
 void GR_GetBackBufferSize(int* width, int* height);
 

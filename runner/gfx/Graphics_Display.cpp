@@ -261,6 +261,7 @@ GR_DisplayRateSource g_DisplayRateSource = nullptr;
 dev::Device* GR_D3D_Device() { return g_display.device; }
 dev::Context* GR_D3D_Context() { return g_display.context; }
 bool GR_DeviceValid() { return g_display.deviceValid; }
+bool GR_DisplayFullscreen() { return g_display.fullscreenActive; }
 GpuTexture* GR_BackBuffer() { return g_display.backBuffer; }
 bool GR_ShadersSupported() { return true; }
 void GR_BeforeModalDialog() {}

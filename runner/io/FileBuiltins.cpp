@@ -738,10 +738,7 @@ void BinaryFiles_CloseAll() {
 void File_SetParameters(const std::vector<std::string>& parameters) { g_Parameters = parameters; }
 const std::vector<std::string>& File_GetParameters() { return g_Parameters; }
 
-void File_InitSubsystems() {
-    Temp_CreateFolder();
-    Highscore_Reset();
-}
+void File_InitSubsystems() { Temp_CreateFolder(); }
 
 void File_Shutdown() {
     Highscore_Save();

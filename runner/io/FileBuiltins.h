@@ -9,7 +9,7 @@
 // Registers the file module's rows in their order ("File.." group) and
 // empties both handle tables.
 void File_RegisterBuiltins();
-// Start-up: makes the temporary folder and resets the high-score table.
+// Once the game is loaded: makes the temporary folder, named after the game.
 void File_InitSubsystems();
 // Shutdown: saves the high-score table when it changed, deletes the temporary
 // folder and closes the binary files (as BinaryFiles_CloseAll).

@@ -156,6 +156,9 @@ void CRoom::Clear() {
     height = 480;
     speed = 30;
     persistent = viewsEnabled = clearViewBackground = clearDisplayBuffer = false;
+    // The caption and the creation code text are the room's own copies (the
+    // room record's texts are copied when it is read): a clear that only
+    // forgot them would lose them to the next build or copy over this room.
     Memory_Free(caption, 0);
     Memory_Free(creationCodeText, 0);
     caption = nullptr;
@@ -178,6 +181,9 @@ void CRoom::Clear() {
     DestroyDeactivatedInstances();
     creationOrder.clear();
     creationOrder.shrink_to_fit();
+    // Also gives the layer, element and instance-element maps fresh storage
+    // at their first capacity, the old storage released: an insertion needs
+    // storage to land in.
     FreeLayers();
     elementCache = nullptr;
     sequenceElementIds.clear();

@@ -38,6 +38,9 @@ const char* KeptName(const char* name) {
 }
 
 // A layer script or effect as a number: -1 for a method, an object or undefined.
+// A script that is undefined or unset is saved as -1 too, not as its integer:
+// that conversion raises a runtime error in the middle of the save and gives
+// 0, which a load would turn into script 0 on a layer that had no script.
 int32_t ScriptNumber(const RValue* v) {
     const int32_t kind = Value_Kind(v);
     if (kind == VALUE_OBJECT || kind == VALUE_UNDEFINED || kind == VALUE_UNSET) return -1;
@@ -51,7 +54,9 @@ int32_t CountOfKind(const CLayer* layer, int32_t kind) {
     return n;
 }
 
-// Instances that are gone or about to go are not saved.
+// Instances that are gone or about to go are not saved: their destroy events
+// have run or are running, and saving them would bring destroyed instances
+// back to life when the game is loaded.
 bool IsSaved(const CInstance* inst) { return (inst->instanceFlags & (kInstDestroyed | kInstDestroyPending)) == 0; }
 
 int32_t CountSaved(const CInstance* head) {

@@ -202,6 +202,10 @@ void Game_Prepare() {
     // The window opened before the package's options were read: its cursor
     // is set again from the header's flag and the options' show-cursor.
     Window_ResetCursor();
+    // Textures are filtered as the package's header asks, whatever ran since
+    // the device started; the base of the GPU state stack, pushed after
+    // this, keeps it for every start and restart.
+    GR_SetInterpolation((g_GameHeader.optionFlags & kGameHeaderInterpolate) != 0);
     XInput_Init();
 }
 
@@ -246,15 +250,15 @@ bool Game_Start(bool restarting) {
     // restored and pushed again as the bottom of the stack.
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
     RenderStateManager::PushState();
-    Console_Printf("Done RenderStateManager\n");
+    OutputConsole->Output("Done RenderStateManager\n");
     ObjectLists_Build();
-    Console_Printf("Done ObjectLists\n");
+    OutputConsole->Output("Done ObjectLists\n");
+    // Its own line, "Done Extension_Initialize", follows only a success.
     if (!Extension_Initialize()) return false;
-    Console_Printf("Done Extension_Initialize\n");
     // Running rooms past the rooms of the data (added at run time) go.
     for (int32_t i = Room_GetCount(); i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
     if (!g_carried.empty()) {
-        Console_Printf("Doing Persistent Instances\n");
+        OutputConsole->Output("Doing Persistent Instances\n");
         for (CarriedInstance& c : g_carried) {
             if (c.inst == nullptr) continue;
             if (!restarting || (c.inst->instanceFlags & kInstPersistent) != 0) {
@@ -262,7 +266,7 @@ bool Game_Start(bool restarting) {
                 c.inst = nullptr;
             }
         }
-        Console_Printf("Done Persistent Instances\n");
+        OutputConsole->Output("Done Persistent Instances\n");
     }
     if (!restarting) ClearCarried(false);
     // While the debugger is awaited the first room waits too.
@@ -289,7 +293,7 @@ void Game_EnterFirstRoom() {
         Run_SetRunning(false);
         return;
     }
-    Console_Printf("About to startroom\n");
+    OutputConsole->Output("About to startroom\n");
     Room_Start(code, true);
     if (RoomChangeCode >= 0) Room_Switch(RoomChangeCode);
 }
@@ -490,7 +494,9 @@ bool MainLoop_HandleRoomChange() {
         return false;
     }
     if (code < 0 || !Room_Exists(code)) {
-        // No such room: nothing to switch to.
+        // No such room: nothing to switch to. Switching would build the
+        // running room from room data that does not exist and leave the game
+        // without a current room, so the request is dropped with a message.
         Console_Printf("Unexisting room number: %d\n", code);
         RoomChangeCode = kRoomChangeNone;
         return false;
@@ -502,17 +508,18 @@ bool MainLoop_HandleRoomChange() {
 void Game_End() {
     try {
         Room_End(true);
-        EffectsManager::Shutdown();
         for (int32_t i = 0; i < Room_RunningSlots(); ++i) DeleteRunningRoom(i);
         CurrentRoom = nullptr;
         Room_Current = -1;
-        // A finalisation function that cannot run ends the clean-up here.
+        // A finalisation function that cannot run ends the clean-up here:
+        // sounds, drawing state, layer effects and time sources stay.
         if (!Extension_Finalize()) return;
         Window_ResetCursor();
         Audio_SoundStopAll(true);
         Text_Reset();
         RenderStateManager::Init();
         Collision_ResetTrees();
+        EffectsManager::Shutdown();
         // Every time source and pending delayed call belongs to the game
         // that ended; a restart begins without them.
         TimeSource_DestroyAll();

@@ -45,6 +45,7 @@
 #include "runner/object/Timeline.h"
 #include "runner/room/Background.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/DebugSymbols.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/SharedRunnerBlock.h"
@@ -112,9 +113,11 @@ void Runner_Finalise() {
         // their start values: a next game in this process starts with them.
         Draw_ResetSettings();
         File_Shutdown();
-        // What the package's reader kept: timelines and paths.
+        // What the package's reader kept: timelines, paths and the
+        // debug-symbol file with its tables.
         TimeLine_FreeAll();
         Path_FreeAll();
+        DebugSymbols_Free();
         // A playing video's audio queue and buffers go before the audio.
         Video_Reset();
         Audio_Quit();

@@ -102,13 +102,18 @@ void Splash_Draw(int32_t frame) {
 
 void Splash_Show(os::Window* window) {
     if (!File_Exists(kSplashFile)) return;
+    // The image is scaled to the window: it is filtered linearly whatever the
+    // game's own setting, which comes back afterwards.
+    const bool interpolation = GR_GetInterpolation();
+    GR_SetInterpolation(true);
     for (int32_t i = 0; i < kSplashFrames; ++i) {
         GR_BeginFrame();
         GR_Clear(kSplashClear, 1.0f, 0, kClearColour | kClearDepth);
         Splash_Draw(i);
-        VertexBuilder_Flush();
         GR_EndFrame(true);
         if (window != nullptr) os::Window_PumpEvents(window);
+        VertexBuilder_Flush();
     }
+    GR_SetInterpolation(interpolation);
     Splash_Draw(-1);
 }

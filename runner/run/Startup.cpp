@@ -50,6 +50,7 @@
 #include "runner/input/IO_Main.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/GameSave.h"
+#include "runner/io/HighScore.h"
 #include "runner/io/SaveArea.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
@@ -307,6 +308,7 @@ bool Runner_InitSubsystems() {
         // Every script variable id starts as an instance variable: a loaded game
         // save marks the ids it holds as globals.
         GlobalFlags_Init();
+        Highscore_Reset();
         Run_InitGlobals();
         Run_InstallInputServices();
         Run_InstallHandleServices();
@@ -373,6 +375,8 @@ bool Runner_LoadGameData(uint8_t* data, size_t size) {
     Instance_LastId = static_cast<int32_t>(g_GameHeader.lastObjectId);
     std::vector<int32_t> order(g_GameHeader.roomOrder.begin(), g_GameHeader.roomOrder.end());
     Room_SetOrder(order.data(), static_cast<int32_t>(order.size()));
+    // The temporary folder is named after the game, which the header has
+    // only now given.
     File_InitSubsystems();
     // The game is loaded and its variable names are known: from here on every
     // runtime error is raised as a script exception carrying the error

@@ -77,7 +77,10 @@ void RequestDisplayResize(int32_t width, int32_t height) {
 // The window was resized (by the user or the system).
 void OnResized(int width, int height) {
     Window_NoteClientSize(width, height);
-    if (g_Window.fullscreen || g_DisplayRequest.resetCountdown > 0) return;
+    // Sizes that arrive while the display still holds its fullscreen back
+    // buffer are those of the switch out of fullscreen: its reset sizes the
+    // display.
+    if (g_Window.fullscreen || g_DisplayRequest.resetCountdown > 0 || GR_DisplayFullscreen()) return;
     if (width == 0 || height == 0) {
         RequestDisplayResize(-1, -1);
     } else {

@@ -670,6 +670,10 @@ TEST_F(GameSaveTest, ElementsComeBackWithTheirSettingsAndRunTimeStateStartsAgain
     Value_InitObject(&v, method);
     Layer_SetBeginScript(layer, &v);
     Layer_SetEffect(layer, &v);
+    // An undefined end script is saved as -1 as well, without an error.
+    RValue none;
+    Value_InitUndefined(&none);
+    Layer_SetEndScript(layer, &none);
     CLayerElement* back = Layer_NewElement(LAYER_ELEMENT_BACKGROUND);
     back->background.settings = new CBackgroundSettings();
     back->background.settings->sprite = 6;
@@ -701,6 +705,7 @@ TEST_F(GameSaveTest, ElementsComeBackWithTheirSettingsAndRunTimeStateStartsAgain
     EXPECT_FLOAT_EQ(l->xOffset, 3.5f);
     EXPECT_EQ(l->visible, 0);
     EXPECT_EQ(Value_ToReal(&l->beginScript), -1);
+    EXPECT_EQ(Value_ToReal(&l->endScript), -1);
     EXPECT_NE(Value_Kind(&l->effect), VALUE_OBJECT);
     EXPECT_EQ(Value_ToReal(&l->effect), -1);
     std::vector<int32_t> kinds;

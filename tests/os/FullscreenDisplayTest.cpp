@@ -78,6 +78,23 @@ TEST(FullscreenDisplay, FramesTakeTheMonitorSizeWhileFullscreen) {
         Window_SetFullscreen(true);
         RunTheCountdown();
         ExpectDrawnAt(monitor, "fullscreen again");
+        // Out of fullscreen, a size that comes while the display still holds
+        // its fullscreen back buffer asks for no display size: the display's
+        // own reset brings the windowed size back.
+        Window_SetFullscreen(false);
+        g_DisplayRequest.resetCountdown = 0;
+        g_DisplayRequest.windowChanged = false;
+        SDL_Event resized = {};
+        resized.type = SDL_WINDOWEVENT;
+        resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        resized.window.data1 = monitor.w;
+        resized.window.data2 = monitor.h;
+        SDL_PushEvent(&resized);
+        Win_ProcessMessages();
+        EXPECT_FALSE(g_DisplayRequest.windowChanged);
+        g_DisplayRequest.resetCountdown = 10;
+        RunTheCountdown();
+        ExpectDrawnAt(windowed, "left fullscreen again");
         GR_Shutdown();
         Window_Destroy();
         g_DisplayRequest = DisplayResizeRequest();

@@ -591,6 +591,21 @@ TEST_F(Loop, GamePrepareResetsScoreAndLives) {
     EXPECT_EQ(get("lives"), -1);
 }
 
+// The preparation filters textures as the header asks, whatever the filter
+// was before it.
+TEST_F(Loop, GamePrepareAppliesTheHeadersTextureFilter) {
+    const uint32_t flags = g_GameHeader.optionFlags;
+    for (const bool linear : {true, false}) {
+        SCOPED_TRACE(linear ? "linear" : "point");
+        g_GameHeader.optionFlags = linear ? (flags | kGameHeaderInterpolate) : (flags & ~kGameHeaderInterpolate);
+        GR_SetInterpolation(!linear);
+        Game_Prepare();
+        EXPECT_EQ(GR_GetInterpolation(), linear);
+    }
+    g_GameHeader.optionFlags = flags;
+    GR_SetInterpolation(false);
+}
+
 // A start, and the start of a restart, begin the game as it began: no key
 // held or typed, the GPU state stack back on its base, and the steps of the
 // start on the console with the memory report after the first room.

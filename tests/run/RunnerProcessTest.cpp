@@ -120,6 +120,30 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     for (const char* printed : {"PrepareGame()\n", "Finished PrepareGame() \n", "Run_Start\n", "Entering main loop.\n"}) {
         EXPECT_NE(run.out.find(printed), std::string::npos) << printed << "\n" << run.out;
     }
+
+    // The game start's labels are the output console's too: the "-output"
+    // file holds them, in the order of the steps they follow, up to the
+    // start of the game's one room.
+    pack::Builder withRoom;
+    pack::GeneralInfo general;
+    general.roomOrder = {0};
+    pack::WriteGeneral(withRoom, general);
+    pack::RoomInfo room;
+    room.name = "rmOnly";
+    pack::WriteRooms(withRoom, {room});
+    const std::string roomGame = File("room.win");
+    withRoom.WriteFile(roomGame);
+    run = Run({"-headless", "-game", roomGame, "-output", File("output.log")});
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::ifstream in(File("output.log"));
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t from = 0;
+    for (const char* label : {"Run_Start\n", "Done RenderStateManager\n", "Done ObjectLists\n",
+                              "Done Extension_Initialize\n", "About to startroom\n", "Entering main loop.\n"}) {
+        const size_t found = output.find(label, from);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << output;
+        from = found + 1;
+    }
 }
 
 TEST_F(RunnerProcess, AFailedLoadExits1) {

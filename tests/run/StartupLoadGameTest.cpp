@@ -6,9 +6,11 @@
 
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/DebugSymbols.h"
 #include "runner/run/Startup.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
+#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -95,6 +97,31 @@ TEST_F(LoadGame, ProgressLinesAreSilentWithoutADebugOutputFile) {
         }
     }
     g_GameHeader.projectName = headerProject;
+}
+
+// The debug-symbol file beside the game is read with it and kept for the
+// run; the end of the run frees it, and a next game without one has none.
+TEST_F(LoadGame, TheDebugSymbolsLastAsLongAsTheirRun) {
+    WriteFile(bundle + "/game.win", "FORMgame");
+    pack::Builder symbols;
+    pack::Chunk info = symbols.AddChunk("DBGI");
+    info.U32(0);
+    info.U32(0);
+    symbols.WriteFile(bundle + "/game.zbdebug");
+    g_CommandLine.gameFile = "game.win";
+    std::vector<uint8_t> package;
+    ASSERT_TRUE(RunnerLoadGame(&package));
+    size_t size = 0;
+    EXPECT_NE(DebugSymbols_File(&size), nullptr);
+    Runner_Finalise();
+    EXPECT_EQ(DebugSymbols_File(&size), nullptr);
+    EXPECT_EQ(size, 0u);
+
+    ASSERT_TRUE(RunnerLoadGame(&package));
+    WriteFile(root + "/other/next.win", "FORMnext");
+    g_CommandLine.gameFile = root + "/other/next.win";
+    ASSERT_TRUE(RunnerLoadGame(&package));
+    EXPECT_EQ(DebugSymbols_File(&size), nullptr);
 }
 
 TEST_F(LoadGame, NoGameAnywhereFails) {

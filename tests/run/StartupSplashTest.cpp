@@ -106,6 +106,30 @@ TEST_F(Splash, A43ImageInA169WindowIsDrawnCentredWithEqualSideMargins) {
     delete[] bytes;
 }
 
+// The splash is filtered linearly while it shows, whatever the game's
+// setting, which it gives back: where its red and blue halves meet, the
+// scaled image blends them.
+TEST_F(Splash, TheSplashIsFilteredLinearlyAndTheSettingComesBack) {
+    std::vector<uint32_t> pixels(8 * 6);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) pixels[size_t(y) * 8 + size_t(x)] = x < 4 ? 0xFF0000FFu : 0xFFFF0000u;
+    }
+    ASSERT_TRUE(write_png_file("splash_tmp.png", reinterpret_cast<const uint8_t*>(pixels.data()), 8, 6));
+    std::filesystem::rename(save + "/splash_tmp.png", bundle + "/splash.png");
+    GR_SetInterpolation(false);
+    Splash_Show(nullptr);
+    EXPECT_FALSE(GR_GetInterpolation());
+    uint8_t* bytes = GR_Screen_ReadPixels(0, 0, kWidth, kHeight);
+    ASSERT_NE(bytes, nullptr);
+    // The image spans x 8..55; its halves meet at 32.
+    const uint32_t left = Pixel(bytes, 31, kHeight / 2);
+    EXPECT_NE(left, 0xFF0000FFu);
+    EXPECT_NE(left, 0xFFFF0000u);
+    EXPECT_EQ(left >> 24, 0xFFu);
+    EXPECT_EQ(Pixel(bytes, 9, kHeight / 2), 0xFF0000FFu);
+    delete[] bytes;
+}
+
 TEST_F(Splash, WithoutASplashFileNothingIsDrawn) {
     GR_BeginFrame();
     GR_Clear(0xFF000000u, 1.0f, 0, kClearColour | kClearDepth);
