@@ -245,7 +245,7 @@ void Run_Start() {
 
 bool Game_Start(bool restarting) {
     EffectsManager::Init();
-    Console_Printf("Done g_EffectsManager.Init()\n");
+    OutputConsole->Output("Done g_EffectsManager.Init()\n");
     // The states a game left pushed go: the base pushed at preparation is
     // restored and pushed again as the bottom of the stack.
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);

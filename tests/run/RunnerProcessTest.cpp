@@ -138,7 +138,7 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     std::ifstream in(File("output.log"));
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t from = 0;
-    for (const char* label : {"Run_Start\n", "Done RenderStateManager\n", "Done ObjectLists\n",
+    for (const char* label : {"Run_Start\n", "Done g_EffectsManager.Init()\n", "Done RenderStateManager\n", "Done ObjectLists\n",
                               "Done Extension_Initialize\n", "About to startroom\n", "Entering main loop.\n"}) {
         const size_t found = output.find(label, from);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << output;
