@@ -35,6 +35,11 @@ void Highscore_Reset() {
     }
 }
 
+void Highscore_Init() {
+    g_Highscores = HighscoreTable();
+    Highscore_Reset();
+}
+
 void Highscore_Clear() {
     Highscore_Reset();
     g_Highscores.loaded = true;

@@ -34,6 +34,11 @@ extern HighscoreTable g_Highscores;
 // Every entry gets the default name and score 0; the table does not count as
 // changed.
 void Highscore_Reset();
+
+// The table of a new run (the pre-load initialisation of every pass of the
+// process): every entry at its default, its file not read yet, nothing to
+// save. A next game in this process then reads its own file.
+void Highscore_Init();
 // highscore_clear: a reset that also counts as loaded, so the stored table
 // is not read over it later in the run.
 void Highscore_Clear();

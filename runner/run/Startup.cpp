@@ -308,7 +308,7 @@ bool Runner_InitSubsystems() {
         // Every script variable id starts as an instance variable: a loaded game
         // save marks the ids it holds as globals.
         GlobalFlags_Init();
-        Highscore_Reset();
+        Highscore_Init();
         Run_InitGlobals();
         Run_InstallInputServices();
         Run_InstallHandleServices();

@@ -2,6 +2,8 @@
 // damaged or foreign file.
 #include "runner/io/HighScore.h"
 
+#include "runner/run/Startup.h"
+
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -79,6 +81,29 @@ TEST_F(HighScoreTest, TablePersistsAndOnlyChangesAreSaved) {
     Highscore_Reset();
     Highscore_Save();
     EXPECT_EQ(ReadFile(save + "/hiscore.dat"), saved);
+}
+
+// The pre-load initialisation of a next pass in this process (a game change or
+// an "-exit" game) forgets the last run's table: the next game reads its own
+// file when it first asks.
+TEST_F(HighScoreTest, ANextRunInTheProcessReadsItsOwnFile) {
+    Highscore_LoadOnce();
+    Highscore_Add("old", 10);
+    EXPECT_EQ(Highscore_GetScore(1), 10);
+    // The next game's file, written as that game left it.
+    HighscoreTable last = g_Highscores;
+    g_Highscores = HighscoreTable();
+    Highscore_Reset();
+    Highscore_Add("next", 70);
+    Highscore_Save();
+    g_Highscores = last;
+
+    Runner_InitSubsystems();
+    EXPECT_EQ(Highscore_GetScore(1), 0);
+    EXPECT_FALSE(g_Highscores.changed);
+    Highscore_LoadOnce();
+    EXPECT_EQ(Name(1), "next");
+    EXPECT_EQ(Highscore_GetScore(1), 70);
 }
 
 TEST_F(HighScoreTest, DamagedOrForeignFilesLeaveTheTable) {
