@@ -210,7 +210,8 @@ DBG_BUILTIN(F_DbgSlider) {
 
 DBG_BUILTIN(F_DbgSliderInt) {
     (void)result, (void)self, (void)other;
-    // The default bounds do not fit 32 bits: they become the 32-bit extremes.
+    // The sliders' default bounds as integers: the smallest positive double
+    // truncates to 0, and the largest is held at the greatest 32-bit value.
     const int32_t lo = Given(argc, args, 1) ? Arg_GetInt32(args, 1) : 0;
     const int32_t hi = Given(argc, args, 2) ? Arg_GetInt32(args, 2) : INT32_MAX;
     const int32_t step = IntOr(argc, args, 4, -1);
