@@ -159,7 +159,7 @@ DBG_BUILTIN(F_DbgButton) {
     (void)result, (void)self, (void)other;
     const int32_t ref = FunctionRef(argc, args, 1, "argument 1 needs to be function");
     if (ref < 0) return;
-    if (argc > 4) (void)Arg_GetInt32(args, 4);  // read and not used
+    if (Given(argc, args, 4)) (void)Arg_GetInt32(args, 4);  // read and not used
     DebugView_AddButton(Text(argc, args, 0), ref, IntOr(argc, args, 2, 150), IntOr(argc, args, 3, 25));
 }
 

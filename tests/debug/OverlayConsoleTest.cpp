@@ -425,8 +425,11 @@ TEST_F(Overlay, ButtonFunctionsGoToHiddenGlobalsNumberedWithoutRepeat) {
         return n;
     };
     const int before = hiddenCount();
+    g_reports.clear();
     Call("dbg_button", {Text("Go"), Real(stringId)});
-    Call("dbg_button", {Text("Again"), Real(stringId)});
+    // An undefined fifth argument is no wrong one.
+    Call("dbg_button", {Text("Again"), Real(stringId), Real(150), Real(25), Undefined()});
+    EXPECT_TRUE(g_reports.empty()) << g_reports[0];
     EXPECT_EQ(hiddenCount(), before + 2);
     int buttons = 0;
     for (DBGControl* c = FirstView()->first->first; c; c = c->next) ++buttons;
