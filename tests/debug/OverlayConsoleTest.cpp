@@ -458,6 +458,11 @@ TEST_F(Overlay, ButtonFunctionsGoToHiddenGlobalsNumberedWithoutRepeat) {
     buttons = 0;
     for (DBGControl* c = FirstView()->first->first; c; c = c->next) ++buttons;
     EXPECT_EQ(buttons, 2);
+    // A bool names a function as a number does.
+    g_reports.clear();
+    Call("dbg_button", {Text("Bool"), Bool(1)});
+    EXPECT_TRUE(g_reports.empty()) << g_reports[0];
+    EXPECT_EQ(hiddenCount(), before + 3);
 }
 
 TEST_F(Overlay, ButtonsAndSpriteButtonsKeepTheirOwnFunctions) {
