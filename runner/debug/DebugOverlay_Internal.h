@@ -11,10 +11,45 @@
 #include <vector>
 
 #include "runner/debug/DebugOverlay.h"
+#include "runner/debug/DebugView.h"
 
 struct GpuTexture;
+struct json_object;
 class DBGControl;
 class DBGView;
+
+// ---------------------------------------------------------------------------
+// Debug-view controls bound to a reference
+
+// A control bound to one reference, drawn as label | widget.
+class BoundControl : public DBGControl {
+public:
+    BoundControl(const char* label, int32_t ref);
+    ~BoundControl() override;
+    void Draw() override;
+    virtual void Widget(const char* id, RValue* value, bool ok) = 0;
+    void CopyValue(json_object* object) override { CopyRef(object, ref); }
+    void PasteValue(const char* key, json_object* value) override { PasteRef(key, value, ref); }
+
+    static void CopyRef(json_object* object, int32_t ref);
+    static void PasteRef(const char* key, json_object* node, int32_t ref);
+
+    char* label;  // owned
+    int32_t ref;
+};
+
+// Drop-downs: a spec text or a list of values, count entries with their labels.
+class DBGDropDown : public BoundControl {
+public:
+    DBGDropDown(const char* label, int32_t ref) : BoundControl(label, ref) {}
+    ~DBGDropDown() override;
+    void Widget(const char* id, RValue* value, bool ok) override;
+
+    int32_t count = 0;
+    char** labels = nullptr;
+    RValue* values = nullptr;    // value form
+    int64_t* numbers = nullptr;  // spec-text form
+};
 
 // ---------------------------------------------------------------------------
 // Windows

@@ -61,44 +61,43 @@ RValue Real(double d) {
     return v;
 }
 
-// A control bound to one reference, drawn as label | widget.
-class BoundControl : public DBGControl {
-public:
-    BoundControl(const char* label, int32_t ref) : ref(ref) { this->label = CopyText(label ? label : DebugRef_Name(ref)); }
-    ~BoundControl() override { delete[] label; }
-    void Draw() override {
-        ImGui::TextUnformatted(label);
-        ImGui::NextColumn();
-        if (DebugRef_Valid(ref)) {
-            RefValue value(ref);
-            ImGui::BeginDisabled(!value.ok);
-            char id[32];
-            snprintf(id, sizeof id, "##%p", static_cast<void*>(this));
-            Widget(id, &value.v, value.ok);
-            ImGui::EndDisabled();
-        }
-        ImGui::NextColumn();
-    }
-    virtual void Widget(const char* id, RValue* value, bool ok) = 0;
-    void CopyValue(json_object* object) override { CopyRef(object, ref); }
-    void PasteValue(const char* key, json_object* value) override { PasteRef(key, value, ref); }
+}  // namespace
 
-    static void CopyRef(json_object* object, int32_t ref) {
+BoundControl::BoundControl(const char* label, int32_t ref) : ref(ref) {
+    this->label = CopyText(label ? label : DebugRef_Name(ref));
+}
+
+BoundControl::~BoundControl() { delete[] label; }
+
+void BoundControl::Draw() {
+    ImGui::TextUnformatted(label);
+    ImGui::NextColumn();
+    if (DebugRef_Valid(ref)) {
         RefValue value(ref);
-        if (value.ok) json_object_object_add(object, DebugRef_Name(ref), Json_EncodeValue(DebugRef_Name(ref), &value.v));
+        ImGui::BeginDisabled(!value.ok);
+        char id[32];
+        snprintf(id, sizeof id, "##%p", static_cast<void*>(this));
+        Widget(id, &value.v, value.ok);
+        ImGui::EndDisabled();
     }
-    static void PasteRef(const char* key, json_object* node, int32_t ref) {
-        if (!DebugRef_Valid(ref) || strcmp(key, DebugRef_Name(ref)) != 0) return;
-        RValue v;
-        Value_InitUndefined(&v);
-        v.flags = 0;
-        Json_DecodeValue(&v, key, node);
-        Write(ref, v);
-    }
+    ImGui::NextColumn();
+}
 
-    char* label;
-    int32_t ref;
-};
+void BoundControl::CopyRef(json_object* object, int32_t ref) {
+    RefValue value(ref);
+    if (value.ok) json_object_object_add(object, DebugRef_Name(ref), Json_EncodeValue(DebugRef_Name(ref), &value.v));
+}
+
+void BoundControl::PasteRef(const char* key, json_object* node, int32_t ref) {
+    if (!DebugRef_Valid(ref) || strcmp(key, DebugRef_Name(ref)) != 0) return;
+    RValue v;
+    Value_InitUndefined(&v);
+    v.flags = 0;
+    Json_DecodeValue(&v, key, node);
+    Write(ref, v);
+}
+
+namespace {
 
 class DBGCheckBox : public BoundControl {
 public:
@@ -210,44 +209,40 @@ public:
     int32_t kind;  // 1 text, 2 integer, 3 real
 };
 
-// Drop-downs: a spec text or a list of values.
-class DBGDropDown : public BoundControl {
-public:
-    DBGDropDown(const char* label, int32_t ref) : BoundControl(label, ref) {}
-    ~DBGDropDown() override {
-        for (int32_t i = 0; i < count; ++i) delete[] labels[i];
-        delete[] labels;
-        delete[] numbers;
-        if (values)
-            for (int32_t i = 0; i < count; ++i) Value_Free(&values[i]);
-        delete[] values;
-    }
-    void Widget(const char* id, RValue* value, bool ok) override {
-        int selected = 0;
-        if (ok) {
-            for (int32_t i = 0; i < count; ++i) {
-                const bool match = values != nullptr ? Value_Compare(&values[i], value, kCompareEpsilon, false) == 0
-                                                     : double(numbers[i]) == Value_ToReal(value);
-                if (match) {
-                    selected = i;
-                    break;
-                }
+}  // namespace
+
+DBGDropDown::~DBGDropDown() {
+    for (int32_t i = 0; i < count; ++i) delete[] labels[i];
+    delete[] labels;
+    delete[] numbers;
+    if (values)
+        for (int32_t i = 0; i < count; ++i) Value_Free(&values[i]);
+    delete[] values;
+}
+
+void DBGDropDown::Widget(const char* id, RValue* value, bool ok) {
+    int selected = 0;
+    if (ok) {
+        for (int32_t i = 0; i < count; ++i) {
+            const bool match = values != nullptr ? Value_Compare(&values[i], value, kCompareEpsilon, false) == 0
+                                                 : double(numbers[i]) == Value_ToReal(value);
+            if (match) {
+                selected = i;
+                break;
             }
         }
-        if (!ImGui::Combo(id, &selected, labels, count, 4)) return;
-        if (values != nullptr) {
-            RValue copy;
-            Value_CopyInto(&copy, &values[selected]);
-            Write(ref, copy);
-        } else {
-            Write(ref, Real(double(numbers[selected])));
-        }
     }
-    int32_t count = 0;
-    char** labels = nullptr;
-    RValue* values = nullptr;   // value form
-    int64_t* numbers = nullptr; // spec-text form
-};
+    if (!ImGui::Combo(id, &selected, labels, count, 4)) return;
+    if (values != nullptr) {
+        RValue copy;
+        Value_CopyInto(&copy, &values[selected]);
+        Write(ref, copy);
+    } else {
+        Write(ref, Real(double(numbers[selected])));
+    }
+}
+
+namespace {
 
 // A sprite frame of a sprite and an image index, with its texture rectangle.
 struct SpriteFrame {

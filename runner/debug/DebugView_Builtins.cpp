@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ namespace {
 #define DBG_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
 
 // The counter of the hidden function variables of buttons, shared by
-// dbg_button and dbg_sprite_button.
+// dbg_button and dbg_sprite_button. Both name their variable
+// "@@DbgRef%d@@", so a counter of each would give a sprite button the name of
+// an earlier button: its function would overwrite the button's, and pressing
+// the button would call the wrong one. One counter keeps every name apart.
 int32_t g_HiddenFunctionCount = 0;
 
 bool Given(int argc, const RValue* args, int i) { return i < argc && Value_Kind(&args[i]) != VALUE_UNDEFINED; }
@@ -86,15 +90,16 @@ const void* PointerArg(int argc, const RValue* args, int i) {
 
 // The function argument of the buttons: a dbgref binds the control to it; a
 // callable method, number or script reference is kept in a hidden variable of
-// the global object that a new reference names. -1 when no control is made.
+// the global object that a new reference names. Anything else, a missing
+// argument included, is reported as not callable. -1 when no control is made.
 int32_t FunctionRef(int argc, const RValue* args, int i, const char* notCallable) {
-    if (i >= argc) return -1;
+    if (i >= argc) {
+        Error_ReportRuntime("%s", notCallable);
+        return -1;
+    }
     const RValue* v = &args[i];
     const uint32_t kind = Value_Kind(v);
-    const bool scriptRef = kind == VALUE_REF && Value_RefType(v) == REF_SCRIPT;
-    if (kind == VALUE_REF && !scriptRef) return RefArg(argc, args, i);
-    if (kind != VALUE_OBJECT && kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64 && !scriptRef)
-        return -1;
+    if (kind == VALUE_REF && Value_RefType(v) != REF_SCRIPT) return RefArg(argc, args, i);
     if (!Value_IsScriptOrMethod(v)) {
         Error_ReportRuntime("%s", notCallable);
         return -1;
@@ -154,7 +159,7 @@ DBG_BUILTIN(F_DbgButton) {
     (void)result, (void)self, (void)other;
     const int32_t ref = FunctionRef(argc, args, 1, "argument 1 needs to be function");
     if (ref < 0) return;
-    if (argc > 4) (void)Arg_GetInt32(args, 4);  // read and not used
+    if (Given(argc, args, 4)) (void)Arg_GetInt32(args, 4);  // read and not used
     DebugView_AddButton(Text(argc, args, 0), ref, IntOr(argc, args, 2, 150), IntOr(argc, args, 3, 25));
 }
 
@@ -205,7 +210,8 @@ DBG_BUILTIN(F_DbgSlider) {
 
 DBG_BUILTIN(F_DbgSliderInt) {
     (void)result, (void)self, (void)other;
-    // The default bounds do not fit 32 bits: they become the 32-bit extremes.
+    // The sliders' default bounds as integers: the smallest positive double
+    // truncates to 0, and the largest is held at the greatest 32-bit value.
     const int32_t lo = Given(argc, args, 1) ? Arg_GetInt32(args, 1) : 0;
     const int32_t hi = Given(argc, args, 2) ? Arg_GetInt32(args, 2) : INT32_MAX;
     const int32_t step = IntOr(argc, args, 4, -1);
@@ -220,9 +226,13 @@ DBG_BUILTIN(F_DbgDropDown) {
         Error_ReportRuntime("dbg_drop_down :: when value array is not provided, label array is not supported.");
         return;
     }
+    // The label: argument 2 unless it holds the labels, then argument 3.
     const char* label = nullptr;
-    if (Given(argc, args, 2) && !labelsArray) label = Arg_GetString(args, 2);
-    else if (Given(argc, args, 3)) label = Arg_GetString(args, 3);
+    if (labelsArray) {
+        if (Given(argc, args, 3)) label = Arg_GetString(args, 3);
+    } else if (Given(argc, args, 2)) {
+        label = Arg_GetString(args, 2);
+    }
     const std::string labelText = label != nullptr ? label : "";
     const std::vector<int32_t> refs = RefList(argc, args, 0);
     if (!valueForm) {
@@ -230,15 +240,15 @@ DBG_BUILTIN(F_DbgDropDown) {
         for (int32_t ref : refs) DebugView_AddDropDown(label ? labelText.c_str() : nullptr, ref, spec.c_str());
         return;
     }
+    // Given labels: as many entries as the shorter of the two arrays.
     const ArrayData* values = args[1].arr;
-    const int32_t count = values != nullptr ? values->length : 0;
+    const ArrayData* given = labelsArray ? args[2].arr : nullptr;
+    int32_t count = values != nullptr ? values->length : 0;
+    if (labelsArray) count = std::min(count, given != nullptr ? given->length : 0);
     std::vector<std::string> texts(static_cast<size_t>(count));
     std::vector<const char*> labels(size_t(count), nullptr);
-    const ArrayData* given = labelsArray ? args[2].arr : nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        const RValue* source = given != nullptr ? (i < given->length ? &given->elements[i] : nullptr) : &values->elements[i];
-        if (source == nullptr) continue;
-        texts[size_t(i)] = Console_ValueText(source);
+        texts[size_t(i)] = Console_ValueText(given != nullptr ? &given->elements[i] : &values->elements[i]);
         labels[size_t(i)] = texts[size_t(i)].c_str();
     }
     for (int32_t ref : refs)
@@ -353,10 +363,10 @@ DBG_BUILTIN(F_RefCreate) {
         return;
     }
     ZBObjectBase* target = nullptr;
-    if (Value_Kind(first) == VALUE_REF && Value_RefType(first) != REF_INSTANCE && Value_RefType(first) != REF_OBJECT) {
+    // A reference of another type is reported, then read as an instance
+    // target like the rest.
+    if (Value_Kind(first) == VALUE_REF && Value_RefType(first) != REF_INSTANCE && Value_RefType(first) != REF_OBJECT)
         Error_ReportRuntime("argument 0 invalid handle, expecting dbgref got %s", RefType_GetName(Value_RefType(first)));
-        return;
-    }
     if (Value_Kind(first) == VALUE_OBJECT) target = first->obj;
     else target = Instance_FromTarget(self, other, first);
     if (target == nullptr) {

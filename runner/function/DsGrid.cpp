@@ -91,6 +91,8 @@ void CDS_Grid::SetSize(int32_t w, int32_t h) {
 }
 
 void CDS_Grid::Assign(const CDS_Grid* source) {
+    // A grid copied onto itself keeps its cells: SetSize releases and zeroes
+    // every cell first, which would zero the source as well.
     if (source == this) return;
     SetSize(source->width, source->height);
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_GRID, this);

@@ -122,6 +122,9 @@ void CDS_List::Assign(const CDS_List* source) {
         Clear();
         return;
     }
+    // A list copied onto itself keeps what it holds: releasing every value
+    // first and then copying the released slots back would leave each one
+    // pointing at freed strings, arrays and structs.
     if (source == this) return;
     for (int32_t i = 0; i < count; ++i) Value_Free(&items[i]);
     if (items != nullptr) memset(items, 0, sizeof(RValue) * static_cast<size_t>(capacity));

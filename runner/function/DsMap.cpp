@@ -279,6 +279,8 @@ void CDS_Map::Clear() {
 }
 
 void CDS_Map::Assign(const CDS_Map* source) {
+    // A map copied onto itself keeps its entries: clearing first would empty
+    // the source too and lose them all.
     if (source == this) return;
     table->Clear();
     if (proxy == nullptr && source->proxy != nullptr) Ds_EnsureProxy(&proxy, DS_KIND_MAP, this);

@@ -185,7 +185,8 @@ void WriteValue(ByteWriter& out, const RValue* v, const ArrayData** open, int32_
     case VALUE_REF: out.I64(v->i64); break;
     case VALUE_UNDEFINED: break;
     case VALUE_INT32: out.I32(v->i32); break;
-    default: Console_Printf("Attempting to WriteValue for unsupported type %d\n", static_cast<int32_t>(kind)); break;
+    // The message names the whole kind word, marks and flags included.
+    default: Console_Printf("Attempting to WriteValue for unsupported type %d\n", static_cast<int32_t>(v->kind)); break;
     }
 }
 

@@ -341,13 +341,21 @@ TEST_F(Overlay, ReferencesReadAndWriteTheirPlaces) {
     RValue element = Call("ref_create", {hp, Real(0)});
     EXPECT_FALSE(DebugRef_Get(Value_RefIndex(&element), &v.v));
     EXPECT_FALSE(DebugRef_Set(Value_RefIndex(&element), &nine));
-    // Another reference type as the first argument is refused.
-    RValue sprite = Ref(0x1000001, 0);
+    // Another reference type as the first argument is reported, then read as
+    // an instance target: sprite 0 names no instance here, one whose index is
+    // the global target names the global object.
     g_reports.clear();
-    RValue bad = Call("ref_create", {sprite, Text("x")});
+    RValue bad = Call("ref_create", {Ref(0x1000001, 0), Text("x")});
     EXPECT_EQ(Value_Kind(&bad), uint32_t(VALUE_UNDEFINED));
-    ASSERT_FALSE(g_reports.empty());
-    EXPECT_NE(g_reports.back().find("argument 0 invalid handle, expecting dbgref got sprite"), std::string::npos);
+    ASSERT_EQ(g_reports.size(), 2u);
+    EXPECT_EQ(g_reports[0], "argument 0 invalid handle, expecting dbgref got sprite");
+    EXPECT_EQ(g_reports[1], "Unable to create a ref");
+    g_reports.clear();
+    RValue global = Call("ref_create", {Ref(0x1000001, kTargetGlobal), Text("x")});
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "argument 0 invalid handle, expecting dbgref got sprite");
+    ASSERT_EQ(Value_Kind(&global), uint32_t(VALUE_REF));
+    EXPECT_STREQ(DebugRef_Name(Value_RefIndex(&global)), "x");
 }
 
 TEST_F(Overlay, ControlsLandInTheCurrentSectionOfTheCurrentView) {
@@ -417,19 +425,70 @@ TEST_F(Overlay, ButtonFunctionsGoToHiddenGlobalsNumberedWithoutRepeat) {
         return n;
     };
     const int before = hiddenCount();
+    g_reports.clear();
     Call("dbg_button", {Text("Go"), Real(stringId)});
-    Call("dbg_button", {Text("Again"), Real(stringId)});
+    // An undefined fifth argument is no wrong one.
+    Call("dbg_button", {Text("Again"), Real(stringId), Real(150), Real(25), Undefined()});
+    EXPECT_TRUE(g_reports.empty()) << g_reports[0];
     EXPECT_EQ(hiddenCount(), before + 2);
     int buttons = 0;
     for (DBGControl* c = FirstView()->first->first; c; c = c->next) ++buttons;
     EXPECT_EQ(buttons, 2);
-    // A number naming nothing callable is refused; a string makes nothing and says nothing.
-    g_reports.clear();
-    Call("dbg_button", {Text("Bad"), Real(-5)});
-    Call("dbg_button", {Text("Text"), Text("abc")});
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_NE(g_reports[0].find("argument 1 needs to be function"), std::string::npos);
+    // Whatever is neither callable nor a reference is refused with a report
+    // and makes no button: a number naming nothing, a text, an array, a
+    // pointer, undefined, a missing argument.
+    int32_t dummy = 0;
+    const std::vector<std::vector<RValue>> refused = {
+        {Text("Bad"), Real(-5)},  {Text("Text"), Text("abc")}, {Text("Array"), ArrayOf(NewArray({Real(1)}))},
+        {Text("Ptr"), Pointer(&dummy)}, {Text("Undef"), Undefined()}, {Text("Missing")},
+    };
+    for (const std::vector<RValue>& args : refused) {
+        g_reports.clear();
+        Call("dbg_button", args);
+        ASSERT_EQ(g_reports.size(), 1u) << args.size();
+        EXPECT_EQ(g_reports[0], "argument 1 needs to be function");
+    }
+    for (const std::vector<RValue>& args : std::vector<std::vector<RValue>>{{Text("abc")}, {}}) {
+        g_reports.clear();
+        Call("dbg_sprite_button", args);
+        ASSERT_EQ(g_reports.size(), 1u) << args.size();
+        EXPECT_EQ(g_reports[0], "argument 0 needs to be function");
+    }
     EXPECT_EQ(hiddenCount(), before + 2);
+    buttons = 0;
+    for (DBGControl* c = FirstView()->first->first; c; c = c->next) ++buttons;
+    EXPECT_EQ(buttons, 2);
+    // A bool names a function as a number does.
+    g_reports.clear();
+    Call("dbg_button", {Text("Bool"), Bool(1)});
+    EXPECT_TRUE(g_reports.empty()) << g_reports[0];
+    EXPECT_EQ(hiddenCount(), before + 3);
+}
+
+TEST_F(Overlay, ButtonsAndSpriteButtonsKeepTheirOwnFunctions) {
+    // Both built-ins name their hidden variables from one counter, so a
+    // sprite button never takes over the variable of a button.
+    ZBObjectBase* s = NewStruct();
+    SetMember(s, "spr", Real(0));
+    SetMember(s, "img", Real(0));
+    const char* names[] = {"string", "real", "floor", "ceil", "round", "abs"};
+    std::vector<int32_t> ids, refs;
+    for (const char* name : names) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+        ids.push_back(id);
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i % 2 == 0) Call("dbg_button", {Text("b"), Real(ids[i])});
+        else Call("dbg_sprite_button", {Real(ids[i]), RefTo(s, "spr"), RefTo(s, "img")});
+        // The function's reference is the last one made.
+        refs.push_back(DebugRef_Count() - 1);
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        TempValue v;
+        ASSERT_TRUE(DebugRef_Get(refs[i], &v.v)) << i;
+        EXPECT_EQ(Value_ToInt32(&v.v), ids[i]) << names[i];
+    }
 }
 
 TEST_F(Overlay, SectionsCopyAndPasteTheirValuesAsJson) {
@@ -468,5 +527,40 @@ TEST_F(Overlay, DropDownArgumentsAreChecked) {
     EXPECT_EQ(FirstView(), nullptr);
     Call("dbg_drop_down", {RefTo(s, "mode"), ArrayOf(NewArray({Real(1), Real(2)})), ArrayOf(NewArray({Text("one")}))});
     ASSERT_NE(FirstView(), nullptr);
+}
+
+TEST_F(Overlay, DropDownsTakeTheirLabelsAndEntries) {
+    ZBObjectBase* s = NewStruct();
+    SetMember(s, "mode", Real(0));
+    struct Case {
+        std::vector<RValue> more;  // the arguments after the values
+        const char* label;         // the control's label
+        std::vector<std::string> entries;
+    };
+    const std::vector<Case> cases = {
+        // Given labels: as many entries as the shorter array.
+        {{ArrayOf(NewArray({Text("one")}))}, "mode", {"one"}},
+        {{ArrayOf(NewArray({Text("one"), Text("two"), Text("three")})), Text("Pick")}, "Pick", {"one", "two"}},
+        // No label array: the values as text; argument 2 is the label, and a
+        // fourth argument is no label then.
+        {{Text("Mode")}, "Mode", {"1", "2"}},
+        {{Undefined(), Text("Ignored")}, "mode", {"1", "2"}},
+        {{}, "mode", {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        while (DBGView* v = FirstView()) DebugView_DeleteView(v);
+        std::vector<RValue> args = {RefTo(s, "mode"), ArrayOf(NewArray({Real(1), Real(2)}))};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        Call("dbg_drop_down", args);
+        ASSERT_NE(FirstView(), nullptr) << c.label;
+        auto* drop = dynamic_cast<DBGDropDown*>(FirstView()->first->first);
+        ASSERT_NE(drop, nullptr) << c.label;
+        EXPECT_STREQ(drop->label, c.label);
+        std::vector<std::string> entries;
+        for (int32_t i = 0; i < drop->count; ++i) entries.push_back(drop->labels[i] ? drop->labels[i] : "(null)");
+        EXPECT_EQ(entries, c.entries) << c.label;
+        ASSERT_NE(drop->values, nullptr);
+        EXPECT_EQ(drop->values[0].real, 1);
+    }
 }
 }  // namespace

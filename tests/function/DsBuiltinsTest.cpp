@@ -312,6 +312,33 @@ TEST_F(DsBuiltins, Grids) {
     EXPECT_TRUE(Reported("ds_grid_destroy argument 1 invalid reference to (ds_grid)"));
 }
 
+// A list, map or grid copied onto itself keeps what it holds, texts too.
+TEST_F(DsBuiltins, CopyingOntoItselfKeepsTheContents) {
+    Owned list = Call("ds_list_create");
+    Call("ds_list_add", {R(list), Text("kept"), Real(2)});
+    Owned map = Call("ds_map_create");
+    Call("ds_map_add", {R(map), Text("k"), Text("kept")});
+    Owned grid = Call("ds_grid_create", {Real(2), Real(2)});
+    Call("ds_grid_set", {R(grid), Real(1), Real(1), Text("kept")});
+    struct Case {
+        const char* copy;
+        const char* write;
+        const Owned& ds;
+    } cases[] = {
+        {"ds_list_copy", "ds_list_write", list},
+        {"ds_map_copy", "ds_map_write", map},
+        {"ds_grid_copy", "ds_grid_write", grid},
+    };
+    for (const Case& c : cases) {
+        const std::string before = Call(c.write, {R(c.ds)}).Str();
+        Call(c.copy, {R(c.ds), R(c.ds)});
+        EXPECT_EQ(Call(c.write, {R(c.ds)}).Str(), before) << c.copy;
+    }
+    EXPECT_EQ(Call("ds_list_find_value", {R(list), Real(0)}).Str(), "kept");
+    EXPECT_EQ(Call("ds_map_find_value", {R(map), Text("k")}).Str(), "kept");
+    EXPECT_EQ(Call("ds_grid_get", {R(grid), Real(1), Real(1)}).Str(), "kept");
+}
+
 TEST_F(DsBuiltins, GridAccessorsInCheckedAndReleaseMode) {
     Owned grid = Call("ds_grid_create", {Real(2), Real(2)});
     int32_t id = Value_RefIndex(&grid.v);

@@ -72,6 +72,16 @@ TEST_F(DsText, UnsupportedKindsKeepTheStreamAligned) {
     EXPECT_TRUE(console.Has("Attempting to ReadValue for unsupported type 6\n"));
     EXPECT_EQ(back.GetItem(0)->kind, VALUE_UNDEFINED);
     EXPECT_EQ(back.GetItem(1)->real, 4);
+    // A marked struct: the code written is the kind alone, the message the
+    // whole kind word.
+    list.GetItem(0)->kind |= kDsMarkMap;
+    text = Take(list.WriteToString());
+    list.GetItem(0)->kind &= ~kDsMarkMap;
+    EXPECT_EQ(text, Hex32(303) + Hex32(2) + Hex32(6) + Hex32(0) + HexDouble(4));
+    char expected[80];
+    snprintf(expected, sizeof expected, "Attempting to WriteValue for unsupported type %d\n",
+             static_cast<int32_t>(VALUE_OBJECT | kDsMarkMap));
+    EXPECT_TRUE(console.Has(expected)) << expected;
 }
 
 // An array [1, "s", [2, 3]] as a value.
