@@ -288,8 +288,9 @@ KW_RESOURCE_BUILTIN(F_CacheSize) {
 KW_RESOURCE_BUILTIN(F_SpriteAdd) {
     const char* file = Arg_GetString(args, 0);
     const int32_t frames = Arg_GetInt32(args, 1);
-    const bool removeBackground = Arg_GetInt32(args, 2) > 0;
-    const bool smooth = Arg_GetInt32(args, 3) > 0;
+    // The flags are numbers above 0, fractions included.
+    const bool removeBackground = Arg_GetReal(args, 2) > 0;
+    const bool smooth = Arg_GetReal(args, 3) > 0;
     const int32_t ox = Arg_GetInt32(args, 4), oy = Arg_GetInt32(args, 5);
     SpriteRef(result, Sprite_Add(file, frames, removeBackground, smooth, ox, oy));
 }
@@ -307,8 +308,8 @@ KW_RESOURCE_BUILTIN(F_SpriteReplace) {
     const CSprite* s = StrictSprite(args, 0, &index);
     const char* file = Arg_GetString(args, 1);
     const int32_t frames = Arg_GetInt32(args, 2);
-    const bool removeBackground = Arg_GetInt32(args, 3) > 0;
-    const bool smooth = Arg_GetInt32(args, 4) > 0;
+    const bool removeBackground = Arg_GetReal(args, 3) > 0;
+    const bool smooth = Arg_GetReal(args, 4) > 0;
     const int32_t ox = Arg_GetInt32(args, 5), oy = Arg_GetInt32(args, 6);
     if (s == nullptr) {
         SpriteRef(result, -1);

@@ -4,10 +4,11 @@
 //   IBitmap        an image with a format, a row pitch and a lazily made pixel
 //                  block that starts with a bitmap-file style header (TBitmap).
 //
-// No pixel changes channel order here: bytes are copied as they come. Decoded
-// pixels and read-back surfaces are R, G, B, A in memory, so as a 32-bit word
-// alpha is bits 24-31 and red bits 0-7; a pixel is opaque when its alpha is
-// not 0 (word > 0xFFFFFF).
+// No pixel changes channel order here: bytes are copied as they come, and
+// alpha is always the top byte of a 32-bit word (a pixel is opaque when its
+// alpha is not 0, word > 0xFFFFFF). Decoded pixels and read-back surfaces are
+// R, G, B, A in memory; a sprite's frame bitmaps are B, G, R, A (the word
+// 0xAARRGGBB), swapped once as a sprite is filled from decoded pixels.
 #pragma once
 
 #include <stdint.h>

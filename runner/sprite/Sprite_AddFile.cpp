@@ -122,7 +122,10 @@ bool CSprite::LoadFromMemory(const uint8_t* block, uint32_t size, int32_t frames
         removeBackground = smooth = false;
         keepAlpha = true;
     }
-    // Decoded bytes are R, G, B, A; a sprite's bitmaps hold B, G, R, A.
+    // Decoded bytes are R, G, B, A; a sprite's bitmaps hold B, G, R, A (the
+    // word 0xAARRGGBB), the order every reader of frame bitmaps takes: the
+    // texture upload (GR_Texture_CreateFromBitmap), the masks and the sprite
+    // built-ins' read-back. This is the one swap on the way in.
     for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
     return LoadFromPixels(image.rgba.data(), image.width, image.height, frames, precise, removeBackground, smooth,
                           ox, oy, keepAlpha);
@@ -473,7 +476,9 @@ int32_t Sprite_AddAsync(const char* file, int32_t frames, int32_t ox, int32_t oy
     }
     if (strncmp(file, "data:", 5) == 0) {
         // A data URI carries its file: decoded in the background as a read
-        // file would be.
+        // file would be. Sent down the file path, it would name no file and
+        // post "not found" (-3) for a source that holds a whole image, which
+        // sprite_add of the same text loads.
         const int32_t index = Sprite_CreateEmpty();
         SpriteLoad_SetApply(ApplyRequest);
         auto* r = new SpriteLoadRequest(file, index, frames, ox, oy, prefetch);
