@@ -293,10 +293,6 @@ enum PrimitiveKind {
   PR_TRIANGLELIST = 4,
   PR_TRIANGLESTRIP = 5,
   PR_TRIANGLEFAN = 6,
-  // The batcher's own kind, never a game's: four vertices per quad, drawn as
-  // the triangles 0,1,2 and 2,3,0 through a shared index buffer (a third
-  // fewer vertices than two triangles of a list).
-  PR_QUADLIST = 64,
 };
 
 // Built-in vertex formats: the id is the stride.

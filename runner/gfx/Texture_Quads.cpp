@@ -146,13 +146,17 @@ void FixEmptyTarget(TexturePageEntry* e) {
 void GR_EmitQuad(GpuTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
                  float uLeft, float vTop, float uRight, float vBottom, uint32_t c1, uint32_t c2, uint32_t c3,
                  uint32_t c4) {
-  auto* v = static_cast<TexturedVertex*>(VertexBuilder_Alloc(PR_QUADLIST, texture, kVertexFormatTextured, 4));
+  // Six vertices of a triangle list, so quads share a batch with the other
+  // triangle lists drawn with the same texture.
+  auto* v = static_cast<TexturedVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, kVertexFormatTextured, 6));
   if (v == nullptr) return;
   const float z = GR_GetDrawDepth();
   Put(v[0], x1, y1, uLeft, vTop, c1, z);
   Put(v[1], x2, y2, uRight, vTop, c2, z);
   Put(v[2], x3, y3, uRight, vBottom, c3, z);
-  Put(v[3], x4, y4, uLeft, vBottom, c4, z);
+  v[3] = v[2];
+  Put(v[4], x4, y4, uLeft, vBottom, c4, z);
+  v[5] = v[0];
 }
 
 bool GR_Texture_DrawExt(int id, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,

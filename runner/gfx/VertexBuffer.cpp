@@ -52,16 +52,17 @@ VertexBuffer* Get(int index) {
   return index >= 0 && size_t(index) < g_buffers.size() ? g_buffers[size_t(index)] : nullptr;
 }
 
+// Slots of the table when it first grows; it doubles after that.
+constexpr size_t kFirstTableSize = 32;
+
 int Create(uint32_t capacity) {
   auto* b = new VertexBuffer;
   b->data.assign(capacity, 0);
-  for (size_t i = 0; i < g_buffers.size(); ++i)
-    if (!g_buffers[i]) {
-      g_buffers[i] = b;
-      return int(i);
-    }
-  g_buffers.push_back(b);
-  return int(g_buffers.size()) - 1;
+  size_t i = 0;
+  while (i < g_buffers.size() && g_buffers[i]) ++i;
+  if (i == g_buffers.size()) g_buffers.resize(g_buffers.empty() ? kFirstTableSize : g_buffers.size() * 2, nullptr);
+  g_buffers[i] = b;
+  return int(i);
 }
 
 void Free(int index) {
@@ -226,13 +227,13 @@ KW_BUILTIN(F_Begin) {
   Value_SetReal(result, 0);
   if (argc < 2) return;
   VertexBuffer* b = Get(BufferArg(args, 0));
+  if (!b || b->frozen) {
+    Error_ReportRuntime("Illegal vertex buffer specified");
+    return;
+  }
   const int format = Arg_GetRefChecked(args, 1, REF_VERTEX_FORMAT, nullptr, true, false);
   if (!VertexFormat_Find(format)) {
     Error_ReportRuntime("Illegal vertex format specified");
-    return;
-  }
-  if (!b || b->frozen) {
-    Error_ReportRuntime("Illegal vertex buffer specified");
     return;
   }
   b->writtenBits = 0;
@@ -255,7 +256,9 @@ KW_BUILTIN(F_End) {
     Error_ReportRuntime("Must finish writing vertex before end.");
     return;
   }
-  if (b->writingFormat != -1) b->finishedFormat = b->writingFormat;
+  // An end with no begin before it ends nothing: the buffer is left with no
+  // finished format, and must be begun again before it is drawn.
+  b->finishedFormat = b->writingFormat;
   b->writingFormat = -1;
 }
 
@@ -332,6 +335,9 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
 // Moves the vertices into an immutable device buffer and drops the memory copy.
 bool Freeze(VertexBuffer* b) {
   if (b->frozen) return true;
+  // Without a known format the device buffer could never be drawn, and the
+  // vertices would be dropped: the freeze fails and the buffer stays as it is.
+  if (!VertexFormat_Find(b->finishedFormat)) return false;
   if (!DeviceVertexBuffer_Create(&b->device, b->finishedFormat, b->vertexCount, 0)) {
     FrozenVertexBuffer_Release(&b->device);
     return false;

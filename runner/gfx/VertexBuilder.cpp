@@ -32,12 +32,12 @@ constexpr int kMaxVertices = 16384;
 constexpr uint32_t kRingBufferBytes = 0x90000;
 // Vertices drawn between flushes of the device.
 constexpr int kFlushVertices = 4096;
-// Indices of one draw of a quad list (170 quads). Mesa's software
-// rasteriser shades a screen-aligned quad as one rectangle, each pixel once,
-// only when its vertex stage hands the draw on whole; it cuts draws of more
-// than 1,024 indices at 1,023, in the middle of a quad, and then draws every
-// quad of the draw as two triangles.
-constexpr uint32_t kQuadDrawIndices = 1020;
+// Vertices of one device draw of a triangle list (170 six-vertex quads).
+// Mesa's software rasteriser shades a screen-aligned quad of two triangles as
+// one rectangle, each pixel once, only when its vertex stage hands the draw
+// on whole; it cuts draws of more than 1,024 vertices at 1,023, in the middle
+// of a quad, and then draws every quad of the draw as two triangles.
+constexpr int kTriangleListDrawVertices = 1020;
 // Custom vertex formats carry this bit in their id.
 constexpr int kCustomFormatBit = 0x1000000;
 // Element-mask bits of custom formats.
@@ -78,8 +78,6 @@ struct Pair {
 };
 struct DeviceObjects {
   Pair colour, textured, threeD, lit;
-  // Six indices per quad for kMaxVertices / 4 quads: what quad lists draw with.
-  dev::Buffer* quadIndices = nullptr;
   dev::InputLayout* layout16 = nullptr;
   dev::InputLayout* layout24 = nullptr;
   dev::InputLayout* layout36 = nullptr;
@@ -150,7 +148,6 @@ dev::Topology TopologyOf(int kind) {
     case PR_TRIANGLELIST: return dev::Topology::TriangleList;
     case PR_TRIANGLESTRIP: return dev::Topology::TriangleStrip;
     case PR_TRIANGLEFAN: return dev::Topology::TriangleList;  // expanded at flush
-    case PR_QUADLIST: return dev::Topology::TriangleList;     // drawn indexed
     default: return dev::Topology::PointList;
   }
 }
@@ -281,22 +278,14 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     Console_Printf("Draw failed due to invalid input layout\n");
     return;
   }
-  const bool quads = kind == PR_QUADLIST;
-  if (quads && (!g_objects.quadIndices || n % 4 != 0 || n > kMaxVertices)) {
-    Console_Printf("Draw failed: a quad list of %d vertices\n", n);
-    return;
-  }
+  // A triangle list goes to the device in parts of whole quads.
+  const int part = kind == PR_TRIANGLELIST ? kTriangleListDrawVertices : n;
   const auto issue = [&]() {
-    if (quads) {
-      ctx->SetIndexBuffer(g_objects.quadIndices);
-      const uint32_t indices = uint32_t(n / 4 * 6);
-      for (uint32_t first = 0; first < indices; first += kQuadDrawIndices) {
-        const dev::Result r = ctx->DrawIndexed(std::min(kQuadDrawIndices, indices - first), first);
-        if (dev::Failed(r)) return r;
-      }
-      return dev::kOk;
+    for (int first = 0; first < n; first += part) {
+      const dev::Result r = ctx->Draw(uint32_t(std::min(part, n - first)), uint32_t(first));
+      if (dev::Failed(r)) return r;
     }
-    return ctx->Draw(uint32_t(n), 0);
+    return dev::kOk;
   };
   GR_CommitRenderTargets();
   ctx->SetVertexBuffer(buffer, uint32_t(stride), byteOffset);
@@ -355,12 +344,7 @@ void VertexBuilder_Flush() {
         }
         ctx->Unmap(ring->buffer);
         BindBatchTexture(b.texture);
-        // A quad list longer than its index buffer draws in parts.
-        const int part = drawKind == PR_QUADLIST ? kMaxVertices : vertices;
-        for (int first = 0; first < vertices; first += part) {
-          VertexBuilder_DrawBuffer(drawKind, std::min(part, vertices - first),
-                                   ring->writeOffset + uint32_t(first) * uint32_t(b.stride), b.format, ring->buffer);
-        }
+        VertexBuilder_DrawBuffer(drawKind, vertices, ring->writeOffset, b.format, ring->buffer);
         ring->writeOffset += bytes;
         ++g_drawCount;
         // Hands the drawing so far on every so many vertices, so a software
@@ -426,17 +410,6 @@ bool VertexBuilder_CreateDeviceObjects() {
     ok = GR_D3D_CheckResult(device->CreateInputLayout(e, n, out), "GR_D3D_Device->CreateInputLayout", __FILE__,
                             __LINE__) && ok;
   };
-  std::vector<uint16_t> quads(size_t(kMaxVertices / 4 * 6));
-  for (size_t q = 0; q < quads.size() / 6; ++q) {
-    const uint16_t first = uint16_t(q * 4);
-    const uint16_t corners[6] = {0, 1, 2, 2, 3, 0};
-    for (size_t i = 0; i < 6; ++i) quads[q * 6 + i] = uint16_t(first + corners[i]);
-  }
-  dev::BufferDesc indexDesc;
-  indexDesc.byteWidth = uint32_t(quads.size() * sizeof(uint16_t));
-  indexDesc.bindFlags = dev::kBindIndexBuffer;
-  ok = GR_D3D_CheckResult(device->CreateBuffer(indexDesc, quads.data(), &g_objects.quadIndices),
-                          "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__) && ok;
   layout(e36, 4, &g_objects.layout36);
   layout(e16, 2, &g_objects.layout16);
   layout(e24, 3, &g_objects.layout24);
@@ -457,7 +430,6 @@ void VertexBuilder_ReleaseDeviceObjects() {
     ReleaseObject(p->ps);
     ReleaseObject(p->plainPs);
   }
-  ReleaseObject(g_objects.quadIndices);
   ReleaseObject(g_objects.layout16);
   ReleaseObject(g_objects.layout24);
   ReleaseObject(g_objects.layout36);

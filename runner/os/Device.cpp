@@ -484,8 +484,6 @@ class ContextImpl final : public Context {
   Result CopyTexture(Texture2D* dst, Texture2D* src) override;
   Result DiscardView(RenderTargetView* view) override;
   Result Draw(uint32_t vertexCount, uint32_t startVertex) override;
-  Result DrawIndexed(uint32_t indexCount, uint32_t startIndex) override;
-  Result SetIndexBuffer(Buffer* buffer) override;
   Result Flush() override;
   Result BeginShadedPixelCount() override;
   Result EndShadedPixelCount(uint64_t* shaded) override;
@@ -575,7 +573,6 @@ class ContextImpl final : public Context {
   float blendFactor_[4] = {1, 1, 1, 1};
   Ref<InputLayoutImpl> layout_;
   Ref<BufferImpl> vertexBuffer_;
-  Ref<BufferImpl> indexBuffer_;
   uint32_t stride_ = 0;
   uint32_t vertexOffset_ = 0;
   Topology topology_ = Topology::TriangleList;
@@ -611,7 +608,6 @@ class ContextImpl final : public Context {
     uint32_t inputStride = 0;
     uint32_t inputOffset = 0;
     uint32_t enabledAttribs = 0;  // bit i: attribute array i is enabled
-    uint64_t indexBuffer = kUnknown;  // serial of GL_ELEMENT_ARRAY_BUFFER's buffer
     Applied() {
       for (uint64_t& t : textures) t = kUnknown;
       for (uint64_t& t : samplers) t = kUnknown;
@@ -811,8 +807,6 @@ class RenderTargetViewImpl final : public Child<RenderTargetView> {
 class BufferImpl final : public Child<Buffer> {
  public:
   BufferImpl(DeviceImpl* device, const BufferDesc& desc, GLuint id) : Child(device), desc(desc), id(id) {}
-  // An index buffer's indices, which draws are checked against.
-  std::vector<uint16_t> indices;
   ~BufferImpl() override {
     if (dev->MakeCurrent()) {
       if (mapped) {
@@ -1386,7 +1380,6 @@ void ContextImpl::ClearState() {
   for (float& f : blendFactor_) f = 1.0f;
   layout_.Reset();
   vertexBuffer_.Reset();
-  indexBuffer_.Reset();
   stride_ = 0;
   vertexOffset_ = 0;
   topology_ = Topology::TriangleList;
@@ -1758,40 +1751,6 @@ Result ContextImpl::Draw(uint32_t vertexCount, uint32_t startVertex) {
   if (Result r = PrepareDraw("Draw", startVertex, uint64_t(startVertex) + vertexCount - 1, &mode); Failed(r)) return r;
   if (TargetCost* cost = CountOn(DrawTexture())) cost->draws += 1;
   glDrawArrays(mode, GLint(startVertex), GLsizei(vertexCount));
-  MarkTargetsDrawn();
-  return kOk;
-}
-
-Result ContextImpl::SetIndexBuffer(Buffer* buffer) {
-  auto* impl = static_cast<BufferImpl*>(buffer);
-  if (impl && impl->dev != dev_) return Fail(kErrInvalidArg, "SetIndexBuffer: the buffer belongs to another device");
-  if (impl && impl->desc.bindFlags != kBindIndexBuffer)
-    return Fail(kErrInvalidArg, "SetIndexBuffer: the buffer is not an index buffer");
-  indexBuffer_ = Ref<BufferImpl>::Retain(impl);
-  return kOk;
-}
-
-Result ContextImpl::DrawIndexed(uint32_t indexCount, uint32_t startIndex) {
-  if (indexCount == 0) return kOk;
-  if (!indexBuffer_) return Fail(kErrInvalidArg, "DrawIndexed: no index buffer is bound");
-  const std::vector<uint16_t>& indices = indexBuffer_->indices;
-  if (uint64_t(startIndex) + indexCount > indices.size())
-    return Fail(kErrInvalidArg, "DrawIndexed: indices %u..%llu are past the %zu-index buffer", startIndex,
-                static_cast<unsigned long long>(uint64_t(startIndex) + indexCount - 1), indices.size());
-  uint16_t lowest = 0xFFFF, highest = 0;
-  for (uint32_t i = startIndex; i < startIndex + indexCount; ++i) {
-    lowest = std::min(lowest, indices[i]);
-    highest = std::max(highest, indices[i]);
-  }
-  GLenum mode = GL_TRIANGLES;
-  if (Result r = PrepareDraw("DrawIndexed", lowest, highest, &mode); Failed(r)) return r;
-  if (applied_.indexBuffer != indexBuffer_->serial) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_->id);
-    applied_.indexBuffer = indexBuffer_->serial;
-  }
-  if (TargetCost* cost = CountOn(DrawTexture())) cost->draws += 1;
-  glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT,
-                 reinterpret_cast<const void*>(uintptr_t(startIndex) * sizeof(uint16_t)));
   MarkTargetsDrawn();
   return kOk;
 }
@@ -2623,13 +2582,9 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
   *out = nullptr;
   if (desc.byteWidth == 0) return Fail(kErrInvalidArg, "CreateBuffer: size 0");
   const bool constant = desc.bindFlags == kBindConstantBuffer;
-  const bool index = desc.bindFlags == kBindIndexBuffer;
-  if (desc.bindFlags != kBindVertexBuffer && !constant && !index)
-    return Fail(kErrUnsupported,
-                "CreateBuffer: bind flags 0x%x; only vertex, index and constant buffers are supported",
+  if (desc.bindFlags != kBindVertexBuffer && !constant)
+    return Fail(kErrUnsupported, "CreateBuffer: bind flags 0x%x; only vertex and constant buffers are supported",
                 desc.bindFlags);
-  if (index && (desc.usage != Usage::Immutable || desc.byteWidth % sizeof(uint16_t) != 0))
-    return Fail(kErrUnsupported, "CreateBuffer: an index buffer is immutable and holds whole 16-bit indices");
   if (constant && desc.usage != Usage::Default)
     return Fail(kErrUnsupported, "CreateBuffer: a constant buffer has default usage");
   if (!constant && desc.usage != Usage::Immutable && desc.usage != Usage::Dynamic && desc.usage != Usage::Default)
@@ -2649,12 +2604,7 @@ Result DeviceImpl::CreateBuffer(const BufferDesc& desc, const void* initialData,
     if (err == GL_OUT_OF_MEMORY) return Fail(kErrOutOfMemory, "CreateBuffer: out of memory for %u bytes", desc.byteWidth);
     return Fail(kErrFail, "CreateBuffer: glBufferData failed (GL error 0x%x)", unsigned(err));
   }
-  auto* buffer = new BufferImpl(this, desc, id);
-  if (index) {
-    const auto* first = static_cast<const uint16_t*>(initialData);
-    buffer->indices.assign(first, first + desc.byteWidth / sizeof(uint16_t));
-  }
-  *out = buffer;
+  *out = new BufferImpl(this, desc, id);
   return kOk;
 }
 

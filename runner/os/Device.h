@@ -123,9 +123,6 @@ enum BindFlags : std::uint32_t {
   kBindRenderTarget = 0x4,
   kBindDepthStencil = 0x8,
   kBindConstantBuffer = 0x10,
-  // 16-bit indices, immutable: the layer keeps a copy to check each indexed
-  // draw's vertices against the bound vertex buffer.
-  kBindIndexBuffer = 0x20,
 };
 
 // Most colour targets bound at once.
@@ -432,8 +429,6 @@ class Context {
   // Slot 0 only. stride is the byte distance between vertices; offset is
   // where vertex 0 starts in the buffer.
   virtual Result SetVertexBuffer(Buffer* buffer, std::uint32_t stride, std::uint32_t offset) = 0;
-  // The index buffer indexed draws read (null: none).
-  virtual Result SetIndexBuffer(Buffer* buffer) = 0;
   virtual Result SetTopology(Topology topology) = 0;
   virtual Result SetVertexShader(VertexShader* shader) = 0;
   virtual Result SetPixelShader(PixelShader* shader) = 0;
@@ -479,10 +474,6 @@ class Context {
   // when the pipeline is incomplete, a vertex would be read from outside the
   // bound buffer, or the shader pair does not link.
   virtual Result Draw(std::uint32_t vertexCount, std::uint32_t startVertex) = 0;
-  // Draws indexCount vertices named by the bound index buffer's indices from
-  // startIndex, as Draw does; fails, drawing nothing, when an index is outside
-  // the index buffer or names a vertex outside the vertex buffer.
-  virtual Result DrawIndexed(std::uint32_t indexCount, std::uint32_t startIndex) = 0;
   // Sends the commands given so far on to be carried out, without waiting
   // for them: a software rasteriser starts drawing while more are given.
   virtual Result Flush() = 0;

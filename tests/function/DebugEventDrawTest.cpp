@@ -79,7 +79,8 @@ TEST_F(DebugEventCounts, LiveSurfacesVertexBuffersEmittersAndFontsAreCounted) {
     EXPECT_EQ(after.at("surfaceCount"), 2);
     EXPECT_EQ(after.at("vertexBufferCount"), 2);
     EXPECT_EQ(after.at("vertexBufferMaxIndex"), 2);
-    EXPECT_EQ(after.at("vertexBufferArrayAllocatedSize"), 3);
+    // The table grows to 32 slots at first, then doubles.
+    EXPECT_EQ(after.at("vertexBufferArrayAllocatedSize"), 32);
     EXPECT_EQ(after.at("audioEmitterCount"), before.at("audioEmitterCount") + 1);
     EXPECT_GE(after.at("audioEmitterMaxIndex"), second);
     EXPECT_GT(after.at("audioEmitterArrayAllocatedSize"), second);
@@ -91,10 +92,19 @@ TEST_F(DebugEventCounts, LiveSurfacesVertexBuffersEmittersAndFontsAreCounted) {
     RValue r = gfxtest::Call("debug_event", {command});
     Value_Free(&command);
     Value_Free(&r);
-    EXPECT_NE(console.text.find("VertexBuffers : 2 (Max Index 2 Allocated Size 3)\n"), std::string::npos)
+    EXPECT_NE(console.text.find("VertexBuffers : 2 (Max Index 2 Allocated Size 32)\n"), std::string::npos)
         << console.text;
     EXPECT_NE(console.text.find("Surfaces: 2\n"), std::string::npos) << console.text;
     Number("audio_emitter_free", {Real(second)});
+
+    // The freed slot 1 is taken first; the 33rd live buffer doubles the table.
+    EXPECT_EQ(Number("vertex_create_buffer", {}), 1);
+    for (int i = 3; i < 32; ++i) Number("vertex_create_buffer", {});
+    EXPECT_EQ(Counts().at("vertexBufferArrayAllocatedSize"), 32);
+    EXPECT_EQ(Number("vertex_create_buffer", {}), 32);
+    const std::map<std::string, double> grown = Counts();
+    EXPECT_EQ(grown.at("vertexBufferArrayAllocatedSize"), 64);
+    EXPECT_EQ(grown.at("vertexBufferCount"), 33);
 }
 
 }  // namespace

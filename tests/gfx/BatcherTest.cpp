@@ -6,6 +6,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/gfx/Graphics_Internal.h"
+#include "runner/gfx/Texture.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/ConsoleSink.h"
 
@@ -101,26 +102,35 @@ TEST_F(BatcherTest, FansExpandAroundTheirFirstVertex) {
   EXPECT_EQ(VertexBuilder_DrawCount(), before);
 }
 
-// A quad list draws the triangles 0,1,2 and 2,3,0 of every four vertices; a
-// batch longer than the shared index buffer draws in parts, the quads of the
-// second part where they belong.
-TEST_F(BatcherTest, QuadListsDrawTwoTrianglesPerFourVerticesInParts) {
-  constexpr int kQuads = 5000;  // 20,000 vertices: past one part of 16,384
-  auto quad = [](ColourVertex* v, float l, float t, float r, float b, uint32_t c) {
-    v[0] = {l, t, 0, c};
-    v[1] = {r, t, 0, c};
-    v[2] = {r, b, 0, c};
-    v[3] = {l, b, 0, c};
-  };
+// The six vertices of a quad: top-left, top-right, bottom-right, bottom-right,
+// bottom-left, top-left.
+void Quad(ColourVertex* v, float l, float t, float r, float b, uint32_t c) {
+  v[0] = {l, t, 0, c};
+  v[1] = {r, t, 0, c};
+  v[2] = v[3] = {r, b, 0, c};
+  v[4] = {l, b, 0, c};
+  v[5] = v[0];
+}
+
+// A long triangle list is one batch and one counted draw, handed to the
+// device in parts; a lone triangle before the quads puts every quad across
+// the parts' boundaries, and still every triangle lands whole where it belongs.
+TEST_F(BatcherTest, LongTriangleListsDrawInOneBatchWhateverTheirParts) {
+  constexpr int kQuads = 3000;
   const int before = VertexBuilder_DrawCount();
-  ColourVertex* v = Alloc(PR_QUADLIST, 4 * kQuads);
-  quad(v, 0, 0, 4, 4, kBlue);
-  for (int i = 1; i < kQuads - 1; ++i) quad(v + 4 * i, 40, 40, 40, 40, kBlue);  // empty
-  quad(v + 4 * (kQuads - 1), 8, 8, 16, 12, kRed);
+  ColourVertex* v = Alloc(PR_TRIANGLELIST, 3 + 6 * kQuads);
+  v[0] = {20, 0, 0, kGreen};
+  v[1] = {24, 0, 0, kGreen};
+  v[2] = {20, 4, 0, kGreen};
+  Quad(v + 3, 0, 0, 4, 4, kBlue);
+  for (int i = 1; i < kQuads - 1; ++i) Quad(v + 3 + 6 * i, 40, 40, 40, 40, kBlue);  // empty
+  Quad(v + 3 + 6 * (kQuads - 1), 8, 8, 16, 12, kRed);
   VertexBuilder_Flush();
   EXPECT_EQ(VertexBuilder_DrawCount(), before + 1);
   const std::vector<uint32_t> px = Screen();
   auto at = [&](int x, int y) { return px[size_t(y) * kSize + size_t(x)]; };
+  EXPECT_EQ(at(20, 0), kGreen);
+  EXPECT_EQ(at(23, 3), kBlack);  // the lone triangle's other half
   EXPECT_EQ(at(0, 0), kBlue);
   EXPECT_EQ(at(3, 3), kBlue);
   EXPECT_EQ(at(4, 4), kBlack);
@@ -129,20 +139,16 @@ TEST_F(BatcherTest, QuadListsDrawTwoTrianglesPerFourVerticesInParts) {
       EXPECT_EQ(at(x, y), x >= 8 && x < 16 && y >= 8 && y < 12 ? kRed : kBlack) << x << "," << y;
 }
 
-// A quad list is drawn in several calls of the device; each quad, one pixel
-// of its own colour, lands where it belongs whichever call draws it.
-TEST_F(BatcherTest, EveryQuadOfALongQuadListLandsWhereItBelongs) {
+// A list of one-pixel quads, each of its own colour, is drawn in several
+// calls of the device; every quad lands where it belongs whichever call
+// draws it.
+TEST_F(BatcherTest, EveryQuadOfALongTriangleListLandsWhereItBelongs) {
   constexpr int kQuads = kSize * kSize;
   auto colourOf = [](int x, int y) { return Rgba(uint32_t(x) * 8, uint32_t(y) * 8, 128, 255); };
-  ColourVertex* v = Alloc(PR_QUADLIST, 4 * kQuads);
+  ColourVertex* v = Alloc(PR_TRIANGLELIST, 6 * kQuads);
   for (int i = 0; i < kQuads; ++i) {
     const int x = i % kSize, y = i / kSize;
-    const float l = float(x), t = float(y), r = l + 1, b = t + 1;
-    const uint32_t c = colourOf(x, y);
-    v[4 * i] = {l, t, 0, c};
-    v[4 * i + 1] = {r, t, 0, c};
-    v[4 * i + 2] = {r, b, 0, c};
-    v[4 * i + 3] = {l, b, 0, c};
+    Quad(v + 6 * i, float(x), float(y), float(x + 1), float(y + 1), colourOf(x, y));
   }
   const std::vector<uint32_t> px = Screen();
   for (int y = 0; y < kSize; ++y)
@@ -166,11 +172,8 @@ TEST_F(BatcherTest, QuadsDrawTheSameWithTheDepthTestOnOrOff) {
       for (float x = 0; x < 28; x += 7, ++i) {
         const float l = x + fractions[i % 8], t = y + fractions[(i / 3) % 8];
         const float size = i % 3 == 0 ? 8.0f : 4.0f;  // 1:1 and twice the texture's size
-        auto* v = static_cast<TexturedVertex*>(VertexBuilder_Alloc(PR_QUADLIST, tex, kVertexFormatTextured, 4));
-        v[0] = {0, 0, 0xFFFFFFFFu, l, t, 0};
-        v[1] = {1, 0, 0xFFFFFFFFu, l + size, t, 0};
-        v[2] = {1, 1, 0xFFFFFFFFu, l + size, t + size, 0};
-        v[3] = {0, 1, 0xFFFFFFFFu, l, t + size, 0};
+        const uint32_t white = 0xFFFFFFFFu;
+        GR_EmitQuad(tex, l, t, l + size, t, l + size, t + size, l, t + size, 0, 0, 1, 1, white, white, white, white);
       }
     }
     return Screen();

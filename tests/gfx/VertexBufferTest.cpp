@@ -130,6 +130,48 @@ TEST_F(VertexBufferTest, WritersCompleteVerticesAndReportMisuse) {
   EXPECT_EQ(LastReport(), "vertex_submit: Must finish with vertex_end() before submitting.");
 }
 
+// vertex_begin checks the buffer before the format; an end with no begin
+// before it leaves the buffer with no format to draw or freeze with.
+TEST_F(VertexBufferTest, BeginChecksTheBufferFirstAndAnUnbegunEndLeavesNoFormat) {
+  RValue f = PositionColour();
+  RValue frozen = Points(f, {{1, 1}}, 0x0000FF);
+  ASSERT_EQ(Num(Call("vertex_freeze", {frozen})), 0);
+  RValue good = Call("vertex_create_buffer");
+  const RValue missingBuffer = vt::Ref(REF_VERTEX_BUFFER, 999);
+  const RValue missingFormat = vt::Ref(REF_VERTEX_FORMAT, 0x1000000 | 999);
+  struct Case {
+    const char* what;
+    RValue buffer, format;
+    const char* report;
+  } cases[] = {
+      {"both missing", missingBuffer, missingFormat, "Illegal vertex buffer specified"},
+      {"frozen, format missing", frozen, missingFormat, "Illegal vertex buffer specified"},
+      {"format missing", good, missingFormat, "Illegal vertex format specified"},
+  };
+  for (const Case& c : cases) {
+    vt::g_reports.clear();
+    Call("vertex_begin", {c.buffer, c.format});
+    EXPECT_EQ(LastReport(), c.report) << c.what;
+  }
+
+  RValue b = Points(f, {{2, 2}}, 0x0000FF);
+  Call("vertex_end", {b});
+  vt::g_reports.clear();
+  Call("vertex_submit", {b, Real(PR_POINTLIST), Real(-1)});
+  EXPECT_EQ(LastReport(), "vertex_submit: Must finish with vertex_end() before submitting.");
+  EXPECT_EQ(Pixel(2, 2), Rgba(0, 0, 0, 0));
+  // A freeze with no format fails and keeps the vertices.
+  EXPECT_EQ(Num(Call("vertex_freeze", {b})), -1);
+  EXPECT_EQ(Num(Call("vertex_get_number", {b})), 1);
+  // Begun and ended again, the buffer draws.
+  Call("vertex_begin", {b, f});
+  Call("vertex_position", {b, Real(2.5), Real(2.5)});
+  Call("vertex_colour", {b, Real(0x0000FF), Real(1)});
+  Call("vertex_end", {b});
+  Call("vertex_submit", {b, Real(PR_POINTLIST), Real(-1)});
+  EXPECT_EQ(Pixel(2, 2), Rgba(255, 0, 0, 255));
+}
+
 TEST_F(VertexBufferTest, SubmitExtDrawsTheVerticesThatExist) {
   RValue f = PositionColour();
   std::vector<std::pair<int, int>> points;

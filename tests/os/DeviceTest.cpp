@@ -295,66 +295,6 @@ TEST(DeviceHeadless, DrawingStaysInsideTheViewportAndTheScissor) {
   }
 }
 
-// An indexed draw takes the vertices its indices name: a quad from four
-// vertices and six indices fills the left half. Indices outside the index
-// buffer, vertices outside the vertex buffer, a missing or a writable index
-// buffer are refused with a text, drawing nothing.
-TEST(DeviceHeadless, IndexedDrawsTakeTheVerticesTheirIndicesNameAndAreChecked) {
-  Target t;
-  ASSERT_NO_FATAL_FAILURE(t.Create());
-  Ref<VertexShader> vs;
-  Ref<PixelShader> ps;
-  Ref<InputLayout> layout;
-  ASSERT_EQ(t.device->CreateVertexShader("#version 330 core\nlayout(location = 0) in vec2 p;\n"
-                                         "void main() { gl_Position = vec4(p, 0.0, 1.0); }\n",
-                                         vs.Put()),
-            kOk)
-      << LastError();
-  ASSERT_EQ(t.device->CreatePixelShader(kWhitePixels, ps.Put()), kOk) << LastError();
-  const InputElement elements[] = {{"POSITION", Format::Float2, 0}};
-  ASSERT_EQ(t.device->CreateInputLayout(elements, 1, layout.Put()), kOk) << LastError();
-  const float corners[] = {-1, -1, 0, -1, 0, 1, -1, 1};
-  BufferDesc vd;
-  vd.byteWidth = sizeof corners;
-  Ref<Buffer> vertices;
-  ASSERT_EQ(t.device->CreateBuffer(vd, corners, vertices.Put()), kOk) << LastError();
-  const uint16_t quad[] = {0, 1, 2, 2, 3, 0, 0, 1, 4};
-  BufferDesc id;
-  id.byteWidth = sizeof quad;
-  id.bindFlags = kBindIndexBuffer;
-  Ref<Buffer> indices;
-  ASSERT_EQ(t.device->CreateBuffer(id, quad, indices.Put()), kOk) << LastError();
-
-  RenderTargetView* views[] = {t.view.Get()};
-  const float black[4] = {0, 0, 0, 1};
-  t.ctx()->SetRenderTargets(1, views);
-  t.ctx()->ClearRenderTargetView(t.view.Get(), black);
-  Viewport vp;
-  vp.width = vp.height = float(kSize);
-  t.ctx()->SetViewport(vp);
-  t.ctx()->SetInputLayout(layout.Get());
-  t.ctx()->SetVertexBuffer(vertices.Get(), 8, 0);
-  t.ctx()->SetVertexShader(vs.Get());
-  t.ctx()->SetPixelShader(ps.Get());
-  EXPECT_NE(t.ctx()->DrawIndexed(6, 0), kOk);  // no index buffer yet
-  EXPECT_NE(std::string(LastError()).find("no index buffer"), std::string::npos) << LastError();
-  EXPECT_NE(t.ctx()->SetIndexBuffer(vertices.Get()), kOk);
-  ASSERT_EQ(t.ctx()->SetIndexBuffer(indices.Get()), kOk) << LastError();
-  ASSERT_EQ(t.ctx()->DrawIndexed(6, 0), kOk) << LastError();
-  EXPECT_NE(t.ctx()->DrawIndexed(6, 6), kOk);  // indices 6..11 of 9
-  EXPECT_NE(std::string(LastError()).find("past the 9-index buffer"), std::string::npos) << LastError();
-  EXPECT_NE(t.ctx()->DrawIndexed(3, 6), kOk);  // names vertex 4 of 4
-  EXPECT_NE(std::string(LastError()).find("past the 32-byte buffer"), std::string::npos) << LastError();
-  std::vector<uint8_t> px = t.Read();
-  for (uint32_t y = 0; y < kSize; ++y)
-    for (uint32_t x = 0; x < kSize; ++x) ASSERT_EQ(px[(y * kSize + x) * 4], x < kSize / 2 ? 255 : 0) << x << "," << y;
-
-  id.usage = Usage::Dynamic;
-  Ref<Buffer> writable;
-  EXPECT_NE(t.device->CreateBuffer(id, nullptr, writable.Put()), kOk);
-  EXPECT_EQ(writable.Get(), nullptr);
-}
-
 // The write mask limits drawing but not clearing.
 TEST(DeviceHeadless, WriteMaskLimitsDrawsButNotClears) {
   Target t;

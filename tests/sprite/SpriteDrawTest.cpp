@@ -656,3 +656,36 @@ TEST_F(SpriteDraw, InstanceFormsDrawTheInstanceImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A nine-slice panel and a plain sprite on one page.
+std::vector<pack::SpriteInfo> PanelAndDot(const std::vector<pack::Label>& e) {
+  std::vector<pack::SpriteInfo> sprites = Panel(e);
+  pack::SpriteInfo dot;
+  dot.name = "sDot";
+  dot.width = 2, dot.height = 1;
+  dot.bboxRight = 1;
+  dot.frames = {e[1]};
+  sprites.push_back(dot);
+  return sprites;
+}
+
+// Sprites and nine-slice cells from one page share a batch: one draw call
+// for the lot, each image where it belongs.
+TEST_F(SpriteDraw, PlainAndNineSliceSpritesOfOnePageDrawInOneCall) {
+  Load(PanelAndDot, kStrip, 6, 1, {spritetest::Entry(0, 0, 6, 1), spritetest::Entry(4, 0, 2, 1)});
+  VertexBuilder_Flush();
+  const int before = VertexBuilder_DrawCount();
+  Call("draw_sprite", {SpriteRef(1), vt::Real(0), vt::Real(0), vt::Real(0)});
+  Call("draw_sprite_stretched", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(10), vt::Real(1)});
+  Call("draw_sprite", {SpriteRef(1), vt::Real(0), vt::Real(3), vt::Real(2)});
+  VertexBuilder_Flush();
+  EXPECT_EQ(VertexBuilder_DrawCount() - before, 1);
+  const std::vector<uint32_t> px = Screen();
+  EXPECT_EQ(Row(px, 0, 0, 3), "BB.");
+  EXPECT_EQ(Row(px, 1, 0, 11), "RRGGGYYYBB.");
+  EXPECT_EQ(Row(px, 2, 0, 6), "...BB.");
+}
+
+}  // namespace
