@@ -117,6 +117,10 @@ void Text_BreakLines(const char* text, int32_t wrapWidth, TextLineList* list) {
   uint32_t ended = 0xFFFFFFFFu;  // the character at which the previous line ended
   while (start < n) {
     int32_t sum = 0;
+    // Where the line's text ends. Lines that end at the end of the text
+    // without wrapping, or at a CR or LF, keep their trailing whitespace, so
+    // "ab " measures its space; only a line broken by wrapping loses it.
+    int32_t end;
     if (w == kNoWrap) {
       while (i < n && !IsBreak(buf[i])) ++i;
       if (i == start && IsPair(buf[i], ended)) {
@@ -124,6 +128,7 @@ void Text_BreakLines(const char* text, int32_t wrapWidth, TextLineList* list) {
         ++i;
         continue;
       }
+      end = i;
     } else {
       while (i < n && sum < w && buf[i] == kSpace) {
         sum += font->GetAdvance(kSpace);
@@ -140,6 +145,7 @@ void Text_BreakLines(const char* text, int32_t wrapWidth, TextLineList* list) {
         continue;
       }
       if (sum > w) --i;
+      end = i;
       if (!IsBreak(buf[i])) {
         if (i == start) {
           OutputConsole->Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", text, w, "");
@@ -155,10 +161,10 @@ void Text_BreakLines(const char* text, int32_t wrapWidth, TextLineList* list) {
             while (!Text_IsSpace(buf[i])) ++i;
           }
         }
+        end = i;
+        while (end > start && Text_IsSpace(buf[end - 1])) --end;
       }
     }
-    int32_t end = i;
-    while (end > start && Text_IsSpace(buf[end - 1])) --end;
     ended = buf[i];
     buf[i] = 0;
     buf[end] = 0;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "runner/base/HashMap.h"
@@ -53,8 +54,6 @@ void UILayer_CopyMembers(ZBObjectBase* target, ZBObjectBase* source) {
 bool UILayer_ErrorSince(int mark) { return Error_ReportCount() != mark; }
 
 namespace {
-
-bool SequenceExists(int32_t index) { return SequenceManager::GetSequence(index) != nullptr; }
 
 // Reads the members of one element struct, noting every key it looks up.
 class ElementReader {
@@ -210,7 +209,7 @@ UILayerElement* ElementFromStruct(ZBObjectBase* object) {
         auto key = [&](const char* suffix) { return std::string(k) + suffix; };
         GraphicDescription d;
         d.index = sprite ? r.Ref("spriteIndex", REF_SPRITE, Sprite_Count())
-                         : r.RefChecked("sequenceIndex", REF_SEQUENCE, SequenceExists);
+                         : r.Ref("sequenceIndex", REF_SEQUENCE, SequenceManager::Capacity());
         d.offsetX = r.Real(key("OffsetX").c_str(), 0);
         d.offsetY = r.Real(key("OffsetY").c_str(), 0);
         d.headPosition = r.Real(sprite ? "spriteImageIndex" : "sequenceHeadPosition", 0);
@@ -228,11 +227,10 @@ UILayerElement* ElementFromStruct(ZBObjectBase* object) {
         }
     }
     if (element == nullptr) return nullptr;
-    if (!r.CheckAllKnown()) {
-        delete element;
-        return nullptr;
-    }
-    return element;
+    // The unknown-member report may throw: the element goes with it.
+    std::unique_ptr<UILayerElement> built(element);
+    if (!r.CheckAllKnown()) return nullptr;
+    return built.release();
 }
 
 // The measure function of leaf panels: the largest natural size among the
@@ -264,8 +262,10 @@ UILayerContainer::~UILayerContainer() {
     elements.clear();
 }
 
+// A report during play throws out of the build: the unfinished panel, and
+// with it every element built so far, is owned here until it is returned.
 UILayerContainer* UILayerContainer::BuildFromStructs(FlexNode* node, RValue* array, bool clipContent) {
-    auto* panel = new UILayerFlexPanel();
+    std::unique_ptr<UILayerFlexPanel> panel(new UILayerFlexPanel());
     panel->node = node;
     panel->clipContent = clipContent;
     ArrayData* list = Value_Kind(array) == VALUE_ARRAY ? array->arr : nullptr;
@@ -274,19 +274,15 @@ UILayerContainer* UILayerContainer::BuildFromStructs(FlexNode* node, RValue* arr
         const RValue* entry = &array->arr->elements[i];
         if (Value_Kind(entry) != VALUE_OBJECT || entry->obj == nullptr || entry->obj->kind != OBJECT_KIND_STRUCT) {
             Error_ReportRuntime("flexpanel element data entry %d is not a struct", i);
-            delete panel;
             return nullptr;
         }
         ZBObjectBase* object = entry->obj;
         RootHold hold(object);
         UILayerElement* element = ElementFromStruct(object);
-        if (element == nullptr) {
-            delete panel;
-            return nullptr;
-        }
+        if (element == nullptr) return nullptr;
         panel->elements.push_back(element);
     }
-    return panel;
+    return panel.release();
 }
 
 void UILayerContainer::AttachElements(CLayer* layer, bool runEvents) {

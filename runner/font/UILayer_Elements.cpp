@@ -21,6 +21,7 @@
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
+#include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/base/Console.h"
@@ -183,6 +184,8 @@ void UILayerInstance::AddToLayer(CLayer* layer, bool runEvents) {
     inst->imageBlend = uint32_t(BlendOf(desc.colour));
     inst->imageAlpha = AlphaOf(desc.colour);
     inst->SetImageAngle(Stretches(desc.flex) ? 0.0f : desc.angle);
+    // After the scales: a physics body's shape is scaled by them.
+    Physics_CreateInstanceBody(inst, CurrentRoom);
     CurrentRoom->AddInstanceToLayer(layer, inst, order);
     if (CLayerElement** found = CurrentRoom->instanceElementMap.FindValue(inst->id)) elementId = (*found)->id;
     createdId = inst->id;
@@ -397,6 +400,7 @@ void UILayerSequenceGraphic::AddToLayer(CLayer* layer, bool) {
     auto& s = e->sequence;
     s.sequence = desc.index;
     s.headPosition = desc.headPosition;
+    s.speedType = desc.speedType;
     s.xScale = desc.scaleX;
     s.yScale = desc.scaleY;
     s.angle = Stretches(desc.flex) ? 0.0f : desc.angle;

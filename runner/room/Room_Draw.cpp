@@ -502,16 +502,19 @@ void DrawViews() {
         CCamera* cam = Camera_Get(view->cameraId);
         Camera_SetActive(cam);
         float w = portW, h = portH;
+        // The size the view's UI layers are laid out in: its camera's view,
+        // else its port, also when it draws to a surface of another size.
+        float uiW = float(view->wport), uiH = float(view->hport);
         // A view without a camera draws its port through the matrices in
         // force (the default camera's, or those the view before it left).
         if (cam != nullptr) {
             cam->RunBeginScript();
             cam->ApplyMatrices();
-            w = cam->viewWidth;
-            h = cam->viewHeight;
+            w = uiW = cam->viewWidth;
+            h = uiH = cam->viewHeight;
         }
         const GR_CullBounds b = GR_GetCullBounds();
-        UILayers_RelayoutAll(UILayerArea{0, 0, w, h}, LAYER_SPACE_VIEWPORT);
+        UILayers_RelayoutAll(UILayerArea{0, 0, uiW, uiH}, LAYER_SPACE_VIEWPORT);
         Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, w, h);
         Camera_SetActive(cam);
         if (cam != nullptr) cam->RunEndScript();

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "runner/base/HashMap.h"
 #include "runner/code/Code_Array.h"
 #include "runner/room/Room_Layers.h"
 #include "tests/font/UILayerFixture.h"
@@ -270,6 +271,45 @@ TEST_F(UIGame, ElementStructsAreCheckedKeyByKey) {
         EXPECT_EQ(Member(st, "layerElements"), "") << b.json;  // nothing half-built stays
         Value_Free(&st);
     }
+}
+
+TEST_F(UIGame, ASequenceIndexIsBoundedByTheSequenceTable) {
+    pack::SequenceInfo absent;
+    absent.present = false;
+    pack::SequenceInfo sized;
+    sized.name = "seqSized";
+    sequences = {absent, sized};
+    ASSERT_TRUE(Load({}));
+    // An empty slot inside the table is a sequence index like any other.
+    const int32_t empty = MakeNode(R"({"layerElements":[{"type":"Sequence","sequenceIndex":0}]})");
+    EXPECT_EQ(Error_LastText(), std::string());
+    const UILayerContainer* c = FlexPanel_GetContainer(FlexPanel_GetNode(empty));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->elements.size(), 1u);
+    MakeNode(R"({"layerElements":[{"type":"Sequence","sequenceIndex":2}]})");
+    const std::string error = Error_LastText();
+    EXPECT_NE(error.find("invalid reference to (sequence) - requested 2 max is 2"), std::string::npos) << error;
+}
+
+TEST_F(UIGame, AReportThatThrowsOutOfAnElementBuildLeavesNothingBehind) {
+    ASSERT_TRUE(Load({}));
+    g_ErrorsThrow = true;  // as throughout play
+    auto throws = [](const char* json) {
+        try {
+            MakeNode(json);
+        } catch (const ZBKWLException&) {
+            return true;
+        }
+        return false;
+    };
+    // The first report makes the error structs' shared prototype, which stays.
+    EXPECT_TRUE(throws(R"({"layerElements":[{"type":"Box"}]})"));
+    const int32_t held = g_ObjectContainer->map->count;
+    // The instance element is built, holding its variables struct, before
+    // the unknown member is reported.
+    EXPECT_TRUE(throws(R"({"layerElements":[{"type":"Sprite","spriteIndex":0},)"
+                       R"({"type":"Instance","instanceObjectIndex":0,"instanceVariables":{"hp":3},"bogus":1}]})"));
+    EXPECT_EQ(g_ObjectContainer->map->count, held);
 }
 
 TEST_F(UIGame, InsertingIntoAUILayerNumbersAttachesAndLaysOutTheNewElements) {

@@ -370,6 +370,7 @@ TEST_F(FontDraw, FontBuiltinsReportAndQuery) {
   EXPECT_EQ(Font_GetCurrent(), 0);
   gfxtest::FreeResult(&r);
   EXPECT_EQ(Real("string_width", {vt::Text("AB")}), 7);
+  EXPECT_EQ(Real("string_width", {vt::Text("AB ")}), 9);  // the trailing space counts
   EXPECT_EQ(Real("string_height", {vt::Text("A\nB")}), 8);
   EXPECT_EQ(Real("string_width_ext", {vt::Text("AB A"), vt::Real(-1), vt::Real(1e12)}), 13);
   EXPECT_EQ(Real("string_height_ext", {vt::Text("A\nA"), vt::Real(2.5), vt::Real(-1)}), 7);  // 2.5 rounds to 3

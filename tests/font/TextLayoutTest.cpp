@@ -79,11 +79,17 @@ TEST_F(TextLayout, BreaksAndMeasuresLines) {
       {"ab", 20, -1, {"ab"}, 13, 12},
       {"a\nb", 20, -1, {"a", "b"}, 7, 32},
       {"a\nb", 0, -1, {"a", "b"}, 7, 12},
+      // Trailing spaces stay on lines that end at the text's end without
+      // wrapping or at a line break, and count in the width.
+      {"ab ", -1, -1, {"ab "}, 17, 12},
+      {"a \nb", -1, -1, {"a ", "b"}, 10, 24},
+      {"a \nb", -1, 100, {"a ", "b"}, 10, 24},
       // Wrapping breaks at the last space that fits and drops it.
       {"aa aa", -1, 20, {"aa", "aa"}, 12, 24},
       {"a b", -1, 10, {"a", "b"}, 7, 24},
       {"a b", -1, 11, {"a", "b"}, 7, 24},
       {"aa   aa", -1, 20, {"aa", "aa"}, 12, 24},
+      {"ab ", -1, 100, {"ab"}, 13, 12},
       // Leading spaces stay and count.
       {"  a", -1, 100, {"  a"}, 14, 12},
       // A word wider than the line stays whole on a line of its own.

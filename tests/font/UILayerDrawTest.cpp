@@ -73,4 +73,21 @@ TEST_F(UILayerDraw, EachPassLaysOutTheLayersOfItsSpace) {
     EXPECT_FLOAT_EQ(view->sprite.x, 639);
 }
 
+TEST_F(UILayerDraw, AViewWithoutACameraLaysOutInItsPortSizeWhateverItDrawsTo) {
+    pack::RoomViewInfo port;
+    port.visible = true;
+    port.portWidth = 100;
+    port.portHeight = 80;
+    views = {port};
+    ASSERT_TRUE(Load({CornerLayer("hud", 2)}));
+    const double surface = Call("surface_create", {Num(32), Num(16)});
+    Call("view_set_camera", {Num(0), Num(-1)});
+    Call("view_set_surface_id", {Num(0), Num(surface)});
+    Draw_Room();
+    const CLayerElement* view = CornerOf("hud");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->sprite.x, 99);
+    EXPECT_FLOAT_EQ(view->sprite.y, 79);
+}
+
 }  // namespace

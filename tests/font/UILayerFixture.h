@@ -65,6 +65,11 @@ protected:
         pack::ObjectInfo widget;
         widget.name = "oWidget";
         widget.sprite = kWideSprite;
+        if (physicsWidget) {
+            widget.usesPhysics = true;
+            widget.shape = 1;
+            widget.vertices = {{0, 0}, {50, 0}, {50, 25}, {0, 25}};
+        }
         pack::WriteObjects(b, {widget});
         pack::SpriteInfo wide;
         wide.name = "sWide";
@@ -78,6 +83,9 @@ protected:
         pack::RoomInfo room;
         room.name = "rmUI";
         room.instances = placed;
+        room.physicsWorld = physicsWidget;
+        room.viewsEnabled = !views.empty();
+        room.views = views;
         pack::RoomInfo next;
         next.name = "rmNext";
         next.width = 320;
@@ -98,6 +106,10 @@ protected:
 
     // Sequences the package holds (no chunk when empty).
     std::vector<pack::SequenceInfo> sequences;
+    // The widget uses physics (a 50 x 25 box) and room 0 has a physics world.
+    bool physicsWidget = false;
+    // Room 0's views (views are enabled when there are any).
+    std::vector<pack::RoomViewInfo> views;
     // Runs after the package is loaded, before the game starts.
     virtual void BeforeStart() {}
 

@@ -251,6 +251,7 @@ TEST_F(UIGame, SequenceElementsMeasureAndStretchByTheirSequencesSize) {
         box.panel.height = Points(300);
         pack::UINodeInfo stretched = pack::UIElement(4, c.sequence);
         stretched.element.stretchWidth = stretched.element.keepAspect = true;
+        stretched.element.speedType = 1;
         box.children = {stretched};
         hud.children = {natural, box};
         ASSERT_TRUE(Load({hud}));
@@ -262,7 +263,23 @@ TEST_F(UIGame, SequenceElementsMeasureAndStretchByTheirSequencesSize) {
         ASSERT_NE(e, nullptr);
         EXPECT_FLOAT_EQ(e->sequence.xScale, c.xScale) << c.sequence;
         EXPECT_FLOAT_EQ(e->sequence.yScale, c.yScale) << c.sequence;
+        EXPECT_EQ(e->sequence.speedType, 1) << c.sequence;  // the record's speed type
     }
+}
+
+TEST_F(UIGame, APhysicsObjectOnAUILayerGetsItsBody) {
+    physicsWidget = true;
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    hud.children = {pack::UIElement(3, kWidget)};
+    ASSERT_TRUE(Load({hud}));
+    const UILayer* ui = UILayer_FindByName("hud");
+    ASSERT_EQ(ui->elements.size(), 1u);
+    const CLayerElement* e = RoomElement(ui->elements[0]);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->instance.instance, nullptr);
+    EXPECT_NE(e->instance.instance->physicsObject, nullptr);
 }
 
 uint32_t U32At(const IBuffer& b, int32_t at) {
