@@ -521,7 +521,9 @@ void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton) {
   sprite->bboxMode = kBBoxFullImage;
   sprite->collisionKind = kCollisionRectangle;
   // The setup pose's size, else the size the data declares; the box is the
-  // setup pose's extent.
+  // setup pose's extent. The declared size stands in only for a skeleton
+  // whose setup pose shows nothing in any skin: left at 0 by 0, its sprite
+  // would answer no size and its origin and box would collapse to a point.
   int32_t w = 0, h = 0;
   if (Skeleton_GetSetupSize(sprite, &w, &h)) {
     sprite->width = w;
