@@ -72,12 +72,7 @@ class TextureGroupTest : public FileTestArea {
     pack::Builder b;
     pack::WriteGeneral(b, pack::GeneralInfo());
     pack::WriteTextureGroups(b, {def, level});
-    // The embedded image's entry lies in its own chunk, which the page reader
-    // does not relocate: it names the texture id that page 0 takes, the first
-    // after those start-up made (the white pixel's).
-    pack::TexturePageEntryInfo fallback = e;
-    fallback.texturePage = int16_t(GR_Texture_Count());
-    if (withFallback) pack::WriteEmbeddedImages(b, {{"the fallbacktexture", fallback}});
+    if (withFallback) pack::WriteEmbeddedImages(b, {{"the fallbacktexture", e}});
     pack::WriteTexturePageEntries(b, {e});
     pack::WriteTexturePages(b, pages);
     const std::vector<uint8_t> file = b.Build();
