@@ -47,8 +47,14 @@ void GpuTexture_Free(GpuTexture* texture);
 // is. The record stays; only its device texture changes.
 void GpuTexture_EnsureUpToDate(GpuTexture* texture, int mipMode);
 
-// The 1x1 opaque white texture every untextured primitive samples.
+// The 1x1 opaque white texture every untextured primitive is batched
+// against: a texture id of its own (WhitePixelTextureId), made when graphics
+// start and deleted at shutdown.
 extern GpuTexture* WhitePixelTexture;
+extern int WhitePixelTextureId;
+// The 16x16 opaque white texture a stage with no texture samples, made again
+// with the device (GR_CreateWhiteTexture).
+extern GpuTexture* WhiteTexture;
 // The render texture of the display size that each frame is drawn into.
 extern GpuTexture* ScreenTarget;
 extern GpuTexture* ScreenDepth;
@@ -82,6 +88,7 @@ constexpr uint32_t kDisplayFlagFullscreen = 0x1;
 constexpr uint32_t kDisplayFlagVSync = 0x2;
 constexpr uint32_t kDisplayFlagInterpolate = 0x8;
 constexpr uint32_t kDisplayFlagKeepAspect = 0x10;
+constexpr uint32_t kDisplayFlagShowOnce = 0x4000;
 
 struct SDL_Window;
 

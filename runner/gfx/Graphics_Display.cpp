@@ -25,6 +25,7 @@
 #include "runner/os/Window.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Startup.h"
+#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Surface.h"
 #include "runner/debug/Profiler.h"
@@ -71,6 +72,9 @@ struct DisplayState {
   bool keepAspect = false;
   bool frameBegun = false;
   bool frameParity = false;
+  // The window is shown (and its events pumped) at the next present; set
+  // for each new window.
+  bool showWindow = true;
   uint64_t frameCount = 0;
   int resetCountdown = 0;
   // Pacing.
@@ -184,6 +188,21 @@ void ReleaseBackBuffer() {
   g_display.backBuffer = nullptr;
 }
 
+// Whether exclusive fullscreen holds. The window layer puts the window in
+// fullscreen; the swap chain only notes whether it took: a fullscreen window
+// that is hidden or minimised is covered, and is tried again at the next
+// resize.
+void NoteFullscreenState() {
+  if (!WindowFullscreen() || Window_GetBorderlessFullscreen()) {
+    g_display.fullscreenActive = false;
+  } else if (Window_IsOccluded()) {
+    Console_Printf("Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
+    g_display.fullscreenActive = false;
+  } else {
+    g_display.fullscreenActive = true;
+  }
+}
+
 // Creates the swap chain, or gives the one there is new buffers of the size.
 bool CreateSwapChain(int width, int height) {
   if (g_display.swapChain) {
@@ -223,23 +242,40 @@ bool CreateSwapChain(int width, int height) {
   const float black[4] = {0, 0, 0, 1};
   g_display.context->ClearRenderTargetView(back->rtv, black);
   g_display.pendingWidth = g_display.pendingHeight = -1;
+  NoteFullscreenState();
   return true;
 }
 
-// The screen target and its depth at the back-buffer size.
+// The screen target and its depth at the back-buffer size, each side at
+// least 1 (a minimised window's client area may be empty).
 bool RecreateScreenTarget() {
   GpuTexture_Free(ScreenTarget);
   GpuTexture_Free(ScreenDepth);
-  ScreenTarget = GpuTexture_Create(uint32_t(g_display.backWidth), uint32_t(g_display.backHeight), nullptr, true);
-  ScreenDepth = GpuTexture_CreateDepth(uint32_t(g_display.backWidth), uint32_t(g_display.backHeight));
+  const uint32_t width = g_display.backWidth > 1 ? uint32_t(g_display.backWidth) : 1u;
+  const uint32_t height = g_display.backHeight > 1 ? uint32_t(g_display.backHeight) : 1u;
+  ScreenTarget = GpuTexture_Create(width, height, nullptr, true);
+  ScreenDepth = GpuTexture_CreateDepth(width, height);
   return ScreenTarget && ScreenDepth;
 }
 
+// The 1x1 white texture of untextured primitives goes with its id; one whose
+// slot went with the texture table is freed on its own.
+void FreeWhitePixelTexture() {
+  if (WhitePixelTexture != nullptr) {
+    const TextureSlot* slot = GR_Texture_Lookup(WhitePixelTextureId);
+    if (slot != nullptr && slot->texture == WhitePixelTexture && !slot->borrowed) GR_Texture_Free(WhitePixelTextureId);
+    else GpuTexture_Free(WhitePixelTexture);
+  }
+  WhitePixelTexture = nullptr;
+  WhitePixelTextureId = -1;
+}
+
 void ReleaseAll() {
+  FreeWhitePixelTexture();
   GpuTexture_Free(ScreenTarget);
   GpuTexture_Free(ScreenDepth);
-  GpuTexture_Free(WhitePixelTexture);
-  ScreenTarget = ScreenDepth = WhitePixelTexture = nullptr;
+  GpuTexture_Free(WhiteTexture);
+  ScreenTarget = ScreenDepth = WhiteTexture = nullptr;
   VertexBuilder_ReleaseDeviceObjects();
   DeviceShader_ReleaseAll();
   StateManager::Release();
@@ -256,6 +292,7 @@ void ReleaseAll() {
 }  // namespace
 
 uint64_t g_PresentCount = 0;
+int WhitePixelTextureId = -1;
 GR_DisplayRateSource g_DisplayRateSource = nullptr;
 
 dev::Device* GR_D3D_Device() { return g_display.device; }
@@ -318,6 +355,10 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   g_display.window = window;
   g_display.flags = flags;
   g_display.vsync = (flags & kDisplayFlagVSync) != 0;
+  // There is no compositor scheduling library to load on this platform: the
+  // window system's compositor paces presentation on its own. The line is
+  // still written where start-up would enable it.
+  Console_Printf("Enable DwmEnableMMCSS\n");
 
   dev::DeviceDesc dd;
   dd.route = window ? dev::Route::Window : dev::Route::Headless;
@@ -349,7 +390,6 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
     if (clientHeight <= 0 || height < clientHeight) clientHeight = height;
     g_display.savedWidth = clientWidth > 0 ? clientWidth : -1;
     g_display.savedHeight = clientHeight > 0 ? clientHeight : -1;
-    g_display.fullscreenActive = !Window_GetBorderlessFullscreen();
     width = monitorWidth;
     height = monitorHeight;
   }
@@ -394,9 +434,18 @@ bool GR_D3D_Init(SDL_Window* window, int width, int height, uint32_t flags) {
   GR_ResetViewState(g_display.backWidth, g_display.backHeight);
   GR_SetViewportAndScissor(0, 0, g_display.backWidth, g_display.backHeight);
   GR_SetViewArea(0, 0, float(g_display.backWidth), float(g_display.backHeight), 0);
-  if (!WhitePixelTexture) GR_CreateWhiteTexture();
+  // The stage's white texture first, then the 1x1 white texture id that
+  // untextured primitives are batched against (the first id of the table,
+  // before the package's pages).
+  if (!WhiteTexture) GR_CreateWhiteTexture();
   GR_SetTexture(0, nullptr);
-  return WhitePixelTexture != nullptr;
+  if (!WhitePixelTexture) {
+    const uint32_t white = 0xFFFFFFFFu;
+    WhitePixelTextureId = GR_Texture_CreateFromData(1, 1, &white, sizeof white, TEXFMT_RGBA8);
+    WhitePixelTexture = GR_Texture_GetNative(WhitePixelTextureId);
+  }
+  // The device and everything start-up needs of it were made above.
+  return true;
 }
 
 namespace {
@@ -492,8 +541,30 @@ void TrackRefreshRate() {
   if (d.compositionRate > 0.0f && d.compositionRate <= d.refreshRate) d.refreshRate = d.compositionRate;
 }
 
+// The game's window (null for the headless device and for a window the game
+// did not make).
+os::Window* GameWindow() { return g_display.window != nullptr ? Window_Get() : nullptr; }
+
 void Present() {
   DisplayState& d = g_display;
+  // The window is shown at the first present, its events pumped so the
+  // window system maps and draws it: ten times, or once when the creation
+  // flags ask for it.
+  if (d.showWindow) {
+    if (os::Window* window = GameWindow()) {
+      const int times = (d.flags & kDisplayFlagShowOnce) != 0 ? 1 : 10;
+      for (int i = 0; i < times; ++i) {
+        os::Window_Show(window);
+        Win_ProcessMessages();
+      }
+    }
+    d.showWindow = false;
+  }
+  // Once the first frame has been presented in a window, a runner that took
+  // the window over tells the one that handed it over (the window has no
+  // cloak to take off on this platform: it is shown above). The headless
+  // device shows nothing, so it never tells.
+  if (g_PresentCount == 1 && d.window != nullptr) SharedRunnerBlock_NoteFirstPresent();
   BlitScreenTarget();
   if (d.resetCountdown == 1 || !d.swapChain) {
     TrackRefreshRate();
@@ -509,8 +580,22 @@ void Present() {
     interval = d.vsync ? 1 : 0;
   }
   const dev::Result result = d.swapChain->Present(interval);
-  if (GR_D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, __LINE__)) ++g_PresentCount;
-  else if (result == dev::kErrDeviceLost) GR_D3D_RecreateDevice();
+  ++g_PresentCount;  // every Present call made, as the first-present step counts them
+  if (result == dev::kErrDeviceLost) {
+    GR_D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, __LINE__);
+    GR_D3D_RecreateDevice();
+  } else if (GR_D3D_CheckResult(result, "g_SwapChain->Present", __FILE__, __LINE__)) {
+    // Nothing of a hidden or minimised window shows. While it has the focus
+    // the swap chain is made again (which notes whether fullscreen holds)
+    // with the screen target, and the frames wait a second; without the
+    // focus nothing changes.
+    os::Window* window = GameWindow();
+    if (window != nullptr && os::Window_IsMinimisedOrHidden(window) && Window_HasFocus()) {
+      VertexBuilder_Flush();
+      if (CreateSwapChain(SwapChainWidth(), SwapChainHeight())) RecreateScreenTarget();
+      Timing_Sleep(1000000, false);
+    }
+  }
   TrackRefreshRate();
 }
 }  // namespace
@@ -559,6 +644,12 @@ bool GR_D3D_ResizeWindow() {
   }
   const bool stay = fullscreen && wasFullscreen;
   const bool pending = d.pendingWidth > 0 && d.pendingHeight > 0 && !stay;
+  // The window keeps its place when its size stays; a borderless fullscreen
+  // window entering fullscreen is placed over the monitor all the same.
+  bool keepPosition = stay || !pending || (d.pendingWidth == d.backWidth && d.pendingHeight == d.backHeight);
+  if (fullscreen && !stay && Window_GetBorderlessFullscreen()) keepPosition = false;
+  // The window layer places a fullscreen window over its monitor itself.
+  if (fullscreen && !keepPosition) Console_Printf("Resizing fullscreen window...\n");
   if (fullscreen && !stay) {
     int width = 0, height = 0;
     MonitorSize(&width, &height);
@@ -621,7 +712,9 @@ bool GR_ResetDisplay() {
 }
 
 bool GR_ApplyWindowSize() {
-  if (Window_IsFullscreen()) return false;
+  // A window in fullscreen, or one whose swap chain still holds exclusive
+  // fullscreen until the reset, keeps its size.
+  if (Window_IsFullscreen() || g_display.fullscreenActive) return false;
   const int32_t width = g_DisplayRequest.width, height = g_DisplayRequest.height;
   if (width == -1 || height == -1) return false;
   os::Window* window = Window_Get();
@@ -643,8 +736,8 @@ bool GR_D3D_RecreateDevice() {
   GR_ResetRenderTargets();
   GpuTexture_Free(ScreenTarget);
   GpuTexture_Free(ScreenDepth);
-  GpuTexture_Free(WhitePixelTexture);
-  ScreenTarget = ScreenDepth = WhitePixelTexture = nullptr;
+  GpuTexture_Free(WhiteTexture);
+  ScreenTarget = ScreenDepth = WhiteTexture = nullptr;
   VertexBuilder_ReleaseDeviceObjects();
   DeviceShader_ReleaseAll();
   StateManager::Release();
@@ -670,6 +763,10 @@ bool GR_D3D_RecreateDevice() {
       !VertexBuilder_CreateDeviceObjects() || GR_CreateWhiteTexture() == nullptr) {
     return false;
   }
+  // The 1x1 white texture id comes back from its CPU copy at once: the
+  // primitives hold its texture, not its id.
+  if (const TextureSlot* slot = GR_Texture_Get(WhitePixelTextureId); slot != nullptr && !slot->borrowed)
+    WhitePixelTexture = slot->texture;
   DeviceShader_RecreateAll();
   StateManager_SetFlags(0x7FFF);
   d.deviceValid = true;
@@ -725,6 +822,7 @@ bool GR_VBlankFallback() { return g_display.vblankFallback; }
 void GR_Shutdown() {
   if (!g_display.device) return;
   VertexBuilder_Flush();
+  FreeWhitePixelTexture();
   // Game shaders, vertex buffers and formats go with the device they were made on.
   VertexBuffer_DeleteAll();
   Shader_FreeAll();

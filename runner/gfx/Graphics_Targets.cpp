@@ -18,6 +18,7 @@
 #include "runner/os/Device.h"
 
 GpuTexture* WhitePixelTexture = nullptr;
+GpuTexture* WhiteTexture = nullptr;
 GpuTexture* ScreenTarget = nullptr;
 GpuTexture* ScreenDepth = nullptr;
 
@@ -117,14 +118,15 @@ void GpuTexture_Free(GpuTexture* texture) {
   // goes back to white (or to none when the white texture itself goes), so
   // the texture really goes.
   dev::Context* ctx = GR_D3D_Context();
-  const bool white = texture == WhitePixelTexture;
+  const bool white = texture == WhiteTexture;
   for (int s = 0; s < kSamplerStages; ++s) {
     if (g_stageTextures[s] != texture && !(white && g_stageTextures[s] == nullptr)) continue;
     g_stageTextures[s] = nullptr;
     if (ctx == nullptr) continue;
-    dev::Texture2D* t = !white && WhitePixelTexture ? WhitePixelTexture->texture : nullptr;
+    dev::Texture2D* t = !white && WhiteTexture ? WhiteTexture->texture : nullptr;
     ctx->SetTextures(uint32_t(s), 1, &t);
   }
+  if (texture == WhiteTexture) WhiteTexture = nullptr;
   if (texture == WhitePixelTexture) WhitePixelTexture = nullptr;
   FreeRecord(texture);
 }
@@ -158,7 +160,7 @@ void GR_BindStageTexture(int stage, GpuTexture* texture, bool force) {
   if (texture == nullptr) {
     // The stage has no texture of its own and samples white.
     g_stageTextures[stage] = nullptr;
-    dev::Texture2D* t = WhitePixelTexture ? WhitePixelTexture->texture : nullptr;
+    dev::Texture2D* t = WhiteTexture ? WhiteTexture->texture : nullptr;
     ctx->SetTextures(uint32_t(stage), 1, &t);
     return;
   }
@@ -175,7 +177,7 @@ void GR_ResetStageTextures() {
     RenderStateManager::SetTexture(stage, nullptr);
     g_stageTextures[stage] = nullptr;
     if (ctx) {
-      dev::Texture2D* t = WhitePixelTexture ? WhitePixelTexture->texture : nullptr;
+      dev::Texture2D* t = WhiteTexture ? WhiteTexture->texture : nullptr;
       ctx->SetTextures(uint32_t(stage), 1, &t);
     }
   }
@@ -282,15 +284,15 @@ void GR_CommitRenderTargets() { GR_ApplyRenderTargets(); }
 // Special textures
 
 GpuTexture* GR_CreateWhiteTexture() {
-  GpuTexture* old = WhitePixelTexture;
-  WhitePixelTexture = nullptr;
+  GpuTexture* old = WhiteTexture;
+  WhiteTexture = nullptr;
   GpuTexture_Free(old);
   uint32_t side = kWhiteTextureSide;
   if (dev::Device* device = GR_D3D_Device(); device && device->MaxTextureSize() < side)
     side = device->MaxTextureSize();
   const std::vector<uint32_t> white(size_t(side) * side, 0xFFFFFFFFu);
-  WhitePixelTexture = GpuTexture_Create(side, side, white.data(), false);
-  return WhitePixelTexture;
+  WhiteTexture = GpuTexture_Create(side, side, white.data(), false);
+  return WhiteTexture;
 }
 
 // ---------------------------------------------------------------------------

@@ -147,6 +147,7 @@ struct Groups {
   std::vector<TextureGroupInfo> table;
   std::vector<EmbeddedImage> embedded;
   bool mapped = false;  // the texture lists hold texture ids
+  bool embeddedMapped = false;  // the embedded images' entries name texture ids
   int fallback = -2;    // index into embedded; -1 none, -2 not looked for yet
   Groups() = default;
   Groups(const Groups&) = delete;
@@ -352,7 +353,26 @@ bool TextureGroups_Read(const DataPackage_Chunk& chunk) {
   return true;
 }
 
+namespace {
+
+// The embedded images' entries lie in their own chunk, which the page reader
+// does not relocate: their page field is a page index until it is mapped
+// here to that page's texture id (ids and page indices differ, as start-up
+// takes ids before the pages do).
+void MapEmbeddedPages() {
+  const int pages = GR_Texture_PageCount();
+  if (g_G.embeddedMapped || pages == 0) return;
+  g_G.embeddedMapped = true;
+  for (EmbeddedImage& e : g_G.embedded) {
+    const int page = e.entry->texturePage;
+    if (page >= 0 && page < pages) e.entry->texturePage = int16_t(GR_Texture_PageSlot(page));
+  }
+}
+
+}  // namespace
+
 void TextureGroups_MapPages() {
+  MapEmbeddedPages();
   if (g_G.mapped) return;
   g_G.mapped = true;
   const int pages = GR_Texture_PageCount();
@@ -441,6 +461,7 @@ void TextureGroups_Reset() {
   ClearGroupTable();
   g_G.embedded.clear();
   g_G.mapped = false;
+  g_G.embeddedMapped = false;
   g_G.fallback = -2;
 }
 
@@ -449,6 +470,7 @@ void TextureGroups_Reset() {
 
 bool EmbeddedImages_Read(const DataPackage_Chunk& chunk) {
   g_G.embedded.clear();
+  g_G.embeddedMapped = false;
   g_G.fallback = -2;
   // A chunk too short for a header holds no images.
   if (chunk.bodySize < 8) return true;
@@ -473,6 +495,8 @@ bool EmbeddedImages_Read(const DataPackage_Chunk& chunk) {
     }
     g_G.embedded.push_back({name, entry});
   }
+  // A package may place its pages before its embedded images.
+  MapEmbeddedPages();
   return true;
 }
 

@@ -271,6 +271,10 @@ void Window_Raise(Window* window) {
     SDL_RaiseWindow(window->native);
 }
 
+void Window_Show(Window* window) {
+    if (window != nullptr) SDL_ShowWindow(window->native);
+}
+
 bool Window_HasInputFocus(Window* window) {
     return window != nullptr && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }

@@ -98,6 +98,8 @@ void Window_SetTitle(Window* window, const char* utf8);
 void Window_Minimise(Window* window);
 void Window_Restore(Window* window);
 void Window_Raise(Window* window);
+// Shows a hidden window without raising it or taking the focus.
+void Window_Show(Window* window);
 bool Window_HasInputFocus(Window* window);
 // Whether the window is minimised or hidden (nothing of it shows).
 bool Window_IsMinimisedOrHidden(Window* window);

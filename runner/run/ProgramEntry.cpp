@@ -10,7 +10,6 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
-#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Window.h"
 
 namespace {
@@ -59,9 +58,6 @@ void Program_RunFrames(os::Window* window, bool untilGameEnds) {
         // began; the messages pumped during the frame count in the next.
         IO_VirtualKeyCopyPointers();
         MainLoop_Frame();
-        // A runner that took its window over from the one that started it
-        // tells that one once its first frame is shown.
-        if (window != nullptr) SharedRunnerBlock_NoteFirstPresent();
         if (window != nullptr && !os::Window_PumpEvents(window)) Run_SetRunning(false);
     }
 }

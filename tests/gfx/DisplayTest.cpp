@@ -14,6 +14,7 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/support/ProfiledSections.h"
@@ -87,16 +88,39 @@ TEST_F(DisplayTest, StartUpLeavesDefaultsAndAWhiteTexture) {
   EXPECT_EQ(states[RS_ALPHABLENDENABLE - 1], 1u);
 }
 
-// Start-up begins with an empty texture table: the package's pages are read
-// into it afterwards.
-TEST_F(DisplayTest, StartUpEmptiesTheTextureTable) {
+// Start-up empties the texture table and gives its first id to the 1x1
+// white texture of untextured primitives; the package's pages are read into
+// it afterwards. The stages sample a 16x16 white texture of their own.
+TEST_F(DisplayTest, StartUpEmptiesTheTextureTableButForTheWhitePixel) {
   const std::vector<uint32_t> px(4, Rgba(255, 0, 0, 255));
   const int id = GR_Texture_CreateFromData(2, 2, px.data(), 16, TEXFMT_RGBA8);
   ASSERT_GE(id, 0);
-  GR_Texture_Free(id);  // the record stays, free for reuse
-  ASSERT_EQ(GR_Texture_Count(), 1);
+  g_console.clear();
   ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
-  EXPECT_EQ(GR_Texture_Count(), 0);
+  EXPECT_EQ(g_console.rfind("Enable DwmEnableMMCSS\n", 0), 0u) << g_console;
+  EXPECT_EQ(GR_Texture_Count(), 1);
+  EXPECT_EQ(WhitePixelTextureId, 0);
+  ASSERT_NE(WhitePixelTexture, nullptr);
+  EXPECT_EQ(GR_Texture_GetNative(WhitePixelTextureId), WhitePixelTexture);
+  EXPECT_EQ(WhitePixelTexture->width, 1u);
+  EXPECT_EQ(WhitePixelTexture->height, 1u);
+  EXPECT_EQ(GpuTexture_Format(WhitePixelTexture), TEXFMT_RGBA8);
+  ASSERT_NE(WhiteTexture, nullptr);
+  EXPECT_NE(WhiteTexture, WhitePixelTexture);
+  EXPECT_EQ(WhiteTexture->width, 16u);
+  // The next texture takes the next id; an untextured primitive still draws
+  // in its own colour.
+  EXPECT_EQ(GR_Texture_CreateFromData(2, 2, px.data(), 16, TEXFMT_RGBA8), 1);
+  GR_BeginFrame();
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  Draw_SetColour(0x00FF00);
+  Draw_Rectangle(2, 2, 9, 9, false);
+  EXPECT_EQ(Pixel(5, 5), Rgba(0, 255, 0, 255));
+  // Shutdown deletes the white texture with its id.
+  GR_Shutdown();
+  EXPECT_EQ(WhitePixelTexture, nullptr);
+  EXPECT_EQ(GR_Texture_Lookup(0), nullptr);
+  ASSERT_TRUE(GR_D3D_Init(nullptr, kSize, kSize, 0));
   GR_BeginFrame();
 }
 
@@ -156,6 +180,9 @@ TEST_F(DisplayTest, ALostDeviceIsMadeAgain) {
   EXPECT_TRUE(GR_DeviceValid());
   ASSERT_NE(ScreenTarget, nullptr);
   ASSERT_NE(WhitePixelTexture, nullptr);
+  ASSERT_NE(WhiteTexture, nullptr);
+  // The white texture id is made again on the new device at once.
+  EXPECT_EQ(GR_Texture_Lookup(WhitePixelTextureId)->texture, WhitePixelTexture);
   EXPECT_EQ(GR_GetRenderTarget(0), ScreenTarget);  // the frame goes on drawing
   EXPECT_FALSE(Surface_Exists(surface));
   EXPECT_EQ(GR_Texture_Lookup(page)->texture, nullptr);
@@ -169,6 +196,9 @@ TEST_F(DisplayTest, ALostDeviceIsMadeAgain) {
   ASSERT_TRUE(GR_Texture_DrawExt(data, 0, 0, 12, 4, 2, 2, 0, 0xFFFFFF, 1));
   EXPECT_EQ(Pixel(5, 5), Rgba(255, 0, 0, 255));
   EXPECT_EQ(Pixel(13, 5), Rgba(0, 255, 0, 255));
+  Draw_SetColour(0xFF0000);
+  Draw_Rectangle(20, 2, 27, 9, false);
+  EXPECT_EQ(Pixel(24, 5), Rgba(0, 0, 255, 255));
   GR_Texture_Free(page);
   GR_Texture_Free(data);
 }

@@ -135,11 +135,13 @@ TEST_F(RenderTargetTest, DeletingATargetStillInTheStackIsRefused) {
   EXPECT_EQ(GR_Texture_Lookup(id), nullptr);
 }
 
-TEST_F(RenderTargetTest, TheWhiteTextureReadsBackWhite) {
+TEST_F(RenderTargetTest, TheWhiteTexturesReadBackWhite) {
+  ASSERT_NE(WhiteTexture, nullptr);
+  EXPECT_EQ(WhiteTexture->width, 16u);
+  EXPECT_EQ(WhiteTexture->height, 16u);
+  for (uint32_t px : ReadAll(WhiteTexture)) ASSERT_EQ(px, 0xFFFFFFFFu);
   ASSERT_NE(WhitePixelTexture, nullptr);
-  EXPECT_EQ(WhitePixelTexture->width, 16u);
-  EXPECT_EQ(WhitePixelTexture->height, 16u);
-  for (uint32_t px : ReadAll(WhitePixelTexture)) ASSERT_EQ(px, 0xFFFFFFFFu);
+  EXPECT_EQ(ReadAll(WhitePixelTexture), std::vector<uint32_t>{0xFFFFFFFFu});
 }
 
 TEST_F(RenderTargetTest, CopySurfaceDuplicatesTheLastColumnAndRowIntoTheTexture) {
@@ -156,7 +158,8 @@ TEST_F(RenderTargetTest, CopySurfaceDuplicatesTheLastColumnAndRowIntoTheTexture)
 }
 
 // A texture made from data keeps its texels on the CPU, and CopySurface keeps
-// that copy in step with the device. Targets and the white texture keep none.
+// that copy in step with the device. Targets and the stages' white texture
+// keep none.
 TEST_F(RenderTargetTest, ATextureMadeFromDataKeepsItsCpuCopyInStep) {
   const std::vector<uint32_t> red(16, kRed);
   ids.push_back(GR_Texture_CreateFromData(4, 4, red.data(), 64, TEXFMT_RGBA8));
@@ -173,7 +176,7 @@ TEST_F(RenderTargetTest, ATextureMadeFromDataKeepsItsCpuCopyInStep) {
   EXPECT_EQ(ReadAll(t)[1], kBlack);
 
   EXPECT_EQ(GR_Texture_PixelBuffer(NewTarget(4, 4)), nullptr);
-  EXPECT_EQ(GR_Texture_PixelBuffer(WhitePixelTexture), nullptr);
+  EXPECT_EQ(GR_Texture_PixelBuffer(WhiteTexture), nullptr);
 }
 
 TEST_F(RenderTargetTest, CopySurfaceRefusesAnotherFormatOrShortData) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <string>
+
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Window.h"
+#include "tests/support/ConsoleSink.h"
 
 namespace {
 
@@ -26,6 +29,34 @@ Size BackBufferSize() {
     GR_GetBackBufferSize(&s.w, &s.h);
     return s;
 }
+
+std::string g_console;
+void CaptureConsole(void*, const char* text) { g_console += text; }
+
+// A window of the game and its display, 320 x 240, shut down at the end.
+struct GameDisplay {
+    explicit GameDisplay(bool hidden = false) {
+        g_GameHeader = GameHeader();
+        g_DisplayRequest = DisplayResizeRequest();
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        EXPECT_TRUE(Window_Create(320, 240));
+        if (hidden) SDL_HideWindow(Native());
+        EXPECT_TRUE(GR_D3D_Init(Native(), 320, 240, 0));
+        g_console.clear();
+        Console_SetSink(CaptureConsole, nullptr);
+    }
+    ~GameDisplay() {
+        Console_SetSink(nullptr, nullptr);
+        Window_EnableBorderlessFullscreen(false);
+        GR_Shutdown();
+        Window_Destroy();
+        g_DisplayRequest = DisplayResizeRequest();
+        g_GameHeader = GameHeader();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    static SDL_Window* Native() { return os::Window_Native(Window_Get()); }
+    static bool Hidden() { return (SDL_GetWindowFlags(Native()) & SDL_WINDOW_HIDDEN) != 0; }
+};
 
 // Runs the display-reset countdown to its end, as the frames would.
 void RunTheCountdown() {
@@ -101,6 +132,61 @@ TEST(FullscreenDisplay, FramesTakeTheMonitorSizeWhileFullscreen) {
     }
     g_GameHeader = GameHeader();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The first present shows a window that is still hidden.
+TEST(FullscreenDisplay, TheFirstPresentShowsTheWindow) {
+    GameDisplay display(true);
+    ASSERT_TRUE(GameDisplay::Hidden());
+    GR_BeginFrame();
+    ASSERT_TRUE(GR_EndFrame(true));
+    EXPECT_FALSE(GameDisplay::Hidden());
+}
+
+// Entering fullscreen: a borderless window is placed over the monitor; an
+// exclusive one keeps its place; a hidden window cannot hold exclusive
+// fullscreen and says it tries again later.
+TEST(FullscreenDisplay, EnteringFullscreenSaysWhatBecameOfIt) {
+    const std::string placed = "Resizing fullscreen window...\n";
+    const std::string occluded =
+        "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n";
+    struct Case {
+        bool borderless, hidden;
+        bool placed, occluded;
+    } cases[] = {
+        {false, false, false, false},
+        {true, false, true, false},
+        {false, true, false, true},
+        {true, true, true, false},  // a borderless window holds no exclusive fullscreen
+    };
+    for (const Case& c : cases) {
+        GameDisplay display;
+        Window_EnableBorderlessFullscreen(c.borderless);
+        if (c.hidden) SDL_HideWindow(GameDisplay::Native());
+        Window_SetFullscreen(true);
+        RunTheCountdown();
+        const std::string what = std::string(c.borderless ? "borderless" : "exclusive") + (c.hidden ? ", hidden" : "");
+        EXPECT_EQ(g_console.find(placed) != std::string::npos, c.placed) << what << ": " << g_console;
+        EXPECT_EQ(g_console.find(occluded) != std::string::npos, c.occluded) << what << ": " << g_console;
+    }
+}
+
+// A window size asked for while the display still holds exclusive
+// fullscreen waits for the reset, which then gives it.
+TEST(FullscreenDisplay, ASizeAskedForWhileLeavingFullscreenWaitsForTheReset) {
+    SDL_Rect screen;
+    GameDisplay display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    Window_SetFullscreen(true);
+    RunTheCountdown();
+    ExpectDrawnAt(Size{screen.w, screen.h}, "fullscreen");
+    Window_SetFullscreen(false);
+    Window_SetSize(200, 150);
+    ASSERT_GT(g_DisplayRequest.resetCountdown, 1);
+    Window_UpdateDisplay();
+    ExpectDrawnAt(Size{screen.w, screen.h}, "while the reset counts down");
+    RunTheCountdown();
+    ExpectDrawnAt(Size{200, 150}, "after the reset");
 }
 
 }  // namespace
