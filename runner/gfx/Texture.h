@@ -372,9 +372,9 @@ class TextureLoadManager {
   static int32_t DefaultSprite();
 };
 
-// The group overlay the debug pass draws while the manager's debug flag
-// (texturegroup_set_mode) is on: per group a status swatch and a square per
-// page, present or not. Names and status texts need the debug text, which
+// The group overlay the debug pass draws while the overlay's texture-group
+// view is open (its bit of the open windows): per group a status swatch and a
+// square per page, present or not. Names and status texts need the debug text, which
 // this does not draw.
 void TextureGroup_DrawDebugInfo();
 
