@@ -28,6 +28,7 @@
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/InProcessRunner.h"
+#include "tests/support/BuiltinCall.h"
 
 namespace uitest {
 
@@ -117,16 +118,7 @@ protected:
     std::vector<uint8_t> m_package;
 };
 
-// Calls a registered built-in; the caller frees the result.
-inline RValue CallValue(const char* name, std::vector<RValue> args) {
-    int32_t id = -1;
-    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
-    RValue result;
-    Value_InitUndefined(&result);
-    if (id >= 0) Builtin_Row(id)->routine(&result, nullptr, nullptr, int(args.size()), args.data());
-    for (RValue& a : args) Value_Free(&a);
-    return result;
-}
+using testcall::CallValue;
 inline double Call(const char* name, std::vector<RValue> args) {
     RValue v = CallValue(name, std::move(args));
     const double d = Value_Kind(&v) == VALUE_UNDEFINED ? -999 : Value_ToReal(&v);

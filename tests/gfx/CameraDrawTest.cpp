@@ -22,6 +22,7 @@
 #include "tests/room/RoomFixture.h"
 #include "tests/support/SurfaceReset.h"
 #include "tests/support/InProcessRunner.h"
+#include "tests/support/BuiltinCall.h"
 
 using namespace kwl;
 
@@ -161,16 +162,7 @@ protected:
 
 constexpr uint32_t kRed = 0x0000FF;
 
-// Calls a registered built-in, taking the arguments; the caller frees the result.
-RValue CallValue(const char* name, std::vector<RValue> args) {
-    int32_t id = -1;
-    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
-    RValue result;
-    Value_InitUndefined(&result);
-    if (id >= 0) Builtin_Row(id)->routine(&result, nullptr, nullptr, int(args.size()), args.data());
-    for (RValue& a : args) Value_Free(&a);
-    return result;
-}
+using testcall::CallValue;
 
 void CallBuiltin(const char* name, std::vector<RValue> args) {
     RValue r = CallValue(name, std::move(args));

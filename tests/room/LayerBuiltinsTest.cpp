@@ -22,21 +22,13 @@
 #include "runner/sequence/Sequence.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "tests/room/TileFixture.h"
+#include "tests/support/BuiltinCall.h"
 
 using namespace tiletest;
 
 namespace {
 
-// Calls a registered built-in; the caller frees the result.
-RValue CallValue(const char* name, std::vector<RValue> args) {
-    int32_t id = -1;
-    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
-    RValue result;
-    Value_InitUndefined(&result);
-    if (id >= 0) Builtin_Row(id)->routine(&result, nullptr, nullptr, int(args.size()), args.data());
-    for (RValue& a : args) Value_Free(&a);
-    return result;
-}
+using testcall::CallValue;
 
 std::string CallText(const char* name, std::vector<RValue> args) {
     RValue v = CallValue(name, std::move(args));
