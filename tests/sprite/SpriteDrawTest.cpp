@@ -675,11 +675,18 @@ std::vector<pack::SpriteInfo> PanelAndDot(const std::vector<pack::Label>& e) {
 // for the lot, each image where it belongs.
 TEST_F(SpriteDraw, PlainAndNineSliceSpritesOfOnePageDrawInOneCall) {
   Load(PanelAndDot, kStrip, 6, 1, {spritetest::Entry(0, 0, 6, 1), spritetest::Entry(4, 0, 2, 1)});
+  auto drawAll = [] {
+    Call("draw_sprite", {SpriteRef(1), vt::Real(0), vt::Real(0), vt::Real(0)});
+    Call("draw_sprite_stretched", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(10), vt::Real(1)});
+    Call("draw_sprite", {SpriteRef(1), vt::Real(0), vt::Real(3), vt::Real(2)});
+  };
+  // A batch that outgrows the batcher's staging area is drawn and the area
+  // grows to hold it: the first round teaches it the size, whatever earlier
+  // cases left, and the second is counted.
+  drawAll();
   VertexBuilder_Flush();
   const int before = VertexBuilder_DrawCount();
-  Call("draw_sprite", {SpriteRef(1), vt::Real(0), vt::Real(0), vt::Real(0)});
-  Call("draw_sprite_stretched", {SpriteRef(0), vt::Real(0), vt::Real(0), vt::Real(1), vt::Real(10), vt::Real(1)});
-  Call("draw_sprite", {SpriteRef(1), vt::Real(0), vt::Real(3), vt::Real(2)});
+  drawAll();
   VertexBuilder_Flush();
   EXPECT_EQ(VertexBuilder_DrawCount() - before, 1);
   const std::vector<uint32_t> px = Screen();
