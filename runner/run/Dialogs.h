@@ -86,7 +86,10 @@ const char* Dialog_CaptionText();
 
 // The modal dialogs (show_message, show_question, get_string, get_integer,
 // the file choosers), show_error, show_info, load_info, the high-score rows,
-// the keyboard checks, the key map, the wheel queries and the input clears.
+// the keyboard checks, the key map, the wheel queries and the input clears,
+// with the asynchronous dialog rows and the input rows of
+// Input_RegisterInteractionBuiltins among them in one fixed order, then the
+// gesture rows.
 void Interaction_RegisterBuiltins();
 
 // draw_highscore's layout, with the text routines handed in: places 1 to 10
