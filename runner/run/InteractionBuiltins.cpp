@@ -330,6 +330,7 @@ void RegisterInteractionRows() {
 }  // namespace
 
 void Interaction_RegisterBuiltins() {
+    Dialog_SetCaption(Dialog_DefaultCaption());
     // The rows come from three modules; their registry places are their ids,
     // which game code and the debugger see, so they are appended in this
     // fixed order, and the gesture rows after them.
