@@ -243,7 +243,6 @@ void Input_RegisterInteractionBuiltins() {
     Builtin_Register("keyboard_virtual_hide", F_KeyboardVirtualHide, 0);
     Builtin_Register("keyboard_virtual_status", F_KeyboardVirtualStatus, 0);
     Builtin_Register("keyboard_virtual_height", F_KeyboardVirtualHeight, 0);
-    Gesture_RegisterBuiltins();
 }
 
 void Input_RegisterRunnerBuiltins() {
@@ -265,8 +264,3 @@ void Input_RegisterBuiltinVars() {
     BuiltinVar_Provide("mouse_lastbutton", GetMouseLastButton, SetMouseLastButton);
 }
 
-void Input_RegisterBuiltins() {
-    Input_RegisterInteractionBuiltins();
-    Input_RegisterRunnerBuiltins();
-    Input_RegisterBuiltinVars();
-}

@@ -29,11 +29,11 @@ extern int32_t g_GestureEventData;
 bool Input_GetEventData(ZBObjectBase* inst, int32_t arrayIndex, RValue* value);
 
 // The input rows of the interaction group (the key and mouse checks, Num Lock,
-// synthetic keys, the virtual keyboard), then the gesture settings.
+// synthetic keys, the virtual keyboard); Interaction_RegisterBuiltins places
+// them among its own.
 void Input_RegisterInteractionBuiltins();
-// device_mouse_*, virtual_key_* and debug_input_* rows.
+// device_mouse_*, virtual_key_* and debug_input_* rows, registered with the
+// runner's miscellaneous rows.
 void Input_RegisterRunnerBuiltins();
-// Both of the above and the built-in variables: the registration hook.
-void Input_RegisterBuiltins();
 // Hands the keyboard and mouse-button rows to the built-in variable table.
 void Input_RegisterBuiltinVars();

@@ -481,7 +481,9 @@ void Rollback_FrameCallback() {
     if (s.backend == nullptr) return;
     {
         RandomSwap swap;
-        MainLoop_FrameStart();
+        // A queued game load waits until the main loop's own update runs
+        // again: a rollback frame leaves it pending.
+        MainLoop_ResetFrameState();
         s.backend->Idle();
         if (s.timeSyncTarget > 0) {
             if (Timing_Time() < s.timeSyncTarget) {

@@ -340,7 +340,7 @@ void Builtins_RegisterAll() {
                      DebugView_RegisterBuiltins}},
       {"File..", {File_RegisterBuiltins, Unzip_RegisterBuiltins, Json_RegisterBuiltins}},
       {"Resource..", {Resource_RegisterBuiltins}},
-      {"Interaction..", {Input_RegisterBuiltins, DialogsAsync_RegisterBuiltins, Interaction_RegisterBuiltins}},
+      {"Interaction..", {Interaction_RegisterBuiltins, Input_RegisterBuiltinVars}},
       {"3D..", {Graphics3D_RegisterBuiltins}},
       {"Particle..", {Particle_RegisterBuiltins}},
       // The flex panels open the group, ahead of the module's own rows.

@@ -80,13 +80,20 @@ struct RValue;
 // Any value as the text a dialog shows (numbers by the integral rule, arrays
 // and structs in their text form).
 std::string Dialog_ValueText(const RValue* value);
-// The title of message boxes, questions and queries: the window caption;
-// before one is set, the game's display name or "Made with Kilnworks".
+// The title of message boxes, questions and queries: the text last given to
+// Dialog_SetCaption (by the registration, then by the window caption while the
+// window shows one); while that is empty, the default caption.
 const char* Dialog_CaptionText();
+void Dialog_SetCaption(const char* text);
+// The game's display name, or "Made with Kilnworks" when the game file gives none.
+const char* Dialog_DefaultCaption();
 
 // The modal dialogs (show_message, show_question, get_string, get_integer,
 // the file choosers), show_error, show_info, load_info, the high-score rows,
-// the keyboard checks, the key map, the wheel queries and the input clears.
+// the keyboard checks, the key map, the wheel queries and the input clears,
+// with the asynchronous dialog rows and the input rows of
+// Input_RegisterInteractionBuiltins among them in one fixed order, then the
+// gesture rows.
 void Interaction_RegisterBuiltins();
 
 // draw_highscore's layout, with the text routines handed in: places 1 to 10

@@ -215,10 +215,20 @@ std::string Dialog_ValueText(const RValue* value) {
     return sink.start != nullptr ? sink.start : "";
 }
 
-const char* Dialog_CaptionText() {
-    const char* caption = Window_GetCaption();
-    if (caption != nullptr && caption[0] != '\0') return caption;
+namespace {
+// The title the dialogs show; empty until the registration or a window
+// caption sets it.
+std::string g_DialogCaption;
+}  // namespace
+
+const char* Dialog_DefaultCaption() {
     return g_GameHeader.displayName[0] != '\0' ? g_GameHeader.displayName : "Made with Kilnworks";
+}
+
+void Dialog_SetCaption(const char* text) { g_DialogCaption = text != nullptr ? text : ""; }
+
+const char* Dialog_CaptionText() {
+    return !g_DialogCaption.empty() ? g_DialogCaption.c_str() : Dialog_DefaultCaption();
 }
 
 namespace {

@@ -17,6 +17,8 @@
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/font/Font.h"
 #include "runner/input/FileDialog.h"
+#include "runner/input/Gesture.h"
+#include "runner/input/IO_Builtins.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/HighScore.h"
@@ -136,6 +138,9 @@ BUILTIN(F_ShowError) {
     std::string text = Arg_GetString(args, 0);
     // The report offers its own choices; abort is read for its type check.
     (void)Arg_GetBool(args, 1);
+    // The debugger is told before the report: a running game's reports throw
+    // as script exceptions, so nothing after the report would run.
+    if (!Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "%s", "Show error");
     Error_ReportRuntime("%s", text.c_str());
 }
 
@@ -285,7 +290,9 @@ void Highscore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2, HighscoreTex
     }
 }
 
-void Interaction_RegisterBuiltins() {
+namespace {
+
+void RegisterInteractionRows() {
     static const BuiltinRowSpec kRows[] = {
         {"show_message", F_ShowMessage, 1},
         {"show_question", F_ShowQuestion, 1},
@@ -318,6 +325,34 @@ void Interaction_RegisterBuiltins() {
         {"browser_input_capture", F_BrowserInputCapture, 1},
     };
     Builtin_RegisterRows(kRows);
+}
+
+}  // namespace
+
+void Interaction_RegisterBuiltins() {
+    Dialog_SetCaption(Dialog_DefaultCaption());
+    // The rows come from three modules; their registry places are their ids,
+    // which game code and the debugger see, so they are appended in this
+    // fixed order, and the gesture rows after them.
+    static const char* const kOrder[] = {
+        "show_message", "show_question", "show_message_async", "show_question_async", "show_error", "show_info",
+        "load_info", "highscore_clear", "highscore_add", "highscore_value", "highscore_name", "draw_highscore",
+        "get_integer", "get_integer_async", "get_string", "get_string_async", "get_login_async",
+        "get_open_filename", "get_save_filename", "get_open_filename_ext", "get_save_filename_ext",
+        "keyboard_get_numlock", "keyboard_set_numlock", "keyboard_key_press", "keyboard_key_release",
+        "keyboard_set_map", "keyboard_get_map", "keyboard_unset_map", "keyboard_check", "keyboard_check_pressed",
+        "keyboard_check_released", "keyboard_check_direct", "mouse_check_button", "mouse_check_button_pressed",
+        "mouse_check_button_released", "mouse_wheel_up", "mouse_wheel_down", "keyboard_virtual_show",
+        "keyboard_virtual_hide", "keyboard_virtual_status", "keyboard_virtual_height", "keyboard_clear",
+        "mouse_clear", "io_clear", "device_mouse_dbclick_enable", "browser_input_capture"};
+    Builtin_RegisterInOrder(
+        [] {
+            RegisterInteractionRows();
+            Input_RegisterInteractionBuiltins();
+            DialogsAsync_RegisterBuiltins();
+        },
+        kOrder, sizeof kOrder / sizeof kOrder[0]);
+    Gesture_RegisterBuiltins();
 }
 
 int Win_ShowMessage(const char* text) {

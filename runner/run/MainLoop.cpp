@@ -342,9 +342,13 @@ int32_t MainLoop_Frame() {
 
 void MainLoop_SetFrameCallback(MainLoopFrameCallback callback) { g_frameCallback = callback; }
 
-void MainLoop_FrameStart() {
+void MainLoop_ResetFrameState() {
     RenderStateManager::ForceApplyAll();
     Font_UpdateCaches();
+}
+
+void MainLoop_FrameStart() {
+    MainLoop_ResetFrameState();
     // A loaded game starts with no key held, no typed text and no button
     // down from the one it replaces.
     if (GameSave_LoadPending()) {

@@ -71,7 +71,11 @@ int32_t MainLoop_Frame();
 // The work of one frame under the lock: the step, then the draw and a
 // collection step when no room change is pending.
 void MainLoop_UpdateAndDraw();
-// The head of the update: render state reset, glyph caches, a queued game load.
+// The render state reset and the glyph caches: the head of every frame's
+// update, also of one that another subsystem runs in place of the main loop's.
+void MainLoop_ResetFrameState();
+// The head of the main loop's update: MainLoop_ResetFrameState, then a queued
+// game load. A frame update of another subsystem applies no queued load.
 void MainLoop_FrameStart();
 // The step's event passes in their fixed order; returns after the first pass
 // that leaves a room change pending.

@@ -19,6 +19,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/Function_Array.h"
+#include "runner/input/IO_Builtins.h"
 #include "runner/io/FilePath.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/os/Os.h"
@@ -391,6 +392,7 @@ void Misc_RegisterBuiltins() {
         {"extension_stubfunc_string", F_StubString, 0},
     };
     Builtin_RegisterRows(kRows);
+    Input_RegisterRunnerBuiltins();
     Video_RegisterBuiltins();
     int count = 0;
     const StubRow* rows = MiscStubs_MinusOne(&count);

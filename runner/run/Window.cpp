@@ -16,6 +16,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Run_Variables.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/Dialogs.h"
 #include "runner/run/FileChooser.h"
 #include "runner/run/Options.h"
 
@@ -569,6 +570,8 @@ void Window_SetMaxHeight(int32_t value) { g_Window.maxHeight = value; ApplyLimit
 void Window_SetCaption(const char* text) {
     g_Window.caption = text != nullptr ? text : "";
     os::Window_SetTitle(g_Window.window, g_Window.caption.c_str());
+    // Dialogs take the caption only from a window that shows it.
+    if (!g_Window.fullscreen && g_Window.bordered) Dialog_SetCaption(g_Window.caption.c_str());
 }
 
 const char* Window_GetCaption() { return g_Window.caption.c_str(); }

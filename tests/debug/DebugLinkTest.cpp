@@ -25,6 +25,7 @@
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Code.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/run/CodeLoad.h"
@@ -1139,11 +1140,34 @@ TEST_F(DebugLink, OutputDebugEventsAndModalDialogsAreToldUnlessTheLinkIsDisabled
         CallBuiltin("show_message", {Text("hi")});
         CallBuiltin("show_question", {Text("Quit?")});
         CallBuiltin("get_string", {Text("Name?"), Text("")});  // no message of its own
+        {
+            // show_error's report throws in a running game; the debugger has
+            // been told already.
+            int32_t id = -1;
+            ASSERT_TRUE(Function_FindIdByName("show_error", &id));
+            BuiltinRoutine routine = nullptr;
+            Builtin_GetEntry(id, nullptr, &routine, nullptr);
+            RValue args[2] = {Text("Broken"), Bool(false)};
+            RValue result = Undefined();
+            const bool throwing = g_ErrorsThrow;
+            g_ErrorsThrow = true;
+            bool thrown = false;
+            try {
+                routine(&result, nullptr, nullptr, 2, args);
+            } catch (ZBKWLException&) {
+                thrown = true;
+            }
+            g_ErrorsThrow = throwing;
+            EXPECT_TRUE(thrown);
+            Value_Free(&result);
+            for (RValue& a : args) Value_Free(&a);
+        }
         // A long message is told whole, cut to the queue's 511 characters.
         const std::vector<std::string> expected =
             disabled ? std::vector<std::string>{}
                      : std::vector<std::string>{"hello 3",           longText.substr(0, 511), "dbgtest_no_such_command",
-                                                "ResourceCounts",    "Show modal dialog",     "Show modal dialog"};
+                                                "ResourceCounts",    "Show modal dialog",     "Show modal dialog",
+                                                "Show error"};
         EXPECT_EQ(GameFlowMessages(client, kDebugMessageOutput), expected) << int(disabled);
     }
 }

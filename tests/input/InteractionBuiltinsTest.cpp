@@ -141,6 +141,21 @@ bool ChoosePath(const FileDialogRequest& r, char* path, int32_t size) {
     return true;
 }
 
+// A caption set while the window shows none (no border) is not the dialogs'.
+TEST_F(Interaction, DialogsTakeTheCaptionOnlyFromAWindowThatShowsIt) {
+    Call("window_set_caption", {"Shown"});
+    Call("window_set_showborder", {0.0});
+    Call("window_set_caption", {"Hidden"});
+    Call("show_message", {"a"});
+    Call("window_set_showborder", {1.0});
+    Call("window_set_caption", {"Bordered"});
+    Call("show_message", {"b"});
+    const std::vector<std::string> want = {"Shown|a", "Bordered|b"};
+    EXPECT_EQ(Shown(), want);
+    Call("window_set_caption", {""});
+    g_DisplayRequest = DisplayResizeRequest();
+}
+
 TEST_F(Interaction, FileChoosersGrantThePathChosenAndAnswerEmptyWhenCancelled) {
     {
         ConsoleCapture console;

@@ -14,6 +14,7 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/io/FileBuiltins.h"
+#include "runner/io/GameSave.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
 #include "runner/function/Function_Random.h"
@@ -381,6 +382,24 @@ TEST_F(Session, TheStartEventFiresOnceWhenTheGameRuns) {
     Call("rollback_create_game", {Real(3)});
     Frames(4);
     EXPECT_EQ(g_starts, std::vector<std::string>{"players=3 first=1 id=0"});
+}
+
+// While rollback frames replace the main loop's update, a queued game load
+// stays queued: no rollback frame applies it.
+TEST_F(Session, AQueuedGameLoadStaysQueuedWhileRollbackFramesRun) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(1)});
+    Frames(2);
+    TempValue buffer;
+    Call("buffer_create", {Real(64), Real(1), Real(1)}, &buffer.v);
+    Call("game_load_buffer", {buffer.v});
+    ASSERT_TRUE(GameSave_LoadPending());
+    Frames(3);
+    EXPECT_TRUE(GameSave_LoadPending());
+    EXPECT_EQ(CurrentFrame(), 5);
+    GameSave_ApplyQueuedLoad();  // an empty buffer: refused, and the queue is empty again
+    Call("buffer_delete", {buffer.v});
 }
 
 TEST_F(Session, ManagedInstancesCannotBeMadeBeforeTheGameRuns) {

@@ -194,6 +194,58 @@ TEST_F(CodeLoad, BuiltinIdsFollowTheRegistrationGroups) {
     EXPECT_EXIT(exit(LoadRegistersTheGroupsInOrder() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
+// The interaction group's rows, from three modules, take consecutive ids in
+// their fixed order with the gesture rows right after them; the device_mouse_
+// rows are among the runner's miscellaneous rows.
+bool InteractionRowsTakeTheirPlaces() {
+    pack::Builder b;
+    pack::WriteGeneral(b, Header(14));
+    pack::WriteCode(b, {"kwl_Script_codeload_probe"});
+    if (!Loaded(LoadPackage(b.Build()))) return false;
+    const char* const rows[] = {
+        "show_message", "show_question", "show_message_async", "show_question_async", "show_error", "show_info",
+        "load_info", "highscore_clear", "highscore_add", "highscore_value", "highscore_name", "draw_highscore",
+        "get_integer", "get_integer_async", "get_string", "get_string_async", "get_login_async",
+        "get_open_filename", "get_save_filename", "get_open_filename_ext", "get_save_filename_ext",
+        "keyboard_get_numlock", "keyboard_set_numlock", "keyboard_key_press", "keyboard_key_release",
+        "keyboard_set_map", "keyboard_get_map", "keyboard_unset_map", "keyboard_check", "keyboard_check_pressed",
+        "keyboard_check_released", "keyboard_check_direct", "mouse_check_button", "mouse_check_button_pressed",
+        "mouse_check_button_released", "mouse_wheel_up", "mouse_wheel_down", "keyboard_virtual_show",
+        "keyboard_virtual_hide", "keyboard_virtual_status", "keyboard_virtual_height", "keyboard_clear",
+        "mouse_clear", "io_clear", "device_mouse_dbclick_enable", "browser_input_capture"};
+    int32_t first = -1;
+    Function_FindIdByName("show_message", &first);
+    bool ok = true;
+    auto expectAt = [&](const char* name, int32_t want) {
+        int32_t id = -1;
+        Function_FindIdByName(name, &id);
+        if (id != want) fprintf(stderr, "%s has id %d, not %d\n", name, id, want);
+        ok = ok && id == want;
+    };
+    for (int32_t i = 0; i < 46; ++i) expectAt(rows[i], first + i);
+    expectAt("gesture_drag_time", first + 46);
+    expectAt("gesture_get_tap_count", first + 67);
+    // device_mouse_ rows and the other runner input rows sit between the misc
+    // rows and the engine-internal ones.
+    int32_t misc = -1, internal = -1;
+    Function_FindIdByName("application_get_position", &misc);
+    Function_FindIdByName("@@NewKWLObject@@", &internal);
+    for (const char* name : {"device_mouse_check_button", "device_mouse_check_button_pressed",
+                             "device_mouse_check_button_released", "device_mouse_x", "device_mouse_y",
+                             "virtual_key_add", "debug_input_record"}) {
+        int32_t id = -1;
+        Function_FindIdByName(name, &id);
+        if (id <= misc || id >= internal) fprintf(stderr, "%s has id %d, outside %d..%d\n", name, id, misc, internal);
+        ok = ok && id > misc && id < internal;
+    }
+    return ok;
+}
+
+TEST_F(CodeLoad, InteractionRowsAndGesturesTakeTheirFixedIds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exit(InteractionRowsTakeTheirPlaces() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(CodeLoad, SizeMismatchStopsTheFirstPass) {
     pack::Builder b;
     pack::WriteGeneral(b, Header(14));
