@@ -707,6 +707,8 @@ bool GR_ResetDisplay() {
   // with one that no longer exists (the game's option menus do).
   // display_reset's antialias level reaches the surfaces made after it.
   const bool ok = GR_D3D_ResizeWindow();
+  // The targets start the next frame cleared: colour 0, depth 1, stencil 0.
+  GR_Clear(0, 1.0f, 0, 7);
   RenderStateManager::ForceApplyAll();
   return ok;
 }
