@@ -578,6 +578,10 @@ AUDIO_BUILTIN(F_BusGetEmitters) {
     (void)argc;
     std::vector<int32_t> ids;
     auto* bus = dynamic_cast<AudioBusStruct*>(Arg_GetStruct(a, 0));
+    // The count only sizes the list: the bus's own list also holds freed
+    // emitters routed back to the main bus, which the library does not name,
+    // so the list holds just the ids it wrote rather than entries that name
+    // no emitter on the bus.
     int32_t count = 0;
     if (bus && Audio_Guard("Audio_BusGetEmitterIds") &&
         !Audio_CheckStatus(ZBAL_BusGetNumEmitters(bus->GetHandle(), &count))) {

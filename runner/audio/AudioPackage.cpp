@@ -90,19 +90,21 @@ bool Sound_LoadChunk(const DataPackage_Chunk& chunk) {
             uint32_t nameOffset = 0, fileOffset = 0;
             memcpy(&nameOffset, e, 4);
             memcpy(&fileOffset, e + 12, 4);
-            info.name = DataPackage_TextAt(chunk.data, chunk.size, nameOffset);
+            // Offset 0 means the sound has no name (or no file name); only
+            // an offset that points outside the package refuses the chunk.
+            info.name = nameOffset != 0 ? DataPackage_TextAt(chunk.data, chunk.size, nameOffset) : nullptr;
             info.type = I32At(e + 4);
             info.gain = F32At(e + 20);
             info.groupId = I32At(e + 28);
             info.groupIndex = I32At(e + 32);
             info.duration = F32At(e + 36);
-            if (!info.name) {
+            if (nameOffset != 0 && !info.name) {
                 if (!noAudio) Console_Printf("SOND: sound %u has no name inside the game file\n", i);
                 return noAudio;
             }
-            g_packageSoundNames.emplace_back(info.name);
+            g_packageSoundNames.emplace_back(info.name ? info.name : "");
             if (noAudio) continue;
-            if (info.type == kSoundTypeStreamed) {
+            if (info.type == kSoundTypeStreamed && fileOffset != 0) {
                 const char* file = DataPackage_TextAt(chunk.data, chunk.size, fileOffset);
                 if (!file) {
                     Console_Printf("SOND: streamed sound %u has no file name inside the game file\n", i);
@@ -237,6 +239,8 @@ void HandOver(LoadedGroupFile* node) {
         Audio_CheckStatus(
             ZBAL_AudioSetGroupData(node->group, int32_t(i), offset ? node->contents + offset : nullptr));
     }
+    // A group the library refused to load never took the contents: they
+    // would come back through no freed-data pop, so they are freed here.
     if (Audio_CheckStatus(ZBAL_GroupLoad(node->group, node->contents))) {
         Memory_Free(node->contents);
         return;
@@ -273,7 +277,8 @@ bool Audio_GroupLoad(int32_t group) {
     if (!Audio_Guard("Audio_GroupLoad")) return false;
     int32_t count = 0;
     Audio_CheckStatus(ZBAL_GroupGetCount(&count));
-    if (group <= 0 || group >= count) return false;
+    // A negative id is not refused here: the state query below reports it.
+    if (group == 0 || group >= count) return false;
     int32_t state = 0;
     if (Audio_CheckStatus(ZBAL_GroupGetState(group, &state))) return false;
     if (state != 0) {

@@ -67,7 +67,9 @@ int32_t Audio_BufferSoundCreate(int32_t index, int32_t format, int32_t rate, int
                             length);
         return -1;
     }
-    if (channels < 0 || channels > 2) {
+    // Only a layout above 2 is refused: the library plays every layout but
+    // stereo (1) as mono, a negative one included.
+    if (channels > 2) {
         Error_ReportRuntime("%s: channels should be audio_mono, audio_stereo, or audio_3d", routine);
         return -1;
     }
@@ -95,7 +97,7 @@ bool Audio_BufferSoundFree(int32_t sound) {
 
 int32_t Audio_QueueCreate(int32_t format, int32_t rate, int32_t channels, bool events) {
     if (!Audio_Guard("Audio_QueueCreate")) return -1;
-    if (channels < 0 || channels > 2) {
+    if (channels > 2) {
         Error_ReportRuntime("audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d");
         return -1;
     }

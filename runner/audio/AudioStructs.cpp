@@ -266,9 +266,10 @@ void AudioEffectStruct::SetParameter(int32_t index, double value) {
     const EffectParamDesc& desc = table[index];
     double v;
     if (IsFilter(type) && index == 1) {
-        // Frequencies are limited by the output rate rather than the table.
+        // Frequencies are limited by the output rate rather than the table;
+        // without an output device the library says so and 48000 stands.
         int32_t rate = 48000;
-        if (Audio_GetDevice()) Audio_CheckStatus(ZBAL_EngineGetSampleRate(&rate));
+        Audio_CheckStatus(ZBAL_EngineGetSampleRate(&rate));
         v = AudioEffect_Clamp(value, desc.min, 0.45 * rate);
     } else {
         v = AudioEffect_Clamp(value, desc.min, desc.max);

@@ -415,8 +415,13 @@ TEST_F(AudioGame, BuiltinResultsHaveTheKindsOfTheirRows) {
 TEST_F(AudioGame, AudioGroupsLoadFromTheirFileAndUnload) {
     WriteGroupFile(1, pack::BuildAudioGroupFile({ShortTone()}));
     ASSERT_TRUE(LoadAudioGame());
+    Error_ClearLast();
     EXPECT_EQ(Call("audio_group_load", {0}), 0);  // group 0 is always loaded
     EXPECT_EQ(Call("audio_group_load", {2}), 0);  // no such group
+    EXPECT_STREQ(LastError(), "");
+    // A negative id reaches the library's state query, which says why.
+    EXPECT_EQ(Call("audio_group_load", {-1}), 0);
+    EXPECT_STREQ(LastError(), "Index did not map to an existing audio group\n");
     EXPECT_EQ(Call("audio_play_sound", {1, 0, 0}), -1);  // its group is not loaded
     // The asset list of a group that does not exist is empty, and says why.
     uint32_t kind = 99, element = 99;
@@ -646,6 +651,43 @@ TEST_F(AudioGame, SoundRecordsOutsideTheFileAreRefusedAtLoad) {
     }
 }
 
+// A sound record whose name offset is 0 has no name, and a streamed sound
+// whose file-name offset is 0 has no file: the package still loads and every
+// later sound keeps its index.
+TEST_F(AudioGame, SoundsWithoutANameOrAFileNameStillLoad) {
+    ASSERT_TRUE(LoadAudioGame());
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.roomOrder.push_back(0);
+    pack::WriteGeneral(b, general);
+    pack::WriteCode(b, {});
+    pack::WriteObjects(b, {});
+    std::vector<pack::SoundInfo> sounds(3);
+    sounds[0].name = "snd_nameless";
+    sounds[1].name = "snd_stream";
+    sounds[1].type = 100;  // written without a file name
+    sounds[2].name = "snd_after";
+    pack::WriteSounds(b, sounds);
+    pack::WriteAudioData(b, {ShortTone()});
+    pack::WriteAudioGroups(b, {"audiogroup_default"});
+    std::vector<uint8_t> package = b.Build();
+    uint32_t entry = 0;
+    memcpy(&entry, package.data() + Find(package, "SOND") + 12, 4);
+    Patch32(package, entry, 0);
+    Runner_Reset();
+    console.text.clear();
+    ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size())) << console.text;
+    EXPECT_FALSE(console.Has("SOND")) << console.text;
+    uint32_t index = 99;
+    EXPECT_EQ(ZBAL_AudioFind("snd_after", &index), kZBALOk);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(Sound_PackageName(0), nullptr);
+    EXPECT_STREQ(Sound_PackageName(1), "snd_stream");
+    const char* path = "unset";
+    EXPECT_EQ(ZBAL_AudioGetPath(1, &path), kZBALOk);
+    EXPECT_EQ(path, nullptr);
+}
+
 // A fixed-size buffer of n bytes, all written.
 int32_t FilledBuffer(int32_t n, int32_t type = 0) {
     const int32_t index = Buffer_Create(n, type, 1);
@@ -714,6 +756,23 @@ TEST_F(AudioGame, BufferSoundArgumentsAreCheckedInOrder) {
     EXPECT_EQ(Buffer_GetByIndex(buffer), nullptr);
 }
 
+// Only layouts above 2 are refused: a negative one plays as mono, for buffer
+// sounds and play queues alike.
+TEST_F(AudioGame, NegativeChannelLayoutsPlayAsMono) {
+    ASSERT_TRUE(LoadAudioGame());
+    const int32_t buffer = FilledBuffer(800);
+    Error_ClearLast();
+    const int32_t sound = Audio_BufferSoundCreate(buffer, 1, 8000, 0, 800, -1);
+    ASSERT_GE(sound, 100000) << LastError();
+    EXPECT_NEAR(Call("audio_sound_length", {double(sound)}), 0.1, 1e-6);  // 800 one-byte mono frames
+    const int32_t queue = Audio_QueueCreate(1, 8000, -1, true);
+    ASSERT_GE(queue, 200000) << LastError();
+    EXPECT_GE(Audio_QueueBuffer(queue, buffer, 0, 800), 400000);
+    EXPECT_STREQ(LastError(), "");
+    EXPECT_TRUE(Audio_QueueFree(queue));
+    EXPECT_TRUE(Audio_BufferSoundFree(sound));
+}
+
 TEST_F(AudioGame, FreeingAPlayQueuePostsItsRemainingChunksAtOnce) {
     ASSERT_TRUE(LoadAudioGame());
     const int32_t buffer = FilledBuffer(48000);
@@ -770,6 +829,30 @@ TEST_F(AudioGame, LibraryErrorsAreRaisedOrPrintedByTheThrowOnErrorFlag) {
     EXPECT_EQ(Call("audio_emitter_get_gain", {77}), 0);
     EXPECT_STREQ(LastError(), "");
     EXPECT_TRUE(console.Has("Error: Index did not map to an existing audio emitter\n"));
+}
+
+// The emitter list of a bus names the live emitters routed to it: a freed
+// emitter, which goes back to the main bus's own list, is not among them.
+TEST_F(AudioGame, ABussEmitterListNamesOnlyLiveEmitters) {
+    ASSERT_TRUE(LoadAudioGame());
+    const double kept = Call("audio_emitter_create");
+    const double freed = Call("audio_emitter_create");
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(freed, 0);
+    Call("audio_emitter_free", {freed});
+    int32_t id = -1;
+    ASSERT_TRUE(Function_FindIdByName("audio_bus_get_emitters", &id));
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue bus = ReadMainBus();
+    TempValue result;
+    routine(&result.v, nullptr, nullptr, 1, &bus);
+    ASSERT_EQ(Value_Kind(&result.v), uint32_t(VALUE_ARRAY));
+    std::vector<double> ids;
+    for (int32_t i = 0; const RValue* element = Value_ArrayElementOrNull(&result.v, i); ++i)
+        ids.push_back(Value_ToReal(element));
+    EXPECT_EQ(ids, std::vector<double>{kept});
+    Value_Free(&bus);
 }
 
 TEST_F(AudioGame, PlayingOnAnEmitterTakesItsListenerMaskUnlessOneIsGiven) {

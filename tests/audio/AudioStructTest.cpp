@@ -187,6 +187,18 @@ TEST_F(AudioStruct, EffectParametersAreClampedRoundedAndCached) {
     EXPECT_TRUE(tremolo->engineEffects.empty());
 }
 
+// A filter's frequency is limited by the output rate, asked of the library on
+// every write; without an output device (here: once the library has ended)
+// the library says so and the limit stays that of 48000 Hz.
+TEST_F(AudioStruct, FilterFrequenciesWithoutAnOutputDeviceSayWhy) {
+    AudioEffectStruct* lowPass = AudioEffectStruct_Make(kEffectLPF2, nullptr);
+    Audio_Quit();
+    console.text.clear();
+    Set(lowPass, "cutoff", vt::Real(30000));
+    EXPECT_EQ(Get(lowPass, "cutoff").real, 21600.0);
+    EXPECT_TRUE(console.Has("Error: Audio output device has not been initialised\n")) << console.text;
+}
+
 // A dead bus and the effect placed on it end their engine bus and effect in
 // the sweep, on the main thread, before the collector's thread deletes them:
 // the bus table and the mixer are the main thread's.

@@ -1,5 +1,10 @@
 // Spatialisation: distance models, cones, doppler, panning, and the speaker
 // layouts and panning tables of the devices.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "runner/audio/zbal/AudioListener.h"
 #include "tests/audio/ZbalFixture.h"
 
@@ -152,6 +157,33 @@ TEST_F(ZbalSpatial, ListenerSpaceFollowsOrientation) {
 
 // The listener object stores; its update pushes into the context each tick,
 // and a negative gain is refused with the error logged.
+// The text after `label` in a device-error report, up to the end of its line.
+std::string Field(const std::string& report, const char* label) {
+    const size_t at = report.find(label);
+    if (at == std::string::npos) return "";
+    const size_t start = at + strlen(label);
+    return report.substr(start, report.find('\n', start) - start);
+}
+
+// Line n of a source file named as the compiler saw it: absolute, or relative
+// to a folder that holds the build folder of this program.
+std::string SourceLine(const std::string& file, int n) {
+    std::vector<std::filesystem::path> candidates = {file};
+    std::error_code error;
+    for (std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+         !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        candidates.push_back(dir / file);
+    for (const std::filesystem::path& path : candidates) {
+        std::ifstream in(path);
+        if (!in) continue;
+        std::string text;
+        for (int i = 0; i < n && std::getline(in, text); ++i) {
+        }
+        return text;
+    }
+    return "";
+}
+
 TEST_F(ZbalSpatial, ListenerObjectPushesIntoTheContext) {
     AudioListener listener;
     AudioListener_Init(&listener);
@@ -168,6 +200,14 @@ TEST_F(ZbalSpatial, ListenerObjectPushesIntoTheContext) {
     EXPECT_EQ(AudioListener_GetGain(&listener), -1.0f);
     EXPECT_EQ(context->listenerGain, 1.0f);
     EXPECT_TRUE(log.Contains("OpenAL Error: 40963 (Invalid value)\n    After: Setting listener gain\n"));
+    // The report names the source file, the function and the line of the call.
+    ASSERT_FALSE(log.Lines().empty());
+    const std::string& report = log.Lines().back();
+    const std::string file = Field(report, "In file: ");
+    EXPECT_NE(file.find("AudioListener.cpp"), std::string::npos) << report;
+    EXPECT_EQ(Field(report, "In function: "), "SetGain");
+    const std::string line = SourceLine(file, atoi(Field(report, "On line: ").c_str()));
+    EXPECT_NE(line.find("Setting listener gain"), std::string::npos) << report << "line: " << line;
     AudioListener_SetGain(&listener, 0.25f);
     EXPECT_EQ(context->listenerGain, 0.25f);
 

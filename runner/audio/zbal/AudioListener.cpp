@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* kModule = "Audio_Listener";
-
 void Store(float* field, float x, float y, float z) {
     field[0] = x;
     field[1] = y;
@@ -30,7 +28,7 @@ void AudioListener_SetOrientation(AudioListener* listener, float atX, float atY,
 void AudioListener_SetGain(AudioListener* listener, float gain) {
     listener->gain = gain;
     zbalListenerf(kZbalGain, gain);
-    Audio_CheckDeviceError("Setting listener gain", kModule, "SetGain", 1);
+    AUDIO_CHECK("Setting listener gain", "SetGain");
 }
 
 float AudioListener_GetGain(const AudioListener* listener) { return listener->gain; }
@@ -38,11 +36,11 @@ float AudioListener_GetGain(const AudioListener* listener) { return listener->ga
 void AudioListener_Update(const AudioListener* listener) {
     if (!zbalGetCurrentContext()) return;
     zbalListener3f(kZbalPosition, listener->position[0], listener->position[1], listener->position[2]);
-    Audio_CheckDeviceError("Setting listener position", kModule, "Update", 2);
+    AUDIO_CHECK("Setting listener position", "Update");
     zbalListener3f(kZbalVelocity, listener->velocity[0], listener->velocity[1], listener->velocity[2]);
-    Audio_CheckDeviceError("Setting listener velocity", kModule, "Update", 3);
+    AUDIO_CHECK("Setting listener velocity", "Update");
     const float orientation[6] = {listener->at[0], listener->at[1], listener->at[2],
                                   listener->up[0], listener->up[1], listener->up[2]};
     zbalListenerfv(kZbalOrientation, orientation);
-    Audio_CheckDeviceError("Setting listener orientation", kModule, "Update", 4);
+    AUDIO_CHECK("Setting listener orientation", "Update");
 }

@@ -79,6 +79,9 @@ ZBALStatus ZBAL_BufferSoundFree(int32_t id, int32_t* bufferId) {
     if (!sound) return ZBAL_ReportError(kZBALNoSuchIndex, "Index did not map to an existing buffer sound\n");
     StopVoicesOf(id);
     *bufferId = sound->bufferId;
+    // The device buffer goes with the record: it was made for this sound
+    // alone, and left behind it would keep pointing at the caller's bytes
+    // after the caller may have deleted them.
     FreeALBuffer(sound);
     DeleteFromTable(kTableBufferSounds, id - kBufferSoundIdBase);
     return kZBALOk;
@@ -115,6 +118,9 @@ ZBALStatus ZBAL_QueueBuffer(int32_t queueId, const void* bytes, int32_t bufferId
         AudioPlayConfig_Init(&config, queueId, kQueuePriority, false);
         AudioNoise* voice = Audio_GetSoundSourceToPlay(queueId, kQueuePriority);
         if (!voice) {
+            // The chunk never reaches the queue and the front end does not
+            // count it against the caller's buffer: the buffer sound just
+            // made over those bytes goes again, so none is left over them.
             int32_t ignored = 0;
             ZBAL_BufferSoundFree(soundId, &ignored);
             return ZBAL_ReportError(kZBALFailed, "Failed to reserve a voice for an audio queue\n");
