@@ -479,6 +479,27 @@ TEST_F(AudioGame, GroupFilesThatDoNotHoldTheirBlocksAreNotHandedOver) {
     }
 }
 
+// A group file that the library refuses to load (its group has no sounds) is
+// not kept anywhere: its contents are freed at once.
+TEST_F(AudioGame, AGroupFileTheLibraryRefusesIsFreed) {
+    WriteGroupFile(1, pack::BuildAudioGroupFile({std::vector<uint8_t>(size_t(4) << 20, 0x80)}));
+    ASSERT_TRUE(Load({}, 1, {}, [](pack::Builder& b) {
+        std::vector<pack::SoundInfo> sounds(1);
+        sounds[0].name = "snd_beep";
+        pack::WriteSounds(b, sounds);
+        pack::WriteAudioData(b, {ShortTone()});
+        pack::WriteAudioGroups(b, {"audiogroup_default", "empty"});
+    }));
+    int64_t before = 0, after = 0, freeBytes = 0, peak = 0;
+    Memory_GetUsage(&before, &freeBytes, &peak);
+    Error_ClearLast();
+    EXPECT_EQ(Call("audio_group_load", {1}), 1);  // the file was read and handed over
+    EXPECT_STREQ(LastError(), "Failed to load audio group\n");
+    Memory_GetUsage(&after, &freeBytes, &peak);
+    EXPECT_LT(after - before, int64_t(1) << 20);
+    EXPECT_EQ(Call("audio_group_is_loaded", {1}), 0);
+}
+
 TEST_F(AudioGame, AMissingGroupFileIsReported) {
     ASSERT_TRUE(LoadAudioGame());
     testing::internal::CaptureStdout();

@@ -579,6 +579,30 @@ TEST_F(ZbalPlay, PlayQueuesReportTheirBuffers) {
     EXPECT_TRUE(Ended(0) && g_ended.empty());  // queues make no playback-ended records
 }
 
+// A freed buffer sound takes its device buffer with it, and a chunk that finds
+// no voice for its queue leaves no buffer sound over the caller's bytes.
+TEST_F(ZbalPlay, FreedAndRefusedBufferSoundsLeaveNothingOverTheirBytes) {
+    std::vector<int16_t> pcm = Tone(1, kRate, 1000);
+    int32_t sound = -1;
+    ASSERT_EQ(ZBAL_BufferSoundCreate(pcm.data(), 7, 2, kRate, 0, 2000, 0, &sound), kZBALOk);
+    const uint32_t deviceBuffer = static_cast<uint32_t>(Audio_GetAsset(sound)->deviceBuffer);
+    EXPECT_TRUE(zbalIsBuffer(deviceBuffer));
+    int32_t buffer = -1;
+    EXPECT_EQ(ZBAL_BufferSoundFree(sound, &buffer), kZBALOk);
+    EXPECT_EQ(buffer, 7);
+    EXPECT_FALSE(zbalIsBuffer(deviceBuffer));
+
+    // The one voice plays a sound of higher priority than a queue's.
+    ZBAL_EngineSetNumVoices(1);
+    ASSERT_GE(Play(wav, 100, true), 400000);
+    uint32_t queue = 0;
+    ASSERT_EQ(ZBAL_QueueCreate(2, kRate, 0, 1, &queue), kZBALOk);
+    int32_t voice = 0;
+    EXPECT_EQ(ZBAL_QueueBuffer(static_cast<int32_t>(queue), pcm.data(), 8, 0, 2000, &voice), kZBALFailed);
+    EXPECT_STREQ(ZBAL_GetLastErrorText(), "Failed to reserve a voice for an audio queue\n");
+    for (AudioSound* left : Audio_AssetTable(kTableBufferSounds)) EXPECT_EQ(left, nullptr);
+}
+
 // A new voice count deletes every voice record: a queue reserves a new voice
 // and a playing sync group is stopped rather than left naming old records.
 TEST_F(ZbalPlay, ANewVoiceCountLeavesNothingNamingOldVoices) {
