@@ -38,6 +38,7 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
+#include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CommandLine.h"
@@ -820,7 +821,7 @@ TEST_F(AudioGame, FreeingAPlayQueuePostsItsRemainingChunksAtOnce) {
     EXPECT_STREQ(Error_LastText(), "audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d");
 }
 
-TEST_F(AudioGame, StreamsPlayFromFilesOfTheBundleFolder) {
+TEST_F(AudioGame, StreamsPlayFromFilesOfTheSaveAreaOrTheBundleFolder) {
     ASSERT_TRUE(LoadAudioGame());
     const std::vector<uint8_t> ogg = OggImage(1, 22050, 4410);
     std::ofstream(m_folder + "/theme.ogg", std::ios::binary)
@@ -837,6 +838,32 @@ TEST_F(AudioGame, StreamsPlayFromFilesOfTheBundleFolder) {
     EXPECT_GE(voice, 400000);
     EXPECT_EQ(Audio_StreamFree(stream), 1);
     EXPECT_EQ(Audio_StreamFree(stream), -1);
+
+    // A file of the same name in the save area is preferred.
+    struct DataHome {
+        std::string previous;
+        bool had = false;
+        explicit DataHome(const std::string& folder) {
+            if (const char* old = getenv("XDG_DATA_HOME")) previous = old, had = true;
+            setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        }
+        ~DataHome() {
+            if (had) setenv("XDG_DATA_HOME", previous.c_str(), 1);
+            else unsetenv("XDG_DATA_HOME");
+        }
+    } dataHome(m_folder + "/data");
+    iotest::SetSaveProject("AudioStreams", false);
+    ASSERT_FALSE(Save_GetPrePend().empty());
+    std::filesystem::create_directories(Save_GetPrePend());
+    const std::string saved = Path_ResolveSave("theme.ogg");
+    std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+    const int32_t fromSave = Audio_StreamCreate("theme.ogg");
+    ASSERT_GE(fromSave, 300000);
+    path = nullptr;
+    EXPECT_EQ(ZBAL_AudioGetPath(fromSave, &path), kZBALOk);
+    EXPECT_EQ(std::string(path ? path : ""), saved);
+    EXPECT_NE(saved, m_folder + "/theme.ogg");
+    EXPECT_EQ(Audio_StreamFree(fromSave), 1);
 }
 
 TEST_F(AudioGame, LibraryErrorsAreRaisedOrPrintedByTheThrowOnErrorFlag) {
