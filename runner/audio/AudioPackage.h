@@ -13,8 +13,10 @@
 #include "runner/base/PackageRead.h"
 
 // Chunk readers (run before the library starts). With "-noaudio" they pass
-// the chunk over (true), the sound names kept. A record that does not lie inside the package refuses
-// the chunk (false, with a line on the debug console).
+// the chunk over (true), the sound names kept. An offset of 0 names nothing
+// (a sound without a name or a file name still loads); a record that does not
+// lie inside the package refuses the chunk (false, with a line on the debug
+// console).
 bool Sound_LoadChunk(const DataPackage_Chunk& chunk);
 
 // The names of the last package's sounds, read by Sound_LoadChunk in every
