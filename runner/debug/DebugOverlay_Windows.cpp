@@ -122,7 +122,7 @@ void KWFPSWindow::Draw() {
     }
     ImGui::SetNextWindowSize(ImVec2(0.8f * ImGui::GetIO().DisplaySize.x, -1), ImGuiCond_FirstUseEver);
     char title[256];
-    snprintf(title, sizeof title, "FPS - tswaps=%d, vbatches=%d, %dfps###%s", 0, VertexBuilder_DrawCount(),
+    snprintf(title, sizeof title, "FPS - tswaps=%d, vbatches=%d, %dfps###%s", GR_TextureSwapCount(), VertexBuilder_DrawCount(),
              int(DebugOverlay_FpsReal()), name);
     ImGui::Begin(title, &open);
     // The timeline bar stands on the title bar, also while collapsed.

@@ -145,9 +145,6 @@ void Error_Raise(const char* text, bool fatal, bool noThrow) {
 void Error_Show(const char* text, bool fatal) {
     if (g_ErrorAborting) return;
     bool abort = fatal || (g_optionFlags != nullptr && (*g_optionFlags & kOptionAbortOnErrors) != 0);
-    // The console has the report before the dialog holds the game, so that it
-    // is there while the dialog waits for an answer.
-    if (!g_ErrorSuppressed) OutputConsole->Output("ERROR!!! :: %s\n", text != nullptr ? text : "");
     if (!g_headless) {
         if (g_hooks.beforeModalDialog != nullptr) g_hooks.beforeModalDialog();
         if (g_dialogsEnabled) {
@@ -163,6 +160,7 @@ void Error_Show(const char* text, bool fatal) {
     Value_InitString(&last, text != nullptr ? text : "");
     SetBuiltinVariable("error_last", &last);
     Value_Free(&last);
+    if (!g_ErrorSuppressed) OutputConsole->Output("ERROR!!! :: %s\n", text != nullptr ? text : "");
     RValue occurred;
     Value_InitReal(&occurred, 1.0);
     SetBuiltinVariable("error_occurred", &occurred);

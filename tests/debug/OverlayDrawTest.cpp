@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <imgui/imgui_internal.h>
 #include <json-c/json.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/code/Code_Function.h"
@@ -134,6 +136,23 @@ TEST_F(OverlayDraw, WindowsDrawWhileTheirBitsAreSetAndTheCloseButtonClearsThem) 
     DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
     for (int i = 0; i < 8; ++i) Frame();
     EXPECT_GT(Drawn(70, 62, 200, 75), 100);
+}
+
+TEST_F(OverlayDraw, TheFpsTitleCountsTheTexturesBoundInItsFrame) {
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
+    for (int i = 0; i < 8; ++i) Frame();
+    // A frame that binds three textures to stages (none counts as one too).
+    GR_BeginFrame();
+    GR_SetTexture(0, nullptr);
+    GR_SetTexture(1, nullptr);
+    GR_SetTexture(0, nullptr);
+    GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+    GR_EndFrame(false);
+    std::string title;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+        if (std::string(w->Name).rfind("FPS - ", 0) == 0) title = w->Name;
+    }
+    EXPECT_EQ(title.substr(0, title.find(", vbatches")), "FPS - tswaps=3") << title;
 }
 
 TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
