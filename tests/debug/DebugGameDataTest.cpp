@@ -358,12 +358,13 @@ TEST_F(DebugGameData, TheLayerFieldNamesOnlyALayerOfTheCurrentRoom) {
     CInstance* inst = Create(0, 10, 20);
     ASSERT_NE(inst, nullptr);
     ASSERT_NE(CurrentRoom->GetLayer(inst->layerId), nullptr);
-    // The layer reference follows the 74 words of the record's fixed fields.
+    // The layer reference follows the record's 74 words of fixed fields and
+    // the timeline's five.
     auto layerBits = [&]() {
         std::vector<uint8_t> reply = Ask(kDebugGetInstances, {1, static_cast<uint32_t>(inst->id)});
         DebugReader in(reply.data(), reply.size());
         in.Seek(24);
-        for (int i = 0; i < 74; ++i) in.U32();
+        for (int i = 0; i < 79; ++i) in.U32();
         EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REF));
         const uint64_t bits = in.U64();
         EXPECT_FALSE(in.Failed());
