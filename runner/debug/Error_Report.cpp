@@ -145,6 +145,11 @@ void Error_Raise(const char* text, bool fatal, bool noThrow) {
 void Error_Show(const char* text, bool fatal) {
     if (g_ErrorAborting) return;
     bool abort = fatal || (g_optionFlags != nullptr && (*g_optionFlags & kOptionAbortOnErrors) != 0);
+    // The console line comes before the dialog, not after it: the dialog holds
+    // the game for as long as it waits, and a game that is ended while it
+    // waits (closed from outside, killed) would otherwise leave no report in
+    // its log at all.
+    if (!g_ErrorSuppressed) OutputConsole->Output("ERROR!!! :: %s\n", text != nullptr ? text : "");
     if (!g_headless) {
         if (g_hooks.beforeModalDialog != nullptr) g_hooks.beforeModalDialog();
         if (g_dialogsEnabled) {
@@ -160,7 +165,6 @@ void Error_Show(const char* text, bool fatal) {
     Value_InitString(&last, text != nullptr ? text : "");
     SetBuiltinVariable("error_last", &last);
     Value_Free(&last);
-    if (!g_ErrorSuppressed) OutputConsole->Output("ERROR!!! :: %s\n", text != nullptr ? text : "");
     RValue occurred;
     Value_InitReal(&occurred, 1.0);
     SetBuiltinVariable("error_occurred", &occurred);

@@ -354,9 +354,9 @@ TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
         }
         EXPECT_EQ(g_beforeModal, c.beforeModal);
         EXPECT_EQ(g_clearInput, 1);
-        // The dialog, then the input cleared, and only then the console line.
-        EXPECT_EQ(g_consoleAtDialog, std::vector<std::string>(c.dialogCount, ""));
-        EXPECT_EQ(g_consoleAtClear, std::vector<std::string>{""});
+        // The console line is there before the dialog shows and the input is cleared.
+        EXPECT_EQ(g_consoleAtDialog, std::vector<std::string>(c.dialogCount, "ERROR!!! :: " + report + "\n"));
+        EXPECT_EQ(g_consoleAtClear, std::vector<std::string>{"ERROR!!! :: " + report + "\n"});
         EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
         EXPECT_EQ(BuiltinText("error_last"), report);
         EXPECT_EQ(BuiltinNumber("error_occurred"), 1.0);
