@@ -289,8 +289,10 @@ void* DLL_LoadLibrary(const char* name, char* buffer, size_t size) {
     if (module != nullptr) return module;
     const std::string inspection =
         g_lastFailure.inspected ? g_lastFailure.inspection : InspectOnce(buffer);
-    OutputConsole->Output("dlopen(\"%s\") failed with error code %d (\"%s\")%s%s\n", buffer, g_lastFailure.code,
-                          g_lastFailure.message.empty() ? "?" : g_lastFailure.message.c_str(),
+    // The line keeps the wording game makers look for in their logs, though
+    // the library is opened with dlopen here.
+    OutputConsole->Output("LoadLibraryW(\"%s\") failed with error code %d (\"%s\")%s%s\n", buffer,
+                          g_lastFailure.code, g_lastFailure.message.empty() ? "?" : g_lastFailure.message.c_str(),
                           inspection.empty() ? "" : ". ", inspection.c_str());
     return nullptr;
 }
@@ -319,6 +321,8 @@ void DLL_ReportNotFound(const char* path, const char* name, int32_t count, const
     OutputConsole->Output("Could not find function \"%s\" in \"%s\" with argument types [%s].\n", name, path,
                           KindList(count, flags).c_str());
 }
+
+const DLL_RFunction* DLL_Function(int32_t slot) { return Record(slot); }
 
 int32_t DLL_DefineFunction(void* module, const char* path, const char* name, int32_t declaredKind, int32_t count,
                            const int32_t* flags, bool stringResult) {
@@ -366,6 +370,8 @@ int32_t DLL_DefineFunction(void* module, const char* path, const char* name, int
         f->argKinds[i] = flags != nullptr && i < count ? (flags[i] != 0 ? 1 : 0) : 0;
     }
     f->stringResult = stringResult ? 1 : 0;
+    // A reused slot whose library was freed has no code to call: its
+    // callbacks are registered again only once it is bound to a loaded one.
     if (f->module != nullptr && strstr(name, "RegisterCallbacks") != nullptr) {
         reinterpret_cast<RegisterCallbacksFn>(f->address)(AsyncEvent_Post, DsMap_CreateFromPairs, DsMap_AddRealById,
                                                           DsMap_AddStringById);
@@ -396,6 +402,8 @@ void DLL_FreeExternal(const char* dll) {
 
 void Extension_CallFunction(ZBObjectBase* self, ZBObjectBase* other, int32_t slot, int count, RValue* values,
                             RValue* result) {
+    // The value the result held is released before it becomes the real 0:
+    // overwriting a text or an array in place would leak it.
     Value_Free(result);
     Value_InitReal(result, 0);
     const DLL_RFunction* f = Record(slot);

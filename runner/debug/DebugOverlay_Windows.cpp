@@ -120,9 +120,11 @@ void KWFPSWindow::Draw() {
         const double top = pow(10.0, ceil(log10(sum)));
         if (top > plotMax) plotMax = top;
     }
+    // Four fifths of the width the GUI sees: at an overlay scale above 1 the
+    // window's own width in pixels would put the window past the screen's edge.
     ImGui::SetNextWindowSize(ImVec2(0.8f * ImGui::GetIO().DisplaySize.x, -1), ImGuiCond_FirstUseEver);
     char title[256];
-    snprintf(title, sizeof title, "FPS - tswaps=%d, vbatches=%d, %dfps###%s", 0, VertexBuilder_DrawCount(),
+    snprintf(title, sizeof title, "FPS - tswaps=%d, vbatches=%d, %dfps###%s", GR_TextureSwapCount(), VertexBuilder_DrawCount(),
              int(DebugOverlay_FpsReal()), name);
     ImGui::Begin(title, &open);
     // The timeline bar stands on the title bar, also while collapsed.

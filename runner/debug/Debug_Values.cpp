@@ -282,7 +282,10 @@ void DebugBuffer_WriteInstance(DebugWriter* out, CInstance* inst) {
     flag(kInstTimelineLoop);
     RValue layer;
     layer.flags = 0;
-    bool onLayer = inst->layerId >= 0 && CurrentRoom != nullptr && (inst->instanceFlags & kInstOnLayer) != 0;
+    // A layer of another room (an instance carried over, or one of a room
+    // not running) counts as none.
+    bool onLayer = inst->layerId >= 0 && CurrentRoom != nullptr && (inst->instanceFlags & kInstOnLayer) != 0 &&
+                   CurrentRoom->GetLayer(inst->layerId) != nullptr;
     Value_InitRefTyped(&layer, kRefTypeLayer, onLayer ? inst->layerId : -1);
     Debug_WriteValue(&layer, out);
     RValue sequence;
@@ -533,17 +536,15 @@ void DebugBuffer_WriteCallStack(DebugWriter* out, bool include) {
     }
     out->U32(static_cast<uint32_t>(frame.argc));
     for (int32_t i = 0; i < frame.argc; ++i) Debug_WriteValue(&frame.args[i], out);
-    // Innermost first. The current frame is described by the status body
-    // itself; the compiled routines it has called and that still run come
-    // first. Then per caller frame: the compiled routines running inside it
-    // (each called by it or by the one before, newest first), then the
-    // frame's own record. A frame's compiled calls are deeper than the frame,
-    // so they come before it.
+    // From the current frame out to the outermost caller. The current frame
+    // is described by the status body itself: only the compiled routines it
+    // has called and that still run are written for it. Then per caller
+    // frame: the frame's own record, then the compiled routines running
+    // inside it (each called by it or by the one before, newest first).
     size_t at = out->Count();
     uint32_t n = WriteNestedCalls(out, 0);
     VMFrameView caller;
     for (int32_t depth = 1; VM_FrameViewAt(depth, &caller); ++depth) {
-        n += WriteNestedCalls(out, depth);
         out->U64(HandleOf(caller.bytecode));
         out->U32(static_cast<uint32_t>(caller.offset));
         WriteSelfOrOther(out, caller.self);
@@ -552,6 +553,7 @@ void DebugBuffer_WriteCallStack(DebugWriter* out, bool include) {
         for (int32_t i = 0; i < caller.argc; ++i) Debug_WriteValue(&caller.args[i], out);
         DebugBuffer_WriteLocals(out, caller.locals, true);
         ++n;
+        n += WriteNestedCalls(out, depth);
     }
     out->Patch(at, n);
 }

@@ -145,8 +145,10 @@ void Error_Raise(const char* text, bool fatal, bool noThrow) {
 void Error_Show(const char* text, bool fatal) {
     if (g_ErrorAborting) return;
     bool abort = fatal || (g_optionFlags != nullptr && (*g_optionFlags & kOptionAbortOnErrors) != 0);
-    // The console has the report before the dialog holds the game, so that it
-    // is there while the dialog waits for an answer.
+    // The console line comes before the dialog, not after it: the dialog holds
+    // the game for as long as it waits, and a game that is ended while it
+    // waits (closed from outside, killed) would otherwise leave no report in
+    // its log at all.
     if (!g_ErrorSuppressed) OutputConsole->Output("ERROR!!! :: %s\n", text != nullptr ? text : "");
     if (!g_headless) {
         if (g_hooks.beforeModalDialog != nullptr) g_hooks.beforeModalDialog();

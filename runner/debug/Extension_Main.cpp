@@ -137,7 +137,7 @@ void LoadFile(const CExtensionFile* file) {
     void* module = DLL_LoadLibrary(file->GetFileName(), path, sizeof path);
     for (int32_t k = 0; k < file->GetFunctionCount(); ++k) {
         const CExtensionFunction* f = file->GetFunction(k);
-        if (f->GetId() < 0 || f->GetExternalName() == nullptr) continue;
+        if (f->GetExternalName() == nullptr) continue;
         const int32_t count = f->GetArgCount();
         int32_t flags[kDllMaxArguments] = {};
         for (int32_t i = 0; i < count && i < kDllMaxArguments; ++i) {
@@ -147,13 +147,17 @@ void LoadFile(const CExtensionFile* file) {
         const int32_t declared = f->GetKind() == 12 ? kDllCallPlain : kDllCallStd;
         const int32_t slot = DLL_DefineFunction(module, path, f->GetExternalName(), declared, count, flags,
                                                 f->GetReturnKind() == kExtensionValueString);
+        // A function with a negative id is bound (its library may register
+        // callbacks) but has no entry to be called through.
+        if (f->GetId() < 0) continue;
         Extension_SlotOfId[size_t(f->GetId())] = slot;
         Extension_KindOfId[size_t(f->GetId())] = 0;
     }
-    if (module == nullptr) return;
-    int32_t callKind = kDllCallPlain;
-    void* entry = DLL_LookupProc(module, kInitialiseEntry, &callKind, 0, nullptr);
-    if (entry != nullptr && callKind == kDllCallPlain) ExtensionInterface_Hand(entry);
+    // The initialise entry is bound like the file's functions (it takes a
+    // slot of its own), then handed the runner interface.
+    const int32_t entrySlot = DLL_DefineFunction(module, path, kInitialiseEntry, kDllCallPlain, 0, nullptr, false);
+    const DLL_RFunction* entry = DLL_Function(entrySlot);
+    if (entry != nullptr && entry->callKind == kDllCallPlain) ExtensionInterface_Hand(entry->address);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@
 uint32_t DebugOverlay_OpenWindows = 0;
 uint32_t DebugOverlay_CollapsedWindows = 0;
 float DebugOverlay_Scale = 1.0f;
-float DebugOverlay_Alpha = 1.0f;
+float DebugOverlay_Alpha = 0.8f;
 
 bool Debug_VMTrace = false;
 bool Debug_BreakOnError = false;

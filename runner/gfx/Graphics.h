@@ -71,6 +71,10 @@ void GR_BindStageTexture(int stage, GpuTexture* texture, bool force);
 // Every stage forgets its texture and samples the white texture (each frame
 // begins so).
 void GR_ResetStageTextures();
+// Bindings of a texture (or of none) to a sampler stage since the last reset:
+// the texture swaps the debug overlay's FPS window shows for each frame.
+int GR_TextureSwapCount();
+void GR_ResetTextureSwapCount();
 
 // Colour target slot 0..3 (null: none) and the depth target. Flushes first.
 // With no colour target bound, drawing goes to the back buffer.

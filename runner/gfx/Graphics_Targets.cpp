@@ -131,6 +131,13 @@ void GpuTexture_Free(GpuTexture* texture) {
   FreeRecord(texture);
 }
 
+namespace {
+uint32_t g_textureSwaps = 0;  // wraps rather than overflows when nothing resets it
+}  // namespace
+
+int GR_TextureSwapCount() { return int(g_textureSwaps & 0x7FFFFFFFu); }
+void GR_ResetTextureSwapCount() { g_textureSwaps = 0; }
+
 void GR_SetTexture(int stage, GpuTexture* texture) {
   RenderStateManager::SetTexture(stage, texture);
   GR_BindStageTexture(stage, texture, false);
@@ -162,6 +169,7 @@ void GR_BindStageTexture(int stage, GpuTexture* texture, bool force) {
     g_stageTextures[stage] = nullptr;
     dev::Texture2D* t = WhiteTexture ? WhiteTexture->texture : nullptr;
     ctx->SetTextures(uint32_t(stage), 1, &t);
+    ++g_textureSwaps;
     return;
   }
   // A stage that had no texture gets its sampler made at the next draw.
@@ -169,6 +177,7 @@ void GR_BindStageTexture(int stage, GpuTexture* texture, bool force) {
   g_stageTextures[stage] = texture;
   GpuTexture_EnsureUpToDate(texture, int32_t(RenderStateManager::GetAppliedSamplerState(stage, SS_MIPENABLE)));
   ctx->SetTextures(uint32_t(stage), 1, &texture->texture);
+  ++g_textureSwaps;
 }
 
 void GR_ResetStageTextures() {
@@ -180,6 +189,7 @@ void GR_ResetStageTextures() {
       dev::Texture2D* t = WhiteTexture ? WhiteTexture->texture : nullptr;
       ctx->SetTextures(uint32_t(stage), 1, &t);
     }
+    ++g_textureSwaps;
   }
 }
 

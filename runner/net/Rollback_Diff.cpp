@@ -15,6 +15,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/function/Function_Method.h"
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
@@ -218,7 +219,21 @@ void StateDiff::Objects(const std::string& label, ZBObjectBase* o, ZBObjectBase*
         return;
     }
     if (o->kind == OBJECT_KIND_METHOD) {
-        Values(label, &static_cast<CScriptRef*>(o)->boundSelf, &static_cast<CScriptRef*>(q)->boundSelf);
+        // Methods compare by what method_get_self gives for them: undefined for
+        // an unbound method, an instance's reference, or the bound struct.
+        RValue methods[2];
+        RValue selves[2];
+        Value_InitObject(&methods[0], o);
+        Value_InitObject(&methods[1], q);
+        Value_InitUndefined(&selves[0]);
+        Value_InitUndefined(&selves[1]);
+        F_MethodGetSelf(&selves[0], nullptr, nullptr, 1, &methods[0]);
+        F_MethodGetSelf(&selves[1], nullptr, nullptr, 1, &methods[1]);
+        Values(label, &selves[0], &selves[1]);
+        // The two answers live only here: their places belong to neither
+        // state, and the next method's answers take the same places.
+        m_visited.erase(&selves[0]);
+        m_visited.erase(&selves[1]);
     } else if (o->kind == kObjectKindAnimCurve) {
         Curves(label, static_cast<CAnimCurve*>(o), static_cast<CAnimCurve*>(q));
     } else if (o->kind == kObjectKindCurveChannel) {

@@ -95,8 +95,16 @@ bool zbSocket::UnpackKLN(uint8_t** current, uint8_t** end, uint8_t** packet, int
 void zbSocket::DeliverData(int32_t length, const uint8_t* data, int32_t messageType) {
     if (data == nullptr) data = m_recvBuffer.data();
     if (g_CommandLine.networkDebug) {
-        Console_Printf("RCV : \n");
+        // The dump's first line follows the label on its line.
+        Console_Printf("RCV : ");
         Console_HexDump(data, length);
+    }
+    // Every delivered packet passes through the delivery scratch buffer, which
+    // grows to the largest packet seen; the game's buffer is made from it.
+    if (length > 0) {
+        if (m_deliverBuffer.size() < size_t(length)) m_deliverBuffer.resize(size_t(length));
+        std::memmove(m_deliverBuffer.data(), data, size_t(length));
+        data = m_deliverBuffer.data();
     }
     const int32_t index = Buffer_Create(length, 0, 1);
     IBuffer* buffer = Buffer_GetByIndex(index);
@@ -194,7 +202,7 @@ void zbSocket::ProcessUDP() {
 
 int zbSocket::SendPacket(const void* payload, int32_t length) {
     if (g_CommandLine.networkDebug) {
-        Console_Printf("WRI : \n");
+        Console_Printf("WRI : ");
         Console_HexDump(static_cast<const uint8_t*>(payload), length);
     }
     if (m_sendBuffer.size() < size_t(length) + 12) m_sendBuffer.resize(size_t(length) + 12);

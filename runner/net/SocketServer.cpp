@@ -159,6 +159,8 @@ void zbServer::Poll() {
 }
 
 void zbServer::Accept() {
+    // A failed accept makes no client at all: a client without an OS socket
+    // would keep a table entry and a place in the count that nothing frees.
     const int os = m_mainSocket->Accept();
     if (os < 0) return;
     zbSocket* client = new zbSocket(os, m_type, true);
@@ -232,8 +234,7 @@ void zbServer::PollStream() {
         if (state == eClient_Connected) {
             Network_PostConnectionEvent(m_id, index, port, otherPort, address, false);
         }
-        // The last socket took the freed place: look at that place again.
-        --i;
+        // The last socket took the freed place; it is read on the next pass.
     }
 }
 

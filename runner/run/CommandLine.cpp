@@ -70,11 +70,9 @@ const Option kOptions[] = {
     {"-steam", 0, {}, [](CommandLineOptions& o, const std::string*) { o.steam = true; }},
     {"-software", 0, {}, [](CommandLineOptions& o, const std::string*) { o.software = true; }},
     {"-intel", 0, {}, [](CommandLineOptions& o, const std::string*) { o.intel = true; }},
+    // The audio view opens expanded: only the open word takes it.
     {"-audiodebug", 0, {},
-     [](CommandLineOptions& o, const std::string*) {
-         o.debugOverlayFlags[0] |= kCommandLineAudioDebugOverlay;
-         o.debugOverlayFlags[1] |= kCommandLineAudioDebugOverlay;
-     }},
+     [](CommandLineOptions& o, const std::string*) { o.debugOverlayFlags[0] |= kCommandLineAudioDebugOverlay; }},
     {"-networkdebug", 0, {}, [](CommandLineOptions& o, const std::string*) { o.networkDebug = true; }},
     {"-vanillaGFX", 0, {}, [](CommandLineOptions& o, const std::string*) { o.vanillaGfx = true; }},
     {"-playback", 1, {"file"},

@@ -8,6 +8,7 @@
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/Run_Variables.h"
 #include "runner/run/Window.h"
 
 namespace {
@@ -16,10 +17,6 @@ void PumpMessages() {
     if (!Win_ProcessMessages()) Run_SetRunning(false);
 }
 bool ProgramEnding() { return !Run_IsRunning(); }
-double FpsReal() {
-    const int64_t duration = g_GameSpeed.lastDuration.load();
-    return duration > 0 ? 1000000.0 / static_cast<double>(duration) : 0.0;
-}
 int32_t Fps() { return g_FramesLastSecond; }
 void SetFramePacing(bool on) { g_MainLoopTiming.sleepAllowed = on; }
 void BringToFront() {
@@ -37,7 +34,7 @@ bool Mouse(float* x, float* y, bool* leftDown) {
 }  // namespace
 
 void DebugHost_Start() {
-    static const DebugHostHooks kHooks = {PumpMessages, ProgramEnding, FpsReal, Fps, SetFramePacing,
+    static const DebugHostHooks kHooks = {PumpMessages, ProgramEnding, RunVariables_FpsReal, Fps, SetFramePacing,
                                           BringToFront, RestartGame, DebugSymbols_File, Mouse};
     Debug_SetHostHooks(&kHooks);
     Debug_InitRemoteInterface();

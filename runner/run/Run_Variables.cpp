@@ -250,12 +250,7 @@ bool SetHealth(ZBObjectBase*, int32_t, RValue* value) {
 // ---- frame counters and clocks ----
 
 bool GetFps(ZBObjectBase*, int32_t, RValue* out) { return Answer(out, g_FramesLastSecond); }
-bool GetFpsReal(ZBObjectBase*, int32_t, RValue* out) {
-    // Once frames are drawn, the debug overlay measures each frame's drawing.
-    if (DebugOverlay_RenderedFrameCount() > 0) return Answer(out, double(DebugOverlay_FpsReal()));
-    const int64_t duration = g_GameSpeed.lastDuration.load();
-    return Answer(out, duration > 0 ? 1000000.0 / static_cast<double>(duration) : 0.0);
-}
+bool GetFpsReal(ZBObjectBase*, int32_t, RValue* out) { return Answer(out, RunVariables_FpsReal()); }
 
 // Calendar fields of the current time under the date time-zone setting.
 template <int Field>
@@ -347,4 +342,11 @@ void RunVariables_Provide() {
     BuiltinVar_Provide("current_minute", GetCurrentField<5>, nullptr);
     BuiltinVar_Provide("current_second", GetCurrentField<6>, nullptr);
     BuiltinVar_Provide("application_surface", GetApplicationSurface, nullptr);
+}
+
+double RunVariables_FpsReal() {
+    // Once frames are drawn, the debug overlay measures each frame's drawing.
+    if (DebugOverlay_RenderedFrameCount() > 0) return double(DebugOverlay_FpsReal());
+    const int64_t duration = g_GameSpeed.lastDuration.load();
+    return duration > 0 ? 1000000.0 / static_cast<double>(duration) : 0.0;
 }

@@ -13,3 +13,7 @@ void RunVariables_ResetCaptionValues();
 // The legacy values at their start: health 100 and the three show flags off
 // (the pre-load initialisation of every pass of the process).
 void RunVariables_ResetLegacyValues();
+
+// The value of fps_real: once frames are drawn, the debug overlay's measure of
+// each frame's drawing; before that, the rate of the last frame's duration.
+double RunVariables_FpsReal();

@@ -300,21 +300,13 @@ TEST_F(DebugGameData, APausedFrameShowsItsPlaceAndCallsThroughCompiledCode) {
     EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
     EXPECT_EQ(in.F64(), 4.0);
     EXPECT_EQ(in.U32(), 0u);  // no instance record (not asked for)
-    // The call stack: the paused frame's argument, then innermost first the
-    // compiled script (no code handle of its own) and the outer entry at its call.
+    // The call stack: the paused frame's argument, then the outer entry at
+    // its call, followed by the compiled script running inside it (no code
+    // handle of its own).
     ASSERT_EQ(in.U32(), 1u);
     EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
     EXPECT_EQ(in.F64(), 9.0);
     ASSERT_EQ(in.U32(), 2u);
-    EXPECT_EQ(in.U64(), 0u);
-    EXPECT_EQ(in.U32(), 0u);
-    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(middleSelf->id));
-    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(outerSelf->id));
-    ASSERT_EQ(in.U32(), 1u);
-    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
-    EXPECT_EQ(in.F64(), 5.0);
-    EXPECT_EQ(in.U32(), 0u);  // a compiled routine has no locals object
-
     EXPECT_EQ(in.U64(), outerBase);
     EXPECT_EQ(in.U32(), 8u);  // the call
     EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(outerSelf->id));
@@ -324,6 +316,14 @@ TEST_F(DebugGameData, APausedFrameShowsItsPlaceAndCallsThroughCompiledCode) {
     EXPECT_EQ(in.S32(), localId);
     EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
     EXPECT_EQ(in.F64(), 7.0);
+    EXPECT_EQ(in.U64(), 0u);
+    EXPECT_EQ(in.U32(), 0u);
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(middleSelf->id));
+    EXPECT_EQ(ReadSelfOrOther(&in), uint32_t(outerSelf->id));
+    ASSERT_EQ(in.U32(), 1u);
+    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+    EXPECT_EQ(in.F64(), 5.0);
+    EXPECT_EQ(in.U32(), 0u);  // a compiled routine has no locals object
     EXPECT_EQ(in.U32(), 0u);  // globals (not asked for)
     EXPECT_FALSE(in.Failed());
 }
@@ -351,6 +351,37 @@ TEST_F(DebugGameData, AnInstanceWithoutSpriteOrPhysicsWritesZeroBlocks) {
     for (int i = 52; i < 74; ++i) EXPECT_EQ(words[i], 0u) << "word " << i;
     // The unknown id: its id and a zero.
     EXPECT_FALSE(in.Failed());
+}
+
+TEST_F(DebugGameData, TheLayerFieldNamesOnlyALayerOfTheCurrentRoom) {
+    ASSERT_TRUE(Load({{"obj_plain"}}));
+    CInstance* inst = Create(0, 10, 20);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_NE(CurrentRoom->GetLayer(inst->layerId), nullptr);
+    // The layer reference follows the record's 74 words of fixed fields and
+    // the timeline's five.
+    auto layerBits = [&]() {
+        std::vector<uint8_t> reply = Ask(kDebugGetInstances, {1, static_cast<uint32_t>(inst->id)});
+        DebugReader in(reply.data(), reply.size());
+        in.Seek(24);
+        for (int i = 0; i < 79; ++i) in.U32();
+        EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REF));
+        const uint64_t bits = in.U64();
+        EXPECT_FALSE(in.Failed());
+        return bits;
+    };
+    auto layerRef = [](int32_t index) {
+        RValue v;
+        Value_InitRefTyped(&v, 0x8000006, index);
+        return v.bits;
+    };
+    EXPECT_EQ(layerBits(), layerRef(inst->layerId));
+    // A layer id that no layer of the running room has, as an instance brought
+    // from another room holds until it is placed: no layer.
+    const int32_t own = inst->layerId;
+    inst->layerId = own + 1000;
+    EXPECT_EQ(layerBits(), layerRef(-1));
+    inst->layerId = own;
 }
 
 // The 18 words of the physics block, read from the instance's record.

@@ -72,12 +72,21 @@ std::vector<os::DialogRequest> g_dialogs;
 std::vector<std::string> g_dialogTexts;
 std::vector<int> g_answers;  // the presenter's answers, in turn; Abort when they run out
 std::string g_console;
+// What the console held when the dialog showed and when the input was cleared.
+std::vector<std::string> g_consoleAtDialog;
+std::vector<std::string> g_consoleAtClear;
 
-const ErrorShowHooks kHooks = {[] { ++g_beforeModal; }, [] { ++g_clearInput; }, [] { ++g_endGame; }};
+const ErrorShowHooks kHooks = {[] { ++g_beforeModal; },
+                               [] {
+                                   ++g_clearInput;
+                                   g_consoleAtClear.push_back(g_console);
+                               },
+                               [] { ++g_endGame; }};
 
 int Present(const os::DialogRequest& request) {
     g_dialogs.push_back(request);
     g_dialogTexts.push_back(request.text);
+    g_consoleAtDialog.push_back(g_console);
     if (g_answers.empty()) return os::kCodeErrorAbort;
     int answer = g_answers.front();
     g_answers.erase(g_answers.begin());
@@ -183,6 +192,8 @@ protected:
         g_dialogTexts.clear();
         g_answers.clear();
         g_console.clear();
+        g_consoleAtDialog.clear();
+        g_consoleAtClear.clear();
         g_handledMessage = g_handledLongMessage = g_handledScript = "";
         g_handledStack.clear();
         Console_SetSink([](void*, const char* text) { g_console += text; }, nullptr);
@@ -343,6 +354,9 @@ TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
         }
         EXPECT_EQ(g_beforeModal, c.beforeModal);
         EXPECT_EQ(g_clearInput, 1);
+        // The console line is there before the dialog shows and the input is cleared.
+        EXPECT_EQ(g_consoleAtDialog, std::vector<std::string>(c.dialogCount, "ERROR!!! :: " + report + "\n"));
+        EXPECT_EQ(g_consoleAtClear, std::vector<std::string>{"ERROR!!! :: " + report + "\n"});
         EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
         EXPECT_EQ(BuiltinText("error_last"), report);
         EXPECT_EQ(BuiltinNumber("error_occurred"), 1.0);

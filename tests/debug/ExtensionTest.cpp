@@ -522,7 +522,7 @@ TEST_F(ExtensionLibraries, AFreedLibraryAnswersZero) {
 
 TEST_F(ExtensionLibraries, MissingLibrariesAndFunctionsAreReported) {
     EXPECT_EQ(Define("missing.so", "ext_zero", 0, {}), -1);
-    EXPECT_TRUE(console->Has("dlopen(\"missing.so\") failed with error code")) << console->text;
+    EXPECT_TRUE(console->Has("LoadLibraryW(\"missing.so\") failed with error code")) << console->text;
     EXPECT_TRUE(console->Has(". File doesn't exist.\n")) << console->text;
     EXPECT_EQ(LastError(), "Error defining an external function.");
 
@@ -542,7 +542,7 @@ TEST_F(ExtensionLibraries, FilesThatAreNotSharedLibrariesForThisMachineAreRefuse
     arm[19] = 0;
     WriteFile(bundle + "/arm.so", arm);
     EXPECT_EQ(Define("windows.dll", "ext_zero", 0, {}), -1);
-    EXPECT_TRUE(console->Has("dlopen(\"" + bundle + "/windows.dll\") failed with error code 8 (\"Exec format error\")"
+    EXPECT_TRUE(console->Has("LoadLibraryW(\"" + bundle + "/windows.dll\") failed with error code 8 (\"Exec format error\")"
                              ". The file is not a valid shared library (expected the ELF signature 0x7f454c46, "
                              "got 0x4d5a0000). Looks like a Windows binary (DLL).\n"))
         << console->text;
@@ -692,6 +692,20 @@ TEST_F(ExtensionPackages, LibrariesLoadBindTheirFunctionsAndReceiveTheRunnerInte
     int32_t id = -1;
     ASSERT_TRUE(Function_FindIdByName("describe", &id));
     EXPECT_EQ(id, kFunctionIdExtensionBase + 4);
+}
+
+TEST_F(ExtensionPackages, NegativeIdFunctionsAndTheInitialiseEntryAreBoundToSlotsOfTheirOwn) {
+    extchunk::Package p = ServicesPackage();
+    // Bound first, under an export no other function of the file uses before "describe".
+    p.files[0].functions.insert(p.files[0].functions.begin(), {"hidden", uint32_t(-1), 1, "ext_describe", {1, 2}});
+    LoadPackages({p});
+    // "hidden" took the first slot; "describe" reuses it and "add" comes after.
+    EXPECT_EQ(Extension_SlotOfId[4], Extension_SlotOfId[3] - 1);
+    EXPECT_EQ(TextOfId(4, {Val("n"), Val(2.0)}), "n=2");
+    // The initialise entry was bound after the file's last function: defining
+    // it again under the same path finds that slot.
+    EXPECT_EQ(Define("test_extension.so", "ZBExtensionInitialise", 0, {}), Extension_SlotOfId[10] + 1);
+    EXPECT_TRUE(console->Has("test extension 42%\n")) << console->text;
 }
 
 TEST_F(ExtensionPackages, OptionsReadThroughTheBuiltinsAndTheRunnerInterface) {

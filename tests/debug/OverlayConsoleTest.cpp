@@ -135,7 +135,10 @@ TEST_F(Overlay, ConsoleRunsBuiltinsWithLiteralArguments) {
     EXPECT_NE(Run("string_length word").find("4\n"), std::string::npos);
     EXPECT_NE(Run("is_bool true").find("1\n"), std::string::npos);
     // A built-in variable alone prints its value; an unknown word is reported, also when quiet.
-    EXPECT_NE(Run("room_speed").find("\n"), std::string::npos);
+    const std::string speed = Run("room_speed");
+    Run("game_set_speed 45 0");
+    EXPECT_EQ(Run("room_speed"), "45\n");
+    Run(("game_set_speed " + speed.substr(0, speed.find('\n')) + " 0").c_str());
     EXPECT_NE(Run("no_such_thing 1").find("ERROR : unknown command \"no_such_thing\"\n"), std::string::npos);
     ConsoleCapture quiet;
     Execute("string 5", true);

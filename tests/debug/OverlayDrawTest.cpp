@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/code/Code_Function.h"
@@ -134,6 +135,26 @@ TEST_F(OverlayDraw, WindowsDrawWhileTheirBitsAreSetAndTheCloseButtonClearsThem) 
     DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
     for (int i = 0; i < 8; ++i) Frame();
     EXPECT_GT(Drawn(70, 62, 200, 75), 100);
+}
+
+TEST_F(OverlayDraw, TheFpsTitleCountsTheTexturesBoundInItsFrame) {
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
+    for (int i = 0; i < 8; ++i) Frame();
+    // The overlay's frame starts the count again, after the back end has set
+    // every stage back to no texture; each binding counts, none included.
+    GR_BeginFrame();
+    EXPECT_EQ(GR_TextureSwapCount(), 0);
+    GR_SetTexture(0, nullptr);
+    GR_SetTexture(1, nullptr);
+    GR_SetTexture(0, nullptr);
+    EXPECT_EQ(GR_TextureSwapCount(), 3);
+    GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+    GR_EndFrame(false);
+    // Frames alike count alike: nothing is carried from the frame before.
+    Frame();
+    const int oneFrame = GR_TextureSwapCount();
+    Frame();
+    EXPECT_EQ(GR_TextureSwapCount(), oneFrame);
 }
 
 TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {

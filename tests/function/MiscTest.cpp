@@ -21,6 +21,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/MainLoop.h"
 #include "tests/function/MathTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ConsoleSink.h"
 
 namespace {
@@ -368,6 +369,14 @@ TEST_F(DebugOutput, ExtFormsTakeTheArrayAndRefuseWrongKinds) {
     ASSERT_EQ(vt::g_reports.size(), 2u);
     EXPECT_EQ(vt::g_reports[0], "show_debug_message_ext :: argument 0 is not a string");
     EXPECT_EQ(vt::g_reports[1], "show_debug_message_ext :: argument 1 is not an array");
+}
+
+// A fresh process: the overlay's background opacity before any switch sets it.
+int OverlayAlphaAtStart() { return DebugOverlay_Alpha == 0.8f ? 0 : 1; }
+const bool kOverlayAlphaAtStartRegistered = testchild::Register("overlay-alpha-at-start", OverlayAlphaAtStart);
+
+TEST(DebugOverlayStart, TheBackgroundStartsAtFourFifthsOpacity) {
+    EXPECT_EQ(testchild::Run("overlay-alpha-at-start", {}), 0);
 }
 
 TEST_F(DebugOutput, OverlaySwitchesKeepTheirWindowBits) {

@@ -12,6 +12,8 @@
 #include "runner/net/Rollback_State.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/code/Kwl.h"
+#include "runner/code/Code_Function.h"
+#include "runner/function/Function_Method.h"
 #include "runner/run/Random.h"
 #include "runner/sequence/AnimCurve.h"
 #include "tests/net/RollbackFixture.h"
@@ -426,6 +428,46 @@ TEST_F(State, TheDiffReportNamesWhatDiffers) {
     const std::vector<uint8_t> more = Save(&ids);
     RollbackStateDiff_Run(base.data(), base.size(), more.data(), more.size());
     EXPECT_TRUE(console.Has("Diff in number of instances: 1 != 2\n"));
+}
+
+TEST_F(State, MethodsCompareByTheSelfTheyAreBoundTo) {
+    CInstance* a = Create(kBox, 3, 0);
+    CInstance* b = Create(kBox, 4, 0);
+    // An unbound method and one bound to an instance, as method() makes them.
+    auto method = [&](ZBObjectBase* self) {
+        RValue args[2];
+        if (self != nullptr) {
+            Value_InitObject(&args[0], self);
+        } else {
+            Value_InitUndefined(&args[0]);
+        }
+        Value_InitReal(&args[1], Builtin_FindByName("abs"));
+        RValue made;
+        Value_InitUndefined(&made);
+        F_Method(&made, a, a, 2, args);
+        return made;
+    };
+    RValue unbound = method(nullptr);
+    RValue boundToA = method(a);
+    a->AddValue("free", &unbound, kPropertyPut);
+    a->AddValue("mine", &boundToA, kPropertyPut);
+    std::vector<int32_t> ids;
+    const std::vector<uint8_t> base = Save(&ids);
+    RollbackStateDiff_Run(base.data(), base.size(), base.data(), base.size());
+    EXPECT_FALSE(console.Has("Type unknown")) << console.text;
+    EXPECT_FALSE(console.Has(" diff in ")) << console.text;
+    EXPECT_TRUE(console.Has("=========== End Diff ===========\n"));
+
+    RValue boundToB = method(b);
+    a->AddValue("mine", &boundToB, kPropertyPut);
+    const std::vector<uint8_t> other = Save(&ids);
+    console.text.clear();
+    RollbackStateDiff_Run(base.data(), base.size(), other.data(), other.size());
+    // The two selves are instance references with different ids.
+    EXPECT_TRUE(console.Has("Instance 0 (oBox) diff in varMap.mine: ")) << console.text;
+    EXPECT_FALSE(console.Has("varMap.mine.")) << console.text;  // not walked into the instance
+    EXPECT_FALSE(console.Has("varMap.free")) << console.text;
+    EXPECT_FALSE(console.Has("Type unknown")) << console.text;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "runner/net/SocketServer.h"
 #include "runner/net/SocketTable.h"
 #include "runner/net/WebSocket.h"
+#include "runner/run/CommandLine.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/net/Loopback.h"
 #include "tests/net/PipeSignal.h"
@@ -204,6 +205,28 @@ TEST_F(Sockets, FramedTcpClientAndServerExchangePacketsAfterTheHandshake) {
     ASSERT_EQ(Log().size(), 5u);
     EXPECT_EQ(Log()[4], "2 id=" + std::to_string(server) + " socket=" + std::to_string(accepted));
     EXPECT_EQ(SocketTable_Get(accepted), nullptr);
+}
+
+TEST_F(Sockets, TheNetworkDebugLogDumpsEachFramedPacketSentAndDelivered) {
+    // "-networkdebug" sets the flag at start-up.
+    const bool wasOn = g_CommandLine.networkDebug;
+    g_CommandLine.networkDebug = true;
+    const int32_t server = Id(CallBuiltin("network_create_server", {0.0, 0.0, 4.0}));
+    const int32_t client = Id(CallBuiltin("network_create_socket", {0.0}));
+    ASSERT_EQ(CallBuiltin("network_connect", {double(client), "127.0.0.1", double(ServerPort(server))}).Real(), 0);
+    Frames(1);
+    console.text.clear();
+    // Twenty bytes: a whole line of sixteen, then one of four, the first on the label's line.
+    EXPECT_EQ(CallBuiltin("network_send_packet", {double(client), Buffer("ABCDEFGHIJKLMNOPqrst"), 20.0}).Real(), 32);
+    Frames(2);
+    g_CommandLine.networkDebug = wasOn;
+    const std::string dump =
+        "00000000 ::  41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50\t A B C D E F G H I J K L M N O P\n"
+        "00000010 ::  71 72 73 74\t q r s t\n";
+    EXPECT_TRUE(console.Has("WRI : " + dump)) << console.text;
+    EXPECT_TRUE(console.Has("RCV : " + dump)) << console.text;
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[1].substr(Log()[1].find(" size=")), " size=20 buffer=ABCDEFGHIJKLMNOPqrst");
 }
 
 TEST_F(Sockets, AsynchronousConnectsPostOneResultAfterTheHandshake) {

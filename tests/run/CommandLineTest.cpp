@@ -70,10 +70,10 @@ TEST(CommandLine, TableOfCommandLines) {
              EXPECT_EQ(o.gameFile, "-debug");
              EXPECT_FALSE(o.debug);
          }},
-        {"-audiodebug adds the audio view to both words", "runner -debug -audiodebug",
+        {"-audiodebug adds the audio view to the open word only", "runner -debug -audiodebug",
          [](const CommandLineOptions& o) {
              EXPECT_EQ(o.debugOverlayFlags[0], 0x40000012u);
-             EXPECT_EQ(o.debugOverlayFlags[1], 0x40000012u);
+             EXPECT_EQ(o.debugOverlayFlags[1], 0x40000002u);
          }},
         {"-sleepmargin reads a whole number and marks it set", "runner -sleepmargin 3",
          [](const CommandLineOptions& o) {
