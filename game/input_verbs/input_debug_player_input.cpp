@@ -14,7 +14,7 @@ void InputDebugPlayerInput::Run() {
     Return(result);
     Val slot = state[players_][player];
     Val filter = slot[rebind_source_filter_];
-    if (IsUndefined(filter)) filter = slot[source_array_];
+    if (IsUndefined(filter) || Eq(filter, self[pointer_null])) filter = slot[source_array_];
     if (IsTrue(Of(slot).Call(source_contains_, state[source_touch_], false))) return;
     if (Not(Call(fn::is_array, slot[source_array_])) || Eq(Call(fn::array_length, slot[source_array_]), 0)) return;
     if (Not(Call(fn::is_array, filter)) || Eq(Call(fn::array_length, filter), 0)) return;

@@ -122,6 +122,24 @@ TEST_F(InputVerbsPlayer, AKeyBoundToJumpPressesItForItsOwnerOnly) {
     IO_OnKeyUp(74, 0);
 }
 
+TEST_F(InputVerbsPlayer, ThePlayersDebugListingFiltersThroughItsOwnSourcesWhenNoFilterIsSet) {
+    KeyboardPlayer();
+    Step();
+    IO_OnKeyDown(74, 0, false);
+    Step();
+    auto listed = [&] { return Real(f().Call(fn::array_length, f().Call(input_debug_player_input, 0))); };
+    EXPECT_EQ(listed(), 1.0);  // no rebinding filter
+    // A null pointer stands for no filter as well.
+    kwl::Val null;
+    null.v.kind = VALUE_PTR;  // what pointer_null reads
+    null.v.bits = 0;
+    Player(0)[rebind_source_filter_] = null;
+    EXPECT_EQ(listed(), 1.0);
+    Player(0)[rebind_source_filter_] = kwl::Val();
+    IO_OnKeyUp(74, 0);
+    Step();
+}
+
 TEST_F(InputVerbsPlayer, APadButtonBoundToJumpPressesItForItsOwnerOnly) {
     KeyboardPlayer();
     FakePad(2);
