@@ -1,5 +1,6 @@
-// Hot paths of the data structures: appending to a list and looking up text
-// keys in a map of the default 256 buckets.
+// Hot paths of the data structures: appending to a list, looking up text keys
+// in a map of the default 256 buckets, and reading grid cells through the
+// entry point compiled code uses.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
@@ -46,6 +47,22 @@ void BM_MapFindText(benchmark::State& state) {
     for (RValue& k : keys) Value_Free(&k);
 }
 BENCHMARK(BM_MapFindText)->Arg(100)->Arg(10000);
+
+void BM_GridGet(benchmark::State& state) {
+    RValue ref{};
+    DsGrid_Create(&ref, 64, 64);
+    int32_t id = Value_RefIndex(&ref);
+    RValue cell{};
+    Value_InitUndefined(&cell);
+    int32_t x = 0;
+    for (auto _ : state) {
+        DsGrid_Get(&cell, id, x & 63, (x >> 6) & 63);
+        ++x;
+    }
+    benchmark::DoNotOptimize(cell);
+    DataStructures_FreeAll();
+}
+BENCHMARK(BM_GridGet);
 
 }  // namespace
 

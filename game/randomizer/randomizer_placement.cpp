@@ -25,10 +25,10 @@ constexpr int32_t kEdgeMargin = 30;
 KWL_ROUTINE(kwl_Script_randomizer_ClearGrid, 1) {
     Val grid = arg(0, -1);
     if (Eq(grid, -1)) {
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][0], 0, 0, -9999);
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][1], 0, 0, -9999);
+        DsGrid_Set(global[g::randomizer_Grid][0], 0, 0, -9999);
+        DsGrid_Set(global[g::randomizer_Grid][1], 0, 0, -9999);
     } else {
-        Call(fn::ds_grid_set, global[g::randomizer_Grid][ToInt(grid)], 0, 0, -9999);
+        DsGrid_Set(global[g::randomizer_Grid][ToInt(grid)], 0, 0, -9999);
     }
 }
 
@@ -38,8 +38,8 @@ KWL_ROUTINE(kwl_Script_randomizer_SetGrid, 2) {
     const int32_t grid = ToInt(arg(0));
     Val row = arg(1);
     const double cell = std::trunc(ToReal(row));
-    Call(fn::ds_grid_set, global[g::randomizer_Grid][grid], 0, cell, self[x]);
-    Call(fn::ds_grid_set, global[g::randomizer_Grid][grid], 1, cell, self[y]);
+    DsGrid_Set(global[g::randomizer_Grid][grid], 0, cell, self[x]);
+    DsGrid_Set(global[g::randomizer_Grid][grid], 1, cell, self[y]);
     self[canRandomize] = 0;
     row += 1;
     Return(row);
@@ -51,8 +51,8 @@ KWL_ROUTINE(kwl_Script_randomizer_SetCoordinates, 2) {
     const int32_t grid = ToInt(arg(0));
     Val row = arg(1);
     const double cell = std::trunc(ToReal(row));
-    self[x] = Call(fn::ds_grid_get, global[g::randomizer_Grid][grid], 0, cell);
-    self[y] = Call(fn::ds_grid_get, global[g::randomizer_Grid][grid], 1, cell);
+    self[x] = DsGrid_Get(global[g::randomizer_Grid][grid], 0, cell);
+    self[y] = DsGrid_Get(global[g::randomizer_Grid][grid], 1, cell);
     row += 1;
     Return(row);
 }

@@ -161,7 +161,7 @@ KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {
             Val grid = global[g::isBonus];
             // An ordinary room lets the next bonus room draw anew.
             if (Eq(grid, 0)) Call(randomizer_ClearGrid, 1);
-            const bool fresh = Eq(Call(fn::ds_grid_get, global[g::randomizer_Grid][ToInt(grid)], 0, 0), kGridEmpty);
+            const bool fresh = Eq(DsGrid_Get(global[g::randomizer_Grid][ToInt(grid)], 0, 0), kGridEmpty);
             if (fresh) global[g::timer_DeactivationWave] = 1;
             Val row = 0;
             tilemap = Call(fn::layer_tilemap_get_id, Call(fn::layer_get_id, "Randomizer"_s));

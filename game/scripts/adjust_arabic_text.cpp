@@ -226,7 +226,7 @@ KWL_ROUTINE(kwl_Script_adjust_arabic_text_all, 1) {
         result += Call(adjust_arabic_text, words[count - 1 - i]);
         if (Lt(i + 1, count)) result += " "_s;
     }
-    Call(fn::ds_map_add, global[g::arabic_dict], text, result);
+    DsMap_AddById(global[g::arabic_dict], text, result);
     Return(result);
 }
 

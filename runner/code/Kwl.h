@@ -799,6 +799,25 @@ Val Target::Call(const VarAt& member, A&&... a) const&& {
                                 static_cast<A&&>(a)...);
 }
 
+// ---- runner entries that compiled code calls directly ----
+
+// A few built-ins have entries of their own that compiled code calls in place
+// of the registry row; the runner areas that own them define these. Each
+// notes the caller's position first, as a call does.
+//
+// DsGrid_Get, DsGrid_Set: cell (x, y) of the grid that a ds_grid reference or
+// id names. While the runner's checks are on (kwl_release_mode off), a grid
+// that does not exist is the runtime error "Data structure with index does
+// not exist." and a cell outside the grid prints the bounds message on the
+// output console; either way the read gives undefined and the write stores
+// nothing.
+Val DsGrid_Get(const In& grid, const In& x, const In& y, const Where& at = Where::current());
+void DsGrid_Set(const In& grid, const In& x, const In& y, const In& value, const Where& at = Where::current());
+// DsMap_AddById: key -> value in the map when the key is absent; true when
+// added. A map id that names no map is the runtime error "Data structure with
+// index %d, does not exist".
+bool DsMap_AddById(const In& map, const In& key, const In& value, const Where& at = Where::current());
+
 }  // namespace kwl
 
 // ---- start-up ----

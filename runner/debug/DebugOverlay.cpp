@@ -190,8 +190,9 @@ void PlatformNewFrame() {
     io.MouseDown[0] = IO_MouseButtonDown(1, 0);
     io.MouseDown[1] = IO_MouseButtonDown(2, 0);
     io.MouseDown[2] = IO_MouseButtonDown(3, 0);
-    io.MouseWheelH = 0;
-    io.MouseWheel = IO_MouseWheelUp(0) ? 1.0f : (IO_MouseWheelDown(0) ? -1.0f : 0.0f);
+    // The wheel by the notches it turned this frame, not by its direction alone.
+    io.MouseWheelH = IO_GetWheelAmountX(0);
+    io.MouseWheel = IO_GetWheelAmountY(0);
     io.KeyCtrl = IO_KeyDown(17);
     io.KeyShift = IO_KeyDown(16);
     io.KeyAlt = IO_KeyDown(18);

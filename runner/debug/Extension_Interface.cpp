@@ -224,7 +224,9 @@ void MutexUnlock(void* lock) { static_cast<Mutex*>(lock)->Unlock(); }
 // ---- data structures ----
 // Extensions may pass any id: every map entry checks that the map exists.
 
-bool MapAddReal(int32_t id, const char* key, double number) { return DsMap_AddRealSafe(id, key, number); }
+bool MapAddReal(int32_t id, const char* key, double number) {
+    return key != nullptr && DsMap_GetById(id) != nullptr && DsMap_AddRealById(id, key, number);
+}
 bool MapAddString(int32_t id, const char* key, const char* text) {
     return key != nullptr && DsMap_GetById(id) != nullptr && DsMap_AddStringById(id, key, text != nullptr ? text : "");
 }

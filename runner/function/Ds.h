@@ -57,6 +57,10 @@ bool DsMap_AddRealById(int32_t id, const char* key, double number);
 bool DsMap_AddInt64ById(int32_t id, const char* key, int64_t number, int32_t unused);
 // Resolves the id as a map argument (reported when invalid) and adds key -> value.
 void DsMap_AddValueById(int32_t id, const char* key, const RValue* value);
+// The map add of compiled code: key -> value when the key is absent (true
+// then). An id naming no map reports "Data structure with index %d, does not
+// exist" and gives false.
+bool DsMap_AddById(int32_t id, const RValue* key, const RValue* value);
 void DsMap_ClearById(int32_t id);
 // Stores the list id under the key, marked as a nested list, when the key is absent.
 void DsMap_AddListById(int32_t mapId, const char* key, int32_t listId);
@@ -108,8 +112,10 @@ void DsGrid_RebindBuiltins(bool checked);
 // result := the reference of a new width x height grid (id -1 after reporting
 // a negative size).
 void DsGrid_Create(RValue* result, int32_t width, int32_t height);
-// Stores a copy of the value in cell (x, y). Checked mode reports an id naming
-// no grid and prints the bounds message; release mode is silent.
+// result := a copy of cell (x, y), or undefined. Checked mode reports an id
+// naming no grid and prints the bounds message; release mode is silent.
+void DsGrid_Get(RValue* result, int32_t id, int32_t x, int32_t y);
+// Stores a copy of the value in cell (x, y); refusals as for DsGrid_Get.
 void DsGrid_Set(int32_t id, int32_t x, int32_t y, const RValue* value);
 
 // The motion-planning grids fill one of theirs from a ds grid

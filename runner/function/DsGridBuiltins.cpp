@@ -281,6 +281,16 @@ CDS_Grid* DirectCell(int32_t id, int32_t x, int32_t y, const char* verb) {
 }
 }  // namespace
 
+void DsGrid_Get(RValue* result, int32_t id, int32_t x, int32_t y) {
+    if (CDS_Grid* g = DirectCell(id, x, y, "reading")) {
+        Ds_ReturnCopy(result, g->Cell(x, y));
+        return;
+    }
+    Value_Free(result);
+    result->flags = 0;
+    Value_InitUndefined(result);
+}
+
 void DsGrid_Set(int32_t id, int32_t x, int32_t y, const RValue* value) {
     if (CDS_Grid* g = DirectCell(id, x, y, "writing")) StoreCell(g, x, y, value);
 }

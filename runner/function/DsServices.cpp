@@ -143,6 +143,16 @@ void DsMap_AddValueById(int32_t id, const char* key, const RValue* value) {
     if (map != nullptr) AddKeyValue(map, key, value);
 }
 
+bool DsMap_AddById(int32_t id, const RValue* key, const RValue* value) {
+    DsMutexHold hold;
+    CDS_Map* map = MapOfId(id);
+    if (map == nullptr) {
+        Error_ReportRuntime("Data structure with index %d, does not exist", id);
+        return false;
+    }
+    return map->Add(key, value);
+}
+
 void DsMap_ClearById(int32_t id) {
     DsMutexHold hold;
     CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, ResolveAsArgument(DS_KIND_MAP, id));

@@ -468,6 +468,8 @@ bool IO_MouseButtonReleased(int32_t button, int32_t device) {
 }
 bool IO_MouseWheelUp(int32_t device) { return DeviceInRange(device) && g_IOFrame.wheelUp[device]; }
 bool IO_MouseWheelDown(int32_t device) { return DeviceInRange(device) && g_IOFrame.wheelDown[device]; }
+float IO_GetWheelAmountX(int32_t device) { return DeviceInRange(device) ? g_IOFrame.wheelAmountX[device] : 0.0f; }
+float IO_GetWheelAmountY(int32_t device) { return DeviceInRange(device) ? g_IOFrame.wheelAmountY[device] : 0.0f; }
 
 int32_t IO_GetKey() { return g_IOFrame.currentKey; }
 void IO_SetKey(int32_t key) {

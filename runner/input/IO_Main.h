@@ -121,6 +121,10 @@ bool IO_MouseButtonPressed(int32_t button, int32_t device);
 bool IO_MouseButtonReleased(int32_t button, int32_t device);
 bool IO_MouseWheelUp(int32_t device);
 bool IO_MouseWheelDown(int32_t device);
+// The frame's wheel amounts of the device in notches (0 outside 0..9); only
+// device 0's vertical amount is ever set.
+float IO_GetWheelAmountX(int32_t device);
+float IO_GetWheelAmountY(int32_t device);
 int32_t IO_GetKey();
 void IO_SetKey(int32_t key);
 int32_t IO_GetLastKey();

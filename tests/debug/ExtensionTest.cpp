@@ -29,6 +29,7 @@
 #include "runner/debug/Extension_Interface.h"
 #include "runner/debug/Extension_Main.h"
 #include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "runner/function/Function_Extension.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
@@ -174,6 +175,20 @@ TEST_F(RunnerInterface, BufferAndMapEntriesCheckTheIdsTheyAreGiven) {
     EXPECT_FALSE(Entry<bool (*)(int32_t, const char*, double)>(48)(777, "k", 5));
     const int32_t map = DsMap_CreateFromPairs(0);
     EXPECT_TRUE(Entry<bool (*)(int32_t, const char*, const char*)>(49)(map, "k", "v"));
+    // The adds answer whether the entry was added: a key already there keeps
+    // its value and answers false.
+    auto addReal = Entry<bool (*)(int32_t, const char*, double)>(48);
+    EXPECT_TRUE(addReal(map, "n", 1));
+    EXPECT_FALSE(addReal(map, "n", 2));
+    EXPECT_FALSE(Entry<bool (*)(int32_t, const char*, const char*)>(49)(map, "k", "w"));
+    CDS_Map* m = DsMap_GetById(map);
+    ASSERT_NE(m, nullptr);
+    RValue key;
+    Value_InitString(&key, "n");
+    const DsMapEntry* entry = m->Find(&key);
+    Value_Free(&key);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->value.real, 1);
 }
 
 TEST_F(RunnerInterface, StructMemberNamesFillAtMostTheRoomGiven) {

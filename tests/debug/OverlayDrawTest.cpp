@@ -258,6 +258,23 @@ TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
     EXPECT_FALSE(DebugOverlay_WantsMouse());
 }
 
+// The GUI scrolls by the notches the wheel turned in the frame, either way.
+TEST_F(OverlayDraw, TheGuiTakesTheWheelsAmountOfTheFrame) {
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    const float cases[] = {3.0f, -2.0f, 0.0f};
+    for (float notches : cases) {
+        if (notches > 0) IO_OnWheelUp();
+        if (notches < 0) IO_OnWheelDown();
+        IO_OnWheelAmount(0.0f, notches);
+        IO_ApplyWindowInput();
+        GR_BeginFrame();
+        EXPECT_FLOAT_EQ(ImGui::GetIO().MouseWheel, notches);
+        EXPECT_FLOAT_EQ(ImGui::GetIO().MouseWheelH, 0.0f);
+        GR_EndFrame(false);
+    }
+}
+
 // An integer text box writes the typed digits as a 64-bit integer, exactly,
 // whatever their size.
 TEST_F(OverlayDraw, AnIntegerTextBoxWritesTheTypedIntegerExactly) {

@@ -346,16 +346,28 @@ TEST_F(DsBuiltins, GridAccessorsInCheckedAndReleaseMode) {
     RValue v = Real(8);
     DsGrid_Set(id, 1, 1, &v);
     EXPECT_EQ(Call("ds_grid_get", {R(grid), Real(1), Real(1)}).Real(), 8);
+    Owned cell;
+    DsGrid_Get(&cell.v, id, 1, 1);
+    EXPECT_EQ(cell.Real(), 8);
     DsGrid_Set(id, -1, 0, &v);
     EXPECT_TRUE(console.Has("Grid 0, index out of bounds writing [-1,0] - size is [2,2]\n"));
+    DsGrid_Get(&cell.v, id, -1, 0);
+    EXPECT_EQ(cell.Kind(), VALUE_UNDEFINED);
+    EXPECT_TRUE(console.Has("Grid 0, index out of bounds reading [-1,0] - size is [2,2]\n"));
     DsGrid_Set(7, 0, 0, &v);
+    EXPECT_TRUE(Reported("Data structure with index does not exist."));
+    g_reports.clear();
+    DsGrid_Get(&cell.v, 7, 0, 0);
     EXPECT_TRUE(Reported("Data structure with index does not exist."));
 
     DsGrid_RebindBuiltins(false);
     console.text.clear();
     g_reports.clear();
+    DsGrid_Get(&cell.v, id, 5, 5);
+    DsGrid_Get(&cell.v, 7, 0, 0);
     DsGrid_Set(id, 9, 9, &v);
     DsGrid_Set(7, 0, 0, &v);
+    EXPECT_EQ(cell.Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Call("ds_grid_get", {R(grid), Real(5), Real(0)}).Kind(), VALUE_UNDEFINED);
     Call("ds_grid_set", {R(grid), Real(0), Real(0), Real(3)});
     EXPECT_EQ(Call("ds_grid_get", {R(grid), Real(0), Real(0)}).Real(), 3);

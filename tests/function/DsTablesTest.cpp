@@ -313,6 +313,11 @@ TEST_F(DsEntry, AddsByIdAndTheirRefusals) {
     EXPECT_EQ(Call("ds_map_find_value", {Real(id), Text("k")}).Real(), 1);
     EXPECT_EQ(Call("ds_map_find_value", {Real(id), Text("big")}).Kind(), VALUE_INT64);
     EXPECT_EQ(Call("ds_map_find_value", {Real(id), Text("flag")}).Kind(), VALUE_BOOL);
+
+    RValue key = Real(1), value = Real(2);
+    EXPECT_FALSE(DsMap_AddById(-1, &key, &value));
+    EXPECT_TRUE(Reported("Data structure with index -1, does not exist"));
+    EXPECT_TRUE(DsMap_AddById(id, &key, &value));
 }
 
 TEST_F(DsEntry, ListsWithNestedMapsAndMapsWithNestedLists) {

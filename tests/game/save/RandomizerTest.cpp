@@ -362,6 +362,41 @@ TEST_F(Randomizer, TheGridRecordsSpotsByRowAndAClearMarksOnlyTheFirstCell) {
     EXPECT_EQ(ToReal(Of(second)[y]), 0);
 }
 
+std::vector<std::string> g_reports;
+
+// The routines reach the cells through the grids' direct entries, not the
+// registry rows: with the runner's checks on, a grid that is gone is the
+// direct entry's runtime error (the rows would name their argument); in
+// release mode the direct writes are silent, where the rows still report.
+TEST_F(Randomizer, TheGridRoutinesReachTheCellsThroughTheDirectGridEntries) {
+    Val kept = global[g::randomizer_Grid][0];
+    global[g::randomizer_Grid][0] = 999;  // a grid id that names no grid
+    Val inst = Box(10, 20);
+    g_reports.clear();
+    Error_SetReportHandler([](const char* text) { g_reports.emplace_back(text); });
+    frame->Call(randomizer_ClearGrid, 0);
+    On(inst, randomizer_SetGrid, 0, 0);
+    On(inst, randomizer_SetCoordinates, 0, 0);
+    const size_t checked = g_reports.size();
+    frame->Call(fn::kwl_release_mode, 1);
+    frame->Call(randomizer_ClearGrid, 0);
+    On(inst, randomizer_SetGrid, 0, 0);
+    frame->Call(fn::kwl_release_mode, 0);
+    Error_SetReportHandler(nullptr);
+    global[g::randomizer_Grid][0] = kept;
+    m_errors = Error_ReportCount();
+
+    // One write of ClearGrid, two of SetGrid and two reads of SetCoordinates
+    // (whose undefined cells are then refused by x and y themselves).
+    int direct = 0;
+    for (size_t i = 0; i < checked; ++i) {
+        direct += g_reports[i] == "Data structure with index does not exist.";
+        EXPECT_EQ(g_reports[i].find("invalid reference"), std::string::npos) << g_reports[i];
+    }
+    EXPECT_EQ(direct, 5);
+    EXPECT_EQ(g_reports.size(), checked) << g_reports.back();
+}
+
 // ---- the placement checks ----
 
 // The placement tilemap's cells as the checks read them: the tile reader is

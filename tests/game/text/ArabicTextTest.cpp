@@ -159,6 +159,21 @@ TEST_F(ArabicText, ATextSeenBeforeIsAnsweredFromTheCache) {
     EXPECT_EQ(Errors(), 0) << LastError();
 }
 
+// The shaped text goes into the cache through the map's direct add: a cache
+// map that is gone is that entry's runtime error, naming the map's id (the
+// registry row would name its argument instead).
+TEST_F(ArabicText, TheCacheIsFilledThroughTheMapsDirectAdd) {
+    frame->Call(adjust_arabic_text_all, Str("A"));
+    Val dict = global[g::arabic_dict];
+    frame->Call(fn::ds_map_destroy, dict);
+    Val shaped = frame->Call(adjust_arabic_text_all, Str("B"));
+    EXPECT_EQ(Text(shaped), "B");
+    char expected[96];
+    snprintf(expected, sizeof expected, "Data structure with index %d, does not exist", ToInt(dict));
+    EXPECT_EQ(LastError(), expected);
+    m_errors = Error_ReportCount();
+}
+
 // The table's Arabic texts come out shaped: no base letter is left, and the
 // press-any-button prompt reads right to left.
 TEST_F(ArabicText, TheTablesArabicTextsShapeIntoPresentationForms) {
