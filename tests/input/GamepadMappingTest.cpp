@@ -91,11 +91,24 @@ TEST(GamepadMappingParse, FieldsFlagsAndPlatforms) {
 
 TEST(GamepadMappingParse, LinesThatAreNoMapping) {
     ConsoleCapture console;
-    // No second comma, a GUID that is not 32 hexadecimal digits, commas only.
-    for (const char* line : {"03000000300f00000a01000000000000,Pad", "0300,Pad,a:b0,", "zz000000300f00000a01000000000000,P,",
-                             ",,,,", ",", ""}) {
+    // Only a line without two commas is no mapping.
+    for (const char* line : {"03000000300f00000a01000000000000,Pad", ",", "", "Pad"}) {
         EXPECT_EQ(GamepadMapping_Parse(line), nullptr) << line;
     }
+    // Any GUID text is taken: short, not hexadecimal, or empty.
+    struct Case {
+        const char* line;
+        const char* guid;
+        const char* name;
+    };
+    for (const Case& c : {Case{"0300,Pad,a:b0,", "0300", "Pad"}, Case{"zz000000300f00000a01000000000000,P,", "zz000000300f00000a01000000000000", "P"},
+                          Case{",,,,", "", ""}}) {
+        Parsed p(c.line);
+        ASSERT_NE(p.m, nullptr) << c.line;
+        EXPECT_STREQ(p.m->guid, c.guid);
+        EXPECT_STREQ(p.m->name, c.name);
+    }
+    EXPECT_EQ(Parsed("0300,Pad,a:b0,")["a"].index, 0);
     // With the comma after the name it is a mapping with nothing mapped.
     Parsed empty(std::string(kGuid) + ",Pad,");
     ASSERT_NE(empty.m, nullptr);
@@ -204,8 +217,8 @@ TEST_F(MappingDatabase, TextLinesCommentsAndBadLines) {
     inputtest::FreeAllMappings();
     const std::string text = "# comment\r\n\r\n" + std::string(kGuid) + ",First,a:b0,\n,,,\nnot a mapping\r" +
                              std::string(kGuid) + ",Second,a:b1,platform:Windows";
-    EXPECT_EQ(GamepadMappings_ParseText(text.data(), text.size()), 2);
-    EXPECT_TRUE(console.Has("Unable to parse mapping string - ,,,\n"));
+    EXPECT_EQ(GamepadMappings_ParseText(text.data(), text.size()), 3) << "\",,,\" is a mapping of an empty GUID";
+    EXPECT_FALSE(console.Has("Unable to parse mapping string - ,,,"));
     EXPECT_TRUE(console.Has("Unable to parse mapping string - not a mapping\n"));
     EXPECT_FALSE(console.Has("comment"));
     // Within one text the later line wins.
@@ -213,8 +226,8 @@ TEST_F(MappingDatabase, TextLinesCommentsAndBadLines) {
     ASSERT_NE(found, nullptr);
     EXPECT_STREQ(found->name, "Second");
     EXPECT_TRUE(found->inList);
-    EXPECT_EQ(GamepadMappings_AllText(), std::string(kGuid) + ",Second,platform:Windows,a:b1,\n" + kGuid +
-                                             ",First,platform:Windows,a:b0,\n");
+    EXPECT_EQ(GamepadMappings_AllText(), std::string(kGuid) + ",Second,platform:Windows,a:b1,\n,,platform:Windows,\n" +
+                                             kGuid + ",First,platform:Windows,a:b0,\n");
 }
 
 TEST_F(MappingDatabase, LookupTakesWindowsAndLinuxLinesOnly) {
