@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -239,6 +240,45 @@ TEST_F(MappingDatabase, LookupTakesWindowsAndLinuxLinesOnly) {
     EXPECT_STREQ(found->name, "Linux");
     const uint8_t upper[16] = {0x03, 0, 0, 0, 0x30, 0x0f, 0, 0, 0x0a, 0x02};
     EXPECT_EQ(GamepadMappings_FindByGUID(upper), nullptr);
+}
+
+// The built-in Windows lines are the controller database's: every line reads
+// without a complaint and names a GUID of its own.
+TEST_F(MappingDatabase, BuiltInWindowsLinesReadCleanAndNameEachGuidOnce) {
+    OutputConsoleCapture output;
+    Refill();
+    EXPECT_FALSE(console.Has("Unable to parse")) << console.text;
+    EXPECT_FALSE(output.Has("Unable to parse")) << output.text;
+    std::vector<std::string> guids;
+    const std::string all = GamepadMappings_AllText();
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end - at);
+        at = end + 1;
+        if (line.find(",platform:Windows,") == std::string::npos) continue;
+        guids.push_back(line.substr(0, line.find(',')));
+    }
+    EXPECT_EQ(guids.size(), 298u);
+    std::vector<std::string> sorted = guids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a GUID occurs twice";
+    EXPECT_NE(std::find(guids.begin(), guids.end(), "xinput"), guids.end());
+
+    struct Case {
+        uint8_t guid[16];
+        const char* name;
+    };
+    const Case cases[] = {
+        {{0x03, 0, 0, 0, 0x4c, 0x05, 0, 0, 0xc4, 0x05, 0, 0, 0, 0, 0, 0}, "PS4 Controller"},
+        {{0x03, 0, 0, 0, 0x6d, 0x04, 0, 0, 0x16, 0xc2, 0, 0, 0, 0, 0, 0}, "Logitech Dual Action"},
+        {{0x03, 0, 0, 0, 0x49, 0x19, 0, 0, 0x19, 0x04, 0, 0, 0, 0, 0x77, 0}, "Amazon Luna Controller"},
+    };
+    for (const Case& c : cases) {
+        const GamepadMapping* m = GamepadMappings_FindByGUID(c.guid);
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_STREQ(m->name, c.name);
+        EXPECT_EQ(m->platform, kPlatformWindows);
+    }
 }
 
 TEST_F(MappingDatabase, EmbeddedThenFileThenEnvironmentVariable) {
