@@ -29,9 +29,6 @@ const char* const kElementNames[kGamepadBindingCount] = {
     "-rightx", "righty", "+righty", "-righty", "back",        "misc1",         "misc2",       "misc3",
     "misc4",  "paddle1", "paddle2", "paddle3", "paddle4",     "touchpad",      "misc5",       "misc6"};
 
-// The GUID text of the one mapping line that names XInput pads.
-constexpr const char* kXInputGuid = "xinput";
-constexpr size_t kGuidDigits = 32;
 // Raw indices above this are read as this (beyond every device's count).
 constexpr int32_t kIndexLimit = 1 << 20;
 
@@ -39,15 +36,6 @@ constexpr int32_t kIndexLimit = 1 << 20;
 bool EqualNoCase(std::string_view a, const char* b) {
     const size_t n = strlen(b);
     return a.size() == n && strncasecmp(a.data(), b, n) == 0;
-}
-
-bool ValidGuid(std::string_view guid) {
-    if (EqualNoCase(guid, kXInputGuid)) return true;
-    if (guid.size() != kGuidDigits) return false;
-    for (char c : guid) {
-        if (!isxdigit(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
 }
 
 // Reads decimal digits at text[*at]; false when there are none.
@@ -188,8 +176,9 @@ GamepadMapping* GamepadMapping_ParseLine(const char* text, size_t length) {
     const size_t second = rest.find(',', first + 1);
     if (second == std::string_view::npos) return nullptr;
     const std::string guid(rest.substr(0, first));
+    // Any GUID text is taken: one that is no device's GUID simply never
+    // matches a lookup.
     const std::string name(rest.substr(first + 1, second - first - 1));
-    if (!ValidGuid(guid)) return nullptr;
     auto* mapping = new GamepadMapping;
     GamepadMapping_Init(mapping, guid.c_str(), name.c_str());
     mapping->platform = kPlatformWindows;

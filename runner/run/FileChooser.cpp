@@ -3,10 +3,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runner/input/FileDialog.h"
 #include "runner/io/FilePath.h"
+#include "runner/os/Dialog.h"
 #include "runner/os/DialogText.h"
 #include "runner/run/Window.h"
 
@@ -47,21 +49,76 @@ std::string FileChooser_Resolve(const FileDialogRequest& request, const std::str
     return path;
 }
 
+FileChooserCheck FileChooser_Check(const FileDialogRequest& request, const std::string& path) {
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return FileChooserCheck::Folder;
+    if (!request.save) return exists ? FileChooserCheck::Ok : FileChooserCheck::NoSuchFile;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat folderSt;
+    if (stat(folder.c_str(), &folderSt) != 0 || !S_ISDIR(folderSt.st_mode)) return FileChooserCheck::NoSuchFolder;
+    return exists ? FileChooserCheck::Exists : FileChooserCheck::Ok;
+}
+
+namespace {
+
+// The note shown above the prompt when the path typed cannot be taken.
+std::string ProblemNote(FileChooserCheck check, const std::string& path) {
+    switch (check) {
+        case FileChooserCheck::NoSuchFile: return path + "\nFile not found. Check the file name and try again.";
+        case FileChooserCheck::NoSuchFolder: return path + "\nThe folder does not exist. Check the path and try again.";
+        case FileChooserCheck::Folder: return path + "\nThis is a folder. Type the name of a file.";
+        default: return std::string();
+    }
+}
+
+// Whether an existing file may be replaced. "No" is the default, so Return,
+// Escape or closing the question keeps the file.
+bool ConfirmReplace(os::Window* window, const std::string& path) {
+    static const os::DialogButton kButtons[] = {{1, "Yes"}, {0, "No"}};
+    const std::string text = path + " already exists.\nDo you want to replace it?";
+    const os::DialogRequest question{"Confirm Save As", text.c_str(), kButtons, 2, 0};
+    int answer = 0;
+    return os::ButtonDialog_Run(window, question, &answer) && answer == 1;
+}
+
+}  // namespace
+
+// The path is asked for until one can be taken: an open dialog takes only a
+// file that exists, a save dialog only a path whose folder exists, and one
+// that names an existing file only once replacing it is confirmed. Until
+// then the dialog comes back with the typed text and what was wrong with it.
 bool FileChooser_Present(const FileDialogRequest& request, char* path, int32_t pathSize) {
     os::Window* window = Window_Get();
     if (window == nullptr) return false;
     const std::string prompt = FileChooser_Prompt(request);
-    const std::string start = FileChooser_StartPath(request);
     const char* title = request.title != nullptr && request.title[0] != '\0' ? request.title
                         : request.save                                       ? "Save"
                                                                              : "Open";
-    std::string typed;
-    if (os::TextEntryDialog_Run(window, title, prompt.c_str(), start.c_str(), &typed) != 1) return false;
-    char* cwd = getcwd(nullptr, 0);
-    const std::string full = FileChooser_Resolve(request, typed, cwd != nullptr ? cwd : "/");
-    free(cwd);
-    // A path that does not fit the answer buffer is refused rather than cut.
-    if (full.empty() || full.size() + 1 > size_t(pathSize)) return false;
-    memcpy(path, full.c_str(), full.size() + 1);
-    return true;
+    std::string start = FileChooser_StartPath(request);
+    std::string note;
+    for (;;) {
+        const std::string shown = note.empty() ? prompt : note + "\n\n" + prompt;
+        std::string typed;
+        if (os::TextEntryDialog_Run(window, title, shown.c_str(), start.c_str(), &typed) != 1) return false;
+        char* cwd = getcwd(nullptr, 0);
+        const std::string full = FileChooser_Resolve(request, typed, cwd != nullptr ? cwd : "/");
+        free(cwd);
+        if (full.empty()) return false;
+        start = typed;
+        const FileChooserCheck check = FileChooser_Check(request, full);
+        if (check == FileChooserCheck::Exists && !ConfirmReplace(window, full)) {
+            note.clear();
+            continue;
+        }
+        if (check != FileChooserCheck::Ok && check != FileChooserCheck::Exists) {
+            note = ProblemNote(check, full);
+            continue;
+        }
+        // A path that does not fit the answer buffer is refused rather than cut.
+        if (full.size() + 1 > size_t(pathSize)) return false;
+        memcpy(path, full.c_str(), full.size() + 1);
+        return true;
+    }
 }

@@ -22,5 +22,11 @@ std::string FileChooser_StartPath(const FileDialogRequest& request);
 std::string FileChooser_Resolve(const FileDialogRequest& request, const std::string& typed,
                                 const std::string& currentFolder);
 
+// Whether a full path can be taken: an open dialog needs an existing file, a
+// save dialog an existing folder (and a question first when the file exists);
+// a folder is never a file name.
+enum class FileChooserCheck { Ok, Exists, NoSuchFile, NoSuchFolder, Folder };
+FileChooserCheck FileChooser_Check(const FileDialogRequest& request, const std::string& path);
+
 // The presenter itself; false when cancelled or when no window can show it.
 bool FileChooser_Present(const FileDialogRequest& request, char* path, int32_t pathSize);

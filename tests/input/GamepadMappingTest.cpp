@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -91,11 +92,24 @@ TEST(GamepadMappingParse, FieldsFlagsAndPlatforms) {
 
 TEST(GamepadMappingParse, LinesThatAreNoMapping) {
     ConsoleCapture console;
-    // No second comma, a GUID that is not 32 hexadecimal digits, commas only.
-    for (const char* line : {"03000000300f00000a01000000000000,Pad", "0300,Pad,a:b0,", "zz000000300f00000a01000000000000,P,",
-                             ",,,,", ",", ""}) {
+    // Only a line without two commas is no mapping.
+    for (const char* line : {"03000000300f00000a01000000000000,Pad", ",", "", "Pad"}) {
         EXPECT_EQ(GamepadMapping_Parse(line), nullptr) << line;
     }
+    // Any GUID text is taken: short, not hexadecimal, or empty.
+    struct Case {
+        const char* line;
+        const char* guid;
+        const char* name;
+    };
+    for (const Case& c : {Case{"0300,Pad,a:b0,", "0300", "Pad"}, Case{"zz000000300f00000a01000000000000,P,", "zz000000300f00000a01000000000000", "P"},
+                          Case{",,,,", "", ""}}) {
+        Parsed p(c.line);
+        ASSERT_NE(p.m, nullptr) << c.line;
+        EXPECT_STREQ(p.m->guid, c.guid);
+        EXPECT_STREQ(p.m->name, c.name);
+    }
+    EXPECT_EQ(Parsed("0300,Pad,a:b0,")["a"].index, 0);
     // With the comma after the name it is a mapping with nothing mapped.
     Parsed empty(std::string(kGuid) + ",Pad,");
     ASSERT_NE(empty.m, nullptr);
@@ -204,8 +218,8 @@ TEST_F(MappingDatabase, TextLinesCommentsAndBadLines) {
     inputtest::FreeAllMappings();
     const std::string text = "# comment\r\n\r\n" + std::string(kGuid) + ",First,a:b0,\n,,,\nnot a mapping\r" +
                              std::string(kGuid) + ",Second,a:b1,platform:Windows";
-    EXPECT_EQ(GamepadMappings_ParseText(text.data(), text.size()), 2);
-    EXPECT_TRUE(console.Has("Unable to parse mapping string - ,,,\n"));
+    EXPECT_EQ(GamepadMappings_ParseText(text.data(), text.size()), 3) << "\",,,\" is a mapping of an empty GUID";
+    EXPECT_FALSE(console.Has("Unable to parse mapping string - ,,,"));
     EXPECT_TRUE(console.Has("Unable to parse mapping string - not a mapping\n"));
     EXPECT_FALSE(console.Has("comment"));
     // Within one text the later line wins.
@@ -213,8 +227,8 @@ TEST_F(MappingDatabase, TextLinesCommentsAndBadLines) {
     ASSERT_NE(found, nullptr);
     EXPECT_STREQ(found->name, "Second");
     EXPECT_TRUE(found->inList);
-    EXPECT_EQ(GamepadMappings_AllText(), std::string(kGuid) + ",Second,platform:Windows,a:b1,\n" + kGuid +
-                                             ",First,platform:Windows,a:b0,\n");
+    EXPECT_EQ(GamepadMappings_AllText(), std::string(kGuid) + ",Second,platform:Windows,a:b1,\n,,platform:Windows,\n" +
+                                             kGuid + ",First,platform:Windows,a:b0,\n");
 }
 
 TEST_F(MappingDatabase, LookupTakesWindowsAndLinuxLinesOnly) {
@@ -226,6 +240,45 @@ TEST_F(MappingDatabase, LookupTakesWindowsAndLinuxLinesOnly) {
     EXPECT_STREQ(found->name, "Linux");
     const uint8_t upper[16] = {0x03, 0, 0, 0, 0x30, 0x0f, 0, 0, 0x0a, 0x02};
     EXPECT_EQ(GamepadMappings_FindByGUID(upper), nullptr);
+}
+
+// The built-in Windows lines are the controller database's: every line reads
+// without a complaint and names a GUID of its own.
+TEST_F(MappingDatabase, BuiltInWindowsLinesReadCleanAndNameEachGuidOnce) {
+    OutputConsoleCapture output;
+    Refill();
+    EXPECT_FALSE(console.Has("Unable to parse")) << console.text;
+    EXPECT_FALSE(output.Has("Unable to parse")) << output.text;
+    std::vector<std::string> guids;
+    const std::string all = GamepadMappings_AllText();
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end - at);
+        at = end + 1;
+        if (line.find(",platform:Windows,") == std::string::npos) continue;
+        guids.push_back(line.substr(0, line.find(',')));
+    }
+    EXPECT_EQ(guids.size(), 298u);
+    std::vector<std::string> sorted = guids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a GUID occurs twice";
+    EXPECT_NE(std::find(guids.begin(), guids.end(), "xinput"), guids.end());
+
+    struct Case {
+        uint8_t guid[16];
+        const char* name;
+    };
+    const Case cases[] = {
+        {{0x03, 0, 0, 0, 0x4c, 0x05, 0, 0, 0xc4, 0x05, 0, 0, 0, 0, 0, 0}, "PS4 Controller"},
+        {{0x03, 0, 0, 0, 0x6d, 0x04, 0, 0, 0x16, 0xc2, 0, 0, 0, 0, 0, 0}, "Logitech Dual Action"},
+        {{0x03, 0, 0, 0, 0x49, 0x19, 0, 0, 0x19, 0x04, 0, 0, 0, 0, 0x77, 0}, "Amazon Luna Controller"},
+    };
+    for (const Case& c : cases) {
+        const GamepadMapping* m = GamepadMappings_FindByGUID(c.guid);
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_STREQ(m->name, c.name);
+        EXPECT_EQ(m->platform, kPlatformWindows);
+    }
 }
 
 TEST_F(MappingDatabase, EmbeddedThenFileThenEnvironmentVariable) {

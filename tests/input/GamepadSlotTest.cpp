@@ -230,8 +230,15 @@ TEST_F(GamepadBuiltins, TestMappingBelongsToTheSlotAndBadTextsAreReported) {
     Call("gamepad_remove_mapping", {0.0});
     EXPECT_EQ(Call("gamepad_get_mapping", {0.0}).Text(), "no mapping");
 
-    Call("gamepad_add_hardware_mapping_from_string", {",,,"});
-    EXPECT_TRUE(console.Has("Unable to parse mapping string - ,,,\n"));
+    Call("gamepad_add_hardware_mapping_from_string", {"0300,No Second Comma"});
+    EXPECT_TRUE(console.Has("Unable to parse mapping string - 0300,No Second Comma\n"));
+    // Two commas make a mapping, whatever the GUID text.
+    Call("gamepad_add_hardware_mapping_from_string", {"0300,Short Guid,a:b0,"});
+    EXPECT_FALSE(console.Has("Short Guid"));
+    EXPECT_EQ(Call("gamepad_get_hardware_mappings").Text().rfind("0300,Short Guid,platform:Windows,a:b0,\n", 0), 0u);
+    // The database as at start-up for the cases after this one.
+    inputtest::FreeAllMappings();
+    GamepadMappings_Fill();
     EXPECT_EQ(Call("gamepad_add_hardware_mapping_from_file", {"no-such-file.txt"}).Real(), 0);
 }
 

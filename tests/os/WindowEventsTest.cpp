@@ -23,6 +23,7 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Value.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/input/FileDialog.h"
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
 #include "runner/input/Gamepad.h"
@@ -549,6 +550,68 @@ TEST(RunnerWindow, InputQueryTakesTypedText) {
     EXPECT_EQ(result, "");
     Window_Destroy();
     g_GameHeader = GameHeader();
+}
+
+// The file dialogs of the game window take only a path they can use: an open
+// dialog an existing file, a save dialog a path in an existing folder, and
+// over an existing file only once replacing it is confirmed (No, the
+// default, asks again). A path refused brings the dialog back; Escape then
+// cancels.
+TEST(RunnerWindow, FileDialogsTakeOnlyAPathTheyCanUse) {
+    g_GameHeader = GameHeader();
+    char folderTemplate[] = "/tmp/kw-file-dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    const std::string folder = folderTemplate;
+    const std::string have = folder + "/have.txt";
+    FILE* f = fopen(have.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    ASSERT_TRUE(Window_Create(320, 240));
+    // Text events carry a few bytes each.
+    auto type = [](const std::string& t) {
+        for (size_t at = 0; at < t.size(); at += 16) {
+            SDL_Event e = {};
+            e.type = SDL_TEXTINPUT;
+            SDL_strlcpy(e.text.text, t.substr(at, 16).c_str(), sizeof e.text.text);
+            SDL_PushEvent(&e);
+        }
+    };
+    auto key = [](SDL_Keycode sym, SDL_Scancode code) { PushKey(SDL_KEYDOWN, sym, code); };
+    const char* filter = "Text|*.txt";
+    struct Case {
+        bool save;
+        std::string typed;
+        int returns;         // Return presses after the text
+        bool escapeAfter;    // the dialog came back: Escape cancels it
+        const char* expect;  // null: cancelled
+    };
+    const std::string made = folder + "/made.txt";
+    const Case cases[] = {
+        {false, folder + "/missing.txt", 1, true, nullptr},
+        {false, folder, 1, true, nullptr},
+        {false, have, 1, false, have.c_str()},
+        {true, folder + "/no-folder/x.txt", 1, true, nullptr},
+        {true, have, 2, true, nullptr},  // the question answered No
+        {true, folder + "/made", 1, false, made.c_str()},
+    };
+    for (const Case& c : cases) {
+        type(c.typed);
+        for (int i = 0; i < c.returns; ++i) key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        if (c.escapeAfter) key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        const char* got = c.save ? Dialog_GetSaveFileName(filter, "", nullptr, nullptr)
+                                 : Dialog_GetOpenFileName(filter, "", nullptr, nullptr);
+        if (c.expect == nullptr) {
+            EXPECT_EQ(got, nullptr) << c.typed;
+        } else {
+            ASSERT_NE(got, nullptr) << c.typed;
+            EXPECT_STREQ(got, c.expect);
+        }
+        // Nothing is left for the next dialog.
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RunnerWindow, TooLargeWindowShrinksToTheScreenKeepingItsAspect) {
