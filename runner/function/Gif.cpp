@@ -1,5 +1,6 @@
 #include "runner/function/Gif.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -444,12 +445,13 @@ KW_BUILTIN(F_GifAddSurface) {
     // A frame as large as gif_open allows needs gigabytes: a byte per pixel
     // and a word more when quantised, with the surface's pixels, and then the
     // byte again for the copy the GIF keeps. It is refused up front rather
-    // than left to fail, or to exhaust the system, half-way through.
+    // than left to fail, or to exhaust the system, half-way through. giflib
+    // sizes a frame's copy in an int, so no frame may pass INT_MAX pixels.
     const int64_t building =
         int64_t(pixelCount) * (quantise ? 5 : 1) + int64_t(sw > 0 ? sw : 0) * (sh > 0 ? sh : 0) * 4;
     const int64_t keeping = int64_t(pixelCount) * 2;
     const int64_t needed = building > keeping ? building : keeping;
-    if (needed > FrameMemoryLimit()) {
+    if (needed > FrameMemoryLimit() || pixelCount > size_t(INT_MAX)) {
         DebugConsole->Output("gif_add_surface - a %dx%d frame needs %lld bytes, more than can be allocated\n", width,
                              height, static_cast<long long>(needed));
         return;

@@ -312,6 +312,13 @@ TEST_F(GifCapture, AFrameThatCannotBeAllocatedIsRefusedWithAMessage) {
     const std::vector<DecodedFrame> frames = DecodeAll(SaveToBytes(gif));
     ASSERT_EQ(frames.size(), 1u);  // the refused frame left nothing behind
     EXPECT_EQ(frames[0].colours.size(), 64u * 64u);
+
+    // A frame of more pixels than an int counts cannot be kept, however
+    // much memory there is.
+    g_GifFrameMemoryLimit = INT64_MAX;
+    const double huge = Number("gif_open", {Real(46341), Real(46341)});
+    EXPECT_EQ(Add(huge, surface, 5, {0, 0, 0}), -1);
+    EXPECT_TRUE(console.Has("gif_add_surface - a 46341x46341 frame needs "));
 }
 
 // What gif_save hands to the save area, by file name.
