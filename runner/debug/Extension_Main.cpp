@@ -65,7 +65,7 @@ void DecodedOption(const CExtensionOption* o, RValue* result) {
     const char* text = decoded.c_str();
     switch (o->GetKind()) {
         case kExtensionOptionBool: Value_SetBool(result, strcmp(text, "True") == 0 ? 1 : 0); break;
-        case kExtensionOptionReal: Value_SetReal(result, double(strtof(text, nullptr))); break;
+        case kExtensionOptionReal: Value_SetReal(result, strtod(text, nullptr)); break;
         case kExtensionOptionString: Value_AssignString(result, text); break;
         default: break;
     }

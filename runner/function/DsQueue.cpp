@@ -91,6 +91,9 @@ void CDS_Queue::Assign(const CDS_Queue* source) {
         Clear();
         return;
     }
+    // A queue copied onto itself keeps its values: releasing every slot first
+    // and then copying the released slots back would leave each one pointing
+    // at freed strings, arrays and structs.
     if (source == this) return;
     if (items != nullptr) ReleaseSlots(items, capacity);
     end = source->end;
@@ -137,6 +140,7 @@ void CDS_Stack::Assign(const CDS_Stack* source) {
         Clear();
         return;
     }
+    // A stack copied onto itself keeps its values, as a queue does.
     if (source == this) return;
     if (items != nullptr) ReleaseSlots(items, count);
     count = source->count;
@@ -263,6 +267,7 @@ void CDS_Priority::Assign(const CDS_Priority* source) {
         Clear();
         return;
     }
+    // A priority queue copied onto itself keeps its entries, as a queue does.
     if (source == this) return;
     if (values != nullptr) ReleaseSlots(values, valueCapacity);
     if (priorities != nullptr) ReleaseSlots(priorities, priorityCapacity);

@@ -1,11 +1,15 @@
 #include "runner/function/Gif.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
+
+#include <gif_lib.h>
 
 #include "runner/base/Console.h"
 #include "runner/code/Code_Call.h"
@@ -22,30 +26,14 @@ namespace {
 // ---- file layout ----
 
 constexpr int kColours = 256;
-// Logical screen flags: a global table of 256 colours, colour resolution 8.
-constexpr uint8_t kScreenFlags = 0x80 | 0x70 | 0x07;
-// Image descriptor flags of a frame with a local table of 256 colours.
-constexpr uint8_t kLocalTableFlags = 0x80 | 0x07;
-constexpr uint8_t kExtensionIntroducer = 0x21;
-constexpr uint8_t kApplicationLabel = 0xFF;
-constexpr uint8_t kGraphicControlLabel = 0xF9;
-constexpr uint8_t kImageSeparator = 0x2C;
-constexpr uint8_t kTrailer = 0x3B;
+constexpr int kColourResolution = 8;
 // Neither the width nor the height of a GIF can pass 16 bits.
 constexpr int32_t kMaxGifSide = 65535;
-
-// ---- LZW ----
-
-constexpr int kMinCodeSize = 8;
-constexpr int kClearCode = 256;
-constexpr int kEndCode = 257;
-constexpr int kFirstFreeCode = 258;
-// The table is cleared before code 4095 would be given out.
-constexpr int kLastCode = 4095;
-constexpr int kMaxCodeBits = 12;
-// Open-addressing table of (prefix code, byte) -> code; prime, above 4096 / 0.8.
-constexpr int kHashSize = 5003;
-constexpr int kSubBlockBytes = 255;
+// The extension blocks every frame carries: loop forever, then its delay.
+constexpr int kApplicationCode = 0xFF;
+constexpr int kContinuationCode = 0x00;
+constexpr int kGraphicControlCode = 0xF9;
+constexpr uint8_t kLoopForever[3] = {1, 0, 0};  // sub-block 1: loop count 0
 
 // ---- the output buffer of gif_open ----
 
@@ -73,122 +61,68 @@ constexpr int kPrimes[4] = {499, 491, 487, 503};
 // Frames with fewer pixels than the largest step are reported.
 constexpr int kMinPixels = 503;
 
-// Writes codes of varying width, low bits first, into sub-blocks.
-class CodeWriter {
-public:
-    explicit CodeWriter(std::vector<uint8_t>* out) : m_out(out) {}
-    void Put(int code, int bits) {
-        m_accumulator |= uint32_t(code) << m_bitCount;
-        m_bitCount += bits;
-        while (m_bitCount >= 8) {
-            Byte(uint8_t(m_accumulator & 0xFF));
-            m_accumulator >>= 8;
-            m_bitCount -= 8;
-        }
-    }
-    void Finish() {
-        if (m_bitCount > 0) Byte(uint8_t(m_accumulator & 0xFF));
-        m_accumulator = 0;
-        m_bitCount = 0;
-        FlushBlock();
-        m_out->push_back(0);
-    }
+// The GIF table: the open encoders by GIF id; an empty slot is null.
+std::vector<GifFileType*> g_gifs;
 
-private:
-    void Byte(uint8_t b) {
-        m_block[m_blockLength++] = b;
-        if (m_blockLength == kSubBlockBytes) FlushBlock();
-    }
-    void FlushBlock() {
-        if (m_blockLength == 0) return;
-        m_out->push_back(uint8_t(m_blockLength));
-        m_out->insert(m_out->end(), m_block, m_block + m_blockLength);
-        m_blockLength = 0;
-    }
-    std::vector<uint8_t>* m_out;
-    uint32_t m_accumulator = 0;
-    int m_bitCount = 0;
-    uint8_t m_block[kSubBlockBytes];
-    int m_blockLength = 0;
-};
-
-void PutU16(std::vector<uint8_t>* out, uint32_t v) {
-    out->push_back(uint8_t(v & 0xFF));
-    out->push_back(uint8_t((v >> 8) & 0xFF));
-}
-
-void PutFixedTable(std::vector<uint8_t>* out) {
-    for (int i = 0; i < kColours; ++i) {
-        uint8_t rgb[3];
-        Gif_FixedColour(i, rgb);
-        out->insert(out->end(), rgb, rgb + 3);
-    }
-}
-
-// One open GIF: the frames are encoded as they are added and the file is
-// put together when it is saved.
-struct GifRecord {
-    int32_t buffer;              // the runner buffer the file is written into
-    int32_t width;
-    int32_t height;
-    uint8_t background;          // fixed-palette index
-    std::vector<uint8_t> frames; // the encoded frames, extension blocks included
-};
-
-std::vector<std::unique_ptr<GifRecord>> g_gifs;
-
-GifRecord* GifAt(int32_t id) {
+GifFileType* GifAt(int32_t id) {
     if (id < 0 || size_t(id) >= g_gifs.size()) return nullptr;
-    return g_gifs[size_t(id)].get();
+    return g_gifs[size_t(id)];
 }
 
+// The first empty slot, else the first of the slots the table grows by.
 int32_t TakeSlot() {
     for (size_t i = 0; i < g_gifs.size(); ++i) {
-        if (!g_gifs[i]) return int32_t(i);
+        if (g_gifs[i] == nullptr) return int32_t(i);
     }
     const size_t first = g_gifs.size();
-    g_gifs.resize(first == 0 ? 1 : first * 2);
+    g_gifs.resize(first == 0 ? 1 : first * 2, nullptr);
     return int32_t(first);
 }
 
-// Writes the whole file into the GIF's buffer and closes the GIF; gives the buffer.
+// The buffer an encoder writes into is its user data.
+int32_t BufferOf(const GifFileType* gif) { return int32_t(reinterpret_cast<intptr_t>(gif->UserData)); }
+
+// A buffer the game deleted while the encoder still wrote into it. The write
+// answers 0 bytes, which ends the encoding, and the report waits until the
+// encoder has returned: a script exception must not unwind through it.
+int32_t g_missingBuffer = -1;
+
+void ReportMissingBuffer() {
+    if (g_missingBuffer < 0) return;
+    const int32_t index = g_missingBuffer;
+    g_missingBuffer = -1;
+    Error_ReportRuntime("Illegal Buffer Index %d", index);
+}
+
+// Writes the whole file into the GIF's buffer, which releases the encoder,
+// and empties the GIF's slot; gives the buffer.
 int32_t WriteAndClose(int32_t id) {
-    GifRecord* gif = GifAt(id);
-    std::vector<uint8_t> file;
-    file.reserve(13 + 3 * kColours + gif->frames.size() + 1);
-    const char* signature = "GIF89a";
-    file.insert(file.end(), signature, signature + 6);
-    PutU16(&file, uint32_t(gif->width));
-    PutU16(&file, uint32_t(gif->height));
-    file.push_back(kScreenFlags);
-    file.push_back(gif->background);
-    file.push_back(0);  // no aspect ratio
-    PutFixedTable(&file);
-    file.insert(file.end(), gif->frames.begin(), gif->frames.end());
-    file.push_back(kTrailer);
-    const int32_t buffer = gif->buffer;
-    Buffer_WriteRawById(buffer, file.data(), int32_t(file.size()));
-    g_gifs[size_t(id)].reset();
+    GifFileType* gif = g_gifs[size_t(id)];
+    g_gifs[size_t(id)] = nullptr;
+    const int32_t buffer = BufferOf(gif);
+    // The encoder is released once the file is out; a write that failed
+    // part-way leaves it to be closed here.
+    if (EGifSpew(gif) == GIF_ERROR) EGifCloseFile(gif, nullptr);
+    ReportMissingBuffer();
     return buffer;
 }
 
-// The frame's extension blocks: loop forever, then the frame's delay.
-void PutFrameExtensions(std::vector<uint8_t>* out, int32_t delay) {
-    out->push_back(kExtensionIntroducer);
-    out->push_back(kApplicationLabel);
-    out->push_back(11);
-    const char* application = "NETSCAPE2.0";
-    out->insert(out->end(), application, application + 11);
-    const uint8_t loop[4] = {3, 1, 0, 0};  // sub-block: loop count 0
-    out->insert(out->end(), loop, loop + 4);
-    out->push_back(0);
-    out->push_back(kExtensionIntroducer);
-    out->push_back(kGraphicControlLabel);
-    out->push_back(4);
-    out->push_back(0);  // disposal 0, no user input, no transparent colour
-    PutU16(out, uint32_t(delay < 0 ? 0 : delay > 0xFFFF ? 0xFFFF : delay));
-    out->push_back(0xFF);  // the transparent index, unused
-    out->push_back(0);
+// Appends the frame's three extension blocks to its block list.
+bool AddFrameExtensions(SavedImage* frame, int32_t delay) {
+    GraphicsControlBlock control;
+    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    control.UserInputFlag = false;
+    control.DelayTime = delay;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType controlBytes[4];
+    const size_t controlLength = EGifGCBToExtension(&control, controlBytes);
+    static const char kApplication[] = "NETSCAPE2.0";
+    return GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, kApplicationCode, 11,
+                                reinterpret_cast<unsigned char*>(const_cast<char*>(kApplication))) == GIF_OK &&
+           GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, kContinuationCode, 3,
+                                const_cast<unsigned char*>(kLoopForever)) == GIF_OK &&
+           GifAddExtensionBlock(&frame->ExtensionBlockCount, &frame->ExtensionBlocks, kGraphicControlCode,
+                                unsigned(controlLength), controlBytes) == GIF_OK;
 }
 
 #define KW_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args)
@@ -206,50 +140,20 @@ void Gif_FixedColour(int i, uint8_t rgb[3]) {
     rgb[2] = uint8_t(floor((b + 0.5) * 255 / 4));
 }
 
-void Gif_CompressImage(const uint8_t* indices, size_t count, std::vector<uint8_t>* out) {
-    out->push_back(kMinCodeSize);
-    CodeWriter writer(out);
-    std::vector<int32_t> keys(kHashSize, -1);
-    std::vector<int16_t> codes(kHashSize, 0);
-    int bits = kMinCodeSize + 1;
-    int next = kFirstFreeCode;
-    // After each code the width grows once the next free code needs more bits.
-    auto emit = [&](int code) {
-        writer.Put(code, bits);
-        if (next >= (1 << bits) && bits < kMaxCodeBits) ++bits;
-    };
-    emit(kClearCode);
-    if (count == 0) {
-        emit(kEndCode);
-        writer.Finish();
-        return;
+namespace {
+
+// The encoder's output: the bytes go to the buffer's current position.
+int Gif_WriteToBuffer(GifFileType* gif, const GifByteType* bytes, int length) {
+    const int32_t buffer = BufferOf(gif);
+    if (Buffer_GetByIndex(buffer) == nullptr) {
+        g_missingBuffer = buffer;
+        return 0;
     }
-    int current = indices[0];
-    for (size_t i = 1; i < count; ++i) {
-        const int pixel = indices[i];
-        const int32_t key = (current << 8) | pixel;
-        int slot = int((uint32_t(key) * 2654435761u) % kHashSize);
-        while (keys[size_t(slot)] != -1 && keys[size_t(slot)] != key) slot = slot + 1 == kHashSize ? 0 : slot + 1;
-        if (keys[size_t(slot)] == key) {
-            current = codes[size_t(slot)];
-            continue;
-        }
-        emit(current);
-        current = pixel;
-        if (next >= kLastCode) {
-            emit(kClearCode);
-            std::fill(keys.begin(), keys.end(), -1);
-            next = kFirstFreeCode;
-            bits = kMinCodeSize + 1;
-        } else {
-            keys[size_t(slot)] = key;
-            codes[size_t(slot)] = int16_t(next++);
-        }
-    }
-    emit(current);
-    emit(kEndCode);
-    writer.Finish();
+    Buffer_WriteRawById(buffer, bytes, length);
+    return length;
 }
+
+}  // namespace
 
 // ---- the quantiser ----
 
@@ -490,15 +394,31 @@ KW_BUILTIN(F_GifOpen) {
     if (width <= 0 || height <= 0 || width > kMaxGifSide || height > kMaxGifSide) return;
     const int32_t buffer = Buffer_Create(kBufferInitialSize, kBufferTypeGrow, kBufferAlignment);
     if (buffer < 0) return;
-    const int32_t id = TakeSlot();
-    auto gif = std::make_unique<GifRecord>();
-    gif->buffer = buffer;
-    gif->width = width;
-    gif->height = height;
-    gif->background =
+    int error = 0;
+    GifFileType* gif = EGifOpen(reinterpret_cast<void*>(intptr_t(buffer)), Gif_WriteToBuffer, &error);
+    ColorMapObject* palette = gif != nullptr ? GifMakeMapObject(kColours, nullptr) : nullptr;
+    if (palette == nullptr) {
+        if (gif != nullptr) EGifCloseFile(gif, nullptr);
+        Buffer_Delete(buffer);
+        return;
+    }
+    for (int i = 0; i < kColours; ++i) {
+        uint8_t rgb[3];
+        Gif_FixedColour(i, rgb);
+        palette->Colors[i] = GifColorType{rgb[0], rgb[1], rgb[2]};
+    }
+    gif->SWidth = width;
+    gif->SHeight = height;
+    gif->SColorResolution = kColourResolution;
+    gif->SBackGroundColor =
         hasColour ? Gif_FixedIndex(uint8_t(colour & 0xFF), uint8_t((colour >> 8) & 0xFF), uint8_t((colour >> 16) & 0xFF))
                   : 0;
-    g_gifs[size_t(id)] = std::move(gif);
+    gif->AspectByte = 0;
+    gif->SColorMap = palette;
+    gif->ExtensionBlockCount = 0;
+    gif->ExtensionBlocks = nullptr;
+    const int32_t id = TakeSlot();
+    g_gifs[size_t(id)] = gif;
     Value_SetReal(result, id);
 }
 
@@ -511,7 +431,7 @@ KW_BUILTIN(F_GifAddSurface) {
     const int32_t offsetX = argc >= 5 ? Arg_GetInt32(args, 3) : 0;
     const int32_t offsetY = argc >= 5 ? Arg_GetInt32(args, 4) : 0;
     const bool quantise = argc >= 6 ? Arg_GetInt32(args, 5) != 0 : true;
-    GifRecord* gif = GifAt(id);
+    GifFileType* gif = GifAt(id);
     if (gif == nullptr || !Surface_Exists(surface)) return;
     const int format = Surface_GetFormat(surface);
     if (format != SURFACE_RGBA8UNORM) {
@@ -519,42 +439,48 @@ KW_BUILTIN(F_GifAddSurface) {
                              Surface_FormatName(format), Surface_FormatName(SURFACE_RGBA8UNORM));
         return;
     }
-    const int32_t width = gif->width, height = gif->height;
+    const int32_t width = gif->SWidth, height = gif->SHeight;
     const size_t pixelCount = size_t(width) * size_t(height);
     const int sw = Surface_GetWidth(surface), sh = Surface_GetHeight(surface);
-    // A frame as large as gif_open allows needs gigabytes (a byte per pixel,
-    // a word more when quantised, and the surface's pixels): refused up front
-    // rather than left to fail, or to exhaust the system, half-way through.
-    const int64_t needed = int64_t(pixelCount) * (quantise ? 5 : 1) + int64_t(sw > 0 ? sw : 0) * (sh > 0 ? sh : 0) * 4;
-    if (needed > FrameMemoryLimit()) {
+    // A frame as large as gif_open allows needs gigabytes: a byte per pixel
+    // and a word more when quantised, with the surface's pixels, and then the
+    // byte again for the copy the GIF keeps. It is refused up front rather
+    // than left to fail, or to exhaust the system, half-way through. giflib
+    // sizes a frame's copy in an int, so no frame may pass INT_MAX pixels.
+    const int64_t building =
+        int64_t(pixelCount) * (quantise ? 5 : 1) + int64_t(sw > 0 ? sw : 0) * (sh > 0 ? sh : 0) * 4;
+    const int64_t keeping = int64_t(pixelCount) * 2;
+    const int64_t needed = building > keeping ? building : keeping;
+    if (needed > FrameMemoryLimit() || pixelCount > size_t(INT_MAX)) {
         DebugConsole->Output("gif_add_surface - a %dx%d frame needs %lld bytes, more than can be allocated\n", width,
                              height, static_cast<long long>(needed));
         return;
     }
     std::vector<uint8_t> raster;
     try {
-        raster.assign(pixelCount, gif->background);
+        raster.assign(pixelCount, uint8_t(gif->SBackGroundColor));
     } catch (const std::bad_alloc&) {
         return;
     }
     GpuTexture* texture = Surface_GetColourGpu(surface);
     if (GR_DeviceValid()) VertexBuilder_Flush();
-    uint8_t* pixels = texture != nullptr && sw > 0 && sh > 0 ? GR_Texture_ReadPixels(texture, 0, 0, sw, sh) : nullptr;
-    Value_SetReal(result, 0);
-    if (pixels == nullptr) return;
+    std::unique_ptr<uint8_t[]> pixels(
+        texture != nullptr && sw > 0 && sh > 0 ? GR_Texture_ReadPixels(texture, 0, 0, sw, sh) : nullptr);
+    if (pixels == nullptr) {
+        Value_SetReal(result, 0);
+        return;
+    }
     // The source pixel of frame pixel (c, r), or null outside the surface.
     auto source = [&](int32_t c, int32_t r) -> const uint8_t* {
         const int64_t sx = int64_t(offsetX) + c, sy = int64_t(offsetY) + r;
         if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) return nullptr;
-        return pixels + (size_t(sy) * size_t(sw) + size_t(sx)) * 4;
+        return pixels.get() + (size_t(sy) * size_t(sw) + size_t(sx)) * 4;
     };
-    std::vector<uint8_t> frame;
-    PutFrameExtensions(&frame, delay);
-    frame.push_back(kImageSeparator);
-    PutU16(&frame, 0);
-    PutU16(&frame, 0);
-    PutU16(&frame, uint32_t(width));
-    PutU16(&frame, uint32_t(height));
+    // A quantised frame has a colour table of its own; the others use the
+    // GIF's fixed palette, which giflib then writes as the frame's table.
+    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> ownTable(
+        quantise ? GifMakeMapObject(kColours, nullptr) : nullptr, GifFreeMapObject);
+    if (quantise && ownTable == nullptr) return;
     if (quantise) {
         std::vector<uint32_t> words(pixelCount, 0);
         for (int32_t r = 0; r < height; ++r) {
@@ -567,18 +493,16 @@ KW_BUILTIN(F_GifAddSurface) {
         }
         auto quantiser = std::make_unique<GifQuantiser>(words.data(), int32_t(pixelCount));
         quantiser->Run();
-        frame.push_back(kLocalTableFlags);
         for (int i = 0; i < kColours; ++i) {
             uint8_t rgb[3];
             quantiser->Colour(i, rgb);
-            frame.insert(frame.end(), rgb, rgb + 3);
+            ownTable->Colors[i] = GifColorType{rgb[0], rgb[1], rgb[2]};
         }
         for (size_t i = 0; i < pixelCount; ++i) {
             const uint32_t w = words[i];
             raster[i] = uint8_t(quantiser->Map(int((w >> 16) & 0xFF), int((w >> 8) & 0xFF), int(w & 0xFF)));
         }
     } else {
-        frame.push_back(0);  // the global (fixed) table
         for (int32_t r = 0; r < height; ++r) {
             for (int32_t c = 0; c < width; ++c) {
                 if (const uint8_t* p = source(c, r)) {
@@ -587,9 +511,35 @@ KW_BUILTIN(F_GifAddSurface) {
             }
         }
     }
-    delete[] pixels;
-    Gif_CompressImage(raster.data(), raster.size(), &frame);
-    gif->frames.insert(gif->frames.end(), frame.begin(), frame.end());
+    pixels.reset();
+    SavedImage frame;
+    memset(&frame, 0, sizeof frame);
+    frame.ImageDesc.Left = 0;
+    frame.ImageDesc.Top = 0;
+    frame.ImageDesc.Width = width;
+    frame.ImageDesc.Height = height;
+    frame.ImageDesc.Interlace = false;
+    frame.ImageDesc.ColorMap = quantise ? ownTable.get() : gif->SColorMap;
+    frame.RasterBits = raster.data();
+    Value_SetReal(result, 0);
+    if (!AddFrameExtensions(&frame, delay)) {
+        GifFreeExtensions(&frame.ExtensionBlockCount, &frame.ExtensionBlocks);
+        return;
+    }
+    // giflib keeps a copy of the raster and the colour table. Its copy of a
+    // block list shares the blocks' bytes and, in some versions, drops the
+    // count, so the frame's own block list is handed over instead.
+    ExtensionBlock* blocks = frame.ExtensionBlocks;
+    int blockCount = frame.ExtensionBlockCount;
+    frame.ExtensionBlocks = nullptr;
+    frame.ExtensionBlockCount = 0;
+    SavedImage* kept = GifMakeSavedImage(gif, &frame);
+    if (kept == nullptr) {
+        GifFreeExtensions(&blockCount, &blocks);
+        return;
+    }
+    kept->ExtensionBlocks = blocks;
+    kept->ExtensionBlockCount = blockCount;
 }
 
 KW_BUILTIN(F_GifSave) {
@@ -619,8 +569,13 @@ KW_BUILTIN(F_GifSaveBuffer) {
 }
 
 void Gif_CloseAll() {
-    for (auto& gif : g_gifs) {
-        if (gif) Buffer_Delete(gif->buffer);
+    for (GifFileType*& gif : g_gifs) {
+        if (gif == nullptr) continue;
+        const int32_t buffer = BufferOf(gif);
+        EGifCloseFile(gif, nullptr);
+        gif = nullptr;
+        Buffer_Delete(buffer);
     }
     g_gifs.clear();
+    g_missingBuffer = -1;
 }

@@ -5,7 +5,8 @@
 //
 // Every GIF has the fixed 256-colour palette as its global colour table.
 // A frame uses that palette (quantisation option 0) or a table of its own
-// learnt by the neural-net quantiser (GifQuantiser).
+// learnt by the neural-net quantiser (GifQuantiser). The file itself is
+// encoded by giflib, which writes every frame's table with the frame.
 //
 // Main thread only.
 #pragma once
@@ -13,16 +14,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <vector>
 
 // The fixed palette's entry for an 8-bit colour: (R >> 5) * 32 + (G >> 5) * 4 + (B >> 6).
 uint8_t Gif_FixedIndex(uint8_t red, uint8_t green, uint8_t blue);
 // Entry i of the fixed palette as red, green, blue.
 void Gif_FixedColour(int i, uint8_t rgb[3]);
-
-// LZW-compresses 8-bit indices as a GIF image's data: the minimum code size
-// byte, the sub-blocks and the block terminator, appended to out.
-void Gif_CompressImage(const uint8_t* indices, size_t count, std::vector<uint8_t>* out);
 
 // The neural-net quantiser for one frame: learns 256 colours from the pixels
 // (32-bit words, red in bits 0-7, green 8-15, blue 16-23) and maps colours to

@@ -312,7 +312,7 @@ TEST_F(DsBuiltins, Grids) {
     EXPECT_TRUE(Reported("ds_grid_destroy argument 1 invalid reference to (ds_grid)"));
 }
 
-// A list, map or grid copied onto itself keeps what it holds, texts too.
+// Every container copied onto itself keeps what it holds, texts too.
 TEST_F(DsBuiltins, CopyingOntoItselfKeepsTheContents) {
     Owned list = Call("ds_list_create");
     Call("ds_list_add", {R(list), Text("kept"), Real(2)});
@@ -320,6 +320,13 @@ TEST_F(DsBuiltins, CopyingOntoItselfKeepsTheContents) {
     Call("ds_map_add", {R(map), Text("k"), Text("kept")});
     Owned grid = Call("ds_grid_create", {Real(2), Real(2)});
     Call("ds_grid_set", {R(grid), Real(1), Real(1), Text("kept")});
+    Owned queue = Call("ds_queue_create");
+    Call("ds_queue_enqueue", {R(queue), Text("gone"), Text("kept")});
+    Call("ds_queue_dequeue", {R(queue)});
+    Owned stack = Call("ds_stack_create");
+    Call("ds_stack_push", {R(stack), Text("kept")});
+    Owned pq = Call("ds_priority_create");
+    Call("ds_priority_add", {R(pq), Text("kept"), Text("high")});
     struct Case {
         const char* copy;
         const char* write;
@@ -328,6 +335,9 @@ TEST_F(DsBuiltins, CopyingOntoItselfKeepsTheContents) {
         {"ds_list_copy", "ds_list_write", list},
         {"ds_map_copy", "ds_map_write", map},
         {"ds_grid_copy", "ds_grid_write", grid},
+        {"ds_queue_copy", "ds_queue_write", queue},
+        {"ds_stack_copy", "ds_stack_write", stack},
+        {"ds_priority_copy", "ds_priority_write", pq},
     };
     for (const Case& c : cases) {
         const std::string before = Call(c.write, {R(c.ds)}).Str();
@@ -337,6 +347,9 @@ TEST_F(DsBuiltins, CopyingOntoItselfKeepsTheContents) {
     EXPECT_EQ(Call("ds_list_find_value", {R(list), Real(0)}).Str(), "kept");
     EXPECT_EQ(Call("ds_map_find_value", {R(map), Text("k")}).Str(), "kept");
     EXPECT_EQ(Call("ds_grid_get", {R(grid), Real(1), Real(1)}).Str(), "kept");
+    EXPECT_EQ(Call("ds_queue_dequeue", {R(queue)}).Str(), "kept");
+    EXPECT_EQ(Call("ds_stack_pop", {R(stack)}).Str(), "kept");
+    EXPECT_EQ(Call("ds_priority_find_priority", {R(pq), Text("kept")}).Str(), "high");
 }
 
 TEST_F(DsBuiltins, GridAccessorsInCheckedAndReleaseMode) {

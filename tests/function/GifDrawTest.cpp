@@ -24,9 +24,11 @@ namespace {
 using gfxtest::Rgba;
 using vt::Real;
 
-// A decoded frame: its raster's colours as 0xBBGGRR words, and its delay.
+// A decoded frame: its raster's colours as 0xBBGGRR words, its own colour
+// table (empty without one), and its delay.
 struct DecodedFrame {
     std::vector<uint32_t> colours;
+    std::vector<uint32_t> table;
     int delay = -1;
     bool loops = false;
 };
@@ -61,6 +63,12 @@ std::vector<DecodedFrame> DecodeAll(const std::vector<uint8_t>& file) {
             for (size_t i = 0; i < n; ++i) {
                 const GifColorType c = map->Colors[image.RasterBits[i]];
                 frame.colours.push_back(uint32_t(c.Red) | uint32_t(c.Green) << 8 | uint32_t(c.Blue) << 16);
+            }
+            if (const ColorMapObject* own = image.ImageDesc.ColorMap) {
+                for (int i = 0; i < own->ColorCount; ++i) {
+                    const GifColorType c = own->Colors[i];
+                    frame.table.push_back(uint32_t(c.Red) | uint32_t(c.Green) << 8 | uint32_t(c.Blue) << 16);
+                }
             }
             GraphicsControlBlock control;
             if (DGifSavedExtensionToGCB(gif, f, &control) == GIF_OK) frame.delay = control.DelayTime;
@@ -198,6 +206,31 @@ TEST_F(GifCapture, QuantisedFramesKeepTheirColours) {
     }
 }
 
+TEST_F(GifCapture, EveryFrameCarriesItsTableAndTheLowBitsOfItsDelay) {
+    std::vector<uint32_t> palette;
+    for (int i = 0; i < 256; ++i) {
+        uint8_t rgb[3];
+        Gif_FixedColour(i, rgb);
+        palette.push_back(rgb[0] | rgb[1] << 8 | rgb[2] << 16);
+    }
+    const int32_t surface = Paint(-1, 24, 24, kRedClear, kTealRect, 2, 2, 9, 9);
+    const struct {
+        double delay;
+        int stored;
+    } cases[] = {{-1, 65535}, {65536 + 7, 7}, {300, 300}};
+    const double gif = Number("gif_open", {Real(24), Real(24)});
+    for (const auto& c : cases) EXPECT_EQ(Add(gif, surface, c.delay, {0, 0, 0}), 0);
+    EXPECT_EQ(Add(gif, surface, 3), 0);  // quantised
+    const std::vector<DecodedFrame> frames = DecodeAll(SaveToBytes(gif));
+    ASSERT_EQ(frames.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(frames[i].delay, cases[i].stored) << cases[i].delay;
+        EXPECT_EQ(frames[i].table, palette) << "frame " << i;  // the fixed palette, written with the frame
+    }
+    EXPECT_EQ(frames[3].table.size(), 256u);
+    EXPECT_NE(frames[3].table, palette);
+}
+
 TEST_F(GifCapture, PixelsOutsideTheSurfaceTakeTheBackgroundOrBlack) {
     const int32_t surface = Paint(-1, 50, 50, Rgba(239, 239, 223, 255), 0xDFEFEF, 0, 0, 1, 1);
     const double fixed = Number("gif_open", {Real(100), Real(100), Real(0x0000FF)});
@@ -250,6 +283,19 @@ TEST_F(GifCapture, FailuresAnswerMinusOne) {
     EXPECT_EQ(Number("gif_open", {Real(8), Real(8)}), gif);
 }
 
+TEST_F(GifCapture, AGifWhoseBufferWasDeletedReportsItOnSaving) {
+    const int32_t surface = Paint(-1, 8, 8, kRedClear, kTealRect, 0, 0, 1, 1);
+    const double gif = Number("gif_open", {Real(8), Real(8)});
+    int32_t highest = -1, slots = 0;
+    Buffer_CountLive(&highest, &slots);  // the GIF's buffer is the newest
+    EXPECT_EQ(Add(gif, surface, 5, {0, 0, 0}), 0);
+    Buffer_Delete(highest);
+    EXPECT_EQ(Number("gif_save_buffer", {Real(gif)}), highest);
+    ASSERT_EQ(vt::g_reports.size(), 1u);
+    EXPECT_EQ(vt::g_reports[0], "Illegal Buffer Index " + std::to_string(highest));
+    EXPECT_EQ(Number("gif_save_buffer", {Real(gif)}), -1);  // the GIF is closed all the same
+}
+
 TEST_F(GifCapture, AFrameThatCannotBeAllocatedIsRefusedWithAMessage) {
     // A 64x64 frame from an 8x8 surface: quantised it needs a byte and a word
     // per pixel, plain only the byte (and each the surface's pixels).
@@ -266,6 +312,13 @@ TEST_F(GifCapture, AFrameThatCannotBeAllocatedIsRefusedWithAMessage) {
     const std::vector<DecodedFrame> frames = DecodeAll(SaveToBytes(gif));
     ASSERT_EQ(frames.size(), 1u);  // the refused frame left nothing behind
     EXPECT_EQ(frames[0].colours.size(), 64u * 64u);
+
+    // A frame of more pixels than an int counts cannot be kept, however
+    // much memory there is.
+    g_GifFrameMemoryLimit = INT64_MAX;
+    const double huge = Number("gif_open", {Real(46341), Real(46341)});
+    EXPECT_EQ(Add(huge, surface, 5, {0, 0, 0}), -1);
+    EXPECT_TRUE(console.Has("gif_add_surface - a 46341x46341 frame needs "));
 }
 
 // What gif_save hands to the save area, by file name.

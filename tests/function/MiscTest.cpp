@@ -451,7 +451,8 @@ protected:
         CoreFixture::TearDown();
     }
 
-    // Values are stored as base64: "True" VHJ1ZQ==, "true" dHJ1ZQ==, "2.5" Mi41, "hello" aGVsbG8=.
+    // Values are stored as base64: "True" VHJ1ZQ==, "true" dHJ1ZQ==, "2.5" Mi41, "hello" aGVsbG8=,
+    // "0.1" MC4x.
     static void AddServices() {
         const struct {
             const char* name;
@@ -461,12 +462,13 @@ protected:
             {"upper", "VHJ1ZQ==", kExtensionOptionBool}, {"lower", "dHJ1ZQ==", kExtensionOptionBool},
             {"number", "Mi41", kExtensionOptionReal},    {"text", "aGVsbG8=", kExtensionOptionString},
             {"other", "Mi41", 7},                        {"empty", nullptr, kExtensionOptionString},
+            {"fraction", "MC4x", kExtensionOptionReal},
         };
         auto package = std::make_unique<CExtensionPackage>();
         package->SetName("Services");
         package->SetVersion("1.2.0");
-        package->SetOptionCount(6);
-        for (int32_t i = 0; i < 6; ++i) {
+        package->SetOptionCount(7);
+        for (int32_t i = 0; i < 7; ++i) {
             package->GetOption(i)->SetName(options[i].name);
             package->GetOption(i)->SetValue(options[i].value);
             package->GetOption(i)->SetKind(options[i].kind);
@@ -487,7 +489,7 @@ TEST_F(Extensions, OptionsAreTypedByTheirKind) {
     EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("Services")}).real(), 1);
     EXPECT_EQ(CallFreeing("extension_exists", {vt::Text("services")}).real(), 0);
     EXPECT_EQ(CallFreeing("extension_get_version", {vt::Text("Services")}).text(), "1.2.0");
-    EXPECT_EQ(CallFreeing("extension_get_option_count", {vt::Text("Services")}).real(), 6);
+    EXPECT_EQ(CallFreeing("extension_get_option_count", {vt::Text("Services")}).real(), 7);
     auto value = [&](const char* option) {
         return CallFreeing("extension_get_option_value", {vt::Text("Services"), vt::Text(option)});
     };
@@ -496,6 +498,7 @@ TEST_F(Extensions, OptionsAreTypedByTheirKind) {
     EXPECT_EQ(upper.real(), 1);
     EXPECT_EQ(value("lower").real(), 0);  // only "True" is true
     EXPECT_EQ(value("number").real(), 2.5);
+    EXPECT_EQ(value("fraction").real(), 0.1);  // read in double precision
     EXPECT_EQ(value("text").text(), "hello");
     EXPECT_EQ(value("other").kind(), VALUE_UNDEFINED);
     EXPECT_EQ(value("empty").kind(), VALUE_UNDEFINED);
@@ -503,7 +506,7 @@ TEST_F(Extensions, OptionsAreTypedByTheirKind) {
 
     Result names = CallFreeing("extension_get_option_names", {vt::Text("Services")});
     ASSERT_EQ(names.kind(), VALUE_ARRAY);
-    ASSERT_EQ(names.v.arr->length, 6);
+    ASSERT_EQ(names.v.arr->length, 7);
     EXPECT_STREQ(Value_GetText(&names.v.arr->elements[2]), "number");
 
     Result options = CallFreeing("extension_get_options", {vt::Text("Services")});
@@ -511,6 +514,7 @@ TEST_F(Extensions, OptionsAreTypedByTheirKind) {
     m_objects.push_back(options.v.obj);
     EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("text")}).text(), "hello");
     EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("number")}).real(), 2.5);
+    EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("fraction")}).real(), 0.1);
 }
 
 TEST_F(Extensions, WrongArgumentCountsAreReported) {
