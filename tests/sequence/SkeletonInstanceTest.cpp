@@ -242,6 +242,25 @@ TEST_F(SkeletonGame, FrameChangesFollowTheLastDirection) {
   }
 }
 
+// A sprite playing at 0 frames per second: image_index changes step the
+// animation by nothing, forward or back, and leave its time usable.
+TEST_F(SkeletonGame, ASpriteAtSpeedZeroLeavesTheTrackTimeAsItWas) {
+  LoadSkeleton();
+  CSprite* sprite = Sprite_Get(0);
+  sprite->playbackSpeedType = 0;
+  sprite->playbackSpeed = 0;
+  CInstance* inst = MakeSkeletonInstance();
+  CSkeletonInstance* s = Instance_GetSkeleton(inst);
+  ASSERT_NE(s, nullptr);
+  for (float frame : {0.0f, 5.0f, 2.0f}) {
+    inst->imageIndex = frame;
+    s->UpdateFromInstance(inst);
+    const float time = s->state->GetCurrent(0)->trackTime;
+    EXPECT_TRUE(std::isfinite(time)) << frame;
+    EXPECT_TRUE(std::isfinite(s->GetAnimationFrame(0))) << frame;
+  }
+}
+
 TEST_F(SkeletonGame, BadSkeletonDataIsRefusedWithAnError) {
   LoadSkeleton("{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}]}");
   EXPECT_TRUE(console.Has("Spine Error Detected: sSkel - slot bone not found: nobody"));
@@ -723,6 +742,32 @@ TEST_F(SkeletonCollision, TheSkeletonGivesTheBoxAndDecidesPreciseShapeTests) {
   EXPECT_FALSE(inst->CollideRectangle(54, 64, 56, 66, true));
   EXPECT_TRUE(inst->CollideRectangle(54, 64, 56, 66, false));
   EXPECT_TRUE(inst->CollideEllipse(48, 58, 52, 62, true));
+}
+
+// A precise ellipse test meets the skeleton wherever its polygon reaches,
+// whatever the instance's scale and angle: the far half of a square drawn at
+// half size and the corner of one turned by 45 degrees are hit too.
+TEST_F(SkeletonCollision, EllipsesMeetScaledAndTurnedSkeletonsWhereverTheyReach) {
+  struct Case {
+    float xscale, angle;
+    float rect[4];
+    bool hit;
+  } cases[] = {
+      {1, 0, {50, 59, 56, 61}, true},     // the square's right half, 46..54
+      {0.5f, 0, {44, 59, 50, 61}, true},  // left half of the 48..52 square
+      {0.5f, 0, {50, 59, 56, 61}, true},  // its right half
+      {0.5f, 0, {53, 59, 59, 61}, false},
+      {1, 45, {55, 59, 61, 61}, true},    // the turned square's right corner
+      {1, 45, {56, 59, 62, 61}, false},
+  };
+  for (const Case& c : cases) {
+    CInstance* inst = MakeSkeletonInstance();
+    inst->imageXScale = c.xscale;
+    inst->imageYScale = c.xscale;
+    inst->imageAngle = c.angle;
+    EXPECT_EQ(inst->CollideEllipse(c.rect[0], c.rect[1], c.rect[2], c.rect[3], true), c.hit)
+        << "scale " << c.xscale << " angle " << c.angle << " x " << c.rect[0];
+  }
 }
 
 TEST_F(SkeletonCollision, InstancesCollideThroughSkeletonsAndMasks) {
