@@ -291,6 +291,14 @@ void EvaluateParameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float he
         const int32_t p = t->subType;
         if (p < 0 || p > 63) continue;
         const uint64_t bit = uint64_t(1) << p;
+        // The audio bus and effect parameters are evaluated every time, a
+        // creation track too, and leave the masks alone: each effect track
+        // drives its own effect, so a second one of the same parameter is
+        // never passed over.
+        if (p >= 34 && p <= 45) {
+            if (Accepts(p, t->type)) EvaluateAudioEffect(owner, t, head, length);
+            continue;
+        }
         if (t->creationFlag) {
             if ((node->creationMask & bit) != 0) continue;
             if ((node->setMask & bit) == 0) node->creationMask |= bit;
@@ -365,9 +373,6 @@ void EvaluateParameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float he
                 Channel(t, 1, head, length, &fx->shadowOffsetY);
                 break;
             case 33: TextColour(t, head, length, &fx->shadowColour, &fx->shadowAlpha); break;
-            case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
-                EvaluateAudioEffect(owner, t, head, length);
-                break;
             default: continue;
         }
         node->setMask |= bit;
@@ -497,6 +502,9 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
             node->instanceId = inst->id;
             inst->instanceFlags |= kInstVisible;
             auto keyed = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0 || (changed & (uint64_t(1) << p)) != 0; };
+            // The colour follows the track's own colour key or the element's
+            // colour, not the element's changed mask.
+            const bool colourKeyed = (node->setMask & (uint64_t(1) << 10)) != 0;
             // An instance on a layer outside room space always takes the
             // track's place.
             if ((inst->instanceFlags & kInstTreeOther) != 0 || keyed(14) || layerOffset) {
@@ -509,7 +517,7 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
             }
             const uint32_t blend = element != nullptr ? uint32_t(element->sequence.blendColour) : 0xFFFFFFFFu;
             const float alpha = element != nullptr ? element->sequence.alpha : 1.0f;
-            if (keyed(10) || (blend & 0xFFFFFF) != 0xFFFFFF || alpha != 1) {
+            if (colourKeyed || (blend & 0xFFFFFF) != 0xFFFFFF || alpha != 1) {
                 const bool white = (blend & 0xFFFFFF) == 0xFFFFFF;
                 float rgb[3];
                 for (int c = 0; c < 3; ++c) {
@@ -693,6 +701,9 @@ void EvaluateText(TrackEvalNode* node, CSequenceBaseTrack* t, float head, float 
     if (fx == nullptr) return;
     auto set = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0; };
     fx->effectsEnabled = false;
+    // Without a text-effect track the switches a script set are kept.
+    constexpr uint64_t kTextEffectBits = ((uint64_t(1) << 34) - 1) & ~((uint64_t(1) << 24) - 1);
+    if ((node->setMask & kTextEffectBits) == 0) return;
     if (set(24) && fx->thickness != 0) fx->effectsEnabled = true;
     if (set(25) && ((fx->coreColour & 0xFFFFFF) != 0xFFFFFF || fx->coreAlpha != 1)) fx->effectsEnabled = true;
     fx->glowEnabled = (set(26) && fx->glowStart != 0) || (set(27) && fx->glowEnd != 0);
