@@ -80,13 +80,27 @@ CInstance* LiveInstance(int32_t id) {
 
 // ---- starting: instances and emitters ----
 
+// The first child of a type, in list order.
+CSequenceBaseTrack* FirstChildOfType(CSequenceBaseTrack* t, int32_t type) {
+    for (CSequenceBaseTrack* c = t->lastChild; c != nullptr; c = c->prevSibling)
+        if (c->type == type) return c;
+    return nullptr;
+}
+
 // Walks a track list as the maps see it: each track pushed, its keys visited
 // (keyframe and key pushed), nested sequences entered through their keys.
+// With maskFirst, a clip-mask track's list from its first mask track and then
+// its list from its first subject track are walked before its children as
+// usual (the visitor finds what it made on the first pass already there).
 template <typename Visit>
-void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit) {
+void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit, bool maskFirst = false) {
     if (depth > kMaxNesting) return;
     for (CSequenceBaseTrack* t = last; t != nullptr; t = t->prevSibling) {
         TrackStackHold trackHold(t);
+        if (maskFirst && t->type == SEQ_TRACK_CLIP_MASK) {
+            WalkKeys(FirstChildOfType(t, SEQ_TRACK_CLIP_MASK_MASK), depth + 1, visit, maskFirst);
+            WalkKeys(FirstChildOfType(t, SEQ_TRACK_CLIP_MASK_SUBJECT), depth + 1, visit, maskFirst);
+        }
         if (IKeyframeStore* store = t->GetLinkedKeyframeStore()) {
             for (Keyframe* k : store->keyframes) {
                 TrackStackHold keyframeHold(k);
@@ -98,11 +112,11 @@ void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit) {
                     CSequence* nested = SequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.second)->sequenceId);
                     if (nested == nullptr) continue;
                     TrackStackHold nestedHold(nested);
-                    WalkKeys(nested->lastTrack, depth + 1, visit);
+                    WalkKeys(nested->lastTrack, depth + 1, visit, maskFirst);
                 }
             }
         }
-        WalkKeys(t->lastChild, depth + 1, visit);
+        WalkKeys(t->lastChild, depth + 1, visit, maskFirst);
     }
 }
 
@@ -151,8 +165,14 @@ void SyncInstanceTracks(CSequenceInstance* instance, CSequence* sequence, int32_
             entry.instanceId = made->id;
             entry.createdByTrack = true;
             maps.instances[path] = entry;
+            // The sequence instance now reaches the new instance (its marking
+            // follows the map).
+            GC_WriteBarrier(instance, made);
         } else if (found->second.objectIndex != -1 && found->second.instanceId == -1) {
-            if (CInstance* made = CreateFor(instance, found->second.objectIndex, layerId)) found->second.instanceId = made->id;
+            if (CInstance* made = CreateFor(instance, found->second.objectIndex, layerId)) {
+                found->second.instanceId = made->id;
+                GC_WriteBarrier(instance, made);
+            }
         }
     });
 }
@@ -161,16 +181,17 @@ void CreateAudioEmitters(CSequenceInstance* instance, CSequence* sequence) {
     SequenceInstanceMaps& maps = SequenceInstance_Maps(instance);
     WalkKeys(sequence->lastTrack, 0, [&](CSequenceBaseTrack* t, CTrackKeyBase* key) {
         if (t->type != SEQ_TRACK_AUDIO || key->keyType != SEQ_KEY_AUDIO) return;
-        if (static_cast<CAudioTrackKey*>(key)->soundIndex < 0) return;
+        if (static_cast<CAudioTrackKey*>(key)->soundIndex == -1) return;
         TrackPath path = SequenceTrackStack_CopyPath();
         if (maps.audio.count(path) != 0) return;
+        // Without a running front end no emitter can be made, and a key
+        // without one is not entered.
+        if (!AudioRunning()) return;
         AudioMapEntry entry;
-        if (AudioRunning()) {
-            entry.emitter = Audio_Get<int32_t>("audio_emitter_create", -1, ZBAL_EmitterCreate);
-            if (entry.emitter < 0) return;
-        }
+        entry.emitter = Audio_Get<int32_t>("audio_emitter_create", -1, ZBAL_EmitterCreate);
+        if (entry.emitter < 0) return;
         maps.audio[path] = entry;
-    });
+    }, true);
 }
 
 void SetTrackInstancesOwned(CSequenceInstance* instance, bool owned) {
@@ -667,6 +688,8 @@ void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t
                 params.gain = 1.0;
                 params.loop = key->playbackMode == 1;
                 params.offset = speed > 0 ? into / speed : into;
+                // A play that fails (or the front end having stopped) leaves
+                // the voice at -1: the next evaluation tries again.
                 if (AudioRunning() && entry.emitter >= 0) {
                     if (audio->bus != nullptr)
                         Audio_Forward("audio_emitter_bus", ZBAL_EmitterSetBus, entry.emitter,
@@ -674,10 +697,6 @@ void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t
                     Audio_Forward("audio_emitter_position", ZBAL_EmitterSetPosition, entry.emitter, double(w[12]),
                                   double(w[13]), 0.0);
                     entry.voice = Audio_SoundPlay(&params);
-                } else {
-                    // Without a running front end nothing plays; the key is
-                    // not tried again until it is entered anew.
-                    entry.voice = -2;
                 }
             }
             if (entry.voice >= 0 && EmitterExists(entry.emitter)) {
