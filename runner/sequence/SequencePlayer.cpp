@@ -471,7 +471,7 @@ void EvaluateGraphic(TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
     const int32_t k = Sequence_ActiveKeyframe(store, head, length);
     if (k < 0) return;
-    const CTrackKeyBase* key = store->keyframes[size_t(k)]->FirstKey();
+    const CTrackKeyBase* key = store->keyframes[size_t(k)]->FirstChannelKey();
     if (key == nullptr || key->keyType != SEQ_KEY_GRAPHIC) return;
     const int32_t sprite = static_cast<const CGraphicTrackKey*>(key)->spriteIndex;
     CSprite* s = Sprite_Get(sprite);
@@ -576,7 +576,7 @@ void EvaluateParticle(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
                       float head, float length) {
     node->particleSystemId = -1;
     const int32_t k = Sequence_ActiveKeyframe(t->GetLinkedKeyframeStore(), head, length);
-    CTrackKeyBase* key = k >= 0 ? t->GetLinkedKeyframeStore()->keyframes[size_t(k)]->FirstKey() : nullptr;
+    CTrackKeyBase* key = k >= 0 ? t->GetLinkedKeyframeStore()->keyframes[size_t(k)]->FirstChannelKey() : nullptr;
     if (key != nullptr && key->keyType != SEQ_KEY_PARTICLE) key = nullptr;
     TrackStackHold trackHold(t);
     SequenceInstanceMaps& maps = SequenceInstance_Maps(instance);
@@ -762,7 +762,7 @@ std::vector<NestedKey> CrossedNestedKeys(CSequenceBaseTrack* t, const CSequence*
         if (firsts[r] < 0 || lasts[r] < firsts[r]) continue;
         for (int32_t i = firsts[r]; i <= lasts[r] && i < n; ++i) {
             Keyframe* k = store->keyframes[size_t(i)];
-            CTrackKeyBase* key = k->FirstKey();
+            CTrackKeyBase* key = k->FirstChannelKey();
             if (key == nullptr || key->keyType != SEQ_KEY_SEQUENCE) continue;
             CSequence* nested = SequenceManager::GetSequence(static_cast<const CSequenceTrackKey*>(key)->sequenceId);
             if (nested == nullptr) continue;
@@ -1146,7 +1146,7 @@ void Sequence_Broadcast(const char* text, int32_t id, const char* eventType) {
 }
 
 void Sequence_BroadcastKeyframe(const Keyframe* keyframe, int32_t id, const char* eventType) {
-    const CTrackKeyBase* key = keyframe != nullptr ? keyframe->FirstKey() : nullptr;
+    const CTrackKeyBase* key = keyframe != nullptr ? keyframe->FirstChannelKey() : nullptr;
     if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) return;
     const std::vector<char*> texts = static_cast<const CMessageEventKey*>(key)->messages;
     for (const char* text : texts) Sequence_Broadcast(text, id, eventType);
@@ -1266,6 +1266,6 @@ void SequenceRoom_Update(CRoom* room) {
     const std::vector<QueuedKey> moments = g_moments;
     for (const QueuedKey& q : moments) {
         if (q.keyframe == nullptr || q.instance == nullptr) continue;
-        if (CTrackKeyBase* key = q.keyframe->FirstKey()) InvokeMember(key, "event", q.instance);
+        if (CTrackKeyBase* key = q.keyframe->FirstChannelKey()) InvokeMember(key, "event", q.instance);
     }
 }

@@ -135,7 +135,7 @@ TEST_F(SequencePlay, TheHeadAdvancesAndTracksDriveTheirInstances) {
     seq->AddValue("event_broadcast_message", &method, kPropertyPut);
     RValue moment;
     Value_MakeMethod(&moment, MomentHit, nullptr);
-    seq->moments->keyframes[0]->FirstKey()->AddValue("event", &moment, kPropertyPut);
+    seq->moments->keyframes[0]->FirstChannelKey()->AddValue("event", &moment, kPropertyPut);
 
     SequenceRoom_Update(CurrentRoom);
     EXPECT_FLOAT_EQ(running->headPosition, 1);

@@ -261,6 +261,33 @@ TEST_F(SkeletonGame, ASpriteAtSpeedZeroLeavesTheTrackTimeAsItWas) {
   }
 }
 
+// A three-page atlas in the package takes the sprite's entries 0, 1 and 2
+// in page order; asked for a page before the first or past the last, the
+// sprite answers page 0's texture.
+TEST_F(SkeletonGame, PackagePagesTakeTheSpritesEntriesInOrder) {
+  std::string atlas = skeltest::Atlas();
+  for (const char* page : {"second.png", "third.png"})
+    atlas += std::string("\n") + page + "\nsize: 4,2\nfilter: Nearest,Nearest\n" + page + "-region\n  bounds: 0,0,2,2\n";
+  ASSERT_TRUE(Load({{"oSkel"}}, 1, {}, [&](pack::Builder& b) {
+    std::vector<pack::TexturePageEntryInfo> pages(3);
+    for (int16_t i = 0; i < 3; ++i) {
+      pages[size_t(i)].sourceWidth = pages[size_t(i)].targetWidth = pages[size_t(i)].boundingWidth = 4;
+      pages[size_t(i)].sourceHeight = pages[size_t(i)].targetHeight = pages[size_t(i)].boundingHeight = 2;
+      pages[size_t(i)].texturePage = int16_t(i + 4);
+    }
+    std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, pages);
+    pack::SpriteInfo s = skeltest::SpriteInfo("sSkel", entries[0]);
+    s.frames = entries;
+    s.kindData = pack::SkeletonBlock(skeltest::Json(), atlas, {{4, 2, 0}, {4, 2, 0}, {4, 2, 0}});
+    pack::WriteSprites(b, {s});
+  }));
+  const auto* skeleton = static_cast<const CSkeletonSprite*>(Sprite_Get(kSkel)->skeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_EQ(skeleton->GetAtlasPageCount(), 3);
+  const std::pair<int32_t, int32_t> cases[] = {{0, 4}, {1, 5}, {2, 6}, {5, 4}, {-3, 4}};
+  for (auto [page, texture] : cases) EXPECT_EQ(skeleton->GetAtlasPageTexture(page), texture) << page;
+}
+
 TEST_F(SkeletonGame, BadSkeletonDataIsRefusedWithAnError) {
   LoadSkeleton("{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}]}");
   EXPECT_TRUE(console.Has("Spine Error Detected: sSkel - slot bone not found: nobody"));

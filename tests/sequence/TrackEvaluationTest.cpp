@@ -72,7 +72,7 @@ TEST_F(TrackEvaluation, EditsOfKeysAndCurvesRebuildThePoints) {
         channel->points.push_back(p);
     }
     curve->channels = {channel};
-    auto* key = static_cast<CRealTrackKey*>(t->GetKeyframeStore()->keyframes[0]->FirstKey());
+    auto* key = static_cast<CRealTrackKey*>(t->GetKeyframeStore()->keyframes[0]->FirstChannelKey());
     Set(key, "curve", vt::Object(curve));
     EXPECT_FLOAT_EQ(At(t, 5), 5);
     // Moving a point of that curve reaches the track through the stamps.
@@ -125,6 +125,7 @@ TEST_F(TrackEvaluation, IntegralsOfAChannel) {
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
 #include "runner/audio/AudioFrontEnd.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -301,4 +302,18 @@ TEST_F(TrackTree, EveryAudioEffectTrackIsEvaluatedCreationTracksToo) {
     ASSERT_NE(track->lastChild->prevSibling, nullptr);
     EXPECT_NE(static_cast<CSequenceAudioEffectTrack*>(track->lastChild)->effect, nullptr);
     EXPECT_NE(static_cast<CSequenceAudioEffectTrack*>(track->lastChild->prevSibling)->effect, nullptr);
+}
+
+// A keyframe with keys on channels 0 and 1 is read through its first channel
+// key, the one in the first slot of the channels' table: channel 1's (the
+// hash of 1 falls in slot 0 of two, that of 0 in slot 1).
+TEST_F(TrackTree, AKeyframeIsReadThroughItsFirstChannelKeyInTableOrder) {
+    pack::SeqTrackInfo graphic =
+        Track("GraphicTrack", "body", {Frame(0, {Key({W::I(0), W::I(0)}), Key({W::I(1), W::I(1)})}, 20)});
+    ASSERT_TRUE(Play({Sequence("seqGraphic", {graphic})}));
+    ASSERT_EQ(Sprite_CreateEmpty(), 0);
+    ASSERT_EQ(Sprite_CreateEmpty(), 1);
+    SequenceRoom_Update(CurrentRoom);
+    ASSERT_NE(running->evalRoot, nullptr);
+    EXPECT_EQ(running->evalRoot->spriteIndex, 1);
 }
