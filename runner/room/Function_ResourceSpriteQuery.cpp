@@ -201,7 +201,7 @@ void AddSequenceLists(ZBObjectBase* info, const CSequence* sequence) {
     if (const IKeyframeStore* store = sequence->messageEvents) {
         std::vector<std::pair<float, const char*>> messages;
         for (const Keyframe* k : store->keyframes) {
-            const CTrackKeyBase* key = k->FirstKey();
+            const CTrackKeyBase* key = k->FirstChannelKey();
             if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) continue;
             for (const char* text : static_cast<const CMessageEventKey*>(key)->messages)
                 messages.push_back({k->time, text != nullptr ? text : ""});
@@ -223,7 +223,7 @@ void AddSequenceLists(ZBObjectBase* info, const CSequence* sequence) {
     }
     AddList(info, "frame_info", store->GetKeyframeCount(), false, [&](int32_t i) {
         const Keyframe* k = store->keyframes[size_t(i)];
-        const CTrackKeyBase* key = k->FirstKey();
+        const CTrackKeyBase* key = k->FirstChannelKey();
         ZBObjectBase* f = NewStruct();
         f->AddReal("frame", k->time, kPut);
         f->AddReal("duration", k->length, kPut);

@@ -66,7 +66,7 @@ void DrawGraphic(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBase
     const int32_t k = Sequence_ActiveKeyframe(store, head, sequence->length);
     if (k < 0) return;
     const Keyframe* key = store->keyframes[size_t(k)];
-    const CTrackKeyBase* channel = key->FirstKey();
+    const CTrackKeyBase* channel = key->FirstChannelKey();
     if (channel == nullptr || channel->keyType != SEQ_KEY_GRAPHIC) return;
     CSprite* sprite = Sprite_Get(static_cast<const CGraphicTrackKey*>(channel)->spriteIndex);
     if (sprite == nullptr) return;
@@ -272,7 +272,7 @@ void DrawNested(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack* 
     const int32_t k = Sequence_ActiveKeyframe(store, head, sequence->length);
     if (k < 0) return;
     Keyframe* key = store->keyframes[size_t(k)];
-    CTrackKeyBase* channel = key->FirstKey();
+    CTrackKeyBase* channel = key->FirstChannelKey();
     if (channel == nullptr || channel->keyType != SEQ_KEY_SEQUENCE) return;
     CSequence* nested = SequenceManager::GetSequence(static_cast<const CSequenceTrackKey*>(channel)->sequenceId);
     if (nested == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runner/base/HashMap.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_GC.h"
 #include "runner/sequence/AnimCurve.h"
@@ -87,6 +88,17 @@ void KeyChannelMap_Put(KeyChannelMap* map, int32_t channel, CTrackKeyBase* key) 
 }
 
 // ---- keyframes ----
+
+CTrackKeyBase* Keyframe::FirstChannelKey() const {
+    if (channels.size() <= 1) return channels.empty() ? nullptr : channels.front().second;
+    // The table the channels fill from one bucket, doubling as it grows, in
+    // channel order.
+    CHashMap<int32_t, CTrackKeyBase*, IntHashPolicy> table(1);
+    for (const auto& c : channels) table.Insert(c.first, c.second);
+    for (int32_t i = 0; i < table.capacity; ++i)
+        if (table.entries[i].hash != 0) return table.entries[i].value;
+    return nullptr;
+}
 
 Keyframe::Keyframe(int32_t type) : keyType(type) {
     kind = kObjectKindKeyframe;

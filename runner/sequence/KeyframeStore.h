@@ -175,8 +175,10 @@ public:
     explicit Keyframe(int32_t keyType);
     bool Mark() override;
     void Refresh() override;
-    // The first key (lowest channel), or null.
-    CTrackKeyBase* FirstKey() const { return channels.empty() ? nullptr : channels.front().second; }
+    // The key that readers wanting one key of a keyframe take: the one in
+    // the first occupied slot of the int-keyed hash table its channels fill
+    // (not always the lowest channel's), or null.
+    CTrackKeyBase* FirstChannelKey() const;
     CTrackKeyBase* KeyOfChannel(int32_t channel) const;
 
     int32_t keyType;

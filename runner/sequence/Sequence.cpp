@@ -246,7 +246,7 @@ bool Sequence_BindEventMethods() {
             Value_Free(&m);
         }
         for (Keyframe* k : s->moments->keyframes) {
-            auto* key = static_cast<CMomentEventKey*>(k->FirstKey());
+            auto* key = static_cast<CMomentEventKey*>(k->FirstChannelKey());
             if (key == nullptr) continue;
             int32_t id = -1;
             RValue m;

@@ -63,7 +63,7 @@ void BuildChannelPoints(CSequenceParameterTrack* track, int32_t channel, float l
         if (key == nullptr) {
             // Another channel's key serves when it follows a curve; a colour
             // key's packed colour holds all four channels.
-            key = AsCurveKey(k->FirstKey());
+            key = AsCurveKey(k->FirstChannelKey());
             if (key == nullptr || (!HasCurve(key) && !colour)) continue;
         }
         if (!HasCurve(key)) {
@@ -87,6 +87,9 @@ void BuildChannelPoints(CSequenceParameterTrack* track, int32_t channel, float l
                 span = truncf(next->time - k->time);
             }
         }
+        // A key marked embedded whose embedded curve is gone (an audio-effect
+        // key whose curve was set to a value naming none drops it and keeps
+        // its live table curve) follows the table curve of its index.
         CAnimCurve* curve = key->embeddedFlag != 0 && key->embedded != nullptr ? key->embedded
                                                                                : AnimCurveManager::Get(key->curveIndex);
         if (curve == nullptr) {

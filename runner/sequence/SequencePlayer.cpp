@@ -80,13 +80,27 @@ CInstance* LiveInstance(int32_t id) {
 
 // ---- starting: instances and emitters ----
 
+// The first child of a type, in list order.
+CSequenceBaseTrack* FirstChildOfType(CSequenceBaseTrack* t, int32_t type) {
+    for (CSequenceBaseTrack* c = t->lastChild; c != nullptr; c = c->prevSibling)
+        if (c->type == type) return c;
+    return nullptr;
+}
+
 // Walks a track list as the maps see it: each track pushed, its keys visited
 // (keyframe and key pushed), nested sequences entered through their keys.
+// With maskFirst, a clip-mask track's list from its first mask track and then
+// its list from its first subject track are walked before its children as
+// usual (the visitor finds what it made on the first pass already there).
 template <typename Visit>
-void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit) {
+void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit, bool maskFirst = false) {
     if (depth > kMaxNesting) return;
     for (CSequenceBaseTrack* t = last; t != nullptr; t = t->prevSibling) {
         TrackStackHold trackHold(t);
+        if (maskFirst && t->type == SEQ_TRACK_CLIP_MASK) {
+            WalkKeys(FirstChildOfType(t, SEQ_TRACK_CLIP_MASK_MASK), depth + 1, visit, maskFirst);
+            WalkKeys(FirstChildOfType(t, SEQ_TRACK_CLIP_MASK_SUBJECT), depth + 1, visit, maskFirst);
+        }
         if (IKeyframeStore* store = t->GetLinkedKeyframeStore()) {
             for (Keyframe* k : store->keyframes) {
                 TrackStackHold keyframeHold(k);
@@ -98,11 +112,11 @@ void WalkKeys(CSequenceBaseTrack* last, int32_t depth, const Visit& visit) {
                     CSequence* nested = SequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.second)->sequenceId);
                     if (nested == nullptr) continue;
                     TrackStackHold nestedHold(nested);
-                    WalkKeys(nested->lastTrack, depth + 1, visit);
+                    WalkKeys(nested->lastTrack, depth + 1, visit, maskFirst);
                 }
             }
         }
-        WalkKeys(t->lastChild, depth + 1, visit);
+        WalkKeys(t->lastChild, depth + 1, visit, maskFirst);
     }
 }
 
@@ -151,8 +165,14 @@ void SyncInstanceTracks(CSequenceInstance* instance, CSequence* sequence, int32_
             entry.instanceId = made->id;
             entry.createdByTrack = true;
             maps.instances[path] = entry;
+            // The sequence instance now reaches the new instance (its marking
+            // follows the map).
+            GC_WriteBarrier(instance, made);
         } else if (found->second.objectIndex != -1 && found->second.instanceId == -1) {
-            if (CInstance* made = CreateFor(instance, found->second.objectIndex, layerId)) found->second.instanceId = made->id;
+            if (CInstance* made = CreateFor(instance, found->second.objectIndex, layerId)) {
+                found->second.instanceId = made->id;
+                GC_WriteBarrier(instance, made);
+            }
         }
     });
 }
@@ -161,16 +181,17 @@ void CreateAudioEmitters(CSequenceInstance* instance, CSequence* sequence) {
     SequenceInstanceMaps& maps = SequenceInstance_Maps(instance);
     WalkKeys(sequence->lastTrack, 0, [&](CSequenceBaseTrack* t, CTrackKeyBase* key) {
         if (t->type != SEQ_TRACK_AUDIO || key->keyType != SEQ_KEY_AUDIO) return;
-        if (static_cast<CAudioTrackKey*>(key)->soundIndex < 0) return;
+        if (static_cast<CAudioTrackKey*>(key)->soundIndex == -1) return;
         TrackPath path = SequenceTrackStack_CopyPath();
         if (maps.audio.count(path) != 0) return;
+        // Without a running front end no emitter can be made, and a key
+        // without one is not entered.
+        if (!AudioRunning()) return;
         AudioMapEntry entry;
-        if (AudioRunning()) {
-            entry.emitter = Audio_Get<int32_t>("audio_emitter_create", -1, ZBAL_EmitterCreate);
-            if (entry.emitter < 0) return;
-        }
+        entry.emitter = Audio_Get<int32_t>("audio_emitter_create", -1, ZBAL_EmitterCreate);
+        if (entry.emitter < 0) return;
         maps.audio[path] = entry;
-    });
+    }, true);
 }
 
 void SetTrackInstancesOwned(CSequenceInstance* instance, bool owned) {
@@ -291,6 +312,14 @@ void EvaluateParameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float he
         const int32_t p = t->subType;
         if (p < 0 || p > 63) continue;
         const uint64_t bit = uint64_t(1) << p;
+        // The audio bus and effect parameters are evaluated every time, a
+        // creation track too, and leave the masks alone: each effect track
+        // drives its own effect, so a second one of the same parameter is
+        // never passed over.
+        if (p >= 34 && p <= 45) {
+            if (Accepts(p, t->type)) EvaluateAudioEffect(owner, t, head, length);
+            continue;
+        }
         if (t->creationFlag) {
             if ((node->creationMask & bit) != 0) continue;
             if ((node->setMask & bit) == 0) node->creationMask |= bit;
@@ -365,9 +394,6 @@ void EvaluateParameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float he
                 Channel(t, 1, head, length, &fx->shadowOffsetY);
                 break;
             case 33: TextColour(t, head, length, &fx->shadowColour, &fx->shadowAlpha); break;
-            case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: case 43: case 44: case 45:
-                EvaluateAudioEffect(owner, t, head, length);
-                break;
             default: continue;
         }
         node->setMask |= bit;
@@ -445,7 +471,7 @@ void EvaluateGraphic(TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
     const int32_t k = Sequence_ActiveKeyframe(store, head, length);
     if (k < 0) return;
-    const CTrackKeyBase* key = store->keyframes[size_t(k)]->FirstKey();
+    const CTrackKeyBase* key = store->keyframes[size_t(k)]->FirstChannelKey();
     if (key == nullptr || key->keyType != SEQ_KEY_GRAPHIC) return;
     const int32_t sprite = static_cast<const CGraphicTrackKey*>(key)->spriteIndex;
     CSprite* s = Sprite_Get(sprite);
@@ -497,6 +523,9 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
             node->instanceId = inst->id;
             inst->instanceFlags |= kInstVisible;
             auto keyed = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0 || (changed & (uint64_t(1) << p)) != 0; };
+            // The colour follows the track's own colour key or the element's
+            // colour, not the element's changed mask.
+            const bool colourKeyed = (node->setMask & (uint64_t(1) << 10)) != 0;
             // An instance on a layer outside room space always takes the
             // track's place.
             if ((inst->instanceFlags & kInstTreeOther) != 0 || keyed(14) || layerOffset) {
@@ -509,7 +538,7 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
             }
             const uint32_t blend = element != nullptr ? uint32_t(element->sequence.blendColour) : 0xFFFFFFFFu;
             const float alpha = element != nullptr ? element->sequence.alpha : 1.0f;
-            if (keyed(10) || (blend & 0xFFFFFF) != 0xFFFFFF || alpha != 1) {
+            if (colourKeyed || (blend & 0xFFFFFF) != 0xFFFFFF || alpha != 1) {
                 const bool white = (blend & 0xFFFFFF) == 0xFFFFFF;
                 float rgb[3];
                 for (int c = 0; c < 3; ++c) {
@@ -547,7 +576,7 @@ void EvaluateParticle(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
                       float head, float length) {
     node->particleSystemId = -1;
     const int32_t k = Sequence_ActiveKeyframe(t->GetLinkedKeyframeStore(), head, length);
-    CTrackKeyBase* key = k >= 0 ? t->GetLinkedKeyframeStore()->keyframes[size_t(k)]->FirstKey() : nullptr;
+    CTrackKeyBase* key = k >= 0 ? t->GetLinkedKeyframeStore()->keyframes[size_t(k)]->FirstChannelKey() : nullptr;
     if (key != nullptr && key->keyType != SEQ_KEY_PARTICLE) key = nullptr;
     TrackStackHold trackHold(t);
     SequenceInstanceMaps& maps = SequenceInstance_Maps(instance);
@@ -659,6 +688,8 @@ void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t
                 params.gain = 1.0;
                 params.loop = key->playbackMode == 1;
                 params.offset = speed > 0 ? into / speed : into;
+                // A play that fails (or the front end having stopped) leaves
+                // the voice at -1: the next evaluation tries again.
                 if (AudioRunning() && entry.emitter >= 0) {
                     if (audio->bus != nullptr)
                         Audio_Forward("audio_emitter_bus", ZBAL_EmitterSetBus, entry.emitter,
@@ -666,10 +697,6 @@ void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t
                     Audio_Forward("audio_emitter_position", ZBAL_EmitterSetPosition, entry.emitter, double(w[12]),
                                   double(w[13]), 0.0);
                     entry.voice = Audio_SoundPlay(&params);
-                } else {
-                    // Without a running front end nothing plays; the key is
-                    // not tried again until it is entered anew.
-                    entry.voice = -2;
                 }
             }
             if (entry.voice >= 0 && EmitterExists(entry.emitter)) {
@@ -693,6 +720,9 @@ void EvaluateText(TrackEvalNode* node, CSequenceBaseTrack* t, float head, float 
     if (fx == nullptr) return;
     auto set = [&](int p) { return (node->setMask & (uint64_t(1) << p)) != 0; };
     fx->effectsEnabled = false;
+    // Without a text-effect track the switches a script set are kept.
+    constexpr uint64_t kTextEffectBits = ((uint64_t(1) << 34) - 1) & ~((uint64_t(1) << 24) - 1);
+    if ((node->setMask & kTextEffectBits) == 0) return;
     if (set(24) && fx->thickness != 0) fx->effectsEnabled = true;
     if (set(25) && ((fx->coreColour & 0xFFFFFF) != 0xFFFFFF || fx->coreAlpha != 1)) fx->effectsEnabled = true;
     fx->glowEnabled = (set(26) && fx->glowStart != 0) || (set(27) && fx->glowEnd != 0);
@@ -732,7 +762,7 @@ std::vector<NestedKey> CrossedNestedKeys(CSequenceBaseTrack* t, const CSequence*
         if (firsts[r] < 0 || lasts[r] < firsts[r]) continue;
         for (int32_t i = firsts[r]; i <= lasts[r] && i < n; ++i) {
             Keyframe* k = store->keyframes[size_t(i)];
-            CTrackKeyBase* key = k->FirstKey();
+            CTrackKeyBase* key = k->FirstChannelKey();
             if (key == nullptr || key->keyType != SEQ_KEY_SEQUENCE) continue;
             CSequence* nested = SequenceManager::GetSequence(static_cast<const CSequenceTrackKey*>(key)->sequenceId);
             if (nested == nullptr) continue;
@@ -1116,7 +1146,7 @@ void Sequence_Broadcast(const char* text, int32_t id, const char* eventType) {
 }
 
 void Sequence_BroadcastKeyframe(const Keyframe* keyframe, int32_t id, const char* eventType) {
-    const CTrackKeyBase* key = keyframe != nullptr ? keyframe->FirstKey() : nullptr;
+    const CTrackKeyBase* key = keyframe != nullptr ? keyframe->FirstChannelKey() : nullptr;
     if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) return;
     const std::vector<char*> texts = static_cast<const CMessageEventKey*>(key)->messages;
     for (const char* text : texts) Sequence_Broadcast(text, id, eventType);
@@ -1236,6 +1266,6 @@ void SequenceRoom_Update(CRoom* room) {
     const std::vector<QueuedKey> moments = g_moments;
     for (const QueuedKey& q : moments) {
         if (q.keyframe == nullptr || q.instance == nullptr) continue;
-        if (CTrackKeyBase* key = q.keyframe->FirstKey()) InvokeMember(key, "event", q.instance);
+        if (CTrackKeyBase* key = q.keyframe->FirstChannelKey()) InvokeMember(key, "event", q.instance);
     }
 }

@@ -153,6 +153,9 @@ bool ReadKeyframeBlock(SeqCursor* cur, CSequenceBaseTrack* track) {
     }
     IKeyframeStore* store = track->GetLinkedKeyframeStore();
     const int32_t keyType = SequenceTrack_KeyTypeOf(track->type);
+    // A link to a track of another kind would put these keys in a store of
+    // another key type, where every reader takes them for its own kind; such
+    // keys stay in the track's own store.
     if (store == nullptr || store->keyType != keyType) store = track->GetKeyframeStore();
     const uint32_t count = cur->U32();
     if (!cur->Fits(count, kKeyframeHeaderBytes)) return false;

@@ -291,6 +291,10 @@ bool CSkeletonInstance::PoseWithRate(float a, float x, float y, float sx, float 
         } else if (a < v) {
           target = a + n;
         }
+        // A frame rate of 0 (a sprite playing at speed 0) would make the step
+        // infinite and a step that is not a number would spread to every track
+        // time; either would leave the animation unusable for good, so both
+        // step by 0 instead.
         const float step = fps != 0 ? (target - v) / fps : 0;
         if (step < 0 || step != step) {
           const float back = step != step ? 0 : step;
@@ -354,8 +358,9 @@ void CSkeletonInstance::UpdateBounds() {
 
 bool CSkeletonInstance::GetBoundingBox(float f, float x, float y, float sx, float sy, float ang, float* box) {
   if (skeleton == nullptr) return false;
-  Pose(f, x, y, sx, sy, ang, nullptr, Draw_CurrentInstance != nullptr ? Sprite_Get(Draw_CurrentInstance->spriteIndex)
-                                                                      : sprite);
+  // The bounding-box code sets the instance being measured as the current one.
+  Pose(f, x, y, sx, sy, ang, nullptr,
+       Draw_CurrentInstance != nullptr ? Sprite_Get(Draw_CurrentInstance->spriteIndex) : nullptr);
   if (bounds->polygons.empty()) return false;
   box[0] = bounds->minX, box[1] = bounds->minY, box[2] = bounds->maxX, box[3] = bounds->maxY;
   return true;
@@ -463,6 +468,11 @@ bool CSkeletonInstance::CollideEllipse(float f, float x, float y, float sx, floa
   const double cx = (double(rect[0]) + rect[2]) / 2, cy = (double(rect[1]) + rect[3]) / 2;
   const double rx = fabs(double(rect[2]) - rect[0]) / 2, ry = fabs(double(rect[3]) - rect[1]) / 2;
   if (rx <= 0 || ry <= 0) return false;
+  // Every candidate already lies in the bounds' box, and the polygon test
+  // below is exact. Taking a candidate back into the skeleton's unscaled,
+  // unturned frame from the box's corner and checking it against the box's
+  // size again could only throw away real hits (the far half of a skeleton
+  // drawn at half size, the corners of a turned one), so no such check is made.
   for (float py = ceilf(t); py <= b; py += 1) {
     for (float px = ceilf(l); px <= r; px += 1) {
       const double dx = (px - cx) / rx, dy = (py - cy) / ry;
@@ -589,7 +599,6 @@ CSkeletonInstance* CSkeletonInstance::CopyFrom(const CSkeletonInstance* other) {
                             false);
   }
   copy->stateData->mixes = other->stateData->mixes;
-  copy->stateData->defaultMix = other->stateData->defaultMix;
   copy->collisionDrawing = other->collisionDrawing;
   copy->skeleton->x = -other->skeleton->x;
   const sk::Bone* root = other->skeleton->bones.empty() ? nullptr : &other->skeleton->bones[0];

@@ -86,6 +86,16 @@ bool AppendNames(int32_t listId, const List& items) {
   return true;
 }
 
+// The page image formats a file load takes: "RAW ", GIF, PNG, the two
+// "fioq"/"2zoq" blocks, JPEG and a texture block.
+bool IsPageImage(const uint8_t* b) {
+  static const uint8_t kPng[4] = {0x89, 'P', 'N', 'G'};
+  static const uint8_t kBlock[4] = {0x13, 0xAB, 0xA1, 0x5C};  // 0x5ca1ab13, little-endian
+  return memcmp(b, "RAW ", 4) == 0 || memcmp(b, "GIF8", 4) == 0 || memcmp(b, kPng, 4) == 0 ||
+         memcmp(b, "fioq", 4) == 0 || memcmp(b, "2zoq", 4) == 0 || (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) ||
+         memcmp(b, kBlock, 4) == 0;
+}
+
 }  // namespace
 
 void Skeleton_Unscramble(uint8_t* text, size_t length) {
@@ -125,11 +135,15 @@ void Skeleton_CreatePageTexture(sk::AtlasPage* page, const char* path) {
     if (g_HandOver.cursor + 1 < g_HandOver.pages.size()) ++g_HandOver.cursor;
     return;
   }
-  // A file load: the page image beside the atlas, in any format the texture
-  // blocks read (PNG, GIF, JPEG, "RAW ", "fioq", "2zoq").
+  // A file load: the page image beside the atlas, in one of the formats
+  // below (told by its first bytes); any other is dropped.
   std::string bytes;
   if (!ReadWholeFile(path, &bytes) || bytes.size() < 4) {
     Console_Printf("Skeleton atlas page image %s could not be read\n", path);
+    return;
+  }
+  if (!IsPageImage(reinterpret_cast<const uint8_t*>(bytes.data()))) {
+    Console_Printf("Skeleton atlas page image %s is not an image\n", path);
     return;
   }
   const int id = GR_Texture_CreateFromImage(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));

@@ -69,7 +69,7 @@ namespace {
 
 // The image index of a keyframe's first channel key; false without one.
 bool KeyImage(const Keyframe* k, float* out) {
-    const CTrackKeyBase* key = k->FirstKey();
+    const CTrackKeyBase* key = k->FirstChannelKey();
     if (key == nullptr || key->keyType != SEQ_KEY_SPRITE_FRAMES) return false;
     *out = float(static_cast<const CSpriteFramesTrackKey*>(key)->imageIndex);
     return true;

@@ -83,7 +83,7 @@ TEST_F(SequenceLoad, ReadsASequenceRecordWhole) {
     ASSERT_EQ(s->messageEvents->GetKeyframeCount(), 1);
     EXPECT_FLOAT_EQ(s->messageEvents->keyframes[0]->time, 60);
     EXPECT_FLOAT_EQ(s->messageEvents->keyframes[0]->length, 0);
-    auto* message = static_cast<CMessageEventKey*>(s->messageEvents->keyframes[0]->FirstKey());
+    auto* message = static_cast<CMessageEventKey*>(s->messageEvents->keyframes[0]->FirstChannelKey());
     ASSERT_EQ(message->messages.size(), 2u);
     EXPECT_STREQ(message->messages[0], "hello");
     EXPECT_EQ(message->messages[1], nullptr);
@@ -112,10 +112,10 @@ TEST_F(SequenceLoad, ReadsASequenceRecordWhole) {
     // Keyframes of one kind, the repeated time dropped.
     IKeyframeStore* store = graphic->GetKeyframeStore();
     ASSERT_EQ(store->GetKeyframeCount(), 2);
-    EXPECT_EQ(static_cast<CGraphicTrackKey*>(store->keyframes[0]->FirstKey())->spriteIndex, 4);
+    EXPECT_EQ(static_cast<CGraphicTrackKey*>(store->keyframes[0]->FirstChannelKey())->spriteIndex, 4);
     EXPECT_TRUE(store->keyframes[1]->stretch);
     EXPECT_EQ(static_cast<CGraphicTrackKey*>(store->keyframes[1]->KeyOfChannel(1))->spriteIndex, 6);
-    EXPECT_EQ(static_cast<CGraphicTrackKey*>(store->keyframes[1]->FirstKey())->spriteIndex, 7);
+    EXPECT_EQ(static_cast<CGraphicTrackKey*>(store->keyframes[1]->KeyOfChannel(0))->spriteIndex, 7);
 
     // Child tracks reversed too; parameter tracks with their interpolation and curves.
     const std::vector<CSequenceBaseTrack*> children = TrackList_Collect(graphic->lastChild);
@@ -131,21 +131,21 @@ TEST_F(SequenceLoad, ReadsASequenceRecordWhole) {
     ASSERT_NE(curvedKey->embedded, nullptr);
     EXPECT_EQ(curvedKey->embedded->tableIndex, -1);  // private to the key
     EXPECT_FLOAT_EQ(curvedKey->embedded->channels[0]->Evaluate(0.5f), 1);
-    auto* red = static_cast<CColorTrackKey*>(children[0]->GetKeyframeStore()->keyframes[0]->FirstKey());
+    auto* red = static_cast<CColorTrackKey*>(children[0]->GetKeyframeStore()->keyframes[0]->FirstChannelKey());
     EXPECT_EQ(red->value, 0xFF0000FFu);
     // The owned curve stands in the curve table after the package's curve.
     ASSERT_EQ(graphic->ownedCurves.size(), 1u);
     EXPECT_EQ(graphic->ownedCurves[0]->tableIndex, 1);
     EXPECT_EQ(AnimCurveManager::Get(0)->name, std::string("curve0"));
 
-    auto* caption = static_cast<CTextTrackKey*>(text->GetKeyframeStore()->keyframes[0]->FirstKey());
+    auto* caption = static_cast<CTextTrackKey*>(text->GetKeyframeStore()->keyframes[0]->KeyOfChannel(0));
     EXPECT_STREQ(caption->text, "hi");
     EXPECT_FALSE(caption->wrap);  // only exactly 1 wraps
     EXPECT_DOUBLE_EQ(GetReal(caption, "alignmentH"), 1);
     EXPECT_DOUBLE_EQ(GetReal(caption, "alignmentV"), 2);
     EXPECT_EQ(caption->fontIndex, 3);
     EXPECT_TRUE(static_cast<CTextTrackKey*>(text->GetKeyframeStore()->keyframes[0]->KeyOfChannel(1))->wrap);
-    EXPECT_FALSE(static_cast<CBoolTrackKey*>(flags->GetKeyframeStore()->keyframes[0]->FirstKey())->value);
+    EXPECT_FALSE(static_cast<CBoolTrackKey*>(flags->GetKeyframeStore()->keyframes[0]->FirstChannelKey())->value);
 }
 
 TEST_F(SequenceLoad, LinkedTracksKeepTheirKeyframesInTheLinkedStore) {
@@ -167,6 +167,25 @@ TEST_F(SequenceLoad, LinkedTracksKeepTheirKeyframesInTheLinkedStore) {
     EXPECT_DOUBLE_EQ(GetReal(followerTrack, "linked"), 1);
 }
 
+// Keys of a track linked to a track of another kind stay in its own store:
+// the graphic store never holds instance keys.
+TEST_F(SequenceLoad, KeysLinkedToAnotherKindStayInTheirOwnStore) {
+    pack::SequenceInfo s;
+    s.name = "mislinked";
+    pack::SeqTrackInfo target = Track("GraphicTrack", "target", {Frame(0, {Key({W::I(0), W::I(1)})})});
+    pack::SeqTrackInfo follower = Track("InstanceTrack", "follower", {Frame(5, {Key({W::I(0), W::I(2)})})});
+    follower.tags = {{0, 0}};
+    s.tracks = {target, follower};
+    ASSERT_TRUE(LoadSequences({s}));
+    CSequence* seq = SequenceManager::GetSequence(0);
+    auto* followerTrack = seq->lastTrack;
+    auto* targetTrack = followerTrack->prevSibling;
+    ASSERT_EQ(followerTrack->GetKeyframeStore()->GetKeyframeCount(), 1);
+    EXPECT_EQ(followerTrack->GetKeyframeStore()->keyframes[0]->FirstChannelKey()->keyType, SEQ_KEY_INSTANCE);
+    ASSERT_EQ(targetTrack->GetKeyframeStore()->GetKeyframeCount(), 1);
+    EXPECT_EQ(targetTrack->GetKeyframeStore()->keyframes[0]->FirstChannelKey()->keyType, SEQ_KEY_GRAPHIC);
+}
+
 TEST_F(SequenceLoad, EventMethodsBindToMembers) {
     pack::SequenceInfo s;
     s.name = "events";
@@ -180,7 +199,7 @@ TEST_F(SequenceLoad, EventMethodsBindToMembers) {
     Value_Free(&bound);
     // Event 7 names no member; -1 counts but maps nothing.
     EXPECT_DOUBLE_EQ(GetReal(seq, "event_broadcast_message"), -1);
-    auto* moment = static_cast<CMomentEventKey*>(seq->moments->keyframes[0]->FirstKey());
+    auto* moment = static_cast<CMomentEventKey*>(seq->moments->keyframes[0]->FirstChannelKey());
     RValue event = Get(moment, "event");
     EXPECT_EQ(Value_Kind(&event), VALUE_OBJECT);
     Value_Free(&event);

@@ -4,6 +4,8 @@
 // and message keys broadcast to instances (other event 76) and sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioStructs.h"
 #include "runner/code/Code_Call.h"
@@ -86,7 +88,8 @@ protected:
         Audio_SetNoAudio(false);
         SequenceGame::TearDown();
     }
-    bool LoadPlay(int32_t mode) {
+    bool LoadPlay(int32_t mode) { return LoadSequence(PlaySequence(mode)); }
+    bool LoadSequence(const pack::SequenceInfo& sequence) {
         std::vector<objtest::Obj> objects = {
             {"oActor"}, {"oListener", -1, {{7, 76, "kwl_Object_oListener_Other_76"}}}, {"oStandIn"}};
         return Load(objects, 1, {}, [&](pack::Builder& b) {
@@ -96,7 +99,7 @@ protected:
             pack::WriteSounds(b, sounds);
             pack::WriteAudioData(b, {WavImage(1, 48000, 48000)});
             pack::WriteAudioGroups(b, {"audiogroup_default"});
-            pack::WriteSequences(b, {PlaySequence(mode)});
+            pack::WriteSequences(b, {sequence});
         });
     }
     // A sequence element on a new layer of the current room, set up.
@@ -132,7 +135,7 @@ TEST_F(SequencePlay, TheHeadAdvancesAndTracksDriveTheirInstances) {
     seq->AddValue("event_broadcast_message", &method, kPropertyPut);
     RValue moment;
     Value_MakeMethod(&moment, MomentHit, nullptr);
-    seq->moments->keyframes[0]->FirstKey()->AddValue("event", &moment, kPropertyPut);
+    seq->moments->keyframes[0]->FirstChannelKey()->AddValue("event", &moment, kPropertyPut);
 
     SequenceRoom_Update(CurrentRoom);
     EXPECT_FLOAT_EQ(running->headPosition, 1);
@@ -147,10 +150,11 @@ TEST_F(SequencePlay, TheHeadAdvancesAndTracksDriveTheirInstances) {
     EXPECT_EQ(GetObjects(running, "activeTracks").size(), 2u);
 
     for (int frame = 2; frame <= 3; ++frame) SequenceRoom_Update(CurrentRoom);
-    // Without the audio front end the audio key (2 to 5) plays nothing and is
-    // not tried again while the head stays in it.
-    ASSERT_EQ(running->maps->audio.size(), 1u);
-    EXPECT_EQ(running->maps->audio.begin()->second.voice, -2);
+    // Without the audio front end no emitter can be made: the audio key (2
+    // to 5) is not entered and plays nothing.
+    EXPECT_EQ(running->maps->audio.size(), 0u);
+    ASSERT_NE(running->evalRoot, nullptr);
+    EXPECT_EQ(running->evalRoot->soundIndex, -1);
     for (int frame = 4; frame <= 6; ++frame) SequenceRoom_Update(CurrentRoom);
     EXPECT_FLOAT_EQ(running->headPosition, 6);
     EXPECT_FLOAT_EQ(actor->x, 122);
@@ -231,6 +235,43 @@ TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
     EXPECT_EQ(entry.voice, -1);
     ASSERT_EQ(ZBAL_AudioIsPlaying(voice, &playing), kZBALOk);
     EXPECT_FALSE(playing);
+}
+
+// Emitters are made for every audio key naming a sound (any index but -1);
+// under a clip mask the mask's list is walked first, then the subject's, so
+// the mask's key gets the first emitter though the subject comes first in
+// list order.
+TEST_F(SequencePlay, AudioKeysGetEmittersMaskTracksFirst) {
+    auto audioKey = [](int32_t sound) {
+        return Track("AudioTrack", "sfx " + std::to_string(sound), {Frame(0, {Key({W::I(0), W::I(sound), W::I(-1), W::I(0)})}, 10)});
+    };
+    pack::SeqTrackInfo mask = Track("ClipMask_Mask", "mask");
+    mask.children = {audioKey(0)};
+    pack::SeqTrackInfo subject = Track("ClipMask_Subject", "subject");
+    subject.children = {audioKey(0)};
+    pack::SeqTrackInfo clip = Track("ClipMaskTrack", "clip");
+    clip.children = {mask, subject};  // list order: the subject, then the mask
+    pack::SequenceInfo s = PlaySequence(kSequencePlayOnce);
+    s.tracks = {clip, audioKey(-1), audioKey(-2)};
+    ASSERT_TRUE(LoadSequence(s));
+    ASSERT_EQ(Audio_GetState(), kAudioRunning);
+    CSequenceInstance* running = Running(AddElement());
+    SequenceRoom_Update(CurrentRoom);
+    CSequence* seq = SequenceManager::GetSequence(0);
+    CSequenceBaseTrack* clipTrack = seq->lastTrack->prevSibling->prevSibling;
+    ASSERT_EQ(clipTrack->type, SEQ_TRACK_CLIP_MASK);
+    CSequenceBaseTrack* subjectAudio = clipTrack->lastChild->lastChild;
+    CSequenceBaseTrack* maskAudio = clipTrack->lastChild->prevSibling->lastChild;
+    CSequenceBaseTrack* otherSound = seq->lastTrack;  // sound -2
+    auto emitterOf = [&](CSequenceBaseTrack* track) {
+        for (auto& e : running->maps->audio)
+            if (std::find(e.first.begin(), e.first.end(), track) != e.first.end()) return e.second.emitter;
+        return -1;
+    };
+    ASSERT_EQ(running->maps->audio.size(), 3u);
+    EXPECT_GE(emitterOf(maskAudio), 0);
+    EXPECT_GT(emitterOf(subjectAudio), emitterOf(maskAudio));
+    EXPECT_GE(emitterOf(otherSound), 0);
 }
 
 TEST_F(SequencePlay, OverridesReplaceTheObjectsOfInstanceTracks) {

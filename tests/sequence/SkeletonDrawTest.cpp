@@ -313,6 +313,34 @@ TEST_F(SkeletonDraw, AnInstanceDrawsItsOwnPoseAndAttachments) {
 
 // A ".json" sprite file with its ".atlas" and page image beside it, in the
 // save area, becomes a skeleton sprite; a broken one makes no sprite.
+// A page image beside the atlas is taken only in the page formats (PNG here);
+// a DDS file, which textures elsewhere accept, leaves the page without one.
+TEST_F(SkeletonDraw, PageFilesInOtherFormatsAreDropped) {
+  SaveFiles files;
+  files.Start();
+  const std::string art = files.save + "/art/";
+  const std::vector<uint8_t> png = pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(kPage));
+  std::string dds(128, '\0');
+  memcpy(&dds[0], "DDS ", 4);
+  const struct {
+    const char* name;
+    std::string image;
+    bool textured;
+  } cases[] = {{"png", std::string(png.begin(), png.end()), true}, {"dds", dds, false}};
+  for (const auto& c : cases) {
+    std::string atlas = skeltest::Atlas();
+    atlas.replace(0, strlen("page.png"), std::string(c.name) + ".img");
+    files.WriteFile(art + c.name + ".json", skeltest::Json());
+    files.WriteFile(art + c.name + ".atlas", atlas);
+    files.WriteFile(art + c.name + ".img", c.image);
+    const int32_t index = Sprite_Add((std::string("art/") + c.name + ".json").c_str(), 1, false, false, 0, 0);
+    ASSERT_GE(index, 0) << c.name;
+    const auto* skeleton = static_cast<const CSkeletonSprite*>(Sprite_Get(index)->skeleton);
+    ASSERT_NE(skeleton, nullptr) << c.name;
+    EXPECT_EQ(skeleton->GetAtlasPageTexture(0) >= 0, c.textured) << c.name;
+  }
+}
+
 TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
   SaveFiles files;
   files.Start();

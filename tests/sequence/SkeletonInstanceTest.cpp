@@ -242,6 +242,52 @@ TEST_F(SkeletonGame, FrameChangesFollowTheLastDirection) {
   }
 }
 
+// A sprite playing at 0 frames per second: image_index changes step the
+// animation by nothing, forward or back, and leave its time usable.
+TEST_F(SkeletonGame, ASpriteAtSpeedZeroLeavesTheTrackTimeAsItWas) {
+  LoadSkeleton();
+  CSprite* sprite = Sprite_Get(0);
+  sprite->playbackSpeedType = 0;
+  sprite->playbackSpeed = 0;
+  CInstance* inst = MakeSkeletonInstance();
+  CSkeletonInstance* s = Instance_GetSkeleton(inst);
+  ASSERT_NE(s, nullptr);
+  for (float frame : {0.0f, 5.0f, 2.0f}) {
+    inst->imageIndex = frame;
+    s->UpdateFromInstance(inst);
+    const float time = s->state->GetCurrent(0)->trackTime;
+    EXPECT_TRUE(std::isfinite(time)) << frame;
+    EXPECT_TRUE(std::isfinite(s->GetAnimationFrame(0))) << frame;
+  }
+}
+
+// A three-page atlas in the package takes the sprite's entries 0, 1 and 2
+// in page order; asked for a page before the first or past the last, the
+// sprite answers page 0's texture.
+TEST_F(SkeletonGame, PackagePagesTakeTheSpritesEntriesInOrder) {
+  std::string atlas = skeltest::Atlas();
+  for (const char* page : {"second.png", "third.png"})
+    atlas += std::string("\n") + page + "\nsize: 4,2\nfilter: Nearest,Nearest\n" + page + "-region\n  bounds: 0,0,2,2\n";
+  ASSERT_TRUE(Load({{"oSkel"}}, 1, {}, [&](pack::Builder& b) {
+    std::vector<pack::TexturePageEntryInfo> pages(3);
+    for (int16_t i = 0; i < 3; ++i) {
+      pages[size_t(i)].sourceWidth = pages[size_t(i)].targetWidth = pages[size_t(i)].boundingWidth = 4;
+      pages[size_t(i)].sourceHeight = pages[size_t(i)].targetHeight = pages[size_t(i)].boundingHeight = 2;
+      pages[size_t(i)].texturePage = int16_t(i + 4);
+    }
+    std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, pages);
+    pack::SpriteInfo s = skeltest::SpriteInfo("sSkel", entries[0]);
+    s.frames = entries;
+    s.kindData = pack::SkeletonBlock(skeltest::Json(), atlas, {{4, 2, 0}, {4, 2, 0}, {4, 2, 0}});
+    pack::WriteSprites(b, {s});
+  }));
+  const auto* skeleton = static_cast<const CSkeletonSprite*>(Sprite_Get(kSkel)->skeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_EQ(skeleton->GetAtlasPageCount(), 3);
+  const std::pair<int32_t, int32_t> cases[] = {{0, 4}, {1, 5}, {2, 6}, {5, 4}, {-3, 4}};
+  for (auto [page, texture] : cases) EXPECT_EQ(skeleton->GetAtlasPageTexture(page), texture) << page;
+}
+
 TEST_F(SkeletonGame, BadSkeletonDataIsRefusedWithAnError) {
   LoadSkeleton("{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}]}");
   EXPECT_TRUE(console.Has("Spine Error Detected: sSkel - slot bone not found: nobody"));
@@ -723,6 +769,32 @@ TEST_F(SkeletonCollision, TheSkeletonGivesTheBoxAndDecidesPreciseShapeTests) {
   EXPECT_FALSE(inst->CollideRectangle(54, 64, 56, 66, true));
   EXPECT_TRUE(inst->CollideRectangle(54, 64, 56, 66, false));
   EXPECT_TRUE(inst->CollideEllipse(48, 58, 52, 62, true));
+}
+
+// A precise ellipse test meets the skeleton wherever its polygon reaches,
+// whatever the instance's scale and angle: the far half of a square drawn at
+// half size and the corner of one turned by 45 degrees are hit too.
+TEST_F(SkeletonCollision, EllipsesMeetScaledAndTurnedSkeletonsWhereverTheyReach) {
+  struct Case {
+    float xscale, angle;
+    float rect[4];
+    bool hit;
+  } cases[] = {
+      {1, 0, {50, 59, 56, 61}, true},     // the square's right half, 46..54
+      {0.5f, 0, {44, 59, 50, 61}, true},  // left half of the 48..52 square
+      {0.5f, 0, {50, 59, 56, 61}, true},  // its right half
+      {0.5f, 0, {53, 59, 59, 61}, false},
+      {1, 45, {55, 59, 61, 61}, true},    // the turned square's right corner
+      {1, 45, {56, 59, 62, 61}, false},
+  };
+  for (const Case& c : cases) {
+    CInstance* inst = MakeSkeletonInstance();
+    inst->imageXScale = c.xscale;
+    inst->imageYScale = c.xscale;
+    inst->imageAngle = c.angle;
+    EXPECT_EQ(inst->CollideEllipse(c.rect[0], c.rect[1], c.rect[2], c.rect[3], true), c.hit)
+        << "scale " << c.xscale << " angle " << c.angle << " x " << c.rect[0];
+  }
 }
 
 TEST_F(SkeletonCollision, InstancesCollideThroughSkeletonsAndMasks) {

@@ -72,7 +72,7 @@ TEST_F(TrackEvaluation, EditsOfKeysAndCurvesRebuildThePoints) {
         channel->points.push_back(p);
     }
     curve->channels = {channel};
-    auto* key = static_cast<CRealTrackKey*>(t->GetKeyframeStore()->keyframes[0]->FirstKey());
+    auto* key = static_cast<CRealTrackKey*>(t->GetKeyframeStore()->keyframes[0]->FirstChannelKey());
     Set(key, "curve", vt::Object(curve));
     EXPECT_FLOAT_EQ(At(t, 5), 5);
     // Moving a point of that curve reaches the track through the stamps.
@@ -124,6 +124,8 @@ TEST_F(TrackEvaluation, IntegralsOfAChannel) {
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/audio/AudioFrontEnd.h"
+#include "runner/sprite/Sprite.h"
 
 namespace {
 
@@ -166,7 +168,7 @@ protected:
 // Rotation, colours, position, scale and origin take any parameter track;
 // bool and string tracks set the parameter with no value of their own (the
 // colours then end at add 0 and multiply 1); the audio bus and effect
-// parameters take only audio-effect tracks, which set their parameter too.
+// parameters take only audio-effect tracks, which leave the set mask alone.
 TEST_F(TrackTree, EachParameterTakesTheTrackKindsItAccepts) {
     struct Case {
         const char* kind;
@@ -183,7 +185,7 @@ TEST_F(TrackTree, EachParameterTakesTheTrackKindsItAccepts) {
         {"AudioEffectTrack", "scale", 15, {W::F(2), W::I(0), W::I(-1)}, true},
         {"BoolTrack", "image_speed", 17, {W::I(1)}, false},
         {"RealTrack", "audioEffect_gain", 38, {W::F(0.5f), W::I(0), W::I(-1)}, false},
-        {"AudioEffectTrack", "audioEffect_gain", 38, {W::F(0.5f), W::I(0), W::I(-1)}, true},
+        {"AudioEffectTrack", "audioEffect_gain", 38, {W::F(0.5f), W::I(0), W::I(-1)}, false},
     };
     std::vector<pack::SeqTrackInfo> tracks;
     for (const Case& c : cases) {
@@ -254,4 +256,64 @@ TEST_F(TrackTree, ANestedSequenceIsEvaluatedWhileTheHeadIsInACrossedKey) {
         EXPECT_EQ(node->sequenceId, c.nested) << c.head;
         EXPECT_EQ(node->xorigin, c.nested >= 0 ? 3.0f : 0.0f) << c.head;
     }
+}
+
+// A text track decides the effect switches only when a text-effect track
+// drives it: without one, the glow a script switched on stays on; with a
+// thickness track the evaluation sets them all again.
+TEST_F(TrackTree, TextEffectSwitchesFollowOnlyTextEffectTracks) {
+    pack::SeqTrackInfo plain = Track("TextTrack", "plain", {Frame(0, {Key({W::I(0), W::S("hi"), W::I(0), W::I(0), W::I(-1)})}, 20)});
+    pack::SeqTrackInfo thick = Track("TextTrack", "thick", {Frame(0, {Key({W::I(0), W::S("hi"), W::I(0), W::I(0), W::I(-1)})}, 20)});
+    pack::SeqTrackInfo thickness =
+        Track("RealTrack", "thickness", {Frame(0, {Key({W::I(0), W::F(2), W::I(0), W::I(-1)})}, 20)});
+    thickness.subType = 24;
+    thick.children = {thickness};
+    ASSERT_TRUE(Play({Sequence("seqText", {plain, thick})}));
+    SequenceRoom_Update(CurrentRoom);
+    // The last track listed comes first.
+    TrackEvalNode* thickNode = running->evalRoot;
+    ASSERT_NE(thickNode, nullptr);
+    TrackEvalNode* plainNode = thickNode->nextSibling;
+    ASSERT_NE(plainNode, nullptr);
+    for (TrackEvalNode* node : {plainNode, thickNode}) Set(node, "glowEnabled", vt::Real(1));
+    SequenceRoom_Update(CurrentRoom);
+    EXPECT_EQ(GetReal(plainNode, "glowEnabled"), 1);
+    EXPECT_EQ(GetReal(plainNode, "effectsEnabled"), 0);
+    EXPECT_EQ(GetReal(thickNode, "glowEnabled"), 0);
+    EXPECT_EQ(GetReal(thickNode, "effectsEnabled"), 1);
+}
+
+// Two effect tracks of the same kind, both applied at creation, each get
+// their effect on the audio track's bus.
+TEST_F(TrackTree, EveryAudioEffectTrackIsEvaluatedCreationTracksToo) {
+    pack::SeqTrackInfo sound = Track("AudioTrack", "sfx");
+    for (int i = 0; i < 2; ++i) {
+        pack::SeqTrackInfo gain = Track("AudioEffectTrack", "audioEffect_gain",
+                                        {Frame(0, {Key({W::I(1), W::F(0.5f), W::I(0), W::I(-1)})}, 20)});
+        gain.subType = 38;
+        gain.creation = true;
+        sound.children.push_back(gain);
+    }
+    ASSERT_TRUE(Play({Sequence("seqEffects", {sound})}));
+    ASSERT_EQ(Audio_GetState(), kAudioRunning);
+    SequenceRoom_Update(CurrentRoom);
+    auto* track = static_cast<CSequenceAudioTrack*>(SequenceManager::GetSequence(0)->lastTrack);
+    ASSERT_NE(track->lastChild, nullptr);
+    ASSERT_NE(track->lastChild->prevSibling, nullptr);
+    EXPECT_NE(static_cast<CSequenceAudioEffectTrack*>(track->lastChild)->effect, nullptr);
+    EXPECT_NE(static_cast<CSequenceAudioEffectTrack*>(track->lastChild->prevSibling)->effect, nullptr);
+}
+
+// A keyframe with keys on channels 0 and 1 is read through its first channel
+// key, the one in the first slot of the channels' table: channel 1's (the
+// hash of 1 falls in slot 0 of two, that of 0 in slot 1).
+TEST_F(TrackTree, AKeyframeIsReadThroughItsFirstChannelKeyInTableOrder) {
+    pack::SeqTrackInfo graphic =
+        Track("GraphicTrack", "body", {Frame(0, {Key({W::I(0), W::I(0)}), Key({W::I(1), W::I(1)})}, 20)});
+    ASSERT_TRUE(Play({Sequence("seqGraphic", {graphic})}));
+    ASSERT_EQ(Sprite_CreateEmpty(), 0);
+    ASSERT_EQ(Sprite_CreateEmpty(), 1);
+    SequenceRoom_Update(CurrentRoom);
+    ASSERT_NE(running->evalRoot, nullptr);
+    EXPECT_EQ(running->evalRoot->spriteIndex, 1);
 }
