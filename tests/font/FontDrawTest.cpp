@@ -21,6 +21,7 @@
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
+#include "runner/room/Asset.h"
 #include "runner/run/DataPackage.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
@@ -300,6 +301,31 @@ TEST_F(FontDraw, SpriteFontsDrawFramesAndGiveTheSpaceTheWidestAdvance) {
   EXPECT_EQ(Font_Get(fixed)->FindGlyph('b', false)->shift, 5);
   EXPECT_EQ(Font_Get(fixed)->FindGlyph(' ', false)->shift, 5);
   EXPECT_EQ(Font_Get(fixed)->first, ' ');
+}
+
+// The built-ins make a proportional font only for a flag of exactly 1: other
+// true values give every glyph the sprite's width (3) plus the separation.
+TEST_F(FontDraw, SpriteFontBuiltinsTakeOnlyOneAsProportional) {
+  int32_t id = -1;
+  if (!Function_FindIdByName("font_add_sprite_ext", &id)) Resource_RegisterBuiltins();
+  const struct {
+    RValue flag;
+    int16_t shiftOfX;
+  } cases[] = {{vt::Real(1), 3}, {vt::Bool(1), 3}, {vt::Real(2), 4}, {vt::Real(0.7), 4}, {vt::Real(0), 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Value_ToReal(&c.flag));
+    for (const char* name : {"font_add_sprite_ext", "font_replace_sprite_ext"}) {
+      SCOPED_TRACE(name);
+      const bool replace = name[5] == 'r';
+      std::vector<RValue> args = {vt::Real(0), vt::Text("xy"), c.flag, vt::Real(1)};
+      if (replace) args.insert(args.begin(), FontRef(0));
+      RValue r = gfxtest::Call(name, args);
+      const int32_t font = replace ? 0 : int32_t(Value_ToReal(&r));
+      gfxtest::FreeResult(&r);
+      ASSERT_NE(Font_Get(font), nullptr);
+      EXPECT_EQ(Font_Get(font)->FindGlyph('x', false)->shift, c.shiftOfX);
+    }
+  }
 }
 
 TEST_F(FontDraw, JustifiedTextElementsWidenTheirSpaces) {
