@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
@@ -175,6 +176,20 @@ class FontDraw : public gfxtest::GfxTest {
       out.push_back(row);
     }
     return out;
+  }
+
+  // "AB" at (10, 10) in the block font as a distance field of spread 4 with
+  // a green outline four pixels wide.
+  void DrawOutlinedDistanceFieldText() {
+    CFontKW* font = Font_Get(0);
+    font->sdfSpread = 4;
+    font->sdfEnabled = true;
+    font->effects.effectsEnabled = true;
+    font->effects.outlineEnable = true;
+    font->effects.outlineDistance = 4;
+    font->effects.outlineColour = 0x00FF00;
+    Font_SetCurrent(0);
+    Text_Draw(10, 10, "AB", -1, -1);
   }
 
   std::vector<uint8_t> data_;
@@ -756,26 +771,30 @@ TEST_F(FontDraw, DistanceFieldPassesUseThePackagesShadersAndTheirUniforms) {
 }
 
 // A package without the distance-field shaders draws such text with the
-// default pipeline: the raw image in the draw colour, no outline.
+// default pipeline: the raw image in the draw colour, no outline. So does one
+// whose shaders failed to build, without raising their error at each draw.
 TEST_F(FontDraw, DistanceFieldTextWithoutThePackagesShadersDrawsTheRawImage) {
-  ASSERT_TRUE(LoadPackage({}));
-  CFontKW* font = Font_Get(0);
-  font->sdfSpread = 4;
-  font->sdfEnabled = true;
-  font->effects.effectsEnabled = true;
-  font->effects.outlineEnable = true;
-  font->effects.outlineDistance = 4;
-  font->effects.outlineColour = 0x00FF00;
-  Font_SetCurrent(0);
-  Text_Draw(10, 10, "AB", -1, -1);
-  int red = 0, other = 0;
-  for (const std::string& row : Rows(0, 32, 0, 24))
-    for (char c : row) {
-      if (c == 'R') ++red;
-      else if (c != '.') ++other;
-    }
-  EXPECT_GT(red, 10);
-  EXPECT_EQ(other, 0);
+  std::vector<pack::ShaderInfo> broken = pack::DistanceFieldFontShaders();
+  for (pack::ShaderInfo& shader : broken) {
+    shader.error = "pixel stage: syntax error";
+    shader.errorStage = 1;
+  }
+  for (const std::vector<pack::ShaderInfo>& shaders : {std::vector<pack::ShaderInfo>{}, broken}) {
+    SCOPED_TRACE(shaders.size());
+    ASSERT_TRUE(LoadPackage(shaders));
+    Draw_Clear(kBlack);
+    const int reports = Error_ReportCount();
+    DrawOutlinedDistanceFieldText();
+    EXPECT_EQ(Error_ReportCount(), reports);
+    int red = 0, other = 0;
+    for (const std::string& row : Rows(0, 32, 0, 24))
+      for (char c : row) {
+        if (c == 'R') ++red;
+        else if (c != '.') ++other;
+      }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(other, 0);
+  }
 }
 
 // The box of the lit pixels: left, top, right, bottom.
