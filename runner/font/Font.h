@@ -259,7 +259,9 @@ void Text_DrawItemLines(float x, float y, const TextLineList& list, float charSp
 // ---------------------------------------------------------------------------
 // Signed-distance-field passes
 
-// Finds the three SDF shaders (built in; made when the device exists).
+// Finds the three SDF shaders of the data package by name, and their
+// uniforms; a shader the package lacks leaves its kind drawing with the
+// default pipeline. The package reader calls it after the chunks are read.
 void Font_InitSDFShaders();
 bool Font_NeedsShadowPass(CFontKW* font, const FontEffects* effects);
 void Font_BeginSDFPass(CFontKW* font, bool shadowPass, const FontEffects* effects);

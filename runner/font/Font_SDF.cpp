@@ -2,13 +2,17 @@
 // shader passes that text drawing puts around every pass over its lines.
 //
 // An SDF glyph image stores, in its alpha, the distance to the glyph's edge:
-// 0.5 on the edge, more inside. The three shaders turn distances into a sharp
-// core with optional outline and glow ("__zb_sdf_effect_shader"), a plain core
-// ("__zb_sdf_shader") or a soft blurred shadow ("__zb_sdf_blur_shader").
-// Thresholds are distances mapped into that alpha range for the font's spread.
+// 0.5 on the edge, more inside. The data package carries three shaders that
+// turn distances into a sharp core with optional outline and glow
+// ("__zb_sdf_effect_shader"), a plain core ("__zb_sdf_shader") or a soft
+// blurred shadow ("__zb_sdf_blur_shader"); they are found by name once the
+// package is read. A kind whose shader the package lacks draws its text with
+// the default pipeline (the raw distance image). Thresholds are distances
+// mapped into the alpha range for the font's spread.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Main.h"
@@ -23,82 +27,48 @@
 
 namespace {
 
-#define KW_SDF_HEADER                                                         \
-  "#version 330 core\n"                                                      \
-  "uniform sampler2D simpleTexture;\n"                                       \
-  "layout(std140) uniform SdfPS1 {\n"                                        \
-  "  vec4 kw_SDF_Dist_UV;\n"          /* xy: texture size x 0.4 / spread */ \
-  "  vec4 kw_SDF_Glow_MinMax;\n"      /* xy */                              \
-  "  vec4 kw_SDF_Glow_Col;\n"                                                \
-  "  vec4 kw_SDF_Outline_Thresh;\n"   /* x */                               \
-  "  vec4 kw_SDF_Outline_Col;\n"                                             \
-  "  vec4 kw_SDF_Core_Thresh;\n"      /* x */                               \
-  "  vec4 kw_SDF_Core_Col;\n"                                                \
-  "  vec4 kw_SDF_Draw;\n"             /* x glow, y outline (0 or 1) */      \
-  "  vec4 kw_SDF_Blur_MinMax;\n"      /* xy */                              \
-  "  vec4 kw_SDF_Blur_Col;\n"                                                \
-  "};\n"                                                                     \
-  "in vec4 v_Colour;\n"                                                      \
-  "in vec2 v_TexCoord;\n"                                                    \
-  "in float v_Fog;\n"                                                        \
-  "out vec4 o_Colour;\n"                                                     \
-  /* Half the width of the edge's soft band, in distance units. */          \
-  "float Band() { return max(length(fwidth(v_TexCoord) * kw_SDF_Dist_UV.xy), 0.0001); }\n"                    \
-  /* 0 below e.x rising to 1 at e.y; a hard edge when they meet. */         \
-  "float Ramp(vec2 e, float d) { return e.y > e.x ? smoothstep(e.x, e.y, d) : step(e.x, d); }\n"
-
-const char* const kPlainPS = KW_SDF_HEADER
-    "void main() {\n"
-    "  float d = texture(simpleTexture, v_TexCoord).a;\n"
-    "  float b = Band();\n"
-    "  o_Colour = vec4(v_Colour.rgb, v_Colour.a * smoothstep(0.5 - b, 0.5 + b, d));\n"
-    "}\n";
-
-const char* const kEffectPS = KW_SDF_HEADER
-    "void main() {\n"
-    "  float d = texture(simpleTexture, v_TexCoord).a;\n"
-    "  float b = Band();\n"
-    "  vec4 c = vec4(0.0);\n"
-    "  if (kw_SDF_Draw.x > 0.5) {\n"
-    "    float g = Ramp(kw_SDF_Glow_MinMax.xy, d);\n"
-    "    c = vec4(kw_SDF_Glow_Col.rgb, kw_SDF_Glow_Col.a * g);\n"
-    "  }\n"
-    "  if (kw_SDF_Draw.y > 0.5) {\n"
-    "    float o = smoothstep(kw_SDF_Outline_Thresh.x - b, kw_SDF_Outline_Thresh.x + b, d);\n"
-    "    c = mix(c, vec4(kw_SDF_Outline_Col.rgb, kw_SDF_Outline_Col.a), o);\n"
-    "  }\n"
-    "  float k = smoothstep(kw_SDF_Core_Thresh.x - b, kw_SDF_Core_Thresh.x + b, d);\n"
-    "  c = mix(c, vec4(kw_SDF_Core_Col.rgb * v_Colour.rgb, kw_SDF_Core_Col.a), k);\n"
-    "  o_Colour = vec4(c.rgb, c.a * v_Colour.a);\n"
-    "}\n";
-
-const char* const kBlurPS = KW_SDF_HEADER
-    "void main() {\n"
-    "  float d = texture(simpleTexture, v_TexCoord).a;\n"
-    "  float s = Ramp(kw_SDF_Blur_MinMax.xy, d);\n"
-    "  o_Colour = vec4(kw_SDF_Blur_Col.rgb, kw_SDF_Blur_Col.a * s * v_Colour.a);\n"
-    "}\n";
-
-// Mirrors the uniform block above.
-struct SdfConstants {
-  float distUV[4];
-  float glowMinMax[4];
-  float glowCol[4];
-  float outlineThresh[4];
-  float outlineCol[4];
-  float coreThresh[4];
-  float coreCol[4];
-  float draw[4];
-  float blurMinMax[4];
-  float blurCol[4];
-};
-
 enum PassKind { kNone = -1, kPlain = 0, kEffects = 1, kBlur = 2 };
 
+// The uniforms the passes set, each found in the shaders that use it.
+enum Uniform {
+  kDistUV,
+  kDrawGlow,
+  kGlowMinMax,
+  kGlowCol,
+  kDrawOutline,
+  kOutlineThresh,
+  kOutlineCol,
+  kCoreThresh,
+  kCoreCol,
+  kBlurMinMax,
+  kBlurCol,
+  kUniformCount
+};
+const char* const kUniformNames[kUniformCount] = {
+    "kw_SDF_Dist_UV",     "kw_SDF_DrawGlow",       "kw_SDF_Glow_MinMax", "kw_SDF_Glow_Col",
+    "kw_SDF_DrawOutline", "kw_SDF_Outline_Thresh", "kw_SDF_Outline_Col", "kw_SDF_Core_Thresh",
+    "kw_SDF_Core_Col",    "kw_SDF_Blur_MinMax",    "kw_SDF_Blur_Col"};
+
+struct ShaderKind {
+  const char* name;
+  std::vector<Uniform> uniforms;
+};
+const ShaderKind kKinds[3] = {
+    {"__zb_sdf_shader", {kDistUV}},
+    {"__zb_sdf_effect_shader",
+     {kDistUV, kDrawGlow, kGlowMinMax, kGlowCol, kDrawOutline, kOutlineThresh, kOutlineCol, kCoreThresh, kCoreCol}},
+    {"__zb_sdf_blur_shader", {kBlurMinMax, kBlurCol}},
+};
+
+struct SdfShader {
+  int index = -1;  // in the shader table; -1: the kind is unavailable
+  int uniforms[kUniformCount];
+};
+
 struct SdfState {
-  int shaders[3] = {-1, -1, -1};  // by pass kind
-  int generation = -1;            // the batcher's shader generation they were made in
+  SdfShader shaders[3];  // by pass kind
   int active = kNone;
+  int stage = -1;  // the texture stage whose filters the pass changed
   uint32_t savedMag = 0, savedMin = 0;
 };
 SdfState g_sdf;
@@ -112,6 +82,13 @@ void Colour4(float out[4], uint32_t colour, float alpha) {
 
 // A package font always has a spread above 0 when SDF is on.
 float SpreadOf(const CFontKW* f) { return float(std::max(f->DrawSpread(), 1)); }
+
+// Sets a uniform of the pass's shader, the current one; a shader without it
+// is left as it is.
+void Set(const SdfShader& shader, Uniform u, int n, const float* values) {
+  if (shader.uniforms[u] >= 0) Shader_SetUniformF(shader.uniforms[u], n, values);
+}
+void Set(const SdfShader& shader, Uniform u, float value) { Set(shader, u, 1, &value); }
 
 // Reads one effect key; NaN clamps to the upper bound.
 bool ReadFloat(ZBObjectBase* s, const char* key, float lo, float hi, float* out) {
@@ -135,12 +112,17 @@ void ReadColour(ZBObjectBase* s, const char* key, const char* american, uint32_t
 }  // namespace
 
 void Font_InitSDFShaders() {
-  const int generation = VertexBuilder_ShaderGeneration();
-  if (g_sdf.generation == generation && g_sdf.shaders[0] >= 0) return;
-  g_sdf.generation = generation;
-  g_sdf.shaders[kPlain] = VertexBuilder_AddTexturedPixelShader(kPlainPS);
-  g_sdf.shaders[kEffects] = VertexBuilder_AddTexturedPixelShader(kEffectPS);
-  g_sdf.shaders[kBlur] = VertexBuilder_AddTexturedPixelShader(kBlurPS);
+  for (int kind = 0; kind < 3; ++kind) {
+    SdfShader& s = g_sdf.shaders[kind];
+    s.index = Shader_FindByName(kKinds[kind].name);
+    // A shader that failed to build would raise its error at every text
+    // draw; its kind draws with the default pipeline instead, as if the
+    // package lacked it.
+    if (s.index >= 0 && Shader_GetError(s.index, nullptr) != nullptr) s.index = -1;
+    for (int u = 0; u < kUniformCount; ++u) s.uniforms[u] = -1;
+    if (s.index < 0) continue;
+    for (Uniform u : kKinds[kind].uniforms) s.uniforms[u] = Shader_GetUniform(s.index, kUniformNames[u]);
+  }
 }
 
 bool Font_NeedsShadowPass(CFontKW* font, const FontEffects* effects) {
@@ -159,42 +141,60 @@ void Font_BeginSDFPass(CFontKW* font, bool shadowPass, const FontEffects* effect
   if (Shader_Current() >= 0) return;
   const FontEffects& fx = effects != nullptr ? *effects : font->effects;
   const int kind = !fx.effectsEnabled ? kPlain : shadowPass && fx.dropShadowEnable ? kBlur : kEffects;
-  Font_InitSDFShaders();
-  if (g_sdf.shaders[kind] < 0 || g_sdf.active != kNone) return;
+  const SdfShader& shader = g_sdf.shaders[kind];
+  if (shader.index < 0 || g_sdf.active != kNone) return;
+  Shader_SetPending(shader.index);
+  Shader_Commit();
   const float s = SpreadOf(font), k = 0.4f / s, t = 1.0f / (2.0f * s);
   auto thr = [t](float d) { return std::clamp(1.0f - (d * t + 0.5f), 0.001f, 0.9999f); };
-  SdfConstants c{};
-  c.distUV[0] = float(slot->textureWidth) * k;
-  c.distUV[1] = float(slot->textureHeight) * k;
+  float v[4];
+  if (kind != kBlur) {
+    v[0] = float(slot->textureWidth) * k;
+    v[1] = float(slot->textureHeight) * k;
+    Set(shader, kDistUV, 2, v);
+  }
   if (kind == kEffects) {
-    c.draw[0] = fx.glowEnable ? 1.0f : 0.0f;
-    c.draw[1] = fx.outlineEnable ? 1.0f : 0.0f;
-    c.glowMinMax[0] = thr(fx.thickness + fx.glowEnd);
-    c.glowMinMax[1] = thr(fx.thickness + fx.glowStart);
-    Colour4(c.glowCol, fx.glowColour, fx.glowAlpha);
-    c.outlineThresh[0] = thr(fx.thickness + fx.outlineDistance);
-    Colour4(c.outlineCol, fx.outlineColour, fx.outlineAlpha);
-    c.coreThresh[0] = thr(fx.thickness);
-    Colour4(c.coreCol, fx.coreColour, fx.coreAlpha);
+    Set(shader, kDrawGlow, fx.glowEnable ? 1.0f : 0.0f);
+    v[0] = thr(fx.thickness + fx.glowEnd);
+    v[1] = thr(fx.thickness + fx.glowStart);
+    Set(shader, kGlowMinMax, 2, v);
+    Colour4(v, fx.glowColour, fx.glowAlpha);
+    Set(shader, kGlowCol, 4, v);
+    Set(shader, kDrawOutline, fx.outlineEnable ? 1.0f : 0.0f);
+    Set(shader, kOutlineThresh, thr(fx.thickness + fx.outlineDistance));
+    Colour4(v, fx.outlineColour, fx.outlineAlpha);
+    Set(shader, kOutlineCol, 4, v);
+    Set(shader, kCoreThresh, thr(fx.thickness));
+    Colour4(v, fx.coreColour, fx.coreAlpha);
+    Set(shader, kCoreCol, 4, v);
   } else if (kind == kBlur) {
     const float h = fx.dropShadowSoftness * 0.5f;
-    c.blurMinMax[0] = thr(fx.thickness + h);
-    c.blurMinMax[1] = 1.0f - ((fx.thickness - h) * t + 0.5f);
-    Colour4(c.blurCol, fx.dropShadowColour, fx.dropShadowAlpha);
+    v[0] = thr(fx.thickness + h);
+    v[1] = 1.0f - ((fx.thickness - h) * t + 0.5f);
+    Set(shader, kBlurMinMax, 2, v);
+    Colour4(v, fx.dropShadowColour, fx.dropShadowAlpha);
+    Set(shader, kBlurCol, 4, v);
   }
-  VertexBuilder_SetTexturedPixelShader(g_sdf.shaders[kind], &c, sizeof c);
-  g_sdf.savedMag = RenderStateManager::GetSamplerState(0, SS_MAGFILTER);
-  g_sdf.savedMin = RenderStateManager::GetSamplerState(0, SS_MINFILTER);
-  RenderStateManager::SetSamplerState(0, SS_MAGFILTER, 1);
-  RenderStateManager::SetSamplerState(0, SS_MINFILTER, 1);
+  g_sdf.stage = Shader_BaseTextureStage();
+  if (g_sdf.stage >= 0) {
+    g_sdf.savedMag = RenderStateManager::GetSamplerState(g_sdf.stage, SS_MAGFILTER);
+    g_sdf.savedMin = RenderStateManager::GetSamplerState(g_sdf.stage, SS_MINFILTER);
+    RenderStateManager::SetSamplerState(g_sdf.stage, SS_MAGFILTER, 1);
+    RenderStateManager::SetSamplerState(g_sdf.stage, SS_MINFILTER, 1);
+  }
   g_sdf.active = kind;
 }
 
 void Font_EndSDFPass() {
   if (g_sdf.active == kNone) return;
-  VertexBuilder_SetTexturedPixelShader(-1, nullptr, 0);
-  RenderStateManager::SetSamplerState(0, SS_MAGFILTER, g_sdf.savedMag);
-  RenderStateManager::SetSamplerState(0, SS_MINFILTER, g_sdf.savedMin);
+  // The commit flushes the pass's glyphs, which sample with the filters in
+  // force when they are drawn: the filters go back after it.
+  Shader_SetPending(-1);
+  Shader_Commit();
+  if (g_sdf.stage >= 0) {
+    RenderStateManager::SetSamplerState(g_sdf.stage, SS_MAGFILTER, g_sdf.savedMag);
+    RenderStateManager::SetSamplerState(g_sdf.stage, SS_MINFILTER, g_sdf.savedMin);
+  }
   g_sdf.active = kNone;
 }
 

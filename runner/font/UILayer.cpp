@@ -352,7 +352,10 @@ void WriteText(IBuffer* buffer, const char* text) {
 // One record of the listing: instance elements with an instance id and
 // creation code; panels list their children. *count numbers the entries, so
 // the entry's name is entry firstName + *count of the debug-symbol file's
-// instance name table.
+// instance name table. The entries are those of the debugger's UICC section,
+// which the debugger reads as it reads the room's placed instances: each names
+// the instance by its instance id (not its object index), and a name the
+// table lacks is the text "<null>".
 void WriteNodeDebugData(Reader& r, uint32_t record, IBuffer* buffer, uint32_t* count, int32_t firstName,
                         int32_t depth) {
     const uint32_t kind = r.U32(record);

@@ -352,16 +352,6 @@ void VertexBuilder_DrawFrozen(int kind, int vertexCount, uint32_t byteOffset, in
                               DeviceVertexBuffer* frozen);
 // A frozen buffer cannot be drawn as a fan.
 bool VertexBuilder_FrozenKindSupported(int kind);
-// Pixel shaders of other areas for the textured format (text effects), made
-// from GLSL on the current device and released with the batcher's device
-// objects, which also grows the generation. A handle, or -1 when it does not
-// compile or there is no device.
-int VertexBuilder_AddTexturedPixelShader(const char* glsl);
-// Textured vertices are drawn with the shader of the handle (-1: the built-in
-// one) and its uniform block named "...PS1" gets the constants (at most 256
-// bytes). Flushes the open batch first.
-void VertexBuilder_SetTexturedPixelShader(int handle, const void* constants, uint32_t bytes);
-int VertexBuilder_ShaderGeneration();
 // The element mask has both the position (2) and the colour (4) bit.
 bool VertexFormat_HasPositionColour(uint32_t mask);
 

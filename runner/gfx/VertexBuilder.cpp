@@ -90,17 +90,6 @@ constexpr ShaderInput kTexturedInputs[] = {{VU_POSITION, 0}, {VU_COLOR, 0}, {VU_
 constexpr ShaderInput k3DInputs[] = {{VU_POSITION, 0}, {VU_NORMAL, 0}, {VU_COLOR, 0}, {VU_TEXCOORD, 0}};
 DeviceObjects g_objects;
 
-// Pixel shaders of other areas for the textured format (text effects), and
-// the one in force with its constants at pixel slot 1.
-constexpr uint32_t kExtraConstantBytes = 256;
-struct ExtraShaders {
-  std::vector<dev::PixelShader*> shaders;
-  int selected = -1;
-  dev::Buffer* constants = nullptr;
-  int generation = 0;  // grows whenever the shaders are released
-};
-ExtraShaders g_extra;
-
 template <class T>
 void ReleaseObject(T*& object) {
   if (object) {
@@ -302,11 +291,8 @@ void VertexBuilder_DrawBuffer(int kind, int n, uint32_t byteOffset, int format, 
     return;
   }
   ctx->SetVertexShader(pair->vs);
-  const bool extra = pair == &g_objects.textured && g_extra.selected >= 0;
-  dev::PixelShader* ps = StateManager_PlainPixels() && pair->plainPs ? pair->plainPs : pair->ps;
-  ctx->SetPixelShader(extra ? g_extra.shaders[size_t(g_extra.selected)] : ps);
+  ctx->SetPixelShader(StateManager_PlainPixels() && pair->plainPs ? pair->plainPs : pair->ps);
   StateManager::Apply(true);
-  if (extra) ctx->SetPSConstantBuffers(1, 1, &g_extra.constants);
   GR_D3D_LogResult(issue(), "GR_D3D_Context->Draw", __FILE__, __LINE__);
 }
 
@@ -437,49 +423,12 @@ void VertexBuilder_ReleaseDeviceObjects() {
     InputLayoutCache_Free(cache);
     cache = nullptr;
   }
-  for (dev::PixelShader*& ps : g_extra.shaders) ReleaseObject(ps);
-  g_extra.shaders.clear();
-  ReleaseObject(g_extra.constants);
-  g_extra.selected = -1;
-  ++g_extra.generation;
   g_batch.kind = -1;
   g_batch.count = 0;
   g_batch.closed = true;
   g_batch.texture = nullptr;
 }
 
-int VertexBuilder_AddTexturedPixelShader(const char* glsl) {
-  dev::Device* device = GR_D3D_Device();
-  if (device == nullptr) return -1;
-  if (g_extra.constants == nullptr) {
-    dev::BufferDesc bd;
-    bd.byteWidth = kExtraConstantBytes;
-    bd.usage = dev::Usage::Default;
-    bd.bindFlags = dev::kBindConstantBuffer;
-    if (!GR_D3D_CheckResult(device->CreateBuffer(bd, nullptr, &g_extra.constants), "GR_D3D_Device->CreateBuffer",
-                            __FILE__, __LINE__))
-      return -1;
-  }
-  dev::PixelShader* ps = nullptr;
-  if (!GR_D3D_CheckResult(device->CreatePixelShader(glsl, &ps), "GR_D3D_Device->CreatePixelShader", __FILE__,
-                          __LINE__))
-    return -1;
-  g_extra.shaders.push_back(ps);
-  return int(g_extra.shaders.size()) - 1;
-}
-
-void VertexBuilder_SetTexturedPixelShader(int handle, const void* constants, uint32_t bytes) {
-  VertexBuilder_Flush();
-  g_extra.selected = handle >= 0 && size_t(handle) < g_extra.shaders.size() ? handle : -1;
-  dev::Context* ctx = GR_D3D_Context();
-  if (g_extra.selected >= 0 && constants != nullptr && ctx != nullptr) {
-    uint8_t block[kExtraConstantBytes] = {};
-    std::memcpy(block, constants, bytes < kExtraConstantBytes ? bytes : kExtraConstantBytes);
-    ctx->UpdateSubresource(g_extra.constants, block, kExtraConstantBytes);
-  }
-}
-
-int VertexBuilder_ShaderGeneration() { return g_extra.generation; }
 
 void VertexBuilder_ForgetTexture(GpuTexture* texture) {
   if (texture && g_batch.texture == texture) g_batch.texture = nullptr;

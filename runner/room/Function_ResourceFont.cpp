@@ -139,6 +139,10 @@ KW_RESOURCE_BUILTIN(F_FontAdd) {
     Resource_SetRef(result, REF_FONT, index);
 }
 
+// A sprite font is proportional only for a flag of exactly 1: 0.7 or 2 make
+// every glyph as wide as the sprite.
+bool ProportionalArg(RValue* args, int index) { return Arg_GetReal(args, index) == 1.0; }
+
 // The sprite font rows: a missing sprite is reported and nothing is made.
 template <typename Make>
 void AddSpriteRow(RValue* result, RValue* args, Make make) {
@@ -152,13 +156,13 @@ void AddSpriteRow(RValue* result, RValue* args, Make make) {
 
 KW_RESOURCE_BUILTIN(F_FontAddSprite) {
     AddSpriteRow(result, args, [&](int32_t sprite) {
-        return AddSprite(sprite, Arg_GetInt32(args, 1), Arg_GetBool(args, 2), Arg_GetInt32(args, 3));
+        return AddSprite(sprite, Arg_GetInt32(args, 1), ProportionalArg(args, 2), Arg_GetInt32(args, 3));
     });
 }
 
 KW_RESOURCE_BUILTIN(F_FontAddSpriteExt) {
     AddSpriteRow(result, args, [&](int32_t sprite) {
-        return AddSpriteExt(sprite, Arg_GetString(args, 1), Arg_GetBool(args, 2), Arg_GetInt32(args, 3));
+        return AddSpriteExt(sprite, Arg_GetString(args, 1), ProportionalArg(args, 2), Arg_GetInt32(args, 3));
     });
 }
 
@@ -180,7 +184,7 @@ bool ReplaceChecks(RValue* result, RValue* args, int32_t* font, int32_t* sprite)
 KW_RESOURCE_BUILTIN(F_FontReplaceSprite) {
     int32_t font = -1, sprite = -1;
     if (!ReplaceChecks(result, args, &font, &sprite)) return;
-    const bool done = ReplaceSprite(font, sprite, Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetInt32(args, 4));
+    const bool done = ReplaceSprite(font, sprite, Arg_GetInt32(args, 2), ProportionalArg(args, 3), Arg_GetInt32(args, 4));
     Value_SetReal(result, done ? 1 : 0);
 }
 
@@ -188,7 +192,7 @@ KW_RESOURCE_BUILTIN(F_FontReplaceSpriteExt) {
     int32_t font = -1, sprite = -1;
     if (!ReplaceChecks(result, args, &font, &sprite)) return;
     const bool done =
-        ReplaceSpriteExt(font, sprite, Arg_GetString(args, 2), Arg_GetBool(args, 3), Arg_GetInt32(args, 4));
+        ReplaceSpriteExt(font, sprite, Arg_GetString(args, 2), ProportionalArg(args, 3), Arg_GetInt32(args, 4));
     Value_SetReal(result, done ? 1 : 0);
 }
 

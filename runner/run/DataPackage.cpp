@@ -220,6 +220,8 @@ bool DataPackage_ProcessChunks(uint8_t* data, size_t size) {
     Console_Printf("The chunk at offset %zu runs past the end of the game file (%zu bytes)\n", d.nextChunk, size);
     d.failed = true;
   }
+  // The font passes take the package's shaders, now that they are read.
+  Font_InitSDFShaders();
   // Without a game header there is no room order, window size or frame rate
   // to start a game with.
   if (!g_GameHeader.present) {

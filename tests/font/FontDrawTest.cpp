@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
@@ -21,6 +22,7 @@
 #include "runner/gfx/Texture.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/SaveArea.h"
+#include "runner/room/Asset.h"
 #include "runner/run/DataPackage.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
@@ -31,6 +33,7 @@
 #include "tests/io/FileStateReset.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Font.h"
+#include "tools/pack/Chunks_FontShaders.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
@@ -129,7 +132,9 @@ class FontDraw : public gfxtest::GfxTest {
     GfxTest::TearDown();
   }
 
-  bool LoadPackage() {
+  // The package with the block font and the glyph sprite; the shaders are the
+  // distance-field shaders a package carries, unless a case gives others.
+  bool LoadPackage(const std::vector<pack::ShaderInfo>& shaders = pack::DistanceFieldFontShaders()) {
     pack::Builder b;
     pack::GeneralInfo general;
     general.formatVersion = 17;
@@ -147,7 +152,12 @@ class FontDraw : public gfxtest::GfxTest {
     pack::FontInfo f = BlockFont();
     f.entry = entries[0];
     pack::WriteFonts(b, {f}, 17);
+    if (!shaders.empty()) pack::WriteShaders(b, shaders);
     const std::vector<uint8_t> file = b.Build();
+    // The tables of the package loaded before point into its bytes until
+    // the new one replaces them.
+    std::vector<uint8_t> previous;
+    previous.swap(data_);
     data_.assign(file.begin(), file.end());
     return DataPackage_ProcessChunks(data_.data(), data_.size());
   }
@@ -166,6 +176,20 @@ class FontDraw : public gfxtest::GfxTest {
       out.push_back(row);
     }
     return out;
+  }
+
+  // "AB" at (10, 10) in the block font as a distance field of spread 4 with
+  // a green outline four pixels wide.
+  void DrawOutlinedDistanceFieldText() {
+    CFontKW* font = Font_Get(0);
+    font->sdfSpread = 4;
+    font->sdfEnabled = true;
+    font->effects.effectsEnabled = true;
+    font->effects.outlineEnable = true;
+    font->effects.outlineDistance = 4;
+    font->effects.outlineColour = 0x00FF00;
+    Font_SetCurrent(0);
+    Text_Draw(10, 10, "AB", -1, -1);
   }
 
   std::vector<uint8_t> data_;
@@ -300,6 +324,31 @@ TEST_F(FontDraw, SpriteFontsDrawFramesAndGiveTheSpaceTheWidestAdvance) {
   EXPECT_EQ(Font_Get(fixed)->FindGlyph('b', false)->shift, 5);
   EXPECT_EQ(Font_Get(fixed)->FindGlyph(' ', false)->shift, 5);
   EXPECT_EQ(Font_Get(fixed)->first, ' ');
+}
+
+// The built-ins make a proportional font only for a flag of exactly 1: other
+// true values give every glyph the sprite's width (3) plus the separation.
+TEST_F(FontDraw, SpriteFontBuiltinsTakeOnlyOneAsProportional) {
+  int32_t id = -1;
+  if (!Function_FindIdByName("font_add_sprite_ext", &id)) Resource_RegisterBuiltins();
+  const struct {
+    RValue flag;
+    int16_t shiftOfX;
+  } cases[] = {{vt::Real(1), 3}, {vt::Bool(1), 3}, {vt::Real(2), 4}, {vt::Real(0.7), 4}, {vt::Real(0), 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Value_ToReal(&c.flag));
+    for (const char* name : {"font_add_sprite_ext", "font_replace_sprite_ext"}) {
+      SCOPED_TRACE(name);
+      const bool replace = name[5] == 'r';
+      std::vector<RValue> args = {vt::Real(0), vt::Text("xy"), c.flag, vt::Real(1)};
+      if (replace) args.insert(args.begin(), FontRef(0));
+      RValue r = gfxtest::Call(name, args);
+      const int32_t font = replace ? 0 : int32_t(Value_ToReal(&r));
+      gfxtest::FreeResult(&r);
+      ASSERT_NE(Font_Get(font), nullptr);
+      EXPECT_EQ(Font_Get(font)->FindGlyph('x', false)->shift, c.shiftOfX);
+    }
+  }
 }
 
 TEST_F(FontDraw, JustifiedTextElementsWidenTheirSpaces) {
@@ -682,6 +731,70 @@ TEST_F(FontDraw, DistanceFieldTextGoesThroughASetGameShader) {
     }
   EXPECT_GT(glyphs, 10);
   EXPECT_EQ(other, 0);
+}
+
+// The distance-field passes draw through the package's shaders, found by
+// name when the package is read, and set their uniforms by name: probes in
+// place of the plain and effect shaders paint what they are given. The block
+// font's page is 16 x 8 and its spread 4, so "kw_SDF_Dist_UV" is (1.6, 0.8).
+TEST_F(FontDraw, DistanceFieldPassesUseThePackagesShadersAndTheirUniforms) {
+  std::vector<pack::ShaderInfo> shaders = pack::DistanceFieldFontShaders();
+  auto probe = [&](size_t i, const char* main) {
+    std::string& glsl = shaders[i].pixel.glsl;
+    glsl = glsl.substr(0, glsl.find("void main()")) + main;
+  };
+  probe(0, "void main() { o_Colour = vec4(kw_SDF_Dist_UV.x / 4.0, kw_SDF_Dist_UV.y / 4.0, 0.0, 1.0); }\n");
+  probe(1, "void main() { o_Colour = vec4(kw_SDF_DrawGlow.x, kw_SDF_DrawOutline.x, kw_SDF_Core_Thresh.x, 1.0); }\n");
+  ASSERT_TRUE(LoadPackage(shaders));
+  CFontKW* font = Font_Get(0);
+  font->sdfSpread = 4;
+  font->sdfEnabled = true;
+  Font_SetCurrent(0);
+  const uint32_t mag = RenderStateManager::GetSamplerState(0, SS_MAGFILTER);
+  // Without effects: the plain shader. The quad of "A" drawn at (10, 10)
+  // spans (5, 5) to (10, 11).
+  Text_Draw(10, 10, "A", -1, -1);
+  // With an outline and no glow: the effect shader; the core threshold of
+  // thickness 0 is 0.5.
+  font->effects.effectsEnabled = true;
+  font->effects.outlineEnable = true;
+  Text_Draw(30, 10, "A", -1, -1);
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAGFILTER), mag);
+  const std::vector<uint32_t> px = Screen();
+  auto near = [](uint32_t c, int r, int g, int b) {
+    return std::abs(int(c & 0xFF) - r) <= 2 && std::abs(int(c >> 8 & 0xFF) - g) <= 2 &&
+           std::abs(int(c >> 16 & 0xFF) - b) <= 2;
+  };
+  const uint32_t plain = px[size_t(7) * gfxtest::kSize + 7], effect = px[size_t(7) * gfxtest::kSize + 27];
+  EXPECT_TRUE(near(plain, 102, 51, 0)) << std::hex << plain;
+  EXPECT_TRUE(near(effect, 0, 255, 128)) << std::hex << effect;
+}
+
+// A package without the distance-field shaders draws such text with the
+// default pipeline: the raw image in the draw colour, no outline. So does one
+// whose shaders failed to build, without raising their error at each draw.
+TEST_F(FontDraw, DistanceFieldTextWithoutThePackagesShadersDrawsTheRawImage) {
+  std::vector<pack::ShaderInfo> broken = pack::DistanceFieldFontShaders();
+  for (pack::ShaderInfo& shader : broken) {
+    shader.error = "pixel stage: syntax error";
+    shader.errorStage = 1;
+  }
+  for (const std::vector<pack::ShaderInfo>& shaders : {std::vector<pack::ShaderInfo>{}, broken}) {
+    SCOPED_TRACE(shaders.size());
+    ASSERT_TRUE(LoadPackage(shaders));
+    Draw_Clear(kBlack);
+    const int reports = Error_ReportCount();
+    DrawOutlinedDistanceFieldText();
+    EXPECT_EQ(Error_ReportCount(), reports);
+    int red = 0, other = 0;
+    for (const std::string& row : Rows(0, 32, 0, 24))
+      for (char c : row) {
+        if (c == 'R') ++red;
+        else if (c != '.') ++other;
+      }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(other, 0);
+  }
 }
 
 // The box of the lit pixels: left, top, right, bottom.
