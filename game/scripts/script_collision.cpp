@@ -1191,7 +1191,7 @@ void ActorStep::Carry() {
             if (Not(Of(platform)[isActive])) {
                 Of(platform)[isActiveFrame] = Of(platform)[image_index];
                 Of(platform)[isActive] = 1;
-                for (auto woken : With(platform)) Call(fn::event_perform, 2, 11);
+                for (auto woken : With(platform)) EventPerform(2, 11);
             }
         }
         if (Eq(platform, self[onMovingPlatform])) {

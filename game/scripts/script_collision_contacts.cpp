@@ -1068,7 +1068,7 @@ KWL_ROUTINE(kwl_Script_collision_Collectible, 2) {
             if (Not(Call(player_CanCollide, collectorObject))) continue;
             Call(clear_Broke);
             if (IsTrue(Call(fn::object_is_ancestor, kind, Obj(c::pCollectible)))) {
-                Call(fn::event_perform, 2, 0);
+                EventPerform(2, 0);
                 if (IsTrue(global[g::isBonus]) && Eq(kind, Obj(c::oMoonCoin)) && IsTrue(self[bonus_ObjectiveMet])) {
                     for (auto target : With(self[collisionTarget])) {
                         if (IsTrue(global[g::gameplay_Player_Multi])) {

@@ -1135,7 +1135,7 @@ KWL_ROUTINE(kwl_Script_sfxMasterVolume, 0) {
 Val game::enemy::Replace(kwl::Frame& f, int32_t object) {
     Val fresh = f.Call(fn::instance_create_layer, f.self[x], f.self[y], "Enemies"_s, kwl::Frame::AssetRef(REF_OBJECT, object));
     for (auto each : f.With(fresh)) {
-        f.Call(fn::event_perform, 7, 4);
+        f.EventPerform(7, 4);
         f.self[depth] = f.other[depth];
         f.self[origin_X] = f.other[origin_X];
         f.self[origin_Y] = f.other[origin_Y];

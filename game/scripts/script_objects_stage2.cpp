@@ -647,7 +647,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                                                Obj(kTrackReplacement));
                         global[g::Bonus_Enemies] -= 1;
                         for (auto made : With(replacement)) {
-                            Call(fn::event_perform, 7, 4);
+                            EventPerform(7, 4);
                             Call(set_Direction, other[object_Direction], other[image_xscale]);
                             self[speed_V] = -0.5;
                             self[origin_Direction] = other[origin_Direction];

@@ -441,9 +441,9 @@ KWL_ROUTINE(kwl_Script_set_MountTransformation, 2) {
     global[g::player_MountTransformation] = transformation;
     for (auto each : With(OBJ(pPlayer))) Call(inputs_Clear);
     for (auto each : With(OBJ(kBootControllerC))) {
-        Call(fn::event_perform, 3, 1);
-        Call(fn::event_perform, 3, 0);
-        Call(fn::event_perform, 3, 2);
+        EventPerform(3, 1);
+        EventPerform(3, 0);
+        EventPerform(3, 2);
     }
     for (auto each : With(OBJ(pPlayer))) {
         self[mountTransformation] = transformation;

@@ -3,6 +3,7 @@
 InstanceDirectory g_Instances = {};
 BuiltinVarRowsFn g_InstanceVarRows = nullptr;
 BuiltinVarRowsFn g_EventVarRows = nullptr;
+EventEntries g_EventEntries = {};
 
 bool Instances_IsWithTarget(ZBObjectBase* inst) {
     if (g_Instances.isWithTarget != nullptr) return g_Instances.isWithTarget(inst);

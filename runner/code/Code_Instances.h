@@ -41,3 +41,14 @@ bool Instances_IsWithTarget(ZBObjectBase* inst);
 typedef void (*BuiltinVarRowsFn)();
 extern BuiltinVarRowsFn g_InstanceVarRows;
 extern BuiltinVarRowsFn g_EventVarRows;
+
+// The event entries game code calls directly rather than through their
+// registry rows: event_inherited (the running event as the parent of the
+// object defining it has it) and event_perform (an event of self's own
+// object). The event layer installs them with the instance directory; until it
+// does they are null and nothing runs.
+struct EventEntries {
+    bool (*callInherited)(ZBObjectBase* self, ZBObjectBase* other);
+    bool (*perform)(ZBObjectBase* self, ZBObjectBase* other, int32_t type, int32_t subtype);
+};
+extern EventEntries g_EventEntries;

@@ -795,6 +795,16 @@ Val Frame::CallBuiltin(const Builtin& builtin, int argc, RValue** args) {
     return result;
 }
 
+void Frame::EventInherited(const Where& at) {
+    Mark(at);
+    if (g_EventEntries.callInherited != nullptr) g_EventEntries.callInherited(m_self, m_other);
+}
+
+bool Frame::EventPerform(int32_t type, int32_t subtype, const Where& at) {
+    Mark(at);
+    return g_EventEntries.perform != nullptr && g_EventEntries.perform(m_self, m_other, type, subtype);
+}
+
 Val Frame::CallMethodValue(const In& method, int argc, RValue** args) {
     Val result;
     Method_Call(m_self, m_other, &result.v, argc, method.ptr(), args);

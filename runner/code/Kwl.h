@@ -86,7 +86,9 @@
 // - Calls. Call(script, args...) calls a script; Call(fn::builtin, args...) a
 //   built-in; CallMethod(method, args...) a method value; Of(s).Call(member,
 //   args...) the method held in member of s with self = s and other = the
-//   caller's self; New(constructor, args...) constructs a struct. Inside a
+//   caller's self; New(constructor, args...) constructs a struct.
+//   EventInherited() and EventPerform(type, subtype) are event_inherited and
+//   event_perform called directly, without their registry rows. Inside a
 //   script, arg(i) is argument i (undefined when not given) and arg(i,
 //   default) applies the script's default to a missing one; argc() is the
 //   number given. Return(v) sets the result.
@@ -713,6 +715,13 @@ public:
         return WithArguments([&](int argc, RValue** args) { return CallMethodValue(method, argc, args); },
                              static_cast<A&&>(a)...);
     }
+    // event_inherited: the running event as the parent of the object that
+    // defines it has it, run on self with other (nothing at the top of the
+    // hierarchy). The direct form: no registry row, no argument values.
+    void EventInherited(const Where& at = Where::current());
+    // event_perform: event (type, subtype) of self's own object, run on self
+    // with other; false when the dispatch rules refuse it.
+    bool EventPerform(int32_t type, int32_t subtype, const Where& at = Where::current());
     // The constructor's id goes first, then the arguments.
     template <class... A>
     Val New(const ScriptAt& constructor, A&&... a) {

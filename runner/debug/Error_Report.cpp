@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "runner/base/Console.h"
+#include "runner/base/DebuggerBreak.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Error.h"
@@ -22,6 +23,7 @@
 #include "runner/os/Dialog.h"
 
 bool g_ErrorAborting = false;
+bool Debug_BreakOnError = false;
 
 namespace {
 
@@ -210,6 +212,7 @@ char* Error_LayoutDialogText(const char* text) {
 }
 
 bool Error_ShowDialog(const char* text, bool ignoreAllowed) {
+    if (Debug_BreakOnError) System_BreakIfDebuggerAttached();
     if (g_hooks.beforeModalDialog != nullptr) g_hooks.beforeModalDialog();
     char* laidOut = Error_LayoutDialogText(text);
     // A connected debugger shows the report in place of the dialog and holds

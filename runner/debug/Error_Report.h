@@ -70,8 +70,11 @@ void Error_Raise(const char* text, bool fatal, bool noThrow);
 // Once a report has ended the game, later reports are dropped.
 void Error_Show(const char* text, bool fatal);
 // Lays the text out and shows the "Code Error" dialog; true when the user
-// chose "Abort".
+// chose "Abort". While Debug_BreakOnError is set it first stops in an
+// attached native debugger (nothing happens without one).
 bool Error_ShowDialog(const char* text, bool ignoreAllowed);
+// Set by debug_event("BreakOnError"), never cleared; off at start.
+extern bool Debug_BreakOnError;
 
 // Writes the heading of text's report into buffer (at most size - 1
 // characters), chosen by the running event's type.

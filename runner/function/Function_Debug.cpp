@@ -18,6 +18,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/code/VM_Exec.h"
 #include "runner/debug/Debug_NetworkInterface.h"
+#include "runner/debug/Error_Report.h"
 #include "runner/font/Font.h"
 #include "runner/function/Ds.h"
 #include "runner/gfx/VertexFormat.h"
@@ -41,7 +42,6 @@ float DebugOverlay_Scale = 1.0f;
 float DebugOverlay_Alpha = 0.8f;
 
 bool Debug_VMTrace = false;
-bool Debug_BreakOnError = false;
 
 namespace {
 

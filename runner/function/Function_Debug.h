@@ -25,9 +25,9 @@ extern float DebugOverlay_Alpha;                // background opacity, 0 to 1
 
 // Switches debug_event sets; the interpreter and the error report read them.
 // (The interpreter's bad-reference switch, VM_BadRefsIgnore, is its own:
-// runner/code/VM_Exec.h.)
+// runner/code/VM_Exec.h; so is the error report's Debug_BreakOnError:
+// runner/debug/Error_Report.h.)
 extern bool Debug_VMTrace;       // interpreter tracing (also "-vmtrace")
-extern bool Debug_BreakOnError;  // the error report stops in an attached debugger
 
 // Writes one message to OutputConsole: a string's text as it is, any other
 // value as its text form; texts over 1024 bytes go out in pieces of 1023.

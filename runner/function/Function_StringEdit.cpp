@@ -309,7 +309,8 @@ void F_StringSplit(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValu
     SplitInto(out, options.removeEmpty, [&](PieceSink& sink) {
         const char* piece = text;
         double splits = 0;
-        while (splits < options.maximum) {
+        // Stops once the splits are at least the maximum, which a NaN never is.
+        while (!(splits >= options.maximum)) {
             const char* found = Utf8_FindFrom(piece, end, delimiter, n, nullptr);
             if (found == nullptr) break;
             sink.Add(piece, found);
@@ -345,7 +346,7 @@ void F_StringSplitExt(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RV
         const char* piece = text;
         const char* p = text;
         double splits = 0;
-        while (splits < options.maximum) {
+        while (!(splits >= options.maximum)) {
             const size_t remaining = static_cast<size_t>(end - p);
             bool fitted = false;
             size_t matched = 0;

@@ -2,6 +2,7 @@
 
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Instances.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/net/AsyncEvent.h"
@@ -80,3 +81,5 @@ KW_BUILTIN(F_AlarmGet) {
 bool Event_Perform(ZBObjectBase* self, ZBObjectBase* other, int32_t type, int32_t subtype) {
     return Event_PerformOnInstance(self, other, type, subtype);
 }
+
+void Event_InstallDirectCalls() { g_EventEntries = EventEntries{Event_CallInherited, Event_Perform}; }

@@ -10,6 +10,11 @@ class ZBObjectBase;
 // own object, on self, with other. False when the dispatch rules refuse it.
 bool Event_Perform(ZBObjectBase* self, ZBObjectBase* other, int32_t type, int32_t subtype);
 
+// Hands Event_CallInherited and Event_Perform to the game-code layer, whose
+// handlers call them directly (g_EventEntries, runner/code/Code_Instances.h).
+// Part of installing the instance directory at start-up.
+void Event_InstallDirectCalls();
+
 struct RValue;
 
 // The routines of event_inherited, event_perform, event_perform_async,

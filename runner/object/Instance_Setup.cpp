@@ -4,6 +4,7 @@
 
 #include "runner/code/Code_Instances.h"
 #include "runner/object/Collision.h"
+#include "runner/object/Event_Builtins.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
@@ -92,6 +93,7 @@ void Instances_Install() {
                                     ForEachOfObject, ForEachPendingChange, ForEachPendingActivation, HasRoom,
                                     FreeBody,        IsWithTarget};
     Instance_InstallVariableRows();
+    Event_InstallDirectCalls();
 }
 
 CInstance* Instance_MakeInternal() {

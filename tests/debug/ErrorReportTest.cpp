@@ -5,7 +5,11 @@
 // the dialog's text layout.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,8 @@
 #include "runner/debug/Debug_StartUp.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/os/Dialog.h"
+#include "runner/run/CodeLoad.h"
+#include "tests/support/BuiltinCall.h"
 #include "tests/support/ConsoleSink.h"
 #include "tests/debug/ReporterReset.h"
 
@@ -443,6 +449,41 @@ TEST_F(ErrorReports, StartUpAppliesTheCommandLine) {
     EXPECT_EQ(read(options.outputFile), "ERROR!!! :: " + kStepHeading + "bad\n\n");
     EXPECT_EQ(read(options.debugOutputFile), "runner line\n");
     std::filesystem::remove_all(dir);
+}
+
+// ---- stopping in a native debugger ----
+
+// After debug_event("BreakOnError") a shown report stops in an attached
+// debugger before its dialog: a child process this one traces stops with the
+// trap instead of going on to the dialog and exiting.
+TEST_F(ErrorReports, BreakOnErrorStopsInAnAttachedDebuggerBeforeTheDialog) {
+    int32_t id = -1;
+    if (!Function_FindIdByName("debug_event", &id)) Builtins_RegisterAll();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Should the child hang, the tracer sees this signal in place of the trap.
+        alarm(20);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(2);
+        RValue command;
+        Value_InitString(&command, "BreakOnError");
+        RValue answer = testcall::CallValue("debug_event", {command});
+        Value_Free(&answer);
+        Error_Show("a report", false);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool stopped = WIFSTOPPED(status);
+    const int signal = stopped ? WSTOPSIG(status) : 0;
+    const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == 2;
+    if (stopped) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    if (refused) GTEST_SKIP() << "this system does not let a process be traced";
+    EXPECT_TRUE(stopped) << "the child ran on past the report";
+    EXPECT_EQ(signal, SIGTRAP);
 }
 
 // ---- the dialog's text ----

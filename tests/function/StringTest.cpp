@@ -343,6 +343,8 @@ TEST_F(StringBuiltins, Split) {
         {{N(5), S("5"), B(false), N(0)}, "[ 5 ]"},
         {{S("a::b::"), S("::"), B(true)}, "[ \"a\",\"b\" ]"},
         {{S("\x80,b"), S(",")}, "[ \"\x80,b\" ]"},  // the comma belongs to the 0x80 character
+        // A maximum that is not a number is never reached: every delimiter cuts.
+        {{S("a,b,c"), S(","), B(false), N(NAN)}, "[ \"a\",\"b\",\"c\" ]"},
     };
     for (const Case& c : cases) {
         int32_t id = -1;
@@ -360,6 +362,7 @@ TEST_F(StringBuiltins, Split) {
     EXPECT_EQ(Show("string_split_ext", {S("a,b"), Nums({})}), "[ \"a,b\" ]");
     EXPECT_EQ(Show("string_split_ext", {S("a,b"), A({S("")})}), "[ \"a,b\" ]");
     EXPECT_EQ(Show("string_split_ext", {S("a;b;c"), A({S(";")}), B(false), N(1)}), "[ \"a\",\"b;c\" ]");
+    EXPECT_EQ(Show("string_split_ext", {S("a;b;c"), A({S(";")}), B(false), N(NAN)}), "[ \"a\",\"b\",\"c\" ]");
     EXPECT_EQ(Show("string_split_ext", {S("a,b"), S(",")}), "[  ]");
     EXPECT_EQ(LastReport(), "string_split_ext :: argument 1 is not an array");
 }

@@ -28,6 +28,7 @@ constexpr int32_t kChild = 2;   // create calling event_inherited
 constexpr int32_t kAsync = 3;   // asynchronous dialog event
 constexpr int32_t kRoot = 4;    // create calling event_inherited with a struct as self
 constexpr int32_t kNegative = 5;  // step and other events of subtype -1
+constexpr int32_t kDirect = 6;    // child of kGrand whose create calls the direct forms
 
 std::string Tag(const char* what) { return std::string(what) + " eo=" + std::to_string(g_EventObject); }
 
@@ -55,6 +56,14 @@ KWL_EVENT(kwl_Object_oEvRoot_Create_0) {
     }
     Log().push_back(Tag("root.create.after"));
 }
+// The form game handlers use: the entries start-up hands to the game-code
+// layer, without the registry rows.
+KWL_EVENT(kwl_Object_oEvDirect_Create_0) {
+    Log().push_back(Tag("direct.create"));
+    EventInherited();
+    const bool performed = EventPerform(EVENT_OTHER, 10);
+    Log().push_back(Tag(performed ? "direct.performed" : "direct.refused"));
+}
 KWL_EVENT(kwl_Object_oEvNegative_Step_M1) { Log().push_back(Tag("step -1")); }
 KWL_EVENT(kwl_Object_oEvNegative_Other_M1) { Log().push_back(Tag("other -1")); }
 KWL_EVENT(kwl_Object_oEvAsync_Other_63) {
@@ -81,6 +90,7 @@ protected:
             {"oEvRoot", -1, {{EVENT_CREATE, 0, "kwl_Object_oEvRoot_Create_0"}}},
             {"oEvNegative", -1, {{EVENT_STEP, -1, "kwl_Object_oEvNegative_Step_M1"},
                                  {EVENT_OTHER, -1, "kwl_Object_oEvNegative_Other_M1"}}},
+            {"oEvDirect", kGrand, {{EVENT_CREATE, 0, "kwl_Object_oEvDirect_Create_0"}}},
         })) << console.text;
     }
 
@@ -106,6 +116,13 @@ TEST_F(EventBuiltins, EventInheritedClimbsOneDefiningObjectAtATime) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"child.create eo=2", "parent.create eo=1", "grand.create eo=0",
                                                "child.create.after eo=2"}));
     EXPECT_EQ(g_EventObject, -1);
+}
+
+TEST_F(EventBuiltins, HandlersReachInheritedAndPerformDirectly) {
+    CInstance* inst = Create(kDirect);
+    inst->PerformEvent(inst, kDirect, EVENT_CREATE, 0, false);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"direct.create eo=6", "grand.create eo=0", "grand.user0 eo=0",
+                                               "direct.performed eo=6"}));
 }
 
 TEST_F(EventBuiltins, EventInheritedOutsideAnyEventReports) {

@@ -72,7 +72,7 @@ const MinigameLook* LookOf(const Val& minigame) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(text_Variables);
     self[canDrawText] = 1;
     Call(store_Text, 0, 0, " "_s, 1, kWhite, 0, undefined, undefined, undefined, undefined, kDrawPass);
@@ -231,7 +231,7 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Step_2) {
         } else {
             // A locked cabinet shows no prompt: find it now and remove it.
             self[sprite_index] = Spr(a::kSpriteCabinetLocked);
-            Call(fn::event_perform, 2, 0);
+            EventPerform(2, 0);
             if (Ne(self[promptID], kNoInstance)) {
                 for (auto prompt : With(self[promptID])) Call(fn::instance_destroy);
             }

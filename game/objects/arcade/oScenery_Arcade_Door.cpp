@@ -14,7 +14,7 @@ constexpr double kArrivalY = 330;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_Arcade_Door_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[hide] = 1;
     self[visible] = 0;
     Call(player_Door_Enter);

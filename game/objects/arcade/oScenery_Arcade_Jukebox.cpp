@@ -64,7 +64,7 @@ void OpenMenuOnHold(kwl::Frame& f, double page, bool freshHold) {
 }  // namespace arcade
 
 KWL_EVENT(kwl_Object_oScenery_Arcade_Jukebox_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     // The band the notes appear in: the box's span moved 5 to the left,
     // from 10 to 5 pixels above its top.
     self[bbox_left1] = self[bbox_left] - 5;

@@ -37,7 +37,7 @@ void SwitchOn(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_Arcade_Bulb_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[hide] = 0;
     self[isActive] = 0;
 }

@@ -16,7 +16,7 @@ constexpr double kScoreboardPage = 5;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pScenery_Arcade_Poster_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[image_blend] = Call(fn::make_colour_hsv, 0, 0, kGreyValue);
     self[depth] -= kForward;
 }

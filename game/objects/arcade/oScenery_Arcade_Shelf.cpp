@@ -11,7 +11,7 @@ constexpr double kShelfAlpha = 0.8;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_Arcade_Shelf_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[image_alpha] = kShelfAlpha;
     int complete = 0;
     for (int hut = kHuts - 1; hut >= 0; --hut) {

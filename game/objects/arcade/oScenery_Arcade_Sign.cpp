@@ -59,7 +59,7 @@ void Loop(kwl::Frame& f, const kwl::VarAt& slot, int32_t sound, bool on) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_Arcade_Sign_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[countdown] = 1;
     self[lights] = -1;
     int count = 0;

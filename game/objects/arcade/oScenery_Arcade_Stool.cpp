@@ -11,7 +11,7 @@ constexpr double kExtraSpins = 4;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_Arcade_Stool_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[spinsRemaining] = 0;
 }
 

@@ -8,7 +8,7 @@ constexpr double kFactoryStage = 34;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oBackground_4_Factory_Prototype_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Val entry = Call(convert_ToStageClearIndex, kFactoryStage);
     self[stageCleared] = Call(fn::sign, global[g::array_StageClears][entry]);
 }

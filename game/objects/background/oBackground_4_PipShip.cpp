@@ -21,7 +21,7 @@ constexpr double kBehindOffset = 15;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oBackground_4_PipShip_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(emitter_Create);
     self[drawEffect] = kNoEffect;
     self[effectOffset_X] = 0;
@@ -52,6 +52,6 @@ KWL_EVENT(kwl_Object_oBackground_4_PipShip_Draw_0) {
              self[image_blend], self[backlight]);
     };
     if (Eq(self[drawEffect], kBehind)) effect();
-    Call(fn::event_inherited);
+    EventInherited();
     if (Eq(self[drawEffect], kInFront)) effect();
 }

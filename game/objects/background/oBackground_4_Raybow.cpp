@@ -3,7 +3,7 @@
 #include "game/names/Names.h"
 
 KWL_EVENT(kwl_Object_oBackground_4_Raybow_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
     self[sinHeight] = Call(fn::irandom_range, 25, 32);
     self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;

@@ -2,16 +2,16 @@
 #include "game/names/Names.h"
 
 KWL_EVENT(kwl_Object_oBackground_4_Stars_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[bgBacklight] = 1;
 }
 
 KWL_EVENT(kwl_Object_oBackground_5_Stars_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[bgBacklight] = 1;
 }
 
 KWL_EVENT(kwl_Object_oBackground_6_Stars_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[bgBacklight] = 1;
 }

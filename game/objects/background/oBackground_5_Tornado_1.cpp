@@ -19,7 +19,7 @@ constexpr double kWindRight = 50;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oBackground_5_Tornado_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[bgBacklight] = kTornadoLight;
     for (double blow : {kWindLeft, kWindRight}) {
         Val zone = Call(fn::instance_create_layer, self[x], self[y], "Collision"_s, Obj(oWeather));

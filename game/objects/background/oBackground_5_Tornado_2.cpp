@@ -3,6 +3,6 @@
 #include "game/names/Names.h"
 
 KWL_EVENT(kwl_Object_oBackground_5_Tornado_2_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[bgBacklight] = 0.8;
 }

@@ -14,7 +14,7 @@ Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
 }  // namespace
 
 KWL_EVENT(kwl_Object_oBackground_6_Sunset_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Eq(self[room], Rm(s7))) {
         self[travelDistance] = 150;
     } else if (Eq(self[room], Rm(s24))) {

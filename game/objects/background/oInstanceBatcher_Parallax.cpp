@@ -37,7 +37,7 @@ void Wrap(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Parallax_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][0] = kOrderDelay;
 }
 
@@ -54,7 +54,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Parallax_Alarm_0) {
 }
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Parallax_Step_2) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (IsTrue(global[g::pause_All])) return;
     for (auto layer : With(Obj(pParallax))) {
         if (Eq(self[scroll], 0)) continue;

@@ -159,7 +159,7 @@ struct RainStep : kwl::Frame {
         if (IsTrue(self[noRain])) return;
         Checks();
         if (Not(self[draw])) {
-            Call(fn::event_perform, kEventOther, kRoomEnd);
+            EventPerform(kEventOther, kRoomEnd);
             return;
         }
         if (Not(Call(fn::surface_exists, self[weather_Surface]))) {

@@ -31,7 +31,7 @@ constexpr double kFadeHold = 6;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pBackground_3_Helper_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[trophyFrame] = 0;
     self[trophyOffset_Y] = 90;
@@ -91,7 +91,7 @@ KWL_EVENT(kwl_Object_pBackground_3_Helper_Step_2) {
 }
 
 KWL_EVENT(kwl_Object_pBackground_3_Helper_Draw_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(fn::draw_sprite, Spr(kTrophySprite), self[trophyFrame], self[drawOffset_X], self[drawOffset_Y] - self[trophyOffset_Y]);
 }
 

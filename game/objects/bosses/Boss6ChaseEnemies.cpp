@@ -15,12 +15,12 @@ constexpr double kRoomStart = 4;
 constexpr double kHoverHeight = 0.1;
 
 void MadeInPlay(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
-    f.Call(fn::event_perform, kOtherEvent, kRoomStart);
+    f.EventInherited();
+    f.EventPerform(kOtherEvent, kRoomStart);
 }
 
 void RoomStart(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[trackTarget] = -4;
     f.self[beware] = 0;
     f.self[saved_canHover] = 1;

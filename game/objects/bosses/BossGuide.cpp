@@ -43,7 +43,7 @@ bool FallOntoRest(kwl::Frame& f, double gain) {
 // The guide rests where it is placed: its leaps land back on that height.
 // Its hover starts still, with a gentle bob.
 KWL_EVENT(kwl_Object_kBossCharacter_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[startY] = self[y];
     self[move_Direction] = 1;
     Call(hover_Start, boss_guide::kGuideHoverMax, undefined, undefined);

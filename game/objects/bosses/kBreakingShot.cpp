@@ -5,6 +5,6 @@
 #include "game/names/Names.h"
 
 KWL_EVENT(kwl_Object_kBreakingShot_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[baseObject] = Call(object_BaseVariant);
 }

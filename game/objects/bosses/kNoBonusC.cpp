@@ -13,6 +13,6 @@ constexpr double kFirstTrail = 1;
 }  // namespace
 
 KWL_EVENT(kwl_Object_kNoBonusC_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[trailTimer] = kFirstTrail;
 }

@@ -48,7 +48,7 @@ KWL_ROUTINE_NAMED(bv_bossPose, "kwl_Script_boss_Pose@kwl_Object_oBV_Create_0", 0
 }
 
 KWL_EVENT(kwl_Object_oBV_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[boss_Pose] = Method(bv_bossPose);
     Val facing = Call(fn::sign, self[image_xscale]);
     Call(set_Direction, facing, facing);

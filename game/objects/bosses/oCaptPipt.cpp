@@ -38,7 +38,7 @@ KWL_ROUTINE_NAMED(captPipt_bossGravity, "kwl_Script_bossGravity@kwl_Object_oCapt
 }
 
 KWL_EVENT(kwl_Object_oCaptPipt_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[bossGravity] = Method(captPipt_bossGravity);
 }
 

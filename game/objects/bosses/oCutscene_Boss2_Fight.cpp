@@ -315,7 +315,7 @@ void Boss2Director::Spawner() {
         }
         Val enemy = Call(fn::instance_create_layer, spawnX, self[sStop], "Enemies"_s, Obj(kSpawnedEnemy));
         for (auto spawned : With(enemy)) {
-            Call(fn::event_perform, kOtherEvent, kRoomStart);
+            EventPerform(kOtherEvent, kRoomStart);
             Call(set_Direction, spawnDir, spawnDir);
             self[isSpawned] = 1;
             self[minigame_ChosenOne] = 1;

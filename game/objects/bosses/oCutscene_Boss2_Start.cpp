@@ -249,7 +249,7 @@ void Boss2Opening::ForcedStrike() {
     for (auto lighting : With(Obj(a::oDayNight))) {
         global[g::weather_Lightning] = 1;
         self[countdown] = 0;
-        Call(fn::event_perform, kStepEvent, kEndStep);
+        EventPerform(kStepEvent, kEndStep);
         global[g::weather_Lightning] = 0;
     }
 }

@@ -98,7 +98,7 @@ void Boss6Step::FillDone() {
     global[g::pause_All] = 0;
     self[healthBarFreeze] = 0;
     if (Eq(self[scene], kSurfacingScene)) {
-        for (auto music : With(Obj(a::oMusic))) Call(fn::event_perform, kAlarmEvent, kBossTrackAlarm);
+        for (auto music : With(Obj(a::oMusic))) EventPerform(kAlarmEvent, kBossTrackAlarm);
         Call(music_setJukebox, undefined, 1, undefined);
         for (const LayerSpeed& layer : kArenaScroll) {
             for (auto each : With(Inst(layer.id))) {

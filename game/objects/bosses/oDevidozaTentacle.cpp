@@ -17,7 +17,7 @@ bool Showing(kwl::Frame& f, int32_t sprite) { return kwl::Eq(f.self[sprite_index
 }  // namespace
 
 KWL_EVENT(kwl_Object_oDevidozaTentacle_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Vulnerabilities, undefined, 0);
     self[deflectsAttacks] = 1;
     self[deflectsIdle] = 1;
@@ -32,7 +32,7 @@ KWL_EVENT(kwl_Object_oDevidozaTentacle_Other_4) {
 
 // Every step of contact raises the boss's anger by one.
 KWL_EVENT(kwl_Object_oDevidozaTentacle_Collision_pPlayer) {
-    Call(fn::event_inherited);
+    EventInherited();
     Val boss = global[g::boss_ID];
     if (IsTrue(Call(fn::instance_exists, boss))) Of(boss)[meter_Anger] += 1;
 }
@@ -47,7 +47,7 @@ KWL_EVENT(kwl_Object_oDevidozaTentacle_Collision_oBucket) {
 // The strike: its start, then the strike itself, then rest. The second
 // tentacle skips the strike and does not count.
 KWL_EVENT(kwl_Object_oDevidozaTentacle_Other_7) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Showing(*this, a::kSpriteTentacleStrikeStart)) {
         self[sprite_index] = Spr(a::kSpriteTentacleStrike);
         Call(sfx_Play, Snd(a::kSoundTentacleStrike), 100, 0, kStrikeGain, undefined, undefined, undefined, undefined,

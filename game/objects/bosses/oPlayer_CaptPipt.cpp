@@ -333,7 +333,7 @@ void AvatarEndStep::SpawnMice() {
     }
     Val mouse = Call(fn::instance_create_layer, side, spawnY, "Enemies"_s, Obj(kMouse));
     for (auto each : With(mouse)) {
-        Call(fn::event_perform, kEventOther, kRoomStart);
+        EventPerform(kEventOther, kRoomStart);
         Call(set_Direction, direction, direction);
         self[isSpawned] = 1;
         self[minigame_ChosenOne] = 1;

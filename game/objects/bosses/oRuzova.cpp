@@ -60,7 +60,7 @@ KWL_ROUTINE_NAMED(ruzova_bossFacePlayer, "kwl_Script_bossFacePlayer@kwl_Object_o
 }
 
 KWL_EVENT(kwl_Object_oRuzova_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[gravity_Strength] = kGravity;
     self[starTimer] = 0;
     self[bossClear] = Method(ruzova_bossClear);

@@ -19,7 +19,7 @@ constexpr double kRunSpeed = 2.35;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oRuzova_Fake_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(emitter_Create);
     self[move_Direction] = 0;
     self[accel_Move] = 0;

@@ -23,7 +23,7 @@ constexpr int kFigureFps = 30;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_BossBarrel_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[image_index] = 0;
     self[sprite_Loop] = 0;
     self[drawPlayer] = 1;

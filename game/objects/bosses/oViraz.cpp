@@ -42,7 +42,7 @@ KWL_EVENT(kwl_Object_oViraz_Other_7) {
         self[image_index] = 0;
         for (auto controller : With(Obj(a::oDayNight))) {
             self[countdown] = 0;
-            Call(fn::event_perform, kEventStep, kStepEnd);
+            EventPerform(kEventStep, kStepEnd);
         }
     } else if (Showing(*this, a::kSpriteVirazRoar)) {
         if (Ge(self[roar], kRoarPlays)) {

@@ -147,7 +147,7 @@ void VirazFakeStep::FlyOff() {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oViraz_Fake_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[move_Direction] = 1;
     Call(hover_Start, 0.2, undefined, 1);
     Call(emitter_Create);

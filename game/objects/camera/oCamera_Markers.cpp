@@ -23,12 +23,12 @@ constexpr double kFieldReach = 240;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCamera_Center_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[center] = 1;
 }
 
 KWL_EVENT(kwl_Object_oCamera_CenterLock_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[center] = 2;
 }
 

@@ -35,7 +35,7 @@ Shard ShardOf(const Val& number) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCloudCoin_Fake_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[coinNumber] = 0;
     self[alarm][1] = 1;
@@ -63,7 +63,7 @@ KWL_EVENT(kwl_Object_oCloudCoin_Fake_Alarm_0) {
 }
 
 KWL_EVENT(kwl_Object_oCometshard_Fake_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[coinNumber] = kDefaultShard;
     self[alarm][1] = 1;

@@ -105,7 +105,7 @@ void Spin(kwl::Frame& f, bool tongue) {
 // ---- cloud coin ----
 
 KWL_EVENT(kwl_Object_oCloudCoin_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[coinNumber] = 0;
     self[spriteNumber] = kSlotCloudCoin;
@@ -125,7 +125,7 @@ KWL_EVENT(kwl_Object_oCloudCoin_Alarm_0) { Touch(*this, CloudEntry(*this), kSoun
 // ---- comet coin ----
 
 KWL_EVENT(kwl_Object_oCometCoin_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[spriteNumber] = kSlotCometCoin;
     self[coin_CriteriaMet] = 0;
@@ -164,7 +164,7 @@ KWL_EVENT(kwl_Object_oCometCoin_Alarm_0) {
 // ---- comet shard ----
 
 KWL_EVENT(kwl_Object_oCometShard_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 1;
     self[spriteNumber] = kSlotCometShard;
     self[alarm][1] = 1;
@@ -189,7 +189,7 @@ KWL_EVENT(kwl_Object_oCometShard_Alarm_0) {
 // ---- moon coin ----
 
 KWL_EVENT(kwl_Object_oMoonCoin_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[spriteNumber] = kSlotMoonCoin;
     self[bonus_ObjectiveMet] = 0;
@@ -229,7 +229,7 @@ KWL_EVENT(kwl_Object_oMoonCoin_Alarm_0) {
 // ---- cartridge ----
 
 KWL_EVENT(kwl_Object_oCartridge_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[coinNumber] = 0;
     self[spriteNumber] = kSlotCartridge;
@@ -252,7 +252,7 @@ KWL_EVENT(kwl_Object_oCartridge_Alarm_0) { Touch(*this, CartridgeEntry(*this), k
 // ---- sun coin ----
 
 KWL_EVENT(kwl_Object_oSunCoin_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[coinNumber] = 0;
     self[spriteNumber] = kSlotSunCoin;
@@ -271,7 +271,7 @@ KWL_EVENT(kwl_Object_oSunCoin_Alarm_0) { Touch(*this, SunEntry(*this), kSoundPic
 // ---- record ----
 
 KWL_EVENT(kwl_Object_oRecord_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[coinType] = 0;
     self[coinNumber] = 0;
     self[spriteNumber] = kSlotRecord;
@@ -294,7 +294,7 @@ KWL_EVENT(kwl_Object_oRecord_Alarm_0) { Touch(*this, RecordEntry(*this), kSoundP
 // A record in one of six looks, drawn at random; every look collides through
 // the same mask. Its alarms are the record's.
 KWL_EVENT(kwl_Object_oCassette_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Val r = Call(fn::irandom_range, 1, 100);
     if (Le(r, 25)) self[sprite_index] = Spr(kSpriteCassetteA);
     else if (Le(r, 50)) self[sprite_index] = Spr(kSpriteCassetteB);

@@ -11,12 +11,12 @@ using game::assets::oCloudCoinPlatform;
 using game::assets::oEffect;
 
 KWL_EVENT(kwl_Object_oCloudCoinPlatform_Stencil_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 
 KWL_EVENT(kwl_Object_oCloudCoinPlatform_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     // The puff shows even with cosmetic particles off.
     Call(effect, Obj(oEffect), Spr(kSpriteCloudPlatformPuff), self[x], self[y] - 24, global[g::layer_Objects_Front] + 1,

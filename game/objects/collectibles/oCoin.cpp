@@ -17,7 +17,7 @@ constexpr double kCoinDepthLift = 75;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCoin_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][11] = Call(timer_StaggerCreation);
     self[spriteNumber] = kSlotCoin;
     self[depth] -= kCoinDepthLift;
@@ -27,7 +27,7 @@ KWL_EVENT(kwl_Object_oCoin_Create_0) {
 KWL_EVENT(kwl_Object_oCoin_Alarm_0) { Call(setGUI); }
 
 KWL_EVENT(kwl_Object_oCoin_Cluster_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][11] = Call(timer_StaggerCreation);
     self[spriteNumber] = kSlotCluster;
 }
@@ -41,7 +41,7 @@ KWL_EVENT(kwl_Object_oCoin_Cluster_Alarm_11) { Call(draw_StartFrame); }
 // A bonus-room coin counts itself into the room's tally; its HUD coin takes
 // it off again.
 KWL_EVENT(kwl_Object_oBonus_Collectible_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][11] = Call(timer_StaggerCreation);
     global[g::Bonus_Collectibles] += 1;
     self[spriteNumber] = kSlotBonus;

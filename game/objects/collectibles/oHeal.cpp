@@ -38,7 +38,7 @@ bool SoloRemoves(kwl::Frame& f) { return IsTrue(f.global[g::mode_Solo]) && Lt(f.
 }  // namespace
 
 KWL_EVENT(kwl_Object_oHeal_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[startSprite] = self[sprite_index];
     self[isActive] = 0;
     self[regenerates] = 0;
@@ -75,7 +75,7 @@ KWL_EVENT(kwl_Object_oHeal_Alarm_0) {
 KWL_EVENT(kwl_Object_oHeal_Step_0) {
     Val frameCount = global[g::frameCount_Room];
     if (Eq(frameCount, kSettleStep)) {
-        Call(fn::event_perform, 2, 0);
+        EventPerform(2, 0);
         self[alarm][0] = 0;
         if (IsTrue(global[g::isBonus]) && IsTrue(Call(fn::instance_exists, Obj(oGUI_Bonus_Countdown)))) {
             bool companion = false;

@@ -28,7 +28,7 @@ constexpr double kDepthOffset = 50;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oMothHut_Coin_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[speed_V] = kPopSpeed;
     self[origin_Y] = self[y];
     self[tint] = kWhite;

@@ -37,7 +37,7 @@ constexpr double kResumeMarker = 139188;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_MothHut_Destroyed_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[trophyFrame] = 0;
     self[trophyFrames] = Call(fn::sprite_get_number, Spr(kTrophySprite));
     self[trophyFrameRate] = global[g::FPS][10];
@@ -99,7 +99,7 @@ KWL_EVENT(kwl_Object_oScenery_MothHut_Destroyed_Step_2) {
 }
 
 KWL_EVENT(kwl_Object_oScenery_MothHut_Destroyed_Draw_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (IsTrue(self[drawTrophies])) {
         Call(fn::draw_sprite, Spr(kTrophySprite), self[trophyFrame], self[x] + kTrophyX, self[y] + kTrophyY);
     }

@@ -12,7 +12,7 @@ using game::assets::oGrabbyHand;
 using game::assets::oMoonCoin;
 
 KWL_EVENT(kwl_Object_pEvent_GrabbyHand_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = -1;
     self[startX] = 0;
     self[startY] = 0;

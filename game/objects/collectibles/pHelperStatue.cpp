@@ -71,7 +71,7 @@ void Reward(kwl::Frame& f);
 }  // namespace
 
 KWL_EVENT(kwl_Object_pHelperStatue_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     Call(object_GloballyLoad, 0, 0, undefined);
     self[collisionSuccess] = noone;
@@ -110,23 +110,23 @@ KWL_EVENT(kwl_Object_pHelperStatue_Create_0) {
 
 // The marker children: each holds its creature.
 KWL_EVENT(kwl_Object_oHelperStatue_Vorido_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[statue] = Obj(oVorido);
 }
 KWL_EVENT(kwl_Object_oHelperStatue_Hue_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[statue] = Obj(kZiv);
 }
 KWL_EVENT(kwl_Object_oHelperStatue_Rirar_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[statue] = Obj(kRirar);
 }
 KWL_EVENT(kwl_Object_oHelperStatue_Nugget_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[statue] = Obj(kRivaza);
 }
 KWL_EVENT(kwl_Object_oHelperStatue_Zader_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[statue] = Obj(kZader);
 }
 
@@ -391,7 +391,7 @@ void Reward(kwl::Frame& f) {
                 f.self[spawnAnimation] = 32;
                 f.self[intangible] = 0;
                 f.self[bonus_ObjectiveMet] = 1;
-                f.Call(fn::event_perform, 2, 1);
+                f.EventPerform(2, 1);
             }
         } else if (Eq(kind, Obj(oCometShard)) || Eq(kind, Obj(oCartridge))) {
             f.self[coinNumber] = number;
@@ -403,12 +403,12 @@ void Reward(kwl::Frame& f) {
             f.Of(burst)[image_index] = 10;
             f.self[image_speed] = f.Call(imageSpeed_Scale, 5, undefined);
             f.self[alarm][1] = 0;
-            f.Call(fn::event_perform, 2, 1);
+            f.EventPerform(2, 1);
             f.self[spawnAnimation] = -1;
         } else if (Eq(kind, Obj(oCloudCoin)) || Eq(kind, Obj(oRecord))) {
             f.self[image_speed] = f.Call(imageSpeed_Scale, 5, undefined);
             f.self[alarm][1] = 0;
-            f.Call(fn::event_perform, 2, 1);
+            f.EventPerform(2, 1);
             RewardEffect(f, kSpritePettingHearts);
         } else {
             RewardEffect(f, kSpritePettingHearts);

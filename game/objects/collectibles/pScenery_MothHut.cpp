@@ -167,7 +167,7 @@ void Open(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_pScenery_MothHut_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(scenery_MothHutNumber);
     self[mask_index] = Spr(kSpriteMothHutMask);
     self[depth] += 50;

@@ -21,7 +21,7 @@ constexpr double kArrivalY = 340;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pScenery_MothHut_Door_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[holdLock] = 1;
     Call(player_Door_Enter);
     self[depth] += 50;

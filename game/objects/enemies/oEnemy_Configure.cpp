@@ -36,7 +36,7 @@ namespace {
 // A free saw: the sprite table's first row, hurt by nothing that hurts the
 // player, not counted among the bonus's enemies, bouncing turtles off, hovering.
 void FreeSaw(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.Call(enemy_SpriteMatrix, 0);
     f.Call(enemy_Vulnerabilities, undefined, 0);
     f.global[g::Bonus_Enemies] = f.global[g::Bonus_Enemies] - 1;
@@ -46,7 +46,7 @@ void FreeSaw(kwl::Frame& f) {
 
 // A floor saw placed upside down sits `drop` lower.
 void FloorSaw(kwl::Frame& f, int drop) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.Call(enemy_SpriteMatrix, 1);
     if (Not(f.self[image_yscale])) {
         f.self[y] = f.self[y] + drop;
@@ -56,7 +56,7 @@ void FloorSaw(kwl::Frame& f, int drop) {
 }
 
 void WallSaw(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.Call(enemy_SpriteMatrix, 2);
     f.self[canRandomize] = 0;
 }
@@ -73,7 +73,7 @@ KWL_EVENT(kwl_Object_oBigSaw_Wall_Other_4) { WallSaw(*this); }
 // ---- flyers and floaters ----
 
 KWL_EVENT(kwl_Object_oLuftish_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.2, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
@@ -82,7 +82,7 @@ KWL_EVENT(kwl_Object_oLuftish_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oZudozi_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.05, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 0, 0);
@@ -90,7 +90,7 @@ KWL_EVENT(kwl_Object_oZudozi_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oVizivo_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.05, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 0, 0);
@@ -98,7 +98,7 @@ KWL_EVENT(kwl_Object_oVizivo_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oDreadmaw_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.05, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 0, 0);
@@ -106,21 +106,21 @@ KWL_EVENT(kwl_Object_oDreadmaw_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oCawbie_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.1, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oDraggard_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.2, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oDraggawn_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.2, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
@@ -128,33 +128,33 @@ KWL_EVENT(kwl_Object_oDraggawn_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oFeesh_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.2, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oFiranhaSwim_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.2, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oVozudiSwim_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.2, 0.5, undefined);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oThrillHex_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
 }
 
 KWL_EVENT(kwl_Object_oThrillHex_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.1, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 0, 0);
@@ -165,30 +165,30 @@ KWL_EVENT(kwl_Object_oThrillHex_Other_4) {
 // ---- bees ----
 
 KWL_EVENT(kwl_Object_oBeevy_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
     Hover(*this, 0.2, undefined, 1);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oBeevy_Forest_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
 }
 
 KWL_EVENT(kwl_Object_oBeevy_Snow_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 1);
 }
 
 KWL_EVENT(kwl_Object_oBeevy_Volcano_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 2);
 }
 
 // Every attack lands on it, but it never dies.
 KWL_EVENT(kwl_Object_oBeevy_Indestructible_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 3);
     Call(enemy_Vulnerabilities, 1, 0);
 }
@@ -196,25 +196,25 @@ KWL_EVENT(kwl_Object_oBeevy_Indestructible_Other_4) {
 // ---- walkers ----
 
 KWL_EVENT(kwl_Object_oMinchi_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Vulnerabilities, 1, undefined);
     Call(enemy_SpriteMatrix, 0);
 }
 
 KWL_EVENT(kwl_Object_oMinchi_Forest_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
 }
 
 KWL_EVENT(kwl_Object_oMinchi_Snow_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 1);
     self[canBeGroundPounded] = 0;
     self[canBeJumped] = 0;
 }
 
 KWL_EVENT(kwl_Object_oMinchi_Lava_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 2);
     self[canBeAttacked_Back] = 0;
     self[canBeGroundPounded] = 0;
@@ -222,7 +222,7 @@ KWL_EVENT(kwl_Object_oMinchi_Lava_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oBigMinchi_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
     self[canBeJumped] = 0;
@@ -230,7 +230,7 @@ KWL_EVENT(kwl_Object_oBigMinchi_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oMonchi_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
     self[deflectsTurtle] = 1;
@@ -239,51 +239,51 @@ KWL_EVENT(kwl_Object_oMonchi_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oPenGwen_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oPenGwen_P_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
 }
 
 KWL_EVENT(kwl_Object_oPenGwen_G_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 1);
 }
 
 KWL_EVENT(kwl_Object_oPenGwen_Bread_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 2);
 }
 
 KWL_EVENT(kwl_Object_oPenGwen_Fred_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 3);
 }
 
 KWL_EVENT(kwl_Object_oPenGwenSwim_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
     Hover(*this, 0.1, undefined, 1);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oPenGwenSwim_P_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
 }
 
 KWL_EVENT(kwl_Object_oPenGwenSwim_G_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 1);
 }
 
 // Only the turtle move hurts it.
 KWL_EVENT(kwl_Object_oPeppastep_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
     self[canBeJumped] = 0;
@@ -293,21 +293,21 @@ KWL_EVENT(kwl_Object_oPeppastep_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oPip_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 // Every attack hits it, but it never dies.
 KWL_EVENT(kwl_Object_oPipFall_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, 0.1, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, 0);
 }
 
 KWL_EVENT(kwl_Object_oPipPop_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[trackTarget] = -4;
     self[beware] = 0;
     Hover(*this, 0.1, undefined, 1);
@@ -316,12 +316,12 @@ KWL_EVENT(kwl_Object_oPipPop_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oPipStickSide_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[canBeAttacked_Front] = 0;
 }
 
 KWL_EVENT(kwl_Object_oPipStickUp_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[canBeJumped] = 0;
     self[canBeGroundPounded] = 0;
 }
@@ -329,7 +329,7 @@ KWL_EVENT(kwl_Object_oPipStickUp_Other_4) {
 // Nothing hurts it and it cannot die, except from above; it deflects the
 // other contacts.
 KWL_EVENT(kwl_Object_oPipWheel_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Vulnerabilities, undefined, 0);
     self[canBeJumped] = 1;
     self[canBeGroundPounded] = 1;
@@ -340,30 +340,30 @@ KWL_EVENT(kwl_Object_oPipWheel_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oPipWheel_Wood_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
 }
 
 KWL_EVENT(kwl_Object_oPipWheel_Metal_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 1);
 }
 
 KWL_EVENT(kwl_Object_oVozudi_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oHoppet_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 // Only turtle hits and attacks hurt it; it ignores water.
 KWL_EVENT(kwl_Object_oFiranha_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 0, undefined);
     self[canBeTurtled] = 1;
@@ -375,14 +375,14 @@ KWL_EVENT(kwl_Object_oFiranha_Other_4) {
 // ---- staunchins ----
 
 KWL_EVENT(kwl_Object_oStaunchinFollow_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, undefined, 0);
     self[deflectsTurtle] = 1;
 }
 
 KWL_EVENT(kwl_Object_oStaunchinPattern_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Hover(*this, 0.2, 0.5, undefined);
     Call(enemy_Vulnerabilities, undefined, 0);
@@ -397,7 +397,7 @@ KWL_EVENT(kwl_Object_oPShooterDown_Other_4) { Shooter(*this, 2, 120); }
 KWL_EVENT(kwl_Object_oPShooterSide_Other_4) { Shooter(*this, 1, 120); }
 
 KWL_EVENT(kwl_Object_oHorumoru_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Vulnerabilities, 1, undefined);
     self[canBeJumped] = 0;
     self[canBeGroundPounded] = 0;
@@ -408,27 +408,27 @@ KWL_EVENT(kwl_Object_oHorumoru_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oHorumoru_Cave_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 0);
 }
 
 KWL_EVENT(kwl_Object_oHorumoru_Volcano_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 1);
 }
 
 KWL_EVENT(kwl_Object_oHorumoru_Ice_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 2);
 }
 
 KWL_EVENT(kwl_Object_oHorumoru_Sky_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, 3);
 }
 
 KWL_EVENT(kwl_Object_oTaptap_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
     self[accessoryVariants][0] = 1;
@@ -437,38 +437,38 @@ KWL_EVENT(kwl_Object_oTaptap_Other_4) {
 // The target's flying depth never comes: its alarm 10 is left at 0, which
 // the alarm pass counts past without firing.
 KWL_EVENT(kwl_Object_oTarget_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][10] = 0;
 }
 
 KWL_EVENT(kwl_Object_oTarget_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, undefined, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oThrillNeck_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oThrillNeckCannon_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 KWL_EVENT(kwl_Object_oZooka_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
 }
 
 // The nugget head keeps its own look and stays when it is defeated.
 KWL_EVENT(kwl_Object_oNuggetHead_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dontDestroy] = 1;
     self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteNuggetHead);
     self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteNuggetHeadMask);
@@ -480,7 +480,7 @@ KWL_EVENT(kwl_Object_oNuggetHead_Create_0) {
 
 // Invisible, and deflects every kind of contact without ever dying.
 KWL_EVENT(kwl_Object_oDeflector_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, undefined, 0);
     self[deflectsAttacks] = 1;
@@ -492,12 +492,12 @@ KWL_EVENT(kwl_Object_oDeflector_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oFakeStageGoal_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][10] = 0;
 }
 
 KWL_EVENT(kwl_Object_oFakeStageGoal_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Hover(*this, undefined, undefined, 1);
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
@@ -505,7 +505,7 @@ KWL_EVENT(kwl_Object_oFakeStageGoal_Other_4) {
 
 // Only a jump or a ground pound hurts it, and it never dies.
 KWL_EVENT(kwl_Object_oFallingBlock_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 0, 0);
     self[canBeJumped] = 1;
@@ -515,7 +515,7 @@ KWL_EVENT(kwl_Object_oFallingBlock_Other_4) {
 // ---- shots configured at creation ----
 
 KWL_EVENT(kwl_Object_oCork_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Variables, undefined);
     Call(enemy_Vulnerabilities, 1, 0);
     self[isSpawned] = 1;
@@ -529,7 +529,7 @@ KWL_EVENT(kwl_Object_oCork_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oDirtBall_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Vulnerabilities, 1, undefined);
     self[canBeAttacked_Back] = 0;
     self[canBeAttacked_Front] = 0;
@@ -541,7 +541,7 @@ KWL_EVENT(kwl_Object_oDirtBall_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oCannonball_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Vulnerabilities, 1, undefined);
     self[canBeAttacked_Front] = 0;
     self[canBeAttacked_Back] = 0;
@@ -550,7 +550,7 @@ KWL_EVENT(kwl_Object_oCannonball_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oInkBubble_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_Vulnerabilities, 1, undefined);
     self[trailTimer] = 1;
     self[upwardPush] = 0;

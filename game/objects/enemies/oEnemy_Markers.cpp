@@ -22,13 +22,13 @@ constexpr double kBalloonLift = 0.1;
 constexpr double kBalloonRise = -1.5;
 
 void BalloonMarker(kwl::Frame& f, int colour) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[mask_index] = Spr(a::kSpriteBalloonMarkerMask);
     if (colour >= 0) f.self[regionVariant] = colour;
 }
 
 void BeeMarker(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[mask_index] = Spr(a::kSpriteBeeMarkerMask);
 }
 
@@ -60,7 +60,7 @@ KWL_EVENT(kwl_Object_oAttribute_Bee_Shield_Create_0) { BeeMarker(*this); }
 
 // Harmless, uncounted, and not hovering.
 KWL_EVENT(kwl_Object_oBalloon_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
@@ -75,7 +75,7 @@ KWL_EVENT(kwl_Object_oBalloon_Create_0) {
 // Linked, it hangs over its enemy; released, it floats up when its enemy was
 // in play and goes at once otherwise.
 KWL_EVENT(kwl_Object_oBalloon_Step_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (!Eq(self[trackTarget], -4)) {
         for (auto enemy : With(self[trackTarget])) {
             other[image_xscale] = self[image_xscale];
@@ -142,11 +142,11 @@ KWL_EVENT(kwl_Object_oEkkobra_Petals_Create_0) {
     self[col] = MarkerNumber(self[object_index], petals_, 5);
 }
 
-KWL_EVENT(kwl_Object_oEkkobra_Step_0) { Call(fn::event_inherited); }
+KWL_EVENT(kwl_Object_oEkkobra_Step_0) { EventInherited(); }
 
 // Its petals and colour come from the markers over it, which go once read.
 KWL_EVENT(kwl_Object_oEkkobra_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
     self[canBeAttacked_Front] = 0;
@@ -176,7 +176,7 @@ KWL_EVENT(kwl_Object_oEkkobra_Other_4) {
 // Start (reading it) for a grabbing enemy made during play.
 KWL_EVENT(kwl_Object_oGrabba_Create_0) {
     self[hoverStrength] = 0.1;
-    Call(fn::event_inherited);
+    EventInherited();
     global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
     self[noSnap] = 0;
     self[ceilingGrab] = 0;
@@ -198,7 +198,7 @@ KWL_EVENT(kwl_Object_oGrabba_Create_0) {
 KWL_EVENT(kwl_Object_oGrabba_Other_4) {
     self[saved_canHover] = 1;
     self[saved_DealsDamage] = 0;
-    Call(fn::event_inherited);
+    EventInherited();
     Call(hover_Start, self[hoverStrength], undefined, undefined);
     Call(enemy_SpriteMatrix, undefined);
     self[frontHand] = Call(fn::instance_create_depth, self[x], self[y], global[g::layer_Objects_Front] + 50,

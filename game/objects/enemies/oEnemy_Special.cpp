@@ -39,7 +39,7 @@ void StrikePillar(kwl::Frame& f, int32_t ringSound) {
 
 // Hits never kill it and it never counts among a bonus room's enemies.
 KWL_EVENT(kwl_Object_oSalamancer_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     global[g::Bonus_Enemies] = global[g::Bonus_Enemies] - 1;
     self[psychicTimer] = 900;
     self[canRandomize] = 0;
@@ -47,7 +47,7 @@ KWL_EVENT(kwl_Object_oSalamancer_Create_0) {
 
 // Only jumps and ground pounds hit it; the other contacts are deflected.
 KWL_EVENT(kwl_Object_oSalamancer_Other_4) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(enemy_SpriteMatrix, undefined);
     Call(enemy_Vulnerabilities, 1, undefined);
     self[canDie] = 0;
@@ -60,7 +60,7 @@ KWL_EVENT(kwl_Object_oSalamancer_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oSalamancerPlatform_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[hide] = 0;
 }
 
@@ -119,7 +119,7 @@ KWL_EVENT(kwl_Object_oThrillNeckCannon_Collision_pCannon) {
 // Its floating constants follow its jump speed: out of water it sinks, in
 // water it rises.
 KWL_EVENT(kwl_Object_oLocodile_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[collisionTarget] = -1;
     self[blinkTimer] = Call(fn::irandom_range, 300, 480);
     self[soundFlag] = 0;
@@ -171,7 +171,7 @@ const BonzLook kBonzLooks[] = {
 // The instances at or in front of the front objects' layer form one group of
 // the cycle, those behind it the other.
 KWL_EVENT(kwl_Object_oJellibonz_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[hide] = 0;
     self[bonzCycle] = Val(Le(self[depth], global[g::layer_Objects_Front]));

@@ -60,7 +60,7 @@ KWL_ROUTINE_NAMED(enemyBatcher_getXX, "kwl_Script_getXX@kwl_Object_oInstanceBatc
 }
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Enemies_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[height_Beevy] = Call(fn::sprite_get_height, Spr(a::kSpriteDiveEffect)) * 0.25;
     self[targetEnemy] = -1;
     for (int i = 0; i < 8; ++i) self[targetEnemy][i] = Obj(kDustKinds[i]);
@@ -71,7 +71,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Enemies_Create_0) {
 
 // Begin step: the pause and wrap copies, then the attribute markers.
 KWL_EVENT(kwl_Object_oInstanceBatcher_Enemies_Step_1) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[g_Pause_All] = global[g::pause_All];
     self[g_Pause_Enemies] = global[g::pause_Enemies];
     self[g_Room_WrapH] = global[g::room_Wrap][1];
@@ -82,7 +82,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Enemies_Step_1) {
 // Step: the enemies' cool-downs on one frame in five (by fives, so they
 // count frames), and the straight-moving shots every frame.
 KWL_EVENT(kwl_Object_oInstanceBatcher_Enemies_Step_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Eq(global[g::timer_Wave_5], 2) && Not(self[g_Pause_All])) {
         for (auto enemy : With(Obj(a::pEnemy_1_Collision))) {
             if (IsTrue(self[isProjectile])) continue;
@@ -119,7 +119,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Enemies_Step_0) {
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Enemies_Step_2, EnemyBatcherEndStep);
 
 void EnemyBatcherEndStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     batcher = self[id];
     batcherObject = m_self;
     particles = global[g::option_Gameplay_Particles];

@@ -18,7 +18,7 @@ constexpr double kBodyDepthOffset = 90;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oRaybow_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[noSnap] = 0;
     self[depth] = global[g::layer_Objects];
     self[wing_back] = -4;
@@ -66,7 +66,7 @@ KWL_EVENT(kwl_Object_oRaybow_Alarm_0) {
 // The ghost form: the raybow's create, then ghost sprites for the body and
 // its parts, held through pauses and never despawned.
 KWL_EVENT(kwl_Object_oRaybow_Dead_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_GloballyLoad, 1, 0, 0);
     self[isGhost] = 1;
     self[pause_Action] = 1;

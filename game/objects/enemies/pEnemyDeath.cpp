@@ -43,7 +43,7 @@ struct DeathStep : kwl::Frame {
 }  // namespace
 
 KWL_EVENT(kwl_Object_pEnemyDeath_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     // The actor defaults the enemy defaults build on.
     Call(object_Variables);
     Call(enemy_Variables, 1);

@@ -334,7 +334,7 @@ void EnemySfx::FrameSounds() {
 // ---- the Create ----
 
 KWL_EVENT(kwl_Object_pEnemy_1_Collision_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     Call(enemy_Variables);
     Call(enemy_SpriteMatrix);
@@ -386,7 +386,7 @@ KWL_EVENT(kwl_Object_pEnemy_1_Collision_Create_0) {
     self[phasedOut] = 0;
     // One made after its room began configures itself as placed ones do at
     // room start (before its methods exist).
-    if (Not(global[g::room_JustStarted])) Call(fn::event_perform, kEventOther, kOtherRoomStart);
+    if (Not(global[g::room_JustStarted])) EventPerform(kEventOther, kOtherRoomStart);
     self[enemyController] = Method(enemy_Controller);
     self[applyFacesPlayer] = Method(enemy_applyFacesPlayer);
     self[applyGravity] = Method(enemy_applyGravity);

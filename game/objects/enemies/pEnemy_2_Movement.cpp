@@ -27,7 +27,7 @@ bool IsAny(const Val& base, std::initializer_list<int32_t> objects) {
 // Creation of the dropping, flying and swooping parents: the enemy parent's
 // Create, then the flying depth five frames on.
 void FlyingCreate(kwl::Frame& frame) {
-    frame.Call(fn::event_inherited);
+    frame.EventInherited();
     frame.self[alarm][10] = kFlyingDepthDelay;
 }
 

@@ -17,7 +17,7 @@ Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 }  // namespace
 
 KWL_EVENT(kwl_Object_pProjectile_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     // The enemy parent counted the shot among the room's enemies; it is not one.
     global[g::Bonus_Enemies] -= 1;
     Call(enemy_Variables);

@@ -73,7 +73,7 @@ void MinigameIntro::Jump(double held) {
 }
 
 void MinigameIntro::Create(const Member& m) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[timeRemaining] = m.start;
     if (m.locksLanding) {
         for (auto player : With(Obj(a::pPlayer))) self[check_LANDING] = kLandingOff;

@@ -14,7 +14,7 @@ constexpr double kWhite = 16777215;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCutscene_PipShip_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[move_Direction] = 1;
     self[drawFlash] = 0;
     Call(hover_Start, kHoverMax, undefined, kHoverSpeed);

@@ -27,7 +27,7 @@ constexpr double kUpWeight = 10;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_Arcade_ActionFigures_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[sprite_index] = Spr(a::kSpriteArcadeSpot);
     self[mask_index] = Spr(a::kSpriteArcadeSpotMask);
     Call(player_Door_Enter);

@@ -27,7 +27,7 @@ KWL_EVENT(kwl_Object_oEvent_s34_DestroyBVBG_Collision_pPlayer) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s41_BackgroundSwap_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 

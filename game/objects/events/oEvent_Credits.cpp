@@ -168,7 +168,7 @@ void CreditsCreate::Closing() {
 }
 
 void CreditsCreate::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     self[bottom] = kStartY;
     self[cancelled] = 0;
     self[finishUp] = 0;

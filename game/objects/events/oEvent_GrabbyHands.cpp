@@ -26,14 +26,14 @@ constexpr int32_t kS31b2TargetDown = 118690;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s1_GrabbyHand_CometShard_3_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = 1;
     self[distance] = 220;
 }
 
 KWL_EVENT(kwl_Object_oEvent_s11_GrabbyHand_CometShard_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = 1;
     self[distance] = 100;
@@ -41,7 +41,7 @@ KWL_EVENT(kwl_Object_oEvent_s11_GrabbyHand_CometShard_1_Create_0) {
 
 // The one hand that travels sideways, at half the usual pace.
 KWL_EVENT(kwl_Object_oEvent_s16_GrabbyHand_CometShard_4_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kHorizontal;
     self[dir] = 1;
     self[handSpeed] *= 0.5;
@@ -49,7 +49,7 @@ KWL_EVENT(kwl_Object_oEvent_s16_GrabbyHand_CometShard_4_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s31_GrabbyHand_Cannon_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = -1;
     Call(grabbyHand_Create, Placed(kS31Cannon), 1);
@@ -57,7 +57,7 @@ KWL_EVENT(kwl_Object_oEvent_s31_GrabbyHand_Cannon_1_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s31_GrabbyHand_CometShard_4_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = -1;
     Call(grabbyHand_Create, Placed(kS31CometShard), 1);
@@ -66,7 +66,7 @@ KWL_EVENT(kwl_Object_oEvent_s31_GrabbyHand_CometShard_4_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_MoonCoin_0_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = 1;
     Call(grabbyHand_Create, Placed(kS31b2MoonCoin), 1);
@@ -75,7 +75,7 @@ KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_MoonCoin_0_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_Targets_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = 1;
     Call(grabbyHand_Create, Placed(kS31b2TargetUp), 1);
@@ -84,7 +84,7 @@ KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_Targets_1_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_Targets_2_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = -1;
     Call(grabbyHand_Create, Placed(kS31b2TargetDown), 1);
@@ -92,7 +92,7 @@ KWL_EVENT(kwl_Object_oEvent_s31b2_GrabbyHand_Targets_2_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s40_GrabbyHand_CometShard_5_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dirType] = kVertical;
     self[dir] = -1;
     self[distance] = 160;

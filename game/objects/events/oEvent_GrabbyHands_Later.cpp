@@ -26,7 +26,7 @@ struct Travel {
 // The order of the statements matters: naming the target sets the parent's
 // alarm again, so the hand takes hold one frame after creation either way.
 void Configure(kwl::Frame& f, const Travel& t) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[dirType] = t.axis;
     f.self[dir] = t.side;
     if (t.target != 0) f.Call(grabbyHand_Create, Placed(t.target), 1);

@@ -37,7 +37,7 @@ KWL_EVENT(kwl_Object_oEvent_HazardsAreShrunk_Other_4) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_HazardsAreSolid_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[ignoreMount] = kNoMount;
 }
 

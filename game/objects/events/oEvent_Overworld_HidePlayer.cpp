@@ -18,7 +18,7 @@ constexpr double kFadeStep = 0.25;
 
 // No depth of its own until the room's placement gives it one.
 KWL_EVENT(kwl_Object_oEvent_Overworld_HidePlayer_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[setDepth] = kwl::noone;
 }
 

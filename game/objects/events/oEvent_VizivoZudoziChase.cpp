@@ -62,7 +62,7 @@ constexpr double kRunningPhase = 1;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_VizivoZudoziChase_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     Call(draw_Variables);
     // Deactivated chasers count in the tests below.

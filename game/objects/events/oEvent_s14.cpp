@@ -51,7 +51,7 @@ constexpr double kWrapDistance = 320 + 2 * kWrapMargin;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[scene_Time] = 0;
 }
 
@@ -107,7 +107,7 @@ KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s14_Raybow_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[vW] = kWrapDistance;
     self[speed_H] = 0.3;

@@ -69,7 +69,7 @@ void DrawSet(kwl::Frame& f, const Val& zone, const Val& surface, bool front) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s16_InTheSpire_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[inAlpha] = 0;
     self[inAlphaTarget] = 1;
     self[outAlpha] = 1;
@@ -151,7 +151,7 @@ KWL_EVENT(kwl_Object_oEvent_s16_InTheSpire_Draw_0) {
 KWL_EVENT(kwl_Object_oEvent_s16_InTheSpire_Other_5) { Call(surface_InOut, true); }
 
 KWL_EVENT(kwl_Object_oEvent_s16_InTheSpire_Back_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[backDepth] = self[depth];
     self[frontDepth] = self[depth];
     self[alarm][0] = 1;

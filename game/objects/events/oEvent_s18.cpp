@@ -34,7 +34,7 @@ void ChooseAllPips(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s18_AllPipsAreChosen_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 1;
 }
 
@@ -48,7 +48,7 @@ KWL_EVENT(kwl_Object_oEvent_s18_AllPipsAreChosen_Collision_pPlayer) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s18_CameraSway_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     global[g::frameCount_WithoutPauses] = 0;
 }
 

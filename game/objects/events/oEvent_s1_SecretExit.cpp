@@ -35,7 +35,7 @@ constexpr double kHeld = 9999;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s1_SecretExit_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[activatedBy_Player] = -1;
     self[target] = noone;

@@ -39,7 +39,7 @@ constexpr int kMinigameUnlocked = 3;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s1_TwisterSecret_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[twister] = noone;
     self[timer] = 0;

@@ -30,7 +30,7 @@ constexpr double kExtraScroll = -0.25;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s20_Mount_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Object] = noone;
     self[target_Object][0] = Placed(kNearLayer);
     self[target_Object][1] = Placed(kFarLayer);

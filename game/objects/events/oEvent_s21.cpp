@@ -85,7 +85,7 @@ void StageSound(kwl::Frame& f, int32_t sound) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s21_ActivateBonus_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 
@@ -119,7 +119,7 @@ KWL_EVENT(kwl_Object_oEvent_s21_ActivateBonus_Collision_pPlayer) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s21_CometCrash_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[scene_Time] = 0;
     self[scene_FadeDuration] = 60;

@@ -52,17 +52,17 @@ Val NextX(kwl::Frame& f) { return f.other[x] + f.other[speed_H]; }
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s21_MazeWrap_1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 
 KWL_EVENT(kwl_Object_oEvent_s21_MazeWrap_2_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 
 KWL_EVENT(kwl_Object_oEvent_s21_MazeWrap_3_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 

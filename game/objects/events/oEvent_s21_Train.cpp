@@ -65,7 +65,7 @@ bool PlaysSlot(kwl::Frame& f, double slot) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s21_SetMusic_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[scene] = 0;
 }
 
@@ -101,7 +101,7 @@ KWL_EVENT(kwl_Object_oEvent_s21_SetMusic_Collision_pPlayer) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s21_SyncTrainFade_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][0] = 1;
 }
 
@@ -138,7 +138,7 @@ KWL_EVENT(kwl_Object_oEvent_s21_SyncTrainFade_Step_2) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s21_TrainBump_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[scene_Time] = 0;
     self[scene] = Call(fn::irandom_range, kFirstBumpLeast, kFirstBumpMost);

@@ -50,7 +50,7 @@ void StartVanishing(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s22_Jellibonz_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = kWaiting;
     self[bonzToggle] = 0;
     self[bonzTimer] = 1;
@@ -104,7 +104,7 @@ KWL_EVENT(kwl_Object_oEvent_s22_Jellibonz_Step_1) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s22_RemoveAurora_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 
@@ -116,7 +116,7 @@ KWL_EVENT(kwl_Object_oEvent_s22_RemoveAurora_Collision_pPlayer) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s24_SunsetToAurora_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     for (auto aurora : With(Obj(a::kAuroraBackground))) self[image_alpha] = 0;
 }
 

@@ -50,7 +50,7 @@ void RevealCoin(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s25b1_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 1;
 }
 
@@ -61,7 +61,7 @@ KWL_EVENT(kwl_Object_oEvent_s25b1_Step_2) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s25b2_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 1;
 }
 
@@ -85,7 +85,7 @@ KWL_ROUTINE_NAMED(oEvent_s25b5_spawnIn, "kwl_Script_spawnIn@kwl_Object_oEvent_s2
 }
 
 KWL_EVENT(kwl_Object_oEvent_s25b5_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[despawnTimer] = kFirstWait;
     self[despawnTimer_Max] = kWaveWait;
     self[spawnCounter] = 0;

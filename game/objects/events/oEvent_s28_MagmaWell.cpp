@@ -53,7 +53,7 @@ constexpr double kBucketsMeet = 320;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s28_ZudozIell_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[shakeTime] = 0;
     self[shakeWait] = 0;
@@ -138,7 +138,7 @@ KWL_EVENT(kwl_Object_oEvent_s28_ZudozIell_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s28_MoveBucket_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[startX] = 0;
     self[startY] = 0;

@@ -61,7 +61,7 @@ constexpr Window kWindows[] = {{2900, -0.45}, {2700, -0.25}, {2650, -0.45}, {220
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s28_WaterLevel_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][0] = 1;
 }
 

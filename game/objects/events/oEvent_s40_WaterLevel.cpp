@@ -34,7 +34,7 @@ constexpr double kNoPlatform = -4;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s40_WaterLevel_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[startY] = 0;
     self[last_OffsetY] = 0;

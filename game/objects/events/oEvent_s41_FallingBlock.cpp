@@ -30,7 +30,7 @@ constexpr double kPriority = 100;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s41_FallingBlock_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[block] = noone;
 }
@@ -65,7 +65,7 @@ KWL_EVENT(kwl_Object_oEvent_s41_FallingBlock_Collision_pPlayer) {
 }
 
 KWL_EVENT(kwl_Object_oEvent_s41_Projectile_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[target_Object] = noone;
 }

@@ -69,7 +69,7 @@ struct TwisterStep : kwl::Frame {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s41_Twister_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[twister] = noone;
     self[dir] = 1;

@@ -49,7 +49,7 @@ void CloudAlert(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s43_Lightning_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 
@@ -97,7 +97,7 @@ KWL_EVENT(kwl_Object_oEvent_s43_Lightning_Collision_pPlayer) {
     for (auto lighting : With(Obj(a::oDayNight))) {
         global[g::weather_Lightning] = 1;
         self[countdown] = 0;
-        Call(fn::event_perform, kStepEvent, kEndStep);
+        EventPerform(kStepEvent, kEndStep);
         global[g::weather_Lightning] = 0;
     }
     bool thunder = false;

@@ -35,7 +35,7 @@ constexpr double kDyingFrames = 600;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s44_Blizzard_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[selfdestruct] = 0;
     self[startY] = self[room_height];

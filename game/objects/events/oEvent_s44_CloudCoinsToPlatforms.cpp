@@ -95,7 +95,7 @@ KWL_ROUTINE_NAMED(oEvent_s44_create_CloudTransition,
 }
 
 KWL_EVENT(kwl_Object_oEvent_s44_CloudCoinsToPlatforms_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[stageNumber] = global[g::stageNumber];
     self[total_CloudCoins] = 0;

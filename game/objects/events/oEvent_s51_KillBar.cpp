@@ -35,7 +35,7 @@ void SetGoal(kwl::Frame& f) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Object_oEvent_s51_KillBar_Create_0) { Call(fn::event_inherited); }
+KWL_EVENT(kwl_Object_oEvent_s51_KillBar_Create_0) { EventInherited(); }
 
 KWL_EVENT(kwl_Object_oEvent_s51_KillBar_Step_2) {
     Val bar = stage_events::Placed(kBar);

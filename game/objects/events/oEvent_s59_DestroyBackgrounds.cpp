@@ -63,7 +63,7 @@ void DropFlyingPlayer(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s59_DestroyBackgrounds_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Object] = -1;
     self[target_Object][0] = kNothing;
     self[alarm][0] = 1;

@@ -25,7 +25,7 @@ constexpr double kSilhouetteDelay = 2;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s5_PsychicTimer_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][0] = kSilhouetteDelay;
 }
 

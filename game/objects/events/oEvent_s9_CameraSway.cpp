@@ -16,7 +16,7 @@ constexpr double kSwayPace = 0.02;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_s9_CameraSway_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     global[g::frameCount_WithoutPauses] = 0;
 }
 

@@ -14,7 +14,7 @@ constexpr double kBehindWater = 100;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oEvent_w1_DepthShift_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[target_Object] = -1;
     self[target_Object][1] = kwl::Frame::AssetRef(REF_OBJECT, a::oOverworldCompanion);

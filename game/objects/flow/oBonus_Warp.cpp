@@ -64,7 +64,7 @@ constexpr double kSoloNoDeathWarp = 3;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oBonus_Warp_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(emitter_Create);
     self[drawSpotlight] = 0;
     self[target_Room] = self[room];
@@ -115,7 +115,7 @@ KWL_EVENT(kwl_Object_oBonus_Warp_Alarm_11) {
 KWL_EVENT(kwl_Object_oBonus_Warp_Step_1) {
     if (IsTrue(global[g::room_JustStarted])) return;
     if (Gt(self[alarm][11], 0.5)) {
-        Call(fn::event_perform, 2, 11);
+        EventPerform(2, 11);
         self[alarm][11] = 0;
     }
     if (IsTrue(self[isInView]) && IsTrue(self[isActive])) {

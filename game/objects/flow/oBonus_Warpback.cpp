@@ -29,7 +29,7 @@ constexpr double kStateAir = 4;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oBonus_Warpback_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[sfx] = 0;
     self[forceDirection] = 0;

@@ -48,7 +48,7 @@ kwl::Global* const kRecord[] = {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCheckpoint_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     if (Ge(global[g::mode_Solo], 2)) Call(object_Destroy);
     if (Eq(global[g::player_Checkpoint], self[id])) self[alarm][1] = 1;
@@ -103,7 +103,7 @@ KWL_EVENT(kwl_Object_oCheckpoint_Alarm_1) {
         self[respawning] = 1;
         self[sprite_index] = Spr(sCheckpoint_Closed);
         Call(sprite_Reset);
-        Call(fn::event_perform, 2, 10);
+        EventPerform(2, 10);
         if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(pPlayer)))) {
             double delay = IsTrue(global[g::mode_Randomizer]) ? kHoldRandomizer : 0;
             self[alarm][2] = kHoldSteps + delay;
@@ -179,7 +179,7 @@ KWL_EVENT(kwl_Object_oCheckpoint_Reverse_Create_0) { self[sprite_index] = Spr(kM
 // ---- the star object: shown while checkpoints are in use ----
 
 KWL_EVENT(kwl_Object_oCheckpoint_Star_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[ignoreTriggers] = 1;
 }
 

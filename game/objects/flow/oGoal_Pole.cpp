@@ -37,7 +37,7 @@ constexpr double kConfettiPieces = 100;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oGoal_Pole_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     // Not hidden: the stage manager's in-view marking shows the pole by it.
     self[hide] = 0;
     self[secretExit] = Not(Call(check_SecretRoom));

@@ -59,7 +59,7 @@ constexpr double kStage31Blockers[] = {118667, 118668};
 }  // namespace
 
 KWL_EVENT(kwl_Object_oGoal_Spring_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     Call(text_Variables, undefined, 1);
     self[secretExit] = 0;
@@ -102,7 +102,7 @@ KWL_EVENT(kwl_Object_oGoal_Spring_Step_2) {
         self[drawOffset_X] = self[startBBox_Left] + 2;
         self[drawOffset_Y] = self[startBBox_Top] + 5;
     } else {
-        Call(fn::event_perform, 7, 5);
+        EventPerform(7, 5);
     }
 }
 

@@ -41,7 +41,7 @@ using game::assets::w1;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oRoomWarp_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Room] = self[room];
     self[target_X] = undefined;
     self[target_Y] = undefined;

@@ -610,7 +610,7 @@ void StageStep::CoinSpawner() {
     Val coin = Call(fn::instance_create_depth, Of(source)[x], Of(source)[y] - Of(source)[object_Height], global[g::layer_Objects] - 50, Obj(oCoin));
     for (auto made : With(coin)) {
         self[coinPlayer] = other[coinPlayer];
-        Call(fn::event_perform, 2, 10);
+        EventPerform(2, 10);
     }
 }
 

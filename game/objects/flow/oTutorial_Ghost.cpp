@@ -106,7 +106,7 @@ struct GhostStep : kwl::Frame {
 };
 
 KWL_EVENT(kwl_Object_oTutorial_Ghost_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (IsTrue(global[g::mode_Randomizer])) Call(object_Destroy, undefined, undefined);
     Call(player_CreateMatrix);
     self[actorType] = 0;

@@ -25,7 +25,7 @@ bool TutorialDone(kwl::Frame& f) { return Ge(f.global[g::array_Events][0], kTuto
 }  // namespace
 
 KWL_EVENT(kwl_Object_oTutorial_Turtle_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (TutorialDone(*this) || IsTrue(global[g::mode_Randomizer])) {
         Call(object_Destroy, undefined, undefined);
     } else {

@@ -77,7 +77,7 @@ constexpr double kMusicFadeMs = 1500;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCutscene_Title_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[cameraLock] = 0;
     self[cX] = 0;
     self[erase] = 0;

@@ -38,7 +38,7 @@ constexpr double kStageC = 34;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCutscene_TitleParallax_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Eq(self[room], 0)) {
         Call(fn::window_set_cursor, kNoCursor);
         if (IsTrue(Call(fn::window_has_focus))) {

@@ -40,7 +40,7 @@ constexpr double kTopSpeed = 2;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oFileEraser_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[wheelDuration] = kWheelDuration;
     // The shown frame and the overlay offset that only the eraser's end step
     // keeps, and no turning sound yet.
@@ -77,7 +77,7 @@ KWL_EVENT(kwl_Object_oFileEraser_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_oFileEraser_Step_2) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (IsTrue(self[toggleUpdate])) {
         self[toggleUpdate] = 0;
         self[toggleFrame] = 0;

@@ -260,7 +260,7 @@ struct SplashStep : kwl::Frame {
             self[scene_Time] = 0;
             self[drawAlpha] = 0;
             self[drawGUI] = 1;
-            Call(fn::event_perform, 2, 0);
+            EventPerform(2, 0);
         }
     }
 

@@ -44,7 +44,7 @@ void TaptapHit(kwl::Frame& f) {
 // ---- the vane ----
 
 KWL_EVENT(kwl_Object_oAnemometer_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][11] = Call(timer_StaggerCreation);
     self[isActive] = kFacingWind;
     self[sprite_index] = Spr(a::sAnemometer);
@@ -96,7 +96,7 @@ KWL_EVENT(kwl_Object_oAnemometer_Draw_0) {
 // ---- the target ----
 
 KWL_EVENT(kwl_Object_oAnemometer_Targets_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = kFacingWind;
     self[last_ImageSpeed] = self[image_speed];
     self[target_Object] = -4;

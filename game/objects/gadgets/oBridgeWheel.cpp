@@ -81,7 +81,7 @@ KWL_EVENT(kwl_Object_oBridgeWheel_Step_0) {
 // The frame drawn follows the spin; a click at rest on frame 0, a tick on
 // every even frame while it turns.
 KWL_EVENT(kwl_Object_oBridgeWheel_Step_2) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[roundedFrame] = Call(fn::floor, self[frame]);
     self[image_index] = self[roundedFrame];
     self[handleSprite] = Spr(Gt(self[wheelSpeed], kFastestSpin) ? a::kSpriteWheelHandleFast : a::kSpriteWheelHandle);

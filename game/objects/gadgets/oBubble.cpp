@@ -34,7 +34,7 @@ int32_t LoopingSprite(double cls) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oBubble_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[mask_index] = AssetRef(REF_SPRITE, a::kMarkerSprite);
     self[waterType] = 0;
     self[returnWaterType] = self[waterType];

@@ -18,7 +18,7 @@ constexpr double kWallProbeRise = 3;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oConveyor_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(set_Direction, Call(fn::sign, self[image_xscale]));
     self[scrollSpeed] = 1.5;
     self[baseSpeed] = self[scrollSpeed];

@@ -22,7 +22,7 @@ const int32_t kStarEffectSprites[4] = {a::kSpriteStarEffect0, a::kSpriteStarEffe
 }  // namespace
 
 static void SawCreate(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[hide] = 0;
     f.self[damageEnemies] = 1;
     f.self[damageSound] = 1;
@@ -41,18 +41,18 @@ KWL_EVENT(kwl_Object_oHazard_LilSaw_Alarm_0) { SawSettle(*this); }
 // A floor saw placed upside down (or flattened) sits a little lower so its
 // blade meets the ground.
 KWL_EVENT(kwl_Object_oHazard_BigSaw_Floor_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Not(self[image_yscale])) self[y] = self[y] + 2;
 }
 KWL_EVENT(kwl_Object_oHazard_LilSaw_Floor_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Not(self[image_yscale])) self[y] = self[y] + 1;
 }
 
 // The effects are made with the particle option's gate off, so they exist
 // even when the player turned gameplay particles off.
 KWL_EVENT(kwl_Object_oHazard_Star_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(draw_Variables);
     self[speed_H] = 0;
     self[speed_V] = 0;

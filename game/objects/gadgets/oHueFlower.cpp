@@ -17,7 +17,7 @@ Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 }  // namespace
 
 KWL_EVENT(kwl_Object_oHueFlower_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[move_Direction] = 0;
     Call(hover_Start, kHoverAmplitude, undefined, 1);
 }

@@ -36,7 +36,7 @@ KWL_EVENT(kwl_Object_oIceSettings_Alarm_0) { global[g::everythingIsIce] = self[e
 KWL_EVENT(kwl_Object_oGroundLevel_Create_0) { Call(object_Destroy); }
 
 KWL_EVENT(kwl_Object_oFakeMount_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Destroy);
 }
 

@@ -10,7 +10,7 @@ constexpr double kMinigameCoinKind = 7;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oMinigame_Collectible_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[alarm][11] = Call(timer_StaggerCreation, undefined);
     global[g::coins_Minigame_Total] += 1;
     self[spriteNumber] = kMinigameCoinKind;

@@ -22,13 +22,13 @@ Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 // The floating goals' Create, begin step and draw.
 void FloatCreate(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[move_Direction] = 0;
     f.Call(hover_Start, kHoverAmplitude, undefined, kHoverSpeed);
 }
 
 void FloatBeginStep(kwl::Frame& f) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     if (IsTrue(f.global[g::pause_All])) return;
     f.Call(hover_Update, undefined);
     f.self[drawOffset_X] = f.Call(fn::round, f.self[x] + f.self[visualOffset_X]);
@@ -74,4 +74,4 @@ KWL_EVENT(kwl_Object_oMinigame_Goal_READY_AIM_FIRANHA_Create_0) { FloatCreate(*t
 KWL_EVENT(kwl_Object_oMinigame_Goal_READY_AIM_FIRANHA_Step_1) { FloatBeginStep(*this); }
 KWL_EVENT(kwl_Object_oMinigame_Goal_READY_AIM_FIRANHA_Draw_0) { FloatDraw(*this, true); }
 
-KWL_EVENT(kwl_Object_oMinigame_Goal_VOZUDI_MY_BELOVED_Create_0) { Call(fn::event_inherited); }
+KWL_EVENT(kwl_Object_oMinigame_Goal_VOZUDI_MY_BELOVED_Create_0) { EventInherited(); }

@@ -19,7 +19,7 @@ Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 }  // namespace
 
 KWL_EVENT(kwl_Object_oMinigame_Vozudi_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_GloballyLoad, 1, undefined, undefined);
 }
 

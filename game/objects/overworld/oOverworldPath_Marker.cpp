@@ -95,7 +95,7 @@ constexpr double kOpenWithoutClear = -9999;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oOverworldPath_Marker_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[target_Room] = kNone;
     self[moth_Room] = kNone;
@@ -330,7 +330,7 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
         if (IsTrue(self[isActive])) {
             if (met) {
                 Of(marker)[thisEvent] = Of(marker)[gameEvent];
-                for (auto gateMarker : With(marker)) Call(fn::event_perform, 2, 0);
+                for (auto gateMarker : With(marker)) EventPerform(2, 0);
             } else {
                 // The press that confirmed has already raised the token's
                 // lock in its begin step, and a held button confirms only

@@ -7,7 +7,7 @@
 using overworld::kNone;
 
 KWL_EVENT(kwl_Object_oOverworldSwitch_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[target_Room] = kNone;
 }

@@ -18,7 +18,7 @@ KWL_EVENT(kwl_Object_pOverworldAsset_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oOverworldAsset_W1_MothHut_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(scenery_MothHutNumber);
     const double hut = ToReal(self[hutNumber]) - 1;
     const bool first = hut == 0;
@@ -49,7 +49,7 @@ KWL_EVENT(kwl_Object_oOverworldAsset_W1_MothHut_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_oOverworldAsset_W4_BV_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[drawOffset_X] = self[x];
     self[drawOffset_Y] = self[y];
 }

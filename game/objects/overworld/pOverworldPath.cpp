@@ -127,12 +127,12 @@ KWL_EVENT(kwl_Object_pOverworldPath_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oOverworldPath_Straight_LR_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dir] = 1;
 }
 
 KWL_EVENT(kwl_Object_oOverworldPath_Straight_UD_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dir] = 2;
 }
 

@@ -18,7 +18,7 @@ constexpr double kKnockBackSpeed = 4.35;
 // Eight steps of eight pixels out, held for two frames; its own id as the
 // flower it has not yet caught. It stays when it leaves the room.
 KWL_EVENT(kwl_Object_oHueTongue_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dontDestroy] = 1;
     self[offset_X] = 0;
     self[tongueTravel] = 8;
@@ -32,7 +32,7 @@ KWL_EVENT(kwl_Object_oHueTongue_Create_0) {
 
 // The tongue faces as its player does, or the way its reach is moving.
 KWL_EVENT(kwl_Object_oHueTongue_Step_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(set_Direction, undefined, Of(self[tracker])[object_Direction]);
     if (Ne(self[tongueDirection], 0)) {
         Call(set_Direction, Call(fn::sign, self[tongueDirection]));

@@ -58,7 +58,7 @@ enum : int { kChargedSpin = 3 };
 // ---- create and alarm 0 ----
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
 }
 
 // Soul link: a dead character is healed five steps into the room; a room warp
@@ -87,7 +87,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Other_4) {
 // ---- begin step: roles, links and emitters ----
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[g_Room_WrapH] = global[g::room_Wrap][1];
     self[g_Room_WrapV] = global[g::room_Wrap][2];
     Val roomStart = global[g::room_JustStarted];
@@ -190,7 +190,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Player_Step_0, PlayerBatcherStep);
 
 void PlayerBatcherStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     allPaused = global[g::pause_All];
     playerDepth = global[g::layer_Player];
     bucketActive = global[g::activeBucket];
@@ -738,9 +738,9 @@ void PlayerBatcherStep::CheckpointAssist() {
     }
     for (auto checkpoint : With(Obj(oCheckpoint))) {
         if (Lt(Call(fn::distance_to_object, other[id]), 180)) {
-            Call(fn::event_perform, 2, 2);
+            EventPerform(2, 2);
             self[alarm][10] = 0;
-            Call(fn::event_perform, 2, 10);
+            EventPerform(2, 10);
         }
     }
     Call(fn::instance_create_layer, self[roundX], self[roundY] - 55, "Objects_Front"_s, Obj(oCheckpoint));

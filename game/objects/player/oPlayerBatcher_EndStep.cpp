@@ -25,7 +25,7 @@ constexpr int kMiddleButton = 3;
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Player_Step_2, PlayerBatcherEndStep);
 
 void PlayerBatcherEndStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     wrapH = self[g_Room_WrapH];
     for (auto each : With(Obj(pPlayer))) {
         if (PlayerPass()) return;

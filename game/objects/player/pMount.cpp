@@ -54,7 +54,7 @@ const MountKind kKinds[] = {
 }  // namespace
 
 KWL_EVENT(kwl_Object_pMount_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[ignoreTriggers] = 1;
     self[actorType] = 3;

@@ -38,7 +38,7 @@ constexpr int32_t kWhite = 16777215;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pPlayer_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Eq(global[g::player_Checkpoint], kNoCheckpoint)) global[g::player_Checkpoint] = 0;
     Call(player_Respawn, undefined, undefined);
     self[mothMode] = 1;
@@ -107,7 +107,7 @@ KWL_EVENT(kwl_Object_pPlayer_Other_7) {
 }
 
 KWL_EVENT(kwl_Object_pPlayer_Other_5) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(gamepad_Vibrate_Stop, 1);
     Call(player_ClearSounds, undefined, undefined);
 }

@@ -82,7 +82,7 @@ struct ProjectileStep : kwl::Frame {
 };
 
 KWL_EVENT(kwl_Object_pProjectile_Player_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[isInView] = 1;
     self[collisionPause] = 0;
@@ -240,7 +240,7 @@ bool ProjectileStep::Damage() {
 }
 
 KWL_EVENT(kwl_Object_pProjectile_Player_Destroy_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     const int32_t kind = ToInt(self[object_index]);
     if (kind == kFallingShot) {
         if (Not(self[isInView])) return;

@@ -28,7 +28,7 @@ constexpr double kOvergrownFrames = 2;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_Rainbow_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[drawAlpha] = self[image_alpha] * kCopyAlpha;
     self[drawAlpha2] = self[image_alpha] * kLastCopyAlpha;
     self[copyFrame] = -1;
@@ -64,7 +64,7 @@ KWL_EVENT(kwl_Object_oScenery_Rainbow_Draw_0) {
 }
 
 KWL_EVENT(kwl_Object_oScenery_Spire_Flame_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
 }
 

@@ -18,7 +18,7 @@ constexpr double kFinished = 2;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oScenery_CloudCottage_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[startFrame] = 1;
 }
 
@@ -29,7 +29,7 @@ KWL_EVENT(kwl_Object_oScenery_CloudCottage_Step_0) {
 KWL_EVENT(kwl_Object_oScenery_CloudCottage_Other_7) { self[image_index] = 1; }
 
 KWL_EVENT(kwl_Object_oScenery_LampMechanism_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[depth] += 50;
 }
 

@@ -372,7 +372,7 @@ void LampStep::WatchPlayer() { CallMethod(Val(self[watchPlayer])); }
 }  // namespace
 
 KWL_EVENT(kwl_Object_oVaduv_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     const bool pathRoom = Eq(self[room], Rm(a::m0));
     self[switchMusic] = 0;
     self[hutNumber] = 0;

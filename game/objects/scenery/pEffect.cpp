@@ -53,7 +53,7 @@ KWL_ROUTINE_NAMED(kwl_Script_setBubble_oParticle_Bubble, "kwl_Script_setBubble@k
 }
 
 KWL_EVENT(kwl_Object_oParticle_Bubble_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[rng] = Call(fn::irandom_range, 0, kRollMax);
     self[image_blend] = Call(fn::merge_color, global[g::water_Colour_Splash], kWhite, kTintToWhite);
     self[setBubble] = Method(kwl_Script_setBubble_oParticle_Bubble);

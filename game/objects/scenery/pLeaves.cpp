@@ -57,7 +57,7 @@ constexpr double kMaxVariation = 5;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pLeaves_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_GloballyLoad, 0, 0);
     self[leafType] = Obj(a::kLeafGreen);
     self[isSpawned] = 1;
@@ -82,12 +82,12 @@ KWL_EVENT(kwl_Object_pLeaves_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oLeaves_Green_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[leafType] = Obj(a::kLeafGreen);
 }
 
 KWL_EVENT(kwl_Object_oLeaves_Pink_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[leafType] = Obj(a::kLeafPink);
 }
 
@@ -130,7 +130,7 @@ KWL_EVENT(kwl_Object_pLeaf_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oLight_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_GloballyLoad, 0);
     self[isActive] = 1;
     self[hide] = 1;

@@ -42,7 +42,7 @@ KWL_EVENT(kwl_Object_pScenery_Static_Alarm_0) {
 }
 
 KWL_EVENT(kwl_Object_pScenery_Train_Front_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[player_ID] = noone;
     self[ignorePlayer] = 0;
 }

@@ -29,7 +29,7 @@ constexpr FrontSprite kFrontSprites[] = {
 }  // namespace
 
 KWL_EVENT(kwl_Object_pScenery_CloudPlatform_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[hide] = 0;
     self[frontCloud] = noone;
     self[objectsLayer] = self[depth];

@@ -99,7 +99,7 @@ void Decay(kwl::Frame& f, const kwl::VarAt& shake) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_pScenery_Egg_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(emitter_Create);
     self[isActive] = 0;
     self[event] = noone;

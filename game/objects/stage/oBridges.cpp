@@ -40,7 +40,7 @@ void PlankCreate(kwl::Frame& f) {
 
 // An inner unit showing frame 1, still; the wheel's script makes the ends.
 KWL_EVENT(kwl_Object_oOneWay_T_BridgeWheel_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(draw_Variables);
     self[hide] = false;
     self[isEdge] = 0;
@@ -64,7 +64,7 @@ KWL_EVENT(kwl_Object_oOneWay_T_BridgeWheel_Draw_0) {
 }
 
 KWL_EVENT(kwl_Object_oOneWay_T_RopeBridge_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[collisionType] = kRopeBridgeSurface;
     self[hide] = false;
     Call(object_Variables);

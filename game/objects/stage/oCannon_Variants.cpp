@@ -15,7 +15,7 @@ KWL_EVENT(kwl_Object_oCannon_Auto_Unlocked_Other_4) { self[fire_Auto] = 1; }
 
 // The fill never animates by itself: other code picks its frame.
 KWL_EVENT(kwl_Object_oCannon_Fill_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[image_speed] = Call(imageSpeed_Scale, 0, undefined);
 }
 

@@ -23,7 +23,7 @@ KWL_ROUTINE_NAMED(kwl_Script_screenWrap_oEvent_ScreenWrap, "kwl_Script_screenWra
 // A zone at least as tall as it is wide wraps horizontally (room_Wrap entry
 // 1), a wider one vertically (entry 2); the flags are only ever raised here.
 KWL_EVENT(kwl_Object_oEvent_ScreenWrap_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dir] = 0;
     if (Le(self[image_xscale], self[image_yscale])) {
         self[dir] = 1;

@@ -64,7 +64,7 @@ void JiggleOffsets(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[mountBlend] = 150;
     self[pSound] = -1;
     self[ropebridgeReturn] = 0;
@@ -103,7 +103,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Objects_Alarm_0) {
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Objects_Step_1, ObjectBatcherBeginStep);
 
 void ObjectBatcherBeginStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     paused = global[g::pause_All];
     playerPaused = global[g::pause_Player];
     crateGravity = kCrateGravity;
@@ -160,7 +160,7 @@ void ObjectBatcherBeginStep::PausePlatforms() {
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Objects_Step_0, ObjectBatcherStep);
 
 void ObjectBatcherStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     paused = global[g::pause_All];
     frontDepth = global[g::layer_Objects_Front];
     WheelsAtRest();
@@ -364,7 +364,7 @@ void ObjectBatcherStep::PauseChange() {
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Objects_Step_2, ObjectBatcherEndStep);
 
 void ObjectBatcherEndStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Not(self[xblLOAD]) && Eq(global[g::_platform], "XBOX"_s)) return;
     batcher = self[id];
     checkpointRemoval = global[g::option_Assist_Checkpoint_Remove];

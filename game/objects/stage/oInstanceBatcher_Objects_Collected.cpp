@@ -74,7 +74,7 @@ void ObjectBatcherBeginStep::Collected() {
                 } else {
                     self[spawnAnimation] = 1;
                 }
-                Call(fn::event_perform, 2, 1);
+                EventPerform(2, 1);
             }
         }
         if (IsTrue(self[spawnAnimation]) && Le(self[spawnAnimation], kCometShowStep)) {

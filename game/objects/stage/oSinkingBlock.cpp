@@ -45,7 +45,7 @@ void DisruptionOff(kwl::Frame& f, const Val& disruption) {
 
 // Waits for the stage's spawn logic to bring it into play.
 KWL_EVENT(kwl_Object_oSinkingBlock_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[hide] = false;
     Call(object_Variables);
     Call(movingPlatform_ObjectVariables);

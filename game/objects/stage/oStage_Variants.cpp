@@ -5,12 +5,12 @@
 #include "game/names/Names.h"
 
 KWL_EVENT(kwl_Object_oVorido_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[falls] = 0;
 }
 
 // Mirrored (or with x scale 0), the bar shows its other end.
 KWL_EVENT(kwl_Object_oCloud_KillBar_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (Le(Call(fn::sign, self[image_xscale]), 0.5)) self[image_index] = 1;
 }

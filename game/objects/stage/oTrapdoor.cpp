@@ -27,7 +27,7 @@ constexpr int kCrateReach = 5;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oTrapdoor_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[hide] = 0;
     self[sfx_Action] = -1;

@@ -32,7 +32,7 @@ constexpr int kGearRate = 16;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pAttackPillar_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Object] = Obj(a::kPillarPlatformForest);
     self[startSpeed] = 2;
     self[isMoving_Set] = 54;
@@ -79,7 +79,7 @@ KWL_EVENT(kwl_Object_pAttackPillar_Draw_0) {
 }
 
 KWL_EVENT(kwl_Object_pPlatform_AttackPillar_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_GloballyLoad, 1, undefined, undefined);
     self[isSpawned] = 1;
     self[saved_isActive] = 1;
@@ -117,34 +117,34 @@ KWL_EVENT(kwl_Object_pPlatform_AttackPillar_Step_2) {
 KWL_EVENT(kwl_Object_pPlatform_AttackPillar_Draw_0) { Call(drawEvent_AttackPillar); }
 
 KWL_EVENT(kwl_Object_oPlatform_AttackPillar_Factory_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[gearSprite] = Spr(a::kSpritePillarGearFactory);
 }
 
 KWL_EVENT(kwl_Object_oPlatform_AttackPillar_Snow_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[gearSprite] = Spr(a::kSpritePillarGearSnow);
 }
 
 
 // The regions' pillars: the parent's set-up, then their own platform.
 KWL_EVENT(kwl_Object_oAttackPillar_Factory_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Object] = Obj(a::oPlatform_AttackPillar_Factory);
     self[bellSprite] = Spr(a::kSpritePillarBellFactory);
 }
 
 KWL_EVENT(kwl_Object_oAttackPillar_Floral_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Object] = Obj(a::kPillarPlatformFloral);
 }
 
 KWL_EVENT(kwl_Object_oAttackPillar_Forest_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Object] = Obj(a::kPillarPlatformForest);
 }
 
 KWL_EVENT(kwl_Object_oAttackPillar_Snow_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[target_Object] = Obj(a::oPlatform_AttackPillar_Snow);
 }

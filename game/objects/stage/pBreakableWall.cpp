@@ -19,7 +19,7 @@ constexpr int kRuin = 5;
 
 // A wall kind: the parent's create, then its material and broken mask.
 void WallKind(kwl::Frame& f, int material, int32_t breakMask) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[names::material] = material;
     f.self[names::breakMask] = Spr(breakMask);
 }
@@ -27,7 +27,7 @@ void WallKind(kwl::Frame& f, int material, int32_t breakMask) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_pBreakableWall_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[isDestructible] = 2;
     self[drawFlash] = 0;

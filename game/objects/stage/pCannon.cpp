@@ -24,7 +24,7 @@ constexpr int kDepthBehind = 20;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pCannon_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     for (kwl::Var* v : {&fire_Auto, &fire_Lock, &fire_Countdown, &angle_Alternates, &angle_Continuous,
                         &angle_Destination_Cooldown, &angle_Delay, &angle_ResetRoom_Delay, &angle_Delay_Node,
                         &angle_ReturnPause, &angle_MoveDelay, &reFireDelay, &isActive, &isAutofiring, &isFiring,

@@ -39,7 +39,7 @@ int FrameFor(const Val& contents) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_pCrate_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     Call(collision_Lists, undefined, undefined);
     self[isDestructible] = 1;
@@ -83,6 +83,6 @@ KWL_EVENT(kwl_Object_pCrate_Draw_0) { Call(drawEvent_Crate, undefined, undefined
 
 // The moth hut's crate stays where it is placed.
 KWL_EVENT(kwl_Object_oCrate_MothHut_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[falls] = 0;
 }

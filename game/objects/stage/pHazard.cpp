@@ -10,7 +10,7 @@ namespace a = game::assets;
 // Active, harmless to enemies in any direction, silent on enemies, no
 // mount protection, no companion bounce, hurting players with the hurt sound.
 KWL_EVENT(kwl_Object_pHazard_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 1;
     self[damageEnemies] = 0;
     self[directionCheck] = 0;

@@ -26,12 +26,12 @@ KWL_EVENT(kwl_Object_pMovement_Alarm_0) {
 
 // Reaching the finish starts the cutscene unless the room says otherwise.
 KWL_EVENT(kwl_Object_oMovement_Finish_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[cutsceneLink] = -1;
 }
 
 KWL_EVENT(kwl_Object_oMovement_OutputLength_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[destroy] = false;
 }
 
@@ -41,7 +41,7 @@ KWL_EVENT(kwl_Object_oMovement_OutputLength_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_oMovement_WhenActive_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isSecret] = false;
 }
 

@@ -27,7 +27,7 @@ constexpr int kRiderReach = 10;
 // despawning, its configuration restored, and loaded for the whole room
 // when an actor already stands on it.
 KWL_EVENT(kwl_Object_pMovingPlatform_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[collisionType] = kPlatformSurface;
     self[hide] = false;
     Call(object_Variables);
@@ -48,7 +48,7 @@ KWL_EVENT(kwl_Object_pMovingPlatform_Other_5) { Call(object_GarbageCollect); }
 
 // A placed moving platform is in play and active from the start.
 KWL_EVENT(kwl_Object_oPlatform_Move_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isSpawned] = true;
     self[saved_isActive] = true;
     Call(movingPlatform_ObjectVariables, true, undefined, true);
@@ -63,7 +63,7 @@ KWL_EVENT(kwl_Object_oPlatform_Move_Draw_0) {
 
 // Waits for a player as a falling platform, with a sound emitter of its own.
 KWL_EVENT(kwl_Object_oPlatform_Fall_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(movingPlatform_ObjectVariables, true, true);
     Call(emitter_Create);
     self[depth] = self[depth] + kFallingDepth;

@@ -20,7 +20,7 @@ KWL_EVENT(kwl_Object_pObject_Other_5) { Call(object_GarbageCollect); }
 
 // An actor's own create runs object_Variables; the parent adds the lists.
 KWL_EVENT(kwl_Object_pActor_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(collision_Lists);
     self[ignoreScreenWrap] = false;
 }
@@ -47,7 +47,7 @@ KWL_EVENT(kwl_Object_pObject_GloballyLoaded_Create_0) {
 // every mount (9999 matches no mount's index), not spawned and without a
 // shape to push out along.
 KWL_EVENT(kwl_Object_pCollision_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isInView] = 0;
     self[isDestructible] = 0;
     self[speed_H] = 0;
@@ -63,7 +63,7 @@ KWL_EVENT(kwl_Object_pCollision_Alarm_0) { Call(fn::instance_destroy); }
 
 // A solid pushes actors out along the solids' parent itself.
 KWL_EVENT(kwl_Object_pCollision_Solid_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[collisionParent] = AssetRef(REF_OBJECT, a::pCollision_Solid);
 }
 
@@ -74,6 +74,6 @@ KWL_EVENT(kwl_Object_pHide_Other_4) { self[visible] = false; }
 KWL_EVENT(kwl_Object_pInstanceBatcher_Create_0) { Call(object_Variables); }
 
 KWL_EVENT(kwl_Object_pAttribute_Bonus_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[ignoreEnemies] = true;
 }

@@ -32,7 +32,7 @@ constexpr int kStarted = 2;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pPlatform_Propeller_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[platformSprite] = self[sprite_index];
     for (const Propeller& each : kPropellers) {
         if (Eq(self[sprite_index], Spr(each.body))) self[propellerSprite] = Spr(each.propeller);

@@ -11,7 +11,7 @@ namespace {
 
 // The parents' create first, then the kind of surface.
 void Surface(kwl::Frame& f, double code) {
-    f.Call(fn::event_inherited);
+    f.EventInherited();
     f.self[collisionType] = code;
 }
 
@@ -52,7 +52,7 @@ KWL_EVENT(kwl_Object_pSurface_Rain_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_pSnowSpikes_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[hide] = 0;
 }
 

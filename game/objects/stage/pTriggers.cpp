@@ -28,7 +28,7 @@ constexpr double kStoppedRun = 0.9;
 
 // Globally loaded; switches itself off when its animation ends.
 KWL_EVENT(kwl_Object_pActivateOnCollide_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_GloballyLoad, true);
     self[deactivateOnAnimationEnd] = 1;
 }
@@ -65,7 +65,7 @@ KWL_EVENT(kwl_Object_pEvent_Alarm_11) {
 
 // Waiting, with nothing moved yet and no cool-down.
 KWL_EVENT(kwl_Object_pEvent_MoveTarget_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(target_Move, true);
     self[cooldown] = 0;
 }

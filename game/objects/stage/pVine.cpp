@@ -47,7 +47,7 @@ KWL_EVENT(kwl_Object_pVine_Psychic_Step_0) {
 }
 
 KWL_EVENT(kwl_Object_pVine_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[ignoreTriggers] = 1;
     self[hide] = 1;
     self[visible] = false;
@@ -55,7 +55,7 @@ KWL_EVENT(kwl_Object_pVine_Create_0) {
 
 // Shown when spawned in; riders of the dog mount pass through.
 KWL_EVENT(kwl_Object_pSolid_DogBlock_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[hide] = 0;
     Call(object_Variables);
     self[ignoreMount] = AssetRef(REF_OBJECT, a::kRivaza);

@@ -35,18 +35,18 @@ constexpr double kMaxAlphaReduction = 0.075;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Front_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[returnWaterTimer] = kReturnWaterTimer;
 }
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Front_Other_5) { Call(object_GarbageCollect); }
 
-KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Create_0) { Call(fn::event_inherited); }
+KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Create_0) { EventInherited(); }
 
 // ---- begin step: fountain columns ----
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Front_Step_1) {
-    Call(fn::event_inherited);
+    EventInherited();
     if (IsTrue(global[g::pause_All])) return;
     self[g_Pause_Player] = 0;
     for (auto each : With(Obj(a::pPlayer))) {
@@ -127,7 +127,7 @@ struct WaterFrontStep : kwl::Frame {
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Water_Front_Step_0, WaterFrontStep);
 
 void WaterFrontStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     if (IsTrue(global[g::pause_All])) return;
     if (IsTrue(global[g::option_Gameplay_Particles])) LavaBubbles();
     Psychic();
@@ -273,7 +273,7 @@ struct WaterFrontEndStep : kwl::Frame {
 KWL_EVENT_FRAME(kwl_Object_oInstanceBatcher_Water_Front_Step_2, WaterFrontEndStep);
 
 void WaterFrontEndStep::Run() {
-    Call(fn::event_inherited);
+    EventInherited();
     frame = global[g::frameCount_WithoutPauses];
     shaders = global[g::option_Gameplay_Shaders];
     vx = global[g::view_X];
@@ -417,7 +417,7 @@ void WaterFrontEndStep::Alpha() {
 // ---- the surface batcher's end step: the background bands ----
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Step_2) {
-    Call(fn::event_inherited);
+    EventInherited();
     Val frame = global[g::frameCount_WithoutPauses];
     Val vx = global[g::view_X];
     Val vy = global[g::view_Y];

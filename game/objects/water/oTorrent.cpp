@@ -47,7 +47,7 @@ constexpr int kVertical = 2;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oTorrent_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[isActive] = 0;
     self[scrollSpeed] = kScrollSpeed;
     self[aLength] = 0;

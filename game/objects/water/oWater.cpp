@@ -34,7 +34,7 @@ constexpr double kLavaDepth = 10;
 }  // namespace
 
 KWL_EVENT(kwl_Object_pWater_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[isActive] = 0;
     self[waterType] = 0;
@@ -45,7 +45,7 @@ KWL_EVENT(kwl_Object_pWater_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oWater_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(conveyor_Variables);
     self[list_actors] = Call(fn::ds_list_create);
     self[sprite_index] = Spr(a::kMarkerSprite);
@@ -155,7 +155,7 @@ KWL_EVENT(kwl_Object_oWaterSettings_Create_0) {
 // ---- the background band of a front body ----
 
 KWL_EVENT(kwl_Object_oWater_BackgroundEffect_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(use_Tilemaps, 0, 0);
     Call(surface_Water);
     self[customSettings] = -1;
@@ -193,7 +193,7 @@ KWL_EVENT(kwl_Object_oWater_BackgroundEffect_Draw_0) {
 // ---- water behind the player: set up like a body, drawn by nothing ----
 
 KWL_EVENT(kwl_Object_oWater_BehindPlayer_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(surface_Water);
 }
 

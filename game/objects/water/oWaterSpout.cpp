@@ -52,7 +52,7 @@ constexpr int kBulletLoopFrame = 4;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oWaterFountain_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[sprite_index] = Spr(a::kSpriteFountain);
     self[pause_Action] = 0;
     self[pause_Action_Window] = kFountainWait;
@@ -89,7 +89,7 @@ KWL_EVENT(kwl_Object_oWaterFountain_Alarm_0) {
 }
 
 KWL_EVENT(kwl_Object_oWaterFountain_Step_2) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[drawAlpha] = Lt(self[bbox_top], self[waterLine_Y2]);
 }
 
@@ -107,7 +107,7 @@ namespace {
 
 struct SpoutCreate : kwl::Frame {
     void Run() {
-        Call(fn::event_inherited);
+        EventInherited();
         self[hide] = 0;
         SlideOutOfWalls();
         double c = 0, f = 0;
@@ -185,7 +185,7 @@ KWL_EVENT(kwl_Object_oWaterSpout_Other_7) {
 }
 
 KWL_EVENT(kwl_Object_oWaterSpout_Bullet_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[dealsDamage] = 0;
 }
 

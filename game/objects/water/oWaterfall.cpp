@@ -41,7 +41,7 @@ int TypeIndex(kwl::Frame& f) {
 }  // namespace
 
 KWL_EVENT(kwl_Object_oWaterfall_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[waterType] = 0;
     self[returnWaterType] = self[waterType];
@@ -65,7 +65,7 @@ KWL_EVENT(kwl_Object_oWaterfall_Collision_oMovement_Alpha) {
 }
 
 KWL_EVENT(kwl_Object_oWaterfallTop_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[waterType] = 0;
     self[image_speed] = Call(imageSpeed_Scale, 0);
@@ -91,7 +91,7 @@ KWL_EVENT(kwl_Object_oWaterfallTop_Step_0) {
 KWL_EVENT(kwl_Object_oWaterfallTop_Draw_0) { Call(fn::draw_self); }
 
 KWL_EVENT(kwl_Object_oWaterfall_Splash_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     self[cFill] = kFill[0];
     self[cSplash] = kSplash[0];
     self[speed_H] = 0;
@@ -101,7 +101,7 @@ KWL_EVENT(kwl_Object_oWaterfall_Splash_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oWaterfall_Splash_1Tile_Create_0) {
-    Call(fn::event_inherited);
+    EventInherited();
     Call(object_Variables);
     self[waterType] = 0;
     self[returnWaterType] = self[waterType];
