@@ -19,6 +19,8 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
+#include "runner/io/Json.h"
+#include "runner/io/Unzip.h"
 #include "runner/net/HttpResult.h"
 #include "runner/io/TempFolder.h"
 #include "runner/run/Support.h"
@@ -723,8 +725,10 @@ void File_RegisterBuiltins() {
     Builtin_Register("parameter_string", &F_ParameterString, 1);
     Builtin_Register("environment_get_variable", &F_EnvironmentGetVariable, 1);
     Ini_RegisterBuiltins();
-    Builtin_Register("load_csv", &F_LoadCsv, 1);
     Http_RegisterBuiltins();
+    Json_RegisterBuiltins();
+    Unzip_RegisterBuiltins();
+    Builtin_Register("load_csv", &F_LoadCsv, 1);
     TempFolder_RegisterVariables();
 }
 

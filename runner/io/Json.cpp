@@ -477,8 +477,8 @@ void Json_DecodeRef(RValue* target, const char* text) {
 }
 
 void Json_RegisterBuiltins() {
-    Builtin_Register("json_stringify", F_JsonStringify, -1);
-    Builtin_Register("json_parse", F_JsonParse, 1);
     Builtin_Register("json_encode", F_JsonEncode, -1);
     Builtin_Register("json_decode", F_JsonDecode, 1);
+    Builtin_Register("json_stringify", F_JsonStringify, -1);
+    Builtin_Register("json_parse", F_JsonParse, 1);
 }
