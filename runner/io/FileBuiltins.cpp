@@ -316,6 +316,8 @@ void F_FileTextReadString(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RVa
             --file->position;
             break;
         }
+        // The end is told by the position passing the data, not by the end
+        // marker's value, so a 0xFF byte in the file is text like any other.
         if (c == kBufferedFileEnd && file->position > file->data.size()) {
             // Reading stopped at the end; the position stays at the end.
             file->position = file->data.size();
