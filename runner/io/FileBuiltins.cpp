@@ -749,5 +749,6 @@ void File_InitSubsystems() { Temp_CreateFolder(); }
 void File_Shutdown() {
     Highscore_Save();
     Temp_DeleteFolder();
+    Cache_Forget();
     BinaryFiles_CloseAll();
 }
