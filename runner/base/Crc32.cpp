@@ -25,4 +25,7 @@ uint32_t Crc32_Update(uint32_t crc, const void* data, size_t size) {
 
 uint32_t Crc32_Of(const void* data, size_t size) { return Crc32_Update(0, data, size); }
 
-uint32_t Crc32_OfString(const char* text) { return text ? Crc32_Of(text, strlen(text)) : 0; }
+// The engine form over a text: started at 0xFFFFFFFF and not inverted at the
+// end (the complement of the standard value), 0xFFFFFFFF for no text. String
+// hashes given to game code and extensions are this value.
+uint32_t Crc32_OfString(const char* text) { return text ? ~Crc32_Of(text, strlen(text)) : 0xFFFFFFFFu; }

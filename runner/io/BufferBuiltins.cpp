@@ -9,6 +9,7 @@
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/io/Buffer.h"
+#include "runner/io/BufferAsync.h"
 #include "runner/io/BufferGraphics.h"
 #include "runner/io/BufferManager.h"
 
@@ -474,6 +475,7 @@ void Buffer_RegisterBuiltins() {
     Builtin_Register("buffer_load", F_BufferLoad, 1);
     Builtin_Register("buffer_load_ext", F_BufferLoadExt, 3);
     Builtin_Register("buffer_load_partial", F_BufferLoadPartial, 5);
+    AsyncBuffer_RegisterBuiltins();
     Builtin_Register("buffer_copy", F_BufferCopy, 5);
     Builtin_Register("buffer_copy_stride", F_BufferCopyStride, 8);
     Builtin_Register("buffer_exists", F_BufferExists, 1);
@@ -494,6 +496,7 @@ void Buffer_RegisterBuiltins() {
     Buffer_RegisterGraphicsBuiltins();
     Builtin_Register("buffer_get_used_size", F_BufferGetUsedSize, 1);
     Builtin_Register("buffer_set_used_size", F_BufferSetUsedSize, 2);
+    Buffer_RegisterVertexCopyBuiltins();
     Builtin_Register("buffer_compress", F_BufferCompress, 3);
     Builtin_Register("buffer_decompress", F_BufferDecompress, 1);
 }

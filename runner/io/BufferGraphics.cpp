@@ -248,6 +248,9 @@ void Buffer_RegisterGraphicsBuiltins() {
     Builtin_Register("buffer_get_surface_depth", F_BufferGetSurfaceDepth, 3);
     Builtin_Register("buffer_set_surface", F_BufferSetSurface, 3);
     Builtin_Register("buffer_set_surface_depth", F_BufferSetSurfaceDepth, 3);
+}
+
+void Buffer_RegisterVertexCopyBuiltins() {
     Builtin_Register("buffer_create_from_vertex_buffer", F_BufferCreateFromVertexBuffer, 3);
     Builtin_Register("buffer_create_from_vertex_buffer_ext", F_BufferCreateFromVertexBufferExt, 5);
     Builtin_Register("buffer_copy_from_vertex_buffer", F_BufferCopyFromVertexBuffer, 5);

@@ -41,6 +41,8 @@ bool Buffer_GetSurfaceDepth(IBuffer* buffer, int32_t surface);
 void Buffer_SetSurface(IBuffer* buffer, int32_t surface, int32_t offset);
 bool Buffer_SetSurfaceDepth(IBuffer* buffer, int32_t surface, int32_t offset);
 
-// Registers the surface and vertex-buffer built-ins (Buffer_RegisterBuiltins
-// calls it among the other buffer built-ins).
+// Register the surface built-ins and the vertex-buffer copies
+// (Buffer_RegisterBuiltins calls them among the other buffer built-ins, the
+// used-size rows between them).
 void Buffer_RegisterGraphicsBuiltins();
+void Buffer_RegisterVertexCopyBuiltins();

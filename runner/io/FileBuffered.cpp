@@ -18,6 +18,9 @@ bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 
 }  // namespace
 
+// No path (a name the save area refused) gives no file in any mode, writing
+// too: a file whose close could write nothing would take the game's writes
+// and drop them, so the open fails and the caller reports it instead.
 BufferedFile* BufferedFile_Open(const char* path, const char* mode) {
     if (path == nullptr || path[0] == '\0' || mode == nullptr) return nullptr;
     BufferedFile* file = nullptr;

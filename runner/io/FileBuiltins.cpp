@@ -19,6 +19,8 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
+#include "runner/io/Json.h"
+#include "runner/io/Unzip.h"
 #include "runner/net/HttpResult.h"
 #include "runner/io/TempFolder.h"
 #include "runner/run/Support.h"
@@ -314,6 +316,8 @@ void F_FileTextReadString(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RVa
             --file->position;
             break;
         }
+        // The end is told by the position passing the data, not by the end
+        // marker's value, so a 0xFF byte in the file is text like any other.
         if (c == kBufferedFileEnd && file->position > file->data.size()) {
             // Reading stopped at the end; the position stays at the end.
             file->position = file->data.size();
@@ -723,8 +727,10 @@ void File_RegisterBuiltins() {
     Builtin_Register("parameter_string", &F_ParameterString, 1);
     Builtin_Register("environment_get_variable", &F_EnvironmentGetVariable, 1);
     Ini_RegisterBuiltins();
-    Builtin_Register("load_csv", &F_LoadCsv, 1);
     Http_RegisterBuiltins();
+    Json_RegisterBuiltins();
+    Unzip_RegisterBuiltins();
+    Builtin_Register("load_csv", &F_LoadCsv, 1);
     TempFolder_RegisterVariables();
 }
 
@@ -743,5 +749,6 @@ void File_InitSubsystems() { Temp_CreateFolder(); }
 void File_Shutdown() {
     Highscore_Save();
     Temp_DeleteFolder();
+    Cache_Forget();
     BinaryFiles_CloseAll();
 }

@@ -223,7 +223,9 @@ bool GameSave_Save(const char* fileName) {
     BufferValueStream stream(&buffer);
     if (!GameSave_Write(&stream)) return false;
     // game_save gives game code no result, so a save that did not reach the
-    // disk would otherwise go unnoticed: the console says so.
+    // disk would otherwise go unnoticed: the console says so. The debugger is
+    // told of a save only once the file holds it, so it never shows a save
+    // that is not there.
     if (!File_WriteToSave(fileName, buffer.data, static_cast<size_t>(buffer.usedSize))) {
         Console_Printf("WARNING: Game save failed, %s could not be written\n", fileName);
         return false;

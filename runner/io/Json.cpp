@@ -331,15 +331,17 @@ json_object* Json_EncodeValue(const char* key, const RValue* value) {
     Value_CopyInto(&filtered.v, value);
     if (g_CurrentFilter != nullptr) CallHook(g_CurrentFilter, key, &filtered.v);
     const RValue* v = &filtered.v;
+    // The rest of the value, nested values included, is written under the
+    // data-structure lock (re-entrant), so that no other thread changes a map
+    // or list while it is read.
+    DsMutexHold hold;
     // A number marked as the id of a nested map or list is written as that
     // structure, unless it is gone or already being written (a cycle).
     if ((v->kind & kDsMarkMap) != 0) {
-        DsMutexHold hold;
         CDS_Map* map = Ds_At<CDS_Map>(DS_KIND_MAP, Ds_SlotOfValue(DS_KIND_MAP, v));
         return map != nullptr && !VisitedSet_Contains(map) ? Json_EncodeDsMap(map) : nullptr;
     }
     if ((v->kind & kDsMarkList) != 0) {
-        DsMutexHold hold;
         CDS_List* list = Ds_At<CDS_List>(DS_KIND_LIST, Ds_SlotOfValue(DS_KIND_LIST, v));
         return list != nullptr && !VisitedSet_Contains(list) ? Json_EncodeDsList(list) : nullptr;
     }
@@ -477,8 +479,8 @@ void Json_DecodeRef(RValue* target, const char* text) {
 }
 
 void Json_RegisterBuiltins() {
-    Builtin_Register("json_stringify", F_JsonStringify, -1);
-    Builtin_Register("json_parse", F_JsonParse, 1);
     Builtin_Register("json_encode", F_JsonEncode, -1);
     Builtin_Register("json_decode", F_JsonDecode, 1);
+    Builtin_Register("json_stringify", F_JsonStringify, -1);
+    Builtin_Register("json_parse", F_JsonParse, 1);
 }

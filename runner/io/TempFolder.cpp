@@ -119,6 +119,11 @@ const char* Cache_GetFolder() {
     return g_TempFolders.cache.c_str();
 }
 
+void Cache_Forget() {
+    g_TempFolders.cacheMade = false;
+    g_TempFolders.cache.clear();
+}
+
 char* Dir_GetCurrentUtf8() {
     char buffer[PATH_MAX];
     if (getcwd(buffer, sizeof buffer) == nullptr) buffer[0] = '\0';

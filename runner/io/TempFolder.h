@@ -32,6 +32,9 @@ void Temp_DeleteFolder();
 // The cache folder with its final '/', made on the first call that succeeds;
 // null while the game's name is empty or the folder cannot be made.
 const char* Cache_GetFolder();
+// The end of a run: the cache folder stays on disk, but a next game in this
+// process works out its own from its name on first use.
+void Cache_Forget();
 // A new engine-allocated copy of the process's current folder (Memory_Free).
 char* Dir_GetCurrentUtf8();
 

@@ -426,7 +426,7 @@ void Unzip_PostResult(int32_t id, int32_t status) {
 }
 
 void Unzip_RegisterBuiltins() {
-    ZipSave_RegisterBuiltins();
     Builtin_Register("zip_unzip", F_ZipUnzip, 2);
     Builtin_Register("zip_unzip_async", F_ZipUnzipAsync, 2);
+    ZipSave_RegisterBuiltins();
 }

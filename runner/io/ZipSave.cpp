@@ -188,8 +188,16 @@ void BuildJob(void* data) {
         }
     }
     if (Runner_Jobs()->Submit(WriteJob, nullptr, zip, -1, nullptr, 0, true) < 0) {
-        // Cannot happen for a routine that is given; the save would stay busy.
+        // The job manager refuses only while it is being torn down at
+        // shutdown, when the main thread is freeing the buffer table, the
+        // object container and the event queue and no event pass follows. So
+        // this worker does not post the event, drop the pins or take the
+        // object out of the container itself (that would race the main
+        // thread): the save ends failed and not busy, and shutdown frees the
+        // rest.
         Console_Printf("Unable to start job to write zip file %s\n", zip->outputPath.c_str());
+        zip->status = -1;
+        zip->busy.store(false);
     }
 }
 
@@ -362,7 +370,7 @@ BUILTIN(F_ZipSave) {
 }  // namespace
 
 void ZipSave_RegisterBuiltins() {
-    // zip_unzip and zip_unzip_async follow (Unzip_RegisterBuiltins).
+    // After zip_unzip and zip_unzip_async (Unzip_RegisterBuiltins).
     Builtin_Register("zip_create", F_ZipCreate, -1);
     Builtin_Register("zip_add_file", F_ZipAddFile, 3);
     Builtin_Register("zip_save", F_ZipSave, 2);

@@ -32,14 +32,11 @@
 #include "runner/function/Function_Math.h"
 #include "runner/function/Function_Misc.h"
 #include "runner/function/Function_Variable.h"
-#include "runner/io/BufferAsync.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/Hash.h"
 #include "runner/input/Gamepad.h"
 #include "runner/input/IO_Builtins.h"
-#include "runner/io/Json.h"
-#include "runner/io/Unzip.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance_Copy.h"
 #include "runner/object/Instance_Create.h"
@@ -338,7 +335,8 @@ void Builtins_RegisterAll() {
       {"Math..", {Math_RegisterBuiltins}},
       {"Graphic..", {Sprite_RegisterBuiltins, ResourceSpriteQuery_RegisterBuiltins, Window_RegisterBuiltins,
                      DebugView_RegisterBuiltins}},
-      {"File..", {File_RegisterBuiltins, Unzip_RegisterBuiltins, Json_RegisterBuiltins}},
+      // The file rows take the ini, http, json and zip rows in their place.
+      {"File..", {File_RegisterBuiltins}},
       {"Resource..", {Resource_RegisterBuiltins}},
       {"Interaction..", {Interaction_RegisterBuiltins, Input_RegisterBuiltinVars}},
       {"3D..", {Graphics3D_RegisterBuiltins}},
@@ -350,7 +348,8 @@ void Builtins_RegisterAll() {
       {"Sound..", {Sound_RegisterBuiltins}},
       {"Physics..", {Physics_RegisterBuiltins}},
       {"Gamepad..", {Gamepad_RegisterBuiltins}},
-      {"Buffers..", {Buffer_RegisterBuiltins, AsyncBuffer_RegisterBuiltins, VertexBuffer_RegisterBuiltins}},
+      // The buffer rows take the asynchronous ones in their place.
+      {"Buffers..", {Buffer_RegisterBuiltins, VertexBuffer_RegisterBuiltins}},
       {"Networking..", {Network_Init}},
       {"Shaders..", {Shader_RegisterBuiltins, VertexFormat_RegisterBuiltins}},
       // The platform rows, then the engine-internal built-ins, then layers

@@ -291,6 +291,7 @@ bool InflateAlpha(const std::vector<uint8_t>& block, size_t limit, std::vector<u
     in += 4;
     inSize = std::min<size_t>(length, block.size() - 4);
   }
+  Console_Printf("ZDecompressStream %d\n", int32_t(length));
   if (inSize == 0 || limit == 0) return false;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
@@ -301,8 +302,10 @@ bool InflateAlpha(const std::vector<uint8_t>& block, size_t limit, std::vector<u
   const int result = inflate(&z, Z_FINISH);
   inflateEnd(&z);
   // Whole pixels' worth is enough: bytes past the last pixel are not used.
-  return result == Z_STREAM_END || (z.avail_out == 0 && result != Z_DATA_ERROR && result != Z_MEM_ERROR &&
-                                    result != Z_NEED_DICT);
+  const bool inflated = result == Z_STREAM_END || (z.avail_out == 0 && result != Z_DATA_ERROR &&
+                                                   result != Z_MEM_ERROR && result != Z_NEED_DICT);
+  if (inflated) Console_Printf("Done ZDecompressStream\n");
+  return inflated;
 }
 
 }  // namespace

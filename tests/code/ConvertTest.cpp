@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/base/Crc32.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Error.h"
@@ -409,7 +408,7 @@ TEST_F(ConvertHash, SixtyFourAndThirtyTwoBits) {
     const Case cases[] = {
         {"undefined", Undefined(), 1, 1},
         {"int32 -1", Int32(-1), 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFu},
-        {"string", Text("abc"), Crc32_OfString("abc"), Crc32_OfString("abc")},
+        {"string", Text("abc"), 0xCADBBE3DULL, 0xCADBBE3Du},  // the engine CRC-32 of "abc"
         {"string without record", noRecord, 0, 0},
         {"real 1", Real(1), 0x3FF0000000000000ULL, 1},
         {"real 3.9", Real(3.9), 0x400F333333333333ULL, 3},

@@ -67,6 +67,10 @@ TEST_F(FileBuiltinsTest, ReadingLinesBreaksAndTheEnd) {
     EXPECT_EQ(CallBuiltin("file_text_read_string", {h}).Text(), "hello");
     h = CallBuiltin("file_text_open_from_string", {"\xEF\xBB\xBFhello"}).Real();
     EXPECT_EQ(CallBuiltin("file_text_read_string", {h}).Text(), "\xEF\xBB\xBFhello");
+    // A 0xFF byte inside the text is data, not the end.
+    WriteFile(save + "/ff.txt", "a\xFF" "b\n");
+    h = CallBuiltin("file_text_open_read", {"ff.txt"}).Real();
+    EXPECT_EQ(CallBuiltin("file_text_read_string", {h}).Text(), "a\xFF" "b");
 
     h = CallBuiltin("file_text_open_from_string", {" \r\n\t 0.5 -2e3x"}).Real();
     EXPECT_EQ(CallBuiltin("file_text_read_real", {h}).Real(), 0.5);

@@ -7,7 +7,10 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/code/Code_Call.h"
@@ -15,6 +18,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/function/Ds.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/Json.h"
 #include "tests/io/BufferTestUtil.h"
@@ -377,6 +381,44 @@ TEST_F(Json, ReviverSeesChildrenFirstAndFilterSeesParentsFirst) {
     RValue two = Real(2);
     d->AddValue("drop", &two, kPropertyPut);
     EXPECT_EQ(iot::Str(Call("json_stringify", {vt::Object(d), Real(0), Method()})), "{\"drop\":null}");
+}
+
+// A hook that, inside the value being written, lets another thread try the
+// data-structure lock for a while and records whether it got it.
+std::atomic<bool> g_otherThreadLocked{false};
+std::thread g_otherThread;
+RValue* TryTheLockElsewhere(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
+    Value_InitUndefined(result);
+    if (argc < 2) return result;
+    if (strcmp(argv[0]->str->text, "0") == 0) {
+        g_otherThread = std::thread([] {
+            DsMutex_Lock();
+            g_otherThreadLocked = true;
+            DsMutex_Unlock();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        g_keys.push_back(g_otherThreadLocked ? "taken" : "held");
+    }
+    Value_CopyInto(result, argv[1]);
+    return result;
+}
+
+TEST_F(Json, NestedValuesAreWrittenUnderTheDataStructureLock) {
+    ZBObjectBase* s = NewStruct();
+    ArrayData* list = NewArray({Real(1)});
+    RValue listValue = vt::ArrayOf(list);
+    s->AddValue("list", &listValue, kPropertyPut);
+    RValue hook;
+    Value_InitUndefined(&hook);
+    Value_MakeMethod(&hook, TryTheLockElsewhere, nullptr);
+    m_objects.push_back(hook.obj);
+    g_otherThreadLocked = false;
+    EXPECT_EQ(iot::Str(Call("json_stringify", {vt::Object(s), Real(0), hook})), "{\"list\":[1.0]}");
+    EXPECT_EQ(g_keys, (std::vector<std::string>{"held"}));
+    // Once the text is written the other thread gets the lock.
+    ASSERT_TRUE(g_otherThread.joinable());
+    g_otherThread.join();
+    EXPECT_TRUE(g_otherThreadLocked);
 }
 
 TEST_F(Json, ReferencesBackToLiveThings) {

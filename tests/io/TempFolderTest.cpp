@@ -3,6 +3,7 @@
 #include "runner/io/TempFolder.h"
 
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/io/FileBuiltins.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
@@ -71,6 +72,18 @@ TEST_F(TempFolderTest, CacheFolderIsTheUsersOwnAndOutlivesTheRun) {
     EXPECT_EQ(Cache_GetFolder(), cache);
     EXPECT_EQ(Path_ResolveSave((std::string(cache) + "c.bin").c_str()), std::string(cache) + "c.bin");
     g_TempFolders = TempFolderState();
+    EXPECT_TRUE(Dir_Exists((root + "/cache/TestGame").c_str()));
+}
+
+// A game that runs next in this process (a game change whose runner could not
+// be started) gets the cache folder of its own name.
+TEST_F(TempFolderTest, ANextGameInTheProcessHasItsOwnCacheFolder) {
+    ASSERT_NE(Cache_GetFolder(), nullptr);
+    File_Shutdown();
+    iotest::SetSaveProject("OtherGame", false);
+    const char* cache = Cache_GetFolder();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(std::string(cache), root + "/cache/OtherGame/");
     EXPECT_TRUE(Dir_Exists((root + "/cache/TestGame").c_str()));
 }
 

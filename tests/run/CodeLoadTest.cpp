@@ -152,7 +152,7 @@ bool LoadRegistersTheGroupsInOrder() {
         "instance_create_depth",                            // Game..
         "array_length",                                     // Math..
         "draw_sprite",            "window_get_width",       "display_get_width",   // Graphic..
-        "file_exists",            "zip_unzip",              "json_stringify",      // File..
+        "file_exists",            "json_stringify",         "zip_unzip",           // File..
         "sprite_get_name",                                  // Resource..
         "keyboard_check",                                   // Interaction..
         "gpu_set_blendmode",      "matrix_set",             // 3D..

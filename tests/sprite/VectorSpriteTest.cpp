@@ -26,6 +26,7 @@
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tools/pack/Chunks_Shader.h"
 #include "tests/io/FileStateReset.h"
+#include "tests/run/ConsoleCapture.h"
 #include "tests/sprite/ImageFixtures.h"
 #include "tests/sprite/SpriteFixture.h"
 #include "tests/sprite/SpriteGfxFixture.h"
@@ -537,14 +538,18 @@ TEST(VectorFills, JpegAlphaStreamsCarryTheirLength) {
   std::vector<uint8_t> stream = {uint8_t(packedSize), 0, 0, 0};
   stream.insert(stream.end(), packed.begin(), packed.end());
   int w = 0, h = 0;
+  ConsoleCapture console;
   const std::vector<uint8_t> px = VectorFill_DecodeBitmap(2, 3, 1, jpeg, stream, {}, {}, &w, &h);
   ASSERT_EQ(px.size(), 12u);
   EXPECT_EQ((std::vector<uint8_t>{px[3], px[7], px[11]}), (std::vector<uint8_t>{10, 128, 240}));
-  // A damaged stream leaves the image opaque.
+  EXPECT_EQ(console.text, "ZDecompressStream " + std::to_string(packedSize) + "\nDone ZDecompressStream\n");
+  // A damaged stream leaves the image opaque, and is not reported done.
+  console.text.clear();
   stream.resize(6);
   const std::vector<uint8_t> cut = VectorFill_DecodeBitmap(2, 3, 1, jpeg, stream, {}, {}, &w, &h);
   ASSERT_EQ(cut.size(), 12u);
   EXPECT_EQ(cut[3], 255);
+  EXPECT_EQ(console.text, "ZDecompressStream " + std::to_string(packedSize) + "\n");
 }
 
 // With a shader current, solid fills and lines go as textured vertices whose
