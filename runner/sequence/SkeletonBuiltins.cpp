@@ -352,8 +352,11 @@ SKELETON_BUILTIN(F_SlotColourGet) {
   CSkeletonInstance* s = Self(self);
   Real(result, -1);
   if (s == nullptr) return;
-  const int32_t c = s->GetSlotColour(Arg_GetString(args, 0));
-  Real(result, c == -1 ? -1.0 : double(uint32_t(c)));
+  // A white slot's colour word, 0xFFFFFFFF, is -1 as an int32: whether the
+  // slot is there decides the -1 of a missing slot, not the word.
+  const char* slot = Arg_GetString(args, 0);
+  if (slot == nullptr || s->skeleton->FindSlot(slot) == nullptr) return;
+  Real(result, double(uint32_t(s->GetSlotColour(slot))));
 }
 
 SKELETON_BUILTIN(F_SlotColourSet) {
