@@ -184,7 +184,7 @@ void SlotSave::Run() {
         if (Not(erasing)) Call(settings_Save, undefined);
         return;
     }
-    Call(fn::struct_set, global[g::SAVE_DATA_BLOB], name, Call(fn::base64_encode, text));
+    StructSet(global[g::SAVE_DATA_BLOB], name, Call(fn::base64_encode, text));
     if (Not(erasing)) Call(settings_Save, true);
     Call(portSave);
 }

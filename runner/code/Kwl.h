@@ -86,7 +86,12 @@
 // - Calls. Call(script, args...) calls a script; Call(fn::builtin, args...) a
 //   built-in; CallMethod(method, args...) a method value; Of(s).Call(member,
 //   args...) the method held in member of s with self = s and other = the
-//   caller's self; New(constructor, args...) constructs a struct. Inside a
+//   caller's self; New(constructor, args...) constructs a struct. The
+//   hottest math built-ins are called straight, as Abs(x), Sign(x),
+//   Clamp(v, lo, hi), Max(...), Min(...), IRandom(n), IRandomRange(a, b),
+//   PointDirection(x1, y1, x2, y2), LengthDirX(l, d) and LengthDirY(l, d), and
+//   struct_set and struct_remove as StructSet(s, name, v) and
+//   StructRemove(s, name): the same results, no registry call. Inside a
 //   script, arg(i) is argument i (undefined when not given) and arg(i,
 //   default) applies the script's default to a missing one; argc() is the
 //   number given. Return(v) sets the result.
@@ -132,6 +137,10 @@ float Math_LengthDirX(float length, float direction);
 float Math_LengthDirY(float length, float direction);
 double Math_IRandom(int64_t n);
 double Math_IRandomRange(int64_t a, int64_t b);
+// The variable module's (runner/function/Function_Variable.cpp), reached
+// through Frame::StructSet and Frame::StructRemove.
+void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);
+void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name);
 
 namespace kwl {
 
@@ -803,6 +812,20 @@ public:
         Mark(builtin.at);
         return WithArguments([&](int argc, RValue** args) { return CallBuiltin(builtin.builtin, argc, args); },
                              static_cast<A&&>(a)...);
+    }
+    // struct_set and struct_remove as compiled code calls them: the variable
+    // module's direct-call forms, with this routine's self and other.
+    template <class T, class N, class V>
+    void StructSet(T&& target, N&& name, V&& value, const Where& at = Where::current()) {
+        Mark(at);
+        const In in[] = {In(static_cast<T&&>(target)), In(static_cast<N&&>(name)), In(static_cast<V&&>(value))};
+        Struct_SetVariable(m_self, m_other, in[0].ptr(), in[1].ptr(), in[2].ptr());
+    }
+    template <class T, class N>
+    void StructRemove(T&& target, N&& name, const Where& at = Where::current()) {
+        Mark(at);
+        const In in[] = {In(static_cast<T&&>(target)), In(static_cast<N&&>(name))};
+        Struct_RemoveVariable(m_self, m_other, in[0].ptr(), in[1].ptr());
     }
     // An extension function, found by its name when it is called: when no
     // loaded extension provides it, nothing is called and the result is

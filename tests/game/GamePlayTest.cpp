@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include <memory>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
+#include "tests/game/RowsCounted.h"
 #include "tests/game/rooms/StartedGame.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
@@ -46,44 +46,6 @@ constexpr double kFloorTop = 608;
 
 // The test runs without a window: the game's window counts as focused.
 void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
-
-// The math built-ins game code calls most: each registry row counted while a
-// MathRowsCounted lives, still doing its work.
-const char* const kHotMath[] = {"abs", "sign", "clamp", "max", "min", "irandom", "irandom_range",
-                                "point_direction", "lengthdir_x", "lengthdir_y"};
-constexpr int kHotMathCount = sizeof kHotMath / sizeof kHotMath[0];
-BuiltinRoutine g_hotMathRoutine[kHotMathCount];
-int g_hotMathCalls[kHotMathCount];
-
-template <int K>
-void CountedMath(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int argc, RValue* args) {
-    ++g_hotMathCalls[K];
-    g_hotMathRoutine[K](result, self, other, argc, args);
-}
-
-struct MathRowsCounted {
-    MathRowsCounted() { Swap(std::make_integer_sequence<int, kHotMathCount>()); }
-    ~MathRowsCounted() {
-        for (int k = 0; k < kHotMathCount; ++k) Builtin_Rebind(kHotMath[k], g_hotMathRoutine[k]);
-    }
-    template <int... K>
-    static void Swap(std::integer_sequence<int, K...>) {
-        const BuiltinRoutine counted[] = {CountedMath<K>...};
-        for (int k = 0; k < kHotMathCount; ++k) {
-            int32_t row = -1;
-            Function_FindIdByName(kHotMath[k], &row);
-            Builtin_GetEntry(row, nullptr, &g_hotMathRoutine[k], nullptr);
-            g_hotMathCalls[k] = 0;
-            Builtin_Rebind(kHotMath[k], counted[k]);
-        }
-    }
-    std::string Called() const {
-        std::string called;
-        for (int k = 0; k < kHotMathCount; ++k)
-            if (g_hotMathCalls[k] > 0) called += std::string(kHotMath[k]) + " " + std::to_string(g_hotMathCalls[k]) + "; ";
-        return called;
-    }
-};
 
 class Play : public ::testing::Test {
 protected:
@@ -251,7 +213,8 @@ TEST_F(Play, AStageIsPlayedOnFootWithTheKeyboard) {
 // irandom_range and the other hot math through their direct-call forms:
 // not one call goes through the registry rows, and the game plays as ever.
 TEST_F(Play, TheHottestMathSkipsTheRegistry) {
-    MathRowsCounted counted;
+    gametest::RowsCounted counted{"abs", "sign", "clamp", "max", "min", "irandom", "irandom_range",
+                                  "point_direction", "lengthdir_x", "lengthdir_y"};
     ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Error_LastText();
     F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s5));
     ASSERT_EQ(UntilRoom(a::s5, 5), 1) << Error_LastText();
