@@ -46,7 +46,7 @@ KWL_METHOD(input_combo_definition_ignore, "ignore", 374, "__input_class_combo_de
 
 // __remove_ignored(verb): the builders' first step.
 KWL_METHOD(input_combo_definition_remove_ignored, "__remove_ignored", 918, "__input_class_combo_definition", 1) {
-    Call(fn::variable_struct_remove, self[ignore_dict_], arg(0));
+    StructRemove(self[ignore_dict_], arg(0));
     self[used_dict_][Member(arg(0))] = true;
 }
 

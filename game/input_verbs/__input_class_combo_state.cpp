@@ -174,7 +174,7 @@ void ComboCheckValid::Run() {
         Val state = StateOf(*this, states, verb);
         if (IsUndefined(state) || IsTrue(state[inactive_])) continue;
         if (IsTrue(Call(fn::variable_struct_exists, self[allow_hold_dict_], verb))) {
-            if (Not(state[held])) Call(fn::variable_struct_remove, self[allow_hold_dict_], verb);
+            if (Not(state[held])) StructRemove(self[allow_hold_dict_], verb);
         } else if (Not(Call(fn::variable_struct_exists, ignored, Mapped(*this, verb))) && IsTrue(state[held])) {
             if (Ne(self[phase_], 0)) {
                 Call(input_trace_, "Combo \""_s, self[name_], "\" failed, verb \""_s, verb,
@@ -272,7 +272,7 @@ KWL_METHOD(input_combo_state_add_allow, "__add_to_allow_hold_dict", 9727, "__inp
 }
 
 KWL_METHOD(input_combo_state_remove_allow, "__remove_from_allow_hold_dict", 9851, "__input_class_combo_state", 1) {
-    Call(fn::variable_struct_remove, self[allow_hold_dict_], arg(0));
+    StructRemove(self[allow_hold_dict_], arg(0));
 }
 
 // A required verb stands in the array once.

@@ -130,8 +130,7 @@ void CursorTick::Elastic() {
 // Linear in time; it overrides whatever moved a glided axis this frame. A
 // negative duration never reaches its end and holds the start.
 void CursorTick::Glide() {
-    Val t = Call(fn::clamp,
-                 (Call(input_get_time_) - self[translation_start_time_]) /
+    Val t = Clamp((Call(input_get_time_) - self[translation_start_time_]) /
                      (self[translation_end_time_] - self[translation_start_time_]),
                  0, 1);
     if (!IsUndefined(self[translation_end_x_])) {
@@ -157,8 +156,8 @@ struct CursorLimit : kwl::Frame {
 void CursorLimit::Run() {
     if (!IsUndefined(self[limit_l_]) && !IsUndefined(self[limit_t_]) && !IsUndefined(self[limit_r_]) &&
         !IsUndefined(self[limit_b_])) {
-        self[x_] = Call(fn::clamp, self[x_], self[limit_l_], self[limit_r_]);
-        self[y_] = Call(fn::clamp, self[y_], self[limit_t_], self[limit_b_]);
+        self[x_] = Clamp(self[x_], self[limit_l_], self[limit_r_]);
+        self[y_] = Clamp(self[y_], self[limit_t_], self[limit_b_]);
     } else if (!IsUndefined(self[limit_x_]) && !IsUndefined(self[limit_y_]) && !IsUndefined(self[limit_radius_])) {
         Val dx = self[x_] - self[limit_x_];
         Val dy = self[y_] - self[limit_y_];
@@ -213,13 +212,13 @@ void CursorLimit::Boundary() {
         Val s = Call(fn::dsin, -angle);
         Val rx = (self[x_] - cx) * c - (self[y_] - cy) * s;
         Val ry = (self[x_] - cx) * s + (self[y_] - cy) * c;
-        rx = Call(fn::clamp, rx, left + m - cx, right - m - cx);
-        ry = Call(fn::clamp, ry, top + m - cy, bottom - m - cy);
+        rx = Clamp(rx, left + m - cx, right - m - cx);
+        ry = Clamp(ry, top + m - cy, bottom - m - cy);
         self[x_] = cx + rx * c + ry * s;
         self[y_] = cy - rx * s + ry * c;
     } else {
-        self[x_] = Call(fn::clamp, self[x_], left + m, right - m);
-        self[y_] = Call(fn::clamp, self[y_], top + m, bottom - m);
+        self[x_] = Clamp(self[x_], left + m, right - m);
+        self[y_] = Clamp(self[y_], top + m, bottom - m);
     }
 }
 

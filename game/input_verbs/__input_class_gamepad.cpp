@@ -182,7 +182,7 @@ KWL_METHOD(input_gamepad_tick, "tick", 14, "__input_class_gamepad", 1) {
         // XInput triggers report a narrow range until the driver shows a
         // wider one: the trigger scale follows the widest reading seen.
         if (Lt(self[xinput_trigger_range_], 1)) {
-            Val widest = Call(fn::max, Call(fn::gamepad_axis_value, device, 4106), Call(fn::gamepad_axis_value, device, 4107));
+            Val widest = Max(Call(fn::gamepad_axis_value, device, 4106), Call(fn::gamepad_axis_value, device, 4107));
             if (Gt(widest, self[xinput_trigger_range_])) {
                 if (Gt(widest, kTriggerRangePartial)) {
                     Call(input_trace_, "Fully extending XInput trigger scale for gamepad "_s, device);

@@ -42,25 +42,25 @@ KWL_METHOD(input_gamepad_mapping_tick, "tick", 1, "__input_class_gamepad_mapping
         } else if (Eq(type, 5)) {
             Val positive = Call(fn::gamepad_axis_value, device, self[raw_positive]);
             Val negative = Call(fn::gamepad_axis_value, device, self[raw_negative]);
-            if (IsTrue(self[positive_clamp_negative])) positive = Call(fn::clamp, positive, -1, 0);
-            if (IsTrue(self[positive_clamp_positive])) positive = Call(fn::clamp, positive, 0, 1);
-            if (IsTrue(self[negative_clamp_negative])) negative = Call(fn::clamp, negative, -1, 0);
-            if (IsTrue(self[negative_clamp_positive])) negative = Call(fn::clamp, negative, 0, 1);
+            if (IsTrue(self[positive_clamp_negative])) positive = Clamp(positive, -1, 0);
+            if (IsTrue(self[positive_clamp_positive])) positive = Clamp(positive, 0, 1);
+            if (IsTrue(self[negative_clamp_negative])) negative = Clamp(negative, -1, 0);
+            if (IsTrue(self[negative_clamp_positive])) negative = Clamp(negative, 0, 1);
             v = positive - negative;
         }
 
         if (IsTrue(self[limited_range])) v = 2 * v - 1;
         if (IsTrue(self[extended_range])) v = 0.5 + 0.5 * v;
         if (IsTrue(self[names::reverse])) v = -v;
-        if (IsTrue(self[clamp_negative])) v = Call(fn::clamp, v, -1, 0);
-        if (IsTrue(self[clamp_positive])) v = Call(fn::clamp, v, 0, 1);
+        if (IsTrue(self[clamp_negative])) v = Clamp(v, -1, 0);
+        if (IsTrue(self[clamp_positive])) v = Clamp(v, 0, 1);
         if (IsTrue(self[invert])) v = 1 - v;
-        v = Call(fn::clamp, ToReal(self[scale]) * ToReal(v), -1, 1);
+        v = Clamp(ToReal(self[scale]) * ToReal(v), -1, 1);
         self[value] = v;
 
         if (IsUndefined(self[value_previous_])) self[value_previous_] = v;
         self[value_delta_] = v - self[value_previous_];
-        self[held] = Gt(Call(fn::abs, v), 0.2);
+        self[held] = Gt(Abs(v), 0.2);
     }
 
     if (Ne(self[held_previous], self[held])) {

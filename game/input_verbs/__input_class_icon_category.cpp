@@ -17,7 +17,7 @@ KWL_METHOD(input_icon_category_add, "add", 1, "__input_class_icon_category", 2) 
             label = a;
         }
     }
-    Call(fn::variable_struct_set, self[dictionary_], Call(fn::string, label), arg(1));
+    StructSet(self[dictionary_], Call(fn::string, label), arg(1));
     Return(self.get());
 }
 

@@ -117,7 +117,7 @@ KWL_METHOD(input_player_profile_destroy, "__profile_destroy", 2, "__input_class_
         return;
     }
     if (Eq(self[profile_name_], profile_name)) self[profile_name_] = undefined;
-    Call(fn::variable_struct_remove, self[profiles_dict_], profile_name);
+    StructRemove(self[profiles_dict_], profile_name);
     if (IsUndefined(self[profile_name_])) Of(self).Call(profile_set_, Of(self).Call(profile_get_auto_));
 }
 

@@ -179,7 +179,7 @@ KWL_ROUTINE(kwl_Script___input_source_scan_for_binding, 6) {
             if (IsTrue(Call(input_gamepad_is_axis, gamepad, control))) {
                 Val reading = Call(input_gamepad_value, gamepad, control);
                 Val lower = Call(input_axis_threshold_get, control, player)[mini];
-                if (Gt(Call(fn::abs, reading) - lower, Call(fn::math_get_epsilon)) && ScanAccepts(*this, control, ignore, allow)) {
+                if (Gt(Abs(reading) - lower, Call(fn::math_get_epsilon)) && ScanAccepts(*this, control, ignore, allow)) {
                     if (IsTrue(any_only)) {
                         Return(true);
                         return;

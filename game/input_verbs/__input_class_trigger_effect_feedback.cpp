@@ -26,7 +26,7 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_trigger_effect_feedback, 2) {
         Static(apply_ps5_) = Unbound(input_trigger_effect_feedback_apply_ps5);
     }
     Val params = Struct();
-    params[position] = Call(fn::clamp, 10 * arg(0), 0, 9);
-    params[strength] = Call(fn::clamp, 8 * arg(1), 0, 8);
+    params[position] = Clamp(10 * arg(0), 0, 9);
+    params[strength] = Clamp(8 * arg(1), 0, 8);
     self[params_] = params;
 }

@@ -27,8 +27,8 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_trigger_effect_vibration, 3) {
         Static(apply_ps5_) = Unbound(input_trigger_effect_vibration_apply_ps5);
     }
     Val params = Struct();
-    params[position] = Call(fn::clamp, 10 * arg(0), 0, 9);
-    params[amplitude] = Call(fn::clamp, 8 * arg(1), 0, 8);
-    params[frequency] = Call(fn::clamp, 255 * arg(2), 0, 255);
+    params[position] = Clamp(10 * arg(0), 0, 9);
+    params[amplitude] = Clamp(8 * arg(1), 0, 8);
+    params[frequency] = Clamp(255 * arg(2), 0, 255);
     self[params_] = params;
 }

@@ -17,7 +17,7 @@ KWL_METHOD(input_trigger_effect_weapon_apply_ps5, "__apply_ps5", 1, "__input_cla
 KWL_METHOD(input_trigger_effect_weapon_steam_get_state, "__steam_get_state", 2, "__input_class_trigger_effect_weapon", 2) {
     Val value = Call(input_gamepad_value, arg(0), arg(1));
     Val params = self[params_];
-    if (Gt(value, Call(fn::min, params[end_position] + 2, 9.9) / 10)) {
+    if (Gt(value, Min(params[end_position] + 2, 9.9) / 10)) {
         Return(Call(fn::int64, 5));
     } else if (Ge(value, params[start_position] / 10)) {
         Return(Call(fn::int64, 4));
@@ -38,8 +38,8 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_trigger_effect_weapon, 4) {
     Val end = 10 * arg(2);
     Val start = 10 * arg(1);
     Val params = Struct();
-    params[start_position] = Call(fn::clamp, start, 2, 7);
-    params[end_position] = Call(fn::clamp, end, Call(fn::max, end, start), 8);
-    params[strength] = Call(fn::clamp, 8 * arg(3), 0, 8);
+    params[start_position] = Clamp(start, 2, 7);
+    params[end_position] = Clamp(end, Max(end, start), 8);
+    params[strength] = Clamp(8 * arg(3), 0, 8);
     self[params_] = params;
 }

@@ -72,7 +72,7 @@ KWL_METHOD(input_verb_state_tick, "tick", 2, "__input_class_verb_state", 2) {
         if (Gt(self[value], self[previous_value])) Of(self[player_])[last_input_time_] = state[current_time_];
         self[held] = true;
         self[held_time] = now;
-        self[max_value_] = Call(fn::max, self[max_value_], self[value]);
+        self[max_value_] = Max(self[max_value_], self[value]);
     }
 
     if (Ne(self[previous_held], self[held])) {

@@ -30,7 +30,7 @@ KWL_METHOD(input_vibration_adsr_tick, "__tick", 1, "__input_class_vibration_adsr
         end = 0;
         length = self[release_];
     }
-    Val level = Call(fn::lerp, start, end, Call(fn::clamp, self[time_in_phase_] / length, 0, 1));
+    Val level = Call(fn::lerp, start, end, Clamp(self[time_in_phase_] / length, 0, 1));
     self[output_left_] = level * self[strength_left_];
     self[output_right_] = level * self[strength_right_];
     if (Gt(self[time_in_phase_], length)) {

@@ -12,14 +12,14 @@ KWL_METHOD(input_vibration_curve_tick, "__tick", 1, "__input_class_vibration_cur
     Val channels = IsTrue(Call(fn::is_struct, curve)) ? Call(fn::variable_struct_get, curve, "channels"_s) : Val();
     Val count = IsTrue(Call(fn::is_array, channels)) ? Call(fn::array_length, channels) : Val(0);
     if (Eq(count, 1)) {
-        Val level = Call(fn::clamp, Call(fn::animcurve_channel_evaluate, Call(fn::animcurve_get_channel, curve, 0), t), 0, 1);
+        Val level = Clamp(Call(fn::animcurve_channel_evaluate, Call(fn::animcurve_get_channel, curve, 0), t), 0, 1);
         self[output_left_] = level;
         self[output_right_] = level;
     } else {
         Val left = Call(fn::animcurve_get_channel, curve, 0);
         Val right = Call(fn::animcurve_get_channel, curve, 1);
-        if (Ne(left, -1)) self[output_left_] = Call(fn::clamp, Call(fn::animcurve_channel_evaluate, left, t), 0, 1);
-        if (Ne(right, -1)) self[output_right_] = Call(fn::clamp, Call(fn::animcurve_channel_evaluate, right, t), 0, 1);
+        if (Ne(left, -1)) self[output_left_] = Clamp(Call(fn::animcurve_channel_evaluate, left, t), 0, 1);
+        if (Ne(right, -1)) self[output_right_] = Clamp(Call(fn::animcurve_channel_evaluate, right, t), 0, 1);
     }
     self[output_left_] *= self[strength_left_];
     self[output_right_] *= self[strength_right_];

@@ -20,7 +20,7 @@ constexpr int kHistoryFrames = 10;
 // The sampling count of a history measure: the argument (10 when missing),
 // limited by what was pushed. Below 1 means there is nothing to measure.
 kwl::Val HistoryCount(kwl::Frame& f, const kwl::Val& frames) {
-    return f.Call(fn::min, f.self[history_count_] - 1, frames, kHistoryFrames);
+    return Min(f.self[history_count_] - 1, frames, kHistoryFrames);
 }
 
 // The history entry at a sampling count, the count's fraction dropped.
@@ -69,10 +69,10 @@ KWL_METHOD(input_virtual_rectangle, "rectangle", 3, "__input_class_virtual", 4) 
         Return(self);
         return;
     }
-    Val l = Call(fn::min, arg(0), arg(2));
-    Val t = Call(fn::min, arg(1), arg(3));
-    Val r = Call(fn::max, arg(0), arg(2));
-    Val b = Call(fn::max, arg(1), arg(3));
+    Val l = Min(arg(0), arg(2));
+    Val t = Min(arg(1), arg(3));
+    Val r = Max(arg(0), arg(2));
+    Val b = Max(arg(1), arg(3));
     self[circular_] = false;
     self[left_] = l;
     self[top_] = t;
@@ -392,7 +392,7 @@ KWL_METHOD(input_virtual_get_history_direction, "get_history_direction", 43, "__
     }
     Val newest = self[history_array_][0];
     Val oldest = self[history_array_][EntryIndex(n)];
-    Return(Call(fn::point_direction, oldest[x], oldest[y], newest[x], newest[y]));
+    Return(PointDirection(oldest[x], oldest[y], newest[x], newest[y]));
 }
 
 // get_history_distance(frames = 10): the length of the path through the last
@@ -434,7 +434,7 @@ KWL_METHOD(input_virtual_get_history_speed, "get_history_speed", 45, "__input_cl
 
 // __set_as_background(): the catch-all square behind every other button.
 KWL_METHOD(input_virtual_set_as_background, "__set_as_background", 46, "__input_class_virtual", 0) {
-    Val size = Call(fn::max, Call(fn::display_get_width), Call(fn::display_get_height));
+    Val size = Max(Call(fn::display_get_width), Call(fn::display_get_height));
     Of(self).Call(rectangle, 0, 0, size, size);
     self[priority_] = -self[infinity];
     self[background_] = true;

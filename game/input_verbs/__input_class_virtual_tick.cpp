@@ -129,19 +129,19 @@ KWL_METHOD(input_virtual_tick, "__tick", 49, "__input_class_virtual", 0) {
         const Val span = self[threshold_max_] - self[threshold_min_];
         Val level = Gt(span, 0) ? Val((d - self[threshold_min_]) / span)
                                 : Val(Gt(d, self[threshold_min_]) ? 1 : 0);
-        scale = Call(fn::clamp, level, 0, 1) / d;
+        scale = Clamp(level, 0, 1) / d;
         self[normalized_x_] = scale * dx;
         self[normalized_y_] = scale * dy;
         if (IsTrue(self[follow_])) {
             Val fx = 0;
             Val fy = 0;
             if (IsTrue(self[circular_])) {
-                Val over = Call(fn::max, 0, d - self[radius_]);
+                Val over = Max(0, d - self[radius_]);
                 fx = over * dx / d;
                 fy = over * dy / d;
             } else {
-                fx = Call(fn::min, 0, self[touch_x_] - self[left_]) + Call(fn::max, 0, self[touch_x_] - self[right_]);
-                fy = Call(fn::min, 0, self[touch_y_] - self[top_]) + Call(fn::max, 0, self[touch_y_] - self[bottom_]);
+                fx = Min(0, self[touch_x_] - self[left_]) + Max(0, self[touch_x_] - self[right_]);
+                fy = Min(0, self[touch_y_] - self[top_]) + Max(0, self[touch_y_] - self[bottom_]);
             }
             self[x_] += fx;
             self[y_] += fy;
@@ -153,7 +153,7 @@ KWL_METHOD(input_virtual_tick, "__tick", 49, "__input_class_virtual", 0) {
     }
     if (!Gt(scale, 0)) return;
 
-    const double theta = ToReal(Call(fn::point_direction, 0, 0, self[normalized_x_], self[normalized_y_]));
+    const double theta = ToReal(PointDirection(0, 0, self[normalized_x_], self[normalized_y_]));
     const double type = ToReal(self[type_]);
     if (type == 4) {
         Report(*this, player, Sector(theta, 180, 0, 2) == 1 ? Val(self[verb_down_]) : Val(self[verb_up_]));

@@ -152,7 +152,7 @@ void InputGamepadSetMapping::Sdl2Entry(const In& entryIn) {
     }
 
     if (Eq(type, kHat) || Eq(type, kHatPair)) {
-        Val mask = Call(fn::floor, Call(fn::abs, number % 1) * 10);
+        Val mask = Call(fn::floor, Abs(number % 1) * 10);
         if (Eq(type, kHat)) {
             mapping[hat_mask] = mask;
         } else if (Lt(half, 0)) {

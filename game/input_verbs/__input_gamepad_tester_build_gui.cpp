@@ -21,7 +21,7 @@ KWL_ROUTINE_NAMED(input_gamepad_tester_close, "kwl_Script_anon@__input_gamepad_t
 KWL_ROUTINE(kwl_Script___input_gamepad_tester_build_gui, 0) {
     Val data = Call(input_global_)[gamepad_tester_data_];
     for (auto t : With(data)) {
-        Val height = Call(fn::min, Call(fn::window_get_height) - 100, kMaxHeight);
+        Val height = Min(Call(fn::window_get_height) - 100, kMaxHeight);
         self[view_pointer_] = Call(fn::dbg_view, "Input Gamepad Tester"_s, true, 0.5 * (Call(fn::window_get_width) - kWidth),
                                    0.5 * (Call(fn::window_get_height) - height), kWidth, height);
         Call(fn::dbg_section, "Control"_s);

@@ -15,8 +15,8 @@ KWL_ROUTINE(kwl_Script___input_hotswap_axis_delta, 1) {
     Val player = Call(input_global_)[players_][0];
     for (int axis : {32775, 32776, 32786, 32785, 32787, 32788}) {
         Val lower = Of(player).Call(axis_threshold_get_, axis)[mini];
-        if (Gt(Call(fn::abs, Of(gamepad).Call(get_value, axis)), lower) &&
-            Gt(Call(fn::abs, Of(gamepad).Call(get_delta, axis)), kMinimumDelta)) {
+        if (Gt(Abs(Of(gamepad).Call(get_value, axis)), lower) &&
+            Gt(Abs(Of(gamepad).Call(get_delta, axis)), kMinimumDelta)) {
             Return(true);
             return;
         }

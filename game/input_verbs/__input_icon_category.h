@@ -9,7 +9,7 @@ inline Val InputIconCategory(kwl::Frame& f, const Val& name) {
     Val category = f.Call(fn::variable_struct_get, icons, name);
     if (Not(f.Call(fn::is_struct, category))) {
         category = f.New(input_class_icon_category_, name);
-        f.Call(fn::variable_struct_set, icons, f.Call(fn::string, name), category);
+        f.StructSet(icons, f.Call(fn::string, name), category);
     }
     return category;
 }

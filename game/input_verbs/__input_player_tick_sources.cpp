@@ -157,7 +157,7 @@ void TickSources::Axis(const In& slot) {
     if (Eq(upper, lower)) {
         scaled = Gt(reading, lower) ? 1 : 0;
     } else {
-        scaled = Call(fn::clamp, (reading - lower) / (upper - lower), 0, 1);
+        scaled = Clamp((reading - lower) / (upper - lower), 0, 1);
     }
     if (Gt(reading, raw_now)) {
         raw_now = reading;

@@ -179,5 +179,5 @@ void InputSystemTick::Report(const kwl::VarAt& codes, const In& connected) {
 
 // The order of the virtual buttons: highest priority first.
 KWL_ROUTINE_NAMED(input_virtual_order, "kwl_Script_anon@__input_system_tick", 2) {
-    Return(Call(fn::sign, arg(1)[priority_] - arg(0)[priority_]));
+    Return(Sign(arg(1)[priority_] - arg(0)[priority_]));
 }

@@ -55,7 +55,7 @@ void InputSystemTick::CapturedMotion() {
     Val dy;
     Val camera;
     if (Gt(state[frame_] - state[mouse_capture_frame_], 10) &&
-        (Ge(Call(fn::abs, mx - w / 2), 1) || Ge(Call(fn::abs, my - h / 2), 1))) {
+        (Ge(Abs(mx - w / 2), 1) || Ge(Abs(my - h / 2), 1))) {
         for (s = 0; Lt(s, 3); s += 1) {
             if (Eq(s, 0)) {
                 if (IsTrue(self[view_enabled]) && IsTrue(self[view_visible][0])) {

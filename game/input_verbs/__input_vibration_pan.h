@@ -6,11 +6,11 @@
 #include "game/names/Names.h"
 
 inline Val InputVibrationLeft(kwl::Frame& f, const In& strength, const In& pan) {
-    return strength * f.Call(fn::clamp, 1 - pan, 0, 1);
+    return strength * Clamp(1 - pan, 0, 1);
 }
 
 inline Val InputVibrationRight(kwl::Frame& f, const In& strength, const In& pan) {
-    return strength * f.Call(fn::clamp, 1 + pan, 0, 1);
+    return strength * Clamp(1 + pan, 0, 1);
 }
 
 // Where an event of a duration stands after `time` frames, 0 at its start

@@ -20,7 +20,7 @@ void InputVerbOptionSet(kwl::Frame& f, const kwl::Script& routine, const kwl::Va
     if (IsTrue(on)) {
         f.Call(input_global_)[set][Member(verb)] = true;
     } else {
-        f.Call(fn::variable_struct_remove, f.Call(input_global_)[set], verb);
+        f.StructRemove(f.Call(input_global_)[set], verb);
     }
 }
 

@@ -18,5 +18,5 @@ KWL_ROUTINE(kwl_Script_input_binding_scan_time_remaining, 1) {
         return;
     }
     Val elapsed = state[current_time_] - player_struct[rebind_start_time_];
-    Return(Call(fn::clamp, kScanTimeout - elapsed, 0, kScanTimeout));
+    Return(Clamp(kScanTimeout - elapsed, 0, kScanTimeout));
 }

@@ -151,7 +151,7 @@ void InputDebugScan::ScanGamepad(const In& given) {
             } else {
                 threshold = Call(input_axis_threshold_get, c, player)[mini];
             }
-            if (Gt(Call(fn::abs, v), threshold) && Passes(c)) binding = Call(input_binding_gamepad_axis, c, Lt(v, 0));
+            if (Gt(Abs(v), threshold) && Passes(c)) binding = Call(input_binding_gamepad_axis, c, Lt(v, 0));
         } else if (IsTrue(Call(input_gamepad_check, gamepad, c)) && Passes(c)) {
             binding = Call(input_binding_gamepad_button, c);
         }

@@ -13,5 +13,5 @@ KWL_ROUTINE(kwl_Script_input_direction, 7) {
         Return(arg(0));
         return;
     }
-    Return(Call(fn::point_direction, 0, 0, vector[names::x], vector[names::y]));
+    Return(PointDirection(0, 0, vector[names::x], vector[names::y]));
 }

@@ -13,7 +13,7 @@ struct InputHeldTimeReleased : InputVerbQuery {
             Return(-1);
             return;
         }
-        Return(Call(fn::max, 0, state[frame_] - 1 - found[press_time]));
+        Return(Max(0, state[frame_] - 1 - found[press_time]));
     }
 };
 }  // namespace

@@ -5,5 +5,5 @@
 KWL_ROUTINE(kwl_Script_input_ignore_key_remove, 1) {
     Val key = arg(0);
     if (IsTrue(Call(fn::is_string, key))) key = Call(fn::ord, Call(fn::string_upper, key));
-    Call(fn::variable_struct_remove, Call(input_global_)[ignore_key_dict_], key);
+    StructRemove(Call(input_global_)[ignore_key_dict_], key);
 }

@@ -9,7 +9,7 @@ KWL_ROUTINE(kwl_Script_input_radial_sector, 9) {
     Val end = arg(5, 360);
     Val vector = Call(input_xy, arg(0), arg(1), arg(2), arg(3), arg(8), false);
     Val d = Call(fn::point_distance, 0, 0, vector[names::x], vector[names::y]);
-    if (Le(d, Call(fn::max, 0, arg(6, 0))) || Gt(d, arg(7, 1))) {
+    if (Le(d, Max(0, arg(6, 0))) || Gt(d, arg(7, 1))) {
         Return(false);
         return;
     }
@@ -21,7 +21,7 @@ KWL_ROUTINE(kwl_Script_input_radial_sector, 9) {
     if (Lt(s, 0)) s += 360;
     Val width = end % 360 - s;
     while (Lt(width, 0)) width += 360;
-    Val a = Call(fn::point_direction, 0, 0, vector[names::x], vector[names::y]) - s;
+    Val a = PointDirection(0, 0, vector[names::x], vector[names::y]) - s;
     if (Lt(a, 0)) a += 360;
     Return(Lt(a, width));
 }

@@ -11,7 +11,7 @@ KWL_ROUTINE(kwl_Script_input_trigger_effect_set_strength, 2) {
         return;
     }
     if (Not(Call(input_player_index_check_, player))) return;
-    Val strength = Call(fn::clamp, arg(0), 0, 1);
+    Val strength = Clamp(arg(0), 0, 1);
     Val record = Call(input_global_)[players_][player];
     if (Ne(record[trigger_effect_strength_], strength)) {
         record[trigger_effect_strength_] = strength;

@@ -7,13 +7,13 @@ KWL_ROUTINE(kwl_Script_input_vibrate_adsr, 9) {
     Val player = arg(7, 0);
     Val force = arg(8, false);
     if (Not(Call(input_player_index_check_, player))) return;
-    Val strength = Call(fn::clamp, arg(0), 0, 1);
-    Val sustain_level = Call(fn::clamp, arg(1), 0, 1);
-    Val pan = Call(fn::clamp, arg(2), -1, 1);
-    Val attack = Call(fn::max, arg(3), 0);
-    Val decay = Call(fn::max, arg(4), 0);
-    Val sustain = Call(fn::max, arg(5), 0);
-    Val release = Call(fn::max, arg(6), 0);
+    Val strength = Clamp(arg(0), 0, 1);
+    Val sustain_level = Clamp(arg(1), 0, 1);
+    Val pan = Clamp(arg(2), -1, 1);
+    Val attack = Max(arg(3), 0);
+    Val decay = Max(arg(4), 0);
+    Val sustain = Max(arg(5), 0);
+    Val release = Max(arg(6), 0);
     Val event = New(input_class_vibration_adsr_, strength, sustain_level, pan, attack, decay, sustain, release, force);
     Of(Call(input_global_)[players_][player]).Call(vibration_add_event_, event);
 }

@@ -6,5 +6,5 @@
 KWL_ROUTINE(kwl_Script_input_vibrate_set_strength, 2) {
     Val player = arg(1, 0);
     if (Not(Call(input_player_index_check_, player))) return;
-    Call(input_global_)[players_][player][vibration_strength_] = Call(fn::clamp, arg(0), 0, 1);
+    Call(input_global_)[players_][player][vibration_strength_] = Clamp(arg(0), 0, 1);
 }

@@ -55,9 +55,9 @@ void InputXY::Run() {
         return;
     }
     // The vector never leaves the unit circle.
-    dx = dx / Call(fn::max, 1, d);
-    dy = dy / Call(fn::max, 1, d);
-    d = Call(fn::min, 1, d);
+    dx = dx / Max(1, d);
+    dy = dy / Max(1, d);
+    d = Min(1, d);
     if (digital) {
         Answer(dx, dy);
         return;
@@ -84,7 +84,7 @@ void InputXY::Run() {
     if (Eq(upper, lower)) {
         factor = Gt(d, lower) ? 1 : 0;
     } else {
-        factor = Call(fn::clamp, (d - lower) / (upper - lower), 0, 1);
+        factor = Clamp((d - lower) / (upper - lower), 0, 1);
     }
     Answer(dx * factor, dy * factor);
 }

@@ -77,8 +77,8 @@ KWL_ROUTINE(kwl_Script_randomizer_Position, 2) {
     Val highY = self[room_height] - kEdgeMargin;
     Val solid = AssetRef(REF_OBJECT, a::pCollision_Solid);
     auto draw = [&]() -> Val {
-        self[x] = Call(fn::clamp, Call(fn::irandom, self[room_width]), kEdgeMargin, highX);
-        self[y] = Call(fn::clamp, Call(fn::irandom, self[room_height]), kEdgeMargin, highY);
+        self[x] = Clamp(IRandom(self[room_width]), kEdgeMargin, highX);
+        self[y] = Clamp(IRandom(self[room_height]), kEdgeMargin, highY);
         return Call(fn::tile_get_index, Call(fn::tilemap_get_at_pixel, tilemap, self[x], self[y]));
     };
     Val blocked = 0;

@@ -80,7 +80,7 @@ KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {
             }
         }
         if (count > 0) {
-            Val k = Call(fn::irandom_range, 0, count - 1);
+            Val k = IRandomRange(0, count - 1);
             for (auto inst : With(candidates[k])) self[minigame_ChosenOne] = 1;
         }
     }
@@ -96,8 +96,8 @@ KWL_ROUTINE(kwl_Script_randomizer_Shuffle, 3) {
     for (int32_t n = 0; n < markers; ++n) {
         for (auto inst : With(Call(fn::ds_list_find_value, list, n))) {
             if (Eq(self[object_index], obj(a::oCoinSpawner))) {
-                Val columns = Call(fn::abs, self[image_xscale]);
-                Val rows = Call(fn::abs, self[image_yscale]);
+                Val columns = Abs(self[image_xscale]);
+                Val rows = Abs(self[image_yscale]);
                 self[spacingX] = 10;
                 self[spacingY] = 10;
                 self[offsetX] = 5;

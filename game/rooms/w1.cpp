@@ -82,7 +82,7 @@ KWL_EVENT(kwl_RoomCC_w1_26_Create) {
 // seventh event has happened (2); a negative event gives 0.
 KWL_EVENT(kwl_RoomCC_w1_27_Create) {
     self[stage] = kNoStage;
-    self[alternateUnlock] = Call(fn::sign, global[g::array_Events][7]) + 1;
+    self[alternateUnlock] = Sign(global[g::array_Events][7]) + 1;
 }
 KWL_EVENT(kwl_RoomCC_w1_28_Create) {}
 KWL_EVENT(kwl_RoomCC_w1_29_Create) { Marker(*this, a::w8); }

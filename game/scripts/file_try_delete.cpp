@@ -11,7 +11,7 @@ KWL_ROUTINE(kwl_Script_file_try_delete, 1) {
         return;
     }
     if (IsTrue(Call(fn::struct_exists, global[g::SAVE_DATA_BLOB], name))) {
-        Call(fn::struct_remove, global[g::SAVE_DATA_BLOB], name);
+        StructRemove(global[g::SAVE_DATA_BLOB], name);
     }
 }
 

@@ -225,12 +225,12 @@ KWL_ROUTINE(kwl_Script_collision_SetPushDirection, 7) {
                     break;
                 }
             }
-        } else if (MEETS(self[x], height + Call(fn::sign, preferred) * 7, object)) {
+        } else if (MEETS(self[x], height + Sign(preferred) * 7, object)) {
             push = 0;
         }
         if (Ne(push, 0) && IsTrue(enabled)) {
             while (MEETS(self[x], self[y] - heightOffset, object)) {
-                if (Gt(Call(fn::abs, push), 0.1) && !MEETS(self[x], self[y] - heightOffset + push, object)) push *= 0.5;
+                if (Gt(Abs(push), 0.1) && !MEETS(self[x], self[y] - heightOffset + push, object)) push *= 0.5;
                 self[y] += push;
                 if (!IsTrue(budget)) break;
                 budget -= 1;
@@ -245,12 +245,12 @@ KWL_ROUTINE(kwl_Script_collision_SetPushDirection, 7) {
                     break;
                 }
             }
-        } else if (MEETS(self[x] + Call(fn::sign, preferred) * 7, height, object)) {
+        } else if (MEETS(self[x] + Sign(preferred) * 7, height, object)) {
             push = 0;
         }
         if (Ne(push, 0) && IsTrue(enabled)) {
             while (MEETS(self[x], height, object)) {
-                if (Gt(Call(fn::abs, push), 0.1) && !MEETS(self[x] + push, height, object)) push *= 0.5;
+                if (Gt(Abs(push), 0.1) && !MEETS(self[x] + push, height, object)) push *= 0.5;
                 self[x] += push;
                 if (!IsTrue(budget)) break;
                 budget -= 1;
@@ -480,14 +480,14 @@ bool ActorStep::Setup() {
     if (Eq(self[baseState], 8)) {
         bool firedH = Ne(self[fire_Direction_H], 0);
         bool firedV = Ne(self[fire_Direction_V], 0);
-        if (firedH && !firedV) self[fire_Distance] += Call(fn::abs, self[speed_H]);
-        if (firedV && !firedH) self[fire_Distance] += Call(fn::abs, self[speed_V]);
-        if (firedH && firedV) self[fire_Distance] += Call(fn::abs, self[speed_H]) * 0.5 + Call(fn::abs, self[speed_V]) * 0.5;
+        if (firedH && !firedV) self[fire_Distance] += Abs(self[speed_H]);
+        if (firedV && !firedH) self[fire_Distance] += Abs(self[speed_V]);
+        if (firedH && firedV) self[fire_Distance] += Abs(self[speed_H]) * 0.5 + Abs(self[speed_V]) * 0.5;
     } else if (Le(self[x], 10) || Ge(self[x], self[room_width] - 10)) {
         nudgeWidth = 0;
     }
     if (Eq(self[baseState], 34)) {
-        if (Ne(self[speed_V], 0) && Gt(Call(fn::abs, self[speed_H]), 0.8)) {
+        if (Ne(self[speed_V], 0) && Gt(Abs(self[speed_H]), 0.8)) {
             stepHeight = stepHeight * 0.75;
             nudgeWidth = 0;
         } else if (Not(self[act_Left]) && Not(self[act_Right])) {
@@ -602,7 +602,7 @@ bool ActorStep::HorizontalContact() {
     if (Ne(stepNow, 0)) {
         if (IsTrue(Call(collision_Destructible, contact))) {
             int stepDir = 0;
-            Val column = self[x] + Call(fn::sign, self[speed_H]) * 2;
+            Val column = self[x] + Sign(self[speed_H]) * 2;
             for (int d = -1; d <= 1; d += 2) {
                 Val probeY = self[y] + stepNow * d;
                 if (!MEETS(column, probeY, contactObject) && !MEETS(column, probeY, contactParent)) {
@@ -655,7 +655,7 @@ void ActorStep::React() {
         if (IsTrue(self[onGround])) Call(clear_PlayerSpeed);
         if (Eq(self[baseState], 8) && Ne(self[fire_Direction_H], 0)) self[fire_Distance] = self[fire_Distance_Max];
         if ((IsTrue(self[isCompanion]) || IsTrue(self[collision_Rebounds])) && Not(self[buffer_Rebound])) {
-            if (Gt(Call(fn::abs, self[speed_H]), 1.45)) {
+            if (Gt(Abs(self[speed_H]), 1.45)) {
                 self[speed_H] = -self[speed_H];
                 self[throwTrail] = -10;
             } else {
@@ -998,10 +998,10 @@ bool ActorStep::Resolve() {
                 if (Gt(self[last_Y] - self[y], 1)) {
                     StopVertical();
                 } else if (IsTrue(self[onGround]) && Not(self[isDying]) && Eq(stepNow, 0) &&
-                           (Eq(kind, kEnemy) || (Gt(Call(fn::abs, self[speed_H]), 1) &&
+                           (Eq(kind, kEnemy) || (Gt(Abs(self[speed_H]), 1) &&
                                                  Ne(self[state_MOUNT_ID], AssetRef(REF_OBJECT, o::oVorido))))) {
                     self[speed_V] = 3;
-                    self[isNotIdle] = Call(fn::abs, self[speed_H]);
+                    self[isNotIdle] = Abs(self[speed_H]);
                 }
                 landing = Call(collision_Landing, contact);
                 onSurface = 1;
@@ -1030,7 +1030,7 @@ bool ActorStep::Resolve() {
             drop = true;
         }
         if (IsTrue(nudgeNow)) {
-            Val lift = Call(fn::sign, self[speed_V]) * edgeSlip + (drop ? 1 : 0);
+            Val lift = Sign(self[speed_V]) * edgeSlip + (drop ? 1 : 0);
             int direction = 0;
             for (int d = -1; d <= 1; d += 2) {
                 if (!MEETS(self[x] + nudgeNow * d, self[y] + lift, contactObject)) {
@@ -1072,7 +1072,7 @@ bool ActorStep::Resolve() {
             self[speed_V] = 0;
         }
     }
-    hitKind = Call(fn::abs, hitKind);
+    hitKind = Abs(hitKind);
     if (IsTrue(hitKind)) return true;
     if (Eq(kind, kPlayer) && IsTrue(severalHits)) Call(collision_Destructible, contact);
     return false;
@@ -1087,7 +1087,7 @@ void ActorStep::TakeBack() {
 // slope drawing offset.
 void ActorStep::FollowUp() {
     Val slopeOffsetTarget = 0;
-    Val slopeTarget = 4 - Call(fn::abs, Of(contact)[image_xscale]) + Call(fn::round, self[object_Width] * 0.1);
+    Val slopeTarget = 4 - Abs(Of(contact)[image_xscale]) + Call(fn::round, self[object_Width] * 0.1);
     if (Eq(kind, kEnemy)) {
         if (IsTrue(self[onGround])) {
             if (Not(self[canAttackJump]) && IsTrue(self[isJumping]) && Ge(self[speed_V], 0) && Le(self[speed_V], 2) &&
@@ -1111,9 +1111,9 @@ void ActorStep::FollowUp() {
     } else if (Eq(kind, kPlayer)) {
         PlayerFollowUp(slopeTarget, slopeOffsetTarget);
     }
-    Val rate = Lt(Call(fn::abs, self[speed_H]), 1.45) ? Val(0.05) : Val(0.5);
+    Val rate = Lt(Abs(self[speed_H]), 1.45) ? Val(0.05) : Val(0.5);
     Val upper = Ne(slopeOffsetTarget, 0) ? slopeOffsetTarget : Val(self[drawSlopeOffset_Y]);
-    self[drawSlopeOffset_Y] = Call(fn::clamp, Call(fn::lerp, self[drawSlopeOffset_Y], slopeOffsetTarget, rate), 0, upper);
+    self[drawSlopeOffset_Y] = Clamp(Call(fn::lerp, self[drawSlopeOffset_Y], slopeOffsetTarget, rate), 0, upper);
 }
 
 void ActorStep::PlayerFollowUp(const Val& slopeTarget, Val& slopeOffsetTarget) {
@@ -1135,7 +1135,7 @@ void ActorStep::PlayerFollowUp(const Val& slopeTarget, Val& slopeOffsetTarget) {
         if (Eq(platformContact, 0)) slopeOffsetTarget = slopeTarget;
     } else if (Eq(hitKind, 3)) {
         if (IsTrue(self[substate_COYOTETIME])) {
-            if (Ge(self[substate_COYOTETIME], 4) && Le(Call(fn::abs, self[speed_V] - 3), self[gravity_Strength])) StopVertical();
+            if (Ge(self[substate_COYOTETIME], 4) && Le(Abs(self[speed_V] - 3), self[gravity_Strength])) StopVertical();
         } else if (Ne(self[baseState], 1) && Gt(self[speed_V], 0)) {
             if (Eq(self[baseState], 20)) Call(reset_Walk);
             if (IsTrue(self[isMultiplayer_FreeRoam])) {
@@ -1165,13 +1165,13 @@ void ActorStep::Carry() {
         Val timeOut = self[onMovingPlatform_TimeOut];
         Val platform = self[onMovingPlatform];
         if (Eq(timeOut, 6) && IsTrue(self[substate_COYOTETIME]) && IsTrue(Call(fn::instance_exists, platform))) {
-            if (Eq(Call(fn::sign, Of(platform)[speed_H]), Call(fn::sign, self[speed_H])) &&
+            if (Eq(Sign(Of(platform)[speed_H]), Sign(self[speed_H])) &&
                 Lt(self[accel_Attack], self[accel_Attack_Max])) {
                 self[accel_Attack] += Of(platform)[speed_H] * 0.5;
             }
         }
         if (Eq(timeOut, 0)) self[onMovingPlatform] = noone;
-        self[onMovingPlatform_TimeOut] = Call(fn::clamp, timeOut - 1, 0, 9999);
+        self[onMovingPlatform_TimeOut] = Clamp(timeOut - 1, 0, 9999);
         return;
     }
     for (Val i = 0; Lt(i, n); i += 1) {

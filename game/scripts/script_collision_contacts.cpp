@@ -152,7 +152,7 @@ void EnemyContact::Contact() {
 
 // Whether the enemy faces the toucher; a toucher level with it is not faced.
 bool EnemyContact::Faced() {
-    return Eq(Call(fn::sign, toucherX - self[x]), self[object_Direction]);
+    return Eq(Sign(toucherX - self[x]), self[object_Direction]);
 }
 
 void EnemyContact::Decide() {
@@ -177,7 +177,7 @@ void EnemyContact::DecidePlayer() {
         (attackable || Gt(Of(playerObj)[bbox_bottom], self[bbox_top] + 3.2))) {
         if (Eq(Of(playerObj)[state_MOUNT_ID], Obj(c::oVorido)) && attackable) {
             Val facing = Of(playerObj)[object_Direction];
-            Val ahead = Call(fn::sign, self[x] - (toucherX + facing * 2));
+            Val ahead = Sign(self[x] - (toucherX + facing * 2));
             if (Eq(ahead, 0)) ahead = facing;
             if (Eq(ahead, facing)) {
                 outcome = kHit;
@@ -226,7 +226,7 @@ void EnemyContact::DecidePlayer() {
     if (IsTrue(Of(playerObj)[onGround])) margin = 0.5;
     if (Lt(self[speed_V], 0)) margin += 1;
     if (Eq(self[baseObject], Obj(c::kTilted)) && IsTrue(self[image_angle])) {
-        margin += 0.5 - Call(fn::sign, self[speed_V]);
+        margin += 0.5 - Sign(self[speed_V]);
     }
     bool stomp = Lt(Of(playerObj)[bbox_bottom] - margin * 3, self[bbox_top] + margin * 3 + self[drawSlopeOffset_Y]);
     if (Gt(Of(playerObj)[invincibility], Of(playerObj)[invincibility_Window] - 2)) stomp = false;
@@ -294,7 +294,7 @@ void EnemyContact::DecideCompanion() {
     if (Eq(Of(playerObj)[baseState], 16)) return;
     if (!(IsTrue(Of(playerObj)[isTurtle]) && IsTrue(Of(partner)[substate_THROW_PLAYER]) && Eq(mountBlock, 0))) return;
     bool fast = (IsTrue(Of(playerObj)[onGround]) && Ge(Of(playerObj)[speed_V], kThrowFastV)) ||
-                Ge(Call(fn::abs, Of(playerObj)[speed_H]), kThrowFastH);
+                Ge(Abs(Of(playerObj)[speed_H]), kThrowFastH);
     if (!fast) {
         if (IsTrue(self[deflectsTurtle])) outcome = IsTrue(self[dealsDamage]) ? kThrowDeflected : kTouch;
         return;
@@ -359,16 +359,16 @@ void EnemyContact::Outcome() {
         }
     }
     self[collisionPause] = self[collisionPause_Window] * (self[isMultiplayer] * 2 + 2);
-    knock = Call(fn::abs, Of(playerObj)[object_Direction] * kKnockSpeed);
+    knock = Abs(Of(playerObj)[object_Direction] * kKnockSpeed);
     dx = self[x] - Of(playerObj)[x];
-    adx = Call(fn::abs, dx);
+    adx = Abs(dx);
     if (Eq(outcome, kHit)) {
         EnemyHit();
     } else if (Eq(outcome, kTouch)) {
         Touch();
     } else if (Eq(outcome, kDeflect)) {
         Call(turtle_Deflect, playerObj);
-        deflect = Call(fn::abs, self[speed_H]) + kTouchPush;
+        deflect = Abs(self[speed_H]) + kTouchPush;
     } else if (Eq(outcome, kThrowDeflected)) {
         deflect = Call(turtle_Deflect, playerObj) * 2;
     }
@@ -393,7 +393,7 @@ void EnemyContact::EnemyHit() {
         }
         if (Eq(hitKind, kThrow)) {
             for (auto p : With(playerObj)) {
-                self[consecutiveHits] = Call(fn::clamp, self[consecutiveHits] + 1, 0, 999);
+                self[consecutiveHits] = Clamp(self[consecutiveHits] + 1, 0, 999);
                 if (Eq(self[consecutiveHits], 2)) Call(achievement_Update, 12);
                 else if (Eq(self[consecutiveHits], 3)) Call(achievement_Update, 17);
             }
@@ -412,7 +412,7 @@ void EnemyContact::KnockAway() {
             if (Gt(self[isActive], 30) && Le(self[isActive], 300)) {
                 Val toward = dx;
                 if (Le(adx, 2) && Ne(Of(playerObj)[speed_H], 0)) toward = Of(playerObj)[speed_H];
-                self[move_Speed] = knock * Call(fn::sign, toward) * 0.7;
+                self[move_Speed] = knock * Sign(toward) * 0.7;
                 Call(effect_Impact_Attack);
                 self[pause_Impact] = 10;
                 self[isActive] = 9999;
@@ -422,15 +422,15 @@ void EnemyContact::KnockAway() {
                 self[move_Speed] *= self[object_Direction];
             }
         } else if (Eq(hitKind, kAttack) || Eq(hitKind, kThrow)) {
-            Val s = Call(fn::sign, Of(playerObj)[speed_H]);
+            Val s = Sign(Of(playerObj)[speed_H]);
             if (Eq(hitKind, kThrow)) s = -s;
             if (Eq(s, 0)) s = Of(playerObj)[object_Direction];
             self[move_Speed] = knock * s;
             self[isActive] = 9999;
         }
         self[speed_H] = self[move_Speed];
-        Call(set_Direction, Call(fn::sign, self[move_Speed]));
-        self[move_Speed] = Call(fn::abs, self[move_Speed]);
+        Call(set_Direction, Sign(self[move_Speed]));
+        self[move_Speed] = Abs(self[move_Speed]);
     } else if (Le(hitKind, kStomp)) {
         self[isActive] = 300;
         pacifist = -1;
@@ -464,10 +464,10 @@ void EnemyContact::Touch() {
     if (Eq(me, Obj(c::kKnockable))) {
         Val toward = dx;
         if (Le(adx, 5) && Ne(Of(playerObj)[speed_H], 0)) toward = Of(playerObj)[speed_H];
-        self[move_Speed] = knock * Call(fn::sign, toward) * 0.7;
+        self[move_Speed] = knock * Sign(toward) * 0.7;
         self[speed_H] = self[move_Speed];
-        Call(set_Direction, Call(fn::sign, self[move_Speed]));
-        self[move_Speed] = Call(fn::abs, self[move_Speed]);
+        Call(set_Direction, Sign(self[move_Speed]));
+        self[move_Speed] = Abs(self[move_Speed]);
         self[isActive] = 9999;
         Call(sfx_Play, Snd(c::kSoundKnocked), 100, 0);
         Call(effect_Impact_Attack);
@@ -543,7 +543,7 @@ void EnemyContact::DeflectionTail() {
     }
     for (auto p : With(playerObj)) {
         if (Not(self[isCompanion])) continue;
-        self[consecutiveHits] = Call(fn::clamp, self[consecutiveHits] - 1, -9999, 0);
+        self[consecutiveHits] = Clamp(self[consecutiveHits] - 1, -9999, 0);
         if (Eq(self[consecutiveHits], -2)) Call(achievement_Update, 12);
     }
     Call(object_Deflected, target, kDeflectPause, deflect, kDeflectLift);
@@ -557,7 +557,7 @@ void EnemyContact::DeflectionTail() {
         Call(sfx_Play, Snd(c::kSoundDeflect), 100, 0, 0.3, self[sfx_Action]);
         Call(sfx_Play, Snd(c::kSoundClang), 100, 0, 0.7);
     } else if (Eq(variant, Obj(c::kEnemyNoSplash))) {
-        Val s = Call(fn::sign, self[speed_H]);
+        Val s = Sign(self[speed_H]);
         if ((Ge(self[x], Of(playerObj)[x]) && Eq(s, 1)) || (Le(self[x], Of(playerObj)[x]) && Eq(s, -1))) deflect = -deflect;
         Call(object_Deflected, self[id], kDeflectPause, deflect, kDeflectLift);
         Call(sfx_Play, Snd(c::kSoundDeflect), 100, 0, 0.3, self[sfx_Action]);
@@ -844,7 +844,7 @@ void HookContact::Run() {
         if (MEETS(self[x], self[y] - 6, Obj(c::kSolidFamily))) {
             Of(hook)[ceilingGrab] = 10;
         } else {
-            Of(hook)[ceilingGrab] -= Call(fn::sign, Of(hook)[ceilingGrab]);
+            Of(hook)[ceilingGrab] -= Sign(Of(hook)[ceilingGrab]);
             Grab();
         }
         if (Eq(self[baseState], 19)) {
@@ -852,7 +852,7 @@ void HookContact::Run() {
         } else if (IsTrue(self[isPlayer])) {
             for (auto h : With(hook)) {
                 Call(set_State, 0);
-                self[facesPlayer] = Call(fn::abs, self[facesPlayer]);
+                self[facesPlayer] = Abs(self[facesPlayer]);
             }
             if (Not(self[isMultiplayer])) Call(camera_SnapToPlayer, 1, 1, undefined, undefined, 1);
         }
@@ -889,10 +889,10 @@ void HookContact::Grab() {
         self[speed_V] = 0;
     }
     if (Eq(self[baseState], 19) || IsTrue(self[wasImpacting])) return;
-    Val dx = Call(fn::clamp, Call(fn::abs, hcx - pcx), 0, 2);
-    Val dy = Call(fn::abs, hcy - pcy);
-    self[x] += Call(fn::sign, hcx - pcx) * dx;
-    self[y] += Call(fn::sign, hcy - pcy) * dy;
+    Val dx = Clamp(Abs(hcx - pcx), 0, 2);
+    Val dy = Abs(hcy - pcy);
+    self[x] += Sign(hcx - pcx) * dx;
+    self[y] += Sign(hcy - pcy) * dy;
     if (Gt(dy, 4)) return;
     Call(sfx_Play, Snd(c::kSoundGrab), 80, 0, 0.3);
     self[state_GRABBED_ID] = hook;
@@ -903,7 +903,7 @@ void HookContact::Grab() {
     for (auto h : With(hook)) {
         Call(set_Direction, facing, facing);
         self[isThrow_Timer] = 15;
-        self[facesPlayer] = -Call(fn::abs, self[facesPlayer]);
+        self[facesPlayer] = -Abs(self[facesPlayer]);
     }
     Call(set_LastGroundY, undefined, Of(hook)[origin_Y]);
 }
@@ -953,7 +953,7 @@ void HookContact::Hold() {
         }
         if (IsTrue(self[isFall])) {
             self[move_Direction] = 2;
-            self[move_Speed] = Call(fn::clamp, self[move_Speed] + 0.1, -1.5, 1);
+            self[move_Speed] = Clamp(self[move_Speed] + 0.1, -1.5, 1);
         }
         if (IsTrue(self[isThrow])) {
             if (IsTrue(self[isThrow_Timer])) {
@@ -1044,7 +1044,7 @@ KWL_ROUTINE(kwl_Script_collision_Collectible, 2) {
             if (Ne(self[baseState], 16)) {
                 Call(set_Direction, -self[object_Direction]);
                 self[speed_H] = -self[speed_H];
-                self[speed_V] = Call(fn::sign, self[y] - collectibleY);
+                self[speed_V] = Sign(self[y] - collectibleY);
                 Call(set_State, 16);
                 self[state_DEFLECT_REMAINING] = 9999;
                 Call(sfx_Play, Snd(c::kSoundDeflect), 100, 0, 0.4);

@@ -217,12 +217,12 @@ void ActorStep::EnterWater() {
                         Of(zone)[bbox_top] + 5, depth, undefined, undefined, undefined, 0);
         Of(made)[splash] = 1;
     } else {
-        int32_t sprite = Ge(Call(fn::abs, self[speed_H]), 1) ? o::kSpriteSplashRunning : o::kSpriteSplashStill;
+        int32_t sprite = Ge(Abs(self[speed_H]), 1) ? o::kSpriteSplashRunning : o::kSpriteSplashStill;
         if (Eq(self[baseState], kStateGroundPound)) {
             sprite = o::kSpriteSplashGroundPound;
             self[state_SWIM_DIVING] = self[state_SWIM_DIVING] * 2;
         }
-        Val facing = Call(fn::sign, self[speed_H]);
+        Val facing = Sign(self[speed_H]);
         if (Eq(facing, 0)) facing = self[object_Direction];
         Val made = Call(effect, Object(o::kSplash), Sprite(sprite), self[x] + 2 * self[speed_H], Of(zone)[bbox_top] - 14,
                         depth, colour);
@@ -302,11 +302,11 @@ void ActorStep::Climbable() {
         self[speed_V] = 0;
     }
     Val facing = self[object_Direction];
-    Val grip = Call(fn::round, self[object_Width] * 0.5 * facing - 0.5 * facing + Call(fn::sign, facing) * 0.2);
+    Val grip = Call(fn::round, self[object_Width] * 0.5 * facing - 0.5 * facing + Sign(facing) * 0.2);
     Val column = Of(zone)[x] + grip;
     Val gap = self[x] - column;
-    self[x] += Call(fn::sign, -gap);
-    if (Le(Call(fn::abs, gap), 2)) {
+    self[x] += Sign(-gap);
+    if (Le(Abs(gap), 2)) {
         self[x] = column;
         Call(camera_SnapToPlayer, 1, 0);
     }
@@ -395,7 +395,7 @@ KWL_ROUTINE(kwl_Script_collision_MovingPlatform, 2) {
     if (Lt(self[speed_V], -1) && Ge(platformSpeedV, 0)) return;
     Val mount = self[state_MOUNT_ID];
     bool riding = Lt(self[bbox_bottom], Of(platform)[bbox_bottom]) &&
-                  (Eq(platformSpeedV, 0) || Ne(Call(fn::sign, platformSpeedV), direction));
+                  (Eq(platformSpeedV, 0) || Ne(Sign(platformSpeedV), direction));
     Val carried = riding ? 1 : 0;
     self[x] += Of(platform)[speed_H] * carried;
     if (IsTrue(Of(platform)[noSnap])) {

@@ -57,7 +57,7 @@ KWL_ROUTINE(kwl_Script_draw_Enemy, 6) {
 
     if (Eq(look, Obj(a::kAlternatingCharger)) && IsTrue(self[drawAlpha])) {
         Val alpha = self[drawAlpha] * 0.8;
-        Val distance = Call(fn::clamp, xscale, -self[saved_move_Speed], self[saved_move_Speed]);
+        Val distance = Clamp(xscale, -self[saved_move_Speed], self[saved_move_Speed]);
         Val frame = self[image_index];
         for (const TrailCopy& copy : kTrail) {
             alpha *= copy.alphaFactor;
@@ -77,7 +77,7 @@ KWL_ROUTINE(kwl_Script_draw_Enemy, 6) {
     } else if (Eq(look, Obj(a::kAlternatingCharger))) {
         if (IsTrue(self[drawAlpha])) {
             Val alpha = self[drawAlpha] * 0.25;
-            Val distance = Call(fn::clamp, xscale, -self[saved_move_Speed], self[saved_move_Speed]) * 1.05;
+            Val distance = Clamp(xscale, -self[saved_move_Speed], self[saved_move_Speed]) * 1.05;
             Val frame = self[image_index] - 1;
             Call(fn::draw_sprite_ext, sprite, frame, atX - distance, atY - 1, xscale, yscale, self[image_angle], 13602986,
                  alpha);
@@ -113,7 +113,7 @@ KWL_ROUTINE(kwl_Script_draw_Enemy, 6) {
     } else if (Eq(look, Obj(a::pEnemyDeath))) {
         if (Eq(self[target_Object], Obj(a::kEnemyHeavy))) petalLayers();
     } else if (Has(self, accessories)) {
-        Val count = Call(fn::floor, Call(fn::abs, self[accessories])) * Call(fn::sign, self[accessories]);
+        Val count = Call(fn::floor, Abs(self[accessories])) * Sign(self[accessories]);
         for (Val i = 0; Lt(i, count); i += 1) {
             Val layer = self[accessoryVariants][i];
             if (IsTrue(layer)) body(self[spriteArray][self[regionVariant]][layer][self[poseVariant]], self[image_index], atX, atY);
@@ -355,7 +355,7 @@ void PlayerDraw::OnFoot() {
     if (Eq(self[drawStickySprite], Spr(a::kSpriteStickyDraw))) splatX -= 2 * self[object_Direction];
     if (Eq(self[drawStickySprite], Spr(a::kSpriteStickyFloorMoving)) ||
         Eq(self[drawStickySprite], Spr(a::kSpriteStickyFloorStill))) {
-        splatY -= (Call(fn::sign, self[drawSquish_Y] - 1) + 1) * self[direction_V];
+        splatY -= (Sign(self[drawSquish_Y] - 1) + 1) * self[direction_V];
     }
     if (IsTrue(self[direction_V])) {
         splatY += 2 * self[drawPip];
@@ -445,8 +445,8 @@ void PlayerPreDraw::Run() {
     self[drawAlpha2] = 0;
     self[drawColour] = kWhite;
     if (IsTrue(Call(modifier_Check, kModifierSwap))) {
-        self[drawCharacter] = Call(fn::abs, 1 - self[drawCharacter]);
-        self[drawOtherCharacter] = Call(fn::abs, 1 - self[drawOtherCharacter]) * self[drawOtherCharacter];
+        self[drawCharacter] = Abs(1 - self[drawCharacter]);
+        self[drawOtherCharacter] = Abs(1 - self[drawOtherCharacter]) * self[drawOtherCharacter];
     }
     self[drawSquish_X] = Call(chaosMode_ScalePlayer,
                               self[squish_XScale] * self[object_Direction] * global[g::modifier_Chaos_SIZE_PLAYER_X], 1);
@@ -549,7 +549,7 @@ void PlayerPreDraw::Riding() {
         self[backBubble] = 1;
         if (Not(global[g::pause_All])) {
             Val step = Le(self[lastBubbleX], self[bubbleX]) ? 0.25 : -0.25;
-            self[frontBubble] = Call(fn::clamp, self[frontBubble] + step, 0, 1);
+            self[frontBubble] = Clamp(self[frontBubble] + step, 0, 1);
         }
         self[lastBubbleX] = self[bubbleX];
     } else {
@@ -563,7 +563,7 @@ void PlayerPreDraw::Riding() {
     Val mount = self[state_MOUNT_ID];
     Val canvas = Eq(mount, Obj(a::kZiv)) && Eq(self[substate_GROUNDPOUND_LANDING], 2);
     self[drawCanvas][0] = canvas;
-    self[drawRirar] = Call(fn::clamp, self[drawRirar] - 1, 0, 9999);
+    self[drawRirar] = Clamp(self[drawRirar] - 1, 0, 9999);
     if (Eq(mount, Obj(a::kZader))) {
         self[drawIndex] = self[image_index];
         return;
@@ -571,9 +571,9 @@ void PlayerPreDraw::Riding() {
     if (Eq(mount, Obj(a::kZiv))) {
         if (IsTrue(canvas)) {
             if (Eq(self[canvasFrame], -1)) {
-                Val roll = Call(fn::irandom_range, 0, 6);
-                self[canvasFrame] = Eq(roll, 6) ? Val(Call(fn::irandom_range, 0, self[canvasRange]))
-                                                : Val(Call(fn::irandom_range, 0, roll));
+                Val roll = IRandomRange(0, 6);
+                self[canvasFrame] = Eq(roll, 6) ? Val(IRandomRange(0, self[canvasRange]))
+                                                : Val(IRandomRange(0, roll));
             }
             self[drawCanvas][1] = Spr(a::kCanvasSprite);
             self[drawCanvas][2] = Spr(a::kSpriteCanvasB);
@@ -592,7 +592,7 @@ void PlayerPreDraw::Riding() {
             self[canvasFrame] = -1;
         }
     }
-    self[drawIndex] = Call(fn::min, self[image_index] + 0.5, self[image_number] - 1);
+    self[drawIndex] = Min(self[image_index] + 0.5, self[image_number] - 1);
 }
 
 void PlayerPreDraw::StickyFloor() {
@@ -601,7 +601,7 @@ void PlayerPreDraw::StickyFloor() {
     Val d = self[object_Direction];
     Val m = riding;
     Val sticky = Obj(a::oSticky_H);
-    bool onFloor = Ne(Call(fn::sign, self[substate_STICKY_FLOOR]), 0) && Not(self[animation_TagTeam]) &&
+    bool onFloor = Ne(Sign(self[substate_STICKY_FLOOR]), 0) && Not(self[animation_TagTeam]) &&
                    IsTrue(Call(fn::place_meeting, self[x] + 7 * d + 13 * d * m, self[y] + self[direction_V], sticky)) &&
                    IsTrue(Call(fn::place_meeting, self[x] - 7 * d - 13 * d * m, self[y] + self[direction_V], sticky));
     self[drawSticky] = Ne(self[baseState], kStateNoSplat) && (Eq(self[baseState], kStateWallStick) || onFloor);
@@ -609,7 +609,7 @@ void PlayerPreDraw::StickyFloor() {
     if (IsTrue(self[drawSticky])) {
         if (IsTrue(self[substate_STICKY_FLOOR])) {
             self[drawStickySprite] =
-                Spr(Gt(Call(fn::abs, self[speed_H]), 0.5) ? a::kSpriteStickyFloorMoving : a::kSpriteStickyFloorStill);
+                Spr(Gt(Abs(self[speed_H]), 0.5) ? a::kSpriteStickyFloorMoving : a::kSpriteStickyFloorStill);
         } else if (Ge(self[speed_V], 0)) {
             if (Not(self[isCompanion]) || (partnered && IsTrue(Of(partner)[substate_THROW_PLAYER]))) {
                 self[drawStickySprite] = Spr(a::kSpriteStickyDraw);
@@ -617,7 +617,7 @@ void PlayerPreDraw::StickyFloor() {
         }
         if (Not(global[g::pause_All])) {
             if (Eq(self[drawStickySprite], Spr(a::kSpriteStickyFloorStill))) {
-                self[drawStickyFrame] = Call(fn::clamp, self[drawStickyFrame] + global[g::FPS][10], 0, 3);
+                self[drawStickyFrame] = Clamp(self[drawStickyFrame] + global[g::FPS][10], 0, 3);
             } else {
                 self[drawStickyFrame] += global[g::FPS][10];
                 if (Gt(self[drawStickyFrame], 4)) self[drawStickyFrame] = 0;
@@ -671,8 +671,8 @@ void PlayerPreDraw::WrapCopies() {
         Val wrapH = other[g_Room_WrapH];
         Val wrapV = other[g_Room_WrapV];
         if (IsTrue(wrapH) || IsTrue(wrapV)) {
-            Val dx = -Call(fn::sign, self[x] - self[room_width] * 0.5);
-            Val dy = -Call(fn::sign, self[y] - self[room_height] * 0.5);
+            Val dx = -Sign(self[x] - self[room_width] * 0.5);
+            Val dy = -Sign(self[y] - self[room_height] * 0.5);
             self[drawDouble_X] = self[drawOffset_X];
             self[drawDouble_Y] = self[drawOffset_Y];
             self[drawDouble_X2] = partnered ? Val(Of(partner)[drawOffset_X]) : Val(self[drawOffset_X]);

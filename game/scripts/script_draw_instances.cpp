@@ -369,7 +369,7 @@ KWL_ROUTINE(kwl_Script_draw_HiddenObjects, 1) {
 KWL_ROUTINE(kwl_Script_draw_Collision, 1) {
     Val respectHide = arg(0, 0);
     if (IsTrue(respectHide)) {
-        self[visible] = Call(fn::abs, self[hide] - 1);
+        self[visible] = Abs(self[hide] - 1);
     } else {
         self[visible] = 1;
     }

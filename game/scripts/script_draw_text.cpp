@@ -576,8 +576,8 @@ KWL_ROUTINE(kwl_Script_text_Pulse, 5) {
 // false the frame goes to startFrame and the built-in animation stops.
 KWL_ROUTINE(kwl_Script_draw_StartFrame, 1) {
     Val setIndex = arg(0, 1);
-    Val cx = Call(fn::clamp, self[x], 1, self[room_width]);
-    Val cy = Call(fn::clamp, self[y], 1, self[room_height]);
+    Val cx = Clamp(self[x], 1, self[room_width]);
+    Val cy = Clamp(self[y], 1, self[room_height]);
     Val frames = self[image_number] - 1;
     Val start = 0;
     if (Gt(frames, 1)) start = (Call(fn::floor, cx / Val(10)) + Call(fn::floor, cy / Val(10))) * 0.5;

@@ -347,7 +347,7 @@ void Boot::Options() {
     global[g::option_Chaos_Capacity] = 3;
     global[g::option_Chaos_Frequency] = 3;
     global[g::option_Controls_Multiplayer] = 0;
-    global[g::option_Controls_P1Device] = Call(fn::sign, global[g::targetPlatform]);
+    global[g::option_Controls_P1Device] = Sign(global[g::targetPlatform]);
     // The handheld flag is read only on a target platform.
     global[g::option_Controls_P2Device] = IsTrue(global[g::targetPlatform]) && Not(Call(input_global_)[on_steam_deck_]);
     global[g::option_Controls_Multiplayer_TagTeam] = 0;
@@ -398,7 +398,7 @@ void Boot::Players() {
         global[g::controls_Active][i] = 0;
         global[g::controls_Gamepad][i] = -1;
         global[g::controls_Gamepad_Rumble][i] = -1;
-        global[g::player_Active][i] = Call(fn::abs, i - 1);
+        global[g::player_Active][i] = Abs(i - 1);
         global[g::player_isDead][i] = i;
         global[g::player_Character][i] = global[g::array_Characters][i];
         global[g::player_MountID][i][0] = -4;
@@ -992,7 +992,7 @@ KWL_ROUTINE(kwl_Script_screenTransition_tInit_In, 0) {
     self[drawIndex] = self[transitionFrame][h];
     self[drawSprite] = self[transition][h];
     self[tTimeRemaining] = self[transitionTime][h];
-    Val t = Call(fn::clamp, self[tTimeRemaining] - 1, 1, 9999);
+    Val t = Clamp(self[tTimeRemaining] - 1, 1, 9999);
     // The cover reaches the opacity the hold shows: the uncovering half's.
     self[tAlphaPerFrame] = self[transitionAlpha][1] / t;
     self[tDistancePerFrame] = self[tDistance] / t;
@@ -1227,7 +1227,7 @@ KWL_ROUTINE(kwl_Script_timer_Format, 3) {
     Val seconds = Call(fn::floor, s % 60);
     Val minutes = Call(fn::floor, (s % 3600) * (1.0 / 60.0));
     Val hours = Call(fn::floor, s / 3600);
-    Val ms = Call(fn::abs, Call(fn::frac, total * 0.001) * 1000);
+    Val ms = Abs(Call(fn::frac, total * 0.001) * 1000);
     self[sHours][slot][0] = Call(get_Zeroes, hours, 2);
     self[sMins][slot][0] = Call(get_Zeroes, minutes, 2);
     self[sSecs][slot][0] = Call(get_Zeroes, seconds, 2);
@@ -1438,7 +1438,7 @@ void ApplyModifier::Choose() {
             Call(fn::show_debug_message, "chaosMode_ApplyModifier: every slot is taken, no new modifier"_s);
             return;
         }
-        Val roll = Call(fn::irandom_range, 1, 30);
+        Val roll = IRandomRange(1, 30);
         if (Gt(attempts, kGroupedAttempts)) roll = kOpenGroup;
         if (Eq(roll, 3) || Eq(roll, 2)) roll = 1;
         if (Eq(roll, 9) || Eq(roll, 8)) roll = 7;
@@ -1447,7 +1447,7 @@ void ApplyModifier::Choose() {
         bool grouped = false;
         for (const ModifierGroup& group : kModifierGroups) {
             if (Eq(roll, group.group)) {
-                candidate = Call(fn::irandom_range, group.first, group.last);
+                candidate = IRandomRange(group.first, group.last);
                 accepted = Call(chaosMode_CheckModifier, candidate, group.group);
                 grouped = true;
                 break;
@@ -1455,7 +1455,7 @@ void ApplyModifier::Choose() {
         }
         if (!grouped) {
             roll = kOpenGroup;
-            candidate = Call(fn::irandom_range, kOpenFirst, kOpenLast);
+            candidate = IRandomRange(kOpenFirst, kOpenLast);
             accepted = Call(chaosMode_CheckModifier, candidate);
         }
         if (IsTrue(accepted)) done = Call(chaosMode_ShiftModifier, candidate, roll);
@@ -1522,17 +1522,17 @@ KWL_ROUTINE(kwl_Script_chaosMode_Magnetism, 4) {
         ty = y2;
     }
     if (IsTrue(self[chaos_Magnet])) {
-        if (Lt(ty - self[y], kMagnetBelow) && Lt(Call(fn::abs, tx - self[x]), kMagnetSide)) {
-            self[mH] = Call(fn::clamp, self[mH] + (tx - self[x]) * kMagnetPullH, -kMaxSpeedH, kMaxSpeedH);
-            self[mV] = Call(fn::clamp, self[mV] + (ty - self[y]) * kMagnetPullV, -kMaxSpeedV, kMaxSpeedV);
+        if (Lt(ty - self[y], kMagnetBelow) && Lt(Abs(tx - self[x]), kMagnetSide)) {
+            self[mH] = Clamp(self[mH] + (tx - self[x]) * kMagnetPullH, -kMaxSpeedH, kMaxSpeedH);
+            self[mV] = Clamp(self[mV] + (ty - self[y]) * kMagnetPullV, -kMaxSpeedV, kMaxSpeedV);
         } else {
             self[mH] = 0;
             self[mV] = 0;
         }
     } else if (IsTrue(self[chaos_Repel])) {
-        if (Lt(ty - self[y], kRepelBelow) && Lt(Call(fn::abs, tx - self[x]), kRepelSide)) {
-            self[mH] = Call(fn::clamp, self[mH] - (tx - self[x]) * kRepelPushH, -kMaxSpeedH, kMaxSpeedH);
-            self[mV] = Call(fn::clamp, self[mV] - (ty - self[y]) * kRepelPushV, -kMaxSpeedV, kMaxSpeedV);
+        if (Lt(ty - self[y], kRepelBelow) && Lt(Abs(tx - self[x]), kRepelSide)) {
+            self[mH] = Clamp(self[mH] - (tx - self[x]) * kRepelPushH, -kMaxSpeedH, kMaxSpeedH);
+            self[mV] = Clamp(self[mV] - (ty - self[y]) * kRepelPushV, -kMaxSpeedV, kMaxSpeedV);
         } else {
             self[mH] = 0;
             self[mV] = 0;

@@ -184,7 +184,7 @@ void SlotSave::Run() {
         if (Not(erasing)) Call(settings_Save, undefined);
         return;
     }
-    Call(fn::struct_set, global[g::SAVE_DATA_BLOB], name, Call(fn::base64_encode, text));
+    StructSet(global[g::SAVE_DATA_BLOB], name, Call(fn::base64_encode, text));
     if (Not(erasing)) Call(settings_Save, true);
     Call(portSave);
 }
@@ -582,7 +582,7 @@ void SlotLoad::Stage(const Val& element) {
     overworldValue = Gt(n, 3) ? Number(fields[3], -1) : Val(-1);
     for (int k = 0; k < kListCount; ++k) StageList(k, Text(element, kLists[k].member));
     sunCoin = Number(Text(element, coins_Sun), 0);
-    coins = Call(fn::clamp, Number(Text(element, coins_Star), 0), 0, kMaxCoins);
+    coins = Clamp(Number(Text(element, coins_Star), 0), 0, kMaxCoins);
     mode = Number(Text(element, game_HardMode), -1);
     time = Real(Text(element, game_Time), 0);
     // The seed chooses every randomizer order: one that is no number (a text
@@ -818,16 +818,16 @@ KWL_ROUTINE(kwl_Script_game_Totals, 1) {
         for (int r = 0; r < kStages; ++r) {
             i -= 1;
             j -= 1;
-            if (Ne(Call(fn::sign, global[g::array_StageClears][j]), 0) ||
-                Ne(Call(fn::sign, global[g::array_StageClears][j - 1]), 0)) {
+            if (Ne(Sign(global[g::array_StageClears][j]), 0) ||
+                Ne(Sign(global[g::array_StageClears][j - 1]), 0)) {
                 self[total_Clears] += 1;
             }
             if (Eq(global[g::array_StageClears][j], 2) || Eq(global[g::array_StageClears][j - 1], 2)) {
                 self[total_FullClears] += 1;
             }
-            self[total_CloudCoins] += Call(fn::sign, global[g::array_CloudCoins][i]);
-            self[total_CometCoins] += Call(fn::sign, global[g::array_CometCoins][i]);
-            for (int k = 0; k < kFlags; ++k) self[total_MoonCoins] += Call(fn::sign, global[g::array_MoonCoins][i][k]);
+            self[total_CloudCoins] += Sign(global[g::array_CloudCoins][i]);
+            self[total_CometCoins] += Sign(global[g::array_CometCoins][i]);
+            for (int k = 0; k < kFlags; ++k) self[total_MoonCoins] += Sign(global[g::array_MoonCoins][i][k]);
             j -= 1;
         }
     }

@@ -804,7 +804,7 @@ KWL_ROUTINE(kwl_Script_gamepad_AnyButton, 1) {
     // Outside a stage only the left stick counts.
     int axes = Gt(global[g::stageType], 0) ? 4 : 2;
     for (int i = 0; i < axes; ++i) {
-        if (Ne(Call(fn::round, Call(fn::abs, Call(fn::gamepad_axis_value, pad, kAxes[i]))), 0)) {
+        if (Ne(Call(fn::round, Abs(Call(fn::gamepad_axis_value, pad, kAxes[i]))), 0)) {
             Return(true);
             return;
         }

@@ -139,7 +139,7 @@ struct Multiplayer : Page {
         Val tagTeam = global[g::option_Controls_Multiplayer_TagTeam];
         // The switches show the sign of their settings: the multiplayer one
         // holds -2 and 2 in minigames, the tag-team one the lead player + 1.
-        Row(211, toggle, Call(fn::sign, on));
+        Row(211, toggle, Sign(on));
         if (!Eq(on, 1)) return;
         Row(212, playerOrder, order);
         const bool deck = SteamDeck();
@@ -147,7 +147,7 @@ struct Multiplayer : Page {
             if (!deck) Row(213, device, p1);
             Row(214, device, p2);
         }
-        Row(215, toggle, Call(fn::sign, tagTeam));
+        Row(215, toggle, Sign(tagTeam));
     }
 };
 

@@ -137,8 +137,8 @@ void PlatformMove::Axis(const kwl::Var& position, const kwl::Var& speed, const k
     }
     if (Eq(self[direction], 0)) return;
     self[speed] += self[addSpeed] * self[direction];
-    if (Gt(Call(fn::abs, self[speed]) - self[maxSpeed], 0)) {
-        self[speed] = self[maxSpeed] * Call(fn::sign, self[speed]);
+    if (Gt(Abs(self[speed]) - self[maxSpeed], 0)) {
+        self[speed] = self[maxSpeed] * Sign(self[speed]);
         self[slow] = 1;
     }
     Val low = self[origin] - self[distance];
@@ -226,7 +226,7 @@ KWL_ROUTINE(kwl_Script_ropeBridge_Build, 0) {
 // plank sinks a step towards the depth its distance band allows, then holds.
 KWL_ROUTINE(kwl_Script_ropeBridge_Shift, 0) {
     if (IsTrue(self[colliding])) return;
-    Val distance = Call(fn::abs, self[x] - other[x]);
+    Val distance = Abs(self[x] - other[x]);
     if (Ge(distance, kSinkReach)) return;
     for (int band = 0; band < kSinkReach; band += kPlankWidth) {
         if (Gt(distance, band)) continue;

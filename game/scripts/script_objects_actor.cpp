@@ -133,7 +133,7 @@ KWL_ROUTINE(kwl_Script_object_Variables, 0) {
     self[frameCount_Spawn] = 0;
     self[gravity_Direction] = global[g::gravity_Direction];
     self[gravity_Strength] = global[g::gravity];
-    self[hover_Timer] = Call(fn::abs, self[x] - self[y]);
+    self[hover_Timer] = Abs(self[x] - self[y]);
     self[hold_Jump] = 0;
     self[hide] = 0;
     self[ignoresWater] = 0;
@@ -220,7 +220,7 @@ KWL_ROUTINE(kwl_Script_object_Variables, 0) {
     self[splashTimer] = 0;
     self[onGround] = 1;
     self[onIce] = 0;
-    self[object_Direction] = Call(fn::sign, self[image_xscale]);
+    self[object_Direction] = Sign(self[image_xscale]);
     self[object_Hitbox] = kDefaultPose;
     self[object_Sprite] = kDefaultPose;
     self[object_Height] = self[bbox_bottom] - self[bbox_top];
@@ -310,7 +310,7 @@ void SetSprite::Run() {
             }
         }
         variant = self[isTurtle];
-        if (IsTrue(Call(modifier_Check, 87))) variant = Call(fn::abs, 1 - variant);
+        if (IsTrue(Call(modifier_Check, 87))) variant = Abs(1 - variant);
     }
     bool rebuilt = false;
     while (Gt(pose, self[spriteArray_Max])) {
@@ -352,11 +352,11 @@ bool SetSprite::MountSpeed() {
     if (Eq(mount, AssetRef(REF_OBJECT, kZader))) {
         if (Eq(self[baseState], 0) && Not(self[wasGliding])) {
             Val rising = Lt(self[speed_V], -0.5) ? 1 : 0;
-            factor = Call(fn::abs, self[speed_V]) * rising + 1;
+            factor = Abs(self[speed_V]) * rising + 1;
         }
     } else if (Eq(mount, AssetRef(REF_OBJECT, kRivaza))) {
         if (IsTrue(self[onGround])) {
-            Val h = Call(fn::abs, self[speed_H]) * kPerSpeed;
+            Val h = Abs(self[speed_H]) * kPerSpeed;
             factor += h * 0.5;
         }
     } else if (Eq(mount, AssetRef(REF_OBJECT, oVorido))) {
@@ -364,9 +364,9 @@ bool SetSprite::MountSpeed() {
         if (IsTrue(self[substate_COYOTETIME]) && Lt(self[substate_COYOTETIME], limit)) {
             factor += (self[substate_COYOTETIME] / (45 - self[isHasty] * 15)) * 2;
         } else if (Eq(self[baseState], 34)) {
-            Val h = Call(fn::abs, self[speed_H]) * kPerSpeed;
+            Val h = Abs(self[speed_H]) * kPerSpeed;
             Val falling = Lt(self[speed_V], 3) ? 1 : 0;
-            Val v = Call(fn::abs, self[speed_V]) * kPerSpeed * falling;
+            Val v = Abs(self[speed_V]) * kPerSpeed * falling;
             if (Gt(h, v)) v = h;
             if (Gt(v, h)) h = v;
             factor += (h + v) * 0.75;
@@ -377,7 +377,7 @@ bool SetSprite::MountSpeed() {
 
 void SetSprite::RunningSpeed() {
     if (!Eq(self[baseState], 1) && !Eq(pose, 54)) return;
-    factor = Call(fn::abs, self[speed_H]) / self[maxSpeed_H] + 0.7;
+    factor = Abs(self[speed_H]) / self[maxSpeed_H] + 0.7;
     if (Eq(self[state], 17)) factor *= 1.5;
     if (IsTrue(self[isDuck])) {
         Val charge = 1 + self[hold_Attack_Charge] * 0.05;
@@ -390,9 +390,9 @@ void SetSprite::PlayerRules() {
     if (IsTrue(self[animation_Heal])) factor = 0;
     if (Eq(self[baseState], 34)) {
         Val rising = Le(self[speed_V], 0) ? 1 : 0;
-        factor = Call(fn::abs, self[speed_V] * rising * 1.5) + 1;
+        factor = Abs(self[speed_V] * rising * 1.5) + 1;
     } else if (Eq(self[baseState], 10) && Ne(self[speed_Climb_Add_Run], 0)) {
-        factor = Call(fn::abs, self[speed_Climb_Add_Run]) + 1;
+        factor = Abs(self[speed_Climb_Add_Run]) + 1;
     }
 }
 
@@ -481,7 +481,7 @@ KWL_ROUTINE(kwl_Script_setHitbox, 3) {
         layer = 3 - self[mountTransformation] * 2;
     } else if (Eq(global[g::mode_Minigame], 0)) {
         variant = self[isTurtle];
-        if (IsTrue(Call(modifier_Check, 87))) variant = Call(fn::abs, 1 - variant);
+        if (IsTrue(Call(modifier_Check, 87))) variant = Abs(1 - variant);
     }
     self[mask_index] = self[spriteArray][layer][variant][pose];
 }
@@ -504,7 +504,7 @@ void SquishStep(kwl::Frame& f, const kwl::Var& factor, const In& target, const I
     } else {
         f.self[factor] += rate;
     }
-    Val off = f.Call(fn::abs, f.self[factor] - target);
+    Val off = Abs(f.self[factor] - target);
     if (Le(off - rate, f.Call(fn::math_get_epsilon))) f.self[factor] = target;
 }
 
@@ -988,7 +988,7 @@ KWL_ROUTINE(kwl_Script_set_Rounding, 0) {
         self[roundX] = drawnX;
     }
     if (IsTrue(roundV)) {
-        if (Lt(Call(fn::abs, self[speed_V]), 1)) {
+        if (Lt(Abs(self[speed_V]), 1)) {
             self[roundY] = IsTrue(self[direction_V]) ? Call(fn::floor, drawnY) : Call(fn::ceil, drawnY);
         } else {
             self[roundY] = Call(fn::round, drawnY);
@@ -1007,13 +1007,13 @@ KWL_ROUTINE(kwl_Script_set_Rounding_View, 2) {
     Val camera = arg(0);
     Val axis = arg(1, 0);
     bool changed = false;
-    if ((Eq(axis, 0) || Eq(axis, 1)) && Lt(Call(fn::abs, self[last_VX] - global[g::view_X]), 0.5)) {
+    if ((Eq(axis, 0) || Eq(axis, 1)) && Lt(Abs(self[last_VX] - global[g::view_X]), 0.5)) {
         global[g::view_X] = Call(fn::round, global[g::view_X]);
         self[last_VX] = global[g::view_X];
         self[cW_Position_Final] = self[cW_Position];
         changed = true;
     }
-    if ((Eq(axis, 0) || Eq(axis, 2)) && Lt(Call(fn::abs, self[last_VY] - global[g::view_Y]), 0.5)) {
+    if ((Eq(axis, 0) || Eq(axis, 2)) && Lt(Abs(self[last_VY] - global[g::view_Y]), 0.5)) {
         global[g::view_Y] = Call(fn::round, global[g::view_Y]);
         self[last_VY] = global[g::view_Y];
         self[cH_Position_Final] = self[cH_Position];
@@ -1104,7 +1104,7 @@ KWL_ROUTINE(kwl_Script_cutscene, 2) {
             Call(gameSpeed, global[g::option_Assist_GameSpeedMultiplier]);
         }
     }
-    global[g::cutscene] = Call(fn::sign, global[g::cutscene_Animation] + global[g::cutscene_Cinematic]);
+    global[g::cutscene] = Sign(global[g::cutscene_Animation] + global[g::cutscene_Cinematic]);
 }
 
 // function setAlpha(alpha): the caller's opacity.

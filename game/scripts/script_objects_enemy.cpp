@@ -424,7 +424,7 @@ KWL_ROUTINE(kwl_Script_enemy_Movement, 12) {
         self[saved_canCollide] = 0;
     }
     for (const LiveCopy& c : kLiveCopies) self[*c.live] = self[*c.saved];
-    self[sound_Time] = Call(fn::irandom_range, 0, 30);
+    self[sound_Time] = IRandomRange(0, 30);
     self[sound_Timer] = 0;
     Val base = self[baseObject];
     if (IsAnyObj(base, {kIceWalkerA, kIceWalkerB})) {
@@ -485,7 +485,7 @@ void SpawnEnemyFrame::Run() {
     Call(enemy_Variables);
     if (Not(self[customSettings])) self[isSetUp] = 0;
     Call(set_Direction, self[origin_Direction]);
-    if (Gt(Call(fn::abs, self[saved_Rotation_Offset]), 0.5)) self[saved_move_Rotation] = self[saved_Rotation_Offset];
+    if (Gt(Abs(self[saved_Rotation_Offset]), 0.5)) self[saved_move_Rotation] = self[saved_Rotation_Offset];
     for (const LiveCopy& c : kLiveCopies) self[*c.live] = self[*c.saved];
     self[InProximity] = 0;
     self[shoot_InProximity] = 0;
@@ -641,7 +641,7 @@ KWL_ROUTINE(kwl_Script_enemy_Alter, 0) {
     }
     if (Not(Call(fn::is_undefined, snap))) self[noSnap] = snap;
     if (Eq(action_, "DIRECTION"_s)) {
-        if (Ne(alterSpeed, 0)) self[move_Speed] = Call(fn::abs, self[move_Speed]) * alterSpeed;
+        if (Ne(alterSpeed, 0)) self[move_Speed] = Abs(self[move_Speed]) * alterSpeed;
     } else if (Eq(action_, "SET"_s)) {
         self[move_Speed] = alterSpeed;
     } else if (Eq(action_, "INVERT"_s)) {
@@ -769,15 +769,15 @@ bool MarkerFrame::Pass(int kind, const Val& wave, const Val& slot) {
     mTriggerObject = self[object_index];
     mScaleX = self[image_xscale];
     mScaleY = self[image_yscale];
-    mSizeX = Call(fn::abs, mScaleX);
-    mSizeY = Call(fn::abs, mScaleY);
+    mSizeX = Abs(mScaleX);
+    mSizeY = Abs(mScaleY);
     mSizeMean = (mSizeX + mSizeY) * 0.5;
-    mDirX = Call(fn::sign, mScaleX);
-    mDirY = Call(fn::sign, mScaleY);
+    mDirX = Sign(mScaleX);
+    mDirY = Sign(mScaleY);
     mFlipped = false;
     mApplied = false;
     mTurnedAngle = Call(angle_Correction, self[image_angle]);
-    Val turned = Call(fn::abs, mTurnedAngle);
+    Val turned = Abs(mTurnedAngle);
     if (Ge(turned, 180) && Lt(turned, 360)) {
         if (Marker({kMarkerPathH, kMarkerPathHEndless})) self[image_xscale] = -self[image_xscale];
         if (Marker({kMarkerPathV, kMarkerPathVEndless})) self[image_yscale] = -self[image_yscale];
@@ -982,8 +982,8 @@ bool MarkerFrame::ActorEffects() {
         if (Marker({kMarkerFreePath})) {
             mApplied = true;
             pPowerJump = -mScaleY;
-            pMoveSpeed = Call(fn::abs, mScaleX) / 5.75;
-            pMoveDirection = Call(fn::sign, pMoveSpeed);
+            pMoveSpeed = Abs(mScaleX) / 5.75;
+            pMoveDirection = Sign(pMoveSpeed);
         }
     } else if (IsObj(parent, pEnemy_3_Dropping)) {
         if (Marker({kMarkerPathV, kMarkerPathVEndless})) {
@@ -1042,9 +1042,9 @@ bool MarkerFrame::ActorEffects() {
             pMoveSpeed = Val(speed) * (f.horizontal ? mDirX : Val(-mDirY));
             if (f.horizontal) {
                 self[origin_Direction] = mDirX;
-                self[hover_Timer] = Call(fn::abs, self[x]);
+                self[hover_Timer] = Abs(self[x]);
             } else {
-                self[hover_Timer] = Call(fn::abs, self[y]);
+                self[hover_Timer] = Abs(self[y]);
             }
         }
         if (Marker({kMarkerOrbitA, kMarkerOrbitB})) {
@@ -1076,7 +1076,7 @@ bool MarkerFrame::ActorEffects() {
                 pMoveDirection = vertical ? 2 : 1;
                 Val scale = vertical ? mScaleY : mScaleX;
                 Val dir = vertical ? mDirY : mDirX;
-                self[cork_DistanceThreshold] = Call(fn::abs, scale * 9 - dir * 10);
+                self[cork_DistanceThreshold] = Abs(scale * 9 - dir * 10);
                 if (!vertical) self[origin_Direction] = mDirX;
             } else if (Marker({kMarkerSizeScale})) {
                 mApplied = true;
@@ -1211,7 +1211,7 @@ void MarkerFrame::Objects() {
                 self[angle_Start] = mTurnedAngle;
                 self[angle_Start] = Call(angle_Correction, self[angle_Start]);
                 bool below = Lt(self[angle_Start], self[angle_Finish]);
-                if (Ge(Call(fn::abs, self[angle_Start] - self[angle_Finish]), 180)) {
+                if (Ge(Abs(self[angle_Start] - self[angle_Finish]), 180)) {
                     self[angle_Direction] = below ? 1 : -1;
                 } else {
                     self[angle_Direction] = below ? -1 : 1;

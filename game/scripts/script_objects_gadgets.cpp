@@ -98,7 +98,7 @@ KWL_ROUTINE(kwl_Script_grabbyHand_Move, 3) {
         if (outward) {
             Val remaining = to - self[*axis];
             self[*axis] += remaining * speed;
-            if (Le(Call(fn::abs, remaining) - threshold, 0)) {
+            if (Le(Abs(remaining) - threshold, 0)) {
                 self[*axis] = to;
                 other[isActive] = 0;
             }
@@ -125,7 +125,7 @@ KWL_ROUTINE(kwl_Script_grabbyHand_Percent, 1) {
         self[progressPercent] = 1;
         return;
     }
-    self[progressPercent] = 1 - Call(fn::abs, arg(0)) / length;
+    self[progressPercent] = 1 - Abs(arg(0)) / length;
 }
 
 // ---- bells ----
@@ -253,8 +253,8 @@ KWL_ROUTINE(kwl_Script_target_Move, 9) {
             self[y] += dy;
         }
     }
-    self[distanceH] += Call(fn::abs, dx);
-    self[distanceV] += Call(fn::abs, dy);
+    self[distanceH] += Abs(dx);
+    self[distanceV] += Abs(dy);
 }
 
 // function attackPillar_Activate(): a strike sets the pillar (self) moving
@@ -272,7 +272,7 @@ KWL_ROUTINE(kwl_Script_attackPillar_Activate, 0) {
 KWL_ROUTINE(kwl_Script_anemometer_Activate, 1) {
     Val hitter = arg(0);
     Call(set_Direction, Of(hitter)[object_Direction]);
-    self[image_speed] += Call(imageSpeed_Scale, 2) * Call(fn::sign, self[image_speed]);
+    self[image_speed] += Call(imageSpeed_Scale, 2) * Sign(self[image_speed]);
     self[last_ImageSpeed] = self[image_speed];
 }
 

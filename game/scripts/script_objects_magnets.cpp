@@ -41,8 +41,8 @@ KWL_ROUTINE(kwl_Script_object_Magnet, 4) {
     if (!IsUndefined(targetX)) {
         Val d = Of(inst)[x] - targetX;
         if (Ne(step, 0)) {
-            Of(inst)[x] = Of(inst)[x] + step * Call(fn::sign, -d);
-        } else if (Lt(Call(fn::abs, d), 1) && IsTrue(global[g::player_Warping])) {
+            Of(inst)[x] = Of(inst)[x] + step * Sign(-d);
+        } else if (Lt(Abs(d), 1) && IsTrue(global[g::player_Warping])) {
             Of(inst)[x] = targetX;
         } else {
             Of(inst)[x] = Of(inst)[x] + (d / 60) * -2;
@@ -52,8 +52,8 @@ KWL_ROUTINE(kwl_Script_object_Magnet, 4) {
         Val h = Of(inst)[bbox_bottom] - Of(inst)[bbox_top];
         Val d = Of(inst)[y] - h - targetY;
         if (IsTrue(step)) {
-            Of(inst)[y] = Of(inst)[y] + step * Call(fn::sign, -d);
-        } else if (Lt(Call(fn::abs, d), 1) && IsTrue(global[g::player_Warping])) {
+            Of(inst)[y] = Of(inst)[y] + step * Sign(-d);
+        } else if (Lt(Abs(d), 1) && IsTrue(global[g::player_Warping])) {
             Of(inst)[y] = targetY + h;
         } else {
             Of(inst)[y] = Of(inst)[y] + (d / 60) * -2;
@@ -97,16 +97,16 @@ KWL_ROUTINE(kwl_Script_object_Deflected, 4) {
                 other[image_speed] = Call(imageSpeed_Scale);
                 other[image_index] = 0;
             } else if (Eq(other[baseObject], Obj(oFileEraser))) {
-                d = -Call(fn::sign, push);
+                d = -Sign(push);
             }
             if (Eq(d, 0)) d = other[object_Direction];
-            d = Call(fn::sign, d);
+            d = Sign(d);
         }
         self[accel_Deflect] = push * d;
         if (IsTrue(self[isPlayer])) {
-            Call(set_Direction, -Call(fn::sign, self[accel_Deflect]));
+            Call(set_Direction, -Sign(self[accel_Deflect]));
             if (Eq(self[object_Direction], 0)) {
-                Call(set_Direction, Call(fn::sign, self[image_xscale]));
+                Call(set_Direction, Sign(self[image_xscale]));
                 self[accel_Deflect] = 4 * self[object_Direction];
             }
             Val minigame = global[g::mode_Minigame];
@@ -142,7 +142,7 @@ KWL_ROUTINE(kwl_Script_camera_Magnet, 0) {
         if (Lt(dx, 128)) {
             aimX = self[x];
         } else {
-            aimX = tx + Call(fn::sign, self[x] - tx) * dx * 0.5;
+            aimX = tx + Sign(self[x] - tx) * dx * 0.5;
             divisor = 25;
         }
         recentre = true;
@@ -156,7 +156,7 @@ KWL_ROUTINE(kwl_Script_camera_Magnet, 0) {
             if (Lt(dy, 180 * 0.7)) {
                 aimY = self[y];
             } else {
-                aimY = ty + Call(fn::sign, self[y] - ty) * dy * 0.5;
+                aimY = ty + Sign(self[y] - ty) * dy * 0.5;
             }
             recentre = true;
         } else {
@@ -171,36 +171,36 @@ KWL_ROUTINE(kwl_Script_camera_Magnet, 0) {
             self[ignoreY] = other[ignoreY];
             Val mx = IsTrue(self[ignoreX]) ? Val(0) : Val(aimX - self[x]);
             Val my = IsTrue(self[ignoreY]) ? Val(0) : Val(aimY - self[y]);
-            if (Gt(Call(fn::abs, mx), 1)) self[x] = self[x] + mx / divisor;
-            if (Gt(Call(fn::abs, my), 1)) self[y] = self[y] + my / divisor;
+            if (Gt(Abs(mx), 1)) self[x] = self[x] + mx / divisor;
+            if (Gt(Abs(my), 1)) self[y] = self[y] + my / divisor;
             if (recentre) {
                 if (Not(self[ignoreX]) && Not(other[magnetLock_X])) {
                     Val off = self[cW_Half] - self[cW_Position];
-                    self[cW_Position] = self[cW_Position] + Call(fn::sign, off) * 0.5;
-                    if (Lt(Call(fn::abs, off), 0.5)) self[cW_Position] = self[cW_Half];
+                    self[cW_Position] = self[cW_Position] + Sign(off) * 0.5;
+                    if (Lt(Abs(off), 0.5)) self[cW_Position] = self[cW_Half];
                 }
                 if (Not(self[ignoreY]) && Not(other[magnetLock_Y])) {
                     Val off = self[cH_Half] - self[cH_Position];
-                    self[cH_Position] = self[cH_Position] + Call(fn::sign, off) * 0.5;
-                    if (Le(Call(fn::abs, off), 0.5)) self[cH_Position] = self[cH_Half];
+                    self[cH_Position] = self[cH_Position] + Sign(off) * 0.5;
+                    if (Le(Abs(off), 0.5)) self[cH_Position] = self[cH_Half];
                 }
             }
             Val vx = global[g::view_X] + 160;
             Val vy = global[g::view_Y] + 90;
             Val offX = other[x] - vx;
             Val offY = other[y] - vy;
-            Val sx = Call(fn::min, Call(fn::abs, offX) * 0.05, 1);
-            Val sy = Call(fn::min, Call(fn::abs, offY) * 0.05, 1);
+            Val sx = Min(Abs(offX) * 0.05, 1);
+            Val sy = Min(Abs(offY) * 0.05, 1);
             if (Not(self[ignoreX])) {
-                if (Not(other[magnetLock_X]) && Gt(Call(fn::abs, offX), 1)) {
-                    self[x] = self[x] + Call(fn::sign, offX) * sx;
+                if (Not(other[magnetLock_X]) && Gt(Abs(offX), 1)) {
+                    self[x] = self[x] + Sign(offX) * sx;
                 } else {
                     other[magnetLock_X] = 1;
                 }
             }
             if (Not(self[ignoreY])) {
-                if (Not(other[magnetLock_Y]) && Gt(Call(fn::abs, offY), 1)) {
-                    self[y] = self[y] + Call(fn::sign, offY) * sy;
+                if (Not(other[magnetLock_Y]) && Gt(Abs(offY), 1)) {
+                    self[y] = self[y] + Sign(offY) * sy;
                 } else {
                     other[magnetLock_Y] = 1;
                 }
@@ -235,9 +235,9 @@ KWL_ROUTINE(kwl_Script_effect_Bubble, 7) {
     Val atX = arg(0, self[x]);
     Val atY = arg(1, self[bbox_top]);
     Val offsetX = arg(2);
-    if (IsUndefined(offsetX)) offsetX = Call(fn::irandom_range, -5, 5);
+    if (IsUndefined(offsetX)) offsetX = IRandomRange(-5, 5);
     Val offsetY = arg(3);
-    if (IsUndefined(offsetY)) offsetY = Call(fn::irandom_range, -5, 5);
+    if (IsUndefined(offsetY)) offsetY = IRandomRange(-5, 5);
     Val enabled = arg(4);
     // Before any room has set the water's opacity there is no water to see
     // bubbles in.
@@ -284,22 +284,22 @@ KWL_ROUTINE(kwl_Script_effect_Crate_Explode, 4) {
     Val factorV = arg(1, 0);
     Val debris = arg(2, 0);
     Val layer = arg(3, ""_s);
-    int count = ToInt(Call(fn::irandom_range, 4, 5));
+    int count = ToInt(IRandomRange(4, 5));
     int piece = 0;
     int side = 1;
     for (int n = 0; n < count; ++n, side = -side) {
         Val on = layer;
-        if (Eq(layer, ""_s)) on = Eq(Call(fn::irandom_range, 0, 2), 0) ? Val("Objects"_s) : Val("Water_Front"_s);
-        Val offset = Call(fn::irandom_range, 1, 5) * side;
+        if (Eq(layer, ""_s)) on = Eq(IRandomRange(0, 2), 0) ? Val("Objects"_s) : Val("Water_Front"_s);
+        Val offset = IRandomRange(1, 5) * side;
         Val made = Call(fn::instance_create_layer, self[x] + offset, self[bbox_top] + 10 + offset, on, Obj(oEffect));
         if (Not(Call(fn::instance_exists, made))) continue;
         for (auto inst : With(made)) {
             self[sprite_Loop] = 1;
-            Val d = Call(fn::sign, offset);
-            self[speed_H] = d * 0.5 + d * Call(fn::irandom_range, 1, 5) * 0.1;
-            self[speed_V] = -2.8 - Call(fn::irandom_range, 11, 20) * 0.1;
-            if (Ne(factorH, 0)) self[speed_H] = Call(fn::abs, self[speed_H]) * factorH;
-            if (Ne(factorV, 0)) self[speed_V] = Call(fn::abs, self[speed_V]) * factorV;
+            Val d = Sign(offset);
+            self[speed_H] = d * 0.5 + d * IRandomRange(1, 5) * 0.1;
+            self[speed_V] = -2.8 - IRandomRange(11, 20) * 0.1;
+            if (Ne(factorH, 0)) self[speed_H] = Abs(self[speed_H]) * factorH;
+            if (Ne(factorV, 0)) self[speed_V] = Abs(self[speed_V]) * factorV;
             self[falls] = 1;
             self[image_xscale] = d;
             self[image_index] = 3 * side;
@@ -311,7 +311,7 @@ KWL_ROUTINE(kwl_Script_effect_Crate_Explode, 4) {
         if (piece >= 2) {
             piece = 0;
         } else {
-            piece += ToInt(Call(fn::irandom_range, 1, 2));
+            piece += ToInt(IRandomRange(1, 2));
             if (piece > 2) piece = 0;
         }
     }
@@ -321,15 +321,15 @@ KWL_ROUTINE(kwl_Script_effect_Crate_Explode, 4) {
 // toward the direction (-1 or 1).
 KWL_ROUTINE(kwl_Script_effect_Boss2_SpikeRing, 1) {
     Val d = arg(0);
-    Val offset = Call(fn::irandom_range, 1, 5);
+    Val offset = IRandomRange(1, 5);
     Val made = Call(fn::instance_create_layer, self[x] + offset, self[bbox_top] + 10 + offset, "Water_Front"_s,
                     Obj(oEffect));
     if (Not(Call(fn::instance_exists, made))) return;
     for (auto inst : With(made)) {
         self[sprite_index] = Spr(kSpriteSpikePiece);
         self[sprite_Loop] = 1;
-        self[speed_H] = d + d * Call(fn::irandom_range, 1, 5) * 0.1;
-        self[speed_V] = -5.6 - Call(fn::irandom_range, 11, 20) * 0.1;
+        self[speed_H] = d + d * IRandomRange(1, 5) * 0.1;
+        self[speed_V] = -5.6 - IRandomRange(11, 20) * 0.1;
         self[falls] = 1;
         self[depth] = self[depth] + 50;
     }
@@ -392,10 +392,10 @@ KWL_ROUTINE(kwl_Script_psychic, 1) {
     auto emit = [&](const EdgeBurst& b) {
         Val holder = Obj(kParticleHolder);
         for (int n = 0; n < b.passes; ++n) {
-            Val direction = Call(fn::irandom_range, b.directionLow, b.directionHigh);
-            Val left = Call(fn::irandom_range, self[bbox_left], self[bbox_left] + self[fadeIn]);
-            Val right = Call(fn::irandom_range, self[bbox_right] - self[fadeIn], self[bbox_right]);
-            Val at = Call(fn::irandom_range, self[bbox_top] + b.yLow, self[bbox_top] + b.yHigh);
+            Val direction = IRandomRange(b.directionLow, b.directionHigh);
+            Val left = IRandomRange(self[bbox_left], self[bbox_left] + self[fadeIn]);
+            Val right = IRandomRange(self[bbox_right] - self[fadeIn], self[bbox_right]);
+            Val at = IRandomRange(self[bbox_top] + b.yLow, self[bbox_top] + b.yHigh);
             Val type = Of(holder)[b.type];
             Call(fn::part_type_speed, type, b.speedLow, b.speedHigh, 0.02, 0);
             Call(fn::part_type_direction, type, direction, direction, 0, 0);
@@ -414,7 +414,7 @@ KWL_ROUTINE(kwl_Script_psychic, 1) {
 // function conveyor_Variables(): the caller carries actors sideways the way
 // its horizontal scale points, one pixel a frame.
 KWL_ROUTINE(kwl_Script_conveyor_Variables, 0) {
-    self[move_Direction_H] = Call(fn::sign, self[image_xscale]);
+    self[move_Direction_H] = Sign(self[image_xscale]);
     self[speed_H] = 1;
     self[speed_V] = 0;
 }

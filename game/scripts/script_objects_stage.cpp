@@ -182,7 +182,7 @@ void RoomEnter::ClearStageGlobals() {
 
 // Minigames 1 to 4 are played two a side: their setting is -2, 0 or 2.
 void RoomEnter::Multiplayer() {
-    Val setting = Call(fn::sign, global[g::option_Controls_Multiplayer]);
+    Val setting = Sign(global[g::option_Controls_Multiplayer]);
     if (Ge(global[g::mode_Minigame], 1) && Le(global[g::mode_Minigame], 4)) setting = setting * 2;
     global[g::option_Controls_Multiplayer] = setting;
     Call(menu_Multiplayer_Toggle, global[g::option_Controls_Multiplayer], 1);
@@ -450,7 +450,7 @@ void RoomEnter::SlideDirection() {
             upDown = Le(Of(Obj(pPlayer))[y] / self[room_height], 0.5) ? 1 : -1;
         }
     }
-    if (Gt(Call(fn::abs, across), 0.5)) {
+    if (Gt(Abs(across), 0.5)) {
         self[transitionDir][1] = 1;
         self[transitionMove][1] = across;
     } else {
@@ -677,20 +677,20 @@ KWL_ROUTINE(kwl_Script_collectibles_Count, 5) {
     }
     if (IsTrue(countCloud)) {
         Val total = 0;
-        for (int i = 0; i < kCoinSlots; ++i) total += Call(fn::sign, global[g::array_CloudCoins][i]);
+        for (int i = 0; i < kCoinSlots; ++i) total += Sign(global[g::array_CloudCoins][i]);
         global[g::collected_CloudCoins] = total;
         if (IsTrue(checkAchievements) && Ge(total, 60)) Call(achievement_Update, 2, 0);
     }
     if (IsTrue(countComet)) {
         Val total = 0;
-        for (int i = 0; i < kCoinSlots; ++i) total += Call(fn::sign, global[g::array_CometCoins][i]);
+        for (int i = 0; i < kCoinSlots; ++i) total += Sign(global[g::array_CometCoins][i]);
         global[g::collected_CometCoins] = total;
         if (IsTrue(checkAchievements) && Ge(total, 55)) Call(achievement_Update, 8, 0);
     }
     if (IsTrue(countMoon)) {
         Val total = 0;
         for (int i = 0; i < kCoinSlots; ++i) {
-            for (int j = 0; j < kStageSlots; ++j) total += Call(fn::sign, global[g::array_MoonCoins][i][j]);
+            for (int j = 0; j < kStageSlots; ++j) total += Sign(global[g::array_MoonCoins][i][j]);
         }
         global[g::collected_MoonCoins] = total;
         if (IsTrue(checkAchievements) && Ge(total, 100)) Call(achievement_Update, 14, 0);
@@ -771,7 +771,7 @@ KWL_ROUTINE(kwl_Script_jukebox_Count, 0) {
     if (IsTrue(Call(fn::is_array, global[g::array_Jukebox]))) self[jukeboxSongsTotal] = Call(fn::array_length, global[g::array_Jukebox]);
     Val count = 0;
     const int32_t total = ToInt(self[jukeboxSongsTotal]);
-    for (int32_t i = 0; i < total; ++i) count += Call(fn::sign, global[g::array_Jukebox][i]);
+    for (int32_t i = 0; i < total; ++i) count += Sign(global[g::array_Jukebox][i]);
     self[jukeboxSongs] = count;
     if (Ge(count, self[jukeboxSongsTotal])) {
         Call(achievement_Update, 27, 0);

@@ -423,11 +423,11 @@ KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
     }
     if (IsTrue(self[isBoss])) {
         byPlayer = 0;
-        self[hp] = Call(fn::clamp, self[hp] - 1, 0, 9999);
+        self[hp] = Clamp(self[hp] - 1, 0, 9999);
         self[squish_XScale] = 1.2;
         self[squish_YScale] = 0.9;
     } else {
-        self[hp] = Call(fn::clamp, self[hp] - 1 / (1 + buff), 0, 9999);
+        self[hp] = Clamp(self[hp] - 1 / (1 + buff), 0, 9999);
     }
     if (IsTrue(self[isProjectile])) byPlayer = 0;
     if (IsOneOf(self[baseObject], {kPassOnKill[0], kPassOnKill[1]})) byPlayer = 0;
@@ -441,7 +441,7 @@ KWL_ROUTINE(kwl_Script_enemy_Damage, 6) {
         if (IsOneOf(self[baseObject], {kCorked[0], kCorked[1]}) && IsTrue(self[cork])) {
             for (auto cork : With(self[cork])) {
                 self[canDie] = 1;
-                Call(enemy_Damage, undefined, 0, 0, Call(fn::sign, self[speed_H]));
+                Call(enemy_Damage, undefined, 0, 0, Sign(self[speed_H]));
             }
         }
         if (IsTrue(self[isBoss])) {
@@ -523,7 +523,7 @@ KWL_ROUTINE(kwl_Script_object_Attackable, 4) {
                 }
             }
         } else if (IsTrue(other[isTurtle]) && Ne(other[baseState], 40) && IsTrue(other[isCompanion]) &&
-                   IsTrue(Of(other[otherPlayer])[substate_THROW_PLAYER]) && Gt(Call(fn::abs, other[speed_H]), 0.5)) {
+                   IsTrue(Of(other[otherPlayer])[substate_THROW_PLAYER]) && Gt(Abs(other[speed_H]), 0.5)) {
             self[collisionPause] = 36;
             success = 1;
             for (auto partner : With(other)) {
@@ -589,7 +589,7 @@ constexpr int kSpeedDraws = 12;
 // A death actor's horizontal speed: the enemy's, or, for an enemy standing
 // still, a random one (up to twelve draws).
 static Val DeathSpeed(kwl::Frame& frame, Val speed) {
-    for (int n = 0; n < kSpeedDraws && Eq(speed, 0); ++n) speed = frame.Call(fn::irandom_range, -2, 2) * 0.85;
+    for (int n = 0; n < kSpeedDraws && Eq(speed, 0); ++n) speed = IRandomRange(-2, 2) * 0.85;
     return speed;
 }
 
@@ -619,10 +619,10 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                 for (auto enemy : With(other)) {
                     if (Eq(self[regionVariant], 1)) {
                         bubbled = true;
-                        Val bubbles = Call(fn::irandom_range, 10, 15);
+                        Val bubbles = IRandomRange(10, 15);
                         for (int n = 0; Lt(n, bubbles); ++n) {
-                            Call(effect_Bubble, self[x], self[y] - 8, Call(fn::irandom_range, -20, 20),
-                                 Call(fn::irandom_range, -10, 30), undefined, Call(fn::irandom_range, -1, 1));
+                            Call(effect_Bubble, self[x], self[y] - 8, IRandomRange(-20, 20),
+                                 IRandomRange(-10, 30), undefined, IRandomRange(-1, 1));
                         }
                     }
                 }
@@ -684,7 +684,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
             if (Eq(facing, 0)) {
                 Call(set_Direction, other[object_Direction], other[image_xscale]);
             } else {
-                self[speed_H] = Call(fn::abs, self[speed_H]) * facing;
+                self[speed_H] = Abs(self[speed_H]) * facing;
                 Call(set_Direction, facing, facing);
             }
             bool cinematic = IsTrue(global[g::cutscene_Cinematic]);
@@ -728,9 +728,9 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                 self[baseObject] = Obj(pEnemyDeath);
                 self[inheritedObject] = self[baseObject];
                 self[speed_H] = DeathSpeed(*this, other[speed_H]);
-                self[speed_H] *= (Call(fn::irandom_range, 1, spread) * 0.1 + 1.1) * speedScale;
-                self[speed_H] = Call(fn::clamp, self[speed_H], -2.9, 2.9);
-                self[speed_V] = (-3.78 - Call(fn::irandom_range, 1, spread) * 0.05 * 2.8) * speedScale;
+                self[speed_H] *= (IRandomRange(1, spread) * 0.1 + 1.1) * speedScale;
+                self[speed_H] = Clamp(self[speed_H], -2.9, 2.9);
+                self[speed_V] = (-3.78 - IRandomRange(1, spread) * 0.05 * 2.8) * speedScale;
                 self[image_xscale] = other[image_xscale];
                 self[image_yscale] = other[image_yscale];
                 self[sprite_index] = spriteTable[region][accessoryList[i]][pose];
@@ -882,8 +882,8 @@ KWL_ROUTINE(kwl_Script_enemy_FlyingDepth, 0) {
 // function enemy_RotationOffset(distance, direction): the caller sits that far
 // from its origin in that direction (degrees).
 KWL_ROUTINE(kwl_Script_enemy_RotationOffset, 2) {
-    self[x] = self[origin_X] + Call(fn::lengthdir_x, arg(0), arg(1));
-    self[y] = self[origin_Y] + Call(fn::lengthdir_y, arg(0), arg(1));
+    self[x] = self[origin_X] + LengthDirX(arg(0), arg(1));
+    self[y] = self[origin_Y] + LengthDirY(arg(0), arg(1));
 }
 
 // function enemy_Sprite(): the enemy's animation for this frame, chosen from
@@ -943,7 +943,7 @@ void EnemySprite::Run() {
                                       IsTrue(self[isSleeping]) || IsTrue(self[isTakeOff]))) {
         self[sprite_Loop] = 0;
     }
-    if (Not(self[sprite_Loop])) self[sprite_Loop] = Call(fn::abs, self[sprite_Loop]);
+    if (Not(self[sprite_Loop])) self[sprite_Loop] = Abs(self[sprite_Loop]);
     Val sprite = self[spriteArray][Call(fn::floor, variant)][0][Call(fn::floor, pose)];
     if (Gt(sprite, -1)) {
         if (Ne(sprite, self[sprite_index])) {
@@ -996,7 +996,7 @@ void EnemySprite::Plant315() {
     if (Not(self[petals])) self[isSleeping] = 0;
     if (IsTrue(self[isSleeping])) {
         pose = 5;
-        self[image_index] = Call(fn::abs, Call(fn::ceil, self[isSleeping] * 0.25) - 4);
+        self[image_index] = Abs(Call(fn::ceil, self[isSleeping] * 0.25) - 4);
         frameSet = true;
     } else if (IsTrue(self[isAttacking]) && Le(self[isAttacking], 12)) {
         self[image_index] = Call(fn::ceil, self[isAttacking] * 0.25);
@@ -1178,7 +1178,7 @@ void EnemySprite::Landing315() {
     Val speedV = self[speed_V];
     Val gravity = self[gravity_Strength];
     falling = Not(self[onGround]) || IsTrue(self[check_LANDING]) ||
-              (Gt(Call(fn::abs, speedV) - gravity, 1e-05) && (Lt(speedV, 3) || Gt(speedV, 3 + gravity)));
+              (Gt(Abs(speedV) - gravity, 1e-05) && (Lt(speedV, 3) || Gt(speedV, 3 + gravity)));
     if (falling || IsTrue(self[isJumping]) || Not(self[isAttacking])) {
         self[isAttacking] = 0;
     } else {
@@ -1245,7 +1245,7 @@ void EnemySprite::Dropping430() {
     } else {
         if (IsTrue(self[isDrop])) self[isDrop_Timer] = self[dropTimer];
         if (IsTrue(self[isFall]) && Gt(self[y], self[origin_Y])) {
-            self[move_Speed] = Call(fn::clamp, self[move_Speed] - 0.1, -1.5, 1);
+            self[move_Speed] = Clamp(self[move_Speed] - 0.1, -1.5, 1);
         }
         if (IsTrue(self[isThrow]) && IsTrue(self[isThrowing])) pose = 3;
         handPose = pose;

@@ -221,7 +221,7 @@ KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 4) {
             points *= global[g::multiplier_Minigame];
         }
         points *= factor;
-        self[minigame_Score] = Call(fn::clamp, self[minigame_Score] + points, 0, kMaxScore);
+        self[minigame_Score] = Clamp(self[minigame_Score] + points, 0, kMaxScore);
         Val score = self[minigame_Score];
         Val padding = ""_s;
         if (Lt(score, 10)) padding = "00000"_s;
@@ -267,7 +267,7 @@ KWL_ROUTINE(kwl_Script_cannon_FireDirection, 0) {
     if (Eq(angle, 180) || Eq(angle, 360)) {
         self[fire_Direction_H] = 0;
     } else {
-        self[fire_Direction_H] = Call(fn::sign, angle - 180);
+        self[fire_Direction_H] = Sign(angle - 180);
     }
     if (Eq(angle, 90) || Eq(angle, 270)) {
         self[fire_Direction_V] = 0;

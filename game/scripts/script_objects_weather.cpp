@@ -59,9 +59,9 @@ void CountSpeed(kwl::Frame& f, const In& enabled, const In& speed) {
 // its speed and direction turned by the wind, then created at (px, py).
 void EmitDrifting(kwl::Frame& f, const Val& type, const Val& px, const Val& py) {
     Val wind = f.global[g::weather_Wind];
-    Val direction = kDriftDirection + f.Call(fn::irandom_range, -8, 8) - 10 * f.self[speed_V] + wind;
-    Val jitter = f.Call(fn::irandom_range, -12, 12);
-    Val boost = f.Call(fn::abs, 0.03 * wind);
+    Val direction = kDriftDirection + IRandomRange(-8, 8) - 10 * f.self[speed_V] + wind;
+    Val jitter = IRandomRange(-12, 12);
+    Val boost = Abs(0.03 * wind);
     f.Call(fn::part_type_speed, type, 0.3 + boost, 1 + boost, -0.05, 0.25);
     f.Call(fn::part_type_direction, type, direction, direction, 0, jitter);
     f.Call(fn::part_particles_create, f.Of(Obj(kParticles))[particle_System], px + jitter, py + jitter, type, 1);
@@ -136,10 +136,10 @@ KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
     }
     self[challenge_StarSpeed] += 1;
     if (!CountdownRunsOut(*this, particle_Countdown_MaxSpeed)) return;
-    self[particle_Countdown_MaxSpeed] = Call(fn::irandom_range, 1, 4);
+    self[particle_Countdown_MaxSpeed] = IRandomRange(1, 4);
     Val facing = self[object_Direction];
-    Val direction = 270 - 90 * facing + Call(fn::irandom_range, -20, 20) - 10 * self[speed_V];
-    Val jitter = Call(fn::irandom_range, -5, 5);
+    Val direction = 270 - 90 * facing + IRandomRange(-20, 20) - 10 * self[speed_V];
+    Val jitter = IRandomRange(-5, 5);
     Val top = self[accel_Attack_Max];
     Val level = 1;
     if (Gt(speed, top * kSpeedLevel3)) {
@@ -147,7 +147,7 @@ KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
     } else if (Gt(speed, top * kSpeedLevel2)) {
         level = 2;
     }
-    Val pick = Call(fn::irandom_range, 1, 6);
+    Val pick = IRandomRange(1, 6);
     if (Gt(pick, level)) pick = 0;
     Val holder = Obj(kSpeedParticles);
     Val type;
@@ -173,7 +173,7 @@ KWL_ROUTINE(kwl_Script_particles_StarSpeed, 5) {
 KWL_ROUTINE(kwl_Script_particles_Glide, 0) {
     if (Ne(self[baseState], kGlideState)) return;
     if (!CountdownRunsOut(*this, particle_Countdown_Gliding)) return;
-    self[particle_Countdown_Gliding] = Call(fn::irandom, 6) + 6;
+    self[particle_Countdown_Gliding] = IRandom(6) + 6;
     Val type = Of(Obj(kParticles))[particle_Gliding];
     EmitDrifting(*this, type, self[x], self[y] - self[object_Height]);
 }
@@ -189,8 +189,8 @@ KWL_ROUTINE(kwl_Script_particles_RosePetals, 3) {
     if (Not(enabled) || !AboveThreshold(*this, speed)) return;
     self[challenge_StarSpeed] += 1;
     if (!CountdownRunsOut(*this, particle_Countdown_MaxSpeed)) return;
-    self[particle_Countdown_MaxSpeed] = Call(fn::irandom_range, 2, 6);
-    Val petal = Call(fn::sign, Call(fn::irandom_range, 0, 2));
+    self[particle_Countdown_MaxSpeed] = IRandomRange(2, 6);
+    Val petal = Sign(IRandomRange(0, 2));
     Val type = Of(Obj(kParticles))[particle_Rose][petal];
     EmitDrifting(*this, type, self[x] - 2 * self[speed_H], self[y] - self[object_Height] - self[speed_V]);
 }

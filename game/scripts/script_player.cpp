@@ -503,7 +503,7 @@ void PoseFrame::Run() {
     }
     bool moving = Ne(self[move_Direction_H], 0) || (IsTrue(useSpeed) && Ne(self[speed_H], 0));
     if (moving) {
-        bool running = Gt(runAmount, 0.315) || IsTrue(self[onIce]) || (IsTrue(useSpeed) && Gt(Call(fn::abs, self[speed_H]), 1.45));
+        bool running = Gt(runAmount, 0.315) || IsTrue(self[onIce]) || (IsTrue(useSpeed) && Gt(Abs(self[speed_H]), 1.45));
         if (running) {
             Pose(51);
         } else {
@@ -724,7 +724,7 @@ KWL_ROUTINE(kwl_Script_player_Respawn, 2) {
     self[throw_Timer_Window] = 120;
     self[otherPlayer] = global[g::player_Other][self[player]];
     self[activePlayers] = global[g::activePlayers];
-    self[isMultiplayer] = Call(fn::sign, Call(fn::real, global[g::option_Controls_Multiplayer]));
+    self[isMultiplayer] = Sign(Call(fn::real, global[g::option_Controls_Multiplayer]));
     self[isSpawned] = 1;
     self[bubbleX] = 0;
     self[bubbleY] = 0;

@@ -112,7 +112,7 @@ KWL_ROUTINE(kwl_Script_action_Jump, 2) {
                 ++style;
             }
             if (Eq(self[baseState], 1) &&
-                Gt(Call(fn::abs, self[accel_Attack]) - self[accel_Attack_Max] * 3, 0.00001)) {
+                Gt(Abs(self[accel_Attack]) - self[accel_Attack_Max] * 3, 0.00001)) {
                 ++style;
             }
             self[flag_Style] = style > 0 ? 1 : 0;
@@ -127,7 +127,7 @@ KWL_ROUTINE(kwl_Script_action_Jump, 2) {
             self[hold_Jump_Lock] = 1;
             if (Eq(self[baseState], 19) && Ne(self[state_GRABBED_ID], -4)) {
                 Val hook = self[state_GRABBED_ID];
-                if (Eq(Of(hook)[move_Pattern], 0) && Ge(Call(fn::abs, Of(hook)[speed_H]), 0.5)) {
+                if (Eq(Of(hook)[move_Pattern], 0) && Ge(Abs(Of(hook)[speed_H]), 0.5)) {
                     self[accel_Move] = Of(hook)[speed_H] * 0.5;
                 }
             }
@@ -137,7 +137,7 @@ KWL_ROUTINE(kwl_Script_action_Jump, 2) {
                 Val platform = self[onMovingPlatform];
                 if (Ne(platform, -4) && IsTrue(Call(fn::instance_exists, platform))) {
                     if (Lt(Of(platform)[speed_V], 0)) self[speed_V] += Of(platform)[speed_V] * 0.33;
-                    if (Eq(Call(fn::sign, self[speed_H]), Call(fn::sign, Of(platform)[speed_H]))) {
+                    if (Eq(Sign(self[speed_H]), Sign(Of(platform)[speed_H]))) {
                         self[accel_Attack] += Of(platform)[speed_H] * 0.33;
                     }
                 }
@@ -211,7 +211,7 @@ KWL_ROUTINE(kwl_Script_action_Attack, 1) {
         self[sfx_Action] = Call(sfx_Play, AssetRef(REF_SOUND, kSoundDropDash), 100, 0, 0.8, self[sfx_Action]);
     } else {
         if (IsTrue(self[onGround])) {
-            Val m = Call(fn::abs, self[accel_Attack]);
+            Val m = Abs(self[accel_Attack]);
             Val cap = self[accel_Attack_Max];
             if (Gt(m, cap * 1.25) && Le(m, cap * 4)) {
                 int times = Gt(m, cap * 3) ? 4 : 3;
@@ -249,7 +249,7 @@ KWL_ROUTINE(kwl_Script_action_Attack_Dolphin, 1) {
     self[wasAttacking] = 0;
     self[sfx_Action] = Call(sfx_Play, AssetRef(REF_SOUND, kSoundDolphin), 100, 0, 0.8, self[sfx_Action]);
     self[substate_ATTACK] = 35;
-    if (Lt(Call(fn::abs, self[accel_Move]), 1.325)) self[accel_Move] = self[object_Direction] * 1.325;
+    if (Lt(Abs(self[accel_Move]), 1.325)) self[accel_Move] = self[object_Direction] * 1.325;
     self[accel_Run] = self[accel_Attack_Max] * (strong * 4 + 2.5) * self[object_Direction];
     Call(effect_Dropdash, "Player"_s, 1, Call(fn::merge_colour, global[g::water_Colour_Splash], 16777215, 0.35));
     Val bx = self[x] + self[object_Direction] * 10;

@@ -146,7 +146,7 @@ void DamageFrame::Run() {
             Absorbed();
         }
     }
-    if (Gt(Call(fn::abs, freeRoamKill), 0.5)) {
+    if (Gt(Abs(freeRoamKill), 0.5)) {
         for (auto t : With(target)) Call(set_Invincibility, 0);
     }
     if (IsTrue(damageKind) || IsTrue(freeRoamKill)) {
@@ -171,7 +171,7 @@ void DamageFrame::Hit() {
         Call(player_ClearSounds);
         Call(gamepad_Vibrate, 1, 1, 1);
         if (IsTrue(self[mountTransformation])) {
-            global[g::player_HP] = Call(fn::clamp, global[g::player_HP] - 1, 0, 9999);
+            global[g::player_HP] = Clamp(global[g::player_HP] - 1, 0, 9999);
             if (IsTrue(global[g::player_HP])) {
                 Call(pause_Target, 1, 0, 0, 10);
             } else {
@@ -402,12 +402,12 @@ void DamageFrame::TumblingBody() {
         self[speed_H] = other[speed_H];
         int tries = 0;
         while (Eq(self[speed_H], 0)) {
-            self[speed_H] = Call(fn::irandom_range, -2, 2) * 0.85;
+            self[speed_H] = IRandomRange(-2, 2) * 0.85;
             if (tries > 10) break;
             ++tries;
         }
-        self[speed_H] *= (Call(fn::irandom_range, 1, spreadSteps) * 0.1 + 1.1) * launchScale;
-        self[speed_V] = (-3.78 - Call(fn::irandom_range, 1, spreadSteps) * 0.05 * 2.8) * launchScale;
+        self[speed_H] *= (IRandomRange(1, spreadSteps) * 0.1 + 1.1) * launchScale;
+        self[speed_V] = (-3.78 - IRandomRange(1, spreadSteps) * 0.05 * 2.8) * launchScale;
         self[image_yscale] = other[image_yscale];
         self[sprite_index] = Spr(kTumblingSprite);
         self[mask_index] = Spr(kDeathMask);
@@ -447,7 +447,7 @@ void DamageFrame::HandOverDeath() {
         Call(sfx_Play, Snd(kSoundRelease), 80, 0, 0.5);
         self[guiCollectible_FPS] = 60;
         self[guiSpeed_V] = -2;
-        self[guiSpeed_H] = Call(fn::irandom_range, 1, 10) * 0.1 * self[guiDirection_H];
+        self[guiSpeed_H] = IRandomRange(1, 10) * 0.1 * self[guiDirection_H];
         Call(sfx_Play, Snd(kSoundDropAlt), 100, 0);
     }
 }
@@ -615,7 +615,7 @@ void RespawnFrame::Revive() {
         global[g::player_isDead][slot] = false;
         global[g::player_DiedTogether] = 2;
     } else if (Eq(global[g::player_LastDamaged][0], self[object_index]) &&
-               IsTrue(global[g::player_isDead][Call(fn::abs, slot - 1)])) {
+               IsTrue(global[g::player_isDead][Abs(slot - 1)])) {
         global[g::player_isDead][slot] = false;
     }
 }

@@ -250,7 +250,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
             for (auto made : With(newMount)) {
                 self[dismounting] = 30;
                 Call(set_Direction, facing, facing);
-                if (!hit && Ne(riderSpeed, 0) && Ne(self[object_Direction], Call(fn::sign, riderSpeed))) {
+                if (!hit && Ne(riderSpeed, 0) && Ne(self[object_Direction], Sign(riderSpeed))) {
                     Val turned = -self[object_Direction];
                     Call(set_Direction, turned, turned);
                     self[isTurning] = 6;
@@ -349,7 +349,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
                         self[isRunning] = 2;
                     }
                 }
-                self[inherit_Speed_V] = speedV + Call(fn::sign, speedV);
+                self[inherit_Speed_V] = speedV + Sign(speedV);
             }
         }
         Call(pause_Target, 1, 0, 0, 10);
@@ -388,7 +388,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
         for (auto made : With(newMount)) {
             Call(collision_PositionCorrection, undefined, 5);
             if (Ne(mountKind, OBJ(oVorido))) {
-                Val inherit = speedH + Call(fn::sign, speedH);
+                Val inherit = speedH + Sign(speedH);
                 if (IsTrue(wasWet)) inherit *= 0.5;
                 self[inherit_Speed_H] = inherit;
             }
@@ -545,7 +545,7 @@ KWL_ROUTINE(kwl_Script_player_Bucket, 0) {
     for (auto bucket : With(bucketId)) {
         if (IsTrue(self[substate_PUSHING]) || Ne(self[substate_PUSHING], 0)) {
             self[substate_PUSHING] -= 1;
-            Val step = Call(fn::sign, self[bbox_right] - self[bbox_left]) * (Ne(self[substate_PUSHING], 0) ? 5 : 1);
+            Val step = Sign(self[bbox_right] - self[bbox_left]) * (Ne(self[substate_PUSHING], 0) ? 5 : 1);
             if (Eq(step, 0)) {
                 self[substate_PUSHING] = 0;
             } else {
@@ -576,17 +576,17 @@ KWL_ROUTINE(kwl_Script_player_Bucket, 0) {
             if (!blocked(self[speed_H]) && Ne(other[x], self[x])) {
                 other[x] += self[speed_H];
                 other[move_Accel_H] = self[speed_H];
-                Val distance = Call(fn::abs, other[x] - self[x]);
+                Val distance = Abs(other[x] - self[x]);
                 if (Le(distance, 2) || (IsTrue(self[isMultiplayer_FreeRoam]) && Le(distance, 5))) {
                     other[x] = self[x];
                 } else {
-                    Val dir = Call(fn::sign, other[x] - self[x]);
+                    Val dir = Sign(other[x] - self[x]);
                     other[x] -= 2 * dir;
                     self[x] += 0.5 * dir;
                     Val mate = self[otherPlayer];
                     if (hasPartner && IsTrue(Of(mate)[isPlayer]) && Eq(Of(mate)[state_BUCKET_ID], bucketId) &&
                         IsTrue(Call(check_State_BUCKET, mate))) {
-                        Val dir2 = Call(fn::sign, other[x] - Of(mate)[x]);
+                        Val dir2 = Sign(other[x] - Of(mate)[x]);
                         Of(mate)[x] += 0.5 * dir2;
                     }
                 }
@@ -687,7 +687,7 @@ KWL_ROUTINE(kwl_Script_player_ShellJump, 1) {
         shellJumped = true;
     } else {
         Val halfWidth = self[object_Width] * 0.5;
-        Val excess = Call(fn::abs, Of(partner)[speed_H]) - self[maxSpeed_H];
+        Val excess = Abs(Of(partner)[speed_H]) - self[maxSpeed_H];
         bool strike = IsTrue(self[isDuck]) && Eq(self[substate_THROW_PLAYER], 1) &&
                       (Le(excess, Call(fn::math_get_epsilon)) || Eq(self[baseState], 1)) &&
                       (MEETS(self[x] + self[speed_H] - halfWidth, self[y], partner) ||
@@ -767,13 +767,13 @@ KWL_ROUTINE(kwl_Script_player_Hue_Grapple, 1) {
     for (auto tongue : With(tongueId)) {
         Val pullX = other[x] - self[x];
         Val pullY = other[y] - self[y];
-        if (Lt(Call(fn::abs, pullX), 5)) pullX = 0;
-        if (Lt(Call(fn::abs, pullY), 5)) pullY = 0;
+        if (Lt(Abs(pullX), 5)) pullX = 0;
+        if (Lt(Abs(pullY), 5)) pullY = 0;
         if (Eq(other[isActive], 1) && Eq(pullX + pullY, 0)) other[isActive] = 2;
         Val tracked = self[tracker];
         if (Eq(other[isActive], 1)) {
-            pullX = Call(fn::sign, pullX) * 5;
-            pullY = Call(fn::sign, pullY) * 5;
+            pullX = Sign(pullX) * 5;
+            pullY = Sign(pullY) * 5;
             self[x] += pullX;
             self[y] += pullY;
             Of(tracked)[x] += pullX;
@@ -841,7 +841,7 @@ KWL_ROUTINE(kwl_Script_effect_DirectionChange, 6) {
     Val offsetX = arg(3, 0);
     Val offsetY = arg(4, 0);
     Val facing = arg(5);
-    if (IsUndefined(facing)) facing = Call(fn::sign, self[speed_H]);
+    if (IsUndefined(facing)) facing = Sign(self[speed_H]);
     if (Not(force) && Ne(self[effect_Cooldown], 0)) return;
     Val puff = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, kSpriteMountPuff), self[x] + offsetX, self[y] + offsetY - 2,
                     Call(fn::layer_get_depth, layerName) - 1, undefined, undefined, 0);
@@ -893,7 +893,7 @@ KWL_ROUTINE(kwl_Script_effect_Dropdash, 4) {
     Val direction = self[object_Direction];
     for (auto made : With(puff)) Call(set_Direction, direction, direction);
     self[effect_Cooldown] = 8;
-    if (negative) self[effect_Cooldown] += Call(fn::abs, force);
+    if (negative) self[effect_Cooldown] += Abs(force);
 }
 
 // function effect_Jump(layerName, target, colour = 0xFFFFFF, offsetX = 0,
@@ -911,7 +911,7 @@ KWL_ROUTINE(kwl_Script_effect_Jump, 5) {
         return;
     }
     if (Eq(self[baseState], 19) || MEETS(self[x], self[y] + 5, OBJ(oRaybow))) return;
-    int sprite = Lt(Call(fn::abs, self[speed_H]), 1.45) ? kSpriteJumpPuffSlow : kSpriteJumpPuffFast;
+    int sprite = Lt(Abs(self[speed_H]), 1.45) ? kSpriteJumpPuffSlow : kSpriteJumpPuffFast;
     Val puff = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, sprite), Of(target)[x] + offsetX,
                     Of(target)[y] + offsetY, Call(fn::layer_get_depth, layerName) - 1, colour, undefined, 0);
     Of(puff)[y] -= 1;
@@ -959,7 +959,7 @@ KWL_ROUTINE(kwl_Script_effect_Impact_Attack, 4) {
     Val shake = arg(2, 1);
     Val depth = arg(3);
     if (IsUndefined(depth)) depth = global[g::layer_Screen] + 10;
-    Val px = self[x] + self[object_Width] * 0.25 * self[object_Direction] * Call(fn::abs, self[speed_H]) + offsetX;
+    Val px = self[x] + self[object_Width] * 0.25 * self[object_Direction] * Abs(self[speed_H]) + offsetX;
     Val py = self[y] + self[object_Height] * 0.25 * self[direction_V] + offsetY;
     Val made = Call(effect, OBJ(oEffect), AssetRef(REF_SPRITE, kSparkSprite), px, py, depth, undefined, undefined, 0);
     Of(made)[image_yscale] = self[image_yscale];
@@ -1016,7 +1016,7 @@ KWL_ROUTINE(kwl_Script_player_Minigame_SetSprite, 4) {
 // against a wall in the direction it faces (the walk stops), else 1.
 KWL_ROUTINE(kwl_Script_player_PushPose, 1) {
     Val direction = arg(0);
-    if (IsTrue(self[onGround]) && Lt(Call(fn::abs, self[speed_H]), 1) && Eq(self[object_Direction], direction)) {
+    if (IsTrue(self[onGround]) && Lt(Abs(self[speed_H]), 1) && Eq(self[object_Direction], direction)) {
         bool hard = Ne(Call(collision_Lister, undefined, 2 * direction, -4, 0), -1);
         self[substate_PUSHING] = hard;
         if (!hard) self[substate_PUSHING] = Ne(Call(collision_Lister, undefined, 2 * direction, -4, 1, 2), -1) ? 2 : 0;

@@ -107,7 +107,7 @@ KWL_ROUTINE(kwl_Script_set_State, 1) {
                 Val d = Gt(self[state_DROPDASH_REMAINING], 12) ? Val(self[state_DROPDASH_REMAINING]) : Val(12);
                 self[accel_Attack] = self[accel_DropDash] * self[state_DROPDASH_REMAINING] / d;
                 Val limit = self[accel_Attack_Max] * 4;
-                self[accel_Attack] = Call(fn::clamp, self[accel_Attack], -limit, limit);
+                self[accel_Attack] = Clamp(self[accel_Attack], -limit, limit);
             }
         } else if (Eq(self[baseState], 5)) {
             request = 29;
@@ -225,7 +225,7 @@ KWL_ROUTINE(kwl_Script_set_LastState, 0) {
 KWL_ROUTINE(kwl_Script_reset_Actions, 0) {
     Call(reset_Glide, undefined);
     self[speed_Jump_Add] = 0;
-    Call(reset_Piggyback, undefined, 0, Call(fn::abs, self[isMultiplayer] - 1));
+    Call(reset_Piggyback, undefined, 0, Abs(self[isMultiplayer] - 1));
     self[isTurning] = 0;
     Call(reset_GroundPound, undefined);
 }
@@ -636,7 +636,7 @@ KWL_ROUTINE(kwl_Script_companion_ResetOffset, 0) {
 // function companion_Offset_X_Max_Decrement(amount): the bound on offset_X
 // shrinks, never below 0.
 KWL_ROUTINE(kwl_Script_companion_Offset_X_Max_Decrement, 1) {
-    self[offset_X_Max] = Call(fn::clamp, self[offset_X_Max] - arg(0), 0, 9999);
+    self[offset_X_Max] = Clamp(self[offset_X_Max] - arg(0), 0, 9999);
 }
 
 // ---- facing and last ground height ----
@@ -698,8 +698,8 @@ namespace {
 // A warp's speed on one axis towards a distance d: nothing within 2.9
 // pixels, else a fifth of the distance (scaled) held between 2.9 and 5.8.
 Val WarpSpeed(kwl::Frame& f, const Val& d, const Val& factor) {
-    if (Not(Gt(f.Call(fn::abs, d), 2.9))) return 0;
-    return f.Call(fn::clamp, f.Call(fn::abs, d * 0.2 * factor), 2.9, 5.8) * f.Call(fn::sign, d);
+    if (Not(Gt(Abs(d), 2.9))) return 0;
+    return Clamp(Abs(d * 0.2 * factor), 2.9, 5.8) * Sign(d);
 }
 }  // namespace
 
@@ -739,18 +739,18 @@ KWL_ROUTINE(kwl_Script_player_WarpMovement, 1) {
         Val half = self[room_width] * 0.5;
         for (auto p : With(partner)) {
             if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oEvent_ScreenWrap)))) {
-                h = Call(fn::abs, h);
+                h = Abs(h);
                 if (Lt(Of(self[otherPlayer])[x], half)) h = -h;
             }
         }
         if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oEvent_ScreenWrap)))) {
-            h = Call(fn::abs, h);
+            h = Abs(h);
             if (Gt(Of(partner)[x], half)) h = -h;
         }
     }
     Val v = WarpSpeed(*this, Of(partner)[y] - self[direction_V] * 3 - self[y], factor);
-    if (Lt(Call(fn::abs, Of(partner)[x] - self[x]), 1.45)) self[x] = Of(partner)[x];
-    if (Ge(Call(fn::abs, h), 1) && Ge(Call(fn::abs, v), 1)) v = v * (Call(fn::abs, v) / Call(fn::abs, h));
+    if (Lt(Abs(Of(partner)[x] - self[x]), 1.45)) self[x] = Of(partner)[x];
+    if (Ge(Abs(h), 1) && Ge(Abs(v), 1)) v = v * (Abs(v) / Abs(h));
     if (IsTrue(mounted)) {
         h = h * 2;
         v = v * 2;
@@ -888,7 +888,7 @@ KWL_ROUTINE(kwl_Script_player_PauseHandler, 2) {
         }
         if (Eq(self[invincibility], 1)) Call(set_Invincibility, 0, undefined);
     }
-    global[g::player_Warping] = Call(fn::clamp, global[g::player_Warping] - 1, 0, 9999);
+    global[g::player_Warping] = Clamp(global[g::player_Warping] - 1, 0, 9999);
     Return(1);
 }
 

@@ -303,7 +303,7 @@ KWL_ROUTINE(kwl_Script_settings_Save, 1) {
         Call(save_WriteText, "Settings.config"_s, Call(fn::json_stringify, records));
         return;
     }
-    Call(fn::struct_set, global[g::SAVE_DATA_BLOB], "Settings.config"_s,
+    StructSet(global[g::SAVE_DATA_BLOB], "Settings.config"_s,
          Call(fn::base64_encode, Call(fn::json_stringify, records)));
     if (Not(deferBlobWrite)) Call(portSave);
 }

@@ -124,7 +124,7 @@ void SfxPlayFrame::Run() {
         if (Not(sound) || Not(self[visible])) continue;
         if (Ne(randomPitch, 0)) {
             const double bound = trunc(ToReal(randomPitch));
-            played = pitch + 0.1 * Call(fn::irandom_range, -bound, bound);
+            played = pitch + 0.1 * IRandomRange(-bound, bound);
         } else if (IsTrue(altPitch)) {
             played = pitch + self[sfx_AltPitch];
             self[sfx_AltPitch] = -self[sfx_AltPitch];

@@ -279,7 +279,7 @@ void SetTrackFrame::Run() {
         }
         if (Not(useGiven)) Choose();
         slot = layer * 3;
-        row = Call(fn::clamp, row, 0, 9999);
+        row = Clamp(row, 0, 9999);
         randomMusic = IsTrue(global[g::mode_Randomizer]) && IsTrue(global[g::option_Randomizer_Music]);
         if (!ReadRow()) return;
         // The saved position is read once and cleared.

@@ -343,6 +343,7 @@ bool IsMethod(const In& v) {
 }
 double ToReal(const In& v) { return Value_ToReal(v.ptr()); }
 int32_t ToInt(const In& v) { return Value_ToInt32(v.ptr()); }
+int64_t ToInt64(const In& v) { return Value_ToInt64(v.ptr()); }
 
 // A new value holding a op b, op writing its result into the new value.
 namespace {

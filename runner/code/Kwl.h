@@ -88,7 +88,12 @@
 //   args...) the method held in member of s with self = s and other = the
 //   caller's self; New(constructor, args...) constructs a struct.
 //   EventInherited() and EventPerform(type, subtype) are event_inherited and
-//   event_perform called directly, without their registry rows. Inside a
+//   event_perform called directly, without their registry rows. The
+//   hottest math built-ins are called straight, as Abs(x), Sign(x),
+//   Clamp(v, lo, hi), Max(...), Min(...), IRandom(n), IRandomRange(a, b),
+//   PointDirection(x1, y1, x2, y2), LengthDirX(l, d) and LengthDirY(l, d), and
+//   struct_set and struct_remove as StructSet(s, name, v) and
+//   StructRemove(s, name): the same results, no registry call. Inside a
 //   script, arg(i) is argument i (undefined when not given) and arg(i,
 //   default) applies the script's default to a missing one; argc() is the
 //   number given. Return(v) sets the result.
@@ -120,6 +125,24 @@
 #include "runner/code/Code_Value.h"
 
 class ZBObjectBase;
+
+// The math module's direct-call forms (runner/function/Function_Math.cpp),
+// which game code reaches through kwl::Abs, kwl::Sign and their siblings
+// below. The code layer itself never calls them.
+double Math_Abs(double x);
+double Math_Sign(double x);
+double Math_Clamp(double value, double lo, double hi);
+RValue* Math_Max(RValue* result, int count, RValue** args);
+RValue* Math_Min(RValue* result, int count, RValue** args);
+float Math_PointDirection(float x1, float y1, float x2, float y2);
+float Math_LengthDirX(float length, float direction);
+float Math_LengthDirY(float length, float direction);
+double Math_IRandom(int64_t n);
+double Math_IRandomRange(int64_t a, int64_t b);
+// The variable module's (runner/function/Function_Variable.cpp), reached
+// through Frame::StructSet and Frame::StructRemove.
+void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);
+void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name);
 
 namespace kwl {
 
@@ -438,6 +461,7 @@ bool IsMethod(const In& v);
 // Conversions.
 double ToReal(const In& v);
 int32_t ToInt(const In& v);
+int64_t ToInt64(const In& v);
 
 // Arithmetic by the runtime's operators. A C++ int on the right is an integer
 // literal (an int32 stays an int32), for + and for +=; on the left it is a
@@ -454,6 +478,95 @@ Val operator+(const In& a, double b);
 Val operator-(const In& a, double b);
 Val operator*(const In& a, double b);
 Val operator-(const In& a);
+
+// ---- direct-call math ----
+
+// abs, sign, clamp, max, min, irandom, irandom_range, point_direction and
+// lengthdir_x/_y as compiled code calls them: straight to the math module's
+// functions over plain numbers, not through the registry, for they are among
+// the most called routines of the game. Each argument is read in order and
+// converted as compiled code converts a value to a number; the results are
+// those of the built-ins, with the same random draws.
+inline double RealOf(const In& v) {
+    const RValue* p = v.ptr();
+    return Value_Kind(p) == VALUE_REAL ? p->real : ToReal(v);
+}
+
+template <class X>
+Val Abs(X&& x, const Where& at = Where::current()) {
+    Mark(at);
+    const In v(static_cast<X&&>(x));
+    return Val(Math_Abs(RealOf(v)));
+}
+template <class X>
+Val Sign(X&& x, const Where& at = Where::current()) {
+    Mark(at);
+    const In v(static_cast<X&&>(x));
+    return Val(Math_Sign(RealOf(v)));
+}
+template <class V, class L, class H>
+Val Clamp(V&& value, L&& lo, H&& hi, const Where& at = Where::current()) {
+    Mark(at);
+    const In in[] = {In(static_cast<V&&>(value)), In(static_cast<L&&>(lo)), In(static_cast<H&&>(hi))};
+    const double v = RealOf(in[0]);
+    const double l = RealOf(in[1]);
+    return Val(Math_Clamp(v, l, RealOf(in[2])));
+}
+// A copy of the argument with the largest (smallest) number; 0 with none.
+template <class... A>
+Val Max(A&&... a) {
+    const In in[] = {In(static_cast<A&&>(a))..., In()};
+    RValue* args[sizeof...(A) + 1];
+    for (size_t i = 0; i < sizeof...(A); ++i) args[i] = in[i].ptr();
+    Val r;
+    Math_Max(&r.v, static_cast<int>(sizeof...(A)), args);
+    return r;
+}
+template <class... A>
+Val Min(A&&... a) {
+    const In in[] = {In(static_cast<A&&>(a))..., In()};
+    RValue* args[sizeof...(A) + 1];
+    for (size_t i = 0; i < sizeof...(A); ++i) args[i] = in[i].ptr();
+    Val r;
+    Math_Min(&r.v, static_cast<int>(sizeof...(A)), args);
+    return r;
+}
+template <class N>
+Val IRandom(N&& n, const Where& at = Where::current()) {
+    Mark(at);
+    const In v(static_cast<N&&>(n));
+    return Val(Math_IRandom(ToInt64(v)));
+}
+template <class A, class B>
+Val IRandomRange(A&& a, B&& b, const Where& at = Where::current()) {
+    Mark(at);
+    const In in[] = {In(static_cast<A&&>(a)), In(static_cast<B&&>(b))};
+    const int64_t from = ToInt64(in[0]);
+    return Val(Math_IRandomRange(from, ToInt64(in[1])));
+}
+template <class X1, class Y1, class X2, class Y2>
+Val PointDirection(X1&& x1, Y1&& y1, X2&& x2, Y2&& y2, const Where& at = Where::current()) {
+    Mark(at);
+    const In in[] = {In(static_cast<X1&&>(x1)), In(static_cast<Y1&&>(y1)), In(static_cast<X2&&>(x2)),
+                     In(static_cast<Y2&&>(y2))};
+    float f[4];
+    for (int i = 0; i < 4; ++i) f[i] = static_cast<float>(RealOf(in[i]));
+    return Val(static_cast<double>(Math_PointDirection(f[0], f[1], f[2], f[3])));
+}
+template <class L, class D>
+Val LengthDirX(L&& length, D&& direction, const Where& at = Where::current()) {
+    Mark(at);
+    const In in[] = {In(static_cast<L&&>(length)), In(static_cast<D&&>(direction))};
+    const float l = static_cast<float>(RealOf(in[0]));
+    return Val(static_cast<double>(Math_LengthDirX(l, static_cast<float>(RealOf(in[1])))));
+}
+template <class L, class D>
+Val LengthDirY(L&& length, D&& direction, const Where& at = Where::current()) {
+    Mark(at);
+    const In in[] = {In(static_cast<L&&>(length)), In(static_cast<D&&>(direction))};
+    const float l = static_cast<float>(RealOf(in[0]));
+    return Val(static_cast<double>(Math_LengthDirY(l, static_cast<float>(RealOf(in[1])))));
+}
 
 // ---- access ----
 
@@ -701,6 +814,20 @@ public:
         Mark(builtin.at);
         return WithArguments([&](int argc, RValue** args) { return CallBuiltin(builtin.builtin, argc, args); },
                              static_cast<A&&>(a)...);
+    }
+    // struct_set and struct_remove as compiled code calls them: the variable
+    // module's direct-call forms, with this routine's self and other.
+    template <class T, class N, class V>
+    void StructSet(T&& target, N&& name, V&& value, const Where& at = Where::current()) {
+        Mark(at);
+        const In in[] = {In(static_cast<T&&>(target)), In(static_cast<N&&>(name)), In(static_cast<V&&>(value))};
+        Struct_SetVariable(m_self, m_other, in[0].ptr(), in[1].ptr(), in[2].ptr());
+    }
+    template <class T, class N>
+    void StructRemove(T&& target, N&& name, const Where& at = Where::current()) {
+        Mark(at);
+        const In in[] = {In(static_cast<T&&>(target)), In(static_cast<N&&>(name))};
+        Struct_RemoveVariable(m_self, m_other, in[0].ptr(), in[1].ptr());
     }
     // An extension function, found by its name when it is called: when no
     // loaded extension provides it, nothing is called and the result is

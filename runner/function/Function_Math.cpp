@@ -41,7 +41,7 @@ void SetReal(RValue* result, double d) {
         SetReal(result, (expression));          \
     }
 
-UNARY(F_MathAbs, fabs(x))
+UNARY(F_MathAbs, Math_Abs(x))
 UNARY(F_MathFloor, floor(x))
 UNARY(F_MathCeil, ceil(x))
 UNARY(F_MathSign, Math_Sign(x))
@@ -332,6 +332,8 @@ float SnapLengthDir(float v) {
 
 // ---- direct-call forms ----
 
+double Math_Abs(double x) { return fabs(x); }
+
 double Math_Sign(double x) {
     if (x > 0.0) return 1.0;
     if (x == 0.0) return 0.0;
@@ -341,6 +343,16 @@ double Math_Sign(double x) {
 double Math_Clamp(double value, double lo, double hi) {
     double m = lo > value ? lo : value;
     return hi < m ? hi : m;
+}
+
+RValue* Math_Max(RValue* result, int count, RValue** args) {
+    Extreme<true>(result, count, [&](int i) { return args[i]; }, [&](int i) { return Value_ToReal(args[i]); });
+    return result;
+}
+
+RValue* Math_Min(RValue* result, int count, RValue** args) {
+    Extreme<false>(result, count, [&](int i) { return args[i]; }, [&](int i) { return Value_ToReal(args[i]); });
+    return result;
 }
 
 float Math_PointDirection(float x1, float y1, float x2, float y2) {
@@ -364,6 +376,10 @@ float Math_LengthDirY(float length, float direction) {
     float r = direction * kPiF / 180.0f;
     return SnapLengthDir(-(length * sinf(r)));
 }
+
+double Math_IRandom(int64_t n) { return static_cast<double>(Random_IRandomInclusive(n)); }
+
+double Math_IRandomRange(int64_t a, int64_t b) { return static_cast<double>(Random_IRandomRangeInclusive(a, b)); }
 
 // ---- registration ----
 

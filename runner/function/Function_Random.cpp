@@ -6,6 +6,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/function/Function_Math.h"
 #include "runner/run/Random.h"
 
 bool g_RandomSeedLocked = false;
@@ -67,13 +68,13 @@ void F_RandomRange(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* ar
 }
 
 void F_IRandom(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
-    SetReal(result, static_cast<double>(Random_IRandomInclusive(Arg_GetInt64(args, 0))));
+    SetReal(result, Math_IRandom(Arg_GetInt64(args, 0)));
 }
 
 void F_IRandomRange(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     int64_t a = Arg_GetInt64(args, 0);
     int64_t b = Arg_GetInt64(args, 1);
-    SetReal(result, static_cast<double>(Random_IRandomRangeInclusive(a, b)));
+    SetReal(result, Math_IRandomRange(a, b));
 }
 
 void F_RandomSetSeed(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {

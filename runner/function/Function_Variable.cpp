@@ -406,6 +406,18 @@ ROUTINE(F_StaticSet) {
 
 #undef ROUTINE
 
+void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value) {
+    RValue args[3] = {*target, *name, *value};  // borrowed, as a built-in's arguments are
+    TempValue result;
+    F_StructSet(&result.v, self, other, 3, args);
+}
+
+void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name) {
+    RValue args[2] = {*target, *name};
+    TempValue result;
+    F_StructRemove(&result.v, self, other, 2, args);
+}
+
 void Result_SetReal(RValue* result, double d) {
     Value_Free(result);
     result->flags = 0;

@@ -48,3 +48,8 @@ VARIABLE_ROUTINE(F_StaticGet);
 VARIABLE_ROUTINE(F_StaticSet);
 #undef VARIABLE_ROUTINE
 
+// The direct-call forms game code calls (through runner/code/Kwl.h): exactly
+// struct_set and struct_remove with those values.
+void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);
+void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name);
+

@@ -19,6 +19,7 @@
 #include "runner/object/Instance.h"
 #include "runner/sequence/Skeleton.h"
 #include "runner/sequence/SkeletonKit.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 
@@ -352,8 +353,11 @@ SKELETON_BUILTIN(F_SlotColourGet) {
   CSkeletonInstance* s = Self(self);
   Real(result, -1);
   if (s == nullptr) return;
-  const int32_t c = s->GetSlotColour(Arg_GetString(args, 0));
-  Real(result, c == -1 ? -1.0 : double(uint32_t(c)));
+  // A white slot's colour word, 0xFFFFFFFF, is -1 as an int32: whether the
+  // slot is there decides the -1 of a missing slot, not the word.
+  const char* slot = Arg_GetString(args, 0);
+  if (slot == nullptr || s->skeleton->FindSlot(slot) == nullptr) return;
+  Real(result, double(uint32_t(s->GetSlotColour(slot))));
 }
 
 SKELETON_BUILTIN(F_SlotColourSet) {
@@ -497,8 +501,13 @@ SKELETON_BUILTIN(F_DrawSkeletonCollision) {
   CSkeletonSprite* k = SkeletonOf(args, 0, &sprite);
   Real(result, -1);
   if (k == nullptr) return;
+  // The outlines are drawn in the colour given; the draw colour is put back.
+  const uint32_t colour = Arg_GetUInt32(args, 8);
+  const uint32_t drawColour = Draw_GetColour();
+  Draw_SetColour(colour);
   k->DrawCollision(OptName(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
                    Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), sprite);
+  Draw_SetColour(drawColour);
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonInstance) {

@@ -7,6 +7,7 @@
 
 #include "runner/code/Code_Operators.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/run/Random.h"
 #include "tests/function/MathTestSupport.h"
 
 namespace {
@@ -224,6 +225,34 @@ TEST_F(MathTest, DirectCallFormsMatchTheBuiltins) {
     EXPECT_EQ(Math_LengthDirX(10, 90), 0.0f);
     EXPECT_EQ(Math_LengthDirY(10, 90), -10.0f);
     EXPECT_EQ(Math_LengthDirX(2, 60), 0.99999994f);
+    EXPECT_EQ(Math_Abs(-2.5), 2.5);
+
+    // max and min hand back the winning value itself, 0 with none.
+    RValue three = vt::Text("3"), two = Real(2), nan = Real(kNaN);
+    RValue* values[] = {&three, &two, &nan};
+    Result out;
+    EXPECT_EQ(Math_Max(&out.v, 3, values), &out.v);
+    EXPECT_EQ(out.text(), "3");
+    Math_Min(&out.v, 3, values);
+    EXPECT_EQ(out.kind(), VALUE_REAL);
+    EXPECT_EQ(out.real(), 2.0);
+    Math_Max(&out.v, 0, values);
+    EXPECT_EQ(out.real(), 0.0);
+    Value_Free(&three);
+
+    // irandom and irandom_range: from one seed, the built-ins' results and
+    // draws, so a seeded game replays the same whichever way it calls them.
+    auto sequence = [](bool direct) {
+        Random_SetSeed(4321);
+        std::vector<double> out;
+        for (int i = 0; i < 20; ++i) {
+            out.push_back(direct ? Math_IRandom(i - 10) : CallReals("irandom", {double(i - 10)}).real());
+            out.push_back(direct ? Math_IRandomRange(5, -i) : CallReals("irandom_range", {5, double(-i)}).real());
+        }
+        out.push_back(Random_Next());
+        return out;
+    };
+    EXPECT_EQ(sequence(true), sequence(false));
 }
 
 TEST_F(MathTest, CheckedArrayAccessReportsOutOfRange) {

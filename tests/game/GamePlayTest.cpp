@@ -24,6 +24,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
+#include "tests/game/RowsCounted.h"
 #include "tests/game/rooms/StartedGame.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
@@ -206,6 +207,30 @@ TEST_F(Play, AStageIsPlayedOnFootWithTheKeyboard) {
 
     EXPECT_EQ(Errors(), 0) << Error_LastText()
                            << (console.text.size() > 3000 ? console.text.substr(console.text.size() - 3000) : console.text);
+}
+
+// The boot, the title and a stage played on foot reach abs, sign, clamp,
+// irandom_range and the other hot math through their direct-call forms:
+// not one call goes through the registry rows, and the game plays as ever.
+TEST_F(Play, TheHottestMathSkipsTheRegistry) {
+    gametest::RowsCounted counted{"abs", "sign", "clamp", "max", "min", "irandom", "irandom_range",
+                                  "point_direction", "lengthdir_x", "lengthdir_y"};
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Error_LastText();
+    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s5));
+    ASSERT_EQ(UntilRoom(a::s5, 5), 1) << Error_LastText();
+    Frames(90);
+    const double startX = P(x);
+    Down(kRightArrow);
+    Frames(60);
+    Up(kRightArrow);
+    Down(kSpace);
+    Frames(20);
+    Up(kSpace);
+    Frames(60);
+    EXPECT_GT(P(x), startX + 60);
+    EXPECT_NEAR(Feet(), kFloorTop, 2);
+    EXPECT_EQ(counted.Called(), "");
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
 }  // namespace

@@ -192,6 +192,21 @@ TEST_F(SkeletonDraw, AtATimeAndTheCollisionOutlines) {
   EXPECT_GT(lit, 0);
   EXPECT_EQ(Pixel(16, 16), kBlack);
   EXPECT_EQ(Pixel(14, 18), kBlack);
+
+  // In the colour given, whatever the draw colour; the draw colour stays.
+  Draw_Clear(kBlack);
+  Call("draw_skeleton_collision", {SpriteRef(0), vt::Text("walk"), vt::Real(0), vt::Real(16), vt::Real(16),
+                                   vt::Real(1), vt::Real(1), vt::Real(0), vt::Real(0x00FF00)});
+  int green = 0, other = 0;
+  for (int x = 11; x <= 21; ++x)
+    for (int y = 11; y <= 12; ++y) {
+      const uint32_t p = Pixel(x, y);
+      if (p == kGreen) ++green;
+      else if (p != kBlack) ++other;
+    }
+  EXPECT_GT(green, 0);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(Draw_GetColour() & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 TEST_F(SkeletonDraw, MeshesDrawTheirTriangles) {

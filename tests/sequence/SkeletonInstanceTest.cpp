@@ -605,6 +605,34 @@ TEST_F(SkeletonGame, SkinsAttachmentsAndSlots) {
   EXPECT_EQ(Num(a, "skeleton_bone_state_get", {vt::Text("arm"), vt::Real(armState)}), 1);
 }
 
+// A white slot answers its colour word, not the -1 of a slot that is not
+// there; every list built-in reports a list index that names no list, once.
+TEST_F(SkeletonGame, WhiteSlotsAndMissingListsAtTheEdges) {
+  LoadSkeleton();
+  CInstance* a = MakeSkeletonInstance();
+  EXPECT_EQ(Num(a, "skeleton_slot_colour_get", {vt::Text("body")}), 4294967295.0);
+  EXPECT_EQ(Num(a, "skeleton_slot_colour_get", {vt::Text("nope")}), -1);
+
+  Error_SetReportHandler(vt::CaptureReport);
+  const double gone = 4321;
+  const char* sprite[] = {"skeleton_animation_list", "skeleton_skin_list", "skeleton_bone_list",
+                          "skeleton_slot_list", "skeleton_slot_data"};
+  for (const char* name : sprite) {
+    vt::g_reports.clear();
+    EXPECT_EQ(Num(a, name, {vt::Ref(REF_SPRITE, kSkel), vt::Real(gone)}), -1) << name;
+    ASSERT_EQ(vt::g_reports.size(), 1u) << name;
+    EXPECT_NE(vt::g_reports[0].find("Data structure with index does not exist."), std::string::npos) << name;
+  }
+  vt::g_reports.clear();
+  EXPECT_EQ(Num(a, "skeleton_slot_data_instance", {vt::Real(gone)}), -1);
+  EXPECT_EQ(vt::g_reports.size(), 1u);
+  RValue none = CallOn(a, "skeleton_find_slot", {vt::Real(50), vt::Real(60), vt::Real(gone)});
+  Value_Free(&none);
+  ASSERT_EQ(vt::g_reports.size(), 2u);
+  for (const std::string& report : vt::g_reports)
+    EXPECT_NE(report.find("Data structure with index does not exist."), std::string::npos);
+}
+
 // sprite_get_info describes a skeleton sprite: its atlas pages, animation and
 // skin names, bones in bone order and slots with their available attachments.
 TEST_F(SkeletonGame, SpriteGetInfoDescribesTheSkeleton) {

@@ -39,12 +39,12 @@ KWL_EVENT(kwl_Object_oActionFigure_Step_0) {
             self[depth] = objectsLayer;
             self[speed_V] = kHop;
             self[isActive] = 2;
-            self[speed_H] = Call(fn::irandom_range, 1, 2);
+            self[speed_H] = IRandomRange(1, 2);
             if (Eq(self[speed_H], 2)) self[speed_H] = -1;
             self[speed_H] *= kDrift;
         }
     }
-    self[speed_V] = Call(fn::clamp, self[speed_V] + fall, kHop, kFallMax);
+    self[speed_V] = Clamp(self[speed_V] + fall, kHop, kFallMax);
     self[speed_H] *= kDriftKeep;
     self[x] += self[speed_H];
     self[y] += self[speed_V];

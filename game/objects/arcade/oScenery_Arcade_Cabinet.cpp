@@ -134,16 +134,16 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Step_1) {
     Call(text_Variables, 9999 + global[g::room_JustStarted]);
     self[minigameFrame] = self[minigame] - 1;
     if (Eq(self[menu], kCardClosed)) {
-        self[screenFade] -= Call(fn::sign, self[screenFade]) * 0.1;
+        self[screenFade] -= Sign(self[screenFade]) * 0.1;
         return;
     }
     if (Lt(self[screenFade], 0.8)) self[screenFade] += 0.05;
     self[sinX] = Call(fn::sin, global[g::frameCount_WithoutPauses] * 0.02) * 3;
     self[sinY] = Call(fn::sin, global[g::frameCount_WithoutPauses] * 0.05) * 2;
-    self[drawOffset_X] += Call(fn::sign, self[destX] - self[drawOffset_X]) * 3;
-    if (Le(Call(fn::abs, self[destX] - self[drawOffset_X]), 2)) self[drawOffset_X] = self[destX];
-    self[drawOffset_Y] += Call(fn::sign, self[destY] - self[drawOffset_Y]) * 2;
-    if (Le(Call(fn::abs, self[destY] - self[drawOffset_Y]), 3)) self[drawOffset_Y] = self[destY];
+    self[drawOffset_X] += Sign(self[destX] - self[drawOffset_X]) * 3;
+    if (Le(Abs(self[destX] - self[drawOffset_X]), 2)) self[drawOffset_X] = self[destX];
+    self[drawOffset_Y] += Sign(self[destY] - self[drawOffset_Y]) * 2;
+    if (Le(Abs(self[destY] - self[drawOffset_Y]), 3)) self[drawOffset_Y] = self[destY];
     self[drawFlash] = 0;
     Call(text_Pulse);
     Val labelColour = Call(fn::merge_color, kLabelGold, kWhite, self[text_PulseValue]);
@@ -176,7 +176,7 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Step_1) {
                 IsTrue(Call(isEven, global[g::frameCount_Room] * 0.5))) {
                 self[drawFlash] = 1;
             }
-            self[flashTime] -= Call(fn::sign, self[flashTime]);
+            self[flashTime] -= Sign(self[flashTime]);
             if (Eq(self[flashTime], 0)) {
                 self[menu] = kCardLaunching;
                 Val target = IsTrue(self[menuController]) ? Val(self[menuController]) : Val(self[id]);
@@ -213,8 +213,8 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Step_1) {
 // The cabinet's look from its minigame's progress, and the insertion.
 KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Step_2) {
     Val progress = global[g::array_Minigame][self[minigame] - 1][0];
-    self[squish_XScale2] = Call(fn::clamp, self[squish_XScale2] - 0.05, 1, 2);
-    self[squish_YScale2] = Call(fn::clamp, self[squish_YScale2] - 0.05, 1, 2);
+    self[squish_XScale2] = Clamp(self[squish_XScale2] - 0.05, 1, 2);
+    self[squish_YScale2] = Clamp(self[squish_YScale2] - 0.05, 1, 2);
 
     if (Eq(self[isActive], kConfigure)) {
         const MinigameLook* look = LookOf(self[minigame]);
@@ -238,7 +238,7 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Step_2) {
         }
         self[isActive] = kIdle;
     } else if (Eq(self[isActive], kInserting)) {
-        self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -9999, 3.2);
+        self[speed_V] = Clamp(self[speed_V] + global[g::gravity], -9999, 3.2);
         self[cartridgeY] += self[speed_V];
         if (Gt(self[speed_V], 0)) self[cutsceneTimer] += 1;
         self[cartridgeFrame] += self[cartridgeFrameRate];

@@ -45,7 +45,7 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Cabinet_Collision_pPlayer) {
             }
             // Bump: moving across the cabinet's upper half.
             if (Lt(self[bbox_bottom], Of(cabinet)[bbox_mid]) &&
-                (Ne(self[speed_H], 0) || Gt(Call(fn::abs, self[speed_V]), 0.5))) {
+                (Ne(self[speed_H], 0) || Gt(Abs(self[speed_V]), 0.5))) {
                 Of(cabinet)[isActive] = kBump;
                 Of(cabinet)[image_index] = 0;
             }

@@ -83,7 +83,7 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Jukebox_Step_2) {
         self[last_Frame] = frameNow;
         if (Eq(self[last_Frame], kBeatFrame)) {
             Call(squish_Set, 1.2, 0.9);
-            note = ToInt(Call(fn::irandom_range, 2, 3));
+            note = ToInt(IRandomRange(2, 3));
         } else if (Eq(self[last_Frame], kOffBeatFrame)) {
             Call(squish_Set, 1.3, 0.8);
             note = 1;
@@ -92,8 +92,8 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Jukebox_Step_2) {
         Call(squish_Return);
     }
     if (Not(global[g::option_Gameplay_Particles]) || note == 0) return;
-    Val noteX = Call(fn::irandom_range, self[bbox_left1], self[bbox_right1]);
-    Val noteY = Call(fn::irandom_range, self[bbox_top1], self[bbox_top2]);
+    Val noteX = IRandomRange(self[bbox_left1], self[bbox_right1]);
+    Val noteY = IRandomRange(self[bbox_top1], self[bbox_top2]);
     // Right of the middle leans left, left of it leans right.
     Val direction = kUpwards + (noteX - self[bbox_mid]);
     Val particles = Obj(a::kParticleHolder);

@@ -32,7 +32,7 @@ KWL_EVENT(kwl_Object_oScenery_Arcade_Stool_Collision_pPlayer) {
 // Each pass but the last restarts from the second frame.
 KWL_EVENT(kwl_Object_oScenery_Arcade_Stool_Other_7) {
     if (IsTrue(self[spinsRemaining])) {
-        self[spinsRemaining] -= Call(fn::sign, self[spinsRemaining]);
+        self[spinsRemaining] -= Sign(self[spinsRemaining]);
         self[image_index] = 1;
     } else {
         self[isActive] = 0;

@@ -10,7 +10,7 @@ constexpr double kFactoryStage = 34;
 KWL_EVENT(kwl_Object_oBackground_4_Factory_Prototype_Create_0) {
     EventInherited();
     Val entry = Call(convert_ToStageClearIndex, kFactoryStage);
-    self[stageCleared] = Call(fn::sign, global[g::array_StageClears][entry]);
+    self[stageCleared] = Sign(global[g::array_StageClears][entry]);
 }
 
 KWL_EVENT(kwl_Object_oBackground_4_Factory_Prototype_Step_2) { self[image_index] = self[stageCleared]; }

@@ -29,13 +29,13 @@ KWL_EVENT(kwl_Object_oBackground_4_PipShip_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_oBackground_4_PipShip_Other_7) {
-    self[drawEffect] = Call(fn::irandom_range, 1, 12);
+    self[drawEffect] = IRandomRange(1, 12);
     if (Lt(self[drawEffect], 3)) {
         self[drawEffect] = kBehind;
         self[effectOffset_X] = kBehindOffset;
     } else if (Gt(self[drawEffect], 6)) {
         self[drawEffect] = kInFront;
-        self[effectOffset_X] = Call(fn::irandom_range, -1, 1) * 10;
+        self[effectOffset_X] = IRandomRange(-1, 1) * 10;
     } else {
         self[drawEffect] = kNoEffect;
     }

@@ -4,8 +4,8 @@
 
 KWL_EVENT(kwl_Object_oBackground_4_Raybow_Create_0) {
     EventInherited();
-    self[sinOffset] = self[x] + Call(fn::irandom_range, 1, 600);
-    self[sinHeight] = Call(fn::irandom_range, 25, 32);
-    self[speed_H] = Call(fn::irandom_range, 3, 5) * 0.1;
+    self[sinOffset] = self[x] + IRandomRange(1, 600);
+    self[sinHeight] = IRandomRange(25, 32);
+    self[speed_H] = IRandomRange(3, 5) * 0.1;
     self[customScroll] = 1;
 }

@@ -65,9 +65,9 @@ KWL_EVENT(kwl_Object_pCloud_Horizontal_Create_0) {
     self[y] = Call(fn::round, self[y]);
     Val width = self[room_width];
     self[image_xscale] =
-        Call(fn::round, width / self[distanceX_Max] * kRoomWidths * Call(fn::sign, self[image_xscale]));
+        Call(fn::round, width / self[distanceX_Max] * kRoomWidths * Sign(self[image_xscale]));
     self[image_yscale] = Call(fn::round, self[image_yscale]);
-    self[x] -= width * (kRoomWidths / 2) * Call(fn::sign, self[image_xscale]);
+    self[x] -= width * (kRoomWidths / 2) * Sign(self[image_xscale]);
     self[startX] = self[x];
     self[startY] = self[y];
     self[style] = 0;
@@ -93,10 +93,10 @@ KWL_EVENT(kwl_Object_pCloud_Horizontal_Step_0) {
     Val wind = Ne(global[g::modifier_Chaos_WIND], 0) ? global[g::modifier_Chaos_WIND] : global[g::weather_Wind];
     wind = wind * 0.01 * factor;
     if (Ge(self[distanceX], self[distanceX_Max])) {
-        self[x] -= self[distanceX] * Call(fn::sign, wind);
+        self[x] -= self[distanceX] * Sign(wind);
         self[distanceX] = 0;
     } else {
         self[x] += wind;
-        self[distanceX] += Call(fn::abs, wind);
+        self[distanceX] += Abs(wind);
     }
 }

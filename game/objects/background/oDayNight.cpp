@@ -80,7 +80,7 @@ KWL_EVENT(kwl_Object_oDayNight_Create_0) {
     self[sat] = 1;
     self[popS] = 0;
     self[popT] = 1;
-    self[countdown] = Call(fn::irandom_range, kFlashGapMin, kFlashGapMax);
+    self[countdown] = IRandomRange(kFlashGapMin, kFlashGapMax);
     self[timeOfDay] = global[g::dayNight_Time];
     self[newTime] = -1;
     self[timeSpeed] = 0.001;
@@ -138,13 +138,13 @@ void DayNightEndStep::Run() {
     self[drawLightning] = Ne(self[lightning], 0) ? 1 : 0;
     if (IsTrue(self[drawLightning])) {
         if (IsTrue(self[isFlashing])) {
-            self[darkness] = self[darkness] / Call(fn::clamp, self[isFlashing], self[flashDurationMid], self[flashDuration]);
-            self[drawAlpha2] = Call(fn::clamp, self[drawAlpha2] - 0.0005, self[intensity_Max], 1);
+            self[darkness] = self[darkness] / Clamp(self[isFlashing], self[flashDurationMid], self[flashDuration]);
+            self[drawAlpha2] = Clamp(self[drawAlpha2] - 0.0005, self[intensity_Max], 1);
             self[isFlashing] -= 1;
         } else {
-            self[drawAlpha2] = Call(fn::clamp, self[drawAlpha2] + 0.005, self[intensity_Max], 1);
+            self[drawAlpha2] = Clamp(self[drawAlpha2] + 0.005, self[intensity_Max], 1);
         }
-        self[drawAlpha] = Call(fn::clamp, 1 - self[drawAlpha2], 0, 0.75);
+        self[drawAlpha] = Clamp(1 - self[drawAlpha2], 0, 0.75);
     } else {
         self[drawAlpha] = 0;
         self[drawAlpha2] = 0;
@@ -176,14 +176,14 @@ void DayNightEndStep::Lightning() {
         return;
     }
     self[isFlashing] = self[flashDuration];
-    self[intensity_Max] = Call(fn::irandom_range, 95, 98) * 0.01;
+    self[intensity_Max] = IRandomRange(95, 98) * 0.01;
     if (Eq(global[g::weather_Lightning], 2)) {
         self[countdown] = kFlashGapMin;
     } else {
-        self[countdown] = Call(fn::irandom_range, kFlashGapMin, kFlashGapMax);
+        self[countdown] = IRandomRange(kFlashGapMin, kFlashGapMax);
     }
-    Val n = Call(fn::irandom_range, 1, 2);
-    Val pitch = Call(fn::irandom_range, 4, 7) * 0.1;
+    Val n = IRandomRange(1, 2);
+    Val pitch = IRandomRange(4, 7) * 0.1;
     Val clap = Eq(n, 1) ? Snd(a::kSoundThunder1) : Snd(a::kSoundThunder2);
     for (auto stage : With(Obj(a::oStage))) {
         Call(sfx_Play, clap, 90, 0, pitch, undefined, undefined, 2, undefined, undefined);
@@ -194,10 +194,10 @@ void DayNightEndStep::Lightning() {
 // the time wraps at the ends of the day, and a flash pulls it back for a moment.
 void DayNightEndStep::Ease() {
     if (Gt(self[newTime], 0) && Ne(time, self[newTime])) {
-        if (Le(Call(fn::abs, self[newTime] - time), self[timeSpeed] * 10)) {
+        if (Le(Abs(self[newTime] - time), self[timeSpeed] * 10)) {
             time = self[newTime];
         } else {
-            time = time + Call(fn::sign, (self[newTime] - time) * 0.1 / self[timeSpeed]) * self[timeSpeed];
+            time = time + Sign((self[newTime] - time) * 0.1 / self[timeSpeed]) * self[timeSpeed];
         }
     }
     if (Gt(time, 1)) {
@@ -207,13 +207,13 @@ void DayNightEndStep::Ease() {
     }
     Val ramp = Gt(self[isFlashing], self[flashDurationMid]) ? Val(self[flashDuration] - self[isFlashing])
                                                              : Val(self[isFlashing]);
-    if (Gt(self[isFlashing], 0)) time = Call(fn::clamp, time - ramp * kFlashDip, kFlashFloor, 1);
+    if (Gt(self[isFlashing], 0)) time = Clamp(time - ramp * kFlashDip, kFlashFloor, 1);
 }
 
 // The two keys the time lies between and the mixes of their rows.
 void DayNightEndStep::LookUp() {
     Val n = self[number_of_key_times];
-    self[key_previous] = Call(fn::min, Call(fn::floor, time * n), n - 1);
+    self[key_previous] = Min(Call(fn::floor, time * n), n - 1);
     self[key_next] = (self[key_previous] + 1) % n;
     Val f = (time - self[key_previous] / n) * n;
     if (Eq(f, 0)) f = 0.001;
@@ -227,7 +227,7 @@ void DayNightEndStep::LookUp() {
     for (int c = 0; c < 3; ++c) {
         shading[c] = Call(fn::lerp, self[con_sat_brt][previous][c], self[con_sat_brt][next][c], f);
     }
-    Val pop = Call(fn::sign, f) * kPopShare;
+    Val pop = Sign(f) * kPopShare;
     for (int c = 3; c < 5; ++c) {
         shading[c] = Call(fn::lerp, self[con_sat_brt][previous][c], self[con_sat_brt][next][c], pop);
     }
@@ -281,7 +281,7 @@ void DayNightEndStep::Lights() {
     }
     for (auto each : With(Obj(a::kLitActiveScenery))) {
         if (Not(self[drawSpotlight]) || Not(self[isInView]) || Not(self[isActive])) continue;
-        bool plain = Le(Call(fn::abs, self[image_xscale]), 1) && Le(Call(fn::abs, self[image_yscale]), 1);
+        bool plain = Le(Abs(self[image_xscale]), 1) && Le(Abs(self[image_yscale]), 1);
         add(0, plain ? small : large);
     }
     self[aLength] = rows;

@@ -26,10 +26,10 @@ constexpr double kEpsilon = 0.00001;
 // One wrap test on each axis of the calling layer.
 void Wrap(kwl::Frame& f) {
     auto& self = f.self;
-    if (Ge(f.Call(fn::abs, self[scrollX]) - self[scrollDistanceX], -kEpsilon)) {
+    if (Ge(Abs(self[scrollX]) - self[scrollDistanceX], -kEpsilon)) {
         self[scrollX] -= self[scrollDistanceX] * self[signScrollX];
     }
-    if (Ge(f.Call(fn::abs, self[scrollY]) - self[scrollDistanceY], -kEpsilon)) {
+    if (Ge(Abs(self[scrollY]) - self[scrollDistanceY], -kEpsilon)) {
         self[scrollY] -= self[scrollDistanceY] * self[signScrollY];
     }
 }

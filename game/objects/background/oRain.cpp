@@ -143,7 +143,7 @@ KWL_EVENT(kwl_Object_oRain_Alarm_0) {
 // The dark-flake flag has been read: the snow value becomes its magnitude
 // plus a half.
 KWL_EVENT(kwl_Object_oRain_Alarm_1) {
-    if (Lt(global[g::weather_Snow], 0)) global[g::weather_Snow] = Call(fn::abs, global[g::weather_Snow]) + 0.5;
+    if (Lt(global[g::weather_Snow], 0)) global[g::weather_Snow] = Abs(global[g::weather_Snow]) + 0.5;
 }
 
 namespace {
@@ -206,8 +206,8 @@ struct RainStep : kwl::Frame {
 
     // A random whole point in a box, both bounds truncated toward zero.
     void Point(const Val* box, Val& px, Val& py) {
-        px = Call(fn::irandom_range, box[0], box[2]);
-        py = Call(fn::irandom_range, box[1], box[3]);
+        px = IRandomRange(box[0], box[2]);
+        py = IRandomRange(box[1], box[3]);
     }
 
     void Rain() {
@@ -226,7 +226,7 @@ struct RainStep : kwl::Frame {
             int count = ToInt(Call(fn::ceil, self[fRain]));
             Call(fn::part_type_orientation, rain, self[weather_Wind], self[weather_Wind], 0, 0, 0);
             for (int n = 0; n < count; ++n) {
-                Val d = self[weather_Wind] + Call(fn::irandom_range, 268, 272);
+                Val d = self[weather_Wind] + IRandomRange(268, 272);
                 Val px, py;
                 Point(passes > 1 ? fill : band, px, py);
                 Call(fn::part_type_direction, rain, d, d, 0, 0);
@@ -240,7 +240,7 @@ struct RainStep : kwl::Frame {
         for (auto player : With(Obj(a::pPlayer))) {
             if (Eq(self[state_MOUNT_ID], Obj(a::kRivaza))) ++mounted;
         }
-        Val absWind = Call(fn::abs, wind);
+        Val absWind = Abs(wind);
         if (mounted > 0 && Ge(self[room_width], self[room_height])) {
             area[0] = vx - 960 - wind * 20;
             area[2] = vx + 960 - wind * 100;
@@ -250,8 +250,8 @@ struct RainStep : kwl::Frame {
         }
         area[1] = vy - 300 - absWind * 5;
         area[3] = vy - 200 + absWind * 5;
-        Val flakeSpeed = Call(fn::clamp, Call(fn::abs, self[weather_Wind] * 0.1), 2, 999) * 0.65;
-        Val roll = Call(fn::irandom_range, 1, 9);
+        Val flakeSpeed = Clamp(Abs(self[weather_Wind] * 0.1), 2, 999) * 0.65;
+        Val roll = IRandomRange(1, 9);
         Val flake = Le(roll, 4) ? Val(self[weather_Snow1]) : Eq(roll, 9) ? Val(self[weather_Snow3])
                                                                          : Val(self[weather_Snow2]);
         for (auto manager : With(Obj(a::oStage))) self[variance_Wind] = kSnowSway;
@@ -265,7 +265,7 @@ struct RainStep : kwl::Frame {
             }
             self[repeatDelay] = 0;
             for (int n = 0; n < count; ++n) {
-                Val d = self[weather_Wind] + Call(fn::irandom_range, 269, 271);
+                Val d = self[weather_Wind] + IRandomRange(269, 271);
                 Val px, py;
                 Point(passes > 1 ? fill : area, px, py);
                 Call(fn::part_type_direction, flake, d, d, 0, 0);

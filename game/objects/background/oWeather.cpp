@@ -47,7 +47,7 @@ KWL_ROUTINE_NAMED(kwl_Script_weather_Activate_oWeather, "kwl_Script_weather_Acti
     }
     if (Gt(self[lightning], 0)) {
         for (auto lighting : With(Obj(a::oDayNight))) {
-            self[countdown] = Call(fn::irandom_range, kLightningMin, kLightningMax);
+            self[countdown] = IRandomRange(kLightningMin, kLightningMax);
         }
         global[g::weather_Lightning] = self[lightning];
     } else if (Eq(self[lightning], 0)) {
@@ -137,9 +137,9 @@ struct WeatherStep : kwl::Frame {
         if (firstFrame) {
             global[name] = goal;
         } else if (Lt(current, goal)) {
-            global[name] = Thousandths(*this, Call(fn::clamp, current + step, current, goal));
+            global[name] = Thousandths(*this, Clamp(current + step, current, goal));
         } else if (Gt(current, goal)) {
-            global[name] = Thousandths(*this, Call(fn::clamp, current - step, goal, current));
+            global[name] = Thousandths(*this, Clamp(current - step, goal, current));
         }
     }
 
@@ -152,7 +152,7 @@ struct WeatherStep : kwl::Frame {
             double share = Lt(gap, 0) ? kBlendShareRising : kBlendShareFalling;
             if (Eq(gap, 0)) gap = 1;
             if (Ne(self[target_BacklightIntensity], 1)) {
-                self[speed_BackgroundColour] = share * self[speed_BacklightIntensity] / Call(fn::abs, gap);
+                self[speed_BackgroundColour] = share * self[speed_BacklightIntensity] / Abs(gap);
             }
         }
         if (Lt(self[target_BackgroundColourPercent], 0)) {

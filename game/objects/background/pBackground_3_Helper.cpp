@@ -81,9 +81,9 @@ KWL_EVENT(kwl_Object_pBackground_3_Helper_Step_2) {
             self[x] += self[inherit_Speed_H];
             self[inherit_Speed_H] *= kDriftDecay;
         }
-        self[speed_V] = Call(fn::clamp, self[speed_V] - 1, kRiseMax, 9999);
+        self[speed_V] = Clamp(self[speed_V] - 1, kRiseMax, 9999);
         if (Le(self[y], kAboveTop)) {
-            Of(trophy)[fade] = Call(fn::clamp, Of(trophy)[fade] + kFadeStep, 0, 1);
+            Of(trophy)[fade] = Clamp(Of(trophy)[fade] + kFadeStep, 0, 1);
         } else {
             Call(particles_StarSpeed, 1, 9999);
         }

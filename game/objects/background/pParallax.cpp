@@ -36,10 +36,10 @@ KWL_ROUTINE_NAMED(pParallax_update_Scroll, "kwl_Script_update_Scroll@kwl_Object_
     if (Ne(self[customScroll], 0)) {
         self[scroll] = 0;
     } else {
-        self[scroll] = Call(fn::abs, self[scrollSpeedY]) + Call(fn::abs, self[scrollSpeedX]);
+        self[scroll] = Abs(self[scrollSpeedY]) + Abs(self[scrollSpeedX]);
     }
-    self[signScrollX] = Call(fn::sign, self[scrollSpeedX]);
-    self[signScrollY] = Call(fn::sign, self[scrollSpeedY]);
+    self[signScrollX] = Sign(self[scrollSpeedX]);
+    self[signScrollY] = Sign(self[scrollSpeedY]);
     // A layer without a sprite has no nine-slice record and no size: its wrap
     // distances are 0 rather than a failed read.
     Val w = 0;
@@ -53,7 +53,7 @@ KWL_ROUTINE_NAMED(pParallax_update_Scroll, "kwl_Script_update_Scroll@kwl_Object_
         across = slice[right] + slice[left];
         down = slice[bottom] + slice[top];
     }
-    Val angle = Call(fn::abs, self[image_angle]);
+    Val angle = Abs(self[image_angle]);
     if (Eq(angle, 90) || Eq(angle, 270)) {
         self[scrollDistanceY] = w - across;
         self[scrollDistanceX] = h - down;
@@ -132,7 +132,7 @@ bool ReadName(kwl::Frame& f) {
         }
         if (Eq(kind, "Skyline"_s)) self[image_alpha] = kSkylineAlpha - self[bgBacklight];
     }
-    self[bgBacklight] = f.Call(fn::clamp, 1 - self[bgBacklight], 0, 1);
+    self[bgBacklight] = Clamp(1 - self[bgBacklight], 0, 1);
     return true;
 }
 

@@ -72,7 +72,7 @@ bool StrikeAndRecoil(kwl::Frame& f, bool* landed) {
         *landed = kwl::Not(f.Call(fn::place_meeting, f.self[x], f.self[y] - strike.v, touched));
     }
     if (*landed) f.self[pause_Impact] = kStrikeImpact;
-    Val s = f.Call(fn::sign, f.self[speed_H]);
+    Val s = Sign(f.self[speed_H]);
     Val d = kwl::Eq(s, 0) ? Val(f.self[object_Direction]) : s;
     if (strike.h != 0) {
         f.self[speed_H] = (kRecoilBase + kRecoilMotion * s) * -d;
@@ -84,7 +84,7 @@ bool StrikeAndRecoil(kwl::Frame& f, bool* landed) {
 
 // The shake of a hurt, away from the avatar's facing and its vertical motion.
 void HurtShake(kwl::Frame& f) {
-    f.Call(screenshake_Impact, -f.self[object_Direction] * 4, f.Call(fn::sign, f.self[speed_V]) * -4);
+    f.Call(screenshake_Impact, -f.self[object_Direction] * 4, Sign(f.self[speed_V]) * -4);
 }
 
 // Element [1][0] of the director's health bar: the avatar's points lost.
@@ -111,7 +111,7 @@ void Vibrate(kwl::Frame& f) {
 // white while it flashes, none at all while drawFlashes is below 0.
 template <typename Layers>
 void DrawAvatar(kwl::Frame& f, Layers layers) {
-    Val passes = f.Call(fn::floor, f.Call(fn::sign, f.self[drawFlashes]) + 1);
+    Val passes = f.Call(fn::floor, Sign(f.self[drawFlashes]) + 1);
     for (Val i = 0; kwl::Lt(i, passes); i += 1) {
         bool white = kwl::Eq(i, 1);
         if (white) f.Call(fn::gpu_set_fog, true, kWhite, 0, 1);

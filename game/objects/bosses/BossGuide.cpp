@@ -21,7 +21,7 @@ constexpr double kGuideHoverMax = 0.2;
 }  // namespace
 
 void FallAndMove(kwl::Frame& f, double cap) {
-    f.self[speed_V] = f.Call(fn::clamp, f.self[speed_V] + f.global[g::gravity], -kNoRiseLimit, cap);
+    f.self[speed_V] = Clamp(f.self[speed_V] + f.global[g::gravity], -kNoRiseLimit, cap);
     f.self[x] += f.self[speed_H];
     f.self[y] += f.self[speed_V];
 }

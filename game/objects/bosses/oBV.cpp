@@ -50,7 +50,7 @@ KWL_ROUTINE_NAMED(bv_bossPose, "kwl_Script_boss_Pose@kwl_Object_oBV_Create_0", 0
 KWL_EVENT(kwl_Object_oBV_Create_0) {
     EventInherited();
     self[boss_Pose] = Method(bv_bossPose);
-    Val facing = Call(fn::sign, self[image_xscale]);
+    Val facing = Sign(self[image_xscale]);
     Call(set_Direction, facing, facing);
     self[sprite_Pose] = 0;
     self[spriteArray] = -1;

@@ -33,7 +33,7 @@ constexpr double kHoverTimerMax = 0.5;
 
 KWL_ROUTINE_NAMED(captPipt_bossGravity, "kwl_Script_bossGravity@kwl_Object_oCaptPipt_Create_0", 0) {
     Call(squish_Return, undefined, undefined, undefined);
-    self[speed_V] = Call(fn::clamp, self[speed_V] + kGravity, kMaxRise, kMaxFall);
+    self[speed_V] = Clamp(self[speed_V] + kGravity, kMaxRise, kMaxFall);
     Call(collision_Actor, undefined, undefined, undefined, undefined, undefined, undefined, undefined, 1);
 }
 

@@ -58,8 +58,8 @@ void Boss1Carry::Run() {
             Val bucketX = Of(Placed(kBucket))[x];
             Val bucketY = Of(Placed(kBucket))[y];
             Val i = k;
-            self[x] -= Call(fn::sign, self[x] - bucketX) * self[distanceToBucket_X][ToInt(i)];
-            self[y] -= Call(fn::sign, self[y] - bucketY) * self[distanceToBucket_Y][ToInt(i)];
+            self[x] -= Sign(self[x] - bucketX) * self[distanceToBucket_X][ToInt(i)];
+            self[y] -= Sign(self[y] - bucketY) * self[distanceToBucket_Y][ToInt(i)];
             if (Lt(Call(fn::point_distance, self[x], self[y], bucketX, self[y]), kEaseRange)) {
                 self[distanceToBucket_X][ToInt(i)] *= kEase;
             }
@@ -68,7 +68,7 @@ void Boss1Carry::Run() {
             }
             Call(set_Direction, -1);
             for (auto boss : With(Obj(a::oDevidoza))) {
-                other[object_Direction] = Call(fn::sign, self[x] - other[x]);
+                other[object_Direction] = Sign(self[x] - other[x]);
             }
         }
         k += 1;

@@ -224,7 +224,7 @@ void Boss1Opening::LeapOut() {
         }
     } else if (Gt(self[scene_Time], kSecondLeapAt)) {
         for (auto guide : With(Obj(a::kBossCharacter))) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -kLast, kSecondFallCap);
+            self[speed_V] = Clamp(self[speed_V] + global[g::gravity], -kLast, kSecondFallCap);
         }
     }
     for (auto guide : With(Obj(a::kBossCharacter))) {
@@ -260,7 +260,7 @@ void Boss1Opening::RiseBesideBoss() {
     } else if (Gt(self[scene_Time], kBesideBossAt)) {
         for (auto guide : With(Obj(a::kBossCharacter))) {
             Val top = self[room_height] - kRiseStop;
-            self[y] = Call(fn::clamp, self[y] - 1, top, kLast);
+            self[y] = Clamp(self[y] - 1, top, kLast);
             if (Le(self[y], top)) NextScene();
         }
     }
@@ -302,7 +302,7 @@ void Boss1Opening::Twister() {
         // The twister is reached through a block, so one already removed
         // by its event is simply not there.
         for (auto spinning : With(twister_)) {
-            self[dir] = Call(fn::clamp, self[dir] - kTwisterTurn, -kTwisterDir, kTwisterDir);
+            self[dir] = Clamp(self[dir] - kTwisterTurn, -kTwisterDir, kTwisterDir);
             if (Ge(self[dir], kTwisterBack)) continue;
             Val twisterX = self[x];
             for (auto guide : With(Obj(a::kBossCharacter))) {
@@ -327,7 +327,7 @@ void Boss1Opening::Twister() {
                     Of(me)[hatSFX] = 1;
                     self[isCutscene_Cinematic] = kHatBlown;
                 }
-                self[hatY] = Call(fn::clamp, self[hatY] - kHatRise, kHatGone, kLast);
+                self[hatY] = Clamp(self[hatY] - kHatRise, kHatGone, kLast);
             }
         }
     }

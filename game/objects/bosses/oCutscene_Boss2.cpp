@@ -144,7 +144,7 @@ void Boss2Director::Scenery() {
         self[currentAlpha_Mountain] += kFadeRate + kFadeRateShown * last;
     }
     for (auto mountain : With(Placed(kMountain))) {
-        self[image_alpha] = Call(fn::clamp, other[currentAlpha_Mountain] * last, 0, 1);
+        self[image_alpha] = Clamp(other[currentAlpha_Mountain] * last, 0, 1);
         shown = Ge(self[image_alpha], 1) ? 1 : 0;
         if (Gt(self[image_alpha], 0) && Lt(other[travelDistance], kDriftEnd)) {
             self[startX] -= kMountainDrift;
@@ -153,7 +153,7 @@ void Boss2Director::Scenery() {
     }
     self[currentAlpha_Aurora] += kAuroraRate * shown;
     for (auto aurora : With(Obj(kAurora))) {
-        self[image_alpha] = Call(fn::clamp, other[currentAlpha_Aurora] * shown, 0, kAuroraMax);
+        self[image_alpha] = Clamp(other[currentAlpha_Aurora] * shown, 0, kAuroraMax);
         if (Lt(other[travelDistance], kDriftEnd)) self[startX] -= kAuroraDrift;
     }
 }
@@ -222,7 +222,7 @@ void Boss2Director::SlideToStop() {
         double falling = Ge(self[speed_V], 0) ? 1 : 0;
         Val groundDamp = self[onGround] * (kGroundDamp * falling);
         self[speed_H] *= Val(kAirDamp) - groundDamp;
-        if (Lt(Call(fn::abs, self[speed_H]), kSlideStop)) {
+        if (Lt(Abs(self[speed_H]), kSlideStop)) {
             Of(me)[scene] += 1;
             Of(me)[scene_Time] = kPauseFrames;
             self[speed_H] = 0;
@@ -234,7 +234,7 @@ void Boss2Director::SlideToStop() {
 
 // Scene 6: 120 frames of pause.
 void Boss2Director::Pause() {
-    self[scene_Time] -= Call(fn::sign, self[scene_Time]);
+    self[scene_Time] -= Sign(self[scene_Time]);
     if (Eq(self[scene_Time], 0)) NextScene();
 }
 
@@ -255,7 +255,7 @@ void Boss2Director::CarrierIn() {
     for (auto boss : With(Obj(a::oCaptPipt))) {
         self[mask_index] = Spr(a::kSpriteCaptDown);
         Call(squish_Return);
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - kCollisionPauseDrop, 0, kLast);
+        self[collisionPause] = Clamp(self[collisionPause] - kCollisionPauseDrop, 0, kLast);
     }
 }
 

@@ -143,8 +143,8 @@ bool Boss2Director::AtWall(const Val& left, const Val& right) {
 // The normal mode: held while pause_Action runs down (never past the frame
 // after a defeat), otherwise the phase of the boss's hit points.
 void Boss2Director::NormalMode() {
-    self[pause_Action] = Call(fn::clamp, self[pause_Action] - 1, 0, kLast);
-    self[pause_Action2] = Call(fn::clamp, self[pause_Action2] - 1, 0, kLast);
+    self[pause_Action] = Clamp(self[pause_Action] - 1, 0, kLast);
+    self[pause_Action2] = Clamp(self[pause_Action2] - 1, 0, kLast);
     if (Ne(self[pause_Action], 0)) {
         if (Eq(self[hp], 0)) self[pause_Action] = 0;
         self[speed_H] = 0;
@@ -197,8 +197,8 @@ void Boss2Director::Walk() {
                             : (turning ? a::kSpriteCaptTurnHurt : a::kSpriteCaptWalkHurt);
         self[sprite_index] = Spr(pose);
     } else {
-        Call(set_Direction, Call(fn::sign, self[image_xscale]), undefined);
-        self[accel_Move] = Call(fn::clamp, self[accel_Move] + kWalkAccel, 0, kWalkMax);
+        Call(set_Direction, Sign(self[image_xscale]), undefined);
+        self[accel_Move] = Clamp(self[accel_Move] + kWalkAccel, 0, kWalkMax);
         self[speed_H] = self[accel_Move] * self[object_Direction];
         if (AtWall(Of(me)[bbox_left], Of(me)[bbox_right])) {
             self[isTurning] = self[isTurning_Window] * self[canTurn];
@@ -219,10 +219,10 @@ void Boss2Director::Flight() {
         self[isActive] = 1;
     } else if (Eq(step, kRising)) {
         if (Lt(self[bbox_top], Of(me)[hSlow])) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + kFlightAccel, -kLast, kRiseMin);
+            self[speed_V] = Clamp(self[speed_V] + kFlightAccel, -kLast, kRiseMin);
             if (Lt(self[bbox_top], Of(me)[hStop])) self[isActive] = kCruiseA;
         } else {
-            self[speed_V] = Call(fn::clamp, self[speed_V] - kFlightAccel, kRiseMax, kFallMax);
+            self[speed_V] = Clamp(self[speed_V] - kFlightAccel, kRiseMax, kFallMax);
         }
         self[y] += self[speed_V];
     } else if (Eq(step, kSwooping)) {
@@ -237,9 +237,9 @@ void Boss2Director::Flight() {
 // then up to the ceiling line.
 void Boss2Director::Swoop() {
     if (Eq(self[sDirection], 1)) {
-        self[accel_Move] = Call(fn::clamp, self[accel_Move] + kMoveAccel, kMoveMin, kSwoopDownMax);
+        self[accel_Move] = Clamp(self[accel_Move] + kMoveAccel, kMoveMin, kSwoopDownMax);
         if (Gt(self[bbox_bottom], Of(me)[sSlow])) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] - kFlightAccel, kSwoopFloorV, kSwoopV);
+            self[speed_V] = Clamp(self[speed_V] - kFlightAccel, kSwoopFloorV, kSwoopV);
             if (Gt(self[bbox_bottom], Of(me)[sStop])) {
                 self[speed_V] = 0;
                 Val middle = Of(me)[midpoint];
@@ -249,15 +249,15 @@ void Boss2Director::Swoop() {
                 }
             }
         } else {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + kFlightAccel, -kLast, kSwoopV);
+            self[speed_V] = Clamp(self[speed_V] + kFlightAccel, -kLast, kSwoopV);
         }
     } else {
-        self[accel_Move] = Call(fn::clamp, self[accel_Move] + kMoveAccel, kMoveMin, kSwoopUpMax);
+        self[accel_Move] = Clamp(self[accel_Move] + kMoveAccel, kMoveMin, kSwoopUpMax);
         if (Lt(self[bbox_top], Of(me)[hSlow])) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + kFlightAccel, -kLast, kRiseMin);
+            self[speed_V] = Clamp(self[speed_V] + kFlightAccel, -kLast, kRiseMin);
             if (Lt(self[bbox_top], Of(me)[hStop])) self[speed_V] = 0;
         } else {
-            self[speed_V] = Call(fn::clamp, self[speed_V] - kFlightAccel, -kSwoopV, kSwoopV);
+            self[speed_V] = Clamp(self[speed_V] - kFlightAccel, -kSwoopV, kSwoopV);
         }
     }
     self[y] += self[speed_V];
@@ -269,7 +269,7 @@ void Boss2Director::Swoop() {
 void Boss2Director::Cruise() {
     Spawner();
     if (Ne(self[isActive], kSwooping)) {
-        self[accel_Move] = Call(fn::clamp, self[accel_Move] + kMoveAccel, kMoveMin, kCruiseMax);
+        self[accel_Move] = Clamp(self[accel_Move] + kMoveAccel, kMoveMin, kCruiseMax);
         self[move_Direction] = 1;
         Call(hover_Update, self[visualHover]);
     }
@@ -339,7 +339,7 @@ void Boss2Director::Defeat() {
     self[sprite_index] = Spr(a::kSpriteCaptDefeated);
     self[dealsDamage] = 0;
     self[speed_H] = Lt(self[x], Of(me)[midpoint]) ? kThrowH : -kThrowH;
-    Val away = -Call(fn::sign, self[speed_H]);
+    Val away = -Sign(self[speed_H]);
     Call(set_Direction, away, away);
     self[speed_V] = kThrowV;
     self[onGround] = 0;
@@ -369,11 +369,11 @@ void Boss2Director::Charge() {
     if (IsTrue(Call(fn::place_meeting, self[x] + self[speed_H], self[y] - 2, Obj(kSolid)))) {
         Call(screenshake_Impact, self[speed_H], self[speed_H] * 0.5);
         Call(sfx_Play, Snd(a::kSoundCrashBreak), kPriority, 0, kImpactGain);
-        Val r = Call(fn::irandom_range, kDebrisLow, kDebrisHigh) * 0.5;
+        Val r = IRandomRange(kDebrisLow, kDebrisHigh) * 0.5;
         if (Gt(self[bbox_right], Of(me)[bbox_right])) r = -r;
         Call(effect_Crate_Explode, r, -1.2);
         Call(effect_Crate_Explode, r * 0.9, -1.6);
-        if (Eq(self[hp], 1)) Call(effect_Boss2_SpikeRing, Call(fn::sign, r));
+        if (Eq(self[hp], 1)) Call(effect_Boss2_SpikeRing, Sign(r));
         self[speed_H] = 0;
         Val flipped = -Val(self[object_Direction]);
         Call(set_Direction, flipped, flipped);

@@ -225,8 +225,8 @@ void Boss2Opening::HopUp() {
         }
     } else if (Gt(time, kHopAt)) {
         for (auto guide : With(Obj(a::kBossCharacter))) {
-            self[speed_H] -= Call(fn::sign, self[speed_H]) * kHopDrag;
-            self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -kLast, 0);
+            self[speed_H] -= Sign(self[speed_H]) * kHopDrag;
+            self[speed_V] = Clamp(self[speed_V] + global[g::gravity], -kLast, 0);
         }
     }
     for (auto guide : With(Obj(a::kBossCharacter))) {
@@ -237,8 +237,8 @@ void Boss2Opening::HopUp() {
 
 // The guide's slow drift down and to the left, in scenes 2 and 3.
 void Boss2Opening::Drift() {
-    self[speed_H] = Call(fn::clamp, self[speed_H] - kDriftH, kDriftHMin, 0);
-    self[speed_V] = Call(fn::clamp, self[speed_V] + kDriftV, 0, kDriftVMax);
+    self[speed_H] = Clamp(self[speed_H] - kDriftH, kDriftHMin, 0);
+    self[speed_V] = Clamp(self[speed_V] + kDriftV, 0, kDriftVMax);
     self[x] += self[speed_H];
     self[y] += self[speed_V];
 }
@@ -433,13 +433,13 @@ void Boss2Opening::LiftOff() {
     self[scene_Time] += 1;
     Val time = self[scene_Time];
     for (auto ship : With(Obj(kShip))) {
-        if (Ge(time, kDriftOffFrom)) self[speed_H] = Call(fn::clamp, self[speed_H] + kDriftOff, 0, kDriftOffMax);
+        if (Ge(time, kDriftOffFrom)) self[speed_H] = Clamp(self[speed_H] + kDriftOff, 0, kDriftOffMax);
         if (Eq(time, kClimbFrom)) {
             Call(sfx_Play, Snd(a::kSoundGuideHover), kPriority, 0, kClimbGain, undefined, undefined, undefined,
                  undefined, kClimbPitch);
         }
         if (Lt(time, kClimbFrom)) continue;
-        self[speed_V] = Call(fn::clamp, self[speed_V] - kClimb, kClimbMax, 0);
+        self[speed_V] = Clamp(self[speed_V] - kClimb, kClimbMax, 0);
         self[x] += self[speed_H];
         self[y] += self[speed_V];
         if (Lt(self[speed_V], kHoverFast)) Call(hover_Update, 0);

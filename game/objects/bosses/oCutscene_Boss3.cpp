@@ -203,7 +203,7 @@ void Boss3Director::Timeline() {
     Val time = self[scene_Time];
     if (Eq(time, kTurnAt)) {
         for (auto boss : With(Obj(a::oRuzova))) {
-            if (Ne(self[object_Direction], Call(fn::sign, px - self[x]))) {
+            if (Ne(self[object_Direction], Sign(px - self[x]))) {
                 self[sprite_index] = Spr(a::kSpriteRuzovaTurnBack);
             }
         }
@@ -233,7 +233,7 @@ void Boss3Director::Timeline() {
 // Scene 2, one frame: the boss leaps away from the player's side and the
 // boss music comes 30 frames later.
 void Boss3Director::LeapOff() {
-    Val side = Call(fn::sign, px - self[x]);
+    Val side = Sign(px - self[x]);
     for (auto boss : With(Obj(a::oRuzova))) {
         self[dealsDamage] = 1;
         self[speed_H] = side * kLeapSpeedH;
@@ -270,7 +270,7 @@ void Boss3Director::Defeated() {
         Val last = self[image_number] - 1;
         if (Ge(self[image_index], last)) self[image_index] = last;
         self[mask_index] = Spr(a::kSpriteRuzovaDefeated);
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - kCollisionPauseDrop, 0, kLast);
+        self[collisionPause] = Clamp(self[collisionPause] - kCollisionPauseDrop, 0, kLast);
         self[dealsDamage] = 0;
     }
 }
@@ -292,7 +292,7 @@ void Boss3Director::Release() {
 void Boss3Director::Afterwards() {
     for (auto boss : With(Obj(a::oRuzova))) {
         Call(squish_Return);
-        if (Ne(self[object_Direction], Call(fn::sign, px - self[x]))) self[sprite_index] = Spr(a::kSpriteRuzovaTurn);
+        if (Ne(self[object_Direction], Sign(px - self[x]))) self[sprite_index] = Spr(a::kSpriteRuzovaTurn);
     }
 }
 

@@ -121,7 +121,7 @@ void Boss3Director::FightStep() {
             self[y] = top;
         }
     }
-    Val pdir = Call(fn::sign, px - self[x]);
+    Val pdir = Sign(px - self[x]);
     if (Eq(pdir, 0)) pdir = self[object_Direction];
     PoseRule(pdir);
     if (Not(self[collisionSuccess])) Steer();
@@ -168,7 +168,7 @@ void Boss3Director::PoseRule(const Val& pdir) {
 // The glide: it speeds up for 180 frames, then hops into view again.
 void Boss3Director::Glide(const Val& pdir) {
     if (Ne(self[pause_Action2], kDone)) {
-        self[speed_H] = Call(fn::clamp, self[speed_H] + self[object_Direction] * kGlideAccel, -kGlideMax, kGlideMax);
+        self[speed_H] = Clamp(self[speed_H] + self[object_Direction] * kGlideAccel, -kGlideMax, kGlideMax);
         if (Gt(self[pause_Action2], kGlideFrames)) {
             self[speed_H] = 0;
             self[speed_V] = kHopSpeed;
@@ -205,8 +205,8 @@ void Boss3Director::Dash() {
             self[pause_Action2] += 1;
         }
         if (Gt(self[pause_Action2], 1)) {
-            self[speed_H] = Call(fn::clamp, self[speed_H] + self[object_Direction] * kDashAccel, -kDashMax, kDashMax);
-            self[speed_V] = Call(fn::sign, py - self[y]) * kDashClimb;
+            self[speed_H] = Clamp(self[speed_H] + self[object_Direction] * kDashAccel, -kDashMax, kDashMax);
+            self[speed_V] = Sign(py - self[y]) * kDashClimb;
             if (!InArena(self[x] + self[object_Direction] * kDashAhead, self[y])) {
                 self[speed_V] = kDashLift;
                 self[pause_Action2] = kDone;
@@ -259,7 +259,7 @@ void Boss3Director::Swoop(const Val& pdir) {
             self[pause_Action2] += 1;
         }
         if (Gt(self[pause_Action2], 1)) {
-            self[speed_H] = Call(fn::clamp, self[speed_H] + self[object_Direction] * kSwoopAccel, -kSwoopMax, kSwoopMax);
+            self[speed_H] = Clamp(self[speed_H] + self[object_Direction] * kSwoopAccel, -kSwoopMax, kSwoopMax);
             if (Gt(self[pause_Action2], kSwoopRiseAfter)) {
                 self[speed_V] -= self[gravity_Strength];
                 if (Lt(self[speed_V], kSwoopRiseMax)) {
@@ -429,11 +429,11 @@ void Boss3Director::OpenMarker() {
 // The flight after a teleport, or on the ground the wait and the attack.
 void Boss3Director::Steer() {
     if (IsTrue(self[isFlying])) {
-        if (Lt(Call(fn::abs, self[speed_H]), kFlyMax)) self[speed_H] += self[object_Direction] * kFlyAccel;
+        if (Lt(Abs(self[speed_H]), kFlyMax)) self[speed_H] += self[object_Direction] * kFlyAccel;
         self[x] += self[speed_H];
-        Val ratio = Call(fn::abs, self[speed_H]) / kFlyMax;
-        Val ahead = Call(fn::clamp, ratio * self[object_Direction] * kFlyLookahead, -kFlyLookMax, kFlyLookMax);
-        Val dist = Call(fn::abs, self[x] - px);
+        Val ratio = Abs(self[speed_H]) / kFlyMax;
+        Val ahead = Clamp(ratio * self[object_Direction] * kFlyLookahead, -kFlyLookMax, kFlyLookMax);
+        Val dist = Abs(self[x] - px);
         if (Lt(dist, ratio * kFlyNear) || !InArena(self[x] + ahead, self[y])) {
             self[sprite_index] = Spr(a::kSpriteRuzovaFall);
             self[speed_V] = kFlyDrop;
@@ -455,7 +455,7 @@ void Boss3Director::Attack() {
     Val stage = Of(me)[warpCount];
     if (Eq(stage, 0)) {
         self[sprite_index] = Spr(a::kSpriteRuzovaWalk);
-        if (Lt(Call(fn::abs, self[speed_H]), kWalkMax)) self[speed_H] += self[object_Direction] * kWalkAccel;
+        if (Lt(Abs(self[speed_H]), kWalkMax)) self[speed_H] += self[object_Direction] * kWalkAccel;
         self[pause_Action2] += 1;
         if (Ge(self[pause_Action2], kWalkFrames)) {
             self[sprite_index] = Spr(a::kSpriteRuzovaRest);
@@ -493,7 +493,7 @@ void Boss3Director::Attack() {
 
 // Near the arena's edge a moving boss brakes, and stops dead closer in.
 void Boss3Director::KeepInArena() {
-    Val heading = Call(fn::sign, self[speed_H]);
+    Val heading = Sign(self[speed_H]);
     if (InArena(self[x] + heading * kBrakeAhead, self[y])) return;
     if (InArena(self[x] + heading * kStopAhead, self[y])) {
         self[speed_H] *= kBrake;

@@ -134,8 +134,8 @@ KWL_ROUTINE_NAMED(kwl_Script_event_WarpBoss_oCutscene_Boss3,
     bool anyPlayer = IsTrue(Call(fn::instance_exists, player));
     Val spotX, spotY;
     for (int i = 0; i < kTries; ++i) {
-        spotX = Call(fn::irandom_range, self[bbox_left] + kSpotInset, self[bbox_right] - kSpotInset);
-        spotY = Call(fn::irandom_range, self[bbox_bottom] - kSpotHigh, self[bbox_bottom] - kSpotLow);
+        spotX = IRandomRange(self[bbox_left] + kSpotInset, self[bbox_right] - kSpotInset);
+        spotY = IRandomRange(self[bbox_bottom] - kSpotHigh, self[bbox_bottom] - kSpotLow);
         if (!anyPlayer) break;
         Val px = Of(player)[x];
         Val py = Of(player)[y];
@@ -152,7 +152,7 @@ KWL_ROUTINE_NAMED(kwl_Script_event_WarpBoss_oCutscene_Boss3,
         Val flash = Call(effect, Obj(kEffect), Spr(a::kSpriteTeleportFlash), self[x], self[y],
                          global[g::layer_Objects_Front], undefined, undefined, undefined, 0);
         Of(flash)[image_xscale] = self[object_Direction];
-        Val d = Call(fn::sign, self[x] - spotX);
+        Val d = Sign(self[x] - spotX);
         if (Eq(d, 0)) d = self[object_Direction];
         Call(set_Direction, d, d);
         self[x] = spotX;

@@ -68,8 +68,8 @@ bool Boss4Step::Defeat() {
         for (auto lead : With(Val(self[cutsceneActor][0]))) Call(set_Direction, facing, undefined);
     }
     if (Ge(t, kBurstFrame) && Le(t, kShakeEnd)) {
-        Val shakeX = Call(fn::irandom_range, -kShake, kShake);
-        Val shakeY = Call(fn::irandom_range, -kShake, kShake);
+        Val shakeX = IRandomRange(-kShake, kShake);
+        Val shakeY = IRandomRange(-kShake, kShake);
         Call(screenshake_Impact, shakeX, shakeY);
     }
     if (Eq(t, kEscortFrame)) Escort();
@@ -108,8 +108,8 @@ void Boss4Step::Burst() {
             double lift = i <= kLiftedPieces ? kPieceLift : 0;
             Of(piece)[image_index] = i;
             Of(piece)[falls] = 1;
-            Of(piece)[speed_H] = Call(fn::irandom_range, 1, 2) * side;
-            Of(piece)[speed_V] = -(Call(fn::irandom_range, 1, 2) + lift);
+            Of(piece)[speed_H] = IRandomRange(1, 2) * side;
+            Of(piece)[speed_V] = -(IRandomRange(1, 2) + lift);
         }
         Call(object_Destroy, undefined, undefined);
     }

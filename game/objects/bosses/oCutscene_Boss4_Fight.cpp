@@ -137,8 +137,8 @@ void Boss4Step::ReturnToCentre() {
     Call(set_Direction, 1, 1);
     Val dx = Of(me)[bbox_midx] - self[x];
     Val dy = Of(me)[bbox_midy] - self[y];
-    bool movingX = Gt(Call(fn::abs, dx), kCentreReach);
-    bool movingY = Gt(Call(fn::abs, dy), kCentreReach);
+    bool movingX = Gt(Abs(dx), kCentreReach);
+    bool movingY = Gt(Abs(dy), kCentreReach);
     self[x] += dx * kReturnRate * (movingX ? 1 : 0);
     self[y] += dy * kReturnRate * (movingY ? 1 : 0);
     if (movingX || movingY) return;
@@ -256,10 +256,10 @@ void Boss4Step::ComeBack() {
     self[sprite_index] = Spr(a::kSpriteBoss4Turning);
     Val dx = Of(me)[bbox_midx] - self[x];
     Val dy = Of(me)[bbox_midy] - self[y];
-    bool movingX = Gt(Call(fn::abs, dx), phaseSpeed);
-    bool movingY = Gt(Call(fn::abs, dy), phaseSpeed);
-    self[x] += Call(fn::sign, dx) * phaseSpeed * (movingX ? 1 : 0);
-    self[y] += Call(fn::sign, dy) * phaseSpeed * (movingY ? 1 : 0);
+    bool movingX = Gt(Abs(dx), phaseSpeed);
+    bool movingY = Gt(Abs(dy), phaseSpeed);
+    self[x] += Sign(dx) * phaseSpeed * (movingX ? 1 : 0);
+    self[y] += Sign(dy) * phaseSpeed * (movingY ? 1 : 0);
     if (movingX || movingY) return;
     if (Eq(self[sprite_index], Spr(a::kSpriteBoss4Turning)) && Gt(self[image_index], kComeBackFrame)) {
         Of(me)[action] = kSummon;
@@ -285,7 +285,7 @@ void Boss4Step::BeeWaves() {
             pattern = Of(Obj(kBoss))[hp] + self[summonCount];
             while (Ge(pattern, self[totalPatterns])) pattern = pattern - self[totalPatterns];
         }
-        self[summonCount] = Call(fn::clamp, self[summonCount] + 1, 0, kMaxSummons);
+        self[summonCount] = Clamp(self[summonCount] + 1, 0, kMaxSummons);
         for (int k = 0; k < columns; ++k) {
             Val v = self[beePattern][pattern][column];
             while (Gt(v, 0)) {

@@ -96,19 +96,19 @@ void Boss4Step::GroundLine() {
 // random point of the boss (two, mirrored, from kTwoPuffsHp down).
 void Boss4Step::Smoke() {
     if (!IsTrue(self[smokeFrames])) return;
-    self[smokeFrame] += Call(fn::irandom_range, 1, 3);
+    self[smokeFrame] += IRandomRange(1, 3);
     if (!Gt(self[smokeFrame], self[smokeFrames])) return;
     Val boss = Obj(kBoss);
     Val w = Of(boss)[bbox_right] - Of(boss)[bbox_left];
-    w = Call(fn::irandom_range, 0, Call(fn::floor, w));
+    w = IRandomRange(0, Call(fn::floor, w));
     Val h = Of(boss)[bbox_bottom] - Of(boss)[bbox_top];
-    h = Call(fn::irandom_range, 0, Call(fn::floor, h));
-    Val blend = Call(fn::irandom_range, 0, 100) * 0.01;
+    h = IRandomRange(0, Call(fn::floor, h));
+    Val blend = IRandomRange(0, 100) * 0.01;
     Val colour = Call(fn::merge_color, kSmokeLight, kSmokeDark, blend);
     Call(effect, Obj(a::oEffect), Spr(a::kSpriteSmokePuff), Of(boss)[bbox_left] + w, Of(boss)[bbox_top] + h,
          Of(boss)[depth] - kPuffDepth, colour);
     if (Le(Of(boss)[hp], kTwoPuffsHp)) {
-        blend = Call(fn::irandom_range, 0, 100) * 0.01;
+        blend = IRandomRange(0, 100) * 0.01;
         colour = Call(fn::merge_color, kSmokeLight, kSmokeDark, blend);
         Call(effect, Obj(a::oEffect), Spr(a::kSpriteSmokePuff), Of(boss)[bbox_right] - w, Of(boss)[bbox_bottom] - h,
              Of(boss)[depth] + kPuffDepth, colour);
@@ -174,10 +174,10 @@ void Boss4Step::Rise() {
     for (auto boss : With(Obj(kBoss))) {
         Val dx = Of(me)[bbox_midx] - self[x];
         Val dy = Of(me)[bbox_midy] - self[y];
-        bool movingX = Gt(Call(fn::abs, dx), kHomeReach);
-        bool movingY = Gt(Call(fn::abs, dy), kHomeReach);
-        self[x] += Call(fn::sign, dx) * kRiseSpeedX * (movingX ? 1 : 0);
-        self[y] += Call(fn::sign, dy) * (movingY ? 1 : 0) * kRiseSpeedY;
+        bool movingX = Gt(Abs(dx), kHomeReach);
+        bool movingY = Gt(Abs(dy), kHomeReach);
+        self[x] += Sign(dx) * kRiseSpeedX * (movingX ? 1 : 0);
+        self[y] += Sign(dy) * (movingY ? 1 : 0) * kRiseSpeedY;
         if (!movingX && !movingY) {
             self[x] = Of(me)[bbox_midx];
             self[y] = Of(me)[bbox_midy];
@@ -202,8 +202,8 @@ void Boss4Step::Rise() {
                 }
                 global[g::cutscene_Skipped] = 1;
             } else if (Gt(Of(me)[scene_Time], kRoarFrame)) {
-                Val shakeX = Call(fn::irandom_range, -kShake, kShake);
-                Val shakeY = Call(fn::irandom_range, -kShake, kShake);
+                Val shakeX = IRandomRange(-kShake, kShake);
+                Val shakeY = IRandomRange(-kShake, kShake);
                 Call(screenshake_Impact, shakeX, shakeY);
             }
         }

@@ -138,7 +138,7 @@ void Boss5Step::Upkeep() {
             if (Showing(*this, a::kSpriteBoss5Rest)) continue;
             if (Showing(*this, a::kSpriteBoss5Display) && Lt(self[image_index], kRiseFrame)) continue;
             if (Showing(*this, a::kSpriteBoss5Display) && Gt(self[image_index], kRiseFrame)) {
-                self[y] = Call(fn::clamp, self[y] - 1, kRiseTop, self[room_height]);
+                self[y] = Clamp(self[y] - 1, kRiseTop, self[room_height]);
                 Call(set_Direction, 1, 1);
             }
         }
@@ -311,7 +311,7 @@ void Boss5Step::FinishLine() {
 // the held count it flies out of the room.
 void Boss5Step::Departure() {
     if (Not(global[g::cutscene])) return;
-    self[scene_Time] = Call(fn::clamp, self[scene_Time] + 1, 0, kHeld);
+    self[scene_Time] = Clamp(self[scene_Time] + 1, 0, kHeld);
     if (Eq(self[scene_Time], kDisplayFrame)) {
         for (auto boss : With(Obj(kBoss))) {
             self[sprite_index] = Spr(a::kSpriteBoss5Display);

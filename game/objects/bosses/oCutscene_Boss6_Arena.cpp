@@ -67,7 +67,7 @@ void Boss6Step::SlideCover(double direction) {
 
 void Boss6Step::TentacleRelease() {
     if (Ge(self[scene_Time], kLiftFrom)) {
-        self[healthBarOffsetY] = Call(fn::clamp, self[healthBarOffsetY] + kLiftSpeed, 0, kLiftMax);
+        self[healthBarOffsetY] = Clamp(self[healthBarOffsetY] + kLiftSpeed, 0, kLiftMax);
     }
     if (Eq(self[scene_Time], 0)) {
         BossHover();
@@ -87,8 +87,8 @@ void Boss6Step::TentacleRelease() {
     } else if (Ne(self[scene_Time], kQuietFrame) && Ge(self[scene_Time], kDriftFrom) &&
                Lt(self[scene_Time], kRebuildFrame)) {
         for (auto boss : With(Obj(kBoss))) {
-            self[x] = Call(fn::clamp, self[x] - kDriftX, global[g::view_X1], global[g::view_X2]);
-            self[y] = Call(fn::clamp, self[y] - kDriftY, 0, global[g::view_Y2]);
+            self[x] = Clamp(self[x] - kDriftX, global[g::view_X1], global[g::view_X2]);
+            self[y] = Clamp(self[y] - kDriftY, 0, global[g::view_Y2]);
         }
     }
     self[scene_Time] += 1;
@@ -101,18 +101,18 @@ void Boss6Step::BossHover() {
         if (!(Gt(self[hp], self[hp1]) || Gt(self[y], global[g::view_Y] + kHoverTop))) continue;
         if (IsTrue(self[isSlowing])) {
             self[directionSpeed] *= kHoverBrake;
-            if (Lt(Call(fn::abs, self[directionSpeed]), kStopSpeed)) {
+            if (Lt(Abs(self[directionSpeed]), kStopSpeed)) {
                 self[direction_V] = -self[direction_V];
                 self[isSlowing] = kCruiseFrames;
             }
         } else {
-            self[isSlowing] -= Call(fn::sign, self[isSlowing]);
+            self[isSlowing] -= Sign(self[isSlowing]);
             if (Eq(self[isSlowing], 0)) {
                 bool goingUp = Lt(self[directionSpeed], 0) && Lt(self[y], global[g::view_Y] + kHoverTop);
                 bool goingDown = Ge(self[directionSpeed], 0) && Gt(self[y], global[g::view_Y2] - kHoverBottom);
                 self[isSlowing] = (goingUp || goingDown) ? 1 : 0;
             }
-            self[directionSpeed] = Call(fn::clamp, Call(fn::abs, self[directionSpeed]) + kSpeedUp,
+            self[directionSpeed] = Clamp(Abs(self[directionSpeed]) + kSpeedUp,
                                         -self[directionSpeed_Max], self[directionSpeed_Max]) *
                                    self[direction_V];
         }

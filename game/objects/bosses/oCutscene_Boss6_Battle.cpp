@@ -62,7 +62,7 @@ void Boss6Step::BossReturns() {
     }
     if (Lt(self[scene_Time], kHeld)) self[scene_Time] += 1;
     if (Ge(self[scene_Time], kBarsReturnFrom)) {
-        self[healthBarOffsetY] = Call(fn::clamp, self[healthBarOffsetY] - kBarsReturnSpeed, 0, kBarsLiftMax);
+        self[healthBarOffsetY] = Clamp(self[healthBarOffsetY] - kBarsReturnSpeed, 0, kBarsLiftMax);
     }
     ReturnTimeline();
 }
@@ -129,8 +129,8 @@ void Boss6Step::ReturnTimeline() {
             self[y] += (global[g::view_Y] + kRiseToY - self[y]) * kRiseEase;
             self[isActive] = 0;
             Call(set_Direction, -1, -1);
-            Val shakeX = Call(fn::irandom_range, -kShake, kShake);
-            Val shakeY = Call(fn::irandom_range, -kShake, kShake);
+            Val shakeX = IRandomRange(-kShake, kShake);
+            Val shakeY = IRandomRange(-kShake, kShake);
             Call(screenshake_Impact, shakeX, shakeY);
             if (Eq(Of(me)[scene_Time], kBossToObjects)) self[depth] = global[g::layer_Objects];
         }
@@ -176,18 +176,18 @@ void Boss6Step::BossPatrol(bool piptDefeated) {
         self[directionSpeed_Max] = kPatrolSpeed * (self[hp2] / self[hp]);
         if (IsTrue(self[isSlowing])) {
             self[directionSpeed] *= kPatrolBrake;
-            if (Lt(Call(fn::abs, self[directionSpeed]), kStopSpeed)) {
+            if (Lt(Abs(self[directionSpeed]), kStopSpeed)) {
                 self[direction_H] = -self[direction_H];
                 self[isSlowing] = kCruiseFrames;
             }
         } else {
-            self[isSlowing] -= Call(fn::sign, self[isSlowing]);
+            self[isSlowing] -= Sign(self[isSlowing]);
             if (Eq(self[isSlowing], 0)) {
                 bool nearLeft = Lt(self[directionSpeed], 0) && Lt(self[x], global[g::view_X] + kPatrolEdge);
                 bool nearRight = Ge(self[directionSpeed], 0) && Gt(self[x], global[g::view_X1] + kPatrolEdge);
                 self[isSlowing] = (nearLeft || nearRight) ? 1 : 0;
             }
-            self[directionSpeed] = Call(fn::clamp, Call(fn::abs, self[directionSpeed]) + kSpeedUp,
+            self[directionSpeed] = Clamp(Abs(self[directionSpeed]) + kSpeedUp,
                                         -self[directionSpeed_Max], self[directionSpeed_Max]) *
                                    self[direction_H];
         }

@@ -106,9 +106,9 @@ constexpr int32_t kClosingClouds[] = {143953, 143954};
 void Boss6Step::Changeover() {
     self[scene_Time] += 1;
     if (Ge(self[scene_Time], kBarsInFrom)) {
-        self[healthBarOffsetY] = Call(fn::clamp, self[healthBarOffsetY] - kBarsSpeed, 0, kBarsLiftMax);
+        self[healthBarOffsetY] = Clamp(self[healthBarOffsetY] - kBarsSpeed, 0, kBarsLiftMax);
     } else if (Ge(self[scene_Time], kBarsOutFrom)) {
-        self[healthBarOffsetY] = Call(fn::clamp, self[healthBarOffsetY] + kBarsSpeed, 0, kBarsLiftMax);
+        self[healthBarOffsetY] = Clamp(self[healthBarOffsetY] + kBarsSpeed, 0, kBarsLiftMax);
     }
     if (Eq(self[scene_Time], kCoverFrame)) {
         SlideCover(kCoverDirection);
@@ -210,10 +210,10 @@ void Boss6Step::Chase() {
         Val dx = followX - self[x];
         Val dy = followY - self[y];
         if (Ne(dx, 0)) {
-            self[x] += Call(fn::clamp, Call(fn::abs, dx) * kPull, 0, kPullMaxX) * Call(fn::sign, dx);
+            self[x] += Clamp(Abs(dx) * kPull, 0, kPullMaxX) * Sign(dx);
         }
         if (Ne(dy, 0)) {
-            self[y] += Call(fn::clamp, Call(fn::abs, dy) * kPull, 0, kPullMaxY) * Call(fn::sign, dy);
+            self[y] += Clamp(Abs(dy) * kPull, 0, kPullMaxY) * Sign(dy);
         }
         if (Le(self[hp], 0)) {
             for (auto director : With(me)) ChaseDefeat();
@@ -253,7 +253,7 @@ void Boss6Step::SpawnEnemy() {
     self[enemyCountdown] = kWaveFrames;
     Val height = global[g::view_Y1];
     for (auto leader : With(Obj(kLeader))) {
-        height = Call(fn::clamp, self[y] + Call(fn::sign, self[speed_V]) * kEnemyBeside,
+        height = Clamp(self[y] + Sign(self[speed_V]) * kEnemyBeside,
                       global[g::view_Y] + kEnemyMargin, global[g::view_Y2] - kEnemyMargin);
     }
     Val enemy = Call(fn::instance_create_layer, global[g::view_X] - kEnemyLeft, height, "Enemies"_s,
@@ -261,7 +261,7 @@ void Boss6Step::SpawnEnemy() {
     for (auto each : With(enemy)) {
         Call(spawn_out, 1);
         if (Eq(self[baseObject], Obj(a::oBeevy))) {
-            Val look = Call(fn::irandom_range, 1, kLooksCount);
+            Val look = IRandomRange(1, kLooksCount);
             if (Eq(look, kArmouredLook)) {
                 self[accessoryVariants][0] = 3;
                 self[canBeGroundPounded] = 0;
@@ -277,7 +277,7 @@ void Boss6Step::SpawnEnemy() {
                 self[accessoryVariants][3] = 2;
             }
         } else if (Eq(self[baseObject], Obj(a::kRegionEnemyB))) {
-            Val variant = Call(fn::irandom_range, 0, kTrackerVariants);
+            Val variant = IRandomRange(0, kTrackerVariants);
             if (Eq(self[trackTarget], -4)) {
                 self[trackTarget] =
                     Call(fn::instance_create_depth, self[x], self[y], self[depth] - kTrackerInFront, Obj(a::oBalloon));
@@ -290,7 +290,7 @@ void Boss6Step::SpawnEnemy() {
         }
         Call(spawn_in);
     }
-    self[enemyValue] += Call(fn::irandom_range, kEnemyStepMin, kEnemyStepMax);
+    self[enemyValue] += IRandomRange(kEnemyStepMin, kEnemyStepMax);
     if (Ge(self[enemyValue], self[aLength])) self[enemyValue] -= self[aLength];
 }
 
@@ -304,7 +304,7 @@ void Boss6Step::Departure() {
     }
     if (Gt(self[scene_Time], kRiseFrom)) {
         if (Gt(self[scene_Time], kLiftFrom)) {
-            self[healthBarOffsetY] = Call(fn::clamp, self[healthBarOffsetY] + kBarsSpeed, 0, kBarsLiftMax);
+            self[healthBarOffsetY] = Clamp(self[healthBarOffsetY] + kBarsSpeed, 0, kBarsLiftMax);
         }
         for (auto leader : With(Obj(kLeader))) {
             if (!Gt(self[image_index], kRiseFrame)) continue;
@@ -322,13 +322,13 @@ void Boss6Step::Departure() {
             for (auto boss : With(Obj(kBoss))) side = Gt(self[x], global[g::view_X1]) ? -kRestSide : kRestSide;
             Val dx = global[g::view_X1] + side - self[x];
             Val dy = global[g::view_Y1] + kRestBelow - self[y];
-            if (Ge(Call(fn::abs, dx), 1)) {
-                self[x] += Call(fn::sign, dx) * kRestSpeed;
+            if (Ge(Abs(dx), 1)) {
+                self[x] += Sign(dx) * kRestSpeed;
             } else {
                 self[x] = global[g::view_X1] + side;
             }
-            if (Ge(Call(fn::abs, dy), 1)) {
-                self[y] += Call(fn::sign, dy) * kRestSpeed;
+            if (Ge(Abs(dy), 1)) {
+                self[y] += Sign(dy) * kRestSpeed;
             } else {
                 self[y] = global[g::view_Y1] + kRestBelow;
             }

@@ -102,7 +102,7 @@ constexpr double kHopRight = 0.25;
 
 void Boss6Step::Fall() {
     self[scene_Time] += 1;
-    self[gain] = Call(fn::clamp, self[gain] + kGainStep, 0, 1);
+    self[gain] = Clamp(self[gain] + kGainStep, 0, 1);
     Call(sound_Ambience, undefined, undefined, undefined, undefined, self[gain], undefined);
     FallTimeline();
     const double t = ToReal(self[scene_Time]);
@@ -110,19 +110,19 @@ void Boss6Step::Fall() {
         for (auto boss : With(Obj(kBoss))) {
             self[x] += (global[g::view_X1] - kDriftLeft - self[x]) * kDriftEase;
             self[y] += (global[g::view_Y1] - self[y]) * kDriftEase;
-            Val shakeX = Call(fn::irandom_range, -kShake, kShake);
-            Val shakeY = Call(fn::irandom_range, -kShake, kShake);
+            Val shakeX = IRandomRange(-kShake, kShake);
+            Val shakeY = IRandomRange(-kShake, kShake);
             Call(screenshake_Impact, shakeX, shakeY);
             if (Eq(Of(me)[scene_Time], kBossToObjects)) self[depth] = global[g::layer_Objects];
         }
     } else if (Ge(t, kSinkFrom) && Le(t, kSinkUntil)) {
         for (auto boss : With(Obj(kBoss))) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + kSinkSpeedUp, 0, kSinkMax);
-            self[y] = Call(fn::clamp, self[y] + self[speed_V], 0, global[g::view_Y1] + kSinkBelowCentre);
+            self[speed_V] = Clamp(self[speed_V] + kSinkSpeedUp, 0, kSinkMax);
+            self[y] = Clamp(self[y] + self[speed_V], 0, global[g::view_Y1] + kSinkBelowCentre);
         }
     } else if (Gt(t, kLastDriftFrom)) {
         for (auto boss : With(Obj(kBoss))) {
-            self[x] = Call(fn::clamp, self[x] + kLastDriftX, 0, global[g::view_X1] + kLastDriftRight);
+            self[x] = Clamp(self[x] + kLastDriftX, 0, global[g::view_X1] + kLastDriftRight);
             self[y] -= kLastDriftUp;
         }
     }
@@ -218,7 +218,7 @@ void Boss6Step::Revival() {
             self[x] += kWalkSpeed;
         }
     } else if (Ge(t, kStarsFrom) && Le(t, kStarsUntil)) {
-        self[starsAlpha] = Call(fn::clamp, self[starsAlpha] + kStarsStep, 0, kStarsMax);
+        self[starsAlpha] = Clamp(self[starsAlpha] + kStarsStep, 0, kStarsMax);
         for (auto star : With(Obj(a::kBonusBackgroundSemiFar))) self[image_alpha] = Of(me)[starsAlpha];
         for (auto star : With(Obj(a::kBonusBackgroundFar))) self[image_alpha] = Of(me)[starsAlpha] * kStarsFar;
         for (auto star : With(Obj(a::kBonusBackgroundStatic))) {
@@ -226,8 +226,8 @@ void Boss6Step::Revival() {
         }
     } else if (Gt(t, kAfterFlame)) {
         for (auto closer : With(Obj(kCloser))) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], kFallMin, kFallMax);
-            self[y] = Call(fn::clamp, self[y] + self[speed_V], 0, self[startY]);
+            self[speed_V] = Clamp(self[speed_V] + global[g::gravity], kFallMin, kFallMax);
+            self[y] = Clamp(self[y] + self[speed_V], 0, self[startY]);
             if (Eq(self[y], self[startY])) {
                 self[sprite_index] = Spr(a::kSpriteRuzovaRest);
                 Call(squish_Set, kLandSquashX, kLandSquashY);
@@ -305,7 +305,7 @@ void Boss6Step::Farewell() {
         Call(squish_Return);
         if (Eq(Of(me)[scene_Time], kInFrontFrame)) self[depth] = global[g::layer_Objects_Front] - kInFrontOf;
         if (Lt(Of(me)[scene_Time], kHopFrame + 1)) continue;
-        self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], kNoRiseLimit, kHopFallMax);
+        self[speed_V] = Clamp(self[speed_V] + global[g::gravity], kNoRiseLimit, kHopFallMax);
         self[x] += self[speed_H];
         self[y] += self[speed_V];
         if (Gt(self[y], global[g::view_Y2] + kGoneBelow)) {

@@ -75,7 +75,7 @@ void Boss6Step::FlyIn() {
         if (Ge(self[x], global[g::view_X2] - kEaseLine) || IsTrue(global[g::player_Checkpoint])) {
             self[x] += (restX - self[x]) * kEaseX;
         } else {
-            self[x] = Call(fn::clamp, self[x] + kFlySpeed, kFlyLeftmost, global[g::view_X2] - kFlyStop);
+            self[x] = Clamp(self[x] + kFlySpeed, kFlyLeftmost, global[g::view_X2] - kFlyStop);
         }
         self[y] += ((global[g::view_Y] + kRestBelowTop) - self[y]) * kEaseY;
     }
@@ -134,7 +134,7 @@ void Boss6Step::Sinking() {
 void Boss6Step::SinkStep() {
     self[scene_Time] += 1;
     if (Gt(self[scene_Time], kFadeAfter)) {
-        self[waterFade] = Call(fn::clamp, self[waterFade] + 1.0 / kFadeFrames, 0, 1);
+        self[waterFade] = Clamp(self[waterFade] + 1.0 / kFadeFrames, 0, 1);
         Call(water_Colour, 1, kWaterFill, kWaterOutline, kWaterSplash, self[waterFade], undefined);
         if (Ge(self[waterFade], 1)) {
             self[scene] += 1;
@@ -168,7 +168,7 @@ void Boss6Step::Surfacing() {
         for (auto tentacles : With(Obj(kTentacles))) {
             self[diveYTop] = self[room_height] - kSurfaceAbove;
             self[diveYTarget] = self[diveYTop];
-            self[y] = Call(fn::clamp, self[y] - kRiseSpeed, self[diveYTop], kFarAway);
+            self[y] = Clamp(self[y] - kRiseSpeed, self[diveYTop], kFarAway);
             if (Le(self[y], self[diveYTop])) {
                 Of(me)[scene_Time] += 1;
                 if (Eq(Of(me)[scene_Time], 1)) {
@@ -186,7 +186,7 @@ void Boss6Step::Surfacing() {
     }
     self[scene_Time] += 1;
     if (Gt(self[scene_Time], kBarsInAfter)) {
-        self[healthBarOffsetX] = Call(fn::clamp, self[healthBarOffsetX] - kBarsInSpeed, 0, kFarAway);
+        self[healthBarOffsetX] = Clamp(self[healthBarOffsetX] - kBarsInSpeed, 0, kFarAway);
     }
     if (Gt(self[scene_Time], kFightAfter)) {
         for (auto boss : With(Obj(kBoss))) {

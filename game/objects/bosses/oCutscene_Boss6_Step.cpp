@@ -75,7 +75,7 @@ void Boss6Step::FillStep() {
     if (Not(self[healthBarFreeze]) || Ne(self[scene_Time], kHeld)) return;
     if (Ne(self[healthBar][kRowFrame][kLeftBar], 0)) {
         self[healthBar][kRowFrame][kLeftBar] =
-            Call(fn::clamp, self[healthBar][kRowFrame][kLeftBar] - kFillStep, 0, self[healthBarFrames]);
+            Clamp(self[healthBar][kRowFrame][kLeftBar] - kFillStep, 0, self[healthBarFrames]);
         if (Eq(self[scene], kSurfacingScene)) {
             self[healthBar][kRowFrame][kRightBar] = self[healthBar][kRowFrame][kLeftBar];
         }

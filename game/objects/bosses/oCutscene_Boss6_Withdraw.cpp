@@ -76,7 +76,7 @@ void Boss6Step::BossClimbs() {
         leaderLanded = Eq(self[sprite_index], Spr(a::kSpriteRuzovaAvatarLanded));
     }
     for (auto boss : With(Obj(kBoss))) {
-        self[y] = Call(fn::clamp, self[y] - kClimbSpeed, kClimbTop, self[room_height]);
+        self[y] = Clamp(self[y] - kClimbSpeed, kClimbTop, self[room_height]);
         if (Le(self[y], kClimbTop) && leaderLanded) {
             for (auto leader : With(Obj(kLeader))) {
                 self[isActive] = kLeaderChases;

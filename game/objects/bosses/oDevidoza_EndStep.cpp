@@ -64,7 +64,7 @@ bool EndStep::PlayerNear() {
     Val bossX = self[x];
     Val bossY = self[y];
     for (auto player : With(Obj(a::pPlayer))) {
-        nearest = Call(fn::min, nearest, Call(fn::point_distance, bossX, bossY, self[x], bossY));
+        nearest = Min(nearest, Call(fn::point_distance, bossX, bossY, self[x], bossY));
     }
     return Lt(nearest, kWakeDistance);
 }
@@ -87,7 +87,7 @@ void EndStep::TentacleLevel() {
     }
     Val direction = 0;
     if (Ne(self[vAlign_Tentacles], remembered)) {
-        direction = Call(fn::sign, self[vAlign_Tentacles] - (self[origin_Y] + 1));
+        direction = Sign(self[vAlign_Tentacles] - (self[origin_Y] + 1));
     }
     if (Ne(direction, 0)) self[vDirection_Tentacles] = direction;
     m_direction = self[vDirection_Tentacles];

@@ -137,7 +137,7 @@ void EndStep::Shoot() {
         self[pause_Action] = angry ? Val(60) : Val(60 * (3 + (1.5 - 0.25 * m_phase)));
     }
     Val facing = self[object_Direction];
-    self[move_Speed] = Call(fn::abs, self[move_Speed]) * facing;
+    self[move_Speed] = Abs(self[move_Speed]) * facing;
     Val speed = self[move_Speed] * (2 + m_phase * 0.1 + self[isAngry] * 0.25);
     Val shotX = self[x] - self[object_Width] * 0.5 * facing + kMuzzle * facing;
     Val shot = Call(action_Shoot, Obj(kShot), self[shoot_Direction], speed, shotX, self[bbox_bottom] - kMuzzleRise,
@@ -169,7 +169,7 @@ void EndStep::Dive() {
         }
         return;
     }
-    Val step = Call(fn::abs, self[move_Speed]) * kDiveSpeed * self[diveDirection];
+    Val step = Abs(self[move_Speed]) * kDiveSpeed * self[diveDirection];
     self[y] += step;
     self[diveDistance] += 1;
     if (Eq(self[diveDistance], kDiveBottom)) {

@@ -47,7 +47,7 @@ void EndStep::Stages() {
 // went down, and its lowered tentacles with it.
 void EndStep::Resurface() {
     if (!(Gt(self[diveDistance], 0) && Le(self[diveDistance], kDiveBottom))) return;
-    Val rise = 2 * Call(fn::abs, self[move_Speed]);
+    Val rise = 2 * Abs(self[move_Speed]);
     self[y] -= rise;
     for (auto tentacle : With(Obj(a::oDevidozaTentacle))) {
         if (Gt(self[y], self[origin_Y])) self[y] -= rise;
@@ -147,7 +147,7 @@ void EndStep::HatFalling() {
     self[hatY] += kHatFall;
     self[hatFrame] += global[g::FPS][kHatSpinBack];
     Val bossX = self[x];
-    for (auto player : With(Obj(a::pPlayer))) Call(set_Direction, Call(fn::sign, bossX - self[x]));
+    for (auto player : With(Obj(a::pPlayer))) Call(set_Direction, Sign(bossX - self[x]));
     if (Gt(self[hatFrame], self[hatFrame_Max])) self[hatFrame] = 0;
     if (Ge(self[hatY], self[hatY_Destination])) {
         Call(squish_Set, 1.2, 0.9);

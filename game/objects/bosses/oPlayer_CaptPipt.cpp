@@ -96,7 +96,7 @@ struct AvatarEndStep : kwl::Frame {
     void Turn();
     void SpawnMice();
     bool Showing(int32_t sprite) { return Eq(self[sprite_index], Spr(sprite)); }
-    Val Countdown(const Val& v) { return Call(fn::clamp, v - 1, 0, kCountdownMax); }
+    Val Countdown(const Val& v) { return Clamp(v - 1, 0, kCountdownMax); }
 };
 
 void AvatarEndStep::Run() {
@@ -112,7 +112,7 @@ void AvatarEndStep::Run() {
     }
     Call(squish_Return);
     Call(emitter_Position);
-    self[drawFlashes] = self[drawFlashes] - Call(fn::sign, self[drawFlashes]);
+    self[drawFlashes] = self[drawFlashes] - Sign(self[drawFlashes]);
     floorLine = kNoFloor;
     if (IsTrue(Call(fn::instance_exists, Placed(kArenaFloor)))) {
         floorLine = Of(Placed(kArenaFloor))[bbox_top] + kFloorSink;
@@ -126,8 +126,8 @@ void AvatarEndStep::Run() {
                (Showing(a::kSpritePiptAvatarRise) || Showing(a::kSpritePiptAvatarFall))) {
         self[sprite_index] = Spr(a::kSpritePiptAvatarStand);
     }
-    self[speed_V] = Call(fn::clamp, self[speed_V] + gravityNow, kMaxRise, kMaxFall);
-    self[y] = Call(fn::clamp, self[y] + self[speed_V], viewY - kCeilingMargin, floorLine);
+    self[speed_V] = Clamp(self[speed_V] + gravityNow, kMaxRise, kMaxFall);
+    self[y] = Clamp(self[y] + self[speed_V], viewY - kCeilingMargin, floorLine);
     self[onGround] = Ge(self[y], floorLine) && Ge(self[speed_V], 0);
     if (Ge(self[y], floorLine - kBounceReach)) {
         if (IsTrue(self[onGround])) {
@@ -159,7 +159,7 @@ void AvatarEndStep::Defeat() {
         self[speed_V] = kDefeatHop;
         return;
     }
-    self[x] = Call(fn::clamp, self[x] + self[speed_H], viewX + kEdgeMargin, viewX2 - kEdgeMargin);
+    self[x] = Clamp(self[x] + self[speed_H], viewX + kEdgeMargin, viewX2 - kEdgeMargin);
     if (IsTrue(self[onGround])) {
         self[speed_V] = 0;
         self[speed_H] = self[speed_H] * kFriction;
@@ -180,8 +180,8 @@ void AvatarEndStep::Play() {
     } else {
         self[speed_H] = self[speed_H] * kFriction;
     }
-    self[speed_H] = Call(fn::clamp, self[speed_H], -kTopSpeed, kTopSpeed);
-    self[x] = Call(fn::clamp, self[x] + self[speed_H], viewX + kEdgeMargin, viewX2 - kEdgeMargin);
+    self[speed_H] = Clamp(self[speed_H], -kTopSpeed, kTopSpeed);
+    self[x] = Clamp(self[x] + self[speed_H], viewX + kEdgeMargin, viewX2 - kEdgeMargin);
     SpawnMice();
 }
 
@@ -230,7 +230,7 @@ void AvatarEndStep::Steer() {
         // The jump held on from the press: one boost step while any lasts.
         for (auto p : With(Obj(a::pPlayer))) {
             if (!IsTrue(self[hold_Jump_Lock])) continue;
-            Val boost = Call(fn::sign, other[speed_Jump_Add]);
+            Val boost = Sign(other[speed_Jump_Add]);
             other[speed_V] = other[speed_V] - boost * kBoostStep;
             other[speed_Jump_Add] = other[speed_Jump_Add] - boost;
             break;
@@ -243,13 +243,13 @@ void AvatarEndStep::Steer() {
     falling = !IsTrue(rising) && !IsTrue(self[onGround]);
     if (Eq(strikeRequest, 1) && IsTrue(canAct)) Strike();
     if (!Eq(inputH, 0)) {
-        if (!Eq(Call(fn::sign, self[speed_H]), inputH)) {
+        if (!Eq(Sign(self[speed_H]), inputH)) {
             self[speed_H] = self[speed_H] + kReverseAccel * inputH;
         } else {
             self[speed_H] = self[speed_H] + kRunAccel * inputH;
         }
-    } else if (Gt(Call(fn::abs, self[speed_H]), kStopSpeed)) {
-        self[speed_H] = Call(fn::sign, self[speed_H]) * (Call(fn::abs, self[speed_H]) - kBraking);
+    } else if (Gt(Abs(self[speed_H]), kStopSpeed)) {
+        self[speed_H] = Sign(self[speed_H]) * (Abs(self[speed_H]) - kBraking);
     } else {
         self[speed_H] = 0;
     }
@@ -320,7 +320,7 @@ void AvatarEndStep::SpawnMice() {
     self[mouseSpawner] = self[mouseSpawner] + 1;
     if (Lt(counter, kMouseInterval * alive)) return;
     Val direction = 1;
-    Val side = 1 - 2 * Call(fn::irandom_range, 0, 1);
+    Val side = 1 - 2 * IRandomRange(0, 1);
     Val spawnY = self[room_height];
     for (auto floor : With(Placed(kArenaFloor))) {
         direction = -side;

@@ -66,7 +66,7 @@ private:
     void Shoot();
     void Travel();
     void Finish();
-    Val Countdown(const Val& timer) { return Call(fn::clamp, timer - 1, 0, kRequest); }
+    Val Countdown(const Val& timer) { return Clamp(timer - 1, 0, kRequest); }
 
     bool canAttack = false;
     bool canMove = false;
@@ -83,11 +83,11 @@ void AvatarEndStep::Run() {
     Call(squish_Return);
     Call(hover_Update);
     Call(emitter_Position);
-    self[drawFlashes] = self[drawFlashes] - Call(fn::sign, self[drawFlashes]);
+    self[drawFlashes] = self[drawFlashes] - Sign(self[drawFlashes]);
     if (Le(self[hp], 0) || Ge(self[twister], 2)) {
         // Defeated: the hurt pose loops and the avatar sinks out of the room.
         self[collisionPause2] = 0;
-        self[y] = Call(fn::clamp, self[y] + 1, 0, self[room_height] + kSinkDepth);
+        self[y] = Clamp(self[y] + 1, 0, self[room_height] + kSinkDepth);
     } else {
         if (Le(self[hp], 1)) self[twister] = 1;
         if (IsTrue(self[isActive])) Controls();
@@ -102,7 +102,7 @@ void AvatarEndStep::Controls() {
     canAttack = Eq(self[pause_Action], 0);
     canMove = Eq(self[pause_Action2], 0);
     ReadPlayers();
-    self[x] = Call(fn::clamp, self[x] + inputH, self[origin_X] - kSlideRange, self[origin_X] + kSlideRange);
+    self[x] = Clamp(self[x] + inputH, self[origin_X] - kSlideRange, self[origin_X] + kSlideRange);
     if (Eq(self[pause_Action], kRequest)) {
         self[sprite_index] = Spr(a::kSpriteDevidozaAvatarAttack);
         self[image_index] = 0;
@@ -173,7 +173,7 @@ void AvatarEndStep::Shoot() {
 // Toward the dive target, faster down than up; arriving locks input briefly.
 void AvatarEndStep::Travel() {
     const double speed = Eq(self[diveYTarget], self[diveYBottom]) ? kDiveSpeed : kRiseSpeed;
-    self[y] = Call(fn::clamp, self[y] + Call(fn::sign, self[diveYTarget] - self[y]) * speed, self[diveYTop],
+    self[y] = Clamp(self[y] + Sign(self[diveYTarget] - self[y]) * speed, self[diveYTop],
                    self[diveYBottom]);
     if (Eq(self[y], self[diveYTarget]) && Gt(self[pause_Action2], self[diveDelay])) {
         if (Eq(self[diveYTarget], self[diveYTop])) Call(sfx_Play, Snd(a::kSoundDevidozaTop), 100, 0, 1);

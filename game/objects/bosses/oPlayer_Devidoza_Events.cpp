@@ -108,7 +108,7 @@ KWL_EVENT(kwl_Object_oPlayer_Devidoza_Other_7) {
 // Back tentacle two frames ahead of the front one; a second pass in white
 // while a flash runs.
 KWL_EVENT(kwl_Object_oPlayer_Devidoza_Draw_0) {
-    Val passes = Call(fn::sign, self[drawFlashes]) + 1;
+    Val passes = Sign(self[drawFlashes]) + 1;
     for (Val i = 0; Lt(i, passes); i += 1) {
         const bool white = Eq(i, 1);
         if (white) Call(fn::gpu_set_fog, true, kWhite, 0, 1);

@@ -87,7 +87,7 @@ void RuzovaEndStep::Run() {
     }
     Call(squish_Return);
     Call(emitter_Position);
-    self[drawFlashes] = self[drawFlashes] - Call(fn::sign, self[drawFlashes]);
+    self[drawFlashes] = self[drawFlashes] - Sign(self[drawFlashes]);
     KillPlane();
     inputH = 0;
     inputV = 0;
@@ -199,14 +199,14 @@ void RuzovaEndStep::Run405() {
     LayerIfRiding(turtleSprite, a::kSpriteRuzovaAvatarTurtleRun);
     if (Eq(self[pause_Action], kPhaseDone)) {
         // Every target is gone: the avatar climbs away.
-        self[speed_H] = Call(fn::clamp, self[speed_H] + 0.25, -2.175, -1.45);
-        self[speed_V] = Call(fn::clamp, self[speed_V] - 0.5, -1.4, 0);
+        self[speed_H] = Clamp(self[speed_H] + 0.25, -2.175, -1.45);
+        self[speed_V] = Clamp(self[speed_V] - 0.5, -1.4, 0);
         if (Gt(self[image_index], 8) && Not(self[pause_Action2])) {
             self[sfx_Action] = Call(sfx_Play, Snd(a::kSoundRuzovaAvatarRunEnd), 80, 0, 0.8, self[sfx_Action]);
             self[pause_Action2] = 1;
         }
     } else {
-        self[speed_H] = Call(fn::clamp, self[speed_H] - 0.25, -2.175, 0);
+        self[speed_H] = Clamp(self[speed_H] - 0.25, -2.175, 0);
         if (Gt(self[image_index], 4) && Not(self[pause_Action2])) {
             self[sfx_Action] = Call(sfx_Play, Snd(a::kSoundRuzovaAvatarRun), 80, 1, 0.8, self[sfx_Action]);
             self[pause_Action2] = 1;
@@ -262,9 +262,9 @@ void RuzovaEndStep::Ram() {
 // input decides, any of them can jump.
 void RuzovaEndStep::Steer() {
     CallMethod(self[starParticles]);
-    self[pause_Action] = Call(fn::clamp, self[pause_Action] - 1, 0, kPhaseDone);
-    self[pause_Action2] = Call(fn::clamp, self[pause_Action2] - 1, 0, kPhaseDone);
-    self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, kPhaseDone);
+    self[pause_Action] = Clamp(self[pause_Action] - 1, 0, kPhaseDone);
+    self[pause_Action2] = Clamp(self[pause_Action2] - 1, 0, kPhaseDone);
+    self[collisionPause] = Clamp(self[collisionPause] - 1, 0, kPhaseDone);
     bool canJump = Eq(self[pause_Action], 0);
     for (auto rider : With(Obj(a::pPlayer))) {
         if (IsTrue(self[hold_Jump_Lock]) && Not(global[g::player_isDead][self[player]])) canJump = false;
@@ -291,7 +291,7 @@ void RuzovaEndStep::Steer() {
         // A held jump lifts the avatar a little longer, once per frame.
         for (auto rider : With(Obj(a::pPlayer))) {
             if (Not(self[hold_Jump_Lock])) continue;
-            Val boost = Call(fn::sign, other[speed_Jump_Add]);
+            Val boost = Sign(other[speed_Jump_Add]);
             other[speed_V] -= boost * kJumpBoost;
             other[speed_Jump_Add] -= boost;
             break;
@@ -300,15 +300,15 @@ void RuzovaEndStep::Steer() {
         self[speed_Jump_Add] = 0;
     }
     if (Eq(inputH, 0)) {
-        Val speed = Call(fn::abs, self[speed_H]);
-        self[speed_H] = Gt(speed, kStopBelow) ? Val(Call(fn::sign, self[speed_H]) * (speed - kFriction)) : Val(0);
-    } else if (!Eq(Call(fn::sign, self[speed_H]), inputH)) {
+        Val speed = Abs(self[speed_H]);
+        self[speed_H] = Gt(speed, kStopBelow) ? Val(Sign(self[speed_H]) * (speed - kFriction)) : Val(0);
+    } else if (!Eq(Sign(self[speed_H]), inputH)) {
         self[speed_H] += kTurnPush * inputH;
     } else {
         self[speed_H] += kPush * inputH;
     }
-    self[speed_H] = Call(fn::clamp, self[speed_H], -kMaxSpeed, kMaxSpeed);
-    self[x] = Call(fn::clamp, self[x] + self[speed_H], global[g::view_X] + 10, global[g::view_X2] - 10);
+    self[speed_H] = Clamp(self[speed_H], -kMaxSpeed, kMaxSpeed);
+    self[x] = Clamp(self[x] + self[speed_H], global[g::view_X] + 10, global[g::view_X2] - 10);
     if (Gt(self[speed_V], 1) && Lt(self[y], killPlane)) {
         if (Showing(a::kSpriteRuzovaAvatarFly)) self[sprite_index] = Spr(a::kSpriteRuzovaAvatarFall);
     } else if (!Showing(a::kSpriteRuzovaAvatarFly)) {
@@ -330,9 +330,9 @@ void RuzovaEndStep::Fall() {
     }
     if (!InState(1)) limit = 2;
     if (Showing(a::kSpriteRuzovaAvatarDefeat)) limit = 4;
-    self[speed_V] = Call(fn::clamp, self[speed_V] + pull, kMaxRise, limit);
+    self[speed_V] = Clamp(self[speed_V] + pull, kMaxRise, limit);
     Val top = InState(1) ? Val(global[g::view_Y] + 25) : Val(global[g::view_Y] - 45);
-    self[y] = Call(fn::clamp, self[y] + self[speed_V], top, killPlane);
+    self[y] = Clamp(self[y] + self[speed_V], top, killPlane);
 }
 
 }  // namespace
@@ -345,15 +345,15 @@ KWL_ROUTINE_NAMED(avatar_Ruzova_starParticles, "kwl_Script_starParticles@kwl_Obj
         self[starFrames] = 0;
         const int32_t looks[] = {a::kSpriteStarEffect0, a::kSpriteStarEffect1, a::kSpriteStarEffect2,
                                  a::kSpriteStarEffect3, a::kSpriteStarEffect3};
-        Val r = Call(fn::irandom_range, 0, 4);
+        Val r = IRandomRange(0, 4);
         Val star = Call(effect, Obj(a::oEffect), Spr(looks[int(ToReal(r))]), self[x], self[y],
-                        self[depth] + Call(fn::irandom_range, -5, 5), undefined, 0.6, 1, undefined);
+                        self[depth] + IRandomRange(-5, 5), undefined, 0.6, 1, undefined);
         for (auto each : With(star)) {
             self[isDestructible] = 0;
             self[isStart] = 1;
             self[loops] = 0;
             self[sprite_Loop] = 1;
-            self[image_index] = Call(fn::irandom_range, 0, 6);
+            self[image_index] = IRandomRange(0, 6);
         }
     }
     for (auto effect_ : With(Obj(a::oEffect))) {

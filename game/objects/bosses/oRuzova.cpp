@@ -36,7 +36,7 @@ KWL_ROUTINE_NAMED(ruzova_bossClear, "kwl_Script_bossClear@kwl_Object_oRuzova_Cre
 
 KWL_ROUTINE_NAMED(ruzova_bossGravity, "kwl_Script_bossGravity@kwl_Object_oRuzova_Create_0", 0) {
     Call(squish_Return);
-    self[speed_V] = Call(fn::clamp, self[speed_V] + self[gravity_Strength], kMaxRise, kMaxFall);
+    self[speed_V] = Clamp(self[speed_V] + self[gravity_Strength], kMaxRise, kMaxFall);
     Call(collision_Actor, undefined, undefined, undefined, undefined, undefined, undefined, undefined, 1);
 }
 
@@ -52,7 +52,7 @@ KWL_ROUTINE_NAMED(ruzova_bossJump, "kwl_Script_bossJump@kwl_Object_oRuzova_Creat
 // facing flips when the turn animation ends.
 KWL_ROUTINE_NAMED(ruzova_bossFacePlayer, "kwl_Script_bossFacePlayer@kwl_Object_oRuzova_Create_0", 1) {
     if (!Showing(*this, a::kSpriteRuzovaRest) && !Showing(*this, a::kSpriteRuzovaStand)) return;
-    Val turn = Call(fn::sign, arg(0) - self[x]) - self[object_Direction];
+    Val turn = Sign(arg(0) - self[x]) - self[object_Direction];
     if (Eq(turn, 0)) return;
     self[sprite_index] = Spr(a::kSpriteRuzovaTurn);
     self[pause_Action] = kTurnPause;

@@ -31,11 +31,11 @@ KWL_EVENT(kwl_Object_oRuzova_Fake_Step_1) {
     // With no player in the room there is nobody to face or flee; it keeps
     // its facing and its speed.
     const bool anyPlayer = IsTrue(Call(fn::instance_exists, Obj(a::pPlayer)));
-    if (anyPlayer) self[image_xscale] = Call(fn::sign, Of(Obj(a::pPlayer))[x] - self[x]);
+    if (anyPlayer) self[image_xscale] = Sign(Of(Obj(a::pPlayer))[x] - self[x]);
     Call(hover_Update);
     if (anyPlayer && Lt(Call(fn::point_distance, self[x], self[y], Of(Obj(a::pPlayer))[x], Of(Obj(a::pPlayer))[y]),
                         kReach)) {
-        self[accel_Move] = Call(fn::clamp, self[accel_Move] + kRunAccel, 0, kRunSpeed);
+        self[accel_Move] = Clamp(self[accel_Move] + kRunAccel, 0, kRunSpeed);
     }
     self[x] += self[accel_Move];
 }

@@ -42,7 +42,7 @@ KWL_EVENT(kwl_Object_oScenery_BossBarrel_Step_2) {
     if (IsTrue(global[g::pause_All])) return;
     if (Eq(self[isActive], kFlight)) {
         self[image_index] = 0;
-        self[pause_Action] = Call(fn::clamp, self[pause_Action] - 1, 0, 9999);
+        self[pause_Action] = Clamp(self[pause_Action] - 1, 0, 9999);
         if (IsTrue(self[pause_Action])) return;
         self[playerX] -= self[speed_H];
         self[playerY] += self[speed_V];

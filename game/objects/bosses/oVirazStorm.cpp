@@ -30,7 +30,7 @@ KWL_ROUTINE_NAMED(storm_Damage, "kwl_Script_viraz_Damage@kwl_Object_oVirazStorm_
     Call(squish_Set, 1.05, 1.25);
     Call(sfx_Play, Snd(a::kSoundBossHit), 100, 0, undefined, undefined, undefined, undefined, undefined, undefined);
     Call(screenshake_Impact, 3, -2);
-    self[hp] = Call(fn::clamp, self[hp] - 1, 0, kFullHealth);
+    self[hp] = Clamp(self[hp] - 1, 0, kFullHealth);
     // The boss's bar on the director shows the points lost.
     for (auto director : With(Obj(a::oCutscene_Boss6))) {
         self[healthBar][1][1] = kFullHealth - other[hp];

@@ -54,7 +54,7 @@ private:
     void Layers();
     // Launches one enemy shot and faces it d; the caller's self stays the storm.
     Val Shoot(const Val& speed, const Val& spawnX, const Val& spawnY, const Val& xscale, const Val& d, bool sound);
-    void CountDown() { self[pause_Action] = Call(fn::clamp, self[pause_Action] - 1, 0, 9999); }
+    void CountDown() { self[pause_Action] = Clamp(self[pause_Action] - 1, 0, 9999); }
     void PlayShot() { Call(sfx_Play, Snd(a::kSoundStormShot), 100, 0, 1, undefined, undefined, undefined, 1, undefined); }
 };
 
@@ -64,9 +64,9 @@ void StormEndStep::Run() {
     Call(squish_Return, undefined, undefined, undefined);
     if (IsTrue(self[canHover])) Call(hover_Update, 0);
     Call(emitter_Position, undefined, undefined);
-    self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+    self[collisionPause] = Clamp(self[collisionPause] - 1, 0, 9999);
     DragAnchors();
-    self[drawFlashes] = self[drawFlashes] - Call(fn::sign, self[drawFlashes]);
+    self[drawFlashes] = self[drawFlashes] - Sign(self[drawFlashes]);
     if (Eq(self[dynamicDepth], 2) &&
         Not(Call(fn::place_meeting, self[x], self[y], Obj(a::pScenery)))) {
         self[depth] = global[g::layer_Player] - 10;
@@ -95,8 +95,8 @@ void StormEndStep::DragAnchors() {
                 Val sy = self[y];
                 Val bx = Of(b)[x];
                 Val by = Of(b)[y];
-                Val h = Call(fn::point_distance, sx, sy, bx, sy) * 0.5 * Call(fn::sign, sx - bx);
-                Val v = Call(fn::point_distance, sx, sy, sx, by) * 0.5 * Call(fn::sign, sy - by);
+                Val h = Call(fn::point_distance, sx, sy, bx, sy) * 0.5 * Sign(sx - bx);
+                Val v = Call(fn::point_distance, sx, sy, sx, by) * 0.5 * Sign(sy - by);
                 Of(b)[x] = bx + 0.85 * h;
                 Of(b)[y] = by + 0.85 * v;
                 Of(m)[x] = sx - 0.9 * h;
@@ -138,16 +138,16 @@ void StormEndStep::Layers() {
     if (IsTrue(self[particles])) {
         self[particles_countdown] -= 1;
         if (Not(self[particles_countdown])) {
-            self[particles_countdown] = Call(fn::irandom_range, kCloudEveryMin, kCloudEveryMax);
+            self[particles_countdown] = IRandomRange(kCloudEveryMin, kCloudEveryMax);
             Val cloud = Call(effect, Obj(a::oEffect), Spr(a::kSpriteStormCloud),
-                             Call(fn::irandom_range, self[bbox_left] + 10, self[bbox_right] - 10),
-                             Call(fn::irandom_range, self[bbox_top] + 10, self[bbox_bottom] - 10), self[depth] + 50,
+                             IRandomRange(self[bbox_left] + 10, self[bbox_right] - 10),
+                             IRandomRange(self[bbox_top] + 10, self[bbox_bottom] - 10), self[depth] + 50,
                              undefined, undefined, undefined, undefined);
             for (auto each : With(cloud)) {
                 self[deAlpha] = 0.01;
                 self[image_alpha] = 1.25;
-                self[speed_H] = 0.5 * Call(fn::sign, other[last_PosX] - other[x]);
-                self[speed_V] = 0.1 * Call(fn::sign, other[last_PosY] - other[y]);
+                self[speed_H] = 0.5 * Sign(other[last_PosX] - other[x]);
+                self[speed_V] = 0.1 * Sign(other[last_PosY] - other[y]);
             }
         }
     }
@@ -225,7 +225,7 @@ void StormEndStep::AimedAtCaptPipt() {
         self[pause_Action] = self[attackFrequency] * 0.5;
         self[total_Actions] += 1;
     }
-    Shoot(d, self[x], self[y] - 40, undefined, Call(fn::sign, d), true);
+    Shoot(d, self[x], self[y] - 40, undefined, Sign(d), true);
     Call(squish_Set, 1.1, 1.05);
 }
 

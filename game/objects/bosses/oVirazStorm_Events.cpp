@@ -111,7 +111,7 @@ KWL_EVENT(kwl_Object_oVirazStorm_Collision_oPlayer_Ruzova) {
             self[healthBar][1][0] = kAvatarBarEmpty - other[hp] * kRuzovaBarStep;
         }
         self[drawFlashes] = 2 * global[g::option_Gameplay_Flashes];
-        Call(screenshake_Impact, -4 * self[object_Direction], -4 * Call(fn::sign, self[speed_V]));
+        Call(screenshake_Impact, -4 * self[object_Direction], -4 * Sign(self[speed_V]));
         Call(sfx_Play, Snd(a::kSoundBossHit), 100, 0, undefined, undefined, undefined, undefined, undefined, 1.1);
         CallMethod(self[vibrateController]);
         Call(pause_Target, 1, 0, 0, 10);
@@ -120,7 +120,7 @@ KWL_EVENT(kwl_Object_oVirazStorm_Collision_oPlayer_Ruzova) {
 
 KWL_EVENT(kwl_Object_oVirazStorm_Other_7) {
     if (Showing(*this, a::kSpriteStormTurn)) {
-        Val d = Call(fn::sign, -self[image_xscale]);
+        Val d = Sign(-self[image_xscale]);
         Call(set_Direction, d, d);
         self[sprite_index] = Spr(a::kSpriteStormFloat);
         self[image_index] = 0;
@@ -144,7 +144,7 @@ KWL_EVENT(kwl_Object_oVirazStorm_Other_7) {
 
 // Body, mouth and the storm's own sprite; a second pass in white while it flashes.
 KWL_EVENT(kwl_Object_oVirazStorm_Draw_0) {
-    Val passes = Call(fn::floor, Call(fn::sign, self[drawFlashes]) + 1);
+    Val passes = Call(fn::floor, Sign(self[drawFlashes]) + 1);
     for (Val i = 0; Lt(i, passes); i += 1) {
         bool white = Eq(i, 1);
         if (white) Call(fn::gpu_set_fog, true, kWhite, 0, 1);

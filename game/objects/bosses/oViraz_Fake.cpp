@@ -68,7 +68,7 @@ void VirazFakeStep::Run() {
     } else if (Eq(mode, kKnockedDown)) {
         self[x] += self[speed_H];
         self[y] += self[speed_V];
-        self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -9999, kMaxFall);
+        self[speed_V] = Clamp(self[speed_V] + global[g::gravity], -9999, kMaxFall);
     }
 }
 
@@ -127,7 +127,7 @@ void VirazFakeStep::FlyOff() {
     for (auto hit : With(Obj(a::pPlayer))) {
         if (Not(self[isPlayer]) || IsTrue(self[state_DEFLECT_REMAINING])) continue;
         if (Not(Call(fn::place_meeting, self[x], self[y], other))) continue;
-        Val side = Call(fn::sign, other[x] - self[x]);
+        Val side = Sign(other[x] - self[x]);
         if (Eq(side, 0)) side = self[object_Direction];
         Call(sfx_Play, Snd(a::kSoundDeflect), 100, 0, 0.3);
         Call(sfx_Play, Snd(a::kSoundVirazFakeHit), 100, 0, 0.8);

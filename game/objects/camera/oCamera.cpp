@@ -220,7 +220,7 @@ void CameraEndStep::ChooseTarget() {
             single = false;
         }
     } else {
-        if (IsTrue(Call(fn::instance_exists, target)) && Gt(Call(fn::abs, Of(target)[distance_H]), 106)) {
+        if (IsTrue(Call(fn::instance_exists, target)) && Gt(Abs(Of(target)[distance_H]), 106)) {
             forceFollow = true;
         }
         for (auto p : With(Obj(pPlayer))) {
@@ -244,14 +244,14 @@ void CameraEndStep::Travel() {
     self[cX_To] = Of(target)[x];
     self[cY_To] = Of(target)[y];
     self[cX_Lock] = self[cX_To] - self[x];
-    if (Lt(Call(fn::abs, self[cX_Lock]), kFollowGap)) self[wasMagnetised] = 0;
+    if (Lt(Abs(self[cX_Lock]), kFollowGap)) self[wasMagnetised] = 0;
     if (roomStart) {
         for (auto t : With(target)) self[camera_TravelDistance] = 0;
     }
     Val travel = Of(target)[camera_TravelDistance];
     self[camera_TravelDistance] = self[camera_TravelDistance] + travel;
-    if (Gt(Call(fn::abs, self[camera_TravelDistance]), kTravelStep)) {
-        Val step = Call(fn::sign, self[camera_TravelDistance]) * kTravelStep;
+    if (Gt(Abs(self[camera_TravelDistance]), kTravelStep)) {
+        Val step = Sign(self[camera_TravelDistance]) * kTravelStep;
         self[camera_TravelDistance] = self[camera_TravelDistance] - step;
         self[speed_H] = step;
     } else {
@@ -283,13 +283,13 @@ void CameraEndStep::SnapAxis(const kwl::VarAt& pos, const kwl::VarAt& snap, Val 
         self[pos] = Call(fn::round, self[pos]);
         self[snap] = Call(fn::round, self[snap]);
     }
-    if (Gt(Call(fn::abs, self[pos] - self[snap]), speed)) {
+    if (Gt(Abs(self[pos] - self[snap]), speed)) {
         if (Gt(self[pos], self[snap])) {
             self[pos] = self[pos] - speed;
         } else {
             self[pos] = self[pos] + speed;
         }
-        if (Le(Call(fn::abs, self[pos] - self[snap]), speed * 1.5)) self[pos] = self[snap];
+        if (Le(Abs(self[pos] - self[snap]), speed * 1.5)) self[pos] = self[snap];
     } else {
         self[snap] = 0;
     }
@@ -317,7 +317,7 @@ void CameraEndStep::Snap() {
     }
     if (Ne(self[snapX], 0)) {
         if (Not(global[g::cutscene]) && Eq(global[g::mode_Minigame], 0) && Ne(Of(target)[baseState], kStateLanding)) {
-            Val a = Call(fn::abs, self[speed_H]);
+            Val a = Abs(self[speed_H]);
             if (Gt(a, 0)) speed = Lt(a, 2.9) ? Val(2.9) : Val(5);
         }
         SnapAxis(x, snapX, speed);
@@ -361,8 +361,8 @@ bool CameraEndStep::FollowGate() {
 }
 
 void CameraEndStep::Horizontal() {
-    Val dl = Call(fn::sign, self[transition_LeftBound] - bandLeft) * 0.5;
-    Val dr = Call(fn::sign, self[transition_RightBound] - bandRight) * 0.5;
+    Val dl = Sign(self[transition_LeftBound] - bandLeft) * 0.5;
+    Val dr = Sign(self[transition_RightBound] - bandRight) * 0.5;
     inTransition = Ne(dl, 0) || Ne(dr, 0) || !centring;
     self[transition_LeftBound] = self[transition_LeftBound] - dl;
     self[transition_RightBound] = self[transition_RightBound] - dr;
@@ -378,8 +378,8 @@ void CameraEndStep::Horizontal() {
         return;
     }
     Val speed = self[speed_H];
-    bool ahead = Ne(speed, 0) && Gt(Call(fn::abs, self[cX_Lock]), kFollowGap) &&
-                 Eq(Call(fn::sign, self[cX_Lock]), Call(fn::sign, speed));
+    bool ahead = Ne(speed, 0) && Gt(Abs(self[cX_Lock]), kFollowGap) &&
+                 Eq(Sign(self[cX_Lock]), Sign(speed));
     if (!forceFollow && !inTransition && !ahead) return;
     bool fast = IsTrue(global[g::option_Controls_Multiplayer]) && IsTrue(global[g::cutscene_Cinematic]);
     self[x] = self[x] + (fast ? Val(speed * 1.75) : speed);
@@ -390,19 +390,19 @@ void CameraEndStep::Horizontal() {
                      Gt(self[cX_To], half * 1.5) && Lt(self[cX_To], self[room_width] - half * 1.5);
     }
     if (!moveColumn) return;
-    Val s = Call(fn::abs, speed);
+    Val s = Abs(speed);
     if (inTransition && !Gt(s, 0.5)) s = s + 2;
     if (Lt(self[cW_Position], self[transition_LeftBound])) {
         self[cW_Position] = self[cW_Position] + s * 0.5;
     } else if (Gt(self[cW_Position], self[transition_RightBound])) {
         self[cW_Position] = self[cW_Position] - s * 0.5;
     } else if (Eq(Of(target)[onMovingPlatform], -4) && Not(Of(target)[isConveyor])) {
-        self[cW_Position] = self[cW_Position] + Call(fn::sign, Of(target)[object_Direction]) * -0.5;
+        self[cW_Position] = self[cW_Position] + Sign(Of(target)[object_Direction]) * -0.5;
     }
-    if ((Gt(speed, 0) || inTransition) && Le(Call(fn::abs, self[cW_Position] - self[transition_LeftBound]), s)) {
+    if ((Gt(speed, 0) || inTransition) && Le(Abs(self[cW_Position] - self[transition_LeftBound]), s)) {
         self[cW_Position] = self[transition_LeftBound];
     } else if ((Lt(speed, 0) || inTransition) &&
-               Le(Call(fn::abs, self[cW_Position] - self[transition_RightBound]), s)) {
+               Le(Abs(self[cW_Position] - self[transition_RightBound]), s)) {
         self[cW_Position] = self[transition_RightBound];
     }
 }
@@ -524,9 +524,9 @@ void CameraEndStep::Vertical() {
     }
     if (Lt(self[scrollSpeed], rate)) self[scrollSpeed] = self[scrollSpeed] + 0.005;
     if (Gt(self[scrollSpeed], rate)) self[scrollSpeed] = self[scrollSpeed] - 0.005;
-    if (Lt(Call(fn::abs, self[scrollSpeed] - rate), 0.01)) self[scrollSpeed] = rate;
+    if (Lt(Abs(self[scrollSpeed] - rate), 0.01)) self[scrollSpeed] = rate;
     Val dy = (goal - self[y]) * self[scrollSpeed];
-    if (Lt(Call(fn::abs, dy), 0.2) || Gt(Call(fn::abs, dy), 20)) dy = 0;
+    if (Lt(Abs(dy), 0.2) || Gt(Abs(dy), 20)) dy = 0;
     if (roomStart) {
         for (auto p : With(Obj(pPlayer))) {
             if (Not(self[isPlayer])) continue;
@@ -544,7 +544,7 @@ void CameraEndStep::Vertical() {
     Val rowStep = multiplier * 0.5;
     if (Lt(self[cH_Position], rowGoal)) self[cH_Position] = self[cH_Position] + rowStep;
     if (Gt(self[cH_Position], rowGoal)) self[cH_Position] = self[cH_Position] - rowStep;
-    if (Lt(Call(fn::abs, self[cH_Position] - rowGoal), rowStep)) self[cH_Position] = rowGoal;
+    if (Lt(Abs(self[cH_Position] - rowGoal), rowStep)) self[cH_Position] = rowGoal;
     if (roomStart) {
         self[cW_Position_Final] = self[cW_Position];
         self[cH_Position] = rowGoal;
@@ -552,15 +552,15 @@ void CameraEndStep::Vertical() {
         return;
     }
     if (Ne(self[cW_Position], self[cW_Position_Final])) {
-        self[cW_Position_Final] = self[cW_Position_Final] + Call(fn::sign, self[cW_Position] - self[cW_Position_Final]);
+        self[cW_Position_Final] = self[cW_Position_Final] + Sign(self[cW_Position] - self[cW_Position_Final]);
     }
-    if (Lt(Call(fn::abs, self[cW_Position] - self[cW_Position_Final]), 1)) self[cW_Position_Final] = self[cW_Position];
+    if (Lt(Abs(self[cW_Position] - self[cW_Position_Final]), 1)) self[cW_Position_Final] = self[cW_Position];
     Val finalStep = multiplier * 0.66;
     if (Ne(self[cH_Position], self[cH_Position_Final])) {
         self[cH_Position_Final] =
-            self[cH_Position_Final] + Call(fn::sign, self[cH_Position] - self[cH_Position_Final]) * finalStep;
+            self[cH_Position_Final] + Sign(self[cH_Position] - self[cH_Position_Final]) * finalStep;
     }
-    if (Lt(Call(fn::abs, self[cH_Position] - self[cH_Position_Final]), finalStep)) {
+    if (Lt(Abs(self[cH_Position] - self[cH_Position_Final]), finalStep)) {
         self[cH_Position_Final] = self[cH_Position];
     }
 }
@@ -607,8 +607,8 @@ void CameraEndStep::ViewOutput() {
     exactX = vx;
     exactY = Call(fn::round, vy * 100) * 0.01;
     if (single) {
-        Val ex = Call(fn::abs, self[last_PositionX] - exactX);
-        Val ey = Call(fn::abs, self[last_PositionY] - exactY);
+        Val ex = Abs(self[last_PositionX] - exactX);
+        Val ey = Abs(self[last_PositionY] - exactY);
         if (Eq(ex, 0)) {
             self[last_PositionXTimer] = 5;
         } else if (Lt(ex, 0.5)) {
@@ -626,7 +626,7 @@ void CameraEndStep::ViewOutput() {
         if (Ge(self[last_PositionXTimer], 5)) vx = Call(fn::round, exactX);
         if (Ge(self[last_PositionYTimer], 5)) vy = Call(fn::round, exactY);
     }
-    Val shake = IsTrue(Call(fn::instance_exists, Obj(oMenu))) ? Val(1) : Val(Call(fn::abs, global[g::pause_All] - 1));
+    Val shake = IsTrue(Call(fn::instance_exists, Obj(oMenu))) ? Val(1) : Val(Abs(global[g::pause_All] - 1));
     vx = vx + global[g::screenShake_H] * shake;
     vy = vy + global[g::screenShake_V] * shake;
     Call(fn::camera_set_view_pos, self[vCamera_0], vx, vy);
@@ -644,8 +644,8 @@ void CameraEndStep::ViewOutput() {
     if (Eq(shake, 1)) {
         for (kwl::Global* s : {&g::screenShake_H, &g::screenShake_V}) {
             if (Eq(global[*s], 0)) continue;
-            global[*s] = -(global[*s] - Call(fn::sign, global[*s]) * 0.5);
-            if (Lt(Call(fn::abs, global[*s]), 1)) global[*s] = 0;
+            global[*s] = -(global[*s] - Sign(global[*s]) * 0.5);
+            if (Lt(Abs(global[*s]), 1)) global[*s] = 0;
         }
     }
 }
@@ -658,12 +658,12 @@ void CameraEndStep::SubPixel() {
         self[last_VY] = vy;
         return;
     }
-    if (Ge(Call(fn::abs, self[last_VX] - vx), 0.5)) {
+    if (Ge(Abs(self[last_VX] - vx), 0.5)) {
         self[last_VX] = vx;
     } else if (Ne(self[last_VX], vx)) {
         Call(set_Rounding_View, self[vCamera_0], 1);
     }
-    if (Ge(Call(fn::abs, self[last_VY] - vy), 0.5)) {
+    if (Ge(Abs(self[last_VY] - vy), 0.5)) {
         self[last_VY] = vy;
     } else if (Ne(self[last_VY], vy)) {
         Call(set_Rounding_View, self[vCamera_0], 2);
@@ -673,7 +673,7 @@ void CameraEndStep::SubPixel() {
 void CameraEndStep::HandOver() {
     if (roomStart || Ne(self[last_PositionX], exactX) || Ne(self[last_PositionY], exactY) ||
         IsTrue(self[forceParallax])) {
-        self[forceParallax] = Call(fn::clamp, self[forceParallax] - 1, 0, 9999);
+        self[forceParallax] = Clamp(self[forceParallax] - 1, 0, 9999);
         Val px = self[last_VX] + self[sinX];
         Val py = (self[room_height] - global[g::view_Y2]) / kViewH * 10 + self[sinY] * 0.7;
         for (auto layer : With(Obj(pParallax))) {
@@ -697,8 +697,8 @@ void CameraEndStep::HandOver() {
             self[backlight] = (self[silhouette] - 1) * 0.01 + 0.9;
         } else {
             self[bgColour] = global[g::weather_BackgroundColour];
-            Val lit = Call(fn::clamp, self[bgBacklight] - dark, 0, 1);
-            self[backlight] = 1 - Call(fn::clamp, lit / global[g::weather_BacklightIntensity] * self[image_alpha], 0, 1);
+            Val lit = Clamp(self[bgBacklight] - dark, 0, 1);
+            self[backlight] = 1 - Clamp(lit / global[g::weather_BacklightIntensity] * self[image_alpha], 0, 1);
         }
         Call(colour_RGB, self[bgColour]);
     }

@@ -115,7 +115,7 @@ KWL_EVENT(kwl_Object_oCamera_MagneticField_Step_0) {
         player = self[id];
         break;
     }
-    if (Eq(player, -4) || !Lt(Call(fn::abs, self[x] - Of(player)[x]), kFieldReach)) return;
+    if (Eq(player, -4) || !Lt(Abs(self[x] - Of(player)[x]), kFieldReach)) return;
     Val off = IsTrue(Call(fn::place_meeting, self[x], self[y], player)) ? 0 : 1;
     for (auto magnet : With(self[magnetID])) self[fieldActivated] = off;
 }

@@ -105,7 +105,7 @@ void CameraStep::NormalPlay() {
         self[isHasty] = global[g::option_Gameplay_Hasty];
         self[gravity_Direction] = global[g::gravity_Direction];
         Val drop = self[isDropDepth];
-        bool dropping = Gt(Call(fn::abs, drop), 0.5);
+        bool dropping = Gt(Abs(drop), 0.5);
         if (IsTrue(self[isDying])) {
             self[depth] = global[g::layer_Objects_Front] + 50;
         } else if (dropping && IsTrue(drop)) {

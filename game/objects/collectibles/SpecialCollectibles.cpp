@@ -85,7 +85,7 @@ void Spin(kwl::Frame& f, bool tongue) {
     if (IsTrue(f.global[g::pause_All])) return;
     Val item = f.self[id];
     for (auto player : f.With(Obj(pPlayer))) {
-        bool moving = Gt(f.Call(fn::abs, f.self[speed_H]), 0.5) || Gt(f.Call(fn::abs, f.self[speed_V]), 0.5);
+        bool moving = Gt(Abs(f.self[speed_H]), 0.5) || Gt(Abs(f.self[speed_V]), 0.5);
         if (moving && IsTrue(f.Call(fn::place_meeting, f.self[x], f.self[y], item))) {
             f.Of(item)[image_speed] = f.Call(imageSpeed_Scale, 5);
             return;
@@ -295,7 +295,7 @@ KWL_EVENT(kwl_Object_oRecord_Alarm_0) { Touch(*this, RecordEntry(*this), kSoundP
 // the same mask. Its alarms are the record's.
 KWL_EVENT(kwl_Object_oCassette_Create_0) {
     EventInherited();
-    Val r = Call(fn::irandom_range, 1, 100);
+    Val r = IRandomRange(1, 100);
     if (Le(r, 25)) self[sprite_index] = Spr(kSpriteCassetteA);
     else if (Le(r, 50)) self[sprite_index] = Spr(kSpriteCassetteB);
     else if (Le(r, 75)) self[sprite_index] = Spr(kSpriteCassetteC);

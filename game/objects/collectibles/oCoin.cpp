@@ -53,13 +53,13 @@ KWL_EVENT(kwl_Object_oBonus_Collectible_Alarm_0) { Call(setGUI); }
 KWL_EVENT(kwl_Object_oCoinSpawner_Create_0) { self[isBonus] = -1; }
 
 KWL_EVENT(kwl_Object_oCoinSpawner_QuarterCircle_Create_0) {
-    self[xDir] = Call(fn::sign, self[image_xscale]);
-    self[yDir] = Call(fn::sign, self[image_yscale]);
+    self[xDir] = Sign(self[image_xscale]);
+    self[yDir] = Sign(self[image_yscale]);
     self[isBonus] = -1;
 }
 
 KWL_EVENT(kwl_Object_oCoinSpawner_SemiCircle_Create_0) {
-    self[xDir] = Call(fn::sign, self[image_xscale]);
-    self[yDir] = Call(fn::sign, self[image_yscale]);
+    self[xDir] = Sign(self[image_xscale]);
+    self[yDir] = Sign(self[image_yscale]);
     self[isBonus] = -1;
 }

@@ -129,7 +129,7 @@ KWL_EVENT(kwl_Object_oHeal_Step_2) {
     Val t = global[g::frameCount_WithoutPauses];
     self[sinX] = Call(fn::sin, t * 0.033);
     self[sinY] = Call(fn::sin, t * 0.1);
-    self[absDrawSquish_X] = Call(fn::abs, self[drawSquish_X]);
+    self[absDrawSquish_X] = Abs(self[drawSquish_X]);
     self[drawOffset_X] = self[x] + self[chaos_JIGGLING_X];
     self[drawOffset_Y] = self[y] + self[chaos_JIGGLING_Y];
     self[drawOffset_X2] = self[drawOffset_X] + self[sinX];
@@ -170,7 +170,7 @@ KWL_EVENT(kwl_Object_oHeal_Step_2) {
     bool turn = false;
     for (auto player : With(Obj(pPlayer))) {
         Val d = self[x] - pickupX;
-        if (Gt(Call(fn::abs, d), 5) && Ne(Call(fn::sign, d), facing)) turn = true;
+        if (Gt(Abs(d), 5) && Ne(Sign(d), facing)) turn = true;
     }
     if (turn) self[isTurning] = kTurnSteps;
 }

@@ -89,11 +89,11 @@ KWL_EVENT(kwl_Object_oScenery_MothHut_Destroyed_Step_2) {
             self[x] += self[inherit_Speed_H];
             self[inherit_Speed_H] *= kCarryKept;
         }
-        self[speed_V] = Call(fn::clamp, self[speed_V] - 1, kTopSpeed, 9999);
+        self[speed_V] = Clamp(self[speed_V] - 1, kTopSpeed, 9999);
         if (Gt(self[y], global[g::view_Y] - kAboveView)) {
             Call(particles_StarSpeed, 1, 9999);
         } else {
-            other[fade] = Call(fn::clamp, other[fade] + kFadeStep, 0, 1);
+            other[fade] = Clamp(other[fade] + kFadeStep, 0, 1);
         }
     }
 }

@@ -59,8 +59,8 @@ KWL_EVENT(kwl_Object_pEvent_GrabbyHand_Alarm_0) {
     }
     self[destX] = self[startX] + self[dir] * self[distance];
     self[destY] = self[startY] + self[dir] * self[distance];
-    if (Eq(self[dirType], 1)) self[maxDistance] = Call(fn::abs, self[startX] - self[destX]);
-    else if (Eq(self[dirType], 2)) self[maxDistance] = Call(fn::abs, self[startY] - self[destY]);
+    if (Eq(self[dirType], 1)) self[maxDistance] = Abs(self[startX] - self[destX]);
+    else if (Eq(self[dirType], 2)) self[maxDistance] = Abs(self[startY] - self[destY]);
 }
 
 KWL_EVENT(kwl_Object_pEvent_GrabbyHand_Step_0) { Call(grabbyHand_Move, self[dirType], self[dir], self[handSpeed]); }

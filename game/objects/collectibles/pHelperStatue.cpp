@@ -150,7 +150,7 @@ KWL_EVENT(kwl_Object_pHelperStatue_Step_2) {
         self[sprite_index] = Spr(kSpriteStatueSpent);
         self[mask_index] = self[startMask];
     }
-    self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], 0, kMaxFall);
+    self[speed_V] = Clamp(self[speed_V] + global[g::gravity], 0, kMaxFall);
     self[onGround] = IsTrue(Call(collision_Actor, 0, 0, 0, undefined, undefined, 0, undefined, undefined)) ? 1 : 0;
     if (Eq(self[statue], -1)) EmptyStep(*this);
     else HoldingStep(*this);
@@ -203,7 +203,7 @@ KWL_EVENT(kwl_Object_pHelperStatue_Collision_pMount) {
 // enough, releases its creature where the risen figure stood.
 KWL_EVENT(kwl_Object_pHelperStatue_Other_7) {
     if (Eq(self[statue], -1)) return;
-    self[isActive] += Call(fn::sign, self[isActive]) * 0.5;
+    self[isActive] += Sign(self[isActive]) * 0.5;
     if (Lt(self[isActive], kRelease)) return;
     self[collisionSuccess] = kSpent;
     self[sprite_index] = Spr(kSpritePedestal);
@@ -288,8 +288,8 @@ void EmptyCollision(kwl::Frame& f) {
         for (auto target : f.With(Obj(kTargetedObject))) {
             for (int n = 0; n < 7; ++n) {
                 if (IsTrue(f.Call(fn::place_meeting, f.self[x], f.self[y], statueId))) break;
-                f.self[x] += f.Call(fn::sign, f.Of(statueId)[x] - f.self[x]);
-                f.self[y] += f.Call(fn::sign, f.Of(statueId)[y] - f.self[y]);
+                f.self[x] += Sign(f.Of(statueId)[x] - f.self[x]);
+                f.self[y] += Sign(f.Of(statueId)[y] - f.self[y]);
             }
         }
     }
@@ -306,8 +306,8 @@ void HoldingStep(kwl::Frame& f) {
 // then fades in the pedestal's burst, out of which the reward comes.
 void EmptyStep(kwl::Frame& f) {
     if (Ne(f.self[spawnCounter], 0)) {
-        Val sx = f.Call(fn::sign, f.self[drawOffset_X3] - f.self[image_xscale] * kRestX);
-        Val sy = f.Call(fn::sign, f.self[drawOffset_Y3] - kRestY);
+        Val sx = Sign(f.self[drawOffset_X3] - f.self[image_xscale] * kRestX);
+        Val sy = Sign(f.self[drawOffset_Y3] - kRestY);
         if (Eq(sx, 0) && Eq(sy, 0) && Gt(f.self[spawnCounter], kSettle)) {
             if (Gt(f.self[spawnCounter], kSpinUp)) {
                 if (Gt(f.self[drawAlpha], 0)) f.self[drawAlpha] -= 0.1;

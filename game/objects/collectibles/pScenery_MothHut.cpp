@@ -262,7 +262,7 @@ KWL_EVENT(kwl_Object_pScenery_MothHut_Collision_pPlayer) {
     }
     Call(sfx_Play, Snd(sound), 80, 0, 0.5);
     for (auto icon : With(Obj(oGUI_Overworld))) Call(squish_Set, 1.2, 0.8);
-    other[x] += Call(fn::sign, Call(fn::round, self[bbox_mid] - other[x])) * 0.5;
+    other[x] += Sign(Call(fn::round, self[bbox_mid] - other[x])) * 0.5;
     Val coin = Call(fn::instance_create_layer, self[bbox_left] + 8, self[bbox_bottom] - 19, "Objects_Front"_s,
                     Obj(oMothHut_Coin));
     Of(coin)[coinDepth] = self[coins];

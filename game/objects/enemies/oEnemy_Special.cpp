@@ -121,7 +121,7 @@ KWL_EVENT(kwl_Object_oThrillNeckCannon_Collision_pCannon) {
 KWL_EVENT(kwl_Object_oLocodile_Create_0) {
     EventInherited();
     self[collisionTarget] = -1;
-    self[blinkTimer] = Call(fn::irandom_range, 300, 480);
+    self[blinkTimer] = IRandomRange(300, 480);
     self[soundFlag] = 0;
     self[isUnlocked] = 1;
     self[vSpeed_Min] = self[speed_Jump] * 0.25;
@@ -190,7 +190,7 @@ KWL_EVENT(kwl_Object_oJellibonz_Create_0) {
 KWL_EVENT(kwl_Object_oJellibonz_Other_7) {
     if (Eq(self[sprite_index], self[spawnInSprite])) {
         self[sprite_index] = self[activeSprite];
-        Call(effect_Bubble, self[x], self[y], -5, 5, undefined, Call(fn::irandom_range, -1, 1), Spr(a::kSpriteBubble));
+        Call(effect_Bubble, self[x], self[y], -5, 5, undefined, IRandomRange(-1, 1), Spr(a::kSpriteBubble));
         self[isActive] = 1;
     } else if (Eq(self[sprite_index], self[spawnOutSprite])) {
         self[sprite_index] = self[inactiveSprite];
@@ -236,7 +236,7 @@ KWL_EVENT(kwl_Object_oTwister_Step_0) {
     if (IsTrue(global[g::pause_All])) return;
     for (auto drawn : With(Obj(a::kTwisterDrawnIn))) {
         if (!Lt(Call(fn::distance_to_object, other[id]), kTwisterPullRange)) continue;
-        self[x] = self[x] + Call(fn::sign, other[x] - self[x]) * kTwisterPullStep;
+        self[x] = self[x] + Sign(other[x] - self[x]) * kTwisterPullStep;
     }
 }
 
@@ -277,7 +277,7 @@ KWL_EVENT(kwl_Object_oTwister_Collision_oOneWay_T_RopeBridge) {
     for (auto stage : With(Obj(a::oStage))) {
         Call(sfx_Play, Snd(a::kSoundTwisterBridge), 90, 0, 0.2, undefined, undefined, undefined, 1);
     }
-    Call(screenshake_Impact, 1.45, Call(fn::irandom_range, -2, 2));
+    Call(screenshake_Impact, 1.45, IRandomRange(-2, 2));
 }
 
 // An enemy shot flying into it takes a hit from itself, which a pacifist run

@@ -31,7 +31,7 @@ KWL_ROUTINE_NAMED(enemyBatcher_getAction1, "kwl_Script_getAction1@kwl_Object_oIn
     for (auto player : With(Obj(a::pPlayer))) {
         if (Not(self[isPlayer])) continue;
         bool thrown = IsTrue(self[substate_THROW_PLAYER]) && IsTrue(self[isDuck]) &&
-                      Ge(Call(fn::abs, Of(self[otherPlayer])[speed_H]), kThrowRunSpeed);
+                      Ge(Abs(Of(self[otherPlayer])[speed_H]), kThrowRunSpeed);
         if (Eq(self[baseState], 1) || thrown) {
             Return(1);
             return;
@@ -90,20 +90,20 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Enemies_Step_0) {
                 self[collisionPause] -= 5;
                 if (Not(self[collisionPause])) self[collisionSuccess] = -1;
             }
-            self[collisionPause2] = Call(fn::clamp, self[collisionPause2] - 5, 0, 9999);
-            self[cooldown_LedgeChecks] = Call(fn::clamp, self[cooldown_LedgeChecks] - 5, 0, 9999);
-            self[regenerating] = Call(fn::clamp, self[regenerating] - 5, 0, 9999);
+            self[collisionPause2] = Clamp(self[collisionPause2] - 5, 0, 9999);
+            self[cooldown_LedgeChecks] = Clamp(self[cooldown_LedgeChecks] - 5, 0, 9999);
+            self[regenerating] = Clamp(self[regenerating] - 5, 0, 9999);
             if (Not(self[isSpawned])) continue;
-            self[isSpawnedCooldown] = Call(fn::clamp, self[isSpawnedCooldown] - 5, 0, 9999);
+            self[isSpawnedCooldown] = Clamp(self[isSpawnedCooldown] - 5, 0, 9999);
             if (IsTrue(self[isBoss]) && Not(Call(fn::instance_exists, global[g::boss_ID]))) Call(object_Destroy);
             Call(pause_Sprite, other[g_Pause_Enemies], 1);
         }
     }
     for (auto shot : With(Obj(a::pProjectile))) {
         if (Not(self[isSpawned])) continue;
-        self[isSpawnedCooldown] = Call(fn::clamp, self[isSpawnedCooldown] - 1, 0, 9999);
+        self[isSpawnedCooldown] = Clamp(self[isSpawnedCooldown] - 1, 0, 9999);
         if (IsTrue(other[g_Pause_Enemies]) || IsTrue(self[pause_Frames])) {
-            self[pause_Frames] = Call(fn::clamp, self[pause_Frames] - 1, 0, 9999);
+            self[pause_Frames] = Clamp(self[pause_Frames] - 1, 0, 9999);
         } else {
             if (Eq(self[shoot_Direction], 1)) {
                 self[x] += self[shoot_Speed];

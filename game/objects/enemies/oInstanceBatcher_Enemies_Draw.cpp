@@ -38,7 +38,7 @@ bool EnemyBatcherEndStep::DrawValues() {
     for (auto actor : With(Obj(a::pEnemyDeath))) {
         self[drawFlash] = IsTrue(flashes) && IsTrue(self[effect_HitFlash]) && Le(self[effect_HitFlash], 3);
         self[noFlash] = Call(isEven, self[effect_HitFlash]);
-        self[effect_HitFlash] = Call(fn::clamp, self[effect_HitFlash] - 1, 0, 9999);
+        self[effect_HitFlash] = Clamp(self[effect_HitFlash] - 1, 0, 9999);
         self[hp] = 0;
         self[isProjectile] = 1;
     }
@@ -51,7 +51,7 @@ bool EnemyBatcherEndStep::DrawValuesOf(const Val& family, const Val& wave) {
             Call(fn::instance_destroy);
             return false;
         }
-        self[check_LANDING] = Call(fn::clamp, self[check_LANDING] - 1, 0, 9999);
+        self[check_LANDING] = Clamp(self[check_LANDING] - 1, 0, 9999);
         bool shown = (Not(chaos90) && IsTrue(self[isInView]) && IsTrue(self[isSpawned])) || Eq(self[draw], 9999);
         if (!Eq(self[draw], 9999)) self[draw] = shown;
         self[visible] = self[draw];
@@ -103,7 +103,7 @@ bool EnemyBatcherEndStep::DrawValuesOf(const Val& family, const Val& wave) {
         self[drawOffset_X] = self[roundX] + self[chaos_JIGGLING_X];
         self[drawOffset_Y] = self[roundY] + Call(fn::floor, self[drawSlopeOffset_Y]) + self[chaos_JIGGLING_Y];
         self[drawSquish_X] = self[squish_XScale] * self[object_Direction] * chaosSizeX;
-        self[drawSquish_Y] = self[squish_YScale] * Call(fn::sign, self[image_yscale]) * chaosSizeY;
+        self[drawSquish_Y] = self[squish_YScale] * Sign(self[image_yscale]) * chaosSizeY;
         Val base = self[baseObject];
         if (Eq(base, Obj(a::kTilted))) {
             if (IsTrue(self[image_angle])) {
@@ -127,8 +127,8 @@ bool EnemyBatcherEndStep::DrawValuesOf(const Val& family, const Val& wave) {
         bool wrapH = IsTrue(other[g_Room_WrapH]);
         bool wrapV = IsTrue(other[g_Room_WrapV]);
         if (wrapH || wrapV) {
-            Val dx = -Call(fn::sign, self[x] - self[room_width] * 0.5);
-            Val dy = -Call(fn::sign, self[y] - self[room_height] * 0.5);
+            Val dx = -Sign(self[x] - self[room_width] * 0.5);
+            Val dy = -Sign(self[y] - self[room_height] * 0.5);
             self[drawDouble_X] = self[drawOffset_X];
             self[drawDouble_Y] = self[drawOffset_Y];
             if (wrapH && Ne(dx, 0)) {

@@ -58,9 +58,9 @@ void EnemyBatcherEndStep::CannonRider() {
             Do(applySpeedV, 0.81);
         } else {
             if (Ne(self[fire_Direction_V], 0)) {
-                self[fire_Distance] += Call(fn::abs, self[speed_V]);
+                self[fire_Distance] += Abs(self[speed_V]);
             } else if (Ne(self[fire_Direction_H], 0)) {
-                self[fire_Distance] += Call(fn::abs, self[speed_H]);
+                self[fire_Distance] += Abs(self[speed_H]);
             }
             if (Ge(self[fire_Distance], self[fire_Distance_Max])) self[pause_Action2] = 9999;
         }
@@ -73,17 +73,17 @@ void EnemyBatcherEndStep::CannonRider() {
         for (auto rider : With(other)) {
             Val targetX = other[x];
             Val targetY = other[y] + kPullBelow;
-            if (Le(Call(fn::abs, targetX - self[x]), kPullStep)) {
+            if (Le(Abs(targetX - self[x]), kPullStep)) {
                 self[x] = targetX;
             } else {
-                self[x] += Call(fn::sign, targetX - self[x]) * kPullStep;
+                self[x] += Sign(targetX - self[x]) * kPullStep;
                 Val facing = other[fire_Direction_H];
                 if (Ne(facing, 0)) Call(set_Direction, facing, facing);
             }
-            if (Le(Call(fn::abs, targetY - self[y]), kPullStep)) {
+            if (Le(Abs(targetY - self[y]), kPullStep)) {
                 self[y] = targetY;
             } else {
-                self[y] += Call(fn::sign, targetY - self[y]) * kPullStep;
+                self[y] += Sign(targetY - self[y]) * kPullStep;
             }
             self[speed_V] = 0;
             self[speed_H] = 0;
@@ -148,7 +148,7 @@ void EnemyBatcherEndStep::Swoopers() {
             Do(applyTurning);
             Do(applySpeedH);
             Do(lockMovement);
-            if (Ge(Call(fn::abs, self[speed_H]), Call(fn::abs, self[move_Speed]))) {
+            if (Ge(Abs(self[speed_H]), Abs(self[move_Speed]))) {
                 self[speed_H] = self[move_Speed] * self[object_Direction];
             }
         }

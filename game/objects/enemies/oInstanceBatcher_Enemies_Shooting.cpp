@@ -95,7 +95,7 @@ void EnemyBatcherEndStep::Shooter() {
     }
     if (!ready) return;
     if (Eq(self[shoot_Direction], 1)) {
-        self[move_Speed] = Call(fn::abs, self[move_Speed]) * self[object_Direction];
+        self[move_Speed] = Abs(self[move_Speed]) * self[object_Direction];
     } else {
         flip = true;
     }
@@ -103,7 +103,7 @@ void EnemyBatcherEndStep::Shooter() {
     if (corks) {
         self[pause_Action2] = 1;
         self[cork] = Call(action_Shoot, self[shoot_BulletType], self[shoot_Direction], 0, self[x] + self[shoot_OffsetX],
-                          self[y] + self[shoot_OffsetY], shotDepth, Call(fn::sign, self[move_Speed]));
+                          self[y] + self[shoot_OffsetY], shotDepth, Sign(self[move_Speed]));
         for (auto cork : With(self[cork])) {
             Call(object_GloballyLoad, 1, 0, 0);
             self[visible] = 1;
@@ -179,7 +179,7 @@ void EnemyBatcherEndStep::CorkFlight() {
             if (IsTrue(self[isActive])) {
                 if (Lt(self[cork_Speed], topSpeed)) self[cork_Speed] *= kCorkReturn;
                 if (Gt(self[cork_Speed], topSpeed)) self[cork_Speed] = topSpeed;
-                Val probeX = sideways ? self[x] - Call(fn::sign, step) * kCatchLead : self[x];
+                Val probeX = sideways ? self[x] - Sign(step) * kCatchLead : self[x];
                 if (IsTrue(Call(fn::place_meeting, probeX, self[y], other[id]))) {
                     self[isActive] = 0;
                     self[cork_Speed] = 0;

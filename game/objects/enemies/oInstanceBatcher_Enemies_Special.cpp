@@ -52,7 +52,7 @@ void EnemyBatcherEndStep::Slider() {
     if (IsTrue(self[trailTimer])) {
         self[trailTimer] -= 1;
         if (Not(self[trailTimer])) {
-            Val n = Call(fn::floor, Call(fn::abs, self[speed_H]));
+            Val n = Call(fn::floor, Abs(self[speed_H]));
             if (Lt(n, 1)) n = 1;
             if (Gt(n, self[maxTrailTime])) n = self[maxTrailTime];
             self[trailTimer] = (self[maxTrailTime] / n) * 4;
@@ -71,7 +71,7 @@ void EnemyBatcherEndStep::Tracked() {
     }
     if (Eq(wave5, 1) && Not(Call(fn::instance_exists, self[tracker])) && Ne(self[canDie], 9999)) {
         self[canDie] = 9999;
-        Call(enemy_Damage, undefined, 0, 0, Call(fn::sign, self[speed_H]), undefined, 1);
+        Call(enemy_Damage, undefined, 0, 0, Sign(self[speed_H]), undefined, 1);
     }
 }
 
@@ -93,23 +93,23 @@ void EnemyBatcherEndStep::Bouncer() {
     }
     bool wall = IsTrue(Call(collision_Actor, 1));
     if (wall || (Eq(self[regionVariant], 3) && IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(a::oWater))))) {
-        Call(enemy_Damage, undefined, 0, 0, -Call(fn::sign, self[speed_H]));
+        Call(enemy_Damage, undefined, 0, 0, -Sign(self[speed_H]));
     }
     if (IsTrue(self[trailTimer])) {
         self[trailTimer] -= 1;
         if (Not(self[trailTimer])) {
             self[trailTimer] = kBounceTrail;
-            Val r = Call(fn::irandom_range, -1, 1);
+            Val r = IRandomRange(-1, 1);
             if (Eq(r, 0)) r = 1;
             Val s = self[shoot_Speed] * (r * 0.1 + 0.5);
             Val trail = Call(effect, Obj(a::oEffect), self[trailSprite], self[x], self[y] - 8,
-                             self[depth] + Call(fn::irandom_range, -10, 10));
+                             self[depth] + IRandomRange(-10, 10));
             for (auto each : With(trail)) {
                 self[x] -= s * 10;
                 self[y] -= other[speed_V] * 3;
                 self[image_xscale] = other[object_Direction];
                 self[speed_H] = s * 0.75;
-                self[speed_V] = Call(fn::sign, other[speed_V]) * -0.1;
+                self[speed_V] = Sign(other[speed_V]) * -0.1;
             }
         }
     }
@@ -129,8 +129,8 @@ void EnemyBatcherEndStep::Riser() {
         self[trailTimer] -= 1;
         if (Not(self[trailTimer])) {
             self[trailTimer] = kRiseTrail;
-            Val o = Call(fn::irandom_range, -7, 7);
-            Val r = Call(fn::irandom_range, -1, 1);
+            Val o = IRandomRange(-7, 7);
+            Val r = IRandomRange(-1, 1);
             if (Eq(r, 0)) r = 1;
             Val s = self[shoot_Speed] * (r * 0.1 + 0.5);
             Val trail = Call(effect, Obj(a::oEffect), Spr(a::kSpriteRiserTrail), self[x] - s, self[y], self[depth] + o * r);
@@ -139,9 +139,9 @@ void EnemyBatcherEndStep::Riser() {
                 self[image_xscale] = other[object_Direction];
                 if (Eq(other[shoot_Direction], 1)) {
                     self[speed_H] = s;
-                    self[speed_V] = Call(fn::sign, o) * -0.1;
+                    self[speed_V] = Sign(o) * -0.1;
                 } else {
-                    self[speed_H] = Call(fn::sign, o) * -0.1;
+                    self[speed_H] = Sign(o) * -0.1;
                     self[speed_V] = s;
                 }
             }

@@ -67,7 +67,7 @@ KWL_EVENT(kwl_Object_pEnemyDeath_Create_0) {
 KWL_EVENT_FRAME(kwl_Object_pEnemyDeath_Step_0, DeathStep);
 void DeathStep::Run() {
     if (Not(global[g::pause_All])) {
-        dir = Call(fn::sign, self[speed_H]);
+        dir = Sign(self[speed_H]);
         if (IsTrue(self[isActive])) {
             Fly();
         } else {
@@ -153,7 +153,7 @@ KWL_EVENT(kwl_Object_pEnemyDeath_Collision_oWater) {
     Val splash = Call(effect, Obj(a::oEffect), Spr(sprite), self[x] + self[speed_H] * 2, self[y] - 16,
                       Call(fn::layer_get_depth, "Water_Front"_s) + 1, global[g::waterType_Splash][kind], undefined,
                       undefined, undefined);
-    Val s = Call(fn::sign, self[speed_H]);
+    Val s = Sign(self[speed_H]);
     if (Eq(s, 0)) s = self[object_Direction];
     Of(splash)[image_xscale] = s;
     Call(sound_Splash, undefined);

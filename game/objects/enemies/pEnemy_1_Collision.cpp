@@ -36,7 +36,7 @@ KWL_ROUTINE_NAMED(enemy_applyFacesPlayer, "kwl_Script_applyFacesPlayer@kwl_Objec
     if (Not(faces) || IsTrue(self[isActive]) || IsTrue(self[regenerating])) return;
     if (Ne(self[isTurning], 0)) {
         self[isTurning] -= 1;
-        if (Eq(self[isTurning], self[isTurning_Window_Half])) Call(set_Direction, Call(fn::sign, targetX - self[x]), undefined);
+        if (Eq(self[isTurning], self[isTurning_Window_Half])) Call(set_Direction, Sign(targetX - self[x]), undefined);
         return;
     }
     if (Ne(targetX, 0)) {
@@ -50,7 +50,7 @@ KWL_ROUTINE_NAMED(enemy_applyFacesPlayer, "kwl_Script_applyFacesPlayer@kwl_Objec
     }
     if (Ne(targetX, 0)) {
         Val d = targetX - self[x];
-        if (Gt(Call(fn::abs, d), 5) && Ne(Call(fn::sign, d), self[object_Direction])) {
+        if (Gt(Abs(d), 5) && Ne(Sign(d), self[object_Direction])) {
             self[isTurning] = self[isTurning_Window] * self[canTurn];
         }
     }
@@ -80,7 +80,7 @@ KWL_ROUTINE_NAMED(enemy_applyGravity, "kwl_Script_applyGravity@kwl_Object_pEnemy
 KWL_ROUTINE_NAMED(enemy_applyWaitUntilInView, "kwl_Script_applyWaitUntilInView@kwl_Object_pEnemy_1_Collision_Create_0", 1) {
     Val countDown = arg(0, 1);
     if (IsTrue(countDown) && (IsTrue(self[isSpawnLinked]) || IsTrue(self[isInView]))) {
-        self[waitUntilInView] = Call(fn::clamp, self[waitUntilInView] - 1, 0, 9999);
+        self[waitUntilInView] = Clamp(self[waitUntilInView] - 1, 0, 9999);
     }
 }
 
@@ -114,7 +114,7 @@ KWL_ROUTINE_NAMED(enemy_applyCollisionV, "kwl_Script_applyCollisionV@kwl_Object_
 // applyDeflect(): a knock-back shrinks by 5 % a frame down to 4, then by 0.1
 // a frame, and snaps to 0 at 0.1.
 KWL_ROUTINE_NAMED(enemy_applyDeflect, "kwl_Script_applyDeflect@kwl_Object_pEnemy_1_Collision_Create_0", 0) {
-    Val size = Call(fn::abs, self[accel_Deflect]);
+    Val size = Abs(self[accel_Deflect]);
     if (Gt(size, 0.1)) {
         if (Gt(size, 4)) self[accel_Deflect] *= 0.95;
         if (Gt(self[accel_Deflect], 0)) {
@@ -160,10 +160,10 @@ KWL_ROUTINE_NAMED(enemy_applySpeedV, "kwl_Script_applySpeedV@kwl_Object_pEnemy_1
 KWL_ROUTINE_NAMED(enemy_applyTurning, "kwl_Script_applyTurning@kwl_Object_pEnemy_1_Collision_Create_0", 2) {
     Val turn = arg(0, 1);
     Val speed = arg(1, self[speed_H]);
-    self[isSlowing] -= Call(fn::sign, self[isSlowing]);
-    self[isTurning] = Call(fn::clamp, self[isTurning] - 1, 0, 9999);
+    self[isSlowing] -= Sign(self[isSlowing]);
+    self[isTurning] = Clamp(self[isTurning] - 1, 0, 9999);
     if (!IsTrue(turn) || Eq(speed, 0)) return;
-    Val s = Call(fn::sign, speed);
+    Val s = Sign(speed);
     if (Ne(self[isTurning], 0)) {
         if (Eq(self[isTurning], self[isTurning_Window_Half])) Call(set_Direction, s, undefined);
     } else if (Ne(self[object_Direction], s)) {
@@ -194,12 +194,12 @@ KWL_ROUTINE_NAMED(enemy_applySprite, "kwl_Script_applySprite@kwl_Object_pEnemy_1
     if (Eq(wave, 1) && IsTrue(self[isInView])) {
         if (Not(self[spriteControlled])) Call(enemy_Sprite);
         Call(set_Direction, undefined, self[object_Direction]);
-        self[image_yscale] = Call(fn::sign, self[image_yscale]);
+        self[image_yscale] = Sign(self[image_yscale]);
     }
-    if (Ne(self[isActive_Timer], 0)) self[isActive_Timer] = Call(fn::abs, psychic);
+    if (Ne(self[isActive_Timer], 0)) self[isActive_Timer] = Abs(psychic);
     if (Not(self[onGround])) {
         self[last_speed_V] = self[speed_V];
-        self[drawSlopeOffset_Y] = Call(fn::clamp, self[drawSlopeOffset_Y] - Call(fn::sign, self[drawSlopeOffset_Y]), 0, 10);
+        self[drawSlopeOffset_Y] = Clamp(self[drawSlopeOffset_Y] - Sign(self[drawSlopeOffset_Y]), 0, 10);
     }
 }
 
@@ -276,7 +276,7 @@ void EnemySfx::ActionSound() {
     } else if (Eq(base, Obj(a::kBossLocked))) {
         if (IsTrue(self[isAngry])) sound = a::kSoundBossLoopA;
     } else if (Eq(base, Obj(a::kNoBonusC))) {
-        sound = Eq(Call(fn::irandom_range, 1, 2), 1) ? a::kSoundBossLoopA : a::kSoundBossLoopB;
+        sound = Eq(IRandomRange(1, 2), 1) ? a::kSoundBossLoopA : a::kSoundBossLoopB;
     } else if (Eq(base, Obj(a::kRegeneratorB)) || Eq(base, Obj(a::kRegenerator))) {
         sound = a::kSoundRegeneratorLoop;
     } else if (Eq(base, Obj(a::kHookTrade))) {
@@ -294,7 +294,7 @@ void EnemySfx::ActionSound() {
     self[sfx_Action] = Play(sound, gain, self[sfx_Action], undefined, 1);
     if (IsTrue(Call(fn::audio_is_playing, self[sfx_Action]))) {
         Val last = Call(fn::floor, Call(fn::audio_sound_length, self[sfx_Action]) * 0.9);
-        Call(fn::audio_sound_set_track_position, self[sfx_Action], Call(fn::irandom_range, 0, last));
+        Call(fn::audio_sound_set_track_position, self[sfx_Action], IRandomRange(0, last));
     }
 }
 

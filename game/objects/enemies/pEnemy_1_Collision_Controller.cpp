@@ -110,12 +110,12 @@ void EnemyControl::SpawnUpkeep() {
     self[ledgePush] = 5;
     self[nerf_Speed_H] = 1;
     self[nerf_Speed_V] = 1;
-    self[frameCount_Spawn] = Call(fn::clamp, self[frameCount_Spawn] + 1, 0, kSettledFrames);
-    self[effect_Cooldown] = Call(fn::clamp, self[effect_Cooldown] - 1, 0, 9999);
+    self[frameCount_Spawn] = Clamp(self[frameCount_Spawn] + 1, 0, kSettledFrames);
+    self[effect_Cooldown] = Clamp(self[effect_Cooldown] - 1, 0, 9999);
     if (IsTrue(doSquishReturn)) Call(squish_Return);
     Call(set_Direction);
     if (Eq(self[image_xscale], 0)) Call(set_Direction, 1, 1);
-    self[image_yscale] = Call(fn::sign, self[image_yscale]);
+    self[image_yscale] = Sign(self[image_yscale]);
     if (IsTrue(self[state_DEFLECT_REMAINING])) {
         self[state_DEFLECT_REMAINING] -= 1;
         if (Eq(self[state_DEFLECT_REMAINING], 0)) Call(set_State_Conditionally, 0, undefined, kStateDeflect);
@@ -155,7 +155,7 @@ void EnemyControl::Facing() {
         CallMethod(Val(self[applyFacesPlayer]), self[facesPlayer], targetX);
         return;
     }
-    self[check_LANDING] = Call(fn::clamp, self[check_LANDING] - 1, 0, 9999);
+    self[check_LANDING] = Clamp(self[check_LANDING] - 1, 0, 9999);
     if (IsTrue(self[InProximity])) {
         if (IsTrue(self[isSleeping])) {
             self[isSleeping] -= 1;
@@ -171,7 +171,7 @@ void EnemyControl::Facing() {
                         self[image_index] = 0;
                         self[isJumping] = 1;
                         self[isTurning] = 0;
-                        Call(set_Direction, Call(fn::sign, targetX - self[x]));
+                        Call(set_Direction, Sign(targetX - self[x]));
                         Play(a::kSoundAttackerJump);
                     }
                     // The jump takes off on the fourth frame of its animation.
@@ -262,23 +262,23 @@ void EnemyControl::Chase() {
     if (Not(self[onGround]) && !inWater && Not(waterAhead)) direction = 0;
     if (Eq(direction, 0)) direction = self[speed_H];
     if (Eq(direction, 0)) direction = self[object_Direction];
-    Val steer = Call(fn::sign, direction);
+    Val steer = Sign(direction);
     if (IsTrue(self[onGround])) waterAhead = true;
     Val accel = 0.025 + (Val(IsTrue(waterAhead) ? 1 : 0) - (inWater ? 1 : 0)) * 0.01;
-    if (Ne(steer, Call(fn::sign, self[speed_H]))) accel *= turn;
+    if (Ne(steer, Sign(self[speed_H]))) accel *= turn;
     if (Eq(self[baseState], kStateDeflect)) {
         self[speed_H] = 0;
     } else {
         self[speed_H] += self[move_Speed] * steer * self[nerf_Speed_H] * accel;
     }
-    Val top = Call(fn::abs, self[move_Speed] * steer * self[nerf_Speed_H]);
-    if (Gt(Call(fn::abs, self[speed_H]), top)) {
-        self[speed_H] = (Call(fn::abs, self[speed_H]) - self[move_Speed] * self[nerf_Speed_H] * accel) *
-                        Call(fn::sign, self[speed_H]);
+    Val top = Abs(self[move_Speed] * steer * self[nerf_Speed_H]);
+    if (Gt(Abs(self[speed_H]), top)) {
+        self[speed_H] = (Abs(self[speed_H]) - self[move_Speed] * self[nerf_Speed_H] * accel) *
+                        Sign(self[speed_H]);
     }
-    self[image_speed] = Call(fn::clamp, Call(imageSpeed_Scale, Call(fn::abs, self[speed_H]), 1),
+    self[image_speed] = Clamp(Call(imageSpeed_Scale, Abs(self[speed_H]), 1),
                              Call(imageSpeed_Scale, 0.25, 1), 9999);
-    Val moving = Call(fn::sign, self[speed_H]);
+    Val moving = Sign(self[speed_H]);
     if (Ne(moving, 0)) Call(enemy_Turn, moving, 1);
 }
 
@@ -345,7 +345,7 @@ void EnemyControl::Drop() {
                 Call(sfx_Play, Snd(Le(self[move_Distance], 30) ? a::kSoundShortDrop : a::kDropSound), 100, 0, 0.8);
             }
         }
-        Val distance = Call(fn::abs, self[y] - self[origin_Y]) + 10;
+        Val distance = Abs(self[y] - self[origin_Y]) + 10;
         if (Gt(distance, self[move_Distance] - 30)) {
             self[speed_V] *= 0.85;
         } else {
@@ -357,7 +357,7 @@ void EnemyControl::Drop() {
             self[speed_V] = fallMin;
         }
         self[y] += self[speed_V];
-        distance = Call(fn::abs, self[y] - self[origin_Y]) + 10;
+        distance = Abs(self[y] - self[origin_Y]) + 10;
         if (Gt(distance, self[move_Distance])) self[isDropping] = bottomWait;
         return;
     }
@@ -367,7 +367,7 @@ void EnemyControl::Drop() {
     } else if (Eq(self[isDropping], -1)) {
         self[petals] = -1;
         self[y] -= rise;
-        if (Le(Call(fn::abs, self[y] - self[origin_Y]), 1)) self[isDropping] = topWait;
+        if (Le(Abs(self[y] - self[origin_Y]), 1)) self[isDropping] = topWait;
     }
 }
 
@@ -381,8 +381,8 @@ void EnemyControl::Specials() {
         bool blowing = Eq(self[sprite_index], Spr(a::kSpriteBehindWaterActorFirst)) &&
                        IsTrue(Call(isEven, Call(fn::round, self[image_index] * 20)));
         if (blowing) {
-            Val offsetX = Call(fn::irandom_range, -5, 5) * facing;
-            Val offsetY = Call(fn::irandom_range, -5, 5);
+            Val offsetX = IRandomRange(-5, 5) * facing;
+            Val offsetY = IRandomRange(-5, 5);
             Call(effect_Bubble, self[x] + facing * 15, self[y] - 22 + self[image_index] * 3, offsetX, offsetY, undefined,
                  facing * 2.175, undefined);
         }
@@ -400,7 +400,7 @@ void EnemyControl::Specials() {
             if (Ne(victim, -4)) {
                 bool strikes = false;
                 for (auto each : With(victim)) {
-                    Val h = Call(fn::abs, self[x] - other[x]);
+                    Val h = Abs(self[x] - other[x]);
                     Val below = self[y] - other[y];
                     const double m = Eq(self[state_MOUNT_ID], Obj(a::kZader)) ? 1 : 0;
                     const double shortReach = 80 + 10 * m;
@@ -417,7 +417,7 @@ void EnemyControl::Specials() {
         }
     }
     if (Eq(self[move_Speed], 0)) return;
-    Val motion = Call(fn::sign, self[move_Speed]);
+    Val motion = Sign(self[move_Speed]);
     if (Eq(self[move_Pattern], 0)) {
         BackAndForth(motion);
     } else if (Eq(self[move_Pattern], 1)) {
@@ -432,18 +432,18 @@ void EnemyControl::Specials() {
 void EnemyControl::BackAndForth(const Val& motion) {
     constexpr int kSlowWindow = 6;
     self[move_Accel] += motion * 0.1;
-    if (Gt(Call(fn::abs, self[move_Speed]), 0) && Gt(Call(fn::abs, self[move_Accel]), Call(fn::abs, self[move_Speed]))) {
+    if (Gt(Abs(self[move_Speed]), 0) && Gt(Abs(self[move_Accel]), Abs(self[move_Speed]))) {
         self[move_Accel] = self[move_Speed];
     }
     Val distance = 0;
     if (Eq(self[move_Direction], 1)) {
         self[facesPlayer] = 0;
         if (Not(self[isTurning])) self[x] += self[move_Accel];
-        distance = Call(fn::abs, self[x] - self[origin_X]) + 10;
+        distance = Abs(self[x] - self[origin_X]) + 10;
         Call(enemy_Turn, motion);
     } else if (Eq(self[move_Direction], 2)) {
         self[y] += self[move_Accel];
-        distance = Call(fn::abs, self[y] - self[origin_Y]) + 10;
+        distance = Abs(self[y] - self[origin_Y]) + 10;
     }
     if (Eq(self[isSlowing], kSlowWindow / 2)) {
         self[move_Speed] = -self[move_Speed];
@@ -479,9 +479,9 @@ void EnemyControl::Orbit(bool half) {
         self[move_Distance] = -self[move_Distance];
         self[move_Direction] = -self[move_Direction];
     }
-    self[x] = self[origin_X] + self[move_Distance] * Call(fn::lengthdir_x, self[move_Distance], self[move_Rotation]);
-    self[y] = self[origin_Y] + self[move_Distance] * Call(fn::lengthdir_y, self[move_Distance], self[move_Rotation]);
-    Val d = Call(fn::sign, self[x] - self[last_X]);
+    self[x] = self[origin_X] + self[move_Distance] * LengthDirX(self[move_Distance], self[move_Rotation]);
+    self[y] = self[origin_Y] + self[move_Distance] * LengthDirY(self[move_Distance], self[move_Rotation]);
+    Val d = Sign(self[x] - self[last_X]);
     if (Ne(self[object_Direction], d) && Eq(self[isTurning], 0)) {
         self[isTurning] = self[isTurning_Window] * self[canTurn];
     } else if (Eq(self[isTurning], self[isTurning_Window_Half])) {
@@ -536,10 +536,10 @@ void EnemyControl::Swoop() {
             self[speed_V] = 0;
             const double reach = 160 + 160 * mounted;
             for (auto each : With(target)) {
-                Val h = Call(fn::abs, self[x] - other[x]);
-                Val v = Call(fn::abs, self[y] - other[y]);
+                Val h = Abs(self[x] - other[x]);
+                Val v = Abs(self[y] - other[y]);
                 bool below = Gt(self[y], other[y]);
-                bool ahead = Eq(Call(fn::sign, self[x] - other[x]), other[object_Direction]);
+                bool ahead = Eq(Sign(self[x] - other[x]), other[object_Direction]);
                 if (below && ahead && Gt(h, 30) && Lt(h, reach) && Lt(v, 80)) {
                     other[InProximity] = 1;
                     other[pause_Action] = 36;
@@ -551,7 +551,7 @@ void EnemyControl::Swoop() {
         }
     } else if (Not(self[isInView]) && IsTrue(self[InProximity]) && Eq(self[pause_Action], 9999)) {
         // One that has flown out of the view sideways despawns.
-        Val s = Call(fn::sign, self[speed_H]);
+        Val s = Sign(self[speed_H]);
         if ((Lt(s, 0) && Lt(self[bbox_right], Of(caller)[g_View_X])) ||
             (Gt(s, 0) && Gt(self[bbox_left], Of(caller)[g_View_X2]))) {
             Call(spawn_out, undefined);
@@ -578,8 +578,8 @@ void EnemyControl::Charge() {
         }
     } else if (Eq(self[InProximity], 2)) {
         self[axis] += step;
-        if (Ge(Call(fn::abs, self[axis]), kChargeSpeed)) {
-            self[axis] = Call(fn::sign, self[axis]) * kChargeSpeed;
+        if (Ge(Abs(self[axis]), kChargeSpeed)) {
+            self[axis] = Sign(self[axis]) * kChargeSpeed;
             self[InProximity] = 3;
             self[pause_Action2] = 12;
         }
@@ -597,10 +597,10 @@ void EnemyControl::Charge() {
     } else {
         self[speed_H] = 0;
         self[speed_V] = 0;
-        Val c = Call(fn::sign, self[move_Distance]);
+        Val c = Sign(self[move_Distance]);
         for (auto each : With(target)) {
-            Val h = Call(fn::abs, self[x] - other[x]);
-            Val v = Call(fn::abs, self[y] - other[y]);
+            Val h = Abs(self[x] - other[x]);
+            Val v = Abs(self[y] - other[y]);
             bool triggered;
             if (vertical) {
                 bool side = Eq(c, 1) ? Gt(self[y], other[y]) : Lt(self[y], other[y]);

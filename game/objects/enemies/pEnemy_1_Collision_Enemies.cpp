@@ -99,7 +99,7 @@ void EnemyMeet::BreakingShots() {
     } else if (Is(base, a::kBreakingShot)) {
         victim = self[id];
         award = false;
-        knock = -Call(fn::sign, self[shoot_Speed]);
+        knock = -Sign(self[shoot_Speed]);
         for (auto each : With(other)) Call(enemy_Damage, undefined, undefined, undefined, -knock, undefined, undefined);
     }
 }
@@ -149,7 +149,7 @@ void EnemyMeet::Pushers() {
         if (!Meets()) return;
         if (Eq(self[move_Pattern], 5)) {
             Call(sfx_Play, Snd(a::kSoundDeflect), 100, 0, 0.5);
-            self[speed_H] = Call(fn::sign, dx) * Call(fn::abs, self[speed_H]);
+            self[speed_H] = Sign(dx) * Abs(self[speed_H]);
             self[speed_V] = kHop;
         } else {
             self[isTurning] = self[isTurning_Window] * self[canTurn];
@@ -159,19 +159,19 @@ void EnemyMeet::Pushers() {
         if (!Meets()) return;
         Call(sfx_Play, Snd(a::kSoundDeathStillEnemy), 100, 0, 0.5);
         Cool();
-        self[speed_H] = Call(fn::sign, dx) * Call(fn::abs, self[speed_H]);
+        self[speed_H] = Sign(dx) * Abs(self[speed_H]);
         self[speed_V] = IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(a::oWater))) ? -1.2 : kHop;
-        if (Lt(Call(fn::abs, self[speed_H]), 1)) self[speed_H] = Call(fn::sign, self[speed_H]);
+        if (Lt(Abs(self[speed_H]), 1)) self[speed_H] = Sign(self[speed_H]);
     } else if (Is(base, a::kKnockable)) {
         if (IsTrue(self[isActive])) {
             if (Eq(self[isActive], kLaunched)) {
                 Val facing = self[object_Direction];
-                self[speed_H] = Call(fn::abs, self[speed_H]) * -facing;
+                self[speed_H] = Abs(self[speed_H]) * -facing;
                 Call(set_Direction, -facing, -facing);
             } else {
-                self[move_Speed] = Call(fn::sign, dx) * kLaunchSpeed;
-                Call(set_Direction, Call(fn::sign, self[move_Speed]), undefined);
-                self[move_Speed] = Call(fn::abs, self[move_Speed]);
+                self[move_Speed] = Sign(dx) * kLaunchSpeed;
+                Call(set_Direction, Sign(self[move_Speed]), undefined);
+                self[move_Speed] = Abs(self[move_Speed]);
                 self[isActive] = kLaunched;
             }
             self[speed_V] = kHop;
@@ -201,9 +201,9 @@ void EnemyMeet::Stack() {
     self[isTethered] = 4;
     if (Le(other[speed_V], 0) || IsTrue(other[onGround])) {
         self[y] = other[roundY] - self[object_Height] - rise + 2 + lift;
-        Val goal = other[x] - self[object_Direction] + Call(fn::sign, hop * self[object_Direction]);
+        Val goal = other[x] - self[object_Direction] + Sign(hop * self[object_Direction]);
         Val half = (self[x] - goal) * 0.5;
-        if (Gt(Call(fn::abs, half), 1)) {
+        if (Gt(Abs(half), 1)) {
             self[x] = self[x] - half;
         } else {
             self[x] = goal;
@@ -252,26 +252,26 @@ void EnemyMeet::Knockable() {
         Cool();
     } else if (Is(base, a::kPushedEnemy)) {
         if (!launched) return;
-        self[speed_H] = Call(fn::sign, dx) * Call(fn::abs, self[speed_H]);
+        self[speed_H] = Sign(dx) * Abs(self[speed_H]);
         self[speed_V] = kHop;
         Cool();
     } else if (Is(base, a::kKnockable)) {
         if (Ne(self[isActive], kLaunched)) return;
         if (IsTrue(other[isActive])) {
-            Val away = self[move_Speed] * -Call(fn::sign, dx);
+            Val away = self[move_Speed] * -Sign(dx);
             for (auto each : With(other)) {
                 self[isActive] = kLaunched;
                 self[move_Speed] = away;
-                Val s = Call(fn::sign, self[move_Speed]);
+                Val s = Sign(self[move_Speed]);
                 Call(set_Direction, s, s);
-                self[speed_H] = Call(fn::abs, self[speed_H]) * s;
-                self[move_Speed] = Call(fn::abs, self[move_Speed]);
+                self[speed_H] = Abs(self[speed_H]) * s;
+                self[move_Speed] = Abs(self[move_Speed]);
             }
-            self[move_Speed] = self[move_Speed] * Call(fn::sign, dx);
-            Val s = Call(fn::sign, self[move_Speed]);
+            self[move_Speed] = self[move_Speed] * Sign(dx);
+            Val s = Sign(self[move_Speed]);
             Call(set_Direction, s, s);
-            self[speed_H] = Call(fn::abs, self[speed_H]) * s;
-            self[move_Speed] = Call(fn::abs, self[move_Speed]);
+            self[speed_H] = Abs(self[speed_H]) * s;
+            self[move_Speed] = Abs(self[move_Speed]);
             self[speed_V] = kHop;
             other[speed_V] = kHop;
             Call(sfx_Play, Snd(a::kSoundKnocked), 100, 0, 0.75);
@@ -284,7 +284,7 @@ void EnemyMeet::Knockable() {
     } else {
         if (launched) {
             for (auto each : With(other)) {
-                self[bowlCount] = Call(fn::clamp, self[bowlCount] + 1, 0, 8);
+                self[bowlCount] = Clamp(self[bowlCount] + 1, 0, 8);
                 Call(effect_Impact_Attack, undefined, undefined, 0, undefined);
                 Call(sfx_Play, Snd(a::kSoundDeathKnockable), 100, 0, undefined, undefined, undefined, undefined, undefined,
                      self[bowlCount] / 8 + 1);

@@ -46,7 +46,7 @@ KWL_EVENT(kwl_Object_pEnemy_1_Collision_Alarm_11) {
             Val markX = Of(kBossThrowMark)[x];
             Val d = Call(fn::point_distance, self[x], self[y], markX, self[y]);
             Call(action_Jump, d / 320 * 0.5 + 2.4, undefined);
-            self[object_Direction] = Call(fn::sign, markX - self[x]);
+            self[object_Direction] = Sign(markX - self[x]);
         }
         self[pause_Impact] = 1;
         Call(pause_ImpactHandler);

@@ -50,7 +50,7 @@ KWL_EVENT(kwl_Object_pEnemy_2_Movement_Other_7) {
         if (IsTrue(self[isAttacking])) self[image_index] = 2;
         if (Not(self[isSleeping])) {
             if (Gt(self[pause_Action3], 10)) self[pause_Action3] = 0;
-            self[pause_Action3] = self[pause_Action3] + Call(fn::irandom_range, 1, 3);
+            self[pause_Action3] = self[pause_Action3] + IRandomRange(1, 3);
         }
     } else if (IsAny(base, {a::kDamagingShooterB, a::kCorkedA, a::kCorkedB, a::kBreakingShooterA, a::kBreakingShooterB})) {
         self[pause_Action3] = 0;

@@ -40,5 +40,5 @@ KWL_EVENT(kwl_Object_pProjectile_Collision_pCollision_Solid) {
             }
         }
     }
-    Call(enemy_Damage, undefined, 0, 0, -Call(fn::sign, self[shoot_Speed]), undefined, undefined);
+    Call(enemy_Damage, undefined, 0, 0, -Sign(self[shoot_Speed]), undefined, undefined);
 }

@@ -195,7 +195,7 @@ void IntroStep::InEgg() {
         break;
     }
     if (Not(Call(cutscene_HoldToSkip, undefined, undefined))) {
-        self[egg] = Call(fn::abs, self[egg]);
+        self[egg] = Abs(self[egg]);
         return;
     }
     if (Le(self[egg], -1)) return;
@@ -218,7 +218,7 @@ void IntroStep::InEgg() {
         Val eggX = self[x];
         for (auto prop : With(Obj(a::kShakingScenery))) {
             if (Ne(self[id], eggId) && Lt(self[depth], global[g::layer_Player]) && Eq(self[selectionShakeX], 0)) {
-                self[selectionShakeX] = Call(fn::sign, self[x] - eggX);
+                self[selectionShakeX] = Sign(self[x] - eggX);
             }
         }
     }
@@ -234,12 +234,12 @@ void IntroStep::Hatch() {
         Call(set_Direction, 1, 1);
         Call(sfx_Play, Snd(a::kActionSound), 100, 0, 1, undefined, undefined, undefined, undefined, undefined);
         Call(sfx_Play, Snd(a::kSoundBreak), 100, 0, kHatchCrackGain, undefined, undefined, undefined, undefined,
-             Call(fn::irandom_range, kCrackPitchLow, kCrackPitchHigh) * kTenth);
+             IRandomRange(kCrackPitchLow, kCrackPitchHigh) * kTenth);
         Call(effect, Obj(a::oEffect), Spr(a::kSpriteHatchBurst), self[x], self[y] - kBurstAbove,
              global[g::layer_Objects_Front] - kBurstDepth, undefined, undefined, 0, 0);
         Call(effect_Crate_Explode, undefined, undefined, kCrateDebris, undefined);
         self[speed_V] = kThrowSpeed;
-        self[collisionPause] = Call(fn::irandom_range, kCollisionPauseLow, kCollisionPauseHigh);
+        self[collisionPause] = IRandomRange(kCollisionPauseLow, kCollisionPauseHigh);
         global[g::array_Events][kHatchedEvent] = 1;
     }
 }
@@ -275,7 +275,7 @@ void IntroStep::Hatched() {
             Of(made)[warp] = Rm(a::w1);
         }
         if (Gt(time, kTransitionStep)) {
-            self[gain] = Call(fn::clamp, self[gain] - 1 / kFadeSteps, 0, 1);
+            self[gain] = Clamp(self[gain] - 1 / kFadeSteps, 0, 1);
             Call(sound_Ambience, undefined, undefined, undefined, undefined, self[gain], self[gain]);
         }
     }

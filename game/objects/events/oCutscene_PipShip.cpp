@@ -23,7 +23,7 @@ KWL_EVENT(kwl_Object_oCutscene_PipShip_Create_0) {
 // A flash of either sign counts towards 0.
 KWL_EVENT(kwl_Object_oCutscene_PipShip_Step_0) {
     Call(squish_Return, undefined, undefined, undefined);
-    self[drawFlash] = self[drawFlash] - Call(fn::sign, self[drawFlash]);
+    self[drawFlash] = self[drawFlash] - Sign(self[drawFlash]);
 }
 
 // The squish scales stand in for the image scales; the facing is not drawn.

@@ -226,7 +226,7 @@ KWL_EVENT(kwl_Object_oEvent_Credits_Step_0) {
         if (Eq(self[finishUp], kHoldSteps)) {
             self[finishUp] = kHoldSteps + 1;
             self[cancelled] = 1;
-            Call(menu_ReturnToTitle, kCloseDelay - 120 * Call(fn::sign, action));
+            Call(menu_ReturnToTitle, kCloseDelay - 120 * Sign(action));
         } else if (Lt(self[finishUp], kHoldSteps)) {
             self[finishUp] += 1;
             if (Ne(action, 0) && Lt(self[finishUp], kHoldSkipTo)) self[finishUp] = kHoldSkipTo;

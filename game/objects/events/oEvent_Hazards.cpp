@@ -29,8 +29,8 @@ constexpr double kSolidShift = 7;
 // Only hazards of normal size shrink; a mirrored one stays mirrored.
 KWL_EVENT(kwl_Object_oEvent_HazardsAreShrunk_Other_4) {
     for (auto hazard : With(Obj(a::kHazardShrinking))) {
-        Val xs = Call(fn::abs, self[image_xscale]);
-        Val ys = Call(fn::abs, self[image_yscale]);
+        Val xs = Abs(self[image_xscale]);
+        Val ys = Abs(self[image_yscale]);
         if (Eq(xs, 1)) self[image_xscale] *= kShrunkScale;
         if (Eq(ys, 1)) self[image_yscale] *= kShrunkScale;
     }
@@ -49,14 +49,14 @@ KWL_EVENT(kwl_Object_oEvent_HazardsAreSolid_Other_4) {
     for (auto hazard : With(Obj(a::kHazard))) {
         if (!Eq(self[object_index], Obj(a::kHazardSolidifying))) continue;
         self[hazardSolid] = Call(fn::instance_create_layer, self[x], self[y], "Collision"_s, Obj(a::kGoalLedge));
-        while (Gt(Call(fn::abs, self[image_angle]), 180)) self[image_angle] -= Call(fn::sign, self[image_angle]) * 360;
+        while (Gt(Abs(self[image_angle]), 180)) self[image_angle] -= Sign(self[image_angle]) * 360;
         Val solid = self[hazardSolid];
         Of(solid)[image_xscale] = self[image_xscale];
         Of(solid)[image_yscale] = self[image_yscale];
         Of(solid)[image_angle] = self[image_angle];
         Of(solid)[ignoreMount] = Of(event)[ignoreMount];
-        Val sx = Call(fn::sign, self[image_xscale]);
-        Val sy = Call(fn::sign, self[image_yscale]);
+        Val sx = Sign(self[image_xscale]);
+        Val sy = Sign(self[image_yscale]);
         self[image_yscale] = sy * kSolidHeightScale;
         self[image_xscale] += sx * kSolidWidthGain;
         Val angle = self[image_angle];

@@ -25,7 +25,7 @@ KWL_EVENT(kwl_Object_oEvent_Overworld_HidePlayer_Create_0) {
 KWL_EVENT(kwl_Object_oEvent_Overworld_HidePlayer_Collision_oOverworldPlayer) {
     Val zoneDepth = self[setDepth];
     for (auto player : With(other)) {
-        self[image_alpha] = Call(fn::clamp, self[image_alpha] - kFadeStep, 0, 1);
+        self[image_alpha] = Clamp(self[image_alpha] - kFadeStep, 0, 1);
         if (Ne(zoneDepth, kwl::noone)) {
             self[depth] = zoneDepth;
             // The companion is drawn just behind the player.

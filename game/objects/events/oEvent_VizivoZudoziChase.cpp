@@ -190,7 +190,7 @@ void ChaseStep::EdgeCharger() {
             Of(I)[speed_H] = 0;
             Val preview = Of(I)[drawOffset_X];
             if ((Eq(d, 1) && Lt(preview, viewX)) || (Eq(d, -1) && Gt(preview, viewX2))) {
-                Val gap = Call(fn::clamp, E - self[x], -kApproachReach, kApproachReach);
+                Val gap = Clamp(E - self[x], -kApproachReach, kApproachReach);
                 if ((Eq(d, 1) && Le(gap, kArrived)) || (Eq(d, -1) && Ge(gap, -kArrived))) {
                     self[isInView] = 1;
                     self[x] = E;
@@ -207,7 +207,7 @@ void ChaseStep::EdgeCharger() {
         }
         if (IsTrue(self[isInView])) {
             if (IsTrue(Of(I)[charging])) {
-                Of(I)[speed_H] = Call(fn::clamp, Of(I)[speed_H] + kChargeAccel, 0, kEdgeTopSpeed);
+                Of(I)[speed_H] = Clamp(Of(I)[speed_H] + kChargeAccel, 0, kEdgeTopSpeed);
                 self[x] += Of(I)[speed_H] * d;
             } else {
                 self[x] = E;
@@ -239,7 +239,7 @@ void ChaseStep::EdgeCharger() {
                         Of(I)[drawOffset_Y] = viewY;
                         Val playerY = FirstPlayerY();
                         if (!IsUndefined(playerY)) {
-                            Of(I)[drawOffset_Y] = playerY + Call(fn::irandom_range, -kHeightJitter, kHeightJitter);
+                            Of(I)[drawOffset_Y] = playerY + IRandomRange(-kHeightJitter, kHeightJitter);
                         }
                     }
                 } else {
@@ -261,8 +261,8 @@ void ChaseStep::AlternatingCharger() {
         if (Not(Of(I)[canDeactivate])) {
             Of(I)[charging] = 0;
             Of(I)[speed_H] = 0;
-            Val gap = Call(fn::clamp, E - self[x], -kApproachReach, kApproachReach);
-            Of(I)[speed_H] = Call(fn::clamp, Of(I)[speed_H] - kChargeAccel, 0, kAlternatingTopSpeed);
+            Val gap = Clamp(E - self[x], -kApproachReach, kApproachReach);
+            Of(I)[speed_H] = Clamp(Of(I)[speed_H] - kChargeAccel, 0, kAlternatingTopSpeed);
             if ((Eq(d, 1) && Le(gap, kArrived)) || (Eq(d, -1) && Ge(gap, -kArrived))) {
                 self[isInView] = 1;
                 self[x] = E;
@@ -276,11 +276,11 @@ void ChaseStep::AlternatingCharger() {
         self[saved_move_Speed] = Of(I)[speed_H];
         if (IsTrue(self[isInView])) {
             if (IsTrue(Of(I)[charging])) {
-                Of(I)[speed_H] = Call(fn::clamp, Of(I)[speed_H] + kChargeAccel, 0, kAlternatingTopSpeed);
+                Of(I)[speed_H] = Clamp(Of(I)[speed_H] + kChargeAccel, 0, kAlternatingTopSpeed);
                 self[x] += Of(I)[speed_H] * d;
-                Of(I)[sinXIntensity] = Call(fn::clamp, Of(I)[sinXIntensity] - kWobbleStep, 0, kWobbleMax);
+                Of(I)[sinXIntensity] = Clamp(Of(I)[sinXIntensity] - kWobbleStep, 0, kWobbleMax);
             } else {
-                Of(I)[sinXIntensity] = Call(fn::clamp, Of(I)[sinXIntensity] + kWobbleStep, 0, kWobbleMax);
+                Of(I)[sinXIntensity] = Clamp(Of(I)[sinXIntensity] + kWobbleStep, 0, kWobbleMax);
                 Of(I)[sinX] = Call(fn::sin, frameCount * kWobbleRate) * Of(I)[sinXIntensity];
                 self[x] = E + Of(I)[sinX];
                 self[y] += (Of(P)[y] - kHoverAbove - self[y]) * kApproachShare;
@@ -306,7 +306,7 @@ void ChaseStep::AlternatingCharger() {
                 Call(set_Direction, turned, turned);
                 Val playerY = FirstPlayerY();
                 if (!IsUndefined(playerY)) {
-                    Of(I)[drawOffset_Y] = playerY + Call(fn::irandom_range, -kHeightJitter, kHeightJitter);
+                    Of(I)[drawOffset_Y] = playerY + IRandomRange(-kHeightJitter, kHeightJitter);
                 }
             }
             self[y] += (Of(P)[y] - kHoverAbove - self[y]) * kApproachShare;

@@ -54,7 +54,7 @@ void ChaseStep::SurfaceSwimmer() {
         for (auto body : With(water)) Of(swimmer)[y] = self[bbox_top] + kBelowSurface - Of(I)[waterY_Offset];
         if (!CommonStart()) return;
 
-        Val facing = Call(fn::sign, Of(I)[speed_H]);
+        Val facing = Sign(Of(I)[speed_H]);
         if (Eq(facing, 0)) facing = self[object_Direction];
         Call(set_Direction, facing, facing);
         self[isAttacking] = 2 * Of(I)[charging];
@@ -73,8 +73,8 @@ void ChaseStep::SurfaceSwimmer() {
             // Patrol: sinking, speeding up the way it faces, turning past the
             // edge ahead; a turn far from the tracked character starts a hunt.
             Of(I)[charging] = 0;
-            Of(I)[waterY_Offset] = Call(fn::clamp, Of(I)[waterY_Offset] - 1, kLowestOffset, limit);
-            Of(I)[speed_H] = Call(fn::clamp, Of(I)[speed_H] + kSwimAccel * self[object_Direction], -kSwimTopSpeed,
+            Of(I)[waterY_Offset] = Clamp(Of(I)[waterY_Offset] - 1, kLowestOffset, limit);
+            Of(I)[speed_H] = Clamp(Of(I)[speed_H] + kSwimAccel * self[object_Direction], -kSwimTopSpeed,
                                   kSwimTopSpeed);
             if (pastEdge) {
                 if (Gt(reach, Of(I)[activationDistance])) Of(I)[canDeactivate] -= 1;
@@ -83,9 +83,9 @@ void ChaseStep::SurfaceSwimmer() {
             }
         } else if (IsTrue(Of(I)[charging])) {
             // Lunge: rising and speeding up until past the edge ahead.
-            Of(I)[speed_H] = Call(fn::clamp, Of(I)[speed_H] + kLungeAccel * self[object_Direction], -kLungeTopSpeed,
+            Of(I)[speed_H] = Clamp(Of(I)[speed_H] + kLungeAccel * self[object_Direction], -kLungeTopSpeed,
                                   kLungeTopSpeed);
-            Of(I)[waterY_Offset] = Call(fn::clamp, Of(I)[waterY_Offset] + 1, kLowestOffset, limit);
+            Of(I)[waterY_Offset] = Clamp(Of(I)[waterY_Offset] + 1, kLowestOffset, limit);
             Of(I)[canDeactivate] = pastEdge ? 1 : 0;
             Of(I)[lavaWait] += 1;
             if (Ge(Of(I)[lavaWait], kBubbleFrames)) {
@@ -117,9 +117,9 @@ void ChaseStep::SurfaceSwimmer() {
             const bool ahead = (!facingRight && Lt(Of(P)[x], self[x])) || (facingRight && Gt(Of(P)[x], self[x]));
             const bool lunge = Lt(reach, Of(I)[activationDistance]) && ahead;
             Of(I)[charging] = lunge ? 1 : 0;
-            Of(I)[speed_H] = Call(fn::clamp, Of(I)[speed_H] + kSwimAccel * self[object_Direction], -kSwimTopSpeed,
+            Of(I)[speed_H] = Clamp(Of(I)[speed_H] + kSwimAccel * self[object_Direction], -kSwimTopSpeed,
                                   kSwimTopSpeed);
-            Of(I)[waterY_Offset] = Call(fn::clamp, Of(I)[waterY_Offset] - 1, kLowestOffset, limit);
+            Of(I)[waterY_Offset] = Clamp(Of(I)[waterY_Offset] - 1, kLowestOffset, limit);
             if (lunge) {
                 Call(sfx_Play, Snd(a::kSoundChaseReturn), kLungePriority, false, kLungeGain, undefined, undefined,
                      undefined, true);

@@ -77,12 +77,12 @@ KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Step_0) {
         self[scrollY] = 32 * Call(fn::sin, 0.045 * t);
     }
     for (auto raybow : With(Obj(oEvent_s14_Raybow))) {
-        self[isActive] = Call(fn::clamp, self[isActive] + kRaybowRise, 0, kRaybowTop);
+        self[isActive] = Clamp(self[isActive] + kRaybowRise, 0, kRaybowTop);
     }
     if (Eq(self[isActive], kComingIn)) {
         for (auto ship : With(Placed(kShip))) {
             self[startY] += (kHoverHeight - self[startY]) * kShipEase;
-            if (Lt(Call(fn::abs, kHoverHeight - self[startY]), 1)) other[isActive] = kHovering;
+            if (Lt(Abs(kHoverHeight - self[startY]), 1)) other[isActive] = kHovering;
         }
         for (auto element : With(Obj(kShipFamily))) self[startY] += (kFamilyHeight - self[startY]) * kFamilyEase;
     } else if (Eq(self[isActive], kHovering)) {
@@ -101,7 +101,7 @@ KWL_EVENT(kwl_Object_oEvent_s14_PipShip_Step_0) {
         }
         for (auto element : With(Obj(kShipFamily))) self[startY] += d;
         for (auto raybow : With(Obj(oEvent_s14_Raybow))) {
-            self[isActive] = Call(fn::clamp, self[isActive] - kRaybowFall * Call(fn::sign, self[isActive]), 0, kRaybowTop);
+            self[isActive] = Clamp(self[isActive] - kRaybowFall * Sign(self[isActive]), 0, kRaybowTop);
         }
     }
 }
@@ -134,8 +134,8 @@ KWL_EVENT(kwl_Object_oEvent_s14_Raybow_Step_0) {
             }
             if (Ne(shift, 0)) {
                 self[startX] += shift;
-                self[sinHeight] = Call(fn::irandom_range, 25, 32) * other[sinScale];
-                self[speed_H] = Call(fn::irandom_range, 2, 4) * 0.1;
+                self[sinHeight] = IRandomRange(25, 32) * other[sinScale];
+                self[speed_H] = IRandomRange(2, 4) * 0.1;
             }
             self[scrollY] = Call(fn::sin, (t + self[sinOffset]) * 0.045 * other[sinSpeed]) * self[sinHeight] + other[isActive];
         }

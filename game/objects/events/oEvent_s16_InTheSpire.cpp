@@ -127,7 +127,7 @@ KWL_EVENT(kwl_Object_oEvent_s16_InTheSpire_Collision_pPlayer) {
 
 KWL_EVENT(kwl_Object_oEvent_s16_InTheSpire_Step_2) {
     self[aLength] = IsTrue(Call(fn::is_array, self[tileMaps])) ? Call(fn::array_length, self[tileMaps]) : Val(0);
-    self[visible] = Call(fn::sign, self[aLength]);
+    self[visible] = Sign(self[aLength]);
     if (Ne(self[aLength], 0)) {
         if (Not(Call(fn::surface_exists, self[surface_IN]))) {
             self[surface_IN] = Call(fn::surface_create, kSurfaceWidth, kSurfaceHeight);

@@ -51,8 +51,8 @@ KWL_EVENT(kwl_Object_oEvent_s20_Mount_Step_1) {
     if (Not(global[g::pause_All])) {
         for (int i = 1; i >= 0; --i) {
             for (auto layer : With(self[target_Object][i])) {
-                self[image_alpha] = Call(fn::clamp, self[image_alpha] + kFade, 0, kFullAlpha);
-                self[scrollSpeedX] = Call(fn::clamp, self[scrollSpeedX] - kScrollChange, kMaxScroll + kExtraScroll * i, 0);
+                self[image_alpha] = Clamp(self[image_alpha] + kFade, 0, kFullAlpha);
+                self[scrollSpeedX] = Clamp(self[scrollSpeedX] - kScrollChange, kMaxScroll + kExtraScroll * i, 0);
             }
         }
     }

@@ -178,12 +178,12 @@ void CometCrashStep::Comet() {
                 for (auto lit : With(Placed(kLitBackground))) self[bgBacklight] = kImpactLight;
             }
         } else if (Eq(other[cComet], kStruck)) {
-            Val amount = Call(fn::irandom_range, -10, 10);
-            Val axis = Call(fn::irandom_range, 0, 2);
+            Val amount = IRandomRange(-10, 10);
+            Val axis = IRandomRange(0, 2);
             Call(screenShake, amount, axis);
-            if (Ge(self[image_index], kFlashFrame)) other[drawAlpha] = Call(fn::clamp, other[drawAlpha] + kFlashRise, 0, 1);
+            if (Ge(self[image_index], kFlashFrame)) other[drawAlpha] = Clamp(other[drawAlpha] + kFlashRise, 0, 1);
         } else if (Eq(other[cComet], kWarped)) {
-            other[drawAlpha] = Call(fn::clamp, other[drawAlpha] - kFlashFall, 0, 9999);
+            other[drawAlpha] = Clamp(other[drawAlpha] - kFlashFall, 0, 9999);
         }
     }
 }

@@ -141,7 +141,7 @@ KWL_EVENT(kwl_Object_oEvent_s21_TrainBump_Create_0) {
     EventInherited();
     self[isActive] = 0;
     self[scene_Time] = 0;
-    self[scene] = Call(fn::irandom_range, kFirstBumpLeast, kFirstBumpMost);
+    self[scene] = IRandomRange(kFirstBumpLeast, kFirstBumpMost);
     self[bumpCount] = 0;
 }
 

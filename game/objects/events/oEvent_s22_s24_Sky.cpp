@@ -92,7 +92,7 @@ KWL_EVENT(kwl_Object_oEvent_s22_Jellibonz_Step_1) {
                 self[isActive] = 0;
             }
         }
-        Val gain = Call(fn::clamp, seen * kGainPerBonz, kLeastGain, 1);
+        Val gain = Clamp(seen * kGainPerBonz, kLeastGain, 1);
         for (auto manager : With(Obj(a::oStage))) {
             Call(sfx_Play, Snd(a::kSoundJellibonzSwap), kSoundPriority, false, gain, undefined, undefined, undefined,
                  true);
@@ -132,10 +132,10 @@ KWL_EVENT(kwl_Object_oEvent_s24_SunsetToAurora_Step_0) {
         return;
     }
     for (auto sunset : With(Placed(kSunset))) {
-        self[image_alpha] = Call(fn::clamp, self[image_alpha] - kSunsetFade, 0, 1);
+        self[image_alpha] = Clamp(self[image_alpha] - kSunsetFade, 0, 1);
     }
     for (auto aurora : With(Obj(a::kAuroraBackground))) {
-        self[image_alpha] = Call(fn::clamp, self[image_alpha] + kAuroraFade, 0, kAuroraCeiling);
+        self[image_alpha] = Clamp(self[image_alpha] + kAuroraFade, 0, kAuroraCeiling);
     }
 }
 

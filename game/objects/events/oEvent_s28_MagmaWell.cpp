@@ -90,8 +90,8 @@ KWL_EVENT(kwl_Object_oEvent_s28_ZudozIell_Step_0) {
             self[shakeTime] += 1;
             if (Ge(self[shakeWait], kShakeEvery)) {
                 self[shakeWait] = 0;
-                self[intensity1] = Call(fn::irandom_range, -kShakeRange, kShakeRange);
-                self[intensity2] = Call(fn::irandom_range, -kShakeRange, kShakeRange);
+                self[intensity1] = IRandomRange(-kShakeRange, kShakeRange);
+                self[intensity2] = IRandomRange(-kShakeRange, kShakeRange);
             } else {
                 self[shakeWait] += 1;
             }
@@ -105,19 +105,19 @@ KWL_EVENT(kwl_Object_oEvent_s28_ZudozIell_Step_0) {
             if (rock != 0 && IsTrue(global[g::option_Gameplay_Particles])) {
                 Val layer = rock == 2 ? Val("Water_Front"_s) : Val("Scenery"_s);
                 Val made = Call(fn::instance_create_layer,
-                                Call(fn::irandom_range, global[g::view_X], global[g::view_X2]),
+                                IRandomRange(global[g::view_X], global[g::view_X2]),
                                 global[g::view_Y] - kRockAbove + kRockLower * rock, layer, Obj(a::oEffect));
-                const int picture = ToInt(Call(fn::irandom_range, 1, 3));
+                const int picture = ToInt(IRandomRange(1, 3));
                 Of(made)[sprite_index] = Spr(kRockSprites[picture - 1]);
                 Of(made)[falls] = 1;
                 Of(made)[speed_V] = 0;
-                Of(made)[speed_H] = Call(fn::irandom_range, -1, 1) * kRockDrift;
+                Of(made)[speed_H] = IRandomRange(-1, 1) * kRockDrift;
                 Of(made)[sprite_Loop] = 1;
                 Of(made)[depth] -= kRockDepth;
                 if (rock == 1) Of(made)[image_blend] = Call(fn::make_colour_hsv, 0, 0, kBackRockValue);
             }
         } else if (Ne(self[gain], 0)) {
-            self[gain] = Call(fn::clamp, self[gain] - kGainFade, 0, kRumbleGain);
+            self[gain] = Clamp(self[gain] - kGainFade, 0, kRumbleGain);
             Call(sound_Ambience, undefined, undefined, undefined, undefined, self[gain]);
             self[shakeWait] = 0;
         }
@@ -174,5 +174,5 @@ KWL_EVENT(kwl_Object_oEvent_s28_MoveBucket_Collision_pPlayer) {
         return;
     }
     if (!IsTrue(other[isPlayer])) return;
-    for (auto bucket : With(Obj(a::oBucket))) self[x] += Call(fn::sign, kBucketsMeet - self[x]);
+    for (auto bucket : With(Obj(a::oBucket))) self[x] += Sign(kBucketsMeet - self[x]);
 }

@@ -118,7 +118,7 @@ KWL_EVENT(kwl_Object_oEvent_s28_WaterLevel_Step_0) {
             Val body = self[id];
             for (auto piece : With(Obj(a::kMovingWater))) {
                 if (IsTrue(Call(fn::place_meeting, self[x], self[y] - kFadeReach, body))) {
-                    self[image_alpha] -= Call(fn::sign, self[image_alpha]) * kFadeStep;
+                    self[image_alpha] -= Sign(self[image_alpha]) * kFadeStep;
                 }
             }
             for (const Window& w : kWindows) {

@@ -145,7 +145,7 @@ void TwisterStep::Drive() {
             if (Eq(self[image_xscale], 1)) {
                 self[x] -= self[dir] * kSpeed;
             } else {
-                self[image_xscale] = Call(fn::clamp, self[image_xscale] + kGrowth, 0, 1);
+                self[image_xscale] = Clamp(self[image_xscale] + kGrowth, 0, 1);
             }
             Val twisterX = self[x];
             for (auto target : With(other[spawnTarget])) {

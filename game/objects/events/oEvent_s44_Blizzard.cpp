@@ -49,10 +49,10 @@ KWL_EVENT(kwl_Object_oEvent_s44_Blizzard_Step_1) {
     if (IsTrue(global[g::pause_All]) || IsTrue(global[g::room_JustStarted])) return;
     if (IsTrue(self[selfdestruct])) {
         for (auto layer : With(Obj(game::assets::pParallax))) {
-            if (Ne(self[scrollSpeedY], 0)) self[image_alpha] = Call(fn::clamp, self[image_alpha] - kFogFade, kFogFloor, 1);
+            if (Ne(self[scrollSpeedY], 0)) self[image_alpha] = Clamp(self[image_alpha] - kFogFade, kFogFloor, 1);
         }
-        global[g::weather_Wind] -= Call(fn::sign, global[g::weather_Wind]) * kWindCalm;
-        global[g::weather_Snow] = Call(fn::clamp, global[g::weather_Snow] - Call(fn::sign, global[g::weather_Snow]) * kSnowCalm,
+        global[g::weather_Wind] -= Sign(global[g::weather_Wind]) * kWindCalm;
+        global[g::weather_Snow] = Clamp(global[g::weather_Snow] - Sign(global[g::weather_Snow]) * kSnowCalm,
                                        kSnowMin, kSnowCalmMax);
         self[selfdestruct] += 1;
         if (Ge(self[selfdestruct], kDyingFrames)) Call(fn::instance_destroy);
@@ -62,12 +62,12 @@ KWL_EVENT(kwl_Object_oEvent_s44_Blizzard_Step_1) {
     // Only a view higher than ever before in the room (and inside it) builds the storm.
     if (Lt(viewMiddle, self[startY]) && Gt(viewMiddle, 0)) {
         self[startY] = viewMiddle;
-        Val direction = Call(fn::sign, Call(fn::sin, viewMiddle * kWindFlip));
+        Val direction = Sign(Call(fn::sin, viewMiddle * kWindFlip));
         if (Eq(direction, 0)) direction = 1;
         Val ratio = (self[room_height] - viewMiddle) / self[room_height];
-        global[g::weather_Snow] = Call(fn::clamp, Call(fn::floor, self[target_Snow] * ratio), kSnowMin, kSnowMax);
-        self[wind] = Call(fn::clamp, Call(fn::floor, self[target_Wind] * ratio), kWindMin, kWindMax) * direction;
-        Val fog = Call(fn::clamp, Call(fn::floor, self[target_Fog] * ratio), 0, 100) * 0.01;
+        global[g::weather_Snow] = Clamp(Call(fn::floor, self[target_Snow] * ratio), kSnowMin, kSnowMax);
+        self[wind] = Clamp(Call(fn::floor, self[target_Wind] * ratio), kWindMin, kWindMax) * direction;
+        Val fog = Clamp(Call(fn::floor, self[target_Fog] * ratio), 0, 100) * 0.01;
         for (auto layer : With(Obj(game::assets::pParallax))) {
             if (Ne(self[scrollSpeedY], 0)) self[image_alpha] = fog;
         }

@@ -191,9 +191,9 @@ void CloudCoinsStep::PlayConversion() {
 // just left of the right-aligned text.
 void CloudCoinsStep::Counter() {
     self[coin_Cloud_OffsetX] =
-        Call(fn::clamp, self[coin_Cloud_OffsetX] - Call(fn::sign, self[coin_Cloud_OffsetX]) * kSlideStep, 0, 9999);
+        Clamp(self[coin_Cloud_OffsetX] - Sign(self[coin_Cloud_OffsetX]) * kSlideStep, 0, 9999);
     Val colour = Lt(global[g::collected_CloudCoins], kCoinsForAll) ? kShortColour : kFullColour;
-    Val left = Call(fn::clamp, global[g::collected_CloudCoins] - self[total_CloudCoins], 0, 9999);
+    Val left = Clamp(global[g::collected_CloudCoins] - self[total_CloudCoins], 0, 9999);
     Val text = ""_s;
     if (Lt(left, 10)) text = "0"_s;
     text = text + Call(fn::string, "{0}/40"_s, left);

@@ -19,7 +19,7 @@ constexpr double kPlayed = 120;
 
 KWL_EVENT(kwl_Object_oEvent_s46_Whoosh_Create_0) {
     self[isActive] = 0;
-    self[direction_H] = Call(fn::sign, self[image_xscale]);
+    self[direction_H] = Sign(self[image_xscale]);
     self[sprite_index] = Spr(a::kMarkerSprite);
 }
 
@@ -28,7 +28,7 @@ KWL_EVENT(kwl_Object_oEvent_s46_Whoosh_Collision_pPlayer) {
     bool played = false;
     Val facing = self[direction_H];
     for (auto player : With(other)) {
-        if (IsTrue(self[isPlayer]) && Eq(Call(fn::sign, self[speed_H]), facing)) {
+        if (IsTrue(self[isPlayer]) && Eq(Sign(self[speed_H]), facing)) {
             Call(sfx_Play, Snd(a::kSoundWhoosh), 100, 0, kWhooshGain, undefined, undefined, undefined, undefined,
                  undefined);
             played = true;

@@ -26,6 +26,6 @@ KWL_EVENT(kwl_Object_oEvent_s93_BackgroundFade_Create_0) {
 KWL_EVENT(kwl_Object_oEvent_s93_BackgroundFade_Collision_pPlayer) {
     if (Not(other[isPlayer])) return;
     if (!Gt(self[distance], 0)) return;
-    Val alpha = Call(fn::abs, self[bbox_top] - other[y]) / self[distance];
+    Val alpha = Abs(self[bbox_top] - other[y]) / self[distance];
     for (auto background : With(stage_events::Placed(kFadedBackground))) self[image_alpha] = alpha;
 }

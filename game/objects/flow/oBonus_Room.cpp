@@ -45,8 +45,8 @@ namespace {
 // pixels left of and above the room's origin, scaled to cover three times
 // the room.
 void BackgroundLayer(kwl::Frame& f, const Val& layerName, int32_t object) {
-    Val atX = -f.Call(fn::irandom_range, 0, 100);
-    Val atY = -f.Call(fn::irandom_range, 0, 100);
+    Val atX = -IRandomRange(0, 100);
+    Val atY = -IRandomRange(0, 100);
     Val made = f.Call(fn::instance_create_layer, atX, atY, layerName, Obj(object));
     for (auto each : f.With(made)) {
         Val across = f.self[room_width] / f.Call(fn::sprite_get_width, f.self[sprite_index]);

@@ -130,8 +130,8 @@ KWL_EVENT(kwl_Object_oBonus_Warp_Step_1) {
         }
         if (Eq(self[sprite_index], Spr(kBonusGateSprite)) && Ge(self[image_index], 8) && Le(self[image_index], 12) &&
             IsTrue(Call(isEven, global[g::frameCount_WithoutPauses] * 0.5))) {
-            Val shakeX = Call(fn::irandom_range, -2, 2);
-            Val shakeY = Call(fn::irandom_range, -2, 2);
+            Val shakeX = IRandomRange(-2, 2);
+            Val shakeY = IRandomRange(-2, 2);
             Call(screenshake_Impact, shakeX, shakeY);
         }
     }

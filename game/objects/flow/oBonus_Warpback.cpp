@@ -44,8 +44,8 @@ KWL_EVENT(kwl_Object_oBonus_Warpback_Step_0) {
     Val frame = Call(fn::floor, self[image_index]);
     if (Ge(frame, kShakeFirst) && Le(frame, kShakeLast) &&
         IsTrue(Call(isEven, global[g::frameCount_WithoutPauses] * 0.5))) {
-        Val shakeX = Call(fn::irandom_range, -1, 1);
-        Val shakeY = Call(fn::irandom_range, -1, 1);
+        Val shakeX = IRandomRange(-1, 1);
+        Val shakeY = IRandomRange(-1, 1);
         Call(screenshake_Impact, shakeX, shakeY);
     }
     if (Lt(frame, kLaunchFrame)) {
@@ -74,7 +74,7 @@ KWL_EVENT(kwl_Object_oBonus_Warpback_Step_0) {
             direction = 1;
             Call(fn::instance_activate_object, Obj(oGoal_Pole));
             Val playerX = self[x];
-            for (auto pole : With(Obj(oGoal_Pole))) direction = Call(fn::sign, self[x] - playerX);
+            for (auto pole : With(Obj(oGoal_Pole))) direction = Sign(self[x] - playerX);
             if (Eq(direction, 0)) direction = 1;
         }
         Call(set_Direction, direction, direction);

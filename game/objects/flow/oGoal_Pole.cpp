@@ -143,8 +143,8 @@ void GoalPoleStep::Tube() {
 }
 
 void GoalPoleStep::Wheel() {
-    Val speed = Call(fn::abs, self[wheelFPS]);
-    Val turn = Call(fn::sign, self[wheelFPS]);
+    Val speed = Abs(self[wheelFPS]);
+    Val turn = Sign(self[wheelFPS]);
     if (Ne(self[wheelFPSLock], 0) && Gt(speed, self[wheelFPSLock])) {
         self[wheelFrame] += global[g::FPS][speed] * turn;
         self[wheelSprite] = Spr(kSpriteGoalWheelFast);
@@ -200,18 +200,18 @@ void GoalPoleStep::Confetti() {
     Val ground = self[springY];
     const int pieces = int(ToReal(self[confettiPerFrame]));
     for (int n = 0; n < pieces; ++n) {
-        Val i = Call(fn::irandom_range, 0, 2);
+        Val i = IRandomRange(0, 2);
         Val pieceDepth = playerLayer + (i - 1) * 10;
         double groundOffset = Gt(pieceDepth, playerLayer) ? -2 : -1;
-        Val pieceX = self[confetti_X][i] + Call(fn::irandom_range, -1, 1) + self[xScale_Pole];
-        Val pieceY = self[confetti_Y][i] + Call(fn::irandom_range, -1, 1);
+        Val pieceX = self[confetti_X][i] + IRandomRange(-1, 1) + self[xScale_Pole];
+        Val pieceY = self[confetti_Y][i] + IRandomRange(-1, 1);
         Val piece = Call(fn::instance_create_depth, pieceX, pieceY, pieceDepth, Obj(kConfetti));
         for (auto made : With(piece)) {
             self[tracker] = poleId;
-            self[image_index] = Call(fn::irandom_range, 0, self[image_number] - 1);
-            self[speed_H] = (Call(fn::irandom_range, 1, 5) + i) * 0.1;
-            self[speed_V] = Call(fn::irandom_range, -3 + i, -5 + i);
-            self[groundY] = ground + Call(fn::irandom_range, groundOffset, 0);
+            self[image_index] = IRandomRange(0, self[image_number] - 1);
+            self[speed_H] = (IRandomRange(1, 5) + i) * 0.1;
+            self[speed_V] = IRandomRange(-3 + i, -5 + i);
+            self[groundY] = ground + IRandomRange(groundOffset, 0);
         }
     }
 }

@@ -273,7 +273,7 @@ void GoalLanding::RecordFirst() {
         global[g::array_SpeedrunTimes][s] = global[g::timer_Part];
     }
     c = Call(convert_ToStageClearIndex, global[g::stageNumber]);
-    e = Call(fn::sign, other[secretExit]);
+    e = Sign(other[secretExit]);
     global[g::overworldMode][3] = Eq(global[g::array_StageClears][c + e], 0);
     if (IsTrue(global[g::mode_Randomizer]) &&
         (IsTrue(global[g::option_Randomizer_Explorer]) || IsTrue(global[g::option_Randomizer_Order_Stages]))) {

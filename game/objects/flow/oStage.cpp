@@ -155,7 +155,7 @@ KWL_EVENT(kwl_Object_oStage_Create_0) {
     Call(set_StageParameters);
     Call(game_Totals);
     global[g::leaf_LayerDepth] = global[g::layer_Water_Front] + 50;
-    global[g::leaf_xScale] = Call(fn::sign, global[g::weather_Wind]);
+    global[g::leaf_xScale] = Sign(global[g::weather_Wind]);
     if (Eq(global[g::leaf_xScale], 0)) global[g::leaf_xScale] = 1;
     self[isPaused] = 0;
     self[last_Wind] = 0;
@@ -493,8 +493,8 @@ void StageBeginStep::SawSound() {
         Val saw = other[target_Saws][n];
         Val d = 1000000;
         if (IsTrue(Call(fn::instance_exists, saw))) d = Call(fn::distance_to_object, saw);
-        if (Lt(d, dist)) dist = Call(fn::clamp, d, 50, 250);
-        gain = Call(fn::clamp, 50 / dist * 0.2, 0, 0.2);
+        if (Lt(d, dist)) dist = Clamp(d, 50, 250);
+        gain = Clamp(50 / dist * 0.2, 0, 0.2);
         if (Le(dist, 50)) break;
     }
     if (Ne(gain, other[sawGain])) {
@@ -542,14 +542,14 @@ bool StageBeginStep::PauseInput() {
 KWL_EVENT_FRAME(kwl_Object_oStage_Step_0, StageStep);
 
 void StageStep::Run() {
-    global[g::isBonus_Countdown] = Call(fn::clamp, global[g::isBonus_Countdown] - 1, 0, 9999);
-    global[g::menuDelay] = Call(fn::clamp, global[g::menuDelay] - 1, 0, 9999);
+    global[g::isBonus_Countdown] = Clamp(global[g::isBonus_Countdown] - 1, 0, 9999);
+    global[g::menuDelay] = Clamp(global[g::menuDelay] - 1, 0, 9999);
     global[g::option_Debug] = global[g::option_Debug_Collision] + global[g::option_Debug_FPS] + global[g::option_Debug_Hitboxes];
     if (IsTrue(global[g::option_Debug])) Call(fn::window_set_cursor, 0);
     if (Ne(self[soulLink_HeartSprite], Spr(kSpriteSoulLinkHeartFull))) {
         self[soulLink_Frame] += global[g::FPS][18];
         if (Gt(self[soulLink_Frame], self[soulLink_Frames])) self[soulLink_Frame] = self[soulLink_Frames];
-        self[soulLink_XOffset] = Call(fn::clamp, self[soulLink_XOffset] - 2, self[soulLink_Clamp][0], self[soulLink_Clamp][1]);
+        self[soulLink_XOffset] = Clamp(self[soulLink_XOffset] - 2, self[soulLink_Clamp][0], self[soulLink_Clamp][1]);
     }
     if (Eq(global[g::timer_Wave_5], 1)) WindowChecks();
     if (IsTrue(global[g::pause_All])) {
@@ -628,14 +628,14 @@ void StageStep::Wind() {
     if (Eq(self[base_Wind], -1)) self[base_Wind] = global[g::weather_Wind];
     if (Ne(self[base_Wind], 0)) {
         self[offset_Wind] += self[variance_Wind_Direction];
-        if (Ge(Call(fn::abs, self[offset_Wind]), Call(fn::abs, self[variance_Wind]))) self[variance_Wind_Direction] = -self[variance_Wind_Direction];
+        if (Ge(Abs(self[offset_Wind]), Abs(self[variance_Wind]))) self[variance_Wind_Direction] = -self[variance_Wind_Direction];
     }
     self[base_Wind] = global[g::weather_Wind];
     if (Ne(global[g::modifier_Chaos_WIND], 0)) self[base_Wind] = global[g::modifier_Chaos_WIND];
     self[base_Wind] += self[offset_Wind];
-    strength = Call(fn::abs, self[base_Wind]);
+    strength = Abs(self[base_Wind]);
     direction = 1;
-    if (Ne(strength, 0)) direction = Call(fn::sign, self[base_Wind]);
+    if (Ne(strength, 0)) direction = Sign(self[base_Wind]);
 }
 
 void StageStep::SharedFrames() {
@@ -660,7 +660,7 @@ void StageStep::BuffColour() {
     self[colourMix] += 0.05 * self[colourMix_Direction];
     if (Le(self[colourMix], 0) || Ge(self[colourMix], 1)) {
         self[colourMix_Direction] = -self[colourMix_Direction];
-        self[colourMix] = Call(fn::clamp, self[colourMix], 0, 1);
+        self[colourMix] = Clamp(self[colourMix], 0, 1);
     }
     self[colour_MultiplayerBuff][0] = Call(fn::merge_colour, 16777215, 11560500, self[colourMix]);
     self[colour_MultiplayerBuff][1] = Call(fn::colour_get_red, self[colour_MultiplayerBuff][0]) / 255;
@@ -671,12 +671,12 @@ void StageStep::BuffColour() {
 void StageStep::WindStreaks() {
     self[windEffect_Timer] -= strength * 0.1;
     if (Ge(self[windEffect_Timer], 0)) return;
-    Val sx = Call(fn::irandom_range, global[g::view_X], global[g::view_X2] - 40);
+    Val sx = IRandomRange(global[g::view_X], global[g::view_X2] - 40);
     Val bottom = global[g::view_Y2] - 40;
     if (IsTrue(Call(fn::instance_exists, Obj(kWaterBodies)))) bottom = Of(Obj(kWaterBodies))[bbox_top] - 20;
-    Val sy = Call(fn::irandom_range, global[g::view_Y], bottom);
-    self[windEffect_Timer] = Call(fn::irandom_range, 250 - strength, 300 - strength);
-    Val streak = Call(effect, Obj(oEffect), self[windArray][Call(fn::irandom_range, 0, 5)], sx, sy, global[g::layer_Objects]);
+    Val sy = IRandomRange(global[g::view_Y], bottom);
+    self[windEffect_Timer] = IRandomRange(250 - strength, 300 - strength);
+    Val streak = Call(effect, Obj(oEffect), self[windArray][IRandomRange(0, 5)], sx, sy, global[g::layer_Objects]);
     for (auto made : With(streak)) {
         self[image_xscale] = direction;
         self[image_alpha] = self[image_index] * 0.1 + 0.5;
@@ -1058,7 +1058,7 @@ KWL_EVENT(kwl_Object_oStage_Other_5) {
 // Alarm 0: the death wipe and its delay (held while the game is paused).
 KWL_EVENT(kwl_Object_oStage_Alarm_0) {
     for (auto boss : With(Obj(oCutscene_Boss6))) self[healthBarOff] = 1;
-    Val sign = Call(fn::sign, global[g::player_DiedTogether]);
+    Val sign = Sign(global[g::player_DiedTogether]);
     if (IsTrue(global[g::pause_All])) {
         self[alarm][0] = 1;
         global[g::player_DiedTogether] += sign;

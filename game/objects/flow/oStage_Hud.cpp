@@ -195,7 +195,7 @@ void StageBeginStep::ChaosSizes() {
 }
 
 void StageBeginStep::ChaosVisibility() {
-    Val shown = Call(fn::abs, 1 - Call(fn::clamp, Call(modifier_Check, 91), 0, 1));
+    Val shown = Abs(1 - Clamp(Call(modifier_Check, 91), 0, 1));
     for (int32_t object : kGroup91) {
         for (auto inst : With(Obj(object))) {
             self[chaos_VISIBILITY] = shown;
@@ -207,11 +207,11 @@ void StageBeginStep::ChaosVisibility() {
             }
         }
     }
-    shown = Call(fn::abs, 1 - Call(fn::clamp, Call(modifier_Check, 90), 0, 1));
+    shown = Abs(1 - Clamp(Call(modifier_Check, 90), 0, 1));
     for (int32_t object : kGroup90) {
         for (auto inst : With(Obj(object))) self[chaos_VISIBILITY] = shown;
     }
-    shown = Call(fn::abs, 1 - Call(fn::clamp, Call(modifier_Check, 89), 0, 1));
+    shown = Abs(1 - Clamp(Call(modifier_Check, 89), 0, 1));
     for (int32_t object : kGroup89) {
         for (auto inst : With(Obj(object))) self[chaos_VISIBILITY] = shown;
     }
@@ -227,7 +227,7 @@ void StageBeginStep::Jiggle(bool horizontal) {
     Val last = Call(fn::array_length, self[chaos_JIGGLE]) - 1;
     for (const Family& family : kFamilies) {
         for (auto inst : With(Obj(family.object))) {
-            Val i = Call(fn::irandom_range, 0, last);
+            Val i = IRandomRange(0, last);
             if (family.object == pParallax) {
                 self[fresh] = other[chaos_JIGGLE][i] * self[bgBacklight];
                 self[halved] *= 0.5 * self[bgBacklight];
@@ -288,8 +288,8 @@ void StageStep::ChaosWeather() {
     if (Ne(r, self[last_Chaos_WEATHER_LIGHTNING])) {
         if (IsTrue(r)) {
             global[g::modifier_Chaos_LIGHTNING] = 1;
-            global[g::modifier_Chaos_RAIN] = Call(fn::irandom_range, 2, 40);
-            global[g::modifier_Chaos_WIND] = Call(fn::irandom_range, -50, 50);
+            global[g::modifier_Chaos_RAIN] = IRandomRange(2, 40);
+            global[g::modifier_Chaos_WIND] = IRandomRange(-50, 50);
         } else {
             global[g::modifier_Chaos_LIGHTNING] = 0;
             global[g::modifier_Chaos_RAIN] = 0;
@@ -301,8 +301,8 @@ void StageStep::ChaosWeather() {
     r = Call(modifier_Check, 62);
     if (Ne(r, self[last_Chaos_WEATHER_RAIN])) {
         if (IsTrue(r)) {
-            global[g::modifier_Chaos_RAIN] = Call(fn::irandom_range, 2, 40);
-            global[g::modifier_Chaos_WIND] = Call(fn::irandom_range, -50, 50);
+            global[g::modifier_Chaos_RAIN] = IRandomRange(2, 40);
+            global[g::modifier_Chaos_WIND] = IRandomRange(-50, 50);
         } else {
             global[g::modifier_Chaos_RAIN] = 0;
             global[g::modifier_Chaos_WIND] = 0;
@@ -313,8 +313,8 @@ void StageStep::ChaosWeather() {
     r = Call(modifier_Check, 63);
     if (Ne(r, self[last_Chaos_WEATHER_SNOW])) {
         if (IsTrue(r)) {
-            global[g::modifier_Chaos_SNOW] = Call(fn::irandom_range, 2, 40);
-            global[g::modifier_Chaos_WIND] = Call(fn::irandom_range, -50, 50);
+            global[g::modifier_Chaos_SNOW] = IRandomRange(2, 40);
+            global[g::modifier_Chaos_WIND] = IRandomRange(-50, 50);
         } else {
             global[g::modifier_Chaos_SNOW] = 0;
             global[g::modifier_Chaos_WIND] = 0;
@@ -393,7 +393,7 @@ void StageStep::ChaosSpriteSwap() {
     Call(fn::instance_activate_object, Obj(pCollectible));
     Val n = 0;
     if (IsTrue(Call(fn::is_array, self[coinArray]))) n = Call(fn::array_length, self[coinArray]);
-    Val shift = Call(fn::irandom_range, 1, n - 1);
+    Val shift = IRandomRange(1, n - 1);
     for (auto inst : With(Obj(pCollectible))) {
         if (IsTrue(r)) {
             if (Lt(self[spriteNumber], 0)) continue;
@@ -464,7 +464,7 @@ void StageEndStep::IceValues() {
     if (Not(Call(fn::surface_exists, self[surface_Ice]))) self[surface_Ice] = Call(fn::surface_create, 340, 200);
     self[floorVX] = Call(fn::floor, viewX / 10) * 10;
     self[floorVY] = Call(fn::floor, viewY / 10) * 10;
-    if (Ge(Call(fn::abs, self[floorVX] - self[last_VX]), 10) || Ge(Call(fn::abs, self[floorVY] - self[last_VY]), 10) || IsTrue(justStarted)) {
+    if (Ge(Abs(self[floorVX] - self[last_VX]), 10) || Ge(Abs(self[floorVY] - self[last_VY]), 10) || IsTrue(justStarted)) {
         self[last_VX] = self[floorVX];
         self[last_VY] = self[floorVY];
     }
@@ -691,10 +691,10 @@ void StageEndStep::MinigameMarker(bool cannon) {
 // colours, the bell, and the player's death when the time is out.
 void StageEndStep::MinigameTimer() {
     if (Not(global[g::room_JustStarted]) && Not(global[g::cutscene])) {
-        global[g::timer_Minigame] = Call(fn::clamp, global[g::timer_Minigame] - 1, 0, 9999);
+        global[g::timer_Minigame] = Clamp(global[g::timer_Minigame] - 1, 0, 9999);
     }
     self[minigame_Timer] = Call(fn::floor, global[g::timer_Minigame] / 60 * 100) * 0.01;
-    Val fill = Call(fn::clamp, self[minigame_Timer] / 25, 0, 1);
+    Val fill = Clamp(self[minigame_Timer] / 25, 0, 1);
     self[minigame_Timer_BarWidth] = self[minigame_Timer_MaxBarWidth] * fill;
     self[minigame_Timer_BarWidthTransition] += 0.2;
     if (Gt(self[minigame_Timer_BarWidthTransition], self[minigame_Timer_BarWidth])) self[minigame_Timer_BarWidthTransition] = self[minigame_Timer_BarWidth];
@@ -714,14 +714,14 @@ void StageEndStep::MinigameTimer() {
     }
     if (Ne(global[g::multiplier_Minigame], oldMultiplier)) self[minigame_TimerColourProgress] = 0;
     if (Lt(self[minigame_TimerColourProgress], 1)) {
-        self[minigame_TimerColourProgress] = Call(fn::clamp, self[minigame_TimerColourProgress] + 0.1, 0, 1);
+        self[minigame_TimerColourProgress] = Clamp(self[minigame_TimerColourProgress] + 0.1, 0, 1);
         self[minigame_TimerColour] = Call(fn::merge_colour, self[minigame_TimerColour1], self[minigame_TimerColour2], self[minigame_TimerColourProgress]);
         if (Ge(self[minigame_TimerColourProgress], 1)) self[minigame_TimerColour1] = self[minigame_TimerColour];
     }
-    self[drawFlashes] = Call(fn::clamp, self[drawFlashes] - 0.05, 0, 9999);
+    self[drawFlashes] = Clamp(self[drawFlashes] - 0.05, 0, 9999);
     self[minigame_TimerFrame] += self[minigame_TimerFrameRate];
     if (Gt(self[minigame_TimerFrame], self[minigame_TimerFrames])) self[minigame_TimerFrame] = 0;
-    self[minigame_BellFrame] = Call(fn::clamp, self[minigame_BellFrame] + self[minigame_BellFrameRate], 0, self[minigame_BellFrames]);
+    self[minigame_BellFrame] = Clamp(self[minigame_BellFrame] + self[minigame_BellFrameRate], 0, self[minigame_BellFrames]);
     if (Ge(self[minigame_BellFrame], self[minigame_BellFrames])) self[minigame_BellFrameRate] = 0;
     for (const kwl::Var* squish : {&minigame_Bell_SquishX, &minigame_Bell_SquishY}) {
         const double step = 0.1;
@@ -730,7 +730,7 @@ void StageEndStep::MinigameTimer() {
         } else if (Gt(self[*squish], 1)) {
             self[*squish] -= step;
         }
-        if (Le(Call(fn::abs, self[*squish] - 1), step)) self[*squish] = 1;
+        if (Le(Abs(self[*squish] - 1), step)) self[*squish] = 1;
     }
     if (Le(self[minigame_Timer], 0)) {
         for (auto each : With(Obj(pPlayer))) {
@@ -811,7 +811,7 @@ void StageEndStep::GuiCollectible() {
             self[guiCollectible_Timer] += 1;
         }
     } else if (Eq(state, 5)) {
-        self[guiIconsY] = Call(fn::clamp, (self[guiIconsY] + 1) * 1.05, 0, 50);
+        self[guiIconsY] = Clamp((self[guiIconsY] + 1) * 1.05, 0, 50);
         if (Gt(self[guiCollectible_Timer], 60)) {
             self[guiCollectible_Animation] = 0;
             self[guiCollectible_Timer] = 0;
@@ -825,11 +825,11 @@ void StageEndStep::GuiFlight() {
     Val stageIndex = global[g::stageNumber] - 1;
     Val shard = self[guiCollectible_Number] - 1;
     bool comet = Eq(self[guiCollectible_Type], Obj(oCometShard));
-    self[guiIconsY] = Call(fn::clamp, (self[guiIconsY] - 1) * 0.95, 0, 50);
+    self[guiIconsY] = Clamp((self[guiIconsY] - 1) * 0.95, 0, 50);
     if (Ne(self[lastCollectible_Type], -4)) {
-        self[guiIconsBlink] = Call(fn::clamp, self[guiIconsBlink] + global[g::FPS][20], 0, 6);
+        self[guiIconsBlink] = Clamp(self[guiIconsBlink] + global[g::FPS][20], 0, 6);
         Val d = -50 - self[lastCollectible_Y];
-        if (Ge(Call(fn::abs, d), 0.5)) {
+        if (Ge(Abs(d), 0.5)) {
             self[lastCollectible_Y] += d * 0.03;
         } else {
             self[lastCollectible_Y] = -50;
@@ -838,7 +838,7 @@ void StageEndStep::GuiFlight() {
             for (int i = 4; i >= 0; --i) {
                 if (Not(global[g::array_CometShards][stageIndex][i])) continue;
                 Val dc = -50 - self[lastCollectible_CometY][i];
-                if (Ge(Call(fn::abs, dc), 0.5)) {
+                if (Ge(Abs(dc), 0.5)) {
                     self[lastCollectible_CometY][i] += dc * 0.03;
                 } else {
                     self[lastCollectible_CometY][i] = -50;
@@ -850,16 +850,16 @@ void StageEndStep::GuiFlight() {
     Val tx = 160;
     if (comet) tx = 160 + self[guiCollectible_Width] * (self[guiCollectible_Number] - 3);
     Val dx = tx - self[guiCollectible_X];
-    if (Eq(self[guiDirection_H], 0)) self[guiDirection_H] = Call(fn::sign, dx);
+    if (Eq(self[guiDirection_H], 0)) self[guiDirection_H] = Sign(dx);
     Val dy = ty - self[guiCollectible_Y];
     int arrived = 0;
-    if (Ge(Call(fn::abs, dx), 0.5)) {
+    if (Ge(Abs(dx), 0.5)) {
         self[guiCollectible_X] += dx * 0.075;
     } else {
         self[guiCollectible_X] = tx;
         arrived += 1;
     }
-    if (Ge(Call(fn::abs, dy), 0.5)) {
+    if (Ge(Abs(dy), 0.5)) {
         self[guiCollectible_Y] += dy * 0.075;
     } else {
         self[guiCollectible_Y] = ty;
@@ -884,13 +884,13 @@ void StageEndStep::GuiFlight() {
             self[guiComet_X][i] = 160 + self[guiCollectible_Width] * (i - 2);
             self[guiComet_Y][i] = -ty - 15 * i;
         } else if (Ne(shard, i)) {
-            self[guiComet_Y][i] = Call(fn::clamp, self[guiComet_Y][i] - (self[guiComet_Y][i] - ty) * 0.1, -50, ty);
+            self[guiComet_Y][i] = Clamp(self[guiComet_Y][i] - (self[guiComet_Y][i] - ty) * 0.1, -50, ty);
         }
     }
 }
 
 void StageEndStep::GuiLanding() {
-    self[guiCollectible_FlashAlpha] = Call(fn::clamp, self[guiCollectible_FlashAlpha] - 0.2, 0, 3);
+    self[guiCollectible_FlashAlpha] = Clamp(self[guiCollectible_FlashAlpha] - 0.2, 0, 3);
     Val wait = 75;
     if (Eq(self[guiCollectible_Type], Obj(oMoonCoin))) wait = 15;
     if (Gt(self[guiCollectible_Timer], wait)) {
@@ -912,13 +912,13 @@ void StageEndStep::GuiLanding() {
         self[guiCollectible_Timer] += 1;
     } else {
         self[guiSpeed_H] *= 0.99;
-        self[guiSpeed_V] = Call(fn::clamp, self[guiSpeed_V] + global[g::gravity], -5, 6);
+        self[guiSpeed_V] = Clamp(self[guiSpeed_V] + global[g::gravity], -5, 6);
     }
 }
 
 void StageEndStep::GuiFlash() {
     if (Lt(self[guiCollectible_FPS], 55) && Ne(self[guiCollectible_Timer], 120)) self[guiCollectible_FPS] += 5;
-    self[guiIconsBlink] = Call(fn::clamp, self[guiIconsBlink] + global[g::FPS][20], 0, 6);
+    self[guiIconsBlink] = Clamp(self[guiIconsBlink] + global[g::FPS][20], 0, 6);
     if (Lt(self[guiCollectible_Timer], 9)) {
         self[guiCollectible_Timer] += 1;
         return;
@@ -928,7 +928,7 @@ void StageEndStep::GuiFlash() {
         CometAssembly();
         return;
     }
-    self[guiCollectible_FlashAlpha] = Call(fn::clamp, self[guiCollectible_FlashAlpha] + 0.1, 0, 1);
+    self[guiCollectible_FlashAlpha] = Clamp(self[guiCollectible_FlashAlpha] + 0.1, 0, 1);
     self[guiCollectible_Y] -= 2;
     if (comet) {
         for (int i = 4; i >= 0; --i) self[guiComet_Y][i] -= 2;
@@ -950,21 +950,21 @@ void StageEndStep::CometAssembly() {
         self[guiCollectible_Timer] = 60;
         self[drawFlashes] = 1;
     } else {
-        self[guiCollectible_FlashAlpha] = Call(fn::clamp, self[guiCollectible_FlashAlpha] + 0.1, 0, 1);
+        self[guiCollectible_FlashAlpha] = Clamp(self[guiCollectible_FlashAlpha] + 0.1, 0, 1);
     }
     if (Ge(self[guiCollectible_Timer], 120)) return;
     Val played = Call(fn::audio_sound_get_track_position, self[sfx_Action]) / (kCometSoundSeconds - 1 / self[room_speed]);
     if (Gt(played, 0)) self[guiCollectible_End] = 1;
     for (int i = 4; i >= 0; --i) {
         Val d = self[guiComet_X][i] - 160;
-        if (Ge(Call(fn::abs, d), 0.5)) {
+        if (Ge(Abs(d), 0.5)) {
             self[guiComet_X][i] -= d * played * 0.15;
         } else {
             self[guiComet_X][i] = 160;
         }
     }
     Val d = self[guiCollectible_X] - 160;
-    if (Ge(Call(fn::abs, d), 0.5)) {
+    if (Ge(Abs(d), 0.5)) {
         self[guiCollectible_X] -= d * played * 0.15;
     } else {
         self[guiCollectible_X] = 160;
@@ -1118,13 +1118,13 @@ void StageGui::Collectible() {
 // ---- alarm 4: the room's water, bells and tile layers ----
 
 KWL_EVENT(kwl_Object_oStage_Alarm_4) {
-    global[g::player_Checkpoint] = Call(fn::abs, global[g::player_Checkpoint]);
+    global[g::player_Checkpoint] = Abs(global[g::player_Checkpoint]);
     if (IsTrue(Call(fn::instance_exists, Obj(oBell)))) {
         Val top = 9999;
         Val bottom = 0;
         for (auto bell : With(Obj(oBell))) {
-            top = Call(fn::min, top, self[y]);
-            bottom = Call(fn::max, bottom, self[y]);
+            top = Min(top, self[y]);
+            bottom = Max(bottom, self[y]);
         }
         Val span = bottom - top;
         if (Gt(span, 0)) {

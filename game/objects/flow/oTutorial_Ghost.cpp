@@ -337,7 +337,7 @@ void GhostStep::Act() {
         // The attack animation slows to the normal speed.
         drawn = pose;
         self[sprite_Loop] = 1;
-        self[image_speed] = Call(fn::clamp, self[image_speed] - 0.01, Call(imageSpeed_Scale), 9999);
+        self[image_speed] = Clamp(self[image_speed] - 0.01, Call(imageSpeed_Scale), 9999);
     }
     if (IsAny(pose, {"Shell", "Somersault", "Somersault_Reverse"})) {
         drawn = pose;
@@ -362,7 +362,7 @@ void GhostStep::MovementPoses() {
     if (IsTrue(self[onGround]) || Eq(self[speed_V], 0)) {
         if (IsTrue(self[onGround]) && Gt(self[speed_V], 0)) self[speed_V] = 0;
         // A recorded speed of exactly 1.45 walks.
-        if (Ne(self[speed_H], 0)) drawn = Gt(Call(fn::abs, self[speed_H]), kWalkLimit) ? "Run"_s : "Walk"_s;
+        if (Ne(self[speed_H], 0)) drawn = Gt(Abs(self[speed_H]), kWalkLimit) ? "Run"_s : "Walk"_s;
         return;
     }
     if (Lt(self[speed_V], -gravity)) {

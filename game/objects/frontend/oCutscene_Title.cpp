@@ -141,7 +141,7 @@ struct TitleStep : kwl::Frame {
     void CameraZones() {
         for (auto player : With(Obj(pPlayer))) {
             if (Not(self[isPlayer])) continue;
-            Val direction = Call(fn::sign, self[speed_H]);
+            Val direction = Sign(self[speed_H]);
             Val px = self[x];
             if (Eq(direction, 1)) {
                 bool inside = false;
@@ -177,10 +177,10 @@ struct TitleStep : kwl::Frame {
         Val target = self[cX];
         for (auto camera : With(Obj(oCamera))) {
             Val step = (target - self[x]) / kEase;
-            if (Lt(Call(fn::abs, step), 1)) step = Call(fn::sign, step);
+            if (Lt(Abs(step), 1)) step = Sign(step);
             if (Eq(target, 0)) step = step * 0.5;
             self[x] += step;
-            if (Lt(Call(fn::abs, target - self[x]), 1)) self[x] = target;
+            if (Lt(Abs(target - self[x]), 1)) self[x] = target;
             self[y] = 0;
             self[isMagnetised] = 1;
         }

@@ -86,8 +86,8 @@ struct ParallaxEndStep : kwl::Frame {
             if (Ne(hh, 0)) v = (my - hh) / hh;
         }
         Stick();
-        h = Call(fn::clamp, h, -1, 1);
-        v = Call(fn::clamp, v, -1, 1);
+        h = Clamp(h, -1, 1);
+        v = Clamp(v, -1, 1);
         const double dh = ToReal(h);
         const double dv = ToReal(v);
         for (auto picture : With(Obj(a::pPicture_TitleScreen))) {
@@ -109,15 +109,15 @@ struct ParallaxEndStep : kwl::Frame {
             if (!IsTrue(Call(fn::gamepad_is_connected, pad))) continue;
             if (!foundH) {
                 Val axis = Call(fn::gamepad_axis_value, pad, kStickH);
-                if (Gt(Call(fn::abs, axis) - kDeadZone, 0)) {
-                    h = (axis - Call(fn::sign, axis) * kDeadZone) * kStickScale;
+                if (Gt(Abs(axis) - kDeadZone, 0)) {
+                    h = (axis - Sign(axis) * kDeadZone) * kStickScale;
                     foundH = true;
                 }
             }
             if (!foundV) {
                 Val axis = Call(fn::gamepad_axis_value, pad, kStickV);
-                if (Gt(Call(fn::abs, axis) - kDeadZone, 0)) {
-                    v = (axis - Call(fn::sign, axis) * kDeadZone) * kStickScale;
+                if (Gt(Abs(axis) - kDeadZone, 0)) {
+                    v = (axis - Sign(axis) * kDeadZone) * kStickScale;
                     foundV = true;
                 }
             }

@@ -71,7 +71,7 @@ KWL_EVENT(kwl_Object_oFileEraser_Step_0) {
             self[isAttacked] = 0;
             self[collisionSuccess] = kNoAttacker;
         }
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, kPauseTop);
+        self[collisionPause] = Clamp(self[collisionPause] - 1, 0, kPauseTop);
     }
     if (IsTrue(self[isSpinning])) self[isSpinning] -= kSpinRunDown;
 }

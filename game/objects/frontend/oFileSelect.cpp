@@ -173,11 +173,11 @@ struct FileSelectStep : kwl::Frame {
         if (Not(self[hasBack])) MakeBack();
         double figures = 0;
         for (int i = 0; i < kFigures; ++i) {
-            figures += ToReal(Call(fn::sign, Call(fn::real, global[g::preload_ActionFigures][slot][i])));
+            figures += ToReal(Sign(Call(fn::real, global[g::preload_ActionFigures][slot][i])));
         }
         double records = 0;
         for (int i = 0; i < kRecords; ++i) {
-            records += ToReal(Call(fn::sign, Call(fn::real, global[g::preload_Records][slot][i])));
+            records += ToReal(Sign(Call(fn::real, global[g::preload_Records][slot][i])));
         }
         double scores = 0;
         for (int i = 0; i < kScores; ++i) {

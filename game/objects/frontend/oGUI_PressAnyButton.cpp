@@ -169,11 +169,11 @@ struct PressBeginStep : kwl::Frame {
         if (Ge(self[isActive], kWaiting) && Eq(self[clear], 0)) self[attractTimer] += 1;
         if (Ge(self[attractTimer], self[attractThreshold])) {
             if (Eq(self[clear], 0)) {
-                self[blackAlpha] = Call(fn::clamp, self[blackAlpha] + kCoverStep, 0, kCoverTop);
+                self[blackAlpha] = Clamp(self[blackAlpha] + kCoverStep, 0, kCoverTop);
                 if (Eq(self[blackAlpha], kCoverTop)) OpenNext();
             }
         } else if (Gt(self[blackAlpha], 0)) {
-            self[blackAlpha] = Call(fn::clamp, self[blackAlpha] - kCoverStep, 0, kCoverTop);
+            self[blackAlpha] = Clamp(self[blackAlpha] - kCoverStep, 0, kCoverTop);
         }
     }
 

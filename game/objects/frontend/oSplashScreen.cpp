@@ -125,7 +125,7 @@ KWL_EVENT(kwl_Object_oSplashScreen_Step_1) {
             global[g::targetPlatform] = steamDeck;
             self[scene] = 0;
         }
-        global[g::option_Controls_P1Device] = Call(fn::sign, global[g::targetPlatform]);
+        global[g::option_Controls_P1Device] = Sign(global[g::targetPlatform]);
         global[g::option_Controls_P2Device] = Ne(global[g::targetPlatform], 0) && Not(steamDeck);
     }
     if (Eq(platform, "PC"_s)) {
@@ -157,7 +157,7 @@ struct SplashStep : kwl::Frame {
                 break;
             }
         }
-        if (Ne(self[shake], 0)) self[shake] = -(self[shake] - Call(fn::sign, self[shake]) * 0.5);
+        if (Ne(self[shake], 0)) self[shake] = -(self[shake] - Sign(self[shake]) * 0.5);
         if (Eq(self[scene], 0)) {
             Scene0();
         } else if (Eq(self[scene], 1)) {
@@ -176,7 +176,7 @@ struct SplashStep : kwl::Frame {
     void Scene0() {
         self[scene_Time] += 1;
         if (Gt(self[scene_Time], 30)) {
-            self[blackAlpha] = Call(fn::clamp, self[blackAlpha] - 0.025, 0, 1);
+            self[blackAlpha] = Clamp(self[blackAlpha] - 0.025, 0, 1);
             if (Le(self[blackAlpha], 0) && Ge(self[scene_Time], self[skipBuffer] * 2 - skipHeld * 2)) {
                 self[scene] = 1;
                 self[scene_Time] = 0;
@@ -189,7 +189,7 @@ struct SplashStep : kwl::Frame {
     void Scene1() {
         if (Eq(skipHeld, 1)) self[skipped] = 1;
         if (IsTrue(self[skipped])) {
-            self[blackAlpha] = Call(fn::clamp, self[blackAlpha] + 0.05, 0, 1);
+            self[blackAlpha] = Clamp(self[blackAlpha] + 0.05, 0, 1);
             if (Ge(self[blackAlpha], 1)) {
                 self[tY] = 0;
                 self[effectOffset_Y] = 58;
@@ -211,7 +211,7 @@ struct SplashStep : kwl::Frame {
         }
         if (Ge(self[scene_Time], 180)) {
             if (Eq(self[scene_Time], 180)) SoundMenu(*this, kSoundDrop, 0.5);
-            self[tY] = Call(fn::clamp, self[tY] + 6, -9999, 0);
+            self[tY] = Clamp(self[tY] + 6, -9999, 0);
             if (Ge(self[tY], 0)) {
                 self[scene] = 2;
                 self[scene_Time] = 0;
@@ -227,7 +227,7 @@ struct SplashStep : kwl::Frame {
                 if (Lt(self[effectOffset_Y], 58)) {
                     self[turtleSprite] = Spr(kSpriteTurtleJump);
                     self[turtleFrame] = 0;
-                    self[effectOffset_Y] = Call(fn::clamp, self[effectOffset_Y] + 2, 0, 58);
+                    self[effectOffset_Y] = Clamp(self[effectOffset_Y] + 2, 0, 58);
                     if (Eq(self[effectOffset_Y], 58)) {
                         self[turtleSprite] = Spr(kSpriteTurtleLanded);
                         self[turtleFrame] = 0;
@@ -242,13 +242,13 @@ struct SplashStep : kwl::Frame {
         } else if (Eq(self[scene_Time], 30)) {
             SoundMenu(*this, kSoundTagTeam, 0.7);
         } else if (Ge(self[scene_Time], 15)) {
-            self[drawAlpha2] = Call(fn::clamp, self[drawAlpha2] + 0.01, 0, 0.5);
+            self[drawAlpha2] = Clamp(self[drawAlpha2] + 0.01, 0, 0.5);
         }
     }
 
     // The overlay clears again, then the hand-over to the title.
     void Scene2() {
-        self[blackAlpha] = Call(fn::clamp, self[blackAlpha] - 0.05, 0, 1);
+        self[blackAlpha] = Clamp(self[blackAlpha] - 0.05, 0, 1);
         if (Eq(skipHeld, 1) && Le(self[blackAlpha], 0)) {
             self[scene_Time] = self[splashDuration];
         } else {
@@ -270,13 +270,13 @@ struct SplashStep : kwl::Frame {
         if (Ge(self[scene_Time], 54)) {
             self[tY] -= 20 + 20 * skipHeld;
             if (Lt(self[tY], -540)) Call(fn::instance_destroy);
-            self[topHatXScale] = Call(fn::clamp, self[topHatXScale] + 0.05, 0.9, 1);
+            self[topHatXScale] = Clamp(self[topHatXScale] + 0.05, 0.9, 1);
         } else if (Ge(self[scene_Time], 18) && Le(self[scene_Time], 51)) {
             if (Eq(self[scene_Time], 18)) SoundMenu(*this, kSoundLeave, 0.3);
             self[duckX] = -9999;
             self[turtleX] = -9999;
             self[tY] += 1;
-            self[topHatXScale] = Call(fn::clamp, self[topHatXScale] - 0.001, 0.9, 1);
+            self[topHatXScale] = Clamp(self[topHatXScale] - 0.001, 0.9, 1);
         }
     }
 };

@@ -87,7 +87,7 @@ KWL_EVENT(kwl_Object_oTextEffect_Step_1) {
     self[x] = self[x] + self[speed_H];
     self[y] = self[y] + self[speed_V];
     if (IsTrue(self[deleteDistance])) {
-        Val travel = Call(fn::abs, self[speed_H]) + Call(fn::abs, self[speed_V]);
+        Val travel = Abs(self[speed_H]) + Abs(self[speed_V]);
         self[distance] = self[distance] + travel;
         if (IsTrue(self[textEndFlash]) && Ge(self[distance], self[deleteDistance] - travel * 2)) {
             self[textOutline] = 0;

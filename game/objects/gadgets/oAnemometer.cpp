@@ -82,7 +82,7 @@ KWL_EVENT(kwl_Object_oAnemometer_Other_7) {
     if (!Eq(self[sprite_index], Spr(a::sAnemometer_Turn))) return;
     self[sprite_index] = Spr(a::sAnemometer);
     self[image_index] = kTurnFrame;
-    Call(set_Direction, Call(fn::sign, global[g::weather_Wind]));
+    Call(set_Direction, Sign(global[g::weather_Wind]));
     if (Eq(self[object_Direction], 0)) Call(set_Direction, 1);
 }
 

@@ -24,7 +24,7 @@ KWL_EVENT(kwl_Object_oBridgeWheel_Step_0) {
     self[image_speed] = Call(imageSpeed_Scale, 0);
     bool paused = IsTrue(global[g::pause_All]);
     if (!paused) {
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, kCounterMax);
+        self[collisionPause] = Clamp(self[collisionPause] - 1, 0, kCounterMax);
         if (IsTrue(self[isAttacked])) {
             if (Not(self[isActive])) {
                 // Building one bridge cuts short the spin of every other
@@ -38,7 +38,7 @@ KWL_EVENT(kwl_Object_oBridgeWheel_Step_0) {
             self[isAttacked] = 0;
         }
     }
-    self[isSpinning] = Call(fn::clamp, self[isSpinning] - 1, 0, kCounterMax);
+    self[isSpinning] = Clamp(self[isSpinning] - 1, 0, kCounterMax);
     if (!Eq(self[isActive], 1)) return;
     double stopped = 0;
     Val len = self[bridge_Length];

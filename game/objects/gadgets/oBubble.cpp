@@ -53,7 +53,7 @@ KWL_EVENT(kwl_Object_oBubble_Create_0) {
         Call(fn::instance_destroy);
         return;
     }
-    self[rng] = Call(fn::irandom_range, 0, kLastClass);
+    self[rng] = IRandomRange(0, kLastClass);
     self[lifeSpan] = (self[rng] + 1) * kLifePerClass;
     self[isLooping] = 0;
     self[sprite_index] = AssetRef(REF_SPRITE, FormingSprite(ToReal(self[rng])));

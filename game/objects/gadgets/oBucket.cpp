@@ -159,7 +159,7 @@ void ThrownPartner(kwl::Frame& f, const Val& bucket) {
         return;
     }
     if (Lt(self[speed_V], 0)) return;
-    if (Not(f.Call(check_State_BUCKET, undefined)) && Gt(f.Call(fn::abs, self[speed_H]), 0.00001)) {
+    if (Not(f.Call(check_State_BUCKET, undefined)) && Gt(Abs(self[speed_H]), 0.00001)) {
         f.Call(sfx_Play, Snd(a::kSoundBucketLanding), 100, 0, 0.9);
     }
     f.Call(set_State_BUCKET, undefined, bucket);
@@ -174,11 +174,11 @@ void ThrownPartner(kwl::Frame& f, const Val& bucket) {
     Val target = f.Of(bucket)[y] + 0.5 * self[object_Height] - 4;
     self[x] = self[x] + (Lt(self[x], f.Of(bucket)[x]) ? kSlideStep : -kSlideStep);
     self[y] = self[y] + (Lt(self[y], target) ? kSlideStep : -kSlideStep);
-    if (Lt(f.Call(fn::abs, self[x] - f.Of(bucket)[x]), kSnapDistance)) {
+    if (Lt(Abs(self[x] - f.Of(bucket)[x]), kSnapDistance)) {
         self[x] = f.Of(bucket)[x];
         self[speed_H] = 0;
     }
-    if (Lt(f.Call(fn::abs, self[y] - target), kSnapDistance)) self[y] = target;
+    if (Lt(Abs(self[y] - target), kSnapDistance)) self[y] = target;
 }
 
 }  // namespace

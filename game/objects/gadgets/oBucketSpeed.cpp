@@ -38,7 +38,7 @@ KWL_EVENT(kwl_Object_oBucketSpeed_Step_0) {
     if (IsTrue(global[g::pause_All])) return;
     bool active = Eq(global[g::activeBucket], 1);
     Val speed = global[g::water_Speed_H];
-    Val size = Call(fn::abs, speed);
+    Val size = Abs(speed);
     if (active) {
         if (Lt(size, self[speed_MAX])) speed = speed + kCurrentStep * self[dir];
     } else {

@@ -19,7 +19,7 @@ constexpr double kWallProbeRise = 3;
 
 KWL_EVENT(kwl_Object_oConveyor_Create_0) {
     EventInherited();
-    Call(set_Direction, Call(fn::sign, self[image_xscale]));
+    Call(set_Direction, Sign(self[image_xscale]));
     self[scrollSpeed] = 1.5;
     self[baseSpeed] = self[scrollSpeed];
     self[sprite_index] =
@@ -66,7 +66,7 @@ KWL_EVENT(kwl_Object_oConveyor_Collision_pActor) {
 KWL_EVENT(kwl_Object_oConveyor_Collision_oMovement_SpeedMultiplier) {
     Val belt = self[id];
     for (auto marker : With(other)) {
-        Val factor = Call(fn::abs, self[image_xscale]) * 0.5 + Call(fn::abs, self[image_yscale]) * 0.5;
+        Val factor = Abs(self[image_xscale]) * 0.5 + Abs(self[image_yscale]) * 0.5;
         Of(belt)[scrollSpeed] = Of(belt)[scrollSpeed] * factor;
         Call(object_Destroy);
     }

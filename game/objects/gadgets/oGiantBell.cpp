@@ -46,7 +46,7 @@ KWL_EVENT(kwl_Object_oGiantBell_Collision_pPlayer) {
     self[isActive] = kStruck;
     self[sprite_index] = Spr(a::kSpriteGiantBellStruck);
     Call(sfx_Play, Snd(a::kSoundGiantBell), 100, 0);
-    global[g::player_Checkpoint] = -Call(fn::abs, global[g::player_Checkpoint]);
+    global[g::player_Checkpoint] = -Abs(global[g::player_Checkpoint]);
     global[g::roomWarp] = 1;
 }
 
@@ -57,8 +57,8 @@ KWL_EVENT(kwl_Object_oGiantBell_Step_0) {
         return;
     }
     if (!Eq(self[isActive], kStruck)) return;
-    Call(screenshake_Impact, Call(fn::irandom_range, -kShakeReach, kShakeReach),
-         Call(fn::irandom_range, -kShakeReach, kShakeReach));
+    Call(screenshake_Impact, IRandomRange(-kShakeReach, kShakeReach),
+         IRandomRange(-kShakeReach, kShakeReach));
     if (Gt(self[fade], 1)) {
         self[fade] -= 1;
         if (Eq(self[fade], 1)) self[fade] = 0;
@@ -74,7 +74,7 @@ KWL_EVENT(kwl_Object_oGiantBell_Step_0) {
         Of(self[transition])[warp] = self[target_Room];
         self[isActive] = kDone;
     }
-    self[fade] = Call(fn::clamp, self[fade] + kFadeStep, 0, 1);
+    self[fade] = Clamp(self[fade] + kFadeStep, 0, 1);
     self[drawAlpha] = self[fade];
 }
 

@@ -67,7 +67,7 @@ KWL_EVENT(kwl_Object_oHazard_Star_Create_0) {
         Of(star)[isDestructible] = 0;
         Of(star)[loops] = i;
         Of(star)[sprite_Loop] = 1;
-        Of(star)[image_index] = Call(fn::irandom_range, 0, kStarEffectLastStartFrame);
+        Of(star)[image_index] = IRandomRange(0, kStarEffectLastStartFrame);
     }
     self[hazardSFX] = AssetRef(REF_SOUND, a::kSoundStarHazard);
 }

@@ -92,7 +92,7 @@ KWL_EVENT(kwl_Object_oButtonPrompt_Step_0) {
         for (auto player : With(Obj(a::pPlayer))) {
             if (Not(self[isPlayer]) || Ne(self[state_MOUNT_ID], wanted)) continue;
             cleared = Eq(self[substate_ATTACK], clearing) ||
-                      (Eq(clearing, kFacingLeft) && Eq(self[object_Direction], Call(fn::sign, clearing)));
+                      (Eq(clearing, kFacingLeft) && Eq(self[object_Direction], Sign(clearing)));
             if (cleared) break;
         }
     } else if (Eq(wanted, Obj(a::kZiv))) {

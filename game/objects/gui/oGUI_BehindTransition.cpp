@@ -122,7 +122,7 @@ KWL_EVENT(kwl_Object_oGUI_BehindTransition_Step_2) {
     if (noHudRoom) {
         self[cinematicShift] = -self[cutsceneBarSize];
     } else {
-        self[cinematicShift] = Call(fn::clamp, self[cinematicShift] - (0.5 - global[g::cutscene_Cinematic]),
+        self[cinematicShift] = Clamp(self[cinematicShift] - (0.5 - global[g::cutscene_Cinematic]),
                                     -self[cutsceneBarSize], 0);
         self[drawHardMode] = Call(fn::instance_exists, Obj(a::oHardMode));
     }
@@ -133,13 +133,13 @@ KWL_EVENT(kwl_Object_oGUI_BehindTransition_Step_2) {
     self[drawOffset_X3] += 1;
     if (Gt(self[drawOffset_X3], 30)) {
         Val towards = Eq(global[g::stageType], 3) ? Val(-1) : Val(1);
-        self[drawOffset_Y3] = Call(fn::clamp, self[drawOffset_Y3] + towards, 0, 30);
+        self[drawOffset_Y3] = Clamp(self[drawOffset_Y3] + towards, 0, 30);
     }
     Val director = 0;
     for (auto d : With(Obj(a::pMinigame_Goal))) director = self[isActive];
     if (Not(global[g::room_JustStarted])) {
         Val rising = (Not(director) && Eq(global[g::mode_Minigame], 5)) ? 1 : 0;
-        self[minigameOffset_Y] = Call(fn::clamp, self[minigameOffset_Y] - 1 + 2 * rising, 0, 15);
+        self[minigameOffset_Y] = Clamp(self[minigameOffset_Y] - 1 + 2 * rising, 0, 15);
     }
     if (IsTrue(self[drawGameTimer])) {
         Call(draw_Timer, self[xx1], self[yy1] - self[minigameOffset_Y], 1, kWhite, undefined, 0, 75);

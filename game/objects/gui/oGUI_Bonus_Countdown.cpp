@@ -89,19 +89,19 @@ KWL_EVENT(kwl_Object_oGUI_Bonus_Countdown_Step_0) {
         // the step stopping on a read of a missing instance.
         bool managerActive = IsTrue(Call(fn::instance_exists, Obj(a::oStage))) && IsTrue(Of(Obj(a::oStage))[isActive]);
         Val tick = (Not(global[g::pause_All]) &&
-                    Ne(Call(fn::sign, self[time_Remaining]) * (managerActive ? 0 : 1), 0))
+                    Ne(Sign(self[time_Remaining]) * (managerActive ? 0 : 1), 0))
                        ? 1
                        : 0;
         self[time_Remaining] -= tick;
         self[time_Spent] += tick;
         if (IsTrue(self[time_Remaining])) {
             if (Ne(self[current_Countdown_Y], self[countdown_Y])) {
-                self[current_Countdown_Y] += Call(fn::sign, self[countdown_Y] - self[current_Countdown_Y]) * 4;
-                if (Lt(Call(fn::abs, self[countdown_Y] - self[current_Countdown_Y]), 4)) {
+                self[current_Countdown_Y] += Sign(self[countdown_Y] - self[current_Countdown_Y]) * 4;
+                if (Lt(Abs(self[countdown_Y] - self[current_Countdown_Y]), 4)) {
                     self[current_Countdown_Y] = self[countdown_Y];
                 }
                 if (IsTrue(global[g::Bonus_Collectibles])) {
-                    self[current_Collectible_X] += Call(fn::sign, self[collectible_X] - self[current_Collectible_X]) * 2;
+                    self[current_Collectible_X] += Sign(self[collectible_X] - self[current_Collectible_X]) * 2;
                 }
             }
             if (Eq(self[current_Countdown_Y], self[countdown_Y]) && IsTrue(global[g::Bonus_Collectibles]) &&

@@ -94,7 +94,7 @@ void PromptEndStep::LayOut(const Val& n) {
         self[drawButtons][slot][0] = px;
         self[drawButtons][slot][1] = py;
         self[drawButtons][slot][2] = b;
-        self[drawButtons][slot][3] = Call(fn::abs, global[g::pause_All] - 1);
+        self[drawButtons][slot][3] = Abs(global[g::pause_All] - 1);
         self[aLength] = slot + 1;
     }
 }

@@ -93,7 +93,7 @@ KWL_EVENT(kwl_Object_oGUI_ChaosMode_Step_2) {
         IsTrue(Call(fn::instance_exists, Obj(a::oGUI_ScreenTransition)))) {
         self[offset_Y] += 1;
     } else {
-        self[offset_Y] -= Call(fn::sign, self[offset_Y]);
+        self[offset_Y] -= Sign(self[offset_Y]);
     }
     self[oY] = hide ? kOptionDrop : kHiddenDrop;
     if (Gt(self[offset_Y], self[oY])) self[offset_Y] = self[oY];

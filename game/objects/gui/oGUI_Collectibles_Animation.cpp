@@ -45,14 +45,14 @@ struct PickupEndStep : kwl::Frame {
 
 // One axis's easing toward its target, with the snap.
 Val PickupEndStep::Eased(const Val& at, const Val& target) {
-    if (Lt(Call(fn::abs, target - at), kSnap)) return target;
+    if (Lt(Abs(target - at), kSnap)) return target;
     return at + (target - at) / self[posSpeed];
 }
 
 void PickupEndStep::Land() {
     Val kind = self[collectible];
     if (Eq(kind, Obj(a::oCoin))) {
-        global[g::coins] = Call(fn::clamp, Call(fn::floor, global[g::coins] + 1), 0, kCoinCap);
+        global[g::coins] = Clamp(Call(fn::floor, global[g::coins] + 1), 0, kCoinCap);
         for (auto stage : With(Obj(a::oStage))) self[squish_YScale] = kCounterSquish;
     } else if (Eq(kind, Obj(a::oBonus_Collectible))) {
         global[g::Bonus_Collectibles] -= 1;
@@ -105,7 +105,7 @@ void PickupEndStep::Run() {
         if (Eq(self[isActive], kFlying)) {
             self[posX] = Eased(self[posX], self[finishX]);
             self[posY] = Eased(self[posY], self[finishY]);
-            Val d = Call(fn::abs, self[finishX] - self[posX]) * 0.5 + Call(fn::abs, self[finishY] - self[posY]) * 0.5;
+            Val d = Abs(self[finishX] - self[posX]) * 0.5 + Abs(self[finishY] - self[posY]) * 0.5;
             self[sScale] = Lt(d, kFadeDistance) ? Val(d / kFadeDistance) : Val(1);
             if (Ge(self[gTimer], self[posSpeed] + kFlightExtra)) self[isActive] = kLanded;
         }

@@ -39,13 +39,13 @@ KWL_ROUTINE_NAMED(kwl_Script_createParticles_oGUI_ScreenTransition,
     Val live = arg(1, 0);
     self[animation_SoulLinkParticle][slot][kPLive] = live;
     self[animation_SoulLinkParticle][slot][kPSprite] = Spr(a::kSpriteSoulLinkParticle);
-    self[animation_SoulLinkParticle][slot][kPFrame] = Call(fn::irandom_range, 0, 2);
+    self[animation_SoulLinkParticle][slot][kPFrame] = IRandomRange(0, 2);
     self[animation_SoulLinkParticle][slot][kPX] = kCentreX;
     self[animation_SoulLinkParticle][slot][kPY] = kCentreY;
-    Val v = Call(fn::irandom_range, -10, 10) * 0.5;
+    Val v = IRandomRange(-10, 10) * 0.5;
     if (Eq(v, 0)) v = 1;
     self[animation_SoulLinkParticle][slot][kPSpeedX] = v;
-    v = Call(fn::irandom_range, -10, 10) * 0.5;
+    v = IRandomRange(-10, 10) * 0.5;
     if (Eq(v, 0)) v = -1;
     self[animation_SoulLinkParticle][slot][kPSpeedY] = v;
 }
@@ -224,7 +224,7 @@ void KindStep(kwl::Frame& f, int p) {
         Val ease = self[transitionShapeEase][p] + 1;
         for (kwl::Var* scale : {&image_xscale, &image_yscale}) {
             Val v = p == 0 ? Val(self[*scale] / ease) : Val(self[*scale] * ease);
-            v = f.Call(fn::clamp, v, 0, self[tShapeMax]);
+            v = Clamp(v, 0, self[tShapeMax]);
             if (p == 0 && Lt(v, 0.1)) v = 0;
             self[*scale] = v;
         }

@@ -172,7 +172,7 @@ KWL_EVENT(kwl_Object_oGUI_ScreenTransition_Step_2) {
     } else if (Eq(stage, 2)) {
         // The rush together, squashed and stretched by speed.
         Val s = self[animation_SoulLinkSpeed] * 0.025;
-        self[animation_SoulLinkSpeed] = Call(fn::clamp, self[animation_SoulLinkSpeed] * 1.5, 0, 10);
+        self[animation_SoulLinkSpeed] = Clamp(self[animation_SoulLinkSpeed] * 1.5, 0, 10);
         self[animation_SoulLinkX][0] += self[animation_SoulLinkSpeed] * m;
         self[animation_SoulLinkX][1] -= self[animation_SoulLinkSpeed] * m;
         self[animation_SoulLinkXScale][0] = s + 1;
@@ -192,14 +192,14 @@ KWL_EVENT(kwl_Object_oGUI_ScreenTransition_Step_2) {
         }
     } else if (Eq(stage, 3)) {
         // The burst: a fast beat that slows, particles one by one.
-        self[animation_SoulLinkAlpha] -= Call(fn::sign, self[animation_SoulLinkAlpha]) * 0.05 * m;
+        self[animation_SoulLinkAlpha] -= Sign(self[animation_SoulLinkAlpha]) * 0.05 * m;
         self[animation_SoulLinkFrame][0] += self[animation_SoulLinkHeartRate] * self[animation_SoulLinkSpeed] * m;
         self[animation_SoulLinkSpeed] -= (Gt(self[animation_SoulLinkSpeed], 1) ? 1 : 0) * 0.1 * m;
         if (Le(self[animation_SoulLinkSpeed], 1)) self[animation_SoulLinkSpeed] = 1;
         if (IsTrue(self[animation_SoulLinkSpawnTimer])) {
             self[animation_SoulLinkSpawnTimer] -= m;
             if (Not(self[animation_SoulLinkSpawnTimer])) {
-                self[animation_SoulLinkSpawnTimer] = Call(fn::irandom_range, 2, 4);
+                self[animation_SoulLinkSpawnTimer] = IRandomRange(2, 4);
                 CallMethod(self[createParticles], self[animation_SoulLinkSpawner], 1);
                 self[animation_SoulLinkSpawner] += 1;
                 if (Ge(self[animation_SoulLinkSpawner], self[animation_SoulLinkParticles])) {
@@ -231,7 +231,7 @@ KWL_EVENT(kwl_Object_oGUI_ScreenTransition_Step_2) {
         const int goal = Eq(stage, 5) ? 0 : 1;
         self[animation_SoulLinkFrame][0] += self[animation_SoulLinkHeartRate] * m;
         Val ratio = self[destX][1] / self[destY][1];
-        self[destEase] = Call(fn::clamp, self[destEase] + (goal == 0 ? -0.2 : 0.2) * m, 0.5, 5);
+        self[destEase] = Clamp(self[destEase] + (goal == 0 ? -0.2 : 0.2) * m, 0.5, 5);
         self[animation_SoulLinkX][0] += 5 / self[destEase] * ratio * m;
         self[animation_SoulLinkY][0] += 5 / self[destEase] * m;
         if (Gt(self[animation_SoulLinkX][0], self[destX][goal])) {

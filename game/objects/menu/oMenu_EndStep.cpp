@@ -173,7 +173,7 @@ struct MenuEndStep : kwl::Frame {
             Glyphs();
         } else {
             self[draw] = 0;
-            if (Not(self[isExiting])) self[screenFade] -= Call(fn::sign, self[screenFade]) * kFadeOutStep;
+            if (Not(self[isExiting])) self[screenFade] -= Sign(self[screenFade]) * kFadeOutStep;
         }
         self[selectorFrame] += global[g::FPS][kSelectorFps];
         if (Gt(self[selectorFrame], self[selectorFrames])) self[selectorFrame] = 0;
@@ -188,7 +188,7 @@ struct MenuEndStep : kwl::Frame {
         return kFadeTitle;
     }
     void FadeTowards(double target) {
-        if (Ne(self[screenFade], target)) self[screenFade] += Call(fn::sign, target - self[screenFade]) * kFadeStep;
+        if (Ne(self[screenFade], target)) self[screenFade] += Sign(target - self[screenFade]) * kFadeStep;
     }
 
     void TextAnimation() {
@@ -530,11 +530,11 @@ struct MenuEndStep : kwl::Frame {
         }
         for (const kwl::Var* v : {&selectionShakeX, &selectionShakeY}) {
             Val shake = self[*v];
-            if (Ne(shake, 0)) self[*v] = Call(fn::sign, -shake) * (Call(fn::abs, shake) - 1);
+            if (Ne(shake, 0)) self[*v] = Sign(-shake) * (Abs(shake) - 1);
         }
         for (const kwl::Var* v : {&selectionSquishX, &selectionSquishY}) {
             Val squish = self[*v];
-            if (Ne(squish, 1)) self[*v] = squish + Call(fn::sign, 1 - squish) * 0.2;
+            if (Ne(squish, 1)) self[*v] = squish + Sign(1 - squish) * 0.2;
         }
     }
 

@@ -176,12 +176,12 @@ void MenuFigures_Animate(kwl::Frame& f) {
         if (Gt(self[actionfiguresSquishY], 1)) self[actionfiguresSquishY] -= kSquishYStep;
         if (Lt(self[actionfiguresSquishY], 1)) self[actionfiguresSquishY] = 1;
         if (Gt(self[menuDepth], 0)) {
-            self[actionfiguresOffsetX] -= f.Call(fn::sign, self[actionfiguresOffsetX]) * kSlideInStep;
+            self[actionfiguresOffsetX] -= Sign(self[actionfiguresOffsetX]) * kSlideInStep;
             if (Lt(self[actionfiguresOffsetX], 0)) self[actionfiguresOffsetX] = 0;
         } else if (Lt(self[actionfiguresOffsetX], kSlideX)) {
             self[actionfiguresOffsetX] += kSlideOutStep;
         }
-        self[actionfiguresOffsetY] -= f.Call(fn::sign, self[actionfiguresOffsetY]) * kSlideYStep;
+        self[actionfiguresOffsetY] -= Sign(self[actionfiguresOffsetY]) * kSlideYStep;
     }
     MenuPage_Wrap(f, actionfiguresBGX, actionfiguresBGXDistance);
     MenuPage_Wrap(f, actionfiguresBGY, actionfiguresBGYDistance);
@@ -303,7 +303,7 @@ struct Layout {
         } else if (Le(Depth(), kUnboxConfirm)) {
             target = kBoxHeightPrompt;
         }
-        self[actionfiguresBoxOffsetY] += 2 * f.Call(fn::sign, target - self[actionfiguresBoxOffsetY]);
+        self[actionfiguresBoxOffsetY] += 2 * Sign(target - self[actionfiguresBoxOffsetY]);
         Val r = self[actionfiguresInfo][v];
         Val sx = self[actionfiguresCharacterScaleX];
         Val sy = self[actionfiguresCharacterScaleY];

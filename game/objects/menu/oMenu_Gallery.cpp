@@ -112,8 +112,8 @@ bool InColumnBound(kwl::Frame& f, const Val& v, int side) {
 // sign; a scale of 0 stays 0.
 void Clamp(kwl::Frame& f, const kwl::Var& scale) {
     Val s = f.self[scale];
-    Val sign = f.Call(fn::sign, s);
-    Val size = f.Call(fn::abs, s);
+    Val sign = Sign(s);
+    Val size = Abs(s);
     if (Gt(size, kZoomMax)) {
         f.self[scale] = sign * kZoomMax;
     } else if (Lt(size, 1)) {
@@ -203,8 +203,8 @@ void MenuGallery_Transfer(kwl::Frame& f) {
 void MenuGallery_ZoomBack(kwl::Frame& f) {
     auto& self = f.self;
     if (!Eq(self[menuDepth], kCollection)) return;
-    self[actionfiguresCharacterScaleX] -= f.Call(fn::sign, self[actionfiguresCharacterScaleX]) * kZoomBack;
-    self[actionfiguresCharacterScaleY] -= f.Call(fn::sign, self[actionfiguresCharacterScaleY]) * kZoomBack;
+    self[actionfiguresCharacterScaleX] -= Sign(self[actionfiguresCharacterScaleX]) * kZoomBack;
+    self[actionfiguresCharacterScaleY] -= Sign(self[actionfiguresCharacterScaleY]) * kZoomBack;
 }
 
 void MenuGallery_Move(kwl::Frame& f, Val& left, Val& right, Val& up, Val& down, const Val& codeH,
@@ -266,8 +266,8 @@ void MenuGallery_Move(kwl::Frame& f, Val& left, Val& right, Val& up, Val& down, 
         }
         self[coordShift][2][4][3] = f.Call(fn::round, self[coordShift][2][4][3] + d);
         self[menuHorizontal] = 1;
-        self[actionfiguresCharacterScaleX] += -hold * kZoomStep * f.Call(fn::sign, self[actionfiguresCharacterScaleX]);
-        self[actionfiguresCharacterScaleY] += -hold * kZoomStep * f.Call(fn::sign, self[actionfiguresCharacterScaleY]);
+        self[actionfiguresCharacterScaleX] += -hold * kZoomStep * Sign(self[actionfiguresCharacterScaleX]);
+        self[actionfiguresCharacterScaleY] += -hold * kZoomStep * Sign(self[actionfiguresCharacterScaleY]);
     }
     if (block) {
         left = right = up = down = 0;
@@ -303,12 +303,12 @@ void MenuGallery_FigureSetUp(kwl::Frame& f) {
     bool stand = false;
     for (int k : kOnStand) stand = stand || Eq(nameKey, k);
     self[actionfiguresStand] = stand ? kStandHeight : 0;
-    Val size = f.Call(fn::abs, self[actionfiguresCharacterScaleX]);
+    Val size = Abs(self[actionfiguresCharacterScaleX]);
     self[actionfiguresCharacterScaleX] = Eq(nameKey, kFacesRight) ? size : Val(-size);
     Clamp(f, actionfiguresCharacterScaleX);
     Clamp(f, actionfiguresCharacterScaleY);
-    self[actionfiguresBoxScaleX] = f.Call(fn::abs, self[actionfiguresCharacterScaleX]);
-    self[actionfiguresBoxScaleY] = f.Call(fn::abs, self[actionfiguresCharacterScaleY]);
+    self[actionfiguresBoxScaleX] = Abs(self[actionfiguresCharacterScaleX]);
+    self[actionfiguresBoxScaleY] = Abs(self[actionfiguresCharacterScaleY]);
 }
 
 namespace {

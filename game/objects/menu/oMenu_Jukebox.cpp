@@ -236,7 +236,7 @@ void MenuJukebox_Animate(kwl::Frame& f) {
     MenuPage_Decay(f, jukeboxJiggleX, kJiggleDecay);
     MenuPage_Decay(f, jukeboxJiggleY, kJiggleDecay);
     if (MenuPage_Unsquish(f, jukeboxCountdown, jukeboxSquishX, jukeboxSquishY, kSquishXStep, kSquishYStep)) {
-        self[jukeboxOffsetY] -= f.Call(fn::sign, self[jukeboxOffsetY]) * kSlideStep;
+        self[jukeboxOffsetY] -= Sign(self[jukeboxOffsetY]) * kSlideStep;
     }
     MenuPage_Wrap(f, jukeboxBG1X, jukeboxBG1XDistance);
     MenuPage_Wrap(f, jukeboxBG1Y, jukeboxBG1YDistance);

@@ -5,12 +5,12 @@ using kwl::Val;
 
 void MenuPage_Decay(kwl::Frame& f, const kwl::Var& jiggle, double by) {
     Val j = f.self[jiggle];
-    if (Ne(j, 0)) f.self[jiggle] = -(j - f.Call(fn::sign, j) * by);
+    if (Ne(j, 0)) f.self[jiggle] = -(j - Sign(j) * by);
 }
 
 void MenuPage_Wrap(kwl::Frame& f, const kwl::Var& offset, const kwl::Var& distance) {
     Val o = f.self[offset];
-    if (Gt(f.Call(fn::abs, o), f.self[distance])) f.self[offset] = o - f.Call(fn::sign, o) * f.self[distance];
+    if (Gt(Abs(o), f.self[distance])) f.self[offset] = o - Sign(o) * f.self[distance];
 }
 
 bool MenuPage_Unsquish(kwl::Frame& f, const kwl::Var& countdown, const kwl::Var& squishX, const kwl::Var& squishY,

@@ -266,7 +266,7 @@ void MenuScoreboard_Animate(kwl::Frame& f) {
     MenuPage_Decay(f, scorecardJiggleX, kJiggleDecay);
     MenuPage_Decay(f, scorecardJiggleY, kJiggleDecay);
     if (MenuPage_Unsquish(f, scorecardCountdown, scorecardSquishX, scorecardSquishY, kSquishXStep, kSquishYStep)) {
-        self[scorecardOffsetY] -= f.Call(fn::sign, self[scorecardOffsetY]) * kSlideStep;
+        self[scorecardOffsetY] -= Sign(self[scorecardOffsetY]) * kSlideStep;
     }
     MenuPage_Wrap(f, scorecardBGX, scorecardBGXDistance);
     MenuPage_Wrap(f, scorecardBGY, scorecardBGYDistance);

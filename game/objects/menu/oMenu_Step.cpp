@@ -419,7 +419,7 @@ struct MenuBeginStep : kwl::Frame {
                 down += self[act_Menu_Down];
                 Val cooldown = other[cooldown_Confirm];
                 if (Ne(cooldown, 0)) {
-                    other[cooldown_Confirm] = cooldown - Call(fn::sign, cooldown);
+                    other[cooldown_Confirm] = cooldown - Sign(cooldown);
                 } else {
                     confirm += self[act_Confirm];
                     cancel += self[act_Cancel];
@@ -667,7 +667,7 @@ struct MenuBeginStep : kwl::Frame {
         if (Gt(self[randomizer_HoldCount], kSeedStepsPerGrowth)) {
             self[randomizer_HoldCount] = 0;
             self[randomizer_HoldMultiplier] =
-                Call(fn::clamp, self[randomizer_HoldMultiplier] * 10, 0, kSeedMaxMultiplier);
+                Clamp(self[randomizer_HoldMultiplier] * 10, 0, kSeedMaxMultiplier);
         }
         Val v = ValueOf(number) + self[randomizer_HoldMultiplier] * dir;
         if (Lt(v, 0)) v += kSeedWrap;

@@ -101,7 +101,7 @@ void GoalBeginStep::Run() {
 // 20 steps to black after a win, 100 after a loss; then the results.
 void GoalBeginStep::Fade() {
     self[depth] = global[g::layer_Screen];
-    self[drawAlpha] = Call(fn::clamp, self[drawAlpha] + 0.01 + 0.04 * self[win], 0, 1);
+    self[drawAlpha] = Clamp(self[drawAlpha] + 0.01 + 0.04 * self[win], 0, 1);
     if (Eq(self[drawAlpha], 1)) self[isActive] = 2;
     for (auto pickup : With(Obj(a::oGUI_Collectibles_Animation))) self[finishUp] = 1;
 }
@@ -137,7 +137,7 @@ void GoalBeginStep::Results() {
 // unfolds; the tally's columns are placed.
 void GoalBeginStep::Animate() {
     const Val won = self[win];
-    self[drawAlpha2] = Call(fn::clamp, self[drawAlpha2] + 0.025 + 0.025 * won, 0, 0.2 + 0.1 * won);
+    self[drawAlpha2] = Clamp(self[drawAlpha2] + 0.025 + 0.025 * won, 0, 0.2 + 0.1 * won);
     const double scrollSpeed = 0.5;
     const Val game = self[minigame];
     if (Eq(game, 1)) {
@@ -168,8 +168,8 @@ void GoalBeginStep::Animate() {
     if (Ge(self[drawSprite], 0) && Gt(self[drawIndex], Call(fn::sprite_get_number, self[drawSprite]))) {
         self[drawIndex] = 0;
     }
-    self[dividerXScale] = Call(fn::clamp, self[dividerXScale] + 2, 0, 18);
-    self[titleCardYScale] = Call(fn::clamp, self[titleCardYScale] + 0.1, 0, 1);
+    self[dividerXScale] = Clamp(self[dividerXScale] + 2, 0, 18);
+    self[titleCardYScale] = Clamp(self[titleCardYScale] + 0.1, 0, 1);
     self[tallyX] = 157;
     self[coinsX] = self[tallyX] - self[coinWidth] - 5;
     self[livesX] = self[coinsX] - self[livesWidthDif];
@@ -222,8 +222,8 @@ void GoalBeginStep::Bonuses() {
             self[resultsTimer] = 150;
             self[bonusXOffset] = 9999;
         }
-        self[bonus1Y] = Call(fn::clamp, self[bonus1Y] + (self[scoreY] - self[bonus1Y]) * 0.2, self[bonus1Y], self[scoreY]);
-        self[bonus2Y] = Call(fn::clamp, self[bonus2Y] + (self[scoreY] - self[bonus2Y]) * 0.2, self[bonus1Y], self[scoreY]);
+        self[bonus1Y] = Clamp(self[bonus1Y] + (self[scoreY] - self[bonus1Y]) * 0.2, self[bonus1Y], self[scoreY]);
+        self[bonus2Y] = Clamp(self[bonus2Y] + (self[scoreY] - self[bonus2Y]) * 0.2, self[bonus1Y], self[scoreY]);
     }
     if (Gt(self[resultsTimer], 105) && Eq(self[drawBonus1], 1)) {
         self[drawBonus1] = -1;
@@ -235,7 +235,7 @@ void GoalBeginStep::Bonuses() {
     }
     if (Gt(self[resultsTimer], 120)) {
         self[bonusXOffset] += 1;
-        self[bonusXOffset] = Call(fn::clamp, self[bonusXOffset] * 1.5, 0, kBonusSlide);
+        self[bonusXOffset] = Clamp(self[bonusXOffset] * 1.5, 0, kBonusSlide);
     }
     if (Gt(self[resultsTimer], 120) && Ge(self[bonusXOffset], kBonusSlide)) EndTally();
 }
@@ -333,9 +333,9 @@ void GoalBeginStep::Texts() {
         }
         QueueScaled(self[tallyX] + 7, self[scoreY], scoreText, fontMain, kWhite, self[score_YScale]);
     }
-    self[score_YScale] = Call(fn::clamp, self[score_YScale] - 0.05, 1, 2);
-    self[bonus1_YScale] = Call(fn::clamp, self[bonus1_YScale] - 0.05, 1, 2);
-    self[bonus2_YScale] = Call(fn::clamp, self[bonus2_YScale] - 0.05, 1, 2);
+    self[score_YScale] = Clamp(self[score_YScale] - 0.05, 1, 2);
+    self[bonus1_YScale] = Clamp(self[bonus1_YScale] - 0.05, 1, 2);
+    self[bonus2_YScale] = Clamp(self[bonus2_YScale] - 0.05, 1, 2);
     if (IsTrue(self[drawCoins])) {
         self[coinFrame] += self[coinFrameRate];
         if (Gt(self[coinFrame], self[coinFrames])) self[coinFrame] = 0;

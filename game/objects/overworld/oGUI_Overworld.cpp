@@ -172,7 +172,7 @@ bool PanelEnd::StatsBlock() {
     if (Not(self[draw]) && Not(a)) {
         for (auto manager : With(Obj(oStage))) {
             if (!Has(self, soulLink_Clamp)) continue;  // a manager without the soul-link display
-            self[soulLink_XOffset] = Call(fn::clamp, self[soulLink_XOffset] - self[soulLink_OffsetSpeed],
+            self[soulLink_XOffset] = Clamp(self[soulLink_XOffset] - self[soulLink_OffsetSpeed],
                                           self[soulLink_Clamp][0], self[soulLink_Clamp][1]);
         }
     } else {
@@ -183,7 +183,7 @@ bool PanelEnd::StatsBlock() {
             k = Call(convert_ToStageClearIndex, global[g::stageNumber]);
             for (auto manager : With(Obj(oStage))) {
                 if (!Has(self, soulLink_Clamp)) continue;
-                self[soulLink_XOffset] = Call(fn::clamp, self[soulLink_XOffset] + self[soulLink_OffsetSpeed],
+                self[soulLink_XOffset] = Clamp(self[soulLink_XOffset] + self[soulLink_OffsetSpeed],
                                               self[soulLink_Clamp][0], self[soulLink_Clamp][1]);
             }
         } else {
@@ -256,7 +256,7 @@ void PanelEnd::StatsRow() {
     Val n = s;
     if (Ne(Call(overworld_HutToStage, self[room]), -4)) n += 1;
     if (IsTrue(a) || Eq(global[g::stageType_OnEntry], 3)) n += 1;
-    Val b = Call(fn::sign, Call(isBossStage, n, 1));
+    Val b = Sign(Call(isBossStage, n, 1));
     self[gui_TextIcon_Sprite] = Spr(kSpriteEmpty);
     if (IsTrue(a)) InStageCounter();
     if (IsTrue(b) && IsTrue(a)) self[statsX] -= 36;
@@ -371,7 +371,7 @@ void PanelEnd::InStageCounter() {
         }
     }
     const double slide = Eq(self[menuType], ""_s) ? -2 : 2;
-    self[gui_TextIcon_Y_Offset] = Call(fn::clamp, self[gui_TextIcon_Y_Offset] + slide, 0, 50);
+    self[gui_TextIcon_Y_Offset] = Clamp(self[gui_TextIcon_Y_Offset] + slide, 0, 50);
     self[statsY] += self[gui_TextIcon_Y_Offset];
     self[gui_TextIcon_X] = self[statsX] + 93 - q2;
     self[gui_TextIcon_Y] = self[statsY] - 8;

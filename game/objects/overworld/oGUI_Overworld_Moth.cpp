@@ -49,7 +49,7 @@ namespace panel {
 
 void PanelEnd::CountDown() {
     self[menuCooldown] = kPayingCooldown;
-    if (Eq(Call(fn::abs, self[starSteal]), kPaid)) {
+    if (Eq(Abs(self[starSteal]), kPaid)) {
         if (Ge(self[starPause], 1) && Lt(self[starPause], kEntryFrame)) {
             self[starPause] += 2;
         } else if (Ge(self[starPause], kWarpFrame)) {
@@ -65,7 +65,7 @@ void PanelEnd::CountDown() {
             self[starPause] += 2;
         }
     }
-    self[starPause] -= Call(fn::sign, self[starPause]);
+    self[starPause] -= Sign(self[starPause]);
     if (Ne(self[starPause], 0)) return;
     self[starPause] = self[starPauseMax];
     global[g::coins] -= self[starSpeed];
@@ -102,13 +102,13 @@ void PanelEnd::MothMenu() {
     // The menu box of this frame writes in the counter's font.
     f = f1;
     if (Not(self[mothMenu])) {
-        self[mothMenuAlpha] = Call(fn::clamp, self[mothMenuAlpha] - 0.05, 0, kMaxSheetAlpha);
-        self[guiTransitions][1] = Call(fn::clamp, self[guiTransitions][1] - 4, 0, self[guiTransitions][0]);
-        self[guiTransitions][3] = Call(fn::clamp, self[guiTransitions][3] - 10, 0, self[guiTransitions][2]);
+        self[mothMenuAlpha] = Clamp(self[mothMenuAlpha] - 0.05, 0, kMaxSheetAlpha);
+        self[guiTransitions][1] = Clamp(self[guiTransitions][1] - 4, 0, self[guiTransitions][0]);
+        self[guiTransitions][3] = Clamp(self[guiTransitions][3] - 10, 0, self[guiTransitions][2]);
         return;
     }
-    self[guiTransitions][1] = Call(fn::clamp, self[guiTransitions][1] + 2, 0, self[guiTransitions][0]);
-    self[guiTransitions][3] = Call(fn::clamp, self[guiTransitions][3] + 5, 0, self[guiTransitions][2]);
+    self[guiTransitions][1] = Clamp(self[guiTransitions][1] + 2, 0, self[guiTransitions][0]);
+    self[guiTransitions][3] = Clamp(self[guiTransitions][3] + 5, 0, self[guiTransitions][2]);
     self[text_PulseValue] += self[text_Pulse_Direction];
     if (Le(self[text_PulseValue], 0.5) || Ge(self[text_PulseValue], 1)) {
         self[text_Pulse_Direction] = -self[text_Pulse_Direction];
@@ -117,9 +117,9 @@ void PanelEnd::MothMenu() {
     Val priceX = counterWidth - (Call(fn::string_length, price) + 1) * w1;
     Val o3 = self[guiTransitions][5] - self[guiTransitions][4];
     if (Eq(self[menuDepth], kDepthConfirming)) {
-        self[guiTransitions][5] = Call(fn::clamp, self[guiTransitions][5] + 10, 0, self[guiTransitions][4]);
+        self[guiTransitions][5] = Clamp(self[guiTransitions][5] + 10, 0, self[guiTransitions][4]);
     } else {
-        self[guiTransitions][5] = Call(fn::clamp, self[guiTransitions][5] - 15, 0, self[guiTransitions][4]);
+        self[guiTransitions][5] = Clamp(self[guiTransitions][5] - 15, 0, self[guiTransitions][4]);
     }
     if (Le(self[menuDepth], kDepthBought)) {
         const double shifted = Eq(self[menuDepth], kDepthBought) ? 1 : 0;
@@ -130,9 +130,9 @@ void PanelEnd::MothMenu() {
     Call(store_Text, 4 + o3, self[statsY] + 40, Call(translate, kKeyConfirmPrompt), Call(font_Set, 2),
          Call(fn::merge_colour, kWhite, kGold, self[text_PulseValue]), 0, undefined, 2, self[squish_XScale],
          self[squish_YScale], kGuiPass);
-    self[menuCooldown] -= Call(fn::sign, self[menuCooldown]);
-    const double paid = Eq(Call(fn::abs, self[starSteal]), kPaid) ? 1 : 0;
-    self[mothMenuAlpha] = Call(fn::clamp, self[mothMenuAlpha] + 0.05 - 0.1 * paid, 0, kMaxSheetAlpha);
+    self[menuCooldown] -= Sign(self[menuCooldown]);
+    const double paid = Eq(Abs(self[starSteal]), kPaid) ? 1 : 0;
+    self[mothMenuAlpha] = Clamp(self[mothMenuAlpha] + 0.05 - 0.1 * paid, 0, kMaxSheetAlpha);
 
     // The first player with any input this frame wins.
     Val v = 0;

@@ -234,7 +234,7 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Alarm_0) {
                     allMoons = false;
                 }
             }
-            const bool boss = ToReal(Call(fn::sign, Call(isBossStage, self[stage], 1))) != 0;
+            const bool boss = ToReal(Sign(Call(isBossStage, self[stage], 1))) != 0;
             const bool beyond = Gt(self[stage], kLastMarkedStage);
             const bool uncleared = Eq(global[g::array_StageClears][index], 0) && Eq(global[g::array_StageClears][index + 1], 0);
             const bool complete = (Eq(global[g::array_StageClears][index], 2) || Eq(global[g::array_StageClears][index + 1], 2)) && allMoons &&
@@ -341,7 +341,7 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
             }
         } else {
             if (met) Of(marker)[fColour] = kLabelMetColour;
-            Of(marker)[cooldown_Gate] = Call(fn::clamp, ToReal(Of(marker)[cooldown_Gate]) + 1, 0, Of(marker)[cooldown_GateMax]);
+            Of(marker)[cooldown_Gate] = Clamp(ToReal(Of(marker)[cooldown_Gate]) + 1, 0, Of(marker)[cooldown_GateMax]);
         }
         // A gate always takes the confirmation.
         self[isActive] = 0;
@@ -360,14 +360,14 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
             Of(token)[x] = markerX;
             reached += 1;
         } else {
-            Of(token)[x] += ToReal(Call(fn::sign, dx)) * step;
+            Of(token)[x] += ToReal(Sign(dx)) * step;
         }
         const double dy = markerY - ToReal(Of(token)[y]);
         if (std::abs(dy) - step < -0.00001) {
             Of(token)[y] = markerY;
             reached += 1;
         } else {
-            Of(token)[y] += ToReal(Call(fn::sign, dy)) * step;
+            Of(token)[y] += ToReal(Sign(dy)) * step;
         }
         if (reached != 2) return;
         if (Not(global[g::room_JustStarted])) {

@@ -207,7 +207,7 @@ KWL_EVENT(kwl_Object_oOverworldPlayer_Step_1) {
         self[menuCooldown] = 15 - 12 * ToReal(global[g::room_JustStarted]);
         return;
     }
-    self[menuCooldown] -= Call(fn::sign, self[menuCooldown]);
+    self[menuCooldown] -= Sign(self[menuCooldown]);
     if (IsTrue(global[g::cutscene]) || IsTrue(self[isActive])) return;
     Val chosen = kNone;
     double presses = 0;
@@ -331,7 +331,7 @@ KWL_EVENT(kwl_Object_oOverworldPlayer_Step_2) {
         if (Gt(self[image_index], self[enteringStageFrames])) self[image_index] = self[enteringStageFrames];
     } else if (std::abs(dx) > std::abs(dy)) {
         self[sprite_Pose] = 1;
-        if (dx != 0) self[image_xscale] = Call(fn::sign, dx);
+        if (dx != 0) self[image_xscale] = Sign(dx);
     } else if (dy > 0) {
         self[sprite_Pose] = 2;
     } else if (dy < 0) {
@@ -348,7 +348,7 @@ KWL_EVENT(kwl_Object_oOverworldPlayer_Step_2) {
         (Eq(self[path_position], 0) && IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oOverworldPath_Marker))))) {
         self[collisionSuccess] = 1;
     } else {
-        self[collisionSuccess] = Call(fn::clamp, ToReal(self[collisionSuccess]) - 1, 0, 9999);
+        self[collisionSuccess] = Clamp(ToReal(self[collisionSuccess]) - 1, 0, 9999);
     }
 
     // Side by side: the token ahead in the direction of its last horizontal
@@ -359,14 +359,14 @@ KWL_EVENT(kwl_Object_oOverworldPlayer_Step_2) {
         if (Ne(self[collisionSuccess], 0)) {
             const double side = Eq(self[align], 2) ? 2 : 0;
             const double bound = ToReal(self[offsetMax]);
-            self[drawOffset_X2] = Call(fn::clamp, ToReal(self[drawOffset_X2]) - (1 - side) * 0.5, -bound, bound);
-            Of(follower)[drawOffset_X2] = Call(fn::clamp, ToReal(Of(follower)[drawOffset_X2]) + (1 - side) * 0.5, -bound, bound);
+            self[drawOffset_X2] = Clamp(ToReal(self[drawOffset_X2]) - (1 - side) * 0.5, -bound, bound);
+            Of(follower)[drawOffset_X2] = Clamp(ToReal(Of(follower)[drawOffset_X2]) + (1 - side) * 0.5, -bound, bound);
         } else {
             Val token = self[id];
             for (const Val& each : {token, follower}) {
                 const double offset = ToReal(Of(each)[drawOffset_X2]);
                 if (std::abs(offset) > 0.5) {
-                    Of(each)[drawOffset_X2] = offset - ToReal(Call(fn::sign, offset)) * 0.5;
+                    Of(each)[drawOffset_X2] = offset - ToReal(Sign(offset)) * 0.5;
                 } else {
                     Of(each)[drawOffset_X2] = -0.5;
                 }
@@ -410,7 +410,7 @@ KWL_EVENT(kwl_Object_oOverworldPlayer_Step_2) {
 
     // Fading back in once nothing hides the token; the companion matches it.
     if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kTokenHider)))) {
-        self[image_alpha] = Call(fn::clamp, ToReal(self[image_alpha]) + 0.25, 0, 1);
+        self[image_alpha] = Clamp(ToReal(self[image_alpha]) + 0.25, 0, 1);
     }
     Val alpha = self[image_alpha];
     for (auto each : With(Obj(oOverworldCompanion))) self[image_alpha] = alpha;

@@ -160,7 +160,7 @@ KWL_EVENT(kwl_Object_pOverworldPath_Collision_oOverworldPlayer) {
                 if (Eq(pieceObject, self[ignoreDirection])) return;
                 if (Eq(pieceDir, 1)) {
                     self[path] = Pth(Lt(self[x], pieceX) ? kPathStraightRight : kPathStraightLeft);
-                    self[repeats] = Call(fn::floor, Call(fn::abs, scaleX));
+                    self[repeats] = Call(fn::floor, Abs(scaleX));
                     self[ignoreDirection] = Obj(oOverworldPath_Straight_UD);
                 } else if (Eq(pieceDir, 2)) {
                     const bool lng = Eq(scaleY, 1.5);
@@ -169,7 +169,7 @@ KWL_EVENT(kwl_Object_pOverworldPath_Collision_oOverworldPlayer) {
                     } else {
                         self[path] = Pth(lng ? kPathStraightUpLong : kPathStraightUp);
                     }
-                    self[repeats] = Call(fn::floor, Call(fn::abs, scaleY));
+                    self[repeats] = Call(fn::floor, Abs(scaleY));
                     self[ignoreDirection] = Obj(oOverworldPath_Straight_LR);
                 } else {
                     self[repeats] = 1;

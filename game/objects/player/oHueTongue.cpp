@@ -35,7 +35,7 @@ KWL_EVENT(kwl_Object_oHueTongue_Step_0) {
     EventInherited();
     Call(set_Direction, undefined, Of(self[tracker])[object_Direction]);
     if (Ne(self[tongueDirection], 0)) {
-        Call(set_Direction, Call(fn::sign, self[tongueDirection]));
+        Call(set_Direction, Sign(self[tongueDirection]));
     } else {
         Call(set_Direction, self[image_xscale]);
     }
@@ -44,13 +44,13 @@ KWL_EVENT(kwl_Object_oHueTongue_Step_0) {
 // The reach runs from 0 (retracted, at either end of the phase) to 1 (full,
 // at its middle); the body stretches behind the tip accordingly.
 KWL_EVENT(kwl_Object_oHueTongue_Step_2) {
-    self[tonguePercent] = Call(fn::abs, 1 - Call(fn::abs, self[tongueDirection] / self[tongueDirection_Max]));
+    self[tonguePercent] = Abs(1 - Abs(self[tongueDirection] / self[tongueDirection_Max]));
     self[drawOffset_X] = self[x];
     self[drawOffset_Y] = self[y];
-    self[drawOffset_X2] = self[x] - (self[tongueWidth] * Call(fn::sign, self[image_xscale]) +
+    self[drawOffset_X2] = self[x] - (self[tongueWidth] * Sign(self[image_xscale]) +
                                      self[image_xscale] * self[tongueTravel] * self[tongueDirection_Max] * 0.5 *
                                          self[tonguePercent]);
-    self[drawSquish_X] = self[image_xscale] * Call(fn::abs, self[tongueTravel] * self[tonguePercent]);
+    self[drawSquish_X] = self[image_xscale] * Abs(self[tongueTravel] * self[tonguePercent]);
 }
 
 // Tongues grapple each other like flowers.
@@ -67,7 +67,7 @@ KWL_EVENT(kwl_Object_oHueTongue_Collision_pPlayer) {
         self[throw_Timer] = 0;
         Val facing = Of(partner)[object_Direction];
         Val d = Ne(reach, 0) ? Val(reach * facing) : facing;
-        self[speed_H] = Call(fn::sign, d) * kKnockBackSpeed;
+        self[speed_H] = Sign(d) * kKnockBackSpeed;
         Call(effect_Impact_Attack);
         self[sfx_Action] = Call(sfx_Play, AssetRef(REF_SOUND, a::kSoundTongueKnock), 100, 0, 0.8, self[sfx_Action]);
         self[collisionPause] = self[collisionPause_Window] * 2;

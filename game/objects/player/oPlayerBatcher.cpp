@@ -53,7 +53,7 @@ enum : int { kChargedSpin = 3 };
 }  // namespace
 
 // Counts a variable down by n, kept within 0 to 9999.
-#define COUNT_DOWN(ref, n) ref = Call(fn::clamp, ref - (n), 0, kCountMax)
+#define COUNT_DOWN(ref, n) ref = Clamp(ref - (n), 0, kCountMax)
 
 // ---- create and alarm 0 ----
 
@@ -97,7 +97,7 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
             bool moth = IsTrue(global[g::mothMode][0]) || IsTrue(global[g::overworldMode][0]);
             self[mothMode] = Not(Call(room_FirstFrame)) && moth;
             if (Eq(self[player], 0)) {
-                global[g::player_DiedTogether] = Call(fn::clamp, global[g::player_DiedTogether] - 1, 0, kCountMax);
+                global[g::player_DiedTogether] = Clamp(global[g::player_DiedTogether] - 1, 0, kCountMax);
             }
             if (IsTrue(self[checkpointLockout])) Call(set_Invincibility, 3, undefined);
             if (IsTrue(self[mothMode]) && IsTrue(self[isPlayer])) {
@@ -288,9 +288,9 @@ void PlayerBatcherStep::Countdowns() {
                     if (Eq(self[baseState], 34)) Call(set_State, 0);
                 }
             }
-            self[cooldown_Waterline] -= Call(fn::sign, self[cooldown_Waterline]);
+            self[cooldown_Waterline] -= Sign(self[cooldown_Waterline]);
             if (IsTrue(self[act_Jump])) {
-                self[cooldown_Waterline] = Call(fn::abs, self[cooldown_Waterline]);
+                self[cooldown_Waterline] = Abs(self[cooldown_Waterline]);
             } else {
                 COUNT_DOWN(self[cooldown_Waterline], 1);
             }
@@ -305,7 +305,7 @@ void PlayerBatcherStep::Countdowns() {
         if (Eq(self[state_CALLBACK_REMAINING], 0)) Call(set_State_Conditionally, 0, undefined, 6);
     }
     if (IsTrue(self[throwTrail])) {
-        Val s = Call(fn::abs, self[speed_H]);
+        Val s = Abs(self[speed_H]);
         if (Gt(s, 0) && Lt(s, 3)) {
             COUNT_DOWN(self[throwTrail], 0.25 * (s + 1));
         } else {
@@ -317,8 +317,8 @@ void PlayerBatcherStep::Countdowns() {
                             &wasAttacking, &wasGroundPounding, &wasHook, &wasImpacting}) {
         COUNT_DOWN(self[*timer], 1);
     }
-    self[object_Height] = Call(fn::abs, self[bbox_bottom] - self[bbox_top]);
-    self[object_Width] = Call(fn::abs, self[bbox_right] - self[bbox_left]);
+    self[object_Height] = Abs(self[bbox_bottom] - self[bbox_top]);
+    self[object_Width] = Abs(self[bbox_right] - self[bbox_left]);
 }
 
 // The rest of the head for a living player: the cinematic hold, the inputs
@@ -328,7 +328,7 @@ void PlayerBatcherStep::LivingHead() {
     if (IsTrue(inCinematic) && Not(self[animation_Dance]) && Not(self[animation_Moonwalk])) {
         Call(inputs_Clear);
         Call(camera_BringOnScreen);
-        self[x] += waterDriftH * Call(fn::sign, global[g::activeBucket]);
+        self[x] += waterDriftH * Sign(global[g::activeBucket]);
         Call(player_Bucket);
     }
     for (Val* flag : {&allow_Attack, &allow_Duck, &allow_Attack_GroundPound, &allow_Glide, &allow_GroundPound,
@@ -615,7 +615,7 @@ void PlayerBatcherStep::CannonUpkeep() {
         speedFactor_H = 1;
         jumpFactor = 1;
     } else if (Eq(base, 16)) {
-        if (Eq(self[speed_H], 0) || (IsTrue(self[onGround]) && Lt(Call(fn::abs, self[accel_Deflect]), 2))) {
+        if (Eq(self[speed_H], 0) || (IsTrue(self[onGround]) && Lt(Abs(self[accel_Deflect]), 2))) {
             self[state_DEFLECT_REMAINING] = 1;
         }
         COUNT_DOWN(self[state_DEFLECT_REMAINING], 1);
@@ -626,7 +626,7 @@ void PlayerBatcherStep::CannonUpkeep() {
                   Eq(self[state], 8) || Eq(self[state], 9);
     if (Eq(mount, -4) && clings) {
         if (Eq(self[baseState], 33)) {
-            Val scale = Call(fn::abs, self[image_xscale]);
+            Val scale = Abs(self[image_xscale]);
             if (IsTrue(Call(fn::place_meeting, self[x] - 5, self[y], Obj(pCollision_Solid)))) {
                 Call(set_Direction, -1, 0 - scale);
             } else {
@@ -704,8 +704,8 @@ void PlayerBatcherStep::CommonSteps() {
         }
         if (Not(self[isPaused])) Assists();
     }
-    onConveyor = Ge(Call(fn::abs, self[isConveyor]), 9999);
-    conveyorDirection = Call(fn::sign, self[isConveyor]);
+    onConveyor = Ge(Abs(self[isConveyor]), 9999);
+    conveyorDirection = Sign(self[isConveyor]);
     if (IsTrue(onConveyor) && Not(Call(fn::place_meeting, self[x], self[y], Obj(oTorrent)))) {
         onConveyor = 0;
         conveyorDirection = 0;
@@ -757,7 +757,7 @@ void PlayerBatcherStep::HealAssist() {
     Val item = Call(fn::instance_create_depth, self[roundX], self[roundY] - 10, global[g::layer_Objects] - 1, Obj(oHeal));
     Of(item)[visible] = 1;
     Of(item)[save] = 0;
-    self[hold_Attack_Charge] -= Call(fn::sign, self[hold_Attack_Charge]) * 5;
+    self[hold_Attack_Charge] -= Sign(self[hold_Attack_Charge]) * 5;
 }
 
 // ---- the death fall ----
@@ -869,7 +869,7 @@ void PlayerBatcherStep::DeathPose() {
 
 void PlayerBatcherStep::EndOfUpdate() {
     if (Not(self[isPlayer])) return;
-    Call(set_Direction, Call(fn::sign, self[object_Direction]), undefined);
+    Call(set_Direction, Sign(self[object_Direction]), undefined);
     self[image_alpha] = 1;
     self[visible] = 1;
     if (Not(pauseAll) && IsTrue(self[invincibility])) {
@@ -883,7 +883,7 @@ void PlayerBatcherStep::EndOfUpdate() {
     if (Ne(self[last_PosX], self[x])) {
         self[camera_TravelDistance] = self[x] - self[last_PosX];
         self[last_PosX] = self[x];
-        if (Gt(Call(fn::abs, self[camera_TravelDistance]), 30)) self[camera_TravelDistance] = 0;
+        if (Gt(Abs(self[camera_TravelDistance]), 30)) self[camera_TravelDistance] = 0;
     } else {
         self[camera_TravelDistance] = 0;
     }
@@ -893,7 +893,7 @@ void PlayerBatcherStep::EndOfUpdate() {
     if (Eq(self[challenge_StarSpeed], 1800)) {
         Call(achievement_Update, 23, undefined);
     } else {
-        self[challenge_StarSpeed] += Call(fn::sign, self[challenge_StarSpeed]) * (still ? 1 : 0);
+        self[challenge_StarSpeed] += Sign(self[challenge_StarSpeed]) * (still ? 1 : 0);
     }
     if (Eq(self[baseState], 20)) {
         if (IsTrue(self[isGusting])) self[speed_V] = -1.5;

@@ -65,7 +65,7 @@ constexpr int kTiltRate = 15;
 
 void PlayerBatcherStep::BucketPrePass() {
     for (auto bucket : With(Obj(oBucket))) {
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, kCountMax);
+        self[collisionPause] = Clamp(self[collisionPause] - 1, 0, kCountMax);
         for (auto each : With(Obj(pPlayer))) {
             if (Ne(self[state_BUCKET_ID], -4)) {
                 riddenBucket = self[state_BUCKET_ID];
@@ -91,7 +91,7 @@ void PlayerBatcherStep::RiderDepth() {
     if (IsTrue(Call(check_State_BUCKET))) {
         self[depth] = Of(riddenBucket)[depth] + 1;
         if (Ne(waterDriftH, 0)) {
-            Val drift = Call(fn::sign, waterDriftH);
+            Val drift = Sign(waterDriftH);
             Call(set_Direction, drift, drift);
         }
         Val level = Of(riddenBucket)[waterLevel_Y];
@@ -226,7 +226,7 @@ void PlayerBatcherStep::FinalBucketPass() {
     Val baseDepth = global[g::layer_Objects] + 20;
     for (auto bucket : With(Obj(oBucket))) {
         Val partDepth = self[startDepth];
-        Val push = Gt(Call(fn::abs, self[move_Accel_H]), 0.45) ? Call(fn::sign, self[move_Accel_H]) : Val(0);
+        Val push = Gt(Abs(self[move_Accel_H]), 0.45) ? Sign(self[move_Accel_H]) : Val(0);
         self[move_Accel_H] = 0;
         Val riders = 0;
         for (auto each : With(Obj(pPlayer))) riders += Call(check_State_BUCKET);
@@ -328,11 +328,11 @@ void PlayerBatcherStep::BucketTilt(const Val& push) {
     Val frameIndex = self[image_index];
     if (Eq(push, -1)) {
         if (Ne(Call(fn::floor, frameIndex), 6)) {
-            self[image_index] = Call(fn::clamp, frameIndex + step * Call(fn::sign, 6 - frameIndex), 4, 8);
+            self[image_index] = Clamp(frameIndex + step * Sign(6 - frameIndex), 4, 8);
         }
     } else if (Eq(push, 1)) {
         if (Ne(Call(fn::floor, frameIndex), 2)) {
-            self[image_index] = Call(fn::clamp, frameIndex + step * Call(fn::sign, 2 - frameIndex), 0, 4);
+            self[image_index] = Clamp(frameIndex + step * Sign(2 - frameIndex), 0, 4);
         }
     } else if ((Ge(frameIndex, 2) && Lt(frameIndex, 4)) || (Gt(frameIndex, 5) && Lt(frameIndex, 8))) {
         self[image_index] += step;
@@ -346,10 +346,10 @@ void PlayerBatcherStep::BucketTilt(const Val& push) {
 // The wake at the waterline: a long double wake at a fast drift, a short one
 // otherwise, and a still one on the room's first frame.
 void PlayerBatcherStep::ChooseWake(const Val& facing) {
-    Val wakeFacing = Eq(waterDriftH, 0) ? facing : Call(fn::sign, waterDriftH);
+    Val wakeFacing = Eq(waterDriftH, 0) ? facing : Sign(waterDriftH);
     if (IsTrue(global[g::room_JustStarted])) {
         self[drawSprite] = Spr(kSpriteWakeFirstFrame);
-    } else if (Gt(Call(fn::abs, waterDriftH), 1)) {
+    } else if (Gt(Abs(waterDriftH), 1)) {
         self[drawSprite] = Spr(kSpriteWakeFast);
         Val scale = self[drawSquish_X2];
         self[drawOffset_X3] = self[x] - 14 * scale;
@@ -375,7 +375,7 @@ void PlayerBatcherStep::RunWake() {
     if (Eq(self[drawSprite], Spr(kSpriteWakeSlow))) {
         self[drawIndex] += global[g::FPS][22];
     } else if (Eq(self[drawSprite], Spr(kSpriteWakeFast))) {
-        self[drawIndex] += global[g::FPS][12] + global[g::FPS][8] * Call(fn::abs, waterDriftH);
+        self[drawIndex] += global[g::FPS][12] + global[g::FPS][8] * Abs(waterDriftH);
     }
     if (Gt(self[drawIndex], frames)) {
         self[drawIndex] = 0;

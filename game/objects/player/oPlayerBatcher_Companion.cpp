@@ -47,7 +47,7 @@ constexpr double kShellTrailColour1 = 6352574;
 constexpr double kShellTrailColour2 = 5624706;
 
 // v steps one unit toward 0.
-#define TOWARD_ZERO(ref) ref -= Call(fn::sign, ref)
+#define TOWARD_ZERO(ref) ref -= Sign(ref)
 
 }  // namespace
 
@@ -201,7 +201,7 @@ void PlayerBatcherEndStep::DelayAndOffset() {
     Val base = leader_baseState;
     // The delay that lets the companion catch up with a leader moving at its
     // speed: 20 values per pixel a frame.
-    auto speedDelay = [&] { return Call(fn::abs, Call(fn::round, leader_speedH)) * 20 + 1; };
+    auto speedDelay = [&] { return Abs(Call(fn::round, leader_speedH)) * 20 + 1; };
     if (Eq(base, 5) || Eq(base, 7) || Eq(base, 19)) {
         if (IsTrue(leader_throw)) return;
         Call(companion_Offset_X_Max_Decrement, 2);
@@ -230,7 +230,7 @@ void PlayerBatcherEndStep::DelayAndOffset() {
         Call(companion_DeQueue);
     } else if (Eq(base, 26)) {
         // Riding on the leader's back: a seat by character.
-        self[offset_X_Max] += Call(fn::sign, 7 - self[offset_X_Max]);
+        self[offset_X_Max] += Sign(7 - self[offset_X_Max]);
         self[offset_X] = 0;
         if (IsTrue(leader_isTurning)) {
             if (IsTrue(self[isDuck])) self[offset_Y] = 5;
@@ -255,11 +255,11 @@ void PlayerBatcherEndStep::DelayAndOffset() {
         self[offset_X] = IsTrue(self[isTurtle]) ? 2 : -2;
         self[offset_X] *= self[object_Direction];
     } else if (turnFlag) {
-        self[offset_X_Max] = Call(fn::clamp, self[offset_X_Max] + 1, 0, IsTrue(self[isDuck]) ? 2 : 5);
+        self[offset_X_Max] = Clamp(self[offset_X_Max] + 1, 0, IsTrue(self[isDuck]) ? 2 : 5);
     } else if (climbFlag) {
         if (IsTrue(self[collision_H]) && Eq(leader_state, 11)) return;
-        self[offset_X_Max] = Call(fn::clamp, self[offset_X_Max] + 1, 0, Eq(leader_speedH, 0) ? 20 : 15);
-        self[offset_X] = Call(fn::clamp, self[offset_X] + self[object_Direction], -12, 12);
+        self[offset_X_Max] = Clamp(self[offset_X_Max] + 1, 0, Eq(leader_speedH, 0) ? 20 : 15);
+        self[offset_X] = Clamp(self[offset_X] + self[object_Direction], -12, 12);
     } else if (IsTrue(leader_dance) || IsTrue(leader_mount)) {
         self[queue_Companion_Max] = 1;
         Call(companion_Offset_X_Max_Decrement, 5);
@@ -280,9 +280,9 @@ void PlayerBatcherEndStep::DelayAndOffset() {
         // Walking: the side offset narrows while the leader moves and widens
         // again while it stands; the delay grows back to its full length.
         if (Ne(leader_moveDirectionH, 0) && Ne(leader_baseState, 26)) {
-            self[offset_X_Max] = Call(fn::clamp, self[offset_X_Max] - 1, 0, kCountMax);
+            self[offset_X_Max] = Clamp(self[offset_X_Max] - 1, 0, kCountMax);
         } else {
-            self[offset_X_Max] = Call(fn::clamp, self[offset_X_Max] + 1, 0, 17);
+            self[offset_X_Max] = Clamp(self[offset_X_Max] + 1, 0, 17);
         }
         Call(companion_ReQueue);
     } else {
@@ -295,7 +295,7 @@ void PlayerBatcherEndStep::DelayAndOffset() {
 void PlayerBatcherEndStep::ThrownMotion() {
     bool thrownShell = IsTrue(self[isTurtle]) && IsTrue(leader_throw) && Not(global[g::player_Warping]);
     if (Not(leader_dance) && !thrownShell) return;
-    self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, kCountMax);
+    self[collisionPause] = Clamp(self[collisionPause] - 1, 0, kCountMax);
     self[gravity_Direction] = global[g::gravity_Direction];
     self[gravity_Strength] = global[g::gravity];
     if (IsTrue(leader_throw)) {
@@ -309,13 +309,13 @@ void PlayerBatcherEndStep::ThrownMotion() {
             Call(player_WarpToOtherPlayer, -1);
             for (auto each : With(leader)) Call(reset_Piggyback);
         }
-        bool moving = Gt(Call(fn::abs, self[speed_H]), 1) || Gt(Call(fn::abs, self[speed_V]), 0.5);
+        bool moving = Gt(Abs(self[speed_H]), 1) || Gt(Abs(self[speed_V]), 0.5);
         if (IsTrue(global[g::option_Gameplay_Particles]) && moving && Not(self[throwTrail])) {
             Val type = Le(self[throwTrail], -10) ? Val(Of(Obj(kParticles))[particle_ShellThrow_Ricochet])
                                                  : Val(Of(Obj(kParticles))[particle_ShellThrow]);
             Call(fn::part_type_color2, type, kShellTrailColour1, kShellTrailColour2);
             Call(fn::part_particles_create, Of(Obj(kParticles))[particle_System],
-                 self[x] - self[object_Width] * 0.5 * Call(fn::sign, self[speed_H]), self[y] - self[object_Height], type, 1);
+                 self[x] - self[object_Width] * 0.5 * Sign(self[speed_H]), self[y] - self[object_Height], type, 1);
             self[throwTrail] = 3;
         }
     }
@@ -358,8 +358,8 @@ void PlayerBatcherEndStep::ThrownMotion() {
     }
     if (IsTrue(self[onMovingPlatform])) self[speed_H] *= 0.95;
     if (IsTrue(self[substate_STICKY_FLOOR])) self[speed_H] *= 0.85;
-    if (Ge(Call(fn::abs, self[speed_H]), 0.1)) {
-        Call(set_Direction, Call(fn::sign, self[speed_H]));
+    if (Ge(Abs(self[speed_H]), 0.1)) {
+        Call(set_Direction, Sign(self[speed_H]));
     } else {
         self[speed_H] = 0;
     }
@@ -368,7 +368,7 @@ void PlayerBatcherEndStep::ThrownMotion() {
     if (IsTrue(leader_dance)) {
         // The companion runs along with the dance and hops over steps.
         self[speed_H] = 2.35;
-        Call(set_Direction, Call(fn::sign, self[speed_H]));
+        Call(set_Direction, Sign(self[speed_H]));
         if (IsTrue(Call(fn::place_meeting, self[x] + self[speed_H], self[y] - 1, Obj(pCollision)))) self[speed_V] = -2.8;
     }
     Call(collision_Actor, undefined, undefined, undefined, undefined, 1);
@@ -398,12 +398,12 @@ void PlayerBatcherEndStep::Recording() {
         }
     } else {
         if (Not(leader_mount)) self[visible] = 1;
-        self[pause_Frames] = Call(fn::clamp, self[pause_Frames] - 1, 0, kCountMax);
+        self[pause_Frames] = Clamp(self[pause_Frames] - 1, 0, kCountMax);
     }
 }
 
 void PlayerBatcherEndStep::DeflectTimer() {
-    self[state_DEFLECT_REMAINING] = Call(fn::clamp, self[state_DEFLECT_REMAINING] - 1, 0, kCountMax);
+    self[state_DEFLECT_REMAINING] = Clamp(self[state_DEFLECT_REMAINING] - 1, 0, kCountMax);
     if (Eq(self[state_DEFLECT_REMAINING], 0)) Call(set_State_Conditionally, 0, undefined, 16);
 }
 
@@ -422,12 +422,12 @@ bool PlayerBatcherEndStep::Replay() {
         Val stepY = leader_directionV * 0.5;
         if (Lt(self[y], leader_y)) self[y] += stepY;
         if (Gt(self[y], leader_y)) self[y] -= stepY;
-        if (Lt(Call(fn::abs, self[x] - leader_x), 0.5)) self[x] = leader_x;
-        if (Lt(Call(fn::abs, self[y] - leader_y), 0.5)) self[y] = leader_y;
+        if (Lt(Abs(self[x] - leader_x), 0.5)) self[x] = leader_x;
+        if (Lt(Abs(self[y] - leader_y), 0.5)) self[y] = leader_y;
     }
     bool due = Ge(n, kRecord) && Not(leader_dance) && (Eq(leader_baseState, 26) || Gt(n, self[queue_Companion_Max]));
     if (!due) return false;
-    self[offset_X] = Call(fn::clamp, self[offset_X], -self[offset_X_Max], self[offset_X_Max]);
+    self[offset_X] = Clamp(self[offset_X], -self[offset_X_Max], self[offset_X_Max]);
     Val vertical = Call(fn::ds_queue_dequeue, queue);
     Val recordX = Call(fn::ds_queue_dequeue, queue);
     Val recordY = Call(fn::ds_queue_dequeue, queue);
@@ -450,7 +450,7 @@ bool PlayerBatcherEndStep::Replay() {
     // Still sliding to its side offset: a walking pose.
     Val offsetX = self[offset_X];
     if ((climbFlag || Eq(self[object_Sprite], 35)) && Not(self[collision_H]) && Not(self[collision_V]) && Ne(offsetX, 0) &&
-        Ne(Call(fn::abs, offsetX), Call(fn::abs, self[offset_X_Max]))) {
+        Ne(Abs(offsetX), Abs(self[offset_X_Max]))) {
         if (IsTrue(leader_onGround)) self[object_Sprite] = 51;
         if (climbFlag) self[object_Sprite] = 7;
     }
@@ -492,14 +492,14 @@ void PlayerBatcherEndStep::OffsetCorrection() {
             self[y] -= 4 - 8 * self[isDuck];
         } else if (Eq(leader_state, 11)) {
             // Like the other climb state: the side offset closes in by k.
-            self[offset_X] -= Call(fn::sign, self[offset_X]) * k;
-            if (Lt(Call(fn::abs, self[offset_X]), k)) self[offset_X] = 0;
+            self[offset_X] -= Sign(self[offset_X]) * k;
+            if (Lt(Abs(self[offset_X]), k)) self[offset_X] = 0;
         }
         if (turnFlag) {
             self[x] -= 2 * self[image_xscale] + 3 * self[image_xscale] * self[isDuck];
         } else if (Eq(leader_state, 12)) {
-            self[offset_X] -= Call(fn::sign, self[offset_X]) * k;
-            if (Lt(Call(fn::abs, self[offset_X]), k)) self[offset_X] = 0;
+            self[offset_X] -= Sign(self[offset_X]) * k;
+            if (Lt(Abs(self[offset_X]), k)) self[offset_X] = 0;
         }
     }
     bool free = false;
@@ -516,7 +516,7 @@ void PlayerBatcherEndStep::OffsetCorrection() {
     if (free) {
         Val d = 1.45 * self[object_Direction];
         if (IsTrue(self[collision_H])) {
-            if (climbFlag) self[offset_X_Max] = Call(fn::abs, self[offset_X]);
+            if (climbFlag) self[offset_X_Max] = Abs(self[offset_X]);
         } else if (Eq(leader_state, 12)) {
             self[offset_X] -= 1.5 * d;
         } else {
@@ -552,7 +552,7 @@ void PlayerBatcherEndStep::OffsetCorrection() {
             TOWARD_ZERO(self[offset_Y]);
             TOWARD_ZERO(self[offset_X]);
         }
-        self[offset_Y] = Call(fn::clamp, self[offset_Y], -10, 10);
+        self[offset_Y] = Clamp(self[offset_Y], -10, 10);
     } else if (Ne(Of(leader)[speed_H], 0)) {
         TOWARD_ZERO(self[offset_Y]);
     }
@@ -575,7 +575,7 @@ void PlayerBatcherEndStep::RidingPoses() {
                 other[sprite_Loop] = 1;
                 other[object_Sprite] = 73;
                 other[image_index] = self[image_index];
-                if (Gt(Call(fn::abs, self[accel_Run]), 0.315)) other[object_Sprite] = 52;
+                if (Gt(Abs(self[accel_Run]), 0.315)) other[object_Sprite] = 52;
             }
             if (Eq(self[state], 30)) other[object_Sprite] = 25;
             if (Eq(self[state], 31)) other[object_Sprite] = 44;
@@ -615,7 +615,7 @@ void PlayerBatcherEndStep::PoseOverrides() {
         if (IsTrue(self[effect_Cooldown])) {
             self[effect_Cooldown] -= 1;
         } else if (IsTrue(self[onGround]) && Not(self[substate_STICKY_FLOOR]) &&
-                   Gt(Call(fn::abs, self[speed_H]), self[maxSpeed_H] * 0.5)) {
+                   Gt(Abs(self[speed_H]), self[maxSpeed_H] * 0.5)) {
             Call(effect_DirectionChange, "Player"_s, 0);
         }
     } else {

@@ -96,8 +96,8 @@ void PlayerBatcherEndStep::DebugDrag() {
     // Farther from the view's centre, bigger steps.
     double sx = 2;
     double sy = 2;
-    Val awayX = Call(fn::abs, mouseX - (global[g::view_X] + 160));
-    Val awayY = Call(fn::abs, mouseY - (global[g::view_Y] + 90));
+    Val awayX = Abs(mouseX - (global[g::view_X] + 160));
+    Val awayY = Abs(mouseY - (global[g::view_Y] + 90));
     if (Gt(awayX, 50)) sx = 4;
     if (Gt(awayX, 200)) sx = 8;
     if (Gt(awayY, 50)) sy = 4;
@@ -107,15 +107,15 @@ void PlayerBatcherEndStep::DebugDrag() {
     if (IsTrue(Call(fn::mouse_check_button, kRightButton))) m += 1;
     double stepX = sx * 2 * m;
     double stepY = sy * 2 * 0.75 * m;
-    self[x] += Call(fn::sign, mouseX - self[x]) * stepX;
-    self[y] += Call(fn::sign, mouseY - self[y]) * stepY;
-    if (Lt(Call(fn::abs, mouseX - self[x]), stepX)) self[x] = mouseX;
-    if (Lt(Call(fn::abs, mouseY - self[y]), stepY)) self[y] = mouseY;
+    self[x] += Sign(mouseX - self[x]) * stepX;
+    self[y] += Sign(mouseY - self[y]) * stepY;
+    if (Lt(Abs(mouseX - self[x]), stepX)) self[x] = mouseX;
+    if (Lt(Abs(mouseY - self[y]), stepY)) self[y] = mouseY;
     for (auto camera : With(Obj(oCamera))) {
-        self[x] += Call(fn::sign, other[x] - self[x]) * sx;
-        self[y] += Call(fn::sign, other[y] - self[y]) * sy;
-        if (Lt(Call(fn::abs, other[x] - self[x]), sx)) self[x] = other[x];
-        if (Lt(Call(fn::abs, other[y] - self[y]), sy)) self[y] = other[y];
+        self[x] += Sign(other[x] - self[x]) * sx;
+        self[y] += Sign(other[y] - self[y]) * sy;
+        if (Lt(Abs(other[x] - self[x]), sx)) self[x] = other[x];
+        if (Lt(Abs(other[y] - self[y]), sy)) self[y] = other[y];
     }
     Call(set_State, 4);
     self[speed_H] = 0;

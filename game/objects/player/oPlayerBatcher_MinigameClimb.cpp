@@ -52,7 +52,7 @@ void PlayerBatcherStep::ClimbingMeter() {
         allow_Move = 1;
     } else if (Eq(s, 18)) {
         allow_Move = 0;
-        self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - kDropDrain, 0, kCountMax);
+        self[substate_COYOTETIME] = Clamp(self[substate_COYOTETIME] - kDropDrain, 0, kCountMax);
         if (Not(Call(fn::place_meeting, self[x], self[y] + 1, Obj(pCollision_Solid)))) self[y] += kDropStep;
     }
     self[image_blend] = Call(fn::make_colour_hsv, 0, 0, 255 - self[substate_COYOTETIME] * kTintPerPoint);
@@ -64,9 +64,9 @@ void PlayerBatcherStep::ClimbingMeter() {
 // advancing that frame.
 void PlayerBatcherStep::ClimbingKnockBack() {
     Val push = self[accel_Deflect];
-    Val rise = Call(fn::abs, push) + 2;
+    Val rise = Abs(push) + 2;
     Val move = 0;
-    if (IsTrue(Call(fn::place_meeting, self[x] + Call(fn::sign, push), self[y], Obj(pCollision_Solid)))) {
+    if (IsTrue(Call(fn::place_meeting, self[x] + Sign(push), self[y], Obj(pCollision_Solid)))) {
         for (int v : {-1, 1}) {
             if (Not(Call(fn::place_meeting, self[x] + push, self[y] + rise * v, Obj(pCollision_Solid)))) {
                 self[y] += rise * v;
@@ -81,7 +81,7 @@ void PlayerBatcherStep::ClimbingKnockBack() {
     if (Eq(self[state_DEFLECT_REMAINING], 1)) {
         self[substate_COYOTETIME] = 0;
     } else {
-        self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - kKnockBackDrain, 0, kCountMax);
+        self[substate_COYOTETIME] = Clamp(self[substate_COYOTETIME] - kKnockBackDrain, 0, kCountMax);
     }
 }
 
@@ -100,7 +100,7 @@ void PlayerBatcherStep::ClimbingControls() {
         if (IsTrue(allow_Move) || IsTrue(self[action_Cutscene])) {
             Call(set_State, 24);
             self[substate_COYOTETIME] +=
-                Call(fn::sign, kMeterFull - self[substate_COYOTETIME]) + 0.15 * self[action_Cutscene];
+                Sign(kMeterFull - self[substate_COYOTETIME]) + 0.15 * self[action_Cutscene];
             if (Not(Call(fn::place_meeting, self[x], self[y] - 1, Obj(pCollision_Solid)))) self[y] -= kClimbStep;
         }
         return;

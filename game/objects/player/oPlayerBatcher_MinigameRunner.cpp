@@ -57,7 +57,7 @@ void PlayerBatcherStep::AutoRunner() {
         self[sprite_Loop] = 1;
     } else {
         if (Ge(self[speed_V], 0)) {
-            self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - 1, 0, kCountMax);
+            self[substate_COYOTETIME] = Clamp(self[substate_COYOTETIME] - 1, 0, kCountMax);
             if (Eq(self[substate_COYOTETIME], 0)) Call(set_State, 18);
         } else {
             Call(set_State, 24);
@@ -96,7 +96,7 @@ void PlayerBatcherStep::AutoRunner() {
     } else {
         self[object_Sprite] = 35;
     }
-    if (Ge(Call(fn::abs, self[speed_H]), run)) {
+    if (Ge(Abs(self[speed_H]), run)) {
         self[object_Sprite] = 51;
         self[sprite_Loop] = 1;
         if (Not(self[onGround])) self[image_speed] = Call(imageSpeed_Scale, 1.5, undefined);

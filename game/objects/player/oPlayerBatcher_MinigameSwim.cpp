@@ -73,10 +73,10 @@ bool PlayerBatcherStep::Swimmer() {
         self[sprite_Loop] = 1;
     } else {
         if (Ge(self[speed_V], 0)) {
-            self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - 1, 0, kCountMax);
+            self[substate_COYOTETIME] = Clamp(self[substate_COYOTETIME] - 1, 0, kCountMax);
             if (Eq(self[substate_COYOTETIME], 0)) {
                 self[hold_Jump_Buffer] = IsTrue(self[act_Jump])
-                                             ? Call(fn::clamp, self[hold_Jump_Buffer] - 1, 0, kCountMax)
+                                             ? Clamp(self[hold_Jump_Buffer] - 1, 0, kCountMax)
                                              : Val(kJumpBuffer);
                 if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oWater)))) self[check_LANDING] = 1;
                 self[sprite_Loop] = 0;
@@ -98,7 +98,7 @@ bool PlayerBatcherStep::Swimmer() {
     SwimmerHorizontal();
     SwimmerJump();
     MinigameClosing(true);
-    bool fast = Gt(Call(fn::abs, self[speed_H]), 1);
+    bool fast = Gt(Abs(self[speed_H]), 1);
     if (Eq(self[state], 24)) {
         self[object_Sprite] = fast ? 47 : 42;
         turnPose = fast ? 48 : 43;
@@ -121,7 +121,7 @@ void PlayerBatcherStep::SwimmerHorizontal() {
         self[speed_H] = self[accel_Move] + self[accel_Run] + self[accel_Attack] + self[accel_Deflect];
         return;
     }
-    Val s = Call(fn::sign, self[speed_H]);
+    Val s = Sign(self[speed_H]);
     self[flag_Style] = inWater;
     if (Ne(move_H, 0) && IsTrue(allow_Move)) {
         if (IsTrue(Call(player_PushPose, move_H))) {
@@ -144,7 +144,7 @@ void PlayerBatcherStep::SwimmerHorizontal() {
             self[accel_Run] += self[object_Direction] * kRunGain;
         } else {
             for (kwl::Var* part : {&accel_Move, &accel_Run}) {
-                if (Ge(Call(fn::abs, self[*part]), kStopBelow)) {
+                if (Ge(Abs(self[*part]), kStopBelow)) {
                     self[*part] *= kFriction;
                 } else {
                     self[*part] = 0;
@@ -152,8 +152,8 @@ void PlayerBatcherStep::SwimmerHorizontal() {
             }
         }
     }
-    self[accel_Move] = Call(fn::clamp, self[accel_Move], -kMoveCap, kMoveCap);
-    self[accel_Run] = Call(fn::clamp, self[accel_Run], -kRunCap, kRunCap);
+    self[accel_Move] = Clamp(self[accel_Move], -kMoveCap, kMoveCap);
+    self[accel_Run] = Clamp(self[accel_Run], -kRunCap, kRunCap);
     if (IsTrue(inWater)) {
         self[speed_H] = (self[accel_Move] + self[accel_Run]) * kWaterFactor + self[accel_Attack];
     } else {

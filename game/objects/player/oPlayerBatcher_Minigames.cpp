@@ -98,7 +98,7 @@ void PlayerBatcherStep::MinigameAirborne() {
 // Moving against the facing starts a turn, which the sprite step plays out;
 // true when one started.
 bool PlayerBatcherStep::MinigameTurn() {
-    Val s = Call(fn::sign, self[speed_H]);
+    Val s = Sign(self[speed_H]);
     if (Ne(s, 0) && Eq(self[isTurning], 0) && Ne(s, self[object_Direction])) {
         self[isTurning] = 6;
         return true;
@@ -145,7 +145,7 @@ void PlayerBatcherStep::ChargedJump() {
                 self[sfx_Action] = Call(sfx_Play, Snd(kSoundChargeMinigame), 100, 0, undefined, self[sfx_Action], undefined,
                                         undefined, undefined, undefined);
             }
-            self[substate_COYOTETIME] = Call(fn::clamp, charge + 1, 0, kMaxCharge);
+            self[substate_COYOTETIME] = Clamp(charge + 1, 0, kMaxCharge);
         } else if (IsTrue(charge) && Lt(charge, kMinCharge)) {
             // A short tap still charges on to the minimum.
             Call(set_State, 14);

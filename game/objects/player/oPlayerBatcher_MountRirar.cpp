@@ -93,7 +93,7 @@ void PlayerBatcherStep::RirarSwimGravity() {
 void PlayerBatcherStep::RirarWalk() {
     inWater = Eq(self[baseState], 34);
     friction = kFriction;
-    sign_SpeedH = Call(fn::sign, self[speed_H]);
+    sign_SpeedH = Sign(self[speed_H]);
     if (Ne(move_H, 0)) {
         // Without the move permission, or under the cannon's lock, the input
         // neither pushes nor lets the speed decay.
@@ -117,15 +117,15 @@ void PlayerBatcherStep::RirarWalk() {
         self[accel_Run] += self[object_Direction] * kRunPush;
     } else {
         for (kwl::Var* part : {&accel_Move, &accel_Run}) {
-            if (Ge(Call(fn::abs, self[*part]), 0.5)) {
+            if (Ge(Abs(self[*part]), 0.5)) {
                 self[*part] *= friction;
             } else {
                 self[*part] = 0;
             }
         }
     }
-    self[accel_Move] = Call(fn::clamp, self[accel_Move], -kMoveCap, kMoveCap);
-    self[accel_Run] = Call(fn::clamp, self[accel_Run], -kRunCap, kRunCap);
+    self[accel_Move] = Clamp(self[accel_Move], -kMoveCap, kMoveCap);
+    self[accel_Run] = Clamp(self[accel_Run], -kRunCap, kRunCap);
     if (Not(inCutscene)) self[speed_H] = RideWalkSpeed();
 }
 
@@ -138,16 +138,16 @@ void PlayerBatcherStep::RirarGroundCounters() {
         if (Ne(self[check_LANDING], 0)) {
             bool puffed = Ne(puff, kPuffNone) && Ne(puff, kDeflated);
             Call(player_Rirar_Deflate, puffed, undefined);
-            self[check_LANDING] = Call(fn::clamp, self[check_LANDING] - 1, 0, 9999);
+            self[check_LANDING] = Clamp(self[check_LANDING] - 1, 0, 9999);
             Call(set_LastGroundY, undefined, undefined, undefined);
             if (Eq(self[check_LANDING], 0)) self[flag_Style] = kPuffNone;
         }
-        self[substate_GROUNDPOUND_LANDING] = self[check_LANDING] * Call(fn::sign, self[substate_GROUNDPOUND_LANDING]);
-        self[check_ONGROUND] = Call(fn::clamp, self[check_ONGROUND] - 1, 0, 9999);
+        self[substate_GROUNDPOUND_LANDING] = self[check_LANDING] * Sign(self[substate_GROUNDPOUND_LANDING]);
+        self[check_ONGROUND] = Clamp(self[check_ONGROUND] - 1, 0, 9999);
     } else {
         bool deflating = Ge(puff, kDeflateEnd) && Le(puff, kDeflateStart);
         Call(player_Rirar_Deflate, deflating, Eq(puff, kDeflateStart));
-        self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - 1, 0, 9999);
+        self[substate_COYOTETIME] = Clamp(self[substate_COYOTETIME] - 1, 0, 9999);
         self[check_LANDING] = kLandingFrames;
         self[check_ONGROUND] = 3;
     }
@@ -165,7 +165,7 @@ void PlayerBatcherStep::RirarSpouts() {
     }
     if (IsTrue(self[act_Attack])) {
         self[hold_Attack_Lock] += 1;
-        if (Eq(self[hold_Attack_Lock], kPettingHold) && Lt(Call(fn::abs, self[accel_Move]), 1)) {
+        if (Eq(self[hold_Attack_Lock], kPettingHold) && Lt(Abs(self[accel_Move]), 1)) {
             Call(player_Petting, undefined);
         }
     } else {

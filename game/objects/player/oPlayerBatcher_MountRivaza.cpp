@@ -61,12 +61,12 @@ bool PlayerBatcherStep::MountRivaza() {
         if (IsTrue(self[onGround]) && Not(self[isPetting])) {
             if (IsTrue(self[substate_STICKY_FLOOR])) self[speed_H] *= 0.5;
             self[substate_COYOTETIME] = 6;
-            self[check_LANDING] = Call(fn::max, self[check_LANDING] - 1, 0);
-            self[check_ONGROUND] = Call(fn::max, self[check_ONGROUND] - 1, 0);
+            self[check_LANDING] = Max(self[check_LANDING] - 1, 0);
+            self[check_ONGROUND] = Max(self[check_ONGROUND] - 1, 0);
             self[depth] = playerDepth;
         } else {
             // In the air or stopped for petting, Rivaza is drawn in front.
-            self[substate_COYOTETIME] = Call(fn::max, self[substate_COYOTETIME] - 1, 0);
+            self[substate_COYOTETIME] = Max(self[substate_COYOTETIME] - 1, 0);
             self[check_LANDING] = 8;
             self[check_ONGROUND] = 3;
             self[depth] = global[g::layer_Objects_Front] + 10;
@@ -86,12 +86,12 @@ bool PlayerBatcherStep::MountRivaza() {
 void PlayerBatcherStep::RivazaRun() {
     Val s = self[state];
     if (Eq(s, 8) || Eq(s, 37)) {
-        self[speed_H] = Call(fn::clamp, RideWalkSpeed(), -kCannonSpeedMax, kCannonSpeedMax);
+        self[speed_H] = Clamp(RideWalkSpeed(), -kCannonSpeedMax, kCannonSpeedMax);
         return;
     }
     self[accel_Move] += self[object_Direction] * kAutoRun;
     self[accel_Run] += self[object_Direction] * kAutoRun;
-    abs_AccelMove = Call(fn::abs, self[accel_Move]);
+    abs_AccelMove = Abs(self[accel_Move]);
     RivazaPetting(self[act_Down], hold_Down_Lock);
     RivazaPetting(self[act_Piggyback], hold_Piggyback_Lock);
     if (IsTrue(self[isPetting])) {
@@ -102,11 +102,11 @@ void PlayerBatcherStep::RivazaRun() {
         self[accel_Attack] = 0;
         self[speed_H] = 0;
     } else {
-        self[accel_Move] = Call(fn::clamp, self[accel_Move], -moveCap, moveCap);
-        self[accel_Run] = Call(fn::clamp, self[accel_Run], -runCap, runCap);
+        self[accel_Move] = Clamp(self[accel_Move], -moveCap, moveCap);
+        self[accel_Run] = Clamp(self[accel_Run], -runCap, runCap);
         if (Not(inCutscene)) self[speed_H] = RideWalkSpeed();
     }
-    Call(particles_StarSpeed, allow_SpeedParticles, Call(fn::abs, self[speed_H]), undefined, undefined,
+    Call(particles_StarSpeed, allow_SpeedParticles, Abs(self[speed_H]), undefined, undefined,
          Not(global[g::option_Gameplay_Particles]));
 }
 
@@ -155,7 +155,7 @@ void PlayerBatcherStep::RivazaJump() {
 // A wall just ahead, with the rider itself clear of it, knocks the rider
 // back with a hop, facing unchanged.
 void PlayerBatcherStep::RivazaBump() {
-    Val ahead = self[object_Direction] * 5 - Call(fn::abs, self[speed_H]);
+    Val ahead = self[object_Direction] * 5 - Abs(self[speed_H]);
     if (Eq(Call(collision_Lister, undefined, ahead, -6, 0, 1, 2), -1)) return;
     if (Ne(Call(collision_Lister, undefined, undefined, -6, 0, 1, 2), -1)) return;
     Call(object_Deflected, self[id], 48, 2, -3);

@@ -59,7 +59,7 @@ bool PlayerBatcherStep::MountVorido() {
 
 // A momentum part decays by 5 percent a frame and is dropped below 0.5.
 void PlayerBatcherStep::DecayMomentum(kwl::Var& part) {
-    if (Ge(Call(fn::abs, self[part]), 0.5)) {
+    if (Ge(Abs(self[part]), 0.5)) {
         self[part] *= 0.95;
     } else {
         self[part] = 0;
@@ -110,7 +110,7 @@ void PlayerBatcherStep::VoridoMove() {
         } else {
             VoridoCharge();
             if (IsTrue(attackActive)) self[accel_Move] += self[object_Direction] * 0.05;
-            sign_SpeedH = Call(fn::sign, self[speed_H]);
+            sign_SpeedH = Sign(self[speed_H]);
             RideFrameStart();
             if (Ne(self[substate_COYOTETIME], 0)) {
                 VoridoChargingSwim();
@@ -261,7 +261,7 @@ void PlayerBatcherStep::VoridoWaterSwim() {
         if (steers) {
             if (attacking) {
                 // Steering against the dash stops it.
-                if (IsTrue(dashActive) && Ne(move_H, self[object_Direction]) && Gt(Call(fn::abs, self[speed_H]), 1)) {
+                if (IsTrue(dashActive) && Ne(move_H, self[object_Direction]) && Gt(Abs(self[speed_H]), 1)) {
                     self[substate_ATTACK] = 0;
                 }
             } else {
@@ -275,7 +275,7 @@ void PlayerBatcherStep::VoridoWaterSwim() {
         if (!attacking) self[accel_Move] += self[object_Direction] * 0.1;
     } else if (Not(onConveyor)) {
         // Without input the swim slows down; a torrent keeps the speed.
-        if (Ge(Call(fn::abs, self[accel_Move]), 0.5)) {
+        if (Ge(Abs(self[accel_Move]), 0.5)) {
             self[accel_Move] *= friction;
         } else {
             self[accel_Move] = 0;
@@ -285,7 +285,7 @@ void PlayerBatcherStep::VoridoWaterSwim() {
     if (Ne(move_V, 0)) {
         if (steers) self[speed_V] += move_V * 0.1;
         double cap = attacking ? kAttackSwimCap : kSwimCap;
-        self[speed_V] = Call(fn::clamp, self[speed_V], -cap, cap);
+        self[speed_V] = Clamp(self[speed_V], -cap, cap);
         // Rising towards the surface: braked within 20 pixels of it, stopped
         // within 8 (forced swimming lets it through).
         if (Lt(self[speed_V], 0) && Not(Call(fn::place_meeting, self[x], self[y] - 20, Obj(oWater))) &&
@@ -333,20 +333,20 @@ void PlayerBatcherStep::VoridoLandFlop() {
         }
     }
     self[gravity_Strength] = global[g::gravity];
-    if (Gt(Call(fn::abs, self[accel_Move]), 0.1)) {
+    if (Gt(Abs(self[accel_Move]), 0.1)) {
         self[accel_Move] *= friction;
     } else {
         self[accel_Move] = 0;
     }
-    self[speed_V] = Call(fn::min, self[speed_V] + self[gravity_Strength], 4);
+    self[speed_V] = Min(self[speed_V] + self[gravity_Strength], 4);
 }
 
 // The bounds and damping of the speed parts, and the end of a lunge once a
 // stroke finishes slowed down.
 void PlayerBatcherStep::VoridoBookkeeping() {
     moveLimit = IsTrue(onConveyor) ? 4 : 2;
-    self[accel_Move] = Call(fn::clamp, self[accel_Move], -moveLimit, moveLimit);
-    runAnimRate = Call(fn::abs, self[accel_Run]) * Call(imageSpeed_Scale, undefined, undefined);
+    self[accel_Move] = Clamp(self[accel_Move], -moveLimit, moveLimit);
+    runAnimRate = Abs(self[accel_Run]) * Call(imageSpeed_Scale, undefined, undefined);
     if (Not(dashActive)) self[accel_Run] *= friction;
     if (Eq(self[image_index], 0)) {
         bool slowed = Le(runAnimRate, self[accel_Attack_Max] * self[image_speed]);

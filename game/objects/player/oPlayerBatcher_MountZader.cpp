@@ -58,7 +58,7 @@ bool PlayerBatcherStep::MountZader() {
     self[gravity_Strength] = kFlightGravity;
     self[maxSpeed_Fall] = kFlightFallCap;
     flightDamping = 0.96;
-    sign_SpeedH = Call(fn::sign, self[speed_H]);
+    sign_SpeedH = Sign(self[speed_H]);
     flightInWater = Eq(self[state], 34);
     ZaderSteering();
     ZaderVertical();
@@ -92,14 +92,14 @@ void PlayerBatcherStep::ZaderSteering() {
     if (Ne(move_H, 0)) {
         if (IsTrue(allow_Move) && Not(self[substate_CANNON_GROUNDLOCK])) {
             if (Ne(move_H, self[object_Direction])) {
-                if (Eq(self[isTurning], 0) && Lt(Call(fn::abs, self[speed_H]), 1.813)) self[isTurning] = 6;
+                if (Eq(self[isTurning], 0) && Lt(Abs(self[speed_H]), 1.813)) self[isTurning] = 6;
                 self[accel_Move] *= flightDamping;
             }
             self[accel_Move] += move_H * 0.1;
         }
     } else if (IsTrue(Call(modifier_Check, 55))) {
         self[accel_Move] += self[object_Direction] * 0.1;
-    } else if (Ge(Call(fn::abs, self[accel_Move]), 0.5)) {
+    } else if (Ge(Abs(self[accel_Move]), 0.5)) {
         self[accel_Move] *= flightDamping;
     } else {
         self[accel_Move] = 0;
@@ -196,12 +196,12 @@ void PlayerBatcherStep::ZaderButtons() {
 // faster falls down instead of cutting them.
 void PlayerBatcherStep::ZaderFall() {
     double cap = IsTrue(flightInWater) ? kWaterSteerCap : kAirSteerCap;
-    self[accel_Move] = Call(fn::clamp, self[accel_Move], -cap, cap);
+    self[accel_Move] = Clamp(self[accel_Move], -cap, cap);
     if (Not(inCutscene)) self[speed_H] = self[accel_Move] + self[accel_Attack] + self[accel_Deflect];
     self[speed_V] += self[gravity_Strength];
     Val fallCap = self[maxSpeed_Fall];
-    if (Lt(Call(fn::abs, Call(fn::abs, self[speed_V]) - fallCap), self[gravity_Strength])) {
-        self[speed_V] = fallCap * Call(fn::sign, self[speed_V]);
+    if (Lt(Abs(Abs(self[speed_V]) - fallCap), self[gravity_Strength])) {
+        self[speed_V] = fallCap * Sign(self[speed_V]);
     }
     if (Gt(self[speed_V], fallCap)) self[speed_V] *= flightDamping * flightDamping;
 }
@@ -225,7 +225,7 @@ void PlayerBatcherStep::ZaderPose() {
 // The echo: a scan every 150 frames picks the indicator by the distance to
 // the nearest uncollected item in view; between scans it fades and animates.
 void PlayerBatcherStep::ZaderEcho() {
-    self[check_OFFGROUND] = Call(fn::clamp, self[check_OFFGROUND] - 1, 0, 9999);
+    self[check_OFFGROUND] = Clamp(self[check_OFFGROUND] - 1, 0, 9999);
     if (Eq(self[check_OFFGROUND], 0)) {
         self[check_OFFGROUND] = kEchoPeriod;
         Val best = kEchoNone;
@@ -257,7 +257,7 @@ void PlayerBatcherStep::ZaderEcho() {
             self[drawEcho][1] = Spr(kSpriteWakeFirstFrame);
         }
     }
-    self[drawEcho][5] = Call(fn::clamp, (self[check_OFFGROUND] - 75) / 60, 0, 1);
+    self[drawEcho][5] = Clamp((self[check_OFFGROUND] - 75) / 60, 0, 1);
     self[drawEcho][2] += self[drawEcho][3];
     if (Gt(self[drawEcho][2], self[drawEcho][4])) self[drawEcho][2] = 0;
 }

@@ -40,12 +40,12 @@ bool PlayerBatcherStep::MountZiv() {
     if (!RideGate()) return false;
     // The attack momentum fades, more slowly while the input holds its way.
     allow_SpeedParticles = 0;
-    if (Eq(move_H, 0) || Ne(Call(fn::sign, self[accel_Attack]), move_H)) {
+    if (Eq(move_H, 0) || Ne(Sign(self[accel_Attack]), move_H)) {
         self[accel_Attack] *= 0.97;
     } else {
         self[accel_Attack] *= 0.995;
     }
-    if (Ge(Call(fn::abs, self[accel_Attack]), 0.5)) {
+    if (Ge(Abs(self[accel_Attack]), 0.5)) {
         allow_SpeedParticles = 1;
     } else {
         self[accel_Attack] = 0;
@@ -100,7 +100,7 @@ void PlayerBatcherStep::ZivWalk() {
             } else {
                 bool grounded = IsTrue(self[onGround]);
                 Val slowEnough = grounded ? kTurnSpeedGround : kTurnSpeedAir;
-                if (Lt(Call(fn::abs, self[speed_H]), slowEnough) && Ne(move_H, self[object_Direction])) {
+                if (Lt(Abs(self[speed_H]), slowEnough) && Ne(move_H, self[object_Direction])) {
                     self[isTurning] = 4;
                     if (grounded) Call(effect_DirectionChange, "Player"_s, 1, undefined, undefined, undefined, undefined);
                 }
@@ -114,7 +114,7 @@ void PlayerBatcherStep::ZivWalk() {
     } else {
         friction += IsTrue(self[onIce]) ? 0.01 : 0.04;
         for (kwl::Var* part : {&accel_Move, &accel_Run}) {
-            if (Ge(Call(fn::abs, self[*part]), 0.1)) {
+            if (Ge(Abs(self[*part]), 0.1)) {
                 self[*part] *= friction;
             } else {
                 self[*part] = 0;
@@ -127,8 +127,8 @@ void PlayerBatcherStep::ZivWalk() {
         self[speed_V] = 0;
         self[wasGliding] = 12;
     }
-    self[accel_Move] = Call(fn::clamp, self[accel_Move], -kMoveCap, kMoveCap);
-    self[accel_Run] = Call(fn::clamp, self[accel_Run], -kRunCap, kRunCap);
+    self[accel_Move] = Clamp(self[accel_Move], -kMoveCap, kMoveCap);
+    self[accel_Run] = Clamp(self[accel_Run], -kRunCap, kRunCap);
     if (Not(inCutscene)) self[speed_H] = RideWalkSpeed();
 }
 
@@ -140,9 +140,9 @@ void PlayerBatcherStep::ZivGroundAndJump() {
             self[check_LANDING] -= 1;
         }
         if (IsTrue(self[substate_STICKY_FLOOR])) self[speed_H] *= 0.75;
-        self[check_ONGROUND] = Call(fn::max, self[check_ONGROUND] - 1, 0);
+        self[check_ONGROUND] = Max(self[check_ONGROUND] - 1, 0);
     } else {
-        self[substate_COYOTETIME] = Call(fn::max, self[substate_COYOTETIME] - 1, 0);
+        self[substate_COYOTETIME] = Max(self[substate_COYOTETIME] - 1, 0);
         self[check_LANDING] = 3;
         self[check_ONGROUND] = 3;
     }
@@ -160,7 +160,7 @@ void PlayerBatcherStep::ZivGroundAndJump() {
             Call(reset_Jump, undefined);
         }
     }
-    Call(particles_RosePetals, allow_SpeedParticles, Call(fn::abs, self[speed_H]), Not(global[g::option_Gameplay_Particles]));
+    Call(particles_RosePetals, allow_SpeedParticles, Abs(self[speed_H]), Not(global[g::option_Gameplay_Particles]));
 }
 
 // A swim stroke is weak and raises no dust.
@@ -236,19 +236,19 @@ void PlayerBatcherStep::ZivTongueStep() {
         Val latched = other[substate_ATTACK];
         if (Le(self[tongueDirection], 0) && Ne(self[tonguePause], 0)) {
             if (Ge(self[tongueDirection], -kLatchSlowdown)) self[tongueDirection] = 0;
-            self[tonguePause] = Call(fn::max, self[tonguePause] - 1, 0);
+            self[tonguePause] = Max(self[tonguePause] - 1, 0);
         } else {
             self[tongueDirection] -= 1 - kLatchSlowdown * latched;
         }
-        self[offset_X] = (self[tongueDirection_Max] - Call(fn::abs, self[tongueDirection])) * self[tongueTravel];
+        self[offset_X] = (self[tongueDirection_Max] - Abs(self[tongueDirection])) * self[tongueTravel];
         if (Ne(latched, 0)) {
             other[substate_COYOTETIME] = 18;
             Val targetX = self[x] - kTongueReach * facing - self[offset_X] * facing;
             Val gap = targetX - other[x];
             for (auto camera : With(Obj(oCamera))) {
-                if (Gt(Call(fn::abs, self[cX_Lock]), 20)) {
+                if (Gt(Abs(self[cX_Lock]), 20)) {
                     self[x] += 10 * facing;
-                } else if (Le(Call(fn::abs, gap), 15)) {
+                } else if (Le(Abs(gap), 15)) {
                     self[x] += 6.5 * facing;
                 }
             }

@@ -40,7 +40,7 @@ void PlayerBatcherStep::OnFoot() {
         Call(player_SetCharacter);
     } else {
         Call(squish_Return, undefined, undefined, undefined);
-        self[wasWarping] = Call(fn::clamp, self[wasWarping] - 1, 0, kCountMax);
+        self[wasWarping] = Clamp(self[wasWarping] - 1, 0, kCountMax);
     }
     if (Not(self[isPlayer])) return;
     if (Eq(self[baseState], 1)) {
@@ -71,7 +71,7 @@ void PlayerBatcherStep::OnFoot() {
         OnFootPaused();
     } else {
         self[isPaused] = 0;
-        abs_AccelRun = Call(fn::abs, self[accel_Run]);
+        abs_AccelRun = Abs(self[accel_Run]);
         OnFootMovement();
     }
     // The logical facing takes over the sprite's (the opposite in state 12,
@@ -457,7 +457,7 @@ void PlayerBatcherStep::MenuAndChaos() {
     self[hold_Cancel_Lock] = IsTrue(self[act_Cancel]) ? Val(self[hold_Cancel_Lock] + 1) : Val(0);
     self[hold_Confirm_Lock] = IsTrue(self[act_Confirm]) ? Val(self[hold_Confirm_Lock] + 1) : Val(0);
     if (Not(global[g::mode_Chaos])) {
-        self[flag_AttackJump] = Call(fn::clamp, self[flag_AttackJump] - 1, 0, kCountMax);
+        self[flag_AttackJump] = Clamp(self[flag_AttackJump] - 1, 0, kCountMax);
         return;
     }
     Val base = self[baseState];
@@ -470,7 +470,7 @@ void PlayerBatcherStep::MenuAndChaos() {
         }
         return;
     }
-    self[flag_AttackJump] = Call(fn::clamp, self[flag_AttackJump] - 1, 0, kCountMax);
+    self[flag_AttackJump] = Clamp(self[flag_AttackJump] - 1, 0, kCountMax);
     if (Eq(base, 7)) return;
     if (IsTrue(Call(modifier_Check, 52))) {
         if (IsTrue(self[onGround])) allow_Jump = 1;
@@ -483,8 +483,8 @@ void PlayerBatcherStep::MenuAndChaos() {
 
 void PlayerBatcherStep::IdleMeasure() {
     bool idle = Eq(self[baseState], 1) ||
-                (Eq(self[speed_V], 0) && (Eq(move_H, 0) || Le(Call(fn::abs, self[speed_H]), 0.75)));
-    self[isNotIdle] = idle ? Val(0) : Val(Call(fn::abs, self[speed_H]) + Call(fn::abs, self[speed_V]));
+                (Eq(self[speed_V], 0) && (Eq(move_H, 0) || Le(Abs(self[speed_H]), 0.75)));
+    self[isNotIdle] = idle ? Val(0) : Val(Abs(self[speed_H]) + Abs(self[speed_V]));
 }
 
 // A held player's frame: the glide sound stops, a ground pound frozen at its

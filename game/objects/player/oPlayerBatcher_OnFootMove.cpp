@@ -63,10 +63,10 @@ void PlayerBatcherStep::MovementFactors() {
     speedFactor_H = IsTrue(self[isTurtle]) && Ne(self[baseState], 8) ? 0.925 : 1;
     jumpFactor = 1;
     forcedMove = 0;
-    sign_AccelMove = Call(fn::sign, self[accel_Move]);
-    abs_AccelDeflect = Call(fn::abs, self[accel_Deflect]);
-    sign_SpeedH = Call(fn::sign, self[speed_H]);
-    sign_SpeedV = Call(fn::sign, self[speed_V]);
+    sign_AccelMove = Sign(self[accel_Move]);
+    abs_AccelDeflect = Abs(self[accel_Deflect]);
+    sign_SpeedH = Sign(self[speed_H]);
+    sign_SpeedV = Sign(self[speed_V]);
     bucketActive = global[g::activeBucket];
     Val roomGravity = global[g::gravity];
     self[gravity_Strength] = IsTrue(self[isCeilingDrop]) ? Val(roomGravity * 0.95) : roomGravity;
@@ -98,7 +98,7 @@ void PlayerBatcherStep::MovementFactors() {
         Swimming();
     }
 
-    abs_AccelAttack = Call(fn::abs, self[accel_Attack]);
+    abs_AccelAttack = Abs(self[accel_Attack]);
     // Falling at full attack speed floats a little.
     if (Gt(self[speed_V], 0) && Gt(abs_AccelAttack, self[accel_Attack_Max] * 2.5)) self[gravity_Strength] *= 0.66;
     Call(outOfBounds, other[g_Room_WrapH], undefined);
@@ -121,14 +121,14 @@ void PlayerBatcherStep::DropDashCountdown() {
     self[state_DROPDASH_REMAINING] -= 1;
     if (Gt(self[state_DROPDASH_REMAINING], 0)) {
         Val dash = self[accel_DropDash];
-        if (Gt(Call(fn::abs, dash), 0.1)) self[accel_DropDash] = dash - Call(fn::sign, dash) / Val(18);
+        if (Gt(Abs(dash), 0.1)) self[accel_DropDash] = dash - Sign(dash) / Val(18);
         if (Le(self[effect_Cooldown], 5)) Call(effect_Dropdash, "Player"_s, 0, undefined, undefined);
         return;
     }
     self[accel_Move] = self[accel_DropDash];
     self[accel_Run] = self[accel_DropDash];
-    sign_AccelMove = Call(fn::sign, self[accel_Move]);
-    abs_AccelRun = Call(fn::abs, self[accel_Run]);
+    sign_AccelMove = Sign(self[accel_Move]);
+    abs_AccelRun = Abs(self[accel_Run]);
     self[accel_Attack] = self[accel_Attack_Max] * self[object_Direction];
     self[accel_DropDash] = 0;
     Call(set_State_Conditionally, 1, 0, 17);
@@ -198,7 +198,7 @@ void PlayerBatcherStep::LandingResets() {
     self[cannon_TrailTimer] = 0;
     self[substate_CANNON_GROUNDLOCK] = 0;
     Call(reset_Fired);
-    sign_AccelMove = Call(fn::sign, self[accel_Move]);
+    sign_AccelMove = Sign(self[accel_Move]);
     self[check_LANDING] -= 1;
 }
 
@@ -238,7 +238,7 @@ void PlayerBatcherStep::Grounded() {
     for (auto manager : With(Obj(oStage))) self[minigame_Multiplier] = 0;
     Call(set_LastGroundY, undefined, undefined, undefined);
     for (kwl::Var* counter : {&buffer_DropDash, &substate_GROUNDPOUND_LANDING}) {
-        self[*counter] = Call(fn::clamp, self[*counter] - 1, 0, kCountMax);
+        self[*counter] = Clamp(self[*counter] - 1, 0, kCountMax);
     }
     if (IsTrue(self[substate_STICKY_FLOOR])) {
         self[accel_Run] = 0;
@@ -255,7 +255,7 @@ void PlayerBatcherStep::FreeRoamHandBack() {
     if (Eq(self[baseState], 26) || Ne(self[substate_THROW_PLAYER], 0)) return;
     Val partner = self[otherPlayer];
     if (Not(Call(fn::instance_exists, partner)) || IsTrue(Of(partner)[hasControl])) return;
-    if (Not(Lt(Call(fn::abs, Of(partner)[y] - self[y]), 20))) return;
+    if (Not(Lt(Abs(Of(partner)[y] - self[y]), 20))) return;
     bool standing = false;
     for (auto each : With(partner)) {
         Val below = 5 * self[direction_V];
@@ -270,7 +270,7 @@ void PlayerBatcherStep::FreeRoamHandBack() {
 // The first three grounded frames: landings end the air states, and the
 // coyote time and the take-off window are re-armed.
 void PlayerBatcherStep::OnGroundWindow() {
-    self[isTrapdoor] = Call(fn::clamp, self[isTrapdoor], 0, 5);
+    self[isTrapdoor] = Clamp(self[isTrapdoor], 0, 5);
     Val st = self[state];
     if (Eq(st, 2)) {
         Call(reset_DropDash, undefined);
@@ -318,7 +318,7 @@ void PlayerBatcherStep::Airborne() {
         Not(Call(fn::place_meeting, self[x], self[y] - 1, Obj(oSticky_H)))) {
         Call(player_CeilingDrop);
     }
-    self[substate_COYOTETIME] = Call(fn::clamp, self[substate_COYOTETIME] - 1, 0, kCountMax);
+    self[substate_COYOTETIME] = Clamp(self[substate_COYOTETIME] - 1, 0, kCountMax);
     if (Ne(self[check_OFFGROUND], 0)) {
         // The first three airborne frames: a partner call ends, and the
         // landing windows are re-armed.
@@ -328,7 +328,7 @@ void PlayerBatcherStep::Airborne() {
         self[check_ONGROUND] = 3;
         self[check_OFFGROUND] -= 1;
     }
-    if (Ge(self[speed_V], 1)) self[isCeilingDrop] = Call(fn::clamp, self[isCeilingDrop] - 1, 0, kCountMax);
+    if (Ge(self[speed_V], 1)) self[isCeilingDrop] = Clamp(self[isCeilingDrop] - 1, 0, kCountMax);
 }
 
 // ---- attack timing and the charged spin ----
@@ -344,7 +344,7 @@ void PlayerBatcherStep::AttackTiming() {
             }
             self[buffer_Attack] += 1;
             if (Not(self[substate_STICKY_FLOOR]) &&
-                Lt(Call(fn::abs, self[accel_Attack]), self[accel_Attack_Max])) {
+                Lt(Abs(self[accel_Attack]), self[accel_Attack_Max])) {
                 self[accel_Attack] += 0.15 * self[object_Direction];
             }
             if (IsTrue(self[onGround])) {
@@ -359,7 +359,7 @@ void PlayerBatcherStep::AttackTiming() {
                     self[buffer_Attack] = window;
                 }
                 Call(clear_AerialAttack);
-                if (Gt(Call(fn::abs, self[speed_H]), self[maxSpeed_H] * 0.5) && Eq(self[effect_Cooldown], 0) &&
+                if (Gt(Abs(self[speed_H]), self[maxSpeed_H] * 0.5) && Eq(self[effect_Cooldown], 0) &&
                     Not(self[substate_STICKY_FLOOR])) {
                     Call(effect_DirectionChange, "Player"_s, 0, undefined, undefined, undefined, undefined);
                 }
@@ -419,7 +419,7 @@ void PlayerBatcherStep::ChargedSpin() {
     }
     for (kwl::Var* speed : speeds) self[*speed] *= friction;
     for (kwl::Var* speed : speeds) {
-        if (Lt(Call(fn::abs, self[*speed]), 0.05)) self[*speed] = 0;
+        if (Lt(Abs(self[*speed]), 0.05)) self[*speed] = 0;
     }
     if (Not(self[act_Jump])) Call(reset_Jump, undefined);
     if (IsTrue(self[act_Attack]) && (Not(self[act_Jump]) || IsTrue(self[hold_Jump_Lock]))) return;
@@ -468,8 +468,8 @@ void PlayerBatcherStep::HorizontalInput() {
     // Steering against a cannon's momentum brakes it; a small rest is dropped.
     Val inertia = self[cannon_Inertia_H];
     turnAgainstInertia =
-        Ne(self[move_Direction_H], 0) && Ne(self[move_Direction_H], Call(fn::sign, inertia));
-    if (Ge(Call(fn::abs, inertia), 0.5)) {
+        Ne(self[move_Direction_H], 0) && Ne(self[move_Direction_H], Sign(inertia));
+    if (Ge(Abs(inertia), 0.5)) {
         if (IsTrue(turnAgainstInertia)) self[cannon_Inertia_H] *= 0.75;
     } else {
         self[cannon_Inertia_H] = 0;
@@ -487,13 +487,13 @@ void PlayerBatcherStep::HorizontalInput() {
     if (Eq(self[move_Direction_H], 0)) {
         self[hold_Move_Lock] = 0;
     } else {
-        self[hold_Move_Lock] += Call(fn::abs, self[move_Direction_H]);
+        self[hold_Move_Lock] += Abs(self[move_Direction_H]);
     }
     for (kwl::Var* counter : {&wasClimbing_H, &wasClimbing_V, &cooldown_ClimbingSwitch}) {
-        self[*counter] = Call(fn::clamp, self[*counter] - 1, 0, kCountMax);
+        self[*counter] = Clamp(self[*counter] - 1, 0, kCountMax);
     }
     if (Not(self[force_Piggyback])) {
-        self[hold_Move_Lock] = Call(fn::clamp, self[hold_Move_Lock], 0, 1);
+        self[hold_Move_Lock] = Clamp(self[hold_Move_Lock], 0, 1);
         move_Scaled = self[move_Direction_H] * 0.3;
     }
 }
@@ -542,7 +542,7 @@ void PlayerBatcherStep::BreathCloud() {
         self[breathTimer] += 1;
         return;
     }
-    self[breathTimer] = Call(fn::irandom_range, 1, 60);
+    self[breathTimer] = IRandomRange(1, 60);
     Val offset = 3 * self[isTurtle];
     Val facing = self[object_Direction];
     Val cloud = Call(effect, Obj(oEffect), Spr(kSpriteBreathCloud), self[x] + offset * facing, self[y] + offset,

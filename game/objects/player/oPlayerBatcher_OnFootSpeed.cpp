@@ -83,7 +83,7 @@ void PlayerBatcherStep::SpeedAccelerations() {
     } else if (grounded) {
         self[accel_Run] -= move_Scaled * 0.2;
     }
-    abs_AccelRun = Call(fn::abs, self[accel_Run]);
+    abs_AccelRun = Abs(self[accel_Run]);
     // With no input this clears the move direction, a forced one too:
     // respawn and landing set lock_Direction_H to 0.
     if (Eq(move_H, self[lock_Direction_H])) self[move_Direction_H] = 0;
@@ -118,7 +118,7 @@ void PlayerBatcherStep::SpeedAccelerations() {
                 self[accel_Attack] *= 0.2;
                 self[accel_DropDash] = 0;
             }
-            if (Ne(Call(fn::sign, self[accel_Run]), move_H)) self[accel_Run] = 0;
+            if (Ne(Sign(self[accel_Run]), move_H)) self[accel_Run] = 0;
         } else {
             if (Ne(self[speed_H], 0) || IsTrue(inBucket)) {
                 if (onIceFloor) {
@@ -142,27 +142,27 @@ void PlayerBatcherStep::SpeedAccelerations() {
         if (Gt(abs_AccelDeflect, 4)) {
             self[accel_Deflect] *= 0.95;
         } else if (Gt(abs_AccelDeflect, 0.2)) {
-            self[accel_Deflect] -= Call(fn::sign, self[accel_Deflect]) * 0.2;
+            self[accel_Deflect] -= Sign(self[accel_Deflect]) * 0.2;
         } else {
             self[accel_Deflect] = 0;
         }
     }
-    if (Eq(self[move_Direction_H], 0) && Lt(Call(fn::abs, self[accel_Move]), 0.1)) self[accel_Move] = 0;
+    if (Eq(self[move_Direction_H], 0) && Lt(Abs(self[accel_Move]), 0.1)) self[accel_Move] = 0;
 
     double walkMax = (Eq(self[state], 9) && Ne(move_H, 0)) ? kCannonWalkMax : kWalkMax;
     if (IsTrue(onConveyor)) walkMax *= 2;
-    if (Gt(Call(fn::abs, self[accel_Move]), walkMax)) self[accel_Move] = sign_AccelMove * walkMax;
+    if (Gt(Abs(self[accel_Move]), walkMax)) self[accel_Move] = sign_AccelMove * walkMax;
 
     // A held jump rises higher at run speed.
     self[speed_Jump_Add_Run] = 0.03;
     if (Ne(abs_AccelRun, 0) || IsTrue(forcedMove)) {
         if (Gt(abs_AccelRun, kRunMax)) {
-            self[accel_Run] = Call(fn::sign, self[accel_Run]) * kRunMax;
+            self[accel_Run] = Sign(self[accel_Run]) * kRunMax;
             self[speed_Jump_Add_Run] = 0.06;
         } else if (Gt(abs_AccelRun, 0.09)) {
             self[speed_Jump_Add_Run] = 0.06;
         }
-        abs_AccelRun = Call(fn::abs, self[accel_Run]);
+        abs_AccelRun = Abs(self[accel_Run]);
         if (IsTrue(forcedMove) || Eq(self[baseState], 4) || Eq(self[state], 28)) self[speed_Jump_Add_Run] = 0.06;
     }
     if (IsTrue(inBucket)) {
@@ -219,7 +219,7 @@ void PlayerBatcherStep::AttackFriction() {
     self[accel_Attack] -= (self[isDuck] * 0.0015 + friction) * sign_SpeedH;
     if (Eq(self[move_Direction_H], 0)) self[accel_Attack] -= sign_SpeedH * 0.01;
     if (Eq(self[baseState], 20)) self[accel_Attack] -= sign_SpeedH * 0.003;
-    if (Ne(Call(fn::sign, self[speed_H]), Call(fn::sign, self[accel_Attack]))) self[accel_Attack] = 0;
+    if (Ne(Sign(self[speed_H]), Sign(self[accel_Attack]))) self[accel_Attack] = 0;
 }
 
 // ---- the action dispatch ----
@@ -382,7 +382,7 @@ void PlayerBatcherStep::TakeOffSound() {
         }
     } else if (Eq(base, 34)) {
         // A swim stroke instead of the take-off sound.
-        Val n = Call(fn::ceil, Call(fn::irandom_range, 1, 3));
+        Val n = Call(fn::ceil, IRandomRange(1, 3));
         // The three stroke sounds follow the water-exit sound.
         int32_t strokeSound = kSoundWaterExit + ToInt(n);
         self[sfx_Action] = Call(sfx_Play, Snd(strokeSound), 100, 0, 0.6, self[sfx_Action]);
@@ -426,8 +426,8 @@ void PlayerBatcherStep::VerticalMotion() {
     }
 
     self[speed_V] += self[gravity_Strength] * self[gravity_Direction] * self[direction_V] * allow_Gravity;
-    sign_SpeedH = Call(fn::sign, self[speed_H]);
-    sign_SpeedV = Call(fn::sign, self[speed_V]);
+    sign_SpeedH = Sign(self[speed_H]);
+    sign_SpeedV = Sign(self[speed_V]);
     VerticalLimits();
 
     st = self[state];
@@ -459,7 +459,7 @@ void PlayerBatcherStep::Climb() {
         Call(reset_Walk);
         self[speed_Climb_Add_Run] += 0.1;
         self[speed_V] += move_V;
-        sign_SpeedV = Call(fn::sign, self[speed_V]);
+        sign_SpeedV = Sign(self[speed_V]);
         if (IsTrue(self[isTurning])) {
             self[speed_V] *= 0.1;
             self[speed_Climb_Add_Run] = 0;
@@ -469,13 +469,13 @@ void PlayerBatcherStep::Climb() {
         self[speed_V] *= 0.75;
         self[speed_Climb_Add_Run] *= 0.3;
     }
-    Val speed = Call(fn::abs, self[speed_V]);
+    Val speed = Abs(self[speed_V]);
     if (Le(speed, self[gravity_Strength])) {
         self[speed_V] = 0;
     } else if (Gt(speed, 1)) {
         self[speed_V] = sign_SpeedV + (self[speed_Climb_Add_Run] - self[isTurtle] * 0.1) * move_V;
     }
-    self[speed_Climb_Add_Run] = Call(fn::clamp, self[speed_Climb_Add_Run], 0, 0.3);
+    self[speed_Climb_Add_Run] = Clamp(self[speed_Climb_Add_Run], 0, 0.3);
 }
 
 // Holding jump softens the top of a jump; an airborne attack falls lighter.
@@ -498,14 +498,14 @@ void PlayerBatcherStep::VerticalLimits() {
         if (Le(self[buffer_Attack], 2) && Not(self[substate_STICKY_FLOOR])) self[speed_V] = 0;
         if (IsTrue(self[isMultiplayer_FreeRoam])) AttackClash();
     } else if (Eq(base, 20)) {
-        self[speed_V] = Call(fn::clamp, self[speed_V], -9999, self[speed_Glide]);
+        self[speed_V] = Clamp(self[speed_V], -9999, self[speed_Glide]);
     } else if (Eq(base, 34) && Gt(self[speed_V], 0)) {
         Val sink = self[speed_Swim];
         if (IsTrue(self[wasGroundPounding])) sink *= 2;
         if (IsTrue(onConveyor)) sink *= 2;
         if (Gt(self[speed_V], sink)) self[speed_V] = sink;
     }
-    self[speed_V] = Call(fn::clamp, self[speed_V], -9999, self[maxSpeed_Fall]);
+    self[speed_V] = Clamp(self[speed_V], -9999, self[maxSpeed_Fall]);
 }
 
 // ---- the partner ----
@@ -582,7 +582,7 @@ void PlayerBatcherStep::Piggyback() {
                        IsTrue(Call(fn::place_meeting, self[x] + reach, self[y], partner));
         }
         if (possible) {
-            self[image_yscale] = Call(fn::sign, self[image_yscale]);
+            self[image_yscale] = Sign(self[image_yscale]);
             Of(partner)[image_yscale] = self[image_yscale];
             if (Not(carryingPartner)) Call(tradeControl, 0, undefined, undefined);
             allow_Piggyback = 1;
@@ -610,7 +610,7 @@ void PlayerBatcherStep::PartnerCall() {
     if (Not(allow_PartnerCall) || Not(self[isDuck])) return;
     if (Not(self[onGround]) && Not(inBucket)) return;
     Val partner = self[otherPlayer];
-    if (Gt(Call(fn::abs, Of(partner)[speed_H]), kCallPartnerSpeedMax)) return;
+    if (Gt(Abs(Of(partner)[speed_H]), kCallPartnerSpeedMax)) return;
     Call(player_AddSmear, 1);
     Call(canNoLonger, undefined, undefined, undefined, undefined, undefined, undefined, undefined);
     if (IsTrue(self[isMultiplayer_FreeRoam])) Call(tradeControl, 1, undefined, undefined);

@@ -45,7 +45,7 @@ void PlayerBatcherStep::PairAnimations() {
     if (Not(self[isAnimating])) return;
     turtleForm = self[isTurtle];
     formSwap = Call(modifier_Check, kFormSwap);
-    if (IsTrue(formSwap)) turtleForm = Call(fn::abs, 1 - turtleForm);
+    if (IsTrue(formSwap)) turtleForm = Abs(1 - turtleForm);
     if (IsTrue(self[animation_Dance])) DanceAnimation();
     if (IsTrue(self[animation_Heal])) HealAnimation();
     if (Eq(self[animation_Piggyback], 1)) ClimbOnAnimation();
@@ -115,7 +115,7 @@ void PlayerBatcherStep::DanceAnimation() {
         self[object_Sprite] = (IsTrue(formSwap) ? 97 : 16) + stage - 2;
         return;
     }
-    self[object_Sprite] = Gt(Call(fn::abs, self[speed_H]), 1) ? 51 : 72;
+    self[object_Sprite] = Gt(Abs(self[speed_H]), 1) ? 51 : 72;
     self[sprite_Loop] = 1;
 }
 

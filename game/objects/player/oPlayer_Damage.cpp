@@ -178,7 +178,7 @@ void DamageSetUp::Run() {
     }
     if (IsTrue(Call(fn::instance_exists, Obj(oGoal_Pole)))) {
         Val targetX = Of(Obj(oGoal_Pole))[x];
-        Val facing = Eq(targetX, self[x]) ? Val(1) : Call(fn::sign, targetX - self[x]);
+        Val facing = Eq(targetX, self[x]) ? Val(1) : Sign(targetX - self[x]);
         Call(set_Direction, facing, undefined);
     }
     self[thisX] = self[x];
@@ -321,10 +321,10 @@ void DamageEndStep::SlideBack() {
     Of(struck)[y] -= sliceY;
     // A launch in progress counts the slide as distance flown.
     if (IsTrue(Of(struck)[fire_Distance]) && Ne(Of(struck)[fire_Direction_H], 0)) {
-        Of(struck)[fire_Distance] += Call(fn::abs, sliceX);
+        Of(struck)[fire_Distance] += Abs(sliceX);
     }
     if (IsTrue(Of(struck)[fire_Distance]) && Ne(Of(struck)[fire_Direction_V], 0)) {
-        Of(struck)[fire_Distance] += Call(fn::abs, sliceY);
+        Of(struck)[fire_Distance] += Abs(sliceY);
     }
 }
 
@@ -487,11 +487,11 @@ void DamageEndStep::Fall() {
                 }
             }
         }
-        self[image_xscale] = Call(fn::sign, self[speed_H]);
+        self[image_xscale] = Sign(self[speed_H]);
         // Stuck against a wall: lifted over it.
         if (Ge(self[stuck_Count], kStuckLimit)) self[y] += kBounce;
     }
-    if (Gt(Call(fn::abs, self[speed_H]), kTopSpeed)) self[speed_H] = self[object_Direction] * kTopSpeed;
+    if (Gt(Abs(self[speed_H]), kTopSpeed)) self[speed_H] = self[object_Direction] * kTopSpeed;
     if (IsTrue(self[state_SWIM_DIVING])) self[state_SWIM_DIVING] -= 1;
     self[last_X] = self[x];
     self[last_Y] = self[y];
@@ -537,12 +537,12 @@ void DamageEndStep::Flight(const Val& target) {
     self[image_speed] = Call(imageSpeed_Scale, undefined, undefined);
     Val dx = (aimX - self[x]) / kFlightSteps;
     Val dy = (aimY - self[y]) / kFlightSteps;
-    if (Gt(Call(fn::abs, dx), kTopSpeed)) dx = Call(fn::sign, dx) * kTopSpeed * 1.5;
-    if (Gt(Call(fn::abs, dy), kTopSpeed)) dy = Call(fn::sign, dy) * kTopSpeed * 1.5;
+    if (Gt(Abs(dx), kTopSpeed)) dx = Sign(dx) * kTopSpeed * 1.5;
+    if (Gt(Abs(dy), kTopSpeed)) dy = Sign(dy) * kTopSpeed * 1.5;
     self[x] += dx;
     self[y] += dy;
-    if (Le(Call(fn::abs, aimX - self[x]), kTopSpeed * 0.5)) self[x] = aimX;
-    if (Le(Call(fn::abs, aimY - self[y]), kTopSpeed * 0.5)) self[y] = aimY;
+    if (Le(Abs(aimX - self[x]), kTopSpeed * 0.5)) self[x] = aimX;
+    if (Le(Abs(aimY - self[y]), kTopSpeed * 0.5)) self[y] = aimY;
     if (Eq(self[x], aimX) && Eq(self[y], aimY)) self[image_alpha] -= 0.1;
 }
 

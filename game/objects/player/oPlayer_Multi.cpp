@@ -93,7 +93,7 @@ void MultiStep::ReadPlayer(Val& warp, Val& height, Val& bucket) {
     if (IsTrue(self[hasControl]) || thrown) {
         height = self[last_GroundY];
     } else {
-        height = Call(fn::min, self[y], self[last_GroundY]);
+        height = Min(self[y], self[last_GroundY]);
     }
     bucket = Ne(self[state_BUCKET_ID], -4) && Ne(global[g::water_Speed_H], 0);
     n = n + Call(check_State_BUCKET);
@@ -115,10 +115,10 @@ void MultiStep::TwoPlayers() {
         self[x] = Of(Obj(kPlayerTwo))[x];
         mode = kPinned;
     } else if (IsTrue(w1)) {
-        self[x] = self[x] + Call(fn::clamp, Of(Obj(kPlayerTwo))[x] - self[x], -kWarpCreep, kWarpCreep);
+        self[x] = self[x] + Clamp(Of(Obj(kPlayerTwo))[x] - self[x], -kWarpCreep, kWarpCreep);
         mode = 2;
     } else if (IsTrue(w2)) {
-        self[x] = self[x] + Call(fn::clamp, Of(Obj(kPlayerOne))[x] - self[x], -kWarpCreep, kWarpCreep);
+        self[x] = self[x] + Clamp(Of(Obj(kPlayerOne))[x] - self[x], -kWarpCreep, kWarpCreep);
         mode = 2;
     } else {
         self[x] = Of(Obj(kPlayerOne))[x] + self[distance_H];
@@ -144,7 +144,7 @@ void MultiStep::TwoPlayers() {
             }
         }
     }
-    if (Ne(self[camera_TravelDistance], 0)) Call(set_Direction, Call(fn::sign, self[camera_TravelDistance]));
+    if (Ne(self[camera_TravelDistance], 0)) Call(set_Direction, Sign(self[camera_TravelDistance]));
     for (auto player : With(Obj(pPlayer))) {
         if (Ne(self[move_Direction_H], 0)) {
             mode = kSteered;
@@ -156,7 +156,7 @@ void MultiStep::TwoPlayers() {
             Val dx = Call(fn::point_distance, self[x], self[y], other[x], self[y]);
             // The camera is pulled toward the marker.
             if (Gt(dx, kPullDistance)) {
-                self[x] = self[x] + Call(fn::sign, other[x] - self[x]) * (1 + kPullShare * dx);
+                self[x] = self[x] + Sign(other[x] - self[x]) * (1 + kPullShare * dx);
             }
         }
     }

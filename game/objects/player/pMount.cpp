@@ -119,9 +119,9 @@ void MountStep::Run() {
     self[inherit_Speed_H] *= 0.95;
     self[inherit_Speed_V] *= 0.95;
     for (kwl::Var* v : {&dismounting, &buffer_Rebound, &isTurning}) {
-        self[*v] = Call(fn::clamp, self[*v] - 1, 0, 9999);
+        self[*v] = Clamp(self[*v] - 1, 0, 9999);
     }
-    Call(set_Direction, Call(fn::sign, self[image_xscale]));
+    Call(set_Direction, Sign(self[image_xscale]));
     Call(squish_Return);
     bool swimmer = Eq(self[object_index], Obj(oVorido));
     if (Eq(self[baseState], kStateInWater)) {
@@ -133,9 +133,9 @@ void MountStep::Run() {
     }
     Val limitH = self[maxSpeed_H];
     Val pushH = IsTrue(self[isRunning]) ? self[speed_H] + self[inherit_Speed_H] : Val(self[inherit_Speed_H]);
-    self[speed_H] = Call(fn::clamp, pushH, -limitH, limitH);
+    self[speed_H] = Clamp(pushH, -limitH, limitH);
     Val limitV = self[maxSpeed_V];
-    self[speed_V] = Call(fn::clamp, self[speed_V] + self[inherit_Speed_V] + self[gravity_Strength] * gravityScale,
+    self[speed_V] = Clamp(self[speed_V] + self[inherit_Speed_V] + self[gravity_Strength] * gravityScale,
                          -limitV, limitV);
     self[mask_index] = self[mountMask];
     if (IsTrue(Call(fn::place_meeting, self[x], self[y] + self[speed_V], Obj(kVerticalStop)))) self[speed_V] = 0;
@@ -146,7 +146,7 @@ void MountStep::Run() {
 // turns; the swimmer runs only in water and the flyer feels no gravity.
 void MountStep::Running() {
     self[isRunning] = 1;
-    Val d = Call(fn::sign, self[speed_H]);
+    Val d = Sign(self[speed_H]);
     if (Eq(d, 0)) d = self[object_Direction];
     if (Le(self[isTurning], 3)) self[image_xscale] = d;
     const MountKind* kind = Kind();
@@ -156,7 +156,7 @@ void MountStep::Running() {
             bool inWater = IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oWater)));
             self[speed_H] = d * kind->runSpeed * (inWater ? 1 : 0);
         } else if (kind->keepsSign) {
-            self[speed_H] = Call(fn::sign, self[speed_H]) * kind->runSpeed;
+            self[speed_H] = Sign(self[speed_H]) * kind->runSpeed;
         } else {
             self[speed_H] = d * kind->runSpeed;
         }
@@ -169,7 +169,7 @@ void MountStep::Running() {
         }
         if (kind->object == 549) self[image_speed] = Call(imageSpeed_Scale, 1.5);
         if (kind->fliesWhenRunning) {
-            self[speed_V] = Call(fn::clamp, self[speed_V], -2, 2);
+            self[speed_V] = Clamp(self[speed_V], -2, 2);
             gravityScale = 0;
         }
     }
@@ -193,7 +193,7 @@ bool MountStep::Idle() {
         Call(object_Destroy);
         return false;
     }
-    Val d = Call(fn::sign, self[inherit_Speed_H]);
+    Val d = Sign(self[inherit_Speed_H]);
     if (Eq(d, 0)) d = self[object_Direction];
     self[image_xscale] = d;
     return true;

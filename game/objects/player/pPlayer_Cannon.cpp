@@ -183,14 +183,14 @@ void PlayerInCannon::Enter() {
     self[speed_H] = 0;
     self[speed_V] = 0;
     self[substate_THROW_PLAYER] = thrown ? 1 : 0;
-    self[direction_V] = Call(fn::sign, other[image_yscale]);
+    self[direction_V] = Sign(other[image_yscale]);
     Call(reset_Walk);
     Val dx = other[x] - self[x];
     Val dy = other[y] + 14 - self[y];
     self[x] += dx / 7;
     self[y] += dy / 7;
-    if (Lt(Call(fn::abs, dx), 20)) self[x] = other[x] + 1;
-    if (Lt(Call(fn::abs, dy), 20)) self[y] = other[y] + 12;
+    if (Lt(Abs(dx), 20)) self[x] = other[x] + 1;
+    if (Lt(Abs(dy), 20)) self[y] = other[y] + 12;
     if (Eq(self[state_MOUNT_ID], -4)) {
         // Partners apart: a moment of invincibility while the other is pulled in.
         Val partner = self[otherPlayer];

@@ -50,7 +50,7 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_oFileSelect) {
                     if (Eq(self[mode], kRandomizerMode)) global[g::mode_Randomizer] = 1;
                     if (Eq(global[g::mode_Randomizer], 1) &&
                         (Eq(global[g::preload_SaveFile][self[file]], 0) || Eq(global[g::preload_GameTime][self[file]], 0))) {
-                        Call(randomizer_SetSeed, Call(fn::irandom_range, 1, 9999));
+                        Call(randomizer_SetSeed, IRandomRange(1, 9999));
                         Call(randomizer_DefaultOptions);
                         Val menu = Call(menu_Open, AssetRef(REF_OBJECT, pPlayer));
                         Of(menu)[menuType] = kRandomizerOptionsPage;

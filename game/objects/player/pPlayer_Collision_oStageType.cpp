@@ -119,7 +119,7 @@ void StageEntryContact::Input() {
         if (Ne(global[g::stageType], kStageUp) && Ne(global[g::stageType], kStageDown)) return;
         Val variant = IsTrue(other[act_Up]) ? Val(kStageUp) : IsTrue(other[act_Down]) ? Val(kStageDown) : Val(-1);
         if (Eq(variant, -1)) {
-            self[climbDuration] = Call(fn::clamp, self[climbDuration] - 1, 0, 9999);
+            self[climbDuration] = Clamp(self[climbDuration] - 1, 0, 9999);
         } else if (Gt(self[climbDuration], kClimbFrames)) {
             global[g::stageType] = variant;
             self[override] = 1;

@@ -89,7 +89,7 @@ KWL_EVENT(kwl_Object_pPlayer_Collision_pHazard) {
             // it moves toward the hazard, else up.
             if (IsTrue(other[deflectsTurtle]) && Not(self[collisionPause]) && IsTrue(self[isCompanion]) &&
                 Eq(self[object_Sprite], kPoseCurled)) {
-                if (Eq(Call(fn::sign, self[speed_H]), Call(fn::sign, other[x] - self[x]))) {
+                if (Eq(Sign(self[speed_H]), Sign(other[x] - self[x]))) {
                     self[speed_H] = -self[speed_H];
                 } else {
                     self[speed_V] = -1;

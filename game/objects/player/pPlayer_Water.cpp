@@ -112,7 +112,7 @@ void PlayerInWater::FatalWater() {
             if (IsTrue(self[isPlayer]) && IsTrue(Call(fn::place_meeting, self[x], self[y] + 1, Obj(kGroundProbe)))) {
                 other[inWaterDuration] = 24;
             } else {
-                other[inWaterDuration] = Call(fn::clamp, other[inWaterDuration] - 6, 0, 9999);
+                other[inWaterDuration] = Clamp(other[inWaterDuration] - 6, 0, 9999);
             }
         }
     }

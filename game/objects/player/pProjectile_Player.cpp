@@ -110,7 +110,7 @@ void ProjectileStep::Run() {
         if (kind == kTagTeamSpout && Lt(self[image_index], 4)) self[image_speed] = Call(imageSpeed_Scale, 2);
         Floater();
     } else {
-        Call(set_Direction, Call(fn::sign, self[speed_H]));
+        Call(set_Direction, Sign(self[speed_H]));
     }
     self[x] += self[speed_H];
     self[y] += self[speed_V];
@@ -122,7 +122,7 @@ void ProjectileStep::Run() {
 // The lob falls by a share of gravity and moves by its speed here as well as
 // in the common move: twice per step.
 void ProjectileStep::Lob() {
-    Call(set_Direction, Call(fn::sign, self[speed_H]));
+    Call(set_Direction, Sign(self[speed_H]));
     self[speed_V] += global[g::gravity] * kLobGravity;
     Call(collision_Actor, undefined, undefined, undefined, true);
     if (Eq(self[baseState], kSlowFallState)) {
@@ -140,7 +140,7 @@ void ProjectileStep::Lob() {
 }
 
 void ProjectileStep::Floater() {
-    Call(set_Direction, Call(fn::sign, self[speed_H]));
+    Call(set_Direction, Sign(self[speed_H]));
     if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(pCollision_Solid)))) {
         if (Not(Call(fn::place_meeting, self[x], self[y] - self[speed_V], Obj(pCollision_Solid)))) {
             self[y] -= self[speed_V];
@@ -154,7 +154,7 @@ void ProjectileStep::Floater() {
             Call(object_Destroy);
         }
     } else {
-        self[speed_V] = Call(fn::clamp, self[speed_V] + self[direction_V] * kDrift, -kDriftMax, kDriftMax);
+        self[speed_V] = Clamp(self[speed_V] + self[direction_V] * kDrift, -kDriftMax, kDriftMax);
     }
     Trail();
 }
@@ -164,8 +164,8 @@ void ProjectileStep::Trail() {
     self[trailTimer] -= 1;
     if (IsTrue(self[trailTimer])) return;
     self[trailTimer] = kTrailSteps;
-    Val a = Call(fn::irandom_range, -7, 7);
-    Val b = Call(fn::irandom_range, -1, 1);
+    Val a = IRandomRange(-7, 7);
+    Val b = IRandomRange(-1, 1);
     if (Eq(b, 0)) b = 1;
     Val h = self[speed_H] * (0.75 + b * 0.1);
     Val lower = kind == kTagTeamSpout ? 8 : 0;
@@ -174,7 +174,7 @@ void ProjectileStep::Trail() {
         self[y] += a;
         self[image_xscale] = other[object_Direction];
         self[speed_H] = h;
-        self[speed_V] = Call(fn::sign, a) * -0.1;
+        self[speed_V] = Sign(a) * -0.1;
     }
 }
 
@@ -217,7 +217,7 @@ void ProjectileStep::Hit() {
 }
 
 bool ProjectileStep::Damage() {
-    Val direction = Call(fn::sign, other[speed_H]);
+    Val direction = Sign(other[speed_H]);
     if (IsTrue(self[canDie])) {
         if (kind == kOwnedShot && (Not(self[canBeAttacked_Front]) || Not(self[canBeAttacked_Back]))) return false;
         Call(enemy_Damage, undefined, undefined, undefined, direction, undefined, undefined);
@@ -225,8 +225,8 @@ bool ProjectileStep::Damage() {
     }
     const int32_t enemyKind = ToInt(self[object_index]);
     if (enemyKind == kPushedEnemy) {
-        self[speed_H] = direction * Call(fn::abs, self[saved_move_Speed] * kPushShare);
-        if (Lt(Call(fn::abs, self[speed_H]), 1)) self[speed_H] = Call(fn::sign, self[speed_H]);
+        self[speed_H] = direction * Abs(self[saved_move_Speed] * kPushShare);
+        if (Lt(Abs(self[speed_H]), 1)) self[speed_H] = Sign(self[speed_H]);
     } else if (enemyKind == kStillEnemy) {
         if (Eq(self[move_Speed], 0)) {
             Val pushed = game::enemy::Replace(*this, kPushedEnemy);

@@ -19,14 +19,14 @@ constexpr double kRestSpeed = 0.1;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oConfetti_Create_0) {
-    self[stopFrame] = Call(fn::irandom_range, 4, 6);
-    Val colour = global[g::colourWheel][Call(fn::irandom_range, 0, kWheelColours - 1)];
-    self[image_blend] = Call(fn::merge_colour, colour, 0, Call(fn::irandom_range, 0, 1) * kDarker);
+    self[stopFrame] = IRandomRange(4, 6);
+    Val colour = global[g::colourWheel][IRandomRange(0, kWheelColours - 1)];
+    self[image_blend] = Call(fn::merge_colour, colour, 0, IRandomRange(0, 1) * kDarker);
     self[speed_H] = 0;
     self[speed_V] = 0;
     self[groundY] = 0;
     self[distanceTravelled] = 0;
-    self[rngGravity] = global[g::gravity] * Call(fn::irandom_range, 4, 5) * 0.1;
+    self[rngGravity] = global[g::gravity] * IRandomRange(4, 5) * 0.1;
 }
 
 // Flight and landing, while the piece still moves sideways; not paused.
@@ -44,7 +44,7 @@ KWL_EVENT(kwl_Object_oConfetti_Step_0) {
     self[image_index] = self[stopFrame];
     self[speed_H] *= 0.5;
     self[speed_V] = 0;
-    if (Le(Call(fn::abs, self[speed_H]), kRestSpeed)) self[speed_H] = 0;
+    if (Le(Abs(self[speed_H]), kRestSpeed)) self[speed_H] = 0;
 }
 
 KWL_EVENT(kwl_Object_oConfetti_Draw_0) { Call(fn::draw_self); }

@@ -5,7 +5,7 @@
 KWL_EVENT(kwl_Object_oDandelion_Fluff_Create_0) {
     Val wind = global[g::weather_Wind];
     if (Ne(global[g::modifier_Chaos_WIND], 0)) wind = global[g::modifier_Chaos_WIND];
-    self[windDir] = (wind + Call(fn::irandom_range, -5, 5)) * 0.025;
-    self[speed_V] = Call(fn::irandom_range, -5, -1) * 0.1;
-    self[image_index] = Call(fn::irandom_range, 0, self[image_number] - 1);
+    self[windDir] = (wind + IRandomRange(-5, 5)) * 0.025;
+    self[speed_V] = IRandomRange(-5, -1) * 0.1;
+    self[image_index] = IRandomRange(0, self[image_number] - 1);
 }

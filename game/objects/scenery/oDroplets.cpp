@@ -70,15 +70,15 @@ KWL_EVENT(kwl_Object_oDroplets_Step_0) {
     if (IsTrue(self[countdown])) return;
     const double longest = std::trunc(ToReal(self[frequency]));
     const double shortest = std::trunc(ToReal(self[frequency]) * kShortest);
-    self[countdown] = Call(fn::round, Call(fn::irandom_range, shortest, longest));
+    self[countdown] = Call(fn::round, IRandomRange(shortest, longest));
     const double left = ToReal(self[bbox_left]) + kInset, right = ToReal(self[bbox_right]) - kInset;
     const double top = ToReal(self[bbox_top]) + kInset;
     const double life = ToReal(self[image_yscale]) * kLifePerScale;
     const double times = std::trunc(ToReal(self[repeats]));
     Val holder = Call(fn::instance_find, self[particleObject], 0);
     for (double n = 0; n < times; ++n) {
-        Val atX = Call(fn::irandom_range, left, right);
-        Val atY = Call(fn::irandom_range, self[bbox_top], top);
+        Val atX = IRandomRange(left, right);
+        Val atY = IRandomRange(self[bbox_top], top);
         Val kind = Of(holder)[particle_Droplet];
         Call(fn::part_type_life, kind, life, life);
         Call(fn::part_type_speed, kind, self[startSpeed], self[endSpeed], kGain, 0);

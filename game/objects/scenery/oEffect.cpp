@@ -43,8 +43,8 @@ void Flight(kwl::Frame& f) {
     const bool targeted = Ne(self[destinationX], 0) && Ne(self[destinationY], 0);
     const bool arrived =
         Eq(self[speed_H], 0) ||
-        (Lt(f.Call(fn::abs, self[x] - self[destinationX]), f.Call(fn::abs, self[speed_H])) &&
-         Lt(f.Call(fn::abs, self[y] - self[destinationY]), f.Call(fn::abs, self[speed_V])));
+        (Lt(Abs(self[x] - self[destinationX]), Abs(self[speed_H])) &&
+         Lt(Abs(self[y] - self[destinationY]), Abs(self[speed_V])));
     if (targeted && arrived) {
         self[speed_H] = 0;
         self[speed_V] = 0;
@@ -116,7 +116,7 @@ KWL_EVENT(kwl_Object_oEffect_Step_1) {
         return;
     }
     if (Ne(self[deAlpha], 0)) {
-        self[image_alpha] = Call(fn::clamp, self[image_alpha] - self[deAlpha], 0, 1);
+        self[image_alpha] = Clamp(self[image_alpha] - self[deAlpha], 0, 1);
         if (Eq(self[image_alpha], 0)) {
             Call(object_Destroy);
             return;

@@ -89,9 +89,9 @@ KWL_EVENT(kwl_Object_oScenery_Spire_Flame_Collision_pPlayer) {
 KWL_EVENT(kwl_Object_oScenery_Spire_Flame_Other_7) { self[image_index] = self[isActive]; }
 
 KWL_EVENT(kwl_Object_oScenery_Statue_Axolotl_Step_0) {
-    self[image_index] = Call(fn::sign, global[g::platform_Psychic]);
+    self[image_index] = Sign(global[g::platform_Psychic]);
 }
 
 KWL_EVENT(kwl_Object_oScenery_Statue_Axolotl_Overgrown_Step_0) {
-    self[image_index] = Call(fn::sign, Call(fn::abs, global[g::platform_Psychic])) + kOvergrownFrames;
+    self[image_index] = Sign(Abs(global[g::platform_Psychic])) + kOvergrownFrames;
 }

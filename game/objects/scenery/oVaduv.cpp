@@ -99,12 +99,12 @@ constexpr double kBubbleMin = 30, kBubbleMax = 60;
 KWL_ROUTINE_NAMED(kwl_Script_watchPlayer_oVaduv, "kwl_Script_watchPlayer@kwl_Object_oVaduv_Step_0", 0) {
     for (auto player : With(Obj(a::pPlayer))) {
         if (IsTrue(self[isPlayer])) {
-            other[object_Direction] = Call(fn::sign, self[x] - other[x]);
+            other[object_Direction] = Sign(self[x] - other[x]);
             break;
         }
     }
     if (Not(self[isTurning]) && !Eq(self[object_Direction], 0) &&
-        !Eq(self[object_Direction], Call(fn::sign, self[image_xscale]))) {
+        !Eq(self[object_Direction], Sign(self[image_xscale]))) {
         self[isTurning] = kTurnCalls;
     } else if (IsTrue(self[isTurning])) {
         self[isHappy] = 0;
@@ -233,10 +233,10 @@ void LampStep::Circle() {
     self[image_alpha] = 1 - 0.15 * slow;
     Val dx = self[flyPointX] - self[x];
     Val dy = self[flyPointY] - self[y];
-    if (Le(Call(fn::abs, dx), kReachX * k)) dx = 0;
-    if (Le(Call(fn::abs, dy), kReachY * k)) dy = 0;
-    self[x] += Call(fn::sign, dx) * kFlySpeedX * k;
-    self[y] += Call(fn::sign, dy) * kFlySpeedY * k;
+    if (Le(Abs(dx), kReachX * k)) dx = 0;
+    if (Le(Abs(dy), kReachY * k)) dy = 0;
+    self[x] += Sign(dx) * kFlySpeedX * k;
+    self[y] += Sign(dy) * kFlySpeedY * k;
     self[sinX] = Call(fn::sin, fc * kBobX);
     self[sinY] = Call(fn::sin, fc * kBobY);
 
@@ -286,7 +286,7 @@ void LampStep::Path() {
     }
     if (Not(self[isActive])) {
         if (Gt(self[blendBack], 0)) {
-            self[blendBack] -= Call(fn::sign, self[blendBack]) * kBlendRecovery;
+            self[blendBack] -= Sign(self[blendBack]) * kBlendRecovery;
             self[image_blend] = Call(fn::make_colour_hsv, 0, 0, 255 - kDarkDeep * self[blendBack] / kTiringFrames);
         } else {
             self[image_blend] = Call(fn::make_colour_hsv, 0, 0, 255);
@@ -322,8 +322,8 @@ void LampStep::PathFlight() {
                                                       : global[g::layer_Objects_Front] - kBehind;
     Val dx = self[flyPointX] - self[x];
     Val dy = self[flyPointY] - self[y];
-    if (Le(Call(fn::abs, dx), kReachX)) dx = 0;
-    if (Le(Call(fn::abs, dy), kPathReachY)) dy = 0;
+    if (Le(Abs(dx), kReachX)) dx = 0;
+    if (Le(Abs(dy), kPathReachY)) dy = 0;
     if (Eq(dx, 0) && Eq(dy, 0)) {
         self[onFlightPath] = 1;
         if (Eq(self[flyPointX], self[flyPointX_Start])) {
@@ -341,7 +341,7 @@ void LampStep::PathFlight() {
         self[y] = self[flyPointY];
         return;
     }
-    Val sx = Call(fn::sign, dx), sy = Call(fn::sign, dy);
+    Val sx = Sign(dx), sy = Sign(dy);
     self[accel_X] += kAccel;
     self[accel_Y] += kAccel;
     if (Gt(self[accel_X], kAccelCapX)) self[accel_X] = kAccelCapX;
@@ -426,7 +426,7 @@ KWL_EVENT(kwl_Object_oVaduv_Step_2) {
     Val sound = Snd(a::kSoundLampFlap);
     if (Eq(self[state], kSwimming)) {
         const int32_t inWater[] = {a::kSoundLampFlapWaterA, a::kSoundLampFlapWaterB, a::kSoundLampFlapWaterC};
-        sound = Snd(inWater[int(ToReal(Call(fn::irandom_range, 1, 3))) - 1]);
+        sound = Snd(inWater[int(ToReal(IRandomRange(1, 3))) - 1]);
     }
     Call(sfx_Play, sound, kFlapPriority, 0, kFlapGain - kTiredGainDrop * self[isTired], undefined, undefined, undefined,
          1);
@@ -436,7 +436,7 @@ KWL_EVENT(kwl_Object_oVaduv_Collision_oWater) {
     if (IsTrue(self[countdown_Bubble])) {
         self[countdown_Bubble] -= 1;
         if (Not(self[countdown_Bubble])) {
-            self[countdown_Bubble] = Call(fn::irandom_range, kBubbleMin, kBubbleMax);
+            self[countdown_Bubble] = IRandomRange(kBubbleMin, kBubbleMax);
             Call(effect_Bubble, undefined, undefined, 0, 0);
         }
     }

@@ -54,7 +54,7 @@ KWL_ROUTINE_NAMED(kwl_Script_setBubble_oParticle_Bubble, "kwl_Script_setBubble@k
 
 KWL_EVENT(kwl_Object_oParticle_Bubble_Create_0) {
     EventInherited();
-    self[rng] = Call(fn::irandom_range, 0, kRollMax);
+    self[rng] = IRandomRange(0, kRollMax);
     self[image_blend] = Call(fn::merge_color, global[g::water_Colour_Splash], kWhite, kTintToWhite);
     self[setBubble] = Method(kwl_Script_setBubble_oParticle_Bubble);
     CallMethod(Val(self[setBubble]));
@@ -104,9 +104,9 @@ KWL_EVENT(kwl_Object_oSmoke_Upward_Create_0) {
     Val h = Call(fn::sprite_get_height, self[sprite_index]);
     self[x] = Call(fn::round, self[x]);
     self[y] = Call(fn::round, self[y]);
-    self[image_xscale] = Call(fn::round, self[room_width] / w * kSmokeRooms * Call(fn::sign, self[image_xscale]));
-    self[image_yscale] = Call(fn::round, self[room_height] / h * kSmokeRooms * Call(fn::sign, self[image_yscale]));
-    self[ixScale] = Call(fn::sign, self[image_xscale]);
+    self[image_xscale] = Call(fn::round, self[room_width] / w * kSmokeRooms * Sign(self[image_xscale]));
+    self[image_yscale] = Call(fn::round, self[room_height] / h * kSmokeRooms * Sign(self[image_yscale]));
+    self[ixScale] = Sign(self[image_xscale]);
     self[x] -= self[room_width] * 2 * self[ixScale];
     self[y] += h * self[image_yscale] * 0.5;
     self[startX] = self[x];
@@ -130,7 +130,7 @@ KWL_EVENT(kwl_Object_oSmoke_Upward_Step_0) {
     double vs = kSmokeDriftY * k;
     self[x] += hs;
     self[y] += vs;
-    self[distanceX] += Call(fn::abs, hs);
+    self[distanceX] += Abs(hs);
     self[distanceY] += std::abs(vs);
     if (Ge(self[distanceX], self[distanceX_Max])) {
         self[x] = self[startX];

@@ -107,8 +107,8 @@ KWL_EVENT(kwl_Object_pLeaves_Alarm_0) {
 }
 
 KWL_EVENT(kwl_Object_pLeaf_Create_0) {
-    self[rng_H] = Call(fn::irandom_range, 0, kMaxVariation);
-    self[rng_V] = Call(fn::irandom_range, 0, kMaxVariation);
+    self[rng_H] = IRandomRange(0, kMaxVariation);
+    self[rng_V] = IRandomRange(0, kMaxVariation);
     self[state_MOUNT_ID] = noone;
     self[baseState] = 0;
     self[lastState] = 0;
@@ -121,7 +121,7 @@ KWL_EVENT(kwl_Object_pLeaf_Create_0) {
     // The chaos wind, when blowing, sets how strong the wind is; the drift's
     // direction stays the stage wind's.
     Val wind = Eq(global[g::modifier_Chaos_WIND], 0) ? Val(global[g::weather_Wind]) : Val(global[g::modifier_Chaos_WIND]);
-    Val strength = Call(fn::abs, wind);
+    Val strength = Abs(wind);
     self[speed_H] = global[g::weather_Wind] * ((kWindDrift * strength) * kWindDriftScale);
     self[speed_H] += (global[g::leaf_xScale] * kDriftStep) * self[rng_H];
     self[speed_V] = (kCalmWind - strength) * kFallPerCalm + kFallStep * self[rng_V];

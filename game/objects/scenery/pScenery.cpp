@@ -21,7 +21,7 @@ constexpr double kMaxFrameCap = 9999;
 KWL_EVENT(kwl_Object_pScenery_Create_0) {
     Call(object_Variables);
     self[alarm][11] = Call(timer_StaggerCreation);
-    self[frameCap] = Call(fn::clamp, self[image_number] - kFramesPastCap, 0, kMaxFrameCap);
+    self[frameCap] = Clamp(self[image_number] - kFramesPastCap, 0, kMaxFrameCap);
 }
 
 KWL_EVENT(kwl_Object_pScenery_Alarm_11) { Call(draw_StartFrame); }

@@ -81,7 +81,7 @@ void Hop(kwl::Frame& f, const Kind& kind) {
     f.self[image_index] = 0;
     f.self[speed_V] = kHopSpeed;
     f.self[y] += f.self[speed_V];
-    f.self[collisionPause] = f.Call(fn::irandom_range, kRestMin, kRestMax);
+    f.self[collisionPause] = IRandomRange(kRestMin, kRestMax);
 }
 
 void Wobble(kwl::Frame& f, const Kind& kind) {
@@ -93,7 +93,7 @@ void Wobble(kwl::Frame& f, const Kind& kind) {
 // The shake flips side and moves a quarter pixel towards rest.
 void Decay(kwl::Frame& f, const kwl::VarAt& shake) {
     f.self[shake] = -f.self[shake];
-    f.self[shake] -= f.Call(fn::sign, f.self[shake]) * kShakeDecay;
+    f.self[shake] -= Sign(f.self[shake]) * kShakeDecay;
 }
 
 }  // namespace
@@ -123,14 +123,14 @@ KWL_EVENT(kwl_Object_pScenery_Egg_Alarm_0) {
         if (kind == &kDuck) self[isDuck] = 1;
     }
     self[groundY] = self[y];
-    self[collisionPause] = Call(fn::irandom_range, kRestMin, kRestMax);
+    self[collisionPause] = IRandomRange(kRestMin, kRestMax);
 }
 
 KWL_EVENT(kwl_Object_pScenery_Egg_Step_0) {
     if (IsTrue(global[g::pause_All])) return;
     Call(squish_Return);
     Call(emitter_Position);
-    self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, kHeld);
+    self[collisionPause] = Clamp(self[collisionPause] - 1, 0, kHeld);
     if (IsTrue(self[isActive])) {
         const Kind& kind = KindOf(*this);
         if (Gt(self[y], self[groundY])) {
@@ -138,7 +138,7 @@ KWL_EVENT(kwl_Object_pScenery_Egg_Step_0) {
             self[sprite_index] = Spr(kind.idle);
         } else if (Eq(self[y], self[groundY])) {
             if (Eq(self[collisionPause], 0)) {
-                Val r = Call(fn::irandom_range, 1, kActions);
+                Val r = IRandomRange(1, kActions);
                 if (Eq(r, kTurnAndHop)) {
                     Val turned = -self[image_xscale];
                     Call(set_Direction, turned, turned);
@@ -151,7 +151,7 @@ KWL_EVENT(kwl_Object_pScenery_Egg_Step_0) {
             }
         } else {
             self[y] += self[speed_V];
-            self[speed_V] = Call(fn::clamp, self[speed_V] + global[g::gravity], -9999, kMaxFall);
+            self[speed_V] = Clamp(self[speed_V] + global[g::gravity], -9999, kMaxFall);
             if (Ge(self[speed_V], kFallSprite) && !Eq(self[sprite_index], Spr(kind.fall))) {
                 self[sprite_index] = Spr(kind.fall);
                 self[image_index] = 0;
@@ -183,14 +183,14 @@ KWL_EVENT(kwl_Object_pScenery_Egg_Collision_pPlayer) {
         Call(sfx_Play, Snd(kind->hatchSound), kPriority, 0, kHatchGain, undefined, undefined, kPitchSpread);
     }
     Call(sfx_Play, Snd(a::kSoundEggHit), kPriority, 0, kHitGain, undefined, undefined, undefined, undefined,
-         Call(fn::irandom_range, kHitPitchMin, kHitPitchMax) * kHitPitchUnit);
+         IRandomRange(kHitPitchMin, kHitPitchMax) * kHitPitchUnit);
     // The hatch effect shows whatever the particle option says.
     Call(effect, Obj(a::oEffect), Spr(a::kSpriteEggHatch), self[x], self[y], global[g::layer_Objects_Front], undefined,
          undefined, 0, 0);
     self[groundY] = self[y] + kHatchDrop;
     self[speed_V] = kHatchSpeed;
     self[y] += self[speed_V];
-    self[collisionPause] = Call(fn::irandom_range, kRestMin, kRestMax);
+    self[collisionPause] = IRandomRange(kRestMin, kRestMax);
     if (!Eq(self[event], noone)) global[g::array_Events][self[event]] = 1;
 }
 
@@ -204,7 +204,7 @@ KWL_EVENT(kwl_Object_pScenery_Egg_Other_7) {
         }
         if (Eq(sprite, Spr(kind->wobble))) {
             self[sprite_index] = Spr(kind->idle);
-            self[collisionPause] = Call(fn::irandom_range, kWobbleRestMin, kWobbleRestMax);
+            self[collisionPause] = IRandomRange(kWobbleRestMin, kWobbleRestMax);
             return;
         }
     }

@@ -151,7 +151,7 @@ void ObjectBatcherBeginStep::PausePlatforms() {
     for (auto platform : With(Obj(a::kMovingPlatforms))) {
         Call(pause_Sprite, pauseCause, true);
         self[pausePlatforms] = pauseCause;
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+        self[collisionPause] = Clamp(self[collisionPause] - 1, 0, 9999);
     }
 }
 
@@ -214,7 +214,7 @@ void ObjectBatcherStep::Pillars() {
 // frame wraps around the sprite's frames either way.
 void ObjectBatcherStep::Wheels() {
     for (auto wheel : With(Obj(a::pAttackWheel))) {
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+        self[collisionPause] = Clamp(self[collisionPause] - 1, 0, 9999);
         if (IsTrue(self[isSpinning])) {
             self[isSpinning] -= 1;
             if (Ge(self[isSpinning], 54)) {
@@ -262,7 +262,7 @@ void ObjectBatcherStep::Covers() {
     for (auto cover : With(Obj(kCovers))) {
         if (IsTrue(self[ignorePlayer])) continue;
         if (Eq(self[player_ID], -4)) {
-            self[image_alpha] = Call(fn::clamp, self[image_alpha] + 0.1, 0, 1);
+            self[image_alpha] = Clamp(self[image_alpha] + 0.1, 0, 1);
             continue;
         }
         Val coverId = self[id];
@@ -271,7 +271,7 @@ void ObjectBatcherStep::Covers() {
                 Val who = self[id];
                 for (auto again : With(coverId)) {
                     if (IsTrue(Call(fn::place_meeting, self[x], self[y], who))) {
-                        self[image_alpha] = Call(fn::clamp, self[image_alpha] - 0.075, 0, 1);
+                        self[image_alpha] = Clamp(self[image_alpha] - 0.075, 0, 1);
                     } else {
                         self[player_ID] = -4;
                         found = true;
@@ -478,7 +478,7 @@ void ObjectBatcherEndStep::CrateDraw() {
         self[drawSquish_X] = self[object_Direction] * global[g::modifier_Chaos_SIZE_X];
         self[drawSquish_Y] = self[image_yscale] * global[g::modifier_Chaos_SIZE_Y];
         self[drawAlpha] = self[image_alpha] * self[chaos_VISIBILITY];
-        self[absDrawSquish_X] = Call(fn::abs, self[drawSquish_X]);
+        self[absDrawSquish_X] = Abs(self[drawSquish_X]);
         JiggleOffsets(*this);
         self[flash] = IsTrue(self[drawFlash]) && Not(self[noFlash]);
     }

@@ -40,15 +40,15 @@ void RestoreSpeed(kwl::Frame& f, const Val& scale) {
 // Half a tenth of the wind's strength in whole steps of two, on top of half
 // the base speed.
 void ObjectBatcherBeginStep::Weather() {
-    windDirection = Call(fn::sign, wind);
+    windDirection = Sign(wind);
     if (Eq(windDirection, 0)) windDirection = 1;
-    windSpeed = Call(fn::floor, Call(fn::abs, wind) * 0.5) * 0.1 + 0.5 * speedScale;
+    windSpeed = Call(fn::floor, Abs(wind) * 0.5) * 0.1 + 0.5 * speedScale;
 }
 
 void ObjectBatcherBeginStep::Anemometers() {
     for (auto vane : With(Obj(a::oAnemometer))) {
         RestoreSpeed(*this, speedScale);
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+        self[collisionPause] = Clamp(self[collisionPause] - 1, 0, 9999);
         if (Eq(self[isActive], kFacingWind)) {
             Call(set_Direction, windDirection);
             self[isActive] = 0;
@@ -80,13 +80,13 @@ void ObjectBatcherBeginStep::AnemometerTargets() {
             }
         }
         RestoreSpeed(*this, speedScale);
-        self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+        self[collisionPause] = Clamp(self[collisionPause] - 1, 0, 9999);
         if (Gt(self[image_speed], 0) && Lt(self[image_speed], speedScale)) {
             self[image_speed] += kEase;
         } else if (Gt(self[image_speed], speedScale)) {
             self[image_speed] -= kEase;
         }
-        if (Lt(Call(fn::abs, self[image_speed] - speedScale), kEase)) self[image_speed] = speedScale;
+        if (Lt(Abs(self[image_speed] - speedScale), kEase)) self[image_speed] = speedScale;
         // A spinner back at the base speed settles on its first frame.
         if (Eq(self[image_speed], speedScale) && Eq(Call(fn::floor, self[image_index]), 0)) self[image_index] = 0;
         self[last_ImageSpeed] = self[image_speed];

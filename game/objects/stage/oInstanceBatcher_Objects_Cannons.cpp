@@ -30,7 +30,7 @@ void ObjectBatcherStep::Cannons() {
             self[squish_YScale] = other[squish_YScale];
         }
         for (kwl::Var* timer : {&reFireDelay, &isFiring, &fire_Lock, &angle_Delay}) {
-            self[*timer] = Call(fn::clamp, self[*timer] - 1, 0, 9999);
+            self[*timer] = Clamp(self[*timer] - 1, 0, 9999);
         }
 
         // The aim: while active it sweeps in steps with pauses between them;
@@ -103,12 +103,12 @@ void ObjectBatcherStep::CannonAxis(const kwl::VarAt& pos, const kwl::VarAt& orig
                                    const kwl::VarAt& speed, const kwl::VarAt& accel, const kwl::VarAt& turning,
                                    const kwl::VarAt& turned) {
     if (Eq(self[distance], 0)) return;
-    self[accel] += Call(fn::sign, self[speed]) * 0.1;
+    self[accel] += Sign(self[speed]) * 0.1;
     if ((Gt(self[speed], 0) && Gt(self[accel], self[speed])) || (Lt(self[speed], 0) && Lt(self[accel], self[speed]))) {
         self[accel] = self[speed];
     }
     self[pos] += self[accel];
-    Val d = Call(fn::abs, self[pos] - self[origin]);
+    Val d = Abs(self[pos] - self[origin]);
     if (Eq(self[turning], kTurnFrames * 0.5)) {
         self[speed] = -self[speed];
         self[turned] = true;
@@ -123,5 +123,5 @@ void ObjectBatcherStep::CannonAxis(const kwl::VarAt& pos, const kwl::VarAt& orig
         self[turned] = false;
         self[turning] = 0;
     }
-    self[turning] = Call(fn::clamp, self[turning] - 1, 0, 9999);
+    self[turning] = Clamp(self[turning] - 1, 0, 9999);
 }

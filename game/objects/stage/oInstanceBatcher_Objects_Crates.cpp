@@ -46,7 +46,7 @@ void ObjectBatcherBeginStep::Crates() {
             pull = self[gravity_Strength] * self[falls];
         }
         double top = Eq(self[gravity_Strength], crateGravity) ? kCrateTop : kHeavyCrateTop;
-        self[speed_V] = Call(fn::clamp, self[speed_V] + pull, -9999, top);
+        self[speed_V] = Clamp(self[speed_V] + pull, -9999, top);
         if (Eq(global[g::timer_Wave_2], 2)) Call(activate_ActorRegion);
         if (Gt(self[speed_V], 0)) {
             Val col = Call(collision_Lister, undefined, undefined, 1, 0, 3, 6, 4, 5);
@@ -65,7 +65,7 @@ void ObjectBatcherBeginStep::Crates() {
                 Val crateX = self[x];
                 for (auto pushed : With(Obj(a::kTargetedObject))) {
                     if (IsTrue(Call(fn::place_meeting, self[x], self[y], crateId))) {
-                        self[x] += Call(fn::sign, self[x] - crateX) * 2;
+                        self[x] += Sign(self[x] - crateX) * 2;
                     }
                 }
                 if (Gt(self[speed_V], 0) && Le(self[speed_V], self[gravity_Strength]) &&
@@ -100,11 +100,11 @@ void ObjectBatcherBeginStep::PsychicCountdown() {
     Val batcher = self[id];
     Val p = psychic;
     if (Lt(p, 0)) {
-        global[g::platform_Psychic] = Call(fn::abs, global[g::platform_Psychic]);
+        global[g::platform_Psychic] = Abs(global[g::platform_Psychic]);
         p = 1;
     }
     if (Not(p) && Not(self[g_RoomJustStarted])) return;
-    global[g::platform_Psychic] -= Call(fn::sign, global[g::platform_Psychic]);
+    global[g::platform_Psychic] -= Sign(global[g::platform_Psychic]);
     p = global[g::platform_Psychic];
 
     Val look = Spr(a::kSpritePsychicIdle);

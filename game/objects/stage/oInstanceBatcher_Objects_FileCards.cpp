@@ -148,8 +148,8 @@ void ObjectBatcherEndStep::FileCards() {
         if (Not(self[isFront])) continue;
 
         // The front face.
-        self[numbers_BounceX] = Call(fn::clamp, self[numbers_BounceX] - 0.5, 0, 9999);
-        self[numbers_BounceY] = Call(fn::clamp, self[numbers_BounceY] - 0.5, 0, 9999);
+        self[numbers_BounceX] = Clamp(self[numbers_BounceX] - 0.5, 0, 9999);
+        self[numbers_BounceY] = Clamp(self[numbers_BounceY] - 0.5, 0, 9999);
         self[fileFormat] = status;
         if (IsTrue(Call(fn::instance_exists, Obj(a::oCutscene_Title))) &&
             IsTrue(Of(Obj(a::oCutscene_Title))[erase])) {
@@ -206,10 +206,10 @@ void ObjectBatcherEndStep::FileCards() {
                 Call(store_Text, tx, ty, value, font, bright, 0, undefined, undefined, undefined, undefined, kTextEvent);
             }
         } else {
-            self[trophyOffset_Y] = Call(fn::clamp, self[trophyOffset_Y] - 5, -100, 0);
+            self[trophyOffset_Y] = Clamp(self[trophyOffset_Y] - 5, -100, 0);
             if (Eq(self[file], global[g::saveFile])) {
                 for (auto marker : With(Inst(kCloudMarker))) {
-                    self[y] = Call(fn::clamp, self[y] - 2, kMarkerTop, kMarkerBottom);
+                    self[y] = Clamp(self[y] - 2, kMarkerTop, kMarkerBottom);
                 }
             }
         }
@@ -217,14 +217,14 @@ void ObjectBatcherEndStep::FileCards() {
         top = self[y] - self[fileHeight];
         Val font = Call(font_Set, 2);
         Val bright = kWhite;
-        Val pick = Call(fn::irandom_range, 0, 3);
+        Val pick = IRandomRange(0, 3);
         if (IsTrue(self[fullClearFlag])) {
             bright = kBrightAtGoal;
             Val sparkle = Spr(sparkles[ToInt(pick)]);
             if (Not(paused) && IsTrue(self[cooldown_Sparkles])) {
                 self[cooldown_Sparkles] -= 1;
                 if (Not(self[cooldown_Sparkles])) {
-                    self[cooldown_Sparkles] = Call(fn::irandom_range, 21, 30);
+                    self[cooldown_Sparkles] = IRandomRange(21, 30);
                     // The sparkles alternate between behind and in front of the water.
                     Val layer = global[g::layer_Water_Front];
                     Val colour = Call(fn::make_colour_hsv, 0, 0, 255);
@@ -235,11 +235,11 @@ void ObjectBatcherEndStep::FileCards() {
                     Val cardX = self[x];
                     Val cardTop = self[bbox_top];
                     Val spark = Call(effect, Obj(a::oEffect), sparkle,
-                                     Call(fn::irandom_range, self[bbox_left], self[bbox_right]), -5, layer, colour,
+                                     IRandomRange(self[bbox_left], self[bbox_right]), -5, layer, colour,
                                      0.75, 1, undefined);
                     for (auto each : With(spark)) {
-                        self[speed_H] = Call(fn::sign, self[x] - cardX) * 0.05;
-                        self[speed_V] = Call(fn::irandom_range, 20, 30) * 0.015;
+                        self[speed_H] = Sign(self[x] - cardX) * 0.05;
+                        self[speed_V] = IRandomRange(20, 30) * 0.015;
                         self[destinationX] = 0;
                         self[destinationY] = cardTop - 25;
                         self[sprite_Speed] = 1.5;

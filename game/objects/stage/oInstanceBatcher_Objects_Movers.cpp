@@ -66,9 +66,9 @@ void ObjectBatcherEndStep::SinkingFluff() {
         self[y] += 1;
         if (Not(particles)) continue;
         for (int i = 0; i < kFluffPerFrame; ++i) {
-            Val dx = Call(fn::irandom_range, -10, 10);
-            Val dy = Call(fn::irandom_range, -10, 0) - 15;
-            Val dz = Call(fn::irandom_range, 0, 20);
+            Val dx = IRandomRange(-10, 10);
+            Val dy = IRandomRange(-10, 0) - 15;
+            Val dz = IRandomRange(0, 20);
             Call(fn::instance_create_depth, self[x] + dx, self[y] + dy, self[depth] + dz, Obj(a::oDandelion_Fluff));
         }
     }
@@ -79,7 +79,7 @@ void ObjectBatcherEndStep::SinkingFluff() {
 void ObjectBatcherEndStep::SinkingObjects() {
     for (auto sinker : With(Obj(a::kDropperPetals))) {
         if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(a::oStage_InView)))) {
-            self[speed_V] = Call(fn::clamp, self[speed_V] + kSinkPull, -9999, kSinkTop);
+            self[speed_V] = Clamp(self[speed_V] + kSinkPull, -9999, kSinkTop);
             self[y] += self[speed_V];
         } else {
             Call(fn::instance_destroy);
@@ -115,7 +115,7 @@ void ObjectBatcherEndStep::SpawnLeaves() {
     }
     if (!spawn) return;
     if (Eq(self[leafThrottle], kLeafCap) && Lt(self[fps_real], kSlowFps)) self[leafThrottle] = kSlowLeafCap;
-    Val widening = Call(fn::abs, wind * 0.1);
+    Val widening = Abs(wind * 0.1);
     Val left = viewLeft - widening * 320;
     Val right = viewRight + widening * 320;
     Val strength = global[g::modifier_Chaos_WIND];
@@ -125,20 +125,20 @@ void ObjectBatcherEndStep::SpawnLeaves() {
         if (Not(self[isSpawned]) || Not(self[frequency])) continue;
         self[bb_Left] = Lt(self[bb_Left], left) ? left : Val(self[bbox_left]);
         self[bb_Right] = Gt(self[bb_Right], right) ? right : Val(self[bbox_right]);
-        Val perRow = Call(fn::ceil, self[image_xscale] * 0.04) * (Call(fn::abs, strength) + 5) * 0.0125;
+        Val perRow = Call(fn::ceil, self[image_xscale] * 0.04) * (Abs(strength) + 5) * 0.0125;
         Val rowStep = perRow * 0.1;
         for (int r = 0; r < times; ++r) {
             self[countdown] -= 1;
             if (IsTrue(self[countdown])) continue;
             self[countdown] = self[frequency];
             for (int row = 0; row < 2; ++row) {
-                Val ly = Call(fn::irandom_range, self[bb_Top], self[bTop]);
+                Val ly = IRandomRange(self[bb_Top], self[bTop]);
                 int count = ToInt(Call(fn::ceil, perRow + rowStep * row));
                 for (int n = 0; n < count; ++n) {
-                    Val lx = Call(fn::irandom_range, self[bb_Left], self[bb_Right]);
-                    if (times > 1) ly = Call(fn::irandom_range, self[bb_Top], self[bBottom][row]);
+                    Val lx = IRandomRange(self[bb_Left], self[bb_Right]);
+                    if (times > 1) ly = IRandomRange(self[bb_Top], self[bBottom][row]);
                     Val leaf = Call(fn::instance_create_depth, lx, ly, self[leaf_Layer][row], self[leafType]);
-                    Val kind = Call(fn::irandom_range, 0, 2);
+                    Val kind = IRandomRange(0, 2);
                     Of(leaf)[distance] = self[leaf_Distance][row];
                     Of(leaf)[sprite_index] = self[leaf_Type][row][kind];
                     Of(leaf)[landingSprite] = self[leaf_Type][row][0];
@@ -191,7 +191,7 @@ void ObjectBatcherEndStep::MoveFluff() {
 // landing look, and fades out once it has fallen, floated or left the
 // widened view.
 void ObjectBatcherEndStep::MoveLeaves() {
-    Val widening = Call(fn::abs, wind * 0.1);
+    Val widening = Abs(wind * 0.1);
     Val left = viewLeft - widening * 320;
     Val right = viewRight + widening * 320;
     Val bottom = viewBottom + 50;

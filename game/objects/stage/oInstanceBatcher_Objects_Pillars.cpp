@@ -49,15 +49,15 @@ void ObjectBatcherBeginStep::Torrents() {
                     if (Lt(self[x], left) || Gt(self[x], right)) self[image_alpha] -= kBubbleFade;
                     if (Le(self[image_alpha], 0)) {
                         CallMethod(self[setBubble]);
-                        self[y] = Call(fn::irandom_range, top, bottom);
-                        self[x] = Eq(Call(fn::sign, self[speed_H]), 1) ? left : right;
+                        self[y] = IRandomRange(top, bottom);
+                        self[x] = Eq(Sign(self[speed_H]), 1) ? left : right;
                     }
                 } else if (Eq(self[object_Direction], 2)) {
                     if (Lt(self[y], top) || Gt(self[y], bottom)) self[image_alpha] -= kBubbleFade;
                     if (Le(self[image_alpha], 0)) {
                         CallMethod(self[setBubble]);
-                        self[x] = Call(fn::irandom_range, left, right);
-                        self[y] = Eq(Call(fn::sign, self[speed_V]), 1) ? top : bottom;
+                        self[x] = IRandomRange(left, right);
+                        self[y] = Eq(Sign(self[speed_V]), 1) ? top : bottom;
                     }
                 }
             }
@@ -98,7 +98,7 @@ void ObjectBatcherBeginStep::PillarPlatforms() {
     for (auto platform : With(Obj(a::pPlatform_AttackPillar))) {
         if (Not(self[isSpawned])) continue;
         Call(emitter_Position);
-        if (Not(playerPaused)) self[collisionPause] = Call(fn::clamp, self[collisionPause] - 1, 0, 9999);
+        if (Not(playerPaused)) self[collisionPause] = Clamp(self[collisionPause] - 1, 0, 9999);
         if (IsTrue(self[dingTime])) {
             self[dingTime] -= 1;
             self[gearFrame] = 0;
@@ -149,8 +149,8 @@ void ObjectBatcherBeginStep::PillarPlatforms() {
                 self[y] += self[speed_V];
             }
         }
-        Val gearSpeed = Gt(self[mSpeed], 0) ? Val(2) : Call(fn::abs, self[mSpeed]);
-        self[gearFrame] += Call(fn::sign, self[mSpeed]) * gearSpeed * self[gearFrameRate];
+        Val gearSpeed = Gt(self[mSpeed], 0) ? Val(2) : Abs(self[mSpeed]);
+        self[gearFrame] += Sign(self[mSpeed]) * gearSpeed * self[gearFrameRate];
         if (Gt(self[gearFrame], self[gearFrames] + 1)) {
             self[gearFrame] -= self[gearFrames] + 1;
         } else if (Lt(self[gearFrame], 0)) {

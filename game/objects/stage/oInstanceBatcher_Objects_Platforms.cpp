@@ -44,7 +44,7 @@ void ObjectBatcherBeginStep::FallingPlatforms() {
         self[isFalling] = 1;
         if (Not(self[isSpawned])) continue;
         if (IsTrue(self[isActive])) {
-            self[isDelayed] = Call(fn::clamp, self[isDelayed] - 1, 0, 9999);
+            self[isDelayed] = Clamp(self[isDelayed] - 1, 0, 9999);
             self[distance_V] = self[room_height];
             self[maxSpeed] = kFallSpeed;
             bool first = Eq(self[fallDuration], 0);
@@ -138,17 +138,17 @@ void ObjectBatcherBeginStep::Floaters() {
             self[mask_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileActive);
         }
         if (Eq(self[isActive], 0)) {
-            self[soundFlag] = Call(fn::clamp, self[soundFlag] - 1, 0, 9999);
+            self[soundFlag] = Clamp(self[soundFlag] - 1, 0, 9999);
             if (IsTrue(self[blinkTimer])) {
                 self[blinkTimer] -= 1;
                 if (Eq(self[blinkTimer], 0)) {
-                    self[blinkTimer] = Call(fn::irandom_range, kBlinkMin, kBlinkMax);
+                    self[blinkTimer] = IRandomRange(kBlinkMin, kBlinkMax);
                     self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileBlinking);
                     self[image_index] = 0;
                 }
             }
         } else {
-            self[isActive] = Call(fn::clamp, self[isActive] - 1, 0, 9999);
+            self[isActive] = Clamp(self[isActive] - 1, 0, 9999);
             self[sprite_index] = AssetRef(REF_SPRITE, a::kSpriteLocodileActive);
             if (Eq(self[soundFlag], 0)) {
                 self[soundFlag] = kCallQuiet;

@@ -95,7 +95,7 @@ void ObjectBatcherBeginStep::Stingrays() {
         }
         if (Eq(self[waitingRoom], 0)) {
             self[x] += self[speed_H];
-            self[image_xscale] = Call(fn::sign, self[speed_H]);
+            self[image_xscale] = Sign(self[speed_H]);
             if (IsTrue(self[pause_Action])) {
                 self[pause_Action] -= 1;
                 if (Eq(self[pause_Action], 0)) destroy = Leap(vx1, vx2);
@@ -112,7 +112,7 @@ void ObjectBatcherBeginStep::Stingrays() {
                     self[pause_Action] = kLandingPause;
                 }
                 if (Le(self[speed_V], kRayFall)) {
-                    double g = Lt(Call(fn::abs, self[speed_V]), kNearTop) ? kNearTop : 1;
+                    double g = Lt(Abs(self[speed_V]), kNearTop) ? kNearTop : 1;
                     self[speed_V] += kRayGravity * g;
                 } else {
                     self[speed_V] = kRayFall;
@@ -157,7 +157,7 @@ void ObjectBatcherBeginStep::Glide(const Val& frames) {
         self[image_index] = 0;
     }
     if (Ge(self[speed_V], kGlideSpeed)) {
-        self[image_alpha] = Call(fn::clamp, self[image_alpha] - 0.05, 0, 1);
+        self[image_alpha] = Clamp(self[image_alpha] - 0.05, 0, 1);
         self[isGhost_Fade] = 1;
         self[speed_H] *= 0.95;
         self[speed_V] = kGlideSpeed;

@@ -33,12 +33,12 @@ void ObjectBatcherEndStep::FallingStars() {
             for (auto piece : With(self[starObject][index])) {
                 self[isDestructible] = below * 4;
                 if (Gt(self[loops], kTrailLoops)) {
-                    self[x] = other[x] - Call(fn::irandom_range, -20, 20);
-                    self[y] = other[y] - Call(fn::irandom_range, -20, 20);
-                    self[speed_H] = -Val(other[speed_H]) * Call(fn::irandom_range, 15, 30) * 0.01;
-                    self[speed_V] = -Val(other[speed_V]) * Call(fn::irandom_range, 15, 30) * 0.01;
+                    self[x] = other[x] - IRandomRange(-20, 20);
+                    self[y] = other[y] - IRandomRange(-20, 20);
+                    self[speed_H] = -Val(other[speed_H]) * IRandomRange(15, 30) * 0.01;
+                    self[speed_V] = -Val(other[speed_V]) * IRandomRange(15, 30) * 0.01;
                     self[loops] = 0;
-                    self[depth] = other[depth] + Call(fn::irandom_range, -5, 5);
+                    self[depth] = other[depth] + IRandomRange(-5, 5);
                 }
             }
         }

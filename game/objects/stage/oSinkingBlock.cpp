@@ -85,7 +85,7 @@ KWL_EVENT(kwl_Object_oSinkingBlock_Step_1) {
     if (IsTrue(global[g::pause_Player]) || IsTrue(global[g::mothMode][0])) return;
     if (IsTrue(self[isActive])) {
         if (IsTrue(self[isFalling])) {
-            self[isDelayed] = Call(fn::clamp, self[isDelayed] - 1, 0, 9999);
+            self[isDelayed] = Clamp(self[isDelayed] - 1, 0, 9999);
             self[distance_V] = self[room_height];
             self[maxSpeed] = self[saved_move_Speed];
         }

@@ -12,5 +12,5 @@ KWL_EVENT(kwl_Object_oVorido_Create_0) {
 // Mirrored (or with x scale 0), the bar shows its other end.
 KWL_EVENT(kwl_Object_oCloud_KillBar_Create_0) {
     EventInherited();
-    if (Le(Call(fn::sign, self[image_xscale]), 0.5)) self[image_index] = 1;
+    if (Le(Sign(self[image_xscale]), 0.5)) self[image_index] = 1;
 }

@@ -47,7 +47,7 @@ KWL_ROUTINE_NAMED(attackWheel_frameReset, "kwl_Script_frameReset@kwl_Object_pAtt
 KWL_EVENT(kwl_Object_pAttackWheel_Create_0) {
     EventInherited();
     // The spin turns the frame in the wheel's facing.
-    self[object_Direction] = Call(fn::sign, self[image_xscale]);
+    self[object_Direction] = Sign(self[image_xscale]);
     self[baseObject] = Call(object_BaseVariant);
     self[isActive] = 0;
     self[isSpinning] = 0;

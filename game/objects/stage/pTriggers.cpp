@@ -71,7 +71,7 @@ KWL_EVENT(kwl_Object_pEvent_MoveTarget_Create_0) {
 }
 
 KWL_EVENT(kwl_Object_pEvent_MoveTarget_Step_0) {
-    self[cooldown] = Call(fn::clamp, self[cooldown] - 1, 0, 9999);
+    self[cooldown] = Clamp(self[cooldown] - 1, 0, 9999);
 }
 
 // Only a waiting zone past its cool-down starts, and only for a player.

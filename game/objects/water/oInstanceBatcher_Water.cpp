@@ -152,13 +152,13 @@ void WaterFrontStep::LavaBubbles() {
         // Bubbles rise ahead of the camera's movement.
         Val lead = 0;
         for (auto each : With(Obj(a::oCamera))) lead = self[speed_H] * 12;
-        Val xmin = Call(fn::clamp, self[bbox_left] + 10 + lead, self[bbox_left] + 10, self[room_width]);
+        Val xmin = Clamp(self[bbox_left] + 10 + lead, self[bbox_left] + 10, self[room_width]);
         if (Lt(xmin, left)) xmin = left;
-        Val xmax = Call(fn::clamp, self[bbox_right] - 10 + lead, 0, self[bbox_right] - 10);
+        Val xmax = Clamp(self[bbox_right] - 10 + lead, 0, self[bbox_right] - 10);
         if (Gt(xmax, right)) xmax = right;
-        Val dir = Call(fn::sign, self[speed_V]) * -90;
-        Val bx = Call(fn::irandom_range, xmin, xmax);
-        Val r = Call(fn::irandom_range, 1, 10);
+        Val dir = Sign(self[speed_V]) * -90;
+        Val bx = IRandomRange(xmin, xmax);
+        Val r = IRandomRange(1, 10);
         if (Le(r, 4)) {
             self[lavaWait] -= 2;
             type = Of(holder)[particle_LavaBubble_S];
@@ -180,12 +180,12 @@ void WaterFrontStep::Psychic() {
             for (auto each : With(Obj(a::oWater))) self[waterType] = 0;
         }
         if (Lt(global[g::water_Return], timer)) {
-            global[g::water_Return] = Call(fn::clamp, global[g::water_Return] + 2, 0, timer);
+            global[g::water_Return] = Clamp(global[g::water_Return] + 2, 0, timer);
             t = global[g::water_Return] / timer;
             Blend();
         }
     } else if (IsTrue(global[g::water_Return])) {
-        global[g::water_Return] = Call(fn::clamp, global[g::water_Return] - 1, 0, timer);
+        global[g::water_Return] = Clamp(global[g::water_Return] - 1, 0, timer);
         t = global[g::water_Return] / timer;
         Blend();
         if (Not(global[g::water_Return])) {
@@ -209,13 +209,13 @@ void WaterFrontStep::Blend() {
 
 void WaterFrontStep::Drift() {
     for (auto each : With(Obj(a::oWater))) {
-        self[inWaterDuration] = Call(fn::clamp, self[inWaterDuration] - 1, 0, 9999);
+        self[inWaterDuration] = Clamp(self[inWaterDuration] - 1, 0, 9999);
         self[speed_H] = global[g::water_Speed_H];
         if (IsTrue(other[g_Pause_Player])) continue;
-        Val s = Call(fn::sign, self[setSpeed_V] - self[speed_V]);
+        Val s = Sign(self[setSpeed_V] - self[speed_V]);
         if (Ne(s, 0)) {
             self[speed_V] += kDriftStep * s;
-            if (Lt(Call(fn::abs, self[speed_V]), kDriftStep)) {
+            if (Lt(Abs(self[speed_V]), kDriftStep)) {
                 self[speed_V] = 0;
                 global[g::water_Speed_V] = 0;
             }

@@ -95,9 +95,9 @@ struct TorrentSetUp : kwl::Frame {
                 Val bx, by;
                 if (axis == kHorizontal) {
                     bx = along;
-                    by = Call(fn::irandom_range, y1, y2);
+                    by = IRandomRange(y1, y2);
                 } else {
-                    bx = Call(fn::irandom_range, x1, x2);
+                    bx = IRandomRange(x1, x2);
                     by = along;
                 }
                 Val depthAt = depths[IsTrue(Call(isEven, i)) ? 1 : 0];
@@ -150,15 +150,15 @@ struct TorrentPush : kwl::Frame {
         if (IsTrue(Call(fn::place_meeting, self[x] + flow, self[y], Obj(a::pCollision)))) flow = 0;
         if (Rider()) {
             if (Eq(self[substate_ATTACK], kMountAttack)) {
-                bool downstream = Eq(self[object_Direction], Call(fn::sign, flow));
+                bool downstream = Eq(self[object_Direction], Sign(flow));
                 self[accel_Move] = self[object_Direction] * (downstream ? kAttackWithFlow : kAttackAgainstFlow);
                 self[accel_Run] = 0;
             } else {
                 Val input = (self[act_Right] - self[act_Left]) * Invert();
-                spd = spd + input * kSteerShare * Call(fn::sign, flow);
+                spd = spd + input * kSteerShare * Sign(flow);
                 self[accel_Move] += flow * kPushShare;
-                if (ToReal(Call(fn::abs, self[accel_Move]) - spd) > kEpsilon) {
-                    self[accel_Move] = spd * Call(fn::sign, flow);
+                if (ToReal(Abs(self[accel_Move]) - spd) > kEpsilon) {
+                    self[accel_Move] = spd * Sign(flow);
                 }
             }
         } else {
@@ -176,10 +176,10 @@ struct TorrentPush : kwl::Frame {
                 self[accel_Run] = 0;
             }
             Val input = (self[act_Down] - self[act_Up]) * Invert();
-            spd = spd + input * kSteerShare * Call(fn::sign, flow);
+            spd = spd + input * kSteerShare * Sign(flow);
             self[speed_V] += flow * kPushShare;
-            if (ToReal(Call(fn::abs, self[speed_V]) - spd) > kEpsilon) {
-                self[speed_V] = spd * Call(fn::sign, flow);
+            if (ToReal(Abs(self[speed_V]) - spd) > kEpsilon) {
+                self[speed_V] = spd * Sign(flow);
             }
         } else {
             self[speed_V] += flow * kPushShare;

@@ -102,7 +102,7 @@ KWL_EVENT(kwl_Object_oWater_Collision_oPlatform_Fall) {
             bool fresh = Eq(other[waterType], 0) || Eq(other[waterType], 1);
             Call(sound_Splash, fresh ? 1 : 2);
         }
-        self[speed_V] = Call(fn::clamp, self[speed_V], -9999, kPlatformSinkSpeed);
+        self[speed_V] = Clamp(self[speed_V], -9999, kPlatformSinkSpeed);
     }
 }
 
@@ -115,7 +115,7 @@ KWL_EVENT(kwl_Object_oWater_Collision_pActor) {
         if (IsTrue(self[isSpawned]) && IsTrue(self[countdown_Bubble])) {
             self[countdown_Bubble] -= 1;
             if (Not(self[countdown_Bubble])) {
-                self[countdown_Bubble] = Call(fn::irandom_range, 120, 300);
+                self[countdown_Bubble] = IRandomRange(120, 300);
                 Call(effect_Bubble, undefined, undefined, 0, 0);
             }
         }

@@ -153,13 +153,13 @@ KWL_EVENT_FRAME(kwl_Object_oWaterSpout_Create_0, SpoutCreate);
 KWL_EVENT(kwl_Object_oWaterSpout_Step_0) {
     if (IsTrue(global[g::pause_All])) return;
     if (Lt(self[lifeSpan], self[lifeDrain])) self[lifeDrain] = 1;
-    self[lifeSpan] = Call(fn::clamp, self[lifeSpan] - self[lifeDrain], 0, kMaxLife);
+    self[lifeSpan] = Clamp(self[lifeSpan] - self[lifeDrain], 0, kMaxLife);
     if (Ne(self[sprite_index], Spr(a::kSpriteSpoutCollapse))) {
-        self[image_yscale] = Call(fn::clamp, self[image_yscale] + kGrowth, 1, self[scaleMax]);
+        self[image_yscale] = Clamp(self[image_yscale] + kGrowth, 1, self[scaleMax]);
         return;
     }
     Val shrink = (self[scaleMax] - 0.5) / kCollapseSteps * self[lifeDrain];
-    self[image_yscale] = Call(fn::clamp, self[image_yscale] - shrink, 1, self[scaleMax]);
+    self[image_yscale] = Clamp(self[image_yscale] - shrink, 1, self[scaleMax]);
     if (Lt(self[image_alpha], kGoneAlpha)) {
         self[mask_index] = Spr(a::kSpriteWakeFirstFrame);
     } else {

@@ -15,7 +15,7 @@ constexpr double kFloor = 0.2;
 constexpr double kSideShare = 0.5;
 
 struct WhirlpoolFade : kwl::Frame {
-    void Run() { self[drawAlpha] = Call(fn::clamp, self[drawAlpha] - kFade, kFloor, 1); }
+    void Run() { self[drawAlpha] = Clamp(self[drawAlpha] - kFade, kFloor, 1); }
 };
 
 }  // namespace
@@ -24,7 +24,7 @@ struct WhirlpoolFade : kwl::Frame {
 KWL_EVENT(kwl_Object_oWhirlpool_Step_0) {
     if (Lt(self[drawAlpha], 1) && Not(Call(fn::place_meeting, self[x], self[y], Obj(a::oBucket))) &&
         Not(Call(fn::place_meeting, self[x], self[y], Obj(a::pPlayer)))) {
-        self[drawAlpha] = Call(fn::clamp, self[drawAlpha] + kFade, kFloor, 1);
+        self[drawAlpha] = Clamp(self[drawAlpha] + kFade, kFloor, 1);
     }
     self[drawAlpha2] = self[drawAlpha] * kSideShare;
 }

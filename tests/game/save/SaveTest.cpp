@@ -30,6 +30,7 @@
 #include "runner/run/Startup.h"
 #include "tests/game/BarePlayers.h"
 #include "tests/game/BootedGame.h"
+#include "tests/game/RowsCounted.h"
 #include "tests/game/ScriptSwap.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
@@ -514,6 +515,22 @@ TEST_F(SettingsFile, ConsolesKeepRecordsAsBlobEntries) {
     Run(file_try_delete, "Save2.save"_s);
     Run(file_try_delete, "Save9.save"_s);
     EXPECT_FALSE(IsTrue(Run(file_try_exists, "Save2.save"_s)));
+}
+
+// The settings and a slot reach the blob, and leave it, through the direct
+// forms of struct_set and struct_remove: not one call through their rows.
+TEST_F(SettingsFile, BlobEntriesAreWrittenAndRemovedWithoutTheRegistry) {
+    gametest::RowsCounted counted{"struct_set", "variable_struct_set", "variable_instance_set", "struct_remove",
+                                  "variable_struct_remove"};
+    global[g::_platform] = "PS"_s;
+    global[g::saveFile] = 1;
+    Run(settings_Save);
+    Run(game_Save);
+    EXPECT_TRUE(IsString(frame->Call(fn::struct_get, global[g::SAVE_DATA_BLOB], "Settings.config"_s)));
+    EXPECT_TRUE(IsTrue(Run(file_try_exists, "Save2.save"_s)));
+    Run(file_try_delete, "Save2.save"_s);
+    EXPECT_FALSE(IsTrue(Run(file_try_exists, "Save2.save"_s)));
+    EXPECT_EQ(counted.Called(), "");
 }
 
 // ---- the save slots ----
