@@ -421,32 +421,11 @@ void WriteSounds(pack::Builder& builder, const Table& table) {
 // colour (the day-night grading's, the texture alone), and declares its uniforms as vec4s of one constant block (arrays of
 // vec4s for more than four floats), so the game can look them up and set them. The vertex stage takes the textured
 // format: position, colour, texture coordinate.
-constexpr const char* kShaderVertexGlsl =
-    "#version 330 core\n"
-    "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
-    "layout(location = 0) in vec3 in_Position;\n"
-    "layout(location = 1) in vec4 in_Colour;\n"
-    "layout(location = 2) in vec2 in_TextureCoord;\n"
-    "out vec4 v_Colour;\n"
-    "out vec2 v_Texcoord;\n"
-    "void main() {\n"
-    "  gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4];\n"
-    "  v_Colour = in_Colour;\n"
-    "  v_Texcoord = in_TextureCoord;\n"
-    "}\n";
 // The bytes of one uniform: a vec4 at std140's 16-byte stride.
 constexpr uint32_t kUniformBytes = 16;
-// The world-view-projection matrices the runner hands every shader.
-constexpr uint32_t kMatricesBytes = 5 * 64;
 
 pack::ShaderInfo StandInShader(const Table& table, int32_t index) {
-    pack::ShaderInfo shader;
-    shader.name = PackageName(table, Kind::Shader, index);
-    shader.vertex.buffers = {{"MatricesVS0", 0, kMatricesBytes}};
-    shader.vertex.variables = {{"kw_Matrices", 0, 0, kMatricesBytes, 5, 4, 4, 5}};
-    shader.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
-    shader.vertex.glsl = kShaderVertexGlsl;
-    shader.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+    pack::ShaderInfo shader = pack::TexturedShader(PackageName(table, Kind::Shader, index));
 
     std::string block;
     uint32_t size = 0;

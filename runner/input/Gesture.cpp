@@ -67,6 +67,13 @@ struct MapBuilder {
         return g_InputServices.createNumberMap != nullptr ? g_InputServices.createNumberMap(count, keys, values)
                                                           : -1;
     }
+    // The map of these keys with one more added to it after it is made, as
+    // tap and drag-end events carry their count and flick flag.
+    int32_t CreateWith(const char* key, double value) const {
+        const int32_t map = Create();
+        if (map >= 0 && g_InputServices.addNumberToMap != nullptr) g_InputServices.addNumberToMap(map, key, value);
+        return map;
+    }
 };
 
 void RoomPoint(int32_t view, float x, float y, float* rx, float* ry) {
@@ -308,10 +315,8 @@ public:
     }
 
     void QueueTap(int32_t tapCount, int32_t x, int32_t y, int32_t px, int32_t py) {
-        MapBuilder m = EventMap(x, y, px, py);
-        m.Add("tapcount", tapCount);
         CollectInstances(GESTURE_TAP, float(x), float(y), &captured, false);
-        Queue(GESTURE_TAP, m.Create(), captured);
+        Queue(GESTURE_TAP, EventMap(x, y, px, py).CreateWith("tapcount", tapCount), captured);
     }
 
     int32_t device;
@@ -353,9 +358,7 @@ public:
         const float vx = dt != 0.0 ? float((curX - prevX) / dt) : 0.0f;
         const float vy = dt != 0.0 ? float((curY - prevY) / dt) : 0.0f;
         const bool flick = Gesture_DistanceInches(vx, vy) > g_GestureSettings.flickSpeed;
-        MapBuilder end = EventMap(curX, curY, prevX, prevY);
-        end.Add("isflick", flick ? 1.0 : 0.0);
-        Queue(GESTURE_DRAG_END, end.Create(), captured);
+        Queue(GESTURE_DRAG_END, EventMap(curX, curY, prevX, prevY).CreateWith("isflick", flick ? 1.0 : 0.0), captured);
         if (flick) {
             std::vector<int32_t> receivers = captured;
             CollectInstances(GESTURE_FLICK, float(curX), float(curY), &receivers, true);

@@ -70,6 +70,8 @@ struct InputServices {
     bool (*collidePoint)(CInstance* inst, float x, float y);
     // A new event map of count number entries; gives its id (null: -1).
     int32_t (*createNumberMap)(int32_t count, const char* const* keys, const double* values);
+    // Adds key -> number to a map made so; null or false: not added.
+    bool (*addNumberToMap)(int32_t map, const char* key, double value);
     void (*destroyMap)(int32_t id);                  // null: nothing
     // Posts the system event (other-event 75) with a map {"type": text}; null: dropped.
     void (*postSystemEvent)(const char* type);

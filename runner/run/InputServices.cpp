@@ -136,6 +136,7 @@ void Run_InstallInputServices() {
     s.appSurfaceRect = Window_GetAppSurfaceRect;
     s.collidePoint = CollidePoint;
     s.createNumberMap = CreateNumberMap;
+    s.addNumberToMap = DsMap_AddRealSafe;
     s.destroyMap = DestroyMap;
     s.postSystemEvent = PostSystemEvent;
     s.drawWindowTriangles = DrawWindowTriangles;

@@ -51,7 +51,7 @@ void Note(const char* what, ZBObjectBase* self) {
     Seen s{what, static_cast<CInstance*>(self)->id, {}};
     if (g_runnerMaps) {
         s.map["event_data"] = g_GestureEventData;
-        for (const char* key : {"posX", "posY", "rawposX", "rawposY", "guiposX", "guiposY"}) {
+        for (const char* key : {"posX", "posY", "rawposX", "rawposY", "guiposX", "guiposY", "tapcount"}) {
             s.map[key] = inputtest::Call("ds_map_find_value", {double(g_GestureEventData), key}).Real();
         }
     } else if (g_GestureEventData >= 0 && size_t(g_GestureEventData) < Maps().size()) {
@@ -96,6 +96,9 @@ protected:
             for (int32_t i = 0; i < count; ++i) m.emplace(keys[i], values[i]);
             Maps().push_back(m);
             return int32_t(Maps().size() - 1);
+        };
+        g_InputServices.addNumberToMap = [](int32_t map, const char* key, double value) {
+            return Maps()[size_t(map)].emplace(key, value).second;
         };
         Maps().clear();
         Events().clear();
@@ -217,6 +220,7 @@ TEST_F(Gestures, TheRunnersServicesMapTheTapAndHitByCollisionShape) {
     EXPECT_EQ(map.at("rawposY"), 40);
     EXPECT_EQ(map.at("guiposX"), 50);
     EXPECT_EQ(map.at("guiposY"), 40);
+    EXPECT_EQ(map.at("tapcount"), 1);  // added to the made map
     EXPECT_EQ(g_GestureEventData, -1);
 }
 

@@ -6,22 +6,7 @@ namespace pack {
 
 namespace {
 
-constexpr uint32_t kMatricesBytes = 5 * 64;
 constexpr uint32_t kVec4Bytes = 16;
-
-const char kVertexGlsl[] =
-    "#version 330 core\n"
-    "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
-    "layout(location = 0) in vec3 in_Position;\n"
-    "layout(location = 1) in vec4 in_Colour;\n"
-    "layout(location = 2) in vec2 in_TextureCoord;\n"
-    "out vec4 v_Colour;\n"
-    "out vec2 v_Texcoord;\n"
-    "void main() {\n"
-    "  gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4];\n"
-    "  v_Colour = in_Colour;\n"
-    "  v_Texcoord = in_TextureCoord;\n"
-    "}\n";
 
 // Shared by the three pixel stages. A glyph image's alpha is the distance to
 // the glyph's edge: 0.5 on the edge, more inside. Band() is half the width of
@@ -66,13 +51,7 @@ const char kBlurMain[] =
     "}\n";
 
 ShaderInfo Make(const char* name, const std::vector<std::string>& uniforms, const char* main) {
-  ShaderInfo s;
-  s.name = name;
-  s.vertex.buffers = {{"MatricesVS0", 0, kMatricesBytes}};
-  s.vertex.variables = {{"kw_Matrices", 0, 0, kMatricesBytes, 5, 4, 4, 5}};
-  s.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
-  s.vertex.glsl = kVertexGlsl;
-  s.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+  ShaderInfo s = TexturedShader(name);
   std::string block;
   uint32_t offset = 0;
   for (const std::string& u : uniforms) {

@@ -61,6 +61,31 @@ std::vector<uint8_t> ShaderStageRecord(const ShaderStageInfo& s) {
   return out;
 }
 
+ShaderInfo TexturedShader(const std::string& name) {
+  // The world-view-projection matrices the runner hands every shader.
+  constexpr uint32_t kMatricesBytes = 5 * 64;
+  ShaderInfo s;
+  s.name = name;
+  s.vertex.buffers = {{"MatricesVS0", 0, kMatricesBytes}};
+  s.vertex.variables = {{"kw_Matrices", 0, 0, kMatricesBytes, 5, 4, 4, 5}};
+  s.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+  s.vertex.glsl =
+      "#version 330 core\n"
+      "layout(std140) uniform MatricesVS0 { mat4 kw_Matrices[5]; };\n"
+      "layout(location = 0) in vec3 in_Position;\n"
+      "layout(location = 1) in vec4 in_Colour;\n"
+      "layout(location = 2) in vec2 in_TextureCoord;\n"
+      "out vec4 v_Colour;\n"
+      "out vec2 v_Texcoord;\n"
+      "void main() {\n"
+      "  gl_Position = vec4(in_Position, 1.0) * kw_Matrices[4];\n"
+      "  v_Colour = in_Colour;\n"
+      "  v_Texcoord = in_TextureCoord;\n"
+      "}\n";
+  s.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+  return s;
+}
+
 Chunk WriteShaders(Builder& builder, const std::vector<ShaderInfo>& shaders) {
   Chunk c = builder.AddChunk("SHDR");
   std::vector<Label> slots = c.OffsetList(uint32_t(shaders.size()), "shader");

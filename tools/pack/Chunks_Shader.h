@@ -53,6 +53,12 @@ struct ShaderInfo {
   std::vector<std::string> attributes;
 };
 
+// A shader named name whose vertex stage takes the batcher's textured
+// vertices (position, colour, texture coordinate) and the runner's five
+// matrices, passing the colour and coordinate on as v_Colour and v_Texcoord;
+// its pixel stage is left to the caller.
+ShaderInfo TexturedShader(const std::string& name);
+
 // Count, entry offsets, then per shader: name, type, eight source offsets
 // (7 vertex, 8 pixel), attribute count and names.
 Chunk WriteShaders(Builder& builder, const std::vector<ShaderInfo>& shaders);
