@@ -121,28 +121,11 @@
 
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
+#include "runner/code/Code_DirectCalls.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Value.h"
 
 class ZBObjectBase;
-
-// The math module's direct-call forms (runner/function/Function_Math.cpp),
-// which game code reaches through kwl::Abs, kwl::Sign and their siblings
-// below. The code layer itself never calls them.
-double Math_Abs(double x);
-double Math_Sign(double x);
-double Math_Clamp(double value, double lo, double hi);
-RValue* Math_Max(RValue* result, int count, RValue** args);
-RValue* Math_Min(RValue* result, int count, RValue** args);
-float Math_PointDirection(float x1, float y1, float x2, float y2);
-float Math_LengthDirX(float length, float direction);
-float Math_LengthDirY(float length, float direction);
-double Math_IRandom(int64_t n);
-double Math_IRandomRange(int64_t a, int64_t b);
-// The variable module's (runner/function/Function_Variable.cpp), reached
-// through Frame::StructSet and Frame::StructRemove.
-void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);
-void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name);
 
 namespace kwl {
 

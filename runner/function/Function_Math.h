@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "runner/code/Code_Builtin.h"
+#include "runner/code/Code_DirectCalls.h"
 
 struct RValue;
 class ZBObjectBase;
@@ -22,25 +23,11 @@ class ZBObjectBase;
 // and weak references.
 void Math_RegisterBuiltins();
 
-// ---- direct-call forms: plain values in and out, no argument errors ----
+// ---- direct-call forms ----
 //
-// Game code calls these in place of the registry rows of abs, sign, clamp,
-// max, min, irandom, irandom_range, point_direction and lengthdir_x/_y
-// (through runner/code/Kwl.h); the built-ins are written over them, so the
-// two give the same results and make the same draws.
-
-double Math_Abs(double x);
-double Math_Sign(double x);  // -1 for NaN
-double Math_Clamp(double value, double lo, double hi);
-// max and min over count values: result becomes a copy of the winning value
-// itself (any kind); each value's number is read as compiled code converts
-// values. Also returns result.
-RValue* Math_Max(RValue* result, int count, RValue** args);
-RValue* Math_Min(RValue* result, int count, RValue** args);
-float Math_PointDirection(float x1, float y1, float x2, float y2);
-float Math_LengthDirX(float length, float direction);
-float Math_LengthDirY(float length, float direction);
-// irandom and irandom_range: two draws each.
-double Math_IRandom(int64_t n);
-double Math_IRandomRange(int64_t a, int64_t b);
+// Game code calls the forms of runner/code/Code_DirectCalls.h in place of the
+// registry rows of abs, sign, clamp, max, min, irandom, irandom_range,
+// point_direction and lengthdir_x/_y (through runner/code/Kwl.h); the
+// built-ins are written over them, so the two give the same results and make
+// the same draws.
 
