@@ -51,6 +51,7 @@
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VideoBuiltins.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/font/Font.h"
@@ -220,6 +221,9 @@ bool Runner_StartGameChange(int* exitCode) {
         return false;
     }
     if (block->ownerThreadId != 0) block->ownerThreadId = uint32_t(pid);
+    // The new runner has its own copy of the window's state; this window
+    // leaves an exclusive fullscreen before that runner takes over.
+    Window_LeaveFullscreenForGameChange();
     GameChange_Clear();
     // This runner keeps its window until the new one has shown its first
     // frame. A new runner that ends before that (its game did not load, or it

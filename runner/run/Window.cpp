@@ -413,6 +413,22 @@ void Window_HandOver() {
     if (h.clientWidth > 0 && h.clientHeight > 0) g_HandOver = h;
 }
 
+bool Window_LeaveFullscreenForGameChange() {
+    if (g_Window.window == nullptr || !g_Window.fullscreen || g_Window.borderlessFullscreen) return false;
+    Console_Printf(
+        "WARNING: game_change() called while in full-screen mode! This will not transition cleanly due to mode "
+        "switching. Use of windowed/borderless full-screen is suggested instead.");
+    // Out of fullscreen with the windowed style back, the display reset
+    // asked for, and the window at the screen's corner at its windowed size.
+    // The hand-over already written for the new runner keeps its fullscreen
+    // flag: that runner goes fullscreen again itself.
+    const int32_t width = g_Window.savedWidth > 0 ? g_Window.savedWidth : Window_GetClientWidth();
+    const int32_t height = g_Window.savedHeight > 0 ? g_Window.savedHeight : Window_GetClientHeight();
+    Window_SetFullscreen(false);
+    Window_SetRectangle(0, 0, width, height);
+    return true;
+}
+
 const WindowHandOver& Window_GetHandOver() { return g_HandOver; }
 
 void Window_SetHandOver(const WindowHandOver& handOver) { g_HandOver = handOver; }

@@ -46,6 +46,11 @@ struct WindowHandOver {
     bool bordered = true;
     bool fullscreen = false;
 };
+// A game change out of exclusive fullscreen (not the borderless kind) warns
+// that the switch will not be clean, takes the window out of fullscreen and
+// puts it at (0, 0) at its windowed size; false, and nothing done, for any
+// other window.
+bool Window_LeaveFullscreenForGameChange();
 // The hand-over Window_HandOver made, for a runner started in a new process;
 // and the one such a runner found in the block it inherited.
 const WindowHandOver& Window_GetHandOver();

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
+#include "runner/io/TempFolder.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
+#include "runner/run/SharedRunnerBlock.h"
+#include "runner/run/Startup.h"
 #include "runner/run/Window.h"
 #include "tests/support/ConsoleSink.h"
 
@@ -187,6 +192,59 @@ TEST(FullscreenDisplay, ASizeAskedForWhileLeavingFullscreenWaitsForTheReset) {
     ExpectDrawnAt(Size{screen.w, screen.h}, "while the reset counts down");
     RunTheCountdown();
     ExpectDrawnAt(Size{200, 150}, "after the reset");
+}
+
+// A game change out of exclusive fullscreen warns that the switch will not
+// be clean and takes the window out of fullscreen to the screen's corner at
+// its windowed size, while the new runner is still told to go fullscreen; a
+// borderless fullscreen or a windowed game changes without a word.
+TEST(FullscreenDisplay, AGameChangeLeavesAnExclusiveFullscreenWithAWarning) {
+    const std::string warning =
+        "WARNING: game_change() called while in full-screen mode! This will not transition cleanly due to mode "
+        "switching. Use of windowed/borderless full-screen is suggested instead.";
+    unsetenv("KILNWORKS_RUNNER_BLOCK_HANDLE");
+    SharedRunnerBlock_Open();
+    struct Case {
+        const char* what;
+        bool fullscreen, borderless;
+        bool warned;
+    } cases[] = {
+        {"exclusive", true, false, true},
+        {"borderless", true, true, false},
+        {"windowed", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDisplay display;
+        Window_EnableBorderlessFullscreen(c.borderless);
+        if (c.fullscreen) {
+            Window_SetFullscreen(true);
+            RunTheCountdown();
+        }
+        g_console.clear();
+        // As the frame that asked for the change ends it, and the process
+        // then starts the new runner (one that ends at once).
+        ASSERT_TRUE(GameChange_Start("/bin/true", "", ""));
+        Window_HandOver();
+        int exitCode = -1;
+        ASSERT_TRUE(Runner_StartGameChange(&exitCode));
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(g_console.find(warning) != std::string::npos, c.warned) << g_console;
+        EXPECT_EQ(SharedRunnerBlock_Get()->fullscreen != 0, c.fullscreen);
+        EXPECT_EQ(Window_IsFullscreen(), c.fullscreen && c.borderless);
+        if (c.warned) {
+            Win_ProcessMessages();
+            int x = -1, y = -1;
+            os::Window_GetClientPosition(Window_Get(), &x, &y);
+            int top = 0, left = 0, bottom = 0, right = 0;
+            os::Window_GetFrame(Window_Get(), &top, &left, &bottom, &right);
+            EXPECT_EQ(x - left, 0);
+            EXPECT_EQ(y - top, 0);
+            EXPECT_EQ(Window_GetClientWidth(), 320);
+            EXPECT_EQ(Window_GetClientHeight(), 240);
+        }
+        Window_SetHandOver(WindowHandOver());
+    }
 }
 
 }  // namespace
