@@ -75,11 +75,14 @@ void Dispatch(ZBObjectBase* self, ZBObjectBase* other, int32_t id, int argc, RVa
     Extension_CallByIndex(self, other, id - kFunctionIdExtensionBase, argc, args, result);
 }
 
-// A throw-away instance of the internal object, self and other of the
-// initialisation and finalisation calls.
+// A throw-away instance at (0, 0) with id 0, self and other of the
+// initialisation calls (an instance of the internal object) and of the
+// finalisation calls (an instance of object 0).
 struct CallInstance {
     CInstance* inst;
-    CallInstance() : inst(new CInstance(0, 0, 0, Object_InternalIndex(), false)) { ObjectContainer_Add(inst); }
+    explicit CallInstance(int32_t objectIndex) : inst(new CInstance(0, 0, 0, objectIndex, false)) {
+        ObjectContainer_Add(inst);
+    }
     ~CallInstance() {
         ObjectContainer_Remove(inst);
         if (inst->slotIndex < 0) delete inst;
@@ -96,9 +99,15 @@ bool RunFileFunctions(bool initialise) {
             const CExtensionFile* file = package->GetFile(j);
             const char* name = initialise ? file->GetInitFunction() : file->GetFinalFunction();
             if (name == nullptr || name[0] == '\0') continue;
-            CallInstance call;
+            CallInstance call(initialise ? Object_InternalIndex() : 0);
+            // An initialisation function starts from the real 0, a
+            // finalisation function from undefined.
             RValue result;
-            Value_InitReal(&result, 0);
+            if (initialise) {
+                Value_InitReal(&result, 0);
+            } else {
+                Value_InitUndefined(&result);
+            }
             const std::string compiled = std::string("kwl_Script_") + name;
             int32_t index = Script_FindIndexByName(compiled.c_str());
             if (index >= 0) {

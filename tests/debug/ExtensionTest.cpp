@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runner/code/Code_Call.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Script.h"
@@ -34,11 +35,19 @@
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/io/IniFile.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object_Class.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/run/Options.h"
+#include "runner/run/RoomLife.h"
+#include "runner/run/Startup.h"
 #include "tests/debug/ExtensionChunk.h"
 #include "tests/io/FileTestArea.h"
 #include "tests/run/FirstPass.h"
+#include "tests/support/InProcessRunner.h"
+#include "tests/support/ReportsReturn.h"
+#include "tools/pack/Chunks.h"
+#include "tools/pack/Pack.h"
 
 namespace {
 
@@ -786,6 +795,62 @@ TEST_F(ExtensionPackages, InitialisationAndFinalisationFunctionsRunOrStopTheRun)
     Error_ClearLast();
     EXPECT_FALSE(Extension_Finalize());
     EXPECT_EQ(LastError(), "Could not locate finalization function nowhere");
+}
+
+// The initialisation and finalisation functions of a script-side file, run
+// by the game's start and end: each on a throw-away instance, of the
+// internal object at the start and of object 0 at the end, the first with a
+// result that starts as the real 0, the second with one that starts
+// undefined.
+struct SeenCall {
+    int32_t objectIndex;
+    int32_t id;
+    int resultKind;
+    bool operator==(const SeenCall& o) const {
+        return objectIndex == o.objectIndex && id == o.id && resultKind == o.resultKind;
+    }
+};
+std::vector<SeenCall> g_seenCalls;
+
+RValue* kwl_Script_ext_seen(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    const CInstance* inst = static_cast<const CInstance*>(self);
+    g_seenCalls.push_back({inst->objectIndex, inst->id, int(result->kind)});
+    return result;
+}
+const CompiledCodeRegistrar g_seenRow("kwl_Script_ext_seen", kwl_Script_ext_seen);
+
+TEST_F(ExtensionPackages, GameStartAndEndRunAScriptFilesFunctionsOnInstancesOfTheirOwn) {
+    static bool initialised = false;
+    if (!initialised) {
+        Runner_InitSubsystems();
+        initialised = true;
+    }
+    pack::Builder b;
+    pack::GeneralInfo general;
+    general.roomOrder = {0};
+    pack::WriteGeneral(b, general);
+    pack::WriteCode(b, {"kwl_Script_ext_seen"});
+    pack::WriteScripts(b, {{"kwl_Script_ext_seen", 0}});
+    pack::WriteObjects(b, {pack::ObjectInfo{}});
+    pack::RoomInfo room;
+    room.name = "rFirst";
+    pack::WriteRooms(b, {room});
+    std::vector<uint8_t> game = b.Build();
+    Runner_Reset();
+    ASSERT_TRUE(LoadPackageReportsReturn(game.data(), game.size())) << console->text;
+    ASSERT_EQ(Object_InternalIndex(), 1);
+    extchunk::Package p{"Seen"};
+    p.files = {{"seen.kwl", "ext_seen", "ext_seen", {}}};
+    LoadPackages({p});
+    g_seenCalls.clear();
+    // A game an earlier case started may still count as running.
+    Run_SetRunning(false);
+    Run_Start();
+    EXPECT_TRUE(console->Has("Done Extension_Initialize\n")) << console->text;
+    Game_End();
+    Runner_Finalise();
+    EXPECT_EQ(g_seenCalls, (std::vector<SeenCall>{{1, 0, VALUE_REAL}, {0, 0, VALUE_UNDEFINED}}));
+    Runner_Reset();
 }
 
 // The first pass over a game file holding only an "EXTN" chunk.
