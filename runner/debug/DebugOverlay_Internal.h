@@ -189,9 +189,11 @@ struct PlotSeries {
     uint32_t colour;
     const char* label;
 };
-// A line plot over [xMin, xMax] x [0, yMax] filling the row, with a legend.
+// A line plot over [xMin, xMax] x [0, yMax] filling the row, with a legend;
+// an axis with a label shows it beside (vertical) or under (horizontal) the
+// plot, within the row's height.
 void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, double yMax, const PlotSeries* series,
-                       int count);
+                       int count, const char* xLabel = nullptr, const char* yLabel = nullptr);
 
 // ---------------------------------------------------------------------------
 // Frame state

@@ -288,7 +288,7 @@ void KWMemoryView::Draw() {
             const PlotSeries lines[] = {{a.data(), int(a.size()), 0, 0xff4080ffu, "alloc"},
                                         {f.data(), int(f.size()), 0, 0xff40ff80u, "free"}};
             Overlay_PlotLines("Memory Graph", 200, float(first), float(first + int(kHistoryCapacity)), top * 1.1,
-                              lines, 2);
+                              lines, 2, "frames", "MB");
         }
         if (ImGui::CollapsingHeader("Garbage Collector##header", ImGuiTreeNodeFlags_DefaultOpen)) {
             if (ImGui::Button("Force Collection")) GC_RequestCollect();
@@ -321,7 +321,7 @@ void KWMemoryView::Draw() {
             const PlotSeries lines[] = {{t.data(), int(t.size()), 0, 0xff4080ffu, "touched"},
                                         {c.data(), int(c.size()), 0, 0xff40ff80u, "collected"}};
             Overlay_PlotLines("GC graph", 200, float(first), float(first + int(kHistoryCapacity)), top * 1.1, lines,
-                              2);
+                              2, "frames", "num objects");
         }
     }
     StoreCollapsedState();

@@ -22,15 +22,29 @@ char* CopyText(const char* text) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Plots: line plots on the window's draw list.
+// Plots: line plots on the window's draw list (only lines: there is no
+// area under them to fill).
 
 void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, double yMax, const PlotSeries* series,
-                       int count) {
+                       int count, const char* xLabel, const char* yLabel) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const float width = ImGui::GetContentRegionAvail().x;
-    ImGui::InvisibleButton(id, ImVec2(width > 1 ? width : 1, height));
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    const float rowWidth = ImGui::GetContentRegionAvail().x;
+    ImGui::InvisibleButton(id, ImVec2(rowWidth > 1 ? rowWidth : 1, height));
+    // The axis labels take a strip of the row: the vertical axis's at the
+    // left, beside the plot; the horizontal axis's under it, centred.
+    const ImU32 labelColour = ImGui::GetColorU32(ImGuiCol_Text);
+    const float lineHeight = ImGui::GetTextLineHeight();
+    const float gutter = yLabel != nullptr ? ImGui::CalcTextSize(yLabel).x + 6 : 0;
+    const float strip = xLabel != nullptr ? lineHeight + 2 : 0;
+    const ImVec2 origin(cursor.x + gutter, cursor.y);
+    const float width = rowWidth - gutter > 1 ? rowWidth - gutter : 1;
+    height = height - strip > 1 ? height - strip : 1;
     const ImVec2 end(origin.x + width, origin.y + height);
+    if (yLabel != nullptr) draw->AddText(ImVec2(cursor.x, origin.y + (height - lineHeight) / 2), labelColour, yLabel);
+    if (xLabel != nullptr) {
+        draw->AddText(ImVec2(origin.x + (width - ImGui::CalcTextSize(xLabel).x) / 2, end.y + 1), labelColour, xLabel);
+    }
     draw->AddRectFilled(origin, end, ImGui::GetColorU32(ImVec4(0.2f, 0.2f, 0.2f, DebugOverlay_Alpha)));
     if (xMax <= xMin || yMax <= 0) return;
     draw->PushClipRect(origin, end, true);

@@ -219,6 +219,45 @@ TEST_F(OverlayDraw, InspectionWindowsDrawAndTheFlexPanelReportsItsSource) {
     EXPECT_FLOAT_EQ(flex->root->layout.width, 100);
 }
 
+// The memory window's plot names its axes: "MB" beside it, "frames" under it.
+TEST_F(OverlayDraw, TheMemoryPlotNamesItsAxes) {
+    DebugOverlay_OpenWindows = kOverlayShown | 0x200;
+    for (int i = 0; i < 3; ++i) Frame();
+    const std::vector<uint32_t> px = Screen();
+    auto at = [&](int x, int y) { return px[size_t(y) * kWidth + size_t(x)]; };
+    auto plotGrey = [&](int x, int y) { return at(x, y) == 0xff333333u; };
+    auto textWhite = [&](int x, int y) {
+        const uint32_t p = at(x, y);
+        return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && ((p >> 16) & 0xff) > 0xc0;
+    };
+    // The plot: the first area of its grey over 100 pixels wide and tall.
+    int top = -1, left = -1, right = -1, bottom = -1;
+    for (int y = 0; y < kHeight && top < 0; ++y) {
+        for (int x = 0; x + 100 < kWidth; ++x) {
+            if (!plotGrey(x, y) || !plotGrey(x + 100, y)) continue;
+            // Down the run's middle: the lines start at its left edge.
+            int down = y;
+            while (down + 1 < kHeight && plotGrey(x + 50, down + 1)) ++down;
+            if (down - y < 100) break;
+            top = y;
+            left = x;
+            right = x;
+            bottom = down;
+            while (right + 1 < kWidth && plotGrey(right + 1, y)) ++right;
+            break;
+        }
+    }
+    ASSERT_GE(top, 0) << "no plot drawn";
+    int beside = 0, under = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = std::max(0, left - 40); x < left; ++x) beside += textWhite(x, y);
+    const int centre = (left + right) / 2;
+    for (int y = bottom + 1; y < std::min(kHeight, bottom + 16); ++y)
+        for (int x = centre - 30; x < centre + 30; ++x) under += textWhite(x, y);
+    EXPECT_GT(beside, 0) << "no label beside the plot";
+    EXPECT_GT(under, 0) << "no label under the plot";
+}
+
 // A button's call waits for the step's asynchronous-event pass and gets one
 // argument, the number 0.
 TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
