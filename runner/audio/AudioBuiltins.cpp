@@ -1,6 +1,7 @@
 // The audio built-ins of game code: each converts its arguments, makes one
 // guarded front-end call and stores the result. Outside a running library each
-// gives its front-end operation's default.
+// gives its front-end operation's default; its arguments are still read first,
+// so a wrong argument is reported whether or not sound is running.
 #include "runner/audio/AudioBuiltins.h"
 
 #include <math.h>
@@ -284,8 +285,8 @@ AUDIO_BUILTIN(F_EmitterExists) { (void)argc; Value_SetBool(r, EmitterExists(Arg_
 void EmitterVector(RValue* r, const RValue* a, bool velocity, int component) {
     float v[3] = {0, 0, 0};
     const char* name = velocity ? "Audio_EmitterGetVelocity" : "Audio_EmitterGetPosition";
+    const int32_t e = Arg_GetInt32(a, 0);
     if (Audio_Guard(name)) {
-        const int32_t e = Arg_GetInt32(a, 0);
         Audio_CheckStatus(velocity ? ZBAL_EmitterGetVelocity(e, &v[0], &v[1], &v[2])
                                    : ZBAL_EmitterGetPosition(e, &v[0], &v[1], &v[2]));
     }
@@ -340,9 +341,10 @@ AUDIO_BUILTIN(F_EmitterSetMask) {
 AUDIO_BUILTIN(F_EmitterGetBus) {
     (void)argc;
     AudioBusStruct* bus = nullptr;
+    const int32_t emitter = Arg_GetInt32(a, 0);
     if (Audio_Guard("Audio_EmitterGetBus")) {
         int32_t handle = -1;
-        if (!Audio_CheckStatus(ZBAL_EmitterGetBus(Arg_GetInt32(a, 0), &handle))) bus = AudioBus_FindByHandle(handle);
+        if (!Audio_CheckStatus(ZBAL_EmitterGetBus(emitter, &handle))) bus = AudioBus_FindByHandle(handle);
     }
     SetStruct(r, bus);
 }
@@ -388,7 +390,8 @@ AUDIO_BUILTIN(F_ListenerGetData) {
     (void)argc;
     int32_t map = -1;
     float d[12] = {};
-    if (Audio_Guard("Audio_ListenerGetData") && !Audio_CheckStatus(ZBAL_ListenerGetData(Arg_GetInt32(a, 0), d))) {
+    const int32_t listener = Arg_GetInt32(a, 0);
+    if (Audio_Guard("Audio_ListenerGetData") && !Audio_CheckStatus(ZBAL_ListenerGetData(listener, d))) {
         map = DsMap_CreateFromPairs(12, "x", double(d[0]), nullptr, "y", double(d[1]), nullptr, "z", double(d[2]),
                                     nullptr, "vx", double(d[3]), nullptr, "vy", double(d[4]), nullptr, "vz",
                                     double(d[5]), nullptr, "lookat_x", double(d[6]), nullptr, "lookat_y",
@@ -417,7 +420,8 @@ AUDIO_BUILTIN(F_GetListenerInfo) {
     (void)argc;
     int32_t map = -1;
     AudioListenerInfo info = {nullptr, 0, 0};
-    if (Audio_Guard("Audio_ListenerGetInfo") && !Audio_CheckStatus(ZBAL_ListenerGetInfo(Arg_GetInt32(a, 0), &info))) {
+    const int32_t listener = Arg_GetInt32(a, 0);
+    if (Audio_Guard("Audio_ListenerGetInfo") && !Audio_CheckStatus(ZBAL_ListenerGetInfo(listener, &info))) {
         map = DsMap_CreateFromPairs(3, "name", 0.0, info.name ? info.name : "", "mask", double(info.mask), nullptr,
                                     "index", double(info.index), nullptr);
     }
@@ -605,9 +609,10 @@ AUDIO_BUILTIN(F_EffectCreate) {
         Error_ReportRuntime("audio_effect_create requires at least 1 argument");
         return;
     }
+    const int32_t type = Arg_GetInt32(a, 0);
     ZBObjectBase* params = argc >= 2 ? Arg_GetStruct(a, 1) : nullptr;
     AudioEffectStruct* effect =
-        Audio_Guard("Audio_EffectStructCreate") ? Audio_EffectStructCreate(Arg_GetInt32(a, 0), params) : nullptr;
+        Audio_Guard("Audio_EffectStructCreate") ? Audio_EffectStructCreate(type, params) : nullptr;
     SetStruct(r, effect);
 }
 AUDIO_BUILTIN(F_Debug) {

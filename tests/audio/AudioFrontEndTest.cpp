@@ -528,6 +528,28 @@ TEST_F(AudioGame, NoAudioGivesTheDefaultsAndOnlyTheSystemEvent) {
     EXPECT_FALSE(console.Has("Prevented"));
 }
 
+// A built-in reads its arguments before it asks the front end, so a wrong
+// argument is reported also when sound is off and the call gives its default.
+TEST_F(AudioGame, WrongArgumentsAreReportedAlsoWithoutSound) {
+    g_CommandLine.noAudio = true;
+    ASSERT_TRUE(LoadAudioGame());
+    for (const char* name : {"audio_emitter_get_x", "audio_emitter_get_y", "audio_emitter_get_z",
+                             "audio_emitter_get_vx", "audio_emitter_get_vy", "audio_emitter_get_vz",
+                             "audio_emitter_get_bus", "audio_listener_get_data", "audio_get_listener_info",
+                             "audio_effect_create", "audio_emitter_get_gain"}) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        RValue argument{};
+        Value_InitUndefined(&argument);
+        TempValue result;
+        Error_ClearLast();
+        routine(&result.v, nullptr, nullptr, 1, &argument);
+        EXPECT_NE(std::string(LastError()).find("incorrect type (undefined)"), std::string::npos) << name;
+    }
+}
+
 TEST_F(AudioGame, CallsBeforeStartUpWarnAndGiveTheirDefaults) {
     ASSERT_TRUE(LoadAudioGame());
     Audio_Quit();
