@@ -502,6 +502,8 @@ void CAnimCurve::AppendChannelSamples(CSequenceParameterTrack* track, int32_t ch
     if (c == nullptr) return;
     if (c->NeedsResample()) {
         c->Resample();
+        // A fresh stamp, as in Evaluate: the counter's current value is the
+        // stamp the next point edit takes, which would then go unseen.
         c->Touch();
     }
     for (const CurveSample& s : c->samples) *track->AddSample(row) = {xScale * s.x + xOffset, yScale * s.y};

@@ -169,9 +169,14 @@ void Skeleton_RenderSkeleton(CSkeletonSprite* owner, sk::Skeleton* skeleton, uin
       indexCount = int32_t(m->triangles.size());
       region = m->region;
     } else if (a->kind == sk::kAttachmentClipping) {
+      // The clipping slot draws nothing but ends its slot like any other, so
+      // a clip that ends at its own slot clips nothing.
       if (owner != nullptr && owner->clipper == nullptr) owner->clipper = new sk::Clipper();
       clipper = owner != nullptr ? owner->clipper : nullptr;
-      if (clipper != nullptr) clipper->Start(skeleton, slot, static_cast<sk::ClippingAttachment*>(a));
+      if (clipper != nullptr) {
+        clipper->Start(skeleton, slot, static_cast<sk::ClippingAttachment*>(a));
+        clipper->EndSlot(slot);
+      }
       continue;
     } else {
       if (clipper != nullptr) clipper->EndSlot(slot);

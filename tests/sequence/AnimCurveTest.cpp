@@ -99,6 +99,27 @@ TEST_F(AnimCurve, EditsThroughMembersResampleOnTheNextEvaluation) {
     EXPECT_DOUBLE_EQ(GetReal(ch->points[1], "value"), 20.0);
 }
 
+// A parameter track copies a channel's samples; a point edited right after
+// the copy is seen by the next one.
+TEST_F(AnimCurve, ParameterTracksCopyTheSamplesAndSeeTheNextPointEdit) {
+    ASSERT_TRUE(LoadSequences({}));
+    CAnimCurve* curve = AnimCurveManager::Create();
+    CAnimCurveChannel* ch = Channel(0, {{0, 0}, {1, 10}});
+    Set(curve, "channels", Objects({ch}));
+    auto* track = static_cast<CSequenceParameterTrack*>(SequenceTrack_Create(SEQ_TRACK_REAL));
+    Set(ch, "type", vt::Real(0));  // no samples: the copy samples first
+    curve->AppendChannelSamples(track, 0, 0, 5, 20, 2);
+    ASSERT_EQ(track->rows[0].size(), 2u);
+    EXPECT_FLOAT_EQ(track->rows[0][1].x, 25);
+    EXPECT_FLOAT_EQ(track->rows[0][1].y, 20);
+
+    Set(ch->points[1], "value", vt::Real(30));
+    track->rows[0].clear();
+    curve->AppendChannelSamples(track, 0, 0, 5, 20, 2);
+    ASSERT_EQ(track->rows[0].size(), 2u);
+    EXPECT_FLOAT_EQ(track->rows[0][1].y, 60);
+}
+
 TEST_F(AnimCurve, ListMembersCheckWhatTheyAreGiven) {
     ASSERT_TRUE(LoadSequences({}));
     CAnimCurve* curve = AnimCurveManager::Create();

@@ -56,8 +56,9 @@ std::string MeshJson() {
 }
 
 // The fixture's skeleton with a clipping slot first that keeps the body's
-// left half, ending at the body, and the arm slot drawn additively.
-std::string ClippedAdditiveJson() {
+// left half, ending at the body (or at the slot named), and the arm slot
+// drawn additively.
+std::string ClippedAdditiveJson(const std::string& end = "body") {
   std::string json = skeltest::Json();
   auto replace = [&](const std::string& from, const std::string& to) { json.replace(json.find(from), from.size(), to); };
   replace(R"("slots": [)", R"("slots": [
@@ -65,7 +66,7 @@ std::string ClippedAdditiveJson() {
   replace(R"("color": "ffffffff"})", R"("color": "ffffffff", "blend": "additive"})");
   replace(R"("attachments": {
       "body")", R"("attachments": {
-      "clip": {"clip": {"type": "clipping", "end": "body", "vertexCount": 4,
+      "clip": {"clip": {"type": "clipping", "end": ")" + end + R"(", "vertexCount": 4,
                         "vertices": [-4, -4, 0, -4, 0, 4, -4, 4]}},
       "body")");
   return json;
@@ -227,6 +228,15 @@ TEST_F(SkeletonDraw, ClippingKeepsTheSlotsUpToItsEnd) {
   EXPECT_EQ(Pixel(10, 10), kBlack);  // the body's right half is clipped away
   EXPECT_EQ(Pixel(13, 14), kBlack);
   EXPECT_EQ(Pixel(19, 11), kGreen);  // the arm comes after the clipping's end
+}
+
+// A clip that ends at its own slot ends before any other slot is drawn.
+TEST_F(SkeletonDraw, AClipEndingAtItsOwnSlotClipsNothing) {
+  Load(ClippedAdditiveJson("clip"));
+  DrawSkeleton(10, 12, 0);
+  EXPECT_EQ(Pixel(7, 10), kRed);
+  EXPECT_EQ(Pixel(10, 10), kRed);
+  EXPECT_EQ(Pixel(13, 14), kRed);
 }
 
 // With slot blend modes on, the additive arm adds to what lies below; off,

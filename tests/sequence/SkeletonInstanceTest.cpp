@@ -694,6 +694,9 @@ TEST_F(SkeletonGame, BoundsAndSlotsAtAPoint) {
   const float nearEllipse[4] = {52, 58, 60, 62}, farEllipse[4] = {55, 58, 65, 62};
   EXPECT_TRUE(s->CollideEllipse(0, 50, 60, 1, 1, 0, nearEllipse));
   EXPECT_FALSE(s->CollideEllipse(0, 50, 60, 1, 1, 0, farEllipse));
+  // At half size the far half of the bounds (48..52) collides too.
+  const float halfSizeEllipse[4] = {51, 59, 53, 61};
+  EXPECT_TRUE(s->CollideEllipse(0, 50, 60, 0.5f, 0.5f, 0, halfSizeEllipse));
   CSkeletonInstance other(Sprite_Get(0));
   EXPECT_TRUE(s->CollideSkeleton(0, 50, 60, 1, 1, 0, &other, 0, 56, 62, 1, 1, 0));
   EXPECT_FALSE(s->CollideSkeleton(0, 50, 60, 1, 1, 0, &other, 0, 70, 60, 1, 1, 0));
