@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <string>
 
 namespace os {
 
@@ -19,6 +20,10 @@ struct AudioDevice {
 };
 
 namespace {
+
+// SDL's text for the last failed open on this thread, kept before the
+// subsystem is quit again.
+thread_local std::string t_lastError;
 
 void Trampoline(void* user, Uint8* stream, int length) {
     AudioDevice* device = static_cast<AudioDevice*>(user);
@@ -52,7 +57,11 @@ int WatchRemoval(void* user, SDL_Event* event) {
 
 AudioDevice* Open(const char* name, bool capture, const AudioDeviceSpec& wanted, bool allowChanges,
                   AudioDeviceSpec* obtained, AudioDeviceCallback callback, void* user) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    t_lastError.clear();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        t_lastError = SDL_GetError();
+        return nullptr;
+    }
     AudioDevice* device = new AudioDevice();
     device->callback = callback;
     device->user = user;
@@ -69,6 +78,7 @@ AudioDevice* Open(const char* name, bool capture, const AudioDeviceSpec& wanted,
                                : SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
     device->id = SDL_OpenAudioDevice(name && name[0] ? name : nullptr, capture ? 1 : 0, &want, &have, changes);
     if (device->id == 0) {
+        t_lastError = SDL_GetError();
         delete device;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -116,6 +126,8 @@ void AudioDevice_SetLostCallback(AudioDevice* device, AudioDeviceLostCallback ca
     device->lostUser.store(user);
     device->lost.store(callback);
 }
+
+const char* AudioDevice_LastError() { return t_lastError.c_str(); }
 
 std::vector<std::string> AudioDevice_CaptureNames() {
     std::vector<std::string> names;

@@ -51,6 +51,9 @@ void AudioDevice_Close(AudioDevice* device);
 // Called when the open output device is lost (unplugged, server gone); null removes it.
 void AudioDevice_SetLostCallback(AudioDevice* device, AudioDeviceLostCallback callback, void* user);
 
+// Why the last open on this thread failed ("" when none has).
+const char* AudioDevice_LastError();
+
 // Names of the capture devices present now, in the platform's order.
 std::vector<std::string> AudioDevice_CaptureNames();
 

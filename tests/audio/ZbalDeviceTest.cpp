@@ -115,6 +115,31 @@ TEST_F(ZbalDevice, Queries) {
     }
 }
 
+// A listed capture device names its stream format once the stream runs; one
+// that cannot be opened says why at level 2 and claims no format.
+TEST_F(ZbalDevice, CaptureOpenLogsTheStreamOnlyWhenItOpens) {
+    struct Case {
+        const char* driver;
+        bool opens;
+    };
+    // The disk driver lists its one capture device but cannot read a missing input file.
+    ScopedEnv input("SDL_DISKAUDIOFILEIN", "/nonexistent/kilnworks-capture.raw");
+    for (const Case& c : {Case{"dummy", true}, Case{"disk", false}}) {
+        SCOPED_TRACE(c.driver);
+        ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        LogCapture log;
+        const char* list = zbalcGetString(nullptr, kZbalcCaptureDeviceList);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list[0], '\0');
+        ALCdevice_struct* opened = zbalcCaptureOpenDevice(list, 16000, Mono16, 32000);
+        EXPECT_EQ(opened != nullptr, c.opens);
+        EXPECT_EQ(log.Contains("4:Using audio input with stream format: 16000 Hz - 1 channel(s) - 32 bits/sample\n"),
+                  c.opens);
+        EXPECT_EQ(log.Contains("2:SDL_OpenAudioDevice failed: "), !c.opens);
+        if (opened) zbalcCaptureCloseDevice(opened);
+    }
+}
+
 // Capture converts each packet to 16000 Hz mono 16-bit into the ring.
 TEST(ZbalCapture, PacketsConvertIntoTheRing) {
     ALCdevice_capture_sdl input;

@@ -111,11 +111,15 @@ void ALCdevice_capture_sdl::OpenCapture(int32_t wantedFrequency, int32_t bufferS
     streamFrequency = wantedFrequency;
     streamChannels = 1;
     streamBits = 32;
-    Audio_Log(kAudioLogInfo, "Using audio input with stream format: %d Hz - %d channel(s) - %d bits/sample\n",
-              streamFrequency, streamChannels, streamBits);
     InitRing(static_cast<uint32_t>(2 * bufferSamples));
     stream = os::AudioDevice_OpenCapture(deviceName, wanted, Captured, this);
-    if (!stream) return;
+    if (!stream) {
+        // The open stops here: the format line is only for a stream that runs.
+        Audio_Log(kAudioLogError, "SDL_OpenAudioDevice failed: %s\n", os::AudioDevice_LastError());
+        return;
+    }
+    Audio_Log(kAudioLogInfo, "Using audio input with stream format: %d Hz - %d channel(s) - %d bits/sample\n",
+              streamFrequency, streamChannels, streamBits);
     os::AudioDevice_Pause(stream, false);
 }
 
@@ -140,6 +144,9 @@ void ALCdevice_capture_sdl::TakePacket(const uint8_t* bytes, int32_t frames) {
     if (!ring || ringCapacity < 2) return;
     const bool silent = !capturing.load();
     int32_t count = 0;
+    // The stream is opened as float mono at 16000 Hz and SDL converts to
+    // exactly that, so the float form is the one a running device takes; the
+    // 16-bit form and the refusal cover any other layout a stream reports.
     if (streamChannels == 1 && streamBits == 16) {
         if (frames > kCapturePacketSamples) return;
         for (int32_t i = 0; i < frames; ++i) {
