@@ -1,0 +1,68 @@
+// Voices as the library reuses them: a voice record keeps nothing of the sound
+// it played before that could change how the next one is configured, and a
+// play queue's reserved voice stays the queue's only while it plays the queue.
+#include "runner/audio/zbal/AudioNoise.h"
+#include "tests/audio/ZbalLibraryFixture.h"
+
+namespace {
+
+constexpr int32_t kRate = 22050;
+
+class ZbalVoice : public ZbalLibrary {
+protected:
+    void SetUp() override {
+        ZbalLibrary::SetUp();
+        wav = AddAsset("snd_wav", 101, WavImage(1, kRate, kRate), 1.0f);
+        ogg = AddAsset("snd_ogg", 102, OggImage(1, kRate, kRate), 1.0f);
+        ZBAL_Init();
+    }
+
+    static int32_t PlayAt(int32_t sound, double pitch) {
+        AudioPlayParams params;
+        params.sound = sound;
+        params.pitch = pitch;
+        uint32_t id = 0;
+        EXPECT_EQ(ZBAL_AudioPlay(&params, &id), kZBALOk);
+        return static_cast<int32_t>(id);
+    }
+
+    static float SourcePitch(const AudioNoise* voice) {
+        float pitch = 0.0f;
+        zbalGetSourcef(AudioNoise_Source(voice), kZbalPitch, &pitch);
+        return pitch;
+    }
+
+    int32_t wav = -1;
+    int32_t ogg = -1;
+};
+
+// The pitch limit is the one of the sound being started: a buffered sound goes
+// up to 256, a decoder-fed one to 4, whatever the voice played before.
+TEST_F(ZbalVoice, PitchLimitFollowsTheSoundStartedNotTheOneBefore) {
+    ZBAL_EngineSetNumVoices(1);
+    const struct {
+        const char* name;
+        int32_t before;
+        int32_t sound;
+        float pitch;
+        bool clipped;
+    } cases[] = {
+        {"buffered after a stream", ogg, wav, 8.0f, false},
+        {"stream after a buffered sound", wav, ogg, 4.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(PlayAt(c.before, 1.0), 400000);
+        ZBAL_AudioStopAll(true);
+        LogCapture log;
+        ASSERT_GE(PlayAt(c.sound, 8.0), 400000);
+        ASSERT_EQ(Audio_Voices().size(), 1u);
+        EXPECT_EQ(SourcePitch(Audio_Voices()[0]), c.pitch);
+        EXPECT_EQ(log.Contains("3:Warning: Source pitch was clipped to 4.000000\n"), c.clipped);
+        EXPECT_EQ(log.Contains("4:Note: Compressed sounds have a lower pitch limit than uncompressed sounds\n"),
+                  c.clipped);
+        ZBAL_AudioStopAll(true);
+    }
+}
+
+}  // namespace
