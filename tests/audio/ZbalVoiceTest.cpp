@@ -65,4 +65,43 @@ TEST_F(ZbalVoice, PitchLimitFollowsTheSoundStartedNotTheOneBefore) {
     }
 }
 
+// A queue that has played out loses its voice to the next sound; its next chunk
+// reserves another voice instead of landing on that sound, and freeing the
+// queue leaves that sound alone.
+TEST_F(ZbalVoice, ADrainedQueueDoesNotTakeOverTheSoundOnItsOldVoice) {
+    ZBAL_EngineSetNumVoices(2);
+    uint32_t queue = 0;
+    ASSERT_EQ(ZBAL_QueueCreate(2, kRate, 0, 1, &queue), kZBALOk);
+    const int32_t q = static_cast<int32_t>(queue);
+    std::vector<int16_t> pcm = Tone(1, kRate, 200);
+    int32_t reserved = 0;
+    ASSERT_EQ(ZBAL_QueueBuffer(q, pcm.data(), 1, 0, 400, &reserved), kZBALOk);
+    ASSERT_GE(PlayAt(q, 1.0), 400000);
+    ASSERT_EQ(Audio_Voices().size(), 1u);
+    AudioNoise* old = Audio_Voices()[0];
+    ASSERT_TRUE(TickUntil([old] { return !old->active; }));
+
+    // The freed voice goes to a looping sound.
+    AudioPlayParams params;
+    params.sound = wav;
+    params.loop = true;
+    uint32_t looping = 0;
+    ASSERT_EQ(ZBAL_AudioPlay(&params, &looping), kZBALOk);
+    ASSERT_EQ(old->voiceId, looping);
+
+    int32_t again = 0;
+    ASSERT_EQ(ZBAL_QueueBuffer(q, pcm.data(), 2, 0, 400, &again), kZBALOk);
+    EXPECT_NE(again, static_cast<int32_t>(looping));
+    int32_t loopFlag = 0;
+    zbalGetSourcei(AudioNoise_Source(old), kZbalLooping, &loopFlag);
+    EXPECT_EQ(loopFlag, 1);
+    int32_t queued = -1;
+    zbalGetSourcei(AudioNoise_Source(old), kZbalBuffersQueued, &queued);
+    EXPECT_EQ(queued, 0);
+
+    EXPECT_GE(PlayAt(q, 1.0), 400000);
+    EXPECT_EQ(ZBAL_QueueFree(q), kZBALOk);
+    EXPECT_TRUE(IsPlaying(static_cast<int32_t>(looping)));
+}
+
 }  // namespace

@@ -34,6 +34,16 @@ AudioSound* FindQueue(int32_t id) {
     return Audio_IsQueueId(id) ? Audio_GetAsset(id) : nullptr;
 }
 
+// The voice reserved for the queue while it still plays the queue. Once the
+// queue has played out, the tick frees that voice and the next sound may take
+// it; the record then plays that sound, and the queue must reserve a voice
+// again rather than queue its chunks on that sound's source or stop it.
+AudioNoise* QueueVoice(AudioSound* queue, int32_t queueId) {
+    if (queue->queueVoice && queue->queueVoice->assetId != static_cast<uint32_t>(queueId))
+        queue->queueVoice = nullptr;
+    return queue->queueVoice;
+}
+
 }  // namespace
 
 ZBALStatus ZBAL_BufferSoundCreate(const void* bytes, int32_t bufferId, int32_t format, int32_t sampleRate,
@@ -113,7 +123,8 @@ ZBALStatus ZBAL_QueueBuffer(int32_t queueId, const void* bytes, int32_t bufferId
     if (ZBAL_BufferSoundCreate(bytes, bufferId, queue->queueFormat, queue->sampleRate, offset, length,
                                queue->queueLayout, &soundId) != kZBALOk)
         return ZBAL_ReportError(kZBALFailed, "Failed to create a buffer sound from a given buffer\n");
-    if (!queue->queueVoice || queue->queueVoice->stopping) {
+    AudioNoise* reserved = QueueVoice(queue, queueId);
+    if (!reserved || reserved->stopping) {
         AudioPlayConfig config;
         AudioPlayConfig_Init(&config, queueId, kQueuePriority, false);
         AudioNoise* voice = Audio_GetSoundSourceToPlay(queueId, kQueuePriority);
@@ -164,7 +175,7 @@ void Audio_ProcessQueue(AudioNoise* voice, int32_t queueId, bool freeing) {
 ZBALStatus ZBAL_QueueFree(int32_t queueId) {
     AudioSound* queue = FindQueue(queueId);
     if (!queue) return ZBAL_ReportError(kZBALNoSuchIndex, "Index did not map to an existing audio queue\n");
-    if (AudioNoise* voice = queue->queueVoice) {
+    if (AudioNoise* voice = QueueVoice(queue, queueId)) {
         uint32_t source = AudioNoise_Source(voice);
         zbalSourcePlay(source);
         AUDIO_CHECK("Playing source", "ZBAL_QueueFree");
