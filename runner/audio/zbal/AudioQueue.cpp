@@ -65,6 +65,7 @@ ZBALStatus ZBAL_BufferSoundCreate(const void* bytes, int32_t bufferId, int32_t f
     const uint8_t* start = bytes ? static_cast<const uint8_t*>(bytes) + offset : nullptr;
     zbalBufferData(buffer, code, start, length, sampleRate);
     if (AUDIO_CHECK("Buffering data", "ZBAL_BufferSoundCreate") != kZbalNoError) {
+        // The device buffer was made for this sound alone: it goes with the record.
         zbalDeleteBuffers(1, &buffer);
         DeleteFromTable(kTableBufferSounds, slot);
         return ZBAL_ReportError(kZBALFailed, "Failed to buffer the given data\n");
