@@ -104,4 +104,42 @@ TEST_F(ZbalVoice, ADrainedQueueDoesNotTakeOverTheSoundOnItsOldVoice) {
     EXPECT_TRUE(IsPlaying(static_cast<int32_t>(looping)));
 }
 
+// A queue given more to play while it fades out from a stop plays it on its own
+// voice: the queue is not left with a second record that a later play finds.
+TEST_F(ZbalVoice, AQueueFedWhileFadingOutPlaysAgain) {
+    ZBAL_EngineSetNumVoices(2);
+    uint32_t queue = 0;
+    ASSERT_EQ(ZBAL_QueueCreate(2, kRate, 0, 1, &queue), kZBALOk);
+    const int32_t q = static_cast<int32_t>(queue);
+    std::vector<int16_t> pcm = Tone(1, kRate, kRate);
+    int32_t reserved = 0;
+    ASSERT_EQ(ZBAL_QueueBuffer(q, pcm.data(), 1, 0, kRate * 2, &reserved), kZBALOk);
+    const int32_t first = PlayAt(q, 1.0);
+    ASSERT_GE(first, 400000);
+    AudioNoise* voice = Audio_Voices()[0];
+    ASSERT_TRUE(TickUntil([voice] {
+        int32_t state = 0;
+        zbalGetSourcei(AudioNoise_Source(voice), kZbalSourceState, &state);
+        return state == kZbalPlaying;
+    }));
+    ZBAL_AudioStop(first);
+    ASSERT_TRUE(voice->stopping);  // fading: the source is playing at full gain
+
+    int32_t again = 0;
+    ASSERT_EQ(ZBAL_QueueBuffer(q, pcm.data(), 2, 0, kRate * 2, &again), kZBALOk);
+    ASSERT_TRUE(TickUntil([voice] { return !voice->stopping && !voice->active; }));
+    int32_t buffers = -1;
+    EXPECT_EQ(ZBAL_QueueGetNumBuffers(q, &buffers), kZBALOk);
+    EXPECT_EQ(buffers, 1);
+    EXPECT_GE(PlayAt(q, 1.0), 400000);
+    // The chunk cut short is reported as played.
+    int32_t events = 0;
+    ZBAL_GetNumQueueEvents(&events);
+    ASSERT_EQ(events, 1);
+    AudioQueueEvent event;
+    ZBAL_GenerateQueueEvents(&event);
+    EXPECT_EQ(event.bufferId, 1);
+    EXPECT_EQ(event.freeing, 0);
+}
+
 }  // namespace

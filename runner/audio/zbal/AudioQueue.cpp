@@ -126,6 +126,13 @@ ZBALStatus ZBAL_QueueBuffer(int32_t queueId, const void* bytes, int32_t bufferId
         return ZBAL_ReportError(kZBALFailed, "Failed to create a buffer sound from a given buffer\n");
     AudioNoise* reserved = QueueVoice(queue, queueId);
     if (!reserved || reserved->stopping) {
+        // A queue still fading out from a stop is cut now and takes its own
+        // voice again. A second voice for it would leave two records of the
+        // queue, and once the fade ends the old one, first in slot order and
+        // with nothing queued, is the one a play of the queue finds: the
+        // queue would never sound again. What the cut voice held is reported
+        // at the next tick like any played chunk.
+        if (reserved) Audio_StopSoundNoise(reserved, true);
         AudioPlayConfig config;
         AudioPlayConfig_Init(&config, queueId, kQueuePriority, false);
         AudioNoise* voice = Audio_GetSoundSourceToPlay(queueId, kQueuePriority);
