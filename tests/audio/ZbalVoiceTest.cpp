@@ -142,4 +142,31 @@ TEST_F(ZbalVoice, AQueueFedWhileFadingOutPlaysAgain) {
     EXPECT_EQ(event.freeing, 0);
 }
 
+// A queue that has played out and is given another chunk reports that chunk
+// when it is freed, and leaves no buffer sound behind over the caller's bytes.
+TEST_F(ZbalVoice, AChunkQueuedAfterTheQueuePlayedOutIsReportedWhenTheQueueIsFreed) {
+    uint32_t queue = 0;
+    ASSERT_EQ(ZBAL_QueueCreate(2, kRate, 0, 1, &queue), kZBALOk);
+    const int32_t q = static_cast<int32_t>(queue);
+    std::vector<int16_t> pcm = Tone(1, kRate, 200);
+    int32_t reserved = 0;
+    ASSERT_EQ(ZBAL_QueueBuffer(q, pcm.data(), 1, 0, 400, &reserved), kZBALOk);
+    ASSERT_GE(PlayAt(q, 1.0), 400000);
+    AudioNoise* voice = Audio_Voices()[0];
+    ASSERT_TRUE(TickUntil([voice] { return !voice->active; }));
+    ASSERT_EQ(ZBAL_QueueBuffer(q, pcm.data(), 2, 0, 400, &reserved), kZBALOk);
+    ASSERT_EQ(ZBAL_QueueFree(q), kZBALOk);
+
+    int32_t count = 0;
+    ZBAL_GetNumQueueEvents(&count);
+    ASSERT_EQ(count, 2);
+    AudioQueueEvent events[2];
+    ZBAL_GenerateQueueEvents(events);
+    EXPECT_EQ(events[0].bufferId, 1);
+    EXPECT_EQ(events[0].freeing, 0);
+    EXPECT_EQ(events[1].bufferId, 2);
+    EXPECT_EQ(events[1].freeing, 1);
+    for (AudioSound* left : Audio_AssetTable(kTableBufferSounds)) EXPECT_EQ(left, nullptr);
+}
+
 }  // namespace

@@ -151,6 +151,12 @@ ZBALStatus ZBAL_QueueBuffer(int32_t queueId, const void* bytes, int32_t bufferId
     uint32_t buffer = static_cast<uint32_t>(Audio_GetAsset(soundId)->deviceBuffer);
     zbalSourceQueueBuffers(source, 1, &buffer);
     AUDIO_CHECK("Queueing source buffer", "ZBAL_QueueBuffer");
+    // A source that has played out is left with no type; as a streaming one it
+    // hands back every chunk it is done with (on freeing the queue, every
+    // chunk it holds), and each is reported, also when the queue's voice is
+    // not started again before the queue is freed.
+    zbalSourcei(source, kZbalSourceType, kZbalStreaming);
+    AUDIO_CHECK("Setting source type", "ZBAL_QueueBuffer");
     zbalSourcei(source, kZbalLooping, 0);
     AUDIO_CHECK("Setting source loop state", "ZBAL_QueueBuffer");
     *voiceId = static_cast<int32_t>(queue->queueVoice->voiceId);
