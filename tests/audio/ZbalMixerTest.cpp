@@ -226,4 +226,37 @@ TEST_F(ZbalMixer, LayoutWithoutKernelIsSilentAndStillEnds) {
     EXPECT_EQ(State(source), kZbalStopped);
 }
 
+// A source that adds nothing to the block (the device does not hear its
+// listener mask, or its layout has no kernel) still ends a fade-out with the
+// next block, like one that is heard.
+TEST_F(ZbalMixer, AFadeOutEndsForASourceThatAddsNothing) {
+    LogCapture log;
+    const std::vector<int16_t> mono(4000, 1000);
+    const std::vector<double> doubles(4000, 0.5);
+    const struct {
+        const char* name;
+        bool doubleBuffer;
+        uint32_t mask;
+    } cases[] = {
+        {"listener mask the device does not hear", false, 2},
+        {"layout without a kernel", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t buffer = c.doubleBuffer ? MakeBuffer(MonoDouble, doubles, 48000) : MakeBuffer(Mono16, mono, 48000);
+        uint32_t source = MakeSource(buffer, true);
+        zbalSetPlayListenerMask(c.mask);
+        zbalSourcePlay(source);
+        zbalSetPlayListenerMask(1);
+        Block(800);
+        ASSERT_EQ(State(source), kZbalPlaying);
+        bool stopped = true;
+        zbalSourceStop(source, &stopped);
+        ASSERT_FALSE(stopped);
+        ASSERT_EQ(State(source), kZbalStopping);
+        Block(800);
+        EXPECT_EQ(State(source), kZbalStopped);
+    }
+}
+
 }  // namespace

@@ -145,6 +145,10 @@ int32_t Audio_StartPlay(const AudioPlayConfig* config) {
     if (AudioPlayConfig_Check(config)) return -1;
     AudioNoise* voice = Audio_GetSoundSourceToPlay(config->assetId, config->priority);
     if (!voice) return -1;
+    // The source's pitch is limited by the kind of sound (a decoder-fed one to
+    // four times its rate), so the voice takes the new sound's kind before its
+    // source is configured, not the kind of the sound it played last.
+    voice->compressed = AudioSound_IsCompressed(config->asset) ? 1 : 0;
     Audio_SetupNoise(voice, config);
     if (!Audio_StartSoundNoise(config->asset, voice)) return -1;
     if (!config->asset->isQueue)

@@ -34,6 +34,16 @@ AudioSound* FindQueue(int32_t id) {
     return Audio_IsQueueId(id) ? Audio_GetAsset(id) : nullptr;
 }
 
+// The voice reserved for the queue while it still plays the queue. Once the
+// queue has played out, the tick frees that voice and the next sound may take
+// it; the record then plays that sound, and the queue must reserve a voice
+// again rather than queue its chunks on that sound's source or stop it.
+AudioNoise* QueueVoice(AudioSound* queue, int32_t queueId) {
+    if (queue->queueVoice && queue->queueVoice->assetId != static_cast<uint32_t>(queueId))
+        queue->queueVoice = nullptr;
+    return queue->queueVoice;
+}
+
 }  // namespace
 
 ZBALStatus ZBAL_BufferSoundCreate(const void* bytes, int32_t bufferId, int32_t format, int32_t sampleRate,
@@ -55,6 +65,7 @@ ZBALStatus ZBAL_BufferSoundCreate(const void* bytes, int32_t bufferId, int32_t f
     const uint8_t* start = bytes ? static_cast<const uint8_t*>(bytes) + offset : nullptr;
     zbalBufferData(buffer, code, start, length, sampleRate);
     if (AUDIO_CHECK("Buffering data", "ZBAL_BufferSoundCreate") != kZbalNoError) {
+        // The device buffer was made for this sound alone: it goes with the record.
         zbalDeleteBuffers(1, &buffer);
         DeleteFromTable(kTableBufferSounds, slot);
         return ZBAL_ReportError(kZBALFailed, "Failed to buffer the given data\n");
@@ -113,7 +124,15 @@ ZBALStatus ZBAL_QueueBuffer(int32_t queueId, const void* bytes, int32_t bufferId
     if (ZBAL_BufferSoundCreate(bytes, bufferId, queue->queueFormat, queue->sampleRate, offset, length,
                                queue->queueLayout, &soundId) != kZBALOk)
         return ZBAL_ReportError(kZBALFailed, "Failed to create a buffer sound from a given buffer\n");
-    if (!queue->queueVoice || queue->queueVoice->stopping) {
+    AudioNoise* reserved = QueueVoice(queue, queueId);
+    if (!reserved || reserved->stopping) {
+        // A queue still fading out from a stop is cut now and takes its own
+        // voice again. A second voice for it would leave two records of the
+        // queue, and once the fade ends the old one, first in slot order and
+        // with nothing queued, is the one a play of the queue finds: the
+        // queue would never sound again. What the cut voice held is reported
+        // at the next tick like any played chunk.
+        if (reserved) Audio_StopSoundNoise(reserved, true);
         AudioPlayConfig config;
         AudioPlayConfig_Init(&config, queueId, kQueuePriority, false);
         AudioNoise* voice = Audio_GetSoundSourceToPlay(queueId, kQueuePriority);
@@ -132,6 +151,12 @@ ZBALStatus ZBAL_QueueBuffer(int32_t queueId, const void* bytes, int32_t bufferId
     uint32_t buffer = static_cast<uint32_t>(Audio_GetAsset(soundId)->deviceBuffer);
     zbalSourceQueueBuffers(source, 1, &buffer);
     AUDIO_CHECK("Queueing source buffer", "ZBAL_QueueBuffer");
+    // A source that has played out is left with no type; as a streaming one it
+    // hands back every chunk it is done with (on freeing the queue, every
+    // chunk it holds), and each is reported, also when the queue's voice is
+    // not started again before the queue is freed.
+    zbalSourcei(source, kZbalSourceType, kZbalStreaming);
+    AUDIO_CHECK("Setting source type", "ZBAL_QueueBuffer");
     zbalSourcei(source, kZbalLooping, 0);
     AUDIO_CHECK("Setting source loop state", "ZBAL_QueueBuffer");
     *voiceId = static_cast<int32_t>(queue->queueVoice->voiceId);
@@ -164,7 +189,7 @@ void Audio_ProcessQueue(AudioNoise* voice, int32_t queueId, bool freeing) {
 ZBALStatus ZBAL_QueueFree(int32_t queueId) {
     AudioSound* queue = FindQueue(queueId);
     if (!queue) return ZBAL_ReportError(kZBALNoSuchIndex, "Index did not map to an existing audio queue\n");
-    if (AudioNoise* voice = queue->queueVoice) {
+    if (AudioNoise* voice = QueueVoice(queue, queueId)) {
         uint32_t source = AudioNoise_Source(voice);
         zbalSourcePlay(source);
         AUDIO_CHECK("Playing source", "ZBAL_QueueFree");

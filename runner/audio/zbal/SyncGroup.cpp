@@ -185,6 +185,8 @@ ZBALStatus WithGroup(int32_t index, Action action) {
 
 ZBALStatus ZBAL_SyncGroupCreate(bool loop, uint32_t* index) {
     if (!index) return NullOut();
+    // The group table belongs to the decoder engine, which exists only while
+    // the library runs: before the start there is no table to make a group in.
     if (!DecoderEngine_Exists())
         return ZBAL_ReportError(kZBALNotInitialised, "The audio context has not been initialised\n");
     *index = DecoderEngine_CreateSyncGroup(loop);

@@ -280,7 +280,13 @@ void MixSources(ALCdevice_struct* device, void* destination, uint32_t n, bool pa
 
         const int64_t clock = g_mixClock.load();
         for (ALsource* source : context->playing) {
-            if (!(source->listenerMask & device->listenerMask)) continue;
+            if (!(source->listenerMask & device->listenerMask)) {
+                // Not heard here, but the block passes for it as well: it
+                // reaches its target gain, so a fade-out asked of it ends
+                // with this block instead of leaving it stopping for good.
+                source->currentGain = source->targetGain;
+                continue;
+            }
             if (!source->bus) source->bus = mixer->mainBus;
             float* dst = source->bus->buffer.data;
             const ALbuffer* buffer = source->current;
@@ -316,6 +322,7 @@ void MixSources(ALCdevice_struct* device, void* destination, uint32_t n, bool pa
             const MixKernel kernel = Mixer_FindKernel(a, q);
             if (!kernel) {
                 Audio_Log(kAudioLogError, "no mixing function for %d source channels %d source bytes\n", a, q);
+                source->currentGain = source->targetGain;  // silent, but a fade-out still ends
                 continue;
             }
             const uint32_t produced = kernel(mixer->scratch.data, w, source, SourceStep(source, buffer, device));
