@@ -123,8 +123,10 @@ void Keyframe::Refresh() {
     for (auto& e : channels) {
         if (e.second == nullptr) continue;
         if (keyType == SEQ_KEY_REAL || keyType == SEQ_KEY_AUDIO_EFFECT || keyType == SEQ_KEY_COLOUR) {
-            // These keyframes follow the table curves their keys name; a real
-            // or effect key's own value is pushed by the setters that change it.
+            // These keyframes follow the table curves their keys name. A real
+            // or effect key's own stamp is not looked at, so an edit of its
+            // value alone does not make the track sample its keys again;
+            // colour keys are looked at themselves as well.
             CAnimCurve* c = AnimCurveManager::Get(static_cast<CCurveTrackKey*>(e.second)->curveIndex);
             if (c != nullptr && c->IsNewerThan(start)) changeStamp = std::max(changeStamp, c->changeStamp);
         }

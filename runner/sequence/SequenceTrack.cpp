@@ -7,6 +7,7 @@
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_GC.h"
+#include "runner/sequence/Sequence.h"
 #include "runner/sequence/Sequence_Internal.h"
 
 namespace {
@@ -146,6 +147,8 @@ bool CSequenceBaseTrack::Mark() {
     for (CSequenceBaseTrack* c = lastChild; c != nullptr; c = c->prevSibling) GC_QueueMark(c, false);
     for (CSequenceBaseTrack* s = prevSibling; s != nullptr; s = s->prevSibling) GC_QueueMark(s, false);
     if (IKeyframeStore* store = GetLinkedKeyframeStore()) GC_QueueMark(store, false);
+    // A linked track's own store holds no keys, but the track still points at
+    // it and deletes it: it stays alive as long as the track.
     if (keyframeStore != nullptr) GC_QueueMark(keyframeStore, false);
     if (CSequenceBaseTrack* linked = GetLinkedTrack()) GC_QueueMark(linked, false);
     return true;
@@ -201,10 +204,21 @@ void CSequenceBaseTrack::AppendChild(CSequenceBaseTrack* child) {
     GC_WriteBarrier(this, child);
 }
 
-void CSequenceBaseTrack::SetChildOfType(CSequenceBaseTrack* node, int32_t childType) {
-    for (CSequenceBaseTrack* c = lastChild; c != nullptr; c = c->prevSibling) {
-        if (c->type != childType) continue;
-        if (c == node) return;
+bool CSequenceBaseTrack::SetChildOfType(CSequenceBaseTrack* node, int32_t childType) {
+    // A node that is this track or one of its parents would make the tree
+    // hold itself, and every walk down it would never end.
+    for (const CSequenceBaseTrack* up = this; node != nullptr && up != nullptr; up = up->parent)
+        if (up == node) return false;
+    CSequenceBaseTrack* c = lastChild;
+    while (c != nullptr && c->type != childType) c = c->prevSibling;
+    // Putting the child in its own place would clear its links and cut the list.
+    if (c != nullptr && c == node) return true;
+    // A node still standing in a list (another child of this track, or of
+    // another track or sequence) leaves it first: taking the old child's
+    // links while its old neighbours still point at it would loop or cross
+    // the two lists.
+    if (node != nullptr) Track_Unlink(node);
+    if (c != nullptr) {
         if (node != nullptr) {
             node->prevSibling = c->prevSibling;
             node->nextSibling = c->nextSibling;
@@ -216,13 +230,13 @@ void CSequenceBaseTrack::SetChildOfType(CSequenceBaseTrack* node, int32_t childT
         if (lastChild == c) lastChild = replacement != nullptr ? replacement : c->prevSibling;
         c->prevSibling = c->nextSibling = nullptr;
         if (node != nullptr) GC_WriteBarrier(this, node);
-        return;
+        return true;
     }
-    if (node == nullptr) return;
+    if (node == nullptr) return true;
     node->parent = this;
-    node->prevSibling = node->nextSibling = nullptr;
     TrackList_Append(&firstChild, &lastChild, node);
     GC_WriteBarrier(this, node);
+    return true;
 }
 
 void CSequenceBaseTrack::SetSubTypeFromName() {
@@ -325,6 +339,40 @@ void TrackList_Append(CSequenceBaseTrack** first, CSequenceBaseTrack** last, CSe
     if (*last != nullptr) (*last)->nextSibling = track;
     *last = track;
     if (*first == nullptr) *first = track;
+}
+
+namespace {
+
+bool ListHolds(const CSequenceBaseTrack* last, const CSequenceBaseTrack* track) {
+    for (const CSequenceBaseTrack* t = last; t != nullptr; t = t->prevSibling)
+        if (t == track) return true;
+    return false;
+}
+
+void ListUnlink(CSequenceBaseTrack** first, CSequenceBaseTrack** last, CSequenceBaseTrack* track) {
+    if (*first == track) *first = track->nextSibling;
+    if (*last == track) *last = track->prevSibling;
+}
+
+}  // namespace
+
+void Track_Unlink(CSequenceBaseTrack* track) {
+    if (track->parent != nullptr && ListHolds(track->parent->lastChild, track)) {
+        ListUnlink(&track->parent->firstChild, &track->parent->lastChild, track);
+    } else {
+        for (int32_t i = 0; i < SequenceManager::Capacity(); ++i) {
+            CSequence* s = SequenceManager::GetSequence(i);
+            if (s == nullptr || !ListHolds(s->lastTrack, track)) continue;
+            ListUnlink(&s->firstTrack, &s->lastTrack, track);
+            break;
+        }
+    }
+    // The neighbours close the gap whichever list holds the track.
+    if (track->prevSibling != nullptr && track->prevSibling->nextSibling == track)
+        track->prevSibling->nextSibling = track->nextSibling;
+    if (track->nextSibling != nullptr && track->nextSibling->prevSibling == track)
+        track->nextSibling->prevSibling = track->prevSibling;
+    track->prevSibling = track->nextSibling = nullptr;
 }
 
 std::vector<CSequenceBaseTrack*> TrackList_Collect(CSequenceBaseTrack* last) {

@@ -94,8 +94,10 @@ public:
     // Appends a child at the last end of the child list.
     void AppendChild(CSequenceBaseTrack* child);
     // Replaces the first child of that type by node (null unlinks it), or
-    // appends node when no child has the type.
-    void SetChildOfType(CSequenceBaseTrack* node, int32_t childType);
+    // appends node when no child has the type; a node standing in another
+    // list is taken out of it first. False, nothing changed, when node is this
+    // track or one of its parents.
+    bool SetChildOfType(CSequenceBaseTrack* node, int32_t childType);
     // subType from the name (case-insensitive), 0 when unlisted.
     void SetSubTypeFromName();
     // The track release steps: owned curves leave the curve table, the
@@ -190,6 +192,9 @@ CSequenceBaseTrack* SequenceTrack_FindBySerial(int32_t serial);
 
 // Appends a track at the last end of a list.
 void TrackList_Append(CSequenceBaseTrack** first, CSequenceBaseTrack** last, CSequenceBaseTrack* track);
+// Takes a track out of the list that holds it (its parent's child list, or
+// the top-level list of a sequence of the table); its parent link stays.
+void Track_Unlink(CSequenceBaseTrack* track);
 // The tracks of a list in list order (from the last through previous links).
 std::vector<CSequenceBaseTrack*> TrackList_Collect(CSequenceBaseTrack* last);
 // Rebuilds a list so that it holds the tracks in that list order; children

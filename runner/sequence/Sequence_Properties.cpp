@@ -430,11 +430,10 @@ void SetClipChild(ZBObjectBase* self, const RValue* value, const RValue* index, 
     CSequenceBaseTrack* t = AsTrack(self);
     if (t == nullptr || !SeqAccessor_NoIndex(index)) return;
     CSequenceBaseTrack* node = AsTrack(Sequence_ObjectOfKind(value, kObjectKindTrack));
-    if (node == nullptr || node->type != type) {
+    if (node == nullptr || node->type != type || !t->SetChildOfType(node, type)) {
         Error_ReportRuntime("%s", error);
         return;
     }
-    t->SetChildOfType(node, type);
     node->parent = t;
 }
 KW_SEQ_ACCESSOR(GetTrackMask) {

@@ -79,6 +79,26 @@ TEST_F(KeyframeStore, FindsTheKeyframesAHeadCrosses) {
         EXPECT_EQ(firsts[1], -1);
     }
 
+    // Ping-pong: a head that bounced off an end finds the keyframe at that end
+    // once, in the second range; the first range (up to the end, the other
+    // way) is empty.
+    struct Bounce {
+        float from, to, direction;
+        int32_t first1;
+    };
+    const Bounce bounces[] = {
+        {9, 9.5f, -1, 2},  // bounced at the end 10, now moving back
+        {1, 0.5f, 1, 0},   // bounced at 0, now moving forward
+    };
+    for (const Bounce& b : bounces) {
+        int32_t firsts[2], lasts[2];
+        EXPECT_TRUE(store->FindKeyframesInRange(2, 1, 10, b.from, b.to, b.direction, firsts, lasts, true, false))
+            << b.from << " to " << b.to;
+        EXPECT_EQ(firsts[0], -1);
+        EXPECT_EQ(firsts[1], b.first1);
+        EXPECT_EQ(lasts[1], b.first1);
+    }
+
     // Looping from 8 past the end to 2: first the keyframe at 9, then the one at 1.
     IKeyframeStore* loop = KeyframeStore_Create(SEQ_KEY_MOMENT);
     loop->AddKeyframe(1, 0, false, false, {});
