@@ -2,6 +2,7 @@
 // 127.0.0.1: results reach game code as the HTTP event (other event 62) with
 // their maps, failures as "status" -1.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstring>
@@ -258,6 +259,51 @@ TEST_F(Http, ProgressBeginsWhenTheHeadersAreIn) {
         EXPECT_EQ(seen.downloaded, c.length);
         EXPECT_EQ(seen.contentLength, c.length);
     }
+}
+
+// Through a proxy (taken from the environment), the proxy's answer to the
+// tunnel request is not the response: its headers reach no request.
+TEST_F(Http, AProxysTunnelAnswerIsNotTheResponse) {
+    int port = 0;
+    const int listener = Loopback_Listen(&port);
+    ASSERT_GE(listener, 0);
+    std::string requestLine;
+    std::thread proxy([&] {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return;
+        const int client = accept(listener, nullptr, nullptr);
+        std::string in;
+        char chunk[1024];
+        while (in.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            in.append(chunk, size_t(n));
+        }
+        requestLine = in.substr(0, in.find("\r\n"));
+        const std::string answer = "HTTP/1.1 200 Connection established\r\nX-Proxy: yes\r\n\r\n";
+        send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+        close(client);
+    });
+    // The environment as it was comes back afterwards.
+    const char* names[] = {"https_proxy", "no_proxy", "NO_PROXY"};
+    std::vector<std::pair<bool, std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(value != nullptr, value != nullptr ? value : "");
+        unsetenv(name);
+    }
+    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    EventMap e = Result(CallBuiltin("http_get", {Val("https://127.0.0.1:9/tunnel")}).Real());
+    proxy.join();
+    close(listener);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        unsetenv(names[i]);
+        if (saved[i].first) setenv(names[i], saved[i].second.c_str(), 1);
+    }
+    EXPECT_EQ(requestLine.rfind("CONNECT 127.0.0.1:9 ", 0), 0u) << requestLine;
+    EXPECT_EQ(e["status"], "-1");
+    EXPECT_EQ(e.count("h:X-Proxy"), 0u);
+    EXPECT_TRUE(console.Has("HttpError:InternetConnect: ")) << console.text;
 }
 
 TEST_F(Http, PostStringSendsAFormBody) {
