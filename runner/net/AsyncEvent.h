@@ -69,7 +69,7 @@ struct HTTP_REQ_CONTEXT {
     std::atomic<int32_t> m_httpStatus;     // 200 until the response says otherwise
     int32_t m_headerMap;                   // ds_map id of the response headers; destroyed with the context
     int32_t m_kind;                        // 0; dialogs set 1
-    int64_t m_capacity;                    // bytes in m_data
+    int64_t m_capacity;                    // bytes m_data holds for the body (sized to a Content-Length, one more is allocated)
     std::atomic<int64_t> m_downloaded;     // bytes received so far
     std::atomic<int64_t> m_contentLength;  // -1 until the response gives a Content-Length
 };

@@ -125,6 +125,16 @@ struct Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
+bool HasHeader(const char* lines, const char* name) {
+    const size_t n = std::strlen(name);
+    for (const char* p = lines; p != nullptr && *p != '\0';) {
+        if (strncasecmp(p, name, n) == 0 && p[n] == ':') return true;
+        p = std::strchr(p, '\n');
+        if (p != nullptr) ++p;
+    }
+    return false;
+}
+
 // Hands the final response's headers to the context and sizes the buffer to
 // its Content-Length. False when that length is over the limit.
 bool FinishHeaders(Transfer& t) {
@@ -143,11 +153,26 @@ bool FinishHeaders(Transfer& t) {
     if (length > g_HttpResponseLimit) return false;
     // The buffer takes the announced length at once, so a body is read
     // without moves; a larger claim is only believed as the bytes arrive.
-    const int64_t presize = std::min(int64_t(length) + 1, kPresizeLimit);
+    // One byte more than the length is allocated and the capacity is the
+    // length, so a body of exactly that length still fits without a move.
+    const int64_t presize = std::min(int64_t(length), kPresizeLimit);
     if (c->m_capacity < presize) {
-        c->m_data = static_cast<uint8_t*>(MEM_REALLOC(c->m_data, size_t(presize)));
+        c->m_data = static_cast<uint8_t*>(MEM_REALLOC(c->m_data, size_t(presize) + 1));
         c->m_capacity = presize;
     }
+    return true;
+}
+
+// True when a header block just ended is the response the body belongs to:
+// not an interim 1xx, and not a redirect libcurl goes on to follow (a 3xx
+// naming a Location). A redirect it does not follow after all is finished
+// when its body or the transfer's end comes.
+bool IsFinalBlock(const std::string& block) {
+    const size_t space = block.find(' ');
+    if (space == std::string::npos) return false;
+    const int status = std::atoi(block.c_str() + space + 1);
+    if (status >= 100 && status < 200) return false;
+    if (status >= 300 && status < 400 && HasHeader(block.c_str(), "Location")) return false;
     return true;
 }
 
@@ -156,6 +181,14 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
     const size_t length = size * count;
     if (!t.headers.Add(bytes, length)) {
         t.failure = "the response headers are too long";
+        return 0;
+    }
+    // The blank line ends a block: once the final response's headers are in,
+    // the request is reading (progress events from now on) and the buffer
+    // takes the Content-Length, before any body byte arrives.
+    const bool blank = (length == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (length == 1 && bytes[0] == '\n');
+    if (blank && t.headers.statusSeen && !t.headersDone && IsFinalBlock(t.headers.text) && !FinishHeaders(t)) {
+        t.failure = "the response is larger than the limit";
         return 0;
     }
     return length;
@@ -226,16 +259,6 @@ bool IsMethodToken(const char* method) {
     return true;
 }
 
-bool HasHeader(const char* lines, const char* name) {
-    const size_t n = std::strlen(name);
-    for (const char* p = lines; p != nullptr && *p != '\0';) {
-        if (strncasecmp(p, name, n) == 0 && p[n] == ':') return true;
-        p = std::strchr(p, '\n');
-        if (p != nullptr) ++p;
-    }
-    return false;
-}
-
 // Failures before a connection to the server stood (with TLS done).
 bool FailedToConnect(CURLcode code) {
     switch (code) {
@@ -267,6 +290,8 @@ bool SetUpRequest(Transfer& t, Kind kind, curl_slist** lines) {
     // caller asked for.
     *lines = curl_slist_append(*lines, "Expect:");
     if (kind == Kind::Get) {
+        // A GET names no accept type: libcurl's own "Accept: */*" is left out.
+        *lines = curl_slist_append(*lines, "Accept:");
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         c->m_state.store(eHttpState_Opened);
         return true;
@@ -295,6 +320,9 @@ bool SetUpRequest(Transfer& t, Kind kind, curl_slist** lines) {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, f->m_method);
         if (!HasHeader(f->m_headers, "Content-Type")) *lines = curl_slist_append(*lines, "Content-Type:");
     }
+    // Exactly "GET" names no accept type; every other method accepts "*/*",
+    // which libcurl sends unless the caller's lines name their own.
+    if (isGet && !HasHeader(f->m_headers, "Accept")) *lines = curl_slist_append(*lines, "Accept:");
     // Header lines as given, one per CR LF.
     for (const char* p = f->m_headers; p != nullptr && *p != '\0';) {
         const size_t length = std::strcspn(p, "\r\n");
@@ -346,6 +374,9 @@ int64_t Perform(HTTP_REQ_CONTEXT_WIN32* c, Kind kind) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    // A proxy's answer to the tunnel request is not the response: its header
+    // block would otherwise end as the first final one.
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
@@ -474,8 +505,10 @@ HTTP_REQ_CONTEXT_WIN32::HTTP_REQ_CONTEXT_WIN32(const char* url, const void* body
       m_requestTimeout(g_HttpRequestTimeout),
       m_stallSeconds(g_HttpStallSeconds),
       m_abort(false) {
-    // The body has a block of its own, so the response never writes over
-    // bytes still being sent.
+    // The body has a block of its own rather than sharing the receive
+    // buffer: libcurl sends and receives in one loop, so a server that
+    // answers before the upload ends would have its response written over
+    // body bytes still to be sent.
     if (body != nullptr && bodyLength > 0) {
         m_body = static_cast<uint8_t*>(MEM_ALLOC_RAW(size_t(bodyLength)));
         std::memcpy(m_body, body, size_t(bodyLength));

@@ -517,7 +517,11 @@ bool RollbackDeserializer::ReadMembers(StateBytesIn& in, CInstance* self, ZBObje
         const char* name = in.Text();
         if (name == nullptr) return false;
         // The member's cell is read into in place: an instance reference
-        // that waits for its instance keeps pointing at it.
+        // that waits for its instance keeps pointing at it. A value that
+        // fails leaves its member defined, but nothing sees that: a failure
+        // ends the whole read, whose callers then drop it (a preference
+        // value becomes undefined; a state is checked whole before it is
+        // read, so its reading does not fail).
         RValue* cell = object != nullptr ? object->GetOrCreateVarByName(name) : nullptr;
         TempValue scratch;
         RValue* target = cell != nullptr ? cell : &scratch.v;
@@ -663,6 +667,8 @@ bool RollbackDeserializer::ReadValue(StateBytesIn& in, CInstance* self, ZBObject
                 if (found == m_objects.end() || found->second == nullptr ||
                     found->second->kind != OBJECT_KIND_ARRAY_HOLDER) {
                     Error_ReportRuntime("RefID %d has no object (malformed input?).", id);
+                    // An array value must hold an array: without one the
+                    // value stays undefined rather than an array of nothing.
                     return true;
                 }
                 holder = found->second;
@@ -745,6 +751,10 @@ bool RollbackDeserializer::ReadObject(StateBytesIn& in, CInstance* self, ZBObjec
         return true;
     }
     if (m_depth >= kRollbackMaxDepth) return false;
+    // From here the value is an object value; one whose object cannot be
+    // found or made (an unknown id, an unknown reference kind, a kind that
+    // cannot be made again) keeps no object, as a saved "no object" does.
+    Value_InitObject(out, nullptr);
     const uint8_t marker = in.U8();
     if (!in.ok) return false;
     ZBObjectBase* object = nullptr;
@@ -814,6 +824,9 @@ bool RollbackDeserializer::ReadObject(StateBytesIn& in, CInstance* self, ZBObjec
         object = CreateObject(kind, container);
         if (marker == kMarkerNew) m_objects[id] = object;
         if (object != nullptr) Value_InitObject(out, object);
+        // A curve's content fails only where the bytes end or cannot hold
+        // what they claim, and then the stream is dead: the member count
+        // after it cannot be read either, so stopping here loses nothing.
         if (object != nullptr && IsCurveKind(kind)) ok = ReadCurveContent(in, object);
     }
     if (ok) {

@@ -241,6 +241,8 @@ int zbSocket::Connect(const char* host, int32_t port) {
     sockaddr_in6* a = static_cast<sockaddr_in6*>(Network_ResolveAddress(host));
     if (a == nullptr) return -1;
     a->sin6_port = htons(uint16_t(port));
+    // m_address is the peer's numeric host alone (the port is in m_port):
+    // events hand it to game code as "ip", which names no port.
     if (!SocketAddress_ToText(a, m_address, sizeof m_address)) {
         Console_Printf("Socket WSAAddressToStringA failed\n");
         Network_FreeAddress(a);

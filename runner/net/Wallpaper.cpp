@@ -7,15 +7,8 @@
 // they are held here.
 #include "runner/net/Wallpaper.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <json-c/json.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -33,6 +26,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/function/Function_Array.h"
 #include "runner/io/Json.h"
+#include "runner/net/Socket.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/run/CommandLine.h"
 
@@ -258,10 +252,13 @@ void F_WallpaperSetSubscriptions(RValue*, ZBObjectBase*, ZBObjectBase*, int, RVa
             Error_ReportRuntime("Error in LiveWallpaper subscriptions definition. Array members should be strings.");
             return;
         }
-        if (std::strcmp(text, "desktop_mouse") == 0) desktopMouse = true;
+        if (std::strcmp(text, "desktop_mouse") == 0) {
+            desktopMouse = true;
+            Input_SetDesktopMouseHook(true);
+        }
         Value_SetArrayElement(&list, element, nullptr, i);
     }
-    Input_SetDesktopMouseHook(desktopMouse);
+    if (!desktopMouse) Input_SetDesktopMouseHook(false);
     ZBObjectBase* value = Object_Create();
     RootHold keepValue(value);
     value->AddString("subscriber", "win_runner", kPropertyPut);
@@ -306,20 +303,20 @@ bool GetSubscriptionData(ZBObjectBase*, int32_t, RValue* out) {
 // ---- the connection ----
 
 void CloseSocket(NetworkManager* m) {
-    if (m->m_socket >= 0) close(m->m_socket);
-    m->m_socket = -1;
+    delete m->m_socket;
+    m->m_socket = nullptr;
 }
 
 // A connect still under way finishes before bytes go out.
-void AwaitConnected(int fd) {
-    pollfd p{fd, POLLOUT, 0};
+void AwaitConnected(const zbSocket* s) {
+    pollfd p{s->m_socket, POLLOUT, 0};
     poll(&p, 1, kConnectWaitMs);
 }
 
 }  // namespace
 
 NetworkManager::NetworkManager()
-    : m_socket(-1),
+    : m_socket(nullptr),
       m_bufferSize(kReceiveBufferSize),
       m_lastPing(0),
       m_host("localhost"),
@@ -331,44 +328,50 @@ NetworkManager::~NetworkManager() {
 }
 
 void NetworkManager::Connect() {
-    if (m_socket >= 0) return;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(m_port);
-    const int lookup = getaddrinfo(m_host.c_str(), port.c_str(), &hints, &found);
-    const int fd = lookup == 0 ? socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0) : -1;
-    if (fd < 0) {
-        Console_Printf("Error initializing socket. Error code: %i!\n", lookup != 0 ? lookup : -1);
-        if (found != nullptr) freeaddrinfo(found);
+    if (m_socket != nullptr) return;
+    m_socket = new zbSocket(eSocketType_tcp);
+    if (!Network_Started) {
+        Network_Startup();
+        Network_Started = true;
+    }
+    const int init = m_socket->PlatformInit();
+    if (init < 0) {
+        Console_Printf("Error initializing socket. Error code: %i!\n", init);
+        CloseSocket(this);
         return;
     }
+    m_socket->AllocReceiveBuffer(int32_t(m_bufferSize));
+    m_socket->Create();
     Console_Printf("Connecting to %s:%i...\n", m_host.c_str(), m_port);
-    const int result = connect(fd, found->ai_addr, found->ai_addrlen);
+    // The connect returns at once and completes in the background. A connect
+    // to a loopback port nobody listens on is refused at once on Linux, so
+    // without a host the failure shows here rather than at the first ping.
+    const bool wasAsync = g_network_async_connect;
+    g_network_async_connect = true;
+    const int result = m_socket->Connect(m_host.c_str(), m_port);
     const int error = errno;
-    freeaddrinfo(found);
-    if (result < 0 && error != EINPROGRESS) {
-        Console_Printf("Error connecting socket to %s:%i. Error code: %i, errno: %i!\n", m_host.c_str(), m_port, -1,
-                       error);
-        close(fd);
-        return;
+    g_network_async_connect = wasAsync;
+    if (result < 0) {
+        Console_Printf("Error connecting socket to %s:%i. Error code: %i, errno: %i!\n", m_host.c_str(), m_port,
+                       result, error);
+        CloseSocket(this);
     }
-    m_socket = fd;
 }
 
 int32_t NetworkManager::Send(const char* text, size_t length) {
-    if (m_socket < 0) return -1;
+    if (m_socket == nullptr) return -1;
     std::string packet(4, '\0');
     const uint32_t n = uint32_t(length);
     for (int i = 0; i < 4; ++i) packet[size_t(i)] = char((n >> (8 * i)) & 0xFF);
     packet.append(text, length);
     // The whole packet goes out, or the host would read the rest of it as
-    // the next length; a full send buffer is waited on for a moment.
+    // the next length: a connect still under way (the ping follows the
+    // connect at once) or a full send buffer is waited on for a moment, and
+    // a packet only partly sent counts as not sent.
     size_t sent = 0;
     for (int tries = 0; sent < packet.size() && tries < kSendTries; ++tries) {
         AwaitConnected(m_socket);
-        const ssize_t n = send(m_socket, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
+        const int n = m_socket->Send(packet.data() + sent, int(packet.size() - sent));
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN) break;
         if (n > 0) sent += size_t(n);
     }
@@ -382,21 +385,19 @@ void NetworkManager::Process() {
     if (m_lastPing == 0 || now - m_lastPing >= m_pingInterval) {
         m_lastPing = now;
         Connect();
-        if (m_socket < 0) return;
+        if (m_socket == nullptr) return;
         if (Send(kPing, sizeof kPing - 1) < 0) {
             CloseSocket(this);
             return;
         }
     }
-    if (m_socket < 0) return;
-    int waiting = 0;
-    if (ioctl(m_socket, FIONREAD, &waiting) != 0 || waiting <= 0) return;
-    std::string chunk(m_bufferSize, '\0');
+    if (m_socket == nullptr || m_socket->BytesAvailable() <= 0) return;
+    uint8_t* chunk = m_socket->m_recvBuffer.data();
     for (;;) {
-        const ssize_t n = recv(m_socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
-        Console_Printf("NetworkManager::Process, read %i bytes.\n", int(n));
+        const int n = m_socket->Recv(chunk, int(m_socket->m_recvBuffer.size()), 0);
+        Console_Printf("NetworkManager::Process, read %i bytes.\n", n);
         if (n <= 0) break;
-        m_received.append(chunk.data(), size_t(n));
+        m_received.append(reinterpret_cast<const char*>(chunk), size_t(n));
         if (!Wallpaper_TakeMessages(m_received, HandleMessage)) {
             // Framing lost: start over with a fresh connection at the next ping.
             CloseSocket(this);

@@ -14,6 +14,8 @@
 
 #include <string>
 
+class zbSocket;
+
 // The host's port (38183).
 extern int32_t g_WallpaperHostPort;
 
@@ -34,7 +36,7 @@ public:
     // Handles one message text.
     static void HandleMessage(const char* text, size_t length);
 
-    int m_socket;              // the connection; -1 while there is none
+    zbSocket* m_socket;        // the connection (a TCP socket of the socket layer); null while none. Owned
     uint32_t m_bufferSize;     // most bytes read at once
     int64_t m_lastPing;        // Timing_Time of the last ping; 0 at creation
     std::string m_host;        // the loopback host, by name

@@ -2,6 +2,7 @@
 // 127.0.0.1: results reach game code as the HTTP event (other event 62) with
 // their maps, failures as "status" -1.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstring>
@@ -165,6 +166,144 @@ TEST_F(Http, GetDeliversBodyStatusAndHeadersAsTheHttpEvent) {
     EXPECT_EQ(e["h:Content-Length"], "14");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].Header("user-agent"), "Kilnworks HTTP");
+}
+
+// GET names no accept type; POST and every other method (also "get" in
+// lower case) accept "*/*"; an Accept line of the caller's own is sent as
+// given.
+TEST_F(Http, AcceptTypesFollowTheMethod) {
+    HttpTestServer server(Echo);
+    struct Case {
+        const char* builtin;
+        const char* method;        // http_request only
+        const char* acceptLine;    // a header map entry, or null
+        const char* sent;          // the Accept value the server sees, or null for none
+    };
+    const Case cases[] = {
+        {"http_get", nullptr, nullptr, nullptr},
+        {"http_post_string", nullptr, nullptr, "*/*"},
+        {"http_request", "GET", nullptr, nullptr},
+        {"http_request", "get", nullptr, "*/*"},
+        {"http_request", "PUT", nullptr, "*/*"},
+        {"http_request", "GET", "text/plain", "text/plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.builtin) + " " + (c.method != nullptr ? c.method : ""));
+        const size_t before = server.Requests().size();
+        double id = -1;
+        if (std::strcmp(c.builtin, "http_request") == 0) {
+            const int32_t mapId = int32_t(CallBuiltin("ds_map_create").Real());
+            if (c.acceptLine != nullptr) DsMap_AddStringById(mapId, "Accept", c.acceptLine);
+            id = CallBuiltin("http_request", {Val(server.Url("/a")), Val(c.method), Val(double(mapId)), Val("")})
+                     .Real();
+            DsMap_DestroyById(mapId);
+        } else if (std::strcmp(c.builtin, "http_get") == 0) {
+            id = CallBuiltin("http_get", {Val(server.Url("/a"))}).Real();
+        } else {
+            id = CallBuiltin("http_post_string", {Val(server.Url("/a")), Val("x=1")}).Real();
+        }
+        EXPECT_EQ(Result(id)["status"], "0");
+        const HttpTestRequest r = server.Requests().at(before);
+        if (c.sent == nullptr) {
+            EXPECT_EQ(r.headers.count("accept"), 0u) << r.Header("accept");
+        } else {
+            EXPECT_EQ(r.Header("accept"), c.sent);
+        }
+    }
+}
+
+// Once the headers are in, progress events come (nothing downloaded yet,
+// the announced length known) and the buffer holds the announced length;
+// a short response keeps the first buffer.
+TEST_F(Http, ProgressBeginsWhenTheHeadersAreIn) {
+    const std::string body(200000, 'z');
+    std::atomic<bool> resume{false};
+    HttpTestServer server([&](const HttpTestRequest& r) {
+        if (r.target == "/short") return HttpReply(200, "0123456789");
+        HttpTestResponse held = HttpReply(200, body);
+        held.pauseAt = held.bytes.size() - body.size();
+        held.resume = &resume;
+        return held;
+    });
+    const double id = CallBuiltin("http_get", {Val(server.Url("/held"))}).Real();
+    EventMap p = Progress(id, [](const EventMap&) { return true; });
+    EXPECT_EQ(p["sizeDownloaded"], "0");
+    EXPECT_EQ(p["contentLength"], std::to_string(body.size()));
+    resume.store(true);
+    EXPECT_EQ(Result(id)["status"], "0");
+
+    // What the result sees of the buffer.
+    struct Seen {
+        int64_t capacity = -1, downloaded = -1, contentLength = -1;
+        bool complete = false;
+    };
+    auto record = [](HTTP_REQ_CONTEXT* c, void* user, int32_t*) -> int32_t {
+        Seen* seen = static_cast<Seen*>(user);
+        *seen = {c->m_capacity, c->m_downloaded.load(), c->m_contentLength.load(), c->m_complete.load()};
+        return 0;
+    };
+    const struct {
+        const char* path;
+        int64_t capacity, length;
+    } cases[] = {{"/sized", 200000, 200000}, {"/short", kHttpInitialBuffer, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Seen seen;
+        Http_Get(server.Url(c.path).c_str(), record, nullptr, &seen, HttpConnectTimeout);
+        for (int i = 0; i < 5000 && seen.downloaded < 0; ++i) {
+            Events_HttpResults();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(seen.complete);
+        EXPECT_EQ(seen.capacity, c.capacity);
+        EXPECT_EQ(seen.downloaded, c.length);
+        EXPECT_EQ(seen.contentLength, c.length);
+    }
+}
+
+// Through a proxy (taken from the environment), the proxy's answer to the
+// tunnel request is not the response: its headers reach no request.
+TEST_F(Http, AProxysTunnelAnswerIsNotTheResponse) {
+    int port = 0;
+    const int listener = Loopback_Listen(&port);
+    ASSERT_GE(listener, 0);
+    std::string requestLine;
+    std::thread proxy([&] {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return;
+        const int client = accept(listener, nullptr, nullptr);
+        std::string in;
+        char chunk[1024];
+        while (in.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            in.append(chunk, size_t(n));
+        }
+        requestLine = in.substr(0, in.find("\r\n"));
+        const std::string answer = "HTTP/1.1 200 Connection established\r\nX-Proxy: yes\r\n\r\n";
+        send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+        close(client);
+    });
+    // The environment as it was comes back afterwards.
+    const char* names[] = {"https_proxy", "no_proxy", "NO_PROXY"};
+    std::vector<std::pair<bool, std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(value != nullptr, value != nullptr ? value : "");
+        unsetenv(name);
+    }
+    setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    EventMap e = Result(CallBuiltin("http_get", {Val("https://127.0.0.1:9/tunnel")}).Real());
+    proxy.join();
+    close(listener);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        unsetenv(names[i]);
+        if (saved[i].first) setenv(names[i], saved[i].second.c_str(), 1);
+    }
+    EXPECT_EQ(requestLine.rfind("CONNECT 127.0.0.1:9 ", 0), 0u) << requestLine;
+    EXPECT_EQ(e["status"], "-1");
+    EXPECT_EQ(e.count("h:X-Proxy"), 0u);
+    EXPECT_TRUE(console.Has("HttpError:InternetConnect: ")) << console.text;
 }
 
 TEST_F(Http, PostStringSendsAFormBody) {

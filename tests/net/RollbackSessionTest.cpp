@@ -543,6 +543,35 @@ TEST_F(Session, PreferencesSetBeforeTheGameReachEveryLocalPlayer) {
     EXPECT_EQ(Member(own->obj, "colour"), 3);
 }
 
+// A member whose object the reader cannot make again (a weak reference)
+// comes back as an object value holding no object; the members beside it
+// come back whole.
+TEST_F(Session, PreferencesKeepAnObjectTheyCannotRemakeAsNoObject) {
+    ASSERT_TRUE(LoadGame());
+    Call("rollback_use_player_prefs");
+    ZBObjectBase* prefs = Rollback_NewStruct();
+    RValue asValue;
+    Value_InitObject(&asValue, prefs);
+    asValue.flags = 0;
+    TempValue weak;
+    Call("weak_ref_create", {asValue}, &weak.v);
+    ASSERT_EQ(Value_Kind(&weak.v), VALUE_OBJECT);
+    prefs->AddValue("watch", &weak.v, kPropertyPut);
+    prefs->AddReal("colour", 3, kPropertyPut);
+    Call("rollback_set_player_prefs", {asValue});
+    Call("rollback_define_player", {Real(kRunner)});
+    Call("rollback_create_game", {Real(1)});
+    EXPECT_TRUE(console.Has("No idea how to create OBJECT_KIND=6."));
+    TempValue got;
+    Call("rollback_get_player_prefs", {Real(0)}, &got.v);
+    ASSERT_EQ(Value_Kind(&got.v), VALUE_OBJECT);
+    EXPECT_EQ(Member(got.v.obj, "colour"), 3);
+    RValue* watch = got.v.obj->FindVarByName("watch");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(Value_Kind(watch), VALUE_OBJECT);
+    EXPECT_EQ(watch->obj, nullptr);
+}
+
 TEST_F(Session, TheApiServerTakesItsHostFromTheLaunchParameters) {
     ASSERT_TRUE(LoadGame());
     const int32_t id = Variable_FindIdByName("rollback_api_server");

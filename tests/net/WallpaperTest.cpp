@@ -17,6 +17,7 @@
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/io/Json.h"
+#include "runner/net/Socket.h"
 #include "runner/net/Wallpaper.h"
 #include "runner/run/CommandLine.h"
 #include "tests/io/FileTestArea.h"
@@ -191,6 +192,25 @@ TEST_F(Wallpaper, TheVariablesHaveNoValueUntilTheirBuiltInsRan) {
     EXPECT_EQ(Read("wallpaper_config", "a"), "<none>");
 }
 
+// The link's connection is a TCP socket of the socket layer: the layer is
+// started (the flag the network built-ins share), the socket has the link's
+// receive buffer, and its connect ran in the background without leaving the
+// layer's setting on.
+TEST_F(Wallpaper, TheConnectionIsASocketOfTheSocketLayer) {
+    Network_Started = false;
+    NetworkManager_Create();
+    EXPECT_TRUE(Network_Started);
+    ASSERT_NE(g_NetworkManager->m_socket, nullptr);
+    EXPECT_EQ(g_NetworkManager->m_socket->m_type, uint32_t(eSocketType_tcp));
+    EXPECT_EQ(g_NetworkManager->m_socket->m_recvBuffer.size(), 65536u);
+    EXPECT_TRUE(g_NetworkManager->m_socket->m_asyncConnecting);
+    EXPECT_FALSE(g_network_async_connect);
+    EXPECT_EQ(std::string(g_NetworkManager->m_socket->m_address), "127.0.0.1");
+    g_NetworkManager->Process();
+    ASSERT_TRUE(host.Accept());
+    EXPECT_EQ(host.Read(), "{\"type\": \"ping\"}");
+}
+
 TEST_F(Wallpaper, ConfigIsBuiltFromTheDefinitionAndSentToTheHost) {
     Connect();
     CallBuiltin("wallpaper_set_config", {Json(kDefinition)});
@@ -268,6 +288,9 @@ TEST_F(Wallpaper, ConnectedSendsEverythingTheHostNeeds) {
     EXPECT_FALSE(g_DesktopMouseWanted);
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"audio\", 5]")});
     EXPECT_TRUE(console.Has("Error in LiveWallpaper subscriptions definition. Array members should be strings."));
+    // The hook goes on as "desktop_mouse" is met, before a later element fails.
+    CallBuiltin("wallpaper_set_subscriptions", {Json("[\"desktop_mouse\", 5]")});
+    EXPECT_TRUE(g_DesktopMouseWanted);
 }
 
 // Two messages in one read are handled in order; a message split over two
@@ -331,7 +354,7 @@ TEST_F(Wallpaper, AnImpossibleLengthDropsTheConnection) {
     Connect();
     host.SendRaw(std::string("\xff\xff\xff\xff", 4) + "{}");
     Frames();
-    EXPECT_EQ(g_NetworkManager->m_socket, -1);
+    EXPECT_EQ(g_NetworkManager->m_socket, nullptr);
     EXPECT_EQ(host.Read(), "<closed>");
 }
 
@@ -356,7 +379,7 @@ TEST_F(Wallpaper, WithoutAHostTheGameRunsOn) {
     NetworkManager_Create();
     EXPECT_TRUE(console.Has("Connecting to localhost:" + std::to_string(g_WallpaperHostPort) + "...")) << console.text;
     Frames(3);
-    EXPECT_EQ(g_NetworkManager->m_socket, -1);
+    EXPECT_EQ(g_NetworkManager->m_socket, nullptr);
     EXPECT_TRUE(console.Has("Error connecting socket") || console.Has("Error sending packet")) << console.text;
 }
 
