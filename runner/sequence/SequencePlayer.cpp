@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioPlayParams.h"
@@ -1148,8 +1149,12 @@ void Sequence_Broadcast(const char* text, int32_t id, const char* eventType) {
 void Sequence_BroadcastKeyframe(const Keyframe* keyframe, int32_t id, const char* eventType) {
     const CTrackKeyBase* key = keyframe != nullptr ? keyframe->FirstChannelKey() : nullptr;
     if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) return;
-    const std::vector<char*> texts = static_cast<const CMessageEventKey*>(key)->messages;
-    for (const char* text : texts) Sequence_Broadcast(text, id, eventType);
+    // The texts are copied first: a handler may give the key new texts, which
+    // frees the old ones while later broadcasts of this key are still to come.
+    std::vector<std::string> texts;
+    for (const char* text : static_cast<const CMessageEventKey*>(key)->messages)
+        texts.emplace_back(text != nullptr ? text : "");
+    for (const std::string& text : texts) Sequence_Broadcast(text.c_str(), id, eventType);
 }
 
 void SequenceManager::UpdateElement(CLayerElement* element, bool drawMode) {

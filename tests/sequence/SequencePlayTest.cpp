@@ -10,6 +10,8 @@
 #include "runner/audio/AudioStructs.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Kwl.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Layers.h"
@@ -51,6 +53,36 @@ RValue* SequenceHeard(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RV
     RValue data = vt::Undefined();
     Variable_GetFromObject(self, Variable_GetMemberId(self, "event_data"), int32_t(kIndexWholeValue), &data, false, false);
     if (Value_ToReal(&data) != AsyncLoadMapId || AsyncLoadMapId < 0) Heard().push_back("event_data wrong");
+    return result;
+}
+
+// The message of the broadcast being delivered ("message" of async_load).
+std::string BroadcastText() {
+    CDS_Map* map = DsMap_GetById(AsyncLoadMapId);
+    if (map == nullptr) return "-";
+    RValue key = vt::Text("message");
+    DsMapEntry* entry = map->Find(&key);
+    std::string text = "-";
+    if (entry != nullptr && Value_GetText(&entry->value) != nullptr) text = Value_GetText(&entry->value);
+    Value_Free(&key);
+    return text;
+}
+
+// A handler that gives the message key being broadcast new texts (a script
+// setting its "events") on the first text it hears.
+ZBObjectBase* g_messageKey = nullptr;
+RValue* RewriteMessages(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(BroadcastText());
+    if (Heard().size() != 1) return result;
+    // Set twice: the second text can take the memory of the key's first
+    // texts, which the first set freed, so a delivery still reading those
+    // would hear it.
+    for (const char* text : {"a replacement text", "xxxxx"}) {
+        RValue events = vt::Undefined();
+        Value_InitString(Array_PrepareForWrite(&events, 0), text);
+        g_messageKey->SetVariable(Variable_GetMemberId(g_messageKey, "events"), int32_t(kIndexWholeValue), &events);
+        Value_Free(&events);
+    }
     return result;
 }
 
@@ -188,6 +220,23 @@ TEST_F(SequencePlay, BroadcastsReachListeningInstances) {
     for (int frame = 0; frame < 7; ++frame) SequenceRoom_Update(CurrentRoom);
     EXPECT_FLOAT_EQ(Running(e)->headPosition, 1);
     EXPECT_FALSE(Running(e)->finished);
+}
+
+// Every text the key held when its delivery began is broadcast, though a
+// handler gives the key new texts meanwhile.
+TEST_F(SequencePlay, AMessageKeyBroadcastsTheTextsItHeldWhenDeliveryBegan) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+    Audio_SetNoAudio(true);
+    AddElement();
+    CSequence* seq = SequenceManager::GetSequence(0);
+    g_messageKey = seq->messageEvents->keyframes[0]->FirstChannelKey();
+    RValue method;
+    Value_MakeMethod(&method, RewriteMessages, nullptr);
+    seq->AddValue("event_broadcast_message", &method, kPropertyPut);
+    for (int frame = 0; frame < 4; ++frame) SequenceRoom_Update(CurrentRoom);
+    const std::vector<std::string> expected = {"hello", "world"};
+    EXPECT_EQ(Heard(), expected);
+    g_messageKey = nullptr;
 }
 
 TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
