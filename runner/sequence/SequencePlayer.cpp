@@ -47,6 +47,7 @@ struct QueuedKey {
     Keyframe* keyframe;
     int32_t elementId;
     CSequenceInstance* instance;
+    int32_t instanceId;  // the instance's slot when it was queued
 };
 std::vector<QueuedKey> g_messages;
 std::vector<QueuedKey> g_moments;
@@ -1088,13 +1089,14 @@ std::vector<Keyframe*> CrossedKeys(CSequenceInstance* instance, CSequence* seque
 void SequenceInstance_QueueMessages(CSequenceInstance* instance, CSequence* sequence, int32_t elementId, double fps) {
     if (instance == nullptr || sequence == nullptr) return;
     for (Keyframe* k : CrossedKeys(instance, sequence, sequence->messageEvents, fps))
-        g_messages.push_back({k, elementId, nullptr});
+        g_messages.push_back({k, elementId, nullptr, -1});
 }
 
 // Crossed moment keys, queued with the instance whose methods they call.
 void SequenceInstance_QueueMoments(CSequenceInstance* instance, CSequence* sequence, double fps) {
     if (instance == nullptr || sequence == nullptr) return;
-    for (Keyframe* k : CrossedKeys(instance, sequence, sequence->moments, fps)) g_moments.push_back({k, -1, instance});
+    for (Keyframe* k : CrossedKeys(instance, sequence, sequence->moments, fps))
+        g_moments.push_back({k, -1, instance, instance->id});
 }
 
 // Calls the method a member holds (nothing for anything else) with the
@@ -1308,6 +1310,11 @@ void SequenceRoom_Update(CRoom* room) {
     const std::vector<QueuedKey> moments = g_moments;
     for (const QueuedKey& q : moments) {
         if (q.keyframe == nullptr || q.instance == nullptr) continue;
+        // A running sequence that an earlier handler destroyed (its element
+        // removed, its clean-up run) gets none of its queued moments: with the
+        // collector off it is already deleted. Only its table slot is read,
+        // never the instance itself.
+        if (SequenceManager::GetInstance(q.instanceId) != q.instance) continue;
         if (CTrackKeyBase* key = q.keyframe->FirstChannelKey()) InvokeMember(key, "event", q.instance);
     }
 }

@@ -86,6 +86,18 @@ RValue* RewriteMessages(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValu
     return result;
 }
 
+// A moment method that removes the other sequence element (as a script's
+// layer_sequence_destroy does) the first time it runs.
+int32_t g_elementToRemove = -1;
+RValue* RemoveOtherElement(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back("moment " + std::to_string(static_cast<CSequenceInstance*>(self)->id));
+    if (g_elementToRemove >= 0) {
+        CurrentRoom->RemoveLayerElementById(g_elementToRemove, true, false);
+        g_elementToRemove = -1;
+    }
+    return result;
+}
+
 constexpr int32_t kActor = 0, kListener = 1;
 
 pack::SequenceInfo PlaySequence(int32_t mode) {
@@ -237,6 +249,32 @@ TEST_F(SequencePlay, AMessageKeyBroadcastsTheTextsItHeldWhenDeliveryBegan) {
     const std::vector<std::string> expected = {"hello", "world"};
     EXPECT_EQ(Heard(), expected);
     g_messageKey = nullptr;
+}
+
+// A running sequence that a moment method destroys gets none of the moments
+// queued for it in that frame, with the collector on or off (off, it is
+// deleted at once).
+TEST_F(SequencePlay, ADestroyedSequenceGetsNoneOfItsQueuedMoments) {
+    for (bool collector : {true, false}) {
+        ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+        Audio_SetNoAudio(true);
+        Heard().clear();
+        const bool wasEnabled = g_GCEnabled;
+        g_GCEnabled = collector;
+        CLayerElement* first = AddElement();
+        CLayerElement* second = AddElement();
+        const int32_t firstId = Running(first)->id;
+        g_elementToRemove = second->id;
+        RValue moment;
+        Value_MakeMethod(&moment, RemoveOtherElement, nullptr);
+        SequenceManager::GetSequence(0)->moments->keyframes[0]->FirstChannelKey()->AddValue("event", &moment,
+                                                                                          kPropertyPut);
+        for (int frame = 0; frame < 6; ++frame) SequenceRoom_Update(CurrentRoom);
+        g_GCEnabled = wasEnabled;
+        const std::vector<std::string> expected = {"moment " + std::to_string(firstId)};
+        EXPECT_EQ(Heard(), expected) << collector;
+        EXPECT_EQ(g_elementToRemove, -1);
+    }
 }
 
 TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
