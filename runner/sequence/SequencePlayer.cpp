@@ -48,7 +48,20 @@ struct QueuedKey {
     int32_t elementId;
     CSequenceInstance* instance;
     int32_t instanceId;  // the instance's slot when it was queued
+    CSequence* sequence;  // the sequence whose store held the key, and its slot
+    int32_t sequenceIndex;
 };
+
+// Whether a queued key may still be delivered: its sequence still stands in
+// its slot and the store still holds the key. A handler that destroys the
+// sequence or gives the store other keys takes the key out of the frame's
+// delivery; with the collector off the key is already deleted then. Only
+// the table and the store are read before that is known.
+bool StillHeld(const QueuedKey& q, IKeyframeStore* CSequence::*store) {
+    if (q.sequence == nullptr || SequenceManager::GetSequence(q.sequenceIndex) != q.sequence) return false;
+    const IKeyframeStore* s = q.sequence->*store;
+    return s != nullptr && std::find(s->keyframes.begin(), s->keyframes.end(), q.keyframe) != s->keyframes.end();
+}
 std::vector<QueuedKey> g_messages;
 std::vector<QueuedKey> g_moments;
 
@@ -1089,14 +1102,14 @@ std::vector<Keyframe*> CrossedKeys(CSequenceInstance* instance, CSequence* seque
 void SequenceInstance_QueueMessages(CSequenceInstance* instance, CSequence* sequence, int32_t elementId, double fps) {
     if (instance == nullptr || sequence == nullptr) return;
     for (Keyframe* k : CrossedKeys(instance, sequence, sequence->messageEvents, fps))
-        g_messages.push_back({k, elementId, nullptr, -1});
+        g_messages.push_back({k, elementId, nullptr, -1, sequence, sequence->index});
 }
 
 // Crossed moment keys, queued with the instance whose methods they call.
 void SequenceInstance_QueueMoments(CSequenceInstance* instance, CSequence* sequence, double fps) {
     if (instance == nullptr || sequence == nullptr) return;
     for (Keyframe* k : CrossedKeys(instance, sequence, sequence->moments, fps))
-        g_moments.push_back({k, -1, instance, instance->id});
+        g_moments.push_back({k, -1, instance, instance->id, sequence, sequence->index});
 }
 
 // Calls the method a member holds (nothing for anything else) with the
@@ -1120,7 +1133,10 @@ void InvokeMember(ZBObjectBase* holder, const char* member, CSequenceInstance* i
 // rooms and sequences.
 void SequenceMessages_Dispatch() {
     const std::vector<QueuedKey> messages = g_messages;
-    for (const QueuedKey& q : messages) Sequence_BroadcastKeyframe(q.keyframe, q.elementId, "sequence event");
+    for (const QueuedKey& q : messages) {
+        if (StillHeld(q, &CSequence::messageEvents))
+            Sequence_BroadcastKeyframe(q.keyframe, q.elementId, "sequence event");
+    }
 }
 
 const char* StepMember(int32_t subtype) {
@@ -1314,7 +1330,7 @@ void SequenceRoom_Update(CRoom* room) {
         // removed, its clean-up run) gets none of its queued moments: with the
         // collector off it is already deleted. Only its table slot is read,
         // never the instance itself.
-        if (SequenceManager::GetInstance(q.instanceId) != q.instance) continue;
+        if (SequenceManager::GetInstance(q.instanceId) != q.instance || !StillHeld(q, &CSequence::moments)) continue;
         if (CTrackKeyBase* key = q.keyframe->FirstChannelKey()) InvokeMember(key, "event", q.instance);
     }
 }

@@ -86,15 +86,39 @@ RValue* RewriteMessages(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValu
     return result;
 }
 
-// A moment method that removes the other sequence element (as a script's
-// layer_sequence_destroy does) the first time it runs.
+// A moment method that, the first time it runs, removes the other sequence
+// element (as a script's layer_sequence_destroy does) or empties the
+// sequence's moment keys (a script setting "momentKeyframes" to []).
+enum class OnMoment { kRemoveOtherElement, kDropMomentKeys };
+OnMoment g_onMoment = OnMoment::kRemoveOtherElement;
 int32_t g_elementToRemove = -1;
-RValue* RemoveOtherElement(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+RValue* ChangeOnMoment(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
     Heard().push_back("moment " + std::to_string(static_cast<CSequenceInstance*>(self)->id));
-    if (g_elementToRemove >= 0) {
+    if (Heard().size() != 1) return result;
+    if (g_onMoment == OnMoment::kRemoveOtherElement) {
         CurrentRoom->RemoveLayerElementById(g_elementToRemove, true, false);
-        g_elementToRemove = -1;
+    } else {
+        CSequence* seq = SequenceManager::GetSequence(0);
+        RValue none = vt::Undefined();
+        none.kind = VALUE_ARRAY;
+        none.arr = Array_Create();
+        seq->SetVariable(Variable_GetMemberId(seq, "momentKeyframes"), int32_t(kIndexWholeValue), &none);
+        Value_Free(&none);
     }
+    return result;
+}
+
+// A broadcast handler that empties the sequence's message keys (a script
+// setting its "messageEventKeyframes" to []) the first time it runs.
+RValue* DropMessageKeys(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(BroadcastText());
+    if (Heard().size() != 1) return result;
+    CSequence* seq = SequenceManager::GetSequence(0);
+    RValue none = vt::Undefined();
+    none.kind = VALUE_ARRAY;
+    none.arr = Array_Create();
+    seq->SetVariable(Variable_GetMemberId(seq, "messageEventKeyframes"), int32_t(kIndexWholeValue), &none);
+    Value_Free(&none);
     return result;
 }
 
@@ -251,29 +275,56 @@ TEST_F(SequencePlay, AMessageKeyBroadcastsTheTextsItHeldWhenDeliveryBegan) {
     g_messageKey = nullptr;
 }
 
-// A running sequence that a moment method destroys gets none of the moments
-// queued for it in that frame, with the collector on or off (off, it is
-// deleted at once).
-TEST_F(SequencePlay, ADestroyedSequenceGetsNoneOfItsQueuedMoments) {
+// Moments queued for a running sequence that a moment method destroyed, or
+// whose keys it took out of the sequence, are not delivered in that frame,
+// with the collector on or off (off, they are deleted at once).
+TEST_F(SequencePlay, MomentsOfADestroyedSequenceOrOfDroppedKeysAreNotDelivered) {
+    for (OnMoment action : {OnMoment::kRemoveOtherElement, OnMoment::kDropMomentKeys}) {
+        for (bool collector : {true, false}) {
+            ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+            Audio_SetNoAudio(true);
+            Heard().clear();
+            const bool wasEnabled = g_GCEnabled;
+            g_GCEnabled = collector;
+            CLayerElement* first = AddElement();
+            CLayerElement* second = AddElement();
+            const int32_t firstId = Running(first)->id;
+            g_onMoment = action;
+            g_elementToRemove = second->id;
+            RValue moment;
+            Value_MakeMethod(&moment, ChangeOnMoment, nullptr);
+            SequenceManager::GetSequence(0)->moments->keyframes[0]->FirstChannelKey()->AddValue("event", &moment,
+                                                                                              kPropertyPut);
+            for (int frame = 0; frame < 6; ++frame) SequenceRoom_Update(CurrentRoom);
+            g_GCEnabled = wasEnabled;
+            const std::vector<std::string> expected = {"moment " + std::to_string(firstId)};
+            EXPECT_EQ(Heard(), expected) << int(action) << " " << collector;
+        }
+    }
+}
+
+// A message key that a handler takes out of its sequence is not broadcast
+// again for the other elements that crossed it in that frame (with the
+// collector off it is deleted at once).
+TEST_F(SequencePlay, AMessageKeyTakenOutOfItsSequenceIsNotBroadcastAgain) {
     for (bool collector : {true, false}) {
         ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
         Audio_SetNoAudio(true);
         Heard().clear();
         const bool wasEnabled = g_GCEnabled;
         g_GCEnabled = collector;
-        CLayerElement* first = AddElement();
-        CLayerElement* second = AddElement();
-        const int32_t firstId = Running(first)->id;
-        g_elementToRemove = second->id;
-        RValue moment;
-        Value_MakeMethod(&moment, RemoveOtherElement, nullptr);
-        SequenceManager::GetSequence(0)->moments->keyframes[0]->FirstChannelKey()->AddValue("event", &moment,
-                                                                                          kPropertyPut);
-        for (int frame = 0; frame < 6; ++frame) SequenceRoom_Update(CurrentRoom);
+        AddElement();
+        AddElement();
+        RValue method;
+        Value_MakeMethod(&method, DropMessageKeys, nullptr);
+        SequenceManager::GetSequence(0)->AddValue("event_broadcast_message", &method, kPropertyPut);
+        for (int frame = 0; frame < 4; ++frame) SequenceRoom_Update(CurrentRoom);
         g_GCEnabled = wasEnabled;
-        const std::vector<std::string> expected = {"moment " + std::to_string(firstId)};
+        // Each text reaches both running sequences, once: the second
+        // element's queued key is no longer the sequence's.
+        const std::vector<std::string> expected = {"hello", "hello", "world", "world"};
         EXPECT_EQ(Heard(), expected) << collector;
-        EXPECT_EQ(g_elementToRemove, -1);
+        EXPECT_EQ(SequenceManager::GetSequence(0)->messageEvents->GetKeyframeCount(), 0);
     }
 }
 
