@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioPlayParams.h"
@@ -46,7 +47,21 @@ struct QueuedKey {
     Keyframe* keyframe;
     int32_t elementId;
     CSequenceInstance* instance;
+    int32_t instanceId;  // the instance's slot when it was queued
+    CSequence* sequence;  // the sequence whose store held the key, and its slot
+    int32_t sequenceIndex;
 };
+
+// Whether a queued key may still be delivered: its sequence still stands in
+// its slot and the store still holds the key. A handler that destroys the
+// sequence or gives the store other keys takes the key out of the frame's
+// delivery; with the collector off the key is already deleted then. Only
+// the table and the store are read before that is known.
+bool StillHeld(const QueuedKey& q, IKeyframeStore* CSequence::*store) {
+    if (q.sequence == nullptr || SequenceManager::GetSequence(q.sequenceIndex) != q.sequence) return false;
+    const IKeyframeStore* s = q.sequence->*store;
+    return s != nullptr && std::find(s->keyframes.begin(), s->keyframes.end(), q.keyframe) != s->keyframes.end();
+}
 std::vector<QueuedKey> g_messages;
 std::vector<QueuedKey> g_moments;
 
@@ -194,7 +209,7 @@ void CreateAudioEmitters(CSequenceInstance* instance, CSequence* sequence) {
     }, true);
 }
 
-void SetTrackInstancesOwned(CSequenceInstance* instance, bool owned) {
+void SequenceInstance_SetTrackInstancesOwned(CSequenceInstance* instance, bool owned) {
     if (instance->maps == nullptr) return;
     for (auto& e : instance->maps->instances) {
         CInstance* inst = LiveInstance(e.second.instanceId);
@@ -301,7 +316,8 @@ void EvaluateAudioEffect(CSequenceBaseTrack* owner, CSequenceBaseTrack* t, float
     }
 }
 
-void EvaluateParameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float head, float length, uint32_t flagsWord) {
+void TrackEvaluation_Parameters(TrackEvalNode* node, CSequenceBaseTrack* owner, float head, float length,
+                                uint32_t flagsWord) {
     node->xorigin = node->yorigin = 0;
     node->setMask = 0;
     node->flags = 0;
@@ -450,8 +466,9 @@ float SpriteSequenceHead(const TrackEvalNode* node, const Keyframe* key, const K
 
 // A sprite with its own sequence: the message keys its frames crossed since
 // the last evaluation are queued for the step's delivery.
-void EvaluateSpriteSequence(TrackEvalNode* node, CSequenceBaseTrack* t, const CSprite* s, const CSequence* sequence,
-                            const CSequenceInstance* instance, float head, float previous, float direction) {
+void TrackEvaluation_SpriteSequence(TrackEvalNode* node, CSequenceBaseTrack* t, const CSprite* s,
+                                    const CSequence* sequence, const CSequenceInstance* instance, float head,
+                                    float previous, float direction) {
     if (s->sequence == nullptr || (node->flags & kNodeFlagImageIndex) != 0 || s->frameCount < 2) return;
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
     const int32_t k = Sequence_ActiveKeyframe(store, head, s->sequence->length);
@@ -464,8 +481,8 @@ void EvaluateSpriteSequence(TrackEvalNode* node, CSequenceBaseTrack* t, const CS
     Sequence_QueueSpriteMessages(s->sequence, instance->id, Fps(), s->sequence->playbackSpeed, direction, from, to);
 }
 
-void EvaluateGraphic(TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
-                     const CSequenceInstance* instance, float head, float previous, float direction) {
+void TrackEvaluation_Graphic(TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
+                             const CSequenceInstance* instance, float head, float previous, float direction) {
     const float length = sequence->length;
     node->spriteIndex = -1;
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
@@ -479,11 +496,12 @@ void EvaluateGraphic(TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence
     node->spriteIndex = sprite;
     if ((node->flags & kNodeFlagOriginX) == 0) node->xorigin += float(s->originX);
     if ((node->flags & kNodeFlagOriginY) == 0) node->yorigin += float(s->originY);
-    EvaluateSpriteSequence(node, t, s, sequence, instance, head, previous, direction);
+    TrackEvaluation_SpriteSequence(node, t, s, sequence, instance, head, previous, direction);
 }
 
-void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequenceInstance* instance,
-                      CLayerElement* element, const CSequence* sequence, float head) {
+void TrackEvaluation_Instance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t,
+                              CSequenceInstance* instance, CLayerElement* element, const CSequence* sequence,
+                              float head) {
     const float length = sequence->length;
     node->instanceId = -4;
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
@@ -572,8 +590,8 @@ void EvaluateInstance(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
 // A particle track keeps one system per key: made unplaced from the key's
 // system asset, placed by the track's world matrix and stepped once per
 // evaluation; a change of key destroys the old key's system.
-void EvaluateParticle(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequenceInstance* instance,
-                      float head, float length) {
+void TrackEvaluation_Particle(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t,
+                              CSequenceInstance* instance, float head, float length) {
     node->particleSystemId = -1;
     const int32_t k = Sequence_ActiveKeyframe(t->GetLinkedKeyframeStore(), head, length);
     CTrackKeyBase* key = k >= 0 ? t->GetLinkedKeyframeStore()->keyframes[size_t(k)]->FirstChannelKey() : nullptr;
@@ -613,7 +631,7 @@ void EvaluateParticle(TrackEvalNode* node, const float w[16], CSequenceBaseTrack
 
 // Destroys the systems of every particle track (only systems still made for
 // a track: after the particle tables were emptied an id may name another).
-void DestroyParticleSystems(SequenceInstanceMaps* maps) {
+void SequenceInstance_DestroyParticleSystems(SequenceInstanceMaps* maps) {
     for (auto& e : maps->particles) {
         const ParticleSystem* s = ParticleSystem_Get(e.second.system);
         if (s != nullptr && s->unplaced) ParticleSystem_Destroy(e.second.system);
@@ -651,8 +669,8 @@ void SeatEffects(CSequenceAudioTrack* audio, int32_t emitter) {
         Audio_Forward("audio_emitter_bus", ZBAL_EmitterSetBus, emitter, bus->GetHandle());
 }
 
-void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequence* sequence,
-                   CSequenceInstance* instance, float head, float previous, float direction) {
+void TrackEvaluation_Audio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t, CSequence* sequence,
+                           CSequenceInstance* instance, float head, float previous, float direction) {
     node->emitterIndex = node->soundIndex = -1;
     IKeyframeStore* store = t->GetLinkedKeyframeStore();
     if (store == nullptr || instance->maps == nullptr) return;
@@ -714,7 +732,7 @@ void EvaluateAudio(TrackEvalNode* node, const float w[16], CSequenceBaseTrack* t
     }
 }
 
-void EvaluateText(TrackEvalNode* node, CSequenceBaseTrack* t, float head, float length) {
+void TrackEvaluation_Text(TrackEvalNode* node, CSequenceBaseTrack* t, float head, float length) {
     if (Sequence_ActiveKeyframe(t->GetLinkedKeyframeStore(), head, length) < 0) return;
     TextEffects* fx = node->textEffects;
     if (fx == nullptr) return;
@@ -776,6 +794,45 @@ std::vector<NestedKey> CrossedNestedKeys(CSequenceBaseTrack* t, const CSequence*
 
 float LocalHead(float h, float start, float span, float ratio) {
     return (std::min(std::max(h, start), start + span) - start) * ratio;
+}
+
+// A sequence track over the keys crossed since the previous head, each on the
+// track stack in turn. The first pass (before the node's matrix is made) adds
+// the active key's sequence origin to the node's origin; the second (after)
+// evaluates that sequence's tracks below the node at the key's local head.
+void TrackEvaluation_Sequence(CLayerElement* element, TrackEvalNode* node, float world[16], CSequenceBaseTrack* t,
+                              CSequence* sequence, CSequenceInstance* instance, float head, float previous,
+                              float direction, bool changed, int32_t depth, bool post) {
+    node->nestedSequence = nullptr;
+    node->sequenceId = -1;
+    for (const NestedKey& n : CrossedNestedKeys(t, sequence, head, previous, direction)) {
+        TrackStackHold keyframeHold(n.keyframe);
+        TrackStackHold channelHold(n.channel);
+        TrackStackHold nestedHold(n.nested);
+        if (!n.active) continue;
+        if (!post) {
+            if ((node->flags & kNodeFlagOriginX) == 0) node->xorigin += n.nested->xOrigin;
+            if ((node->flags & kNodeFlagOriginY) == 0) node->yorigin += n.nested->yOrigin;
+            continue;
+        }
+        if (depth >= kMaxNesting) continue;
+        CSequence* nested = n.nested;
+        node->nestedSequence = nested;
+        node->sequenceId = nested->index;
+        GC_WriteBarrier(node, nested);
+        float ratio = 1;
+        if (sequence->playbackSpeed != 0) {
+            ratio = nested->playbackSpeed;
+            if (sequence->speedType == 0) ratio /= sequence->playbackSpeed;
+        }
+        float j = LocalHead(head, n.start, n.span, ratio);
+        const float k = LocalHead(previous, n.start, n.span, ratio);
+        float localDirection = head < previous ? -1.0f : 1.0f;
+        bool finished, wrapped;
+        Sequence_WrapHead(nested, &j, &localDirection, &finished, &wrapped);
+        SequenceManager::EvaluateTracks(element, nested, instance, &node->firstChild, node, world, t,
+                                        nested->lastTrack, j, k, localDirection, changed, depth + 1);
+    }
 }
 
 }  // namespace
@@ -842,7 +899,7 @@ void CSequenceInstance::ClearWeakRefs() {
             Audio_Forward("audio_emitter_free", ZBAL_EmitterFree, e.second.emitter);
         }
         maps->audio.clear();
-        DestroyParticleSystems(maps);
+        SequenceInstance_DestroyParticleSystems(maps);
     }
     CSequenceBaseClass::ClearWeakRefs();
 }
@@ -870,7 +927,7 @@ void SequenceInstance_Release(CSequenceInstance* instance, bool endOfGame) {
             e.second.emitter = -1;
         }
     }
-    DestroyParticleSystems(instance->maps);
+    SequenceInstance_DestroyParticleSystems(instance->maps);
     instance->maps->audio.clear();
     instance->maps->instances.clear();
 }
@@ -885,7 +942,7 @@ void SequenceLayer_PauseVoices(CSequenceInstance* instance) {
                 Audio_Forward("audio_pause_sound", ZBAL_AudioPause, e.second.voice);
         }
     }
-    SetTrackInstancesOwned(instance, false);
+    SequenceInstance_SetTrackInstancesOwned(instance, false);
 }
 
 void SequenceLayer_ResumeVoices(CSequenceInstance* instance) {
@@ -961,10 +1018,10 @@ void Sequence_WrapHead(const CSequence* sequence, float* head, float* direction,
 
 // ---- evaluation ----
 
-void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence, CSequenceInstance* instance,
-                                    TrackEvalNode** slot, TrackEvalNode* parent, float world[16],
-                                    CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* firstTrack, float head,
-                                    float previous, float direction, bool forced, int32_t depth) {
+void SequenceManager::EvaluateTracks(CLayerElement* element, CSequence* sequence, CSequenceInstance* instance,
+                                     TrackEvalNode** slot, TrackEvalNode* parent, float world[16],
+                                     CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* firstTrack, float head,
+                                     float previous, float direction, bool forced, int32_t depth) {
     ZBObjectBase* owner = parent != nullptr ? static_cast<ZBObjectBase*>(parent) : instance;
     for (CSequenceBaseTrack* t = firstTrack; t != nullptr; t = t->prevSibling) {
         if (IsParameterKind(t->type) || !t->IsEnabled()) continue;
@@ -981,26 +1038,16 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
         const bool changed = forced || head != node->lastHead;
         if (changed) {
             const uint32_t f = parent != nullptr ? uint32_t(~parent->setMask | parent->creationMask) : 0xFFFFFFFFu;
-            EvaluateParameters(node, t, head, sequence->length, f);
+            TrackEvaluation_Parameters(node, t, head, sequence->length, f);
             node->lastHead = head;
         }
-        if (t->type == SEQ_TRACK_GRAPHIC) EvaluateGraphic(node, t, sequence, instance, head, previous, direction);
-        std::vector<NestedKey> nestedKeys;
+        if (t->type == SEQ_TRACK_GRAPHIC)
+            TrackEvaluation_Graphic(node, t, sequence, instance, head, previous, direction);
         node->nestedSequence = nullptr;
         node->sequenceId = -1;
-        if (t->type == SEQ_TRACK_SEQUENCE) {
-            // Every crossed key goes on the track stack in turn; only the
-            // active one adds its sequence's origin.
-            nestedKeys = CrossedNestedKeys(t, sequence, head, previous, direction);
-            for (const NestedKey& n : nestedKeys) {
-                TrackStackHold keyframeHold(n.keyframe);
-                TrackStackHold channelHold(n.channel);
-                TrackStackHold nestedHold(n.nested);
-                if (!n.active) continue;
-                if ((node->flags & kNodeFlagOriginX) == 0) node->xorigin += n.nested->xOrigin;
-                if ((node->flags & kNodeFlagOriginY) == 0) node->yorigin += n.nested->yOrigin;
-            }
-        }
+        if (t->type == SEQ_TRACK_SEQUENCE)
+            TrackEvaluation_Sequence(element, node, world, t, sequence, instance, head, previous, direction, changed,
+                                     depth, false);
         if (changed) {
             node->RebuildMatrix();
             if (parent != nullptr && parentTrack != nullptr && (parentTrack->traits & 1) == 0) {
@@ -1016,39 +1063,23 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
         memcpy(saved, world, sizeof saved);
         SeqMatrix_Multiply(node->matrix, saved, world);
         switch (t->type) {
-            case SEQ_TRACK_AUDIO: EvaluateAudio(node, world, t, sequence, instance, head, previous, direction); break;
-            case SEQ_TRACK_INSTANCE: EvaluateInstance(node, world, t, instance, element, sequence, head); break;
-            case SEQ_TRACK_TEXT: EvaluateText(node, t, head, sequence->length); break;
-            case SEQ_TRACK_PARTICLE: EvaluateParticle(node, world, t, instance, head, sequence->length); break;
+            case SEQ_TRACK_AUDIO:
+                TrackEvaluation_Audio(node, world, t, sequence, instance, head, previous, direction);
+                break;
+            case SEQ_TRACK_INSTANCE: TrackEvaluation_Instance(node, world, t, instance, element, sequence, head); break;
+            case SEQ_TRACK_TEXT: TrackEvaluation_Text(node, t, head, sequence->length); break;
+            case SEQ_TRACK_PARTICLE:
+                TrackEvaluation_Particle(node, world, t, instance, head, sequence->length);
+                break;
             case SEQ_TRACK_SEQUENCE:
-                for (const NestedKey& n : nestedKeys) {
-                    TrackStackHold keyframeHold(n.keyframe);
-                    TrackStackHold channelHold(n.channel);
-                    TrackStackHold nestedHold(n.nested);
-                    if (!n.active || depth >= kMaxNesting) continue;
-                    CSequence* nested = n.nested;
-                    node->nestedSequence = nested;
-                    node->sequenceId = nested->index;
-                    GC_WriteBarrier(node, nested);
-                    float ratio = 1;
-                    if (sequence->playbackSpeed != 0) {
-                        ratio = nested->playbackSpeed;
-                        if (sequence->speedType == 0) ratio /= sequence->playbackSpeed;
-                    }
-                    float j = LocalHead(head, n.start, n.span, ratio);
-                    const float k = LocalHead(previous, n.start, n.span, ratio);
-                    float localDirection = head < previous ? -1.0f : 1.0f;
-                    bool finished, wrapped;
-                    Sequence_WrapHead(nested, &j, &localDirection, &finished, &wrapped);
-                    SequenceManager_EvaluateTracks(element, nested, instance, &node->firstChild, node, world, t,
-                                                   nested->lastTrack, j, k, localDirection, changed, depth + 1);
-                }
+                TrackEvaluation_Sequence(element, node, world, t, sequence, instance, head, previous, direction,
+                                         changed, depth, true);
                 break;
             default: break;
         }
         if (t->lastChild != nullptr)
-            SequenceManager_EvaluateTracks(element, sequence, instance, &node->firstChild, node, world, t, t->lastChild,
-                                           head, previous, direction, changed, depth);
+            SequenceManager::EvaluateTracks(element, sequence, instance, &node->firstChild, node, world, t,
+                                            t->lastChild, head, previous, direction, changed, depth);
         memcpy(world, saved, sizeof saved);
         slot = &node->nextSibling;
     }
@@ -1058,12 +1089,27 @@ void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence,
 
 namespace {
 
-void QueueCrossed(CSequenceInstance* instance, CSequence* sequence, IKeyframeStore* store, int32_t elementId,
-                  std::vector<QueuedKey>* queue, bool moments) {
+// The keys of a store of the sequence that the instance's last advance crossed.
+std::vector<Keyframe*> CrossedKeys(CSequenceInstance* instance, CSequence* sequence, IKeyframeStore* store,
+                                   double fps) {
     std::vector<Keyframe*> crossed;
-    Sequence_CrossedKeyframes(sequence, store, Fps(), instance->speedScale, instance->headDirection,
+    Sequence_CrossedKeyframes(sequence, store, fps, instance->speedScale, instance->headDirection,
                               instance->lastHeadPosition, instance->headPosition, instance->wrapped, &crossed);
-    for (Keyframe* k : crossed) queue->push_back({k, elementId, moments ? instance : nullptr});
+    return crossed;
+}
+
+// Crossed message keys, queued with the id of the element that shows the instance.
+void SequenceInstance_QueueMessages(CSequenceInstance* instance, CSequence* sequence, int32_t elementId, double fps) {
+    if (instance == nullptr || sequence == nullptr) return;
+    for (Keyframe* k : CrossedKeys(instance, sequence, sequence->messageEvents, fps))
+        g_messages.push_back({k, elementId, nullptr, -1, sequence, sequence->index});
+}
+
+// Crossed moment keys, queued with the instance whose methods they call.
+void SequenceInstance_QueueMoments(CSequenceInstance* instance, CSequence* sequence, double fps) {
+    if (instance == nullptr || sequence == nullptr) return;
+    for (Keyframe* k : CrossedKeys(instance, sequence, sequence->moments, fps))
+        g_moments.push_back({k, -1, instance, instance->id, sequence, sequence->index});
 }
 
 // Calls the method a member holds (nothing for anything else) with the
@@ -1080,6 +1126,17 @@ void InvokeMember(ZBObjectBase* holder, const char* member, CSequenceInstance* i
     Value_InitUnset(&result);
     Method_Invoke(instance, &result, &method, 0, nullptr);
     Value_Free(&result);
+}
+
+// Broadcasts the texts of every queued message key ("sequence event", with
+// the id of the element that queued it). It walks a copy: handlers may change
+// rooms and sequences.
+void SequenceMessages_Dispatch() {
+    const std::vector<QueuedKey> messages = g_messages;
+    for (const QueuedKey& q : messages) {
+        if (StillHeld(q, &CSequence::messageEvents))
+            Sequence_BroadcastKeyframe(q.keyframe, q.elementId, "sequence event");
+    }
 }
 
 const char* StepMember(int32_t subtype) {
@@ -1148,8 +1205,12 @@ void Sequence_Broadcast(const char* text, int32_t id, const char* eventType) {
 void Sequence_BroadcastKeyframe(const Keyframe* keyframe, int32_t id, const char* eventType) {
     const CTrackKeyBase* key = keyframe != nullptr ? keyframe->FirstChannelKey() : nullptr;
     if (key == nullptr || key->keyType != SEQ_KEY_MESSAGE) return;
-    const std::vector<char*> texts = static_cast<const CMessageEventKey*>(key)->messages;
-    for (const char* text : texts) Sequence_Broadcast(text, id, eventType);
+    // The texts are copied first: a handler may give the key new texts, which
+    // frees the old ones while later broadcasts of this key are still to come.
+    std::vector<std::string> texts;
+    for (const char* text : static_cast<const CMessageEventKey*>(key)->messages)
+        texts.emplace_back(text != nullptr ? text : "");
+    for (const std::string& text : texts) Sequence_Broadcast(text.c_str(), id, eventType);
 }
 
 void SequenceManager::UpdateElement(CLayerElement* element, bool drawMode) {
@@ -1193,15 +1254,15 @@ void SequenceManager::UpdateElement(CLayerElement* element, bool drawMode) {
     if (sequence->xOrigin != 0 || sequence->yOrigin != 0 || e.x != 0 || e.y != 0 || e.angle != 0 || e.xScale != 1 ||
         e.yScale != 1 || lx != 0 || ly != 0)
         Matrix_ComposeTransform(world, lx + e.x, ly + e.y, e.angle, e.xScale, e.yScale, sequence->xOrigin, sequence->yOrigin);
-    SequenceManager_EvaluateTracks(element, sequence, instance, &instance->evalRoot, nullptr, world, nullptr,
-                                   sequence->lastTrack, instance->headPosition, instance->lastHeadPosition,
-                                   instance->headDirection, false, 0);
+    SequenceManager::EvaluateTracks(element, sequence, instance, &instance->evalRoot, nullptr, world, nullptr,
+                                    sequence->lastTrack, instance->headPosition, instance->lastHeadPosition,
+                                    instance->headDirection, false, 0);
     if (advancing) {
-        QueueCrossed(instance, sequence, sequence->messageEvents, element->id, &g_messages, false);
-        QueueCrossed(instance, sequence, sequence->moments, element->id, &g_moments, true);
+        SequenceInstance_QueueMessages(instance, sequence, element->id, fps);
+        SequenceInstance_QueueMoments(instance, sequence, fps);
     }
     if (finishedNow) {
-        SetTrackInstancesOwned(instance, false);
+        SequenceInstance_SetTrackInstancesOwned(instance, false);
         if (instance->maps != nullptr) {
             for (auto& entry : instance->maps->audio) {
                 if (entry.second.voice >= 0 && AudioRunning()) {
@@ -1259,13 +1320,17 @@ void SequenceRoom_Update(CRoom* room) {
         CLayerElement* e = room->GetLayerElement(id);
         if (e != nullptr && e->kind == LAYER_ELEMENT_SEQUENCE) SequenceManager::UpdateElement(e, false);
     }
-    // Delivery may queue nothing new; it walks copies so that handlers can
+    SequenceMessages_Dispatch();
+    // Delivery may queue nothing new; it walks a copy so that handlers can
     // change rooms and sequences safely.
-    const std::vector<QueuedKey> messages = g_messages;
-    for (const QueuedKey& q : messages) Sequence_BroadcastKeyframe(q.keyframe, q.elementId, "sequence event");
     const std::vector<QueuedKey> moments = g_moments;
     for (const QueuedKey& q : moments) {
         if (q.keyframe == nullptr || q.instance == nullptr) continue;
+        // A running sequence that an earlier handler destroyed (its element
+        // removed, its clean-up run) gets none of its queued moments: with the
+        // collector off it is already deleted. Only its table slot is read,
+        // never the instance itself.
+        if (SequenceManager::GetInstance(q.instanceId) != q.instance || !StillHeld(q, &CSequence::moments)) continue;
         if (CTrackKeyBase* key = q.keyframe->FirstChannelKey()) InvokeMember(key, "event", q.instance);
     }
 }

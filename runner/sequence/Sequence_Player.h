@@ -77,11 +77,13 @@ bool SequenceTrack_EvaluateLinked(CSequenceBaseTrack* track, int32_t channel, fl
 bool SequenceColorTrack_Evaluate(CSequenceBaseTrack* track, float time, float length, uint32_t* out);
 bool SequenceParameterTrack_Integrate(CSequenceParameterTrack* track, int32_t channel, float from, float to, float* out);
 
+namespace SequenceManager {
 // Evaluates a track list into the node chain that starts in *slot.
-void SequenceManager_EvaluateTracks(CLayerElement* element, CSequence* sequence, CSequenceInstance* instance,
-                                    TrackEvalNode** slot, TrackEvalNode* parent, float world[16],
-                                    CSequenceBaseTrack* parentTrack, CSequenceBaseTrack* firstTrack, float head,
-                                    float previous, float direction, bool forced, int32_t depth);
+void EvaluateTracks(CLayerElement* element, CSequence* sequence, CSequenceInstance* instance, TrackEvalNode** slot,
+                    TrackEvalNode* parent, float world[16], CSequenceBaseTrack* parentTrack,
+                    CSequenceBaseTrack* firstTrack, float head, float previous, float direction, bool forced,
+                    int32_t depth);
+}  // namespace SequenceManager
 
 // Row-vector 4 x 4 matrices stored row by row.
 void SeqMatrix_Identity(float m[16]);

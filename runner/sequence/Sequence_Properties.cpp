@@ -13,6 +13,7 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
+#include "runner/input/IO_Builtins.h"
 #include "runner/sequence/KeyframeStore.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sequence/SequenceTrack.h"
@@ -301,9 +302,12 @@ KW_SEQ_ACCESSOR(GetInstAsyncLoad) {
     if (!SeqAccessor_NoIndex(&args[0])) return;
     Real(result, SequenceInstance_AsyncLoadMap());
 }
+// The map of the sequence message being broadcast; outside one, the map of
+// the event being run that the built-in "event_data" names (an animation
+// event's), else -1.
 KW_SEQ_ACCESSOR(GetInstEventData) {
     if (!SeqAccessor_NoIndex(&args[0])) return;
-    Real(result, g_SequenceEventDataMap);
+    Real(result, g_SequenceEventDataMap >= 0 ? g_SequenceEventDataMap : g_GestureEventData);
 }
 
 const ZBObjectBase::AccessorRow kInstanceRows[] = {

@@ -10,6 +10,8 @@
 #include "runner/audio/AudioStructs.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Kwl.h"
+#include "runner/function/Ds.h"
+#include "runner/function/DsContainers.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Layers.h"
@@ -51,6 +53,72 @@ RValue* SequenceHeard(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RV
     RValue data = vt::Undefined();
     Variable_GetFromObject(self, Variable_GetMemberId(self, "event_data"), int32_t(kIndexWholeValue), &data, false, false);
     if (Value_ToReal(&data) != AsyncLoadMapId || AsyncLoadMapId < 0) Heard().push_back("event_data wrong");
+    return result;
+}
+
+// The message of the broadcast being delivered ("message" of async_load).
+std::string BroadcastText() {
+    CDS_Map* map = DsMap_GetById(AsyncLoadMapId);
+    if (map == nullptr) return "-";
+    RValue key = vt::Text("message");
+    DsMapEntry* entry = map->Find(&key);
+    std::string text = "-";
+    if (entry != nullptr && Value_GetText(&entry->value) != nullptr) text = Value_GetText(&entry->value);
+    Value_Free(&key);
+    return text;
+}
+
+// A handler that gives the message key being broadcast new texts (a script
+// setting its "events") on the first text it hears.
+ZBObjectBase* g_messageKey = nullptr;
+RValue* RewriteMessages(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(BroadcastText());
+    if (Heard().size() != 1) return result;
+    // Set twice: the second text can take the memory of the key's first
+    // texts, which the first set freed, so a delivery still reading those
+    // would hear it.
+    for (const char* text : {"a replacement text", "xxxxx"}) {
+        RValue events = vt::Undefined();
+        Value_InitString(Array_PrepareForWrite(&events, 0), text);
+        g_messageKey->SetVariable(Variable_GetMemberId(g_messageKey, "events"), int32_t(kIndexWholeValue), &events);
+        Value_Free(&events);
+    }
+    return result;
+}
+
+// A moment method that, the first time it runs, removes the other sequence
+// element (as a script's layer_sequence_destroy does) or empties the
+// sequence's moment keys (a script setting "momentKeyframes" to []).
+enum class OnMoment { kRemoveOtherElement, kDropMomentKeys };
+OnMoment g_onMoment = OnMoment::kRemoveOtherElement;
+int32_t g_elementToRemove = -1;
+RValue* ChangeOnMoment(ZBObjectBase* self, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back("moment " + std::to_string(static_cast<CSequenceInstance*>(self)->id));
+    if (Heard().size() != 1) return result;
+    if (g_onMoment == OnMoment::kRemoveOtherElement) {
+        CurrentRoom->RemoveLayerElementById(g_elementToRemove, true, false);
+    } else {
+        CSequence* seq = SequenceManager::GetSequence(0);
+        RValue none = vt::Undefined();
+        none.kind = VALUE_ARRAY;
+        none.arr = Array_Create();
+        seq->SetVariable(Variable_GetMemberId(seq, "momentKeyframes"), int32_t(kIndexWholeValue), &none);
+        Value_Free(&none);
+    }
+    return result;
+}
+
+// A broadcast handler that empties the sequence's message keys (a script
+// setting its "messageEventKeyframes" to []) the first time it runs.
+RValue* DropMessageKeys(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) {
+    Heard().push_back(BroadcastText());
+    if (Heard().size() != 1) return result;
+    CSequence* seq = SequenceManager::GetSequence(0);
+    RValue none = vt::Undefined();
+    none.kind = VALUE_ARRAY;
+    none.arr = Array_Create();
+    seq->SetVariable(Variable_GetMemberId(seq, "messageEventKeyframes"), int32_t(kIndexWholeValue), &none);
+    Value_Free(&none);
     return result;
 }
 
@@ -188,6 +256,76 @@ TEST_F(SequencePlay, BroadcastsReachListeningInstances) {
     for (int frame = 0; frame < 7; ++frame) SequenceRoom_Update(CurrentRoom);
     EXPECT_FLOAT_EQ(Running(e)->headPosition, 1);
     EXPECT_FALSE(Running(e)->finished);
+}
+
+// Every text the key held when its delivery began is broadcast, though a
+// handler gives the key new texts meanwhile.
+TEST_F(SequencePlay, AMessageKeyBroadcastsTheTextsItHeldWhenDeliveryBegan) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+    Audio_SetNoAudio(true);
+    AddElement();
+    CSequence* seq = SequenceManager::GetSequence(0);
+    g_messageKey = seq->messageEvents->keyframes[0]->FirstChannelKey();
+    RValue method;
+    Value_MakeMethod(&method, RewriteMessages, nullptr);
+    seq->AddValue("event_broadcast_message", &method, kPropertyPut);
+    for (int frame = 0; frame < 4; ++frame) SequenceRoom_Update(CurrentRoom);
+    const std::vector<std::string> expected = {"hello", "world"};
+    EXPECT_EQ(Heard(), expected);
+    g_messageKey = nullptr;
+}
+
+// Moments queued for a running sequence that a moment method destroyed, or
+// whose keys it took out of the sequence, are not delivered in that frame,
+// with the collector on or off (off, they are deleted at once).
+TEST_F(SequencePlay, MomentsOfADestroyedSequenceOrOfDroppedKeysAreNotDelivered) {
+    for (OnMoment action : {OnMoment::kRemoveOtherElement, OnMoment::kDropMomentKeys}) {
+        for (bool collector : {true, false}) {
+            ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+            Audio_SetNoAudio(true);
+            Heard().clear();
+            const bool wasEnabled = g_GCEnabled;
+            g_GCEnabled = collector;
+            CLayerElement* first = AddElement();
+            CLayerElement* second = AddElement();
+            const int32_t firstId = Running(first)->id;
+            g_onMoment = action;
+            g_elementToRemove = second->id;
+            RValue moment;
+            Value_MakeMethod(&moment, ChangeOnMoment, nullptr);
+            SequenceManager::GetSequence(0)->moments->keyframes[0]->FirstChannelKey()->AddValue("event", &moment,
+                                                                                              kPropertyPut);
+            for (int frame = 0; frame < 6; ++frame) SequenceRoom_Update(CurrentRoom);
+            g_GCEnabled = wasEnabled;
+            const std::vector<std::string> expected = {"moment " + std::to_string(firstId)};
+            EXPECT_EQ(Heard(), expected) << int(action) << " " << collector;
+        }
+    }
+}
+
+// A message key that a handler takes out of its sequence is not broadcast
+// again for the other elements that crossed it in that frame (with the
+// collector off it is deleted at once).
+TEST_F(SequencePlay, AMessageKeyTakenOutOfItsSequenceIsNotBroadcastAgain) {
+    for (bool collector : {true, false}) {
+        ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+        Audio_SetNoAudio(true);
+        Heard().clear();
+        const bool wasEnabled = g_GCEnabled;
+        g_GCEnabled = collector;
+        AddElement();
+        AddElement();
+        RValue method;
+        Value_MakeMethod(&method, DropMessageKeys, nullptr);
+        SequenceManager::GetSequence(0)->AddValue("event_broadcast_message", &method, kPropertyPut);
+        for (int frame = 0; frame < 4; ++frame) SequenceRoom_Update(CurrentRoom);
+        g_GCEnabled = wasEnabled;
+        // Each text reaches both running sequences, once: the second
+        // element's queued key is no longer the sequence's.
+        const std::vector<std::string> expected = {"hello", "hello", "world", "world"};
+        EXPECT_EQ(Heard(), expected) << collector;
+        EXPECT_EQ(SequenceManager::GetSequence(0)->messageEvents->GetKeyframeCount(), 0);
+    }
 }
 
 TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {

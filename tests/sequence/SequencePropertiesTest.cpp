@@ -3,7 +3,36 @@
 // texts of what they refuse.
 #include <gtest/gtest.h>
 
+#include "runner/code/Kwl.h"
+#include "runner/input/IO_Builtins.h"
+#include "runner/room/Function_Layer.h"
+#include "runner/room/Room_Layers.h"
+#include "runner/run/MainLoop.h"
+#include "runner/sequence/Skeleton.h"
 #include "tests/sequence/SequenceFixture.h"
+#include "tests/sequence/SkeletonFixture.h"
+#include "tools/pack/Chunks_Texture.h"
+
+namespace {
+
+// A running sequence's "event_data" as read inside an animation event,
+// beside the map the event runs with.
+CSequenceInstance* g_watched = nullptr;
+std::vector<std::pair<double, int32_t>>& EventDataSeen() {
+    static std::vector<std::pair<double, int32_t>> seen;
+    return seen;
+}
+
+}  // namespace
+
+KWL_EVENT(kwl_Object_oPosed_Other_59) {
+    RValue data;
+    Value_InitUndefined(&data);
+    Variable_GetFromObject(g_watched, Variable_GetMemberId(g_watched, "event_data"), int32_t(kIndexWholeValue), &data,
+                           false, false);
+    EventDataSeen().push_back({Value_ToReal(&data), g_GestureEventData});
+    Value_Free(&data);
+}
 
 namespace {
 
@@ -294,6 +323,46 @@ TEST_F(SequenceProperties, EvaluationNodeMembers) {
     EXPECT_DOUBLE_EQ(GetReal(node, "frameSizeX"), 10);
     Set(node, "effectsEnabled", vt::Real(1));
     EXPECT_DOUBLE_EQ(GetReal(node, "effectsEnabled"), 1);
+}
+
+// Inside an animation event a running sequence's "event_data" names the
+// event's map, as the built-in "event_data" does; outside one it is -1.
+class SequenceEventData : public SequenceGame {};
+
+TEST_F(SequenceEventData, ARunningSequenceNamesTheMapOfTheAnimationEventBeingRun) {
+    ASSERT_TRUE(Load({{"oPosed", -1, {{EVENT_OTHER, 59, "kwl_Object_oPosed_Other_59"}}}}, 1, {}, [&](pack::Builder& b) {
+        pack::TexturePageEntryInfo e;
+        e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+        e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+        std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+        pack::WriteSprites(b, {skeltest::SpriteInfo("sSkel", entries[0], skeltest::Json(), skeltest::Atlas())});
+    }));
+    GameSpeed_SetFPS(&g_GameSpeed, 30);
+    EventDataSeen().clear();
+    // A sequence element of the room with its running sequence.
+    const int32_t index = SequenceManager::Create("watched", 10);
+    CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
+    CLayerElement* element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+    element->sequence.sequence = index;
+    Layer_AddNewElement(CurrentRoom, layer, element);
+    g_watched = SequenceManager::GetInstance(element->sequence.sequenceInstance);
+    ASSERT_NE(g_watched, nullptr);
+    EXPECT_DOUBLE_EQ(GetReal(g_watched, "event_data"), -1);
+
+    // Posing the skeleton past the "hit" event (frame 7.5 of "walk") runs it.
+    CInstance* posed = Create(0, 50, 60);
+    posed->SetSpriteIndex(0);
+    CSkeletonInstance* skeleton = Instance_GetSkeleton(posed);
+    ASSERT_NE(skeleton, nullptr);
+    for (float frame : {0.0f, 10.0f}) {
+        posed->imageIndex = frame;
+        skeleton->UpdateFromInstance(posed);
+    }
+    ASSERT_EQ(EventDataSeen().size(), 1u);
+    EXPECT_GE(EventDataSeen()[0].second, 0);
+    EXPECT_DOUBLE_EQ(EventDataSeen()[0].first, EventDataSeen()[0].second);
+    EXPECT_DOUBLE_EQ(GetReal(g_watched, "event_data"), -1);
+    g_watched = nullptr;
 }
 
 }  // namespace
