@@ -383,6 +383,11 @@ std::vector<CSequenceBaseTrack*> TrackList_Collect(CSequenceBaseTrack* last) {
 
 void TrackList_Replace(CSequenceBaseTrack** first, CSequenceBaseTrack** last, const std::vector<CSequenceBaseTrack*>& tracks,
                        CSequenceBaseTrack* parent, ZBObjectBase* owner) {
+    // A track that stands in another list (of another sequence or track)
+    // leaves it first: taking it with its old neighbours still pointing at it
+    // would cut that list short and cross it into this one.
+    for (CSequenceBaseTrack* t : tracks)
+        if (!ListHolds(*last, t)) Track_Unlink(t);
     *first = *last = nullptr;
     // List order runs from the last appended, so the array is appended backwards.
     for (auto it = tracks.rbegin(); it != tracks.rend(); ++it) {

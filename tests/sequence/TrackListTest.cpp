@@ -100,4 +100,42 @@ TEST_F(TrackList, MaskMembersMoveTracksBetweenLists) {
     ExpectChildren(o, {inner});
 }
 
+// A track given to another sequence's or track's "tracks" leaves the list it
+// stood in: that list closes up around it and the two never cross.
+TEST_F(TrackList, TheTracksMemberMovesTracksBetweenLists) {
+    pack::SequenceInfo first;
+    first.name = "first";
+    pack::SeqTrackInfo group = Track("GroupTrack", "group");
+    group.children = {Track("GroupTrack", "child1"), Track("GroupTrack", "child2")};
+    first.tracks = {Track("GroupTrack", "a1"), Track("GroupTrack", "a2"), Track("GroupTrack", "a3"), group};
+    pack::SequenceInfo second;
+    second.name = "second";
+    second.tracks = {Track("GroupTrack", "b1")};
+    ASSERT_TRUE(LoadSequences({first, second}));
+    CSequence* seqA = SequenceManager::GetSequence(0);
+    CSequence* seqB = SequenceManager::GetSequence(1);
+    CSequenceBaseTrack* a1 = Named(seqA->lastTrack, "a1");
+    CSequenceBaseTrack* a2 = Named(seqA->lastTrack, "a2");
+    CSequenceBaseTrack* a3 = Named(seqA->lastTrack, "a3");
+    CSequenceBaseTrack* g = Named(seqA->lastTrack, "group");
+    CSequenceBaseTrack* b1 = Named(seqB->lastTrack, "b1");
+    ASSERT_TRUE(a1 != nullptr && a2 != nullptr && a3 != nullptr && g != nullptr && b1 != nullptr);
+    CSequenceBaseTrack* child1 = Named(g->lastChild, "child1");
+    ASSERT_NE(child1, nullptr);
+    CSequenceBaseTrack* child2 = Named(g->lastChild, "child2");
+
+    // The middle track of one sequence joins the other's list.
+    Set(seqB, "tracks", Objects({b1, a2}));
+    EXPECT_EQ(Walk(seqA->lastTrack), (std::vector<CSequenceBaseTrack*>{g, a3, a1}));
+    EXPECT_EQ(WalkBack(seqA->firstTrack), (std::vector<CSequenceBaseTrack*>{g, a3, a1}));
+    EXPECT_EQ(GetObjects(seqB, "tracks"), (std::vector<ZBObjectBase*>{b1, a2}));
+    EXPECT_EQ(Walk(seqB->lastTrack).size(), 2u);
+
+    // A child of a track becomes a top-level track of the sequence.
+    Set(seqB, "tracks", Objects({b1, a2, child1}));
+    ExpectChildren(g, {child2});
+    EXPECT_EQ(Walk(seqB->lastTrack).size(), 3u);
+    EXPECT_EQ(WalkBack(seqB->firstTrack).size(), 3u);
+}
+
 }  // namespace
