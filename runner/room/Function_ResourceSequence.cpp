@@ -55,7 +55,7 @@ bool KeyTypeSupported(int32_t type) { return (type >= 1 && type <= 7) || (type >
 
 KW_RESOURCE_BUILTIN(F_SequenceCreate) {
     Value_SetReal(result, -1);
-    CSequence* s = SequenceManager::GetSequence(SequenceManager::Create(nullptr, 0));
+    CSequence* s = SequenceManager::CreateSequence();
     if (s == nullptr) {
         Error_ReportRuntime("sequence_create() - could not create new sequence");
         return;
@@ -78,7 +78,7 @@ KW_RESOURCE_BUILTIN(F_SequenceDestroy) {
         Error_ReportRuntime("sequence_destroy() - can't delete a sequence created in the IDE");
         return;
     }
-    SequenceManager::Destroy(s->index);
+    SequenceManager::DestroySequence(s);
 }
 
 KW_RESOURCE_BUILTIN(F_SequenceExists) {

@@ -77,7 +77,7 @@ bool CSequence::Mark() {
 }
 
 
-int32_t SequenceManager::Create(const char* name, float length) {
+CSequence* SequenceManager::CreateSequence(const char* name, float length) {
     const int32_t index = FirstFree(&g_sequences);
     auto* s = new CSequence();
     Keep(s);
@@ -85,7 +85,7 @@ int32_t SequenceManager::Create(const char* name, float length) {
     s->name = String_Duplicate(name != nullptr ? name : "");
     s->length = length;
     g_sequences[size_t(index)] = s;
-    return index;
+    return s;
 }
 
 CSequence* SequenceManager::GetSequence(int32_t index) {
@@ -97,21 +97,22 @@ bool SequenceManager::Contains(const ZBObjectBase* object) {
     return object != nullptr && std::find(g_sequences.begin(), g_sequences.end(), object) != g_sequences.end();
 }
 
-int32_t SequenceManager::FindByName(const char* name) {
-    if (name == nullptr) return -1;
+CSequence* SequenceManager::FindSequenceByName(const char* name) {
+    if (name == nullptr) return nullptr;
     for (CSequence* s : g_sequences) {
-        if (s != nullptr && s->name != nullptr && strcmp(s->name, name) == 0) return s->index;
+        if (s != nullptr && s->name != nullptr && strcmp(s->name, name) == 0) return s;
     }
-    return -1;
+    return nullptr;
 }
 
 int32_t SequenceManager::Capacity() { return int32_t(g_sequences.size()); }
 
-void SequenceManager::Destroy(int32_t index) {
-    CSequence* s = GetSequence(index);
-    if (s == nullptr) return;
-    g_sequences[size_t(index)] = nullptr;
-    LetGo(s);
+void SequenceManager::DestroySequence(CSequence* sequence) {
+    if (sequence == nullptr) return;
+    auto slot = std::find(g_sequences.begin(), g_sequences.end(), sequence);
+    if (slot == g_sequences.end()) return;
+    *slot = nullptr;
+    LetGo(sequence);
 }
 
 CSequenceInstance* SequenceManager::CreateInstance() {
@@ -187,7 +188,7 @@ CSequence* Arg_GetSequence(const RValue* args, int i) {
         case VALUE_OBJECT:
             return SequenceManager::Contains(v->obj) ? static_cast<CSequence*>(v->obj) : nullptr;
         case VALUE_STRING:
-            return SequenceManager::GetSequence(SequenceManager::FindByName(Arg_GetString(args, i)));
+            return SequenceManager::FindSequenceByName(Arg_GetString(args, i));
         default:
             return SequenceManager::GetSequence(int32_t(Arg_GetRefIndex(args, i, REF_SEQUENCE, true)));
     }
@@ -200,7 +201,10 @@ const char* Sequence_GetName(int32_t index) {
     return s != nullptr ? s->name : nullptr;
 }
 
-int32_t Sequence_FindByName(const char* name) { return SequenceManager::FindByName(name); }
+int32_t Sequence_FindByName(const char* name) {
+    const CSequence* s = SequenceManager::FindSequenceByName(name);
+    return s != nullptr ? s->index : -1;
+}
 
 void Sequence_ListIds(std::vector<int32_t>* out) {
     for (size_t i = 0; i < g_sequences.size(); ++i)

@@ -100,18 +100,19 @@ public:
 };
 
 namespace SequenceManager {
-// A new sequence in the first free slot of the table, named name, of length
-// frames; its index.
-int32_t Create(const char* name, float length);
+// A new sequence in the first free slot of the table, named name (none:
+// empty), of length frames.
+CSequence* CreateSequence(const char* name = nullptr, float length = 0);
 CSequence* GetSequence(int32_t index);       // null when none
 bool Contains(const ZBObjectBase* object);   // the pointer stands in the table
-int32_t FindByName(const char* name);        // -1 when none
+CSequence* FindSequenceByName(const char* name);  // the lowest slot's; null when none
 // Slots of the sequence table.
 int32_t Capacity();
 // A new running sequence in the first free slot of the running table.
 CSequenceInstance* CreateInstance();
-// Empties a run-time sequence's slot; the collector frees it once unreachable.
-void Destroy(int32_t index);
+// Empties the first slot holding a run-time sequence; the collector frees it
+// once unreachable. Null does nothing.
+void DestroySequence(CSequence* sequence);
 CSequenceInstance* GetInstance(int32_t id);  // null when none
 void DestroyInstance(int32_t id);
 // Calls the sequence's event method for the running sequence, when the

@@ -657,7 +657,7 @@ TEST_F(LayerBuiltins, TextElements) {
 // ---- sequences ----
 
 TEST_F(LayerBuiltins, SequenceElementsPlayThroughTheirRunningSequence) {
-    const int32_t seq = SequenceManager::Create("seqWalk", 10);
+    const int32_t seq = SequenceManager::CreateSequence("seqWalk", 10)->index;
     EXPECT_EQ(Call("sequence_instance_exists", {Num(seq)}), 0);
     Error_ClearLast();
     EXPECT_EQ(Call("layer_sequence_create", {Str("Assets"), Num(1), Num(2), Str("nothing")}), -1);
@@ -715,7 +715,7 @@ TEST_F(LayerBuiltins, SequenceElementsPlayThroughTheirRunningSequence) {
 }
 
 TEST_F(LayerBuiltins, ASequenceInARoomThatDoesNotRunHasNoRunningSequenceYet) {
-    const int32_t seq = SequenceManager::Create("seqIdle", 5);
+    const int32_t seq = SequenceManager::CreateSequence("seqIdle", 5)->index;
     Call("layer_set_target_room", {Num(1)});
     const double id = Call("layer_sequence_create", {Str("Other"), Num(8), Num(0), Num(seq)});
     ASSERT_GE(id, 0);

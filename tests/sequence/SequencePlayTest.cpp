@@ -437,7 +437,7 @@ TEST_F(SequencePlay, OverridesReplaceTheObjectsOfInstanceTracks) {
 
 TEST_F(SequencePlay, PlaybackModesWrapTheHead) {
     ASSERT_TRUE(LoadSequences({}));
-    CSequence* s = SequenceManager::GetSequence(SequenceManager::Create("wrap", 10));
+    CSequence* s = SequenceManager::CreateSequence("wrap", 10);
     struct Case {
         int32_t mode;
         float head, direction;

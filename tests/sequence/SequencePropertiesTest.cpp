@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         SequenceGame::SetUp();
         ASSERT_TRUE(LoadSequences({}));
-        seq = SequenceManager::GetSequence(SequenceManager::Create("seq", 60));
+        seq = SequenceManager::CreateSequence("seq", 60);
     }
     CSequence* seq = nullptr;
 };
@@ -67,7 +67,7 @@ TEST_F(SequenceProperties, SequenceMembersCheckTheirRanges) {
     Set(seq, "length", vt::Real(1), 0);
     EXPECT_TRUE(Reported("trying to index a property which is not an array"));
     // Two sequences share one prototype; a member added to one is its own.
-    CSequence* other = SequenceManager::GetSequence(SequenceManager::Create("other", 1));
+    CSequence* other = SequenceManager::CreateSequence("other", 1);
     EXPECT_EQ(seq->prototype, other->prototype);
     seq->AddReal("mine", 1, kPropertyPut);
     EXPECT_EQ(other->FindVarByName("mine"), nullptr);
@@ -340,7 +340,7 @@ TEST_F(SequenceEventData, ARunningSequenceNamesTheMapOfTheAnimationEventBeingRun
     GameSpeed_SetFPS(&g_GameSpeed, 30);
     EventDataSeen().clear();
     // A sequence element of the room with its running sequence.
-    const int32_t index = SequenceManager::Create("watched", 10);
+    const int32_t index = SequenceManager::CreateSequence("watched", 10)->index;
     CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);
     CLayerElement* element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
     element->sequence.sequence = index;
