@@ -35,7 +35,7 @@ const char* const kNamePatterns[] = {
 };
 
 // The bound functions; a slot's record stays for the whole run.
-std::vector<std::unique_ptr<DLL_RFunction>> g_functions;
+std::vector<std::unique_ptr<DLL_RFunction>> DLL_Functions;
 
 // Why the last DLL_Load failed: a code (errno style), the system's text and
 // the inspection of the file when it was refused before loading.
@@ -88,20 +88,20 @@ void Copy(char* buffer, size_t size, const char* text) {
 
 // The module already bound under this resolved path, null when none.
 void* BoundModule(const char* path) {
-    for (const auto& f : g_functions) {
+    for (const auto& f : DLL_Functions) {
         if (f->module != nullptr && f->path == path) return f->module;
     }
     return nullptr;
 }
 
-void* OpenLibrary(const char* name, char* buffer, size_t size) {
+void* DLL_OpenLibrary(const char* name, char* buffer, size_t size) {
     DLL_ResolvePath(name, buffer, size);
     void* module = BoundModule(buffer);
     return module != nullptr ? module : DLL_Load(buffer);
 }
 
-void* LoadByPatterns(const char* name, char* buffer, size_t size) {
-    void* module = OpenLibrary(name, buffer, size);
+void* DLL_LoadByPatterns(const char* name, char* buffer, size_t size) {
+    void* module = DLL_OpenLibrary(name, buffer, size);
     if (module != nullptr) return module;
     const char* dot = strrchr(name, '.');
     if (dot == nullptr) return nullptr;
@@ -133,7 +133,7 @@ std::string KindList(int32_t count, const int32_t* flags) {
 }
 
 DLL_RFunction* Record(int32_t slot) {
-    return slot >= 0 && size_t(slot) < g_functions.size() ? g_functions[size_t(slot)].get() : nullptr;
+    return slot >= 0 && size_t(slot) < DLL_Functions.size() ? DLL_Functions[size_t(slot)].get() : nullptr;
 }
 
 void StoreResult(const DLL_RFunction* f, RValue* result, double real, const char* text) {
@@ -285,7 +285,7 @@ void* DLL_LoadLibrary(const char* name, char* buffer, size_t size) {
         OutputConsole->Output("Unable to load DLL %s in Live Wallpaper\n", name != nullptr ? name : "");
         return nullptr;
     }
-    void* module = LoadByPatterns(name != nullptr ? name : "", buffer, size);
+    void* module = DLL_LoadByPatterns(name != nullptr ? name : "", buffer, size);
     if (module != nullptr) return module;
     const std::string inspection =
         g_lastFailure.inspected ? g_lastFailure.inspection : InspectOnce(buffer);
@@ -308,6 +308,9 @@ void* DLL_LookupProc(void* module, const char* name, int32_t* callKind, int32_t,
         *callKind = kDllCallPlain;
         return address;
     }
+    // There is no standard-call form "_name@bytes" to try: in a shared
+    // library '@' separates a symbol from its version, so the linker cannot
+    // export such a name and no library offers one.
     // void name(RValue&, CInstance*, CInstance*, int, RValue*) as the C++
     // compiler names it.
     char mangled[kPathBytes];
@@ -322,14 +325,14 @@ void DLL_ReportNotFound(const char* path, const char* name, int32_t count, const
                           KindList(count, flags).c_str());
 }
 
-const DLL_RFunction* DLL_Function(int32_t slot) { return Record(slot); }
+const DLL_RFunction* DLL_GetFunction(int32_t slot) { return Record(slot); }
 
 int32_t DLL_DefineFunction(void* module, const char* path, const char* name, int32_t declaredKind, int32_t count,
                            const int32_t* flags, bool stringResult) {
     if (module == nullptr || path == nullptr || name == nullptr) return -1;
     int32_t slot = -1;
-    for (size_t i = 0; i < g_functions.size(); ++i) {
-        if (g_functions[i]->path == path && g_functions[i]->name == name) {
+    for (size_t i = 0; i < DLL_Functions.size(); ++i) {
+        if (DLL_Functions[i]->path == path && DLL_Functions[i]->name == name) {
             slot = int32_t(i);
             break;
         }
@@ -361,10 +364,10 @@ int32_t DLL_DefineFunction(void* module, const char* path, const char* name, int
         record->name = name;
         record->address = address;
         record->callKind = callKind;
-        slot = int32_t(g_functions.size());
-        g_functions.push_back(std::move(record));
+        slot = int32_t(DLL_Functions.size());
+        DLL_Functions.push_back(std::move(record));
     }
-    DLL_RFunction* f = g_functions[size_t(slot)].get();
+    DLL_RFunction* f = DLL_Functions[size_t(slot)].get();
     f->argCount = count;
     for (int32_t i = 0; i < kDllMaxArguments; ++i) {
         f->argKinds[i] = flags != nullptr && i < count ? (flags[i] != 0 ? 1 : 0) : 0;
@@ -390,7 +393,7 @@ void DLL_FreeExternal(const char* dll) {
     char path[kPathBytes];
     DLL_ResolvePath(dll, path, sizeof path);
     void* freed = nullptr;
-    for (const auto& f : g_functions) {
+    for (const auto& f : DLL_Functions) {
         if (f->module == nullptr || f->path != path) continue;
         if (freed == nullptr) {
             freed = f->module;

@@ -74,7 +74,7 @@ void* DLL_LookupProc(void* module, const char* name, int32_t* callKind, int32_t 
 int32_t DLL_DefineFunction(void* module, const char* path, const char* name, int32_t declaredKind, int32_t count,
                            const int32_t* flags, bool stringResult);
 // The bound function of a slot; null for a slot that was never handed out.
-const DLL_RFunction* DLL_Function(int32_t slot);
+const DLL_RFunction* DLL_GetFunction(int32_t slot);
 // DLL_LoadLibrary then DLL_DefineFunction.
 int32_t DLL_DefineExternal(const char* dll, const char* name, int32_t declaredKind, int32_t count,
                            const int32_t* flags, bool stringResult);

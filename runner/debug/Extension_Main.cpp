@@ -34,8 +34,17 @@ namespace {
 constexpr size_t kPathBytes = 1024;
 // Script ids are the script index plus this.
 constexpr int32_t kScriptIdBase = 100000;
-// The runner interface is handed over under this exported name.
-const char* const kInitialiseEntry = "ZBExtensionInitialise";
+// The names the initialise entry is looked up under, in this order. The entry
+// is the C++ function
+//   ZBExtensionInitialise(const ZBRunnerInterface* table, size_t size)
+// returning nothing, a bool or a double; this platform's compiler gives all
+// three the one mangled name below (the return type is not part of it). A
+// library that declares the entry extern "C" exports the plain name, which is
+// tried after it.
+const char* const kInitialiseEntries[] = {
+    "_Z21ZBExtensionInitialisePK17ZBRunnerInterfacem",
+    "ZBExtensionInitialise",
+};
 
 bool IsMaker(const CExtensionPackage* p) {
     return p->GetKey() != nullptr && strcmp(p->GetKey(), kExtensionMakerKey) == 0;
@@ -65,6 +74,9 @@ void DecodedOption(const CExtensionOption* o, RValue* result) {
     const char* text = decoded.c_str();
     switch (o->GetKind()) {
         case kExtensionOptionBool: Value_SetBool(result, strcmp(text, "True") == 0 ? 1 : 0); break;
+        // Read in double precision: a 32-bit float read would turn an option
+        // written as 16777217 into 16777216 and 0.1 into 0.100000001490116,
+        // so game code would see another number than the package holds.
         case kExtensionOptionReal: Value_SetReal(result, strtod(text, nullptr)); break;
         case kExtensionOptionString: Value_AssignString(result, text); break;
         default: break;
@@ -163,10 +175,15 @@ void LoadFile(const CExtensionFile* file) {
         Extension_KindOfId[size_t(f->GetId())] = 0;
     }
     // The initialise entry is bound like the file's functions (it takes a
-    // slot of its own), then handed the runner interface.
-    const int32_t entrySlot = DLL_DefineFunction(module, path, kInitialiseEntry, kDllCallPlain, 0, nullptr, false);
-    const DLL_RFunction* entry = DLL_Function(entrySlot);
-    if (entry != nullptr && entry->callKind == kDllCallPlain) ExtensionInterface_Hand(entry->address);
+    // slot of its own) under the first of its names the library exports, then
+    // handed the runner interface.
+    for (const char* entryName : kInitialiseEntries) {
+        const int32_t entrySlot = DLL_DefineFunction(module, path, entryName, kDllCallPlain, 0, nullptr, false);
+        if (entrySlot < 0) continue;
+        const DLL_RFunction* entry = DLL_GetFunction(entrySlot);
+        if (entry != nullptr && entry->callKind == kDllCallPlain) ExtensionInterface_Hand(entry->address);
+        break;
+    }
 }
 
 }  // namespace

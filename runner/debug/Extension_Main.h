@@ -52,7 +52,7 @@ void Extension_GetOptionCount(int32_t package, RValue* result);
 void Extension_GetOptionNames(int32_t package, RValue* result);
 void Extension_GetOptions(int32_t package, RValue* result);
 // The decoded value of the package's first option of that name: a bool
-// ("True" is true), a real (read at 32-bit float precision) or a string;
+// ("True" is true), a real (read in double precision) or a string;
 // undefined when there is none or its kind is unknown.
 void Extension_ReadOption(int32_t package, const char* option, RValue* result);
 

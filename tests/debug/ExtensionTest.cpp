@@ -850,6 +850,10 @@ TEST_F(ExtensionPackages, GameStartAndEndRunAScriptFilesFunctionsOnInstancesOfTh
     Game_End();
     Runner_Finalise();
     EXPECT_EQ(g_seenCalls, (std::vector<SeenCall>{{1, 0, VALUE_REAL}, {0, 0, VALUE_UNDEFINED}}));
+    // The finalised game's code table is gone while its script table stays
+    // until a next load or the process end empties it: empty it here, as
+    // they would, so that no later case reads scripts bound to freed code.
+    Script_Init();
     Runner_Reset();
 }
 
@@ -878,6 +882,19 @@ TEST_F(ExtensionPackages, TheFirstPassOverTheGameFileLoadsTheExtensions) {
     EXPECT_FALSE(FirstPass(broken.data(), broken.size()));
     EXPECT_TRUE(console->Has("EXTN: a record or text lies outside the game file")) << console->text;
     EXPECT_EQ(Extension_FindPackage("Services"), -1);
+}
+
+TEST_F(ExtensionPackages, AnInitialiseEntryDeclaredAsTheCppFunctionReceivesTheRunnerInterface) {
+    std::filesystem::copy_file(KW_TEST_CPP_EXTENSION, bundle + "/test_cpp_extension.so");
+    extchunk::Package p{"CppInit"};
+    p.files = {{"test_cpp_extension.so",
+                nullptr,
+                nullptr,
+                {{"cpp_table_size", 1, 2, "cpp_table_size", {}}, {"cpp_initialised", 2, 2, "cpp_initialised", {}}}}};
+    std::vector<uint8_t> file = GameFile({p});
+    ASSERT_TRUE(FirstPass(file.data(), file.size())) << console->text;
+    EXPECT_EQ(RealOfId(2), 1);
+    EXPECT_EQ(RealOfId(1), double(kRunnerInterfaceBytes));
 }
 
 TEST_F(ExtensionPackages, APreGraphicsListLoadsItsFirstExistingLibrary) {
