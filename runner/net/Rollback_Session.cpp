@@ -178,7 +178,7 @@ public:
     }
 
     void CompareStates(const uint8_t* base, size_t baseSize, const uint8_t* other, size_t otherSize) override {
-        RollbackStateDiff_Run(base, baseSize, other, otherSize);
+        RollbackStateDiff().Run(base, baseSize, other, otherSize);
     }
 
     bool AdvanceFrame() override { return Rollback_AdvanceFrame(); }

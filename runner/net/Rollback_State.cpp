@@ -85,44 +85,9 @@ bool IsCurveKind(int32_t kind) {
     return kind == kObjectKindAnimCurve || kind == kObjectKindCurveChannel || kind == kObjectKindCurvePoint;
 }
 
-// Curve content. Points and channels are written inline, not as values:
-// they belong to their curve.
+// Smallest encodings of curve content (a point, a channel without points).
 constexpr size_t kPointBytes = 6 * 4;
 constexpr size_t kMinChannelBytes = 1 + 4 * 3;
-
-void WritePoint(StateBytesOut& out, const CCurvePoint* p) {
-    for (float f : {p->posx, p->value, p->inX, p->inY, p->outX, p->outY}) out.F32(f);
-}
-
-void WriteChannel(StateBytesOut& out, const CAnimCurveChannel* c) {
-    out.Text(c->name != nullptr ? c->name : "");
-    out.S32(c->type);
-    out.S32(c->iterations);
-    int32_t count = 0;
-    for (const CCurvePoint* p : c->points) count += p != nullptr ? 1 : 0;
-    out.S32(count);
-    for (const CCurvePoint* p : c->points) {
-        if (p != nullptr) WritePoint(out, p);
-    }
-}
-
-void WriteCurveContent(StateBytesOut& out, const ZBObjectBase* o) {
-    if (o->kind == kObjectKindCurvePoint) {
-        WritePoint(out, static_cast<const CCurvePoint*>(o));
-    } else if (o->kind == kObjectKindCurveChannel) {
-        WriteChannel(out, static_cast<const CAnimCurveChannel*>(o));
-    } else {
-        const auto* curve = static_cast<const CAnimCurve*>(o);
-        out.Text(curve->name != nullptr ? curve->name : "");
-        int32_t count = 0;
-        for (const CAnimCurveChannel* c : curve->channels) count += c != nullptr ? 1 : 0;
-        out.S32(count);
-        out.S32(curve->fromPackage ? 1 : 0);
-        for (const CAnimCurveChannel* c : curve->channels) {
-            if (c != nullptr) WriteChannel(out, c);
-        }
-    }
-}
 
 bool ReadPoint(StateBytesIn& in, CCurvePoint* p) {
     p->posx = in.F32();
@@ -420,6 +385,24 @@ bool RollbackSerializer::WriteValue(StateBytesOut& out, CInstance* current, cons
     }
 }
 
+bool RollbackSerializer::WriteCurvePoint(StateBytesOut& out, CInstance*, const CCurvePoint* point) {
+    for (float f : {point->posx, point->value, point->inX, point->inY, point->outX, point->outY}) out.F32(f);
+    return true;
+}
+
+bool RollbackSerializer::WriteCurveChannel(StateBytesOut& out, CInstance* current, const CAnimCurveChannel* channel) {
+    out.Text(channel->name != nullptr ? channel->name : "");
+    out.S32(channel->type);
+    out.S32(channel->iterations);
+    int32_t count = 0;
+    for (const CCurvePoint* p : channel->points) count += p != nullptr ? 1 : 0;
+    out.S32(count);
+    for (const CCurvePoint* p : channel->points) {
+        if (p != nullptr && !WriteCurvePoint(out, current, p)) return false;
+    }
+    return true;
+}
+
 bool RollbackSerializer::WriteObject(StateBytesOut& out, CInstance* current, ZBObjectBase* o) {
     if (o == nullptr) {
         out.S32(1);
@@ -449,7 +432,21 @@ bool RollbackSerializer::WriteObject(StateBytesOut& out, CInstance* current, ZBO
         out.S32(bound ? 1 : 0);
         if (bound) ok = WriteValue(out, current, &method->boundSelf);
     }
-    if (IsCurveKind(o->kind)) WriteCurveContent(out, o);
+    if (o->kind == kObjectKindAnimCurve) {
+        const auto* curve = static_cast<const CAnimCurve*>(o);
+        out.Text(curve->name != nullptr ? curve->name : "");
+        int32_t count = 0;
+        for (const CAnimCurveChannel* c : curve->channels) count += c != nullptr ? 1 : 0;
+        out.S32(count);
+        out.S32(curve->fromPackage ? 1 : 0);
+        for (const CAnimCurveChannel* c : curve->channels) {
+            if (ok && c != nullptr) ok = WriteCurveChannel(out, current, c);
+        }
+    } else if (o->kind == kObjectKindCurveChannel) {
+        ok = WriteCurveChannel(out, current, static_cast<const CAnimCurveChannel*>(o));
+    } else if (o->kind == kObjectKindCurvePoint) {
+        ok = WriteCurvePoint(out, current, static_cast<const CCurvePoint*>(o));
+    }
     if (ok) ok = WriteVariables(out, current, o);
     --m_depth;
     return ok;

@@ -26,12 +26,17 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CInstance;
 class ZBObjectBase;
 class VarHashMap;
 struct RValue;
+struct ArrayData;
+class CAnimCurve;
+class CAnimCurveChannel;
+class CCurvePoint;
 
 // Values nested deeper than this (arrays in structs in arrays ...) are not
 // written and refuse a state when read: it keeps a damaged state from
@@ -115,6 +120,10 @@ private:
     // True when the marker ends the body (existing or self).
     bool WriteObjectMarker(StateBytesOut& out, CInstance* current, const void* address);
     bool WriteVariables(StateBytesOut& out, CInstance* current, ZBObjectBase* object);
+    // A curve's channels and points are written inline, not as values: they
+    // belong to their curve.
+    bool WriteCurveChannel(StateBytesOut& out, CInstance* current, const CAnimCurveChannel* channel);
+    bool WriteCurvePoint(StateBytesOut& out, CInstance* current, const CCurvePoint* point);
 
     int32_t m_nextId = 0;
     int32_t m_depth = 0;
@@ -200,8 +209,36 @@ private:
 // ---- the diff report ----
 
 // Prints to the console what differs between two whole states (the base
-// first): bytes, frame, lengths, then every instance field and variable.
-void RollbackStateDiff_Run(const uint8_t* base, size_t baseLength, const uint8_t* other, size_t otherLength);
+// first): bytes, frame, lengths, then every instance field and variable,
+// naming each instance by its position and its object and each difference
+// by its field or variable path ("varMap.stats.varMap.hp", "i_x", "timer[]").
+// One per report.
+class RollbackStateDiff {
+public:
+    void Run(const uint8_t* base, size_t baseLength, const uint8_t* other, size_t otherLength);
+
+private:
+    void CompareInstance(int32_t i, CInstance* a, CInstance* c);
+    void CompareValues(const std::string& label, const RValue* x, const RValue* y);
+    void CompareArrays(const std::string& label, ArrayData* a, ArrayData* c);
+    void CompareObjects(const std::string& label, ZBObjectBase* o, ZBObjectBase* q);
+    void CompareVariables(const std::string& label, VarHashMap* m, VarHashMap* n);
+    void CompareCurves(const std::string& label, const CAnimCurve* a, const CAnimCurve* c);
+    void CompareCurveChannels(const std::string& label, const CAnimCurveChannel* a, const CAnimCurveChannel* c);
+    void CompareCurvePoints(const std::string& label, const CCurvePoint* a, const CCurvePoint* c);
+    // One line when the two differ, the base value first.
+    void CompareTexts(const std::string& label, const char* a, const char* b);
+    void CompareInts(const std::string& label, int32_t a, int32_t b);
+    void CompareUints(const std::string& label, uint32_t a, uint32_t b);
+    void CompareFloats(const std::string& label, float a, float b);
+    void ComparePayloads(const std::string& label, uint64_t a, uint64_t b);
+
+    // Value cells (of variables and array elements) already compared; one
+    // set serves both sides.
+    std::unordered_set<const void*> m_visited;
+    int32_t m_index = 0;      // position of the instance being compared
+    const char* m_name = "";  // its object's name in the base state
+};
 
 // ---- lone values (player preferences) ----
 

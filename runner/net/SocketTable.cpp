@@ -473,8 +473,12 @@ void FreeSocket(int32_t index) {
     if (!slot.inUse) return;
     slot.inUse = false;
     if (zbServer* server = slot.server) {
+        // Every client the server accepted goes with it, also one that left
+        // the server's set (a failed greeting): its entry would otherwise
+        // stay in use, owned by the deleted server.
         for (SocketSlot& client : g_table) {
-            if (!client.inUse || client.owner != server || !server->RemoveClient(client.socket)) continue;
+            if (!client.inUse || client.owner != server) continue;
+            server->RemoveClient(client.socket);
             delete client.socket;
             client = SocketSlot();
         }

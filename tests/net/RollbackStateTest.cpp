@@ -236,7 +236,7 @@ TEST_F(State, AnimationCurvesSurviveSaveAndRestore) {
     const int32_t slots = AnimCurveManager::Capacity();
     back->channels[0]->points[1]->value = 12;
     const std::vector<uint8_t> changed = Save(&ids);
-    RollbackStateDiff_Run(state.data(), state.size(), changed.data(), changed.size());
+    RollbackStateDiff().Run(state.data(), state.size(), changed.data(), changed.size());
     EXPECT_TRUE(console.Has("Instance 0 (oBox) diff in varMap.curve.channels[0].points[1]: 10.000000 12.000000\n"))
         << console.text;
     EXPECT_EQ(AnimCurveManager::Capacity(), slots);
@@ -418,7 +418,7 @@ TEST_F(State, TheDiffReportNamesWhatDiffers) {
     a->AddReal("near", 1.00000005, kPropertyPut);
     a->y = 2;
     const std::vector<uint8_t> other = Save(&ids);
-    RollbackStateDiff_Run(base.data(), base.size(), other.data(), other.size());
+    RollbackStateDiff().Run(base.data(), base.size(), other.data(), other.size());
     EXPECT_TRUE(console.Has("Instance 0 (oBox) diff in varMap.x1: 1.000000 1.500000\n"));
     EXPECT_TRUE(console.Has("Instance 0 (oBox) diff in i_y: 0.000000 2.000000\n"));
     EXPECT_FALSE(console.Has("varMap.near"));
@@ -426,7 +426,7 @@ TEST_F(State, TheDiffReportNamesWhatDiffers) {
 
     Create(kBox);
     const std::vector<uint8_t> more = Save(&ids);
-    RollbackStateDiff_Run(base.data(), base.size(), more.data(), more.size());
+    RollbackStateDiff().Run(base.data(), base.size(), more.data(), more.size());
     EXPECT_TRUE(console.Has("Diff in number of instances: 1 != 2\n"));
 }
 
@@ -453,7 +453,7 @@ TEST_F(State, MethodsCompareByTheSelfTheyAreBoundTo) {
     a->AddValue("mine", &boundToA, kPropertyPut);
     std::vector<int32_t> ids;
     const std::vector<uint8_t> base = Save(&ids);
-    RollbackStateDiff_Run(base.data(), base.size(), base.data(), base.size());
+    RollbackStateDiff().Run(base.data(), base.size(), base.data(), base.size());
     EXPECT_FALSE(console.Has("Type unknown")) << console.text;
     EXPECT_FALSE(console.Has(" diff in ")) << console.text;
     EXPECT_TRUE(console.Has("=========== End Diff ===========\n"));
@@ -462,7 +462,7 @@ TEST_F(State, MethodsCompareByTheSelfTheyAreBoundTo) {
     a->AddValue("mine", &boundToB, kPropertyPut);
     const std::vector<uint8_t> other = Save(&ids);
     console.text.clear();
-    RollbackStateDiff_Run(base.data(), base.size(), other.data(), other.size());
+    RollbackStateDiff().Run(base.data(), base.size(), other.data(), other.size());
     // The two selves are instance references with different ids.
     EXPECT_TRUE(console.Has("Instance 0 (oBox) diff in varMap.mine: ")) << console.text;
     EXPECT_FALSE(console.Has("varMap.mine.")) << console.text;  // not walked into the instance

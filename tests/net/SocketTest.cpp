@@ -353,6 +353,26 @@ TEST_F(Sockets, AClientLeavingBeforeTheHandshakeEndsGetsNoEvent) {
     EXPECT_EQ(SocketTable_Get(server + 1), nullptr);
 }
 
+TEST_F(Sockets, DestroyingAServerFreesAClientWhoseGreetingFailed) {
+    const int32_t server = Id(CallBuiltin("network_create_server", {0.0, 0.0, 4.0}));
+    // The peer resets its connection before the server accepts it, so the
+    // greeting cannot be sent.
+    const int peer = Dial(ServerPort(server));
+    const linger reset{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(peer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Frames(1, 200);
+    ASSERT_TRUE(console.Has("send error"));
+    const int32_t client = server + 1;
+    ASSERT_NE(SocketTable_Get(client), nullptr);
+    CallBuiltin("network_destroy", {double(server)});
+    EXPECT_EQ(SocketTable_Get(client), nullptr);
+    EXPECT_EQ(SocketTable_Get(server), nullptr);
+    // The id is free for the next socket.
+    EXPECT_EQ(Id(CallBuiltin("network_create_socket", {0.0})), server);
+}
+
 TEST_F(Sockets, AFullSocketTableRefusesNewClients) {
     const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 4.0}));
     while (CallBuiltin("network_create_socket", {0.0}).Real() >= 0) {
