@@ -440,7 +440,10 @@ void NetworkManager::HandleMessage(const char* text, size_t length) {
     }
     RootHold keep(parsed.obj);
     const char* type = StringOf(parsed.obj->FindVarByName("type"));
-    const RValue* value = Member(parsed.obj, "value");
+    // A "value" member of any kind counts, null included (it reads as
+    // undefined): only a message without the member has no value.
+    const RValue* value = parsed.obj->FindVarByName("value");
+    if (value != nullptr && Value_Kind(value) == VALUE_UNSET) value = nullptr;
     if (type == nullptr) {
         // Ignored: a message without a type.
     } else if (std::strcmp(type, "config_update") == 0) {
