@@ -133,8 +133,9 @@ ROLLBACK_BUILTIN(F_Chat) {
             "event.");
         return;
     }
-    // The local sessions have no other player to carry chat to: the
-    // arguments are read and nothing is sent, so no chat event follows.
+    // No chat transport exists: the sessions here run every player in this
+    // process. The arguments are read and nothing is sent, so no chat event
+    // follows.
     if (argc >= 1) Arg_GetString(args, 0);
     if (argc >= 2) Arg_GetInt32(args, 1);
 }
