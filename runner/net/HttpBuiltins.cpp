@@ -196,7 +196,10 @@ char* Http_BuildHeaderText(int32_t mapId, int64_t* length, bool* noCookies) {
         if (Value_Kind(&e->key) != VALUE_STRING) continue;
         const char* key = KeyText(e);
         if (strcasecmp(key, "Content-Length") == 0) {
-            // A header may shorten the body, never lengthen it past what there is.
+            // A header may shorten the body, never lengthen it past what there
+            // is. A negative number sends no body bytes (and says 0): as a
+            // body length it would mean "the text length of the body", which
+            // a buffer's bytes do not have.
             long long number = std::atoll(Arg_GetString(&e->value, 0));
             if (number < 0) number = 0;
             if (number < *length) *length = number;

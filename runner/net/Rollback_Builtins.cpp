@@ -133,11 +133,11 @@ ROLLBACK_BUILTIN(F_Chat) {
             "event.");
         return;
     }
-    const char* message = argc >= 1 ? Arg_GetString(args, 0) : "";
-    const int32_t recipient = argc >= 2 ? Arg_GetInt32(args, 1) : -1;
-    if (S().backend != nullptr && S().backend->SendChat(message, recipient) != kSessionOk) {
-        Console_Printf("rollback_chat could not send the message to %d.\n", recipient);
-    }
+    // No chat transport exists: the sessions here run every player in this
+    // process. The arguments are read and nothing is sent, so no chat event
+    // follows.
+    if (argc >= 1) Arg_GetString(args, 0);
+    if (argc >= 2) Arg_GetInt32(args, 1);
 }
 
 ROLLBACK_BUILTIN(F_UsePlayerPrefs) {

@@ -277,10 +277,9 @@ void F_WallpaperSetSubscriptions(RValue*, ZBObjectBase*, ZBObjectBase*, int, RVa
     SendSubscriptions();
 }
 
-// The holder's "value"; no value while the holder does not exist.
-// The held struct, or undefined while the host has sent none (or there is
-// no host): the row always reads.
-// No holder yet: the read fails, and the variable has no value.
+// The holder's "value" struct. No holder yet (its built-in has not run):
+// the read fails, and the variable has no value. A holder whose "value" is
+// not a struct reads as undefined.
 bool GetHeld(ZBObjectBase* holder, RValue* out) {
     if (holder == nullptr) return false;
     const RValue* v = holder->FindVarByName("value");
@@ -441,7 +440,10 @@ void NetworkManager::HandleMessage(const char* text, size_t length) {
     }
     RootHold keep(parsed.obj);
     const char* type = StringOf(parsed.obj->FindVarByName("type"));
-    const RValue* value = Member(parsed.obj, "value");
+    // A "value" member of any kind counts, null included (it reads as
+    // undefined): only a message without the member has no value.
+    const RValue* value = parsed.obj->FindVarByName("value");
+    if (value != nullptr && Value_Kind(value) == VALUE_UNSET) value = nullptr;
     if (type == nullptr) {
         // Ignored: a message without a type.
     } else if (std::strcmp(type, "config_update") == 0) {

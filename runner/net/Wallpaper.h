@@ -42,7 +42,11 @@ public:
     std::string m_host;        // the loopback host, by name
     int32_t m_port;
     int64_t m_pingInterval;    // microseconds between pings and reconnection attempts
-    std::string m_received;    // bytes of messages not yet complete
+    // Bytes of a message not yet complete, kept from one frame's reads to
+    // the next: the connection is a byte stream, so a message may arrive in
+    // parts. Dropping the first part would make the rest be read as a
+    // length, and every message after it would be lost.
+    std::string m_received;
 };
 
 // The program's link: made once at start-up in live-wallpaper mode (a second

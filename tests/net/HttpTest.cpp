@@ -336,6 +336,8 @@ TEST_F(Http, RequestSendsMethodHeadersAndABodyTheHeaderCanOnlyShorten) {
         {"PUT", "content-length", "40", "", hundred.substr(0, 40), "content-length: 40"},
         {"PATCH", "Content-Length", "500", "", hundred, "Content-Length: 100"},
         {"DELETE", "Content-Length", "99", "xyz", "xyz", "Content-Length: 3"},
+        // A negative length sends no bytes of the buffer and says so.
+        {"POST", "Content-Length", "-5", "", "", "Content-Length: 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);

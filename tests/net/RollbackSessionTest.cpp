@@ -346,17 +346,21 @@ TEST_F(Session, TheEventParameterIsANullStructWhileNoEventRuns) {
     EXPECT_EQ(Value_AsReal(&id.v), 0);
 }
 
-TEST_F(Session, ChatInALocalSessionIsReportedToTheGame) {
+// A local session has nobody to chat with: the message goes nowhere and
+// game code gets no chat event for it.
+TEST_F(Session, ChatInALocalSessionSendsNothing) {
     ASSERT_TRUE(LoadGame());
     Call("rollback_create_game", {Real(2)});
     Frames(1);
+    const int64_t eventBefore = Rollback_State().eventId;
+    console.text.clear();
     TempValue text;
     Value_InitString(&text.v, "hello");
     Call("rollback_chat", {text.v});
     Call("rollback_chat", {text.v, Real(1)});
-    EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hello\".\n"));
-    EXPECT_TRUE(console.Has("Received chat message from player 0 to 1: \"hello\".\n"));
-    EXPECT_EQ(Rollback_State().eventId, kEventChat);
+    EXPECT_FALSE(console.Has("chat"));
+    EXPECT_EQ(Rollback_State().eventId, eventBefore);
+    EXPECT_NE(Rollback_State().eventId, kEventChat);
 }
 
 TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {

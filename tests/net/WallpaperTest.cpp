@@ -329,6 +329,7 @@ TEST_F(Wallpaper, MessagesAreHandledWholeAcrossReads) {
 
 TEST_F(Wallpaper, BadMessagesRaiseTheirErrors) {
     CallBuiltin("wallpaper_set_config", {Json("[{\"name\": \"volume\", \"value\": 0.5}]")});
+    CallBuiltin("wallpaper_set_subscriptions", {Json("[\"battery\"]")});
     Connect();
     const struct {
         const char* message;
@@ -337,6 +338,10 @@ TEST_F(Wallpaper, BadMessagesRaiseTheirErrors) {
         {"{not json", "JSON parse error of packet."},
         {"[1, 2]", "Unsupported structure of packet."},
         {"{\"type\": \"config_update\", \"value\": 4}",
+         "Error in LiveWallpaper config update. Expected object as argument."},
+        {"{\"type\": \"config_update\", \"value\": null}",
+         "Error in LiveWallpaper config update. Expected object as argument."},
+        {"{\"type\": \"subscription_data\", \"value\": null}",
          "Error in LiveWallpaper config update. Expected object as argument."},
     };
     for (const auto& c : cases) {
