@@ -121,6 +121,8 @@ void CreateWindows() {
 const ImWchar* GlyphRanges(ImFontAtlas* atlas, int32_t kind) {
     switch (kind) {
     case 0: {
+        // The GUI library of this platform has no Greek table of its own:
+        // Basic Latin and Latin-1, then Greek and Coptic.
         static const ImWchar greek[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
         return greek;
     }
@@ -157,21 +159,25 @@ void FreeTextures() {
 }
 
 // Merges the queued fonts, newest first, into the current font.
+//
+// Every build packs the atlas texture anew from the fonts the atlas still has
+// the data of: a font whose data is gone keeps glyphs that point into the old
+// texture and draws as blanks or as another glyph's pixels. So the atlas keeps
+// its own copy of each merged font (and of the default font) for the rest of
+// the run, and the request's own block is freed at once.
 void MergeQueuedFonts() {
     ImGuiIO& io = ImGui::GetIO();
     while (FontGlyphRequest* r = g_Overlay.fontRequests) {
         g_Overlay.fontRequests = r->next;
         if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
+        void* copy = IM_ALLOC(size_t(r->size));
+        memcpy(copy, r->data, size_t(r->size));
         ImFontConfig config;
         config.MergeMode = true;
-        config.FontDataOwnedByAtlas = false;
-        io.Fonts->AddFontFromMemoryTTF(r->data, r->size, float(r->pixelSize), &config,
-                                       GlyphRanges(io.Fonts, r->kind));
+        config.FontDataOwnedByAtlas = true;
+        io.Fonts->AddFontFromMemoryTTF(copy, r->size, float(r->pixelSize), &config, GlyphRanges(io.Fonts, r->kind));
         io.Fonts->Build();
         MakeFontTexture();
-        // The atlas keeps pointers into the data until it is built again; a
-        // built atlas no longer needs it.
-        io.Fonts->ClearInputData();
         free(r->data);
         delete r;
     }

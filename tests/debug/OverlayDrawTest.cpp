@@ -470,6 +470,51 @@ TEST_F(OverlayDraw, QueuedFontsMergeIntoTheOverlayFont) {
     EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8);
 }
 
+// The alpha of a glyph of the overlay's font as the renderer samples it: the
+// atlas pixels inside the glyph's texture rectangle, row by row.
+std::vector<uint8_t> GlyphPixels(ImWchar c) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const ImFontGlyph* g = atlas->Fonts[0]->FindGlyphNoFallback(c);
+    if (g == nullptr) return {};
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsRGBA32(&px, &w, &h);
+    std::vector<uint8_t> out;
+    for (int y = int(g->V0 * float(h) + 0.5f); y < int(g->V1 * float(h) + 0.5f); ++y)
+        for (int x = int(g->U0 * float(w) + 0.5f); x < int(g->U1 * float(w) + 0.5f); ++x)
+            out.push_back(px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]);
+    return out;
+}
+
+int Opaque(const std::vector<uint8_t>& pixels) {
+    return int(std::count_if(pixels.begin(), pixels.end(), [](uint8_t a) { return a > 128; }));
+}
+
+TEST_F(OverlayDraw, FontsQueuedInLaterFramesKeepTheGlyphsMergedBefore) {
+    FILE* f = fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 20);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    // Not Greek: the case above finds its Greek glyphs new whichever runs first.
+    DebugView_QueueFontGlyphs(bytes.data(), int32_t(bytes.size()), 13, 5);  // Cyrillic
+    Frame();
+    Frame();
+    const std::vector<uint8_t> latin = GlyphPixels('A'), zhe = GlyphPixels(0x416);
+    ASSERT_GT(Opaque(latin), 0);
+    ASSERT_GT(Opaque(zhe), 0);
+    // Each later merge builds the atlas again: the glyphs merged before, and
+    // the font's own, still show the same pixels.
+    DebugView_QueueFontGlyphs(bytes.data(), int32_t(bytes.size()), 13, 7);  // Vietnamese
+    Frame();
+    Frame();
+    EXPECT_GT(Opaque(GlyphPixels(0x1EA0)), 0);  // capital A with dot below
+    EXPECT_EQ(GlyphPixels(0x416), zhe);
+    EXPECT_EQ(GlyphPixels('A'), latin);
+}
+
 TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
     DebugOverlay_OpenWindows = kOverlayShown;
     Frame();
