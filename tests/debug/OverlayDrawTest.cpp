@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,11 +29,13 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
+#include "runner/io/SaveArea.h"
 #include "runner/os/Device.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace {
@@ -513,6 +518,81 @@ TEST_F(OverlayDraw, FontsQueuedInLaterFramesKeepTheGlyphsMergedBefore) {
     EXPECT_GT(Opaque(GlyphPixels(0x1EA0)), 0);  // capital A with dot below
     EXPECT_EQ(GlyphPixels(0x416), zhe);
     EXPECT_EQ(GlyphPixels('A'), latin);
+}
+
+TEST_F(OverlayDraw, FontFilesTheAtlasCannotReadAreLeftOutAndTheGameGoesOn) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    ASSERT_TRUE(Function_FindIdByName("dbg_add_font_glyphs", &id));
+    BuiltinRoutine add = nullptr;
+    Builtin_GetEntry(id, nullptr, &add, nullptr);
+    // A save area holding a font, a text file under a font's name and the
+    // font cut short in its table directory and in its last table.
+    char pattern[] = "/tmp/kw_overlay_fonts_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = std::filesystem::canonical(pattern);
+    const std::filesystem::path bundle = root / "game", save = root / "data" / "OverlayFonts";
+    std::filesystem::create_directories(bundle);
+    std::filesystem::create_directories(save);
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 100000u);
+    std::ofstream(save / "good.ttf", std::ios::binary) << font;
+    std::ofstream(save / "notes.ttf", std::ios::binary) << "these are my notes, not a font\n";
+    std::ofstream(save / "header.ttf", std::ios::binary) << font.substr(0, 40);
+    std::ofstream(save / "cut.ttf", std::ios::binary) << font.substr(0, font.size() / 2);
+    std::ofstream(bundle / "data.win") << "FORM";
+    const char* oldData = getenv("XDG_DATA_HOME");
+    const std::string previousData = oldData != nullptr ? oldData : "";
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(bundle);
+    iotest::ClearSaveArea();
+    SaveArea_SetGameFile((bundle / "data.win").c_str());
+    iotest::SetSaveProject("OverlayFonts", false);
+
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    struct Case {
+        const char* file;
+        double size;
+        const char* logged;  // nullptr: queued
+    };
+    const Case cases[] = {
+        {"notes.ttf", 13, "dbg_add_font_glyphs: \"notes.ttf\" is not a font the overlay can read\n"},
+        {"header.ttf", 13, "dbg_add_font_glyphs: \"header.ttf\" is not a font the overlay can read\n"},
+        {"cut.ttf", 13, "dbg_add_font_glyphs: \"cut.ttf\" is not a font the overlay can read\n"},
+        {"good.ttf", 0, "dbg_add_font_glyphs: pixel size 0 is not above 0\n"},
+        {"good.ttf", -4, "dbg_add_font_glyphs: pixel size -4 is not above 0\n"},
+        {"good.ttf", 13, nullptr},
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture capture;
+        std::vector<RValue> args = {vt::Text(c.file), vt::Real(c.size), vt::Real(6)};
+        RValue result = vt::Undefined();
+        add(&result, nullptr, nullptr, int(args.size()), args.data());
+        Value_Free(&args[0]);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(g_Overlay.fontRequests, nullptr) << c.file << " " << c.size;
+            EXPECT_TRUE(capture.Has(c.logged)) << capture.text;
+        } else {
+            EXPECT_NE(g_Overlay.fontRequests, nullptr) << c.file;
+            EXPECT_TRUE(capture.text.empty()) << capture.text;
+        }
+        // The next frames merge whatever was queued, and the overlay draws on.
+        Frame();
+        Frame();
+        EXPECT_EQ(g_Overlay.fontRequests, nullptr);
+        EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8) << c.file;
+    }
+
+    std::filesystem::current_path(previousFolder);
+    if (oldData != nullptr) setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    iotest::ClearSaveArea();
+    iotest::ClearAllowedPaths(&AllowedPaths_Save);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
