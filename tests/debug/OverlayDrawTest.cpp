@@ -194,6 +194,49 @@ TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
     EXPECT_EQ(Drawn(25, 45, 215, 185), 0);
 }
 
+TEST_F(OverlayDraw, SlidersWithTheDefaultBoundsDrawAndLeaveTheValueAlone) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    auto call = [](const char* name, std::vector<RValue> args) {
+        int32_t builtin = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &builtin)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(builtin, nullptr, &routine, nullptr);
+        RValue result = vt::Undefined();
+        routine(&result, g_GlobalObject, g_GlobalObject, int(args.size()), args.data());
+        for (RValue& a : args)
+            if (Value_Kind(&a) == VALUE_STRING) Value_Free(&a);
+        return result;
+    };
+    ZBObjectBase* s = NewStruct();
+    const int32_t hpId = Variable_GetMemberId(s, "hp");
+    // Only a reference: from the smallest positive to the largest double, or
+    // the integer slider's conversion of them; then the same with a step.
+    struct Case {
+        const char* builtin;
+        double step;  // 0: none given
+    };
+    const Case cases[] = {{"dbg_slider", 0}, {"dbg_slider_int", 0}, {"dbg_slider", 1}, {"dbg_slider_int", 1}};
+    for (const Case& c : cases) {
+        while (DBGView* v = FirstView()) DebugView_DeleteView(v);
+        RValue hp = vt::Real(12);
+        s->SetVariable(hpId, int32_t(0x80000000u), &hp);
+        RValue view = call("dbg_view", {vt::Text("Tuning"), vt::Real(1), vt::Real(20), vt::Real(40), vt::Real(300),
+                                        vt::Real(150)});
+        RValue ref = call("ref_create", {vt::Object(s), vt::Text("hp")});
+        std::vector<RValue> args = {ref};
+        if (c.step > 0) args = {ref, vt::Undefined(), vt::Undefined(), vt::Undefined(), vt::Real(c.step)};
+        call(c.builtin, args);
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_GT(Drawn(25, 45, 315, 185), 200 * 100) << c.builtin << " " << c.step;
+        TempValue now;
+        ASSERT_TRUE(Variable_GetFromObject(s, hpId, int32_t(0x80000000u), &now.v, false, false));
+        EXPECT_EQ(Value_ToReal(&now.v), 12) << c.builtin << " " << c.step;
+    }
+}
+
 TEST_F(OverlayDraw, InspectionWindowsDrawAndTheFlexPanelReportsItsSource) {
     DebugOverlay_OpenWindows = kOverlayShown | 0x10 | 0x200 | 0x400 | 0x1000;
     for (int i = 0; i < 3; ++i) Frame();
