@@ -223,8 +223,7 @@ TEST_F(OverlayDraw, SlidersWithTheDefaultBoundsDrawAndLeaveTheValueAlone) {
         while (DBGView* v = FirstView()) DebugView_DeleteView(v);
         RValue hp = vt::Real(12);
         s->SetVariable(hpId, int32_t(0x80000000u), &hp);
-        RValue view = call("dbg_view", {vt::Text("Tuning"), vt::Real(1), vt::Real(20), vt::Real(40), vt::Real(300),
-                                        vt::Real(150)});
+        call("dbg_view", {vt::Text("Tuning"), vt::Real(1), vt::Real(20), vt::Real(40), vt::Real(300), vt::Real(150)});
         RValue ref = call("ref_create", {vt::Object(s), vt::Text("hp")});
         std::vector<RValue> args = {ref};
         if (c.step > 0) args = {ref, vt::Undefined(), vt::Undefined(), vt::Undefined(), vt::Real(c.step)};
