@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include <stb/stb_truetype.h>
+
 #include "runner/base/Console.h"
 #include "runner/base/Mutex.h"
 #include "runner/base/Timing.h"
@@ -121,6 +123,8 @@ void CreateWindows() {
 const ImWchar* GlyphRanges(ImFontAtlas* atlas, int32_t kind) {
     switch (kind) {
     case 0: {
+        // The GUI library of this platform has no Greek table of its own:
+        // Basic Latin and Latin-1, then Greek and Coptic.
         static const ImWchar greek[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
         return greek;
     }
@@ -156,22 +160,36 @@ void FreeTextures() {
     DebugText_FreeTexture();
 }
 
+// Whether a font file can go to the atlas: its tables lie within the file
+// and stb_truetype, which the GUI library packs fonts with, opens it (the
+// library stops the process on a file it cannot index).
+bool FontFileUsable(const uint8_t* data, int32_t size) {
+    uint32_t start = 0;
+    if (!FontFile_TablesFit(data, size, &start)) return false;
+    stbtt_fontinfo info;
+    return stbtt_GetFontOffsetForIndex(data, 0) == int(start) && stbtt_InitFont(&info, data, int(start)) != 0;
+}
+
 // Merges the queued fonts, newest first, into the current font.
+//
+// Every build packs the atlas texture anew from the fonts the atlas still has
+// the data of: a font whose data is gone keeps glyphs that point into the old
+// texture and draws as blanks or as another glyph's pixels. So the atlas keeps
+// its own copy of each merged font (and of the default font) for the rest of
+// the run, and the request's own block is freed at once.
 void MergeQueuedFonts() {
     ImGuiIO& io = ImGui::GetIO();
     while (FontGlyphRequest* r = g_Overlay.fontRequests) {
         g_Overlay.fontRequests = r->next;
         if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
+        void* copy = IM_ALLOC(size_t(r->size));
+        memcpy(copy, r->data, size_t(r->size));
         ImFontConfig config;
         config.MergeMode = true;
-        config.FontDataOwnedByAtlas = false;
-        io.Fonts->AddFontFromMemoryTTF(r->data, r->size, float(r->pixelSize), &config,
-                                       GlyphRanges(io.Fonts, r->kind));
+        config.FontDataOwnedByAtlas = true;
+        io.Fonts->AddFontFromMemoryTTF(copy, r->size, float(r->pixelSize), &config, GlyphRanges(io.Fonts, r->kind));
         io.Fonts->Build();
         MakeFontTexture();
-        // The atlas keeps pointers into the data until it is built again; a
-        // built atlas no longer needs it.
-        io.Fonts->ClearInputData();
         free(r->data);
         delete r;
     }
@@ -504,9 +522,74 @@ void DebugOverlay_LockLog() { LogMutex().Lock(); }
 void DebugOverlay_UnlockLog() { LogMutex().Unlock(); }
 const char* DebugOverlay_LogText() { return LogString().c_str(); }
 
-void DebugView_QueueFontGlyphs(const void* data, int32_t size, int32_t pixelSize, int32_t kind) {
-    if (data == nullptr || size <= 0) return;
+namespace {
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+constexpr uint32_t Tag(const char t[5]) {
+    return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 | uint8_t(t[3]);
+}
+
+// Fewest bytes of the tables whose fields a font's set-up reads: the
+// location format at 50 of "head", the metrics up to 36 of "hhea", the glyph
+// count at 4 of "maxp".
+constexpr uint64_t kHeadBytes = 54, kHheaBytes = 36, kMaxpBytes = 6;
+
+}  // namespace
+
+// stb_truetype reads a font's tables where the file says they are without
+// checking the file's size. This checks what its set-up reads before it
+// trusts the file: a TrueType or OpenType font (of a collection, the first),
+// whose table directory and every table it lists lie within the file, with
+// the tables the set-up needs, long enough, and a character map whose
+// directory and subtables start within it. A file that is no font or is cut
+// short fails; the glyph outlines are taken as they are.
+bool FontFile_TablesFit(const uint8_t* data, int32_t size, uint32_t* fontStart) {
+    if (data == nullptr || size < 12) return false;
+    const uint64_t end = uint64_t(size);
+    uint32_t offset = 0;
+    if (Be32(data) == Tag("ttcf")) {
+        if (size < 16 || Be32(data + 8) == 0) return false;
+        offset = Be32(data + 12);
+        if (uint64_t(offset) + 12 > end) return false;
+    }
+    const uint32_t version = Be32(data + offset);
+    if (version != 0x00010000u && version != Tag("true") && version != Tag("OTTO")) return false;
+    const uint32_t tables = Be16(data + offset + 4);
+    if (uint64_t(offset) + 12 + 16ull * tables > end) return false;
+    bool cmap = false, head = false, hhea = false, hmtx = false, glyf = false, loca = false, cff = false;
+    for (uint32_t i = 0; i < tables; ++i) {
+        const uint8_t* record = data + offset + 12 + 16 * i;
+        const uint32_t tag = Be32(record);
+        const uint64_t start = Be32(record + 8), length = Be32(record + 12);
+        if (start + length > end) return false;
+        if (tag == Tag("head")) head = length >= kHeadBytes;
+        else if (tag == Tag("hhea")) hhea = length >= kHheaBytes;
+        else if (tag == Tag("hmtx")) hmtx = true;
+        else if (tag == Tag("glyf")) glyf = true;
+        else if (tag == Tag("loca")) loca = true;
+        else if (tag == Tag("CFF ")) cff = true;
+        else if (tag == Tag("maxp") && length < kMaxpBytes) return false;
+        else if (tag == Tag("cmap")) {
+            if (length < 4) return false;
+            const uint8_t* map = data + start;
+            const uint64_t maps = Be16(map + 2);
+            if (4 + 8 * maps > length) return false;
+            for (uint64_t m = 0; m < maps; ++m)
+                if (uint64_t(Be32(map + 4 + 8 * m + 4)) + 4 > length) return false;
+            cmap = true;
+        }
+    }
+    if (!cmap || !head || !hhea || !hmtx || !(glyf ? loca : cff)) return false;
+    if (fontStart != nullptr) *fontStart = offset;
+    return true;
+}
+
+FontQueueResult DebugView_QueueFontGlyphs(const void* data, int32_t size, int32_t pixelSize, int32_t kind) {
+    if (pixelSize <= 0) return kFontQueueBadSize;
+    if (data == nullptr || !FontFileUsable(static_cast<const uint8_t*>(data), size)) return kFontQueueNotAFont;
     auto* r = new FontGlyphRequest{g_Overlay.fontRequests, malloc(size_t(size)), size, pixelSize, kind};
     memcpy(r->data, data, size_t(size));
     g_Overlay.fontRequests = r;
+    return kFontQueued;
 }

@@ -88,8 +88,11 @@ int DebugText_Print(float x, float y, uint32_t outlineColour, uint32_t colour, c
 
 // Queues a font (file bytes, copied) to be merged into the overlay's font at
 // the next frame; kind chooses the glyph ranges (0 Greek ... 7 Vietnamese,
-// anything else the default Latin ranges).
-void DebugView_QueueFontGlyphs(const void* data, int32_t size, int32_t pixelSize, int32_t kind);
+// anything else the default Latin ranges). A pixel size of 0 or less, or
+// bytes that are no TrueType or OpenType font the atlas can read (or are cut
+// short), queue nothing.
+enum FontQueueResult { kFontQueued, kFontQueueBadSize, kFontQueueNotAFont };
+FontQueueResult DebugView_QueueFontGlyphs(const void* data, int32_t size, int32_t pixelSize, int32_t kind);
 
 // The debug-view built-ins (dbg_*, ref_create and the overlay queries).
 void DebugView_RegisterBuiltins();

@@ -96,7 +96,9 @@ int WordStart(const char* text, int cursor) {
     return start;
 }
 
-void StartCompletion(ImGuiInputTextCallbackData* data, KWLogWindow* w) {
+// Takes the word before the cursor and opens the candidate list when names
+// contain it (Tab, and every frame while the list is open).
+void Console_StartCompletion(ImGuiInputTextCallbackData* data, KWLogWindow* w) {
     const int start = WordStart(data->Buf, data->CursorPos);
     const int length = data->CursorPos - start;
     if (length < 2 || length == w->lastCompletionLength) return;
@@ -305,7 +307,7 @@ int ConsoleInput_Callback(ImGuiInputTextCallbackData* data) {
     auto* w = static_cast<KWLogWindow*>(data->UserData);
     switch (data->EventFlag) {
     case ImGuiInputTextFlags_CallbackCompletion:
-        StartCompletion(data, w);
+        Console_StartCompletion(data, w);
         break;
     case ImGuiInputTextFlags_CallbackHistory: {
         const bool up = data->EventKey == ImGuiKey_UpArrow;
@@ -335,7 +337,7 @@ int ConsoleInput_Callback(ImGuiInputTextCallbackData* data) {
     case ImGuiInputTextFlags_CallbackAlways:
         if (!w->candidatesOpen) break;
         if (w->chosen == -1) {
-            StartCompletion(data, w);
+            Console_StartCompletion(data, w);
             break;
         }
         if (w->chosen < int(w->candidates.size())) {

@@ -231,6 +231,11 @@ struct OverlayState {
 };
 extern OverlayState g_Overlay;
 
+// Whether a font file's table directory, the tables it lists and those a
+// font's set-up reads lie within its size bytes (*fontStart: where the font
+// starts, past a collection's header).
+bool FontFile_TablesFit(const uint8_t* data, int32_t size, uint32_t* fontStart);
+
 // The log text under its lock.
 void DebugOverlay_LockLog();
 void DebugOverlay_UnlockLog();

@@ -3,11 +3,13 @@
 // copy and paste as JSON text, and the queue of button calls.
 #include "runner/debug/DebugView.h"
 
+#include <float.h>
 #include <json-c/json.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runner/code/Code_Call.h"
@@ -142,6 +144,24 @@ public:
     void PasteValue(const char*, json_object*) override {}
 };
 
+// The GUI's sliders stop the process on a range past half their type's span
+// either way, which the default bounds of dbg_slider (the smallest positive
+// and the largest double) and of dbg_slider_int (up to the largest 32-bit
+// integer) are. The widget's range is held within that span; the game's value
+// is only written when the slider moves.
+constexpr double kSliderFloatSpan = double(FLT_MAX) / 2;
+constexpr double kSliderIntSpan = double(INT32_MAX / 2);
+
+float SliderFloatBound(double v) { return float(std::clamp(v, -kSliderFloatSpan, kSliderFloatSpan)); }
+int SliderIntBound(double v) { return int(std::clamp(v, -kSliderIntSpan, kSliderIntSpan)); }
+// The positions of a stepped slider, from 0, and the one a value stands at.
+int SliderPositions(double minimum, double maximum, double step) {
+    return int(std::clamp((maximum - minimum) / step, 0.0, kSliderIntSpan));
+}
+int SliderPosition(double value, double minimum, double step) {
+    return int(std::clamp((value - minimum) / step, -kSliderIntSpan, kSliderIntSpan));
+}
+
 class DBGSlider : public BoundControl {
 public:
     DBGSlider(const char* label, int32_t ref, double minimum, double maximum, double step)
@@ -151,13 +171,14 @@ public:
         if (step > 0) {
             char format[64];
             snprintf(format, sizeof format, "%.3f", current);
-            int position = int((current - minimum) / step);
-            if (ImGui::SliderInt(id, &position, 0, int((maximum - minimum) / step), format))
+            int position = SliderPosition(current, minimum, step);
+            if (ImGui::SliderInt(id, &position, 0, SliderPositions(minimum, maximum, step), format))
                 Write(ref, Real(double(float(minimum + position * step))));
             return;
         }
         float f = float(current);
-        if (ImGui::SliderFloat(id, &f, float(minimum), float(maximum), "%.3f")) Write(ref, Real(double(f)));
+        if (ImGui::SliderFloat(id, &f, SliderFloatBound(minimum), SliderFloatBound(maximum), "%.3f"))
+            Write(ref, Real(double(f)));
     }
     double minimum, maximum, step;
 };
@@ -170,14 +191,14 @@ public:
         if (step > 0) {
             char format[64];
             snprintf(format, sizeof format, "%d", current);
-            int position = int((current - minimum) / step);
-            if (ImGui::SliderInt(id, &position, 0, int((maximum - minimum) / step), format))
+            int position = SliderPosition(current, minimum, step);
+            if (ImGui::SliderInt(id, &position, 0, SliderPositions(minimum, maximum, step), format))
                 Write(ref, Real(double(Real_TruncateInt32(minimum) + Real_TruncateInt32(position * step))));
             return;
         }
         int v = current;
-        if (ImGui::SliderInt(id, &v, Real_TruncateInt32(minimum), Real_TruncateInt32(maximum), "%d"))
-            Write(ref, Real(double(v)));
+        const int low = SliderIntBound(Real_TruncateInt32(minimum)), high = SliderIntBound(Real_TruncateInt32(maximum));
+        if (ImGui::SliderInt(id, &v, low, high, "%d")) Write(ref, Real(double(v)));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Call.h"
@@ -304,7 +305,18 @@ DBG_BUILTIN(F_DbgAddFontGlyphs) {
     if (File_ExistsInSave(name.c_str())) data = File_LoadFromSave(name.c_str(), &size);
     else if (File_Exists(name.c_str())) data = File_LoadFromBundle(name.c_str(), &size);
     if (data == nullptr) return;
-    DebugView_QueueFontGlyphs(data, int32_t(size), IntOr(argc, args, 1, 8), IntOr(argc, args, 2, -1));
+    const int32_t pixelSize = IntOr(argc, args, 1, 8);
+    // A file the overlay cannot use is left out with a line in the log; the
+    // game goes on.
+    switch (DebugView_QueueFontGlyphs(data, int32_t(size), pixelSize, IntOr(argc, args, 2, -1))) {
+    case kFontQueued: break;
+    case kFontQueueBadSize:
+        DebugConsole->Output("dbg_add_font_glyphs: pixel size %d is not above 0\n", pixelSize);
+        break;
+    case kFontQueueNotAFont:
+        DebugConsole->Output("dbg_add_font_glyphs: \"%s\" is not a font the overlay can read\n", name.c_str());
+        break;
+    }
     Memory_Free(data);
 }
 

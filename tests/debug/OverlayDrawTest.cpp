@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,11 +29,13 @@
 #include "runner/function/Function_Debug.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
+#include "runner/io/SaveArea.h"
 #include "runner/os/Device.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CodeLoad.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/gfx/GfxFixture.h"
+#include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
 
 namespace {
@@ -187,6 +192,48 @@ TEST_F(OverlayDraw, DebugViewsDrawTheirControls) {
     view->visible = false;
     Frame();
     EXPECT_EQ(Drawn(25, 45, 215, 185), 0);
+}
+
+TEST_F(OverlayDraw, SlidersWithTheDefaultBoundsDrawAndLeaveTheValueAlone) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    auto call = [](const char* name, std::vector<RValue> args) {
+        int32_t builtin = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &builtin)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(builtin, nullptr, &routine, nullptr);
+        RValue result = vt::Undefined();
+        routine(&result, g_GlobalObject, g_GlobalObject, int(args.size()), args.data());
+        for (RValue& a : args)
+            if (Value_Kind(&a) == VALUE_STRING) Value_Free(&a);
+        return result;
+    };
+    ZBObjectBase* s = NewStruct();
+    const int32_t hpId = Variable_GetMemberId(s, "hp");
+    // Only a reference: from the smallest positive to the largest double, or
+    // the integer slider's conversion of them; then the same with a step.
+    struct Case {
+        const char* builtin;
+        double step;  // 0: none given
+    };
+    const Case cases[] = {{"dbg_slider", 0}, {"dbg_slider_int", 0}, {"dbg_slider", 1}, {"dbg_slider_int", 1}};
+    for (const Case& c : cases) {
+        while (DBGView* v = FirstView()) DebugView_DeleteView(v);
+        RValue hp = vt::Real(12);
+        s->SetVariable(hpId, int32_t(0x80000000u), &hp);
+        call("dbg_view", {vt::Text("Tuning"), vt::Real(1), vt::Real(20), vt::Real(40), vt::Real(300), vt::Real(150)});
+        RValue ref = call("ref_create", {vt::Object(s), vt::Text("hp")});
+        std::vector<RValue> args = {ref};
+        if (c.step > 0) args = {ref, vt::Undefined(), vt::Undefined(), vt::Undefined(), vt::Real(c.step)};
+        call(c.builtin, args);
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_GT(Drawn(25, 45, 315, 185), 200 * 100) << c.builtin << " " << c.step;
+        TempValue now;
+        ASSERT_TRUE(Variable_GetFromObject(s, hpId, int32_t(0x80000000u), &now.v, false, false));
+        EXPECT_EQ(Value_ToReal(&now.v), 12) << c.builtin << " " << c.step;
+    }
 }
 
 TEST_F(OverlayDraw, InspectionWindowsDrawAndTheFlexPanelReportsItsSource) {
@@ -468,6 +515,126 @@ TEST_F(OverlayDraw, QueuedFontsMergeIntoTheOverlayFont) {
     EXPECT_GT(ImGui::GetIO().Fonts->Fonts[0]->Glyphs.Size, glyphs);
     EXPECT_NE(ImGui::GetIO().Fonts->Fonts[0]->FindGlyphNoFallback(0x3A9), nullptr);  // capital omega
     EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8);
+}
+
+// The alpha of a glyph of the overlay's font as the renderer samples it: the
+// atlas pixels inside the glyph's texture rectangle, row by row.
+std::vector<uint8_t> GlyphPixels(ImWchar c) {
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    const ImFontGlyph* g = atlas->Fonts[0]->FindGlyphNoFallback(c);
+    if (g == nullptr) return {};
+    unsigned char* px = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsRGBA32(&px, &w, &h);
+    std::vector<uint8_t> out;
+    for (int y = int(g->V0 * float(h) + 0.5f); y < int(g->V1 * float(h) + 0.5f); ++y)
+        for (int x = int(g->U0 * float(w) + 0.5f); x < int(g->U1 * float(w) + 0.5f); ++x)
+            out.push_back(px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]);
+    return out;
+}
+
+int Opaque(const std::vector<uint8_t>& pixels) {
+    return int(std::count_if(pixels.begin(), pixels.end(), [](uint8_t a) { return a > 128; }));
+}
+
+TEST_F(OverlayDraw, FontsQueuedInLaterFramesKeepTheGlyphsMergedBefore) {
+    FILE* f = fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 20);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    // Not Greek: the case above finds its Greek glyphs new whichever runs first.
+    DebugView_QueueFontGlyphs(bytes.data(), int32_t(bytes.size()), 13, 5);  // Cyrillic
+    Frame();
+    Frame();
+    const std::vector<uint8_t> latin = GlyphPixels('A'), zhe = GlyphPixels(0x416);
+    ASSERT_GT(Opaque(latin), 0);
+    ASSERT_GT(Opaque(zhe), 0);
+    // Each later merge builds the atlas again: the glyphs merged before, and
+    // the font's own, still show the same pixels.
+    DebugView_QueueFontGlyphs(bytes.data(), int32_t(bytes.size()), 13, 7);  // Vietnamese
+    Frame();
+    Frame();
+    EXPECT_GT(Opaque(GlyphPixels(0x1EA0)), 0);  // capital A with dot below
+    EXPECT_EQ(GlyphPixels(0x416), zhe);
+    EXPECT_EQ(GlyphPixels('A'), latin);
+}
+
+TEST_F(OverlayDraw, FontFilesTheAtlasCannotReadAreLeftOutAndTheGameGoesOn) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+    ASSERT_TRUE(Function_FindIdByName("dbg_add_font_glyphs", &id));
+    BuiltinRoutine add = nullptr;
+    Builtin_GetEntry(id, nullptr, &add, nullptr);
+    // A save area holding a font, a text file under a font's name and the
+    // font cut short in its table directory and in its last table.
+    char pattern[] = "/tmp/kw_overlay_fonts_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = std::filesystem::canonical(pattern);
+    const std::filesystem::path bundle = root / "game", save = root / "data" / "OverlayFonts";
+    std::filesystem::create_directories(bundle);
+    std::filesystem::create_directories(save);
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 100000u);
+    std::ofstream(save / "good.ttf", std::ios::binary) << font;
+    std::ofstream(save / "notes.ttf", std::ios::binary) << "these are my notes, not a font\n";
+    std::ofstream(save / "header.ttf", std::ios::binary) << font.substr(0, 40);
+    std::ofstream(save / "cut.ttf", std::ios::binary) << font.substr(0, font.size() / 2);
+    std::ofstream(bundle / "data.win") << "FORM";
+    const char* oldData = getenv("XDG_DATA_HOME");
+    const std::string previousData = oldData != nullptr ? oldData : "";
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    const std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::filesystem::current_path(bundle);
+    iotest::ClearSaveArea();
+    SaveArea_SetGameFile((bundle / "data.win").c_str());
+    iotest::SetSaveProject("OverlayFonts", false);
+
+    DebugOverlay_OpenWindows = kOverlayShown;
+    Frame();
+    struct Case {
+        const char* file;
+        double size;
+        const char* logged;  // nullptr: queued
+    };
+    const Case cases[] = {
+        {"notes.ttf", 13, "dbg_add_font_glyphs: \"notes.ttf\" is not a font the overlay can read\n"},
+        {"header.ttf", 13, "dbg_add_font_glyphs: \"header.ttf\" is not a font the overlay can read\n"},
+        {"cut.ttf", 13, "dbg_add_font_glyphs: \"cut.ttf\" is not a font the overlay can read\n"},
+        {"good.ttf", 0, "dbg_add_font_glyphs: pixel size 0 is not above 0\n"},
+        {"good.ttf", -4, "dbg_add_font_glyphs: pixel size -4 is not above 0\n"},
+        {"good.ttf", 13, nullptr},
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture capture;
+        std::vector<RValue> args = {vt::Text(c.file), vt::Real(c.size), vt::Real(6)};
+        RValue result = vt::Undefined();
+        add(&result, nullptr, nullptr, int(args.size()), args.data());
+        Value_Free(&args[0]);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(g_Overlay.fontRequests, nullptr) << c.file << " " << c.size;
+            EXPECT_TRUE(capture.Has(c.logged)) << capture.text;
+        } else {
+            EXPECT_NE(g_Overlay.fontRequests, nullptr) << c.file;
+            EXPECT_TRUE(capture.text.empty()) << capture.text;
+        }
+        // The next frames merge whatever was queued, and the overlay draws on.
+        Frame();
+        Frame();
+        EXPECT_EQ(g_Overlay.fontRequests, nullptr);
+        EXPECT_GT(Drawn(0, 0, kWidth, 16), kWidth * 8) << c.file;
+    }
+
+    std::filesystem::current_path(previousFolder);
+    if (oldData != nullptr) setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    iotest::ClearSaveArea();
+    iotest::ClearAllowedPaths(&AllowedPaths_Save);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(OverlayDraw, ScaleEnlargesTheGuiAndHalvesWhatItSees) {
