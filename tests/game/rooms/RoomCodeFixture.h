@@ -103,6 +103,31 @@ private:
     int m_slot;
 };
 
+// A script's routine replaced while this lives by one that notes, at each
+// call, the stack-trace record of the routine that called it (its name, line
+// and file) and then runs the real routine.
+class CallerRecord {
+public:
+    struct Seen {
+        std::string name;
+        int32_t line;
+        const char* file;
+    };
+    explicit CallerRecord(kwl::Script& script);
+    ~CallerRecord();
+    CallerRecord(const CallerRecord&) = delete;
+    CallerRecord& operator=(const CallerRecord&) = delete;
+    const std::vector<Seen>& seen() const;
+
+private:
+    kwl::Script& m_script;
+    int m_slot;
+};
+
+// The calls the record saw came from routine, on these lines within it, in
+// order, each record naming no C++ file.
+void ExpectCallerLines(const CallerRecord& record, const std::string& routine, const std::vector<int32_t>& lines);
+
 class RoomCode : public ::testing::Test {
 protected:
     void TearDown() override;
