@@ -44,9 +44,9 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Splash.h"
-#include "runner/sequence/Particle.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/net/Wallpaper.h"
 

@@ -9,7 +9,9 @@
 
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Code.h"
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Function.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
@@ -440,6 +442,28 @@ Val RoomCode::Placed(int n) {
     }
     ADD_FAILURE() << "instance routine " << n << " did not run";
     return Val();
+}
+
+std::string RoomCode::RunForError(const std::string& routine, const Val& inst) {
+    const CompiledCodeRow* row = CompiledCode_Find(routine.c_str());
+    CInstance* object = Instance_FindById(Value_RefIndex(inst.get()));
+    EXPECT_NE(row, nullptr) << routine;
+    EXPECT_NE(object, nullptr) << routine;
+    if (row == nullptr || object == nullptr) return "";
+    std::string top;
+    const bool throws = g_ErrorsThrow;
+    g_ErrorsThrow = true;
+    try {
+        reinterpret_cast<KwlEventRoutine>(row->routine)(object, object);
+    } catch (ZBKWLException& e) {
+        const RValue* error = e.GetValue();
+        RValue* stack = Value_Kind(error) == VALUE_OBJECT ? error->obj->FindVarByName("stacktrace") : nullptr;
+        if (stack != nullptr && Value_Kind(stack) == VALUE_ARRAY && stack->arr->length > 0) {
+            top = Value_GetText(&stack->arr->elements[0]);
+        }
+    }
+    g_ErrorsThrow = throws;
+    return top;
 }
 
 kwl::Frame& RoomCode::F() {

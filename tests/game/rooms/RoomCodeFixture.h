@@ -148,6 +148,10 @@ protected:
     void ExpectCreationOrder(const std::vector<int>& codes);
     // The instance instance routine n ran on, from the log.
     Val Placed(int n);
+    // Runs the instance routine named routine on inst again, with runtime
+    // errors raised as a running game raises them; the innermost entry of
+    // the stack of the error it raised, or "" when it raised none.
+    std::string RunForError(const std::string& routine, const Val& inst);
     // A frame of game code on the current room's first instance.
     kwl::Frame& F();
     kwl::Target Of(const Val& inst) { return F().Of(inst); }

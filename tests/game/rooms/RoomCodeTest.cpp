@@ -483,6 +483,11 @@ TEST_F(StageSixtyOne, TheEventStateChoosesTheAchievementAndTheWeather) {
         }
     }
     RunsCleanly();
+    // Routine 12 tests the events on its line 1 and scales the wind's speed
+    // on its line 3 (the last case's events let it write).
+    const Val windy = Placed(12);
+    Of(windy)[speed_Wind] = "fast"_s;
+    EXPECT_EQ(RunForError("kwl_RoomCC_s61_12_Create", windy), "kwl_RoomCC_s61_12_Create (line 3)");
 }
 
 // ---- stage 62 and the test rooms ----

@@ -15,9 +15,6 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Array.h"
-#include "runner/code/Code_Error.h"
-#include "runner/code/Code_Exception.h"
-#include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "tests/game/rooms/RoomCodeFixture.h"
 
@@ -429,11 +426,7 @@ protected:
             const Val inst = Placed(l.n);
             Of(inst)[target_Object] = 0;
             const std::string name = "kwl_RoomCC_" + std::string(s.name) + "_" + std::to_string(l.n) + "_Create";
-            const CompiledCodeRow* row = CompiledCode_Find(name.c_str());
-            ASSERT_NE(row, nullptr) << name;
-            CInstance* object = Instance_FindById(Value_RefIndex(inst.get()));
-            ASSERT_NE(object, nullptr) << name;
-            reinterpret_cast<KwlEventRoutine>(row->routine)(object, object);
+            EXPECT_EQ(RunForError(name, inst), "");
             ExpectList(l.n, l.objects);
             const Val list = Of(inst)[target_Object];
             ASSERT_EQ(Value_Kind(list.get()), VALUE_ARRAY);
@@ -451,28 +444,10 @@ protected:
         // stack names the line of that statement within the routine.
         for (const Line& l : s.lines) {
             const std::string name = "kwl_RoomCC_" + std::string(s.name) + "_" + std::to_string(l.n) + "_Create";
-            SCOPED_TRACE(name);
             const Val inst = Placed(l.n);
             Of(inst)[*l.var] = "fast"_s;
-            const CompiledCodeRow* row = CompiledCode_Find(name.c_str());
-            ASSERT_NE(row, nullptr);
-            CInstance* object = Instance_FindById(Value_RefIndex(inst.get()));
-            ASSERT_NE(object, nullptr);
-            std::string top;
-            // As in a game that runs: the error is raised, with its stack.
-            const bool throws = g_ErrorsThrow;
-            g_ErrorsThrow = true;
-            try {
-                reinterpret_cast<KwlEventRoutine>(row->routine)(object, object);
-            } catch (ZBKWLException& e) {
-                g_ErrorsThrow = throws;
-                RValue* lines = e.GetValue()->obj->FindVarByName("stacktrace");
-                ASSERT_NE(lines, nullptr);
-                top = Value_GetText(&lines->arr->elements[0]);
-            }
-            g_ErrorsThrow = throws;
+            EXPECT_EQ(RunForError(name, inst), name + " (line " + std::to_string(l.line) + ")");
             Of(inst)[*l.var] = 1;
-            EXPECT_EQ(top, name + " (line " + std::to_string(l.line) + ")");
         }
     }
 };
