@@ -4,6 +4,7 @@
 namespace roomcode {
 
 void SwayingLayer::Run() {
+    Lines();
     self[sinOffset] = self[x] + IRandomRange(1, 600);
     self[sinHeight] = IRandomRange(25, 32);
     self[speed_H] = IRandomRange(3, 5) * 0.1;

@@ -31,9 +31,16 @@ inline void Clouds(kwl::Frame& f, double alpha, double scrollX) {
     f.self[scrollSpeedY] = -0.1;
 }
 
+// The array owner that the routines filling an instance's object list run
+// under, in place of the instance: the list is stamped with it, so with
+// copy-on-write on the instance's own events, which run as the instance,
+// copy the list first when it is shared.
+constexpr uint32_t kListOwner = 0xfffa;
+
 // The instance routine of a background layer that sways as the game's own
 // sine layers do, from a phase, height and speed of its own drawn at random;
-// several rooms place one (bound with KWL_EVENT_FRAME).
+// several rooms place one (bound with KWL_EVENT_FRAME, or KWL_ROOM_CC_FRAME
+// where the room counts its routines' lines).
 struct SwayingLayer final : kwl::Frame {
     void Run();
 };
@@ -42,6 +49,7 @@ struct SwayingLayer final : kwl::Frame {
 
 using roomcode::Clouds;
 using roomcode::Inst;
+using roomcode::kListOwner;
 using roomcode::Obj;
 using roomcode::Warp;
 using roomcode::Rm;

@@ -8,12 +8,12 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s18x_Create) {
+KWL_ROOM(kwl_Room_s18x_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Wind] = 20;
 }
 
-KWL_EVENT(kwl_RoomCC_s18x_0_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s18x_0_Create) {
     self[timeOfDay] = 1.0 / 17;
     self[rain] = 100;
     self[speed_Rain] *= 50;
@@ -24,7 +24,7 @@ KWL_EVENT(kwl_RoomCC_s18x_0_Create) {
     self[dontDestroy] = 1;
 }
 
-KWL_EVENT(kwl_RoomCC_s18x_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s18x_1_Create) {
     self[timeOfDay] = 1.0 / 17 * 1.5;
     self[rain] = 20;
     self[speed_Rain] *= 10;
@@ -36,15 +36,15 @@ KWL_EVENT(kwl_RoomCC_s18x_1_Create) {
     self[dontDestroy] = 0;
 }
 
-KWL_EVENT(kwl_RoomCC_s18x_2_Create) { self[scrollSpeedX] = -0.125; }
-KWL_EVENT(kwl_RoomCC_s18x_3_Create) { self[scrollSpeedX] = -0.05; }
-KWL_EVENT(kwl_RoomCC_s18x_4_Create) { self[scrollSpeedX] = -0.1; }
-KWL_EVENT(kwl_RoomCC_s18x_5_Create) { self[scrollSpeedX] = -0.0125; }
-KWL_EVENT(kwl_RoomCC_s18x_6_Create) { self[scrollSpeedX] = -0.00625; }
+KWL_ROOM_CC(kwl_RoomCC_s18x_2_Create) { self[scrollSpeedX] = -0.125; }
+KWL_ROOM_CC(kwl_RoomCC_s18x_3_Create) { self[scrollSpeedX] = -0.05; }
+KWL_ROOM_CC(kwl_RoomCC_s18x_4_Create) { self[scrollSpeedX] = -0.1; }
+KWL_ROOM_CC(kwl_RoomCC_s18x_5_Create) { self[scrollSpeedX] = -0.0125; }
+KWL_ROOM_CC(kwl_RoomCC_s18x_6_Create) { self[scrollSpeedX] = -0.00625; }
 
-KWL_EVENT(kwl_RoomCC_s18x_7_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s18x_7_Create) {
     self[sprite_index] = Spr(a::kSpriteS18xProp);
     self[image_index] = 0;
 }
 
-KWL_EVENT(kwl_RoomCC_s18x_8_Create) { self[timeOfDay] = 1.0 / 17 * 1.5; }
+KWL_ROOM_CC(kwl_RoomCC_s18x_8_Create) { self[timeOfDay] = 1.0 / 17 * 1.5; }

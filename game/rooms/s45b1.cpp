@@ -4,7 +4,7 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s45b1_Create) {
+KWL_ROOM(kwl_Room_s45b1_Create) {
     Call(room_Enter, 4, 20);
     Call(set_MountTransformation, 1, Obj(a::kZader));
 }

@@ -4,7 +4,7 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s49b1_Create) {
+KWL_ROOM(kwl_Room_s49b1_Create) {
     Call(room_Enter, 4, 60);
     Call(set_MountTransformation, 1, Obj(a::kRirar));
 }

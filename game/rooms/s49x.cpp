@@ -7,30 +7,30 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s49x_Create) {
+KWL_ROOM(kwl_Room_s49x_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Fog] = 5;
 }
 
-KWL_EVENT(kwl_RoomCC_s49x_0_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s49x_0_Create) {
     self[sprite_index] = Spr(a::kSpriteXRoomProp);
     self[alarm][0] = 0;
 }
 
-KWL_EVENT(kwl_RoomCC_s49x_1_Create) { self[includeRainbow] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s49x_1_Create) { self[includeRainbow] = 1; }
 
-KWL_EVENT(kwl_RoomCC_s49x_2_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s49x_2_Create) {
     self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::kSceneryChangeA2));
     self[scrollSpeedX] = -0.05;
 }
 
 // A layer that sways as the game's own sine layers do, from a phase of its
 // own.
-KWL_EVENT_FRAME(kwl_RoomCC_s49x_3_Create, roomcode::SwayingLayer);
+KWL_ROOM_CC_FRAME(kwl_RoomCC_s49x_3_Create, roomcode::SwayingLayer);
 
-KWL_EVENT(kwl_RoomCC_s49x_4_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s49x_4_Create) {
     self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::kFollowedLayerB));
     self[scrollSpeedX] = -0.025;
 }
 
-KWL_EVENT(kwl_RoomCC_s49x_5_Create) { self[target_Room] = Rm(a::s49); }
+KWL_ROOM_CC(kwl_RoomCC_s49x_5_Create) { self[target_Room] = Rm(a::s49); }

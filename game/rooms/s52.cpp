@@ -15,37 +15,37 @@ constexpr int32_t kBonusWarpBack = 147664;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s52_Create) {
+KWL_ROOM(kwl_Room_s52_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Snow] = 10;
 }
 
-KWL_EVENT(kwl_RoomCC_s52_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s52_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s52_2_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s52_3_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s52_4_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s52_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s52_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s52_2_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s52_3_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s52_4_Create) { self[coinNumber] = 5; }
 
-KWL_EVENT(kwl_RoomCC_s52_5_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s52_5_Create) {
     self[target_Room] = Rm(a::s52b1);
     self[target_WarpBack] = Inst(kBonusWarpBack);
 }
 
-KWL_EVENT(kwl_RoomCC_s52_6_Create) { self[isMoving_Set] = 54; }
-KWL_EVENT(kwl_RoomCC_s52_7_Create) { self[isMoving_Set] = 54; }
-KWL_EVENT(kwl_RoomCC_s52_8_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s52_6_Create) { self[isMoving_Set] = 54; }
+KWL_ROOM_CC(kwl_RoomCC_s52_7_Create) { self[isMoving_Set] = 54; }
+KWL_ROOM_CC(kwl_RoomCC_s52_8_Create) { self[type] = 7; }
 
-KWL_EVENT(kwl_RoomCC_s52_9_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s52_9_Create) {
     self[target_Room] = Rm(a::s52x);
     self[resetTimer] = -1;
 }
 
-KWL_EVENT(kwl_RoomCC_s52_10_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }
+KWL_ROOM_CC(kwl_RoomCC_s52_10_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }
 
-KWL_EVENT(kwl_RoomCC_s52_11_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s52_11_Create) {
     self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::kFollowedLayerB));
     self[scrollSpeedX] = -0.075;
     self[scrollSpeedY] = 0.02;
 }
 
-KWL_EVENT(kwl_RoomCC_s52_12_Create) { self[timeOfDay] = 10.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_s52_12_Create) { self[timeOfDay] = 10.0 / 17; }

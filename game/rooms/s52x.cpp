@@ -5,11 +5,11 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s52x_Create) { Call(room_Enter, 4, 0); }
+KWL_ROOM(kwl_Room_s52x_Create) { Call(room_Enter, 4, 0); }
 
-KWL_EVENT(kwl_RoomCC_s52x_0_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s52x_0_Create) {
     self[target_Room] = Rm(a::s52);
     self[resetTimer] = -1;
 }
 
-KWL_EVENT(kwl_RoomCC_s52x_1_Create) { self[timeOfDay] = 19.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s52x_1_Create) { self[timeOfDay] = 19.0 / 34; }

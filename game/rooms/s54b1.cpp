@@ -1,4 +1,4 @@
 // Bonus room s54b1 of stage 54: a 25-second countdown and nothing else.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s54b1_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s54b1_Create) { Call(room_Enter, 4, 25); }

@@ -2,7 +2,7 @@
 // cutscene.
 #include "game/names/Names.h"
 
-KWL_EVENT(kwl_Room_s62_Create) {
+KWL_ROOM(kwl_Room_s62_Create) {
     Call(room_Enter, 4, 0);
     Call(cutscene, 1, 1);
 }

@@ -13,13 +13,13 @@ constexpr int32_t kReturnPoint = 152372;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_xTest_Effects_Create) { Call(room_Enter, 4, 0); }
+KWL_ROOM(kwl_Room_xTest_Effects_Create) { Call(room_Enter, 4, 0); }
 
-KWL_EVENT(kwl_RoomCC_xTest_Effects_0_Create) {
+KWL_ROOM_CC(kwl_RoomCC_xTest_Effects_0_Create) {
     self[target_Room] = Rm(a::s1b1);
     self[target_WarpBack] = Inst(kReturnPoint);
 }
-KWL_EVENT(kwl_RoomCC_xTest_Effects_1_Create) { self[waterType] = 0; }
-KWL_EVENT(kwl_RoomCC_xTest_Effects_2_Create) { self[waterType] = 1; }
-KWL_EVENT(kwl_RoomCC_xTest_Effects_3_Create) { self[waterType] = 2; }
-KWL_EVENT(kwl_RoomCC_xTest_Effects_4_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_xTest_Effects_1_Create) { self[waterType] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_xTest_Effects_2_Create) { self[waterType] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_xTest_Effects_3_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_xTest_Effects_4_Create) { self[type] = 7; }

@@ -5,10 +5,10 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_xTest_Interactions_Create) {
+KWL_ROOM(kwl_Room_xTest_Interactions_Create) {
     Call(room_Enter, 4, 0);
     global[g::option_Debug_Collision] = 1;
 }
 
-KWL_EVENT(kwl_RoomCC_xTest_Interactions_0_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }
-KWL_EVENT(kwl_RoomCC_xTest_Interactions_1_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }
+KWL_ROOM_CC(kwl_RoomCC_xTest_Interactions_0_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }
+KWL_ROOM_CC(kwl_RoomCC_xTest_Interactions_1_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }

@@ -646,6 +646,16 @@ bool TakeCaught(Val* e) {
 
 // ---- the frame ----
 
+RoutineLines g_RoutineLines;
+
+void MarkRoutineLine(StackTraceRecord* record, const Where& at) {
+    const char* file = g_RoutineLines.file;
+    if (file == nullptr || (file != at.file_name() && strcmp(file, at.file_name()) != 0)) return;
+    const int32_t line = static_cast<int32_t>(at.line()) - g_RoutineLines.first;
+    record->line = line < 1 ? 1 : line;
+    record->file = nullptr;
+}
+
 void Frame::Begin(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject) {
     m_self = selfObject;
     m_other = otherObject;
@@ -665,6 +675,25 @@ void Frame::EnterEvent(const char* name, ZBObjectBase* selfObject, ZBObjectBase*
     g_ArgumentGiven = 0;
     // Inside interpreted code the debugger's call stack records the routine.
     if (g_VMFrame != nullptr) VM_EnterCompiled(&m_record, name, selfObject, otherObject, 0, nullptr);
+}
+
+void Frame::EnterCreation(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, const char* file,
+                          int32_t first, int32_t start) {
+    EnterEvent(name, selfObject, otherObject);
+    m_record.line = start;
+    m_savedLines = g_RoutineLines;
+    g_RoutineLines = RoutineLines{&m_record, file, first};
+    m_countsLines = true;
+}
+
+void Frame::Lines(const Where& at) {
+    if (g_RoutineLines.record != &m_record) return;
+    g_RoutineLines.file = at.file_name();
+    g_RoutineLines.first = static_cast<int32_t>(at.line());
+}
+
+void Frame::SetArrayOwner(uint32_t token) {
+    g_ArrayOwner = reinterpret_cast<ZBObjectBase*>(static_cast<uintptr_t>(token));
 }
 
 void Frame::EnterScript(const char* name, ZBObjectBase* selfObject, ZBObjectBase* otherObject, RValue* result,
@@ -707,6 +736,7 @@ void Frame::EnterConstructor(const char* name, ZBObjectBase* selfObject, ZBObjec
 }
 
 void Frame::Exit() {
+    if (m_countsLines) g_RoutineLines = m_savedLines;
     ArgFrame_Free(&m_frame);
     g_ArgumentPointers = m_savedArguments;
     g_ArgumentCount = m_savedArgumentCount;

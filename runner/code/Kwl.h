@@ -39,7 +39,8 @@
 //   (KWL_VAR and its siblings below declare names for one file only; they are
 //   for the runner's own tests and benchmarks, never for game code.)
 // - Routines. KWL_EVENT(fn) defines an object event or room routine (self,
-//   other); KWL_ROUTINE(fn, parameters) a script or method routine (self, other,
+//   other), KWL_ROOM(fn) and KWL_ROOM_CC(fn) a room or instance creation
+//   routine whose lines count within the routine; KWL_ROUTINE(fn, parameters) a script or method routine (self, other,
 //   result, argc, argv) with its declared parameter count; KWL_CONSTRUCTOR(fn,
 //   parameters) a constructor, which sets up its new struct first;
 //   KWL_METHOD(ident, method, n, constructor, parameters) a method defined in a
@@ -59,6 +60,10 @@
 // - Source positions. Calls, writes and reads record the C++ file and line in
 //   the routine's stack-trace record, so runtime errors, error structs and
 //   stack traces name the game file and line. Nothing is numbered by hand.
+//   Room and instance creation routines (KWL_ROOM, KWL_ROOM_CC and their
+//   kin) record the line within the routine instead, 1 for the line their
+//   body opens on or the next, and are laid out line for line as their
+//   source (see RoutineLines).
 // - Values. Val holds one script value and frees it on scope exit; copies and
 //   assignments follow the runtime's rules. `undefined` is the undefined value
 //   (a skipped argument); trailing arguments may be left out. Constant strings
@@ -151,13 +156,35 @@ struct Where {
     constexpr uint32_t line() const { return lineNumber; }
 };
 
-// The routine's record notes the C++ position of what runs next, for error
-// reports and stack traces.
+// Room and instance creation routines number their record's line as the
+// routine's own source numbers its statements, not by C++ line: the routine's
+// first line is the one its body opens on (KWL_ROOM and its kin, or Lines()
+// in a frame class); a statement on that line or the next is line 1, the
+// line after that line 2, and so on. Their bodies are therefore laid out line
+// for line as the source, a blank line where the source has a line without a
+// statement. Such a record names no C++ file.
+struct RoutineLines {
+    const StackTraceRecord* record = nullptr;  // the record counted so; null: none
+    const char* file = nullptr;                // the file of the routine's body; null: not yet known
+    int32_t first = 0;                         // the line its body opens on
+};
+extern RoutineLines g_RoutineLines;
+// The line of at within the routine of g_RoutineLines. A position in another
+// file (a helper the routine calls) leaves the line as it is.
+void MarkRoutineLine(StackTraceRecord* record, const Where& at);
+
+// The routine's record notes the position of what runs next, for error
+// reports and stack traces: the C++ file and line, or the line within a
+// creation routine.
 // A position of line 0 (an access the layer makes for itself) leaves the
 // record as it is.
 inline void Mark(const Where& at) {
     StackTraceRecord* record = g_StackTraceHead;
     if (record != nullptr && at.line() != 0) {
+        if (record == g_RoutineLines.record) {
+            MarkRoutineLine(record, at);
+            return;
+        }
         record->line = static_cast<int32_t>(at.line());
         record->file = at.file_name();
     }
@@ -750,8 +777,22 @@ public:
         if (m_entered) Exit();
     }
 
-    // Entry: an object event or room routine.
+    // Entry: an object event.
     void EnterEvent(const char* name, ZBObjectBase* self, ZBObjectBase* other);
+    // Entry: a room or instance creation routine, whose lines count within
+    // the routine from first in file (see RoutineLines); the record starts at
+    // line start (0 in a room routine, the first statement's line in an
+    // instance routine).
+    void EnterCreation(const char* name, ZBObjectBase* self, ZBObjectBase* other, const char* file, int32_t first,
+                       int32_t start);
+    // A creation routine's frame class: its body opens here (the first
+    // statement of Run, before any statement).
+    void Lines(const Where& at = Where::current());
+    // The constant token becomes the array owner for the rest of the routine
+    // (the frame's exit puts the saved owner back): arrays made from here on
+    // are stamped with it, and with copy-on-write on a write under another
+    // owner copies a shared one first.
+    static void SetArrayOwner(uint32_t token);
     // Entry: a script routine with declared parameters.
     void EnterScript(const char* name, ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc,
                      RValue** argv, int declared);
@@ -903,6 +944,8 @@ protected:
     RValue** m_savedArguments = nullptr;
     int32_t m_savedArgumentCount = 0;
     int32_t m_savedGiven = 0;
+    bool m_countsLines = false;      // entered as a creation routine
+    RoutineLines m_savedLines;       // the counting of the routine that ran before
 
 public:
     // self, other and global as the body names them.
@@ -987,6 +1030,28 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
         return result;                                                                    \
     }                                                                                     \
     static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlRoutine>(fn))
+
+// A room routine (KWL_ROOM) or instance creation routine (KWL_ROOM_CC; _AT
+// when its first statement stands on line start, _FRAME when its body is
+// Run of a frame class, which opens with Lines()). Lines count within the
+// routine (see RoutineLines).
+#define KWL_CREATION_WITH_(fn, frameClass, file, first, start)                            \
+    void fn(ZBObjectBase* self, ZBObjectBase* other) {                                    \
+        frameClass frame;                                                                 \
+        frame.EnterCreation(#fn, self, other, file, first, start);                        \
+        frame.Run();                                                                      \
+    }                                                                                     \
+    static const CompiledCodeRegistrar fn##_registrar(#fn, static_cast<KwlEventRoutine>(fn))
+#define KWL_ROOM(fn)                                                                      \
+    KWL_BODY_(fn)                                                                         \
+    KWL_CREATION_WITH_(fn, fn##_Body, __builtin_FILE(), __LINE__, 0);                     \
+    void fn##_Body::Run()
+#define KWL_ROOM_CC(fn) KWL_ROOM_CC_AT(fn, 1)
+#define KWL_ROOM_CC_AT(fn, start)                                                         \
+    KWL_BODY_(fn)                                                                         \
+    KWL_CREATION_WITH_(fn, fn##_Body, __builtin_FILE(), __LINE__, start);                 \
+    void fn##_Body::Run()
+#define KWL_ROOM_CC_FRAME(fn, frameClass) KWL_CREATION_WITH_(fn, frameClass, nullptr, 0, 1)
 
 #define KWL_EVENT(fn) KWL_EVENT_NAMED(fn, #fn)
 #define KWL_EVENT_NAMED(fn, name)                                                         \

@@ -46,6 +46,7 @@
 #include "runner/run/Splash.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "runner/sequence/Particle.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/net/Wallpaper.h"
 
@@ -205,6 +206,7 @@ int RunGame(bool* noGame, bool* handedOver) {
     // Each frame begins in the main loop and particles need no step here.
     StartupConsole->Output("Start Frame\n");
     StartupConsole->Output("Part Create Textures\n");
+    ParticleShapes_CreateTextures();
     StartupConsole->Output("Debug Init Remote Interface\n");
     DebugHost_Start();
     // The interpreter holds nothing of an earlier game of this process: its

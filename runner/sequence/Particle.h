@@ -21,6 +21,7 @@
 
 #include <vector>
 
+struct GpuTexture;
 struct CLayerElement;
 struct DataPackage_Chunk;
 
@@ -192,6 +193,16 @@ bool PSEM_Load(const DataPackage_Chunk& chunk);
 bool PSYS_Load(const DataPackage_Chunk& chunk);
 // After the embedded images are read: the images that replace the shapes.
 void ParticleShapes_Bind();
+// The built-in textures, by index: shapes 0-13, the glow picture and the
+// opaque white one, each 64 x 64.
+constexpr int32_t kParticleTextureGlow = 14;
+constexpr int32_t kParticleTextureWhite = 15;
+constexpr int32_t kParticleShapeTextureCount = 16;
+// Start-up, once the device is up and before the package is read: makes the
+// built-in textures (nothing without a device; those made already are kept).
+void ParticleShapes_CreateTextures();
+// The built-in texture of index; null outside 0-15 or when not made.
+GpuTexture* ParticleShapes_Texture(int32_t index);
 int32_t ParticleSystem_CreateFromResource(int32_t resource, int32_t layerId, bool persistent,
                                           CLayerElement* element);
 // A system of the resource on no layer, kept until destroyed (not at room

@@ -3,6 +3,10 @@
 // the embedded image that replaces its shape, or the built-in shape texture
 // written straight into the vertex batcher; additive particles switch the
 // blend state only where the run of additive particles begins and ends.
+//
+// The built-in textures are made once at start-up, when the device is up and
+// before the package is read, so no frame pays for them, and freed at game
+// end; drawing only looks them up.
 #include <math.h>
 #include <string.h>
 
@@ -36,9 +40,9 @@ const char* const kShapeNames[kShapeCount] = {
 
 struct ShapeTable {
     TexturePageEntry* embedded[kShapeCount] = {};  // from the package, or null
-    GpuTexture* builtin[kShapeCount] = {};         // made on first need
-    GpuTexture* white = nullptr;                   // 64 x 64 opaque white
-    bool made = false;
+    // The built-in textures: shapes 0-13, then the sixteenth built-in picture
+    // and the 64 x 64 opaque white one; null before start-up and after game end.
+    GpuTexture* builtin[kParticleShapeTextureCount] = {};
 };
 ShapeTable g_shapes;
 
@@ -80,24 +84,10 @@ float ShapeAlpha(int s, int px, int py) {
             const float arm = Clamp01(1.5f - fabsf(r * sinf(3 * a)) ) * Clamp01(1 - r / 20);
             return Clamp01(arm + Clamp01(1 - r / 4));
         }
+        case kParticleTextureGlow: return Clamp01(powf(Clamp01(1 - r / 31), 2));  // soft glow
+        case kParticleTextureWhite: return 1;                                      // opaque white
         default: return 0;
     }
-}
-
-void MakeTextures() {
-    if (g_shapes.made || GR_D3D_Device() == nullptr) return;
-    g_shapes.made = true;
-    static uint32_t pixels[kShapeSize * kShapeSize];
-    for (int s = 0; s < kShapeCount; ++s) {
-        for (int y = 0; y < kShapeSize; ++y) {
-            for (int x = 0; x < kShapeSize; ++x) {
-                pixels[y * kShapeSize + x] = Colour_WithAlphaByte(0xFFFFFF, uint32_t(ShapeAlpha(s, x, y) * 255 + 0.5f));
-            }
-        }
-        g_shapes.builtin[s] = GpuTexture_Create(kShapeSize, kShapeSize, pixels, false);
-    }
-    for (uint32_t& p : pixels) p = 0xFFFFFFFFu;
-    g_shapes.white = GpuTexture_Create(kShapeSize, kShapeSize, pixels, false);
 }
 
 struct SavedBlend {
@@ -137,14 +127,29 @@ void ParticleShapes_Bind() {
     for (int32_t s = 0; s < kShapeCount; ++s) g_shapes.embedded[s] = EmbeddedImage_Find(kShapeNames[s], true);
 }
 
+void ParticleShapes_CreateTextures() {
+    if (GR_D3D_Device() == nullptr) return;
+    static uint32_t pixels[kShapeSize * kShapeSize];
+    for (int32_t i = 0; i < kParticleShapeTextureCount; ++i) {
+        if (g_shapes.builtin[i] != nullptr) continue;
+        for (int y = 0; y < kShapeSize; ++y) {
+            for (int x = 0; x < kShapeSize; ++x) {
+                pixels[y * kShapeSize + x] = Colour_WithAlphaByte(0xFFFFFF, uint32_t(ShapeAlpha(i, x, y) * 255 + 0.5f));
+            }
+        }
+        g_shapes.builtin[i] = GpuTexture_Create(kShapeSize, kShapeSize, pixels, false);
+    }
+}
+
+GpuTexture* ParticleShapes_Texture(int32_t index) {
+    return index >= 0 && index < kParticleShapeTextureCount ? g_shapes.builtin[index] : nullptr;
+}
+
 void ParticleShapes_FreeTextures() {
     for (GpuTexture*& t : g_shapes.builtin) {
         if (t != nullptr) GpuTexture_Free(t);
         t = nullptr;
     }
-    if (g_shapes.white != nullptr) GpuTexture_Free(g_shapes.white);
-    g_shapes.white = nullptr;
-    g_shapes.made = false;
 }
 
 void ParticleShapes_Forget() {
@@ -175,8 +180,7 @@ void DrawEmitter(const ParticleSystem* s, const ParticleEmitter* e, int32_t firs
         } else if (t.shape >= 0 && t.shape < kShapeCount) {
             embedded = g_shapes.embedded[t.shape];
             if (embedded == nullptr) {
-                MakeTextures();
-                builtin = g_shapes.builtin[t.shape];
+                builtin = ParticleShapes_Texture(t.shape);
                 if (builtin == nullptr) continue;
             }
         } else {

@@ -243,15 +243,17 @@ void CreateFrom(int32_t system, const RValue* args, int first) {
                  Arg_GetInt32(args, first + 3), Arg_GetInt32(args, first + 4));
 }
 
+// The below and above systems are made again, when game code has destroyed
+// one, before its id is read: read first, the effect would go to the id of
+// the destroyed system, so it would be lost or land in whatever system took
+// that id since.
 EFFECT_BUILTIN(F_EffectCreateBelow) {
     (void)r, (void)argc;
-    if (g_effects.below == -1) EffectInit();
     EffectInit();
     CreateFrom(g_effects.below, args, 0);
 }
 EFFECT_BUILTIN(F_EffectCreateAbove) {
     (void)r, (void)argc;
-    if (g_effects.above == -1) EffectInit();
     EffectInit();
     CreateFrom(g_effects.above, args, 0);
 }

@@ -58,7 +58,7 @@ void ParticleEffects_RegisterBuiltins();
 const char* ParticleEmitterResource_Name(int32_t index);
 // The emitter and system resources of the package go.
 void ParticleResources_Free();
-// The fourteen shape textures and the plain one go (game end).
+// The built-in textures go (game end).
 void ParticleShapes_FreeTextures();
 // The embedded images that replaced shapes are forgotten (a new package).
 void ParticleShapes_Forget();

@@ -738,6 +738,52 @@ TEST_F(KwlAccess, TheCallStackNamesTheLineThatRuns) {
     EXPECT_EQ(std::string(Value_GetText(top)), "kwl_Object_oPlayer_Step_0:" + std::to_string(line));
 }
 
+// ---- creation routines ----
+
+// Creation routines as the rooms write theirs, laid out line for line as
+// their source: the inner one fills a list under a constant array owner.
+KWL_ROOM_CC_AT(kwltest_RoomCC_List_Create, 2) {
+    SetArrayOwner(0xfffa);
+    self[error_Stack][0] = 1;
+}
+
+KWL_ROOM(kwltest_Room_Lines_Create) {
+    kwltest_RoomCC_List_Create(self.get(), other.get());
+    Call(args_Seen, 5);
+
+    Val missing = Of(-7)[hp];
+}
+
+// A creation routine's record counts the routine's own lines and names no
+// C++ file; routines it runs, of either kind, leave its counting and its
+// array owner as they were. A list made under the constant owner is copied
+// before the instance's own events write it while it is shared.
+TEST_F(KwlAccess, CreationRoutinesCountTheirOwnLinesAndListsTakeTheirOwner) {
+    g_ArrayCopyOnWrite = true;
+    State before;
+    std::vector<std::string> lines;
+    try {
+        kwltest_Room_Lines_Create(player, player);
+        ADD_FAILURE() << "the read of nothing did not fail";
+    } catch (ZBKWLException& e) {
+        RValue* stack = e.GetValue()->obj->FindVarByName("stacktrace");
+        ASSERT_NE(stack, nullptr);
+        for (int32_t i = 0; i < stack->arr->length; ++i) lines.push_back(Value_GetText(&stack->arr->elements[i]));
+    }
+    EXPECT_TRUE(State() == before);
+    EXPECT_EQ(lines, (std::vector<std::string>{"kwltest_Room_Lines_Create (line 4)"}));
+
+    RValue list = Get(player, error_Stack);
+    ASSERT_EQ(Value_Kind(&list), VALUE_ARRAY);
+    EXPECT_EQ(list.arr->owner, reinterpret_cast<ZBObjectBase*>(uintptr_t(0xfffa)));
+    Value_Free(&list);
+    kwl::Frame step("kwltest", player, player);
+    Val shared = step.self[error_Stack];
+    step.self[error_Stack][0] = 2;
+    EXPECT_EQ(Val(shared[0]).v.real, 1.0);
+    EXPECT_EQ(Val(step.self[error_Stack][0]).v.real, 2.0);
+}
+
 // ---- calls ----
 
 RValue* RecordingDamage(ZBObjectBase* self, ZBObjectBase*, RValue* result, int argc, RValue**) {

@@ -29,6 +29,9 @@ protected:
         ASSERT_TRUE(GR_D3D_Init(nullptr, kW, kW, 0));
         GR_BeginFrame();
         ASSERT_TRUE(Load());
+        // The particle textures, as the runner's start-up makes them (the
+        // load first ends the game before, which frees them).
+        ParticleShapes_CreateTextures();
         drawtest::ResetDrawState();
         // Pixels read back exactly: what a particle writes replaces the target.
         RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
@@ -91,6 +94,37 @@ TEST_F(ParticleDraw, ShapeQuadsCentreOnWholePixelsInEveryFormat) {
     }
 }
 
+// The built-in textures exist from start-up on, before anything is drawn:
+// the fourteen shapes, the glow and the white one, 64 x 64 each; a second
+// start-up call keeps them. Game end frees them, and drawing then makes none.
+TEST_F(ParticleDraw, BuiltinTexturesAreMadeAtStartUpAndGoAtGameEnd) {
+    GpuTexture* made[kParticleShapeTextureCount];
+    for (int32_t i = 0; i < kParticleShapeTextureCount; ++i) {
+        SCOPED_TRACE(i);
+        made[i] = ParticleShapes_Texture(i);
+        ASSERT_NE(made[i], nullptr);
+        EXPECT_EQ(made[i]->width, 64u);
+        EXPECT_EQ(made[i]->height, 64u);
+    }
+    EXPECT_EQ(ParticleShapes_Texture(-1), nullptr);
+    EXPECT_EQ(ParticleShapes_Texture(kParticleShapeTextureCount), nullptr);
+    ParticleShapes_CreateTextures();
+    for (int32_t i = 0; i < kParticleShapeTextureCount; ++i) EXPECT_EQ(ParticleShapes_Texture(i), made[i]);
+
+    Particles_Shutdown();
+    for (int32_t i = 0; i < kParticleShapeTextureCount; ++i) EXPECT_EQ(ParticleShapes_Texture(i), nullptr);
+    MakeSquareSystem();
+    Particles_CreateColouredAt(system, 10, 8, type, 0xFFFFFF, 1);
+    const int32_t s = Surface_Create(kW, kH, -1, SURFACE_RGBA8UNORM);
+    ASSERT_TRUE(Surface_SetTarget(s, -1));
+    Draw_Clear(0);
+    ParticleSystem_DrawNow(system);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Red(s, 10, 8), 0);
+    EXPECT_EQ(ParticleShapes_Texture(2), nullptr);
+    Surface_Free(s, true);
+}
+
 // A type whose sprite is gone draws its shape; a shape outside 0-13 with no
 // sprite draws nothing.
 TEST_F(ParticleDraw, ImageChoice) {
@@ -126,6 +160,7 @@ TEST_F(ParticleDraw, EmbeddedImagesReplaceTheirShapes) {
         entry.sourceHeight = entry.targetHeight = entry.boundingHeight = 64;
         pack::WriteEmbeddedImages(b, {{"big_pt_shape_star_red", entry}});
     }));
+    ParticleShapes_CreateTextures();  // the start-up of the game just loaded
     drawtest::ResetDrawState();
     RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
     MakeSquareSystem();

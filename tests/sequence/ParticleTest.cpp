@@ -421,6 +421,51 @@ TEST_F(Particles, ALayersEffectsGoToTheSystemOnThatLayer) {
     EXPECT_GT(Particles_Count(layer->effectSystem), 0);
 }
 
+// An effect never goes to a system gone since: the above system destroyed
+// by game code is made again before the effect, and a layer of a room
+// entered again starts with no effect system, even where another system took
+// the id of the one the layer had before.
+TEST_F(Particles, EffectsNeverGoToASystemGoneSince) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA"), RoomWithLayer("rmB", {}, "Other", 7)}));
+    // Fresh arguments for each call: the call frees what it is given.
+    auto explosion = [](std::vector<RValue> first = {}) {
+        first.insert(first.end(), {Num(0), Num(10), Num(10), Num(1), Num(0)});
+        return first;
+    };
+    auto withParticles = []() {
+        std::vector<int32_t> ids;
+        for (int32_t id = 0; id < ParticleSystem_TableSize(); ++id) {
+            if (ParticleSystem_Exists(id) && Particles_Count(id) > 0) ids.push_back(id);
+        }
+        return ids;
+    };
+    Call("effect_create_above", explosion());
+    const std::vector<int32_t> above = withParticles();
+    ASSERT_EQ(above.size(), 1u);
+    Call("part_system_destroy", {Ref(REF_PARTICLE_SYSTEM_INSTANCE, above[0])});
+    Call("effect_create_above", explosion());
+    const std::vector<int32_t> remade = withParticles();
+    ASSERT_EQ(remade.size(), 1u);
+    EXPECT_EQ(Particles_Count(remade[0]), 21);
+    Call("effect_clear");
+
+    Call("effect_create_layer", explosion({Str("Effects")}));
+    const int32_t first = CurrentRoom->FindLayerByName("Effects")->effectSystem;
+    ASSERT_TRUE(ParticleSystem_Exists(first));
+    Room_Switch(1);
+    ASSERT_FALSE(ParticleSystem_Exists(first));
+    const int32_t other = Index("part_system_create");
+    ASSERT_EQ(other, first);
+    Room_Switch(0);
+    CLayer* layer = CurrentRoom->FindLayerByName("Effects");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->effectSystem, -1);
+    Call("effect_create_layer", explosion({Str("Effects")}));
+    EXPECT_EQ(Particles_Count(other), 0);
+    EXPECT_NE(layer->effectSystem, other);
+    EXPECT_EQ(Particles_Count(layer->effectSystem), 21);
+}
+
 // A room starts with no effect particles of the room before: the two effect
 // systems outlive rooms, their particles do not.
 TEST_F(Particles, ARoomStartClearsTheEffectSystems) {

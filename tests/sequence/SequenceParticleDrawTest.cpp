@@ -70,6 +70,8 @@ protected:
             pack::WriteSequences(b, {s, loop});
         }));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
+        // The particle textures, as the runner's start-up makes them.
+        ParticleShapes_CreateTextures();
         GR_BeginFrame();
         drawtest::ResetDrawState();
         layer = CurrentRoom->CreateLayer(0, "Sequences", LAYER_SPACE_ROOM);

@@ -74,7 +74,11 @@
 #include "runner/run/Startup.h"
 
 bool Runner_LoadPackage(uint8_t* data, size_t size) {
-    return Runner_LoadCode(data, size) && Runner_LoadGameData(data, size) && Runner_PrepareGame(false);
+    if (!Runner_LoadCode(data, size)) return false;
+    // Between the two, once the device is up, the start-up makes the
+    // particle textures (nothing while there is no device).
+    ParticleShapes_CreateTextures();
+    return Runner_LoadGameData(data, size) && Runner_PrepareGame(false);
 }
 
 void Runner_StartGame() {

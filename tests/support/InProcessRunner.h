@@ -7,7 +7,8 @@
 #include <stdint.h>
 
 // Runner_LoadCode, Runner_LoadGameData and Runner_PrepareGame in turn, as the
-// program's start-up runs them, without Game_Prepare.
+// program's start-up runs them (the particle textures made between the first
+// two when a device is up), without Game_Prepare.
 bool Runner_LoadPackage(uint8_t* data, size_t size);
 
 // The object lists and effects of a game start (the first steps of

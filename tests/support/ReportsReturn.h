@@ -11,10 +11,13 @@
 
 #include "runner/code/Code_Exception.h"
 #include "runner/run/Startup.h"
+#include "runner/sequence/Particle.h"
 #include "tests/support/InProcessRunner.h"
 
 inline bool LoadPackageReportsReturn(uint8_t* data, size_t size) {
-    if (!Runner_LoadCode(data, size) || !Runner_LoadGameData(data, size)) return false;
+    if (!Runner_LoadCode(data, size)) return false;
+    ParticleShapes_CreateTextures();  // as the start-up does, once the device is up
+    if (!Runner_LoadGameData(data, size)) return false;
     g_ErrorsThrow = false;
     return Runner_PrepareGame(false);
 }

@@ -9,7 +9,9 @@
 
 #include "runner/code/Code_Builtin.h"
 #include "runner/code/Code_Code.h"
+#include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Function.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/input/IO_Main.h"
@@ -148,6 +150,28 @@ RValue* SpyRoutine(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int 
 constexpr KwlRoutine kSpyRoutines[kSpies] = {SpyRoutine<0>, SpyRoutine<1>, SpyRoutine<2>, SpyRoutine<3>,
                                              SpyRoutine<4>, SpyRoutine<5>, SpyRoutine<6>, SpyRoutine<7>};
 
+// ---- caller records ----
+
+constexpr int kCallerSlots = 2;
+struct CallerSlot {
+    KwlRoutine real = nullptr;  // null: the slot is free
+    std::vector<CallerRecord::Seen> seen;
+};
+std::array<CallerSlot, kCallerSlots>& CallerSlots() {
+    static std::array<CallerSlot, kCallerSlots> slots;
+    return slots;
+}
+
+template <int K>
+RValue* NoteCaller(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) {
+    CallerSlot& slot = CallerSlots()[size_t(K)];
+    // This routine pushes no record of its own: the head is the caller's.
+    const StackTraceRecord* r = g_StackTraceHead;
+    if (r != nullptr) slot.seen.push_back({r->name != nullptr ? r->name : "", r->line, r->file});
+    return slot.real(self, other, result, argc, argv);
+}
+constexpr KwlRoutine kCallerRoutines[kCallerSlots] = {NoteCaller<0>, NoteCaller<1>};
+
 // ---- the clock: it moves only as frames run, so no frame waits ----
 
 int64_t& Now() {
@@ -269,6 +293,40 @@ Spy::~Spy() {
     SpySlots()[size_t(m_slot)] = {};
 }
 
+CallerRecord::CallerRecord(kwl::Script& script) : m_script(script), m_slot(-1) {
+    for (int k = 0; k < kCallerSlots; ++k) {
+        if (CallerSlots()[size_t(k)].real == nullptr) {
+            m_slot = k;
+            break;
+        }
+    }
+    EXPECT_GE(m_slot, 0) << "no caller slot is free";
+    if (m_slot < 0 || script.routine == nullptr) return;
+    CallerSlots()[size_t(m_slot)] = {script.routine, {}};
+    script.routine = kCallerRoutines[m_slot];
+}
+
+CallerRecord::~CallerRecord() {
+    if (m_slot < 0 || CallerSlots()[size_t(m_slot)].real == nullptr) return;
+    m_script.routine = CallerSlots()[size_t(m_slot)].real;
+    CallerSlots()[size_t(m_slot)] = {};
+}
+
+const std::vector<CallerRecord::Seen>& CallerRecord::seen() const {
+    static const std::vector<Seen> none;
+    return m_slot >= 0 ? CallerSlots()[size_t(m_slot)].seen : none;
+}
+
+void ExpectCallerLines(const CallerRecord& record, const std::string& routine, const std::vector<int32_t>& lines) {
+    std::vector<int32_t> seen;
+    for (const CallerRecord::Seen& s : record.seen()) {
+        EXPECT_EQ(s.name, routine);
+        EXPECT_TRUE(s.file == nullptr) << s.file;
+        seen.push_back(s.line);
+    }
+    EXPECT_EQ(seen, lines);
+}
+
 void RoomCode::Boot(const std::vector<uint8_t>& package) {
     static bool initialised = false;
     if (!initialised) {
@@ -384,6 +442,28 @@ Val RoomCode::Placed(int n) {
     }
     ADD_FAILURE() << "instance routine " << n << " did not run";
     return Val();
+}
+
+std::string RoomCode::RunForError(const std::string& routine, const Val& inst) {
+    const CompiledCodeRow* row = CompiledCode_Find(routine.c_str());
+    CInstance* object = Instance_FindById(Value_RefIndex(inst.get()));
+    EXPECT_NE(row, nullptr) << routine;
+    EXPECT_NE(object, nullptr) << routine;
+    if (row == nullptr || object == nullptr) return "";
+    std::string top;
+    const bool throws = g_ErrorsThrow;
+    g_ErrorsThrow = true;
+    try {
+        reinterpret_cast<KwlEventRoutine>(row->routine)(object, object);
+    } catch (ZBKWLException& e) {
+        const RValue* error = e.GetValue();
+        RValue* stack = Value_Kind(error) == VALUE_OBJECT ? error->obj->FindVarByName("stacktrace") : nullptr;
+        if (stack != nullptr && Value_Kind(stack) == VALUE_ARRAY && stack->arr->length > 0) {
+            top = Value_GetText(&stack->arr->elements[0]);
+        }
+    }
+    g_ErrorsThrow = throws;
+    return top;
 }
 
 kwl::Frame& RoomCode::F() {

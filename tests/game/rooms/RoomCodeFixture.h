@@ -103,6 +103,31 @@ private:
     int m_slot;
 };
 
+// A script's routine replaced while this lives by one that notes, at each
+// call, the stack-trace record of the routine that called it (its name, line
+// and file) and then runs the real routine.
+class CallerRecord {
+public:
+    struct Seen {
+        std::string name;
+        int32_t line;
+        const char* file;
+    };
+    explicit CallerRecord(kwl::Script& script);
+    ~CallerRecord();
+    CallerRecord(const CallerRecord&) = delete;
+    CallerRecord& operator=(const CallerRecord&) = delete;
+    const std::vector<Seen>& seen() const;
+
+private:
+    kwl::Script& m_script;
+    int m_slot;
+};
+
+// The calls the record saw came from routine, on these lines within it, in
+// order, each record naming no C++ file.
+void ExpectCallerLines(const CallerRecord& record, const std::string& routine, const std::vector<int32_t>& lines);
+
 class RoomCode : public ::testing::Test {
 protected:
     void TearDown() override;
@@ -123,6 +148,10 @@ protected:
     void ExpectCreationOrder(const std::vector<int>& codes);
     // The instance instance routine n ran on, from the log.
     Val Placed(int n);
+    // Runs the instance routine named routine on inst again, with runtime
+    // errors raised as a running game raises them; the innermost entry of
+    // the stack of the error it raised, or "" when it raised none.
+    std::string RunForError(const std::string& routine, const Val& inst);
     // A frame of game code on the current room's first instance.
     kwl::Frame& F();
     kwl::Target Of(const Val& inst) { return F().Of(inst); }

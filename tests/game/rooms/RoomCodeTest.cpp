@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 
 namespace a = game::assets;
 using roomtest::Calls;
+using roomtest::ExpectCallerLines;
 using roomtest::Hooked;
 using roomtest::IsRef;
 using roomtest::IsText;
@@ -419,16 +421,17 @@ TEST_F(StageSixtyOne, TheEventStateChoosesTheAchievementAndTheWeather) {
         const char* achievement;  // the call the room routine makes, or null
         bool weather;             // routines 10 and 12 set their weather
         bool propStays;           // routine 11's prop is still there
+        int line;                 // the line of the room routine the call stands on
     };
     const Case cases[] = {
-        {0, 0, -1, nullptr, true, true},  // the boot values
-        {0, 1, -1, nullptr, true, true},
-        {1, 0, -1, nullptr, true, false},
-        {1, 1, -1, nullptr, false, false},
-        {2, 0, -1, "achievement_Update(1,u)", true, false},
-        {2, 1, 1, "achievement_Update(32,u)", false, false},
-        {2, 0, 2, "achievement_Update(33,u)", true, false},
-        {3, 0, 1 + 1e-7, "achievement_Update(32,u)", true, false},  // within the epsilon of 1
+        {0, 0, -1, nullptr, true, true, 0},  // the boot values
+        {0, 1, -1, nullptr, true, true, 0},
+        {1, 0, -1, nullptr, true, false, 0},
+        {1, 1, -1, nullptr, false, false, 0},
+        {2, 0, -1, "achievement_Update(1,u)", true, false, 6},
+        {2, 1, 1, "achievement_Update(32,u)", false, false, 4},
+        {2, 0, 2, "achievement_Update(33,u)", true, false, 5},
+        {3, 0, 1 + 1e-7, "achievement_Update(32,u)", true, false, 4},  // within the epsilon of 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("events " + std::to_string(c.event8) + ", " + std::to_string(c.event4) + ", mode " +
@@ -440,11 +443,18 @@ TEST_F(StageSixtyOne, TheEventStateChoosesTheAchievementAndTheWeather) {
         global[g::array_Events][4] = c.event4;
         global[g::mode_Solo] = c.mode;
         Spy achievement(achievement_Update, "achievement_Update", false);
+        roomtest::CallerRecord achievementCaller(achievement_Update);
+        roomtest::CallerRecord enterCaller(room_Enter);
         Enter(a::s61);
         if (HasFatalFailure()) return;
         ExpectCreationOrder({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
         EXPECT_EQ(Calls(), c.achievement != nullptr ? std::vector<std::string>{c.achievement}
                                                     : std::vector<std::string>{});
+        // The routine's record counts its own lines: the entry call on line 1,
+        // each case of the mode on a line of its own.
+        ExpectCallerLines(enterCaller, "kwl_Room_s61_Create", {1});
+        ExpectCallerLines(achievementCaller, "kwl_Room_s61_Create",
+                          c.line > 0 ? std::vector<int32_t>{c.line} : std::vector<int32_t>{});
         EXPECT_EQ(V(Placed(0), timeOfDay), 0.23529411764705882);
         const std::map<int, double> events = {{1, 14}, {2, 13}, {3, 12}, {4, 10}, {5, 15},
                                               {6, 16}, {7, 17}, {8, 18}, {9, 19}, {13, 11}};
@@ -473,6 +483,11 @@ TEST_F(StageSixtyOne, TheEventStateChoosesTheAchievementAndTheWeather) {
         }
     }
     RunsCleanly();
+    // Routine 12 tests the events on its line 1 and scales the wind's speed
+    // on its line 3 (the last case's events let it write).
+    const Val windy = Placed(12);
+    Of(windy)[speed_Wind] = "fast"_s;
+    EXPECT_EQ(RunForError("kwl_RoomCC_s61_12_Create", windy), "kwl_RoomCC_s61_12_Create (line 3)");
 }
 
 // ---- stage 62 and the test rooms ----
@@ -485,8 +500,17 @@ TEST_F(LastRooms, StageSixtyTwoEntersAsACinematicCutscene) {
     global[g::cutscene_Cinematic] = 0;
     Spy enter(room_Enter, "room_Enter", true);
     Spy cinematic(scripts::cutscene, "cutscene", true);
+    roomtest::CallerRecord enterCaller(room_Enter);
+    roomtest::CallerRecord cinematicCaller(scripts::cutscene);
     Enter(a::s62);
     if (HasFatalFailure()) return;
+    ExpectCallerLines(enterCaller, "kwl_Room_s62_Create", {1});
+    // The entry script calls the cutscene script too; the room routine's own
+    // call comes last, from its line 2.
+    ASSERT_FALSE(cinematicCaller.seen().empty());
+    EXPECT_EQ(cinematicCaller.seen().back().name, "kwl_Room_s62_Create");
+    EXPECT_EQ(cinematicCaller.seen().back().line, 2);
+    EXPECT_TRUE(cinematicCaller.seen().back().file == nullptr);
     ExpectCreationOrder({});
     ASSERT_GE(Calls().size(), 2u);
     EXPECT_EQ(Calls().front(), "room_Enter(4,0)");
@@ -501,8 +525,11 @@ TEST_F(LastRooms, TheTestRoomsSetTheirWarpWaterZoneAndStatues) {
     if (HasFatalFailure()) return;
     Spy enter(room_Enter, "room_Enter", true, &g::option_Debug_Collision);
     global[g::option_Debug_Collision] = 0;
+    std::optional<roomtest::CallerRecord> enterCaller(std::in_place, room_Enter);
     Enter(a::xTest_Effects);
     if (HasFatalFailure()) return;
+    ExpectCallerLines(*enterCaller, "kwl_Room_xTest_Effects_Create", {1});
+    enterCaller.emplace(room_Enter);
     ExpectCreationOrder({0, 1, 2, 3, 4});
     ASSERT_FALSE(Calls().empty());
     EXPECT_EQ(Calls().front(), "room_Enter(4,0) option_Debug_Collision=0");
@@ -517,6 +544,7 @@ TEST_F(LastRooms, TheTestRoomsSetTheirWarpWaterZoneAndStatues) {
 
     Enter(a::xTest_Interactions);
     if (HasFatalFailure()) return;
+    ExpectCallerLines(*enterCaller, "kwl_Room_xTest_Interactions_Create", {1});
     ExpectCreationOrder({0, 1});
     ASSERT_FALSE(Calls().empty());
     EXPECT_EQ(Calls().front(), "room_Enter(4,0) option_Debug_Collision=0");

@@ -14,6 +14,8 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
+#include "runner/code/Code_Array.h"
+#include "runner/room/Room.h"
 #include "tests/game/rooms/RoomCodeFixture.h"
 
 namespace {
@@ -59,10 +61,17 @@ protected:
     // Enters the room with its room-entry call and the scripts after it
     // noted, and checks the room's creation order.
     void EnterRoom(const Entry& e, const std::vector<int>& order) {
+        roomtest::CallerRecord caller(room_Enter);
         Spy enter(room_Enter, "room_Enter", true);
         Spy mount(set_MountTransformation, "set_MountTransformation", true);
         Enter(e.room);
         if (HasFatalFailure()) return;
+        // The room routine calls the entry script from its line 1: its record
+        // counts the routine's own lines and names no C++ file.
+        ASSERT_EQ(caller.seen().size(), 1u);
+        EXPECT_EQ(caller.seen()[0].name, "kwl_Room_" + std::string(Room_GetName(e.room)) + "_Create");
+        EXPECT_EQ(caller.seen()[0].line, 1);
+        EXPECT_EQ(caller.seen()[0].file, nullptr);
         ExpectCreationOrder(order.empty() ? Upto(e.routines) : order);
         // The entry script takes every mount away first; a room's own mount
         // comes after it.
@@ -359,6 +368,14 @@ struct List {
     std::vector<int32_t> objects;
     double active;
 };
+// A statement of instance routine n that scales var, and the line within
+// the routine that an error there reports.
+struct Line {
+    int n;
+    const kwl::Var* var;
+    int line;
+};
+
 struct Stage {
     int32_t room;
     const char* name;
@@ -371,6 +388,7 @@ struct Stage {
     std::vector<int> coins;
     int warpA, warpB;
     int32_t warpBackA, warpBackB;
+    std::vector<Line> lines;  // statements whose line an error reports
 };
 
 class StageRooms : public Rooms {
@@ -402,6 +420,18 @@ protected:
             ExpectList(l.n, l.objects);
             if (l.active >= 0) ExpectSame({{&isActive, l.active, {l.n}}});
         }
+        // On an instance whose list is a number, the routine makes the list
+        // under the lists' owner, not the instance.
+        for (const List& l : s.lists) {
+            const Val inst = Placed(l.n);
+            Of(inst)[target_Object] = 0;
+            const std::string name = "kwl_RoomCC_" + std::string(s.name) + "_" + std::to_string(l.n) + "_Create";
+            EXPECT_EQ(RunForError(name, inst), "");
+            ExpectList(l.n, l.objects);
+            const Val list = Of(inst)[target_Object];
+            ASSERT_EQ(Value_Kind(list.get()), VALUE_ARRAY);
+            EXPECT_EQ(list.get()->arr->owner, reinterpret_cast<ZBObjectBase*>(uintptr_t(0xfffa))) << name;
+        }
         ExpectMatch(s.match, a::kSceneryChangeA2);
         ExpectSway(s.sway);
         EXPECT_FLOAT_EQ(V(Placed(s.see), image_alpha), 0.66f);
@@ -410,11 +440,20 @@ protected:
                     {s.warpB, &target_Room, REF_ROOM, s.room}, {s.warpB, &target_WarpBack, REF_INSTANCE, s.warpBackB}});
         ExpectSame({{&resetTimer, -1, {s.warpA, s.warpB}}});
         RunsCleanlyWithAPlayer();
+        // A scaled speed that holds a text fails its statement: the error's
+        // stack names the line of that statement within the routine.
+        for (const Line& l : s.lines) {
+            const std::string name = "kwl_RoomCC_" + std::string(s.name) + "_" + std::to_string(l.n) + "_Create";
+            const Val inst = Placed(l.n);
+            Of(inst)[*l.var] = "fast"_s;
+            EXPECT_EQ(RunForError(name, inst), name + " (line " + std::to_string(l.line) + ")");
+            Of(inst)[*l.var] = 1;
+        }
     }
 };
 
 TEST_F(StageRooms, StageFiftyNineSetsItsZonesLayersWeatherScenerySwitchesPromptAndWarps) {
-    Stage s{a::s59, "s59", 131, {}, {}, {}, {}, 65, 116, 14, 27, {5, 0, 1, 2, 3}, 129, 130, 149157, 149159};
+    Stage s{a::s59, "s59", 131, {}, {}, {}, {}, 65, 116, 14, 27, {5, 0, 1, 2, 3}, 129, 130, 149157, 149159, {}};
     s.values = {
         {&type, 7, {4, 17, 18, 20, 25, 33, 45, 46, 51, 59, 68, 73, 74, 77, 81, 83, 88, 110, 114, 120}},
         {&type, 5, {7, 34, 39, 43, 44, 49, 52, 54, 62, 70, 76, 79, 85, 87, 119, 121, 128}},
@@ -459,11 +498,14 @@ TEST_F(StageRooms, StageFiftyNineSetsItsZonesLayersWeatherScenerySwitchesPromptA
                {112, {a::kSceneryChangeB1, a::kSceneryChangeB2, a::kSceneryChangeB3, a::kSceneryChangeB4,
                       a::kListedObjectE},
                 2}};
+    s.lines = {{8, &speed_Darkness, 5}, {8, &speed_Snow, 14},  {60, &speed_BackgroundColour, 7},
+               {60, &speed_BacklightIntensity, 10}, {61, &speed_BackgroundColour, 7},
+               {109, &speed_BacklightIntensity, 8}};
     Play(s);
 }
 
 TEST_F(StageRooms, StageSixtySetsItsZonesLayersWeatherScenerySwitchesAndWarps) {
-    Stage s{a::s60, "s60", 130, {}, {}, {}, {}, 63, 113, 14, 27, {5, 0, 1, 2, 3}, 128, 129, 151281, 151283};
+    Stage s{a::s60, "s60", 130, {}, {}, {}, {}, 63, 113, 14, 27, {5, 0, 1, 2, 3}, 128, 129, 151281, 151283, {}};
     s.values = {
         {&type, 7, {4, 17, 18, 20, 25, 33, 45, 46, 51, 59, 65, 70, 71, 74, 78, 80, 85, 107, 111, 117, 126}},
         {&type, 5, {7, 34, 39, 43, 44, 49, 52, 54, 60, 67, 73, 76, 82, 84, 116, 118, 125, 127}},
@@ -501,6 +543,8 @@ TEST_F(StageRooms, StageSixtySetsItsZonesLayersWeatherScenerySwitchesAndWarps) {
                       a::kListedObjectE},
                 2},
                {124, {a::kListedObjectA, a::kListedObjectB, a::kFollowedLayerA, a::kListedObjectC}, -1}};
+    s.lines = {{21, &speed_Darkness, 5}, {37, &speed_BacklightIntensity, 11}, {83, &speed_BackgroundColour, 7},
+               {98, &speed_BacklightIntensity, 10}, {106, &speed_BacklightIntensity, 8}};
     Play(s);
 }
 
