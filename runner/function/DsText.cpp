@@ -71,18 +71,19 @@ public:
     int32_t I32() { return Have(4) ? ByteStream_ReadInt32(&m_stream) : 0; }
     int64_t I64() { return Have(8) ? ByteStream_ReadInt64(&m_stream) : 0; }
     double F64() { return Have(8) ? ByteStream_ReadDouble(&m_stream) : 0; }
-    // A string into v (uninitialised); a length that does not fit fails.
+    // A string into v (uninitialised); a length that does not fit fails. The
+    // length is read first to be checked, then the text with it.
     void Text(RValue* v) {
-        int32_t n = I32();
-        if (n < 0 || static_cast<size_t>(n) > Remaining()) {
-            m_failed = true;
-            n = 0;
+        const int64_t start = m_stream.position;
+        const int32_t n = I32();
+        if (n < 0 || static_cast<size_t>(n) > Remaining()) m_failed = true;
+        char* text = nullptr;
+        if (!m_failed) {
+            m_stream.Seek(start, 0);
+            text = m_stream.ReadString();
         }
-        char* text = static_cast<char*>(Memory_Alloc(static_cast<size_t>(n) + 1, __FILE__, __LINE__, false));
-        m_stream.ReadBytes(text, n);
-        text[n] = '\0';
-        Value_InitString(v, text);
-        Memory_Free(text, 0);
+        Value_InitString(v, text != nullptr ? text : "");
+        if (text != nullptr) Memory_Free(text, 0);
     }
     size_t Remaining() const {
         return m_failed ? 0 : static_cast<size_t>(m_stream.GetSize() - m_stream.position);
