@@ -3,6 +3,9 @@
 #include <string.h>
 
 namespace {
+
+// The table is computed by the compiler: it exists before any use, and no
+// thread can see it half built, so there is nothing to build at start-up.
 struct Table {
     uint32_t entries[256];
     constexpr Table() : entries() {
@@ -13,19 +16,18 @@ struct Table {
         }
     }
 };
+
 constexpr Table kTable;
+
 }  // namespace
 
-uint32_t Crc32_Update(uint32_t crc, const void* data, size_t size) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = kTable.entries[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+uint32_t Crc32_Continue(uint32_t running, const void* bytes, size_t count) {
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < count; ++i) running = (running >> 8) ^ kTable.entries[(running ^ p[i]) & 0xFF];
+    return running;
 }
 
-uint32_t Crc32_Of(const void* data, size_t size) { return Crc32_Update(0, data, size); }
+uint32_t Crc32_Update(const void* bytes, size_t count) { return Crc32_Continue(0xFFFFFFFFu, bytes, count); }
 
-// The engine form over a text: started at 0xFFFFFFFF and not inverted at the
-// end (the complement of the standard value), 0xFFFFFFFF for no text. String
-// hashes given to game code and extensions are this value.
-uint32_t Crc32_OfString(const char* text) { return text ? ~Crc32_Of(text, strlen(text)) : 0xFFFFFFFFu; }
+// String hashes given to game code and extensions are this value.
+uint32_t Crc32_OfString(const char* text) { return text ? Crc32_Update(text, strlen(text)) : 0xFFFFFFFFu; }

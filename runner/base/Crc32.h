@@ -1,11 +1,19 @@
-// CRC-32 (the reflected 0xEDB88320 polynomial of zip and PNG).
+// The engine's CRC-32: the reflected CRC with the polynomial 0xEDB88320,
+// started at 0xFFFFFFFF and left without the final inversion, so it is the
+// bitwise complement of the standard CRC-32 (the one zlib and ZIP use) of the
+// same bytes.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-uint32_t Crc32_Update(uint32_t crc, const void* data, size_t size);
-uint32_t Crc32_Of(const void* data, size_t size);
-// The engine CRC-32 of a zero-terminated text (no final inversion, so the
-// complement of Crc32_Of over the same bytes); 0xFFFFFFFF for null.
+// The engine CRC-32 of the bytes; 0xFFFFFFFF for no bytes.
+uint32_t Crc32_Update(const void* bytes, size_t count);
+
+// Goes on from running, an engine value so far (0xFFFFFFFF to begin): a range
+// made of several pieces gives the value of the whole range.
+uint32_t Crc32_Continue(uint32_t running, const void* bytes, size_t count);
+
+// The engine CRC-32 of a zero-terminated text, without its terminator;
+// 0xFFFFFFFF for null.
 uint32_t Crc32_OfString(const char* text);

@@ -16,7 +16,7 @@ namespace {
 // The hash runs the CRC-32 register from 0xFFFFFFFF without the final
 // inversion, so the bucket order (and with it the iteration order that saved
 // texts keep) is that of the stored form.
-uint32_t RawCrc(const void* data, size_t size) { return ~Crc32_Update(0, data, size); }
+uint32_t RawCrc(const void* data, size_t size) { return Crc32_Update(data, size); }
 
 uint32_t HashDouble(double d) { return RawCrc(&d, sizeof d); }
 

@@ -15,6 +15,7 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_GC.h"
 #include "runner/function/DsContainers.h"
+#include "runner/io/ByteStream.h"
 
 namespace {
 
@@ -36,108 +37,57 @@ enum ReadMode { kLegacy, kFirstVersion, kSecondVersion, kCurrent };
 
 class ByteWriter {
 public:
-    ~ByteWriter() { Memory_Free(m_data, 0); }
-    void Put(const void* bytes, size_t n) {
-        if (m_size + n > m_capacity) {
-            size_t grown = m_capacity == 0 ? 256 : m_capacity * 2;
-            while (grown < m_size + n) grown *= 2;
-            Memory_ReallocField(reinterpret_cast<void**>(&m_data), grown, __FILE__, __LINE__);
-            m_capacity = grown;
-        }
-        memcpy(m_data + m_size, bytes, n);
-        m_size += n;
-    }
-    void I32(int32_t v) { Put(&v, sizeof v); }
-    void I64(int64_t v) { Put(&v, sizeof v); }
-    void F64(double v) { Put(&v, sizeof v); }
-    void Text(const char* text) {
-        size_t n = text != nullptr ? strlen(text) : 0;
-        I32(static_cast<int32_t>(n));
-        if (n != 0) Put(text, n);
-    }
+    ByteWriter() { ByteStream_Init(&m_stream, 0); }
+    ~ByteWriter() { ByteStream_Free(&m_stream); }
+    ByteWriter(const ByteWriter&) = delete;
+    ByteWriter& operator=(const ByteWriter&) = delete;
+
+    void I32(int32_t v) { m_stream.WriteInt32(v); }
+    void I64(int64_t v) { m_stream.WriteInt64(v); }
+    void F64(double v) { m_stream.WriteDouble(v); }
+    void Text(const char* text) { m_stream.WriteString(text); }
     // The hexadecimal text of the stream, in a new engine-allocator block.
-    char* ToHex() const {
-        static const char kDigits[] = "0123456789ABCDEF";
-        char* text = static_cast<char*>(Memory_Alloc(m_size * 2 + 1, __FILE__, __LINE__, false));
-        for (size_t i = 0; i < m_size; ++i) {
-            text[2 * i] = kDigits[m_data[i] >> 4];
-            text[2 * i + 1] = kDigits[m_data[i] & 15];
-        }
-        text[m_size * 2] = '\0';
-        return text;
-    }
+    // Every container text begins with its version, so there is one.
+    char* ToHex() const { return m_stream.ToHex(); }
 
 private:
-    uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
+    ByteStream m_stream;
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
+// Reads refuse the whole text once a value runs past its end: the stream's
+// own reads would give zeros for the missing bytes and carry on.
 class ByteReader {
 public:
     // Decodes pairs of hex digits from the start of the text up to the first
     // pair that is not two digits; a lone last digit is ignored.
     explicit ByteReader(const char* text) {
-        size_t length = text != nullptr ? strlen(text) : 0;
-        m_data = static_cast<uint8_t*>(Memory_Alloc(length / 2 + 1, __FILE__, __LINE__, false));
-        for (size_t i = 0; i + 1 < length; i += 2) {
-            int hi = HexDigit(text[i]);
-            int lo = HexDigit(text[i + 1]);
-            if (hi < 0 || lo < 0) break;
-            m_data[m_size++] = static_cast<uint8_t>(hi << 4 | lo);
-        }
+        ByteStream_Init(&m_stream, 0);
+        m_stream.FromHex(text);
     }
-    ~ByteReader() { Memory_Free(m_data, 0); }
+    ~ByteReader() { ByteStream_Free(&m_stream); }
     ByteReader(const ByteReader&) = delete;
     ByteReader& operator=(const ByteReader&) = delete;
 
-    // Reads n bytes, or fails (zeros) when fewer remain.
-    void Take(void* out, size_t n) {
-        if (m_failed || n > m_size - m_pos) {
-            m_failed = true;
-            memset(out, 0, n);
-            return;
-        }
-        memcpy(out, m_data + m_pos, n);
-        m_pos += n;
-    }
-    int32_t I32() {
-        int32_t v;
-        Take(&v, sizeof v);
-        return v;
-    }
-    int64_t I64() {
-        int64_t v;
-        Take(&v, sizeof v);
-        return v;
-    }
-    double F64() {
-        double v;
-        Take(&v, sizeof v);
-        return v;
-    }
-    // A string into v (uninitialised); a length that does not fit fails.
+    int32_t I32() { return Have(4) ? ByteStream_ReadInt32(&m_stream) : 0; }
+    int64_t I64() { return Have(8) ? ByteStream_ReadInt64(&m_stream) : 0; }
+    double F64() { return Have(8) ? ByteStream_ReadDouble(&m_stream) : 0; }
+    // A string into v (uninitialised); a length that does not fit fails. The
+    // length is read first to be checked, then the text with it.
     void Text(RValue* v) {
-        int32_t n = I32();
-        if (n < 0 || static_cast<size_t>(n) > Remaining()) {
-            m_failed = true;
-            n = 0;
+        const int64_t start = m_stream.position;
+        const int32_t n = I32();
+        if (n < 0 || static_cast<size_t>(n) > Remaining()) m_failed = true;
+        char* text = nullptr;
+        if (!m_failed) {
+            m_stream.Seek(start, 0);
+            text = m_stream.ReadString();
         }
-        char* text = static_cast<char*>(Memory_Alloc(static_cast<size_t>(n) + 1, __FILE__, __LINE__, false));
-        memcpy(text, m_data + m_pos, static_cast<size_t>(n));
-        text[n] = '\0';
-        m_pos += static_cast<size_t>(n);
-        Value_InitString(v, text);
-        Memory_Free(text, 0);
+        Value_InitString(v, text != nullptr ? text : "");
+        if (text != nullptr) Memory_Free(text, 0);
     }
-    size_t Remaining() const { return m_failed ? 0 : m_size - m_pos; }
+    size_t Remaining() const {
+        return m_failed ? 0 : static_cast<size_t>(m_stream.GetSize() - m_stream.position);
+    }
     // Whether count items of at least minBytes each can still be read.
     bool Fits(int32_t count, size_t minBytes) {
         if (count < 0 || static_cast<uint64_t>(count) * minBytes > Remaining()) m_failed = true;
@@ -147,9 +97,13 @@ public:
     void Fail() { m_failed = true; }
 
 private:
-    uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_pos = 0;
+    // Whether n more bytes are there; a read past the end fails the text.
+    bool Have(size_t n) {
+        if (n > Remaining()) m_failed = true;
+        return !m_failed;
+    }
+
+    ByteStream m_stream;
     bool m_failed = false;
 };
 

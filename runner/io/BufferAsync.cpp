@@ -309,23 +309,28 @@ namespace {
 
 #define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
 
-// The buffer index of argument 0 without a report: the callers report
-// "Illegal Buffer Index %d" themselves.
-int32_t BufferIndexArg(RValue* args) {
-    return Arg_GetRef(args, 0, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
+// The buffer index of argument 0 through the reference conversion, which
+// reports an index outside the table; the callers report an empty slot
+// ("Illegal Buffer Index %d") themselves. False after the conversion's report.
+bool BufferIndexArg(RValue* args, int32_t* index) {
+    *index = Arg_GetRef(args, 0, REF_BUFFER, Buffer_SlotCount(), nullptr, false, false);
+    return *index >= 0 && *index < Buffer_SlotCount();
 }
 
 BUILTIN(F_BufferSaveAsync) {
     (void)argc;
-    Value_SetReal(result,
-                  Buffer_SaveAsync(BufferIndexArg(args), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
-                                   Arg_GetInt32(args, 3), nullptr, nullptr, true, nullptr));
+    Value_SetReal(result, -1);
+    int32_t index = -1;
+    if (!BufferIndexArg(args, &index)) return;
+    Value_SetReal(result, Buffer_SaveAsync(index, Arg_GetString(args, 1), Arg_GetInt32(args, 2),
+                                           Arg_GetInt32(args, 3), nullptr, nullptr, true, nullptr));
 }
 
 BUILTIN(F_BufferLoadAsync) {
     (void)argc;
     Value_SetReal(result, -1);
-    int32_t index = BufferIndexArg(args);
+    int32_t index = -1;
+    if (!BufferIndexArg(args, &index)) return;
     const char* name = Arg_GetString(args, 1);
     int32_t offset = Arg_GetInt32(args, 2);
     int32_t size = Arg_GetInt32(args, 3);

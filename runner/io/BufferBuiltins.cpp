@@ -46,6 +46,14 @@ IBuffer* BufferArg(RValue* args, int i, int32_t* indexOut = nullptr) {
     return buffer;
 }
 
+// The index of the buffer argument i, through the reference conversion, which
+// reports an index outside the table; the caller reports an empty slot in its
+// own words. False after the conversion's report.
+bool BufferIndexInTable(RValue* args, int i, int32_t* index) {
+    *index = Arg_GetRef(args, i, REF_BUFFER, Buffer_SlotCount(), nullptr, false, false);
+    return *index >= 0 && *index < Buffer_SlotCount();
+}
+
 // The same without any report: for the built-ins that answer -1 or false.
 // Numbers, numeric strings, integers, bools and buffer references name a
 // slot; anything else names none.
@@ -96,7 +104,9 @@ BUILTIN(F_BufferCreate) {
 BUILTIN(F_BufferDelete) {
     (void)result;
     (void)argc;
-    int32_t index = Arg_GetRef(args, 0, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
+    int32_t index = -1;
+    if (!BufferIndexInTable(args, 0, &index)) return;
+    // An empty slot does nothing.
     IBuffer* buffer = Buffer_GetByIndex(index);
     if (buffer == nullptr) return;
     // Pending loads and the sounds that play from its bytes keep it alive.
@@ -206,13 +216,15 @@ BUILTIN(F_BufferLoadPartial) {
 BUILTIN(F_BufferCopy) {
     (void)argc;
     SetReal(result, 0);
-    int32_t sourceIndex = Arg_GetRef(args, 0, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
+    int32_t sourceIndex = -1;
+    if (!BufferIndexInTable(args, 0, &sourceIndex)) return;
     IBuffer* source = Buffer_GetByIndex(sourceIndex);
     if (source == nullptr) {
         Error_ReportRuntime("Illegal Source Buffer Index %d", sourceIndex);
         return;
     }
-    int32_t destinationIndex = Arg_GetRef(args, 3, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
+    int32_t destinationIndex = -1;
+    if (!BufferIndexInTable(args, 3, &destinationIndex)) return;
     IBuffer* destination = Buffer_GetByIndex(destinationIndex);
     if (destination == nullptr) {
         Error_ReportRuntime("Illegal Destination Buffer Index %d", destinationIndex);
@@ -432,7 +444,8 @@ void ResultFromBlock(RValue* result, const IBuffer* source, uint8_t* block, int3
 BUILTIN(F_BufferCompress) {
     (void)argc;
     SetRef(result, kBufferInvalidIndex);
-    int32_t index = Arg_GetRef(args, 0, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
+    int32_t index = -1;
+    if (!BufferIndexInTable(args, 0, &index)) return;
     IBuffer* buffer = Buffer_GetByIndex(index);
     if (buffer == nullptr) {
         Error_ReportRuntime("Error in buffer_compress(): Illegal Buffer Index");
@@ -446,7 +459,8 @@ BUILTIN(F_BufferCompress) {
 BUILTIN(F_BufferDecompress) {
     (void)argc;
     SetRef(result, kBufferInvalidIndex);
-    int32_t index = Arg_GetRef(args, 0, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
+    int32_t index = -1;
+    if (!BufferIndexInTable(args, 0, &index)) return;
     IBuffer* buffer = Buffer_GetByIndex(index);
     if (buffer == nullptr) {
         Error_ReportRuntime("Error in buffer_decompress(): Illegal Buffer Index");

@@ -215,7 +215,9 @@ BUILTIN(F_BufferCopyFromVertexBuffer) {
         Error_ReportRuntime("%s: vertex format is invalid.", prefix);
         return;
     }
-    int32_t index = Arg_GetRef(args, 3, REF_BUFFER, Buffer_SlotCount(), nullptr, true, false);
+    // The reference conversion reports a destination outside the table.
+    int32_t index = Arg_GetRef(args, 3, REF_BUFFER, Buffer_SlotCount(), nullptr, false, false);
+    if (index < 0 || index >= Buffer_SlotCount()) return;
     IBuffer* destination = Buffer_GetByIndex(index);
     if (destination == nullptr) {
         Error_ReportRuntime("%s: Illegal Destination Buffer Index", prefix);

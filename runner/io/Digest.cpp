@@ -7,11 +7,8 @@
 
 // ---- CRC-32 ----
 
-// The base library's CRC-32 is the standard form (inverted on entry and exit):
-// the engine value is its complement, and continuing an engine value means
-// continuing the standard one from the complement.
 uint32_t Digest_Crc32Continue(uint32_t running, const void* bytes, size_t count) {
-    return ~Crc32_Update(~running, bytes, count);
+    return Crc32_Continue(running, bytes, count);
 }
 
 // ---- SHA-1 ----

@@ -16,6 +16,7 @@
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Shader.h"
 #include "runner/gfx/Texture.h"
+#include "runner/io/ByteStream.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Image.h"
 #include "runner/sprite/Sprite.h"
@@ -280,32 +281,22 @@ void SwapRedBlue(uint8_t* px, size_t count) {
 
 // The alpha block: a 32-bit little-endian length L and L bytes of zlib data
 // (a length of 0: the whole block is the zlib data). Inflates at most
-// `limit` bytes; false when the data is damaged or ends early.
+// `limit` bytes, whole pixels' worth being enough: bytes past the last pixel
+// are not used. False when the data is damaged or ends early.
 bool InflateAlpha(const std::vector<uint8_t>& block, size_t limit, std::vector<uint8_t>* out) {
   out->assign(limit, 0);
-  uint32_t length = 0;
-  if (block.size() >= 4) memcpy(&length, block.data(), 4);
-  const uint8_t* in = block.data();
-  size_t inSize = block.size();
-  if (length > 0) {
-    in += 4;
-    inSize = std::min<size_t>(length, block.size() - 4);
-  }
-  Console_Printf("ZDecompressStream %d\n", int32_t(length));
-  if (inSize == 0 || limit == 0) return false;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  z.next_in = const_cast<Bytef*>(in);
-  z.avail_in = uInt(std::min<size_t>(inSize, UINT32_MAX));
-  z.next_out = out->data();
-  z.avail_out = uInt(limit);
-  const int result = inflate(&z, Z_FINISH);
-  inflateEnd(&z);
-  // Whole pixels' worth is enough: bytes past the last pixel are not used.
-  const bool inflated = result == Z_STREAM_END || (z.avail_out == 0 && result != Z_DATA_ERROR &&
-                                                   result != Z_MEM_ERROR && result != Z_NEED_DICT);
-  if (inflated) Console_Printf("Done ZDecompressStream\n");
-  return inflated;
+  if (limit == 0) return false;
+  ByteStream input;
+  input.borrowed = true;  // a view of the block
+  input.data = const_cast<uint8_t*>(block.data());
+  input.size = int64_t(block.size());
+  ByteStream* inflated = ZDecompressStream(&input, int64_t(limit));
+  if (inflated == nullptr) return false;
+  const int64_t n = std::min<int64_t>(inflated->size, int64_t(limit));
+  if (n > 0) memcpy(out->data(), inflated->data, size_t(n));
+  ByteStream_Free(inflated);
+  delete inflated;
+  return true;
 }
 
 }  // namespace

@@ -219,10 +219,21 @@ TEST_F(BufferAsync, GroupMisuseRaisesItsErrors) {
         EXPECT_EQ(LastError(), "Group name should not contain whitespace or slash characters.") << bad;
         EXPECT_FALSE(Buffer_IsGroupOpen()) << bad;
     }
-    EXPECT_EQ(Call("buffer_save_async", {77, "x", 0, -1}), -1);
-    EXPECT_EQ(LastError(), "Illegal Buffer Index 77");
-    EXPECT_EQ(Call("buffer_load_async", {77, "x", 0, -1}), -1);
-    EXPECT_EQ(LastError(), "Illegal Buffer Index 77");
+    // An empty slot of the table is the built-ins' to report; an index
+    // outside it the reference conversion's.
+    BufferWith("");
+    const int32_t empty = Buffer_SlotCount() - 1;
+    ASSERT_EQ(Buffer_GetByIndex(empty), nullptr);
+    EXPECT_EQ(Call("buffer_save_async", {empty, "x", 0, -1}), -1);
+    EXPECT_EQ(LastError(), "Illegal Buffer Index " + std::to_string(empty));
+    EXPECT_EQ(Call("buffer_load_async", {empty, "x", 0, -1}), -1);
+    EXPECT_EQ(LastError(), "Illegal Buffer Index " + std::to_string(empty));
+    const std::string outside = "invalid reference to (buffer) - requested " + std::to_string(empty + 50) +
+                                " max is " + std::to_string(empty + 1);
+    EXPECT_EQ(Call("buffer_save_async", {empty + 50, "x", 0, -1}), -1);
+    EXPECT_NE(LastError().find(outside), std::string::npos) << LastError();
+    EXPECT_EQ(Call("buffer_load_async", {empty + 50, "x", 0, -1}), -1);
+    EXPECT_NE(LastError().find(outside), std::string::npos) << LastError();
 }
 
 TEST_F(BufferAsync, GroupOptionsAnswerAsTheirTableSays) {

@@ -287,8 +287,50 @@ TEST_F(BufferBuiltins, CompressedCopiesDecompressToTheOriginal) {
     EXPECT_EQ(Value_RefIndex(&junk) >= 0, true);
     RValue none = Call("buffer_decompress", {junk});
     EXPECT_EQ(Value_RefIndex(&none), -1);
-    Call("buffer_compress", {Real(77), Real(0), Real(-1)});
+    const int32_t empty = Buffer_SlotCount() - 1;  // a slot of the table no buffer holds
+    ASSERT_EQ(Buffer_GetByIndex(empty), nullptr);
+    Call("buffer_compress", {Real(empty), Real(0), Real(-1)});
     EXPECT_EQ(LastReport(), "Error in buffer_compress(): Illegal Buffer Index");
+}
+
+// An index outside the table is refused by the reference conversion, in its
+// words, also by the built-ins that word an empty slot their own way (or, as
+// buffer_delete, say nothing of it); the built-in adds no report of its own.
+TEST_F(BufferBuiltins, IndicesOutsideTheTableRaiseTheReferenceError) {
+    RValue a = Create(4, eBuffer_Fixed, 1);
+    Call("buffer_write", {a, Real(eBuffer_U32), Real(7)});
+    const int32_t slots = Buffer_SlotCount();
+    const double out = slots + 5;
+    const struct {
+        const char* name;
+        std::vector<RValue> args;
+        int argument;
+        double index;
+    } cases[] = {
+        {"buffer_delete", {Real(out)}, 1, out},
+        {"buffer_delete", {Real(-1)}, 1, -1},
+        {"buffer_copy", {Real(out), Real(0), Real(4), a, Real(0)}, 1, out},
+        {"buffer_copy", {a, Real(0), Real(4), Real(-1), Real(0)}, 4, -1},
+        {"buffer_compress", {Real(out), Real(0), Real(-1)}, 1, out},
+        {"buffer_decompress", {Real(-1)}, 1, -1},
+        {"buffer_save_async", {Real(out), Text("blob.sav"), Real(0), Real(-1)}, 1, out},
+        {"buffer_load_async", {Real(-1), Text("blob.sav"), Real(0), Real(-1)}, 1, -1},
+    };
+    for (const auto& c : cases) {
+        g_reports.clear();
+        RValue r = Call(c.name, c.args);
+        const std::string expected = std::string(c.name) + " argument " + std::to_string(c.argument) +
+                                     " invalid reference to (buffer) - requested " +
+                                     std::to_string(static_cast<int>(c.index)) + " max is " + std::to_string(slots);
+        EXPECT_EQ(g_reports, std::vector<std::string>{expected}) << c.name;
+        if (strstr(c.name, "async") != nullptr) {
+            EXPECT_EQ(Num(r), -1) << c.name;
+        } else {
+            Value_Free(&r);
+        }
+    }
+    EXPECT_EQ(Buffer_SlotCount(), slots);  // nothing was made
+    EXPECT_EQ(Buffer_GetByIndex(Value_RefIndex(&a))->refCount, 0);
 }
 
 TEST_F(BufferBuiltins, ResizeAndTableHelpers) {

@@ -128,6 +128,12 @@ TEST_F(BufferGraphics, VertexBytesIntoAnExistingBuffer) {
     EXPECT_EQ(g->data[9], 12);
     Call("buffer_copy_from_vertex_buffer", {Real(0), Real(0), Real(1), Real(30), Real(0)});
     EXPECT_EQ(LastReport(), "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index");
+    // A destination outside the table is the reference conversion's to report.
+    g_reports.clear();
+    Call("buffer_copy_from_vertex_buffer", {Real(0), Real(0), Real(1), Real(-1), Real(0)});
+    EXPECT_EQ(g_reports, std::vector<std::string>{"buffer_copy_from_vertex_buffer argument 4 invalid reference to "
+                                                  "(buffer) - requested -1 max is " +
+                                                  std::to_string(Buffer_SlotCount())});
     Call("buffer_copy_from_vertex_buffer", {Real(7), Real(0), Real(1), grow, Real(0)});
     EXPECT_EQ(LastReport(), "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index");
     Call("buffer_copy_from_vertex_buffer", {Real(1), Real(0), Real(1), grow, Real(0)});

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runner/base/Crc32.h"
 #include "runner/io/Digest.h"
 
 namespace {
@@ -82,6 +83,11 @@ TEST(Digest, EngineCrc32IsTheComplementOfTheStandardOne) {
     EXPECT_EQ(Digest_Crc32Continue(kDigestCrc32Start, "123456789", 9), ~0xCBF43926u);
     uint32_t running = Digest_Crc32Continue(kDigestCrc32Start, "a", 1);
     EXPECT_EQ(Digest_Crc32Continue(running, "bc", 2), 0xCADBBE3Du);
+    // The whole-range form that value and map hashing use.
+    EXPECT_EQ(Crc32_Update("abc", 3), 0xCADBBE3Du);
+    EXPECT_EQ(Crc32_Update("abc", 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Crc32_OfString("abc"), 0xCADBBE3Du);
+    EXPECT_EQ(Crc32_OfString(nullptr), 0xFFFFFFFFu);
 }
 
 }  // namespace
