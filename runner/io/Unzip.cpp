@@ -104,6 +104,14 @@ std::string TargetFolder(const char* folder) {
     return resolved.empty() ? std::string(folder) : resolved;
 }
 
+// The archive's full path: in the save area, else beside the game, else a
+// save-area name (which then fails to open).
+std::string ArchivePath(const char* file) {
+    if (File_ExistsInSave(file)) return Path_ResolveSave(file);
+    if (File_Exists(file)) return Path_ResolveBundle(file);
+    return Path_ResolveSave(file);
+}
+
 // ---- the asynchronous form ----
 //
 // The entries go one at a time: a job worker inflates the next accepted entry
@@ -327,16 +335,7 @@ BUILTIN(F_ZipUnzip) {
     Value_SetReal(result, 0);
     const char* file = Arg_GetString(args, 0);
     const char* folder = Arg_GetString(args, 1);
-    // The archive: in the save area, else beside the game, else a save-area name.
-    std::string archive;
-    if (File_ExistsInSave(file)) {
-        archive = Path_ResolveSave(file);
-    } else if (File_Exists(file)) {
-        archive = Path_ResolveBundle(file);
-    } else {
-        archive = Path_ResolveSave(file);
-    }
-    Value_SetReal(result, Unzip_Extract(archive.c_str(), TargetFolder(folder).c_str(), 0, 0, nullptr));
+    Value_SetReal(result, Unzip_Extract(ArchivePath(file).c_str(), TargetFolder(folder).c_str(), 0, 0, nullptr));
 }
 
 BUILTIN(F_ZipUnzipAsync) {
@@ -350,10 +349,11 @@ BUILTIN(F_ZipUnzipAsync) {
         return;
     }
     AsyncBufferRequest* request = new AsyncBufferRequest();
-    request->archiveName = file;
+    request->archiveName = ArchivePath(file);
     request->folder = TargetFolder(folder);
     int32_t buffer = Buffer_Create(0, eBuffer_Grow, 1);
-    int32_t id = Buffer_LoadAsync(buffer, file, 0, -1, LoadDone, request, false, nullptr);
+    // The full path read as it is: no group folder is put in front of it.
+    int32_t id = Buffer_LoadAsync(buffer, request->archiveName.c_str(), 0, -1, LoadDone, request, false, "");
     if (id < 0) {
         Buffer_Delete(buffer);
         delete request;

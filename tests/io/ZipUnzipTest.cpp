@@ -221,10 +221,32 @@ TEST_F(Unzip, AsynchronousFailuresPostStatusMinusOne) {
         ASSERT_EQ(Log().size(), 1u) << c.name;
         EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=-1") << c.name;
     }
-    EXPECT_TRUE(console.Has("Unable to open text.zip for decompression\n"));
-    EXPECT_TRUE(console.Has("Couldn't load zip file: missing.zip\n"));
+    EXPECT_TRUE(console.Has("Unable to open " + save + "/text.zip for decompression\n")) << console.text;
+    EXPECT_TRUE(console.Has("Couldn't load zip file: " + save + "/missing.zip\n")) << console.text;
     int32_t last = -1, slots = 0;
     EXPECT_EQ(Buffer_CountLive(&last, &slots), 0);
+}
+
+TEST_F(Unzip, TheAsynchronousFormLooksForTheArchiveAsTheSynchronousOneDoes) {
+    // A "default" folder beside the archive is no group folder: it is not
+    // looked in first.
+    struct Case {
+        std::string folder;  // where pack.zip and default/pack.zip lie
+        const char* text;
+    } cases[] = {{save, "save"}, {bundle, "bundle"}};
+    for (const Case& c : cases) {
+        Log().clear();
+        Write(c.folder + "/pack.zip", ziptest::Build({{"b.txt", c.text}}));
+        Write(c.folder + "/default/pack.zip", ziptest::Build({{"b.txt", "group folder"}}));
+        const double id = Call("zip_unzip_async", {"pack.zip", c.text});
+        ASSERT_GE(id, 0) << c.text;
+        WaitForEvent();
+        ASSERT_EQ(Log().size(), 1u) << c.text;
+        EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=0") << c.text;
+        EXPECT_EQ(Read(save + "/" + c.text + "/b.txt"), c.text);
+        std::filesystem::remove(c.folder + "/pack.zip");
+        std::filesystem::remove_all(c.folder + "/default");
+    }
 }
 
 TEST_F(Unzip, AnArchiveWithNothingToWriteStillAnswers) {
