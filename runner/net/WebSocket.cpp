@@ -143,6 +143,9 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
+// The agent name of the opening request.
+constexpr unsigned char kUserAgent[] = "Kilnworks";
+
 const lws_protocols kProtocols[] = {
     {"kilnworks-ws", &LwsWebSocketClient::Callback, 0, 4096, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
@@ -168,7 +171,9 @@ LwsWebSocketClient::LwsWebSocketClient(int32_t socketId, const WebSocketURL& url
     ci.port = m_url.port;
     ci.path = m_url.path.c_str();
     ci.host = m_url.host.c_str();
-    ci.origin = m_url.host.c_str();
+    // No Origin: the client is no page of a site, and servers made for the
+    // runner get none.
+    ci.origin = nullptr;
     ci.protocol = m_protocol.empty() ? nullptr : m_protocol.c_str();
     ci.ssl_connection = m_url.secure != 0 ? LCCSCF_USE_SSL : 0;
     ci.userdata = this;
@@ -239,6 +244,13 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
             lws_callback_on_writable(self->m_wsi);
         }
         return 0;
+    }
+    if (reason == LWS_CALLBACK_CLIENT_APPEND_HANDSHAKE_HEADER) {
+        // The opening request names the runner as its agent.
+        unsigned char** p = static_cast<unsigned char**>(in);
+        const auto* name = reinterpret_cast<const unsigned char*>("User-Agent:");
+        return lws_add_http_header_by_name(wsi, name, kUserAgent, int(sizeof kUserAgent - 1), p, *p + len) != 0 ? -1
+                                                                                                                : 0;
     }
     if (self == nullptr) return 0;
     switch (reason) {
