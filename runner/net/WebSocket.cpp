@@ -127,6 +127,7 @@ private:
     int32_t m_id;                       // the owning socket's id (log lines only)
     WebSocketURL m_url;
     std::string m_protocol;
+    std::string m_hostHeader;           // the Host header: the host, and the port unless the scheme's own
     std::mutex m_lock;                  // guards everything below but the context
     std::condition_variable m_changed;  // notified when open or failed is set
     bool m_open = false;
@@ -170,7 +171,12 @@ LwsWebSocketClient::LwsWebSocketClient(int32_t socketId, const WebSocketURL& url
     ci.address = m_url.host.c_str();
     ci.port = m_url.port;
     ci.path = m_url.path.c_str();
-    ci.host = m_url.host.c_str();
+    // As HTTP asks, the Host header names a port that is not the scheme's
+    // own; the library checks the server's certificate against the host
+    // alone.
+    const uint16_t schemePort = m_url.secure != 0 ? 443 : 80;
+    m_hostHeader = m_url.port == schemePort ? m_url.host : m_url.host + ":" + std::to_string(m_url.port);
+    ci.host = m_hostHeader.c_str();
     // No Origin: the client is no page of a site, and servers made for the
     // runner get none.
     ci.origin = nullptr;

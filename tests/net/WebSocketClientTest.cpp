@@ -142,10 +142,10 @@ TEST(WebSocketClient, MessagesArriveWholeAndTheCloseFrameEndsSending) {
     EXPECT_TRUE(console.Has("Attempted to send packet on closed WebSocket\n"));
 }
 
-// The opening request names the runner as its agent, asks for the
-// sub-protocol only when one is given, and carries no Origin: the client is
-// no page of a site.
-TEST(WebSocketClient, TheOpeningRequestNamesTheRunnerAndOnlyTheProtocolAskedFor) {
+// The opening request names the runner as its agent and the server's port
+// (not the scheme's own) in its Host, asks for the sub-protocol only when one
+// is given, and carries no Origin: the client is no page of a site.
+TEST(WebSocketClient, TheOpeningRequestNamesTheRunnerThePortAndOnlyTheProtocolAskedFor) {
     struct Case {
         const char* protocol;
         const char* protocolLine;  // null: no such header
@@ -161,9 +161,12 @@ TEST(WebSocketClient, TheOpeningRequestNamesTheRunnerAndOnlyTheProtocolAskedFor)
         SCOPED_TRACE(request);
         EXPECT_EQ(request.rfind("GET /a/b?c=1 HTTP/1.1\r\n", 0), 0u);
         EXPECT_NE(request.find("\r\nUser-Agent: Kilnworks\r\n"), std::string::npos);
+        EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port) + "\r\n"), std::string::npos);
         EXPECT_EQ(request.find("\r\nOrigin:"), std::string::npos);
         EXPECT_EQ(request.find("Sec-WebSocket-Protocol:") != std::string::npos, c.protocolLine != nullptr);
-        if (c.protocolLine != nullptr) EXPECT_NE(request.find(c.protocolLine), std::string::npos);
+        if (c.protocolLine != nullptr) {
+            EXPECT_NE(request.find(c.protocolLine), std::string::npos);
+        }
     }
 }
 
