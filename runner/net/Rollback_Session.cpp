@@ -216,6 +216,9 @@ public:
     }
 
 private:
+    // The event's own work and its parameters; false when it posts nothing.
+    static bool HandleEvent(const SessionEvent& e, ZBObjectBase* param);
+
     // Runs the buffer compressor (or its inverse) over a copy of the bytes;
     // the result is an engine-allocator block.
     static bool Pack(const uint8_t* data, size_t size, bool compress, uint8_t** out, size_t* outSize) {
@@ -240,8 +243,26 @@ private:
 bool KWSessionListener::OnEvent(const SessionEvent& e) {
     RollbackSessionState& s = S();
     ZBObjectBase* param = Rollback_NewStruct();
-    // Kept from the collector while game code may run.
-    ObjectContainer_Add(param);
+    bool post;
+    {
+        // Kept from the collector while game code may run, and let go on
+        // every way out, a report thrown as a script exception included.
+        struct ContainerHold {
+            ZBObjectBase* object;
+            ~ContainerHold() { ObjectContainer_Remove(object); }
+        } hold{param};
+        ObjectContainer_Add(param);
+        post = HandleEvent(e, param);
+    }
+    if (!post) return true;
+    s.eventId = e.code;
+    SetEventParam(param);
+    Event_PerformAll(EVENT_OTHER, kEventRollback);
+    return true;
+}
+
+bool KWSessionListener::HandleEvent(const SessionEvent& e, ZBObjectBase* param) {
+    RollbackSessionState& s = S();
     switch (e.code) {
         case kEventConnected:
             Console_Printf("Connected to player %d.\n", e.player);
@@ -249,6 +270,7 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
             param->AddReal("player_id", e.player, kPropertyPut);
             break;
         case kEventSynchronizing:
+            // A total of 0 would divide by zero: no progress line then.
             if (e.a == 1 && e.b != 0) Console_Printf("Synchronizing with player %d, progress: %d%%\n", e.player, 100 / e.b);
             param->AddReal("player_id", e.player, kPropertyPut);
             param->AddReal("count", e.a, kPropertyPut);
@@ -269,15 +291,14 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
             }
             s.running = true;
             SetRunnerFrame(s.currentFrame);
-            ObjectContainer_Remove(param);
-            if (s.lateJoin) return true;
+            if (s.lateJoin) return false;
             Random_SetSeed(s.sessionSeed);
             if (CurrentRoom != nullptr) {
                 for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
                     if ((inst->instanceFlags & kInstManaged) != 0 && inst->IsLive()) inst->imageIndex = 0;
                 }
             }
-            return true;
+            return false;
         }
         case kEventDisconnected: {
             Console_Printf("Disconnected from player %u.\n", uint32_t(e.player));
@@ -295,9 +316,10 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
         }
         case kEventTimeSync: {
             const double fps = GameSpeed_GetFPS(&g_GameSpeed);
+            // Without a game speed there is no frame time to wait for (and
+            // the division would give no number).
             if (fps > 0) s.timeSyncTarget = Timing_Time() + int64_t(double(e.a) * 1000000.0 / fps);
-            ObjectContainer_Remove(param);
-            return true;
+            return false;
         }
         case kEventInterrupted:
             Console_Printf("Connection to player %u interrupted, timeout: %d\n", uint32_t(e.player), e.a);
@@ -361,6 +383,8 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
             Console_Printf("Preferences set for player %d.\n", e.player);
             RollbackPrefs prefs;
             prefs.present = true;
+            // A count past the 800-byte field names bytes the event does not
+            // hold: read as no bytes (the value reads as undefined).
             const uint32_t size = e.prefsSize <= uint32_t(kRollbackPrefsBytes) ? e.prefsSize : 0;
             prefs.bytes.assign(e.prefs, e.prefs + size);
             TempValue value;
@@ -387,10 +411,6 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
         default:
             break;
     }
-    ObjectContainer_Remove(param);
-    s.eventId = e.code;
-    SetEventParam(param);
-    Event_PerformAll(EVENT_OTHER, kEventRollback);
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/io/FileBuiltins.h"
@@ -357,6 +358,27 @@ TEST_F(Session, ChatInALocalSessionIsReportedToTheGame) {
     EXPECT_TRUE(console.Has("Received chat message from player 0 to everyone: \"hello\".\n"));
     EXPECT_TRUE(console.Has("Received chat message from player 0 to 1: \"hello\".\n"));
     EXPECT_EQ(Rollback_State().eventId, kEventChat);
+}
+
+// An event whose handling throws (here the layer error of a joined player
+// while reports are script exceptions) leaves its parameter struct to the
+// collector. Only a networked backend sends this event, so the listener is
+// called as such a backend would call it.
+TEST_F(Session, AnEventWhoseHandlingThrowsHoldsNothingFromTheCollector) {
+    ASSERT_TRUE(LoadGame());
+    Rollback_State().playerLayerName = "Nowhere";
+    SessionEvent joined;
+    joined.code = kEventPlayerJoined;
+    joined.player = 1;
+    struct Throwing {
+        Throwing() { g_ErrorsThrow = true; }
+        ~Throwing() { g_ErrorsThrow = false; }
+    } throwing;
+    // A first script exception makes what every later one shares.
+    EXPECT_THROW(Error_ReportRuntime("first"), ZBKWLException);
+    const int32_t held = g_ObjectContainer->map->count;
+    EXPECT_THROW(Rollback_GetSessionListener()->OnEvent(joined), ZBKWLException);
+    EXPECT_EQ(g_ObjectContainer->map->count, held);
 }
 
 TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {
