@@ -102,7 +102,7 @@ void PostStartEvent(bool firstStart, bool lateJoin) {
     Event_PerformAll(EVENT_OTHER, kEventRollbackStart);
 }
 
-void SetPlayerStatus(int32_t player, const char* status) {
+void Rollback_SetPlayerStatus(int32_t player, const char* status) {
     auto found = S().playerInfos.find(player);
     if (found != S().playerInfos.end()) found->second.status = status;
 }
@@ -311,7 +311,7 @@ bool KWSessionListener::HandleEvent(const SessionEvent& e, ZBObjectBase* param) 
                 s.playerInstances.erase(found);
             }
             param->AddReal("player_id", e.player, kPropertyPut);
-            SetPlayerStatus(e.player, "DISCONNECTED");
+            Rollback_SetPlayerStatus(e.player, "DISCONNECTED");
             break;
         }
         case kEventTimeSync: {
@@ -325,12 +325,12 @@ bool KWSessionListener::HandleEvent(const SessionEvent& e, ZBObjectBase* param) 
             Console_Printf("Connection to player %u interrupted, timeout: %d\n", uint32_t(e.player), e.a);
             param->AddReal("player_id", e.player, kPropertyPut);
             param->AddReal("timeout", e.a, kPropertyPut);
-            SetPlayerStatus(e.player, "INTERRUPTED");
+            Rollback_SetPlayerStatus(e.player, "INTERRUPTED");
             break;
         case kEventResumed:
             Console_Printf("Connection to player %u resumed.\n", uint32_t(e.player));
             param->AddReal("player_id", e.player, kPropertyPut);
-            SetPlayerStatus(e.player, "RESUMED");
+            Rollback_SetPlayerStatus(e.player, "RESUMED");
             break;
         case kEventGameFull:
             Console_Printf("Game is full!\n");
