@@ -24,6 +24,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
 #include "tests/net/RollbackFixture.h"
+#include "tests/object/RunningGameFixture.h"
 
 using rbtest::Obj;
 using rbtest::RollbackGame;
@@ -576,6 +577,66 @@ TEST_F(Session, TheApiServerTakesItsHostFromTheLaunchParameters) {
     TempValue plain;
     ASSERT_TRUE(BuiltinVar_Get(nullptr, id, int32_t(kIndexWholeValue), &plain.v));
     EXPECT_STREQ(Value_GetText(&plain.v), "https://");
+}
+
+// The rollback frame as the running program reaches it: the create-game
+// built-in installs it into the main loop, which hands it each whole frame;
+// the reset frame after leaving hands the frames back to the main loop.
+class RollbackMainLoop : public objtest::RunningGame {
+protected:
+    void SetUp() override {
+        RunningGame::SetUp();
+        rbtest::ResetRollback();
+        g_starts.clear();
+        g_runnerSteps = 0;
+        StartDevice();
+        Obj runner{"oRunner", -1, {{EVENT_CREATE, 0, "kwl_Object_oRunner_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oRunner_Step_0"}}};
+        Obj shot{"oShot", -1, {{EVENT_CREATE, 0, "kwl_Object_oShot_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oShot_Step_0"}}};
+        Obj watcher{"oWatcher", -1, {{EVENT_OTHER, 77, "kwl_Object_oWatcher_Other_77"}}};
+        runner.managed = shot.managed = true;
+        ASSERT_TRUE(Load({runner, shot, watcher}));
+        StartGame();
+        CurrentRoom->AddLayer(7, 0, "Instances");
+        ASSERT_NE(Instance_CreateDepth(2, 0, 0, 0, nullptr, nullptr), nullptr);
+    }
+    void TearDown() override {
+        rbtest::ResetRollback();
+        RunningGame::TearDown();
+    }
+    static void Call(const char* name, std::initializer_list<RValue> args) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+        const char* rowName = nullptr;
+        BuiltinRoutine routine = nullptr;
+        int32_t count = 0;
+        Builtin_GetEntry(id, &rowName, &routine, &count);
+        std::vector<RValue> argv(args);
+        TempValue result;
+        routine(&result.v, nullptr, nullptr, int(argv.size()), argv.data());
+    }
+    static RValue Real(double d) {
+        RValue v;
+        Value_InitReal(&v, d);
+        v.flags = 0;
+        return v;
+    }
+};
+
+TEST_F(RollbackMainLoop, TheMainLoopHandsEachFrameToTheGameUntilItIsLeft) {
+    Call("rollback_define_player", {Real(0)});
+    Call("rollback_create_game", {Real(1), Real(0)});  // single player
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(g_starts, (std::vector<std::string>{"players=1 first=1 id=0"}));
+    EXPECT_EQ(Rollback_State().currentFrame, 3);
+    EXPECT_EQ(g_runnerSteps, 3);  // the player object, made at the start, steps once a frame
+
+    Call("rollback_leave_game", {});
+    Frame();
+    EXPECT_TRUE(console.Has("Resetting the game state\n"));
+    EXPECT_EQ(g_runnerSteps, 3);  // the reset frame runs nothing else
+    Frame();
+    EXPECT_EQ(g_runnerSteps, 4);  // an ordinary frame of the main loop
+    EXPECT_EQ(Rollback_State().currentFrame, 0);
 }
 
 }  // namespace
