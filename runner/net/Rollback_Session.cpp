@@ -102,6 +102,12 @@ void PostStartEvent(bool firstStart, bool lateJoin) {
     Event_PerformAll(EVENT_OTHER, kEventRollbackStart);
 }
 
+// An event that ends the session: the next rollback frame resets the game.
+void EndSession() {
+    S().resetRequested = true;
+    S().running = false;
+}
+
 void Rollback_SetPlayerStatus(int32_t player, const char* status) {
     auto found = S().playerInfos.find(player);
     if (found != S().playerInfos.end()) found->second.status = status;
@@ -334,7 +340,7 @@ bool KWSessionListener::HandleEvent(const SessionEvent& e, ZBObjectBase* param) 
             break;
         case kEventGameFull:
             Console_Printf("Game is full!\n");
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventPlayerInfo:
             Console_Printf("Server says you are player %d of total %d players.\n", e.player, e.a);
@@ -357,17 +363,17 @@ bool KWSessionListener::HandleEvent(const SessionEvent& e, ZBObjectBase* param) 
             break;
         case kEventClientVersion:
             Console_Printf("Client version unsupported\n");
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventProtocolVersion:
             Console_Printf("Unsupported protocol version. Error: %s\n", e.text);
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventGameEnded:
             Console_Printf("The game has ended. Error: %s\n", e.text);
             s.active = false;
             Collision_SetRollbackActive(false);
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventChat:
             param->AddString("message", e.text, kPropertyPut);
@@ -396,7 +402,7 @@ bool KWSessionListener::HandleEvent(const SessionEvent& e, ZBObjectBase* param) 
         }
         case kEventLatency:
             Console_Printf("Latency too high, not allowed to join game.\n");
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventPlayerJoined: {
             Console_Printf("Player %d joined the game.\n", e.player);
@@ -431,9 +437,15 @@ ZBObjectBase* Rollback_NewStruct() {
     return s;
 }
 
+static void ResetSession();
+static void ResetGame();
+
 void Rollback_RequestReset() {
-    S().resetRequested = true;
-    S().running = false;
+    EndSession();
+    // A game that made no session (a refused multiplayer game, or none at
+    // all) has no rollback frame to reset it; left pending, the request
+    // would end the next game created on its first frame. It is reset now.
+    if (S().backend == nullptr) ResetGame();
 }
 
 // Back to the initial values, keeping the settings that outlive a session.
@@ -488,14 +500,20 @@ bool Rollback_AdvanceFrame() {
     return true;
 }
 
+// The whole rollback state back to its start; the main loop runs its own
+// frames again.
+static void ResetGame() {
+    Console_Printf("Resetting the game state\n");
+    ResetSession();
+    MainLoop_SetFrameCallback(nullptr);
+    g_RollbackDeferDestroy = false;
+    RollbackInput_Clear();
+}
+
 void Rollback_FrameCallback() {
     RollbackSessionState& s = S();
     if (s.resetRequested) {
-        Console_Printf("Resetting the game state\n");
-        ResetSession();
-        MainLoop_SetFrameCallback(nullptr);
-        g_RollbackDeferDestroy = false;
-        RollbackInput_Clear();
+        ResetGame();
         return;
     }
     if (s.backend == nullptr) return;

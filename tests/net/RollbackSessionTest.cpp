@@ -639,4 +639,19 @@ TEST_F(RollbackMainLoop, TheMainLoopHandsEachFrameToTheGameUntilItIsLeft) {
     EXPECT_EQ(Rollback_State().currentFrame, 0);
 }
 
+// Leaving a game that made no session (a refused multiplayer game) ends it
+// too: a game created after that runs.
+TEST_F(RollbackMainLoop, AGameCreatedAfterLeavingARefusedOneRuns) {
+    Call("rollback_define_player", {Real(0)});
+    Call("rollback_create_game", {Real(2), Real(0)});  // multiplayer: refused
+    EXPECT_EQ(Rollback_State().backend, nullptr);
+    Call("rollback_leave_game", {});
+    Frame();
+    Call("rollback_create_game", {Real(1), Real(0)});
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(Rollback_State().running);
+    EXPECT_EQ(Rollback_State().currentFrame, 3);
+    EXPECT_EQ(g_starts, (std::vector<std::string>{"players=1 first=1 id=0"}));
+}
+
 }  // namespace
