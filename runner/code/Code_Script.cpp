@@ -2,8 +2,8 @@
 // copies, the global-code list, and two lookup caches.
 //
 // Invariants:
-// - g_slots and g_names both hold g_slotCount entries (or are null when the
-//   count is 0); an empty slot has a null script and a null name.
+// - g_slots and g_names both hold Script_Main_number entries (or are null when
+//   the count is 0); an empty slot has a null script and a null name.
 // - g_names[i] is an engine-allocator copy of g_slots[i]->name (or null when
 //   the script has no name).
 // - A cache answer (a script or "none") stays valid until the table or the
@@ -41,7 +41,7 @@ constexpr uint32_t kScriptRecordBytes = 8;
 
 CScript** g_slots = nullptr;
 char** g_names = nullptr;
-int32_t g_slotCount = 0;
+int32_t Script_Main_number = 0;
 
 // The global-code list: code indices and, once prepared, their entries.
 uint32_t* g_globalIndices = nullptr;
@@ -62,7 +62,7 @@ bool g_nameIndexStale = true;
 const std::unordered_map<std::string_view, int32_t>& NameIndex() {
     if (g_nameIndexStale) {
         g_nameIndex.clear();
-        for (int32_t i = 0; i < g_slotCount; ++i) {
+        for (int32_t i = 0; i < Script_Main_number; ++i) {
             if (g_slots[i] != nullptr && g_names[i] != nullptr) g_nameIndex[std::string_view(g_names[i])] = i;
         }
         g_nameIndexStale = false;
@@ -95,7 +95,7 @@ char* CopyName(const char* name) {
 void FreeSlots() {
     g_nameIndexStale = true;
     Function_NamesChanged();
-    for (int32_t i = 0; i < g_slotCount; ++i) {
+    for (int32_t i = 0; i < Script_Main_number; ++i) {
         delete g_slots[i];
         Memory_Free(g_names[i], 0);
     }
@@ -103,7 +103,7 @@ void FreeSlots() {
     Memory_Free(g_names, 0);
     g_slots = nullptr;
     g_names = nullptr;
-    g_slotCount = 0;
+    Script_Main_number = 0;
 }
 
 void FreeGlobalCode() {
@@ -131,11 +131,11 @@ bool ResizeSlots(int32_t count) {
     void* names = Memory_Realloc(g_names, nameBytes, __FILE__, __LINE__);
     if (names == nullptr) return false;
     g_names = static_cast<char**>(names);
-    for (int32_t i = g_slotCount; i < count; ++i) {
+    for (int32_t i = Script_Main_number; i < count; ++i) {
         g_slots[i] = nullptr;
         g_names[i] = nullptr;
     }
-    g_slotCount = count;
+    Script_Main_number = count;
     return true;
 }
 
@@ -167,8 +167,8 @@ bool CScript::Compile() {
 // ---- the table ----
 
 void Script_Init() {
-    if (g_slots != nullptr || g_slotCount != 0) {
-        OutputConsole->Output("Script_Init called with Script_Main_number %d\n", g_slotCount);
+    if (g_slots != nullptr || Script_Main_number != 0) {
+        OutputConsole->Output("Script_Init called with Script_Main_number %d\n", Script_Main_number);
         FreeSlots();
     }
     ClearCaches();
@@ -245,7 +245,7 @@ bool Script_ReadGlobalChunk(const DataPackage_Chunk& chunk) {
 void Script_SetEndQuery(bool (*endRequested)()) { g_endQuery = endRequested; }
 
 void Script_Bind() {
-    for (int32_t i = 0; i < g_slotCount; ++i) {
+    for (int32_t i = 0; i < Script_Main_number; ++i) {
         if (g_slots[i] != nullptr) g_slots[i]->Compile();
     }
     ClearCaches();
@@ -272,7 +272,7 @@ bool Script_Prepare() {
 }
 
 void Script_Free() {
-    OutputConsole->Output("Script_Free called with %d and global %d\n", g_slotCount, static_cast<int>(g_globalCount));
+    OutputConsole->Output("Script_Free called with %d and global %d\n", Script_Main_number, static_cast<int>(g_globalCount));
     FreeSlots();
     FreeGlobalCode();
     ClearCaches();
@@ -280,10 +280,10 @@ void Script_Free() {
 
 // ---- lookups ----
 
-int32_t Script_Count() { return g_slotCount; }
+int32_t Script_Count() { return Script_Main_number; }
 
 CScript* Script_Get(int32_t index) {
-    if (index < 0 || index >= g_slotCount) return nullptr;
+    if (index < 0 || index >= Script_Main_number) return nullptr;
     return g_slots[index];
 }
 
@@ -311,7 +311,7 @@ int32_t Script_FindIdByName(const char* name) {
 }
 
 void Script_CollectIds(std::vector<int32_t>* ids) {
-    for (int32_t i = 0; i < g_slotCount; ++i) ids->push_back(kFunctionIdScriptBase + i);
+    for (int32_t i = 0; i < Script_Main_number; ++i) ids->push_back(kFunctionIdScriptBase + i);
 }
 
 CScript* Script_GetForRoutine(void* compiledRoutine) {
@@ -319,7 +319,7 @@ CScript* Script_GetForRoutine(void* compiledRoutine) {
     if (g_routineCache == nullptr) g_routineCache = new PtrHashMap(kCacheFirstCapacity);
     if (void** known = g_routineCache->FindValue(compiledRoutine)) return static_cast<CScript*>(*known);
     CScript* found = nullptr;
-    for (int32_t i = 0; i < g_slotCount && found == nullptr; ++i) {
+    for (int32_t i = 0; i < Script_Main_number && found == nullptr; ++i) {
         CScript* script = g_slots[i];
         if (script == nullptr || script->code == nullptr || script->code->compiledRow == nullptr) continue;
         if (script->code->compiledRow->routine == compiledRoutine) found = script;

@@ -83,7 +83,7 @@ void WriteField(uint8_t* bytes, int32_t position, int32_t width, uint32_t value)
     }
 }
 
-uint32_t ReadField(const uint8_t* bytes, size_t size, int32_t position, int32_t width) {
+uint32_t RollbackInput_ReadField(const uint8_t* bytes, size_t size, int32_t position, int32_t width) {
     uint32_t value = 0;
     for (int32_t i = 0; i < width; ++i) {
         const int32_t q = position + i;
@@ -101,7 +101,7 @@ void RoomMouse(bool keepX, bool keepY, int32_t* rx, int32_t* ry) {
 
 // A key of the same name already set to something other than 0 keeps it:
 // a label with several keys reads 1 when any of them is down.
-void SetValue(ZBObjectBase* s, const std::string& name, double value) {
+void RollbackInput_SetValue(ZBObjectBase* s, const std::string& name, double value) {
     RValue* cell = s->FindVarByName(name.c_str());
     if (cell != nullptr && Value_Kind(cell) != VALUE_UNSET && Value_AsReal(cell) != 0) return;
     s->AddReal(name.c_str(), value, kPropertyPut);
@@ -332,12 +332,12 @@ ZBObjectBase* RollbackInput_GetForPlayer(int32_t player, bool applyMock) {
     int32_t position = 0;
     for (const RollbackInputDefinition& d : l.definitions) {
         const int32_t width = WidthOf(d.key);
-        const uint32_t value = ReadField(now.data(), now.size(), position, width);
+        const uint32_t value = RollbackInput_ReadField(now.data(), now.size(), position, width);
         if (width == 1) {
-            const uint32_t was = ReadField(before.data(), before.size(), position, 1);
-            SetValue(s, d.label, value);
-            SetValue(s, d.label + "_pressed", value == 1 && was == 0 ? 1 : 0);
-            SetValue(s, d.label + "_released", value == 0 && was == 1 ? 1 : 0);
+            const uint32_t was = RollbackInput_ReadField(before.data(), before.size(), position, 1);
+            RollbackInput_SetValue(s, d.label, value);
+            RollbackInput_SetValue(s, d.label + "_pressed", value == 1 && was == 0 ? 1 : 0);
+            RollbackInput_SetValue(s, d.label + "_released", value == 0 && was == 1 ? 1 : 0);
         } else {
             float read = 0;
             switch (FieldOf(d.key)) {
@@ -347,7 +347,7 @@ ZBObjectBase* RollbackInput_GetForPlayer(int32_t player, bool applyMock) {
                 case Field::RoomY: read = float(int32_t(value)); break;
                 default: read = float(value); break;
             }
-            SetValue(s, d.label, read);
+            RollbackInput_SetValue(s, d.label, read);
         }
         position += width;
     }

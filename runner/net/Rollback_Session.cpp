@@ -102,7 +102,13 @@ void PostStartEvent(bool firstStart, bool lateJoin) {
     Event_PerformAll(EVENT_OTHER, kEventRollbackStart);
 }
 
-void SetPlayerStatus(int32_t player, const char* status) {
+// An event that ends the session: the next rollback frame resets the game.
+void EndSession() {
+    S().resetRequested = true;
+    S().running = false;
+}
+
+void Rollback_SetPlayerStatus(int32_t player, const char* status) {
     auto found = S().playerInfos.find(player);
     if (found != S().playerInfos.end()) found->second.status = status;
 }
@@ -216,6 +222,9 @@ public:
     }
 
 private:
+    // The event's own work and its parameters; false when it posts nothing.
+    static bool HandleEvent(const SessionEvent& e, ZBObjectBase* param);
+
     // Runs the buffer compressor (or its inverse) over a copy of the bytes;
     // the result is an engine-allocator block.
     static bool Pack(const uint8_t* data, size_t size, bool compress, uint8_t** out, size_t* outSize) {
@@ -240,8 +249,26 @@ private:
 bool KWSessionListener::OnEvent(const SessionEvent& e) {
     RollbackSessionState& s = S();
     ZBObjectBase* param = Rollback_NewStruct();
-    // Kept from the collector while game code may run.
-    ObjectContainer_Add(param);
+    bool post;
+    {
+        // Kept from the collector while game code may run, and let go on
+        // every way out, a report thrown as a script exception included.
+        struct ContainerHold {
+            ZBObjectBase* object;
+            ~ContainerHold() { ObjectContainer_Remove(object); }
+        } hold{param};
+        ObjectContainer_Add(param);
+        post = HandleEvent(e, param);
+    }
+    if (!post) return true;
+    s.eventId = e.code;
+    SetEventParam(param);
+    Event_PerformAll(EVENT_OTHER, kEventRollback);
+    return true;
+}
+
+bool KWSessionListener::HandleEvent(const SessionEvent& e, ZBObjectBase* param) {
+    RollbackSessionState& s = S();
     switch (e.code) {
         case kEventConnected:
             Console_Printf("Connected to player %d.\n", e.player);
@@ -249,6 +276,7 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
             param->AddReal("player_id", e.player, kPropertyPut);
             break;
         case kEventSynchronizing:
+            // A total of 0 would divide by zero: no progress line then.
             if (e.a == 1 && e.b != 0) Console_Printf("Synchronizing with player %d, progress: %d%%\n", e.player, 100 / e.b);
             param->AddReal("player_id", e.player, kPropertyPut);
             param->AddReal("count", e.a, kPropertyPut);
@@ -269,15 +297,14 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
             }
             s.running = true;
             SetRunnerFrame(s.currentFrame);
-            ObjectContainer_Remove(param);
-            if (s.lateJoin) return true;
+            if (s.lateJoin) return false;
             Random_SetSeed(s.sessionSeed);
             if (CurrentRoom != nullptr) {
                 for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
                     if ((inst->instanceFlags & kInstManaged) != 0 && inst->IsLive()) inst->imageIndex = 0;
                 }
             }
-            return true;
+            return false;
         }
         case kEventDisconnected: {
             Console_Printf("Disconnected from player %u.\n", uint32_t(e.player));
@@ -290,29 +317,30 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
                 s.playerInstances.erase(found);
             }
             param->AddReal("player_id", e.player, kPropertyPut);
-            SetPlayerStatus(e.player, "DISCONNECTED");
+            Rollback_SetPlayerStatus(e.player, "DISCONNECTED");
             break;
         }
         case kEventTimeSync: {
             const double fps = GameSpeed_GetFPS(&g_GameSpeed);
+            // Without a game speed there is no frame time to wait for (and
+            // the division would give no number).
             if (fps > 0) s.timeSyncTarget = Timing_Time() + int64_t(double(e.a) * 1000000.0 / fps);
-            ObjectContainer_Remove(param);
-            return true;
+            return false;
         }
         case kEventInterrupted:
             Console_Printf("Connection to player %u interrupted, timeout: %d\n", uint32_t(e.player), e.a);
             param->AddReal("player_id", e.player, kPropertyPut);
             param->AddReal("timeout", e.a, kPropertyPut);
-            SetPlayerStatus(e.player, "INTERRUPTED");
+            Rollback_SetPlayerStatus(e.player, "INTERRUPTED");
             break;
         case kEventResumed:
             Console_Printf("Connection to player %u resumed.\n", uint32_t(e.player));
             param->AddReal("player_id", e.player, kPropertyPut);
-            SetPlayerStatus(e.player, "RESUMED");
+            Rollback_SetPlayerStatus(e.player, "RESUMED");
             break;
         case kEventGameFull:
             Console_Printf("Game is full!\n");
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventPlayerInfo:
             Console_Printf("Server says you are player %d of total %d players.\n", e.player, e.a);
@@ -335,17 +363,17 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
             break;
         case kEventClientVersion:
             Console_Printf("Client version unsupported\n");
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventProtocolVersion:
             Console_Printf("Unsupported protocol version. Error: %s\n", e.text);
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventGameEnded:
             Console_Printf("The game has ended. Error: %s\n", e.text);
             s.active = false;
             Collision_SetRollbackActive(false);
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventChat:
             param->AddString("message", e.text, kPropertyPut);
@@ -361,6 +389,8 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
             Console_Printf("Preferences set for player %d.\n", e.player);
             RollbackPrefs prefs;
             prefs.present = true;
+            // A count past the 800-byte field names bytes the event does not
+            // hold: read as no bytes (the value reads as undefined).
             const uint32_t size = e.prefsSize <= uint32_t(kRollbackPrefsBytes) ? e.prefsSize : 0;
             prefs.bytes.assign(e.prefs, e.prefs + size);
             TempValue value;
@@ -372,7 +402,7 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
         }
         case kEventLatency:
             Console_Printf("Latency too high, not allowed to join game.\n");
-            Rollback_RequestReset();
+            EndSession();
             break;
         case kEventPlayerJoined: {
             Console_Printf("Player %d joined the game.\n", e.player);
@@ -387,10 +417,6 @@ bool KWSessionListener::OnEvent(const SessionEvent& e) {
         default:
             break;
     }
-    ObjectContainer_Remove(param);
-    s.eventId = e.code;
-    SetEventParam(param);
-    Event_PerformAll(EVENT_OTHER, kEventRollback);
     return true;
 }
 
@@ -411,9 +437,15 @@ ZBObjectBase* Rollback_NewStruct() {
     return s;
 }
 
+static void ResetSession();
+static void ResetGame();
+
 void Rollback_RequestReset() {
-    S().resetRequested = true;
-    S().running = false;
+    EndSession();
+    // A game that made no session (a refused multiplayer game, or none at
+    // all) has no rollback frame to reset it; left pending, the request
+    // would end the next game created on its first frame. It is reset now.
+    if (S().backend == nullptr) ResetGame();
 }
 
 // Back to the initial values, keeping the settings that outlive a session.
@@ -468,14 +500,20 @@ bool Rollback_AdvanceFrame() {
     return true;
 }
 
+// The whole rollback state back to its start; the main loop runs its own
+// frames again.
+static void ResetGame() {
+    Console_Printf("Resetting the game state\n");
+    ResetSession();
+    MainLoop_SetFrameCallback(nullptr);
+    g_RollbackDeferDestroy = false;
+    RollbackInput_Clear();
+}
+
 void Rollback_FrameCallback() {
     RollbackSessionState& s = S();
     if (s.resetRequested) {
-        Console_Printf("Resetting the game state\n");
-        ResetSession();
-        MainLoop_SetFrameCallback(nullptr);
-        g_RollbackDeferDestroy = false;
-        RollbackInput_Clear();
+        ResetGame();
         return;
     }
     if (s.backend == nullptr) return;

@@ -127,6 +127,7 @@ private:
     int32_t m_id;                       // the owning socket's id (log lines only)
     WebSocketURL m_url;
     std::string m_protocol;
+    std::string m_hostHeader;           // the Host header: the host, and the port unless the scheme's own
     std::mutex m_lock;                  // guards everything below but the context
     std::condition_variable m_changed;  // notified when open or failed is set
     bool m_open = false;
@@ -142,6 +143,9 @@ private:
     Thread m_thread;                    // serves the connection (lws_service)
     std::atomic<bool> m_stop{false};
 };
+
+// The agent name of the opening request.
+constexpr unsigned char kUserAgent[] = "Kilnworks";
 
 const lws_protocols kProtocols[] = {
     {"kilnworks-ws", &LwsWebSocketClient::Callback, 0, 4096, 0, nullptr, 0},
@@ -167,8 +171,15 @@ LwsWebSocketClient::LwsWebSocketClient(int32_t socketId, const WebSocketURL& url
     ci.address = m_url.host.c_str();
     ci.port = m_url.port;
     ci.path = m_url.path.c_str();
-    ci.host = m_url.host.c_str();
-    ci.origin = m_url.host.c_str();
+    // As HTTP asks, the Host header names a port that is not the scheme's
+    // own; the library checks the server's certificate against the host
+    // alone.
+    const uint16_t schemePort = m_url.secure != 0 ? 443 : 80;
+    m_hostHeader = m_url.port == schemePort ? m_url.host : m_url.host + ":" + std::to_string(m_url.port);
+    ci.host = m_hostHeader.c_str();
+    // No Origin: the client is no page of a site, and servers made for the
+    // runner get none.
+    ci.origin = nullptr;
     ci.protocol = m_protocol.empty() ? nullptr : m_protocol.c_str();
     ci.ssl_connection = m_url.secure != 0 ? LCCSCF_USE_SSL : 0;
     ci.userdata = this;
@@ -239,6 +250,13 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
             lws_callback_on_writable(self->m_wsi);
         }
         return 0;
+    }
+    if (reason == LWS_CALLBACK_CLIENT_APPEND_HANDSHAKE_HEADER) {
+        // The opening request names the runner as its agent.
+        unsigned char** p = static_cast<unsigned char**>(in);
+        const auto* name = reinterpret_cast<const unsigned char*>("User-Agent:");
+        return lws_add_http_header_by_name(wsi, name, kUserAgent, int(sizeof kUserAgent - 1), p, *p + len) != 0 ? -1
+                                                                                                                : 0;
     }
     if (self == nullptr) return 0;
     switch (reason) {

@@ -11,6 +11,7 @@
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/io/FileBuiltins.h"
@@ -23,6 +24,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/Random.h"
 #include "tests/net/RollbackFixture.h"
+#include "tests/object/RunningGameFixture.h"
 
 using rbtest::Obj;
 using rbtest::RollbackGame;
@@ -363,6 +365,27 @@ TEST_F(Session, ChatInALocalSessionSendsNothing) {
     EXPECT_NE(Rollback_State().eventId, kEventChat);
 }
 
+// An event whose handling throws (here the layer error of a joined player
+// while reports are script exceptions) leaves its parameter struct to the
+// collector. Only a networked backend sends this event, so the listener is
+// called as such a backend would call it.
+TEST_F(Session, AnEventWhoseHandlingThrowsHoldsNothingFromTheCollector) {
+    ASSERT_TRUE(LoadGame());
+    Rollback_State().playerLayerName = "Nowhere";
+    SessionEvent joined;
+    joined.code = kEventPlayerJoined;
+    joined.player = 1;
+    struct Throwing {
+        Throwing() { g_ErrorsThrow = true; }
+        ~Throwing() { g_ErrorsThrow = false; }
+    } throwing;
+    // A first script exception makes what every later one shares.
+    EXPECT_THROW(Error_ReportRuntime("first"), ZBKWLException);
+    const int32_t held = g_ObjectContainer->map->count;
+    EXPECT_THROW(Rollback_GetSessionListener()->OnEvent(joined), ZBKWLException);
+    EXPECT_EQ(g_ObjectContainer->map->count, held);
+}
+
 TEST_F(Session, InfoOfASyncTestNamesEachLocalPlayer) {
     ASSERT_TRUE(LoadGame());
     Call("rollback_define_player", {Real(kRunner)});
@@ -587,6 +610,81 @@ TEST_F(Session, TheApiServerTakesItsHostFromTheLaunchParameters) {
     TempValue plain;
     ASSERT_TRUE(BuiltinVar_Get(nullptr, id, int32_t(kIndexWholeValue), &plain.v));
     EXPECT_STREQ(Value_GetText(&plain.v), "https://");
+}
+
+// The rollback frame as the running program reaches it: the create-game
+// built-in installs it into the main loop, which hands it each whole frame;
+// the reset frame after leaving hands the frames back to the main loop.
+class RollbackMainLoop : public objtest::RunningGame {
+protected:
+    void SetUp() override {
+        RunningGame::SetUp();
+        rbtest::ResetRollback();
+        g_starts.clear();
+        g_runnerSteps = 0;
+        StartDevice();
+        Obj runner{"oRunner", -1, {{EVENT_CREATE, 0, "kwl_Object_oRunner_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oRunner_Step_0"}}};
+        Obj shot{"oShot", -1, {{EVENT_CREATE, 0, "kwl_Object_oShot_Create_0"}, {EVENT_STEP, 0, "kwl_Object_oShot_Step_0"}}};
+        Obj watcher{"oWatcher", -1, {{EVENT_OTHER, 77, "kwl_Object_oWatcher_Other_77"}}};
+        runner.managed = shot.managed = true;
+        ASSERT_TRUE(Load({runner, shot, watcher}));
+        StartGame();
+        CurrentRoom->AddLayer(7, 0, "Instances");
+        ASSERT_NE(Instance_CreateDepth(2, 0, 0, 0, nullptr, nullptr), nullptr);
+    }
+    void TearDown() override {
+        rbtest::ResetRollback();
+        RunningGame::TearDown();
+    }
+    static void Call(const char* name, std::initializer_list<RValue> args) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+        const char* rowName = nullptr;
+        BuiltinRoutine routine = nullptr;
+        int32_t count = 0;
+        Builtin_GetEntry(id, &rowName, &routine, &count);
+        std::vector<RValue> argv(args);
+        TempValue result;
+        routine(&result.v, nullptr, nullptr, int(argv.size()), argv.data());
+    }
+    static RValue Real(double d) {
+        RValue v;
+        Value_InitReal(&v, d);
+        v.flags = 0;
+        return v;
+    }
+};
+
+TEST_F(RollbackMainLoop, TheMainLoopHandsEachFrameToTheGameUntilItIsLeft) {
+    Call("rollback_define_player", {Real(0)});
+    Call("rollback_create_game", {Real(1), Real(0)});  // single player
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(g_starts, (std::vector<std::string>{"players=1 first=1 id=0"}));
+    EXPECT_EQ(Rollback_State().currentFrame, 3);
+    EXPECT_EQ(g_runnerSteps, 3);  // the player object, made at the start, steps once a frame
+
+    Call("rollback_leave_game", {});
+    Frame();
+    EXPECT_TRUE(console.Has("Resetting the game state\n"));
+    EXPECT_EQ(g_runnerSteps, 3);  // the reset frame runs nothing else
+    Frame();
+    EXPECT_EQ(g_runnerSteps, 4);  // an ordinary frame of the main loop
+    EXPECT_EQ(Rollback_State().currentFrame, 0);
+}
+
+// Leaving a game that made no session (a refused multiplayer game) ends it
+// too: a game created after that runs.
+TEST_F(RollbackMainLoop, AGameCreatedAfterLeavingARefusedOneRuns) {
+    Call("rollback_define_player", {Real(0)});
+    Call("rollback_create_game", {Real(2), Real(0)});  // multiplayer: refused
+    EXPECT_EQ(Rollback_State().backend, nullptr);
+    Call("rollback_leave_game", {});
+    Frame();
+    Call("rollback_create_game", {Real(1), Real(0)});
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(Rollback_State().running);
+    EXPECT_EQ(Rollback_State().currentFrame, 3);
+    EXPECT_EQ(g_starts, (std::vector<std::string>{"players=1 first=1 id=0"}));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ public:
                 if (n <= 0) break;
                 request.append(chunk, size_t(n));
             }
+            m_request = request;
             const size_t at = request.find("Sec-WebSocket-Key: ");
             const std::string key =
                 at == std::string::npos ? "" : request.substr(at + 19, request.find("\r\n", at) - at - 19);
@@ -47,8 +48,12 @@ public:
         });
     }
     ~ScriptedServer() {
-        m_thread.join();
+        Join();
         close(m_listener);
+    }
+    // Waits until the script and the client's going are over.
+    void Join() {
+        if (m_thread.joinable()) m_thread.join();
     }
     static void Upgrade(int client, const std::string& key) {
         char accept[29];
@@ -67,15 +72,19 @@ public:
         return out;
     }
     int port = 0;
+    // The opening request as it arrived; read it once the server is gone.
+    const std::string& Request() const { return m_request; }
 
 private:
     int m_listener = -1;
+    std::string m_request;
     std::thread m_thread;
 };
 
-std::unique_ptr<WebSocketClient> Connect(const ScriptedServer& server) {
-    const WebSocketURL url("ws://127.0.0.1:" + std::to_string(server.port) + "/", false);
-    return std::unique_ptr<WebSocketClient>(WebSocketClient_Create(5, url, nullptr));
+std::unique_ptr<WebSocketClient> Connect(const ScriptedServer& server, const std::string& path = "/",
+                                         const char* protocol = nullptr) {
+    const WebSocketURL url("ws://127.0.0.1:" + std::to_string(server.port) + path, false);
+    return std::unique_ptr<WebSocketClient>(WebSocketClient_Create(5, url, protocol));
 }
 
 // The next whole message as "t:" or "b:" and its bytes; "" when none comes in time.
@@ -131,6 +140,34 @@ TEST(WebSocketClient, MessagesArriveWholeAndTheCloseFrameEndsSending) {
     const uint8_t byte = 1;
     EXPECT_FALSE(client->Send(&byte, 1, false));
     EXPECT_TRUE(console.Has("Attempted to send packet on closed WebSocket\n"));
+}
+
+// The opening request names the runner as its agent and the server's port
+// (not the scheme's own) in its Host, asks for the sub-protocol only when one
+// is given, and carries no Origin: the client is no page of a site.
+TEST(WebSocketClient, TheOpeningRequestNamesTheRunnerThePortAndOnlyTheProtocolAskedFor) {
+    struct Case {
+        const char* protocol;
+        const char* protocolLine;  // null: no such header
+    };
+    const Case cases[] = {{nullptr, nullptr}, {"chat.v2", "Sec-WebSocket-Protocol: chat.v2\r\n"}};
+    for (const Case& c : cases) {
+        ScriptedServer server([](int client, const std::string& key) { ScriptedServer::Upgrade(client, key); });
+        auto client = Connect(server, "/a/b?c=1", c.protocol);
+        EXPECT_EQ(client->WaitForConnection(5000), 1);
+        client.reset();
+        server.Join();
+        const std::string& request = server.Request();
+        SCOPED_TRACE(request);
+        EXPECT_EQ(request.rfind("GET /a/b?c=1 HTTP/1.1\r\n", 0), 0u);
+        EXPECT_NE(request.find("\r\nUser-Agent: Kilnworks\r\n"), std::string::npos);
+        EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.port) + "\r\n"), std::string::npos);
+        EXPECT_EQ(request.find("\r\nOrigin:"), std::string::npos);
+        EXPECT_EQ(request.find("Sec-WebSocket-Protocol:") != std::string::npos, c.protocolLine != nullptr);
+        if (c.protocolLine != nullptr) {
+            EXPECT_NE(request.find(c.protocolLine), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
