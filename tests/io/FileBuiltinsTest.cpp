@@ -6,6 +6,7 @@
 
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/run/Startup.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -256,7 +257,8 @@ TEST_F(FileBuiltinsTest, AGameEndDropsWhatItLeftOpenUnwritten) {
     ASSERT_FALSE(CallBuiltin("file_find_first", {"*.sav", 0.0}).Text().empty());
     CallBuiltin("ini_open", {"left.ini"});
     CallBuiltin("ini_write_string", {"s", "k", "v"});
-    File_Shutdown();
+    // The game ends as the program ends one.
+    Runner_Finalise();
     SaveArea_SetGameFile((bundle + "/data.win").c_str());
     iotest::SetSaveProject("TestGame", false);
 

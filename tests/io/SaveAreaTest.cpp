@@ -1,5 +1,5 @@
 // Where the save area, the game folder and the launch folder come from.
-#include "runner/io/FileBuiltins.h"
+#include "runner/run/Startup.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
@@ -62,7 +62,8 @@ TEST_F(SaveAreaTest, GameAndLaunchFolders) {
 TEST_F(SaveAreaTest, ANextGameInTheProcessHasItsOwnSaveAndLaunchFolders) {
     ASSERT_EQ(Save_GetPrePend(), save + "/");
     ASSERT_TRUE(File_WriteToSave("slot.dat", "A", 1));
-    File_Shutdown();
+    // The game ends as the program ends one.
+    Runner_Finalise();
     // What start-up hands over for the next game.
     const std::string next = root + "/next";
     SaveArea_SetGameFile((next + "/next.win").c_str());
