@@ -20,6 +20,7 @@
 #include "runner/io/HighScore.h"
 #include "runner/io/IniFile.h"
 #include "runner/io/Json.h"
+#include "runner/io/SaveArea.h"
 #include "runner/io/Unzip.h"
 #include "runner/net/HttpResult.h"
 #include "runner/io/TempFolder.h"
@@ -751,4 +752,18 @@ void File_Shutdown() {
     Temp_DeleteFolder();
     Cache_Forget();
     BinaryFiles_CloseAll();
+    // The built-ins are registered once for the process, so what a game left
+    // open ends with it here: a next game in this process starts with no
+    // text file, directory search or ini document of this one. Text files
+    // and the ini document still open are dropped unwritten, as at the end
+    // of the program.
+    for (TextSlot& slot : g_TextFiles) {
+        delete slot.file;
+        slot = TextSlot();
+    }
+    FindClose();
+    Ini_DropCurrent();
+    // Last: the high scores and binary files above were written into this
+    // game's save area.
+    SaveArea_ForgetGame();
 }

@@ -11,8 +11,10 @@
 void File_RegisterBuiltins();
 // Once the game is loaded: makes the temporary folder, named after the game.
 void File_InitSubsystems();
-// Shutdown: saves the high-score table when it changed, deletes the temporary
-// folder and closes the binary files (as BinaryFiles_CloseAll).
+// The end of a game: saves the high-score table when it changed, deletes the
+// temporary folder, closes the binary files (as BinaryFiles_CloseAll), drops
+// the text files, the directory search and the ini document unwritten, and
+// forgets the game's save-area folders (SaveArea_ForgetGame).
 void File_Shutdown();
 // Shutdown: closes every open binary file, writing out the writable ones.
 // Text files still open are dropped unwritten.

@@ -217,7 +217,7 @@ bool GameSave_Write(ValueBuffer* b) {
     return true;
 }
 
-bool GameSave_Save(const char* fileName) {
+bool GameSave_ToFile(const char* fileName) {
     if (fileName == nullptr) return false;
     Buffer_Standard buffer(kSaveBufferStart, eBuffer_Grow, 1);
     BufferValueStream stream(&buffer);
@@ -234,7 +234,7 @@ bool GameSave_Save(const char* fileName) {
     return true;
 }
 
-bool GameSave_SaveBuffer(int32_t index) {
+bool GameSave_ToBuffer(int32_t index) {
     IBuffer* buffer = Buffer_GetByIndex(index);
     if (buffer == nullptr) return false;
     BufferValueStream stream(buffer);
@@ -295,7 +295,7 @@ bool GameSave_QueueLoadBuffer(int32_t index) {
 
 bool GameSave_LoadPending() { return g_pendingLoad != nullptr; }
 
-bool GameSave_ApplyQueuedLoad() {
+bool GameSave_ApplyQueued() {
     if (g_pendingLoad == nullptr) return false;
     IBuffer* buffer = g_pendingLoad;
     const int32_t index = g_pendingIndex;

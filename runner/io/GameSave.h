@@ -31,10 +31,10 @@ constexpr int32_t kGameSaveFormat = 854;
 bool GameSave_Write(ValueBuffer* buffer);
 // Writes a save into a new grow buffer and stores its bytes in the named file
 // of the save area. False when the save or the file could not be written.
-bool GameSave_Save(const char* fileName);
+bool GameSave_ToFile(const char* fileName);
 // Writes a save into the buffer with that index, from its position on. False,
 // with nothing written, when no buffer has the index.
-bool GameSave_SaveBuffer(int32_t index);
+bool GameSave_ToBuffer(int32_t index);
 
 // ---- the queued load ----
 
@@ -47,7 +47,7 @@ bool GameSave_QueueLoadBuffer(int32_t index);
 // Applies the pending load, if any, from the start of its buffer; then
 // releases the buffer game_load made. The save is checked whole first: a
 // damaged or cut save changes nothing. True when all five sections were read.
-bool GameSave_ApplyQueuedLoad();
+bool GameSave_ApplyQueued();
 // Reads a whole save from the position on, changing nothing: true when every
 // section is whole and the rooms hold the room the header names.
 bool GameSave_Check(ValueBuffer* buffer);

@@ -18,11 +18,11 @@ void F_GameLoad(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
 }
 
 void F_GameSave(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
-    GameSave_Save(Arg_GetString(args, 0));
+    GameSave_ToFile(Arg_GetString(args, 0));
 }
 
 void F_GameSaveBuffer(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
-    GameSave_SaveBuffer(BufferIndexArg(args, 0));
+    GameSave_ToBuffer(BufferIndexArg(args, 0));
 }
 
 void F_GameLoadBuffer(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {

@@ -370,6 +370,11 @@ void F_IniSectionDelete(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args
 
 }  // namespace
 
+void Ini_DropCurrent() {
+    IniFile_Destroy(g_IniCurrent);
+    g_IniCurrent = nullptr;
+}
+
 void Ini_RegisterBuiltins() {
     Builtin_Register("ini_open_from_string", &F_IniOpenFromString, 1);
     Builtin_Register("ini_open", &F_IniOpen, 1);

@@ -70,3 +70,6 @@ void IniFile_Destroy(IniFile* ini);
 
 // The ini built-ins' rows, in registration order.
 void Ini_RegisterBuiltins();
+// The end of a game: the built-ins' current document is dropped unwritten,
+// so that a next game in this process starts with none.
+void Ini_DropCurrent();

@@ -83,6 +83,13 @@ void SaveArea_SetGameFile(const char* path) {
 
 void SaveArea_SetProjectSource(SaveAreaProjectSource source) { g_SaveArea.source = source; }
 
+void SaveArea_ForgetGame() {
+    // The sandbox switch stays: every package read sets it afresh.
+    const bool sandboxOff = g_SaveArea.sandboxOff;
+    g_SaveArea = SaveAreaState();
+    g_SaveArea.sandboxOff = sandboxOff;
+}
+
 const std::string& SaveArea_ProjectName() {
     if (g_SaveArea.prePend.empty() && g_SaveArea.source != nullptr) {
         g_SaveArea.source(&g_SaveArea.projectName, &g_SaveArea.roaming);

@@ -7,8 +7,9 @@
 // "~/.local/share/<project name>/"); a game whose header asks for the roaming
 // folder uses "$XDG_CONFIG_HOME" (or "~/.config") instead. Folder texts end in
 // '/'. Start-up hands over the game file, the project name and the option
-// flags; the folders are computed from them on first use and kept for the
-// life of the process.
+// flags; the folders are computed from them on first use and kept until the
+// game ends (SaveArea_ForgetGame), so that a next game run in the same
+// process works out its own.
 //
 // Main thread only.
 #pragma once
@@ -16,7 +17,7 @@
 #include <string>
 
 // The game file's path as start-up knows it (normally absolute). Gives the
-// bundle folder and, the first time only, the launch folder.
+// bundle folder and, the first time in a game only, the launch folder.
 void SaveArea_SetGameFile(const char* path);
 // Where the project name (the save-area folder name) and whether the header
 // asks for the roaming folder come from once the game header is read: asked
@@ -42,7 +43,7 @@ const std::string& Bundle_GetFolder();
 const std::string& Launch_GetFolder();
 
 // What start-up handed over and the folders computed from it. Once computed,
-// the save-area folder stays for the life of the process.
+// the save-area folder stays until the game ends.
 struct SaveAreaState {
     std::string gameFile;      // as handed over by start-up
     std::string projectName;   // save-area folder name
@@ -54,5 +55,12 @@ struct SaveAreaState {
     std::string launch;        // launch folder, set once per game
     bool launchSet = false;
 };
+
+// The end of a game: forgets what its file and header gave (the game file,
+// the project name and the save-area, bundle and launch folders). A game
+// that runs next in this process (a game change started here, the "-exit"
+// game) then gets the save area of its own name, never the one of the game
+// before, whose files its saves would otherwise overwrite.
+void SaveArea_ForgetGame();
 
 extern SaveAreaState g_SaveArea;

@@ -353,7 +353,7 @@ void MainLoop_FrameStart() {
     // down from the one it replaces.
     if (GameSave_LoadPending()) {
         IO_Clear();
-        GameSave_ApplyQueuedLoad();
+        GameSave_ApplyQueued();
     }
 }
 

@@ -1095,8 +1095,8 @@ TEST_F(DebugLink, SavedAndQueuedGamesAreReportedUnlessTheLinkIsDisabled) {
     } restore{save};
     for (uint8_t disabled : {0, 1}) {
         g_GameHeader.debugDisabled = disabled;
-        ASSERT_TRUE(GameSave_SaveBuffer(save));
-        EXPECT_FALSE(GameSave_SaveBuffer(missing));
+        ASSERT_TRUE(GameSave_ToBuffer(save));
+        EXPECT_FALSE(GameSave_ToBuffer(missing));
         ASSERT_TRUE(GameSave_QueueLoadBuffer(save));
         EXPECT_FALSE(GameSave_QueueLoadBuffer(missing));
         GameSave_Reset();

@@ -187,7 +187,7 @@ void StartSmallGame() {
 
 std::vector<uint8_t> SaveGameBytes() {
     const int32_t index = Buffer_Create(64, eBuffer_Grow, 1);
-    GameSave_SaveBuffer(index);
+    GameSave_ToBuffer(index);
     IBuffer* buffer = Buffer_GetByIndex(index);
     std::vector<uint8_t> bytes(buffer->data, buffer->data + buffer->usedSize);
     Buffer_Delete(index);
@@ -205,7 +205,7 @@ int32_t NewBuffer(const uint8_t* data, size_t size, int32_t type) {
 bool LoadGameBytes(const uint8_t* data, size_t size, bool* raised) {
     const int32_t index = NewBuffer(data, size, eBuffer_Grow);
     bool loaded = false;
-    const bool answered = Answered([&] { loaded = GameSave_QueueLoadBuffer(index) && GameSave_ApplyQueuedLoad(); });
+    const bool answered = Answered([&] { loaded = GameSave_QueueLoadBuffer(index) && GameSave_ApplyQueued(); });
     if (raised != nullptr) *raised = !answered;
     Buffer_Delete(index);
     return loaded;

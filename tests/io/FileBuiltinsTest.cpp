@@ -6,6 +6,7 @@
 
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/run/Startup.h"
 #include "tests/io/FileTestArea.h"
 
 namespace {
@@ -242,6 +243,33 @@ TEST_F(FileBuiltinsTest, SearchesMergeBothPlacesAndFilterByAttributes) {
     EXPECT_EQ(CallBuiltin("file_find_next").Text(), "");
     EXPECT_EQ(CallBuiltin("file_attributes", {"folder.sav", 255.0}).Real(), 16);
     EXPECT_EQ(CallBuiltin("file_attributes", {"nothing", 255.0}).Real(), 0);
+}
+
+// The built-ins are registered once for the process: a game that runs next
+// in it (a game change whose runner could not be started, the "-exit" game)
+// finds none of the text files, the search or the ini document the game
+// before left open, and those were never written.
+TEST_F(FileBuiltinsTest, AGameEndDropsWhatItLeftOpenUnwritten) {
+    WriteFile(save + "/a.sav", "");
+    WriteFile(save + "/b.sav", "");
+    ASSERT_EQ(CallBuiltin("file_text_open_write", {"left.txt"}).Real(), 1);
+    CallBuiltin("file_text_write_string", {1.0, "unsaved"});
+    ASSERT_FALSE(CallBuiltin("file_find_first", {"*.sav", 0.0}).Text().empty());
+    CallBuiltin("ini_open", {"left.ini"});
+    CallBuiltin("ini_write_string", {"s", "k", "v"});
+    // The game ends as the program ends one.
+    Runner_Finalise();
+    SaveArea_SetGameFile((bundle + "/data.win").c_str());
+    iotest::SetSaveProject("TestGame", false);
+
+    CallBuiltin("file_text_write_string", {1.0, "more"});
+    EXPECT_EQ(LastError(), "File not opened for writing.");
+    EXPECT_EQ(CallBuiltin("file_text_open_from_string", {"x"}).Real(), 1);
+    EXPECT_EQ(CallBuiltin("file_find_next").Text(), "");
+    CallBuiltin("ini_read_string", {"s", "k", ""});
+    EXPECT_EQ(LastError(), "Trying to read from undefined INI file");
+    EXPECT_FALSE(Exists(save + "/left.txt"));
+    EXPECT_FALSE(Exists(save + "/left.ini"));
 }
 
 TEST_F(FileBuiltinsTest, FileNameTexts) {

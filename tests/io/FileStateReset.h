@@ -1,6 +1,6 @@
 // File-layer state put back between tests: the program computes its save-area
-// folders once and keeps them, and adds allowed paths, for the life of the
-// process.
+// folders once and keeps them until the game ends, and adds allowed paths for
+// the life of the process.
 #pragma once
 
 #include <string>

@@ -190,7 +190,7 @@ protected:
     // The bytes of a save written now.
     std::vector<uint8_t> SaveBytes() {
         const int32_t index = Buffer_Create(64, eBuffer_Grow, 1);
-        EXPECT_TRUE(GameSave_SaveBuffer(index));
+        EXPECT_TRUE(GameSave_ToBuffer(index));
         IBuffer* b = Buffer_GetByIndex(index);
         std::vector<uint8_t> bytes(b->data, b->data + b->usedSize);
         Buffer_Delete(index);
@@ -359,7 +359,7 @@ TEST_F(GameSaveTest, ABufferLoadBringsTheSavedRoomBackAtTheNextFrame) {
     EXPECT_EQ(buffer->position, buffer->usedSize);
     // Nothing is loaded twice.
     m_extraId = Instance_CreateDepth(kMover, 1, 1, 0, nullptr, nullptr)->id;
-    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_FALSE(GameSave_ApplyQueued());
     EXPECT_NE(Instance_FindById(m_extraId), nullptr);
 }
 
@@ -492,7 +492,7 @@ TEST_F(GameSaveTest, AWrongFormatNumberChangesNothingAndReleasesTheFile) {
     ChangeState();
     const int32_t live = Buffer_CountLive(nullptr, nullptr);
     GameSave_QueueLoad("old.sav");
-    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_FALSE(GameSave_ApplyQueued());
     EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), live);
     EXPECT_EQ(Instance_FindById(m_moverId), m_mover);
     EXPECT_FLOAT_EQ(m_mover->x, 99);
@@ -522,7 +522,7 @@ TEST_F(GameSaveTest, ADamagedVirtualKeySectionRefusesTheWholeSave) {
         std::vector<uint8_t> bytes = whole;
         bytes[c.at] = c.byte;
         QueueBytes(bytes);
-        EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << c.what;
+        EXPECT_FALSE(GameSave_ApplyQueued()) << c.what;
         // Nothing before the keys was applied either.
         EXPECT_NE(Instance_FindById(m_extraId), nullptr) << c.what;
         EXPECT_FLOAT_EQ(m_mover->x, 99) << c.what;
@@ -541,7 +541,7 @@ TEST_F(GameSaveTest, AVirtualKeySectionWithoutItsMarkKeepsTheSectionsBeforeIt) {
     ChangeState();
     IO_VirtualKeyAdd(100, 100, 5, 5, 66);
     QueueBytes(bytes);
-    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_FALSE(GameSave_ApplyQueued());
     EXPECT_EQ(Instance_FindById(m_extraId), nullptr);
     EXPECT_FLOAT_EQ(Instance_FindById(m_moverId)->x, 10);
     EXPECT_EQ(BuiltinVar("score"), 120);
@@ -564,7 +564,7 @@ TEST_F(GameSaveTest, AVirtualKeySectionOfFewerSlotsBecomesTheTablesCount) {
     for (int32_t i = 0; i < 3; ++i) IO_VirtualKeyAdd(0, 0, 1, 1, 80 + i);
     ASSERT_EQ(IO_VirtualKeyAdd(200, 200, 10, 10, 70), 4);
     QueueBytes(bytes);
-    ASSERT_TRUE(GameSave_ApplyQueuedLoad());
+    ASSERT_TRUE(GameSave_ApplyQueued());
     EXPECT_EQ(IO_VirtualKeyCount(), 2);
     EXPECT_EQ(IO_VirtualKeys()[0].key, 65);
     EXPECT_EQ(IO_VirtualKeys()[1].slot, 77);
@@ -820,7 +820,7 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
     // Every cut, the virtual-key section included.
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         const int32_t index = QueueBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
-        EXPECT_FALSE(GameSave_ApplyQueuedLoad()) << cut;
+        EXPECT_FALSE(GameSave_ApplyQueued()) << cut;
         // A load leaves a game's own buffer alive: deleting each keeps the
         // buffer table at its first size for the cases after this one.
         Buffer_Delete(index);
@@ -832,11 +832,11 @@ TEST_F(GameSaveTest, DamagedOrCutShortSavesLeaveTheRoomsAsTheyWere) {
     std::vector<uint8_t> noRoom = whole;
     noRoom[8] = 1;  // room 1 was never entered
     QueueBytes(noRoom);
-    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_FALSE(GameSave_ApplyQueued());
     expectRoomsUntouched("header names room 1");
     // The whole save still loads.
     QueueBytes(whole);
-    EXPECT_TRUE(GameSave_ApplyQueuedLoad());
+    EXPECT_TRUE(GameSave_ApplyQueued());
     ExpectSavedState();
 }
 
@@ -860,7 +860,7 @@ TEST_F(GameSaveTest, ARefusedSaveLeavesTheLayerAndElementIdsAsTheyWere) {
     CLayer* actors = CurrentRoom->GetLayer(m_actorsId);
     const int32_t elementBefore = CurrentRoom->AddLayerElement(actors, Layer_NewElement(LAYER_ELEMENT_SPRITE), false);
     QueueBytes(bytes);
-    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_FALSE(GameSave_ApplyQueued());
     EXPECT_EQ(CurrentRoom->CreateLayer(11, nullptr, LAYER_SPACE_ROOM)->id, layerBefore + 1);
     EXPECT_EQ(CurrentRoom->AddLayerElement(actors, Layer_NewElement(LAYER_ELEMENT_SPRITE), false), elementBefore + 1);
 }
@@ -886,7 +886,7 @@ TEST_F(GameSaveTest, AFileLoadWhoseErrorIsReportedFreesTheQueueAndChangesNothing
     bool thrown = false;
     bool loaded = true;
     try {
-        loaded = GameSave_ApplyQueuedLoad();
+        loaded = GameSave_ApplyQueued();
     } catch (...) {
         thrown = true;
     }
@@ -911,7 +911,7 @@ TEST_F(GameSaveTest, ABufferDeletedBeforeTheFrameIsNotRead) {
     ChangeState();
     const int32_t index = QueueBytes(bytes);
     Buffer_Delete(index);
-    EXPECT_FALSE(GameSave_ApplyQueuedLoad());
+    EXPECT_FALSE(GameSave_ApplyQueued());
     EXPECT_FLOAT_EQ(m_mover->x, 99);
 }
 
@@ -925,7 +925,7 @@ TEST_F(GameSaveTest, StoredPersistentRoomsComeBackWithTheirInstances) {
     const std::vector<uint8_t> bytes = SaveBytes();
     QueueBytes(bytes);
     Log().clear();
-    EXPECT_TRUE(GameSave_ApplyQueuedLoad());
+    EXPECT_TRUE(GameSave_ApplyQueued());
     // The stored room that was replaced lets its instance go with its clean-up event.
     EXPECT_EQ(Log(), (std::vector<std::string>{"stayer clean-up"}));
     EXPECT_EQ(Room_Current, 1);

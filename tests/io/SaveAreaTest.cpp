@@ -1,4 +1,5 @@
 // Where the save area, the game folder and the launch folder come from.
+#include "runner/run/Startup.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
@@ -53,6 +54,29 @@ TEST_F(SaveAreaTest, GameAndLaunchFolders) {
     EXPECT_EQ(Bundle_GetFolder(), bundle + "/");  // the current folder, not the root
     EXPECT_EQ(Launch_GetFolder(), "");
     EXPECT_EQ(Path_ResolveBundle("/etc/passwd"), "");
+}
+
+// A game that runs next in this process (a game change whose runner could
+// not be started, the "-exit" game) saves into the save area of its own name
+// and has its own launch folder; the first game's files stay as they were.
+TEST_F(SaveAreaTest, ANextGameInTheProcessHasItsOwnSaveAndLaunchFolders) {
+    ASSERT_EQ(Save_GetPrePend(), save + "/");
+    ASSERT_TRUE(File_WriteToSave("slot.dat", "A", 1));
+    // The game ends as the program ends one.
+    Runner_Finalise();
+    // What start-up hands over for the next game.
+    const std::string next = root + "/next";
+    SaveArea_SetGameFile((next + "/next.win").c_str());
+    SaveArea_SetProjectSource([](std::string* name, bool* roaming) {
+        *name = "NextGame";
+        *roaming = false;
+    });
+    EXPECT_EQ(Save_GetPrePend(), data + "/NextGame/");
+    EXPECT_EQ(Launch_GetFolder(), next + "/");
+    EXPECT_EQ(Bundle_GetFolder(), next + "/");
+    ASSERT_TRUE(File_WriteToSave("slot.dat", "B", 1));
+    EXPECT_EQ(ReadFile(save + "/slot.dat"), "A");
+    EXPECT_EQ(ReadFile(data + "/NextGame/slot.dat"), "B");
 }
 
 }  // namespace

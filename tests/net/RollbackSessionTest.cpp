@@ -425,7 +425,7 @@ TEST_F(Session, AQueuedGameLoadStaysQueuedWhileRollbackFramesRun) {
     Frames(3);
     EXPECT_TRUE(GameSave_LoadPending());
     EXPECT_EQ(CurrentFrame(), 5);
-    GameSave_ApplyQueuedLoad();  // an empty buffer: refused, and the queue is empty again
+    GameSave_ApplyQueued();  // an empty buffer: refused, and the queue is empty again
     Call("buffer_delete", {buffer.v});
 }
 

@@ -673,7 +673,7 @@ TEST_F(Loop, LoadRequestQueuesTheNamedLoadAndClearsTheKeyboard) {
 TEST_F(Loop, AQueuedLoadClearsTheKeyboard) {
     StartWith(kStayer);
     const int32_t save = Buffer_Create(1024, 1, 1);
-    ASSERT_TRUE(GameSave_SaveBuffer(save));
+    ASSERT_TRUE(GameSave_ToBuffer(save));
     Frame();
     IO_SetLastKey(65);
     Frame();

@@ -281,12 +281,12 @@ TEST_F(Wiring, AGameLoadSizesTheDrawingForTheLoadedRoom) {
     Room_Switch(kKeeps);
     EXPECT_EQ(BaseSize(), std::make_pair(320, 240));
     const int32_t save = Buffer_Create(64, eBuffer_Grow, 1);
-    ASSERT_TRUE(GameSave_SaveBuffer(save));
+    ASSERT_TRUE(GameSave_ToBuffer(save));
     Room_Switch(kPlain);
     EXPECT_EQ(BaseSize(), std::make_pair(640, 480));
 
     ASSERT_TRUE(GameSave_QueueLoadBuffer(save));
-    ASSERT_TRUE(GameSave_ApplyQueuedLoad()) << console.text;
+    ASSERT_TRUE(GameSave_ApplyQueued()) << console.text;
     EXPECT_EQ(Room_Current, kKeeps);
     EXPECT_EQ(BaseSize(), std::make_pair(320, 240));
 }

@@ -205,7 +205,7 @@ TEST_F(Throwing, ADamagedSaveIsRefusedWithItsReportAndTheGameGoesOn) {
     ASSERT_NE(Instance_CreateDepth(0, 0, 0, 0, nullptr, nullptr), nullptr);
     Exception_SetProcessExit(ThrowExit);
     const int32_t whole = Buffer_Create(64, eBuffer_Grow, 1);
-    ASSERT_TRUE(GameSave_SaveBuffer(whole));
+    ASSERT_TRUE(GameSave_ToBuffer(whole));
     IBuffer* saved = Buffer_GetByIndex(whole);
     const std::vector<uint8_t> bytes(saved->data, saved->data + saved->usedSize);
     Buffer_Delete(whole);
