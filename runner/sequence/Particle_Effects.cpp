@@ -224,14 +224,18 @@ void EffectCreate(int32_t system, int32_t kind, float x, float y, int32_t size, 
     }
 }
 
-// The effect system of a layer, made on first need (room-bound).
-// The layer keeps its effect system. A system of the room that ended is gone
-// with its room, and its id may since name another system: the layer's is
-// the one still on the layer.
+// The effect system of a layer, made on first need (room-bound). The layer
+// keeps the id; the system it names is the layer's only while it is the one
+// made for that layer: a system of a room that ended is gone with its room,
+// and its id may since name another system. Where the system stands says
+// nothing: for a layer of a room that is not running it stands in the
+// running room.
 int32_t LayerSystem(CLayer* layer) {
     const int32_t kept = layer->effectSystem;
-    if (ParticleSystem_Exists(kept) && ParticleSystem_GetLayer(kept) == layer->id) return kept;
+    const ParticleSystem* s = ParticleSystem_Get(kept);
+    if (s != nullptr && s->effectLayer == layer) return kept;
     layer->effectSystem = ParticleSystem_Create(layer->id, false);
+    if (ParticleSystem* made = ParticleSystem_Get(layer->effectSystem)) made->effectLayer = layer;
     return layer->effectSystem;
 }
 

@@ -466,6 +466,36 @@ TEST_F(Particles, EffectsNeverGoToASystemGoneSince) {
     EXPECT_EQ(Particles_Count(layer->effectSystem), 21);
 }
 
+// Effects asked for on a layer of a room that is not running go to a system
+// in the running room (where the system has to stand); the layer keeps that
+// one system for every later effect instead of making one more per call.
+TEST_F(Particles, ALayerOfAnotherRoomKeepsOneEffectSystem) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA"), RoomWithLayer("rmB", {}, "Other", 7)}));
+    Call("layer_set_target_room", {Num(1)});
+    CRoom* other = Layer_GetTargetRoom();
+    ASSERT_NE(other, CurrentRoom);
+    struct Case {
+        const char* builtin;
+        RValue (*where)();
+        CLayer* (*layer)(CRoom*);
+    };
+    const Case cases[] = {
+        {"effect_create_layer", [] { return Str("Other"); }, [](CRoom* r) { return r->FindLayerByName("Other"); }},
+        {"effect_create_depth", [] { return Num(300); }, [](CRoom* r) { return r->FindLayerAtDepth(300, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.builtin);
+        Call(c.builtin, {c.where(), Num(0), Num(10), Num(10), Num(1), Num(0)});
+        const int32_t systems = Particles_CountSystems(nullptr, nullptr);
+        for (int i = 0; i < 3; ++i) Call(c.builtin, {c.where(), Num(0), Num(10), Num(10), Num(1), Num(0)});
+        EXPECT_EQ(Particles_CountSystems(nullptr, nullptr), systems);
+        CLayer* layer = c.layer(other);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(Particles_Count(layer->effectSystem), 4 * 21);  // four explosions in the one system
+    }
+    Call("layer_reset_target_room");
+}
+
 // A room starts with no effect particles of the room before: the two effect
 // systems outlive rooms, their particles do not.
 TEST_F(Particles, ARoomStartClearsTheEffectSystems) {
