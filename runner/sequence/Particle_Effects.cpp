@@ -71,6 +71,12 @@ void EffectInit() {
         g_effects.typesMade = true;
         for (int32_t& t : g_effects.types) t = ParticleType_Create();
     }
+    // The effect types are ids game code can destroy like any other type; an
+    // effect makes the ones that are gone again rather than set up a type
+    // that no longer exists.
+    for (int32_t& t : g_effects.types) {
+        if (!ParticleType_Exists(t)) t = ParticleType_Create();
+    }
 }
 
 // The setters the effects use, each as its built-in sets the type.

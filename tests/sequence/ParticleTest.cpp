@@ -496,6 +496,27 @@ TEST_F(Particles, ALayerOfAnotherRoomKeepsOneEffectSystem) {
     Call("layer_reset_target_room");
 }
 
+// The effect types are types like any other: a game that destroys every
+// type also destroys them, and the next effect makes the ones it needs again
+// instead of setting up a type that is gone.
+TEST_F(Particles, EffectsOutliveTheirTypesBeingDestroyed) {
+    ASSERT_TRUE(Load());
+    Call("effect_create_above", {Num(0), Num(10), Num(10), Num(1), Num(0)});
+    const int32_t types = ParticleType_TableSize();
+    ASSERT_GE(types, 35);
+    for (int32_t id = 0; id < types; ++id) Call("part_type_destroy", {Ref(REF_PARTICLE_TYPE, id)});
+    Call("effect_clear");
+    for (int32_t kind = 0; kind <= 11; ++kind) {
+        Call("effect_create_above", {Num(kind), Num(10), Num(10), Num(1), Num(0)});
+    }
+    int32_t total = 0;
+    for (int32_t id = 0; id < ParticleSystem_TableSize(); ++id) total += Particles_Count(id);
+    // 21 for the explosion, 150 fireworks, 11 smoke and 11 rising smoke,
+    // 5 rain, 3 snow and one for each of the other six kinds.
+    EXPECT_EQ(total, 21 + 150 + 11 + 11 + 5 + 3 + 6);
+    EXPECT_EQ(Particles_CountTypes(nullptr, nullptr), 35);
+}
+
 // A room starts with no effect particles of the room before: the two effect
 // systems outlive rooms, their particles do not.
 TEST_F(Particles, ARoomStartClearsTheEffectSystems) {
