@@ -73,7 +73,7 @@ void EffectInit() {
     }
     // The effect types are ids game code can destroy like any other type; an
     // effect makes the ones that are gone again rather than set up a type
-    // that no longer exists.
+    // that no longer exists, or one of the game's that took the freed id.
     for (int32_t& t : g_effects.types) {
         if (!ParticleType_Exists(t)) t = ParticleType_Create();
     }
@@ -306,6 +306,12 @@ void ParticleEffects_Clear() {
 }
 
 void ParticleEffects_TypesGone() { g_effects.typesMade = false; }
+
+void ParticleEffects_TypeDestroyed(int32_t id) {
+    for (int32_t& t : g_effects.types) {
+        if (t == id) t = -1;
+    }
+}
 
 void ParticleEffects_Reset() { g_effects = EffectState(); }
 

@@ -498,7 +498,8 @@ TEST_F(Particles, ALayerOfAnotherRoomKeepsOneEffectSystem) {
 
 // The effect types are types like any other: a game that destroys every
 // type also destroys them, and the next effect makes the ones it needs again
-// instead of setting up a type that is gone.
+// instead of setting up a type that is gone, or one of the game's own that
+// took a freed id.
 TEST_F(Particles, EffectsOutliveTheirTypesBeingDestroyed) {
     ASSERT_TRUE(Load());
     Call("effect_create_above", {Num(0), Num(10), Num(10), Num(1), Num(0)});
@@ -506,6 +507,9 @@ TEST_F(Particles, EffectsOutliveTheirTypesBeingDestroyed) {
     ASSERT_GE(types, 35);
     for (int32_t id = 0; id < types; ++id) Call("part_type_destroy", {Ref(REF_PARTICLE_TYPE, id)});
     Call("effect_clear");
+    const int32_t own = Index("part_type_create");
+    EXPECT_EQ(own, 0);  // a freed effect type's id
+    Call("part_type_life", {Ref(REF_PARTICLE_TYPE, own), Num(777), Num(777)});
     for (int32_t kind = 0; kind <= 11; ++kind) {
         Call("effect_create_above", {Num(kind), Num(10), Num(10), Num(1), Num(0)});
     }
@@ -514,7 +518,11 @@ TEST_F(Particles, EffectsOutliveTheirTypesBeingDestroyed) {
     // 21 for the explosion, 150 fireworks, 11 smoke and 11 rising smoke,
     // 5 rain, 3 snow and one for each of the other six kinds.
     EXPECT_EQ(total, 21 + 150 + 11 + 11 + 5 + 3 + 6);
-    EXPECT_EQ(Particles_CountTypes(nullptr, nullptr), 35);
+    EXPECT_EQ(Particles_CountTypes(nullptr, nullptr), 36);
+    const ParticleType* t = ParticleType_Get(own);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->lifeMin, 777);
+    EXPECT_EQ(t->shape, 0);
 }
 
 // A room starts with no effect particles of the room before: the two effect
