@@ -22,6 +22,7 @@
 #include <vector>
 
 struct GpuTexture;
+struct CLayer;
 struct CLayerElement;
 struct DataPackage_Chunk;
 
@@ -103,6 +104,10 @@ struct ParticleSystem {
     int32_t element = -1;      // id of the layer element that places it
     bool roomBound = true;     // destroyed at room end (not persistent)
     bool unplaced = false;     // owned by a sequence track: never put on a layer
+    // The layer whose effects it holds (made for it by the effect built-ins),
+    // else null. Only compared, never followed: it tells the layer's own
+    // system from one that took a freed id.
+    const CLayer* effectLayer = nullptr;
 };
 
 struct ParticleSystemResource {

@@ -71,6 +71,12 @@ void EffectInit() {
         g_effects.typesMade = true;
         for (int32_t& t : g_effects.types) t = ParticleType_Create();
     }
+    // The effect types are ids game code can destroy like any other type; an
+    // effect makes the ones that are gone again rather than set up a type
+    // that no longer exists, or one of the game's that took the freed id.
+    for (int32_t& t : g_effects.types) {
+        if (!ParticleType_Exists(t)) t = ParticleType_Create();
+    }
 }
 
 // The setters the effects use, each as its built-in sets the type.
@@ -224,14 +230,18 @@ void EffectCreate(int32_t system, int32_t kind, float x, float y, int32_t size, 
     }
 }
 
-// The effect system of a layer, made on first need (room-bound).
-// The layer keeps its effect system. A system of the room that ended is gone
-// with its room, and its id may since name another system: the layer's is
-// the one still on the layer.
+// The effect system of a layer, made on first need (room-bound). The layer
+// keeps the id; the system it names is the layer's only while it is the one
+// made for that layer: a system of a room that ended is gone with its room,
+// and its id may since name another system. Where the system stands says
+// nothing: for a layer of a room that is not running it stands in the
+// running room.
 int32_t LayerSystem(CLayer* layer) {
     const int32_t kept = layer->effectSystem;
-    if (ParticleSystem_Exists(kept) && ParticleSystem_GetLayer(kept) == layer->id) return kept;
+    const ParticleSystem* s = ParticleSystem_Get(kept);
+    if (s != nullptr && s->effectLayer == layer) return kept;
     layer->effectSystem = ParticleSystem_Create(layer->id, false);
+    if (ParticleSystem* made = ParticleSystem_Get(layer->effectSystem)) made->effectLayer = layer;
     return layer->effectSystem;
 }
 
@@ -296,6 +306,12 @@ void ParticleEffects_Clear() {
 }
 
 void ParticleEffects_TypesGone() { g_effects.typesMade = false; }
+
+void ParticleEffects_TypeDestroyed(int32_t id) {
+    for (int32_t& t : g_effects.types) {
+        if (t == id) t = -1;
+    }
+}
 
 void ParticleEffects_Reset() { g_effects = EffectState(); }
 

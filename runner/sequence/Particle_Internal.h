@@ -64,5 +64,7 @@ void ParticleShapes_FreeTextures();
 void ParticleShapes_Forget();
 // The effects' types went with every other type: they are made again.
 void ParticleEffects_TypesGone();
+// Type id was destroyed: an effect that used it makes its type again.
+void ParticleEffects_TypeDestroyed(int32_t id);
 // The effects forget their systems and types.
 void ParticleEffects_Reset();

@@ -145,6 +145,7 @@ void ParticleType_Destroy(int32_t id) {
     if (!ParticleType_Exists(id)) return;
     delete g_types[size_t(id)];
     g_types[size_t(id)] = nullptr;
+    ParticleEffects_TypeDestroyed(id);
 }
 
 bool ParticleType_Exists(int32_t id) { return id >= 0 && size_t(id) < g_types.size() && g_types[size_t(id)] != nullptr; }

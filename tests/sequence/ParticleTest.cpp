@@ -466,6 +466,65 @@ TEST_F(Particles, EffectsNeverGoToASystemGoneSince) {
     EXPECT_EQ(Particles_Count(layer->effectSystem), 21);
 }
 
+// Effects asked for on a layer of a room that is not running go to a system
+// in the running room (where the system has to stand); the layer keeps that
+// one system for every later effect instead of making one more per call.
+TEST_F(Particles, ALayerOfAnotherRoomKeepsOneEffectSystem) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA"), RoomWithLayer("rmB", {}, "Other", 7)}));
+    Call("layer_set_target_room", {Num(1)});
+    CRoom* other = Layer_GetTargetRoom();
+    ASSERT_NE(other, CurrentRoom);
+    struct Case {
+        const char* builtin;
+        RValue (*where)();
+        CLayer* (*layer)(CRoom*);
+    };
+    const Case cases[] = {
+        {"effect_create_layer", [] { return Str("Other"); }, [](CRoom* r) { return r->FindLayerByName("Other"); }},
+        {"effect_create_depth", [] { return Num(300); }, [](CRoom* r) { return r->FindLayerAtDepth(300, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.builtin);
+        Call(c.builtin, {c.where(), Num(0), Num(10), Num(10), Num(1), Num(0)});
+        const int32_t systems = Particles_CountSystems(nullptr, nullptr);
+        for (int i = 0; i < 3; ++i) Call(c.builtin, {c.where(), Num(0), Num(10), Num(10), Num(1), Num(0)});
+        EXPECT_EQ(Particles_CountSystems(nullptr, nullptr), systems);
+        CLayer* layer = c.layer(other);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(Particles_Count(layer->effectSystem), 4 * 21);  // four explosions in the one system
+    }
+    Call("layer_reset_target_room");
+}
+
+// The effect types are types like any other: a game that destroys every
+// type also destroys them, and the next effect makes the ones it needs again
+// instead of setting up a type that is gone, or one of the game's own that
+// took a freed id.
+TEST_F(Particles, EffectsOutliveTheirTypesBeingDestroyed) {
+    ASSERT_TRUE(Load());
+    Call("effect_create_above", {Num(0), Num(10), Num(10), Num(1), Num(0)});
+    const int32_t types = ParticleType_TableSize();
+    ASSERT_GE(types, 35);
+    for (int32_t id = 0; id < types; ++id) Call("part_type_destroy", {Ref(REF_PARTICLE_TYPE, id)});
+    Call("effect_clear");
+    const int32_t own = Index("part_type_create");
+    EXPECT_EQ(own, 0);  // a freed effect type's id
+    Call("part_type_life", {Ref(REF_PARTICLE_TYPE, own), Num(777), Num(777)});
+    for (int32_t kind = 0; kind <= 11; ++kind) {
+        Call("effect_create_above", {Num(kind), Num(10), Num(10), Num(1), Num(0)});
+    }
+    int32_t total = 0;
+    for (int32_t id = 0; id < ParticleSystem_TableSize(); ++id) total += Particles_Count(id);
+    // 21 for the explosion, 150 fireworks, 11 smoke and 11 rising smoke,
+    // 5 rain, 3 snow and one for each of the other six kinds.
+    EXPECT_EQ(total, 21 + 150 + 11 + 11 + 5 + 3 + 6);
+    EXPECT_EQ(Particles_CountTypes(nullptr, nullptr), 36);
+    const ParticleType* t = ParticleType_Get(own);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->lifeMin, 777);
+    EXPECT_EQ(t->shape, 0);
+}
+
 // A room starts with no effect particles of the room before: the two effect
 // systems outlive rooms, their particles do not.
 TEST_F(Particles, ARoomStartClearsTheEffectSystems) {
