@@ -247,6 +247,14 @@ TEST_F(InputVerbs, TheControllerAppearsOnTheFirstFrameAndTicksTheClock) {
     f.Of(input_controller_object)[depth] = 5;
     DoAStep();
     EXPECT_EQ(Real(f.Of(input_controller_object)[depth]), 16001.0);
+    // Deactivated: activated again, not made a second time; made
+    // non-persistent: persistent again.
+    f.Call(fn::instance_deactivate_object, input_controller_object);
+    DoAStep();
+    EXPECT_EQ(Real(f.Call(fn::instance_number, input_controller_object)), 1.0);
+    f.Of(input_controller_object)[persistent] = false;
+    DoAStep();
+    EXPECT_TRUE(IsTrue(f.Of(input_controller_object)[persistent]));
 
     // A restart clears all input; the restart is seen at the current time.
     frame().Call(input_restart_);
