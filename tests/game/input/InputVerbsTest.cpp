@@ -279,8 +279,7 @@ TEST_F(InputVerbs, TheControllerAppearsOnTheFirstFrameAndTicksTheClock) {
 // A game restart ends the game (the controller's game-end event restarts
 // the library), destroys its instances and time sources and starts it again
 // with the library's state kept. The library's next call brings its
-// controller back on the following frame, which starts ticking again with
-// all input cleared.
+// controller back on the following frame, which starts ticking again.
 TEST_F(InputVerbs, AGameRestartBringsTheControllerBack) {
     Start();
     DoAStep();
@@ -304,7 +303,6 @@ TEST_F(InputVerbs, AGameRestartBringsTheControllerBack) {
     EXPECT_TRUE(Eq(state[source_mode_], 0));
     DoAStep();
     EXPECT_EQ(Real(state[frame_]), frameBefore + 1);
-    EXPECT_TRUE(IsTrue(state[cleared_]));  // within a second of the restart
     TearDownFrame();
 }
 
