@@ -16,7 +16,10 @@ RValue* input_controller_watchdog(ZBObjectBase* self, ZBObjectBase* other, RValu
 KWL_ROUTINE_FRAME(kwl_Script___input_initialize, InputInitialize, 0);
 
 void InputInitialize::Run() {
-    if (Has(g::input_initialized_) && IsTrue(global[g::input_initialized_])) return;
+    if (Has(g::input_initialized_) && IsTrue(global[g::input_initialized_])) {
+        if (Has(g::input_watchdog_rearm_) && IsTrue(global[g::input_watchdog_rearm_])) Rearm();
+        return;
+    }
     global[g::input_initialized_] = true;
     Call(defineDefaultControls, undefined, 1);
     state = Call(input_global_);
@@ -31,8 +34,7 @@ void InputInitialize::Run() {
     }
     Probes();
     state[allow_gamepad_enumerate_] = false;
-    state[time_source_] = Call(fn::time_source_create, 0, 1, 1, Method(input_controller_watchdog), Call(fn::array_create, 0), -1);
-    Call(fn::time_source_start, state[time_source_]);
+    StartWatchdog();
     text = Call(fn::parameter_string, 0);
     if (Gt(Call(fn::string_pos, "127.0.0.1"_s, text), 0) || Gt(Call(fn::string_pos, "localhost"_s, text), 0)) {
         Call(fn::show_message, "Due to changes in security policy, some browsers may not permit the use of gamepads when testing locally.\n \nPlease host on a remote web service (such as a web-game host or your own server) if you are encountering problems."_s);
@@ -59,6 +61,30 @@ void InputInitialize::Run() {
     Call(input_source_mode_set, Call(fn::int64, 2));
     Call(input_validate_macros_);
     Return(true);
+}
+
+// The frame time source that runs the controller watchdog from the next
+// time-source pass on, once every frame, without end.
+void InputInitialize::StartWatchdog() {
+    state[time_source_] = Call(fn::time_source_create, 0, 1, 1, Method(input_controller_watchdog), Call(fn::array_create, 0), -1);
+    Call(fn::time_source_start, state[time_source_]);
+}
+
+// A game restart ends every time source, the watchdog's among them, and the
+// persistent controller with the game, while the library's state and its
+// once-flag live on: left alone, no controller would come back and the
+// library would never tick again, with all input cleared by the game end.
+// So after the controller's game end (__input_restart) the first library
+// call that finds the watchdog's source gone starts a new one, and the
+// controller is back on the next frame. While the source still exists (the
+// game end is still under way) the flag stays; the watchdog clears it when
+// it runs. The new source is unbound: the caller's self may not outlive it.
+void InputInitialize::Rearm() {
+    state = global[g::input_global_struct_];
+    if (IsTrue(Call(fn::time_source_exists, state[time_source_]))) return;
+    global[g::input_watchdog_rearm_] = false;
+    state[time_source_] = Call(fn::time_source_create, 0, 1, 1, Unbound(input_controller_watchdog), Call(fn::array_create, 0), -1);
+    Call(fn::time_source_start, state[time_source_]);
 }
 
 // Which runtime features exist; a probe that throws leaves its fallback.
@@ -341,6 +367,8 @@ void InputInitialize::Sources() {
 // The controller watchdog, run every frame by the library's time source:
 // the controller object exists, is persistent and stays at its depth.
 KWL_ROUTINE_NAMED(input_controller_watchdog, "kwl_Script___input_controller_watchdog@__input_initialize", 0) {
+    // Its time source is alive: nothing to start again after a restart.
+    global[g::input_watchdog_rearm_] = false;
     if (Not(Call(fn::instance_exists, input_controller_object))) {
         Call(fn::instance_activate_object, input_controller_object);
         if (IsTrue(Call(fn::instance_exists, input_controller_object))) {

@@ -14,6 +14,8 @@ struct InputInitialize : kwl::Frame {
     Val text;        // a text being read
 
     void Run();
+    void StartWatchdog();
+    void Rearm();
     void Probes();
     void Members();
     void ControllerFiles();

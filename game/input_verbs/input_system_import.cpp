@@ -6,6 +6,9 @@
 // its own error and leaves the live settings as they were. Then every player
 // slot is reset and the snapshot applied; a player's own document is checked
 // by that player's import, which ends the import at the first bad one.
+// Checking first keeps a corrupt snapshot from costing the players their
+// bindings and settings: resetting before the checks would leave every slot
+// reset behind the error, for a caller that catches it as well.
 #include "game/names/Names.h"
 
 namespace {

@@ -247,6 +247,14 @@ TEST_F(InputVerbs, TheControllerAppearsOnTheFirstFrameAndTicksTheClock) {
     f.Of(input_controller_object)[depth] = 5;
     DoAStep();
     EXPECT_EQ(Real(f.Of(input_controller_object)[depth]), 16001.0);
+    // Deactivated: activated again, not made a second time; made
+    // non-persistent: persistent again.
+    f.Call(fn::instance_deactivate_object, input_controller_object);
+    DoAStep();
+    EXPECT_EQ(Real(f.Call(fn::instance_number, input_controller_object)), 1.0);
+    f.Of(input_controller_object)[persistent] = false;
+    DoAStep();
+    EXPECT_TRUE(IsTrue(f.Of(input_controller_object)[persistent]));
 
     // A restart clears all input; the restart is seen at the current time.
     frame().Call(input_restart_);
@@ -265,6 +273,36 @@ TEST_F(InputVerbs, TheControllerAppearsOnTheFirstFrameAndTicksTheClock) {
     EXPECT_EQ(error,
               "Zurer 6.2.5:\nMore than one instance of input_controller_object has been created\n"
               "Please ensure that input_controller_object is never manually created\n ");
+    TearDownFrame();
+}
+
+// A game restart ends the game (the controller's game-end event restarts
+// the library), destroys its instances and time sources and starts it again
+// with the library's state kept. The library's next call brings its
+// controller back on the following frame, which starts ticking again.
+TEST_F(InputVerbs, AGameRestartBringsTheControllerBack) {
+    Start();
+    DoAStep();
+    kwl::Frame& f = frame();
+    ASSERT_EQ(Real(f.Call(fn::instance_number, input_controller_object)), 1.0);
+    kwl::Val state = State();
+    DoAStep();
+    const double frameBefore = Real(state[frame_]);
+
+    f.Call(fn::game_restart);
+    ASSERT_FALSE(MainLoop_HandleRoomChange());
+    EXPECT_EQ(Real(state[restart_time_]), Real(state[current_time_]));  // the game-end event ran
+    EXPECT_EQ(Real(f.Call(fn::instance_number, input_controller_object)), 0.0);
+
+    // The game's code asks the library for something, as its objects do
+    // every frame; the frame after brings the controller back.
+    State();
+    DoAStep();
+    EXPECT_EQ(Real(f.Call(fn::instance_number, input_controller_object)), 1.0);
+    EXPECT_EQ(Real(f.Of(input_controller_object)[depth]), 16001.0);
+    EXPECT_TRUE(Eq(state[source_mode_], 0));
+    DoAStep();
+    EXPECT_EQ(Real(state[frame_]), frameBefore + 1);
     TearDownFrame();
 }
 
