@@ -134,7 +134,11 @@ void Resolve(int32_t ref, Place* place) {
             place->kind = Place::Element;
             place->index = index;
             Value_CopyInto(&place->array, &parent);
-        } else if (r.indexRef < 0 && Value_Kind(&parent) == VALUE_OBJECT && parent.obj != nullptr) {
+        } else if (r.indexRef < 0 && r.variableId >= 0 && Value_Kind(&parent) == VALUE_OBJECT &&
+                   parent.obj != nullptr) {
+            // Only a member reference names a place in a struct: an element
+            // reference (variable id -1) whose parent now holds a struct
+            // reaches nothing, rather than a member -1 that a write would add.
             place->kind = Place::Variable;
             place->object = parent.obj;
             place->variableId = r.variableId;
