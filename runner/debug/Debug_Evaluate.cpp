@@ -19,6 +19,7 @@
 #include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
+#include "runner/object/Instance.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr uint32_t kVariableIdBits = 0x07FFFFFFu;
 // The word a marker puts before its offset.
 constexpr uint32_t kMarkerWord = 0xC0070000u;
 
-ZBObjectBase* g_blank = nullptr;  // self and other when nothing is paused
+CInstance* g_blank = nullptr;  // self and other when nothing is paused
 
 bool PutWord(std::vector<uint8_t>* code, uint64_t offset, uint32_t word) {
     if (offset + 4 > code->size()) return false;
@@ -130,8 +131,10 @@ bool Debug_ReadExpression(DebugReader* in, bool condition, DebugExpression* out)
 bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
     if (!expression.patchesInside || expression.code.empty() || expression.code.size() % 4 != 0) return false;
     if (g_blank == nullptr) {
-        g_blank = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        Struct_SetupPlain(g_blank);
+        // An instance of no object, in no room: an instance's built-in
+        // variables read as a fresh instance's values. The object container
+        // keeps it for the rest of the run.
+        g_blank = new CInstance(0, 0, 0, -1, false);
         ObjectContainer_Add(g_blank);
     }
     VMFrameView frame{};

@@ -571,7 +571,7 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
 
 TEST_F(DebugLink, WatchesReadNamesThatHoldNothingAsUndefined) {
     // push.v <scope>.dbgtest_absent; ret.v: a name with an id that neither
-    // self (the blank struct), the locals nor the globals hold.
+    // self (the blank instance), the locals nor the globals hold.
     Variable_GetMemberId(nullptr, "dbgtest_absent");
     const struct {
         uint32_t push;
