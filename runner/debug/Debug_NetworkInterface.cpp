@@ -972,11 +972,7 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
     in.Seek(kDebugRequestHeader);
     const uint32_t command = header.command;
     switch (command) {
-    case kDebugGameData:
-        reply->BeginReply(kDebugGameData);
-        Debug_WriteGameData(reply);
-        Send(reply, send, user);
-        return;
+    case kDebugGameData: Debug_SendGameData(reply, send, user); return;
     case kDebugPause: Debug_SetPaused(true); return;
     case kDebugResume: Debug_SetPaused(false); return;
     case kDebugStep: {

@@ -157,4 +157,13 @@ void Debug_ForgetHandles();
 // 100000 + the variable-name table's length at the last game-data reply.
 // A variable id at or above it is sent by name: the debugger has not had it.
 extern int32_t g_DebugVariableIdThreshold;
-void Debug_WriteGameData(DebugWriter* out);
+// The game-data reply (command 2): written whole into reply, its size
+// patched, then handed to send.
+void Debug_SendGameData(DebugWriter* reply, DebugSend send, void* user);
+// Its sections: objects, script slots, built-in and variable names, and the
+// rooms' creation code (giving the number of placed-instance entries, from
+// which the UI layers' entries go on naming).
+void DebugGameData_WriteObjects(DebugWriter* out);
+void DebugGameData_WriteScripts(DebugWriter* out);
+void DebugGameData_WriteNames(DebugWriter* out);
+uint32_t DebugGameData_WriteRoomCode(DebugWriter* out);

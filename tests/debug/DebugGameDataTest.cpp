@@ -539,9 +539,7 @@ TEST_F(DebugCreationCode, NamesComeFromTheSymbolFileInOneRunAcrossRoomsAndUILaye
     for (const Case& c : cases) {
         std::unique_ptr<SymbolFile> symbols;
         if (!c.names.empty()) symbols = std::make_unique<SymbolFile>(c.names);
-        DebugWriter out;
-        Debug_WriteGameData(&out);
-        std::vector<uint8_t> data(out.Data(), out.Data() + out.Size());
+        std::vector<uint8_t> data = Ask(kDebugGameData);
         std::vector<CodeEntry> room, ui;
         ReadCreationCode(data, &room, &ui);
         ASSERT_EQ(room.size(), 2u);
