@@ -7,6 +7,7 @@
 // is not run.
 #include <string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,6 @@ constexpr uint32_t kVariableIdBits = 0x07FFFFFFu;
 // The word a marker puts before its offset.
 constexpr uint32_t kMarkerWord = 0xC0070000u;
 
-CInstance* g_blank = nullptr;  // self and other when nothing is paused
 
 bool PutWord(std::vector<uint8_t>* code, uint64_t offset, uint32_t word) {
     if (offset + 4 > code->size()) return false;
@@ -78,6 +78,23 @@ struct OwnRunScope {
     }
     OwnRunScope(const OwnRunScope&) = delete;
     OwnRunScope& operator=(const OwnRunScope&) = delete;
+};
+
+// Self and other of an expression run while nothing is paused: an instance
+// of no object, in no room, so that an instance's built-in variables read as
+// a fresh instance's values. It is made for the run and held by the object
+// container while it lasts; then the collector frees it once nothing the
+// expression stored refers to it. (One kept for the whole process would
+// outlive the object container of the run that made it.)
+struct BlankInstance {
+    CInstance* inst = new CInstance(0, 0, 0, -1, false);
+    BlankInstance() { ObjectContainer_Add(inst); }
+    ~BlankInstance() {
+        ObjectContainer_Remove(inst);
+        if (inst->slotIndex < 0) delete inst;
+    }
+    BlankInstance(const BlankInstance&) = delete;
+    BlankInstance& operator=(const BlankInstance&) = delete;
 };
 
 }  // namespace
@@ -130,17 +147,8 @@ bool Debug_ReadExpression(DebugReader* in, bool condition, DebugExpression* out)
 
 bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
     if (!expression.patchesInside || expression.code.empty() || expression.code.size() % 4 != 0) return false;
-    if (g_blank == nullptr) {
-        // An instance of no object, in no room: an instance's built-in
-        // variables read as a fresh instance's values. The object container
-        // keeps it for the rest of the run.
-        g_blank = new CInstance(0, 0, 0, -1, false);
-        ObjectContainer_Add(g_blank);
-    }
     VMFrameView frame{};
     bool paused = VM_CurrentFrameView(&frame);
-    ZBObjectBase* self = paused ? frame.self : g_blank;
-    ZBObjectBase* other = paused ? frame.other : g_blank;
 
     std::vector<const char*> texts;
     for (const std::string& s : expression.strings) texts.push_back(s.c_str());
@@ -162,6 +170,11 @@ bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
         VM_SetDebugStringTable(savedTexts, savedCount);
         return false;
     }
+
+    std::optional<BlankInstance> blank;
+    if (!paused) blank.emplace();
+    ZBObjectBase* self = paused ? frame.self : blank->inst;
+    ZBObjectBase* other = paused ? frame.other : blank->inst;
 
     ErrorSuppressScope silent;
     g_ErrorPending = false;
