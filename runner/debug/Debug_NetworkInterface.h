@@ -138,12 +138,34 @@ void DebugBuffer_WriteLocals(DebugWriter* out, ZBObjectBase* locals, bool includ
 void DebugBuffer_WriteCallStack(DebugWriter* out, bool include);
 // Writes size and the page's count; start is moved to 0 when negative.
 int32_t DebugBuffer_WritePageWindow(DebugWriter* out, int32_t size, int32_t* start);
+// Pages of the data structures: u32 0xFFFFFFFF alone when the id names none.
+// A list, map (in its iteration order), stack (from the top) or queue (from
+// the head) page holds at most 50 values from start; a priority page each
+// value with its priority; a grid page whole columns from start (all of a
+// grid of at most 400 cells for a negative start).
+void DebugBuffer_WriteList(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteMap(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteStack(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteQueue(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WritePriority(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteGrid(DebugWriter* out, int32_t id, int32_t start);
+// The page of a data structure of kind 0 list ... 5 grid; another kind adds nothing.
 void DebugBuffer_WriteContainer(DebugWriter* out, int32_t kind, int32_t id, int32_t start);
 void DebugBuffer_WriteContainerCounts(DebugWriter* out);
 void DebugBuffer_WriteRoomInstances(DebugWriter* out, bool include);
 void Debug_WritePausedStatus(DebugWriter* out, int32_t flags);
 void Debug_WriteRunningStatus(DebugWriter* out, int32_t flags);
-// Replaces one element of a data structure (kind 0 list ... 5 grid).
+// Replace one element of a data structure; false, and nothing changed, when
+// the id names none or the position lies outside it. A map's position counts
+// in its iteration order (the key stays), a stack's from the top, a queue's
+// from the head, a priority queue's in storage order (the priority stays).
+bool Debug_SetListElement(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetMapValue(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetStackElement(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetQueueElement(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetPriorityValue(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetGridCell(int32_t id, int32_t column, int32_t row, const RValue* value);
+// The setter of kind 0 list ... 5 grid (row is the grid's); another kind refuses.
 bool Debug_SetContainerElement(int32_t kind, int32_t id, int32_t position, int32_t row, const RValue* value);
 // The managed object or array a handle sent earlier denotes, or null when the
 // handle was never sent or its object is gone.
