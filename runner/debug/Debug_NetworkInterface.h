@@ -153,8 +153,20 @@ void DebugBuffer_WriteGrid(DebugWriter* out, int32_t id, int32_t start);
 void DebugBuffer_WriteContainer(DebugWriter* out, int32_t kind, int32_t id, int32_t start);
 void DebugBuffer_WriteContainerCounts(DebugWriter* out);
 void DebugBuffer_WriteRoomInstances(DebugWriter* out, bool include);
+// The status bodies: paused, the frame that stopped (its place, self, other,
+// locals, self's record and the call stack by flag), the globals, the
+// console text, the container counts, the room's instances, the render
+// state, the graphics resources and the pending error; running, the globals,
+// the container counts and the room's instances.
 void Debug_WritePausedStatus(DebugWriter* out, int32_t flags);
 void Debug_WriteRunningStatus(DebugWriter* out, int32_t flags);
+// Parts of the paused status: the console text captured since the last
+// reply (then emptied; "" before any capture), the texture slots in use and
+// the surfaces with their colour textures (two zero counts without include),
+// the runtime error waiting for the debugger (then cleared; "" when none).
+void Debug_WriteConsoleText(DebugWriter* out);
+void Debug_WriteGraphicsResources(DebugWriter* out, bool include);
+void Debug_WritePendingError(DebugWriter* out);
 // Replace one element of a data structure; false, and nothing changed, when
 // the id names none or the position lies outside it. A map's position counts
 // in its iteration order (the key stays), a stack's from the top, a queue's

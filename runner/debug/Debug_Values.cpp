@@ -20,10 +20,14 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/Surface.h"
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
 
@@ -588,6 +592,59 @@ void DebugBuffer_WriteCallStack(DebugWriter* out, bool include) {
     out->Patch(at, n);
 }
 
+namespace {
+
+// Words of the render-state block: the count word, the states, colour, alpha
+// and a closing zero.
+constexpr uint32_t kRenderStateWords = 40;
+
+// The render states the game asked for, the draw colour and its alpha (0-255).
+void WriteRenderState(DebugWriter* out, bool include) {
+    if (!include) {
+        out->U32(0);
+        return;
+    }
+    uint32_t states[kRenderStateWords] = {};
+    int n = RenderStateManager::WriteStates(states);
+    out->U32(kRenderStateWords);
+    for (int i = 0; i < n; ++i) out->U32(states[i]);
+    // The draw colour keeps its alpha byte in bits 24-31.
+    const uint32_t colour = Draw_GetColour();
+    out->U32(colour & 0xFFFFFFu);
+    out->U32(colour >> 24);
+    out->U32(0);
+}
+
+}  // namespace
+
+void Debug_WriteGraphicsResources(DebugWriter* out, bool include) {
+    size_t textures = out->Count();
+    size_t surfaces = out->Count();
+    if (!include) return;
+    uint32_t textureCount = 0;
+    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
+        const TextureSlot* slot = GR_Texture_Lookup(id);
+        if (slot == nullptr || slot->valid == 0) continue;
+        out->S32(id);
+        ++textureCount;
+    }
+    uint32_t surfaceCount = 0;
+    struct Visit {
+        DebugWriter* out;
+        uint32_t* count;
+    } visit{out, &surfaceCount};
+    Surface_ForEach(
+        [](const SurfaceRecord* record, void* user) {
+            auto* v = static_cast<Visit*>(user);
+            v->out->S32(record->id);
+            v->out->S32(record->colourTexture);
+            ++*v->count;
+        },
+        &visit);
+    out->Patch(textures, textureCount);
+    out->Patch(surfaces, surfaceCount);
+}
+
 void Debug_WritePausedStatus(DebugWriter* out, int32_t flags) {
     // A failing getter read for the reply only marks the error.
     ErrorSuppressScope silent;
@@ -609,6 +666,12 @@ void Debug_WritePausedStatus(DebugWriter* out, int32_t flags) {
         out->U64(0xFFFFFFFFFFFFFFFFull);
     }
     DebugBuffer_WriteGlobals(out, (flags & 0x8) != 0);
+    Debug_WriteConsoleText(out);
+    DebugBuffer_WriteContainerCounts(out);
+    DebugBuffer_WriteRoomInstances(out, (flags & 0x1) != 0);
+    WriteRenderState(out, (flags & 0x2) != 0);
+    Debug_WriteGraphicsResources(out, (flags & 0x4) != 0);
+    Debug_WritePendingError(out);
 }
 
 void Debug_WriteRunningStatus(DebugWriter* out, int32_t flags) {
