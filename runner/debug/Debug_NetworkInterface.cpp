@@ -863,8 +863,9 @@ void SetBreakpoints(DebugReader* in) {
     }
 }
 
-// Writes one request-path command's body; false for a command it does not know.
-bool ReadCommand(uint32_t command, DebugReader* in, DebugWriter* out) {
+// Writes one request-path command's body, also for each entry of a batch;
+// false for a command it does not know.
+bool Debug_ReadCommand(uint32_t command, DebugWriter* out, DebugReader* in) {
     switch (command) {
     case kDebugFrameStatus: FrameStatus(in, out); return true;
     case kDebugGetInstances: GetInstances(in, out); return true;
@@ -885,6 +886,43 @@ bool ReadCommand(uint32_t command, DebugReader* in, DebugWriter* out) {
 void Send(DebugWriter* out, DebugSend send, void* user) {
     out->FinishReply();
     if (send != nullptr) send(user, out->Data(), out->Size());
+}
+
+// The reply to the debugger's symbols request: magic and size, then the
+// debug-symbol file as read at start-up (u32 0 without one); no command word.
+void Debug_SendZBDebug(DebugWriter* reply, DebugSend send, void* user) {
+    size_t length = 0;
+    const uint8_t* symbols = g_host.symbols != nullptr ? g_host.symbols(&length) : nullptr;
+    reply->BeginReply(0, false);
+    if (symbols != nullptr && length > 0) reply->Raw(symbols, length);
+    else reply->U32(0);
+    Console_Printf("Debug_SendZBDebug: packet size %d\n", static_cast<int32_t>(reply->Size()));
+    Send(reply, send, user);
+}
+
+// The request path: the reply header, then the body of the command (per entry
+// for a batch) read from in, which stands after the request header; then the
+// size is patched and the reply sent.
+void Debug_ProcessRequest(uint32_t command, DebugWriter* reply, DebugReader* in, DebugSend send, void* user) {
+    reply->BeginReply(command);
+    if (command == kDebugBatch) {
+        int32_t count = in->S32();
+        size_t at = reply->Count();
+        uint32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t entry = in->U32();
+            if (in->Failed()) break;
+            reply->U32(entry);
+            Debug_ReadCommand(entry, reply, in);
+            ++n;
+            if (in->Failed()) break;
+        }
+        // A request cut short answers for the entries it held.
+        reply->Patch(at, n);
+    } else {
+        Debug_ReadCommand(command, reply, in);
+    }
+    Send(reply, send, user);
 }
 
 }  // namespace
@@ -942,36 +980,8 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
         Print("Got Debugger quit command\n");
         g_DebugLink.quitReceived = true;
         return;
-    case kDebugSendSymbols: {
-        size_t length = 0;
-        const uint8_t* symbols = g_host.symbols != nullptr ? g_host.symbols(&length) : nullptr;
-        reply->BeginReply(0, false);
-        if (symbols != nullptr && length > 0) reply->Raw(symbols, length);
-        else reply->U32(0);
-        Console_Printf("Debug_SendZBDebug: packet size %d\n", static_cast<int32_t>(reply->Size()));
-        Send(reply, send, user);
-        return;
-    }
+    case kDebugSendSymbols: Debug_SendZBDebug(reply, send, user); return;
     default: break;
     }
-    // The request path: the header words are read back, then the body.
-    reply->BeginReply(command);
-    if (command == kDebugBatch) {
-        int32_t count = in.S32();
-        size_t at = reply->Count();
-        uint32_t n = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            uint32_t entry = in.U32();
-            if (in.Failed()) break;
-            reply->U32(entry);
-            ReadCommand(entry, &in, reply);
-            ++n;
-            if (in.Failed()) break;
-        }
-        // A request cut short answers for the entries it held.
-        reply->Patch(at, n);
-    } else {
-        ReadCommand(command, &in, reply);
-    }
-    Send(reply, send, user);
+    Debug_ProcessRequest(command, reply, &in, send, user);
 }
