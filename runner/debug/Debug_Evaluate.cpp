@@ -29,7 +29,6 @@ constexpr uint32_t kVariableIdBits = 0x07FFFFFFu;
 // The word a marker puts before its offset.
 constexpr uint32_t kMarkerWord = 0xC0070000u;
 
-
 bool PutWord(std::vector<uint8_t>* code, uint64_t offset, uint32_t word) {
     if (offset + 4 > code->size()) return false;
     memcpy(code->data() + offset, &word, 4);
