@@ -32,7 +32,8 @@ std::vector<DebugRef> g_refs;
 
 bool Valid(int32_t ref) { return ref >= 0 && ref < static_cast<int32_t>(g_refs.size()); }
 
-int32_t Register(DebugRef ref) {
+// Appends a new reference to the table and gives its index.
+int32_t DebugRef_Register(DebugRef ref) {
     g_refs.push_back(std::move(ref));
     return static_cast<int32_t>(g_refs.size()) - 1;
 }
@@ -69,30 +70,30 @@ bool ReadIndex(int32_t indexRef, int32_t* index) {
 int32_t DebugRef_Create(const char* memberName, ZBObjectBase* target, int32_t variableId, int32_t elementIndex) {
     std::string name = memberName != nullptr ? memberName : "";
     if (elementIndex != kDebugRefNoIndex) name = WithIndex(name, elementIndex);
-    return Register({name, -1, -1, Hold(target), variableId, elementIndex});
+    return DebugRef_Register({name, -1, -1, Hold(target), variableId, elementIndex});
 }
 
 int32_t DebugRef_CreateIndexedByRef(const char* memberName, ZBObjectBase* target, int32_t variableId, int32_t indexRef) {
     std::string name = memberName != nullptr ? memberName : "";
     if (Valid(indexRef)) name += "@" + g_refs[indexRef].name;
-    return Register({name, -1, indexRef, Hold(target), variableId, kDebugRefNoIndex});
+    return DebugRef_Register({name, -1, indexRef, Hold(target), variableId, kDebugRefNoIndex});
 }
 
 int32_t DebugRef_CreateElement(int32_t parent, int32_t elementIndex) {
     std::string name = Valid(parent) ? g_refs[parent].name : "";
-    return Register({WithIndex(name, elementIndex), parent, -1, nullptr, -1, elementIndex});
+    return DebugRef_Register({WithIndex(name, elementIndex), parent, -1, nullptr, -1, elementIndex});
 }
 
 int32_t DebugRef_CreateMember(int32_t parent, int32_t variableId, int32_t elementIndex) {
     std::string name = Valid(parent) ? g_refs[parent].name : "";
     int32_t shown = elementIndex == kDebugRefNoIndex ? -1 : elementIndex;
-    return Register({WithIndex(name, shown), parent, -1, nullptr, variableId, elementIndex});
+    return DebugRef_Register({WithIndex(name, shown), parent, -1, nullptr, variableId, elementIndex});
 }
 
 int32_t DebugRef_CreateElementByRef(int32_t parent, int32_t indexRef) {
     std::string name = Valid(parent) ? g_refs[parent].name : "";
     if (Valid(indexRef)) name += "@" + g_refs[indexRef].name;
-    return Register({name, parent, indexRef, nullptr, -1, kDebugRefNoIndex});
+    return DebugRef_Register({name, parent, indexRef, nullptr, -1, kDebugRefNoIndex});
 }
 
 namespace {
@@ -134,7 +135,11 @@ void Resolve(int32_t ref, Place* place) {
             place->kind = Place::Element;
             place->index = index;
             Value_CopyInto(&place->array, &parent);
-        } else if (r.indexRef < 0 && Value_Kind(&parent) == VALUE_OBJECT && parent.obj != nullptr) {
+        } else if (r.indexRef < 0 && r.variableId >= 0 && Value_Kind(&parent) == VALUE_OBJECT &&
+                   parent.obj != nullptr) {
+            // Only a member reference names a place in a struct: an element
+            // reference (variable id -1) whose parent now holds a struct
+            // reaches nothing, rather than a member -1 that a write would add.
             place->kind = Place::Variable;
             place->object = parent.obj;
             place->variableId = r.variableId;

@@ -7,6 +7,7 @@
 // is not run.
 #include <string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "runner/debug/Debug_Evaluate.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
+#include "runner/object/Instance.h"
 
 namespace {
 
@@ -26,8 +28,6 @@ namespace {
 constexpr uint32_t kVariableIdBits = 0x07FFFFFFu;
 // The word a marker puts before its offset.
 constexpr uint32_t kMarkerWord = 0xC0070000u;
-
-ZBObjectBase* g_blank = nullptr;  // self and other when nothing is paused
 
 bool PutWord(std::vector<uint8_t>* code, uint64_t offset, uint32_t word) {
     if (offset + 4 > code->size()) return false;
@@ -77,6 +77,23 @@ struct OwnRunScope {
     }
     OwnRunScope(const OwnRunScope&) = delete;
     OwnRunScope& operator=(const OwnRunScope&) = delete;
+};
+
+// Self and other of an expression run while nothing is paused: an instance
+// of no object, in no room, so that an instance's built-in variables read as
+// a fresh instance's values. It is made for the run and held by the object
+// container while it lasts; then the collector frees it once nothing the
+// expression stored refers to it. (One kept for the whole process would
+// outlive the object container of the run that made it.)
+struct BlankInstance {
+    CInstance* inst = new CInstance(0, 0, 0, -1, false);
+    BlankInstance() { ObjectContainer_Add(inst); }
+    ~BlankInstance() {
+        ObjectContainer_Remove(inst);
+        if (inst->slotIndex < 0) delete inst;
+    }
+    BlankInstance(const BlankInstance&) = delete;
+    BlankInstance& operator=(const BlankInstance&) = delete;
 };
 
 }  // namespace
@@ -129,15 +146,8 @@ bool Debug_ReadExpression(DebugReader* in, bool condition, DebugExpression* out)
 
 bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
     if (!expression.patchesInside || expression.code.empty() || expression.code.size() % 4 != 0) return false;
-    if (g_blank == nullptr) {
-        g_blank = ZBObjectBase_Alloc(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-        Struct_SetupPlain(g_blank);
-        ObjectContainer_Add(g_blank);
-    }
     VMFrameView frame{};
     bool paused = VM_CurrentFrameView(&frame);
-    ZBObjectBase* self = paused ? frame.self : g_blank;
-    ZBObjectBase* other = paused ? frame.other : g_blank;
 
     std::vector<const char*> texts;
     for (const std::string& s : expression.strings) texts.push_back(s.c_str());
@@ -159,6 +169,11 @@ bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result) {
         VM_SetDebugStringTable(savedTexts, savedCount);
         return false;
     }
+
+    std::optional<BlankInstance> blank;
+    if (!paused) blank.emplace();
+    ZBObjectBase* self = paused ? frame.self : blank->inst;
+    ZBObjectBase* other = paused ? frame.other : blank->inst;
 
     ErrorSuppressScope silent;
     g_ErrorPending = false;

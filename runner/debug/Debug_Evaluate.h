@@ -22,7 +22,7 @@ struct DebugExpression {
 // block runs past the end of the request.
 bool Debug_ReadExpression(DebugReader* in, bool condition, DebugExpression* out);
 // Runs the expression on the paused frame's self, other and locals (a blank
-// struct without a paused frame) with errors kept silent; false when it could
+// instance without a paused frame) with errors kept silent; false when it could
 // not run or met an error. result must hold a valid value.
 bool Debug_EvaluateCode(const DebugExpression& expression, RValue* result);
 // The interpreter's question at a breakpoint with a condition: true when the

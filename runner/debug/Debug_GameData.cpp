@@ -81,15 +81,17 @@ void WriteObject(CObject* object, void* user) {
     ++block->count;
 }
 
+}  // namespace
+
 // The objects in the object table's order.
-void WriteObjects(DebugWriter* out) {
+void DebugGameData_WriteObjects(DebugWriter* out) {
     ObjectsBlock objects{out, 0};
     const size_t at = out->Count();
     Object_ForEach(WriteObject, &objects);
     out->Patch(at, objects.count);
 }
 
-void WriteScripts(DebugWriter* out) {
+void DebugGameData_WriteScripts(DebugWriter* out) {
     out->U32(static_cast<uint32_t>(Script_Count()));
     for (int32_t i = 0; i < Script_Count(); ++i) {
         CScript* script = Script_Get(i);
@@ -112,7 +114,7 @@ void WriteScripts(DebugWriter* out) {
     }
 }
 
-void WriteNames(DebugWriter* out) {
+void DebugGameData_WriteNames(DebugWriter* out) {
     out->U32(static_cast<uint32_t>(Builtin_Count()));
     for (int32_t i = 0; i < Builtin_Count(); ++i) out->Text(Builtin_Row(i)->name);
     size_t at = out->Count();
@@ -132,7 +134,7 @@ void WriteNames(DebugWriter* out) {
 // Writes the rooms' creation code and gives the number of placed-instance
 // entries written: their names take the first entries of the debug-symbol
 // file's instance name table, and the UI layers' entries continue after them.
-uint32_t WriteRoomCode(DebugWriter* out) {
+uint32_t DebugGameData_WriteRoomCode(DebugWriter* out) {
     uint32_t named = 0;
     int32_t rooms = Room_GetCount();
     out->U32(static_cast<uint32_t>(rooms));
@@ -163,6 +165,8 @@ uint32_t WriteRoomCode(DebugWriter* out) {
     }
     return named;
 }
+
+namespace {
 
 // The UI layers write their instances' creation code into a buffer of their
 // own; its bytes are the section's body.
@@ -196,7 +200,8 @@ void WriteTimelines(DebugWriter* out) {
 
 }  // namespace
 
-void Debug_WriteGameData(DebugWriter* out) {
+void Debug_SendGameData(DebugWriter* out, DebugSend send, void* user) {
+    out->BeginReply(kDebugGameData);
     Tag(out, "VER_");
     out->U32(kGameDataVersion);
     out->U32(0);  // the runner's time origin, always 0 (not a platform code)
@@ -210,15 +215,17 @@ void Debug_WriteGameData(DebugWriter* out) {
     }
     Console_Printf("%d code buffers added (%d)\n", written, static_cast<int32_t>(out->Size()));
     Tag(out, "OBJ_");
-    WriteObjects(out);
+    DebugGameData_WriteObjects(out);
     Tag(out, "SCRT");
-    WriteScripts(out);
+    DebugGameData_WriteScripts(out);
     Tag(out, "FUNC");
-    WriteNames(out);
+    DebugGameData_WriteNames(out);
     Tag(out, "CCOD");
-    const uint32_t placed = WriteRoomCode(out);
+    const uint32_t placed = DebugGameData_WriteRoomCode(out);
     Tag(out, "UICC");
     WriteUILayerCode(out, placed);
     Tag(out, "TMLN");
     WriteTimelines(out);
+    out->FinishReply();
+    if (send != nullptr) send(user, out->Data(), out->Size());
 }

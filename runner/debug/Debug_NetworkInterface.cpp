@@ -51,7 +51,6 @@
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
-#include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
 
 DebugLinkState g_DebugLink;
@@ -575,6 +574,17 @@ void Debug_GetMemoryUsage(uint64_t* heap, uint64_t* pooled, uint64_t* peak) {
     *peak = g_DebugLink.peakMemory;
 }
 
+void Debug_WriteConsoleText(DebugWriter* out) {
+    std::lock_guard<std::mutex> hold(g_captureMutex);
+    out->Text(g_DebugLink.capture.c_str());
+    g_DebugLink.capture.clear();
+}
+
+void Debug_WritePendingError(DebugWriter* out) {
+    out->Text(g_DebugLink.pendingError.c_str());
+    g_DebugLink.pendingError.clear();
+}
+
 // ---- commands ----
 
 namespace {
@@ -585,12 +595,6 @@ void WriteHeapFigures(DebugWriter* out) {
     uint64_t own = g_DebugLink.received.capacity() + g_DebugLink.reply.Size() + (g_DebugLink.captureStarted ? kDebugCaptureBytes : 0);
     out->U32(static_cast<uint32_t>(heap > own ? heap - own : 0));
     out->U64(pooled);
-}
-
-void WriteConsoleText(DebugWriter* out) {
-    std::lock_guard<std::mutex> hold(g_captureMutex);
-    out->Text(g_DebugLink.capture.c_str());
-    g_DebugLink.capture.clear();
 }
 
 void FrameStatus(DebugReader* in, DebugWriter* out) {
@@ -610,7 +614,7 @@ void FrameStatus(DebugReader* in, DebugWriter* out) {
     }
     g_DebugLink.messages.clear();
     g_DebugLink.messagesDropped = false;
-    WriteConsoleText(out);
+    Debug_WriteConsoleText(out);
     Profiler::SetEnabled((flags & 1) != 0);
     if (g_host.setFramePacing != nullptr) g_host.setFramePacing((flags & 2) == 0);
     Profiler::WriteDebugData(out);
@@ -694,56 +698,6 @@ void GetContainers(DebugReader* in, DebugWriter* out) {
     out->Patch(at, n);
 }
 
-// Words of the render-state block: the count word, the states, colour, alpha
-// and a closing zero.
-constexpr uint32_t kRenderStateWords = 40;
-
-// The render states the game asked for, the draw colour and its alpha (0-255).
-void WriteRenderState(DebugWriter* out, bool include) {
-    if (!include) {
-        out->U32(0);
-        return;
-    }
-    uint32_t states[kRenderStateWords] = {};
-    int n = RenderStateManager::WriteStates(states);
-    out->U32(kRenderStateWords);
-    for (int i = 0; i < n; ++i) out->U32(states[i]);
-    // The draw colour keeps its alpha byte in bits 24-31.
-    const uint32_t colour = Draw_GetColour();
-    out->U32(colour & 0xFFFFFFu);
-    out->U32(colour >> 24);
-    out->U32(0);
-}
-
-// Texture slots in use and surfaces with their colour textures.
-void WriteGraphicsResources(DebugWriter* out, bool include) {
-    size_t textures = out->Count();
-    size_t surfaces = out->Count();
-    if (!include) return;
-    uint32_t textureCount = 0;
-    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
-        const TextureSlot* slot = GR_Texture_Lookup(id);
-        if (slot == nullptr || slot->valid == 0) continue;
-        out->S32(id);
-        ++textureCount;
-    }
-    uint32_t surfaceCount = 0;
-    struct Visit {
-        DebugWriter* out;
-        uint32_t* count;
-    } visit{out, &surfaceCount};
-    Surface_ForEach(
-        [](const SurfaceRecord* record, void* user) {
-            auto* v = static_cast<Visit*>(user);
-            v->out->S32(record->id);
-            v->out->S32(record->colourTexture);
-            ++*v->count;
-        },
-        &visit);
-    out->Patch(textures, textureCount);
-    out->Patch(surfaces, surfaceCount);
-}
-
 void GetStatus(DebugReader* in, DebugWriter* out) {
     int32_t flags = in->S32();
     out->U32(g_DebugLink.paused ? 1 : 0);
@@ -753,13 +707,6 @@ void GetStatus(DebugReader* in, DebugWriter* out) {
     }
     WriteHeapFigures(out);
     Debug_WritePausedStatus(out, flags);
-    WriteConsoleText(out);
-    DebugBuffer_WriteContainerCounts(out);
-    DebugBuffer_WriteRoomInstances(out, (flags & 1) != 0);
-    WriteRenderState(out, (flags & 2) != 0);
-    WriteGraphicsResources(out, (flags & 4) != 0);
-    out->Text(g_DebugLink.pendingError.c_str());
-    g_DebugLink.pendingError.clear();
 }
 
 // A buffer page: at most this many bytes from page x this offset.
@@ -916,8 +863,9 @@ void SetBreakpoints(DebugReader* in) {
     }
 }
 
-// Writes one request-path command's body; false for a command it does not know.
-bool ReadCommand(uint32_t command, DebugReader* in, DebugWriter* out) {
+// Writes one request-path command's body, also for each entry of a batch;
+// false for a command it does not know.
+bool Debug_ReadCommand(uint32_t command, DebugWriter* out, DebugReader* in) {
     switch (command) {
     case kDebugFrameStatus: FrameStatus(in, out); return true;
     case kDebugGetInstances: GetInstances(in, out); return true;
@@ -938,6 +886,43 @@ bool ReadCommand(uint32_t command, DebugReader* in, DebugWriter* out) {
 void Send(DebugWriter* out, DebugSend send, void* user) {
     out->FinishReply();
     if (send != nullptr) send(user, out->Data(), out->Size());
+}
+
+// The reply to the debugger's symbols request: magic and size, then the
+// debug-symbol file as read at start-up (u32 0 without one); no command word.
+void Debug_SendZBDebug(DebugWriter* reply, DebugSend send, void* user) {
+    size_t length = 0;
+    const uint8_t* symbols = g_host.symbols != nullptr ? g_host.symbols(&length) : nullptr;
+    reply->BeginReply(0, false);
+    if (symbols != nullptr && length > 0) reply->Raw(symbols, length);
+    else reply->U32(0);
+    Console_Printf("Debug_SendZBDebug: packet size %d\n", static_cast<int32_t>(reply->Size()));
+    Send(reply, send, user);
+}
+
+// The request path: the reply header, then the body of the command (per entry
+// for a batch) read from in, which stands after the request header; then the
+// size is patched and the reply sent.
+void Debug_ProcessRequest(uint32_t command, DebugWriter* reply, DebugReader* in, DebugSend send, void* user) {
+    reply->BeginReply(command);
+    if (command == kDebugBatch) {
+        int32_t count = in->S32();
+        size_t at = reply->Count();
+        uint32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            uint32_t entry = in->U32();
+            if (in->Failed()) break;
+            reply->U32(entry);
+            Debug_ReadCommand(entry, reply, in);
+            ++n;
+            if (in->Failed()) break;
+        }
+        // A request cut short answers for the entries it held.
+        reply->Patch(at, n);
+    } else {
+        Debug_ReadCommand(command, reply, in);
+    }
+    Send(reply, send, user);
 }
 
 }  // namespace
@@ -972,11 +957,7 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
     in.Seek(kDebugRequestHeader);
     const uint32_t command = header.command;
     switch (command) {
-    case kDebugGameData:
-        reply->BeginReply(kDebugGameData);
-        Debug_WriteGameData(reply);
-        Send(reply, send, user);
-        return;
+    case kDebugGameData: Debug_SendGameData(reply, send, user); return;
     case kDebugPause: Debug_SetPaused(true); return;
     case kDebugResume: Debug_SetPaused(false); return;
     case kDebugStep: {
@@ -999,36 +980,8 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
         Print("Got Debugger quit command\n");
         g_DebugLink.quitReceived = true;
         return;
-    case kDebugSendSymbols: {
-        size_t length = 0;
-        const uint8_t* symbols = g_host.symbols != nullptr ? g_host.symbols(&length) : nullptr;
-        reply->BeginReply(0, false);
-        if (symbols != nullptr && length > 0) reply->Raw(symbols, length);
-        else reply->U32(0);
-        Console_Printf("Debug_SendZBDebug: packet size %d\n", static_cast<int32_t>(reply->Size()));
-        Send(reply, send, user);
-        return;
-    }
+    case kDebugSendSymbols: Debug_SendZBDebug(reply, send, user); return;
     default: break;
     }
-    // The request path: the header words are read back, then the body.
-    reply->BeginReply(command);
-    if (command == kDebugBatch) {
-        int32_t count = in.S32();
-        size_t at = reply->Count();
-        uint32_t n = 0;
-        for (int32_t i = 0; i < count; ++i) {
-            uint32_t entry = in.U32();
-            if (in.Failed()) break;
-            reply->U32(entry);
-            ReadCommand(entry, &in, reply);
-            ++n;
-            if (in.Failed()) break;
-        }
-        // A request cut short answers for the entries it held.
-        reply->Patch(at, n);
-    } else {
-        ReadCommand(command, &in, reply);
-    }
-    Send(reply, send, user);
+    Debug_ProcessRequest(command, reply, &in, send, user);
 }

@@ -138,12 +138,46 @@ void DebugBuffer_WriteLocals(DebugWriter* out, ZBObjectBase* locals, bool includ
 void DebugBuffer_WriteCallStack(DebugWriter* out, bool include);
 // Writes size and the page's count; start is moved to 0 when negative.
 int32_t DebugBuffer_WritePageWindow(DebugWriter* out, int32_t size, int32_t* start);
+// Pages of the data structures: u32 0xFFFFFFFF alone when the id names none.
+// A list, map (in its iteration order), stack (from the top) or queue (from
+// the head) page holds at most 50 values from start; a priority page each
+// value with its priority; a grid page whole columns from start (all of a
+// grid of at most 400 cells for a negative start).
+void DebugBuffer_WriteList(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteMap(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteStack(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteQueue(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WritePriority(DebugWriter* out, int32_t id, int32_t start);
+void DebugBuffer_WriteGrid(DebugWriter* out, int32_t id, int32_t start);
+// The page of a data structure of kind 0 list ... 5 grid; another kind adds nothing.
 void DebugBuffer_WriteContainer(DebugWriter* out, int32_t kind, int32_t id, int32_t start);
 void DebugBuffer_WriteContainerCounts(DebugWriter* out);
 void DebugBuffer_WriteRoomInstances(DebugWriter* out, bool include);
+// The status bodies: paused, the frame that stopped (its place, self, other,
+// locals, self's record and the call stack by flag), the globals, the
+// console text, the container counts, the room's instances, the render
+// state, the graphics resources and the pending error; running, the globals,
+// the container counts and the room's instances.
 void Debug_WritePausedStatus(DebugWriter* out, int32_t flags);
 void Debug_WriteRunningStatus(DebugWriter* out, int32_t flags);
-// Replaces one element of a data structure (kind 0 list ... 5 grid).
+// Parts of the paused status: the console text captured since the last
+// reply (then emptied; "" before any capture), the texture slots in use and
+// the surfaces with their colour textures (two zero counts without include),
+// the runtime error waiting for the debugger (then cleared; "" when none).
+void Debug_WriteConsoleText(DebugWriter* out);
+void Debug_WriteGraphicsResources(DebugWriter* out, bool include);
+void Debug_WritePendingError(DebugWriter* out);
+// Replace one element of a data structure; false, and nothing changed, when
+// the id names none or the position lies outside it. A map's position counts
+// in its iteration order (the key stays), a stack's from the top, a queue's
+// from the head, a priority queue's in storage order (the priority stays).
+bool Debug_SetListElement(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetMapValue(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetStackElement(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetQueueElement(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetPriorityValue(int32_t id, int32_t position, const RValue* value);
+bool Debug_SetGridCell(int32_t id, int32_t column, int32_t row, const RValue* value);
+// The setter of kind 0 list ... 5 grid (row is the grid's); another kind refuses.
 bool Debug_SetContainerElement(int32_t kind, int32_t id, int32_t position, int32_t row, const RValue* value);
 // The managed object or array a handle sent earlier denotes, or null when the
 // handle was never sent or its object is gone.
@@ -157,4 +191,13 @@ void Debug_ForgetHandles();
 // 100000 + the variable-name table's length at the last game-data reply.
 // A variable id at or above it is sent by name: the debugger has not had it.
 extern int32_t g_DebugVariableIdThreshold;
-void Debug_WriteGameData(DebugWriter* out);
+// The game-data reply (command 2): written whole into reply, its size
+// patched, then handed to send.
+void Debug_SendGameData(DebugWriter* reply, DebugSend send, void* user);
+// Its sections: objects, script slots, built-in and variable names, and the
+// rooms' creation code (giving the number of placed-instance entries, from
+// which the UI layers' entries go on naming).
+void DebugGameData_WriteObjects(DebugWriter* out);
+void DebugGameData_WriteScripts(DebugWriter* out);
+void DebugGameData_WriteNames(DebugWriter* out);
+uint32_t DebugGameData_WriteRoomCode(DebugWriter* out);

@@ -20,10 +20,14 @@
 #include "runner/debug/Debug_Packet.h"
 #include "runner/function/Ds.h"
 #include "runner/function/DsContainers.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
+#include "runner/sprite/Draw.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/Surface.h"
 #include "runner/base/Console.h"
 #include "runner/base/HashMap.h"
 
@@ -321,7 +325,79 @@ T* Container(void** (*table)(int32_t*), int32_t id) {
     return static_cast<T*>(slots[id]);
 }
 
-void WriteGrid(DebugWriter* out, CDS_Grid* grid, int32_t start) {
+}  // namespace
+
+void DebugBuffer_WriteList(DebugWriter* out, int32_t id, int32_t start) {
+    CDS_List* list = Container<CDS_List>(DsList_GetTable, id);
+    if (list == nullptr) {
+        out->U32(0xFFFFFFFFu);
+        return;
+    }
+    int32_t n = DebugBuffer_WritePageWindow(out, list->Size(), &start);
+    for (int32_t i = 0; i < n; ++i) Debug_WriteValue(&list->items[start + i], out);
+}
+
+void DebugBuffer_WriteMap(DebugWriter* out, int32_t id, int32_t start) {
+    DsMutexHold hold;
+    CDS_Map* map = Container<CDS_Map>(DsMap_GetTable, id);
+    if (map == nullptr) {
+        out->U32(0xFFFFFFFFu);
+        return;
+    }
+    int32_t size = map->Size();
+    int32_t n = DebugBuffer_WritePageWindow(out, size, &start);
+    const DsHashNode* node = map->FirstNode();
+    for (int32_t i = 0; i < start && node != nullptr; ++i) node = map->NextNode(node);
+    for (int32_t i = 0; i < n; ++i) {
+        if (node == nullptr) {
+            Console_Printf("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", size, start, n);
+            continue;
+        }
+        Debug_WriteValue(&node->entry->key, out);
+        Debug_WriteValue(&node->entry->value, out);
+        node = map->NextNode(node);
+    }
+}
+
+void DebugBuffer_WriteStack(DebugWriter* out, int32_t id, int32_t start) {
+    CDS_Stack* stack = Container<CDS_Stack>(DsStack_GetTable, id);
+    if (stack == nullptr) {
+        out->U32(0xFFFFFFFFu);
+        return;
+    }
+    int32_t n = DebugBuffer_WritePageWindow(out, stack->Size(), &start);
+    for (int32_t i = 0; i < n; ++i) Debug_WriteValue(&stack->items[stack->count - 1 - start - i], out);
+}
+
+void DebugBuffer_WriteQueue(DebugWriter* out, int32_t id, int32_t start) {
+    CDS_Queue* queue = Container<CDS_Queue>(DsQueue_GetTable, id);
+    if (queue == nullptr) {
+        out->U32(0xFFFFFFFFu);
+        return;
+    }
+    int32_t n = DebugBuffer_WritePageWindow(out, queue->Size(), &start);
+    for (int32_t i = 0; i < n; ++i) Debug_WriteValue(&queue->items[queue->head + start + i], out);
+}
+
+void DebugBuffer_WritePriority(DebugWriter* out, int32_t id, int32_t start) {
+    CDS_Priority* priority = Container<CDS_Priority>(DsPriority_GetTable, id);
+    if (priority == nullptr) {
+        out->U32(0xFFFFFFFFu);
+        return;
+    }
+    int32_t n = DebugBuffer_WritePageWindow(out, priority->Size(), &start);
+    for (int32_t i = 0; i < n; ++i) {
+        Debug_WriteValue(&priority->values[start + i], out);
+        out->F64(priority->priorities[start + i].real);
+    }
+}
+
+void DebugBuffer_WriteGrid(DebugWriter* out, int32_t id, int32_t start) {
+    CDS_Grid* grid = Container<CDS_Grid>(DsGrid_GetTable, id);
+    if (grid == nullptr) {
+        out->U32(0xFFFFFFFFu);
+        return;
+    }
     out->U32(static_cast<uint32_t>(grid->width));
     out->U32(static_cast<uint32_t>(grid->height));
     int32_t columns = 1;
@@ -338,114 +414,72 @@ void WriteGrid(DebugWriter* out, CDS_Grid* grid, int32_t start) {
     }
 }
 
-}  // namespace
-
 void DebugBuffer_WriteContainer(DebugWriter* out, int32_t kind, int32_t id, int32_t start) {
     switch (kind) {
-    case 0: {
-        CDS_List* list = Container<CDS_List>(DsList_GetTable, id);
-        if (list == nullptr) break;
-        int32_t n = DebugBuffer_WritePageWindow(out, list->Size(), &start);
-        for (int32_t i = 0; i < n; ++i) Debug_WriteValue(&list->items[start + i], out);
-        return;
-    }
-    case 1: {
-        DsMutexHold hold;
-        CDS_Map* map = Container<CDS_Map>(DsMap_GetTable, id);
-        if (map == nullptr) break;
-        int32_t size = map->Size();
-        int32_t n = DebugBuffer_WritePageWindow(out, size, &start);
-        const DsHashNode* node = map->FirstNode();
-        for (int32_t i = 0; i < start && node != nullptr; ++i) node = map->NextNode(node);
-        for (int32_t i = 0; i < n; ++i) {
-            if (node == nullptr) {
-                Console_Printf("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", size, start, n);
-                continue;
-            }
-            Debug_WriteValue(&node->entry->key, out);
-            Debug_WriteValue(&node->entry->value, out);
-            node = map->NextNode(node);
-        }
-        return;
-    }
-    case 2: {
-        CDS_Stack* stack = Container<CDS_Stack>(DsStack_GetTable, id);
-        if (stack == nullptr) break;
-        int32_t n = DebugBuffer_WritePageWindow(out, stack->Size(), &start);
-        for (int32_t i = 0; i < n; ++i) Debug_WriteValue(&stack->items[stack->count - 1 - start - i], out);
-        return;
-    }
-    case 3: {
-        CDS_Queue* queue = Container<CDS_Queue>(DsQueue_GetTable, id);
-        if (queue == nullptr) break;
-        int32_t n = DebugBuffer_WritePageWindow(out, queue->Size(), &start);
-        for (int32_t i = 0; i < n; ++i) Debug_WriteValue(&queue->items[queue->head + start + i], out);
-        return;
-    }
-    case 4: {
-        CDS_Priority* priority = Container<CDS_Priority>(DsPriority_GetTable, id);
-        if (priority == nullptr) break;
-        int32_t n = DebugBuffer_WritePageWindow(out, priority->Size(), &start);
-        for (int32_t i = 0; i < n; ++i) {
-            Debug_WriteValue(&priority->values[start + i], out);
-            out->F64(priority->priorities[start + i].real);
-        }
-        return;
-    }
-    case 5: {
-        CDS_Grid* grid = Container<CDS_Grid>(DsGrid_GetTable, id);
-        if (grid == nullptr) break;
-        WriteGrid(out, grid, start);
-        return;
-    }
+    case 0: DebugBuffer_WriteList(out, id, start); return;
+    case 1: DebugBuffer_WriteMap(out, id, start); return;
+    case 2: DebugBuffer_WriteStack(out, id, start); return;
+    case 3: DebugBuffer_WriteQueue(out, id, start); return;
+    case 4: DebugBuffer_WritePriority(out, id, start); return;
+    case 5: DebugBuffer_WriteGrid(out, id, start); return;
     default: return;  // another kind adds nothing
     }
-    out->U32(0xFFFFFFFFu);
+}
+
+bool Debug_SetListElement(int32_t id, int32_t position, const RValue* value) {
+    CDS_List* list = Container<CDS_List>(DsList_GetTable, id);
+    if (list == nullptr || position < 0 || position >= list->Size()) return false;
+    list->Replace(position, value);
+    return true;
+}
+
+bool Debug_SetMapValue(int32_t id, int32_t position, const RValue* value) {
+    DsMutexHold hold;
+    CDS_Map* map = Container<CDS_Map>(DsMap_GetTable, id);
+    if (map == nullptr || position < 0 || position >= map->Size()) return false;
+    DsHashNode* node = map->FirstNode();
+    for (int32_t i = 0; i < position && node != nullptr; ++i) node = map->NextNode(node);
+    if (node == nullptr) return false;
+    Ds_StoreValue(&map->proxy, DS_KIND_MAP, map, &node->entry->value, value);
+    return true;
+}
+
+bool Debug_SetStackElement(int32_t id, int32_t position, const RValue* value) {
+    CDS_Stack* stack = Container<CDS_Stack>(DsStack_GetTable, id);
+    if (stack == nullptr || position < 0 || position >= stack->Size()) return false;
+    Ds_StoreValue(&stack->proxy, DS_KIND_STACK, stack, &stack->items[stack->count - 1 - position], value);
+    return true;
+}
+
+bool Debug_SetQueueElement(int32_t id, int32_t position, const RValue* value) {
+    CDS_Queue* queue = Container<CDS_Queue>(DsQueue_GetTable, id);
+    if (queue == nullptr || position < 0 || position >= queue->Size()) return false;
+    Ds_StoreValue(&queue->proxy, DS_KIND_QUEUE, queue, &queue->items[queue->head + position], value);
+    return true;
+}
+
+bool Debug_SetPriorityValue(int32_t id, int32_t position, const RValue* value) {
+    CDS_Priority* priority = Container<CDS_Priority>(DsPriority_GetTable, id);
+    if (priority == nullptr || position < 0 || position >= priority->Size()) return false;
+    Ds_StoreValue(&priority->proxy, DS_KIND_PRIORITY, priority, &priority->values[position], value);
+    return true;
+}
+
+bool Debug_SetGridCell(int32_t id, int32_t column, int32_t row, const RValue* value) {
+    CDS_Grid* grid = Container<CDS_Grid>(DsGrid_GetTable, id);
+    if (grid == nullptr || column < 0 || !grid->Inside(column, row)) return false;
+    Ds_StoreValue(&grid->proxy, DS_KIND_GRID, grid, grid->Cell(column, row), value);
+    return true;
 }
 
 bool Debug_SetContainerElement(int32_t kind, int32_t id, int32_t position, int32_t row, const RValue* value) {
-    if (position < 0) return false;
     switch (kind) {
-    case 0: {
-        CDS_List* list = Container<CDS_List>(DsList_GetTable, id);
-        if (list == nullptr || position >= list->Size()) return false;
-        list->Replace(position, value);
-        return true;
-    }
-    case 1: {
-        DsMutexHold hold;
-        CDS_Map* map = Container<CDS_Map>(DsMap_GetTable, id);
-        if (map == nullptr || position >= map->Size()) return false;
-        DsHashNode* node = map->FirstNode();
-        for (int32_t i = 0; i < position && node != nullptr; ++i) node = map->NextNode(node);
-        if (node == nullptr) return false;
-        Ds_StoreValue(&map->proxy, DS_KIND_MAP, map, &node->entry->value, value);
-        return true;
-    }
-    case 2: {
-        CDS_Stack* stack = Container<CDS_Stack>(DsStack_GetTable, id);
-        if (stack == nullptr || position >= stack->Size()) return false;
-        Ds_StoreValue(&stack->proxy, DS_KIND_STACK, stack, &stack->items[stack->count - 1 - position], value);
-        return true;
-    }
-    case 3: {
-        CDS_Queue* queue = Container<CDS_Queue>(DsQueue_GetTable, id);
-        if (queue == nullptr || position >= queue->Size()) return false;
-        Ds_StoreValue(&queue->proxy, DS_KIND_QUEUE, queue, &queue->items[queue->head + position], value);
-        return true;
-    }
-    case 4: {
-        CDS_Priority* priority = Container<CDS_Priority>(DsPriority_GetTable, id);
-        if (priority == nullptr || position >= priority->Size()) return false;
-        Ds_StoreValue(&priority->proxy, DS_KIND_PRIORITY, priority, &priority->values[position], value);
-        return true;
-    }
-    case 5: {
-        CDS_Grid* grid = Container<CDS_Grid>(DsGrid_GetTable, id);
-        if (grid == nullptr || !grid->Inside(position, row)) return false;
-        Ds_StoreValue(&grid->proxy, DS_KIND_GRID, grid, grid->Cell(position, row), value);
-        return true;
-    }
+    case 0: return Debug_SetListElement(id, position, value);
+    case 1: return Debug_SetMapValue(id, position, value);
+    case 2: return Debug_SetStackElement(id, position, value);
+    case 3: return Debug_SetQueueElement(id, position, value);
+    case 4: return Debug_SetPriorityValue(id, position, value);
+    case 5: return Debug_SetGridCell(id, position, row, value);
     default: return false;
     }
 }
@@ -558,6 +592,59 @@ void DebugBuffer_WriteCallStack(DebugWriter* out, bool include) {
     out->Patch(at, n);
 }
 
+namespace {
+
+// Words of the render-state block: the count word, the states, colour, alpha
+// and a closing zero.
+constexpr uint32_t kRenderStateWords = 40;
+
+// The render states the game asked for, the draw colour and its alpha (0-255).
+void WriteRenderState(DebugWriter* out, bool include) {
+    if (!include) {
+        out->U32(0);
+        return;
+    }
+    uint32_t states[kRenderStateWords] = {};
+    int n = RenderStateManager::WriteStates(states);
+    out->U32(kRenderStateWords);
+    for (int i = 0; i < n; ++i) out->U32(states[i]);
+    // The draw colour keeps its alpha byte in bits 24-31.
+    const uint32_t colour = Draw_GetColour();
+    out->U32(colour & 0xFFFFFFu);
+    out->U32(colour >> 24);
+    out->U32(0);
+}
+
+}  // namespace
+
+void Debug_WriteGraphicsResources(DebugWriter* out, bool include) {
+    size_t textures = out->Count();
+    size_t surfaces = out->Count();
+    if (!include) return;
+    uint32_t textureCount = 0;
+    for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
+        const TextureSlot* slot = GR_Texture_Lookup(id);
+        if (slot == nullptr || slot->valid == 0) continue;
+        out->S32(id);
+        ++textureCount;
+    }
+    uint32_t surfaceCount = 0;
+    struct Visit {
+        DebugWriter* out;
+        uint32_t* count;
+    } visit{out, &surfaceCount};
+    Surface_ForEach(
+        [](const SurfaceRecord* record, void* user) {
+            auto* v = static_cast<Visit*>(user);
+            v->out->S32(record->id);
+            v->out->S32(record->colourTexture);
+            ++*v->count;
+        },
+        &visit);
+    out->Patch(textures, textureCount);
+    out->Patch(surfaces, surfaceCount);
+}
+
 void Debug_WritePausedStatus(DebugWriter* out, int32_t flags) {
     // A failing getter read for the reply only marks the error.
     ErrorSuppressScope silent;
@@ -579,6 +666,12 @@ void Debug_WritePausedStatus(DebugWriter* out, int32_t flags) {
         out->U64(0xFFFFFFFFFFFFFFFFull);
     }
     DebugBuffer_WriteGlobals(out, (flags & 0x8) != 0);
+    Debug_WriteConsoleText(out);
+    DebugBuffer_WriteContainerCounts(out);
+    DebugBuffer_WriteRoomInstances(out, (flags & 0x1) != 0);
+    WriteRenderState(out, (flags & 0x2) != 0);
+    Debug_WriteGraphicsResources(out, (flags & 0x4) != 0);
+    Debug_WritePendingError(out);
 }
 
 void Debug_WriteRunningStatus(DebugWriter* out, int32_t flags) {

@@ -385,7 +385,9 @@ void WriteNodeDebugData(Reader& r, uint32_t record, IBuffer* buffer, uint32_t* c
                                                                   : nullptr);
         WriteU32(buffer, uint32_t(instanceId));
         ++*count;
-    } else if (kind < kRecordSequence || kind > kRecordText) {
+    } else {
+        // The listing knows containers and instances only: every other node
+        // (sequence, sprite and text elements too) is told and skipped.
         Console_Printf("WriteUILayerNodeDebugData: Unexpected node type %d\n", int32_t(kind));
     }
 }

@@ -8,7 +8,12 @@
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/VM_Exec.h"
+#include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/Debug_Evaluate.h"
+#include "runner/debug/Debug_NetworkInterface.h"
+#include "runner/debug/Debug_Packet.h"
+#include "runner/object/Instance_Setup.h"
 #include "tests/code/ValueFixtures.h"
 
 namespace {
@@ -61,6 +66,53 @@ TEST_F(DebugEvaluate, PushSReadsTheGamesStringsAndPushDsTheDebuggers) {
     // The game's table is the one in force afterwards.
     EXPECT_STREQ(VM_GetString(1), "package1");
     EXPECT_EQ(VM_GetDebugString(0), nullptr);
+}
+
+void KeepReply(void* user, const uint8_t* bytes, size_t size) {
+    static_cast<std::vector<uint8_t>*>(user)->assign(bytes, bytes + size);
+}
+
+// While nothing is paused a watch runs on a blank instance: an instance's
+// built-in variables read as a fresh instance's values.
+TEST_F(DebugEvaluate, AWatchWithNothingPausedReadsABlankInstance) {
+    Instance_InstallVariableRows();
+    BuiltinVar_InitTable();
+    const struct {
+        const char* name;
+        double value;
+    } cases[] = {{"x", 0}, {"image_xscale", 1}, {"image_number", 0}};
+    DebugWriter w;
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, uint32_t(kDebugEvaluateWatches), uint32_t(std::size(cases))}) {
+        w.U32(v);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        w.U32(static_cast<uint32_t>(i));
+        // push.v self.<name>; ret.v, the name's id patched into the operand.
+        w.Text("watch");
+        w.U32(12);
+        for (uint32_t word : {0xC005FFFFu, 0xA0000000u, 0x9C050000u}) w.U32(word);
+        w.U32(1);
+        w.Text(cases[i].name);
+        w.U32(1);
+        w.U32(0);  // kind
+        w.U32(0);  // offset: the operand is the word after it
+        for (int k = 0; k < 3; ++k) w.U32(0);  // functions, strings, markers
+    }
+    w.Seek(8);
+    w.U32(static_cast<uint32_t>(w.Size()));
+    DebugWriter reply;
+    std::vector<uint8_t> sent;
+    ProcessDebugPacket(&reply, w.Data(), w.Size(), KeepReply, &sent);
+
+    DebugReader in(sent.data(), sent.size());
+    in.Seek(kDebugReplyHeader);
+    ASSERT_EQ(in.U32(), uint32_t(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(in.U32(), uint32_t(i));
+        EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL)) << cases[i].name;
+        EXPECT_EQ(in.F64(), cases[i].value) << cases[i].name;
+    }
+    EXPECT_FALSE(in.Failed());
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "tests/font/UILayerFixture.h"
 #include "tests/object/ObjectFixture.h"
 #include "tests/physics/PhysicsFixture.h"
+#include "tests/run/ConsoleCapture.h"
 
 // The creation code of the placed and UI-layer instances.
 KWL_EVENT(kwl_RoomCC_rmUI_0_Create) {}
@@ -509,7 +510,8 @@ class DebugCreationCode : public uitest::UIGame {};
 
 // Two placed instances with creation code and one without, then one UI-layer
 // instance: the names run on from the rooms into the UI layers, and entries
-// past the name table are "<null>".
+// past the name table are "<null>". A UI-layer node that is neither a
+// container nor an instance (a sprite) is told on the debug console.
 TEST_F(DebugCreationCode, NamesComeFromTheSymbolFileInOneRunAcrossRoomsAndUILayers) {
     pack::UILayerInfo hud;
     hud.name = "hud";
@@ -517,7 +519,7 @@ TEST_F(DebugCreationCode, NamesComeFromTheSymbolFileInOneRunAcrossRoomsAndUILaye
     pack::UINodeInfo coded = pack::UIElement(3, uitest::kWidget);
     coded.element.creationCode = 0;
     coded.element.instanceId = 100010;
-    hud.children = {coded};
+    hud.children = {pack::UIElement(5, uitest::kWideSprite), coded};
     std::vector<pack::RoomInstanceInfo> placed(3);
     for (size_t i = 0; i < placed.size(); ++i) {
         placed[i].id = 100001 + static_cast<int32_t>(i);
@@ -539,9 +541,9 @@ TEST_F(DebugCreationCode, NamesComeFromTheSymbolFileInOneRunAcrossRoomsAndUILaye
     for (const Case& c : cases) {
         std::unique_ptr<SymbolFile> symbols;
         if (!c.names.empty()) symbols = std::make_unique<SymbolFile>(c.names);
-        DebugWriter out;
-        Debug_WriteGameData(&out);
-        std::vector<uint8_t> data(out.Data(), out.Data() + out.Size());
+        ConsoleCapture console;
+        std::vector<uint8_t> data = Ask(kDebugGameData);
+        EXPECT_TRUE(console.Has("WriteUILayerNodeDebugData: Unexpected node type 5\n"));
         std::vector<CodeEntry> room, ui;
         ReadCreationCode(data, &room, &ui);
         ASSERT_EQ(room.size(), 2u);

@@ -474,6 +474,13 @@ TEST_F(DebugLink, BreakpointsStopInterpretedCodeAtTheirInstruction) {
     EXPECT_EQ(status.U32(), 0u);  // no arguments
     EXPECT_EQ(status.U32(), 0u);  // no interpreted callers
     EXPECT_EQ(status.U32(), 0u);  // globals block (not asked for)
+    EXPECT_EQ(status.Text(), "");  // console text
+    for (int i = 0; i < 6; ++i) status.U32();  // container counts
+    EXPECT_EQ(status.U32(), 0u);  // room instances (not asked for)
+    EXPECT_EQ(status.U32(), 0u);  // render state (not asked for)
+    EXPECT_EQ(status.U32(), 0u);  // textures and surfaces (not asked for)
+    EXPECT_EQ(status.U32(), 0u);
+    EXPECT_EQ(status.Text(), "");  // no pending error
     EXPECT_EQ(status.Remaining(), 0u);
     Debug_DisarmBreakpoints();
     run();
@@ -571,7 +578,7 @@ TEST_F(DebugLink, WatchesRunTheirExpressionOrAreUnableToEvaluate) {
 
 TEST_F(DebugLink, WatchesReadNamesThatHoldNothingAsUndefined) {
     // push.v <scope>.dbgtest_absent; ret.v: a name with an id that neither
-    // self (the blank struct), the locals nor the globals hold.
+    // self (the blank instance), the locals nor the globals hold.
     Variable_GetMemberId(nullptr, "dbgtest_absent");
     const struct {
         uint32_t push;

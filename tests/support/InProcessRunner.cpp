@@ -129,9 +129,9 @@ void Runner_Reset() {
     // The package's shaders and their device objects: the records name the
     // package's texts, and the device outlives the package.
     Shader_FreeAll();
-    // The scripts are bound to entries of the code table: they go with it, as
-    // a new load would empty their table.
-    Script_Init();
+    // The script table names entries of the code table: it goes first, so
+    // that a case that loads no package meets no script of a freed entry.
+    Script_Free();
     Code_FreeTable();
     // push.s read the package's texts, which go with it.
     VM_SetStringTable(nullptr, 0);
