@@ -51,6 +51,17 @@ std::string OverlayLog() {
     return text;
 }
 
+// The bytes of a font file every test machine has; none when it is missing.
+std::vector<uint8_t> DejaVuSans() {
+    std::vector<uint8_t> bytes;
+    FILE* f = fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+    if (f == nullptr) return bytes;
+    bytes.resize(1 << 20);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    return bytes;
+}
+
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr uint32_t kBackground = 0xff000000u;  // opaque black
@@ -499,11 +510,8 @@ TEST_F(OverlayDraw, QueuedFontsMergeIntoTheOverlayFont) {
     Value_Free(&args[0]);
     EXPECT_EQ(g_Overlay.fontRequests, nullptr);
 
-    FILE* f = fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> bytes(1 << 20);
-    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
-    fclose(f);
+    const std::vector<uint8_t> bytes = DejaVuSans();
+    ASSERT_FALSE(bytes.empty());
     DebugOverlay_OpenWindows = kOverlayShown;
     Frame();
     const int glyphs = ImGui::GetIO().Fonts->Fonts[0]->Glyphs.Size;
@@ -538,11 +546,8 @@ int Opaque(const std::vector<uint8_t>& pixels) {
 }
 
 TEST_F(OverlayDraw, FontsQueuedInLaterFramesKeepTheGlyphsMergedBefore) {
-    FILE* f = fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> bytes(1 << 20);
-    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
-    fclose(f);
+    const std::vector<uint8_t> bytes = DejaVuSans();
+    ASSERT_FALSE(bytes.empty());
     DebugOverlay_OpenWindows = kOverlayShown;
     Frame();
     // Not Greek: the case above finds its Greek glyphs new whichever runs first.
