@@ -2,6 +2,9 @@
 #include <math.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "runner/audio/zbal/AudioNoise.h"
 #include "runner/audio/zbal/CompressedAudioStream.h"
 #include "runner/audio/zbal/DecoderEngine.h"
@@ -543,7 +546,15 @@ TEST_F(ZbalLibrary, ShutdownJoinsEveryThread) {
     EXPECT_GE(ThreadCount(), before + kDecoderWorkers);
     ZBAL_EngineSetNumVoices(8);  // rebuilds the workers
     ZBAL_Quit();
-    EXPECT_EQ(ThreadCount(), before);
+    // A joined thread can stay listed among the process's tasks for a moment
+    // after its join returns (the kernel reaps it a little later); one that
+    // still runs never leaves the list.
+    int after = ThreadCount();
+    for (int i = 0; i < 200 && after > before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        after = ThreadCount();
+    }
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(ZbalPlay, PlayQueuesReportTheirBuffers) {
