@@ -8,6 +8,7 @@
 #include "runner/os/Dialog.h"
 #include "runner/os/DialogText.h"
 #include "runner/os/Window.h"
+#include "runner/os/Window_Internal.h"
 
 namespace os {
 
@@ -181,8 +182,10 @@ bool OpenModal(Window* owner, const char* title, int width, int height, ModalWin
     // own on this thread: the game's device could no longer map its buffers
     // once the dialog closed.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Made hidden and then shown, the show's wait for the window system
+    // bounded, as the game's window is.
     SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+                                          SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
     if (window == nullptr) return false;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
@@ -190,6 +193,7 @@ bool OpenModal(Window* owner, const char* title, int width, int height, ModalWin
         return false;
     }
     if (SDL_Window* native = Window_Native(owner)) SDL_SetWindowModalFor(window, native);
+    Window_CallBoundedByMap(window, SDL_ShowWindow);
     SDL_RaiseWindow(window);
     *modal = ModalWindow{window, renderer, SDL_GetWindowID(window)};
     return true;

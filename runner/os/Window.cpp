@@ -142,7 +142,10 @@ Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSiz
         snprintf(error, errorSize, "SDL video: %s", SDL_GetError());
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    // Made hidden and then shown, so that the show's wait for the window
+    // system is bounded (a window made shown waits inside the creation, for
+    // good when the map never comes).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -161,6 +164,7 @@ Window* Window_Create(const WindowCreateDesc& desc, char* error, size_t errorSiz
     Window* window = new Window;
     window->native = native;
     window->noMouseCapture = desc.wallpaper;
+    Window_CallBoundedByMap(native, SDL_ShowWindow);
     return window;
 }
 
@@ -244,7 +248,21 @@ void Window_GetFrame(Window* window, int* top, int* left, int* bottom, int* righ
 }
 
 void Window_SetBordered(Window* window, bool bordered) {
-    if (window != nullptr) SDL_SetWindowBordered(window->native, bordered ? SDL_TRUE : SDL_FALSE);
+    if (window == nullptr) return;
+    SDL_Window* native = window->native;
+    // SDL waits, with no time limit, for a window it takes for shown to be
+    // viewable again after the change. One it took for shown that is not
+    // (a show the window system never answered, an unmap not yet read) is
+    // changed hidden and shown again, with the show's wait bounded.
+    SDL_PumpEvents();
+    const bool shown = (SDL_GetWindowFlags(native) & SDL_WINDOW_HIDDEN) == 0;
+    if (shown && !Window_IsViewable(native)) {
+        SDL_HideWindow(native);
+        SDL_SetWindowBordered(native, bordered ? SDL_TRUE : SDL_FALSE);
+        Window_CallBoundedByMap(native, SDL_ShowWindow);
+        return;
+    }
+    SDL_SetWindowBordered(native, bordered ? SDL_TRUE : SDL_FALSE);
 }
 
 void Window_SetFullscreenMode(Window* window, int mode) {
@@ -262,17 +280,32 @@ void Window_Minimise(Window* window) {
 }
 
 void Window_Restore(Window* window) {
-    if (window != nullptr) SDL_RestoreWindow(window->native);
+    if (window != nullptr) Window_CallBoundedByMap(window->native, SDL_RestoreWindow);
 }
+
+namespace {
+
+// Shows the window, its wait for the window system bounded. SDL does nothing
+// for a window it takes for shown: one whose show was never answered is
+// asked to be mapped again, without a wait.
+void ShowBounded(SDL_Window* native) {
+    if ((SDL_GetWindowFlags(native) & SDL_WINDOW_HIDDEN) == 0) {
+        if (!Window_IsViewable(native)) Window_AskToMap(native);
+        return;
+    }
+    Window_CallBoundedByMap(native, SDL_ShowWindow);
+}
+
+}  // namespace
 
 void Window_Raise(Window* window) {
     if (window == nullptr) return;
-    SDL_ShowWindow(window->native);
+    ShowBounded(window->native);
     SDL_RaiseWindow(window->native);
 }
 
 void Window_Show(Window* window) {
-    if (window != nullptr) SDL_ShowWindow(window->native);
+    if (window != nullptr) ShowBounded(window->native);
 }
 
 bool Window_HasInputFocus(Window* window) {

@@ -35,6 +35,7 @@
 #include "tests/support/BuiltinCall.h"
 #include "tests/support/ConsoleSink.h"
 #include "tests/debug/ReporterReset.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -473,14 +474,13 @@ TEST_F(ErrorReports, BreakOnErrorStopsInAnAttachedDebuggerBeforeTheDialog) {
         _exit(0);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const pid_t changed = testchild::WaitFor(child, &status, 30);
+    if (changed == 0) testchild::Kill(child);
+    ASSERT_EQ(changed, child) << "the traced child neither stopped nor ended within 30 s";
     const bool stopped = WIFSTOPPED(status);
     const int signal = stopped ? WSTOPSIG(status) : 0;
     const bool refused = WIFEXITED(status) && WEXITSTATUS(status) == 2;
-    if (stopped) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    if (stopped) testchild::Kill(child);
     if (refused) GTEST_SKIP() << "this system does not let a process be traced";
     EXPECT_TRUE(stopped) << "the child ran on past the report";
     EXPECT_EQ(signal, SIGTRAP);

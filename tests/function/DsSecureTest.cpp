@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override {
         DsMap_SetSecureIo(nullptr);
-        std::string command = "rm -rf '" + g_saveFolder + "'";
+        std::string command = "timeout -k 5 30 rm -rf '" + g_saveFolder + "'";
         EXPECT_EQ(system(command.c_str()), 0);
         DsFixture::TearDown();
     }
@@ -226,7 +226,7 @@ TEST_F(DsSecure, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(FileText("slot.dat"), previous);
     ExpectSample(LoadId("slot.dat"));
     // Nothing is left beside it.
-    std::string command = "test $(ls -A '" + g_saveFolder + "' | wc -l) -eq 1";
+    std::string command = "test $(timeout -k 5 30 ls -A '" + g_saveFolder + "' | wc -l) -eq 1";
     EXPECT_EQ(system(command.c_str()), 0);
 
     // A map nested deeper than its JSON text reads back is not saved at all.

@@ -172,8 +172,9 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
         const std::vector<std::string> mapSteps = FromTheEggToTheMap();
         args.insert(args.end(), mapSteps.begin(), mapSteps.end());
     }
-    // A save area of its own: a new player's first start.
-    RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")});
+    // A save area of its own: a new player's first start. Each of the
+    // script's steps has a limit of its own; the run as a whole has one too.
+    RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, 600);
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
 
@@ -219,7 +220,7 @@ protected:
     RunResult Play(const std::string& name, const std::vector<std::string>& steps) {
         std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File(name), "none", KW_XWD_SHARE};
         args.insert(args.end(), steps.begin(), steps.end());
-        return Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")});
+        return Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, 300);
     }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

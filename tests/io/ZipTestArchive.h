@@ -19,7 +19,8 @@ inline bool HaveUnzipTool() { return access(kUnzipTool, X_OK) == 0; }
 // Runs "unzip -tq" on the archive: true when it reports no errors; what it
 // printed goes to *output.
 inline bool UnzipToolAccepts(const std::string& path, std::string* output) {
-    const std::string command = std::string(kUnzipTool) + " -tq '" + path + "' 2>&1";
+    // Bounded, as every process a test starts.
+    const std::string command = "timeout -k 5 30 " + std::string(kUnzipTool) + " -tq '" + path + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return false;
     char line[256];

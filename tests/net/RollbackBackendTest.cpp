@@ -168,17 +168,25 @@ TEST(RollbackBackend, ADesyncStopsInAnAttachedDebugger) {
     const pid_t child = testchild::Spawn("desync-under-a-tracer", {});
     ASSERT_GE(child, 0);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // Each wait is bounded; a child that outlives one is killed and named.
+    auto next = [&](const char* step) {
+        const pid_t changed = testchild::WaitFor(child, &status, 30);
+        if (changed == 0) testchild::Kill(child);
+        EXPECT_EQ(changed, child) << "the traced child did not get past this within 30 s: " << step;
+        return changed == child;
+    };
+    ASSERT_TRUE(next("its first stop"));
     ASSERT_TRUE(WIFSTOPPED(status)) << status;
     ASSERT_EQ(WSTOPSIG(status), SIGSTOP);
     ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(next("the desynchronised frame's trap"));
     const bool trapped = WIFSTOPPED(status) && WSTOPSIG(status) == SIGTRAP;
     EXPECT_TRUE(trapped) << "the child ended without stopping, status " << status;
     if (trapped) {
         ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);  // the trap is not delivered
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(next("its end"));
     }
+    testchild::ForgetSteps(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // Untraced, the same report goes on without stopping.
     RunADesynchronisedFrame();

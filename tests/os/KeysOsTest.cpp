@@ -16,6 +16,7 @@
 
 #include "runner/os/CrashDump.h"
 #include "runner/os/Keys.h"
+#include "tests/support/ChildProcess.h"
 
 TEST(Keys, SdlKeysMapToVirtualKeys) {
     struct Case {
@@ -67,7 +68,7 @@ std::string CrashInChild(const std::string& outFile, void (*crash)(const char*),
         crash(arg);
         _exit(0);
     }
-    waitpid(child, status, 0);
+    *status = testchild::Finish(child, 30, "the crashing child");
     std::ifstream in(outFile);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -134,8 +135,8 @@ TEST(CrashDump, FatalSignalWritesADumpFile) {
         raise(SIGSEGV);
         _exit(0);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = testchild::Finish(child, 30, "the crashing child");
+    ASSERT_NE(status, -1);
     const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV;
     const bool failed = WIFEXITED(status) && WEXITSTATUS(status) != 0;
     EXPECT_TRUE(killed || failed) << status;

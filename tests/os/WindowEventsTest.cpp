@@ -3,7 +3,9 @@
 // resizes, the clipboard round-trips, and the error report's dialog answers
 // a quit request. Runs under xvfb-run.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,6 +47,7 @@
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/os/SilentManager.h"
 #include "tests/support/ChildProcess.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
@@ -229,7 +234,7 @@ TEST_F(WindowEvents, TheRunnersKeyServicesReachTheSystem) {
     os::Window_Raise(window_);
     // By its key code (62, Shift_R on the server's keymap): by name xdotool
     // presses the left Shift along with it.
-    ASSERT_EQ(system("xdotool keydown 62"), 0);
+    ASSERT_EQ(system("timeout -k 5 20 xdotool keydown 62"), 0);
     bool down = false;
     for (int i = 0; i < 50 && !down; ++i) {
         SDL_Delay(kSettleMillis);
@@ -242,7 +247,7 @@ TEST_F(WindowEvents, TheRunnersKeyServicesReachTheSystem) {
     IO_OnKeyDown(16, 0, false);
     IO_Poll();
     const bool rightHeld = IO_KeyDown(161), shiftHeld = IO_KeyDown(16), leftHeld = IO_KeyDown(160);
-    if (system("xdotool keyup 62") != 0) ADD_FAILURE() << "right Shift stays held";
+    if (system("timeout -k 5 20 xdotool keyup 62") != 0) ADD_FAILURE() << "right Shift stays held";
     for (int i = 0; i < 5; ++i) Pump();
     IO_Shutdown();
     g_InputServices = InputServices{};
@@ -1021,7 +1026,7 @@ TEST(RunnerWindow, AWallpapersWindowCoversItsMonitorAndIsNeverFullscreen) {
     bool desktop = false;
     for (int i = 0; i < 50 && !desktop; ++i) {
         Win_ProcessMessages();
-        desktop = system("xprop -name 'the wallpaper case' _NET_WM_WINDOW_TYPE 2>/dev/null | "
+        desktop = system("timeout -k 5 20 xprop -name 'the wallpaper case' _NET_WM_WINDOW_TYPE 2>/dev/null | "
                          "grep -q _NET_WM_WINDOW_TYPE_DESKTOP") == 0;
         if (!desktop) SDL_Delay(10);
     }
@@ -1097,11 +1102,40 @@ pid_t SpawnX(const std::vector<const char*>& args) {
     return pid;
 }
 
+// Ends a program SpawnX started: asked first, killed when it has not ended
+// ten seconds later.
 void EndX(pid_t pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (testchild::WaitFor(pid, &status, 10) == 0) testchild::Kill(pid);
+}
+
+// Starts openbox and waits, up to twenty seconds, until it has finished
+// starting up: it runs its start-up command only then. Its announcement on
+// the root window (_NET_SUPPORTING_WM_CHECK) comes earlier, while map
+// requests that reach it are still dropped: a window shown then is never
+// mapped. Gives the manager's process, or -1.
+pid_t StartOpenbox() {
+    char ready[] = "/tmp/kw-openbox-ready-XXXXXX";
+    const int fd = mkstemp(ready);
+    if (fd < 0) return -1;
+    close(fd);
+    remove(ready);
+    const std::string startup = std::string("touch ") + ready;
+    const pid_t wm = SpawnX({"openbox", "--sm-disable", "--startup", startup.c_str()});
+    if (wm <= 0) return -1;
+    bool started = false;
+    for (int i = 0; i < 2000 && !started; ++i) {
+        started = access(ready, F_OK) == 0;
+        if (!started) SDL_Delay(10);
+    }
+    remove(ready);
+    if (!started) {
+        EndX(wm);
+        return -1;
+    }
+    return wm;
 }
 
 }  // namespace
@@ -1111,21 +1145,21 @@ void EndX(pid_t pid) {
 // process of its own, whose display connection opens with the manager
 // already there, as a game's does.
 int FullscreenUnderAManager() {
-    const pid_t wm = SpawnX({"openbox", "--sm-disable"});
+    testchild::Step("starting openbox");
+    const pid_t wm = StartOpenbox();
     if (wm <= 0) return 3;
-    bool managed = false;
-    for (int i = 0; i < 100 && !managed; ++i) {
-        managed = system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
-        if (!managed) SDL_Delay(50);
-    }
     int result = 3;
     g_GameHeader.optionFlags = kGameHeaderFullScreen;
-    if (managed && Window_Create(320, 240)) {
+    testchild::Step("making the fullscreen window");
+    if (Window_Create(320, 240)) {
+        testchild::Step("waiting for the window's focus");
         for (int i = 0; i < 200 && !Window_HasFocus(); ++i) {
             Win_ProcessMessages();
             SDL_Delay(10);
         }
+        testchild::Step("starting xlogo, which takes the focus");
         const pid_t other = SpawnX({"xlogo"});
+        testchild::Step("waiting for the window to be minimised");
         bool minimised = false;
         for (int i = 0; i < 300 && !minimised; ++i) {
             Win_ProcessMessages();
@@ -1133,9 +1167,11 @@ int FullscreenUnderAManager() {
             if (!minimised) SDL_Delay(10);
         }
         result = minimised ? 0 : 1;
+        testchild::Step("ending xlogo and the window");
         EndX(other);
         Window_Destroy();
     }
+    testchild::Step("ending openbox");
     EndX(wm);
     return result;
 }
@@ -1150,4 +1186,124 @@ TEST(RunnerWindow, AFullscreenWindowIsMinimisedWhenTheFocusLeavesTheProgram) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     ASSERT_NE(WEXITSTATUS(status), 3) << "openbox did not take over the display";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the fullscreen window stayed on the screen";
+}
+
+namespace {
+
+// The standard output of this process, kept in a file while it lives.
+class StdoutToFile {
+ public:
+    explicit StdoutToFile(const std::string& path) {
+        fflush(stdout);
+        kept_ = dup(1);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            close(fd);
+        }
+    }
+    ~StdoutToFile() {
+        fflush(stdout);
+        if (kept_ >= 0) {
+            dup2(kept_, 1);
+            close(kept_);
+        }
+    }
+
+ private:
+    int kept_ = -1;
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The game's window under a manager that never maps it: the creation gives
+// up waiting after a few seconds and says so in one line, and the window is
+// shown as soon as a manager answers again (the first frame shows it). Exit
+// codes: 0 as it should be, 3 no display to take over, 4 no window, 5 the
+// creation waited too long, 6 no line, 7 never shown afterwards.
+int UnderASilentManager() {
+    const std::string out = std::string(getenv("KW_SILENT_OUT"));
+    testchild::Step("taking the display over with a manager that answers nothing");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !SilentManager_Start()) return 3;
+    g_GameHeader.optionFlags = kGameHeaderFullScreen;
+    testchild::Step("making the game's window");
+    bool made = false;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        StdoutToFile capture(out);
+        made = Window_Create(320, 240);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!made) return 4;
+    int result = 0;
+    if (seconds > 9.0) result = 5;
+    if (result == 0 &&
+        FileText(out).find("The window system did not show the window within 5 seconds: going on without it\n") ==
+            std::string::npos)
+        result = 6;
+    testchild::Step("the manager leaves; showing the window as the first frame does");
+    SilentManager_Stop();
+    bool viewable = false;
+    for (int i = 0; i < 300 && !viewable && result == 0; ++i) {
+        os::Window_Show(Window_Get());
+        Win_ProcessMessages();
+        viewable = os::Window_IsViewable(os::Window_Native(Window_Get()));
+        if (!viewable) SDL_Delay(10);
+    }
+    if (result == 0 && !viewable) result = 7;
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+    return result;
+}
+const bool kUnderASilentManager = testchild::Register("under-a-silent-manager", UnderASilentManager);
+
+TEST(RunnerWindow, AWindowTheManagerNeverMapsIsReportedAndTheGameGoesOn) {
+    const std::string out = (std::filesystem::temp_directory_path() / ("kw-silent-" + std::to_string(getpid()))).string();
+    const int status = testchild::Run("under-a-silent-manager", {"KW_SILENT_OUT=" + out}, 30);
+    const std::string text = FileText(out);
+    remove(out.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 3) << "the display could not be taken over";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "its output:\n" << text;
+}
+
+// SDL alone, asked for a shown window under the same manager, waits for the
+// map for good: the test that waits for such a child fails within its own
+// limit, naming the step the child was in and the wait it stood in.
+int ShownBySdlUnderASilentManager() {
+    testchild::Step("taking the display over with a manager that answers nothing");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !SilentManager_Start()) return 3;
+    testchild::Step("making a shown window through SDL alone");
+    SDL_Window* window = SDL_CreateWindow("stuck", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
+    SDL_DestroyWindow(window);
+    return 0;
+}
+const bool kShownBySdlUnderASilentManager =
+    testchild::Register("shown-by-sdl-under-a-silent-manager", ShownBySdlUnderASilentManager);
+
+TEST(RunnerWindow, AStuckChildFailsItsTestWithinItsLimitNamingItsStepAndStack) {
+    ::testing::TestPartResultArray failures;
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        status = testchild::Run("shown-by-sdl-under-a-silent-manager", {}, 3);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(status, -1);
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("had not ended after 3 s and was killed; its last step: making a shown window through "
+                           "SDL alone\n"),
+              std::string::npos)
+        << message;
+    // The stack shows the wait: SDL reading the display's events for the map.
+    EXPECT_NE(message.find("XIfEvent"), std::string::npos) << message;
+    EXPECT_LT(seconds, 70.0);
 }

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "tests/pack/PackTestUtil.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ CommandResult RunPack(const std::vector<std::string>& args, const std::string& e
     ADD_FAILURE() << "cannot start " << program;
     return run;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  const int status = testchild::Finish(pid, 60, "the pack command");
+  if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   std::ifstream in(errFile);
   run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;

@@ -193,7 +193,8 @@ TEST_F(RunnerProcess, ACrashWhileTheGameFileIsReadIsHandled) {
     }
     ASSERT_GE(writer, 0);
     kill(child, SIGSEGV);
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    status = testchild::Finish(child, 30, "the runner sent SIGSEGV");
+    ASSERT_NE(status, -1);
     close(writer);
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -17,6 +17,7 @@
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sequence.h"
 #include "tools/pack/Pack.h"
+#include "tests/support/ChildProcess.h"
 
 extern char** environ;
 
@@ -36,8 +37,7 @@ int RunRunner(std::vector<std::string> args, const std::string& outFile, std::st
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = testchild::Finish(pid, 60, "the runner");
     std::ifstream in(outFile);
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

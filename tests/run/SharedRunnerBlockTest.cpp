@@ -212,8 +212,7 @@ TEST_F(SharedRunnerBlockProcess, ARunnerThatTookAWindowOverTellsItsFirstFrame) {
     EXPECT_TRUE(told);
     if (!ended) {
         kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        testchild::Finish(pid, 30, "the runner asked to end");
     }
     munmap(block, sizeof(SharedRunnerBlock));
     close(fd);

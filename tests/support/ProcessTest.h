@@ -17,9 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 extern char** environ;
 
 namespace proctest {
+
+// How long Run waits for a program unless told otherwise.
+constexpr double kProcessSeconds = 120;
 
 struct RunResult {
     int exitCode = -1;
@@ -39,11 +44,14 @@ protected:
     }
     std::string File(const std::string& name) const { return (dir_ / name).string(); }
 
-    // Runs program with args and waits for it; `environment` entries
-    // NAME=VALUE replace or add to this process's environment, and NAME=
-    // alone removes NAME.
+    // Runs program with args and waits for it, up to `seconds` (stretched by
+    // KW_WINDOW_SLOWDOWN, as the window scripts' own waits are); `environment`
+    // entries NAME=VALUE replace or add to this process's environment, and
+    // NAME= alone removes NAME. A program still running at the limit is
+    // killed with everything it started (its process group) and fails the
+    // test with the end of its output, where the scripts print each step.
     RunResult Run(const std::string& program, std::vector<std::string> args,
-                  const std::vector<std::string>& environment = {}) {
+                  const std::vector<std::string>& environment = {}, double seconds = kProcessSeconds) {
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
             std::string entry = *e;
@@ -71,17 +79,31 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         RunResult result;
         pid_t pid = 0;
-        int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             ADD_FAILURE() << "cannot start " << path;
             return result;
         }
+        const char* slowdown = getenv("KW_WINDOW_SLOWDOWN");
+        const double limit = seconds * (slowdown != nullptr && atoi(slowdown) > 1 ? atoi(slowdown) : 1);
         int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        const pid_t got = testchild::WaitFor(pid, &status, limit);
+        if (got == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        if (got != pid) testchild::Kill(pid);
         std::ifstream in(outFile);
         result.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (got != pid) {
+            const size_t cut = result.out.size() > 4000 ? result.out.size() - 4000 : 0;
+            ADD_FAILURE() << path << " had not ended after " << limit
+                          << " s and was killed with what it started; its output ends:\n"
+                          << result.out.substr(cut);
+        }
         return result;
     }
 

@@ -3,6 +3,14 @@
 # missing or the X server does not start: exit code 77, which the tests take
 # as "skipped", except under CI (the environment variable CI set), where a
 # test that cannot run fails the run instead of passing unseen.
+# The X tools the scripts run are bounded: an X server that stops answering
+# (a client that holds it grabbed) fails the step that waits on one instead
+# of holding the run. Exported, for the scripts' inner shells too.
+xwd() { timeout -k 2 20 xwd "$@"; }
+xdotool() { timeout -k 2 20 xdotool "$@"; }
+xprop() { timeout -k 2 20 xprop "$@"; }
+export -f xwd xdotool xprop
+
 kw_no_display() {
   echo "no X server: $1"
   if [ -n "${CI:-}" ]; then

@@ -47,9 +47,22 @@ if [ "${1:-}" = "--inside" ]; then
   stretch() { awk -v s="$1" -v f="$slow" 'BEGIN { print s * f }'; }
   touch "$prefix.started"
   if [ "$wm" = openbox ]; then
-    openbox >"$prefix.wm.log" 2>&1 &
+    # openbox runs its start-up command once it has finished starting up.
+    # It announces itself on the root window earlier, while the map
+    # requests that reach it are still dropped: a window shown then would
+    # never be mapped. Up to 20 s.
+    rm -f "$prefix.wm.ready"
+    openbox --startup "touch '$prefix.wm.ready'" >"$prefix.wm.log" 2>&1 &
     wm_pid=$!
-    sleep 1
+    for _ in $(seq 1 $((200 * slow))); do
+      [ -e "$prefix.wm.ready" ] && break
+      sleep 0.1
+    done
+    if [ ! -e "$prefix.wm.ready" ]; then
+      echo "step failed: openbox finishes starting up"
+      kill $wm_pid 2>/dev/null
+      exit 1
+    fi
   fi
   "$program" >"$prefix.log" 2>&1 &
   pid=$!
