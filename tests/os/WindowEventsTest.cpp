@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/ProgramEntry.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/DataPackage.h"
 #include "runner/io/TempFolder.h"
 #include "runner/base/Thread.h"
@@ -43,6 +45,7 @@
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/ParentBlock.h"
 #include "tests/support/ChildProcess.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
@@ -504,6 +507,49 @@ TEST(RunnerWindow, AGameChangeHandsTheWindowsPlaceAndSizeToTheNextGame) {
     EXPECT_EQ(Window_GetClientHeight(), 240);
     Window_Destroy();
     g_DisplayRequest = DisplayResizeRequest();
+}
+
+// A runner that a game change started finds the old window's place, size
+// and style in the block it inherited and makes its window there; the first
+// frame it shows in that window is told to the runner that handed it over,
+// once.
+TEST(RunnerWindow, AGameChangesBlockHandsTheWindowOver) {
+    const blocktest::ParentBlock block = blocktest::MakeParentBlock();
+    SharedRunnerBlock* parent = block.view;
+    ASSERT_NE(parent, nullptr);
+    parent->outerWidth = 400;
+    parent->outerHeight = 300;
+    parent->windowX = 70;
+    parent->windowY = 60;
+    parent->savedWidth = 400;
+    parent->savedHeight = 300;
+    parent->createStyle = 0;  // borderless
+    parent->ownerThreadId = uint32_t(getpid());
+    setenv("KILNWORKS_RUNNER_BLOCK_HANDLE", block.Handle().c_str(), 1);
+    g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+
+    // As the runner starts: the block, the window, the device, then frames.
+    SharedRunnerBlock_Open();
+    int width = 0, height = 0;
+    Program_WindowSize(&width, &height);
+    os::Window* window = Program_OpenWindow(width, height);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(SettlesAt(70, 60, 400, 300));
+    EXPECT_NE(SDL_GetWindowFlags(os::Window_Native(window)) & SDL_WINDOW_BORDERLESS, 0u);
+    EXPECT_FALSE(Window_IsFullscreen());
+    EXPECT_EQ(Window_GetInitialWidth(), 400);
+    ASSERT_TRUE(GR_D3D_Init(os::Window_Native(window), width, height, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        GR_BeginFrame();
+        ASSERT_TRUE(GR_EndFrame(true)) << frame;
+    }
+    EXPECT_EQ(__atomic_load_n(&parent->readyCounter, __ATOMIC_SEQ_CST), 1);
+    GR_Shutdown();
+    Window_Destroy();
+    g_DisplayRequest = DisplayResizeRequest();
+    // The block stays this process's: the runner keeps it for a game change of its own.
+    munmap(parent, sizeof(SharedRunnerBlock));
 }
 
 // While the display-reset countdown runs, the size asked for is already the
