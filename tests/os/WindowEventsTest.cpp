@@ -428,6 +428,21 @@ bool SettlesAt(int x, int y, int w, int h) {
     return false;
 }
 
+// The game's window, 320 x 240, with the input layer started on it: the X
+// server's focus events for the new window come first and are dropped.
+bool OpenWindowForInput() {
+    g_GameHeader = GameHeader();
+    if (!Window_Create(320, 240)) return false;
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    IO_Init(nullptr, false, false);
+    IO_Poll();
+    return true;
+}
+
 TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
     SDL_Rect screen;
     ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
@@ -598,6 +613,64 @@ TEST(RunnerWindow, InputQueryTakesTypedText) {
     g_GameHeader = GameHeader();
 }
 
+// Text typed into the game window edits keyboard_string as the window gives
+// it: whole characters from its text events (one outside the BMP included),
+// Backspace from its key, once more for every repeat while it is held. Keys
+// that type nothing add nothing.
+TEST(RunnerWindow, TypedStringEditing) {
+    ASSERT_TRUE(OpenWindowForInput());
+    // One thing typed: a text event's text, or else a key pressed (held when
+    // repeat is set) and let go.
+    struct Typed {
+        const char* text;
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        Uint8 repeat;
+    };
+    const Typed backspace{nullptr, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0};
+    const Typed held{nullptr, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 2};
+    const Typed tab{nullptr, SDLK_TAB, SDL_SCANCODE_TAB, 0};
+    const Typed enter{nullptr, SDLK_RETURN, SDL_SCANCODE_RETURN, 0};
+    const Typed escape{nullptr, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0};
+    auto text = [](const char* t) { return Typed{t, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}; };
+    struct Case {
+        const char* name;
+        std::vector<Typed> typed;
+        std::string want;
+        int32_t lastChar;
+    };
+    const Case cases[] = {
+        {"backspace on empty", {backspace}, "", 8},
+        {"backspace removes", {text("ab"), backspace}, "a", 8},
+        {"held backspace removes one a repeat", {text("abcd"), held}, "a", 8},
+        {"keys that type nothing", {text("a"), tab, enter, escape, text("b")}, "ab", 'b'},
+        {"a character outside the BMP", {text("a\xF0\x9F\x98\x80")}, "a\xF0\x9F\x98\x80", 0x1F600},
+        {"backspace removes it whole", {text("a\xF0\x9F\x98\x80"), backspace}, "a", 8},
+    };
+    for (const Case& c : cases) {
+        IO_SetKeyboardString("");
+        for (const Typed& t : c.typed) {
+            if (t.text != nullptr) {
+                SDL_Event e = {};
+                e.type = SDL_TEXTINPUT;
+                SDL_strlcpy(e.text.text, t.text, sizeof e.text.text);
+                SDL_PushEvent(&e);
+                continue;
+            }
+            PushKey(SDL_KEYDOWN, t.key, t.scancode);
+            for (Uint8 i = 0; i < t.repeat; ++i) PushKey(SDL_KEYDOWN, t.key, t.scancode, 1);
+            PushKey(SDL_KEYUP, t.key, t.scancode);
+        }
+        Win_ProcessMessages();
+        IO_Poll();
+        EXPECT_EQ(IO_GetKeyboardString(), c.want) << c.name;
+        EXPECT_EQ(IO_GetLastChar(), c.lastChar) << c.name;
+    }
+    IO_Shutdown();
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
 // The file dialogs of the game window take only a path they can use: an open
 // dialog an existing file, a save dialog a path in an existing folder, and
 // over an existing file only once replacing it is confirmed (No, the
@@ -748,16 +821,7 @@ TEST(RunnerWindow, LeavingFullscreenKeepsTheBorderSetting) {
 // a touch takes the next pointer slot, which is also its touch device, moves
 // it and lifts it; and losing the focus lets go of every pointer still down.
 TEST(RunnerWindow, PointersReachTheInputLayerAndTheVirtualKeysThroughTheFrameLoop) {
-    g_GameHeader = GameHeader();
-    ASSERT_TRUE(Window_Create(320, 240));
-    // The X server's focus events for the new window come first and are dropped.
-    for (int i = 0; i < kSettlePumps; ++i) {
-        SDL_Delay(kSettleMillis);
-        Win_ProcessMessages();
-    }
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    IO_Init(nullptr, false, false);
-    IO_Poll();
+    ASSERT_TRUE(OpenWindowForInput());
     ASSERT_EQ(IO_VirtualKeyAdd(0, 0, 50, 50, 'A'), 1);
 
     // One frame of the main loop: its input poll, then the frame ends the run.
