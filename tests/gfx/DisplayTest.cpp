@@ -172,6 +172,10 @@ TEST_F(DisplayTest, ALostDeviceIsMadeAgain) {
   const std::vector<uint32_t> green(4, Rgba(0, 255, 0, 255));
   const int data = GR_Texture_CreateFromData(2, 2, green.data(), 16, TEXFMT_RGBA8);
   ASSERT_GE(data, 0);
+  // One of another format, as a sprite copied from a surface of that format gets.
+  const std::vector<uint8_t> levels{10, 80, 160, 240};
+  const int single = GR_Texture_CreateFromData(2, 2, levels.data(), 4, TEXFMT_R8);
+  ASSERT_GE(single, 0);
   const int32_t surface = Surface_Create(8, 8, -1, SURFACE_RGBA8UNORM);
   ASSERT_GE(surface, 0);
   GR_D3D_CheckResult(dev::kErrDeviceLost, "g_SwapChain->Present", "File.cpp", 3);
@@ -196,11 +200,18 @@ TEST_F(DisplayTest, ALostDeviceIsMadeAgain) {
   ASSERT_TRUE(GR_Texture_DrawExt(data, 0, 0, 12, 4, 2, 2, 0, 0xFFFFFF, 1));
   EXPECT_EQ(Pixel(5, 5), Rgba(255, 0, 0, 255));
   EXPECT_EQ(Pixel(13, 5), Rgba(0, 255, 0, 255));
+  const TextureSlot* remade = GR_Texture_Get(single);
+  ASSERT_TRUE(remade != nullptr && remade->texture != nullptr);
+  uint8_t* texels = GR_Texture_ReadPixels(remade->texture, 0, 0, 2, 2);
+  ASSERT_NE(texels, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(texels, texels + 4), levels);
+  delete[] texels;
   Draw_SetColour(0xFF0000);
   Draw_Rectangle(20, 2, 27, 9, false);
   EXPECT_EQ(Pixel(24, 5), Rgba(0, 0, 255, 255));
   GR_Texture_Free(page);
   GR_Texture_Free(data);
+  GR_Texture_Free(single);
 }
 
 // Each frame begins with no texture at any stage.

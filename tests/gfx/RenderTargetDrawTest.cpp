@@ -157,9 +157,9 @@ TEST_F(RenderTargetTest, CopySurfaceDuplicatesTheLastColumnAndRowIntoTheTexture)
     }
 }
 
-// A texture made from data keeps its texels on the CPU, and CopySurface keeps
-// that copy in step with the device. Targets and the stages' white texture
-// keep none.
+// A texture made from data keeps its texels on the CPU in step with the
+// device: an RGBA8 one as it goes up, one of another format through the
+// surface copy that fills it (its CPU copy starts as zeros). Targets and the stages' white texture keep none.
 TEST_F(RenderTargetTest, ATextureMadeFromDataKeepsItsCpuCopyInStep) {
   const std::vector<uint32_t> red(16, kRed);
   ids.push_back(GR_Texture_CreateFromData(4, 4, red.data(), 64, TEXFMT_RGBA8));
@@ -167,13 +167,20 @@ TEST_F(RenderTargetTest, ATextureMadeFromDataKeepsItsCpuCopyInStep) {
   ASSERT_NE(t, nullptr);
   auto* copy = reinterpret_cast<uint32_t*>(GR_Texture_PixelBuffer(t));
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy[5], kRed);
-  const uint32_t one = kBlack;
-  ASSERT_TRUE(Graphics::CopySurface(t, 1, 1, &one, 4, TEXFMT_RGBA8));
-  EXPECT_EQ(copy[0], kBlack);
-  EXPECT_EQ(copy[1], kBlack);  // the duplicated column
-  EXPECT_EQ(copy[2], kRed);
-  EXPECT_EQ(ReadAll(t)[1], kBlack);
+  EXPECT_EQ(std::vector<uint32_t>(copy, copy + 16), red);
+
+  std::vector<uint8_t> levels(16);
+  for (size_t i = 0; i < levels.size(); ++i) levels[i] = uint8_t(i * 16 + 1);
+  ids.push_back(GR_Texture_CreateFromData(4, 4, levels.data(), 16, TEXFMT_R8));
+  GpuTexture* r8 = GR_Texture_GetNative(ids.back());
+  ASSERT_NE(r8, nullptr);
+  const uint8_t* copy8 = GR_Texture_PixelBuffer(r8);
+  ASSERT_NE(copy8, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(copy8, copy8 + 16), levels) << "the CPU copy";
+  uint8_t* device = GR_Texture_ReadPixels(r8, 0, 0, 4, 4);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(device, device + 16), levels) << "the device texture";
+  delete[] device;
 
   EXPECT_EQ(GR_Texture_PixelBuffer(NewTarget(4, 4)), nullptr);
   EXPECT_EQ(GR_Texture_PixelBuffer(WhiteTexture), nullptr);

@@ -131,7 +131,9 @@ TEST_F(SpriteLoadTest, ALoadedResultIsAppliedReportedAndTheRequestGoes) {
   Memory_Free(const_cast<uint8_t*>(data));  // delivered: the stand-in sprite owns it
 }
 
-TEST_F(SpriteLoadTest, DeletingTheSpriteCancelsEveryRequestForIt) {
+// The cancel a sprite's deletion makes ends every request for that sprite
+// as cancelled, and no other sprite's.
+TEST_F(SpriteLoadTest, CancellingASpritesRequestsEndsEveryOneOfThemAndNoOther) {
   Start(3, "a.png");
   Start(3, "b.png");
   SpriteLoadRequest* other = Start(4, "c.png");

@@ -162,22 +162,26 @@ TEST_F(KeyboardState, LastCharTakesAStringsFirstByteAndIgnoresOtherValues) {
 
 // ---- keyboard_string ----
 
-void Type(const std::u16string& units) {
-    for (char16_t u : units) IO_OnChar(u);
+// Characters as the window gives them: whole code points, and 8 for Backspace.
+void Type(const std::u32string& characters) {
+    for (char32_t c : characters) IO_OnChar(int32_t(c));
 }
 
+// The editing itself; the window tests type through the window's own text
+// and key events.
 TEST_F(KeyboardState, TypedStringEditing) {
     struct Case {
         const char* name;
-        std::u16string typed;
+        std::u32string typed;
         std::string want;
         int32_t lastChar;
+        int32_t entries;
     };
     const Case cases[] = {
-        {"backspace on empty", u"\b", "", 8},
-        {"backspace removes", u"ab\b", "a", 8},
-        {"control characters are not added", u"a\tb\r", "ab", '\r'},
-        {"pair outside the BMP", u"\U0001F600", "\xF0\x9F\x98\x80", 0xDE00},
+        {"backspace on empty", U"\b", "", 8, 0},
+        {"backspace removes", U"ab\b", "a", 8, 1},
+        {"a character outside the BMP is one entry", U"a\U0001F600", "a\xF0\x9F\x98\x80", 0x1F600, 2},
+        {"backspace removes it whole", U"a\U0001F600\b", "a", 8, 1},
     };
     for (const Case& c : cases) {
         IO_SetKeyboardString("");
@@ -185,12 +189,12 @@ TEST_F(KeyboardState, TypedStringEditing) {
         IO_Poll();
         EXPECT_EQ(GetVar("keyboard_string").Text(), c.want) << c.name;
         EXPECT_EQ(IO_GetLastChar(), c.lastChar) << c.name;
+        EXPECT_EQ(g_IOTypedLength, c.entries) << c.name;
     }
-    EXPECT_EQ(g_IOTypedLength, 2) << "the pair is stored as two entries";
 }
 
 TEST_F(KeyboardState, TypedStringLimits) {
-    Type(std::u16string(1023, u'a'));
+    Type(std::u32string(1023, U'a'));
     IO_Poll();
     EXPECT_EQ(g_IOTypedLength, 1023);
     IO_OnChar('b');  // the 1024th character first cuts the string to its last character
@@ -211,7 +215,7 @@ TEST_F(KeyboardState, TypedStringLimits) {
 }
 
 TEST_F(KeyboardState, ClearEmptiesKeysAndDevice0ButKeepsTouchDevices) {
-    Type(u"abc");
+    Type(U"abc");
     IO_OnKeyDown(kA, 0, false);
     IO_OnMouseButtonDown(2, 5, 5);
     IO_DeviceButtonBits()[3] = 1;

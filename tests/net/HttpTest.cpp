@@ -26,6 +26,7 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/net/Http.h"
 #include "runner/net/HttpResult.h"
+#include "runner/run/Startup.h"
 #include "runner/run/CommandLine.h"
 #include "runner/sprite/Sprite.h"
 #include "runner/sprite/SpriteFile.h"
@@ -837,17 +838,32 @@ TEST_F(Http, ErrorTextIsReplacedAndCut) {
     EXPECT_EQ(HttpRequest_ListHead(), nullptr);
 }
 
+// The requests a game starts are listed newest first (so the last waiting
+// one is the oldest), until the game's end stops and frees every one still
+// running.
 TEST_F(Http, RequestsAreListedInOrderUntilTheGameEndFreesThem) {
-    auto names = [] {
-        std::string s;
-        for (HTTP_REQ_CONTEXT* c = HttpRequest_ListHead(); c != nullptr; c = c->m_next) s += c->m_url;
-        return s;
-    };
-    // A new context links itself into the list (at its tail here).
-    for (int i = 0; i < 4; ++i) new HTTP_REQ_CONTEXT(std::to_string(i).c_str(), 0, nullptr, nullptr, nullptr, true);
-    ASSERT_EQ(names(), "0123");
-    AsyncEvent_FreeAll();
+    std::atomic<bool> release{false};
+    HttpTestServer server([&](const HttpTestRequest&) {
+        for (int i = 0; i < 5000 && !release.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return HttpReply(200, "late");
+    });
+    std::string started;
+    for (const char* path : {"/0", "/1", "/2"}) {
+        ASSERT_GE(CallBuiltin("http_get", {Val(server.Url(path))}).Real(), 0) << path;
+        started = server.Url(path) + started;
+    }
+    std::string listed;
+    {
+        MutexHold hold(HttpRequest_Mutex());
+        for (HTTP_REQ_CONTEXT* c = HttpRequest_ListHead(); c != nullptr; c = c->m_next) listed += c->m_url;
+    }
+    EXPECT_EQ(listed, started);
+    for (int i = 0; i < 500 && server.Requests().size() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Runner_Finalise();
     EXPECT_EQ(HttpRequest_ListHead(), nullptr);
+    EXPECT_EQ(ThreadsAlive(), 0);
+    release.store(true);
 }
 
 }  // namespace

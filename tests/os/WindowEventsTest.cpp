@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/ProgramEntry.h"
 #include "runner/run/RoomLife.h"
+#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/DataPackage.h"
 #include "runner/io/TempFolder.h"
 #include "runner/base/Thread.h"
@@ -48,6 +50,7 @@
 #include "tests/os/TriangleScene.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/os/SilentManager.h"
+#include "tests/run/ParentBlock.h"
 #include "tests/support/ChildProcess.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
@@ -430,6 +433,21 @@ bool SettlesAt(int x, int y, int w, int h) {
     return false;
 }
 
+// The game's window, 320 x 240, with the input layer started on it: the X
+// server's focus events for the new window come first and are dropped.
+bool OpenWindowForInput() {
+    g_GameHeader = GameHeader();
+    if (!Window_Create(320, 240)) return false;
+    for (int i = 0; i < kSettlePumps; ++i) {
+        SDL_Delay(kSettleMillis);
+        Win_ProcessMessages();
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    IO_Init(nullptr, false, false);
+    IO_Poll();
+    return true;
+}
+
 TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
     SDL_Rect screen;
     ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
@@ -511,6 +529,49 @@ TEST(RunnerWindow, AGameChangeHandsTheWindowsPlaceAndSizeToTheNextGame) {
     g_DisplayRequest = DisplayResizeRequest();
 }
 
+// A runner that a game change started finds the old window's place, size
+// and style in the block it inherited and makes its window there; the first
+// frame it shows in that window is told to the runner that handed it over,
+// once.
+TEST(RunnerWindow, AGameChangesBlockHandsTheWindowOver) {
+    const blocktest::ParentBlock block = blocktest::MakeParentBlock();
+    SharedRunnerBlock* parent = block.view;
+    ASSERT_NE(parent, nullptr);
+    parent->outerWidth = 400;
+    parent->outerHeight = 300;
+    parent->windowX = 70;
+    parent->windowY = 60;
+    parent->savedWidth = 400;
+    parent->savedHeight = 300;
+    parent->createStyle = 0;  // borderless
+    parent->ownerThreadId = uint32_t(getpid());
+    setenv("KILNWORKS_RUNNER_BLOCK_HANDLE", block.Handle().c_str(), 1);
+    g_GameHeader = GameHeader();
+    g_DisplayRequest = DisplayResizeRequest();
+
+    // As the runner starts: the block, the window, the device, then frames.
+    SharedRunnerBlock_Open();
+    int width = 0, height = 0;
+    Program_WindowSize(&width, &height);
+    os::Window* window = Program_OpenWindow(width, height);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(SettlesAt(70, 60, 400, 300));
+    EXPECT_NE(SDL_GetWindowFlags(os::Window_Native(window)) & SDL_WINDOW_BORDERLESS, 0u);
+    EXPECT_FALSE(Window_IsFullscreen());
+    EXPECT_EQ(Window_GetInitialWidth(), 400);
+    ASSERT_TRUE(GR_D3D_Init(os::Window_Native(window), width, height, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        GR_BeginFrame();
+        ASSERT_TRUE(GR_EndFrame(true)) << frame;
+    }
+    EXPECT_EQ(__atomic_load_n(&parent->readyCounter, __ATOMIC_SEQ_CST), 1);
+    GR_Shutdown();
+    Window_Destroy();
+    g_DisplayRequest = DisplayResizeRequest();
+    // The block stays this process's: the runner keeps it for a game change of its own.
+    munmap(parent, sizeof(SharedRunnerBlock));
+}
+
 // While the display-reset countdown runs, the size asked for is already the
 // display size the frames draw at; the swap chain follows at the reset.
 TEST(RunnerWindow, ACountingResetDrawsAtTheAskedSizeAtOnce) {
@@ -553,6 +614,64 @@ TEST(RunnerWindow, InputQueryTakesTypedText) {
     PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(os::Dialog_InputQuery("Game", "Your name?", "Mia", &result));
     EXPECT_EQ(result, "");
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
+// Text typed into the game window edits keyboard_string as the window gives
+// it: whole characters from its text events (one outside the BMP included),
+// Backspace from its key, once more for every repeat while it is held. Keys
+// that type nothing add nothing.
+TEST(RunnerWindow, TypedStringEditing) {
+    ASSERT_TRUE(OpenWindowForInput());
+    // One thing typed: a text event's text, or else a key pressed (held when
+    // repeat is set) and let go.
+    struct Typed {
+        const char* text;
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        Uint8 repeat;
+    };
+    const Typed backspace{nullptr, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0};
+    const Typed held{nullptr, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 2};
+    const Typed tab{nullptr, SDLK_TAB, SDL_SCANCODE_TAB, 0};
+    const Typed enter{nullptr, SDLK_RETURN, SDL_SCANCODE_RETURN, 0};
+    const Typed escape{nullptr, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0};
+    auto text = [](const char* t) { return Typed{t, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}; };
+    struct Case {
+        const char* name;
+        std::vector<Typed> typed;
+        std::string want;
+        int32_t lastChar;
+    };
+    const Case cases[] = {
+        {"backspace on empty", {backspace}, "", 8},
+        {"backspace removes", {text("ab"), backspace}, "a", 8},
+        {"held backspace removes one a repeat", {text("abcd"), held}, "a", 8},
+        {"keys that type nothing", {text("a"), tab, enter, escape, text("b")}, "ab", 'b'},
+        {"a character outside the BMP", {text("a\xF0\x9F\x98\x80")}, "a\xF0\x9F\x98\x80", 0x1F600},
+        {"backspace removes it whole", {text("a\xF0\x9F\x98\x80"), backspace}, "a", 8},
+    };
+    for (const Case& c : cases) {
+        IO_SetKeyboardString("");
+        for (const Typed& t : c.typed) {
+            if (t.text != nullptr) {
+                SDL_Event e = {};
+                e.type = SDL_TEXTINPUT;
+                SDL_strlcpy(e.text.text, t.text, sizeof e.text.text);
+                SDL_PushEvent(&e);
+                continue;
+            }
+            PushKey(SDL_KEYDOWN, t.key, t.scancode);
+            for (Uint8 i = 0; i < t.repeat; ++i) PushKey(SDL_KEYDOWN, t.key, t.scancode, 1);
+            PushKey(SDL_KEYUP, t.key, t.scancode);
+        }
+        Win_ProcessMessages();
+        IO_Poll();
+        EXPECT_EQ(IO_GetKeyboardString(), c.want) << c.name;
+        EXPECT_EQ(IO_GetLastChar(), c.lastChar) << c.name;
+    }
+    IO_Shutdown();
     Window_Destroy();
     g_GameHeader = GameHeader();
 }
@@ -707,16 +826,7 @@ TEST(RunnerWindow, LeavingFullscreenKeepsTheBorderSetting) {
 // a touch takes the next pointer slot, which is also its touch device, moves
 // it and lifts it; and losing the focus lets go of every pointer still down.
 TEST(RunnerWindow, PointersReachTheInputLayerAndTheVirtualKeysThroughTheFrameLoop) {
-    g_GameHeader = GameHeader();
-    ASSERT_TRUE(Window_Create(320, 240));
-    // The X server's focus events for the new window come first and are dropped.
-    for (int i = 0; i < kSettlePumps; ++i) {
-        SDL_Delay(kSettleMillis);
-        Win_ProcessMessages();
-    }
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    IO_Init(nullptr, false, false);
-    IO_Poll();
+    ASSERT_TRUE(OpenWindowForInput());
     ASSERT_EQ(IO_VirtualKeyAdd(0, 0, 50, 50, 'A'), 1);
 
     // One frame of the main loop: its input poll, then the frame ends the run.

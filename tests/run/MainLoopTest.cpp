@@ -50,6 +50,7 @@
 #include "tests/physics/PhysicsFixture.h"
 #include "tests/sequence/SequenceFixture.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/ParentBlock.h"
 #include "tests/support/ObjectRecycleLists.h"
 #include "tests/support/ProfiledSections.h"
 #include "tests/support/ConsoleSink.h"
@@ -989,17 +990,12 @@ TEST_F(Loop, FramePacing) {
 // vertical blanks off through the block it handed over: the frame sleeps
 // instead, with vertical sync off.
 TEST_F(Loop, AParentsTimingOverrideFallsBackToSleeping) {
-    const int fd = memfd_create("SharedRunnerBlock", 0);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, sizeof(SharedRunnerBlock)), 0);
-    auto* parent = static_cast<SharedRunnerBlock*>(
-        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    ASSERT_NE(parent, MAP_FAILED);
+    const blocktest::ParentBlock block = blocktest::MakeParentBlock();
+    SharedRunnerBlock* parent = block.view;
+    ASSERT_NE(parent, nullptr);
     parent->timingOverride = 1;
     {
-        char text[16];
-        snprintf(text, sizeof text, "%X", unsigned(fd));
-        ScopedEnv handle("KILNWORKS_RUNNER_BLOCK_HANDLE", text);
+        ScopedEnv handle("KILNWORKS_RUNNER_BLOCK_HANDLE", block.Handle().c_str());
         SharedRunnerBlock_Open();
     }
     StartWith(-1);

@@ -16,10 +16,9 @@
 #include <thread>
 
 #include "runner/io/TempFolder.h"
-#include "runner/run/ProgramEntry.h"
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
-#include "runner/run/Window.h"
+#include "tests/run/ParentBlock.h"
 #include "tests/support/ProcessTest.h"
 #include "tests/support/ScopedEnv.h"
 #include "tools/pack/Chunks.h"
@@ -29,29 +28,12 @@ namespace {
 
 constexpr const char* kVariable = "KILNWORKS_RUNNER_BLOCK_HANDLE";
 
-// A block as a parent runner makes it: anonymous memory of the block's size,
-// left open for a child to inherit.
-int MakeBlock() {
-    const int fd = memfd_create("SharedRunnerBlock", 0);
-    if (fd < 0 || ftruncate(fd, sizeof(SharedRunnerBlock)) != 0) return -1;
-    return fd;
-}
-
-// The parent's own view of the block; MAP_FAILED when it cannot be mapped.
-SharedRunnerBlock* MapBlock(int fd) {
-    return static_cast<SharedRunnerBlock*>(
-        mmap(nullptr, sizeof(SharedRunnerBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-}
-
 TEST(SharedRunnerBlock, AnInheritedBlockIsTheOneInForceAndItsVariableGoes) {
-    const int fd = MakeBlock();
-    ASSERT_GE(fd, 0);
-    SharedRunnerBlock* parent = MapBlock(fd);
-    ASSERT_NE(parent, MAP_FAILED);
+    const blocktest::ParentBlock made = blocktest::MakeParentBlock();
+    SharedRunnerBlock* parent = made.view;
+    ASSERT_NE(parent, nullptr);
     parent->requestedWidth = 1280;
-    char handle[32];
-    snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(fd));
-    setenv(kVariable, handle, 1);
+    setenv(kVariable, made.Handle().c_str(), 1);
     SharedRunnerBlock_Open();
     EXPECT_EQ(getenv(kVariable), nullptr);
     // What the parent wrote is what this runner reads, and the other way round.
@@ -89,45 +71,6 @@ TEST_F(SharedRunnerBlockProcess, AHandleThatNamesNoBlockExits1) {
             << run.out;
         EXPECT_EQ(run.out.find("Setting scheduler resolution"), std::string::npos) << run.out;
     }
-}
-
-// A runner that a game change started finds the old window's place, size
-// and style in the block and makes its window there; the first frame it
-// shows is told once.
-TEST(SharedRunnerBlock, AGameChangesBlockHandsTheWindowOver) {
-    const int fd = MakeBlock();
-    ASSERT_GE(fd, 0);
-    SharedRunnerBlock* parent = MapBlock(fd);
-    ASSERT_NE(parent, MAP_FAILED);
-    parent->outerWidth = 400;
-    parent->outerHeight = 300;
-    parent->windowX = 70;
-    parent->windowY = 60;
-    parent->savedWidth = 400;
-    parent->savedHeight = 300;
-    parent->createStyle = 0;  // borderless
-    parent->ownerThreadId = 1;
-    char handle[32];
-    snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(fd));
-    setenv(kVariable, handle, 1);
-    SharedRunnerBlock_Open();
-    int width = 0;
-    int height = 0;
-    Program_WindowSize(&width, &height);
-    EXPECT_EQ(width, 400);
-    EXPECT_EQ(height, 300);
-    const WindowHandOver& h = Window_GetHandOver();
-    EXPECT_EQ(h.x, 70);
-    EXPECT_EQ(h.y, 60);
-    EXPECT_FALSE(h.bordered);
-    EXPECT_FALSE(h.fullscreen);
-    SharedRunnerBlock_NoteFirstPresent();
-    SharedRunnerBlock_NoteFirstPresent();
-    EXPECT_EQ(parent->readyCounter, 1);
-    Window_SetHandOver(WindowHandOver());
-    parent->readyCounter = 0;
-    parent->ownerThreadId = 0;
-    munmap(parent, sizeof(SharedRunnerBlock));
 }
 
 // A game change starts the new game's runner in a process of its own, in the
@@ -177,23 +120,20 @@ TEST_F(SharedRunnerBlockProcess, ARunnerThatTookAWindowOverTellsItsFirstFrame) {
     room.name = "rFirst";
     pack::WriteRooms(b, {room});
     b.WriteFile(File("data.win"));
-    const int fd = MakeBlock();
-    ASSERT_GE(fd, 0);
-    SharedRunnerBlock* block = MapBlock(fd);
-    ASSERT_NE(block, MAP_FAILED);
+    const blocktest::ParentBlock made = blocktest::MakeParentBlock();
+    SharedRunnerBlock* block = made.view;
+    ASSERT_NE(block, nullptr);
     block->outerWidth = 320;
     block->outerHeight = 200;
     block->createStyle = kBlockStyleBorder;
     block->ownerThreadId = uint32_t(getpid());
-    char handle[32];
-    snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(fd));
     std::string program = KW_RUNNER_COMMAND;
     std::string gameOption = "-game";
     std::string game = File("data.win");
     char* argv[] = {program.data(), gameOption.data(), game.data(), nullptr};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    env.push_back(std::string(kVariable) + "=" + handle);
+    env.push_back(std::string(kVariable) + "=" + made.Handle());
     env.push_back("SDL_VIDEODRIVER=offscreen");
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> envp;
@@ -215,7 +155,7 @@ TEST_F(SharedRunnerBlockProcess, ARunnerThatTookAWindowOverTellsItsFirstFrame) {
         testchild::Finish(pid, 30, "the runner asked to end");
     }
     munmap(block, sizeof(SharedRunnerBlock));
-    close(fd);
+    close(made.fd);
 }
 
 }  // namespace

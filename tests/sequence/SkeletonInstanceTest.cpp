@@ -242,22 +242,41 @@ TEST_F(SkeletonGame, FrameChangesFollowTheLastDirection) {
   }
 }
 
-// A sprite playing at 0 frames per second: image_index changes step the
-// animation by nothing, forward or back, and leave its time usable.
+// A sprite the game sets playing at 0 frames per second: once posed, its
+// image_index changes, forward or back, step the animation by nothing, so
+// the track time stays as it was.
 TEST_F(SkeletonGame, ASpriteAtSpeedZeroLeavesTheTrackTimeAsItWas) {
   LoadSkeleton();
-  CSprite* sprite = Sprite_Get(0);
-  sprite->playbackSpeedType = 0;
-  sprite->playbackSpeed = 0;
+  CallOn(nullptr, "sprite_set_speed", {vt::Real(kSkel), vt::Real(0), vt::Real(0)});
   CInstance* inst = MakeSkeletonInstance();
   CSkeletonInstance* s = Instance_GetSkeleton(inst);
   ASSERT_NE(s, nullptr);
-  for (float frame : {0.0f, 5.0f, 2.0f}) {
+  // The first pose takes the new animation's dirty pose (below).
+  Num(inst, "skeleton_animation_get_frame", {vt::Real(0)});
+  const float posed = s->state->GetCurrent(0)->trackTime;
+  for (float frame : {5.0f, 2.0f, 7.0f}) {
     inst->imageIndex = frame;
-    s->UpdateFromInstance(inst);
-    const float time = s->state->GetCurrent(0)->trackTime;
-    EXPECT_TRUE(std::isfinite(time)) << frame;
+    Num(inst, "skeleton_animation_get_frame", {vt::Real(0)});
+    EXPECT_EQ(s->state->GetCurrent(0)->trackTime, posed) << frame;
     EXPECT_TRUE(std::isfinite(s->GetAnimationFrame(0))) << frame;
+  }
+}
+
+// A pose left dirty (here by the animation a new skeleton instance sets) is
+// stepped by one second when the animation is 0 frames long, as it is at
+// speed 0; at a speed above 0 it is stepped by nothing.
+TEST_F(SkeletonGame, ADirtyPoseAtSpeedZeroStepsTheTrackTimeByOneSecond) {
+  LoadSkeleton();
+  for (float speed : {0.0f, 30.0f}) {
+    CallOn(nullptr, "sprite_set_speed", {vt::Real(kSkel), vt::Real(speed), vt::Real(0)});
+    CInstance* inst = MakeSkeletonInstance();
+    CSkeletonInstance* s = Instance_GetSkeleton(inst);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->poseDirty);
+    const float before = s->state->GetCurrent(0)->trackTime;
+    Num(inst, "skeleton_animation_get_frame", {vt::Real(0)});
+    EXPECT_FLOAT_EQ(s->state->GetCurrent(0)->trackTime, before + (speed == 0 ? 1.0f : 0.0f)) << speed;
+    EXPECT_FALSE(s->poseDirty) << speed;
   }
 }
 

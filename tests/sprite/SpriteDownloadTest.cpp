@@ -648,16 +648,25 @@ TEST_F(SpriteAddExt, FailuresAtTheStartAndInTheDecoder) {
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();
 }
 
-// Deleting a sprite whose load is pending ends the load as cancelled; the
-// slot stays empty.
+// Deleting a sprite whose load is pending ends that load as cancelled, and
+// only that one: another sprite's load goes on and fills it. The deleted
+// sprite's slot stays empty.
 TEST_F(SpriteAddExt, DeletingTheSpriteCancelsItsLoad) {
     Write(files.bundle + "/strip.png", TrimStrip());
+    Write(files.bundle + "/other.png", TrimStrip());
     const int32_t index = int32_t(Call("sprite_add_ext", {Text("strip.png"), Num(4), Num(0), Num(0), Num(0)}));
     ASSERT_GE(index, 0);
+    const int32_t other = int32_t(Call("sprite_add_ext", {Text("other.png"), Num(4), Num(0), Num(0), Num(0)}));
+    ASSERT_GE(other, 0);
     Call("sprite_delete", {Num(index)});
     FramesUntilLoaded();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"strip.png id=" + std::to_string(index) + " http=200 status=-2"}));
+    std::vector<std::string> log = Log();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"other.png id=" + std::to_string(other) + " http=200 status=0",
+                                             "strip.png id=" + std::to_string(index) + " http=200 status=-2"}));
     EXPECT_EQ(Sprite_Get(index), nullptr);
+    ASSERT_NE(Sprite_Get(other), nullptr);
+    EXPECT_EQ(Sprite_Get(other)->frameCount, 4);
 }
 
 // Sprite_Replace fills an empty slot inside the table with a new sprite (the
