@@ -215,12 +215,12 @@ bool VM_StepStops(VMFrame* f) {
     }
 }
 
+// A step's end or a pause stops as a breakpoint hit does (profiling pauses
+// too); the step is over whether or not a break loop runs.
 void VM_StepBreak(VMFrame* f, uint8_t* sp) {
     VM_CancelStep();
     VM_BreakRequest = false;
-    f->sp = sp;
-    if (g_hooks.breakLoop != nullptr) g_hooks.breakLoop();
-    g_VMFrame = f;
+    Stop(f, sp);
 }
 
 uint8_t* VM_RunPassingBreakpoint(const VMInsn& in, uint8_t* sp, VMFrame* f) {

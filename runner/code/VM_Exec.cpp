@@ -206,15 +206,20 @@ void VM_Error(const char* format, ...) {
     va_end(args);
     VM_RefreshTraceLines();
     Error_ReportRuntime("%s", text);
-    // The report returned (suppressed, or before errors throw): the frame ends
-    // here and what its stack holds is left as it is. The process is not
-    // ended for it: errors throw from the end of the game file's load, before
-    // any of the game's code runs, and the one later stretch where reports
-    // return (reading a saved game) runs no code; ending the frame leaves the
-    // interpreter sound wherever the report returns.
-    if (g_VMFrame != nullptr) {
-        g_VMFrame->aborted = true;
-        VM_EndFrame(g_VMFrame);
+    // The report returned (suppressed, or before errors throw): the running
+    // code ends here and what its stacks hold is left as it is. That is the
+    // innermost frame and every script call it was made from, out to the
+    // frame that a native caller started: script calls run in frames of
+    // their own, and a caller left running would go on after its callee
+    // failed (a debugger's watch would go on to its next call). The process
+    // is not ended for it: errors throw from the end of the game file's load,
+    // before any of the game's code runs, and the one later stretch where
+    // reports return (reading a saved game) runs no code; ending the frames
+    // leaves the interpreter sound wherever the report returns.
+    for (VMFrame* f = g_VMFrame; f != nullptr; f = f->outer) {
+        f->aborted = true;
+        VM_EndFrame(f);
+        if (!f->isCall) break;
     }
 }
 
@@ -410,6 +415,9 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
         Error_ReportRuntime("%s: bytecode refused: %s", CodeName(code), VMBuffer_Refusal(buffer));
         return false;
     }
+    // Script calls nest as native calls here, so endless recursion would
+    // overflow the native stack and end the process; past the limit the call
+    // is an interpreter error the game can catch or report instead.
     if (g_frameDepth >= kVMMaxFrameDepth) {
         VM_Error("%s: more than %d nested script calls", CodeName(code), kVMMaxFrameDepth);
         return false;
@@ -674,6 +682,22 @@ struct TracePop {
     ~TracePop() { StackTrace_Pop(record); }
 };
 
+// A script call of frame f (call.i of a script id, call.v of a method backed
+// by a script): the script's bytecode runs on self and other, on the caller's
+// locals when locals is set; a constructor reports being called without
+// `new`; "script call" goes to the trace, and running off the end gives 0.
+void RunScriptCall(VMFrame* f, CScript* script, ZBObjectBase* self, ZBObjectBase* other, ZBObjectBase* locals,
+                   int32_t argc, RValue* args, RValue* result) {
+    CCode* code = script->code;
+    if (script->codeIndexWord < 0) {
+        if (g_PendingNew > 0) --g_PendingNew;
+        else Error_ReportRuntime("calling a constructor directly - constructors should only be called using new");
+    }
+    CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(code->index));
+    Exec(code, self, other, result, locals, argc, args, true);
+    g_VMFrame = f;
+}
+
 // Runs script index on argc values at args; result receives what it gives.
 void CallScript(VMFrame* f, int32_t index, int32_t argc, RValue* args, RValue* result) {
     CScript* script = Script_Get(index);
@@ -683,13 +707,7 @@ void CallScript(VMFrame* f, int32_t index, int32_t argc, RValue* args, RValue* r
     }
     CCode* code = script->code;
     if (code != nullptr && code->bytecode != nullptr) {
-        if (script->codeIndexWord < 0) {
-            if (g_PendingNew > 0) --g_PendingNew;
-            else Error_ReportRuntime("calling a constructor directly - constructors should only be called using new");
-        }
-        CodeProfileSection section(kCodeProfileCode, static_cast<uint32_t>(code->index));
-        Exec(code, f->self, f->other, result, nullptr, argc, args, true);
-        g_VMFrame = f;
+        RunScriptCall(f, script, f->self, f->other, nullptr, argc, args, result);
         return;
     }
     // A script without bytecode is compiled: bytecode then is a debugger's
@@ -762,14 +780,21 @@ void CallValue(VMFrame* f, const RValue* calleeValue, const RValue* receiver, in
     const RValue* bound = ref->FindVarByName("[[BoundArgs]]");
     int32_t boundCount = bound != nullptr && Value_Kind(bound) == VALUE_ARRAY && bound->arr != nullptr ? bound->arr->length : 0;
     int32_t count = FunctionObject_PaddedCount(ref, boundCount + argc);
+    // A native routine is called through the function object; a script runs
+    // as a script call of this frame, as call.i runs one.
+    RootHold holdSelf(calleeSelf);
+    auto invoke = [&](int32_t n, RValue* values) {
+        if (native) FunctionObject_Call(calleeSelf, calleeOther, result, ref, n, values, locals);
+        else RunScriptCall(f, script, calleeSelf, calleeOther, locals, n, values, result);
+    };
     if (boundCount == 0 && count == argc) {
-        FunctionObject_Call(calleeSelf, calleeOther, result, ref, argc, args, locals);
+        invoke(argc, args);
         return;
     }
     // The frame of its own: the bound values, the stack's arguments moved in
     // for the call and back after, undefined last.
     CallArguments frame(boundCount > 0 ? bound->arr->elements : nullptr, boundCount, args, argc, count);
-    FunctionObject_Call(calleeSelf, calleeOther, result, ref, frame.Count(), frame.Values(), locals);
+    invoke(frame.Count(), frame.Values());
 }
 
 }  // namespace
@@ -829,6 +854,9 @@ uint8_t* VM_DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* 
 
 // ---- return ----
 
+// The return value is taken by its type t, in the outermost frame too: the
+// slot on top is 4, 8 or 16 bytes by t, and reading 16 bytes there as a value
+// whatever t says would hand the caller the bytes of the slots beneath.
 uint8_t* VM_DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     uint32_t type = (word >> 16) & 0xF;
     if (type == VM_TYPE_IMMEDIATE) {
@@ -842,6 +870,9 @@ uint8_t* VM_DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     return sp;
 }
 
+// exit returns undefined, from a script call and from the outermost frame
+// alike; what the stack still holds there (a switch's value, a `with` entry)
+// is released, not handed out as if the code had returned it.
 uint8_t* VM_DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
     f->result = Undefined();
     f->hasResult = true;
@@ -933,21 +964,34 @@ int32_t BeginObjectEnv(WithIterator* it, ZBObjectBase** self, ZBObjectBase** oth
     return count;
 }
 
-// The object index a `with` target names, or -1 when it names none (a struct
-// or instance value, a scope, an instance id, another kind).
-int32_t ObjectIndexTarget(const RValue* target) {
+// Whether a `with` target value names its target by a number (numbers,
+// strings, int32, int64, bool and references do); *n receives it.
+bool IntegerTarget(const RValue* target, int32_t* n) {
     switch (Value_Kind(target)) {
     case VALUE_REAL:
     case VALUE_STRING:
     case VALUE_INT32:
     case VALUE_INT64:
     case VALUE_BOOL:
-    case VALUE_REF: {
-        int32_t n = Value_ToInt32(target);
-        return n >= 0 && n < 100000 ? n : -1;
+    case VALUE_REF: *n = Value_ToInt32(target); return true;
+    default: return false;
     }
-    default: return -1;
-    }
+}
+
+// The object index a `with` target names, or -1 when it names none (a struct
+// or instance value, a scope, an instance id, another kind).
+int32_t ObjectIndexTarget(const RValue* target) {
+    int32_t n = -1;
+    return IntegerTarget(target, &n) && n >= 0 && n < 100000 ? n : -1;
+}
+
+// The scopes that name no instance: a `with` over one is an error, whether
+// the code gives the scope itself or a value holding it. The error's text,
+// or null for a scope a `with` may take.
+const char* WithScopeError(int32_t n) {
+    if (n == -7) return "Cannot use local in with statement";
+    if (n == -5) return "Cannot use global in with statement";
+    return nullptr;
 }
 
 }  // namespace
@@ -974,11 +1018,14 @@ uint8_t* VM_DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
             target = VM_LoadValue(sp);
             sp += 16;
             fromValue = true;
-        } else if (n == -7) {
-            VM_Error("Cannot use local in with statement");
-            return sp;
-        } else if (n == -5) {
-            VM_Error("Cannot use global in with statement");
+            int32_t scope = 0;
+            if (const char* refused = IntegerTarget(&target, &scope) ? WithScopeError(scope) : nullptr) {
+                Value_Free(&target);
+                VM_Error("%s", refused);
+                return sp;
+            }
+        } else if (const char* refused = WithScopeError(n)) {
+            VM_Error("%s", refused);
             return sp;
         } else {
             Value_InitReal(&target, n);
@@ -1038,6 +1085,9 @@ uint8_t* VM_DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame*
     int32_t sub = static_cast<int16_t>(word & 0xFFFF);
     switch (sub) {
     case 0:  // break: a breakpoint the code itself carries
+        // It stops once and execution goes on after it. There is no saved
+        // instruction beneath it to run: stepping back onto the word and
+        // running what is there would run the break word again, for ever.
         VM_BreakWordHit(f, sp);
         return sp;
     case -1: {  // chkindex

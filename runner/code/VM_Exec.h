@@ -78,7 +78,9 @@ int32_t VMBuffer_WordMapEntry(const VMBuffer* buffer, int32_t word);
 
 // An interpreter error: formats at most 1024 characters and raises it through
 // the runtime error report, with the running code's source line. While reports
-// are suppressed (or when the report returns) the running frame ends.
+// are suppressed (or when the report returns) the running frame ends, and so
+// do the script calls it was made from, out to the frame a native caller
+// started.
 void VM_Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Interpreted try blocks, behind "@@try_hook@@", "@@try_unhook@@",

@@ -21,6 +21,7 @@
 #include "runner/font/Font.h"
 #include "runner/font/UILayer.h"
 #include "runner/font/UILayer_Internal.h"
+#include "runner/object/Instance_Copy.h"
 #include "runner/object/Object_Class.h"
 #include "runner/sequence/Sequence.h"
 #include "runner/sprite/Sprite.h"
@@ -43,12 +44,6 @@ std::vector<int32_t> UILayer_MemberIds(ZBObjectBase* object) {
         if (map->IsUsed(i)) ids.push_back(map->entries[i].key);
     }
     return ids;
-}
-
-void UILayer_CopyMembers(ZBObjectBase* target, ZBObjectBase* source) {
-    for (int32_t id : UILayer_MemberIds(source)) {
-        if (RValue* v = source->FindVarById(id)) target->AddValueAtId(id, v, kPropertyPut);
-    }
 }
 
 bool UILayer_ErrorSince(int mark) { return Error_ReportCount() != mark; }
@@ -165,7 +160,7 @@ UILayerElement* ElementFromStruct(ZBObjectBase* object) {
         if (RValue* v = r.Find("instanceVariables")) {
             if (Value_Kind(v) == VALUE_OBJECT && v->obj != nullptr) {
                 d.variables = UILayer_NewStruct();
-                UILayer_CopyMembers(d.variables, v->obj);
+                ZBObjectBase_CopyVarMap(d.variables, v->obj, true);
             }
         }
         d.offsetX = r.Real("instanceOffsetX", 0);

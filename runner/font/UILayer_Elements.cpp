@@ -20,6 +20,7 @@
 #include "runner/font/UILayer_Internal.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Instance_Copy.h"
 #include "runner/object/Object_Class.h"
 #include "runner/physics/Physics.h"
 #include "runner/room/Room.h"
@@ -190,7 +191,7 @@ void UILayerInstance::AddToLayer(CLayer* layer, bool runEvents) {
     if (CLayerElement** found = CurrentRoom->instanceElementMap.FindValue(inst->id)) elementId = (*found)->id;
     createdId = inst->id;
     CurrentRoom->AddInstance(inst);
-    if (desc.variables != nullptr) UILayer_CopyMembers(inst, desc.variables);
+    ZBObjectBase_CopyVarMap(inst, desc.variables, true);
     if (runEvents) {
         inst->PerformEvent(inst, inst->objectIndex, EVENT_PRECREATE, 0, false);
         inst->instanceFlags |= kInstCleanupAllowed;
@@ -284,7 +285,7 @@ void UILayerInstance::ToStruct(RValue* result) {
     ZBObjectBase* vars = UILayer_NewStruct();
     RootHold holdVars(vars);
     if (desc.variables != nullptr) {
-        UILayer_CopyMembers(vars, desc.variables);
+        ZBObjectBase_CopyVarMap(vars, desc.variables, true);
     } else if (CCode* code = Code_GetByIndex(desc.preCreateCode)) {
         TempValue ignored;
         CCode_RunWithArgs(vars, vars, code, &ignored.v, 0);

@@ -7,9 +7,6 @@ class ZBObjectBase;
 
 // A new plain struct.
 ZBObjectBase* UILayer_NewStruct();
-// Copies every member of source into target (members of the same id are
-// replaced).
-void UILayer_CopyMembers(ZBObjectBase* target, ZBObjectBase* source);
 // Whether a runtime error was reported since the report count was `mark`.
 bool UILayer_ErrorSince(int mark);
 

@@ -28,18 +28,18 @@ constexpr uint32_t kMembershipFlags = kInstPendingChange | kInstInTree;
 constexpr int32_t kPreCreateEvent = 14;
 constexpr int32_t kCreateEvent = 0;
 
-// Enters a copy of every variable of source into target, in the source map's
-// slot order; an entry of target with the same id is replaced.
-void CopyEntries(ZBObjectBase* target, ZBObjectBase* source) {
-    VarHashMap* map = source->varMap;
+}  // namespace
+
+void ZBObjectBase_CopyVarMap(ZBObjectBase* target, ZBObjectBase* source, bool merge) {
+    VarHashMap* map = source != nullptr ? source->varMap : nullptr;
+    if (target == nullptr || map == nullptr) return;
+    if (!merge) target->ReleaseVars(false, nullptr);
     for (int32_t i = 0; i < map->capacity; ++i) {
         if (!map->IsUsed(i)) continue;
         const RValue* cell = map->entries[i].value;
         target->AddValueAtId(map->entries[i].key, cell, cell->flags);
     }
 }
-
-}  // namespace
 
 void CInstance::CopyFrom(CInstance* source, bool link) {
     if (objectRecord != nullptr) objectRecord->RemoveInstance(this);
@@ -90,10 +90,7 @@ void CInstance::CopyFrom(CInstance* source, bool link) {
 
     std::copy(source->alarm, source->alarm + kInstanceAlarmCount, alarm);
 
-    if (source->varMap != nullptr) {
-        ReleaseVars(false, nullptr);
-        CopyEntries(this, source);
-    }
+    ZBObjectBase_CopyVarMap(this, source, false);
 
     instanceFlags = (source->instanceFlags & ~kMembershipFlags) | (instanceFlags & kMembershipFlags);
     // A dirty box is recomputed where the copy stands; a clean one is the

@@ -520,6 +520,10 @@ bool CPhysicsObject::RayCast(float x1, float y1, float x2, float y2, float maxFr
     return hit;
 }
 
+// The joints and the body go from the body's own world, whichever room is
+// current: a body left behind because the current room has no world (or one
+// destroyed in another room's world) would keep a freed instance as its user
+// data in a world that may step again, a persistent room's.
 void CPhysicsObject::Destroy() {
     for (b2JointEdge* edge = body->GetJointList(); edge != nullptr;) {
         b2JointEdge* next = edge->next;

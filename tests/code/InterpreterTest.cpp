@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,18 @@ protected:
         VM_ExecCode(entry, m_self, m_self, &result, nullptr, static_cast<int>(args.size()), args.data());
         for (RValue& v : args) Value_Free(&v);
         return result;
+    }
+    // with (target) vmtest_side_effect(), the target pushed by the code in a.
+    CCode* WithBlock(Asm& a) {
+        a.Op(0xBA, 0, 0, 0);
+        int32_t pushenv = a.Here() - 4;
+        a.Call(RowId("vmtest_side_effect"), 0);
+        a.Popz(VM_TYPE_VARIABLE);
+        int32_t popenv = a.Here();
+        a.Jump(0xBB, pushenv + 4);
+        a.Patch(pushenv, popenv);
+        a.Exit();
+        return Entry(a);
     }
     double Member(ZBObjectBase* object, int32_t id) {
         RValue* cell = object->FindVarById(id);
@@ -1053,6 +1066,128 @@ TEST_F(Interpreter, CallvRunsAScriptOnTheCallersLocalsWhenItsCodeSharesThem) {
     }
 }
 
+// A script called through a method value is a script call of the frame, as
+// one called by its id is: running off its end gives 0, exit undefined, the
+// trace names it as a script call, and a constructor reports being called
+// without `new`.
+TEST_F(Interpreter, CallvOfAScriptIsAScriptCallOfTheFrame) {
+    static int counter = 0;
+    const struct {
+        const char* what;
+        void (*emit)(Asm&);
+        int32_t codeIndexWord;
+        uint32_t kind;
+        double value;
+        const char* report;
+    } cases[] = {
+        {"off the end, nothing left", [](Asm& a) { a.PushI(1); a.Popz(I); }, 0, VALUE_REAL, 0, nullptr},
+        {"off the end, a value left", [](Asm& a) { a.PushI(9); a.Conv(I, V); }, 0, VALUE_REAL, 0, nullptr},
+        {"exit", [](Asm& a) { a.Exit(); }, 0, VALUE_UNDEFINED, 0, nullptr},
+        {"return", [](Asm& a) { a.PushI(4); a.Ret(I); }, 0, VALUE_REAL, 4, nullptr},
+        {"a constructor", [](Asm& a) { a.Exit(); }, static_cast<int32_t>(0x80000000u), VALUE_UNDEFINED, 0,
+         "calling a constructor directly - constructors should only be called using new"},
+    };
+    for (const auto& k : cases) {
+        Asm body;
+        k.emit(body);
+        static std::list<std::string> names;
+        names.push_back("vmtest_method" + std::to_string(counter++));
+        const char* name = names.back().c_str();
+        const int32_t id = scripttable::Add(name, Entry(body, name), k.codeIndexWord) + kFunctionIdScriptBase;
+        RValue number = Real(id);
+        m_self->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &number);
+        Asm a;  // return self.x()
+        a.PushVar(-1, m_x);
+        a.PushVar(-1, m_x);
+        a.Op(0x99, V, 0, 0);
+        a.Ret(V);
+        CCode* caller = Entry(a, "vmtest_callv_caller");
+        std::string text;
+        Console_SetSink([](void* user, const char* piece) { *static_cast<std::string*>(user) += piece; }, &text);
+        VM_SetTrace(true);
+        g_reports.clear();
+        RValue result = Run(caller);
+        VM_SetTrace(false);
+        Console_SetSink(nullptr, nullptr);
+        EXPECT_EQ(text, "script = vmtest_callv_caller\nscript call = " + std::string(name) + "\n") << k.what;
+        EXPECT_EQ(Value_Kind(&result), k.kind) << k.what;
+        if (k.kind == VALUE_REAL) {
+            EXPECT_EQ(result.real, k.value) << k.what;
+        }
+        if (k.report == nullptr) {
+            EXPECT_TRUE(g_reports.empty()) << k.what << ": " << (g_reports.empty() ? "" : g_reports[0]);
+        } else {
+            ASSERT_EQ(g_reports.size(), 1u) << k.what;
+            EXPECT_EQ(g_reports[0], k.report);
+        }
+        Value_Free(&result);
+    }
+    g_reports.clear();
+}
+
+// An error whose report returns (suppressed, as while the debugger runs a
+// watch, or before errors throw) ends the script call it happened in and every
+// script call out to the frame the caller started: nothing after the failed
+// call runs.
+TEST_F(Interpreter, AnErrorThatReturnsEndsTheScriptCallsItWasMadeFrom) {
+    Asm failing;  // chkindex of -1
+    failing.PushI(-1);
+    failing.Break(-1);
+    failing.Popz(I);
+    failing.Exit();
+    const int32_t id = scripttable::Add("vmtest_fails", Entry(failing, "vmtest_fails"), 0) + kFunctionIdScriptBase;
+    RValue number = Real(id);
+    m_self->SetVariable(m_x, static_cast<int32_t>(0x80000000u), &number);
+    Asm middle;  // calls the failing script, then the side effect
+    middle.Call(id, 0);
+    middle.Popz(V);
+    middle.Call(RowId("vmtest_side_effect"), 0);
+    middle.Popz(V);
+    middle.Exit();
+    const int32_t middleId = scripttable::Add("vmtest_middle", Entry(middle, "vmtest_middle"), 0) + kFunctionIdScriptBase;
+    for (bool byValue : {false, true}) {
+        for (bool suppressed : {false, true}) {
+            Asm a;  // the failing call (by id or as a method value), then the side effect
+            if (byValue) {
+                a.PushVar(-1, m_x);
+                a.PushVar(-1, m_x);
+                a.Op(0x99, V, 0, 0);
+            } else {
+                a.Call(middleId, 0);
+            }
+            a.Popz(V);
+            a.Call(RowId("vmtest_side_effect"), 0);
+            a.Popz(V);
+            a.Exit();
+            g_sideEffects = 0;
+            g_reports.clear();
+            g_ErrorPending = false;
+            {
+                std::optional<ErrorSuppressScope> quiet;
+                if (suppressed) quiet.emplace();
+                Run(Entry(a));
+            }
+            EXPECT_EQ(g_sideEffects, 0) << byValue << suppressed;
+            EXPECT_EQ(g_reports.size(), suppressed ? 0u : 1u) << byValue << suppressed;
+            EXPECT_EQ(g_ErrorPending, suppressed) << byValue << suppressed;
+        }
+    }
+    // A frame started by a native caller ends alone: the code that started
+    // it goes on.
+    RValue method = Undefined();
+    ASSERT_TRUE(Value_MakeFunctionMethod(&method, id));
+    m_objects.push_back(method.obj);
+    g_sideEffects = 0;
+    g_reports.clear();
+    TempValue out;
+    FunctionObject_Call(m_self, m_self, &out.v, method.obj, 0, nullptr);
+    F_SideEffect(&out.v, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(g_sideEffects, 1);
+    EXPECT_EQ(g_reports.size(), 1u);
+    g_ErrorPending = false;
+    g_reports.clear();
+}
+
 // The accessor pair's functions: the getter answers 7 and the setter keeps
 // its argument; both note the self they ran on.
 ZBObjectBase* g_pairSelf = nullptr;
@@ -1285,18 +1420,41 @@ TEST_F(Interpreter, WithOverNooneOrUndefinedSkipsItsBlock) {
         } else {
             a.PushI(-4);
         }
-        a.Op(0xBA, 0, 0, 0);
-        int32_t pushenv = a.Here() - 4;
-        a.Call(RowId("vmtest_side_effect"), 0);
-        a.Popz(V);
-        int32_t popenv = a.Here();
-        a.Jump(0xBB, pushenv + 4);
-        a.Patch(pushenv, popenv);
-        a.Exit();
-        Run(Entry(a));
+        Run(WithBlock(a));
         EXPECT_EQ(g_sideEffects, 0);
         EXPECT_TRUE(g_reports.empty());
     }
+}
+
+// A `with` over the local or the global scope is an error, whether the code
+// names the scope or a value below the -9 target holds it; the block does
+// not run.
+TEST_F(Interpreter, WithOverTheLocalOrGlobalScopeIsAnError) {
+    const struct {
+        int32_t scope;
+        bool byValue;
+        const char* report;
+    } cases[] = {
+        {-7, false, "Cannot use local in with statement"},
+        {-5, false, "Cannot use global in with statement"},
+        {-7, true, "Cannot use local in with statement"},
+        {-5, true, "Cannot use global in with statement"},
+    };
+    for (const auto& k : cases) {
+        Asm a;
+        a.PushI(k.scope);
+        if (k.byValue) {
+            a.Conv(I, V);
+            a.PushI(-9);
+        }
+        g_sideEffects = 0;
+        g_reports.clear();
+        Run(WithBlock(a));
+        EXPECT_EQ(g_sideEffects, 0) << k.scope << k.byValue;
+        ASSERT_EQ(g_reports.size(), 1u) << k.scope << k.byValue;
+        EXPECT_EQ(g_reports[0], k.report);
+    }
+    g_reports.clear();
 }
 
 // ---- try, catch and finally ----
@@ -2533,11 +2691,6 @@ TEST_F(InterpreterStep, StepsStopOnceOnEveryLineAndOverOrIntoCalls) {
     VM_CancelStep();
 }
 
-int g_breaks = 0;
-bool CountBreak() {
-    ++g_breaks;
-    return false;
-}
 int g_pauses = 0;
 bool g_profilingOn = false;
 void CountPause() {
@@ -2545,6 +2698,41 @@ void CountPause() {
     g_profilingOn = false;
 }
 
+// The end of a step and the debugger's pause request stop as a breakpoint
+// hit does: profiling pauses before the break loop runs.
+TEST_F(InterpreterStep, StepEndsAndPausesPauseProfiling) {
+    const CodeProfiler profiler{&g_profilingOn, nullptr, nullptr, CountPause};
+    Code_SetProfiler(&profiler);
+    g_stepMode = VM_STEP_NONE;
+    VMDebugHooks hooks{nullptr, RecordStop, nullptr};
+    VM_SetDebugHooks(&hooks);
+    Asm a;
+    a.PushI(7);
+    a.Conv(I, V);
+    a.Ret(V);
+    CCode* entry = Entry(a, "vmtest_paused");
+    for (bool pauseRequest : {false, true}) {
+        g_stops.clear();
+        g_pauses = 0;
+        g_profilingOn = true;
+        if (pauseRequest) VM_BreakRequest = true;
+        else VM_StartStep(VM_STEP_INTO);
+        RValue result = Run(entry);
+        EXPECT_EQ(result.real, 7);
+        EXPECT_EQ(g_stops.size(), 1u) << pauseRequest;
+        EXPECT_EQ(g_pauses, 1) << pauseRequest;
+        EXPECT_FALSE(g_profilingOn) << pauseRequest;
+        VM_CancelStep();
+    }
+    VM_BreakRequest = false;
+    Code_SetProfiler(nullptr);
+}
+
+int g_breaks = 0;
+bool CountBreak() {
+    ++g_breaks;
+    return false;
+}
 // A stopping hit pauses profiling and leaves the breakpoint armed; disarmed,
 // it stops nothing; a break word the code itself carries stops and execution
 // goes on after it.

@@ -7,6 +7,8 @@
 
 #include "runner/base/HashMap.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Object.h"
+#include "runner/code/Code_Variable.h"
 #include "runner/room/Room_Layers.h"
 #include "tests/font/UILayerFixture.h"
 
@@ -271,6 +273,36 @@ TEST_F(UIGame, ElementStructsAreCheckedKeyByKey) {
         EXPECT_EQ(Member(st, "layerElements"), "") << b.json;  // nothing half-built stays
         Value_Free(&st);
     }
+}
+
+// An instance element's variables are copies of the given struct's members,
+// each with the value and the property flags it had: a member the game
+// wrote by id keeps flags that are not those of a literal's members.
+TEST_F(UIGame, InstanceVariablesAreCopiedWithTheirPropertyFlags) {
+    ASSERT_TRUE(Load({}));
+    const int32_t made = MakeNode(
+        R"({"layerElements":[{"type":"Instance","instanceObjectIndex":0,"instanceVariables":{"hp":3}}]})");
+    EXPECT_EQ(Error_LastText(), std::string());
+    RValue s = StructOf(made);
+    RValue e = Element0(s);
+    RValue* vars = e.obj->FindVarByName("instanceVariables");
+    ASSERT_TRUE(vars != nullptr && Value_Kind(vars) == VALUE_OBJECT);
+    RValue five{};
+    Value_InitReal(&five, 5);
+    vars->obj->SetVariable(Variable_GetMemberId(nullptr, "mp"), static_cast<int32_t>(0x80000000u), &five);
+    const uint32_t written = vars->obj->FindVarByName("mp")->flags;
+    ASSERT_NE(written, kPropertyPut);
+    RValue rebuilt = CallValue("flexpanel_create_node", {s});
+    RValue again = StructOf(Value_RefIndex(&rebuilt));
+    RValue e2 = Element0(again);
+    RValue* copied = e2.obj->FindVarByName("instanceVariables");
+    ASSERT_TRUE(copied != nullptr && Value_Kind(copied) == VALUE_OBJECT);
+    EXPECT_EQ(Member(*copied, "hp"), "3");
+    EXPECT_EQ(copied->obj->FindVarByName("hp")->flags, vars->obj->FindVarByName("hp")->flags);
+    ASSERT_NE(copied->obj->FindVarByName("mp"), nullptr);
+    EXPECT_EQ(Member(*copied, "mp"), "5");
+    EXPECT_EQ(copied->obj->FindVarByName("mp")->flags, written);
+    for (RValue* v : {&e2, &again, &rebuilt, &e, &s}) Value_Free(v);
 }
 
 TEST_F(UIGame, ASequenceIndexIsBoundedByTheSequenceTable) {
