@@ -178,6 +178,8 @@ namespace {
 // How often the runner that handed its window over looks whether the new
 // runner has shown its first frame.
 constexpr int64_t kTakeOverPollMicros = 1000;
+// How long this runner waits for the new one's first frame or its end.
+constexpr int64_t kTakeOverLimitMicros = 30 * 1000 * 1000;
 
 // The command line of a game change: the program and its parameters as the
 // game gave them, split into tokens by the command-line reader, never by a
@@ -228,7 +230,10 @@ bool Runner_StartGameChange(int* exitCode) {
     // This runner keeps its window until the new one has shown its first
     // frame. A new runner that ends before that (its game did not load, or it
     // has no window to show a frame in) ends this one with its exit code, so
-    // that nobody waits on a runner that will never present.
+    // that nobody waits on a runner that will never present. A new runner
+    // that does neither within the limit (stuck in its start-up) is left to
+    // itself, and this one ends: the wait never outlasts it.
+    const int64_t started = Timing_Time();
     for (;;) {
         if (__atomic_load_n(&block->readyCounter, __ATOMIC_SEQ_CST) != ready) {
             *exitCode = 0;
@@ -237,6 +242,12 @@ bool Runner_StartGameChange(int* exitCode) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+            return true;
+        }
+        if (Timing_Time() - started >= kTakeOverLimitMicros) {
+            Console_Printf("The new game's runner has shown no frame within %d seconds: this runner ends without it\n",
+                           int(kTakeOverLimitMicros / 1000000));
+            *exitCode = 0;
             return true;
         }
         Timing_Sleep(kTakeOverPollMicros, false);

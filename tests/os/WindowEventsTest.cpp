@@ -1332,15 +1332,17 @@ std::string FileText(const std::string& path) {
 }  // namespace
 
 // The game's window under a manager that never maps it: the creation gives
-// up waiting after a few seconds and says so in one line, and the window is
-// shown as soon as a manager answers again (the first frame shows it). Exit
-// codes: 0 as it should be, 3 no display to take over, 4 no window, 5 the
-// creation waited too long, 6 no line, 7 never shown afterwards.
+// up waiting after a few seconds and says so in one line, leaving fullscreen
+// ends too, and the window is shown as soon as a manager answers again (the
+// first frame shows it). Exit codes: 0 as it should be, 3 no display to take
+// over, 4 no window, 5 the creation or the change waited too long, 6 no
+// line, 7 never shown afterwards.
 int UnderASilentManager() {
     const std::string out = std::string(getenv("KW_SILENT_OUT"));
     testchild::Step("taking the display over with a manager that answers nothing");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !SilentManager_Start()) return 3;
-    g_GameHeader.optionFlags = kGameHeaderFullScreen;
+    const bool fullscreen = getenv("KW_SILENT_FULLSCREEN") != nullptr;
+    g_GameHeader.optionFlags = fullscreen ? kGameHeaderFullScreen : 0;
     testchild::Step("making the game's window");
     bool made = false;
     const auto start = std::chrono::steady_clock::now();
@@ -1356,6 +1358,19 @@ int UnderASilentManager() {
         FileText(out).find("The window system did not show the window within 5 seconds: going on without it\n") ==
             std::string::npos)
         result = 6;
+    // A border change: SDL waits for a window it takes for shown to be
+    // viewable after it, which this one never is while the manager holds the
+    // display; the change still ends. Leaving fullscreen gives the window its
+    // border back too.
+    testchild::Step(fullscreen ? "leaving fullscreen under the same manager" : "taking the border away under the same manager");
+    const auto changed = std::chrono::steady_clock::now();
+    if (fullscreen) {
+        Window_SetFullscreen(false);
+    } else {
+        Window_SetShowBorder(false);
+    }
+    if (result == 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count() > 9.0)
+        result = 5;
     testchild::Step("the manager leaves; showing the window as the first frame does");
     SilentManager_Stop();
     bool viewable = false;
@@ -1373,13 +1388,19 @@ int UnderASilentManager() {
 const bool kUnderASilentManager = testchild::Register("under-a-silent-manager", UnderASilentManager);
 
 TEST(RunnerWindow, AWindowTheManagerNeverMapsIsReportedAndTheGameGoesOn) {
-    const std::string out = (std::filesystem::temp_directory_path() / ("kw-silent-" + std::to_string(getpid()))).string();
-    const int status = testchild::Run("under-a-silent-manager", {"KW_SILENT_OUT=" + out}, 30);
-    const std::string text = FileText(out);
-    remove(out.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    ASSERT_NE(WEXITSTATUS(status), 3) << "the display could not be taken over";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "its output:\n" << text;
+    for (const bool fullscreen : {true, false}) {
+        SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
+        const std::string out =
+            (std::filesystem::temp_directory_path() / ("kw-silent-" + std::to_string(getpid()))).string();
+        std::vector<std::string> settings = {"KW_SILENT_OUT=" + out};
+        if (fullscreen) settings.push_back("KW_SILENT_FULLSCREEN=1");
+        const int status = testchild::Run("under-a-silent-manager", settings, 40);
+        const std::string text = FileText(out);
+        remove(out.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        ASSERT_NE(WEXITSTATUS(status), 3) << "the display could not be taken over";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "its output:\n" << text;
+    }
 }
 
 // SDL alone, asked for a shown window under the same manager, waits for the

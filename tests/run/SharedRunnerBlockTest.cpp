@@ -7,17 +7,20 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include "runner/io/TempFolder.h"
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
+#include "tests/run/ConsoleCapture.h"
 #include "tests/run/ParentBlock.h"
 #include "tests/support/ProcessTest.h"
 #include "tests/support/ScopedEnv.h"
@@ -107,6 +110,38 @@ TEST_F(SharedRunnerBlockProcess, AGameChangeStartsItsGameInANewRunner) {
     EXPECT_TRUE(GameChange_GetRequest().pending);
     EXPECT_EQ(getenv(kVariable), nullptr);
     GameChange_Clear();
+}
+
+// A new runner that neither shows a frame nor ends (stuck in its start-up)
+// is waited for only so long: this runner ends, says why, and leaves it.
+TEST_F(SharedRunnerBlockProcess, AGameChangeWaitsForAStuckRunnerOnlySoLong) {
+    unsetenv(kVariable);
+    SharedRunnerBlock_Open();
+    const std::string script = File("stuck-runner");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\necho $$ > '" << File("stuck.pid") << "'\nexec sleep 120\n";
+    }
+    chmod(script.c_str(), 0755);
+    ASSERT_TRUE(GameChange_Start(script.c_str(), "", File("").c_str()));
+    ConsoleCapture console;
+    int exitCode = -1;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Runner_StartGameChange(&exitCode));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GE(seconds, 29.0);
+    EXPECT_LT(seconds, 45.0);
+    EXPECT_TRUE(console.Has("The new game's runner has shown no frame within 30 seconds: this runner ends without it\n"))
+        << console.text;
+    std::ifstream pidFile(File("stuck.pid"));
+    pid_t stuck = 0;
+    pidFile >> stuck;
+    ASSERT_GT(stuck, 0);
+    EXPECT_EQ(kill(stuck, 0), 0) << "the new runner is left running";
+    kill(stuck, SIGKILL);
+    int status = 0;
+    testchild::WaitFor(stuck, &status, 10);
 }
 
 // The runner executable started with a block that a game change filled shows
