@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Lights.h"
@@ -254,6 +255,38 @@ TEST_F(ShaderTest, ArrayUniformsTakeOneSlotPerElementAndRefuseWrongAmounts) {
   // Handles that name nothing are ignored.
   EXPECT_FALSE(Shader_SetUniformF(-1, 1, one));
   EXPECT_FALSE(Shader_SetUniformF(h, 1, one));  // no shader current
+}
+
+// Once the game is loaded the report throws; the values still went in
+// (within the uniform's size), so a game that catches it draws with them.
+TEST_F(ShaderTest, AnArrayTooLargeIsReportedAfterItsWrite) {
+  Load({TintShader()});
+  Call("shader_set", {Real(0)});
+  const int handle = Shader_GetUniform(0, "u_Tint");
+  Call("shader_set_uniform_f", {Real(handle), Real(1), Real(0), Real(0), Real(1)});
+  RValue arr = vt::Undefined();
+  const double values[8] = {0, 1, 0, 1, 1, 1, 1, 1};
+  for (int i = 0; i < 8; ++i) {
+    RValue e = Real(values[i]);
+    Value_SetArrayElement(&arr, &e, nullptr, i);
+  }
+  vt::g_reports.clear();
+  g_ErrorsThrow = true;
+  bool thrown = false;
+  try {
+    Call("shader_set_uniform_f_array", {Real(handle), arr});
+  } catch (ZBKWLException&) {
+    thrown = true;
+  }
+  g_ErrorsThrow = false;
+  gfxtest::FreeResult(&arr);
+  EXPECT_TRUE(thrown);
+  ASSERT_EQ(vt::g_reports.size(), 1u);
+  EXPECT_EQ(vt::g_reports[0], "shader_set_uniform_f_array: Array too large for shader");
+  RValue buffer = RectBuffer(0, 0, 16, 16, 0xFFFFFF);
+  Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(-1)});
+  Call("shader_reset");
+  EXPECT_EQ(Pixel(8, 8), Rgba(0, 255, 0, 255));
 }
 
 // A 3D quad facing the viewer (normal (0, 0, -1)) over the whole target.
