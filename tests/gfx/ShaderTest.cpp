@@ -15,6 +15,8 @@
 #include "runner/io/BufferManager.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Startup.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
 #include "runner/code/Code_Array.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tools/pack/Chunks.h"
@@ -434,7 +436,8 @@ TEST_F(ShaderTest, SelectingTheCurrentShaderCommitsNothing) {
   EXPECT_EQ(vt::g_reports.size(), 1u);
 }
 
-TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
+// The sum of what the base texture and stage 1 hold.
+pack::ShaderInfo SecondStageShader() {
   pack::ShaderInfo s = TintShader();
   s.pixel = PixelStage("vec4 u_Unused;",
                        "o_Colour = texture(kw_BaseTexture, vec2(0.5)) + texture(u_Second1, vec2(0.5));",
@@ -442,7 +445,11 @@ TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
   s.pixel.glsl = "#version 330 core\nuniform sampler2D kw_BaseTexture;\nuniform sampler2D u_Second1;\n" +
                  s.pixel.glsl.substr(s.pixel.glsl.find('\n') + 1);
   s.pixel.samplers = {{"kw_BaseTexture", 0}, {"u_Second1", 1}};
-  Load({s});
+  return s;
+}
+
+TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
+  Load({SecondStageShader()});
   const uint32_t red = Rgba(255, 0, 0, 255), blue = Rgba(0, 0, 255, 255);
   const int redTexture = GR_Texture_CreateFromData(1, 1, &red, 4, TEXFMT_RGBA8);
   const int blueTexture = GR_Texture_CreateFromData(1, 1, &blue, 4, TEXFMT_RGBA8);
@@ -456,6 +463,32 @@ TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
   EXPECT_EQ(Pixel(4, 4), Rgba(255, 0, 255, 255));
   GR_Texture_Free(redTexture);
   GR_Texture_Free(blueTexture);
+}
+
+// A surface set on a stage leaves the device's stage while it is the target,
+// and the stage keeps it in its record: a state pop that restores textures
+// (as a filter's and the application surface's draws do) binds it again.
+TEST_F(ShaderTest, ATargetLeavesItsStageOnlyWhileItIsDrawnInto) {
+  Load({SecondStageShader()});
+  const uint32_t red = Rgba(255, 0, 0, 255);
+  const int redTexture = GR_Texture_CreateFromData(1, 1, &red, 4, TEXFMT_RGBA8);
+  const int32_t surface = Surface_Create(1, 1, -1, SURFACE_RGBA8UNORM);
+  ASSERT_GE(surface, 0);
+  ASSERT_TRUE(Surface_SetTarget(surface, -1));
+  Draw_Clear(Rgba(0, 0, 255, 255));
+  ASSERT_TRUE(Surface_ResetTarget());
+  Call("texture_set_stage", {Real(1), Real(Surface_GetTexture(surface))});
+  ASSERT_TRUE(Surface_SetTarget(surface, -1));
+  ASSERT_TRUE(Surface_ResetTarget());
+  RenderStateManager::PushState();
+  RenderStateManager::PopState(true);
+  Call("shader_set", {Real(0)});
+  SubmitRect(this, 0xFFFFFFFF, redTexture);
+  Call("shader_reset");
+  EXPECT_EQ(Pixel(4, 4), Rgba(255, 0, 255, 255));
+  Call("texture_set_stage", {Real(1), Real(-1)});
+  Surface_Free(surface, false);
+  GR_Texture_Free(redTexture);
 }
 
 // A stage set to no texture has none (it samples white): the pushed state
