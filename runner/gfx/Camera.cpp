@@ -240,7 +240,11 @@ void CCamera::DeviceProjection(float* out) const {
     // negates column 1 (the clip-space y of every term, a translation in
     // element 13 included).
     memcpy(out, projection, sizeof projection);
-    for (int r = 0; r < 4; ++r) out[4 * r + 1] = -out[4 * r + 1];
+    Camera_FlipProjection(out);
+}
+
+void Camera_FlipProjection(float m[16]) {
+    for (int r = 0; r < 4; ++r) m[4 * r + 1] = -m[4 * r + 1];
 }
 
 void CCamera::ApplyMatrices() {

@@ -171,4 +171,9 @@ bool Camera_GetViewProjection(int32_t id, bool inverse, float out[16]);
 
 // The camera and view built-ins; also hands the window's point mapping its
 // camera matrices.
+// Multiplies a projection by diag(1, -1, 1, 1), negating column 1: the
+// vertical flip cameras add for the device, and (being its own inverse) the
+// way to take it off again.
+void Camera_FlipProjection(float m[16]);
+
 void Camera_RegisterBuiltins();

@@ -63,11 +63,6 @@ void SweepTempSurfaces() {
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-// The projection with its vertical flip undone (cameras add one).
-void Unflip(float* m) {
-    for (int c = 0; c < 4; ++c) m[4 + c] = -m[4 + c];
-}
-
 // Draws surface id over the whole clip space (identity matrices) and flushes.
 void DrawOverClipSpace(int32_t id, int w, int h) {
     Draw_SurfaceExt(id, -1.0f, 1.0f, 2.0f / float(w), -2.0f / float(h), 0.0f, 0xFFFFFF, 1.0f);
@@ -242,7 +237,10 @@ void FilterHost::LayerBegin() {
     GR_GetMatrix(2, savedWorld);
     GR_GetMatrix(0, savedView);
     GR_GetMatrix(1, savedProj);
-    Unflip(savedProj);
+    // Cameras flip the projection they hand the device (projection x
+    // diag(1, -1, 1, 1)); the same product takes the flip off, an off-centre
+    // projection's y translation (element 13) included.
+    Camera_FlipProjection(savedProj);
     Surface_SetTarget(captureSurface, -1);
     Draw_ClearAlpha(0, 0);
     GR_SetMatrix(2, savedWorld);

@@ -272,9 +272,11 @@ void GR_ApplyRenderTargets() {
     if (!t) continue;
     views[i] = t->rtv;
     any = any || views[i];
-    // A texture cannot be sampled while it is drawn into.
+    // A texture cannot be sampled while it is drawn into: every stage the
+    // device has it on lets it go. The render-state record keeps it, so a
+    // state pop that restores textures binds it again once it is no target.
     for (int s = 0; s < kSamplerStages; ++s)
-      if (RenderStateManager::GetTexture(s) == t) GR_SetTexture(s, nullptr);
+      if (g_stageTextures[s] == t) GR_BindStageTexture(s, nullptr, true);
   }
   // A colour texture in the depth slot has no depth view: no depth buffer.
   dev::DepthStencilView* depth = level.depth ? level.depth->dsv : nullptr;

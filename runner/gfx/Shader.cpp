@@ -768,8 +768,10 @@ bool SetArray(int handle, int count, const void* values, const char* builtin) {
   if (!Writable(handle, &d)) return false;
   const Uniform& u = d->uniforms[size_t(handle)];
   const int64_t room = int64_t(u.rows) * u.columns * (u.elements > 1 ? u.elements : 1);
-  if (count > room) Error_ReportRuntime("%s: Array too large for shader", builtin);
+  // The write goes first, within the uniform's size: once the game is
+  // loaded the report throws, and a game that catches it keeps the values.
   WriteUniform(d, handle, values, uint32_t(count < 0 ? 0 : count) * 4);
+  if (count > room) Error_ReportRuntime("%s: Array too large for shader", builtin);
   return true;
 }
 }  // namespace

@@ -504,7 +504,10 @@ void TextureSlot_AdoptBlock(TextureSlot* s, uint8_t* block, uint32_t size) {
 bool GR_Texture_Delete(GpuTexture* texture) {
   if (texture == nullptr) return true;
   // Deleting a texture that a pushed level still draws into would leave that
-  // level without its target when it comes back.
+  // level without its target when it comes back. The refusal comes before
+  // the render-state manager and the batcher forget the texture (which
+  // GpuTexture_Free does): forgetting a texture that stays would lose the
+  // texture of draws already batched with it and of stages set to it.
   if (texture != ScreenTarget && GR_IsColourTargetInStack(texture)) {
     Error_ReportRuntime("Cannot free this surface - call surface_reset_target before calling surface_free\n");
     return false;

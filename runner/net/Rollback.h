@@ -141,11 +141,6 @@ Backend* Backend_NewSinglePlayer(SessionListener* listener, bool manualStart, bo
 // rollback and its state checksum compared.
 Backend* Backend_NewSyncTest(SessionListener* listener, int32_t players, int32_t inputSize, bool manualStart,
                              bool usePrefs);
-// Makes the sprite a 64 x 64 filled circle of radius 32 in the current draw
-// colour, drawn on a new surface; its index, or -1 (the sprite unchanged) when
-// there is no such sprite or the surface cannot be made the draw target.
-int32_t Sprite_MakeDefaultAvatar(int32_t sprite);
-
 // ---- the session state ----
 
 struct RollbackPlayerInfo {

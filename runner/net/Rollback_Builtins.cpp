@@ -22,6 +22,7 @@
 #include "runner/object/Object_Class.h"
 #include "runner/run/MainLoop.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/sprite/SpriteFile.h"
 
 namespace {
 
@@ -58,8 +59,9 @@ void AddLocalPlayerInfo(int32_t player, bool guest) {
     info.userId.clear();
     info.status = "JOINED";
     info.guest = guest;
+    // The placeholder circle a failed sprite download shows.
     info.avatarSprite = Sprite_CreateEmpty();
-    Sprite_MakeDefaultAvatar(info.avatarSprite);
+    Sprite_MakePlaceholder(info.avatarSprite);
 }
 
 bool SerializePrefs(const RValue* value, RollbackPrefs* out) {

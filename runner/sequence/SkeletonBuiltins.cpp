@@ -28,6 +28,7 @@ namespace {
 #define SKELETON_BUILTIN(name) void name(RValue* result, ZBObjectBase* self, ZBObjectBase*, int argc, RValue* args)
 
 void Real(RValue* result, double v) { Value_SetReal(result, v); }
+void Bool(RValue* result, bool v) { Value_SetBool(result, v ? 1 : 0); }
 void Text(RValue* result, const std::string& text) {
   Value_Free(result);
   Value_InitString(result, text.c_str());
@@ -170,12 +171,12 @@ SKELETON_BUILTIN(F_AnimationSetPosition) {
 
 SKELETON_BUILTIN(F_AnimationIsFinished) {
   CSkeletonInstance* s = Self(self);
-  Real(result, s != nullptr && s->IsFinished(Arg_GetInt32(args, 0)) ? 1 : 0);
+  Bool(result, s != nullptr && s->IsFinished(Arg_GetInt32(args, 0)));
 }
 
 SKELETON_BUILTIN(F_AnimationIsLooping) {
   CSkeletonInstance* s = Self(self);
-  Real(result, s != nullptr && s->IsLooping(Arg_GetInt32(args, 0)) ? 1 : 0);
+  Bool(result, s != nullptr && s->IsLooping(Arg_GetInt32(args, 0)));
 }
 
 SKELETON_BUILTIN(F_AnimationGetDuration) {
@@ -237,7 +238,7 @@ SKELETON_BUILTIN(F_AttachmentDestroy) {
 SKELETON_BUILTIN(F_AttachmentExists) {
   CSkeletonInstance* s = Self(self);
   if (s == nullptr) return;
-  Real(result, s->FindAttachment(nullptr, Arg_GetString(args, 0), true) ? 1 : 0);
+  Bool(result, s->FindAttachment(nullptr, Arg_GetString(args, 0), true));
 }
 
 SKELETON_BUILTIN(F_AttachmentGet) {

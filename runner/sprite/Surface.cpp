@@ -29,8 +29,6 @@ namespace {
 struct SurfaceStackEntry {
   GR_Rect viewport;
   GR_ViewArea view;
-  float viewMatrix[16];        // the device's, as applied
-  float projectionMatrix[16];
   int32_t cameraId;            // the applied camera: -1 none, -2 destroyed since
   float cameraView[16];        // that camera's own matrices
   float cameraProjection[16];
@@ -275,8 +273,6 @@ bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
   SurfaceStackEntry& e = g_S.stack[g_S.stackCount++];
   e.viewport = GR_GetViewport();
   e.view = GR_GetViewArea();
-  GR_GetMatrix(MATRIX_VIEW, e.viewMatrix);
-  GR_GetMatrix(MATRIX_PROJECTION, e.projectionMatrix);
   e.cameraId = -1;
   if (const CCamera* camera = Camera_GetActive()) {
     e.cameraId = camera->id;
@@ -307,6 +303,18 @@ bool Surface_SetTargetExt(int stage, int32_t id, int32_t depthId) {
 }
 
 bool Surface_SetTarget(int32_t id, int32_t depthId) { return Surface_SetTargetExt(0, id, depthId); }
+
+namespace {
+
+// The camera of the room view being drawn, or null outside a view's draw.
+CCamera* DrawnViewCamera() {
+  const CRoom* room = CurrentRoom;
+  if (room == nullptr || !room->viewsEnabled) return nullptr;
+  const int32_t v = g_RoomDraw.currentView;
+  return v >= 0 && v < 8 ? Camera_Get(room->views[v]->cameraId) : nullptr;  // the eight views
+}
+
+}  // namespace
 
 bool Surface_ResetTarget() {
   if (g_S.stackCount == 0) {
@@ -339,17 +347,22 @@ bool Surface_ResetTarget() {
   if (changes) {
     GR_SetViewport(e.viewport.x, e.viewport.y, e.viewport.w, e.viewport.h);
     // The camera applied at the push is applied again with the matrices it
-    // had then (one destroyed since is marked -2 and stays gone).
-    if (CCamera* camera = e.cameraId >= 0 ? Camera_Get(e.cameraId) : nullptr) {
+    // had then (one destroyed since is marked -2 and stays gone); any other
+    // camera than the drawn view's own is all there is to restore.
+    CCamera* camera = e.cameraId >= 0 ? Camera_Get(e.cameraId) : nullptr;
+    if (camera != nullptr) {
       Camera_SetActive(camera);
       camera->SetViewMatrix(e.cameraView);
       camera->SetProjMatrix(e.cameraProjection);
+      camera->ApplyMatrices();
+      if (camera != DrawnViewCamera()) return true;
     }
-    // The device gets back exactly the view it had: for the camera that is
-    // what applying it gave, and whatever game code applied over it before
-    // the push (camera_apply of another camera, matrix_set) is kept too.
+    // No camera, a destroyed one or the view's own: the view is rebuilt from
+    // the saved rectangle, and the view's camera applied over it again. A
+    // camera applied since a destroyed one was saved keeps its own matrices:
+    // another camera's would overwrite what the game gave it.
     GR_SetViewArea(e.view.x, e.view.y, e.view.w, e.view.h, e.view.angle);
-    GR_SetMatrices(nullptr, e.viewMatrix, e.projectionMatrix);
+    if (camera != nullptr) camera->ApplyMatrices();
   }
   return true;
 }
@@ -493,21 +506,7 @@ void Draw_SurfaceGeneral(int32_t id, float left, float top, float width, float h
 void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
   const SurfaceRecord* r = Find(id);
   if (!r || CurrentRoom == nullptr) return;
-  const float tw = float(r->width) * std::fabs(xscale), th = float(r->height) * std::fabs(yscale);
-  if (!(tw > 0) || !(th > 0)) return;
-  // Tiles cover the room's area (0, 0, room width, room height) both ways,
-  // aligned so that one of them lies at (x, y).
-  const float roomW = float(CurrentRoom->width), roomH = float(CurrentRoom->height);
-  float startX = std::fmod(x, tw), startY = std::fmod(y, th);
-  if (startX > 0) startX -= tw;
-  if (startY > 0) startY -= th;
-  const uint32_t* c = Draw_GetQuadColours(colour, alpha);
-  uint32_t corners[4];
-  std::memcpy(corners, c, sizeof corners);
-  GpuTexture* texture = TextureOf(r->colourTexture);
-  // A negative scale mirrors each tile inside its own cell.
-  const float ox = xscale < 0 ? tw : 0, oy = yscale < 0 ? th : 0;
-  for (float ty = startY; ty < roomH; ty += th)
-    for (float tx = startX; tx < roomW; tx += tw)
-      DrawQuad(texture, 0, 0, float(r->width), float(r->height), tx + ox, ty + oy, xscale, yscale, 0, corners);
+  // Tiles cover the room's area (0, 0, room width, room height) both ways.
+  GR_Texture_DrawTiled(r->colourTexture, 0, 0, x, y, xscale, yscale, true, true, 0, 0, float(CurrentRoom->width),
+                       float(CurrentRoom->height), colour, alpha);
 }

@@ -864,6 +864,9 @@ void CSprite::DrawVectorShapes(int32_t frame, float x, float y, float xscale, fl
   constexpr uint32_t kAlways = 8, kEqual = 3, kKeep = 1, kIncrement = 7, kDecrement = 8;
   std::vector<const VectorDisplayEntry*> open;
   auto set = [](int state, uint32_t value) { RenderStateManager::SetState(state, value); };
+  // No layer is open yet: the entries before the first one draw with the
+  // stencil test off, whatever the game had set.
+  set(RS_STENCILENABLE, 0);
   // Draws a layer's shape into the stencil only.
   auto stencilPass = [&](const VectorDisplayEntry& e, uint32_t operation) {
     VertexBuilder_Flush();

@@ -187,22 +187,14 @@ int32_t VideoPlayer_GetFrame(uint8_t* pixels, int32_t width, int32_t height) {
     if (p == nullptr || p->reader == nullptr) return 0;
     if (p->state.load() == kVideoPaused || p->clock < p->frameEnd) return 2;
     VideoSample s;
-    bool looped = false;
     while (VideoReader_ReadSample(p->reader, &s)) {
         if (s.endOfStream) {
             if (p->loop) {
+                // Back to the start: the first frame is read by the next draw.
                 const int32_t code = VideoReader_Seek(p->reader, 0);
                 if (code != 0) LogFailure("Failed to reset source reader position.", code);
                 p->frameEnd = 0;
                 p->clock = 0;
-                // Reading goes on from the start, so the first frame shows in
-                // this draw. A second end in the same draw (a file with no
-                // frame to show) or a failed move back stops it instead of
-                // spinning.
-                if (code == 0 && !looped) {
-                    looped = true;
-                    continue;
-                }
             } else {
                 p->state.exchange(kVideoEnding);
             }

@@ -507,6 +507,37 @@ TEST_F(EffectFilterTest, PooledSurfacesOutliveTwoSweepsAfterRelease) {
     EXPECT_TRUE(Surface_Exists(b));  // the one still in use stays
 }
 
+// A camera whose projection is off-centre (a y translation in element 13)
+// draws the filter's captured layer where it draws the layer unfiltered.
+TEST_F(EffectFilterTest, ASingleLayerFilterKeepsAnOffCentreProjectionsPlace) {
+    CurrentRoom->viewsEnabled = true;
+    CRoomView* view = CurrentRoom->views[0];
+    view->visible = true;
+    view->xport = view->yport = 0;
+    view->wport = view->hport = kScreen;
+    CCamera* c = g_CameraManager.CreateCamera();
+    c->viewWidth = c->viewHeight = kScreen;
+    c->Rebuild();
+    float p[16];
+    memcpy(p, c->projection, sizeof p);
+    p[13] = 0.25f;  // a quarter of clip space's half: 4 pixels
+    c->SetProjMatrix(p);
+    view->cameraId = c->id;
+    // The own layer's square (rows 16 to 31) and the probes above and
+    // inside it where the projection puts it.
+    auto column = [&] { return std::vector<uint32_t>{Pixel(24, 14), Pixel(24, 18), Pixel(24, 29)}; };
+    Draw_Room();
+    const std::vector<uint32_t> plain = column();
+    ASSERT_NE(plain, (std::vector<uint32_t>{0, kBlue, kBlue})) << "the projection moves the square by 4 rows";
+    AttachFilter(true);
+    for (int frame = 0; frame < 2; ++frame) {  // the camera keeps its projection
+        Draw_Room();
+        std::vector<uint32_t> filtered = column();
+        for (uint32_t& px : filtered) px = px == kYellow ? kBlue : px;
+        EXPECT_EQ(filtered, plain) << "frame " << frame;
+    }
+}
+
 TEST(EffectFilterModulation, TimeModulatedValuesAreASignedPhase) {
     struct Case {
         float value, modulation;

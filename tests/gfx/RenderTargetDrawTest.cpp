@@ -111,8 +111,10 @@ TEST_F(RenderTargetTest, BindingATargetTakesItOffEverySamplerStage) {
   GR_SetTexture(2, other);
   ASSERT_TRUE(GR_PushRenderTargets());
   ASSERT_TRUE(GR_SetRenderTarget(0, target, nullptr));
-  EXPECT_EQ(RenderStateManager::GetTexture(1), nullptr);
-  EXPECT_EQ(RenderStateManager::GetTexture(3), nullptr);
+  // The device's stages let it go (ShaderTest reads that back); the records
+  // keep what the game set.
+  EXPECT_EQ(RenderStateManager::GetTexture(1), target);
+  EXPECT_EQ(RenderStateManager::GetTexture(3), target);
   EXPECT_EQ(RenderStateManager::GetTexture(2), other);
 }
 
@@ -123,7 +125,10 @@ TEST_F(RenderTargetTest, DeletingATargetStillInTheStackIsRefused) {
   ASSERT_TRUE(GR_SetRenderTarget(0, target, nullptr));
   ASSERT_TRUE(GR_PushRenderTargets());
   ASSERT_TRUE(GR_SetRenderTarget(0, ScreenTarget, ScreenDepth));
+  GR_SetTexture(2, target);  // sampled where it is no target
   GR_Texture_Free(id);
+  EXPECT_EQ(RenderStateManager::GetTexture(2), target) << "a refused texture stays where it was set";
+  GR_SetTexture(2, nullptr);
   ASSERT_EQ(vt::g_reports.size(), 1u);
   EXPECT_NE(vt::g_reports[0].find("Cannot free this surface - call surface_reset_target before calling surface_free"),
             std::string::npos);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/code/Code_Error.h"
+#include "runner/code/Code_Exception.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/gfx/Lights.h"
@@ -14,6 +15,8 @@
 #include "runner/io/BufferManager.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/Startup.h"
+#include "runner/sprite/Draw.h"
+#include "runner/sprite/Surface.h"
 #include "runner/code/Code_Array.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tools/pack/Chunks.h"
@@ -256,6 +259,38 @@ TEST_F(ShaderTest, ArrayUniformsTakeOneSlotPerElementAndRefuseWrongAmounts) {
   EXPECT_FALSE(Shader_SetUniformF(h, 1, one));  // no shader current
 }
 
+// Once the game is loaded the report throws; the values still went in
+// (within the uniform's size), so a game that catches it draws with them.
+TEST_F(ShaderTest, AnArrayTooLargeIsReportedAfterItsWrite) {
+  Load({TintShader()});
+  Call("shader_set", {Real(0)});
+  const int handle = Shader_GetUniform(0, "u_Tint");
+  Call("shader_set_uniform_f", {Real(handle), Real(1), Real(0), Real(0), Real(1)});
+  RValue arr = vt::Undefined();
+  const double values[8] = {0, 1, 0, 1, 1, 1, 1, 1};
+  for (int i = 0; i < 8; ++i) {
+    RValue e = Real(values[i]);
+    Value_SetArrayElement(&arr, &e, nullptr, i);
+  }
+  vt::g_reports.clear();
+  g_ErrorsThrow = true;
+  bool thrown = false;
+  try {
+    Call("shader_set_uniform_f_array", {Real(handle), arr});
+  } catch (ZBKWLException&) {
+    thrown = true;
+  }
+  g_ErrorsThrow = false;
+  gfxtest::FreeResult(&arr);
+  EXPECT_TRUE(thrown);
+  ASSERT_EQ(vt::g_reports.size(), 1u);
+  EXPECT_EQ(vt::g_reports[0], "shader_set_uniform_f_array: Array too large for shader");
+  RValue buffer = RectBuffer(0, 0, 16, 16, 0xFFFFFF);
+  Call("vertex_submit", {buffer, Real(PR_TRIANGLELIST), Real(-1)});
+  Call("shader_reset");
+  EXPECT_EQ(Pixel(8, 8), Rgba(0, 255, 0, 255));
+}
+
 // A 3D quad facing the viewer (normal (0, 0, -1)) over the whole target.
 void LitQuad() {
   struct V {
@@ -401,7 +436,8 @@ TEST_F(ShaderTest, SelectingTheCurrentShaderCommitsNothing) {
   EXPECT_EQ(vt::g_reports.size(), 1u);
 }
 
-TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
+// The sum of what the base texture and stage 1 hold.
+pack::ShaderInfo SecondStageShader() {
   pack::ShaderInfo s = TintShader();
   s.pixel = PixelStage("vec4 u_Unused;",
                        "o_Colour = texture(kw_BaseTexture, vec2(0.5)) + texture(u_Second1, vec2(0.5));",
@@ -409,7 +445,11 @@ TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
   s.pixel.glsl = "#version 330 core\nuniform sampler2D kw_BaseTexture;\nuniform sampler2D u_Second1;\n" +
                  s.pixel.glsl.substr(s.pixel.glsl.find('\n') + 1);
   s.pixel.samplers = {{"kw_BaseTexture", 0}, {"u_Second1", 1}};
-  Load({s});
+  return s;
+}
+
+TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
+  Load({SecondStageShader()});
   const uint32_t red = Rgba(255, 0, 0, 255), blue = Rgba(0, 0, 255, 255);
   const int redTexture = GR_Texture_CreateFromData(1, 1, &red, 4, TEXFMT_RGBA8);
   const int blueTexture = GR_Texture_CreateFromData(1, 1, &blue, 4, TEXFMT_RGBA8);
@@ -423,6 +463,32 @@ TEST_F(ShaderTest, BaseTextureAndTextureStagesReachTheShader) {
   EXPECT_EQ(Pixel(4, 4), Rgba(255, 0, 255, 255));
   GR_Texture_Free(redTexture);
   GR_Texture_Free(blueTexture);
+}
+
+// A surface set on a stage leaves the device's stage while it is the target,
+// and the stage keeps it in its record: a state pop that restores textures
+// (as a filter's and the application surface's draws do) binds it again.
+TEST_F(ShaderTest, ATargetLeavesItsStageOnlyWhileItIsDrawnInto) {
+  Load({SecondStageShader()});
+  const uint32_t red = Rgba(255, 0, 0, 255);
+  const int redTexture = GR_Texture_CreateFromData(1, 1, &red, 4, TEXFMT_RGBA8);
+  const int32_t surface = Surface_Create(1, 1, -1, SURFACE_RGBA8UNORM);
+  ASSERT_GE(surface, 0);
+  ASSERT_TRUE(Surface_SetTarget(surface, -1));
+  Draw_Clear(Rgba(0, 0, 255, 255));
+  ASSERT_TRUE(Surface_ResetTarget());
+  Call("texture_set_stage", {Real(1), Real(Surface_GetTexture(surface))});
+  ASSERT_TRUE(Surface_SetTarget(surface, -1));
+  ASSERT_TRUE(Surface_ResetTarget());
+  RenderStateManager::PushState();
+  RenderStateManager::PopState(true);
+  Call("shader_set", {Real(0)});
+  SubmitRect(this, 0xFFFFFFFF, redTexture);
+  Call("shader_reset");
+  EXPECT_EQ(Pixel(4, 4), Rgba(255, 0, 255, 255));
+  Call("texture_set_stage", {Real(1), Real(-1)});
+  Surface_Free(surface, false);
+  GR_Texture_Free(redTexture);
 }
 
 // A stage set to no texture has none (it samples white): the pushed state

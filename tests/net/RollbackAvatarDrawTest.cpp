@@ -1,5 +1,6 @@
 // The avatar sprite of each local player of a rollback game, drawn on the
-// headless device: a 64 x 64 filled circle in the draw colour.
+// headless device: a 64 x 64 filled circle in the draw colour (the
+// placeholder a failed sprite download shows).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,6 +46,9 @@ TEST_F(RollbackAvatar, EachLocalPlayerGetsAFilledCircleInTheDrawColour) {
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(sprite->width, 64);
         EXPECT_EQ(sprite->height, 64);
+        // The placeholder circle of a failed download, made as that is
+        // (sprite_get_info reports "use_mask" true).
+        EXPECT_EQ(sprite->collisionKind, kCollisionMask);
         std::unique_ptr<CBitmap32> frame(GenerateBitmapDataForFrame(sprite, 0));
         ASSERT_NE(frame, nullptr);
         ASSERT_EQ(frame->GetWidth(), 64);

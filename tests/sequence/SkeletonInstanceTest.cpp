@@ -896,6 +896,40 @@ TEST_F(SkeletonGame, ImageIndexKeepsItsPlaceWhenTheAnimationsLengthChanges) {
   EXPECT_FLOAT_EQ(inst->imageIndex, 5);
 }
 
+// The three skeleton questions answer true or false (typeof "bool"), and
+// false or undefined without a skeleton.
+TEST_F(SkeletonGame, SkeletonQuestionsAnswerBools) {
+  LoadSkeleton();
+  CInstance* inst = MakeSkeletonInstance();
+  const float white[4] = {1, 1, 1, 1};
+  ASSERT_TRUE(Instance_GetSkeleton(inst)->AddCustomAttachment("patch", "none", -1, 4, 4, 0, 0, 1, 1, 0, 0, 1, 1, 0,
+                                                              white, false));
+  CInstance* plain = Create(kSkel, 0, 0);
+  plain->SetSpriteIndex(1);
+  struct Case {
+    CInstance* who;
+    const char* name;
+    RValue arg;
+    ValueKind kind;
+    double value;
+  } cases[] = {
+      {inst, "skeleton_animation_is_looping", vt::Real(0), VALUE_BOOL, 1},
+      {inst, "skeleton_animation_is_finished", vt::Real(0), VALUE_BOOL, 0},
+      {inst, "skeleton_attachment_exists", vt::Text("patch"), VALUE_BOOL, 1},
+      {inst, "skeleton_attachment_exists", vt::Text("nothing"), VALUE_BOOL, 0},
+      {plain, "skeleton_animation_is_looping", vt::Real(0), VALUE_BOOL, 0},
+      {plain, "skeleton_animation_is_finished", vt::Real(0), VALUE_BOOL, 0},
+      {plain, "skeleton_attachment_exists", vt::Text("patch"), VALUE_UNDEFINED, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.who == plain ? " without a skeleton" : ""));
+    RValue r = CallOn(c.who, c.name, {c.arg});
+    EXPECT_EQ(Value_Kind(&r), c.kind);
+    if (c.kind == VALUE_BOOL) EXPECT_EQ(Value_AsReal(&r), c.value);
+    Value_Free(&r);
+  }
+}
+
 TEST_F(SkeletonGame, ThePendingFrameStepIsPlayedByTheNextPose) {
   LoadSkeleton();
   CInstance* inst = MakeSkeletonInstance();

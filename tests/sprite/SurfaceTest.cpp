@@ -90,6 +90,38 @@ TEST_F(SurfaceTest, TiledSurfacesCoverTheRoom) {
   EXPECT_EQ(Pixel(25, 25), kBlack);              // outside the room
 }
 
+// Tiled surfaces go through the texture's tiling: a negative scale gives no
+// tile, and the one colour's alpha is rounded.
+TEST_F(SurfaceTest, TiledSurfacesTakeTheTexturesTiling) {
+  const int32_t s = Create(4, 4);
+  ASSERT_TRUE(Surface_SetTarget(s, -1));
+  Draw_Clear(Rgba(0, 0, 255, 255));
+  Draw_SetColour(0xFFFFFF);
+  Draw_Rectangle(0, 0, 0, 0, false);  // a white top-left pixel
+  ASSERT_TRUE(Surface_ResetTarget());
+  CRoom room(0);
+  room.width = room.height = 24;
+  CurrentRoom = &room;
+  const uint32_t white = Rgba(255, 255, 255, 255), blue = Rgba(0, 0, 255, 255);
+  struct Case {
+    const char* what;
+    float x, xscale, alpha;
+    int px;             // probed at (px, 0)
+    uint32_t expected;
+  } cases[] = {
+      {"a plain tile", 0, 1, 1, 4, white},
+      {"between its white pixels", 0, 1, 1, 5, blue},
+      {"a negative scale draws nothing", 0, -1, 1, 3, Rgba(0, 0, 0, 255)},
+      {"alpha 0.5 is 128", 0, 1, 0.5f, 4, Rgba(255, 255, 255, 128)},
+  };
+  for (const Case& c : cases) {
+    Draw_Clear(Rgba(0, 0, 0, 255));
+    Draw_SurfaceTiled(s, c.x, 0, c.xscale, 1, 0xFFFFFF, c.alpha);
+    EXPECT_EQ(Pixel(c.px, 0), c.expected) << c.what;
+  }
+  CurrentRoom = nullptr;
+}
+
 TEST_F(SurfaceTest, TheStackRestoresTargetViewportAndView) {
   const int32_t a = Create(8, 8), b = Create(4, 4);
   GR_SetViewport(2, 3, 20, 25);
@@ -177,6 +209,37 @@ TEST_F(SurfaceTest, TheStackRestoresTheAppliedCamera) {
   ASSERT_EQ(Real("surface_reset_target", {}), 1);
   EXPECT_EQ(Real("camera_get_active", {}), -1);
   EXPECT_EQ(std::memcmp(fresh->view, freshView, sizeof freshView), 0);
+  Camera_FreeAll();
+}
+
+// A pop that changes targets puts back the view the saved camera gives, or
+// the one the saved rectangle gives without a camera: a view matrix game
+// code set over it before the push (matrix_set) does not come back.
+TEST_F(SurfaceTest, APopRebuildsTheViewFromTheCameraOrTheSavedRectangle) {
+  const int32_t s = Create(8, 8);
+  const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 7, 0, 1};
+  float expected[16], after[16];
+  for (bool withCamera : {true, false}) {
+    SCOPED_TRACE(withCamera ? "a camera applied" : "no camera");
+    CCamera* camera = nullptr;
+    if (withCamera) {
+      camera = g_CameraManager.CreateCamera();
+      camera->viewWidth = camera->viewHeight = 32;
+      camera->Rebuild();
+      Camera_SetActive(camera);
+      camera->ApplyMatrices();
+    } else {
+      Camera_SetActive(nullptr);
+      GR_SetViewArea(5, 6, 20, 25, 0);
+    }
+    GR_GetMatrix(MATRIX_VIEW, expected);
+    GR_SetMatrix(MATRIX_VIEW, moved);  // as matrix_set(matrix_view, ...) does
+    ASSERT_TRUE(Surface_SetTarget(s, -1));
+    ASSERT_TRUE(Surface_ResetTarget());
+    GR_GetMatrix(MATRIX_VIEW, after);
+    EXPECT_EQ(std::memcmp(after, expected, sizeof after), 0) << "view x " << after[12];
+    EXPECT_EQ(Camera_GetActive(), camera);
+  }
   Camera_FreeAll();
 }
 

@@ -314,6 +314,30 @@ TEST_F(VectorSprite, MaskingLayersCloseAtTheirDepthWhereverTheyLie) {
   EXPECT_EQ(RenderStateManager::GetState(RS_STENCILENABLE), 0u);
 }
 
+// A stencil test the game left on (one that passes nowhere) reaches none of
+// the entries: those outside every masking layer draw with the test off, and
+// the game's stencil state is back afterwards.
+TEST_F(VectorSprite, EntriesOutsideEveryMaskingLayerDrawWithTheStencilTestOff) {
+  const Block b = SquaresFrame({{0, 1, 0, 0}, {1, 2, 5, 16}, {0, 3, 0, 16}});
+  CSprite s;
+  ASSERT_TRUE(s.LoadVectorShapes(b.bytes.data(), b.bytes.size(), 0, 0));
+  constexpr uint32_t kNever = 1;
+  const uint32_t enable = RenderStateManager::GetState(RS_STENCILENABLE);
+  const uint32_t function = RenderStateManager::GetState(RS_STENCILFUNC);
+  RenderStateManager::SetState(RS_STENCILENABLE, 1);
+  RenderStateManager::SetState(RS_STENCILFUNC, kNever);
+  s.DrawVectorShapes(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  VertexBuilder_Flush();
+  const uint32_t red = Rgba(254, 0, 0, 254), black = Rgba(0, 0, 0, 255);
+  EXPECT_EQ(Pixel(3, 12), red);    // depth 1, before the layer opens
+  EXPECT_EQ(Pixel(19, 3), red);    // depth 3, inside the layer
+  EXPECT_EQ(Pixel(28, 12), black); // depth 3, outside it
+  EXPECT_EQ(RenderStateManager::GetState(RS_STENCILENABLE), 1u);
+  EXPECT_EQ(RenderStateManager::GetState(RS_STENCILFUNC), kNever);
+  RenderStateManager::SetState(RS_STENCILENABLE, enable);
+  RenderStateManager::SetState(RS_STENCILFUNC, function);
+}
+
 // A vector sprite's frame rectangle is its frame's bounds (kind 1) or the
 // shapes' bounds (kind 3), in the order left, top, right, bottom.
 TEST(VectorData, FrameBoundsAreReadWithTheShapes) {
