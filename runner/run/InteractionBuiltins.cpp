@@ -26,27 +26,21 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 
+DebuggerDuringDialog::DebuggerDuringDialog(bool announce) : on(Debug_IsConnected()) {
+    if (on && announce && !Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "Show modal dialog");
+    if (on) Debug_StartDebuggerThread();
+}
+
+DebuggerDuringDialog::~DebuggerDuringDialog() {
+    if (on) Debug_StopDebuggerThread();
+}
+
 namespace {
 
 #define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
 
 // ---- modal dialogs ----
 
-// While a blocking dialog holds the main thread, a connected debugger is
-// served from the debugger thread. The message box and the question (announce)
-// first tell the debugger that a modal dialog is showing.
-struct DebuggerDuringDialog {
-    bool on = Debug_IsConnected();
-    explicit DebuggerDuringDialog(bool announce = false) {
-        if (on && announce && !Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "Show modal dialog");
-        if (on) Debug_StartDebuggerThread();
-    }
-    ~DebuggerDuringDialog() {
-        if (on) Debug_StopDebuggerThread();
-    }
-    DebuggerDuringDialog(const DebuggerDuringDialog&) = delete;
-    DebuggerDuringDialog& operator=(const DebuggerDuringDialog&) = delete;
-};
 
 BUILTIN(F_ShowMessage) {
     (void)result, (void)argc;

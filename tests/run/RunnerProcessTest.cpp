@@ -328,6 +328,8 @@ int HeadlessCrash() {
     dup2(fd, 1);
     g_CommandLine = CommandLineOptions();
     g_CommandLine.headless = true;
+    // "-headless" alone asks for a small dump, written into "-minidumpdir".
+    if (const char* dumps = getenv("KW_CRASH_DUMPS")) g_CommandLine.miniDumpDir = dumps;
     CrashDump_InstallFromCommandLine();
     StackTraceRecord outer{nullptr, "kwl_Script_outer", -1};
     StackTraceRecord inner{&outer, "kwl_Script_inner", -1};
@@ -343,7 +345,8 @@ TEST(CrashHandler, AHeadlessCrashPrintsTheStackAndExitsWith1) {
     char pattern[] = "/tmp/kw_crash_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string out = std::string(pattern) + "/out.txt";
-    const int status = testchild::Run("headless-crash", {"KW_CRASH_OUT=" + out});
+    const std::string dumps = std::string(pattern) + "/dumps";
+    const int status = testchild::Run("headless-crash", {"KW_CRASH_OUT=" + out, "KW_CRASH_DUMPS=" + dumps});
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream in(out);
@@ -355,6 +358,13 @@ TEST(CrashHandler, AHeadlessCrashPrintsTheStackAndExitsWith1) {
     // The report's numbers as "%08x" and "%p" would write them.
     EXPECT_TRUE(std::regex_search(text, std::regex("ERROR!!! :: Exception happened code=0000000b address=(0x[0-9a-f]+|\\(nil\\))\n")))
         << text;
+    // The dump of a headless run.
+    EXPECT_NE(text.find("Minidump created.\nMinidump filepath is " + dumps + "/"), std::string::npos) << text;
+    int written = 0;
+    if (std::filesystem::exists(dumps)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dumps)) written += entry.path().extension() == ".dmp";
+    }
+    EXPECT_EQ(written, 1);
     std::filesystem::remove_all(pattern);
 }
 
