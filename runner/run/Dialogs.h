@@ -27,6 +27,9 @@ struct DebuggerDuringDialog {
 // The message box with the window caption as title and an OK button; the
 // start-up's failures and show_message use it. Gives the button's answer.
 int Win_ShowMessage(const char* text);
+// Whether the runner, when not headless, shows those messages in a box of
+// their own while it has no window (else they are printed then).
+void Win_ShowMessagesWithoutWindow(bool on);
 
 // Installs the crash handler with "-minidump", "-fullminidump" or
 // "-headless": a fatal signal prints "Exception detected during headless!"
