@@ -529,7 +529,8 @@ void TextureLoadManager::SetMode(bool explicitOnly, bool debug, int32_t defaultS
   g_M.implicit = !explicitOnly;
   g_M.debug = debug;
   g_M.defaultSprite = defaultSprite;
-  if (defaultSprite >= 0 && (g_SpriteResolver == nullptr || g_SpriteResolver(defaultSprite) < -1)) {
+  // -1 is "none"; any other index, negative ones too, must name a sprite.
+  if (defaultSprite != -1 && (defaultSprite < 0 || g_SpriteResolver == nullptr || g_SpriteResolver(defaultSprite) < -1)) {
     Console_Printf("texturegroup_mode: Specified sprite %d does not exist, switching back to default\n",
                    defaultSprite);
     g_M.defaultSprite = -1;

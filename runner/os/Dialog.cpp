@@ -60,6 +60,14 @@ int Dialog_MessageBox(const DialogRequest& request) {
     return (g_DialogPresenter != nullptr ? g_DialogPresenter : PrintAndTakeDefault)(request);
 }
 
+int Dialog_MessageBoxUnowned(const DialogRequest& request) {
+    Window* const window = g_dialogWindow;
+    g_dialogWindow = nullptr;
+    const int answer = ShowMessageBox(request);
+    g_dialogWindow = window;
+    return answer;
+}
+
 namespace {
 
 // Over a game window the report is a dialog window of our own, whose loop

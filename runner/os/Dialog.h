@@ -36,6 +36,9 @@ void Dialog_UseWindow(Window* window);
 
 // Shows the dialog modally; gives the chosen button's answer.
 int Dialog_MessageBox(const DialogRequest& request);
+// The same as a system message box of its own, over no window (prints and
+// takes the default when there is no display to show it on).
+int Dialog_MessageBoxUnowned(const DialogRequest& request);
 
 // Answers of the "Code Error" dialog's buttons.
 constexpr int kCodeErrorAbort = 1;

@@ -57,13 +57,9 @@ CSprite* LenientSprite(RValue* args, int i, bool silent, int32_t* index = nullpt
 // A sprite argument read strictly: an index outside the table or an empty
 // slot is reported as an invalid reference.
 CSprite* StrictSprite(RValue* args, int i, int32_t* index = nullptr) {
-    const int32_t id = Arg_GetRef(args, i, REF_SPRITE, Sprite_TableSize(), nullptr, true, false);
+    int32_t id = -1;
+    CSprite* s = Sprite_GetStrictArg(args, i, &id);
     if (index != nullptr) *index = id;
-    CSprite* s = Sprite_Get(id);
-    if (s == nullptr) {
-        Error_ReportRuntime("%s argument %d invalid reference to (%s) - requested %d max is %d", RoutineName(), i + 1,
-                            RefType_GetName(REF_SPRITE), id, Sprite_TableSize());
-    }
     return s;
 }
 
@@ -339,7 +335,9 @@ KW_RESOURCE_BUILTIN(F_SpriteCreateFromSurface) {
     SpriteRef(result, index);
     TBitmap* bitmap = Surface_SpriteBitmapPart(surface, x, y, w, h);
     if (bitmap == nullptr) return;
-    Sprite_Get(index)->SetFromBitmap(bitmap, kCollisionRectangle, removeBackground, smooth, false, ox, oy,
+    // The new sprite collides by its frame masks, as sprites made from files
+    // do by default.
+    Sprite_Get(index)->SetFromBitmap(bitmap, kCollisionMask, removeBackground, smooth, false, ox, oy,
                                      !removeBackground);
     delete bitmap;
 }

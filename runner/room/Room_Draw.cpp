@@ -79,6 +79,10 @@ void SetLayerDepth(const CLayer* layer) {
     Graphics_SetDrawDepth(g_RoomDraw.forceDepth ? g_RoomDraw.forcedDepth : float(layer->depth));
 }
 
+// Only a method or a script id of 0 or more runs. A negative id other than
+// -1 raised by 100000 names no script: most name nothing, but one far enough
+// below 0 would name a built-in, which would run with no arguments on every
+// draw of the layer, so none runs.
 void RunLayerScript(const CLayer* layer, const RValue& script, int32_t type, int32_t subtype) {
     if (Layer_IsScriptUsable(&script)) Layer_RunScript(layer->id, &script, type, subtype);
 }
@@ -501,20 +505,20 @@ void DrawViews() {
         }
         CCamera* cam = Camera_Get(view->cameraId);
         Camera_SetActive(cam);
+        // The size of the view being drawn, which its UI layers are laid out
+        // in: its camera's view, else its port (the surface's size when it
+        // draws to a surface).
         float w = portW, h = portH;
-        // The size the view's UI layers are laid out in: its camera's view,
-        // else its port, also when it draws to a surface of another size.
-        float uiW = float(view->wport), uiH = float(view->hport);
         // A view without a camera draws its port through the matrices in
         // force (the default camera's, or those the view before it left).
         if (cam != nullptr) {
             cam->RunBeginScript();
             cam->ApplyMatrices();
-            w = uiW = cam->viewWidth;
-            h = uiH = cam->viewHeight;
+            w = cam->viewWidth;
+            h = cam->viewHeight;
         }
         const GR_CullBounds b = GR_GetCullBounds();
-        UILayers_RelayoutAll(UILayerArea{0, 0, uiW, uiH}, LAYER_SPACE_VIEWPORT);
+        UILayers_RelayoutAll(UILayerArea{0, 0, w, h}, LAYER_SPACE_VIEWPORT);
         Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, w, h);
         Camera_SetActive(cam);
         if (cam != nullptr) cam->RunEndScript();

@@ -1093,6 +1093,9 @@ void CRoom::UpdateLayers() {
             } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
                 int32_t frames = 0;
                 int64_t frameTime = 0;
+                // A tileset without frames or without a frame time does not
+                // animate: stepping by 1000000 / 0 or wrapping at 0 frames
+                // would leave the position infinite or not a number.
                 if (fps != 0 && g_LayerAssetHooks.tilesetAnimation != nullptr &&
                     g_LayerAssetHooks.tilesetAnimation(e->tilemap.tileset, &frames, &frameTime) && frameTime > 0 &&
                     frames > 0) {

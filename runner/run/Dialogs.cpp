@@ -76,7 +76,8 @@ bool InputQuery_Show(const char* title, const char* prompt, const char* defaultT
 
 namespace {
 
-bool DumpsAsked() { return g_CommandLine.miniDump || g_CommandLine.fullMiniDump; }
+// "-headless" asks for small dumps as "-minidump" does.
+bool DumpsAsked() { return g_CommandLine.miniDump || g_CommandLine.fullMiniDump || g_CommandLine.headless; }
 
 void InstallCrashHandler(const std::string& folder) {
     os::CrashHandler handler;
@@ -92,12 +93,12 @@ void InstallCrashHandler(const std::string& folder) {
 }  // namespace
 
 void CrashDump_InstallFromCommandLine() {
-    if (!DumpsAsked() && !g_CommandLine.headless) return;
+    if (!DumpsAsked()) return;
     // Installed right after the command line is read, before the game file
     // is: a crash from here on is told and ends with exit code 1. Without
     // "-minidumpdir" the dump folder is the save area, known only once the
     // package's header is read (CrashDump_UseSaveArea).
-    InstallCrashHandler(DumpsAsked() ? g_CommandLine.miniDumpDir : std::string());
+    InstallCrashHandler(g_CommandLine.miniDumpDir);
 }
 
 void CrashDump_UseSaveArea() {

@@ -12,18 +12,33 @@ bool Question_Show(const char* title, const char* text);
 // The modal input query; true and the text on OK, false and "" on Cancel.
 bool InputQuery_Show(const char* title, const char* prompt, const char* defaultText, std::string* result);
 
+// While a blocking dialog holds the main thread, a connected debugger is
+// served from the debugger thread, for as long as this lives. The message box
+// and the question (announce) first tell the debugger that a modal dialog is
+// showing.
+struct DebuggerDuringDialog {
+    explicit DebuggerDuringDialog(bool announce = false);
+    ~DebuggerDuringDialog();
+    DebuggerDuringDialog(const DebuggerDuringDialog&) = delete;
+    DebuggerDuringDialog& operator=(const DebuggerDuringDialog&) = delete;
+    const bool on;
+};
+
 // The message box with the window caption as title and an OK button; the
 // start-up's failures and show_message use it. Gives the button's answer.
 int Win_ShowMessage(const char* text);
+// Whether the runner, when not headless, shows those messages in a box of
+// their own while it has no window (else they are printed then).
+void Win_ShowMessagesWithoutWindow(bool on);
 
 // Installs the crash handler with "-minidump", "-fullminidump" or
 // "-headless": a fatal signal prints "Exception detected during headless!"
-// with the script call stack on standard output, writes a dump when dumps
-// were asked for (into the "-minidumpdir" folder, else the save area; each
+// with the script call stack on standard output, writes a dump (small but
+// with "-fullminidump"; into the "-minidumpdir" folder, else the save area; each
 // dump ends with the script call stack), reports "Exception happened
 // code=... address=..." and ends the process with exit code 1.
 void CrashDump_InstallFromCommandLine();
-// Points the dumps of "-minidump"/"-fullminidump" without "-minidumpdir" at
+// Points the dumps without "-minidumpdir" at
 // the save area, once the package has named it.
 void CrashDump_UseSaveArea();
 

@@ -118,6 +118,9 @@ void ShowNext() {
     if (r == nullptr) return;
     g_OnScreen = r->m_id;
     AsyncDialogView view{r->m_id, r->kind, r->title.c_str(), r->prompt.c_str(), r->defaultText.c_str()};
+    // The dialogs are modal here: a connected debugger is served from its
+    // thread while one is on screen.
+    DebuggerDuringDialog debugger;
     g_AsyncDialogPresenter(view);
 }
 
@@ -258,6 +261,7 @@ BUILTIN(F_GetStringAsync) {
     std::string prompt = Arg_GetString(args, 0);
     std::string defaultText = ValueText(&args[1]);
     Value_SetReal(result, InputQuery_Async(Caption(), prompt.c_str(), defaultText.c_str()));
+    IO_Clear();
 }
 
 BUILTIN(F_GetLoginAsync) {
@@ -265,6 +269,7 @@ BUILTIN(F_GetLoginAsync) {
     std::string user = Arg_GetString(args, 0);
     std::string password = Arg_GetString(args, 1);
     Value_SetReal(result, Login_Async(user.c_str(), password.c_str()));
+    IO_Clear();
 }
 
 #undef BUILTIN

@@ -26,27 +26,21 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/Window.h"
 
+DebuggerDuringDialog::DebuggerDuringDialog(bool announce) : on(Debug_IsConnected()) {
+    if (on && announce && !Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "Show modal dialog");
+    if (on) Debug_StartDebuggerThread();
+}
+
+DebuggerDuringDialog::~DebuggerDuringDialog() {
+    if (on) Debug_StopDebuggerThread();
+}
+
 namespace {
 
 #define BUILTIN(name) void name(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue* args)
 
 // ---- modal dialogs ----
 
-// While a blocking dialog holds the main thread, a connected debugger is
-// served from the debugger thread. The message box and the question (announce)
-// first tell the debugger that a modal dialog is showing.
-struct DebuggerDuringDialog {
-    bool on = Debug_IsConnected();
-    explicit DebuggerDuringDialog(bool announce = false) {
-        if (on && announce && !Debug_LinkDisabled()) Debug_QueueMessage(kDebugMessageOutput, "Show modal dialog");
-        if (on) Debug_StartDebuggerThread();
-    }
-    ~DebuggerDuringDialog() {
-        if (on) Debug_StopDebuggerThread();
-    }
-    DebuggerDuringDialog(const DebuggerDuringDialog&) = delete;
-    DebuggerDuringDialog& operator=(const DebuggerDuringDialog&) = delete;
-};
 
 BUILTIN(F_ShowMessage) {
     (void)result, (void)argc;
@@ -355,8 +349,17 @@ void Interaction_RegisterBuiltins() {
     Gesture_RegisterBuiltins();
 }
 
+namespace {
+bool g_messagesWithoutWindow = false;
+}  // namespace
+
+void Win_ShowMessagesWithoutWindow(bool on) { g_messagesWithoutWindow = on; }
+
 int Win_ShowMessage(const char* text) {
     static const os::DialogButton kOk[] = {{1, "OK"}};
     os::DialogRequest request{Dialog_CaptionText(), text, kOk, 1, 1};
+    // Before the window opens (a game file that is not there) the message is
+    // a box of its own.
+    if (os::g_DialogPresenter == nullptr && g_messagesWithoutWindow) return os::Dialog_MessageBoxUnowned(request);
     return os::Dialog_MessageBox(request);
 }

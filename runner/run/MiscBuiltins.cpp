@@ -185,7 +185,7 @@ double OpenUrl(const std::string& url) {
 void UrlOpen(RValue* result, int argc, RValue* args, const char* name) {
     if (g_CommandLine.wallpaper) Error_ReportRuntime("Error :: %s invalid in a Live Wallpaper\n", name);
     Value_SetReal(result, 0.0);
-    if (argc < 1) {
+    if (argc != 1) {
         Error_ReportRuntime("Illegal argument count");
         return;
     }

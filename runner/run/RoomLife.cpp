@@ -470,8 +470,9 @@ bool MainLoop_HandleRoomChange() {
         return true;
     }
     if (code == kRoomChangeNone) return false;
+    // The sounds play on into the room-end and game-end events; the game's
+    // end stops them.
     if (code == kRoomChangeEndAfterError || code == kRoomChangeEndGame) {
-        Audio_SoundStopAll(true);
         Run_SetRunning(false);
         return true;
     }

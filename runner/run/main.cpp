@@ -231,6 +231,8 @@ int RunGame(bool* noGame, bool* handedOver) {
         return 1;
     }
     if (!Runner_PrepareGame(true)) {
+        // What the skeleton kit found wrong in the load is told all the same.
+        Runner_ReportLoadErrors();
         Runner_Finalise();
         ReleaseGraphics(1);
         return 1;
@@ -272,6 +274,9 @@ int main(int argc, char** argv) {
     CommandLine_ParseArgs(argc, argv);
     for (;;) {
         CrashDump_InstallFromCommandLine();
+        // A player who started the game sees why it cannot start in a box;
+        // a headless run prints it.
+        Win_ShowMessagesWithoutWindow(!g_CommandLine.headless);
         if (!Runner_InitSubsystems()) return 0;
         Exception_SetProcessExit(EndAfterUncaughtException);
         Debug_StartUpFromCommandLine();

@@ -163,8 +163,8 @@ void F_GetNineSlice(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVal
     Error_ReportRuntime("Invalid number of arguments to sprite_get_nineslice() - should be 1 argument");
     return;
   }
-  const int32_t index = Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, false, false);
-  CSprite* s = Sprite_Get(index);
+  int32_t index = -1;
+  CSprite* s = Sprite_GetStrictArg(args, 0, &index);
   if (s == nullptr) {
     Console_Printf("Sprite id %d not found\n", index);
     Value_InitReal(result, -1);
@@ -180,8 +180,8 @@ void F_SetNineSlice(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RVal
     Error_ReportRuntime("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments");
     return;
   }
-  const int32_t index = Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, false, false);
-  CSprite* s = Sprite_Get(index);
+  int32_t index = -1;
+  CSprite* s = Sprite_GetStrictArg(args, 0, &index);
   if (s == nullptr) {
     Console_Printf("Sprite id %d not found\n", index);
     return;

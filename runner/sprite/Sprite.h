@@ -367,6 +367,10 @@ void Sprite_GiveUpSlot(int32_t index);
 // inside the table is empty; null for an index outside the table.
 CSprite* Sprite_GetOrCreate(int32_t index);
 CSprite* Sprite_Get(int32_t index);
+// The sprite a built-in's argument i names, read strictly: an index outside
+// the table or an empty slot is reported as an invalid reference (null then).
+// *index gets the index read.
+CSprite* Sprite_GetStrictArg(const RValue* args, int i, int32_t* index);
 bool Sprite_Exists(int32_t index);
 int32_t Sprite_Find(const char* name);
 const char* Sprite_GetName(int32_t index);

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Code_Main.h"
+#include "runner/code/Code_Value.h"
 #include "runner/gfx/Texture.h"
 #include "runner/run/TexturePages.h"
 
@@ -201,6 +205,17 @@ int32_t Sprite_Count() {
 }
 
 int32_t Sprite_TableSize() { return int32_t(g_Sprites.sprites.size()); }
+
+CSprite* Sprite_GetStrictArg(const RValue* args, int i, int32_t* index) {
+  const int32_t id = Arg_GetRef(args, i, REF_SPRITE, Sprite_TableSize(), nullptr, true, false);
+  *index = id;
+  CSprite* s = Sprite_Get(id);
+  if (s == nullptr) {
+    Error_ReportRuntime("%s argument %d invalid reference to (%s) - requested %d max is %d",
+                        Builtin_GetName(g_CurrentBuiltin), i + 1, RefType_GetName(REF_SPRITE), id, Sprite_TableSize());
+  }
+  return s;
+}
 
 void Sprite_CollectIds(std::vector<int32_t>* out) {
   for (size_t i = 0; i < g_Sprites.sprites.size(); ++i) {

@@ -42,6 +42,7 @@
 #include "runner/io/SaveArea.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CommandLine.h"
+#include "runner/room/Room.h"
 #include "runner/run/RoomLife.h"
 #include "tests/audio/ZbalLibraryFixture.h"
 #include "tests/io/BufferAsyncTestGame.h"
@@ -272,6 +273,23 @@ TEST_F(AudioGame, SoundsFromThePackagePlayAndTheirEndReachesGameCode) {
     Call("audio_stop_sound", {looping});
     snprintf(expected, sizeof expected, "ended sound_id=%g asset_id=3 was_stopped=1", looping);
     ASSERT_TRUE(TickUntil([&] { return Logged(expected); }));
+}
+
+// Ending the game (game_end, or the window closing) leaves the sounds playing
+// until the game's end stops them, after its room-end and game-end events.
+TEST_F(AudioGame, SoundsPlayOnUntilTheGamesEndStopsThem) {
+    ASSERT_TRUE(LoadAudioGame());
+    for (const int32_t code : {kRoomChangeEndGame, kRoomChangeEndAfterError}) {
+        SCOPED_TRACE(code);
+        const double looping = Call("audio_play_sound", {3, 0, 1});
+        ASSERT_GE(looping, 400000);
+        RoomChangeCode = code;
+        EXPECT_TRUE(MainLoop_HandleRoomChange());
+        RoomChangeCode = kRoomChangeNone;
+        EXPECT_EQ(Call("audio_is_playing", {looping}), 1);
+        Audio_SoundStopAll(true);
+        EXPECT_EQ(Call("audio_is_playing", {looping}), 0);
+    }
 }
 
 TEST_F(AudioGame, SoundsAreFoundAndListedByTheirAssetIds) {

@@ -28,7 +28,9 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Builtin.h"
+#include "runner/net/AsyncEvent.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/run/Dialogs.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Function.h"
@@ -1125,6 +1127,33 @@ void CallBuiltin(const char* name, std::vector<RValue> args) {
     routine(&result, nullptr, nullptr, int(args.size()), args.data());
     Value_Free(&result);
     for (RValue& a : args) Value_Free(&a);
+}
+
+// The asynchronous dialogs are modal here: while one is on screen, a
+// connected debugger is served from the debugger thread, stopped after it.
+std::vector<bool> g_ThreadWhileShown;
+
+TEST_F(DebugLink, TheDebuggerThreadServesTheLinkWhileAnAsynchronousDialogIsShown) {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    Client client(g_DebugLink.port);
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);  // connected
+    g_ThreadWhileShown.clear();
+    struct Restore {
+        ~Restore() {
+            g_AsyncDialogPresenter = DialogsAsync_DefaultPresenter;
+            AsyncEvent_FreeAll();
+        }
+    } restore;
+    g_AsyncDialogPresenter = [](const AsyncDialogView& view) {
+        g_ThreadWhileShown.push_back(Debug_DebuggerThread() != nullptr);
+        Dialog_FinishRequest(view.id, 1, "OK");
+    };
+    CallBuiltin("show_message_async", {Text("hi")});
+    AsyncEvent_FreeAll();  // the next request is shown at once
+    CallBuiltin("get_string_async", {Text("Name?"), Text("Pat")});
+    EXPECT_EQ(g_ThreadWhileShown, (std::vector<bool>{true, true}));
+    EXPECT_EQ(Debug_DebuggerThread(), nullptr);
 }
 
 TEST_F(DebugLink, OutputDebugEventsAndModalDialogsAreToldUnlessTheLinkIsDisabled) {

@@ -73,7 +73,9 @@ TEST_F(UILayerDraw, EachPassLaysOutTheLayersOfItsSpace) {
     EXPECT_FLOAT_EQ(view->sprite.x, 639);
 }
 
-TEST_F(UILayerDraw, AViewWithoutACameraLaysOutInItsPortSizeWhateverItDrawsTo) {
+// A view without a camera lays out in its port size; drawing to a surface,
+// its port is the surface (32 x 16 here, the view's port being 100 x 80).
+TEST_F(UILayerDraw, AViewWithoutACameraLaysOutInTheSizeOfWhatItDrawsTo) {
     pack::RoomViewInfo port;
     port.visible = true;
     port.portWidth = 100;
@@ -85,6 +87,13 @@ TEST_F(UILayerDraw, AViewWithoutACameraLaysOutInItsPortSizeWhateverItDrawsTo) {
     Call("view_set_surface_id", {Num(0), Num(surface)});
     Draw_Room();
     const CLayerElement* view = CornerOf("hud");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FLOAT_EQ(view->sprite.x, 31);
+    EXPECT_FLOAT_EQ(view->sprite.y, 15);
+    // Drawing to the window again, it lays out in its port.
+    Call("view_set_surface_id", {Num(0), Num(-1)});
+    Draw_Room();
+    view = CornerOf("hud");
     ASSERT_NE(view, nullptr);
     EXPECT_FLOAT_EQ(view->sprite.x, 99);
     EXPECT_FLOAT_EQ(view->sprite.y, 79);

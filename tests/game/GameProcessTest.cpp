@@ -11,6 +11,7 @@
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/TableCopy.h"
+#include "tests/sequence/SkeletonFixture.h"
 #include "tests/support/ProcessTest.h"
 #include "tests/support/Xwd.h"
 #include "tools/pack/Pack.h"
@@ -60,6 +61,23 @@ TEST_F(GameProcess, AGameFileThatLacksAnAssetIsRefusedNamingIt) {
     RunResult run = Run(KW_GAME_COMMAND, {"-headless", "-game", File("data.win")}, {"SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_NE(run.out.find("object oMenu (511): named \"object511\" in the package"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Run_Start"), std::string::npos) << run.out;
+}
+
+// A package the game's check refuses still has what the skeleton kit found
+// wrong in its load told, with the count and the last error: the game's
+// package followed by a sprite table of one skeleton sprite whose data does
+// not read, which takes the game's sprites' place.
+TEST_F(GameProcess, ARefusedPackageStillReportsItsSkeletonErrors) {
+    gametest::TableCopy table;
+    pack::Builder b;
+    game::WritePackage(b, table.table);
+    skeltest::WriteBrokenSprite(b);
+    b.WriteFile(File("data.win"));
+    RunResult run = Run(KW_GAME_COMMAND, {"-headless", "-game", File("data.win")}, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("The game file lacks assets the game's code names"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(skeltest::kBrokenReport), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("Run_Start"), std::string::npos) << run.out;
 }
 

@@ -200,6 +200,15 @@ TEST_F(TextureBuiltinsTest, ModeAndDebugMessages) {
   EXPECT_FALSE(TextureLoadManager::Debug());
   EXPECT_EQ(TextureLoadManager::DefaultSprite(), -1);
   EXPECT_TRUE(console.Has("texturegroup_mode: Specified sprite 12 does not exist, switching back to default\n"));
+  // A negative index other than -1 (none) names no sprite either; -1 is
+  // taken silently.
+  EXPECT_EQ(Real("texturegroup_set_mode", {vt::Bool(1), vt::Bool(0), vt::Real(-5)}), -1);
+  EXPECT_EQ(TextureLoadManager::DefaultSprite(), -1);
+  EXPECT_TRUE(console.Has("texturegroup_mode: Specified sprite -5 does not exist, switching back to default\n"));
+  console.text.clear();
+  Real("texturegroup_set_mode", {vt::Bool(1), vt::Bool(0), vt::Real(-1)});
+  EXPECT_EQ(TextureLoadManager::DefaultSprite(), -1);
+  EXPECT_FALSE(console.Has("does not exist")) << console.text;
   Real("texturegroup_set_mode", {vt::Bool(0), vt::Bool(1)});
   EXPECT_TRUE(TextureLoadManager::Implicit());
   EXPECT_TRUE(TextureLoadManager::Debug());

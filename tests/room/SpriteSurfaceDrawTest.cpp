@@ -249,6 +249,7 @@ TEST_F(SpriteSurfaces, SpriteAndTextureQueries) {
     EXPECT_EQ(Member(info, "xoffset").Real(), 2);
     EXPECT_EQ(Member(info, "num_subimages").Real(), 1);
     EXPECT_EQ(Member(info, "type").Real(), kSpriteKindBitmap);
+    EXPECT_EQ(Member(info, "use_mask").Real(), 1) << "a sprite made from a surface collides by its masks";
     EXPECT_EQ(Member(info, "frame_info").Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Member(info, "messages").Kind(), VALUE_UNDEFINED);
     EXPECT_EQ(Member(info, "nineslice").Kind(), VALUE_UNDEFINED);

@@ -8,6 +8,7 @@
 
 #include "runner/base/Mutex.h"
 #include "runner/code/Kwl.h"
+#include "runner/input/IO_Main.h"
 #include "runner/run/Dialogs.h"
 #include "tests/io/BufferAsyncTestGame.h"
 
@@ -168,6 +169,29 @@ TEST_F(DialogAsync, AnAnswerIsWrittenUnderTheRequestListsLock) {
     Events_HttpResults();
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0], "id=" + std::to_string(id) + " status=1");
+}
+
+// The dialogs are modal here, so each built-in clears the input state after
+// it: the key that closed the dialog does not reach the game.
+TEST_F(DialogAsync, EveryDialogBuiltinClearsTheInputAfterIt) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;  // null: the built-in takes one argument
+    } cases[] = {
+        {"show_message_async", "hello", nullptr}, {"show_question_async", "sure?", nullptr},
+        {"get_string_async", "Name?", "Pat"},     {"get_integer_async", "Age?", "3"},
+        {"get_login_async", "pat", "pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IO_SetLastKey(65);
+        IO_SetLastChar('a');
+        if (c.second == nullptr) Call(c.name, {c.first});
+        else Call(c.name, {c.first, c.second});
+        EXPECT_EQ(IO_GetLastKey(), 0);
+        EXPECT_EQ(IO_GetLastChar(), 0);
+    }
 }
 
 TEST_F(DialogAsync, WithoutADisplayTheDefaultPresenterAnswersAtOnce) {

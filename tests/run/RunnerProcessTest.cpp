@@ -245,23 +245,50 @@ TEST_F(RunnerProcess, MissingGameExits1) {
     EXPECT_NE(run.out.find("-game is missing its file"), std::string::npos) << run.out;
 }
 
+// Started by a player (not headless) on a display, a game file that is not
+// there is told in a message box of its own, which stays until it is
+// answered: the run is still there, showing a window with the caption, when
+// the test ends it.
+TEST_F(RunnerProcess, AMissingGameIsToldInABoxOnTheDisplay) {
+    const std::string script = File("box.sh");
+    std::ofstream(script) << R"(runner=$1 game=$2 out=$3
+command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null || exit 77
+exec timeout 60 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+  "$0" -game "$1" >"$2" 2>&1 &
+  pid=$!
+  for i in $(seq 200); do
+    if xwininfo -root -tree 2>/dev/null | grep -q "Made with Kilnworks"; then
+      kill -KILL $pid
+      echo shown
+      exit 0
+    fi
+    kill -0 $pid 2>/dev/null || { echo ended; exit 1; }
+    sleep 0.05
+  done
+  kill -KILL $pid
+  echo not shown
+  exit 1' "$runner" "$game" "$out"
+)";
+    const std::string out = File("runner.txt");
+    RunResult run = ProcessTest::Run("/bin/bash", {script, KW_RUNNER_COMMAND, File("absent.win"), out},
+                                     {"SDL_AUDIODRIVER=dummy"});
+    if (run.exitCode == 77 && getenv("CI") == nullptr) GTEST_SKIP() << "no virtual X server here";
+    std::ifstream in(out);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(run.exitCode, 0) << run.out << "\n" << printed;
+    EXPECT_NE(run.out.find("shown"), std::string::npos) << run.out << "\n" << printed;
+}
+
 // A skeleton sprite whose data does not read is reported after the start,
 // with the count and the last error, through the runtime error report.
 TEST_F(RunnerProcess, SkeletonErrorsOfTheLoadAreReportedOnce) {
     pack::Builder b;
     pack::WriteGeneral(b, pack::GeneralInfo());
-    pack::TexturePageEntryInfo e;
-    e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
-    e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
-    std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
-    const std::string bad = "{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}]}";
-    pack::WriteSprites(b, {skeltest::SpriteInfo("sSkel", entries[0], bad)});
+    skeltest::WriteBrokenSprite(b);
     std::string game = File("data.win");
     b.WriteFile(game);
     RunResult run = Run({"-headless", "-game", game});
-    const std::string report =
-        "Spine Errors Detected: 1 errors found - last error:\nSpine Error Detected: sSkel - slot bone not found: "
-        "nobody\n see console output for further errors";
+    const std::string report = skeltest::kBrokenReport;
     const size_t at = run.out.find(report);
     EXPECT_NE(at, std::string::npos) << run.out;
     EXPECT_LT(run.out.find("Run_Start\n"), at) << run.out;
@@ -329,6 +356,8 @@ int HeadlessCrash() {
     dup2(fd, 1);
     g_CommandLine = CommandLineOptions();
     g_CommandLine.headless = true;
+    // "-headless" alone asks for a small dump, written into "-minidumpdir".
+    if (const char* dumps = getenv("KW_CRASH_DUMPS")) g_CommandLine.miniDumpDir = dumps;
     CrashDump_InstallFromCommandLine();
     StackTraceRecord outer{nullptr, "kwl_Script_outer", -1};
     StackTraceRecord inner{&outer, "kwl_Script_inner", -1};
@@ -344,7 +373,8 @@ TEST(CrashHandler, AHeadlessCrashPrintsTheStackAndExitsWith1) {
     char pattern[] = "/tmp/kw_crash_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string out = std::string(pattern) + "/out.txt";
-    const int status = testchild::Run("headless-crash", {"KW_CRASH_OUT=" + out});
+    const std::string dumps = std::string(pattern) + "/dumps";
+    const int status = testchild::Run("headless-crash", {"KW_CRASH_OUT=" + out, "KW_CRASH_DUMPS=" + dumps});
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
     std::ifstream in(out);
@@ -356,6 +386,13 @@ TEST(CrashHandler, AHeadlessCrashPrintsTheStackAndExitsWith1) {
     // The report's numbers as "%08x" and "%p" would write them.
     EXPECT_TRUE(std::regex_search(text, std::regex("ERROR!!! :: Exception happened code=0000000b address=(0x[0-9a-f]+|\\(nil\\))\n")))
         << text;
+    // The dump of a headless run.
+    EXPECT_NE(text.find("Minidump created.\nMinidump filepath is " + dumps + "/"), std::string::npos) << text;
+    int written = 0;
+    if (std::filesystem::exists(dumps)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dumps)) written += entry.path().extension() == ".dmp";
+    }
+    EXPECT_EQ(written, 1);
     std::filesystem::remove_all(pattern);
 }
 

@@ -331,6 +331,10 @@ TEST_F(UrlOpenerFixture, FilesAndRefusedProtocols) {
     EXPECT_NE(LastError().find("Protocol missing from URL."), std::string::npos);
     EXPECT_EQ(Call("url_open", {5.0}).Real(), 0.0);
     EXPECT_EQ(LastError(), "Illegal argument type");
+    // url_open takes exactly one argument: a second is refused, not ignored
+    // (url_open_ext below is the form that takes more).
+    EXPECT_EQ(Call("url_open", {"https://example.org/", "_blank"}).Real(), 0.0);
+    EXPECT_EQ(LastError(), "Illegal argument count");
     EXPECT_FALSE(Exists(log));
 
     WriteFile(save + "/manual.html", "<p>");

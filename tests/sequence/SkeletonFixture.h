@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/pack/Chunks.h"
 #include "tools/pack/Chunks_Sprite.h"
+#include "tools/pack/Pack.h"
 
 namespace skeltest {
 
@@ -90,5 +92,20 @@ inline pack::SpriteInfo SpriteInfo(const std::string& name, pack::Label pageEntr
   s.kindData = pack::SkeletonBlock(json, atlas, {{4, 2, 0}});
   return s;
 }
+
+// Adds a texture page entry list and a sprite table of one skeleton sprite,
+// "sSkel", whose data does not read: its one slot names a bone that is not
+// there. BrokenReport is what the load then reports.
+inline void WriteBrokenSprite(pack::Builder& b) {
+  pack::TexturePageEntryInfo e;
+  e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+  e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+  std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+  const std::string bad = "{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}]}";
+  pack::WriteSprites(b, {SpriteInfo("sSkel", entries[0], bad)});
+}
+constexpr const char* kBrokenReport =
+    "Spine Errors Detected: 1 errors found - last error:\nSpine Error Detected: sSkel - slot bone not found: "
+    "nobody\n see console output for further errors";
 
 }  // namespace skeltest

@@ -162,9 +162,18 @@ TEST_F(NineSlice, SpriteBuiltinsHandOutAttachAndDetachRecords) {
   CallBuiltin("sprite_set_nineslice", {SpriteRef(a)});
   EXPECT_TRUE(Reported("Invalid number of arguments passed to sprite_set_nineslice() - should be 2 arguments"));
   ASSERT_TRUE(Sprite_Delete(b));
+  // An empty slot inside the table is an invalid reference as well as a
+  // missing sprite, for both built-ins.
+  const std::string invalid = " argument 1 invalid reference to (sprite) - requested " + std::to_string(b) +
+                              " max is " + std::to_string(Sprite_TableSize());
+  vt::g_reports.clear();
   RValue missing = CallBuiltin("sprite_get_nineslice", {SpriteRef(b)});
   EXPECT_EQ(missing.real, -1);
   EXPECT_TRUE(console.Has("Sprite id 1 not found"));
+  EXPECT_TRUE(Reported(invalid));
+  vt::g_reports.clear();
+  EXPECT_EQ(CallBuiltin("sprite_set_nineslice", {SpriteRef(b), first}).real, -1);
+  EXPECT_TRUE(Reported(invalid));
   vt::g_reports.clear();
   CallBuiltin("sprite_get_nineslice", {vt::Undefined()});
   EXPECT_TRUE(Reported("argument 1 incorrect type (undefined)"));
