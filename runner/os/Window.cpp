@@ -308,6 +308,10 @@ void Window_Show(Window* window) {
     if (window != nullptr) ShowBounded(window->native);
 }
 
+void Window_TakeFocus(Window* window) {
+    if (window != nullptr) SDL_SetWindowInputFocus(window->native);
+}
+
 bool Window_HasInputFocus(Window* window) {
     return window != nullptr && (SDL_GetWindowFlags(window->native) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }

@@ -100,6 +100,8 @@ void Window_Restore(Window* window);
 void Window_Raise(Window* window);
 // Shows a hidden window without raising it or taking the focus.
 void Window_Show(Window* window);
+// Gives the window the keyboard focus (a window the system shows).
+void Window_TakeFocus(Window* window);
 bool Window_HasInputFocus(Window* window);
 // Whether the window is minimised or hidden (nothing of it shows).
 bool Window_IsMinimisedOrHidden(Window* window);

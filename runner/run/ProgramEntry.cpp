@@ -46,9 +46,12 @@ void Program_WindowSize(int* width, int* height) {
 }
 
 os::Window* Program_OpenWindow(int width, int height) {
-    // The window takes its size, flags and caption from the game header.
-    if (!g_CommandLine.headless && os::Display_Available() && Window_Create(width, height)) return Window_Get();
-    return nullptr;
+    // The window takes its size, flags and caption from the game header, and
+    // the keyboard focus: a window manager that keeps new windows from taking
+    // it would otherwise leave the keys with the window before.
+    if (g_CommandLine.headless || !os::Display_Available() || !Window_Create(width, height)) return nullptr;
+    os::Window_TakeFocus(Window_Get());
+    return Window_Get();
 }
 
 void Program_RunFrames(os::Window* window, bool untilGameEnds) {

@@ -1403,6 +1403,38 @@ TEST(RunnerWindow, AWindowTheManagerNeverMapsIsReportedAndTheGameGoesOn) {
     }
 }
 
+// Under a manager that maps windows but gives none the focus, the game's
+// window, opened as the program opens it, has the keyboard focus. Exit
+// codes: 0 it has, 1 it has not, 3 no display to take over, 4 no window.
+int UnderAManagerThatGivesNoFocus() {
+    testchild::Step("taking the display over with a manager that gives no focus");
+    if (!MappingManager_Start() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 3;
+    g_GameHeader = GameHeader();
+    testchild::Step("opening the game's window as the program does");
+    int width = 0, height = 0;
+    Program_WindowSize(&width, &height);
+    if (Program_OpenWindow(width, height) == nullptr) return 4;
+    testchild::Step("waiting for the focus");
+    bool focused = false;
+    for (int i = 0; i < 200 && !focused; ++i) {
+        Win_ProcessMessages();
+        focused = Window_HasFocus();
+        if (!focused) SDL_Delay(10);
+    }
+    Window_Destroy();
+    MappingManager_Stop();
+    return focused ? 0 : 1;
+}
+const bool kUnderAManagerThatGivesNoFocus =
+    testchild::Register("under-a-manager-that-gives-no-focus", UnderAManagerThatGivesNoFocus);
+
+TEST(RunnerWindow, TheGamesWindowTakesTheKeyboardFocusAsItOpens) {
+    const int status = testchild::Run("under-a-manager-that-gives-no-focus", {}, 30);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), 3) << "the display could not be taken over";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window has no keyboard focus";
+}
+
 // SDL alone, asked for a shown window under the same manager, waits for the
 // map for good: the test that waits for such a child fails within its own
 // limit, naming the step the child was in and the wait it stood in.
