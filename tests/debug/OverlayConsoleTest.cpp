@@ -566,4 +566,22 @@ TEST_F(Overlay, DropDownsTakeTheirLabelsAndEntries) {
         EXPECT_EQ(drop->values[0].real, 1);
     }
 }
+
+// dbg_sprite pairs two arrays by position: an element that is no dbgref
+// drops its own pair and moves no other.
+TEST_F(Overlay, SpriteArraysArePairedByPosition) {
+    ZBObjectBase* s = NewStruct();
+    const char* members[] = {"s0", "s1", "s2", "i0", "i2"};
+    for (const char* m : members) SetMember(s, m, Real(0));
+    const RValue s0 = RefTo(s, "s0"), s1 = RefTo(s, "s1"), s2 = RefTo(s, "s2");
+    const RValue sprites = ArrayOf(NewArray({s0, s1, s2}));
+    const RValue images = ArrayOf(NewArray({RefTo(s, "i0"), Real(5), RefTo(s, "i2")}));
+    Call("dbg_sprite", {sprites, images});
+    std::vector<int32_t> bound;
+    for (DBGControl* c = FirstView()->first->first; c; c = c->next) {
+        if (auto* b = dynamic_cast<BoundControl*>(c)) bound.push_back(b->ref);
+    }
+    EXPECT_EQ(bound, (std::vector<int32_t>{Value_RefIndex(&s0), Value_RefIndex(&s2)}));
+}
+
 }  // namespace
