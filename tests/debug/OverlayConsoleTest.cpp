@@ -584,4 +584,26 @@ TEST_F(Overlay, SpriteArraysArePairedByPosition) {
     EXPECT_EQ(bound, (std::vector<int32_t>{Value_RefIndex(&s0), Value_RefIndex(&s2)}));
 }
 
+// The main mix's points are the samples themselves; the running range, which
+// the plot's limits follow, widens to every sample read and persists.
+TEST_F(Overlay, TheMixPlotKeepsItsSamplesAndWidensItsRange) {
+    float minimum = 0, maximum = 0;
+    const float first[] = {0.5f, -0.25f};
+    auto lines = Overlay_MixLines(first, 2, 1, &minimum, &maximum);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_EQ(lines[0][0].y, 0.5f);  // read before the minimum fell: not moved by it
+    EXPECT_EQ(lines[0][1].x, 1.0f);
+    EXPECT_EQ(lines[0][1].y, -0.25f);
+    EXPECT_EQ(minimum, -0.25f);
+    EXPECT_EQ(maximum, 0.5f);
+    const float second[] = {0.1f, -0.9f, 0.3f, 0.2f};  // two channels, interleaved
+    lines = Overlay_MixLines(second, 2, 2, &minimum, &maximum);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][1].y, 0.3f);
+    EXPECT_EQ(lines[1][0].y, -0.9f);
+    EXPECT_EQ(minimum, -0.9f);
+    EXPECT_EQ(maximum, 0.5f);
+}
+
 }  // namespace
