@@ -24,3 +24,8 @@ KWL_ROUTINE(kwl_Script_input_keyboard_check, 1) {
     }
     Return(IsTrue(Call(fn::keyboard_check, key)));
 }
+
+// The script file's top level: the routine under its global name.
+KWL_ROUTINE(kwl_GlobalScript_input_keyboard_check, 0) {
+    global[g::input_keyboard_check] = Method(kwl_Script_input_keyboard_check);
+}

@@ -17,3 +17,8 @@ void InputKeyboardMomentaryQuery(kwl::Frame& f, const kwl::Builtin& query) {
 KWL_ROUTINE(kwl_Script_input_keyboard_check_pressed, 1) {
     InputKeyboardMomentaryQuery(*this, fn::keyboard_check_pressed);
 }
+
+// The script file's top level: the routine under its global name.
+KWL_ROUTINE(kwl_GlobalScript_input_keyboard_check_pressed, 0) {
+    global[g::input_keyboard_check_pressed] = Method(kwl_Script_input_keyboard_check_pressed);
+}

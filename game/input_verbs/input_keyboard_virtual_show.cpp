@@ -8,3 +8,8 @@ KWL_ROUTINE(kwl_Script_input_keyboard_virtual_show, 1) {
     Call(input_global_);
     if (Not(Call(fn::keyboard_virtual_status))) Call(fn::keyboard_virtual_show, kind, 0, 2, false);
 }
+
+// The script file's top level: the routine under its global name.
+KWL_ROUTINE(kwl_GlobalScript_input_keyboard_virtual_show, 0) {
+    global[g::input_keyboard_virtual_show] = Method(kwl_Script_input_keyboard_virtual_show);
+}

@@ -11,7 +11,7 @@ Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_m03_Create) {
+KWL_ROOM(kwl_Room_m03_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Snow] = 20;
     global[g::weather_Wind] = -10;
@@ -19,11 +19,11 @@ KWL_EVENT(kwl_Room_m03_Create) {
     Call(sound_Ambience, Snd(a::kSoundWindAmbience), undefined, undefined, undefined, 0.9, undefined);
 }
 
-KWL_EVENT(kwl_RoomCC_m03_0_Create) { self[scrollSpeedX] = -0.8; }
-KWL_EVENT(kwl_RoomCC_m03_1_Create) { self[scrollSpeedX] = -0.6; }
-KWL_EVENT(kwl_RoomCC_m03_2_Create) { self[scrollSpeedX] = -0.4; }
-KWL_EVENT(kwl_RoomCC_m03_3_Create) { self[scrollSpeedX] = -0.3; }
-KWL_EVENT(kwl_RoomCC_m03_4_Create) { self[scrollSpeedX] = -0.1; }
-KWL_EVENT(kwl_RoomCC_m03_5_Create) { self[scrollSpeedX] = -1.3; }
+KWL_ROOM_CC(kwl_RoomCC_m03_0_Create) { self[scrollSpeedX] = -0.8; }
+KWL_ROOM_CC(kwl_RoomCC_m03_1_Create) { self[scrollSpeedX] = -0.6; }
+KWL_ROOM_CC(kwl_RoomCC_m03_2_Create) { self[scrollSpeedX] = -0.4; }
+KWL_ROOM_CC(kwl_RoomCC_m03_3_Create) { self[scrollSpeedX] = -0.3; }
+KWL_ROOM_CC(kwl_RoomCC_m03_4_Create) { self[scrollSpeedX] = -0.1; }
+KWL_ROOM_CC(kwl_RoomCC_m03_5_Create) { self[scrollSpeedX] = -1.3; }
 // The start time is one unit in the last place below 6/17, as the game has it.
-KWL_EVENT(kwl_RoomCC_m03_6_Create) { self[timeOfDay] = 0.3529411764705882; }
+KWL_ROOM_CC(kwl_RoomCC_m03_6_Create) { self[timeOfDay] = 0.3529411764705882; }

@@ -1,4 +1,4 @@
 // Template room pBonus: a 25-second bonus.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_pBonus_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_pBonus_Create) { Call(room_Enter, 4, 25); }

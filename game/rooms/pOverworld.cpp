@@ -2,4 +2,4 @@
 // overworld map; it has no instance routines.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_pOverworld_Create) { Call(room_Enter, 3, 0); }
+KWL_ROOM(kwl_Room_pOverworld_Create) { Call(room_Enter, 3, 0); }

@@ -1,4 +1,4 @@
 // Template room pPuzzle: a 60-second bonus.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_pPuzzle_Create) { Call(room_Enter, 4, 60); }
+KWL_ROOM(kwl_Room_pPuzzle_Create) { Call(room_Enter, 4, 60); }

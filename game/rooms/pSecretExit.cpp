@@ -1,7 +1,7 @@
 // The secret-exit template room, pSecretExit: its goal is a secret exit.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_pSecretExit_Create) { Call(room_Enter, 4, 0); }
+KWL_ROOM(kwl_Room_pSecretExit_Create) { Call(room_Enter, 4, 0); }
 
 // Routine 0.
-KWL_EVENT(kwl_RoomCC_pSecretExit_0_Create) { self[secretExit] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_pSecretExit_0_Create) { self[secretExit] = 1; }

@@ -32,7 +32,7 @@ constexpr int32_t kGhost29 = 100584;
 }  // namespace
 
 // Routine 10: the Duck attacks to the right and back to the left.
-KWL_EVENT(kwl_RoomCC_s1_10_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_10_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, 0, 0, -1, 18);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, -1, 1, 1, 0, 0, "ATTACK"_s, 12);
@@ -50,7 +50,7 @@ KWL_EVENT(kwl_RoomCC_s1_10_Create) {
 }
 
 // Routine 11: the Duck runs right and jumps, stops, then runs left and jumps lower.
-KWL_EVENT(kwl_RoomCC_s1_11_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_11_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0.3625, 0, -1, 6);
@@ -74,7 +74,7 @@ KWL_EVENT(kwl_RoomCC_s1_11_Create) {
 }
 
 // Routine 12: the Duck falls, then jumps and glides.
-KWL_EVENT(kwl_RoomCC_s1_12_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_12_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, global[g::gravity] * 3, -1, 30);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
@@ -89,7 +89,7 @@ KWL_EVENT(kwl_RoomCC_s1_12_Create) {
 }
 
 // Routine 13: the Turtle jumps and ground-pounds; no loop step.
-KWL_EVENT(kwl_RoomCC_s1_13_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_13_Create) {
     self[y] += 10;
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "GroundPound"_s, 1, 1, 1, 0, -5.04, -1, 21);
@@ -102,7 +102,7 @@ KWL_EVENT(kwl_RoomCC_s1_13_Create) {
 }
 
 // Routine 26: the Turtle walks right, waits for a piggyback, jumps and somersaults for the throw, and walks back.
-KWL_EVENT(kwl_RoomCC_s1_26_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_26_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0.58, 0, -1, 30);
@@ -124,7 +124,7 @@ KWL_EVENT(kwl_RoomCC_s1_26_Create) {
 }
 
 // Routine 27: the Duck tags and somersaults backwards, is carried and thrown up.
-KWL_EVENT(kwl_RoomCC_s1_27_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_27_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 12);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, "TAGTEAM"_s, 18);
@@ -147,7 +147,7 @@ KWL_EVENT(kwl_RoomCC_s1_27_Create) {
 }
 
 // Routine 28: the Turtle somersaults, is carried, slides right in its shell and walks back.
-KWL_EVENT(kwl_RoomCC_s1_28_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_28_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 36);
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Somersault"_s, 1, 1, 1, 0, -3, -1, 6);
@@ -170,7 +170,7 @@ KWL_EVENT(kwl_RoomCC_s1_28_Create) {
 }
 
 // Routine 29: the Duck rides piggyback and throws, runs right, jumps and runs back.
-KWL_EVENT(kwl_RoomCC_s1_29_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_29_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 18);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, "PIGGYBACK"_s, 18);
@@ -201,7 +201,7 @@ KWL_EVENT(kwl_RoomCC_s1_29_Create) {
 }
 
 // Routine 14: the zone destroys the ghost of routine 13.
-KWL_EVENT(kwl_RoomCC_s1_14_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_14_Create) {
     self[target_Object] = Inst(kGhost13);
     self[target_Destroy] = 1;
 }
@@ -225,7 +225,7 @@ void Zone(kwl::Frame& f, double kind) { f.self[type] = kind; }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s1_Create) {
+KWL_ROOM(kwl_Room_s1_Create) {
     Call(room_Enter, 4, 0);
     // The tutorial's outcome is settled without saving the game.
     Call(tutorial_Outcome, 0);
@@ -233,85 +233,85 @@ KWL_EVENT(kwl_Room_s1_Create) {
 }
 
 // Routine 0: the day-night cycle starts at 9/34.
-KWL_EVENT(kwl_RoomCC_s1_0_Create) { self[timeOfDay] = 9.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s1_0_Create) { self[timeOfDay] = 9.0 / 34; }
 
 // Routine 1: gone once the first event has reached 2 (never while it is unset).
-KWL_EVENT(kwl_RoomCC_s1_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_1_Create) {
     if (Ge(global[g::array_Events][0], 2)) Call(object_Destroy);
 }
 
-KWL_EVENT(kwl_RoomCC_s1_2_Create) { Zone(*this, kAscending); }
-KWL_EVENT(kwl_RoomCC_s1_3_Create) { Zone(*this, kHorizontal); }
-KWL_EVENT(kwl_RoomCC_s1_4_Create) { Zone(*this, kHorizontal); }
-KWL_EVENT(kwl_RoomCC_s1_5_Create) { Zone(*this, kAscending); }
-KWL_EVENT(kwl_RoomCC_s1_6_Create) { Zone(*this, kAscending); }
-KWL_EVENT(kwl_RoomCC_s1_7_Create) { Zone(*this, kHorizontal); }
-KWL_EVENT(kwl_RoomCC_s1_8_Create) { Zone(*this, kAscending); }
-KWL_EVENT(kwl_RoomCC_s1_9_Create) { Zone(*this, kHorizontal); }
+KWL_ROOM_CC(kwl_RoomCC_s1_2_Create) { Zone(*this, kAscending); }
+KWL_ROOM_CC(kwl_RoomCC_s1_3_Create) { Zone(*this, kHorizontal); }
+KWL_ROOM_CC(kwl_RoomCC_s1_4_Create) { Zone(*this, kHorizontal); }
+KWL_ROOM_CC(kwl_RoomCC_s1_5_Create) { Zone(*this, kAscending); }
+KWL_ROOM_CC(kwl_RoomCC_s1_6_Create) { Zone(*this, kAscending); }
+KWL_ROOM_CC(kwl_RoomCC_s1_7_Create) { Zone(*this, kHorizontal); }
+KWL_ROOM_CC(kwl_RoomCC_s1_8_Create) { Zone(*this, kAscending); }
+KWL_ROOM_CC(kwl_RoomCC_s1_9_Create) { Zone(*this, kHorizontal); }
 
-KWL_EVENT(kwl_RoomCC_s1_15_Create) { self[noSnap] = kNoSnapAtAll; }
+KWL_ROOM_CC(kwl_RoomCC_s1_15_Create) { self[noSnap] = kNoSnapAtAll; }
 
-KWL_EVENT(kwl_RoomCC_s1_16_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_16_Create) {
     self[target_Room] = Rm(a::s1b1);
     self[target_WarpBack] = Inst(kBackFromBonus1);
 }
 
-KWL_EVENT(kwl_RoomCC_s1_17_Create) { self[canRandomize] = 0; }
-KWL_EVENT(kwl_RoomCC_s1_18_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s1_19_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s1_20_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s1_21_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s1_17_Create) { self[canRandomize] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s1_18_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s1_19_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s1_20_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s1_21_Create) { self[coinNumber] = 5; }
 
-KWL_EVENT(kwl_RoomCC_s1_22_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_22_Create) {
     self[target_Room] = Rm(a::s1b3);
     self[target_WarpBack] = Inst(kBackFromBonus3);
 }
 
-KWL_EVENT(kwl_RoomCC_s1_23_Create) { self[canRandomize] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s1_23_Create) { self[canRandomize] = 0; }
 
 // Routine 24: the warp into the secret exit room, which leaves the stage
 // timer running on.
-KWL_EVENT(kwl_RoomCC_s1_24_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_24_Create) {
     self[target_Room] = Rm(a::s1x);
     self[target_X] = kSecretExitX;
     self[target_Y] = kSecretExitY;
     self[resetTimer] = -1;
 }
 
-KWL_EVENT(kwl_RoomCC_s1_25_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_25_Create) {
     self[target_Room] = Rm(a::s1b2);
     self[target_WarpBack] = Inst(kBackFromBonus2);
 }
 
 // Routines 30 to 41: zones that also set the stage panel's text and placement.
-KWL_EVENT(kwl_RoomCC_s1_30_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_30_Create) {
     self[menuPos] = 9;
     self[menuType] = 420;
 }
-KWL_EVENT(kwl_RoomCC_s1_31_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_31_Create) {
     self[menuPos] = 10;
     self[menuType] = 423;
 }
-KWL_EVENT(kwl_RoomCC_s1_32_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_32_Create) {
     self[menuPos] = 10;
     self[menuType] = 424;
 }
-KWL_EVENT(kwl_RoomCC_s1_33_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_33_Create) {
     Zone(*this, kAscending);
     self[menuPos] = 10;
     self[menuType] = 426;
 }
-KWL_EVENT(kwl_RoomCC_s1_34_Create) { Zone(*this, kAscending); }
-KWL_EVENT(kwl_RoomCC_s1_35_Create) { Zone(*this, kAscending); }
-KWL_EVENT(kwl_RoomCC_s1_36_Create) { Zone(*this, kHorizontal); }
-KWL_EVENT(kwl_RoomCC_s1_37_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_34_Create) { Zone(*this, kAscending); }
+KWL_ROOM_CC(kwl_RoomCC_s1_35_Create) { Zone(*this, kAscending); }
+KWL_ROOM_CC(kwl_RoomCC_s1_36_Create) { Zone(*this, kHorizontal); }
+KWL_ROOM_CC(kwl_RoomCC_s1_37_Create) {
     Zone(*this, kAscending);
     self[menuType] = 421;
 }
-KWL_EVENT(kwl_RoomCC_s1_38_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s1_39_Create) { Zone(*this, kDescending); }
-KWL_EVENT(kwl_RoomCC_s1_40_Create) { self[menuPos] = 7; }
-KWL_EVENT(kwl_RoomCC_s1_41_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1_38_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s1_39_Create) { Zone(*this, kDescending); }
+KWL_ROOM_CC(kwl_RoomCC_s1_40_Create) { self[menuPos] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s1_41_Create) {
     Zone(*this, kAscending);
     self[menuPos] = 9;
     self[menuType] = 425;

@@ -3,6 +3,6 @@
 // layer's animation still.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s11b1_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s11b1_Create) { Call(room_Enter, 4, 40); }
 
-KWL_EVENT(kwl_RoomCC_s11b1_0_Create) { self[isAnimated] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s11b1_0_Create) { self[isAnimated] = 0; }

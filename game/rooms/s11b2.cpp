@@ -2,4 +2,4 @@
 // room with a countdown of 45; it has no instance routines.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s11b2_Create) { Call(room_Enter, 4, 45); }
+KWL_ROOM(kwl_Room_s11b2_Create) { Call(room_Enter, 4, 45); }

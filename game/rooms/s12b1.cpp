@@ -2,4 +2,4 @@
 // room with a countdown of 40; it has no instance routines.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s12b1_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s12b1_Create) { Call(room_Enter, 4, 40); }

@@ -6,9 +6,9 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s12b2_Create) {
+KWL_ROOM(kwl_Room_s12b2_Create) {
     Call(room_Enter, 4, 60);
     global[g::keepActive] = Obj(a::kSolidFamily);
 }
 
-KWL_EVENT(kwl_RoomCC_s12b2_0_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s12b2_0_Create) { self[type] = 10; }

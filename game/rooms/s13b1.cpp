@@ -3,6 +3,6 @@
 // layer's vertical scroll.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s13b1_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s13b1_Create) { Call(room_Enter, 4, 25); }
 
-KWL_EVENT(kwl_RoomCC_s13b1_0_Create) { self[scrollSpeedY] = 0.05; }
+KWL_ROOM_CC(kwl_RoomCC_s13b1_0_Create) { self[scrollSpeedY] = 0.05; }

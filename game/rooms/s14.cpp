@@ -52,48 +52,48 @@ void Zone(kwl::Frame& f, double kind) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s14_Create) {
+KWL_ROOM(kwl_Room_s14_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Fog] = 80;
     global[g::weather_Wind] = -50;
 }
 
-KWL_EVENT(kwl_RoomCC_s14_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s14_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s14_2_Create) { Spawner(*this, kGroup1, Val(100)); }
-KWL_EVENT(kwl_RoomCC_s14_3_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s14_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s14_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s14_2_Create) { Spawner(*this, kGroup1, Val(100)); }
+KWL_ROOM_CC(kwl_RoomCC_s14_3_Create) { self[coinNumber] = 3; }
 // Routines 4 and 11 release 200 to the right of where their spawner stands,
 // routine 7 right where it stands.
-KWL_EVENT(kwl_RoomCC_s14_4_Create) { Spawner(*this, kGroup1, self[x] + 200); }
-KWL_EVENT(kwl_RoomCC_s14_5_Create) { StingrayZone(*this); }
-KWL_EVENT(kwl_RoomCC_s14_6_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s14_7_Create) { Spawner(*this, kGroup2, self[x]); }
-KWL_EVENT(kwl_RoomCC_s14_8_Create) { StingrayZone(*this); }
-KWL_EVENT(kwl_RoomCC_s14_9_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s14_4_Create) { Spawner(*this, kGroup1, self[x] + 200); }
+KWL_ROOM_CC(kwl_RoomCC_s14_5_Create) { StingrayZone(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s14_6_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s14_7_Create) { Spawner(*this, kGroup2, self[x]); }
+KWL_ROOM_CC(kwl_RoomCC_s14_8_Create) { StingrayZone(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s14_9_Create) {
     Warp(*this, a::s14b3, kBackFromBonus3);
     self[hasCoin] = Obj(a::oCometShard);
     self[hasCoinNumber] = kShardInBonus3;
 }
-KWL_EVENT(kwl_RoomCC_s14_10_Create) { Warp(*this, a::s14b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s14_11_Create) { Spawner(*this, kGroup1, self[x] + 200); }
-KWL_EVENT(kwl_RoomCC_s14_12_Create) { Zone(*this, 5); }
-KWL_EVENT(kwl_RoomCC_s14_13_Create) { Zone(*this, 8); }
-KWL_EVENT(kwl_RoomCC_s14_14_Create) { Zone(*this, 5); }
-KWL_EVENT(kwl_RoomCC_s14_15_Create) { Zone(*this, 8); }
-KWL_EVENT(kwl_RoomCC_s14_16_Create) { Zone(*this, 6); }
-KWL_EVENT(kwl_RoomCC_s14_17_Create) { Zone(*this, 5); }
-KWL_EVENT(kwl_RoomCC_s14_18_Create) { Zone(*this, 6); }
-KWL_EVENT(kwl_RoomCC_s14_19_Create) { Zone(*this, 8); }
-KWL_EVENT(kwl_RoomCC_s14_20_Create) { Warp(*this, a::s14b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s14_21_Create) { self[scrollSpeedX] = -0.7; }
-KWL_EVENT(kwl_RoomCC_s14_22_Create) { self[scrollSpeedX] = -0.6; }
-KWL_EVENT(kwl_RoomCC_s14_23_Create) { self[scrollSpeedX] = -0.5; }
-KWL_EVENT(kwl_RoomCC_s14_24_Create) { self[scrollSpeedX] = -0.4; }
-KWL_EVENT(kwl_RoomCC_s14_25_Create) { self[scrollSpeedX] = -0.3; }
-KWL_EVENT(kwl_RoomCC_s14_26_Create) { self[scrollSpeedX] = -0.1; }
-KWL_EVENT(kwl_RoomCC_s14_27_Create) { self[scrollSpeedX] = -0.075; }
-KWL_EVENT(kwl_RoomCC_s14_28_Create) { self[scrollSpeedX] = -0.25; }
+KWL_ROOM_CC(kwl_RoomCC_s14_10_Create) { Warp(*this, a::s14b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s14_11_Create) { Spawner(*this, kGroup1, self[x] + 200); }
+KWL_ROOM_CC(kwl_RoomCC_s14_12_Create) { Zone(*this, 5); }
+KWL_ROOM_CC(kwl_RoomCC_s14_13_Create) { Zone(*this, 8); }
+KWL_ROOM_CC(kwl_RoomCC_s14_14_Create) { Zone(*this, 5); }
+KWL_ROOM_CC(kwl_RoomCC_s14_15_Create) { Zone(*this, 8); }
+KWL_ROOM_CC(kwl_RoomCC_s14_16_Create) { Zone(*this, 6); }
+KWL_ROOM_CC(kwl_RoomCC_s14_17_Create) { Zone(*this, 5); }
+KWL_ROOM_CC(kwl_RoomCC_s14_18_Create) { Zone(*this, 6); }
+KWL_ROOM_CC(kwl_RoomCC_s14_19_Create) { Zone(*this, 8); }
+KWL_ROOM_CC(kwl_RoomCC_s14_20_Create) { Warp(*this, a::s14b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s14_21_Create) { self[scrollSpeedX] = -0.7; }
+KWL_ROOM_CC(kwl_RoomCC_s14_22_Create) { self[scrollSpeedX] = -0.6; }
+KWL_ROOM_CC(kwl_RoomCC_s14_23_Create) { self[scrollSpeedX] = -0.5; }
+KWL_ROOM_CC(kwl_RoomCC_s14_24_Create) { self[scrollSpeedX] = -0.4; }
+KWL_ROOM_CC(kwl_RoomCC_s14_25_Create) { self[scrollSpeedX] = -0.3; }
+KWL_ROOM_CC(kwl_RoomCC_s14_26_Create) { self[scrollSpeedX] = -0.1; }
+KWL_ROOM_CC(kwl_RoomCC_s14_27_Create) { self[scrollSpeedX] = -0.075; }
+KWL_ROOM_CC(kwl_RoomCC_s14_28_Create) { self[scrollSpeedX] = -0.25; }
 // Routine 29: the day-night cycle starts at 23/34.
-KWL_EVENT(kwl_RoomCC_s14_29_Create) { self[timeOfDay] = 23.0 / 34; }
-KWL_EVENT(kwl_RoomCC_s14_30_Create) { self[scrollSpeedX] = -0.75; }
-KWL_EVENT(kwl_RoomCC_s14_31_Create) { self[scrollSpeedX] = -0.8; }
+KWL_ROOM_CC(kwl_RoomCC_s14_29_Create) { self[timeOfDay] = 23.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s14_30_Create) { self[scrollSpeedX] = -0.75; }
+KWL_ROOM_CC(kwl_RoomCC_s14_31_Create) { self[scrollSpeedX] = -0.8; }

@@ -2,7 +2,7 @@
 // at -1 after the placed enemies have counted themselves.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s14b2_Create) {
+KWL_ROOM(kwl_Room_s14b2_Create) {
     Call(room_Enter, 4, 40);
     global[g::Bonus_Enemies] = -1;
 }

@@ -5,10 +5,10 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s14b3_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s14b3_Create) { Call(room_Enter, 4, 25); }
 
 // Routine 0: six stingrays, 450 to the right of the spawner.
-KWL_EVENT(kwl_RoomCC_s14b3_0_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s14b3_0_Create) {
     self[target_Object] = Obj(a::oRaybow);
     self[spawn_LinkID] = 2;
     self[spawnX] = self[x] + 450;
@@ -20,4 +20,4 @@ KWL_EVENT(kwl_RoomCC_s14b3_0_Create) {
     self[spawnDistance_V] = 4;
 }
 
-KWL_EVENT(kwl_RoomCC_s14b3_1_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s14b3_1_Create) { self[coinNumber] = 4; }

@@ -3,6 +3,6 @@
 // depth.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s15b2_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s15b2_Create) { Call(room_Enter, 4, 40); }
 
-KWL_EVENT(kwl_RoomCC_s15b2_0_Create) { self[bgParallaxDepth] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s15b2_0_Create) { self[bgParallaxDepth] = 1; }

@@ -12,10 +12,10 @@ constexpr int32_t kAltered = 126401;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s15b3_Create) { Call(room_Enter, 4, 35); }
+KWL_ROOM(kwl_Room_s15b3_Create) { Call(room_Enter, 4, 35); }
 
 // The position is copied once: the marker keeps where its target stood.
-KWL_EVENT(kwl_RoomCC_s15b3_0_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s15b3_0_Create) {
     self[target_Object] = Inst(kAltered);
     self[action] = "SET"_s;
     Val atX = Of(Inst(kAltered))[x];
@@ -24,8 +24,8 @@ KWL_EVENT(kwl_RoomCC_s15b3_0_Create) {
     self[yy] = atY;
     self[move_Speed] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s15b3_1_Create) { self[noSnap] = 1; }
-KWL_EVENT(kwl_RoomCC_s15b3_2_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s15b3_3_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s15b3_4_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s15b3_5_Create) { self[bgParallaxDepth] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s15b3_1_Create) { self[noSnap] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s15b3_2_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s15b3_3_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s15b3_4_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s15b3_5_Create) { self[bgParallaxDepth] = 1; }

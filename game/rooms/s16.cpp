@@ -44,63 +44,63 @@ void Prompt(kwl::Frame& f) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s16_Create) { Call(room_Enter, 4, 0); }
+KWL_ROOM(kwl_Room_s16_Create) { Call(room_Enter, 4, 0); }
 
 // Routines 0 to 3 and 20: the comet shards 1, 2, 3, 5 and 4.
-KWL_EVENT(kwl_RoomCC_s16_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s16_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s16_2_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s16_3_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s16_4_Create) { self[destroyAll] = 1; }
-KWL_EVENT(kwl_RoomCC_s16_5_Create) { Warp(*this, a::s16b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s16_6_Create) { self[destroyAll] = 1; }
-KWL_EVENT(kwl_RoomCC_s16_7_Create) { self[drawSpotlight] = kUnlit; }
-KWL_EVENT(kwl_RoomCC_s16_8_Create) { Warp(*this, a::s16b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s16_9_Create) { self[drawSpotlight] = kUnlit; }
-KWL_EVENT(kwl_RoomCC_s16_10_Create) { Warp(*this, a::s16b3, kBackFromBonus3); }
+KWL_ROOM_CC(kwl_RoomCC_s16_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s16_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s16_2_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s16_3_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s16_4_Create) { self[destroyAll] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s16_5_Create) { Warp(*this, a::s16b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s16_6_Create) { self[destroyAll] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s16_7_Create) { self[drawSpotlight] = kUnlit; }
+KWL_ROOM_CC(kwl_RoomCC_s16_8_Create) { Warp(*this, a::s16b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s16_9_Create) { self[drawSpotlight] = kUnlit; }
+KWL_ROOM_CC(kwl_RoomCC_s16_10_Create) { Warp(*this, a::s16b3, kBackFromBonus3); }
 
 // Routines 11 to 16: stage-type zones.
-KWL_EVENT(kwl_RoomCC_s16_11_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s16_12_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s16_13_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s16_14_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s16_15_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s16_16_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s16_11_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s16_12_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s16_13_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s16_14_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s16_15_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s16_16_Create) { self[type] = 7; }
 
-KWL_EVENT(kwl_RoomCC_s16_17_Create) { Prompt(*this); }
-KWL_EVENT(kwl_RoomCC_s16_18_Create) { Prompt(*this); }
-KWL_EVENT(kwl_RoomCC_s16_19_Create) { self[drawSpotlight] = kUnlit; }
-KWL_EVENT(kwl_RoomCC_s16_20_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s16_21_Create) { self[timeOfDay] = kSpireTime; }
+KWL_ROOM_CC(kwl_RoomCC_s16_17_Create) { Prompt(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s16_18_Create) { Prompt(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s16_19_Create) { self[drawSpotlight] = kUnlit; }
+KWL_ROOM_CC(kwl_RoomCC_s16_20_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s16_21_Create) { self[timeOfDay] = kSpireTime; }
 
 // Routine 22: the spire's darkness.
-KWL_EVENT(kwl_RoomCC_s16_22_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s16_22_Create) {
     self[dontDestroy] = 1;
     self[darkness] = 50;
     self[spotlight] = 2;
 }
-KWL_EVENT(kwl_RoomCC_s16_23_Create) { Brighten(*this, 23.0 / 34, kDuskSky); }
-KWL_EVENT(kwl_RoomCC_s16_24_Create) { Brighten(*this, kSpireTime, kNightSky); }
+KWL_ROOM_CC(kwl_RoomCC_s16_23_Create) { Brighten(*this, 23.0 / 34, kDuskSky); }
+KWL_ROOM_CC(kwl_RoomCC_s16_24_Create) { Brighten(*this, kSpireTime, kNightSky); }
 
 // Routines 25 to 29: the background layers, nearest first.
-KWL_EVENT(kwl_RoomCC_s16_25_Create) { self[scrollSpeedX] = -0.125; }
-KWL_EVENT(kwl_RoomCC_s16_26_Create) { self[scrollSpeedX] = -0.05; }
-KWL_EVENT(kwl_RoomCC_s16_27_Create) { self[scrollSpeedX] = -0.1; }
-KWL_EVENT(kwl_RoomCC_s16_28_Create) { self[scrollSpeedX] = -0.0125; }
-KWL_EVENT(kwl_RoomCC_s16_29_Create) { self[scrollSpeedX] = -0.00625; }
+KWL_ROOM_CC(kwl_RoomCC_s16_25_Create) { self[scrollSpeedX] = -0.125; }
+KWL_ROOM_CC(kwl_RoomCC_s16_26_Create) { self[scrollSpeedX] = -0.05; }
+KWL_ROOM_CC(kwl_RoomCC_s16_27_Create) { self[scrollSpeedX] = -0.1; }
+KWL_ROOM_CC(kwl_RoomCC_s16_28_Create) { self[scrollSpeedX] = -0.0125; }
+KWL_ROOM_CC(kwl_RoomCC_s16_29_Create) { self[scrollSpeedX] = -0.00625; }
 
-KWL_EVENT(kwl_RoomCC_s16_30_Create) { self[drawSpotlight] = kUnlit; }
-KWL_EVENT(kwl_RoomCC_s16_31_Create) { Brighten(*this, kSpireTime, kNightSky); }
+KWL_ROOM_CC(kwl_RoomCC_s16_30_Create) { self[drawSpotlight] = kUnlit; }
+KWL_ROOM_CC(kwl_RoomCC_s16_31_Create) { Brighten(*this, kSpireTime, kNightSky); }
 
 // Routine 32: the forced despawn zone.
-KWL_EVENT(kwl_RoomCC_s16_32_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s16_32_Create) {
     self[target_Object] = Obj(a::kBreakingShooterB);
     self[forcedDespawn] = 0;
 }
 
 // Routines 33 to 37: stage-type zones.
-KWL_EVENT(kwl_RoomCC_s16_33_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s16_34_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s16_35_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s16_36_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s16_37_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s16_33_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s16_34_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s16_35_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s16_36_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s16_37_Create) { self[type] = 7; }

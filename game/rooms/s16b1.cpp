@@ -2,7 +2,7 @@
 // stage-type zone.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s16b1_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s16b1_Create) { Call(room_Enter, 4, 40); }
 
 // Routine 0.
-KWL_EVENT(kwl_RoomCC_s16b1_0_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s16b1_0_Create) { self[type] = 5; }

@@ -1,4 +1,4 @@
 // The first bonus room of stage 17, s17b1: a 25-second bonus.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s17b1_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s17b1_Create) { Call(room_Enter, 4, 25); }

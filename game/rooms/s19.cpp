@@ -14,30 +14,30 @@ constexpr int32_t kBackFromBonus = 124550;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s19_Create) {
+KWL_ROOM(kwl_Room_s19_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Wind] = -15;
     global[g::weather_Fog] = 20;
 }
 
 // Routines 0 to 4: the comet shards 1 to 5.
-KWL_EVENT(kwl_RoomCC_s19_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s19_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s19_2_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s19_3_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s19_4_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s19_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s19_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s19_2_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s19_3_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s19_4_Create) { self[coinNumber] = 5; }
 
-KWL_EVENT(kwl_RoomCC_s19_5_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s19_5_Create) {
     self[target_Room] = Rm(a::s19b1);
     self[target_WarpBack] = Inst(kBackFromBonus);
 }
 
 // Routines 6 to 10: the background layers, nearest first.
-KWL_EVENT(kwl_RoomCC_s19_6_Create) { self[scrollSpeedX] = -0.125; }
-KWL_EVENT(kwl_RoomCC_s19_7_Create) { self[scrollSpeedX] = -0.05; }
-KWL_EVENT(kwl_RoomCC_s19_8_Create) { self[scrollSpeedX] = -0.1; }
-KWL_EVENT(kwl_RoomCC_s19_9_Create) { self[scrollSpeedX] = -0.0125; }
-KWL_EVENT(kwl_RoomCC_s19_10_Create) { self[scrollSpeedX] = -0.00625; }
+KWL_ROOM_CC(kwl_RoomCC_s19_6_Create) { self[scrollSpeedX] = -0.125; }
+KWL_ROOM_CC(kwl_RoomCC_s19_7_Create) { self[scrollSpeedX] = -0.05; }
+KWL_ROOM_CC(kwl_RoomCC_s19_8_Create) { self[scrollSpeedX] = -0.1; }
+KWL_ROOM_CC(kwl_RoomCC_s19_9_Create) { self[scrollSpeedX] = -0.0125; }
+KWL_ROOM_CC(kwl_RoomCC_s19_10_Create) { self[scrollSpeedX] = -0.00625; }
 
 // Routine 11: the day starts at 2/17.
-KWL_EVENT(kwl_RoomCC_s19_11_Create) { self[timeOfDay] = 2.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_s19_11_Create) { self[timeOfDay] = 2.0 / 17; }

@@ -3,15 +3,15 @@
 // and jump (each queue entry as in s1.cpp).
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s1b1_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s1b1_Create) { Call(room_Enter, 4, 40); }
 
 // Routine 0: the stage panel.
-KWL_EVENT(kwl_RoomCC_s1b1_0_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1b1_0_Create) {
     self[menuPos] = 10;
     self[menuType] = 422;
 }
 
-KWL_EVENT(kwl_RoomCC_s1b1_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1b1_1_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, ""_s, 1, 1, 1, 0, 0, -1, 30);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Attack"_s, 1, 1, 1, 0.25, 0, "ATTACK"_s, 24);

@@ -5,11 +5,11 @@
 // first.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s1b2_Create) { Call(room_Enter, 8, 40); }
+KWL_ROOM(kwl_Room_s1b2_Create) { Call(room_Enter, 8, 40); }
 
-KWL_EVENT(kwl_RoomCC_s1b2_0_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s1b2_0_Create) { self[type] = 5; }
 
-KWL_EVENT(kwl_RoomCC_s1b2_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1b2_1_Create) {
     self[y] += 10;
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "GroundPound"_s, 1, 1, 1, 0, -5.04, -1, 21);
@@ -33,7 +33,7 @@ KWL_EVENT(kwl_RoomCC_s1b2_1_Create) {
 }
 
 // Routine 2: the stage panel.
-KWL_EVENT(kwl_RoomCC_s1b2_2_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s1b2_2_Create) {
     self[menuPos] = 10;
     self[menuType] = 427;
 }

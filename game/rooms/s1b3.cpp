@@ -1,4 +1,4 @@
 // Bonus room 3 of stage 1, s1b3: a 25-second bonus.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s1b3_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s1b3_Create) { Call(room_Enter, 4, 25); }

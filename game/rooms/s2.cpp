@@ -22,7 +22,7 @@ constexpr double kGamepad = 1;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s2_Create) {
+KWL_ROOM(kwl_Room_s2_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Wind] = 0;
     global[g::weather_Rain] = 2;
@@ -30,46 +30,46 @@ KWL_EVENT(kwl_Room_s2_Create) {
 }
 
 // Routines 0 and 13 set nothing any event reads.
-KWL_EVENT(kwl_RoomCC_s2_0_Create) {}
-KWL_EVENT(kwl_RoomCC_s2_1_Create) { Warp(*this, a::s2b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s2_2_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s2_3_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s2_4_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s2_5_Create) { Warp(*this, a::s2b3, kBackFromBonus3); }
-KWL_EVENT(kwl_RoomCC_s2_6_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s2_7_Create) { Warp(*this, a::s2b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s2_8_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s2_0_Create) {}
+KWL_ROOM_CC(kwl_RoomCC_s2_1_Create) { Warp(*this, a::s2b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s2_2_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s2_3_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s2_4_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s2_5_Create) { Warp(*this, a::s2b3, kBackFromBonus3); }
+KWL_ROOM_CC(kwl_RoomCC_s2_6_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s2_7_Create) { Warp(*this, a::s2b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s2_8_Create) { self[coinNumber] = 4; }
 
 // Routine 9: the rain stops and the wind rises; routine 10 the reverse.
-KWL_EVENT(kwl_RoomCC_s2_9_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s2_9_Create) {
     self[rain] = 0;
     self[wind] = 10;
     self[dontDestroy] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s2_10_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s2_10_Create) {
     self[rain] = 3;
     self[wind] = 0;
     self[dontDestroy] = 1;
 }
 
 // Routine 11: the day-night cycle starts at 9/34.
-KWL_EVENT(kwl_RoomCC_s2_11_Create) { self[timeOfDay] = 9.0 / 34; }
-KWL_EVENT(kwl_RoomCC_s2_12_Create) { self[dontDestroy] = 1; }
-KWL_EVENT(kwl_RoomCC_s2_13_Create) {}
-KWL_EVENT(kwl_RoomCC_s2_14_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s2_15_Create) { self[dontDestroy] = 1; }
-KWL_EVENT(kwl_RoomCC_s2_16_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s2_17_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s2_18_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s2_11_Create) { self[timeOfDay] = 9.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s2_12_Create) { self[dontDestroy] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s2_13_Create) {}
+KWL_ROOM_CC(kwl_RoomCC_s2_14_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s2_15_Create) { self[dontDestroy] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s2_16_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s2_17_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s2_18_Create) { self[type] = 7; }
 
 // Routines 19 and 20: the prompts sit beside the binding a gamepad shows and
 // above the one a keyboard shows; the device is read once, at room start.
-KWL_EVENT(kwl_RoomCC_s2_19_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s2_19_Create) {
     self[buttonPrompt] = kPromptJump;
     const double pad = Eq(global[g::controls_LastDevice], kGamepad) ? 1 : 0;
     self[offset_X] = 9 * pad;
 }
-KWL_EVENT(kwl_RoomCC_s2_20_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s2_20_Create) {
     self[buttonPrompt] = kPromptDown;
     const double pad = Eq(global[g::controls_LastDevice], kGamepad) ? 1 : 0;
     self[offset_X] = -9 * pad;

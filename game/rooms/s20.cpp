@@ -59,7 +59,7 @@ void Prompt(kwl::Frame& f, double code) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s20_Create) {
+KWL_ROOM(kwl_Room_s20_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Snow] = 20;
     global[g::weather_Wind] = -10;
@@ -67,45 +67,45 @@ KWL_EVENT(kwl_Room_s20_Create) {
 }
 
 // Routines 0 to 3 and 26: the comet shards 1, 3, 4, 5 and 2.
-KWL_EVENT(kwl_RoomCC_s20_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s20_1_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s20_2_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s20_3_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s20_4_Create) { Blizzard(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s20_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s20_1_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s20_2_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s20_3_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s20_4_Create) { Blizzard(*this); }
 // Routine 5: the day starts at 13/34.
-KWL_EVENT(kwl_RoomCC_s20_5_Create) { self[timeOfDay] = 13.0 / 34; }
-KWL_EVENT(kwl_RoomCC_s20_6_Create) { self[destroyAll] = 1; }
-KWL_EVENT(kwl_RoomCC_s20_7_Create) { self[destroyAll] = 1; }
-KWL_EVENT(kwl_RoomCC_s20_8_Create) { KeptZone(*this, 5); }
-KWL_EVENT(kwl_RoomCC_s20_9_Create) { KeptZone(*this, 7); }
-KWL_EVENT(kwl_RoomCC_s20_10_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s20_11_Create) { KeptZone(*this, 5); }
-KWL_EVENT(kwl_RoomCC_s20_12_Create) { KeptZone(*this, 7); }
-KWL_EVENT(kwl_RoomCC_s20_13_Create) { Warp(*this, a::s20b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s20_14_Create) { KeptZone(*this, 7); }
+KWL_ROOM_CC(kwl_RoomCC_s20_5_Create) { self[timeOfDay] = 13.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s20_6_Create) { self[destroyAll] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s20_7_Create) { self[destroyAll] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s20_8_Create) { KeptZone(*this, 5); }
+KWL_ROOM_CC(kwl_RoomCC_s20_9_Create) { KeptZone(*this, 7); }
+KWL_ROOM_CC(kwl_RoomCC_s20_10_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s20_11_Create) { KeptZone(*this, 5); }
+KWL_ROOM_CC(kwl_RoomCC_s20_12_Create) { KeptZone(*this, 7); }
+KWL_ROOM_CC(kwl_RoomCC_s20_13_Create) { Warp(*this, a::s20b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s20_14_Create) { KeptZone(*this, 7); }
 
 // Routines 15 to 21: the background layers.
-KWL_EVENT(kwl_RoomCC_s20_15_Create) { self[scrollSpeedX] = -0.1; }
-KWL_EVENT(kwl_RoomCC_s20_16_Create) { self[scrollSpeedX] = -0.3; }
-KWL_EVENT(kwl_RoomCC_s20_17_Create) { self[scrollSpeedX] = -0.4; }
-KWL_EVENT(kwl_RoomCC_s20_18_Create) { self[scrollSpeedX] = -0.6; }
-KWL_EVENT(kwl_RoomCC_s20_19_Create) { self[scrollSpeedX] = -0.8; }
-KWL_EVENT(kwl_RoomCC_s20_20_Create) { self[scrollSpeedX] = -0.075; }
-KWL_EVENT(kwl_RoomCC_s20_21_Create) { self[scrollSpeedX] = -1.3; }
-KWL_EVENT(kwl_RoomCC_s20_22_Create) { Drift(*this, -1, 0.5); }
-KWL_EVENT(kwl_RoomCC_s20_23_Create) { Drift(*this, -1.25, -0.45); }
-KWL_EVENT(kwl_RoomCC_s20_24_Create) { Blizzard(*this); }
-KWL_EVENT(kwl_RoomCC_s20_25_Create) { Warp(*this, a::s20b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s20_26_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s20_15_Create) { self[scrollSpeedX] = -0.1; }
+KWL_ROOM_CC(kwl_RoomCC_s20_16_Create) { self[scrollSpeedX] = -0.3; }
+KWL_ROOM_CC(kwl_RoomCC_s20_17_Create) { self[scrollSpeedX] = -0.4; }
+KWL_ROOM_CC(kwl_RoomCC_s20_18_Create) { self[scrollSpeedX] = -0.6; }
+KWL_ROOM_CC(kwl_RoomCC_s20_19_Create) { self[scrollSpeedX] = -0.8; }
+KWL_ROOM_CC(kwl_RoomCC_s20_20_Create) { self[scrollSpeedX] = -0.075; }
+KWL_ROOM_CC(kwl_RoomCC_s20_21_Create) { self[scrollSpeedX] = -1.3; }
+KWL_ROOM_CC(kwl_RoomCC_s20_22_Create) { Drift(*this, -1, 0.5); }
+KWL_ROOM_CC(kwl_RoomCC_s20_23_Create) { Drift(*this, -1.25, -0.45); }
+KWL_ROOM_CC(kwl_RoomCC_s20_24_Create) { Blizzard(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s20_25_Create) { Warp(*this, a::s20b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s20_26_Create) { self[coinNumber] = 2; }
 
 // Routines 27 and 28: the prompts sit beside the binding a gamepad shows and
 // above the one a keyboard shows; the device is read once, at room start.
-KWL_EVENT(kwl_RoomCC_s20_27_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s20_27_Create) {
     Prompt(*this, kPromptRight);
     const double pad = Eq(global[g::controls_LastDevice], kGamepad) ? 1 : 0;
     self[offset_X] = 9 * pad;
 }
-KWL_EVENT(kwl_RoomCC_s20_28_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s20_28_Create) {
     Prompt(*this, kPromptLeft);
     const bool pad = Eq(global[g::controls_LastDevice], kGamepad);
     self[offset_X] = pad ? -9 : 0;

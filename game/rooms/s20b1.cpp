@@ -15,8 +15,8 @@ void Drift(kwl::Frame& f, double speedX, double speedY) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s20b1_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s20b1_Create) { Call(room_Enter, 4, 25); }
 
-KWL_EVENT(kwl_RoomCC_s20b1_0_Create) { self[scrollSpeedX] = -1.3; }
-KWL_EVENT(kwl_RoomCC_s20b1_1_Create) { Drift(*this, -1, 0.5); }
-KWL_EVENT(kwl_RoomCC_s20b1_2_Create) { Drift(*this, -1.25, -0.45); }
+KWL_ROOM_CC(kwl_RoomCC_s20b1_0_Create) { self[scrollSpeedX] = -1.3; }
+KWL_ROOM_CC(kwl_RoomCC_s20b1_1_Create) { Drift(*this, -1, 0.5); }
+KWL_ROOM_CC(kwl_RoomCC_s20b1_2_Create) { Drift(*this, -1.25, -0.45); }

@@ -32,69 +32,69 @@ void SlidingLayer(kwl::Frame& f, double speedX) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s21_Create) { Call(room_Enter, 4, 0); }
+KWL_ROOM(kwl_Room_s21_Create) { Call(room_Enter, 4, 0); }
 
-KWL_EVENT(kwl_RoomCC_s21_0_Create) { self[ignoreMoth] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_1_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_2_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s21_0_Create) { self[ignoreMoth] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_1_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_2_Create) { self[type] = 10; }
 // Routine 3: the bonus warp, shut until the stage's event opens it.
-KWL_EVENT(kwl_RoomCC_s21_3_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s21_3_Create) {
     self[target_Room] = Rm(a::s21b1);
     self[target_WarpBack] = Inst(kBackFromBonus);
     self[hasCoin] = Obj(a::oCometShard);
     self[hasCoinNumber] = 3;
     self[isActive] = 0;
 }
-KWL_EVENT(kwl_RoomCC_s21_4_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s21_5_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s21_6_Create) { RisingLayer(*this, 0.5); }
-KWL_EVENT(kwl_RoomCC_s21_7_Create) { RisingLayer(*this, -0.25); }
-KWL_EVENT(kwl_RoomCC_s21_8_Create) { SlidingLayer(*this, -1.75); }
-KWL_EVENT(kwl_RoomCC_s21_9_Create) { SlidingLayer(*this, -2); }
-KWL_EVENT(kwl_RoomCC_s21_10_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s21_11_Create) { RisingLayer(*this, 0.5); }
-KWL_EVENT(kwl_RoomCC_s21_12_Create) { RisingLayer(*this, -0.25); }
+KWL_ROOM_CC(kwl_RoomCC_s21_4_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s21_5_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s21_6_Create) { RisingLayer(*this, 0.5); }
+KWL_ROOM_CC(kwl_RoomCC_s21_7_Create) { RisingLayer(*this, -0.25); }
+KWL_ROOM_CC(kwl_RoomCC_s21_8_Create) { SlidingLayer(*this, -1.75); }
+KWL_ROOM_CC(kwl_RoomCC_s21_9_Create) { SlidingLayer(*this, -2); }
+KWL_ROOM_CC(kwl_RoomCC_s21_10_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s21_11_Create) { RisingLayer(*this, 0.5); }
+KWL_ROOM_CC(kwl_RoomCC_s21_12_Create) { RisingLayer(*this, -0.25); }
 // Routine 13: dusk with a strong wind from the right.
-KWL_EVENT(kwl_RoomCC_s21_13_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s21_13_Create) {
     self[newTime] = 23.0 / 34;
     self[backgroundColour] = kDuskSky;
     self[wind] = -50;
 }
-KWL_EVENT(kwl_RoomCC_s21_14_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s21_14_Create) {
     self[bgParallaxDepth] = -2;
     self[scrollSpeedX] = -1.25;
 }
-KWL_EVENT(kwl_RoomCC_s21_15_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s21_15_Create) {
     self[bgParallaxDepth] = -2;
     self[scrollSpeedX] = -0.65;
 }
-KWL_EVENT(kwl_RoomCC_s21_16_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s21_16_Create) {
     self[bgParallaxDepth] = -2;
     self[scrollSpeedX] = -0.25;
 }
 // Routine 17: a storm sky, reached three times as fast as the zone's own rate.
-KWL_EVENT(kwl_RoomCC_s21_17_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s21_17_Create) {
     self[backgroundColour] = kStormSky;
     self[speed_BackgroundColour] *= 3;
 }
-KWL_EVENT(kwl_RoomCC_s21_18_Create) { RisingLayer(*this, 0.5); }
-KWL_EVENT(kwl_RoomCC_s21_19_Create) { RisingLayer(*this, -0.25); }
-KWL_EVENT(kwl_RoomCC_s21_20_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s21_21_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s21_22_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s21_23_Create) { RisingLayer(*this, 0.5); }
-KWL_EVENT(kwl_RoomCC_s21_24_Create) { RisingLayer(*this, -0.25); }
+KWL_ROOM_CC(kwl_RoomCC_s21_18_Create) { RisingLayer(*this, 0.5); }
+KWL_ROOM_CC(kwl_RoomCC_s21_19_Create) { RisingLayer(*this, -0.25); }
+KWL_ROOM_CC(kwl_RoomCC_s21_20_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s21_21_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s21_22_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s21_23_Create) { RisingLayer(*this, 0.5); }
+KWL_ROOM_CC(kwl_RoomCC_s21_24_Create) { RisingLayer(*this, -0.25); }
 // Routine 25: the day starts at 13/34.
-KWL_EVENT(kwl_RoomCC_s21_25_Create) { self[timeOfDay] = 13.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s21_25_Create) { self[timeOfDay] = 13.0 / 34; }
 // Routines 26 to 29 set nothing any event reads.
-KWL_EVENT(kwl_RoomCC_s21_26_Create) {}
-KWL_EVENT(kwl_RoomCC_s21_27_Create) {}
-KWL_EVENT(kwl_RoomCC_s21_28_Create) {}
-KWL_EVENT(kwl_RoomCC_s21_29_Create) {}
+KWL_ROOM_CC(kwl_RoomCC_s21_26_Create) {}
+KWL_ROOM_CC(kwl_RoomCC_s21_27_Create) {}
+KWL_ROOM_CC(kwl_RoomCC_s21_28_Create) {}
+KWL_ROOM_CC(kwl_RoomCC_s21_29_Create) {}
 // Routine 30: a shard outside the stage's five numbered ones.
-KWL_EVENT(kwl_RoomCC_s21_30_Create) { self[coinNumber] = 20; }
+KWL_ROOM_CC(kwl_RoomCC_s21_30_Create) { self[coinNumber] = 20; }
 // Routine 31: night with wind and snow, the zone's rates of change scaled.
-KWL_EVENT(kwl_RoomCC_s21_31_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s21_31_Create) {
     self[newTime] = 13.0 / 34;
     self[backgroundColour] = kNightSky;
     self[speed_BackgroundColour] *= 2;
@@ -103,23 +103,23 @@ KWL_EVENT(kwl_RoomCC_s21_31_Create) {
     self[snow] = 30;
     self[speed_Snow] *= 10;
 }
-KWL_EVENT(kwl_RoomCC_s21_32_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s21_33_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s21_34_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }
-KWL_EVENT(kwl_RoomCC_s21_35_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s21_36_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s21_32_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s21_33_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s21_34_Create) { self[coinObject] = Obj(a::oCoin_Cluster); }
+KWL_ROOM_CC(kwl_RoomCC_s21_35_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s21_36_Create) { self[type] = 5; }
 
 // Routines 37 to 42: instances the players pass through.
-KWL_EVENT(kwl_RoomCC_s21_37_Create) { self[ignorePlayer] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_38_Create) { self[ignorePlayer] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_39_Create) { self[ignorePlayer] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_40_Create) { self[ignorePlayer] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_41_Create) { self[ignorePlayer] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_42_Create) { self[ignorePlayer] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_43_Create) { self[bgParallaxDepth] = 3; }
-KWL_EVENT(kwl_RoomCC_s21_44_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s21_37_Create) { self[ignorePlayer] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_38_Create) { self[ignorePlayer] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_39_Create) { self[ignorePlayer] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_40_Create) { self[ignorePlayer] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_41_Create) { self[ignorePlayer] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_42_Create) { self[ignorePlayer] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_43_Create) { self[bgParallaxDepth] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s21_44_Create) { self[type] = 7; }
 
 // Routines 45 to 47: the music zones, one for each music action.
-KWL_EVENT(kwl_RoomCC_s21_45_Create) { self[scene] = 3; }
-KWL_EVENT(kwl_RoomCC_s21_46_Create) { self[scene] = 1; }
-KWL_EVENT(kwl_RoomCC_s21_47_Create) { self[scene] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s21_45_Create) { self[scene] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s21_46_Create) { self[scene] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s21_47_Create) { self[scene] = 2; }

@@ -2,6 +2,6 @@
 // the stage's third.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s21b1_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s21b1_Create) { Call(room_Enter, 4, 40); }
 
-KWL_EVENT(kwl_RoomCC_s21b1_0_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s21b1_0_Create) { self[coinNumber] = 3; }

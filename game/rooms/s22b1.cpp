@@ -2,8 +2,8 @@
 // settings turn the room's ice on, without a spotlight.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s22b1_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s22b1_Create) { Call(room_Enter, 4, 25); }
 
 // Routine 0: the instance's own flag, which the settings object reads.
-KWL_EVENT(kwl_RoomCC_s22b1_0_Create) { self[everythingIsIce] = 1; }
-KWL_EVENT(kwl_RoomCC_s22b1_1_Create) { self[spotlight] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s22b1_0_Create) { self[everythingIsIce] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s22b1_1_Create) { self[spotlight] = 0; }

@@ -2,6 +2,6 @@
 // players' spotlights.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s22b2_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s22b2_Create) { Call(room_Enter, 4, 40); }
 
-KWL_EVENT(kwl_RoomCC_s22b2_0_Create) { self[spotlight] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s22b2_0_Create) { self[spotlight] = 2; }

@@ -3,7 +3,7 @@
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s22b3_Create) { Call(room_Enter, 4, 15); }
+KWL_ROOM(kwl_Room_s22b3_Create) { Call(room_Enter, 4, 15); }
 
-KWL_EVENT(kwl_RoomCC_s22b3_0_Create) { self[redeemMount] = Obj(game::assets::kRirar); }
-KWL_EVENT(kwl_RoomCC_s22b3_1_Create) { self[spotlight] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s22b3_0_Create) { self[redeemMount] = Obj(game::assets::kRirar); }
+KWL_ROOM_CC(kwl_RoomCC_s22b3_1_Create) { self[spotlight] = 2; }

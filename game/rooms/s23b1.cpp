@@ -2,7 +2,7 @@
 // settings turn the room's ice on.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s23b1_Create) { Call(room_Enter, 4, 60); }
+KWL_ROOM(kwl_Room_s23b1_Create) { Call(room_Enter, 4, 60); }
 
 // Routine 0.
-KWL_EVENT(kwl_RoomCC_s23b1_0_Create) { self[everythingIsIce] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s23b1_0_Create) { self[everythingIsIce] = 1; }

@@ -2,8 +2,8 @@
 // settings turn the room's ice on.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s24b1_Create) {
+KWL_ROOM(kwl_Room_s24b1_Create) {
     Call(room_Enter, 4, 25);
 }
 
-KWL_EVENT(kwl_RoomCC_s24b1_0_Create) { self[everythingIsIce] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s24b1_0_Create) { self[everythingIsIce] = 1; }

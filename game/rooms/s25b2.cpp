@@ -2,9 +2,9 @@
 // stage's second comet shard and ice.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s25b2_Create) {
+KWL_ROOM(kwl_Room_s25b2_Create) {
     Call(room_Enter, 4, 25);
 }
 
-KWL_EVENT(kwl_RoomCC_s25b2_0_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s25b2_1_Create) { self[everythingIsIce] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s25b2_0_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s25b2_1_Create) { self[everythingIsIce] = 1; }

@@ -2,9 +2,9 @@
 // and a background layer.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s28b1_Create) {
+KWL_ROOM(kwl_Room_s28b1_Create) {
     Call(room_Enter, 4, 40);
 }
 
-KWL_EVENT(kwl_RoomCC_s28b1_0_Create) { self[waterType] = 2; }
-KWL_EVENT(kwl_RoomCC_s28b1_1_Create) { self[bgParallaxDepth] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s28b1_0_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s28b1_1_Create) { self[bgParallaxDepth] = 0; }

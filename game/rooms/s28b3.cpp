@@ -2,14 +2,14 @@
 // a coin, a background layer and the chase linked to its water.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s28b3_Create) {
+KWL_ROOM(kwl_Room_s28b3_Create) {
     Call(room_Enter, 4, 40);
 }
 
-KWL_EVENT(kwl_RoomCC_s28b3_0_Create) { self[waterType] = 2; }
-KWL_EVENT(kwl_RoomCC_s28b3_1_Create) { self[coinNumber] = 28; }
-KWL_EVENT(kwl_RoomCC_s28b3_2_Create) { self[bgParallaxDepth] = 0; }
-KWL_EVENT(kwl_RoomCC_s28b3_3_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s28b3_0_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s28b3_1_Create) { self[coinNumber] = 28; }
+KWL_ROOM_CC(kwl_RoomCC_s28b3_2_Create) { self[bgParallaxDepth] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s28b3_3_Create) {
     self[target_Water] = Inst(133965);
     self[bleed] = 100;
 }

@@ -16,23 +16,23 @@ constexpr int32_t kBackFromBonus2 = 109777;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s29_Create) {
+KWL_ROOM(kwl_Room_s29_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Wind] = -10;
     global[g::weather_Fog] = 10;
 }
 
-KWL_EVENT(kwl_RoomCC_s29_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s29_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s29_2_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s29_3_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s29_4_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s29_5_Create) { self[noSnap] = 1; }
-KWL_EVENT(kwl_RoomCC_s29_6_Create) { Warp(*this, a::s29b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s29_7_Create) { Warp(*this, a::s29b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s29_8_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s29_9_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s29_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s29_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s29_2_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s29_3_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s29_4_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s29_5_Create) { self[noSnap] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s29_6_Create) { Warp(*this, a::s29b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s29_7_Create) { Warp(*this, a::s29b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s29_8_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s29_9_Create) { self[waterType] = 2; }
 // Routine 10: the day-night cycle starts at 2/17.
-KWL_EVENT(kwl_RoomCC_s29_10_Create) { self[timeOfDay] = 0.11764705882352941; }
-KWL_EVENT(kwl_RoomCC_s29_11_Create) { self[bgParallaxDepth] = 1; }
-KWL_EVENT(kwl_RoomCC_s29_12_Create) { self[bgParallaxDepth] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s29_10_Create) { self[timeOfDay] = 0.11764705882352941; }
+KWL_ROOM_CC(kwl_RoomCC_s29_11_Create) { self[bgParallaxDepth] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s29_12_Create) { self[bgParallaxDepth] = 3; }

@@ -20,39 +20,39 @@ constexpr double kNoNameRules = 9999;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s30_Create) {
+KWL_ROOM(kwl_Room_s30_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Wind] = -10;
     global[g::weather_Fog] = 10;
 }
 
-KWL_EVENT(kwl_RoomCC_s30_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s30_1_Create) { Warp(*this, a::s30b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s30_2_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s30_3_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s30_4_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s30_5_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s30_6_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s30_7_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s30_8_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s30_9_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s30_10_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s30_11_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s30_12_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s30_13_Create) { Warp(*this, a::s30b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s30_14_Create) { self[waterType] = 2; }
-KWL_EVENT(kwl_RoomCC_s30_15_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s30_16_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s30_17_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s30_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s30_1_Create) { Warp(*this, a::s30b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s30_2_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s30_3_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s30_4_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s30_5_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s30_6_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s30_7_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s30_8_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s30_9_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s30_10_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s30_11_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s30_12_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s30_13_Create) { Warp(*this, a::s30b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s30_14_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s30_15_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s30_16_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s30_17_Create) {
     self[coinObject] = Obj(a::oCartridge);
     self[coinNumber] = 4;
 }
 // Routine 18: the day-night cycle starts at 9/17.
-KWL_EVENT(kwl_RoomCC_s30_18_Create) { self[timeOfDay] = 0.5294117647058824; }
-KWL_EVENT(kwl_RoomCC_s30_19_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s30_18_Create) { self[timeOfDay] = 0.5294117647058824; }
+KWL_ROOM_CC(kwl_RoomCC_s30_19_Create) {
     self[scrollSpeedX] = -0.75;
     self[bgParallaxDepth] = kNoNameRules;
     self[bgBacklight] = 0.3;
 }
-KWL_EVENT(kwl_RoomCC_s30_20_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s30_21_Create) { self[scrollSpeedY] = 0.05; }
+KWL_ROOM_CC(kwl_RoomCC_s30_20_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s30_21_Create) { self[scrollSpeedY] = 0.05; }

@@ -2,7 +2,7 @@
 // the second kind, under a background that drifts down.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s30b1_Create) { Call(room_Enter, 4, 20); }
+KWL_ROOM(kwl_Room_s30b1_Create) { Call(room_Enter, 4, 20); }
 
-KWL_EVENT(kwl_RoomCC_s30b1_0_Create) { self[waterType] = 2; }
-KWL_EVENT(kwl_RoomCC_s30b1_1_Create) { self[scrollSpeedY] = 0.05; }
+KWL_ROOM_CC(kwl_RoomCC_s30b1_0_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s30b1_1_Create) { self[scrollSpeedY] = 0.05; }

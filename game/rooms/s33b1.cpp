@@ -5,12 +5,12 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s33b1_Create) {
+KWL_ROOM(kwl_Room_s33b1_Create) {
     Call(room_Enter, 4, 25);
 }
 
-KWL_EVENT(kwl_RoomCC_s33b1_0_Create) { self[everythingIsGust] = 1; }
-KWL_EVENT(kwl_RoomCC_s33b1_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s33b1_0_Create) { self[everythingIsGust] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s33b1_1_Create) {
     self[buttonPrompt] = 159;
     self[condition] = Obj(a::kZiv);
     self[offset_Y] = 10;

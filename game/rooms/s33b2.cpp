@@ -5,9 +5,9 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s33b2_Create) {
+KWL_ROOM(kwl_Room_s33b2_Create) {
     Call(room_Enter, 4, 40);
     global[g::keepActive] = Obj(a::pEnemy_1_Collision);
 }
 
-KWL_EVENT(kwl_RoomCC_s33b2_0_Create) { self[everythingIsGust] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s33b2_0_Create) { self[everythingIsGust] = 1; }

@@ -2,10 +2,10 @@
 // that spare enemies.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s35b1_Create) {
+KWL_ROOM(kwl_Room_s35b1_Create) {
     Call(room_Enter, 4, 25);
 }
 
-KWL_EVENT(kwl_RoomCC_s35b1_0_Create) { self[damageEnemies] = 0; }
-KWL_EVENT(kwl_RoomCC_s35b1_1_Create) { self[damageEnemies] = 0; }
-KWL_EVENT(kwl_RoomCC_s35b1_2_Create) { self[damageEnemies] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s35b1_0_Create) { self[damageEnemies] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s35b1_1_Create) { self[damageEnemies] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s35b1_2_Create) { self[damageEnemies] = 0; }

@@ -3,7 +3,7 @@
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s36b2_Create) {
+KWL_ROOM(kwl_Room_s36b2_Create) {
     Call(room_Enter, 4, 15);
     global[g::keepActive] = Obj(game::assets::oBonus_Collectible);
 }

@@ -2,7 +2,7 @@
 // stage-type zones.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s36b3_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s36b3_Create) { Call(room_Enter, 4, 25); }
 
-KWL_EVENT(kwl_RoomCC_s36b3_0_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s36b3_1_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s36b3_0_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s36b3_1_Create) { self[type] = 8; }

@@ -2,6 +2,6 @@
 // stage-type zone.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s37b1_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s37b1_Create) { Call(room_Enter, 4, 25); }
 
-KWL_EVENT(kwl_RoomCC_s37b1_0_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s37b1_0_Create) { self[type] = 10; }

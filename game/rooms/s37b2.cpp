@@ -1,4 +1,4 @@
 // The second bonus room of stage 37, s37b2: a 60-second bonus.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s37b2_Create) { Call(room_Enter, 4, 60); }
+KWL_ROOM(kwl_Room_s37b2_Create) { Call(room_Enter, 4, 60); }

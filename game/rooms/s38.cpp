@@ -6,44 +6,44 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s38_Create) {
+KWL_ROOM(kwl_Room_s38_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_BacklightIntensity] = 1.5;
 }
 
-KWL_EVENT(kwl_RoomCC_s38_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s38_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s38_2_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s38_3_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s38_4_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s38_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s38_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s38_2_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s38_3_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s38_4_Create) {
     self[target_Room] = Rm(a::s38b1);
     self[target_WarpBack] = Inst(138312);
 }
-KWL_EVENT(kwl_RoomCC_s38_5_Create) { self[psychicTimer] = 510; }
-KWL_EVENT(kwl_RoomCC_s38_6_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s38_7_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s38_8_Create) { self[psychicTimer] = 510; }
-KWL_EVENT(kwl_RoomCC_s38_9_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s38_10_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s38_11_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s38_12_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s38_13_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s38_14_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s38_15_Create) { self[psychicTimer] = 180; }
-KWL_EVENT(kwl_RoomCC_s38_16_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s38_17_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s38_18_Create) { self[psychicTimer] = 510; }
-KWL_EVENT(kwl_RoomCC_s38_19_Create) { self[psychicTimer] = 510; }
-KWL_EVENT(kwl_RoomCC_s38_20_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s38_21_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s38_22_Create) { self[psychicTimer] = 720; }
-KWL_EVENT(kwl_RoomCC_s38_23_Create) { self[waterType] = 1; }
-KWL_EVENT(kwl_RoomCC_s38_24_Create) { self[waterType] = 1; }
-KWL_EVENT(kwl_RoomCC_s38_25_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s38_5_Create) { self[psychicTimer] = 510; }
+KWL_ROOM_CC(kwl_RoomCC_s38_6_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s38_7_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s38_8_Create) { self[psychicTimer] = 510; }
+KWL_ROOM_CC(kwl_RoomCC_s38_9_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s38_10_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s38_11_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s38_12_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s38_13_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s38_14_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s38_15_Create) { self[psychicTimer] = 180; }
+KWL_ROOM_CC(kwl_RoomCC_s38_16_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s38_17_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s38_18_Create) { self[psychicTimer] = 510; }
+KWL_ROOM_CC(kwl_RoomCC_s38_19_Create) { self[psychicTimer] = 510; }
+KWL_ROOM_CC(kwl_RoomCC_s38_20_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s38_21_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s38_22_Create) { self[psychicTimer] = 720; }
+KWL_ROOM_CC(kwl_RoomCC_s38_23_Create) { self[waterType] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s38_24_Create) { self[waterType] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s38_25_Create) {
     self[target_Room] = Rm(a::s38b2);
     self[target_WarpBack] = Inst(138387);
 }
-KWL_EVENT(kwl_RoomCC_s38_26_Create) { self[waterType] = 1; }
-KWL_EVENT(kwl_RoomCC_s38_27_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s38_28_Create) { self[silhouette] = 1; }
-KWL_EVENT(kwl_RoomCC_s38_29_Create) { self[timeOfDay] = 0.29411764705882354; }
+KWL_ROOM_CC(kwl_RoomCC_s38_26_Create) { self[waterType] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s38_27_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s38_28_Create) { self[silhouette] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s38_29_Create) { self[timeOfDay] = 0.29411764705882354; }

@@ -2,11 +2,11 @@
 // zones and its water.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s38b1_Create) {
+KWL_ROOM(kwl_Room_s38b1_Create) {
     Call(room_Enter, 4, 25);
 }
 
-KWL_EVENT(kwl_RoomCC_s38b1_0_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s38b1_1_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s38b1_2_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s38b1_3_Create) { self[waterType] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s38b1_0_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s38b1_1_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s38b1_2_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s38b1_3_Create) { self[waterType] = 1; }

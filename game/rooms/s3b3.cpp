@@ -2,6 +2,6 @@
 // starts at 5/17.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s3b3_Create) { Call(room_Enter, 4, 60); }
+KWL_ROOM(kwl_Room_s3b3_Create) { Call(room_Enter, 4, 60); }
 
-KWL_EVENT(kwl_RoomCC_s3b3_0_Create) { self[timeOfDay] = 0.29411764705882354; }
+KWL_ROOM_CC(kwl_RoomCC_s3b3_0_Create) { self[timeOfDay] = 0.29411764705882354; }

@@ -13,16 +13,16 @@ Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s41_Create) {
+KWL_ROOM(kwl_Room_s41_Create) {
     Call(room_Enter, 4, 0);
     global[g::keepActive] = Obj(a::oViraz);
     Call(sound_Ambience, Snd(a::kSoundWindAmbience), undefined, undefined, undefined, 0.7, undefined);
 }
 
-KWL_EVENT(kwl_RoomCC_s41_0_Create) { self[type] = "DIRT"_s; }
-KWL_EVENT(kwl_RoomCC_s41_1_Create) { self[waterType] = 1; }
-KWL_EVENT(kwl_RoomCC_s41_2_Create) { self[scrollSpeedX] = -0.25; }
-KWL_EVENT(kwl_RoomCC_s41_3_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s41_0_Create) { self[type] = "DIRT"_s; }
+KWL_ROOM_CC(kwl_RoomCC_s41_1_Create) { self[waterType] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s41_2_Create) { self[scrollSpeedX] = -0.25; }
+KWL_ROOM_CC(kwl_RoomCC_s41_3_Create) {
     self[rain] = 100;
     self[speed_Rain] *= 50;
     self[wind] = -30;
@@ -33,7 +33,7 @@ KWL_EVENT(kwl_RoomCC_s41_3_Create) {
     self[spotlight] = 0;
     self[dontDestroy] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s41_4_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s41_4_Create) {
     self[backgroundColour] = 3808542;
     self[newTime] = 0.058823529411764705;
     self[rain] = 0;
@@ -42,7 +42,7 @@ KWL_EVENT(kwl_RoomCC_s41_4_Create) {
     self[spotlight] = 0;
     self[dontDestroy] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s41_5_Create) { self[ignoreY] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s41_5_Create) { self[ignoreY] = 1; }
 // Routines 6 to 8: the three shots the stage places already in flight,
 // each set up alike.
 namespace {
@@ -67,6 +67,6 @@ struct FlyingShot final : kwl::Frame {
 KWL_EVENT_FRAME(kwl_RoomCC_s41_6_Create, FlyingShot);
 KWL_EVENT_FRAME(kwl_RoomCC_s41_7_Create, FlyingShot);
 KWL_EVENT_FRAME(kwl_RoomCC_s41_8_Create, FlyingShot);
-KWL_EVENT(kwl_RoomCC_s41_9_Create) { self[target_Object] = Inst(143185); }
-KWL_EVENT(kwl_RoomCC_s41_10_Create) { self[target_Object] = Inst(143186); }
-KWL_EVENT(kwl_RoomCC_s41_11_Create) { self[target_Object] = Inst(143184); }
+KWL_ROOM_CC(kwl_RoomCC_s41_9_Create) { self[target_Object] = Inst(143185); }
+KWL_ROOM_CC(kwl_RoomCC_s41_10_Create) { self[target_Object] = Inst(143186); }
+KWL_ROOM_CC(kwl_RoomCC_s41_11_Create) { self[target_Object] = Inst(143184); }

@@ -5,9 +5,9 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s46b1_Create) {
+KWL_ROOM(kwl_Room_s46b1_Create) {
     Call(room_Enter, 4, 25);
     Call(set_MountTransformation, 1, Obj(a::oVorido));
 }
 
-KWL_EVENT(kwl_RoomCC_s46b1_0_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s46b1_0_Create) { self[type] = 7; }

@@ -24,44 +24,44 @@ constexpr double kLateTime = 8.0 / 17, kDayTime = 15.0 / 34;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s47_Create) {
+KWL_ROOM(kwl_Room_s47_Create) {
     Call(room_Enter, 4, 0);
     Call(set_MountTransformation, kMounted, Obj(a::kZiv));
     global[g::weather_Fog] = 10;
 }
 
-KWL_EVENT(kwl_RoomCC_s47_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s47_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s47_2_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s47_3_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s47_4_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s47_5_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s47_6_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s47_7_Create) { Warp(*this, a::s47b1, kBackFromBonus); }
-KWL_EVENT(kwl_RoomCC_s47_8_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s47_9_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s47_10_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s47_11_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s47_12_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s47_13_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s47_14_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s47_15_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s47_16_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s47_17_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s47_18_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s47_19_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s47_20_Create) { self[scrollSpeedX] = 0.3; }
-KWL_EVENT(kwl_RoomCC_s47_21_Create) { self[scrollSpeedX] = -0.3; }
+KWL_ROOM_CC(kwl_RoomCC_s47_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s47_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s47_2_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s47_3_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s47_4_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s47_5_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s47_6_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s47_7_Create) { Warp(*this, a::s47b1, kBackFromBonus); }
+KWL_ROOM_CC(kwl_RoomCC_s47_8_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s47_9_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s47_10_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s47_11_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s47_12_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s47_13_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s47_14_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s47_15_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s47_16_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s47_17_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s47_18_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s47_19_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s47_20_Create) { self[scrollSpeedX] = 0.3; }
+KWL_ROOM_CC(kwl_RoomCC_s47_21_Create) { self[scrollSpeedX] = -0.3; }
 
 // Routine 22: the day starts at 15/34 and moves at 0.08 of its usual rate.
-KWL_EVENT(kwl_RoomCC_s47_22_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s47_22_Create) {
     self[timeOfDay] = kDayTime;
     self[timeSpeed] *= 0.08;
 }
 
 // Routines 23 and 24: the sky darkens towards evening and clears again, both
 // easing ten times slower than the zone's own speeds.
-KWL_EVENT(kwl_RoomCC_s47_23_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s47_23_Create) {
     self[newTime] = kLateTime;
     self[backgroundColour] = kDarkSky;
     self[backlightIntensity] = 1.5;
@@ -72,7 +72,7 @@ KWL_EVENT(kwl_RoomCC_s47_23_Create) {
     self[spotlight] = 2;
 }
 
-KWL_EVENT(kwl_RoomCC_s47_24_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s47_24_Create) {
     self[newTime] = kDayTime;
     self[backgroundColour] = kDaySky;
     self[backlightIntensity] = 1;
@@ -84,10 +84,10 @@ KWL_EVENT(kwl_RoomCC_s47_24_Create) {
 }
 
 // Routine 25: the warp into the next room clears the checkpoint.
-KWL_EVENT(kwl_RoomCC_s47_25_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s47_25_Create) {
     Warp(*this, a::s47x, kBackFromNext);
     self[clearCheckpoint] = 1;
     self[resetTimer] = -1;
 }
 
-KWL_EVENT(kwl_RoomCC_s47_26_Create) { self[canRandomize] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s47_26_Create) { self[canRandomize] = 0; }

@@ -2,7 +2,7 @@
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s47b1_Create) {
+KWL_ROOM(kwl_Room_s47b1_Create) {
     Call(room_Enter, 4, 25);
     Call(set_MountTransformation, 1, Obj(game::assets::kZiv));
 }

@@ -5,10 +5,10 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s48b1_Create) {
+KWL_ROOM(kwl_Room_s48b1_Create) {
     Call(room_Enter, 4, 40);
     Call(set_MountTransformation, 1, Obj(a::kRivaza));
     global[g::weather_Snow] = -20;
 }
 
-KWL_EVENT(kwl_RoomCC_s48b1_0_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s48b1_0_Create) { self[waterType] = 2; }

@@ -19,11 +19,11 @@ void TagTeamPrompt(kwl::Frame& f) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s4b1_Create) { Call(room_Enter, 4, 40); }
+KWL_ROOM(kwl_Room_s4b1_Create) { Call(room_Enter, 4, 40); }
 
-KWL_EVENT(kwl_RoomCC_s4b1_0_Create) { TagTeamPrompt(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s4b1_0_Create) { TagTeamPrompt(*this); }
 
-KWL_EVENT(kwl_RoomCC_s4b1_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s4b1_1_Create) {
     TagTeamPrompt(*this);
     self[clearCondition] = kNeverClears;
     self[collisionClear_Window] = 1;

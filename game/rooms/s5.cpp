@@ -20,43 +20,43 @@ constexpr double kPsychicTime = 600;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s5_Create) {
+KWL_ROOM(kwl_Room_s5_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Darkness] = 50;
 }
 
 // Routine 0: the day-night cycle starts at 5/17.
-KWL_EVENT(kwl_RoomCC_s5_0_Create) { self[timeOfDay] = 5.0 / 17; }
-KWL_EVENT(kwl_RoomCC_s5_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s5_0_Create) { self[timeOfDay] = 5.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_s5_1_Create) {
     self[type] = 6;
     self[dontDestroy] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s5_2_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s5_2_Create) {
     self[type] = 5;
     self[dontDestroy] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s5_3_Create) { self[psychicTimer] = kPsychicTime; }
-KWL_EVENT(kwl_RoomCC_s5_4_Create) { self[type] = "DIRT"_s; }
-KWL_EVENT(kwl_RoomCC_s5_5_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s5_3_Create) { self[psychicTimer] = kPsychicTime; }
+KWL_ROOM_CC(kwl_RoomCC_s5_4_Create) { self[type] = "DIRT"_s; }
+KWL_ROOM_CC(kwl_RoomCC_s5_5_Create) {
     self[speed_Darkness] = 1;
     self[dontDestroy] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s5_6_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s5_7_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s5_8_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s5_9_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s5_10_Create) { self[psychicTimer] = kPsychicTime; }
-KWL_EVENT(kwl_RoomCC_s5_11_Create) { Warp(*this, a::s5b3, kBackFromBonus3); }
-KWL_EVENT(kwl_RoomCC_s5_12_Create) { Warp(*this, a::s5b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s5_13_Create) { self[psychicTimer] = kPsychicTime; }
-KWL_EVENT(kwl_RoomCC_s5_14_Create) { self[psychicTimer] = kPsychicTime; }
-KWL_EVENT(kwl_RoomCC_s5_15_Create) { Warp(*this, a::s5b1, kBackFromBonus1); }
-KWL_EVENT(kwl_RoomCC_s5_16_Create) { self[psychicTimer] = kPsychicTime; }
-KWL_EVENT(kwl_RoomCC_s5_17_Create) { self[type] = 8; }
-KWL_EVENT(kwl_RoomCC_s5_18_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s5_19_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s5_20_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s5_21_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s5_22_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s5_23_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s5_24_Create) { self[scrollSpeedX] = -0.2; }
+KWL_ROOM_CC(kwl_RoomCC_s5_6_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s5_7_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s5_8_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s5_9_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s5_10_Create) { self[psychicTimer] = kPsychicTime; }
+KWL_ROOM_CC(kwl_RoomCC_s5_11_Create) { Warp(*this, a::s5b3, kBackFromBonus3); }
+KWL_ROOM_CC(kwl_RoomCC_s5_12_Create) { Warp(*this, a::s5b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s5_13_Create) { self[psychicTimer] = kPsychicTime; }
+KWL_ROOM_CC(kwl_RoomCC_s5_14_Create) { self[psychicTimer] = kPsychicTime; }
+KWL_ROOM_CC(kwl_RoomCC_s5_15_Create) { Warp(*this, a::s5b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s5_16_Create) { self[psychicTimer] = kPsychicTime; }
+KWL_ROOM_CC(kwl_RoomCC_s5_17_Create) { self[type] = 8; }
+KWL_ROOM_CC(kwl_RoomCC_s5_18_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s5_19_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s5_20_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s5_21_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s5_22_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s5_23_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s5_24_Create) { self[scrollSpeedX] = -0.2; }

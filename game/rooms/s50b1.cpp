@@ -1,4 +1,4 @@
 // The bonus room of stage 50, s50b1: a 60-second bonus.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s50b1_Create) { Call(room_Enter, 4, 60); }
+KWL_ROOM(kwl_Room_s50b1_Create) { Call(room_Enter, 4, 60); }

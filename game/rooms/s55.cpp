@@ -26,32 +26,32 @@ void Hidden(kwl::Frame& f) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s55_Create) { Call(room_Enter, 4, 0); }
+KWL_ROOM(kwl_Room_s55_Create) { Call(room_Enter, 4, 0); }
 
-KWL_EVENT(kwl_RoomCC_s55_0_Create) { self[coinNumber] = 1; }
-KWL_EVENT(kwl_RoomCC_s55_1_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s55_2_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s55_3_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s55_4_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s55_0_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s55_1_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s55_2_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s55_3_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s55_4_Create) { self[waterType] = 2; }
 
-KWL_EVENT(kwl_RoomCC_s55_5_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s55_5_Create) {
     self[target_Room] = Rm(a::s55b1);
     self[target_WarpBack] = Inst(kBackFromBonus);
 }
 
-KWL_EVENT(kwl_RoomCC_s55_6_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s55_7_Create) { self[waterType] = 2; }
-KWL_EVENT(kwl_RoomCC_s55_8_Create) { Hidden(*this); }
-KWL_EVENT(kwl_RoomCC_s55_9_Create) { Hidden(*this); }
-KWL_EVENT(kwl_RoomCC_s55_10_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s55_11_Create) { self[waterType] = 2; }
-KWL_EVENT(kwl_RoomCC_s55_12_Create) { self[bgParallaxDepth] = 2; }
-KWL_EVENT(kwl_RoomCC_s55_13_Create) { self[bgParallaxDepth] = 6; }
+KWL_ROOM_CC(kwl_RoomCC_s55_6_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s55_7_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s55_8_Create) { Hidden(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s55_9_Create) { Hidden(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s55_10_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s55_11_Create) { self[waterType] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s55_12_Create) { self[bgParallaxDepth] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s55_13_Create) { self[bgParallaxDepth] = 6; }
 
 // Routine 14: the day-night cycle starts at 9/17 of the day.
-KWL_EVENT(kwl_RoomCC_s55_14_Create) { self[timeOfDay] = 9.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_s55_14_Create) { self[timeOfDay] = 9.0 / 17; }
 
-KWL_EVENT(kwl_RoomCC_s55_15_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s55_15_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, ""_s, 1, 1, 1, 0, 0, -1, 90);
     Call(fn::ds_queue_enqueue, queue, "Turtle"_s, "Somersault"_s, 1, 1, 1, 0, -3, -1, 6);
@@ -71,7 +71,7 @@ KWL_EVENT(kwl_RoomCC_s55_15_Create) {
     self[linkedWith] = Inst(kGhost16);
 }
 
-KWL_EVENT(kwl_RoomCC_s55_16_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s55_16_Create) {
     Val queue = self[queue_Action];
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle"_s, 1, 1, 1, 0, 0, -1, 90);
     Call(fn::ds_queue_enqueue, queue, "Duck"_s, "Idle_Piggyback"_s, 1, 1, 1, 0, 0, -1, 75);

@@ -5,13 +5,13 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s58b1_Create) {
+KWL_ROOM(kwl_Room_s58b1_Create) {
     Call(room_Enter, 4, 40);
     global[g::weather_Wind] = 50;
 }
 
-KWL_EVENT(kwl_RoomCC_s58b1_0_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s58b1_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s58b1_0_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s58b1_1_Create) {
     self[bgBacklight] = 0.5;
     self[sprite_index] = Spr(a::kSpriteBonusBackdrop);
 }

@@ -2,6 +2,6 @@
 // drawn as a silhouette.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s5b1_Create) { Call(room_Enter, 4, 25); }
+KWL_ROOM(kwl_Room_s5b1_Create) { Call(room_Enter, 4, 25); }
 
-KWL_EVENT(kwl_RoomCC_s5b1_0_Create) { self[silhouette] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s5b1_0_Create) { self[silhouette] = 1; }

@@ -30,51 +30,51 @@ void Sky(kwl::Frame& f, double colour, double time) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s7_Create) {
+KWL_ROOM(kwl_Room_s7_Create) {
     Call(room_Enter, 10, 0);
     global[g::weather_Wind] = 50;
 }
 
-KWL_EVENT(kwl_RoomCC_s7_0_Create) { self[coinNumber] = 2; }
-KWL_EVENT(kwl_RoomCC_s7_1_Create) { self[coinNumber] = 3; }
-KWL_EVENT(kwl_RoomCC_s7_2_Create) { self[coinNumber] = 4; }
-KWL_EVENT(kwl_RoomCC_s7_3_Create) { self[coinNumber] = 5; }
-KWL_EVENT(kwl_RoomCC_s7_4_Create) { Warp(*this, a::s7b2, kBackFromBonus2); }
-KWL_EVENT(kwl_RoomCC_s7_5_Create) { Warp(*this, a::s7b1, kBackFromBonus1); }
+KWL_ROOM_CC(kwl_RoomCC_s7_0_Create) { self[coinNumber] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_s7_1_Create) { self[coinNumber] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_s7_2_Create) { self[coinNumber] = 4; }
+KWL_ROOM_CC(kwl_RoomCC_s7_3_Create) { self[coinNumber] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s7_4_Create) { Warp(*this, a::s7b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s7_5_Create) { Warp(*this, a::s7b1, kBackFromBonus1); }
 
 // Routine 6: the bucket goes where the marker stands.
-KWL_EVENT(kwl_RoomCC_s7_6_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s7_6_Create) {
     self[moveTo_X] = Of(Inst(kBucketDestination))[x];
     self[moveTo_Y] = Of(Inst(kBucketDestination))[y];
 }
 
 // Routine 7: the zone sends the marker away, then removes itself.
-KWL_EVENT(kwl_RoomCC_s7_7_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s7_7_Create) {
     self[target_Object] = Inst(kBucketDestination);
     self[selfdestruct] = 1;
 }
 
 // Routine 8: the day-night cycle starts at 2/17.
-KWL_EVENT(kwl_RoomCC_s7_8_Create) { self[timeOfDay] = kSunset; }
-KWL_EVENT(kwl_RoomCC_s7_9_Create) { self[coinNumber] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s7_8_Create) { self[timeOfDay] = kSunset; }
+KWL_ROOM_CC(kwl_RoomCC_s7_9_Create) { self[coinNumber] = 1; }
 
 // Routine 10: kept only while player 0's or player 1's pause frames are
 // pending, as they are when the players return through a warp.
-KWL_EVENT(kwl_RoomCC_s7_10_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s7_10_Create) {
     if (!IsTrue(global[g::player_PauseFrames][0]) && !IsTrue(global[g::player_PauseFrames][1])) {
         Call(object_Destroy);
     }
 }
 
-KWL_EVENT(kwl_RoomCC_s7_11_Create) { self[coinType] = Obj(a::oCloudCoin); }
-KWL_EVENT(kwl_RoomCC_s7_12_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s7_13_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s7_14_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s7_17_Create) { Sky(*this, kDuskSky, kDusk); }
-KWL_EVENT(kwl_RoomCC_s7_18_Create) { Sky(*this, kSunsetSky, kSunset); }
+KWL_ROOM_CC(kwl_RoomCC_s7_11_Create) { self[coinType] = Obj(a::oCloudCoin); }
+KWL_ROOM_CC(kwl_RoomCC_s7_12_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s7_13_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s7_14_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s7_17_Create) { Sky(*this, kDuskSky, kDusk); }
+KWL_ROOM_CC(kwl_RoomCC_s7_18_Create) { Sky(*this, kSunsetSky, kSunset); }
 
 // Routine 19: night falls, easing ten times slower than the zone's own speeds.
-KWL_EVENT(kwl_RoomCC_s7_19_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s7_19_Create) {
     self[backgroundColour] = kNightSky;
     self[backlightIntensity] = 1.25;
     self[speed_BacklightIntensity] *= 0.1;
@@ -83,7 +83,7 @@ KWL_EVENT(kwl_RoomCC_s7_19_Create) {
     self[spotlight] = 0;
 }
 
-KWL_EVENT(kwl_RoomCC_s7_20_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s7_20_Create) {
     self[image_alpha] = 0.02;
     self[bgParallaxDepth] = 0;
     self[bgBacklight] = 0.6;
@@ -91,13 +91,13 @@ KWL_EVENT(kwl_RoomCC_s7_20_Create) {
     self[scrollSpeedY] = 0.1;
 }
 
-KWL_EVENT(kwl_RoomCC_s7_21_Create) { Sky(*this, kDuskSky, kDusk); }
-KWL_EVENT(kwl_RoomCC_s7_22_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s7_23_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s7_24_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s7_25_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s7_26_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s7_27_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s7_28_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s7_29_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s7_30_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s7_21_Create) { Sky(*this, kDuskSky, kDusk); }
+KWL_ROOM_CC(kwl_RoomCC_s7_22_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s7_23_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s7_24_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s7_25_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s7_26_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s7_27_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s7_28_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s7_29_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s7_30_Create) { self[type] = 7; }

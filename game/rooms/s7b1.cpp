@@ -2,7 +2,7 @@
 // strong wind to the right.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s7b1_Create) {
+KWL_ROOM(kwl_Room_s7b1_Create) {
     Call(room_Enter, 10, 16);
     global[g::weather_Wind] = 50;
 }

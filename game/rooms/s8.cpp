@@ -15,26 +15,26 @@ constexpr int32_t kRemoved = 104069;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s8_Create) {
+KWL_ROOM(kwl_Room_s8_Create) {
     Call(room_Enter, 4, 0);
     global[g::keepActive] = Obj(a::pEnemy_1_Collision);
     global[g::weather_BacklightIntensity] = 1.5;
 }
 
 // Routine 0: the finish marker does nothing of its own.
-KWL_EVENT(kwl_RoomCC_s8_0_Create) { self[cutsceneLink] = -2; }
+KWL_ROOM_CC(kwl_RoomCC_s8_0_Create) { self[cutsceneLink] = -2; }
 
-KWL_EVENT(kwl_RoomCC_s8_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s8_1_Create) {
     self[target_Object] = Inst(kRemoved);
     self[target_Destroy] = 1;
     self[selfdestruct] = 1;
 }
 
 // Routine 2: the day-night cycle starts at 9/34.
-KWL_EVENT(kwl_RoomCC_s8_2_Create) { self[timeOfDay] = 0.2647058823529412; }
+KWL_ROOM_CC(kwl_RoomCC_s8_2_Create) { self[timeOfDay] = 0.2647058823529412; }
 
 // Routine 3: the water's look.
-KWL_EVENT(kwl_RoomCC_s8_3_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s8_3_Create) {
     self[water_Alpha] = 1;
     self[water_Fill] = 3808542;
     self[water_Outline] = 1575439;
@@ -44,7 +44,7 @@ KWL_EVENT(kwl_RoomCC_s8_3_Create) {
 
 // Routine 4: the storm, its darkness eased in ten times slower and its wind
 // ten times faster than a zone's own speeds.
-KWL_EVENT(kwl_RoomCC_s8_4_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s8_4_Create) {
     self[darkness] = 20;
     self[speed_Darkness] *= 0.1;
     self[rain] = 50;
@@ -56,7 +56,7 @@ KWL_EVENT(kwl_RoomCC_s8_4_Create) {
 }
 
 // Routine 5: the calm, a zone that stays to act again.
-KWL_EVENT(kwl_RoomCC_s8_5_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s8_5_Create) {
     self[darkness] = 0;
     self[speed_Darkness] *= 0.1;
     self[rain] = 0;

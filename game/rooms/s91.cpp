@@ -8,38 +8,38 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s91_Create) {
+KWL_ROOM(kwl_Room_s91_Create) {
     Call(room_Enter, 4, 0);
     Call(minigame_Set, 1);
     global[g::weather_Fog] = 10;
     global[g::weather_Wind] = -5;
 }
 
-KWL_EVENT(kwl_RoomCC_s91_0_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_1_Create) { self[target_Object] = Obj(a::kNoBonusC); }
-KWL_EVENT(kwl_RoomCC_s91_2_Create) { self[target_Object] = Obj(a::kIceWalkerB); }
+KWL_ROOM_CC(kwl_RoomCC_s91_0_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_1_Create) { self[target_Object] = Obj(a::kNoBonusC); }
+KWL_ROOM_CC(kwl_RoomCC_s91_2_Create) { self[target_Object] = Obj(a::kIceWalkerB); }
 // Routine 3: the day-night cycle starts at 10/17.
-KWL_EVENT(kwl_RoomCC_s91_3_Create) { self[timeOfDay] = 10.0 / 17; }
-KWL_EVENT(kwl_RoomCC_s91_4_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s91_3_Create) { self[timeOfDay] = 10.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_s91_4_Create) {
     self[bgBacklight] = 0.6;
     self[sprite_index] = Spr(a::kSpriteS91Layer);
 }
 
 // Routines 5 to 21: the stage-type zones.
-KWL_EVENT(kwl_RoomCC_s91_5_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_6_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_7_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s91_8_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_9_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_10_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_11_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_12_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_13_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_14_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_15_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_16_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_17_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_18_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_19_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s91_20_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s91_21_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_5_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_6_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_7_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s91_8_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_9_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_10_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_11_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_12_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_13_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_14_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_15_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_16_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_17_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_18_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_19_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s91_20_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s91_21_Create) { self[type] = 7; }

@@ -28,28 +28,28 @@ void EkkobraZone(kwl::Frame& f) {
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_s92_Create) {
+KWL_ROOM(kwl_Room_s92_Create) {
     Call(room_Enter, 4, 0);
     Call(minigame_Set, 2);
     global[g::weather_Fog] = 80;
     global[g::weather_Wind] = -50;
 }
 
-KWL_EVENT(kwl_RoomCC_s92_0_Create) { Pair(*this); }
-KWL_EVENT(kwl_RoomCC_s92_1_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s92_0_Create) { Pair(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s92_1_Create) {
     Pair(*this);
     self[forcedRespawn] = 1;
 }
-KWL_EVENT(kwl_RoomCC_s92_2_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s92_3_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s92_4_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s92_5_Create) { self[type] = 5; }
-KWL_EVENT(kwl_RoomCC_s92_6_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s92_7_Create) { EkkobraZone(*this); }
-KWL_EVENT(kwl_RoomCC_s92_8_Create) { self[target_Object] = Obj(a::oEkkobra); }
-KWL_EVENT(kwl_RoomCC_s92_9_Create) { self[type] = 7; }
-KWL_EVENT(kwl_RoomCC_s92_10_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s92_11_Create) { EkkobraZone(*this); }
-KWL_EVENT(kwl_RoomCC_s92_12_Create) { self[target_Object] = Obj(a::oEkkobra); }
+KWL_ROOM_CC(kwl_RoomCC_s92_2_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s92_3_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s92_4_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s92_5_Create) { self[type] = 5; }
+KWL_ROOM_CC(kwl_RoomCC_s92_6_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s92_7_Create) { EkkobraZone(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s92_8_Create) { self[target_Object] = Obj(a::oEkkobra); }
+KWL_ROOM_CC(kwl_RoomCC_s92_9_Create) { self[type] = 7; }
+KWL_ROOM_CC(kwl_RoomCC_s92_10_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s92_11_Create) { EkkobraZone(*this); }
+KWL_ROOM_CC(kwl_RoomCC_s92_12_Create) { self[target_Object] = Obj(a::oEkkobra); }
 // Routine 13: the day-night cycle starts at 23/34.
-KWL_EVENT(kwl_RoomCC_s92_13_Create) { self[timeOfDay] = 23.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s92_13_Create) { self[timeOfDay] = 23.0 / 34; }

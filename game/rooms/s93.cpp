@@ -6,17 +6,17 @@
 // its sprite's second frame.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s93_Create) {
+KWL_ROOM(kwl_Room_s93_Create) {
     Call(room_Enter, 4, 0);
     Call(minigame_Set, 3);
 }
 
-KWL_EVENT(kwl_RoomCC_s93_0_Create) { self[type] = 10; }
-KWL_EVENT(kwl_RoomCC_s93_1_Create) { self[everythingIsIce] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s93_0_Create) { self[type] = 10; }
+KWL_ROOM_CC(kwl_RoomCC_s93_1_Create) { self[everythingIsIce] = 1; }
 // Routine 2: the day-night cycle starts at 19/34.
-KWL_EVENT(kwl_RoomCC_s93_2_Create) { self[timeOfDay] = 19.0 / 34; }
-KWL_EVENT(kwl_RoomCC_s93_3_Create) { self[bgParallaxDepth] = 6; }
-KWL_EVENT(kwl_RoomCC_s93_4_Create) {
+KWL_ROOM_CC(kwl_RoomCC_s93_2_Create) { self[timeOfDay] = 19.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_s93_3_Create) { self[bgParallaxDepth] = 6; }
+KWL_ROOM_CC(kwl_RoomCC_s93_4_Create) {
     self[bgParallaxDepth] = 6;
     self[image_index] = 0.5;
 }

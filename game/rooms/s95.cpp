@@ -5,13 +5,13 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_s95_Create) {
+KWL_ROOM(kwl_Room_s95_Create) {
     Call(room_Enter, 4, 0);
     Call(minigame_Set, 5);
 }
 
-KWL_EVENT(kwl_RoomCC_s95_0_Create) { self[waterType] = 1; }
-KWL_EVENT(kwl_RoomCC_s95_1_Create) { self[target_Object] = Obj(a::oTaptap); }
-KWL_EVENT(kwl_RoomCC_s95_2_Create) { self[scrollSpeedX] = -0.025; }
-KWL_EVENT(kwl_RoomCC_s95_3_Create) { self[scrollSpeedX] = -0.05; }
-KWL_EVENT(kwl_RoomCC_s95_4_Create) { self[timeOfDay] = 0.5882352941176471; }
+KWL_ROOM_CC(kwl_RoomCC_s95_0_Create) { self[waterType] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_s95_1_Create) { self[target_Object] = Obj(a::oTaptap); }
+KWL_ROOM_CC(kwl_RoomCC_s95_2_Create) { self[scrollSpeedX] = -0.025; }
+KWL_ROOM_CC(kwl_RoomCC_s95_3_Create) { self[scrollSpeedX] = -0.05; }
+KWL_ROOM_CC(kwl_RoomCC_s95_4_Create) { self[timeOfDay] = 0.5882352941176471; }

@@ -3,7 +3,7 @@
 // background layer whose first alarm comes at 90 steps.
 #include "game/rooms/RoomCode.h"
 
-KWL_EVENT(kwl_Room_s9b1_Create) {
+KWL_ROOM(kwl_Room_s9b1_Create) {
     Call(room_Enter, 4, 60);
     global[g::weather_Wind] = -50;
     global[g::weather_Lightning] = 1;
@@ -11,5 +11,5 @@ KWL_EVENT(kwl_Room_s9b1_Create) {
     global[g::weather_Rain] = 30;
 }
 
-KWL_EVENT(kwl_RoomCC_s9b1_0_Create) { self[bgBacklight] = 0.4; }
-KWL_EVENT(kwl_RoomCC_s9b1_1_Create) { self[alarm][0] = 90; }
+KWL_ROOM_CC(kwl_RoomCC_s9b1_0_Create) { self[bgBacklight] = 0.4; }
+KWL_ROOM_CC(kwl_RoomCC_s9b1_1_Create) { self[alarm][0] = 90; }

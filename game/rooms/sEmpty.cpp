@@ -4,4 +4,4 @@
 // the rest of the run's room state stay as the previous room left them.
 #include "game/names/Names.h"
 
-KWL_EVENT(kwl_Room_sEmpty_Create) { Call(WarpBack, undefined); }
+KWL_ROOM(kwl_Room_sEmpty_Create) { Call(WarpBack, undefined); }

@@ -12,18 +12,18 @@
 
 namespace a = game::assets;
 
-KWL_EVENT(kwl_Room_sLevelSelect_Create) { Call(room_Enter, 3, 0); }
+KWL_ROOM(kwl_Room_sLevelSelect_Create) { Call(room_Enter, 3, 0); }
 
 // One routine per placed instance, in routine order.
 #define WARP_TO(n, target)                               \
-    KWL_EVENT(kwl_RoomCC_sLevelSelect_##n##_Create) {    \
+    KWL_ROOM_CC(kwl_RoomCC_sLevelSelect_##n##_Create) {    \
         self[target_Room] = Rm(a::target);               \
         self[target_WarpBack] = -4;                      \
     }
 #define WARP_BACK(n) \
-    KWL_EVENT(kwl_RoomCC_sLevelSelect_##n##_Create) { self[target_WarpBack] = -4; }
+    KWL_ROOM_CC(kwl_RoomCC_sLevelSelect_##n##_Create) { self[target_WarpBack] = -4; }
 #define STAGE_ENTRY(n, number) \
-    KWL_EVENT(kwl_RoomCC_sLevelSelect_##n##_Create) { self[stage] = number; }
+    KWL_ROOM_CC(kwl_RoomCC_sLevelSelect_##n##_Create) { self[stage] = number; }
 
 WARP_TO(0, s1)
 WARP_TO(1, s1b1)

@@ -17,7 +17,7 @@ constexpr int32_t kBonusReturnPoint = 100079;
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_sTitle_Create) {
+KWL_ROOM(kwl_Room_sTitle_Create) {
     for (auto player : With(Obj(a::pPlayer))) Call(set_Mount, -4, undefined, undefined);
     Call(room_Enter, 0, 0);
     if (Ne(global[g::_platform], "XBOX"_s)) {
@@ -30,24 +30,24 @@ KWL_EVENT(kwl_Room_sTitle_Create) {
 // Cannons shown see-through: drawn fully transparent, a jump does not hasten
 // their shot.
 #define SEE_THROUGH_CANNON(n)                      \
-    KWL_EVENT(kwl_RoomCC_sTitle_##n##_Create) {    \
+    KWL_ROOM_CC(kwl_RoomCC_sTitle_##n##_Create) {    \
         self[visible] = 1;                         \
         self[image_alpha] = 0;                     \
         self[removeHold] = 1;                      \
     }
 // Invisible warps into the first stage, with no return-point instance.
 #define FIRST_STAGE_WARP(n)                        \
-    KWL_EVENT(kwl_RoomCC_sTitle_##n##_Create) {    \
+    KWL_ROOM_CC(kwl_RoomCC_sTitle_##n##_Create) {    \
         self[target_Room] = Rm(a::s61);            \
         self[target_WarpBack] = -4;                \
         self[visible] = 0;                         \
     }
 // File cards of the normal game: the slot only.
 #define FILE_CARD(n, slot) \
-    KWL_EVENT(kwl_RoomCC_sTitle_##n##_Create) { self[file] = slot; }
+    KWL_ROOM_CC(kwl_RoomCC_sTitle_##n##_Create) { self[file] = slot; }
 // File cards of chaos mode (1) and randomizer mode (2).
 #define FILE_CARD_MODE(n, slot, cardMode)          \
-    KWL_EVENT(kwl_RoomCC_sTitle_##n##_Create) {    \
+    KWL_ROOM_CC(kwl_RoomCC_sTitle_##n##_Create) {    \
         self[file] = slot;                         \
         self[mode] = cardMode;                     \
     }
@@ -59,7 +59,7 @@ FILE_CARD(3, 1)
 FILE_CARD(4, 2)
 SEE_THROUGH_CANNON(5)
 SEE_THROUGH_CANNON(6)
-KWL_EVENT(kwl_RoomCC_sTitle_7_Create) { self[mute] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_sTitle_7_Create) { self[mute] = 1; }
 FIRST_STAGE_WARP(8)
 FIRST_STAGE_WARP(9)
 FILE_CARD_MODE(10, 6, 1)
@@ -92,7 +92,7 @@ FILE_CARD(36, 5)
 
 // The button prompt: the jump prompt, after a player has stood on it for
 // 120 steps.
-KWL_EVENT(kwl_RoomCC_sTitle_37_Create) {
+KWL_ROOM_CC(kwl_RoomCC_sTitle_37_Create) {
     self[buttonPrompt] = 157;
     self[collisionClear_Window] = 120;
     self[collisionClear] = self[collisionClear_Window];
@@ -100,14 +100,14 @@ KWL_EVENT(kwl_RoomCC_sTitle_37_Create) {
 
 // The warp into the bonus room, returning the players beside the placed
 // return point.
-KWL_EVENT(kwl_RoomCC_sTitle_38_Create) {
+KWL_ROOM_CC(kwl_RoomCC_sTitle_38_Create) {
     self[target_Room] = Rm(a::s61b1);
     self[target_WarpBack] = Inst(kBonusReturnPoint);
 }
 
 // The statue gives out the plain coin.
-KWL_EVENT(kwl_RoomCC_sTitle_39_Create) { self[coinObject] = Obj(a::oCoin); }
+KWL_ROOM_CC(kwl_RoomCC_sTitle_39_Create) { self[coinObject] = Obj(a::oCoin); }
 
 // The day-night settings: the time the cycle moves to, and the time it is.
-KWL_EVENT(kwl_RoomCC_sTitle_40_Create) { self[newTime] = 33.0 / 34; }
-KWL_EVENT(kwl_RoomCC_sTitle_41_Create) { self[timeOfDay] = 16.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_sTitle_40_Create) { self[newTime] = 33.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_sTitle_41_Create) { self[timeOfDay] = 16.0 / 17; }

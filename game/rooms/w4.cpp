@@ -17,31 +17,31 @@ void Marker(kwl::Frame& f, int32_t room) { f.self[target_Room] = Rm(room); }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_w4_Create) {
+KWL_ROOM(kwl_Room_w4_Create) {
     Call(room_Enter, 3, 0);
     global[g::weather_Wind] = 10;
     global[g::weather_Snow] = -20;
 }
 
-KWL_EVENT(kwl_RoomCC_w4_0_Create) { Marker(*this, a::s27); }
-KWL_EVENT(kwl_RoomCC_w4_1_Create) { Marker(*this, a::s28); }
-KWL_EVENT(kwl_RoomCC_w4_2_Create) { Marker(*this, a::s29); }
-KWL_EVENT(kwl_RoomCC_w4_3_Create) { Marker(*this, a::s30); }
-KWL_EVENT(kwl_RoomCC_w4_4_Create) { Marker(*this, a::m4); }
-KWL_EVENT(kwl_RoomCC_w4_5_Create) { Marker(*this, a::s32); }
-KWL_EVENT(kwl_RoomCC_w4_6_Create) {
+KWL_ROOM_CC(kwl_RoomCC_w4_0_Create) { Marker(*this, a::s27); }
+KWL_ROOM_CC(kwl_RoomCC_w4_1_Create) { Marker(*this, a::s28); }
+KWL_ROOM_CC(kwl_RoomCC_w4_2_Create) { Marker(*this, a::s29); }
+KWL_ROOM_CC(kwl_RoomCC_w4_3_Create) { Marker(*this, a::s30); }
+KWL_ROOM_CC(kwl_RoomCC_w4_4_Create) { Marker(*this, a::m4); }
+KWL_ROOM_CC(kwl_RoomCC_w4_5_Create) { Marker(*this, a::s32); }
+KWL_ROOM_CC(kwl_RoomCC_w4_6_Create) {
     self[target_Room] = Rm(a::s31);
     self[secretExit] = 1;
 }
-KWL_EVENT(kwl_RoomCC_w4_7_Create) { Marker(*this, a::s33); }
-KWL_EVENT(kwl_RoomCC_w4_8_Create) { Marker(*this, a::s34); }
-KWL_EVENT(kwl_RoomCC_w4_9_Create) { self[isSecret] = 1; }
-KWL_EVENT(kwl_RoomCC_w4_10_Create) { self[skipVisible] = 1; }
-KWL_EVENT(kwl_RoomCC_w4_11_Create) { self[skipVisible] = 1; }
-KWL_EVENT(kwl_RoomCC_w4_12_Create) { self[skipVisible] = 1; }
-KWL_EVENT(kwl_RoomCC_w4_13_Create) { Marker(*this, a::w3); }
-KWL_EVENT(kwl_RoomCC_w4_14_Create) { Marker(*this, a::w5); }
-KWL_EVENT(kwl_RoomCC_w4_15_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w4_16_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w4_17_Create) { self[timeOfDay] = 9.0 / 17; }
-KWL_EVENT(kwl_RoomCC_w4_18_Create) { self[skipVisible] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_w4_7_Create) { Marker(*this, a::s33); }
+KWL_ROOM_CC(kwl_RoomCC_w4_8_Create) { Marker(*this, a::s34); }
+KWL_ROOM_CC(kwl_RoomCC_w4_9_Create) { self[isSecret] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_w4_10_Create) { self[skipVisible] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_w4_11_Create) { self[skipVisible] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_w4_12_Create) { self[skipVisible] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_w4_13_Create) { Marker(*this, a::w3); }
+KWL_ROOM_CC(kwl_RoomCC_w4_14_Create) { Marker(*this, a::w5); }
+KWL_ROOM_CC(kwl_RoomCC_w4_15_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w4_16_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w4_17_Create) { self[timeOfDay] = 9.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_w4_18_Create) { self[skipVisible] = 1; }

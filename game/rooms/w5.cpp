@@ -18,25 +18,25 @@ void Marker(kwl::Frame& f, int32_t room) { f.self[target_Room] = Rm(room); }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_w5_Create) { Call(room_Enter, 3, 0); }
+KWL_ROOM(kwl_Room_w5_Create) { Call(room_Enter, 3, 0); }
 
-KWL_EVENT(kwl_RoomCC_w5_0_Create) { Marker(*this, a::s36); }
-KWL_EVENT(kwl_RoomCC_w5_1_Create) { Marker(*this, a::w4); }
-KWL_EVENT(kwl_RoomCC_w5_2_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w5_3_Create) {
+KWL_ROOM_CC(kwl_RoomCC_w5_0_Create) { Marker(*this, a::s36); }
+KWL_ROOM_CC(kwl_RoomCC_w5_1_Create) { Marker(*this, a::w4); }
+KWL_ROOM_CC(kwl_RoomCC_w5_2_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w5_3_Create) {
     self[target_Room] = Rm(a::s37);
     self[secretExit] = 1;
 }
-KWL_EVENT(kwl_RoomCC_w5_4_Create) { Marker(*this, a::m5); }
-KWL_EVENT(kwl_RoomCC_w5_5_Create) { Marker(*this, a::s38); }
-KWL_EVENT(kwl_RoomCC_w5_6_Create) { Marker(*this, a::s39); }
-KWL_EVENT(kwl_RoomCC_w5_7_Create) { Marker(*this, a::s40); }
-KWL_EVENT(kwl_RoomCC_w5_8_Create) { Marker(*this, a::s41); }
-KWL_EVENT(kwl_RoomCC_w5_9_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w5_10_Create) { self[isSecret] = 1; }
-KWL_EVENT(kwl_RoomCC_w5_11_Create) { Marker(*this, a::w1); }
-KWL_EVENT(kwl_RoomCC_w5_12_Create) { self[timeOfDay] = 10.0 / 17; }
-KWL_EVENT(kwl_RoomCC_w5_13_Create) { self[image_index] = 2; }
-KWL_EVENT(kwl_RoomCC_w5_14_Create) { self[image_index] = 3; }
-KWL_EVENT(kwl_RoomCC_w5_15_Create) { self[depth] = self[depth] + kFurtherBack; }
-KWL_EVENT(kwl_RoomCC_w5_16_Create) { self[depth] = self[depth] + kFurtherBack; }
+KWL_ROOM_CC(kwl_RoomCC_w5_4_Create) { Marker(*this, a::m5); }
+KWL_ROOM_CC(kwl_RoomCC_w5_5_Create) { Marker(*this, a::s38); }
+KWL_ROOM_CC(kwl_RoomCC_w5_6_Create) { Marker(*this, a::s39); }
+KWL_ROOM_CC(kwl_RoomCC_w5_7_Create) { Marker(*this, a::s40); }
+KWL_ROOM_CC(kwl_RoomCC_w5_8_Create) { Marker(*this, a::s41); }
+KWL_ROOM_CC(kwl_RoomCC_w5_9_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w5_10_Create) { self[isSecret] = 1; }
+KWL_ROOM_CC(kwl_RoomCC_w5_11_Create) { Marker(*this, a::w1); }
+KWL_ROOM_CC(kwl_RoomCC_w5_12_Create) { self[timeOfDay] = 10.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_w5_13_Create) { self[image_index] = 2; }
+KWL_ROOM_CC(kwl_RoomCC_w5_14_Create) { self[image_index] = 3; }
+KWL_ROOM_CC(kwl_RoomCC_w5_15_Create) { self[depth] = self[depth] + kFurtherBack; }
+KWL_ROOM_CC(kwl_RoomCC_w5_16_Create) { self[depth] = self[depth] + kFurtherBack; }

@@ -15,7 +15,7 @@ void Marker(kwl::Frame& f, int32_t room) { f.self[target_Room] = Rm(room); }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_w6_Create) {
+KWL_ROOM(kwl_Room_w6_Create) {
     Call(room_Enter, 3, 0);
     global[g::weather_Wind] = -30;
     global[g::weather_Rain] = 60;
@@ -23,10 +23,10 @@ KWL_EVENT(kwl_Room_w6_Create) {
     global[g::weather_Darkness] = 30;
 }
 
-KWL_EVENT(kwl_RoomCC_w6_0_Create) { Marker(*this, a::w1); }
-KWL_EVENT(kwl_RoomCC_w6_1_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w6_2_Create) { Marker(*this, a::w7); }
-KWL_EVENT(kwl_RoomCC_w6_3_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w6_4_Create) { Marker(*this, a::s44); }
-KWL_EVENT(kwl_RoomCC_w6_5_Create) { Marker(*this, a::s43); }
-KWL_EVENT(kwl_RoomCC_w6_6_Create) { self[timeOfDay] = 1.0 / 17; }
+KWL_ROOM_CC(kwl_RoomCC_w6_0_Create) { Marker(*this, a::w1); }
+KWL_ROOM_CC(kwl_RoomCC_w6_1_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w6_2_Create) { Marker(*this, a::w7); }
+KWL_ROOM_CC(kwl_RoomCC_w6_3_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w6_4_Create) { Marker(*this, a::s44); }
+KWL_ROOM_CC(kwl_RoomCC_w6_5_Create) { Marker(*this, a::s43); }
+KWL_ROOM_CC(kwl_RoomCC_w6_6_Create) { self[timeOfDay] = 1.0 / 17; }

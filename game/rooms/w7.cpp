@@ -19,24 +19,24 @@ void Marker(kwl::Frame& f, int32_t room) { f.self[target_Room] = Rm(room); }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_w7_Create) { Call(room_Enter, 3, 0); }
+KWL_ROOM(kwl_Room_w7_Create) { Call(room_Enter, 3, 0); }
 
-KWL_EVENT(kwl_RoomCC_w7_0_Create) { Marker(*this, a::m1); }
-KWL_EVENT(kwl_RoomCC_w7_1_Create) { Marker(*this, a::m2); }
-KWL_EVENT(kwl_RoomCC_w7_2_Create) { Marker(*this, a::m3); }
-KWL_EVENT(kwl_RoomCC_w7_3_Create) { Marker(*this, a::m4); }
-KWL_EVENT(kwl_RoomCC_w7_4_Create) { Marker(*this, a::m5); }
-KWL_EVENT(kwl_RoomCC_w7_5_Create) { Marker(*this, a::s45x); }
-KWL_EVENT(kwl_RoomCC_w7_6_Create) { Marker(*this, a::s46x); }
-KWL_EVENT(kwl_RoomCC_w7_7_Create) { Marker(*this, a::s47x); }
-KWL_EVENT(kwl_RoomCC_w7_8_Create) { Marker(*this, a::s48x); }
-KWL_EVENT(kwl_RoomCC_w7_9_Create) { Marker(*this, a::s49x); }
-KWL_EVENT(kwl_RoomCC_w7_10_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w7_11_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w7_12_Create) { Marker(*this, a::w6); }
-KWL_EVENT(kwl_RoomCC_w7_13_Create) { Marker(*this, a::w8); }
-KWL_EVENT(kwl_RoomCC_w7_14_Create) { self[gameEvent] = kCometGate; }
-KWL_EVENT(kwl_RoomCC_w7_15_Create) { self[timeOfDay] = 23.0 / 34; }
-KWL_EVENT(kwl_RoomCC_w7_16_Create) { self[image_alpha] = 0.5; }
-KWL_EVENT(kwl_RoomCC_w7_17_Create) { Marker(*this, a::w3); }
-KWL_EVENT(kwl_RoomCC_w7_18_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w7_0_Create) { Marker(*this, a::m1); }
+KWL_ROOM_CC(kwl_RoomCC_w7_1_Create) { Marker(*this, a::m2); }
+KWL_ROOM_CC(kwl_RoomCC_w7_2_Create) { Marker(*this, a::m3); }
+KWL_ROOM_CC(kwl_RoomCC_w7_3_Create) { Marker(*this, a::m4); }
+KWL_ROOM_CC(kwl_RoomCC_w7_4_Create) { Marker(*this, a::m5); }
+KWL_ROOM_CC(kwl_RoomCC_w7_5_Create) { Marker(*this, a::s45x); }
+KWL_ROOM_CC(kwl_RoomCC_w7_6_Create) { Marker(*this, a::s46x); }
+KWL_ROOM_CC(kwl_RoomCC_w7_7_Create) { Marker(*this, a::s47x); }
+KWL_ROOM_CC(kwl_RoomCC_w7_8_Create) { Marker(*this, a::s48x); }
+KWL_ROOM_CC(kwl_RoomCC_w7_9_Create) { Marker(*this, a::s49x); }
+KWL_ROOM_CC(kwl_RoomCC_w7_10_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w7_11_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w7_12_Create) { Marker(*this, a::w6); }
+KWL_ROOM_CC(kwl_RoomCC_w7_13_Create) { Marker(*this, a::w8); }
+KWL_ROOM_CC(kwl_RoomCC_w7_14_Create) { self[gameEvent] = kCometGate; }
+KWL_ROOM_CC(kwl_RoomCC_w7_15_Create) { self[timeOfDay] = 23.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_w7_16_Create) { self[image_alpha] = 0.5; }
+KWL_ROOM_CC(kwl_RoomCC_w7_17_Create) { Marker(*this, a::w3); }
+KWL_ROOM_CC(kwl_RoomCC_w7_18_Create) { self[stage] = kNoStage; }

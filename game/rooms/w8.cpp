@@ -21,26 +21,26 @@ void Marker(kwl::Frame& f, int32_t room) { f.self[target_Room] = Rm(room); }
 
 }  // namespace
 
-KWL_EVENT(kwl_Room_w8_Create) {
+KWL_ROOM(kwl_Room_w8_Create) {
     Call(room_Enter, 3, 0);
     Call(achievement_Update, kAchievement, 0);
 }
 
-KWL_EVENT(kwl_RoomCC_w8_0_Create) { Marker(*this, a::w7); }
-KWL_EVENT(kwl_RoomCC_w8_1_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w8_2_Create) { Marker(*this, a::s50); }
-KWL_EVENT(kwl_RoomCC_w8_3_Create) { Marker(*this, a::s51); }
-KWL_EVENT(kwl_RoomCC_w8_4_Create) { Marker(*this, a::s52); }
-KWL_EVENT(kwl_RoomCC_w8_5_Create) { Marker(*this, a::s53); }
-KWL_EVENT(kwl_RoomCC_w8_6_Create) { Marker(*this, a::s54); }
-KWL_EVENT(kwl_RoomCC_w8_7_Create) { Marker(*this, a::s55); }
-KWL_EVENT(kwl_RoomCC_w8_8_Create) { Marker(*this, a::s56); }
-KWL_EVENT(kwl_RoomCC_w8_9_Create) { Marker(*this, a::s57); }
-KWL_EVENT(kwl_RoomCC_w8_10_Create) { Marker(*this, a::s58); }
-KWL_EVENT(kwl_RoomCC_w8_11_Create) { self[gameEvent] = kMoonGate; }
-KWL_EVENT(kwl_RoomCC_w8_12_Create) { Marker(*this, a::s59); }
-KWL_EVENT(kwl_RoomCC_w8_13_Create) { Marker(*this, a::s60); }
-KWL_EVENT(kwl_RoomCC_w8_14_Create) { self[gameEvent] = kSunGate; }
-KWL_EVENT(kwl_RoomCC_w8_15_Create) { self[timeOfDay] = 23.0 / 34; }
-KWL_EVENT(kwl_RoomCC_w8_16_Create) { self[stage] = kNoStage; }
-KWL_EVENT(kwl_RoomCC_w8_17_Create) { Marker(*this, a::w1); }
+KWL_ROOM_CC(kwl_RoomCC_w8_0_Create) { Marker(*this, a::w7); }
+KWL_ROOM_CC(kwl_RoomCC_w8_1_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w8_2_Create) { Marker(*this, a::s50); }
+KWL_ROOM_CC(kwl_RoomCC_w8_3_Create) { Marker(*this, a::s51); }
+KWL_ROOM_CC(kwl_RoomCC_w8_4_Create) { Marker(*this, a::s52); }
+KWL_ROOM_CC(kwl_RoomCC_w8_5_Create) { Marker(*this, a::s53); }
+KWL_ROOM_CC(kwl_RoomCC_w8_6_Create) { Marker(*this, a::s54); }
+KWL_ROOM_CC(kwl_RoomCC_w8_7_Create) { Marker(*this, a::s55); }
+KWL_ROOM_CC(kwl_RoomCC_w8_8_Create) { Marker(*this, a::s56); }
+KWL_ROOM_CC(kwl_RoomCC_w8_9_Create) { Marker(*this, a::s57); }
+KWL_ROOM_CC(kwl_RoomCC_w8_10_Create) { Marker(*this, a::s58); }
+KWL_ROOM_CC(kwl_RoomCC_w8_11_Create) { self[gameEvent] = kMoonGate; }
+KWL_ROOM_CC(kwl_RoomCC_w8_12_Create) { Marker(*this, a::s59); }
+KWL_ROOM_CC(kwl_RoomCC_w8_13_Create) { Marker(*this, a::s60); }
+KWL_ROOM_CC(kwl_RoomCC_w8_14_Create) { self[gameEvent] = kSunGate; }
+KWL_ROOM_CC(kwl_RoomCC_w8_15_Create) { self[timeOfDay] = 23.0 / 34; }
+KWL_ROOM_CC(kwl_RoomCC_w8_16_Create) { self[stage] = kNoStage; }
+KWL_ROOM_CC(kwl_RoomCC_w8_17_Create) { Marker(*this, a::w1); }

@@ -34,6 +34,7 @@
 bool g_ErrorSuppressed = false;
 bool g_ErrorPending = false;
 bool g_ErrorsThrow = false;
+bool g_ErrorsRefuseOnly = false;
 
 namespace {
 

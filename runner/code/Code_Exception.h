@@ -53,6 +53,9 @@ extern bool g_ErrorPending;
 // again while a next game loads, the report is shown and the reporter
 // returns.
 extern bool g_ErrorsThrow;
+// Set while a queued save is read: its reports refuse the save and return,
+// and the game goes on; every other report ends the game.
+extern bool g_ErrorsRefuseOnly;
 
 // Error_ReportRuntime's suppression, scoped: the flag is set for the life of
 // the guard and put back as it was after, on every exit path.

@@ -95,7 +95,6 @@ void SetUpLibrary() {
     io.BackendPlatformName = "imgui_impl_KW";
     io.BackendRendererName = "imgui_impl_kw_gfx";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_RendererHasVtxOffset;
-    io.IniFilename = nullptr;  // window placement is not saved between runs
     io.GetClipboardTextFn = GetClipboard;
     io.SetClipboardTextFn = SetClipboard;
     MapKeys(io);

@@ -189,11 +189,17 @@ struct PlotSeries {
     uint32_t colour;
     const char* label;
 };
-// A line plot over [xMin, xMax] x [0, yMax] filling the row, with a legend;
+// A line plot over [xMin, xMax] x [yMin, yMax] filling the row, with a legend;
 // an axis with a label shows it beside (vertical) or under (horizontal) the
 // plot, within the row's height.
 void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, double yMax, const PlotSeries* series,
-                       int count, const char* xLabel = nullptr, const char* yLabel = nullptr);
+                       int count, const char* xLabel = nullptr, const char* yLabel = nullptr, double yMin = 0);
+
+// The main mix's lines, one per channel of the interleaved samples: point i
+// is (i, sample i). Every sample read lowers *minimum or raises *maximum when
+// it lies outside them.
+std::vector<std::vector<ImVec2>> Overlay_MixLines(const float* samples, int32_t frames, int32_t channels,
+                                                  float* minimum, float* maximum);
 
 // ---------------------------------------------------------------------------
 // Frame state

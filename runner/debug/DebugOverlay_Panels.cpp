@@ -106,53 +106,34 @@ void TextureImage(ImDrawList* draw, GpuTexture* texture, ImVec2 origin, float w,
     draw->AddCallback(RestoreSampling, nullptr);
 }
 
-// The FlexPanel window's source: a root with a column of four nodes.
+// The FlexPanel window's source: a root with a column of four nodes, two
+// spaces of indent per level, CRLF line ends, each leaf node on one line.
 const char kDefaultFlexSource[] =
     "{\r\n"
-    "  \"width\": 250,\r\n"
-    "  \"height\": 475,\r\n"
-    "  \"padding\": 10,\r\n"
-    "  \"nodes\": [\r\n"
+    "  \"width\" : 250,\r\n"
+    "  \"height\" : 475,\r\n"
+    "  \"padding\" : 10,\r\n"
+    "  \"nodes\" : [\r\n"
     "    {\r\n"
-    "      \"flex\": 1,\r\n"
-    "      \"rowGap\": 10,\r\n"
-    "      \"nodes\": [\r\n"
+    "      \"flex\" : 1,\r\n"
+    "      \"rowGap\" : 10,\r\n"
+    "      \"nodes\" : [\r\n"
+    "        {\"height\" : 60},\r\n"
+    "        {\"flex\" : 1, \"marginInline\" : 10},\r\n"
+    "        {\"flex\" : 2, \"marginInline\" : 10},\r\n"
     "        {\r\n"
-    "          \"height\": 60\r\n"
-    "        },\r\n"
-    "        {\r\n"
-    "          \"flex\": 1,\r\n"
-    "          \"marginInline\": 10\r\n"
-    "        },\r\n"
-    "        {\r\n"
-    "          \"flex\": 2,\r\n"
-    "          \"marginInline\": 10\r\n"
-    "        },\r\n"
-    "        {\r\n"
-    "          \"position\": \"absolute\",\r\n"
-    "          \"width\": \"100%\",\r\n"
-    "          \"bottom\": 0,\r\n"
-    "          \"height\": 64,\r\n"
-    "          \"flexDirection\": \"row\",\r\n"
-    "          \"alignItems\": \"center\",\r\n"
-    "          \"justifyContent\": \"space-around\",\r\n"
-    "          \"nodes\": [\r\n"
-    "            {\r\n"
-    "              \"width\": 40,\r\n"
-    "              \"height\": 40\r\n"
-    "            },\r\n"
-    "            {\r\n"
-    "              \"width\": 40,\r\n"
-    "              \"height\": 40\r\n"
-    "            },\r\n"
-    "            {\r\n"
-    "              \"width\": 40,\r\n"
-    "              \"height\": 40\r\n"
-    "            },\r\n"
-    "            {\r\n"
-    "              \"width\": 40,\r\n"
-    "              \"height\": 40\r\n"
-    "            }\r\n"
+    "          \"position\" : \"absolute\",\r\n"
+    "          \"width\" : \"100%\",\r\n"
+    "          \"bottom\" : 0,\r\n"
+    "          \"height\" : 64,\r\n"
+    "          \"flexDirection\" : \"row\",\r\n"
+    "          \"alignItems\" : \"center\",\r\n"
+    "          \"justifyContent\" : \"space-around\",\r\n"
+    "          \"nodes\" : [\r\n"
+    "            {\"width\" : 40, \"height\" : 40},\r\n"
+    "            {\"width\" : 40, \"height\" : 40},\r\n"
+    "            {\"width\" : 40, \"height\" : 40},\r\n"
+    "            {\"width\" : 40, \"height\" : 40}\r\n"
     "          ]\r\n"
     "        }\r\n"
     "      ]\r\n"
@@ -187,6 +168,22 @@ void FlexDraw(ImDrawList* draw, const FlexNode* node, ImVec2 origin, float scale
 // ---------------------------------------------------------------------------
 // Audio
 
+// The points keep the samples as they are: the plot's limits, not the
+// points, follow the running range, so a point read before the minimum fell
+// stays where its sample puts it.
+std::vector<std::vector<ImVec2>> Overlay_MixLines(const float* samples, int32_t frames, int32_t channels,
+                                                  float* minimum, float* maximum) {
+    std::vector<std::vector<ImVec2>> lines(size_t(std::max(channels, 0)));
+    for (int32_t c = 0; c < channels; ++c)
+        for (int32_t i = 0; i < frames; ++i) {
+            const float v = samples[i * channels + c];
+            *minimum = std::min(*minimum, v);
+            *maximum = std::max(*maximum, v);
+            lines[size_t(c)].push_back(ImVec2(float(i), v));
+        }
+    return lines;
+}
+
 void KWAudioWindow::Draw() {
     ImGui::SetNextWindowPos(ImVec2(20, 40), ImGuiCond_Once);
     ImGui::SetNextWindowSize(ImVec2(520, 400), ImGuiCond_Once);
@@ -194,17 +191,10 @@ void KWAudioWindow::Draw() {
         ImGui::BeginChild("##Audio");
         if (ImGui::CollapsingHeader("Main Mix", ImGuiTreeNodeFlags_DefaultOpen)) {
             const AudioDebugSignal signal = Audio_EngineAcquireDebugSignal();
-            const int32_t frames = signal.frames, channels = signal.channels;
+            const int32_t frames = signal.frames;
             std::vector<std::vector<ImVec2>> lines;
             if (signal.samples != nullptr) {
-                lines.resize(size_t(std::max(channels, 0)));
-                for (int32_t c = 0; c < channels; ++c)
-                    for (int32_t i = 0; i < frames; ++i) {
-                        const float v = signal.samples[i * channels + c];
-                        minimum = std::min(minimum, v);
-                        maximum = std::max(maximum, v);
-                        lines[size_t(c)].push_back(ImVec2(float(i), v - minimum));
-                    }
+                lines = Overlay_MixLines(signal.samples, frames, signal.channels, &minimum, &maximum);
                 Audio_EngineReleaseDebugSignal();
             }
             static const uint32_t kColours[] = {0xff4080ff, 0xff40ff80, 0xffff8040, 0xffffffff};
@@ -216,8 +206,8 @@ void KWAudioWindow::Draw() {
                 names[c] = name;
                 series.push_back({lines[c].data(), int(lines[c].size()), 0, kColours[c % 4], names[c].c_str()});
             }
-            Overlay_PlotLines("##MainMix", 200, 0, float(frames), double(maximum - minimum), series.data(),
-                              int(series.size()));
+            Overlay_PlotLines("##MainMix", 200, 0, float(frames), double(maximum), series.data(), int(series.size()),
+                              nullptr, nullptr, double(minimum));
         }
         if (ImGui::BeginTable("Sources", 8)) {
             static const char* const kColumns[] = {"source", "buffer", "syncSource", "numQueued", "gain", "name", "pos"};

@@ -26,7 +26,7 @@ char* CopyText(const char* text) {
 // area under them to fill).
 
 void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, double yMax, const PlotSeries* series,
-                       int count, const char* xLabel, const char* yLabel) {
+                       int count, const char* xLabel, const char* yLabel, double yMin) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     const float rowWidth = ImGui::GetContentRegionAvail().x;
@@ -46,14 +46,14 @@ void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, dou
         draw->AddText(ImVec2(origin.x + (width - ImGui::CalcTextSize(xLabel).x) / 2, end.y + 1), labelColour, xLabel);
     }
     draw->AddRectFilled(origin, end, ImGui::GetColorU32(ImVec4(0.2f, 0.2f, 0.2f, DebugOverlay_Alpha)));
-    if (xMax <= xMin || yMax <= 0) return;
+    if (xMax <= xMin || yMax <= yMin) return;
     draw->PushClipRect(origin, end, true);
     for (int s = 0; s < count; ++s) {
         const PlotSeries& line = series[s];
         ImVec2 previous;
         for (int i = 0; i < line.count; ++i) {
             const ImVec2& p = line.points[(line.first + i) % line.count];
-            const ImVec2 q(origin.x + (p.x - xMin) / (xMax - xMin) * width, end.y - float(double(p.y) / yMax) * height);
+            const ImVec2 q(origin.x + (p.x - xMin) / (xMax - xMin) * width, end.y - float((double(p.y) - yMin) / (yMax - yMin)) * height);
             if (i > 0) draw->AddLine(previous, q, line.colour, 1.0f);
             previous = q;
         }

@@ -56,14 +56,24 @@ int32_t RefArg(int argc, const RValue* args, int i) {
     return DebugRef_Valid(index) ? index : -1;
 }
 
-// A dbgref or an array of them.
+// The elements of an array argument by position: each a dbgref's index, or
+// -1 for an element that is none.
+std::vector<int32_t> RefsByPosition(const RValue* v) {
+    std::vector<int32_t> refs;
+    const ArrayData* a = v->arr;
+    for (int k = 0; a != nullptr && k < a->length; ++k) {
+        const RValue* e = &a->elements[k];
+        refs.push_back(IsDbgRef(e) && DebugRef_Valid(Value_RefIndex(e)) ? Value_RefIndex(e) : -1);
+    }
+    return refs;
+}
+
+// A dbgref or an array of them; elements that are none are left out.
 std::vector<int32_t> RefList(int argc, const RValue* args, int i) {
     std::vector<int32_t> refs;
     if (i < argc && Value_Kind(&args[i]) == VALUE_ARRAY) {
-        const ArrayData* a = args[i].arr;
-        for (int k = 0; a != nullptr && k < a->length; ++k)
-            if (IsDbgRef(&a->elements[k]) && DebugRef_Valid(Value_RefIndex(&a->elements[k])))
-                refs.push_back(Value_RefIndex(&a->elements[k]));
+        for (int32_t ref : RefsByPosition(&args[i]))
+            if (ref >= 0) refs.push_back(ref);
         return refs;
     }
     const int32_t ref = RefArg(argc, args, i);
@@ -262,9 +272,11 @@ DBG_BUILTIN(F_DbgSprite) {
     const char* label = Text(argc, args, 2);
     const int32_t w = IntOr(argc, args, 3, -1), h = IntOr(argc, args, 4, -1);
     if (argc > 1 && Value_Kind(&args[0]) == VALUE_ARRAY && Value_Kind(&args[1]) == VALUE_ARRAY) {
-        const std::vector<int32_t> sprites = RefList(argc, args, 0), images = RefList(argc, args, 1);
+        // Paired by position: an element that is no dbgref drops its own
+        // pair only.
+        const std::vector<int32_t> sprites = RefsByPosition(&args[0]), images = RefsByPosition(&args[1]);
         for (size_t i = 0; i < sprites.size() && i < images.size(); ++i)
-            DebugView_AddSprite(label, sprites[i], images[i], w, h);
+            if (sprites[i] >= 0 && images[i] >= 0) DebugView_AddSprite(label, sprites[i], images[i], w, h);
         return;
     }
     const int32_t sprite = RefArg(argc, args, 0), image = RefArg(argc, args, 1);

@@ -430,9 +430,19 @@ void Debug_SetPaused(bool on) {
 int32_t Debug_PendingStepMode() { return g_DebugLink.stepMode; }
 void Debug_SetPendingStepMode(int32_t mode) { g_DebugLink.stepMode = mode; }
 
+namespace {
+// Set while Debug_BreakLoop runs: a step command then ends the loop.
+bool g_inBreakLoop = false;
+}  // namespace
+
 bool Debug_BreakLoop() {
     VM_BreakRequest = false;
     g_DebugLink.paused = true;
+    struct InLoop {
+        bool saved = g_inBreakLoop;
+        InLoop() { g_inBreakLoop = true; }
+        ~InLoop() { g_inBreakLoop = saved; }
+    } inLoop;
     for (;;) {
         PickInstance();
         g_DebugLink.lastTickTime = Timing_Time();
@@ -965,7 +975,16 @@ void ProcessDebugPacket(DebugWriter* reply, const uint8_t* packet, size_t size, 
         ClearStep();
         g_DebugLink.paused = false;
         VM_BreakRequest = false;  // the step decides where the code stops next
-        g_DebugLink.stepMode = mode;
+        if (g_inBreakLoop || !Thread_IsMainThread()) {
+            // The break loop takes the step's origin from the paused frame
+            // and ends; the debugger thread (a dialog holds the main thread)
+            // leaves the interpreter's state to that loop too.
+            g_DebugLink.stepMode = mode;
+        } else {
+            // Running: the step starts from where the code is now, and no
+            // later break loop takes it for a step of its own.
+            VM_StartStep(mode);
+        }
         return;
     }
     case kDebugSetBreakpoints: SetBreakpoints(&in); return;

@@ -64,10 +64,13 @@ void SetBuiltinVariable(const char* name, RValue* value) {
     if (id >= 0) BuiltinVar_Set(nullptr, id, 0, value);
 }
 
-// A runtime error is not fatal: once the game is loaded it is thrown, for a
-// script `try` to catch; before that it is shown and the game goes on unless
-// the user chooses "Abort".
-void ReportHandler(const char* text) { Error_Raise(text, false, false); }
+// A runtime error is fatal: once the game is loaded it is thrown, for a
+// script `try` to catch; before that it is shown and ends the game. A
+// damaged save read at the start of a frame is the exception: no game code
+// can catch what its readers report, and ending the game over a bad file
+// would stop the player for good at every load of it, so its reports refuse
+// the save (the dialog offers "Ignore") and the game goes on.
+void ReportHandler(const char* text) { Error_Raise(text, !g_ErrorsRefuseOnly, false); }
 void ShowHandler(const char* text) { Error_Show(text, true); }
 
 // Appends piece to out (n bytes) without going past n - 1 characters.

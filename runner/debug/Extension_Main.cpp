@@ -74,10 +74,9 @@ void DecodedOption(const CExtensionOption* o, RValue* result) {
     const char* text = decoded.c_str();
     switch (o->GetKind()) {
         case kExtensionOptionBool: Value_SetBool(result, strcmp(text, "True") == 0 ? 1 : 0); break;
-        // Read in double precision: a 32-bit float read would turn an option
-        // written as 16777217 into 16777216 and 0.1 into 0.100000001490116,
-        // so game code would see another number than the package holds.
-        case kExtensionOptionReal: Value_SetReal(result, strtod(text, nullptr)); break;
+        // A 32-bit float widened: 0.1 reads as 0.100000001490116 and
+        // 16777217 as 16777216.
+        case kExtensionOptionReal: Value_SetReal(result, double(strtof(text, nullptr))); break;
         case kExtensionOptionString: Value_AssignString(result, text); break;
         default: break;
     }

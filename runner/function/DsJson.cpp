@@ -5,7 +5,6 @@
 // behind.
 #include "runner/function/DsJson.h"
 
-#include <ctype.h>
 #include <json-c/json.h>
 #include <stdio.h>
 #include <string.h>
@@ -51,23 +50,14 @@ private:
     const RValue* m_saved;
 };
 
-// How booleans read back: json_decode makes them reals; the map files keep
-// them as the bool values they were written from.
-enum class Bools { AsReals, AsBools };
-
 // Parses text into a tree (null for the text "null"). False when it does not
-// parse, or, with strictEnd, when anything but white space follows the value.
-bool Parse(const char* text, bool strictEnd, json_object** tree) {
+// parse; text after the value is not looked at.
+bool Parse(const char* text, json_object** tree) {
     *tree = nullptr;
     json_tokener* tokener = json_tokener_new_ex(kJsonMaxDepth);
     if (tokener == nullptr) return false;
     json_object* parsed = json_tokener_parse_ex(tokener, text, -1);
-    bool ok = json_tokener_get_error(tokener) == json_tokener_success;
-    if (ok && strictEnd) {
-        const char* rest = text + json_tokener_get_parse_end(tokener);
-        while (*rest != '\0' && isspace(static_cast<unsigned char>(*rest))) ++rest;
-        ok = *rest == '\0';
-    }
+    const bool ok = json_tokener_get_error(tokener) == json_tokener_success;
     json_tokener_free(tokener);
     if (!ok) {
         json_object_put(parsed);
@@ -89,48 +79,40 @@ int32_t PublishList(CDS_List* list) {
     return DsTable_Handle(DS_KIND_LIST, slot);
 }
 
-void FillMap(json_object* object, CDS_Map* map, Bools bools);
-void FillList(json_object* array, CDS_List* list, Bools bools);
+void FillMap(json_object* object, CDS_Map* map);
+void FillList(json_object* array, CDS_List* list);
 
-int32_t NewMap(json_object* object, Bools bools) {
+int32_t NewMap(json_object* object) {
     CDS_Map* map = new CDS_Map();
-    FillMap(object, map, bools);
+    FillMap(object, map);
     return PublishMap(map);
 }
 
-int32_t NewList(json_object* array, Bools bools) {
+int32_t NewList(json_object* array) {
     CDS_List* list = new CDS_List();
-    FillList(array, list, bools);
+    FillList(array, list);
     return PublishList(list);
 }
 
 // out (initialised; released first) := the entry value of node: nested objects
 // and arrays become new maps and lists, named by their ids with the mark.
-void DecodeEntry(json_object* node, RValue* out, Bools bools) {
+void DecodeEntry(json_object* node, RValue* out) {
     switch (json_object_get_type(node)) {
     case json_type_object:
         Value_Free(out);
-        Value_InitReal(out, NewMap(node, bools));
+        Value_InitReal(out, NewMap(node));
         out->kind |= kDsMarkMap;
         break;
     case json_type_array:
         Value_Free(out);
-        Value_InitReal(out, NewList(node, bools));
+        Value_InitReal(out, NewList(node));
         out->kind |= kDsMarkList;
-        break;
-    case json_type_boolean:
-        if (bools == Bools::AsBools) {
-            Value_Free(out);
-            Value_InitBool(out, json_object_get_boolean(node) ? 1 : 0);
-            break;
-        }
-        Json_DecodeDsScalar(node, out);
         break;
     default: Json_DecodeDsScalar(node, out); break;
     }
 }
 
-void FillMap(json_object* object, CDS_Map* map, Bools bools) {
+void FillMap(json_object* object, CDS_Map* map) {
     json_object_object_foreach(object, name, member) {
         RValue key;
         key.flags = 0;
@@ -138,7 +120,7 @@ void FillMap(json_object* object, CDS_Map* map, Bools bools) {
         RValue value;
         value.flags = 0;
         Value_InitUndefined(&value);
-        DecodeEntry(member, &value, bools);
+        DecodeEntry(member, &value);
         if (!map->Add(&key, &value)) {
             // The key was there already and keeps its value: a structure made
             // for this one goes again.
@@ -152,13 +134,13 @@ void FillMap(json_object* object, CDS_Map* map, Bools bools) {
     }
 }
 
-void FillList(json_object* array, CDS_List* list, Bools bools) {
+void FillList(json_object* array, CDS_List* list) {
     size_t length = json_object_array_length(array);
     for (size_t i = 0; i < length; ++i) {
         RValue value;
         value.flags = 0;
         Value_InitUndefined(&value);
-        DecodeEntry(json_object_array_get_idx(array, i), &value, bools);
+        DecodeEntry(json_object_array_get_idx(array, i), &value);
         list->Add(&value);
         Value_Free(&value);
     }
@@ -221,7 +203,7 @@ json_object* Json_EncodeDsList(CDS_List* list) {
 
 int32_t Json_NewDsMap(json_object* object) {
     DsMutexHold hold;
-    return NewMap(object, Bools::AsReals);
+    return NewMap(object);
 }
 
 void Json_DecodeDsScalar(json_object* node, RValue* out) {
@@ -267,11 +249,13 @@ char* DsJson_MapToText(int32_t mapSlot) {
 int32_t DsJson_MapFromText(const char* text) {
     if (text == nullptr) return -1;
     json_object* tree = nullptr;
-    if (!Parse(text, true, &tree)) return -1;
+    // Read as json_decode reads: booleans become reals, and text after the
+    // object is not looked at.
+    if (!Parse(text, &tree)) return -1;
     int32_t id = -1;
     if (json_object_get_type(tree) == json_type_object) {
         DsMutexHold hold;
-        id = NewMap(tree, Bools::AsBools);
+        id = NewMap(tree);
     }
     json_object_put(tree);
     return id;
@@ -310,7 +294,7 @@ void F_JsonDecode(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue
     if (argc >= 1 && Value_Kind(&args[0]) == VALUE_STRING) {
         const char* text = Value_GetText(&args[0]);
         json_object* tree = nullptr;
-        if (Parse(text, false, &tree) && tree != nullptr) {
+        if (Parse(text, &tree) && tree != nullptr) {
             if (json_object_get_type(tree) == json_type_object) {
                 content = tree;
             } else {

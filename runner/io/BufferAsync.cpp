@@ -259,9 +259,11 @@ int32_t AsyncBuffer_StartLoad(AsyncBufferFile* list, const char* group, HttpResu
             Console_Printf("LOAD: checking file %s\n", e->name);
             if (File_Exists(e->name)) {
                 Console_Printf("LOAD: numFiles %d, numBundleFiles %d\n", count, 1);
-                Error_ReportRuntime("Do not mix buffer loads from bundle and savedata in one group.");
+                // The entries' pins go before the error is raised: raised, it
+                // does not return, and the buffers could never be deleted.
                 ReleasePins(list);
                 AsyncBuffer_FreeFiles(list);
+                Error_ReportRuntime("Do not mix buffer loads from bundle and savedata in one group.");
                 return -1;
             }
         }
@@ -375,20 +377,28 @@ BUILTIN(F_BufferAsyncGroupEnd) {
         Error_ReportRuntime("no matching buffer_group_begin");
         return;
     }
-    int32_t id = -1;
-    if (g_PendingLoads != nullptr) {
-        id = AsyncBuffer_StartLoad(g_PendingLoads, g_OpenGroup, nullptr, nullptr, true);
-    } else if (g_PendingSaves != nullptr) {
-        AsyncBufferFile* list = g_PendingSaves;
-        g_PendingSaves = nullptr;
-        id = MakeSaveRequest(list, g_OpenGroup, nullptr, nullptr);
-    } else {
+    if (g_PendingLoads == nullptr && g_PendingSaves == nullptr) {
         Error_ReportRuntime("no content in group to save");
         return;
     }
-    g_Options.accountIndex = -1;
-    MEM_FREE(g_OpenGroup);
+    // The group closes before its request is made: a refused group of loads
+    // raises an error that does not return, and would otherwise leave the
+    // group open for good.
+    char* group = g_OpenGroup;
     g_OpenGroup = nullptr;
+    g_Options.accountIndex = -1;
+    struct GroupName {
+        char* text;
+        ~GroupName() { MEM_FREE(text); }
+    } name{group};
+    int32_t id = -1;
+    if (g_PendingLoads != nullptr) {
+        id = AsyncBuffer_StartLoad(g_PendingLoads, group, nullptr, nullptr, true);
+    } else {
+        AsyncBufferFile* list = g_PendingSaves;
+        g_PendingSaves = nullptr;
+        id = MakeSaveRequest(list, group, nullptr, nullptr);
+    }
     Value_SetReal(result, id);
 }
 

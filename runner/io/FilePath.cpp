@@ -183,6 +183,10 @@ std::string Path_ResolveBundle(const char* name) {
         } else if (!launch.empty() && Path_IsWithin(full, launch)) {
             out = Append(bundle, full.substr(launch.size()));
         } else if (Path_IsWithin(full, bundle)) {
+            // The game's own folder is always read, also where it lies outside
+            // the working and launch folders (a game read from the save area,
+            // a second game of the process): start-up reads "options.ini"
+            // beside the game by its full path.
             out = full;
         }
     }

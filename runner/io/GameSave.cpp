@@ -186,7 +186,7 @@ bool GameSave_ReadHeader(ValueBuffer* b) {
     Header h;
     if (!ParseHeader(b, &h)) return false;
 
-    // game_id is the package's own and cannot change.
+    g_GameHeader.gameId = static_cast<uint32_t>(h.gameId);
     g_GameSaveLoadedRoom = h.room;
     RoomChangeCode = h.roomChange;
     SetNumberVar("transition_kind", h.transitionKind);
@@ -320,8 +320,15 @@ bool GameSave_ApplyQueued() {
     // its report and the game goes on.
     struct ReportsReturn {
         bool saved = g_ErrorsThrow;
-        ReportsReturn() { g_ErrorsThrow = false; }
-        ~ReportsReturn() { g_ErrorsThrow = saved; }
+        bool savedRefuse = g_ErrorsRefuseOnly;
+        ReportsReturn() {
+            g_ErrorsThrow = false;
+            g_ErrorsRefuseOnly = true;
+        }
+        ~ReportsReturn() {
+            g_ErrorsThrow = saved;
+            g_ErrorsRefuseOnly = savedRefuse;
+        }
     } reportsReturn;
 
     bool ok = false;

@@ -431,11 +431,9 @@ bool Json_ParseText(RValue* target, const char* text) {
     bool failed = false;
     json_object* tree = ParseTree(text, &failed);
     if (failed) return false;
-    if (tree == nullptr) {
-        // The text "null": the reviver still sees the top-level value.
-        if (g_CurrentReviver != nullptr) CallHook(g_CurrentReviver, "", target);
-        return true;
-    }
+    // The text "null" gives no tree: nothing is decoded, so no reviver runs,
+    // and the result stays undefined.
+    if (tree == nullptr) return true;
     Json_DecodeValue(target, "", tree);
     json_object_put(tree);
     return true;

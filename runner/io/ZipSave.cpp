@@ -320,6 +320,9 @@ BUILTIN(F_ZipSave) {
     ObjectContainer_Add(zip);
     zip->outputPath = Arg_GetString(args, 1);
     zip->busy.store(true);
+    // The archive and scratch buffers are made by the first save and reused
+    // (emptied below) by every later one: two new buffers per save would
+    // leave the earlier ones in the table, unreachable, until the game ends.
     if (zip->archiveBuffer < 0) zip->archiveBuffer = Buffer_Create(0, eBuffer_Grow, 1);
     if (zip->scratchBuffer < 0) zip->scratchBuffer = Buffer_Create(0, eBuffer_Grow, 1);
     IBuffer* archive = Buffer_GetByIndex(zip->archiveBuffer);

@@ -116,7 +116,7 @@ void F_HttpRequest(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* ar
         body = Arg_GetString(args, 3);
         length = int64_t(std::strlen(static_cast<const char*>(body)));
     } else {
-        const int32_t index = Arg_GetRefChecked(args, 3, REF_BUFFER, nullptr, true, true);
+        const int32_t index = Arg_GetRefChecked(args, 3, REF_BUFFER, nullptr, true, false);
         if (IBuffer* buffer = Buffer_GetByIndex(index)) {
             if (buffer->usedSize > 0) {
                 body = buffer->data;

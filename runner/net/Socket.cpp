@@ -249,11 +249,9 @@ int zbSocket::Connect(const char* host, int32_t port) {
         return -1;
     }
     m_port = port;
+    // A kind that has no OS socket (or a socket() that failed) goes on: its
+    // option calls and its connect fail on the missing socket and say so.
     if (m_socket < 0) Create();
-    if (m_socket < 0) {
-        Network_FreeAddress(a);
-        return -1;
-    }
     SetOption(m_socket, IPPROTO_TCP, TCP_NODELAY, 1);
     linger l{1, 0};
     if (setsockopt(m_socket, SOL_SOCKET, SO_LINGER, &l, sizeof l) != 0) {

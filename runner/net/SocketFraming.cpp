@@ -196,7 +196,14 @@ void zbSocket::ProcessUDP() {
         uint8_t* end = m_recvBuffer.data() + got;
         uint8_t* packet;
         int32_t length;
-        if (UnpackKLN(&current, &end, &packet, &length)) DeliverData(length, packet, 0);
+        // A datagram without payload (a reliable packet of its header alone)
+        // is an empty packet. The cutter itself answers false for no bytes,
+        // so that its callers, which call it until it does, end.
+        if (current == end) {
+            DeliverData(0, current, 0);
+        } else if (UnpackKLN(&current, &end, &packet, &length)) {
+            DeliverData(length, packet, 0);
+        }
     }
 }
 

@@ -270,10 +270,15 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
         // bytes instead of handing them to a callback, and the call that
         // would bind it is not exported; right after this libwebsockets
         // closes the connection, so nothing that arrives later is read.
+        // A refusal is told by its status alone; other failures by their
+        // reason.
         const unsigned status = wsi != nullptr ? unsigned(lws_http_client_http_response(wsi)) : 0;
         if (status != 0 && status != 101) {
             std::lock_guard<std::mutex> hold(self->m_lock);
             self->Log("Socket(%d): Bad HTTP response code from server (%u)\n", int(self->m_id), status);
+            self->m_failed = true;
+            self->m_changed.notify_all();
+            break;
         }
         self->Fail(in != nullptr ? static_cast<const char*>(in) : "unknown error");
         break;
@@ -315,6 +320,9 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
         if (!m.bytes.empty()) std::memcpy(frame.data() + LWS_PRE, m.bytes.data(), m.bytes.size());
         const int n = lws_write(wsi, frame.data() + LWS_PRE, m.bytes.size(), m.text ? LWS_WRITE_TEXT : LWS_WRITE_BINARY);
         self->m_sendQueue.pop_front();
+        // A write that fails means the connection itself is dead
+        // (libwebsockets asks its caller to close it then): it ends here
+        // rather than leaving a connection that reads as open.
         if (n < 0) return -1;
         if (!self->m_sendQueue.empty()) lws_callback_on_writable(wsi);
         break;
@@ -327,6 +335,9 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
         }
         self->m_closed = true;
         if (reason == LWS_CALLBACK_CLIENT_CLOSED) self->m_wsi = nullptr;
+        // The client sends no close frame of its own: answered with nonzero,
+        // libwebsockets does not echo the server's close but closes at once.
+        if (reason == LWS_CALLBACK_WS_PEER_INITIATED_CLOSE) return 1;
         break;
     }
     case LWS_CALLBACK_WSI_DESTROY: {

@@ -1666,4 +1666,22 @@ TEST_F(ProfilerRun, TheReportSumsASectionReachedAlongTwoPaths) {
     EXPECT_NE(report.find("[DoAStep]"), std::string::npos);
 }
 
+// A step sent while the game runs starts at once, from where the code is; it
+// leaves nothing behind that would turn the next break into a step.
+TEST_F(DebugLink, AStepSentWhileRunningStartsAtOnce) {
+    Client client(g_DebugLink.port);
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);  // connected
+    client.Send(Packet(kDebugStep, {0}));
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);  // the step came in before this
+    EXPECT_TRUE(g_VMStepping);
+    EXPECT_EQ(Debug_PendingStepMode(), -1);
+    VM_CancelStep();
+    // The next break waits for the debugger: a resume ends it, not a step.
+    client.Send(Packet(kDebugResume));
+    EXPECT_FALSE(Debug_BreakLoop());
+    EXPECT_FALSE(g_VMStepping);
+}
+
 }  // namespace

@@ -26,10 +26,15 @@
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Instances.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Save.h"
 #include "runner/code/Kwl.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/Debug_StartUp.h"
 #include "runner/debug/Error_Report.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
+#include "runner/io/BufferValue.h"
+#include "runner/io/GameSave.h"
 #include "runner/os/Dialog.h"
 #include "runner/run/CodeLoad.h"
 #include "tests/support/BuiltinCall.h"
@@ -329,8 +334,9 @@ TEST_F(ErrorReportsDeathTest, WithoutAHandlerTheReportIsPrintedBetweenRulesAndTh
 
 // ---- reports shown before errors throw ----
 
-// Before the game is loaded a runtime error is shown, not thrown, and is not
-// fatal: the dialog offers "Ignore", and only the user's "Abort" ends the game.
+// Before the game is loaded a runtime error is shown, not thrown, and is
+// fatal: the dialog offers no "Ignore", and the game ends also when no dialog
+// shows ("-noerrors", "-headless").
 TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
     struct Case {
         const char* what;
@@ -338,12 +344,11 @@ TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
         bool headless;
         size_t dialogCount;
         int beforeModal;
-        bool ended;  // the presenter answers "Abort"
     };
     const Case cases[] = {
-        {"dialogs on", true, false, 1, 2, true},
-        {"-noerrors", false, false, 0, 1, false},
-        {"-headless", true, true, 0, 0, false},
+        {"dialogs on", true, false, 1, 2},
+        {"-noerrors", false, false, 0, 1},
+        {"-headless", true, true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,7 +360,7 @@ TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
         ASSERT_EQ(g_dialogs.size(), c.dialogCount);
         if (c.dialogCount > 0) {
             EXPECT_STREQ(g_dialogs[0].title, "Code Error");
-            EXPECT_EQ(g_dialogs[0].buttonCount, 4);  // with "Ignore"
+            EXPECT_EQ(g_dialogs[0].buttonCount, 3);  // no "Ignore"
             EXPECT_EQ(g_dialogTexts[0], "\r\n" + kRule + "\r\nERROR in action number 1\r\nof Step Event for object "
                                         "oPlayer:\r\nbad thing\r\n");
         }
@@ -367,20 +372,15 @@ TEST_F(ErrorReports, AShownRuntimeErrorReachesDialogConsoleAndVariables) {
         EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
         EXPECT_EQ(BuiltinText("error_last"), report);
         EXPECT_EQ(BuiltinNumber("error_occurred"), 1.0);
-        EXPECT_EQ(g_endGame, c.ended ? 1 : 0);
-        EXPECT_EQ(g_ErrorAborting, c.ended);
+        EXPECT_EQ(g_endGame, 1);
+        EXPECT_TRUE(g_ErrorAborting);
 
+        // The game is on its way out: a second report changes nothing.
         Error_ReportRuntime("second");
-        if (c.ended) {
-            // The game is on its way out: a second report changes nothing.
-            EXPECT_EQ(g_dialogs.size(), c.dialogCount);
-            EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
-            EXPECT_EQ(BuiltinText("error_last"), report);
-            EXPECT_EQ(g_endGame, 1);
-        } else {
-            EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\nERROR!!! :: " + kStepHeading + "second\n\n");
-            EXPECT_EQ(g_endGame, 0);
-        }
+        EXPECT_EQ(g_dialogs.size(), c.dialogCount);
+        EXPECT_EQ(g_console, "ERROR!!! :: " + report + "\n");
+        EXPECT_EQ(BuiltinText("error_last"), report);
+        EXPECT_EQ(g_endGame, 1);
         Clear();
     }
 }
@@ -440,7 +440,7 @@ TEST_F(ErrorReports, StartUpAppliesTheCommandLine) {
     Error_ReportRuntime("bad");
     EXPECT_TRUE(g_dialogs.empty());  // "-noerrors"
     EXPECT_EQ(g_beforeModal, 1);     // not headless
-    EXPECT_EQ(g_endGame, 0);         // a runtime error is not fatal
+    EXPECT_EQ(g_endGame, 1);         // a runtime error is fatal
     auto read = [](const std::string& path) {
         std::ifstream in(path);
         std::stringstream text;
@@ -513,3 +513,30 @@ TEST_F(ErrorReports, DialogTextIsLaidOutWithCrLfBreaksAndTabsAsSpaces) {
 }
 
 }  // namespace
+
+// ---- a damaged save ----
+
+// A save queued by the game is read at the start of a frame, where no game
+// code can catch what its readers report: the report offers "Ignore", the
+// save is refused and the game goes on.
+TEST_F(ErrorReports, ADamagedQueuedSaveIsRefusedWithItsReportAndTheGameGoesOn) {
+    g_ErrorsThrow = true;  // as in the running game
+    const int32_t index = Buffer_Create(0, eBuffer_Grow, 1);
+    {
+        // A whole header, then globals of another game: more slots than
+        // this one has.
+        BufferValueStream stream(Buffer_GetByIndex(index));
+        GameSave_WriteHeader(&stream);
+        SaveField_Put(&stream, kBufferS32, 5);
+    }
+    ASSERT_TRUE(GameSave_QueueLoadBuffer(index));
+    g_answers = {os::kCodeErrorIgnore};
+    EXPECT_FALSE(GameSave_ApplyQueued());
+    ASSERT_EQ(g_dialogs.size(), 1u) << g_console;
+    EXPECT_EQ(g_dialogs[0].buttonCount, 4);  // with "Ignore"
+    EXPECT_NE(g_console.find("Save game format has changed"), std::string::npos) << g_console;
+    EXPECT_EQ(g_endGame, 0);
+    EXPECT_FALSE(g_ErrorAborting);
+    EXPECT_TRUE(g_ErrorsThrow);  // reports throw again after the load
+    Buffer_Delete(index);
+}

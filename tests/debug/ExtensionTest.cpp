@@ -314,14 +314,14 @@ TEST_F(ExtensionRecords, RecordsKeepWhatTheChunkSays) {
     // Answered texts stay valid for the run, kept once however often asked.
     EXPECT_EQ(Extension_GetVersionText("Services"), Extension_GetVersionText("Services"));
     EXPECT_STREQ(Extension_GetOptionText("Services", "token"), "abc");
-    // Reals in double precision with the runtime's text form; booleans only
-    // for "True"; names compared with their case.
+    // Reals read as 32-bit floats and widened, with the runtime's text form;
+    // booleans only for "True"; names compared with their case.
     struct Case {
         const char* option;
         double real;
         const char* text;
     };
-    const Case cases[] = {{"tenth", 0.1, "0.10"}, {"big", 16777217, "16777217"}, {"answer", 42, "42"},
+    const Case cases[] = {{"tenth", double(0.1f), "0.10"}, {"big", 16777216, "16777216"}, {"answer", 42, "42"},
                           {"on", 1, "1"},                  {"lower", 0, "0"},           {"Token", 0, "undefined"},
                           {"none", 0, "undefined"}};
     for (const Case& c : cases) {
@@ -742,10 +742,10 @@ TEST_F(ExtensionPackages, OptionsReadThroughTheBuiltinsAndTheRunnerInterface) {
     EXPECT_EQ(text("Services", "upper"), "1");
     EXPECT_EQ(real("Services", "lower"), 0);
     EXPECT_EQ(text("Services", "lower"), "0");
-    EXPECT_EQ(real("Services", "tenth"), 0.1);
+    EXPECT_EQ(real("Services", "tenth"), double(0.1f));
     EXPECT_EQ(text("Services", "tenth"), "0.10");
-    EXPECT_EQ(real("Services", "big"), 16777217);
-    EXPECT_EQ(text("Services", "big"), "16777217");
+    EXPECT_EQ(real("Services", "big"), 16777216);
+    EXPECT_EQ(text("Services", "big"), "16777216");
     EXPECT_EQ(text("Services", "whole"), "42");
     EXPECT_EQ(text("Services", "text"), "hello");
     EXPECT_EQ(text("Services", "odd"), "undefined");
@@ -759,7 +759,7 @@ TEST_F(ExtensionPackages, OptionsReadThroughTheBuiltinsAndTheRunnerInterface) {
     EXPECT_EQ(exists.Real(), 1);
     Result tenth;
     RunRoutine(F_ExtensionGetOptionValue, {Val("Services"), Val("tenth")}, &tenth);
-    EXPECT_EQ(tenth.Real(), 0.1);
+    EXPECT_EQ(tenth.Real(), double(0.1f));
     Result count;
     RunRoutine(F_ExtensionGetOptionCount, {Val("Services")}, &count);
     EXPECT_EQ(count.Real(), 7);

@@ -566,4 +566,44 @@ TEST_F(Overlay, DropDownsTakeTheirLabelsAndEntries) {
         EXPECT_EQ(drop->values[0].real, 1);
     }
 }
+
+// dbg_sprite pairs two arrays by position: an element that is no dbgref
+// drops its own pair and moves no other.
+TEST_F(Overlay, SpriteArraysArePairedByPosition) {
+    ZBObjectBase* s = NewStruct();
+    const char* members[] = {"s0", "s1", "s2", "i0", "i2"};
+    for (const char* m : members) SetMember(s, m, Real(0));
+    const RValue s0 = RefTo(s, "s0"), s1 = RefTo(s, "s1"), s2 = RefTo(s, "s2");
+    const RValue sprites = ArrayOf(NewArray({s0, s1, s2}));
+    const RValue images = ArrayOf(NewArray({RefTo(s, "i0"), Real(5), RefTo(s, "i2")}));
+    Call("dbg_sprite", {sprites, images});
+    std::vector<int32_t> bound;
+    for (DBGControl* c = FirstView()->first->first; c; c = c->next) {
+        if (auto* b = dynamic_cast<BoundControl*>(c)) bound.push_back(b->ref);
+    }
+    EXPECT_EQ(bound, (std::vector<int32_t>{Value_RefIndex(&s0), Value_RefIndex(&s2)}));
+}
+
+// The main mix's points are the samples themselves; the running range, which
+// the plot's limits follow, widens to every sample read and persists.
+TEST_F(Overlay, TheMixPlotKeepsItsSamplesAndWidensItsRange) {
+    float minimum = 0, maximum = 0;
+    const float first[] = {0.5f, -0.25f};
+    auto lines = Overlay_MixLines(first, 2, 1, &minimum, &maximum);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_EQ(lines[0][0].y, 0.5f);  // read before the minimum fell: not moved by it
+    EXPECT_EQ(lines[0][1].x, 1.0f);
+    EXPECT_EQ(lines[0][1].y, -0.25f);
+    EXPECT_EQ(minimum, -0.25f);
+    EXPECT_EQ(maximum, 0.5f);
+    const float second[] = {0.1f, -0.9f, 0.3f, 0.2f};  // two channels, interleaved
+    lines = Overlay_MixLines(second, 2, 2, &minimum, &maximum);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0][1].y, 0.3f);
+    EXPECT_EQ(lines[1][0].y, -0.9f);
+    EXPECT_EQ(minimum, -0.9f);
+    EXPECT_EQ(maximum, 0.5f);
+}
+
 }  // namespace

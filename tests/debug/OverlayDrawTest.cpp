@@ -113,6 +113,13 @@ protected:
     }
 };
 
+// The GUI library keeps its own window settings file, under its own name.
+TEST_F(OverlayDraw, TheGuiLibraryKeepsItsSettingsFile) {
+    Frame();
+    ASSERT_NE(ImGui::GetIO().IniFilename, nullptr);
+    EXPECT_STREQ(ImGui::GetIO().IniFilename, "imgui.ini");
+}
+
 TEST_F(OverlayDraw, OpensAndClosesOverTheFrame) {
     Frame();
     EXPECT_EQ(Drawn(0, 0, kWidth, kHeight), 0);
@@ -256,6 +263,9 @@ TEST_F(OverlayDraw, InspectionWindowsDrawAndTheFlexPanelReportsItsSource) {
         if (w->bit == 0x1000) flex = static_cast<KWFlexPanelView*>(w);
     }
     ASSERT_NE(flex, nullptr);
+    // The default source: leaf nodes on one line each, CRLF line ends.
+    EXPECT_EQ(strlen(flex->source), 744u);
+    EXPECT_NE(strstr(flex->source, "            {\"width\" : 40, \"height\" : 40},\r\n"), nullptr) << flex->source;
     EXPECT_EQ(flex->error, "");
     ASSERT_NE(flex->root, nullptr);
     EXPECT_EQ(flex->root->children.size(), 1u);

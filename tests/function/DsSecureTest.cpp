@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/base/Base64.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/function/DsSecure.h"
 #include "runner/io/Buffer.h"
@@ -200,8 +201,9 @@ TEST_F(DsSecure, NestedMapsAndSelfMarkedMapsSave) {
     ASSERT_GE(id, 0);
     Owned back = Call("ds_map_find_value", {Ref(REF_DS_MAP, id), Text("inner")});
     EXPECT_TRUE(Call("ds_map_is_map", {Ref(REF_DS_MAP, id), Text("inner")}).Real());
+    // A bool comes back as a real, as json_decode reads it.
     Owned deep = Call("ds_map_find_value", {back.v, Text("deep")});
-    EXPECT_EQ(deep.Kind(), VALUE_BOOL);
+    EXPECT_EQ(deep.Kind(), VALUE_REAL);
     EXPECT_EQ(deep.Real(), 1);
     EXPECT_EQ(Call("ds_map_find_value", {Ref(REF_DS_MAP, id), Text("self")}).Kind(), VALUE_UNDEFINED);
 }
@@ -293,6 +295,24 @@ TEST_F(DsSecure, RunnerSaveAreaAndBuffersRoundTrip) {
     Buffer_Delete(buffer);
 
     area.TearDown();
+}
+
+// The map's JSON text is read as json_decode reads it: booleans become reals
+// and text after the object is not looked at.
+TEST_F(DsSecure, TheMapTextIsReadAsJsonDecodeReadsIt) {
+    const std::string json = "{\"on\":true,\"off\":false} and more";
+    char body[256];
+    ASSERT_GT(Base64_Encode(reinterpret_cast<const uint8_t*>(json.c_str()), json.size() + 1, body, sizeof body), 0);
+    char* signature = DsMap_BuildSecureSignature();
+    WriteFile("trailing.dat", std::string(signature) + body);
+    Memory_Free(signature, 0);
+    const int32_t id = LoadId("trailing.dat");
+    ASSERT_GE(id, 0);
+    for (const auto& [key, value] : {std::pair<const char*, double>{"on", 1}, {"off", 0}}) {
+        Owned v = Call("ds_map_find_value", {Ref(REF_DS_MAP, id), Text(key)});
+        EXPECT_EQ(v.Kind(), VALUE_REAL) << key;
+        EXPECT_EQ(v.Real(), value) << key;
+    }
 }
 
 }  // namespace

@@ -498,7 +498,7 @@ TEST_F(Extensions, OptionsAreTypedByTheirKind) {
     EXPECT_EQ(upper.real(), 1);
     EXPECT_EQ(value("lower").real(), 0);  // only "True" is true
     EXPECT_EQ(value("number").real(), 2.5);
-    EXPECT_EQ(value("fraction").real(), 0.1);  // read in double precision
+    EXPECT_EQ(value("fraction").real(), double(0.1f));  // read as a 32-bit float
     EXPECT_EQ(value("text").text(), "hello");
     EXPECT_EQ(value("other").kind(), VALUE_UNDEFINED);
     EXPECT_EQ(value("empty").kind(), VALUE_UNDEFINED);
@@ -514,7 +514,7 @@ TEST_F(Extensions, OptionsAreTypedByTheirKind) {
     m_objects.push_back(options.v.obj);
     EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("text")}).text(), "hello");
     EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("number")}).real(), 2.5);
-    EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("fraction")}).real(), 0.1);
+    EXPECT_EQ(CallFreeing("struct_get", {options.v, vt::Text("fraction")}).real(), double(0.1f));
 }
 
 TEST_F(Extensions, WrongArgumentCountsAreReported) {

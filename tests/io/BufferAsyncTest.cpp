@@ -141,23 +141,37 @@ TEST_F(BufferAsync, ALoadAfterASaveInOneGroupIsRefusedAndTheSaveStaysPending) {
     EXPECT_EQ(LastError(), "mixing async save and loads in the same group");
 }
 
+// The refusal releases the group's buffers and closes the group, also in the
+// running game, where it is thrown and does not return.
 TEST_F(BufferAsync, AGroupOfLoadsWithABundleFileIsRefusedAndReleasesItsBuffers) {
     Write(bundle + "/shipped.txt", "from the game");
-    int32_t a = BufferWith("");
-    int32_t b = BufferWith("");
-    Call("buffer_async_group_begin", {"g"});
-    Call("buffer_load_async", {a, "saved.txt", 0, -1});
-    Call("buffer_load_async", {b, "shipped.txt", 0, -1});
-    EXPECT_EQ(Call("buffer_async_group_end"), -1);
-    EXPECT_EQ(LastError(), "Do not mix buffer loads from bundle and savedata in one group.");
-    EXPECT_TRUE(console.Has("LOAD: numFiles 2, numBundleFiles 1\n"));
-    Call("buffer_delete", {a});
-    Call("buffer_delete", {b});
-    EXPECT_EQ(LastError(), "");
-    EXPECT_EQ(Buffer_GetByIndex(a), nullptr);
-    EXPECT_EQ(Buffer_GetByIndex(b), nullptr);
-    Events_HttpResults();
-    EXPECT_TRUE(Log().empty());
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "thrown" : "returned");
+        int32_t a = BufferWith("");
+        int32_t b = BufferWith("");
+        Call("buffer_async_group_begin", {"g"});
+        Call("buffer_load_async", {a, "saved.txt", 0, -1});
+        Call("buffer_load_async", {b, "shipped.txt", 0, -1});
+        g_ErrorsThrow = throws;
+        bool thrown = false;
+        try {
+            EXPECT_EQ(Call("buffer_async_group_end"), -1);
+        } catch (ZBKWLException&) {
+            thrown = true;
+        }
+        g_ErrorsThrow = false;
+        EXPECT_EQ(thrown, throws);
+        EXPECT_EQ(LastError(), "Do not mix buffer loads from bundle and savedata in one group.");
+        EXPECT_TRUE(console.Has("LOAD: numFiles 2, numBundleFiles 1\n"));
+        EXPECT_FALSE(Buffer_IsGroupOpen());
+        Call("buffer_delete", {a});
+        Call("buffer_delete", {b});
+        EXPECT_EQ(LastError(), "");
+        EXPECT_EQ(Buffer_GetByIndex(a), nullptr);
+        EXPECT_EQ(Buffer_GetByIndex(b), nullptr);
+        Events_HttpResults();
+        EXPECT_TRUE(Log().empty());
+    }
 }
 
 TEST_F(BufferAsync, ALoadReadsTheBundleWhenTheSaveAreaLacksTheFileAndPlacesItAtTheOffset) {

@@ -363,6 +363,12 @@ TEST_F(Json, ReviverSeesChildrenFirstAndFilterSeesParentsFirst) {
     Parse("[1, [2], 3]", {Method()});
     EXPECT_EQ(g_keys, (std::vector<std::string>{"2", "0", "1", "0", ""}));
 
+    // The text null decodes nothing: no reviver call, undefined.
+    g_keys.clear();
+    RValue none = Parse("null", {Method()});
+    EXPECT_EQ(Value_Kind(&none), VALUE_UNDEFINED);
+    EXPECT_TRUE(g_keys.empty());
+
     g_keys.clear();
     RValue dropped = Parse("{\"keep\":1,\"drop\":2}", {Method()});
     ASSERT_EQ(Value_Kind(&dropped), VALUE_OBJECT);

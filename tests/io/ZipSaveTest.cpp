@@ -118,7 +118,10 @@ TEST_F(ZipSave, FilesFromTheSaveAreaAndBesideTheGameAreWrittenIntoOneArchive) {
         printf("Skipped the unzip tool's check: it is not installed (Debian package unzip)\n");
     }
 
-    // Saving again reloads the same files; the object is free again.
+    // Saving again reloads the same files into the same buffers; the object
+    // is free again.
+    int32_t last = 0, slots = 0;
+    const int32_t live = Buffer_CountLive(&last, &slots);
     Write(save + "/notes.txt", "changed");
     Log().clear();
     const double again = Call("zip_save", {Zip(), "out/pack.zip"});
@@ -128,6 +131,7 @@ TEST_F(ZipSave, FilesFromTheSaveAreaAndBesideTheGameAreWrittenIntoOneArchive) {
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0], "id=" + std::to_string(int(again)) + " status=0");
     EXPECT_EQ(Entries(save + "/out/pack.zip"), "a/notes.txt=changed\nshipped.txt=" + std::string(3000, 's') + "\n");
+    EXPECT_EQ(Buffer_CountLive(&last, &slots), live);
 }
 
 TEST_F(ZipSave, AMissingSourceFailsTheSaveAndWritesNoArchive) {

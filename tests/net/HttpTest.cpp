@@ -866,4 +866,35 @@ TEST_F(Http, RequestsAreListedInOrderUntilTheGameEndFreesThem) {
     release.store(true);
 }
 
+// A body that is neither a text nor a buffer is reported as the wrong kind of
+// argument; where the report returns, the request goes without a body.
+TEST_F(Http, ABodyOfAnotherKindIsReportedAndSendsNothing) {
+    HttpTestServer server(Echo);
+    struct Case {
+        const char* what;
+        Val body;
+        const char* error;
+    };
+    Val undefinedBody;
+    Val mapBody;
+    Value_InitRefTyped(&mapBody.v, REF_DS_MAP, 0);
+    const Case cases[] = {
+        {"undefined", undefinedBody, "argument 4 incorrect type (undefined) expecting a buffer"},
+        {"a map", mapBody, "argument 4 incorrect type (ds_map) expecting a buffer"},
+        {"no buffer", Val(-1.0), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Val id = CallBuiltin("http_request", {Val(server.Url("/k")), Val("POST"), Val(-1.0), c.body});
+        if (c.error[0] == '\0') {
+            EXPECT_EQ(LastError(), "");
+        } else {
+            EXPECT_NE(LastError().find(c.error), std::string::npos) << LastError();
+        }
+        EventMap e = Result(id.Real());
+        EXPECT_EQ(e["status"], "0");
+        EXPECT_EQ(e["result"], "POST /k ");
+    }
+}
+
 }  // namespace

@@ -630,4 +630,32 @@ TEST_F(Sockets, ServerLimitsAndConfigOptionsAreChecked) {
     close(peer);
 }
 
+// A reliable datagram without payload (its header alone) is delivered as a
+// packet of size 0.
+TEST_F(Sockets, AnEmptyReliableDatagramArrivesAsAnEmptyPacket) {
+    const int32_t a = Id(CallBuiltin("network_create_socket_ext", {1.0, 0.0}));
+    const int32_t b = Id(CallBuiltin("network_create_socket_ext", {1.0, 0.0}));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    CallBuiltin("network_set_config", {2.0, double(a)});
+    CallBuiltin("network_set_config", {2.0, double(b)});
+    CallBuiltin("network_send_udp", {double(a), "127.0.0.1", double(SocketPort(b)), Buffer("x"), 0.0});
+    Frames(1);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "3 id=" + std::to_string(b) + " size=0");
+}
+
+// A socket of a kind that gets no OS socket still runs the connect's steps:
+// each fails on the missing socket and is printed, the connect's failure too.
+TEST_F(Sockets, AConnectWithoutAnOsSocketPrintsWhatFailed) {
+    const int32_t s = Id(CallBuiltin("network_create_socket", {4.0}));
+    ASSERT_GE(s, 0);
+    console.text.clear();
+    EXPECT_EQ(CallBuiltin("network_connect", {double(s), "127.0.0.1", 1.0}).Real(), -1);
+    EXPECT_TRUE(console.Has("Could not set socket option\n")) << console.text;
+    EXPECT_TRUE(console.Has("Socket(" + std::to_string(s) + "): Connection to 127.0.0.1 failed (")) << console.text;
+    EXPECT_TRUE(console.Has("Socket ConnectWrap failed error:-1\n")) << console.text;
+    CallBuiltin("network_destroy", {double(s)});
+}
+
 }  // namespace

@@ -102,8 +102,9 @@ std::string Next(WebSocketClient& client) {
     return "";
 }
 
-// The refusal's body lines are not logged: libwebsockets drops the body
-// unread (see the client's connection-error callback).
+// The refusal is logged by its status alone. Its body lines are not logged:
+// libwebsockets drops the body unread (see the client's connection-error
+// callback).
 TEST(WebSocketClient, ARefusedUpgradeFails) {
     ConsoleCapture console;
     ScriptedServer server([](int client, const std::string&) {
@@ -115,7 +116,7 @@ TEST(WebSocketClient, ARefusedUpgradeFails) {
     EXPECT_EQ(client->WaitForConnection(5000), 2);
     EXPECT_EQ(client->CheckConnection(), 2);
     EXPECT_FALSE(console.Has("Attempted to send packet"));
-    EXPECT_TRUE(console.Has("Socket(5): WebSocket connection failed"));
+    EXPECT_FALSE(console.Has("Socket(5): WebSocket connection failed")) << console.text;
     EXPECT_TRUE(console.Has("Socket(5): Bad HTTP response code from server (200)\n")) << console.text;
 }
 
@@ -168,6 +169,32 @@ TEST(WebSocketClient, TheOpeningRequestNamesTheRunnerThePortAndOnlyTheProtocolAs
             EXPECT_NE(request.find(c.protocolLine), std::string::npos);
         }
     }
+}
+
+// The server's close frame is not answered with one: the client sends no
+// close frame.
+TEST(WebSocketClient, TheServersCloseFrameIsNotAnswered) {
+    std::string after;
+    ScriptedServer server([&](int client, const std::string& key) {
+        ScriptedServer::Upgrade(client, key);
+        ScriptedServer::Write(client, std::string("\x88\x02\x03\xE8", 4));
+        char chunk[4096];
+        pollfd c{client, POLLIN, 0};
+        while (poll(&c, 1, 3000) > 0) {
+            const ssize_t n = recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            after.append(chunk, size_t(n));
+        }
+    });
+    auto client = Connect(server);
+    ASSERT_EQ(client->WaitForConnection(5000), 1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!client->IsClosed() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(client->IsClosed());
+    server.Join();
+    EXPECT_EQ(after.size(), 0u);  // a close frame would begin with 0x88
 }
 
 }  // namespace

@@ -254,6 +254,8 @@ void PlayerBatcherStep::FreeRoamHandBack() {
     if (Not(self[isMultiplayer_FreeRoam]) || IsTrue(inCutscene) || Not(self[hasCompanion])) return;
     if (Eq(self[baseState], 26) || Ne(self[substate_THROW_PLAYER], 0)) return;
     Val partner = self[otherPlayer];
+    // A partner that is gone (its player left in the middle of a frame) has
+    // no control to hand back: reading it would end the game with a report.
     if (Not(Call(fn::instance_exists, partner)) || IsTrue(Of(partner)[hasControl])) return;
     if (Not(Lt(Abs(Of(partner)[y] - self[y]), 20))) return;
     bool standing = false;

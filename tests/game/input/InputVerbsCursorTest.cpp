@@ -676,4 +676,21 @@ TEST_F(InputVerbsCursor, KeyboardQueriesAnswerThroughTheirGates) {
     EXPECT_TRUE(IsTrue(f().Call(fn::keyboard_virtual_status)));
 }
 
+// Each keyboard routine's script file publishes it under its global name: the
+// global is a method that answers as the routine does.
+TEST_F(InputVerbsCursor, TheKeyboardRoutinesAreGlobalMethods) {
+    const kwl::Val globals[] = {f().global[g::input_keyboard_check], f().global[g::input_keyboard_check_pressed],
+                                f().global[g::input_keyboard_check_released],
+                                f().global[g::input_keyboard_virtual_show],
+                                f().global[g::input_keyboard_virtual_hide]};
+    for (const kwl::Val& v : globals) EXPECT_TRUE(IsMethod(v));
+    IO_OnKeyDown(65, 0, false);
+    Step();
+    EXPECT_TRUE(IsTrue(f().CallMethod(globals[0], 65)));
+    EXPECT_TRUE(IsTrue(f().CallMethod(globals[1], 65)));
+    EXPECT_FALSE(IsTrue(f().CallMethod(globals[2], 65)));
+    IO_OnKeyUp(65, 0);
+    Step();
+}
+
 }  // namespace

@@ -553,4 +553,19 @@ TEST_F(LastRooms, TheTestRoomsSetTheirWarpWaterZoneAndStatues) {
     RunsCleanly();
 }
 
+// Every room routine numbers its own statement lines, the overworld maps and
+// stages among them: the entry call of line 1 is made from line 1, and the
+// record names no C++ file.
+TEST_F(LastRooms, RoomRoutinesNumberTheirOwnLines) {
+    Boot(game::BuildPackage(Hooked({{"w3", 0}, {"s20", 0}}, {})));
+    if (HasFatalFailure()) return;
+    for (const int32_t room : {int32_t(a::w3), int32_t(a::s20)}) {
+        SCOPED_TRACE(Room_GetName(room));
+        roomtest::CallerRecord enterCaller(room_Enter);
+        Enter(room);
+        if (HasFatalFailure()) return;
+        ExpectCallerLines(enterCaller, "kwl_Room_" + std::string(Room_GetName(room)) + "_Create", {1});
+    }
+}
+
 }  // namespace
