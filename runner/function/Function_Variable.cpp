@@ -54,13 +54,18 @@ int32_t GlobalSlotOf(int32_t id) {
     return Variable_FindGlobalSlot(Variable_GetName(id));
 }
 
-// The id of a name for reads: the name map, else the built-in table; -1 when
-// the name has none. Never adds.
-int32_t FindId(ZBObjectBase* target, const char* name) { return Variable_FindMemberId(target, name); }
+// The id of a name for reads: the built-in table first, else the member-name
+// map; -1 when the name has none. Never adds. A built-in name that also got a
+// member id (a runtime struct key of the same spelling) still means the
+// built-in variable, as it does in compiled code, whose ids are fixed at load.
+int32_t FindId(ZBObjectBase* target, const char* name) {
+    int32_t id = Variable_FindIdByName(name);
+    return id >= 0 ? id : Variable_FindMemberId(target, name);
+}
 
 // The id of a name for writes: as FindId, adding the name when it has none.
 int32_t GetId(ZBObjectBase* target, const char* name) {
-    int32_t id = Variable_FindMemberId(target, name);
+    int32_t id = Variable_FindIdByName(name);
     return id >= 0 ? id : Variable_GetMemberId(target, name);
 }
 
@@ -177,8 +182,8 @@ void RemoveByName(ZBObjectBase* target, const char* name) {
     int32_t id = FindId(target, name);
     if (id < 0) return;
     if (RemoveEntry(target, id)) return;
-    // A name with both a built-in id and a member id: the other one.
-    int32_t alternative = Variable_FindIdByName(name);
+    // A name with both a built-in id and a member id: the member id.
+    int32_t alternative = Variable_FindMemberId(target, name);
     if (alternative >= 0 && alternative != id) RemoveEntry(target, alternative);
 }
 

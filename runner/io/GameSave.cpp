@@ -186,7 +186,7 @@ bool GameSave_ReadHeader(ValueBuffer* b) {
     Header h;
     if (!ParseHeader(b, &h)) return false;
 
-    // game_id is the package's own and cannot change.
+    g_GameHeader.gameId = static_cast<uint32_t>(h.gameId);
     g_GameSaveLoadedRoom = h.room;
     RoomChangeCode = h.roomChange;
     SetNumberVar("transition_kind", h.transitionKind);

@@ -373,9 +373,12 @@ TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
     const uint32_t tileId = g_GameHeader.lastTileId;
     g_GameHeader.lastTileId = 77;
     RoomChangeCode = 1;  // asked for during the frame that saved
+    const uint32_t gameId = g_GameHeader.gameId;
+    g_GameHeader.gameId = 4321;
     const std::vector<uint8_t> bytes = SaveBytes();
     RoomChangeCode = kRoomChangeNone;
     g_GameHeader.lastTileId = 5;
+    g_GameHeader.gameId = 12;
     SetBuiltinVar("show_lives", 0);
     SetBuiltinVar("caption_score", 0);
     g_FramesDrawn = 3;
@@ -396,6 +399,8 @@ TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
     // The id value the rooms' section keeps beside the last instance id.
     EXPECT_EQ(g_GameHeader.lastTileId, 77u);
     g_GameHeader.lastTileId = tileId;
+    EXPECT_EQ(BuiltinVar("game_id"), 4321);
+    g_GameHeader.gameId = gameId;
 }
 
 TEST_F(GameSaveTest, AFileSaveLoadsBackAndItsBufferIsReleased) {
