@@ -56,6 +56,21 @@ KWL_EVENT(kwl_Object_oDancer_Other_59) {
 
 namespace {
 
+// Skeleton sprites of the given names over one blank 4 x 2 page.
+void WriteSkeletonSprites(pack::Builder& b, const std::vector<std::string>& names) {
+  pack::TexturePageEntryInfo e;
+  e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+  e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+  std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+  const uint32_t page[8] = {};
+  std::vector<pack::TexturePageInfo> pages(1);
+  pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
+  pack::WriteTexturePages(b, pages);
+  std::vector<pack::SpriteInfo> sprites;
+  for (const std::string& name : names) sprites.push_back(skeltest::SpriteInfo(name, entries[0]));
+  pack::WriteSprites(b, sprites);
+}
+
 class SkeletonFrames : public objtest::RunningGame {
  protected:
   void SetUp() override {
@@ -64,18 +79,7 @@ class SkeletonFrames : public objtest::RunningGame {
     g_drawWatchersOnHit = false;
     StartDevice();
     ASSERT_TRUE(Load({{"oDancer", -1, {{EVENT_OTHER, 59, "kwl_Object_oDancer_Other_59"}}}, {"oWatcher", -1, {}}}, 1,
-                     {},
-                     [](pack::Builder& b) {
-                       pack::TexturePageEntryInfo e;
-                       e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
-                       e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
-                       std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
-                       const uint32_t page[8] = {};
-                       std::vector<pack::TexturePageInfo> pages(1);
-                       pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
-                       pack::WriteTexturePages(b, pages);
-                       pack::WriteSprites(b, {skeltest::SpriteInfo("sDancer", entries[0])});
-                     }));
+                     {}, [](pack::Builder& b) { WriteSkeletonSprites(b, {"sDancer"}); }));
     StartGame();
     GameSpeed_SetFPS(&g_GameSpeed, 30);
     CInstance* inst = Instance_CreateDepth(0, 10, 12, 0, nullptr, nullptr);
@@ -143,18 +147,7 @@ TEST_F(SkeletonOtherSprite, ADrawnSkeletonSpriteOtherThanTheInstancesPosesNoInst
   StartDevice();
   ASSERT_TRUE(Load({{"oPainter", -1,
                      {{EVENT_DRAW, 0, "kwl_Object_oPainter_Draw_0"}, {EVENT_OTHER, 58, "kwl_Object_oPainter_Other_58"}}}},
-                   1, {}, [](pack::Builder& b) {
-                     pack::TexturePageEntryInfo e;
-                     e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
-                     e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
-                     std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
-                     const uint32_t page[8] = {};
-                     std::vector<pack::TexturePageInfo> pages(1);
-                     pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
-                     pack::WriteTexturePages(b, pages);
-                     pack::WriteSprites(b, {skeltest::SpriteInfo("sShown", entries[0]),
-                                            skeltest::SpriteInfo("sDrawn", entries[0])});
-                   }));
+                   1, {}, [](pack::Builder& b) { WriteSkeletonSprites(b, {"sShown", "sDrawn"}); }));
   StartGame();
   CInstance* inst = Instance_CreateDepth(0, 10, 12, 0, nullptr, nullptr);
   ASSERT_NE(inst, nullptr);
@@ -176,15 +169,7 @@ class SkeletonPrefetch : public objtest::RunningGame {
     StartDevice();
     ASSERT_TRUE(Load({{"oDancer", -1, {}}}, 1, {}, [](pack::Builder& b) {
       pack::WriteTextureGroups(b, {pack::TextureGroupSpec{"Default", "", "", 0, {0}, {0}, {}, {}}});
-      pack::TexturePageEntryInfo e;
-      e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
-      e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
-      std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
-      const uint32_t page[8] = {};
-      std::vector<pack::TexturePageInfo> pages(1);
-      pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
-      pack::WriteTexturePages(b, pages);
-      pack::WriteSprites(b, {skeltest::SpriteInfo("sDancer", entries[0])});
+      WriteSkeletonSprites(b, {"sDancer"});
     }));
     StartGame();
   }
