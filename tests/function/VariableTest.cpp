@@ -197,6 +197,16 @@ TEST_F(VariableAccess, BuiltinNamesWinOverTheirMemberIds) {
     EXPECT_EQ(CallWith("struct_get_from_hash", {s, hash.v}).real(), 2.0);
     CallWith("struct_remove", {s, Name("cf_x")});
     EXPECT_EQ(CallWith("struct_names_count", {s}).real(), 0.0);
+
+    // A struct filled by name (as the runtime fills its info structs) holds
+    // the member under the member id alone: the name reaches it there.
+    RValue filled = vt::Object(NewStruct());
+    filled.obj->AddReal("cf_x", 3, 0);
+    EXPECT_EQ(Get(filled, "cf_x"), 3.0);
+    EXPECT_TRUE(Exists(filled, "cf_x"));
+    Set(filled, "cf_x", 4);
+    EXPECT_EQ(CallWith("struct_names_count", {filled}).real(), 1.0);
+    EXPECT_EQ(CallWith("struct_get_from_hash", {filled, hash.v}).real(), 4.0);
     EXPECT_TRUE(vt::g_reports.empty());
 }
 
