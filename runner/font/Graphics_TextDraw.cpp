@@ -115,11 +115,13 @@ void DrawGlyphLine(CFontKW* f, const uint32_t* text, float px, float py, const L
   const FontGlyph* previous = nullptr;
   for (const uint32_t* ch = text; *ch != 0; ++ch) {
     const FontGlyph* g = f->FindGlyph(*ch, true);
+    // The layout counts the space characters of a justified line, so each
+    // gets its gap whether the font draws it with its own glyph, another one
+    // or none.
+    const float itemGap = st.kind == LineStyle::Item ? st.charSpacing + (*ch == kSpace ? st.justifyGap : 0) : 0;
     if (g == nullptr) {
       previous = nullptr;
-      if (st.kind == LineStyle::Item) {
-        px += st.charSpacing;
-      }
+      px += itemGap;
       continue;
     }
     if (previous != nullptr && g->kerningCount > 0) {
@@ -149,6 +151,8 @@ void DrawGlyphLine(CFontKW* f, const uint32_t* text, float px, float py, const L
           GR_TPE_DrawGeneral(f->entry, float(g->x - 1), float(g->y - 1), float(g->w + 2), float(g->h + 2), x, y, sx,
                              sy, angle, tl, tr, br, bl, st.alpha);
         else
+          // A glyph-cache image is scaled like a page glyph: drawn at scale 1
+          // it would stay small while the pen advances by the scaled width.
           GR_Texture_DrawGeneral(f->textureId, float(g->x - 1), float(g->y - 1), float(g->w + 2), float(g->h + 2), x,
                                  y, sx, sy, angle, tl, tr, br, bl, st.alpha);
       } else {
@@ -171,10 +175,7 @@ void DrawGlyphLine(CFontKW* f, const uint32_t* text, float px, float py, const L
     px += float(g->shift) * sx * ax;
     py += float(g->shift) * sx * ay;
     before += float(g->shift) * f->xScale;
-    if (st.kind == LineStyle::Item) {
-      px += st.charSpacing;
-      if (g->ch == kSpace) px += st.justifyGap;
-    }
+    px += itemGap;
     previous = g;
   }
 }

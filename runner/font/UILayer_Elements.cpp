@@ -204,6 +204,8 @@ FlexSize UILayerInstance::Measure(FlexNode*, float, float) {
     CInstance* inst = Instance_FindById(createdId);
     if (inst == nullptr) return FlexSize{0, 0};
     inst->ComputeBoundingBox(false);
+    // The box is measured at the instance's own scale; a zero scale is read
+    // as 1 (dividing by it would make the panel infinitely large).
     const float xs = inst->imageXScale != 0 ? inst->imageXScale : 1;
     const float ys = inst->imageYScale != 0 ? inst->imageYScale : 1;
     return FlexSize{(inst->bboxRight - inst->bboxLeft) / xs * desc.scaleX,
@@ -353,6 +355,8 @@ void UILayerSpriteGraphic::ApplyLayout(const UIRect& b, const UIRect& clip, bool
     s.x = p.x;
     s.y = p.y;
     const CSprite* sprite = Sprite_Get(desc.index);
+    // A sprite of no width or height cannot be stretched to the box (its
+    // scales would be infinite): it keeps the description's scales.
     if (Stretches(f) && sprite != nullptr && sprite->width > 0 && sprite->height > 0) {
         float tw, th;
         StretchSize(f, float(sprite->width) * desc.scaleX, float(sprite->height) * desc.scaleY, W, H, &tw, &th);
@@ -528,6 +532,8 @@ void UILayerTextItem::ApplyLayout(const UIRect& b, const UIRect& clip, bool clip
         const float m = natural.width, n = natural.height;
         float tw = f.flexStretchWidth ? W : m;
         float th = f.flexStretchHeight ? H : n;
+        // A text of no size (empty, or at scale 0) cannot be stretched to
+        // the box: it keeps the description's scales.
         if (m != 0 && n != 0) {
             const float aspect = m / n;
             if (f.flexStretchKeepAspect) {
@@ -553,6 +559,8 @@ void UILayerTextItem::ApplyLayout(const UIRect& b, const UIRect& clip, bool clip
     const Point p = AnchorPoint(f.flexAnchor, b, desc.offsetX, desc.offsetY);
     t.x = p.x;
     t.y = p.y;
+    // At scale 0 the box has no size in the text's own units: the frame
+    // stays the description's.
     t.frameWidth = f.flexStretchWidth && xs != 0 ? W / xs : desc.frameWidth;
     t.frameHeight = f.flexStretchHeight && ys != 0 ? H / ys : desc.frameHeight;
     if (clipping) SetClip(e, clip);

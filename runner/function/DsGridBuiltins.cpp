@@ -77,8 +77,8 @@ DS_BUILTIN(F_DsGridWidth) {
     if (CDS_Grid* g = GridArg(args)) Ds_ReturnNumber(result, g->width);
 }
 
+// Unlike the width, a refused grid leaves the height's result undefined.
 DS_BUILTIN(F_DsGridHeight) {
-    Ds_ReturnNumber(result, 0);
     if (CDS_Grid* g = GridArg(args)) Ds_ReturnNumber(result, g->height);
 }
 

@@ -47,7 +47,8 @@ void ForDisk(CDS_Grid& g, double xm, double ym, double r, F&& visit) {
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t y = y0; y <= y1; ++y) {
             double dx = x - xm, dy = y - ym;
-            if (dx * dx + dy * dy > r2) continue;
+            // Written as "not inside" so a NaN centre or radius holds no cell.
+            if (!(dx * dx + dy * dy <= r2)) continue;
             if (!visit(x, y, g.Cell(x, y))) return;
         }
     }

@@ -464,7 +464,10 @@ namespace {
 // A colon-form field ends at a comma, a colon or the end of the text.
 bool FieldEnd(char c) { return c == '\0' || c == ',' || c == ':'; }
 
-// The form's own digit reading: upper-case digits only.
+// The form's own digit reading. The writer of this form used upper-case
+// digits; lower-case ones decode to the same values (the low four bits of
+// 'a'..'f' after the offset match 'A'..'F'), so a text someone lower-cased
+// still loads as it was written instead of loading wrong numbers.
 int ColonDigit(char c) { return (c >= 'A' ? c - 'A' + 10 : c - '0') & 15; }
 
 const char* ReadColonNumber(const char* p, RValue* v) {

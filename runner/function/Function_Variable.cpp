@@ -54,14 +54,44 @@ int32_t GlobalSlotOf(int32_t id) {
     return Variable_FindGlobalSlot(Variable_GetName(id));
 }
 
-// The id of a name for reads: the name map, else the built-in table; -1 when
-// the name has none. Never adds.
-int32_t FindId(ZBObjectBase* target, const char* name) { return Variable_FindMemberId(target, name); }
+// Whether a struct or one of its prototypes has a slot for id (an object that
+// keeps a dense slot array has one for every id).
+bool StructHolds(ZBObjectBase* object, int32_t id) {
+    for (ZBObjectBase* p = object; p != nullptr; p = p->prototype) {
+        if (p->slots != nullptr && static_cast<uint32_t>(id) < p->slotCapacity) return true;
+        if (p->FindVarById(id) != nullptr) return true;
+    }
+    return false;
+}
+
+// The id a built-in variable's name stands for on target. On an instance (and
+// on the global object) it is the built-in id. A struct has no built-in
+// variables: there the built-in id is only another member id (the one
+// compiled code uses), and a struct that the runtime filled by name holds the
+// member under the name's member id instead. The name then means the id the
+// struct holds: the built-in one when it holds both or neither.
+int32_t IdOfBuiltinName(ZBObjectBase* target, const char* name, int32_t builtinId) {
+    if (target == nullptr || target->kind == OBJECT_KIND_INSTANCE || target == g_GlobalObject) return builtinId;
+    const int32_t member = Variable_FindNameId(name);
+    if (member < 0 || member == builtinId || StructHolds(target, builtinId) || !StructHolds(target, member)) {
+        return builtinId;
+    }
+    return member;
+}
+
+// The id of a name for reads: the built-in table first, else the member-name
+// map; -1 when the name has none. Never adds. A built-in name that also got a
+// member id (a runtime struct key of the same spelling) still means the
+// built-in variable, as it does in compiled code, whose ids are fixed at load.
+int32_t FindId(ZBObjectBase* target, const char* name) {
+    int32_t id = Variable_FindIdByName(name);
+    return id >= 0 ? IdOfBuiltinName(target, name, id) : Variable_FindMemberId(target, name);
+}
 
 // The id of a name for writes: as FindId, adding the name when it has none.
 int32_t GetId(ZBObjectBase* target, const char* name) {
-    int32_t id = Variable_FindMemberId(target, name);
-    return id >= 0 ? id : Variable_GetMemberId(target, name);
+    int32_t id = Variable_FindIdByName(name);
+    return id >= 0 ? IdOfBuiltinName(target, name, id) : Variable_GetMemberId(target, name);
 }
 
 // Reads id of target into result (unset when not found); false when nothing
@@ -102,11 +132,7 @@ bool HasVariable(ZBObjectBase* object, int32_t id) {
         TempValue read;
         return ReadById(object, id, &read.v) && Value_Kind(&read.v) != VALUE_UNSET;
     }
-    for (ZBObjectBase* p = object; p != nullptr; p = p->prototype) {
-        if (p->slots != nullptr && static_cast<uint32_t>(id) < p->slotCapacity) return true;
-        if (p->FindVarById(id) != nullptr) return true;
-    }
-    return false;
+    return StructHolds(object, id);
 }
 
 bool IsLiveInstance(ZBObjectBase* object) {
@@ -177,8 +203,8 @@ void RemoveByName(ZBObjectBase* target, const char* name) {
     int32_t id = FindId(target, name);
     if (id < 0) return;
     if (RemoveEntry(target, id)) return;
-    // A name with both a built-in id and a member id: the other one.
-    int32_t alternative = Variable_FindIdByName(name);
+    // A name with both a built-in id and a member id: the member id.
+    int32_t alternative = Variable_FindMemberId(target, name);
     if (alternative >= 0 && alternative != id) RemoveEntry(target, alternative);
 }
 

@@ -198,7 +198,7 @@ GamepadMapping* GamepadMapping_ParseLine(const char* text, size_t length) {
         if (element < 0 || value.empty()) continue;
         if (!ParseValue(value, &mapping->bindings[element])) {
             const std::string shown(value);
-            OutputConsole->Output("Unable to parse gamepad mapping value - %s\n", shown.c_str());
+            OutputConsole->Output("Unable to parse gamepad mapping value - %s", shown.c_str());
         }
     }
     return mapping;

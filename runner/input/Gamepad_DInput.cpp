@@ -228,6 +228,10 @@ int32_t DInput_Init() {
         return -1;
     }
     CreateSlots();
+    // The joystick layer is linked in, so it cannot be missing; a layer that
+    // does not start is the missing-library case (the XInput side reports its
+    // library as not found then too): the eight slots exist and stay
+    // disconnected. Once started, listing the devices cannot fail.
     g_libraryLoaded = os::Joysticks_Start();
     int32_t count = 0;
     if (g_libraryLoaded) {

@@ -233,6 +233,11 @@ void IO_OnKeyUp(int32_t key, int32_t /*modifiers*/) {
     }
 }
 
+// The window layer gives each typed character whole, as one code point, also
+// outside the Basic Multilingual Plane. It is kept whole: split into UTF-16
+// units, keyboard_lastchar would read a lone surrogate (text that is no UTF-8)
+// and the cut at 1023 characters could part a pair. Units arriving one by one
+// still work: the typed text joins a pair when it is read.
 void IO_OnChar(int32_t ch) {
     if (g_InputServices.overlayAddChar != nullptr) g_InputServices.overlayAddChar(ch);
     MessageState& m = g_IOMessage;

@@ -73,22 +73,22 @@ void DrawGraphic(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBase
     float image = 0;
     const int32_t frames = sprite->frameCount;
     if (frames >= 2) {
-        const float t0 = std::min(std::max(head, key->time), key->time + key->length) - key->time;
         const CSequence* own = sprite->sequence;
-        float speed;
-        if (own != nullptr) {
-            speed = Sequence_SpriteSequenceRatio(own, sequence, GameSpeed_GetFPS(&g_GameSpeed));
-        } else {
-            speed = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
+        float f = 0;
+        if (own == nullptr) {
+            const float t0 = std::min(std::max(head, key->time), key->time + key->length) - key->time;
+            float speed = sprite->playbackSpeed != 0 ? sprite->playbackSpeed : 1;
             if (sprite->playbackSpeedType == 0 && sequence->playbackSpeed != 0) speed /= sequence->playbackSpeed;
+            f = speed * t0;
+            if ((node->flags & kNodeFlagImageSpeed) != 0 && node->imageFrames >= 0) f = node->imageFrames * speed;
         }
-        float f = speed * t0;
-        if ((node->flags & kNodeFlagImageSpeed) != 0 && node->imageFrames >= 0) f = node->imageFrames * speed;
         if ((node->flags & kNodeFlagImageIndex) != 0) {
             image = std::min(std::max(node->imageindex, 0.0f), float(frames - 1));
         } else if (own != nullptr) {
-            // The sprite's own sequence times its frames.
-            f = Sequence_WrapSpriteHead(own, f);
+            // The sprite's own sequence times its frames, from the head the
+            // evaluation finds for it (a stretched key reaches to the next).
+            const Keyframe* next = size_t(k) + 1 < store->keyframes.size() ? store->keyframes[size_t(k) + 1] : nullptr;
+            f = Sequence_SpriteSequenceHead(node, key, next, sprite, sequence, head);
             CSequenceBaseTrack* framesTrack = Sequence_SpriteFramesTrack(own);
             image = framesTrack != nullptr ? SpriteFramesTrack_KeyFrameAt(framesTrack, f) : float(WrapFrame(f, frames));
         } else {

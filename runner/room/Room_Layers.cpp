@@ -876,11 +876,11 @@ void CRoom::SetupLayerElement(CLayer* layer, CLayerElement* e) {
         }
     } else if (e->kind == LAYER_ELEMENT_SEQUENCE) {
         // The running sequence starts from the element's sequence, starting
-        // head position and speed scale.
+        // head position and, when that sequence exists, speed scale.
         if (CSequenceInstance* running = SequenceManager::CreateInstance()) {
             running->sequence = e->sequence.sequence;
             running->headPosition = running->lastHeadPosition = e->sequence.headPosition;
-            running->speedScale = e->sequence.speedScale;
+            if (SequenceManager::GetSequence(e->sequence.sequence) != nullptr) running->speedScale = e->sequence.speedScale;
             e->sequence.sequenceInstance = running->id;
             SequenceManager::CallInstanceEvent(running, kSequenceEventCreate, 0);
         }

@@ -207,7 +207,8 @@ void CheckKey(RValue* result, KeyQuery query, int32_t key) {
     Value_SetReal(result, on ? 1.0 : 0.0);
 }
 
-BUILTIN(F_KeyboardCheck) { (void)argc; CheckKey(result, IO_KeyDown, Arg_GetInt32(args, 0)); }
+// The held check is the one compiled code calls directly.
+BUILTIN(F_KeyboardCheck) { (void)argc; Value_SetReal(result, Keyboard_Check(Arg_GetInt32(args, 0)) ? 1.0 : 0.0); }
 BUILTIN(F_KeyboardCheckPressed) { (void)argc; CheckKey(result, IO_KeyPressed, Arg_GetInt32(args, 0)); }
 BUILTIN(F_KeyboardCheckReleased) { (void)argc; CheckKey(result, IO_KeyReleased, Arg_GetInt32(args, 0)); }
 

@@ -183,11 +183,13 @@ bool PSEM_Load(const DataPackage_Chunk& chunk) {
     return true;
 }
 
+// Each chunk's records are appended: the table is emptied before a package
+// loads (Particles_PreLoad), not here.
 bool PSYS_Load(const DataPackage_Chunk& chunk) {
     const std::vector<uint32_t> offsets = RecordOffsets(chunk);
-    FreeSystemResources();
     for (size_t i = 0; i < offsets.size(); ++i) {
         const uint32_t at = offsets[i];
+        const int32_t slot = int32_t(g_systemResources.size());
         g_systemResources.emplace_back();
         if (at == 0) continue;
         if (!Inside(chunk, at, kSystemRecordHead)) {
@@ -206,7 +208,7 @@ bool PSYS_Load(const DataPackage_Chunk& chunk) {
         res->yOrigin = r.I32(8);
         res->drawOrder = r.I32(12);
         res->globalSpace = r.Bool(16);
-        res->id = int32_t(i);
+        res->id = slot;
         res->emitters.resize(size_t(count));
         for (int32_t k = 0; k < count; ++k) res->emitters[size_t(k)] = r.I32(kSystemRecordHead + uint32_t(k) * 4);
         g_systemResources.back() = std::move(res);

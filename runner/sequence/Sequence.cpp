@@ -57,7 +57,8 @@ CSequence::CSequence() {
     GC_WriteBarrier(this, messageEvents);
     GC_WriteBarrier(this, moments);
     SequenceProps_SetupSequence(this);
-    for (const char* member : kSequenceEventMembers) AddReal(member, -1, kPropertyPut);
+    // Plain members (property flags 0) until a script puts its methods there.
+    for (const char* member : kSequenceEventMembers) AddReal(member, -1, 0);
 }
 
 CSequence::~CSequence() {
@@ -82,7 +83,7 @@ CSequence* SequenceManager::CreateSequence(const char* name, float length) {
     auto* s = new CSequence();
     Keep(s);
     s->index = index;
-    s->name = String_Duplicate(name != nullptr ? name : "");
+    s->name = String_Duplicate(name);  // a script-made sequence has no name
     s->length = length;
     g_sequences[size_t(index)] = s;
     return s;

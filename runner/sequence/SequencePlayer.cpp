@@ -450,10 +450,10 @@ void Inherit(TrackEvalNode* node, const TrackEvalNode* parent) {
 
 // ---- kinds ----
 
-// The frame of the graphic key's time span that head stands at, scaled into
-// the sprite's own sequence and wrapped by its mode.
-float SpriteSequenceHead(const TrackEvalNode* node, const Keyframe* key, const Keyframe* next, const CSprite* s,
-                         const CSequence* sequence, float head) {
+}  // namespace
+
+float Sequence_SpriteSequenceHead(const TrackEvalNode* node, const Keyframe* key, const Keyframe* next,
+                                  const CSprite* s, const CSequence* sequence, float head) {
     const CSequence* own = s->sequence;
     float span = key->length;
     if (key->stretch) span = (next != nullptr ? next->time : own->length) - key->time - 1;
@@ -463,6 +463,8 @@ float SpriteSequenceHead(const TrackEvalNode* node, const Keyframe* key, const K
     if ((node->flags & kNodeFlagImageSpeed) != 0 && node->imageFrames >= 0) t = node->imageFrames * r;
     return Sequence_WrapSpriteHead(own, t);
 }
+
+namespace {
 
 // A sprite with its own sequence: the message keys its frames crossed since
 // the last evaluation are queued for the step's delivery.
@@ -475,9 +477,9 @@ void TrackEvaluation_SpriteSequence(TrackEvalNode* node, CSequenceBaseTrack* t, 
     if (k < 0) return;
     const Keyframe* key = store->keyframes[size_t(k)];
     const Keyframe* next = size_t(k) + 1 < store->keyframes.size() ? store->keyframes[size_t(k) + 1] : nullptr;
-    const float to = SpriteSequenceHead(node, key, next, s, sequence, head);
+    const float to = Sequence_SpriteSequenceHead(node, key, next, s, sequence, head);
     if (Sequence_SpriteFramesTrack(s->sequence) == nullptr) return;
-    const float from = SpriteSequenceHead(node, key, next, s, sequence, previous);
+    const float from = Sequence_SpriteSequenceHead(node, key, next, s, sequence, previous);
     Sequence_QueueSpriteMessages(s->sequence, instance->id, Fps(), s->sequence->playbackSpeed, direction, from, to);
 }
 

@@ -5,6 +5,8 @@
 
 #include <unordered_map>
 
+#include "runner/audio/AudioFrontEnd.h"
+#include "runner/audio/AudioStructs.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_GC.h"
 #include "runner/sequence/Sequence.h"
@@ -248,6 +250,42 @@ void CSequenceBaseTrack::SetSubTypeFromName() {
             return;
         }
     }
+}
+
+// With the collector off a track's audio objects go with it. An audio
+// track's bus goes first (its end takes the effects out of the engine), then
+// its effect tracks' effects, so the child tracks deleted after it find
+// nothing left to free.
+CSequenceAudioTrack::~CSequenceAudioTrack() {
+    if (g_GCEnabled) return;
+    delete bus;
+    bus = nullptr;
+    for (CSequenceBaseTrack* c = lastChild; c != nullptr; c = c->prevSibling) {
+        if (c->type == SEQ_TRACK_AUDIO_EFFECT) static_cast<CSequenceAudioEffectTrack*>(c)->FreeEffect(nullptr);
+    }
+}
+
+// An effect track deleted on its own leaves its audio track's bus, which
+// holds the effect in a slot: the slot is emptied first, so it never names a
+// freed effect.
+CSequenceAudioEffectTrack::~CSequenceAudioEffectTrack() {
+    if (g_GCEnabled || effect == nullptr) return;
+    const bool underAudio = parent != nullptr && parent->type == SEQ_TRACK_AUDIO;
+    FreeEffect(underAudio ? static_cast<CSequenceAudioTrack*>(parent)->bus : nullptr);
+}
+
+void CSequenceAudioEffectTrack::FreeEffect(ZBObjectBase* busObject) {
+    if (effect == nullptr) return;
+    if (auto* bus = static_cast<AudioBusStruct*>(busObject)) {
+        const bool engine = Audio_GetState() == kAudioRunning && !Audio_IsNoAudio();
+        for (int32_t slot = 0; slot < kAudioBusSlots; ++slot) {
+            if (bus->effects[slot] != effect) continue;
+            if (engine) bus->SetEffect(slot, nullptr);
+            bus->effects[slot] = nullptr;
+        }
+    }
+    delete effect;
+    effect = nullptr;
 }
 
 bool CSequenceAudioTrack::Mark() {

@@ -145,6 +145,7 @@ KW_SEQ_TRACK_CLASS(CSequenceStringTrack, SEQ_TRACK_STRING)
 class CSequenceAudioTrack : public CSequenceBaseTrack {
 public:
     CSequenceAudioTrack() : CSequenceBaseTrack(SEQ_TRACK_AUDIO) {}
+    ~CSequenceAudioTrack() override;
     bool Mark() override;
     ZBObjectBase* bus = nullptr;  // the track's audio bus struct, made on first evaluation
 };
@@ -175,7 +176,11 @@ public:
 class CSequenceAudioEffectTrack : public CSequenceParameterTrack {
 public:
     CSequenceAudioEffectTrack() : CSequenceParameterTrack(SEQ_TRACK_AUDIO_EFFECT) {}
+    ~CSequenceAudioEffectTrack() override;
     bool Mark() override;
+    // Deletes the effect (collector off), first taking it out of the slots of
+    // the bus given (its audio track's), if any.
+    void FreeEffect(ZBObjectBase* bus);
     ZBObjectBase* effect = nullptr;  // the track's audio effect struct, made on first evaluation
 };
 

@@ -21,6 +21,7 @@ class CTrackKeyBase;
 class IKeyframeStore;
 class Keyframe;
 class TrackEvalNode;
+class CSprite;
 struct CLayerElement;
 
 // The global track stack: from the bottom, the sequence, each track entered,
@@ -69,6 +70,12 @@ SequenceInstanceMaps& SequenceInstance_Maps(CSequenceInstance* instance);
 
 // The key of the store active at head (end: the sequence's length), or -1.
 int32_t Sequence_ActiveKeyframe(IKeyframeStore* store, float head, float end);
+// The head of a sprite's own sequence that a graphic key (next: the key after
+// it, or null) stands at for the evaluated sequence's head: the time into the
+// key's span (a stretched key reaches to the next key), scaled into the
+// sprite's sequence and wrapped by its mode. Evaluation and drawing share it.
+float Sequence_SpriteSequenceHead(const TrackEvalNode* node, const Keyframe* key, const Keyframe* next,
+                                  const CSprite* s, const CSequence* sequence, float head);
 
 // Parameter-track evaluation: the value of one channel at a time, following
 // the track's links; false when it gives none.

@@ -227,7 +227,10 @@ void Skeleton_DrawBounds(const sk::SkeletonBounds* bounds) {
 void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                            float alpha, CSprite* sprite) {
   sk::g_YDown = true;
-  // The drawn instance's own skeleton when it shows this sprite.
+  // The drawn instance's own skeleton, but only when it shows this sprite:
+  // that skeleton is built over its own sprite's data, so posing it for
+  // another skeleton sprite would draw the instance's sprite in its place.
+  // Another sprite draws its own default pose.
   CInstance* inst = Draw_CurrentInstance;
   CSkeletonInstance* si =
       inst != nullptr && Sprite_Get(inst->spriteIndex) == sprite ? Instance_GetSkeleton(inst) : nullptr;

@@ -32,8 +32,7 @@ namespace {
 // The page hand-over table: the package loader fills it right before it
 // builds an atlas; the page-texture callback takes the pages in order.
 struct PageHandOver {
-  bool active = false;  // a package atlas is being built
-  std::vector<CSkeletonSprite::PackagePage> pages;
+  std::vector<CSkeletonSprite::PackagePage> pages;  // empty: the pages are files
   size_t cursor = 0;
 };
 PageHandOver g_HandOver;
@@ -118,10 +117,10 @@ void Skeleton_CreatePageTexture(sk::AtlasPage* page, const char* path) {
     static_cast<std::vector<std::string>*>(page->atlas->rendererObject)->push_back(path);
     return;
   }
-  if (g_HandOver.active) {
+  if (!g_HandOver.pages.empty()) {
     // A package load: the pages take the sprite's entries in order; extra
-    // page lines reuse the last. A package names no page files.
-    if (g_HandOver.pages.empty()) return;
+    // page lines reuse the last. A package block without page records has
+    // its pages read as files, as a file load does.
     const CSkeletonSprite::PackagePage& p = g_HandOver.pages[g_HandOver.cursor];
     record->entry = p.entry;
     page->width = p.width;
@@ -130,27 +129,18 @@ void Skeleton_CreatePageTexture(sk::AtlasPage* page, const char* path) {
     // texture made from it.
     if (p.bytes != nullptr) {
       record->textureId = GR_Texture_CreateFromImage(p.bytes, uint32_t(std::min<size_t>(p.length, UINT32_MAX)));
-      if (record->textureId < 0) Console_Printf("Skeleton atlas page image in the package is not an image\n");
     }
     if (g_HandOver.cursor + 1 < g_HandOver.pages.size()) ++g_HandOver.cursor;
     return;
   }
   // A file load: the page image beside the atlas, in one of the formats
-  // below (told by its first bytes); any other is dropped.
+  // below (told by its first bytes); any other, and a file that cannot be
+  // read, is dropped without a word: the page draws nothing.
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes) || bytes.size() < 4) {
-    Console_Printf("Skeleton atlas page image %s could not be read\n", path);
-    return;
-  }
-  if (!IsPageImage(reinterpret_cast<const uint8_t*>(bytes.data()))) {
-    Console_Printf("Skeleton atlas page image %s is not an image\n", path);
-    return;
-  }
+  if (!ReadWholeFile(path, &bytes) || bytes.size() < 4) return;
+  if (!IsPageImage(reinterpret_cast<const uint8_t*>(bytes.data()))) return;
   const int id = GR_Texture_CreateFromImage(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
-  if (id < 0) {
-    Console_Printf("Skeleton atlas page image %s is not an image\n", path);
-    return;
-  }
+  if (id < 0) return;
   record->textureId = id;
   if (const TextureSlot* slot = GR_Texture_Lookup(id)) {
     page->width = slot->width;
@@ -190,11 +180,9 @@ bool CSkeletonSprite::LoadFromPackage(uint8_t* bytes, uint32_t jsonLength, uint3
   Free();
   Skeleton_Unscramble(bytes, jsonLength);
   Skeleton_Unscramble(bytes + jsonLength, atlasLength);
-  g_HandOver.active = true;
   g_HandOver.pages = pages;
   g_HandOver.cursor = 0;
   atlas = sk::Atlas_Create(reinterpret_cast<const char*>(bytes + jsonLength), int32_t(atlasLength), "", nullptr);
-  g_HandOver.active = false;
   g_HandOver.pages.clear();
   if (atlas == nullptr) {
     g_LastError = "the atlas holds no page";
@@ -563,12 +551,10 @@ bool Skeleton_ApplyLoad(SpriteLoadRequest* r) {
     SpriteLoadPage& loaded = r->pages[i];
     // The texture keeps a copy of the page image; pixels decoded ahead
     // (prefetch) go up at once.
+    // An image that cannot be made into a texture is dropped: the page
+    // draws nothing.
     const int id = GR_Texture_CreateFromImage(loaded.bytes, loaded.length);
-    if (id < 0) {
-      Console_Printf("Skeleton atlas page image %s is not an image\n", page->name.c_str());
-    } else if (loaded.pixels != nullptr) {
-      GR_Texture_UploadPixels(id, loaded.pixels, loaded.width, loaded.height);
-    }
+    if (id >= 0 && loaded.pixels != nullptr) GR_Texture_UploadPixels(id, loaded.pixels, loaded.width, loaded.height);
     Memory_Free(loaded.bytes);
     loaded.bytes = nullptr;
     loaded.length = 0;

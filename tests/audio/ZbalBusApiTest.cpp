@@ -143,6 +143,17 @@ TEST_F(ZbalBusApi, BusEmitters) {
     int32_t routed = -1;
     EXPECT_EQ(ZBAL_EmitterGetBus(a, &routed), kZBALOk);
     EXPECT_EQ(routed, 0);
+
+    // The emitters of a destroyed bus feed the main bus without joining its
+    // list: it neither counts nor names them.
+    const int32_t gone = NewBus();
+    EXPECT_EQ(ZBAL_EmitterSetBus(a, gone), kZBALOk);
+    EXPECT_EQ(ZBAL_BusDestroy(gone), kZBALOk);
+    EXPECT_EQ(ZBAL_BusGetNumEmitters(0, &count), kZBALOk);
+    EXPECT_EQ(ZBAL_BusGetEmitterIds(0, &ids), kZBALOk);
+    EXPECT_EQ(ids.size(), size_t(count));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), a), 0);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), b), 1);
 }
 
 TEST_F(ZbalBusApi, GroupEntryPoints) {

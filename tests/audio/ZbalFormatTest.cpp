@@ -154,7 +154,8 @@ TEST_F(ZbalFormat, WavImagesThatAreRefused) {
     for (const std::vector<uint8_t>& image : images) {
         LogCapture log;
         EXPECT_EQ(CreateWavBuffer(image.data(), image.size()), 0u) << "image " << index;
-        EXPECT_TRUE(log.Contains("2:Error: WAV image refused: ")) << "image " << index;
+        // The caller logs the failure; the reader itself logs nothing.
+        EXPECT_TRUE(log.Lines().empty()) << "image " << index;
         ++index;
     }
     LogCapture quiet;

@@ -150,6 +150,7 @@ class FontDraw : public gfxtest::GfxTest {
     s.frames = {entries[1], entries[2]};
     pack::WriteSprites(b, {s});
     pack::FontInfo f = BlockFont();
+    if (!spaceGlyph_) f.glyphs.erase(f.glyphs.begin());
     f.entry = entries[0];
     pack::WriteFonts(b, {f}, 17);
     if (!shaders.empty()) pack::WriteShaders(b, shaders);
@@ -193,6 +194,7 @@ class FontDraw : public gfxtest::GfxTest {
   }
 
   std::vector<uint8_t> data_;
+  bool spaceGlyph_ = true;  // whether the block font has its space glyph
 };
 
 TEST_F(FontDraw, GlyphQuadsLandWhereTheLayoutPutsThem) {
@@ -363,6 +365,20 @@ TEST_F(FontDraw, JustifiedTextElementsWidenTheirSpaces) {
                                                           "RRR.....RRR.",  //
                                                           "RRR.....RRR.",  //
                                                           "RRR........."}));
+}
+
+TEST_F(FontDraw, JustifiedSpacesWidenInAFontWithoutASpaceGlyph) {
+  spaceGlyph_ = false;
+  ASSERT_TRUE(LoadPackage());
+  Font_SetCurrent(0);
+  ASSERT_EQ(Font_Get(0)->FindGlyph(' ', true), nullptr);
+  // "A A" (the space takes no room) fills 8 of 10: its space gets 2.
+  TextLineList list;
+  Text_LayoutItem("A A A", &list, 10, 0, 3, true, 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(list.lines.size(), 2u);
+  EXPECT_EQ(list.lines[0].justifyGap, 2);
+  Text_DrawItemLines(2, 2, list, 0, nullptr, false);
+  EXPECT_EQ(Rows(2, 14, 3, 4), (std::vector<std::string>{"RRR...RRR..."}));
 }
 
 TEST_F(FontDraw, TextShowsInEverySurfaceFormat) {
@@ -566,6 +582,43 @@ TEST_F(FreeTypeDraw, TheSaveAreaCopyOfAFontFileComesBeforeTheGamesOwn) {
   iotest::ClearAllowedPaths(&AllowedPaths_Bundle);
   iotest::ClearAllowedPaths(&AllowedPaths_Save);
   std::filesystem::remove_all(root);
+}
+
+// The colour drawers scale a cached glyph image like the quad drawers do.
+TEST_F(FreeTypeDraw, ScaledColourTextGrowsItsGlyphs) {
+  const int32_t f = Font_AddFromFile("DejaVuSans", 12, false, false, 32, 127);
+  ASSERT_GE(f, 0);
+  auto litWidth = [&](float scale) {
+    const int32_t s = Surface_Create(128, 32, -1, 6);
+    Surface_SetTarget(s, -1);
+    Draw_ClearAlpha(0, 1);
+    Font_SetCurrent(f);
+    Text_DrawTransformedColours(2, 2, "H", -1, -1, scale, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1);
+    Surface_ResetTarget();
+    uint8_t* bytes = GR_Texture_ReadPixels(GR_Texture_GetNative(Surface_GetTexture(s)), 0, 0, 128, 32);
+    int left = 128, right = -1;
+    for (int y = 0; y < 32 && bytes != nullptr; ++y)
+      for (int x = 0; x < 128; ++x)
+        if (bytes[(size_t(y) * 128 + size_t(x)) * 4] > 128) left = std::min(left, x), right = std::max(right, x);
+    delete[] bytes;
+    Surface_Free(s, true);
+    return right - left + 1;
+  };
+  const int one = litWidth(1), two = litWidth(2);
+  ASSERT_GT(one, 3);
+  EXPECT_NEAR(two, 2 * one, 2);
+}
+
+// A page size no texture can have falls back to the default one.
+TEST_F(FreeTypeDraw, APageSizeNoTextureCanHaveGivesTheDefaultCache) {
+  for (int64_t size : {int64_t(0), int64_t(-64), int64_t(1) << 40}) {
+    SCOPED_TRACE(size);
+    SetPageSize(size);
+    const int32_t f = Font_AddFromFile("DejaVuSans", 9, false, false, 32, 127);
+    ASSERT_GE(f, 0);
+    EXPECT_EQ(Font_Get(f)->cache->width, 1024);
+    EXPECT_GT(Lit(DrawOnSurface(f, "AB")), 10);
+  }
 }
 
 TEST_F(FreeTypeDraw, EvictionFromASmallCacheKeepsDrawingCorrect) {

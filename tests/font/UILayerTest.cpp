@@ -219,6 +219,38 @@ TEST_F(UIGame, TextElementsMeasureTheirPanelsAndStretchByScale) {
     EXPECT_STREQ(e->text.text, "abc");
 }
 
+// A text of no size, empty or at scale 0, cannot be stretched: it keeps the
+// description's scales, and at scale 0 its frame too.
+TEST_F(UIGame, TextWithoutASizeKeepsItsScalesWhenStretched) {
+    struct Case {
+        const char* text;
+        float scaleX, xScale, frameWidth;
+    };
+    const Case cases[] = {{"", 1, 1, 84}, {"abc", 0, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        pack::UILayerInfo hud;
+        hud.name = "hud";
+        hud.space = 2;
+        pack::UINodeInfo wide = pack::UIPanel("wide");
+        wide.panel.width = Points(84);
+        wide.panel.height = Points(30);
+        pack::UINodeInfo stretched = pack::UIElement(6, -1);
+        stretched.element.text = c.text;
+        stretched.element.scaleX = c.scaleX;
+        stretched.element.stretchWidth = true;
+        stretched.element.frameWidth = 5;
+        wide.children = {stretched};
+        hud.children = {wide};
+        ASSERT_TRUE(Load({hud}));
+        const CLayerElement* e = RoomElement(PanelOf(UILayer_FindByName("hud"), 0)->elements[0]);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FLOAT_EQ(e->text.xScale, c.xScale);
+        EXPECT_FLOAT_EQ(e->text.yScale, 1);
+        EXPECT_FLOAT_EQ(e->text.frameWidth, c.frameWidth);
+    }
+}
+
 // Sequence elements take their sequence's own size: an auto-sized panel
 // around one is that size, and stretching scales from it (keep-aspect in a
 // 200-wide box makes a 50 x 25 sequence 4 times larger both ways). A

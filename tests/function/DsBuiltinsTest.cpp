@@ -372,6 +372,9 @@ TEST_F(DsBuiltins, GridAccessorsInCheckedAndReleaseMode) {
     g_reports.clear();
     DsGrid_Get(&cell.v, 7, 0, 0);
     EXPECT_TRUE(Reported("Data structure with index does not exist."));
+    // A refused grid: the width reads 0, the height stays undefined.
+    EXPECT_EQ(Call("ds_grid_width", {Real(7)}).Real(), 0);
+    EXPECT_EQ(Call("ds_grid_height", {Real(7)}).Kind(), VALUE_UNDEFINED);
 
     DsGrid_RebindBuiltins(false);
     console.text.clear();

@@ -2,6 +2,7 @@
 // within and between grids, statistics with their warnings, and searches.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -50,6 +51,10 @@ TEST_F(DsGridArea, RectanglesAndDisksHoldTheCellsOfTheirRule) {
     EXPECT_EQ(disk(0, 0, 1), (Cells{{0, 0}, {1, 0}, {0, 1}}));
     EXPECT_EQ(disk(1, 1, 1e12).size(), 16u);  // a huge radius is clipped, not overflowed
     EXPECT_TRUE(disk(-50, -50, 2).empty());
+    // A NaN centre or radius holds no cell (its box would clip to the grid).
+    EXPECT_TRUE(disk(NAN, 1, 1).empty());
+    EXPECT_TRUE(disk(1, NAN, 1).empty());
+    EXPECT_TRUE(disk(1, 1, NAN).empty());
 }
 
 void Fill(CDS_Grid& g, std::initializer_list<RValue> column) {

@@ -270,6 +270,13 @@ TEST_F(DsText, MapVersionsAndTheColonForm) {
     EXPECT_EQ(map.Find(&two)->value.real, 3);
     EXPECT_STREQ(Value_GetText(&map.Find(&key.v)->value), "vv");
     EXPECT_EQ(map.Size(), 3);
+
+    // Lower-case digits load the same values as upper-case ones.
+    CDS_Map lower;
+    EXPECT_TRUE(lower.ReadFromString("1:6b:3ff8000000000000,2:3ff0000000000000:6a"));
+    RValue keyOne = Real(1);
+    EXPECT_EQ(lower.Find(&key.v)->value.real, 1.5);
+    EXPECT_STREQ(Value_GetText(&lower.Find(&keyOne)->value), "j");
 }
 
 // A damaged text is refused: the reader answers false, reads nothing past

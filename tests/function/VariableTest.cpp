@@ -169,6 +169,47 @@ TEST_F(VariableAccess, InstanceTargetsAndBuiltinVariables) {
     EXPECT_TRUE(vt::g_reports.empty());
 }
 
+// A built-in variable's name that has also become a member name (a runtime
+// struct key spelled the same) still reaches the built-in variable by name.
+TEST_F(VariableAccess, BuiltinNamesWinOverTheirMemberIds) {
+    Result hash = CallWith("variable_get_hash", {Name("cf_x")});
+    ASSERT_GE(hash.real(), kFirstScriptVariableId);
+    fakeinst::World world;
+    ZBObjectBase* a = world.Create(world.AddObject("oHasX"));
+    RValue inst = vt::Object(a);
+    Set(inst, "cf_x", 5);
+    EXPECT_EQ(g_x[a], 5.0);
+    EXPECT_EQ(a->varMap == nullptr ? 0 : a->varMap->count, 0);
+    g_x[a] = 6;
+    EXPECT_EQ(Get(inst, "cf_x"), 6.0);
+    EXPECT_EQ(CallWith("variable_struct_set_post", {inst, Name("cf_x"), Real(7)}).real(), 6.0);
+    EXPECT_EQ(g_x[a], 7.0);
+    EXPECT_TRUE(Exists(inst, "cf_x"));
+
+    // On a struct holding both, the name means the built-in id's member; the
+    // member id's entry is removed only when the first one is missing.
+    RValue s = vt::Object(NewStruct());
+    Set(s, "cf_x", 1);
+    CallWith("struct_set_from_hash", {s, hash.v, Real(2)});
+    EXPECT_EQ(Get(s, "cf_x"), 1.0);
+    CallWith("struct_remove", {s, Name("cf_x")});
+    EXPECT_EQ(CallWith("struct_names_count", {s}).real(), 1.0);
+    EXPECT_EQ(CallWith("struct_get_from_hash", {s, hash.v}).real(), 2.0);
+    CallWith("struct_remove", {s, Name("cf_x")});
+    EXPECT_EQ(CallWith("struct_names_count", {s}).real(), 0.0);
+
+    // A struct filled by name (as the runtime fills its info structs) holds
+    // the member under the member id alone: the name reaches it there.
+    RValue filled = vt::Object(NewStruct());
+    filled.obj->AddReal("cf_x", 3, 0);
+    EXPECT_EQ(Get(filled, "cf_x"), 3.0);
+    EXPECT_TRUE(Exists(filled, "cf_x"));
+    Set(filled, "cf_x", 4);
+    EXPECT_EQ(CallWith("struct_names_count", {filled}).real(), 1.0);
+    EXPECT_EQ(CallWith("struct_get_from_hash", {filled, hash.v}).real(), 4.0);
+    EXPECT_TRUE(vt::g_reports.empty());
+}
+
 TEST_F(VariableAccess, GlobalsByNameLeaveBuiltinsAlone) {
     Variable_AddGlobal("cf_fixed_global");
     int32_t slots = 0;

@@ -123,9 +123,10 @@ TEST(GamepadMappingParse, BadValuesAndFieldsAreSkipped) {
     Parsed p(std::string(kGuid) + ",Pad,a:z3,b:,x:b,y:h0,start:h12.1,unknown:b4,back:b8,guide:b9,noColon,rightstick:b1");
     ASSERT_NE(p.m, nullptr);
     EXPECT_EQ(p["a"].type, kGamepadBindNone);
-    EXPECT_TRUE(console.Has("Unable to parse gamepad mapping value - z3\n"));
-    EXPECT_TRUE(console.Has("Unable to parse gamepad mapping value - b\n"));
-    EXPECT_TRUE(console.Has("Unable to parse gamepad mapping value - h0\n"));
+    // The message ends with the value itself, no line break of its own.
+    EXPECT_TRUE(console.Has("Unable to parse gamepad mapping value - z3"
+                            "Unable to parse gamepad mapping value - b"
+                            "Unable to parse gamepad mapping value - h0"));
     EXPECT_EQ(p["b"].type, kGamepadBindNone);
     EXPECT_EQ(p["y"].type, kGamepadBindNone);
     EXPECT_EQ(p["start"].type, kGamepadBindNone);  // a hat number has one digit

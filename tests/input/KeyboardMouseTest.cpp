@@ -392,4 +392,18 @@ TEST_F(KeyboardState, LegacyFileRecordsFramesAndPlaysThemBack) {
     unlink(path);
 }
 
+// The window layer hands over a character outside the Basic Multilingual
+// Plane whole: it is one entry of the typed text and the last character.
+TEST_F(KeyboardState, AWholeCodePointOutsideTheBmpIsOneCharacter) {
+    IO_SetKeyboardString("a");
+    IO_OnChar(0x1F600);
+    IO_Poll();
+    EXPECT_EQ(GetVar("keyboard_string").Text(), "a\xF0\x9F\x98\x80");
+    EXPECT_EQ(GetVar("keyboard_lastchar").Text(), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(g_IOTypedLength, 2);
+    IO_OnChar(8);  // backspace takes the whole character away
+    IO_Poll();
+    EXPECT_EQ(GetVar("keyboard_string").Text(), "a");
+}
+
 }  // namespace

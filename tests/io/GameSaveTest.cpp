@@ -379,6 +379,7 @@ TEST_F(GameSaveTest, TheRunStateComesBackAndAPendingRoomChangeIsHandled) {
     g_GameHeader.gameId = 17;
     RoomChangeCode = kRoomChangeNone;
     g_GameHeader.lastTileId = 5;
+    g_GameHeader.gameId = 12;
     SetBuiltinVar("show_lives", 0);
     SetBuiltinVar("caption_score", 0);
     g_FramesDrawn = 3;

@@ -824,4 +824,28 @@ TEST_F(LayerBuiltins, EffectsAreMadeByTypeAndAttachedToLayers) {
     Shader_FreeAll();
 }
 
+// A room's sequence element naming no sequence starts a running sequence at
+// its own speed scale, not the element's.
+class RoomSequenceElements : public TileGame {};
+
+TEST_F(RoomSequenceElements, AMissingSequenceKeepsTheRunningSequencesOwnSpeedScale) {
+    pack::RoomLayerInfo assets;
+    assets.name = "Assets";
+    assets.id = kAssetLayer;
+    assets.type = 3;
+    pack::RoomSequenceInfo missing;
+    missing.sequence = 7;
+    missing.imageSpeed = 2;
+    assets.sequences = {missing};
+    pack::RoomInfo room;
+    room.name = "rmSeq";
+    room.layers = {assets};
+    ASSERT_TRUE(LoadWith({room}, {}));
+    ASSERT_NE(Enter(0), nullptr);
+    const int32_t id = FirstElement(CurrentRoom, kAssetLayer);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(CurrentRoom->GetLayerElement(id)->sequence.speedScale, 2.0f);
+    EXPECT_EQ(Call("layer_sequence_get_speedscale", {Num(id)}), 1);
+}
+
 }  // namespace

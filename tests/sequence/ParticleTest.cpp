@@ -682,11 +682,24 @@ TEST_F(Particles, CorruptResourceChunksAreReadWithinTheFile) {
         read(file);
     }
     EXPECT_TRUE(console.Has("lies outside the game file"));
-    // A second system chunk replaces the first, whose names go with it.
+    // A second system chunk's records come after the first's.
     pack::Builder twice;
     pack::WriteParticleSystems(twice, {{true, "first", 0, 0, 0, false, {}}});
     pack::WriteParticleSystems(twice, {{true, "second", 0, 0, 0, false, {}}});
     read(twice.Build());
+}
+
+// Two system chunks fill the resource table one after the other.
+TEST_F(Particles, ASecondSystemChunkAppendsItsSystems) {
+    ASSERT_TRUE(Load({RoomWithLayer("rmA")}, {}, {{true, "second", 0, 0, 0, false, {}}}, [](pack::Builder& b) {
+        pack::WriteParticleSystems(b, {{true, "first", 0, 0, 0, false, {}}});
+    }));
+    ASSERT_EQ(ParticleResource_Count(), 2);
+    for (int32_t r = 0; r < 2; ++r) {
+        const RValue& info = Call("particle_get_info", {Ref(REF_PARTICLE_SYSTEM_RESOURCE, r)});
+        ASSERT_EQ(Value_Kind(&info), VALUE_OBJECT);
+        EXPECT_STREQ(Value_GetText(info.obj->FindVarByName("name")), r == 0 ? "first" : "second");
+    }
 }
 
 TEST_F(Particles, BuiltinArgumentsAndInfo) {

@@ -2,6 +2,7 @@
 // curves and those game code makes.
 #include <gtest/gtest.h>
 
+#include "runner/code/Code_Property.h"
 #include "tests/sequence/SequenceFixture.h"
 
 namespace {
@@ -33,6 +34,23 @@ TEST_F(ResourceBuiltins, PackageAssetsAreFoundAndKept) {
     EXPECT_TRUE(Reported("animcurve_get_channel() - specified channel index out of range"));
     Call("animcurve_destroy", {vt::Object(curve.obj)});
     EXPECT_TRUE(Reported("animcurve_destroy() - can't delete a curve created in the IDE"));
+}
+
+// A sequence game code makes has no name, and its event members are plain
+// numbers that a delete leaves in place.
+TEST_F(ResourceBuiltins, AMadeSequenceHasNoNameAndFixedEventMembers) {
+    ASSERT_TRUE(LoadSequences({}));
+    RValue seq = Call("sequence_create", {});
+    ASSERT_EQ(Value_Kind(&seq), VALUE_OBJECT);
+    EXPECT_EQ(static_cast<CSequence*>(seq.obj)->name, nullptr);
+    EXPECT_NE(Call("sequence_get", {vt::Text("")}).obj, seq.obj);
+    RValue* member = seq.obj->FindVarByName("event_create");
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->flags, 0u);
+    RValue answer{};
+    EXPECT_FALSE(Object_DeleteProperty(seq.obj, &answer, "event_create", false));
+    EXPECT_DOUBLE_EQ(seq.obj->FindVarByName("event_create")->real, -1);
+    Value_Free(&answer);
 }
 
 TEST_F(ResourceBuiltins, GameCodeBuildsSequencesAndCurves) {

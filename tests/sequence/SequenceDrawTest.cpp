@@ -89,21 +89,21 @@ protected:
         show.playbackSpeed = 1;
         show.speedType = 1;
         show.tracks = {Track("GraphicTrack", "shown", {Frame(0, {Key({W::I(0), W::I(2)})}, 20)})};
-        ASSERT_TRUE(LoadSequences({s, clip, panel, timing, show}));
+        // Sequence 5 shows sprite 2 on a stretched key of stored length 1
+        // that reaches to the next key, at 10.
+        pack::SequenceInfo stretched = show;
+        stretched.name = "seqStretched";
+        stretched.tracks = {Track("GraphicTrack", "shown",
+                                  {Frame(0, {Key({W::I(0), W::I(2)})}, 1, true), Frame(10, {Key({W::I(0), W::I(2)})}, 10)})};
+        ASSERT_TRUE(LoadSequences({s, clip, panel, timing, show, stretched}));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
         // Sprite 0: an 8 x 8 red square made from a surface.
-        RValue square = Call("surface_create", {vt::Real(8), vt::Real(8)});
-        Call("surface_set_target", {square});
-        Call("draw_clear", {vt::Real(0x0000FF)});
-        Call("surface_reset_target", {});
+        RValue square = FilledSurface(8, 0x0000FF);
         RValue sprite = Call("sprite_create_from_surface", {square, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
                                                             vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
         ASSERT_EQ(Value_ToInt32(&sprite), 0);
-        RValue big = Call("surface_create", {vt::Real(32), vt::Real(32)});
-        Call("surface_set_target", {big});
-        Call("draw_clear", {vt::Real(0x00FF00)});
-        Call("surface_reset_target", {});
+        RValue big = FilledSurface(32, 0x00FF00);
         RValue green = Call("sprite_create_from_surface", {big, vt::Real(0), vt::Real(0), vt::Real(32), vt::Real(32),
                                                            vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
         ASSERT_EQ(Value_ToInt32(&green), 1);
@@ -128,6 +128,45 @@ protected:
         else red = double(uint32_t(Value_ToInt64(&v)) & 0xFF) / 255;
         Value_Free(&v);
         return red;
+    }
+    // Sprite 2: frame 0 red, frame 1 green.
+    // A new surface of size x size cleared to the colour.
+    static RValue FilledSurface(int size, double colour) {
+        RValue surface = Call("surface_create", {vt::Real(size), vt::Real(size)});
+        Call("surface_set_target", {surface});
+        Call("draw_clear", {vt::Real(colour)});
+        Call("surface_reset_target", {});
+        return surface;
+    }
+    // The frame of sprite 2 the element draws at (4, 4): 0 red, 1 green, -1
+    // neither; timed, the sprite's sequence is the timing sequence (3), which
+    // stays the sequence table's and is lent for the draw.
+    int FrameShown(CLayerElement* e, CSprite* sprite, bool timed) {
+        sprite->sequence = timed ? SequenceManager::GetSequence(3) : nullptr;
+        Draw_Clear(0);
+        DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+        Draw_SequenceElement(region, layer, e);
+        VertexBuilder_Flush();
+        sprite->sequence = nullptr;
+        uint8_t* p = GR_Screen_ReadPixels(4, 4, 1, 1);
+        return p == nullptr ? -1 : p[1] == 255 ? 1 : p[0] == 255 ? 0 : -1;
+    }
+    // A new element of the layer playing the sequence.
+    CLayerElement* AddSequenceElement(int32_t sequence) {
+        CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        e->sequence.sequence = sequence;
+        Layer_AddNewElement(CurrentRoom, layer, e);
+        return e;
+    }
+    static CSprite* TwoFrameSprite() {
+        RValue red = FilledSurface(8, 0x0000FF);
+        RValue green = FilledSurface(8, 0x00FF00);
+        RValue index = Call("sprite_create_from_surface", {red, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                                           vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
+        EXPECT_EQ(Value_ToInt32(&index), 2);
+        Call("sprite_add_from_surface", {index, green, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
+                                         vt::Real(0), vt::Real(0)});
+        return Sprite_Get(2);
     }
     CLayer* layer = nullptr;
     CLayerElement* element = nullptr;
@@ -232,36 +271,10 @@ TEST_F(SequenceDraw, ANineSliceSpriteKeepsItsBordersWhenTheTrackScalesIt) {
 }
 
 TEST_F(SequenceDraw, ASpritesOwnSequenceChoosesTheFrameAGraphicTrackShows) {
-    // Sprite 2: frame 0 red, frame 1 green.
-    RValue red = Call("surface_create", {vt::Real(8), vt::Real(8)});
-    Call("surface_set_target", {red});
-    Call("draw_clear", {vt::Real(0x0000FF)});
-    Call("surface_reset_target", {});
-    RValue green = Call("surface_create", {vt::Real(8), vt::Real(8)});
-    Call("surface_set_target", {green});
-    Call("draw_clear", {vt::Real(0x00FF00)});
-    Call("surface_reset_target", {});
-    RValue index = Call("sprite_create_from_surface", {red, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
-                                                       vt::Real(0), vt::Real(0), vt::Real(0), vt::Real(0)});
-    ASSERT_EQ(Value_ToInt32(&index), 2);
-    Call("sprite_add_from_surface", {index, green, vt::Real(0), vt::Real(0), vt::Real(8), vt::Real(8),
-                                     vt::Real(0), vt::Real(0)});
-    CSprite* sprite = Sprite_Get(2);
+    CSprite* sprite = TwoFrameSprite();
     ASSERT_EQ(sprite->frameCount, 2);
-    CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
-    e->sequence.sequence = 4;
-    Layer_AddNewElement(CurrentRoom, layer, e);
-    auto frameShown = [&](bool timed) {
-        // The timing sequence stays the sequence table's: lent for the draw.
-        sprite->sequence = timed ? SequenceManager::GetSequence(3) : nullptr;
-        Draw_Clear(0);
-        DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
-        Draw_SequenceElement(region, layer, e);
-        VertexBuilder_Flush();
-        sprite->sequence = nullptr;
-        uint8_t* p = GR_Screen_ReadPixels(4, 4, 1, 1);
-        return p == nullptr ? -1 : p[1] == 255 ? 1 : p[0] == 255 ? 0 : -1;
-    };
+    CLayerElement* e = AddSequenceElement(4);
+    auto frameShown = [&](bool timed) { return FrameShown(e, sprite, timed); };
     SequenceRoom_Update(CurrentRoom);  // head 1
     EXPECT_EQ(frameShown(true), 1);
     // Without it the sprite's own speed (30 a second) picks the frame.
@@ -270,6 +283,16 @@ TEST_F(SequenceDraw, ASpritesOwnSequenceChoosesTheFrameAGraphicTrackShows) {
     EXPECT_EQ(frameShown(true), 0);
     for (int frame = 0; frame < 2; ++frame) SequenceRoom_Update(CurrentRoom);  // head 5: 1 in the loop
     EXPECT_EQ(frameShown(true), 1);
+}
+
+// On a stretched key the sprite's own sequence runs on past the key's stored
+// length, up to the next key.
+TEST_F(SequenceDraw, AStretchedKeyPlaysTheSpritesSequencePastItsStoredLength) {
+    CSprite* sprite = TwoFrameSprite();
+    ASSERT_EQ(sprite->frameCount, 2);
+    CLayerElement* e = AddSequenceElement(5);
+    for (int frame = 0; frame < 3; ++frame) SequenceRoom_Update(CurrentRoom);  // head 3
+    EXPECT_EQ(FrameShown(e, sprite, true), 0) << "the timing's frame at 3, not the one at the stored length 1";
 }
 
 TEST_F(SequenceDraw, TheTextTrackDrawsItsKeysTextAtItsPosition) {

@@ -18,6 +18,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/sequence/Sequence_Player.h"
 #include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/zbal/AudioMixer.h"
 #include "tests/audio/ZbalLibraryFixture.h"
 #include "tools/pack/Chunks_Sound.h"
 #include "tests/sequence/SequenceFixture.h"
@@ -373,6 +374,37 @@ TEST_F(SequencePlay, AudioKeysPlayOnEmittersWhileTheHeadIsInThem) {
     EXPECT_EQ(entry.voice, -1);
     ASSERT_EQ(ZBAL_AudioIsPlaying(voice, &playing), kZBALOk);
     EXPECT_FALSE(playing);
+}
+
+// With the collector off, an audio track's bus and its effect tracks'
+// effects go with the tracks: an effect track dropped alone leaves its slot
+// of the bus empty, and the audio track dropped ends its bus.
+TEST_F(SequencePlay, DroppedAudioTracksTakeTheirBusAndEffectsWithTheCollectorOff) {
+    ASSERT_TRUE(LoadPlay(kSequencePlayOnce));
+    ASSERT_EQ(Audio_GetState(), kAudioRunning);
+    AddElement();
+    SequenceRoom_Update(CurrentRoom);
+    CSequence* seq = SequenceManager::GetSequence(0);
+    auto* track = static_cast<CSequenceAudioTrack*>(seq->lastTrack);
+    ASSERT_NE(track->bus, nullptr);
+    auto* bus = static_cast<AudioBusStruct*>(track->bus);
+    const int32_t handle = bus->GetHandle();
+    auto* delayTrack = static_cast<CSequenceAudioEffectTrack*>(track->lastChild);
+    ASSERT_EQ(bus->GetEffectSlot(6), static_cast<CSequenceAudioEffectTrack*>(delayTrack->prevSibling)->effect);
+    const std::vector<int32_t> delayEngine = static_cast<AudioEffectStruct*>(delayTrack->effect)->engineEffects;
+    ASSERT_FALSE(delayEngine.empty());
+    const bool wasEnabled = g_GCEnabled;
+    g_GCEnabled = false;
+    Set(track, "tracks", Objects({delayTrack}));  // the gain track goes
+    EXPECT_EQ(bus->GetEffectSlot(6), nullptr);
+    EXPECT_EQ(bus->GetEffectSlot(7), delayTrack->effect);
+    std::vector<ZBObjectBase*> others;
+    for (CSequenceBaseTrack* t = seq->lastTrack->prevSibling; t != nullptr; t = t->prevSibling) others.push_back(t);
+    Set(seq, "tracks", Objects(others));  // the audio track goes
+    g_GCEnabled = wasEnabled;
+    EXPECT_EQ(AudioBus_FindByHandle(handle), nullptr);
+    for (int32_t id : delayEngine) EXPECT_EQ(AudioMixer_FindEffect(id), nullptr);
+    SequenceRoom_Update(CurrentRoom);
 }
 
 // Emitters are made for every audio key naming a sound (any index but -1);

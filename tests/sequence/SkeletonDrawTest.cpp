@@ -352,6 +352,7 @@ TEST_F(SkeletonDraw, PageFilesInOtherFormatsAreDropped) {
     std::string image;
     bool textured;
   } cases[] = {{"png", std::string(png.begin(), png.end()), true}, {"dds", dds, false}};
+  ConsoleCapture console;
   for (const auto& c : cases) {
     std::string atlas = skeltest::Atlas();
     atlas.replace(0, strlen("page.png"), std::string(c.name) + ".img");
@@ -364,6 +365,33 @@ TEST_F(SkeletonDraw, PageFilesInOtherFormatsAreDropped) {
     ASSERT_NE(skeleton, nullptr) << c.name;
     EXPECT_EQ(skeleton->GetAtlasPageTexture(0) >= 0, c.textured) << c.name;
   }
+  EXPECT_FALSE(console.Has("page image")) << "a dropped page says nothing";
+}
+
+// A package skeleton whose block has no page records reads its page images
+// as files, as a skeleton loaded from files does.
+TEST_F(SkeletonDraw, APackageSkeletonWithoutPageRecordsReadsItsPageFiles) {
+  SaveFiles files;
+  files.Start();
+  const std::vector<uint8_t> png = pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(kPage));
+  files.WriteFile(files.save + "/page.png", std::string(png.begin(), png.end()));
+  pack::Builder b;
+  pack::WriteGeneral(b, pack::GeneralInfo());
+  std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {spritetest::Entry(0, 0, 4, 2)});
+  pack::WriteTexturePages(b, {{0, 0, 4, 2, 0, png}});
+  pack::SpriteInfo s = skeltest::SpriteInfo("sSkel", entries[0]);
+  s.kindData = pack::SkeletonBlock(skeltest::Json(), skeltest::Atlas(), {});
+  pack::WriteSprites(b, {s});
+  const std::vector<uint8_t> file = b.Build();
+  data_.reset(new uint8_t[file.size()]);
+  std::memcpy(data_.get(), file.data(), file.size());
+  ASSERT_TRUE(DataPackage_ProcessChunks(data_.get(), file.size()));
+  const auto* skeleton = static_cast<const CSkeletonSprite*>(Sprite_Get(0)->skeleton);
+  ASSERT_NE(skeleton, nullptr);
+  ASSERT_TRUE(skeleton->IsLoaded());
+  EXPECT_GE(skeleton->GetAtlasPageTexture(0), 0);
+  DrawSkeleton(20, 20, 0);
+  EXPECT_EQ(Pixel(19, 19), kRed);
 }
 
 TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {

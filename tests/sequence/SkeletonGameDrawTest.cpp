@@ -24,6 +24,7 @@
 using objtest::Log;
 
 KWL_BUILTIN(draw_self);
+KWL_BUILTIN(draw_sprite);
 
 namespace {
 
@@ -55,6 +56,21 @@ KWL_EVENT(kwl_Object_oDancer_Other_59) {
 
 namespace {
 
+// Skeleton sprites of the given names over one blank 4 x 2 page.
+void WriteSkeletonSprites(pack::Builder& b, const std::vector<std::string>& names) {
+  pack::TexturePageEntryInfo e;
+  e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
+  e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
+  std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
+  const uint32_t page[8] = {};
+  std::vector<pack::TexturePageInfo> pages(1);
+  pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
+  pack::WriteTexturePages(b, pages);
+  std::vector<pack::SpriteInfo> sprites;
+  for (const std::string& name : names) sprites.push_back(skeltest::SpriteInfo(name, entries[0]));
+  pack::WriteSprites(b, sprites);
+}
+
 class SkeletonFrames : public objtest::RunningGame {
  protected:
   void SetUp() override {
@@ -63,18 +79,7 @@ class SkeletonFrames : public objtest::RunningGame {
     g_drawWatchersOnHit = false;
     StartDevice();
     ASSERT_TRUE(Load({{"oDancer", -1, {{EVENT_OTHER, 59, "kwl_Object_oDancer_Other_59"}}}, {"oWatcher", -1, {}}}, 1,
-                     {},
-                     [](pack::Builder& b) {
-                       pack::TexturePageEntryInfo e;
-                       e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
-                       e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
-                       std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
-                       const uint32_t page[8] = {};
-                       std::vector<pack::TexturePageInfo> pages(1);
-                       pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
-                       pack::WriteTexturePages(b, pages);
-                       pack::WriteSprites(b, {skeltest::SpriteInfo("sDancer", entries[0])});
-                     }));
+                     {}, [](pack::Builder& b) { WriteSkeletonSprites(b, {"sDancer"}); }));
     StartGame();
     GameSpeed_SetFPS(&g_GameSpeed, 30);
     CInstance* inst = Instance_CreateDepth(0, 10, 12, 0, nullptr, nullptr);
@@ -128,6 +133,33 @@ TEST_F(SkeletonFrames, DrawSelfInsideAPoseHandsTheDrawBack) {
   EXPECT_EQ(Draw_CurrentInstance, nullptr);
 }
 
+KWL_EVENT(kwl_Object_oPainter_Draw_0) { Call(draw_sprite, 1, 0, 40, 12); }
+KWL_EVENT(kwl_Object_oPainter_Other_58) { Log().push_back("update"); }
+
+namespace {
+
+// An instance showing one skeleton sprite draws another in its draw event:
+// that sprite draws its own default pose, so the instance's skeleton is not
+// posed for it (its animation update event does not run).
+class SkeletonOtherSprite : public objtest::RunningGame {};
+
+TEST_F(SkeletonOtherSprite, ADrawnSkeletonSpriteOtherThanTheInstancesPosesNoInstance) {
+  StartDevice();
+  ASSERT_TRUE(Load({{"oPainter", -1,
+                     {{EVENT_DRAW, 0, "kwl_Object_oPainter_Draw_0"}, {EVENT_OTHER, 58, "kwl_Object_oPainter_Other_58"}}}},
+                   1, {}, [](pack::Builder& b) { WriteSkeletonSprites(b, {"sShown", "sDrawn"}); }));
+  StartGame();
+  CInstance* inst = Instance_CreateDepth(0, 10, 12, 0, nullptr, nullptr);
+  ASSERT_NE(inst, nullptr);
+  inst->SetSpriteIndex(0);
+  Log().clear();
+  Frame(33333);
+  Frame(33333);
+  EXPECT_TRUE(Log().empty());
+}
+
+}  // namespace
+
 // sprite_prefetch on a skeleton sprite fetches each atlas page, gives it its
 // GPU texture and recomputes the page's group, so the group reads as fetched.
 class SkeletonPrefetch : public objtest::RunningGame {
@@ -137,15 +169,7 @@ class SkeletonPrefetch : public objtest::RunningGame {
     StartDevice();
     ASSERT_TRUE(Load({{"oDancer", -1, {}}}, 1, {}, [](pack::Builder& b) {
       pack::WriteTextureGroups(b, {pack::TextureGroupSpec{"Default", "", "", 0, {0}, {0}, {}, {}}});
-      pack::TexturePageEntryInfo e;
-      e.sourceWidth = e.targetWidth = e.boundingWidth = 4;
-      e.sourceHeight = e.targetHeight = e.boundingHeight = 2;
-      std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {e});
-      const uint32_t page[8] = {};
-      std::vector<pack::TexturePageInfo> pages(1);
-      pages[0] = {0, 0, 4, 2, 0, pack::EncodePng(4, 2, reinterpret_cast<const uint8_t*>(page))};
-      pack::WriteTexturePages(b, pages);
-      pack::WriteSprites(b, {skeltest::SpriteInfo("sDancer", entries[0])});
+      WriteSkeletonSprites(b, {"sDancer"});
     }));
     StartGame();
   }

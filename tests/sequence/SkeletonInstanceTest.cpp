@@ -391,15 +391,15 @@ TEST(SkeletonPackage, TheSamePackageBytesLoadTwice) {
     EXPECT_TRUE(skeleton->IsLoaded()) << round << ": " << Skeleton_LastError();
     EXPECT_EQ(skeleton->GetSlotAttachmentNames("body"), (std::vector<std::string>{"body", "shiny"}));
   }
-  // A block with no page records names no page files: nothing is opened.
+  // A block with no page records looks for its page images as files (the
+  // skeleton draw tests read one); with no such file the page has no texture
+  // and the skeleton still loads.
   {
-    ConsoleCapture console;
     const std::vector<uint8_t> pageless = pack::SkeletonBlock(skeltest::Json(), skeltest::Atlas(), {});
     CSprite sprite;
     ASSERT_TRUE(Skeleton_LoadPackageBlock(&sprite, pageless.data(), pageless.size(), 0, "sPageless"));
     EXPECT_TRUE(static_cast<CSkeletonSprite*>(sprite.skeleton)->IsLoaded());
     EXPECT_EQ(static_cast<CSkeletonSprite*>(sprite.skeleton)->GetAtlasPageTexture(0), -1);
-    EXPECT_FALSE(console.Has("page.png"));
   }
   // A block cut short is refused; an unknown block version leaves no
   // skeleton and reports the failed load.

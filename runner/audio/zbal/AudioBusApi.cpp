@@ -1,6 +1,8 @@
 // Entry points of buses, effects and audio groups. Bus operations check the
 // mixer, then the bus handle; the mixer owns the buses and the effect
 // registry, the group container the groups.
+#include <algorithm>
+
 #include "runner/audio/zbal/AudioEffects.h"
 #include "runner/audio/zbal/AudioGroup.h"
 #include "runner/audio/zbal/AudioMain.h"
@@ -75,9 +77,15 @@ ZBALStatus ZBAL_BusGetEmitterIds(int32_t handle, std::vector<int32_t>* out) {
     if (!out) return NullOut();
     FIND_BUS(handle, bus);
     out->clear();
+    // The bus's own list names its emitters: those of a destroyed bus feed
+    // the main bus without being in its list, and are not named by it (nor
+    // counted by ZBAL_BusGetNumEmitters).
     const std::vector<AudioEmitter*>& emitters = Audio_Emitters();
-    for (size_t i = 0; i < emitters.size(); ++i)
-        if (emitters[i] && emitters[i]->active && emitters[i]->bus == bus) out->push_back(static_cast<int32_t>(i));
+    const std::vector<AudioEmitter*>& listed = bus->emitters;
+    for (size_t i = 0; i < emitters.size(); ++i) {
+        if (emitters[i] && emitters[i]->active && std::find(listed.begin(), listed.end(), emitters[i]) != listed.end())
+            out->push_back(static_cast<int32_t>(i));
+    }
     return kZBALOk;
 }
 
@@ -130,6 +138,8 @@ ZBALStatus ZBAL_EffectCreate(int32_t type, const double* parameters, uint32_t* h
     if (!handle) return NullOut();
     if (!AudioMixer_Get()) return NoMixer();
     const int32_t id = AudioMixer_CreateEffect(type, parameters);
+    // A type the factory does not know makes no effect: there is no handle to
+    // give, so the call fails instead of handing back a handle to nothing.
     if (id < 0) return ZBAL_ReportError(kZBALFailed, "Failed to create audio effect\n");
     *handle = static_cast<uint32_t>(id);
     return kZBALOk;

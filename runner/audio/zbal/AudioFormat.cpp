@@ -131,9 +131,11 @@ uint32_t CreatePcmBuffer(const uint8_t* data, size_t size, int32_t channels, int
 
 namespace {
 
-// Logs why an image is no usable WAV and gives the refusal (0).
+// The refusal (0) of an image that is no usable WAV. Nothing is logged here:
+// the asset preparation that asked logs the failure once. The reason names
+// the rule the image broke, for the reader of the code.
 uint32_t RefuseWav(const char* reason) {
-    Audio_Log(kAudioLogError, "Error: WAV image refused: %s\n", reason);
+    (void)reason;
     return 0;
 }
 
