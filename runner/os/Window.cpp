@@ -48,8 +48,21 @@ void DeliverKey(const SDL_KeyboardEvent& key, bool down) {
         }
     }
     if (!down) return;
-    // Backspace edits the typed text; SDL's text events leave it out.
-    if (vk == kVkBack && g_WindowHooks.character) g_WindowHooks.character(8);
+    // The control characters a key types: SDL's text events carry only
+    // printable text, so Backspace, Tab, Return, Escape and Control with a
+    // letter (1 to 26) are typed from the key, once for every repeat too.
+    // With Alt held a key types nothing: it is a system key (Alt+Enter).
+    if (g_WindowHooks.character && (mods & kModAlt) == 0) {
+        const SDL_Keycode sym = key.keysym.sym;
+        uint32_t control = 0;
+        if (sym == SDLK_BACKSPACE) control = 8;
+        else if (sym == SDLK_TAB) control = 9;
+        else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) control = 13;
+        else if (sym == SDLK_ESCAPE) control = 27;
+        else if ((mods & kModControl) != 0 && sym >= SDLK_a && sym <= SDLK_z)
+            control = uint32_t(sym - SDLK_a + 1);
+        if (control != 0) g_WindowHooks.character(control);
+    }
     // Alt+Enter is the fullscreen switch; the runner decides whether it is allowed.
     if (vk == kVkReturn && (mods & kModAlt) && !repeat && g_WindowHooks.toggleFullscreen) {
         g_WindowHooks.toggleFullscreen();

@@ -173,8 +173,9 @@ TEST_F(WindowEvents, ControlAndAltComeAsGenericThenSideKey) {
     PushKey(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT);
     PushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
     PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 1, KMOD_LSHIFT | KMOD_RCTRL);
+    // Control with a letter types its control character too (1 for A).
     std::vector<std::string> expected = {"down 17 mods 0", "down 163 mods 0", "up 17", "up 163", "down 18 mods 0",
-                                         "down 164 mods 0", "down 16 mods 0", "down 65 mods 5 repeat"};
+                                         "down 164 mods 0", "down 16 mods 0", "down 65 mods 5 repeat", "char 1"};
     EXPECT_EQ(Pump(), expected);
 }
 
@@ -620,8 +621,9 @@ TEST(RunnerWindow, InputQueryTakesTypedText) {
 
 // Text typed into the game window edits keyboard_string as the window gives
 // it: whole characters from its text events (one outside the BMP included),
-// Backspace from its key, once more for every repeat while it is held. Keys
-// that type nothing add nothing.
+// Backspace from its key, once more for every repeat while it is held. The
+// other control characters a key types (Tab, Return, Escape, Control with a
+// letter) are the last character typed, and add nothing to the string.
 TEST(RunnerWindow, TypedStringEditing) {
     ASSERT_TRUE(OpenWindowForInput());
     // One thing typed: a text event's text, or else a key pressed (held when
@@ -631,12 +633,15 @@ TEST(RunnerWindow, TypedStringEditing) {
         SDL_Keycode key;
         SDL_Scancode scancode;
         Uint8 repeat;
+        Uint16 mod = KMOD_NONE;
     };
     const Typed backspace{nullptr, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0};
     const Typed held{nullptr, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 2};
     const Typed tab{nullptr, SDLK_TAB, SDL_SCANCODE_TAB, 0};
     const Typed enter{nullptr, SDLK_RETURN, SDL_SCANCODE_RETURN, 0};
     const Typed escape{nullptr, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0};
+    const Typed padEnter{nullptr, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0};
+    const Typed controlC{nullptr, SDLK_c, SDL_SCANCODE_C, 0, KMOD_LCTRL};
     auto text = [](const char* t) { return Typed{t, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}; };
     struct Case {
         const char* name;
@@ -648,7 +653,12 @@ TEST(RunnerWindow, TypedStringEditing) {
         {"backspace on empty", {backspace}, "", 8},
         {"backspace removes", {text("ab"), backspace}, "a", 8},
         {"held backspace removes one a repeat", {text("abcd"), held}, "a", 8},
-        {"keys that type nothing", {text("a"), tab, enter, escape, text("b")}, "ab", 'b'},
+        {"control characters add nothing", {text("a"), tab, enter, escape, text("b")}, "ab", 'b'},
+        {"tab", {text("a"), tab}, "a", 9},
+        {"return", {text("a"), enter}, "a", 13},
+        {"keypad enter", {padEnter}, "", 13},
+        {"escape", {text("a"), escape}, "a", 27},
+        {"control with a letter", {text("a"), controlC}, "a", 3},
         {"a character outside the BMP", {text("a\xF0\x9F\x98\x80")}, "a\xF0\x9F\x98\x80", 0x1F600},
         {"backspace removes it whole", {text("a\xF0\x9F\x98\x80"), backspace}, "a", 8},
     };
@@ -662,9 +672,9 @@ TEST(RunnerWindow, TypedStringEditing) {
                 SDL_PushEvent(&e);
                 continue;
             }
-            PushKey(SDL_KEYDOWN, t.key, t.scancode);
-            for (Uint8 i = 0; i < t.repeat; ++i) PushKey(SDL_KEYDOWN, t.key, t.scancode, 1);
-            PushKey(SDL_KEYUP, t.key, t.scancode);
+            PushKey(SDL_KEYDOWN, t.key, t.scancode, 0, t.mod);
+            for (Uint8 i = 0; i < t.repeat; ++i) PushKey(SDL_KEYDOWN, t.key, t.scancode, 1, t.mod);
+            PushKey(SDL_KEYUP, t.key, t.scancode, 0, t.mod);
         }
         Win_ProcessMessages();
         IO_Poll();
