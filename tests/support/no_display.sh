@@ -9,7 +9,8 @@
 xwd() { timeout -k 2 20 xwd "$@"; }
 xdotool() { timeout -k 2 20 xdotool "$@"; }
 xprop() { timeout -k 2 20 xprop "$@"; }
-export -f xwd xdotool xprop
+xwininfo() { timeout -k 2 20 xwininfo "$@"; }
+export -f xwd xdotool xprop xwininfo
 
 kw_no_display() {
   echo "no X server: $1"

@@ -95,7 +95,13 @@ if [ "${1:-}" = "--inside" ]; then
     xwd -silent -name "$title" -out /dev/null 2>/dev/null && break
     sleep 0.25
   done
-  xwd -silent -name "$title" -out /dev/null 2>/dev/null || fail "its window appears"
+  if ! xwd -silent -name "$title" -out /dev/null 2>/dev/null; then
+    # What the X server holds, for the log: the windows by name and state.
+    echo "--- the X server's windows:"
+    xwininfo -root -tree 2>&1 | grep -v '(has no name)' | head -n 20
+    xwininfo -name "$title" 2>&1 | grep -E 'xwininfo|Map State|geometry'
+    fail "its window appears"
+  fi
   for step in "$@"; do
     read -r verb a b c d e <<<"$step"
     read -r -a part <<<"${e:-}"

@@ -52,6 +52,7 @@ run() {
     echo fail >>"$out/$name.results"
     echo "round $round: $name failed (exit code $rc): $out/$name.$round.log"
   fi
+  [ "$rc" = 0 ] || touch "$out/keep.$round"
 }
 
 round() {
@@ -64,7 +65,8 @@ round() {
   if [ "${GAME_ROUTES:-0}" = 1 ]; then
     run game_window_tests "$r" "$top/tests/support/run_test_program.sh" "$build/tests/game/game_window_tests"
   fi
-  rm -f "$out/game."*".$r"*
+  # A round that did not pass keeps the game's own log and shots.
+  [ -e "$out/keep.$r" ] || rm -f "$out/game."*".$r"*
 }
 
 started=$(date +%s)
