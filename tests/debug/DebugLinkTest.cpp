@@ -666,6 +666,34 @@ TEST_F(DebugLink, ABreakpointConditionRunsOutsideTheStepInProgress) {
     Code_SetMode(saved);
 }
 
+// A condition whose evaluation fails stops as one that holds, and its error
+// is the debugger's: the error mark that the game's own code leaves for the
+// runner (a cleanup event is skipped after an error) is clear afterwards.
+TEST_F(DebugLink, AFailingBreakpointConditionStopsAndLeavesNoErrorMark) {
+    const uint32_t words[] = {0x84020009u, 0x07520000u, 0x9C050000u};  // 9
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = BytecodeEntry(words, sizeof words);
+    DebugWriter condition;
+    Expression(&condition, {0x84020001u, 0x84020000u, 0x09220000u, 0x9C020000u});  // 1 div 0: an error
+    ASSERT_TRUE(Debug_SetBreakpoint(reinterpret_cast<uintptr_t>(entry->bytecode->code) + 4,
+                                    int32_t(condition.Size()), condition.Data()));
+    Debug_ArmBreakpoints();
+    VMDebugHooks hooks{Debug_ConditionHolds, CountBreak, nullptr};
+    VM_SetDebugHooks(&hooks);
+    g_breaks = 0;
+    g_ErrorPending = false;
+    RValue result = Undefined();
+    VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, 9);
+    EXPECT_EQ(g_breaks, 1);
+    EXPECT_FALSE(g_ErrorPending);
+    Value_Free(&result);
+    Debug_ResetBreakpoints();
+    VM_SetDebugHooks(nullptr);
+    Code_SetMode(saved);
+}
+
 TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
     struct Case {
         uint32_t command;
