@@ -506,7 +506,10 @@ int32_t With_Begin(WithIterator* it, ZBObjectBase** self, ZBObjectBase** other, 
     case VALUE_BOOL:
     case VALUE_REF: break;
     default:
-        // Reported; while reports are suppressed the body runs zero times.
+        // Reported; while reports are suppressed the body runs zero times
+        // rather than on the value taken for a struct: the payload of an
+        // array or a pointer is no instance or struct, and running code on
+        // it would read and write memory that is not one.
         Error_ReportRuntime("invalid with reference");
         return 0;
     }

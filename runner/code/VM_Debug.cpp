@@ -6,6 +6,8 @@
 // - While armed, every slot in use whose entry is live has its instruction's
 //   handler replaced by BreakpointHit and its own handler kept in `saved`;
 //   disarming puts `saved` back. `prepared` and `index` name that instruction.
+// - While a stop's break loop runs (g_stopDepth > 0) no slot is armed; the
+//   slots come back when it ends if the debugger link last asked for them.
 #include <string.h>
 
 #include <vector>
@@ -29,7 +31,9 @@ struct Breakpoint {
 };
 
 Breakpoint g_slots[kVMBreakpointSlots];
-bool g_armed = false;
+bool g_armed = false;      // the slots' handlers are in place now
+bool g_wantArmed = false;  // what the debugger link asked for last
+int32_t g_stopDepth = 0;   // stops whose break loop is running
 VMDebugHooks g_hooks{};
 
 // The live entry whose bytecode holds address, with the instruction index
@@ -89,13 +93,37 @@ Breakpoint* Find(uint64_t address) {
     return nullptr;
 }
 
+void ArmAll() {
+    for (Breakpoint& b : g_slots) {
+        if (b.address != kNoAddress) Arm(&b);
+    }
+    g_armed = true;
+}
+
+void DisarmAll() {
+    for (Breakpoint& b : g_slots) Disarm(&b);
+    g_armed = false;
+}
+
 // A hit that stops: profiling pauses (the time the program stands still is
 // not the code's), and the debugger's break loop runs when one is attached.
+// No breakpoint stops while the program stands still: the watches the
+// debugger has evaluated meanwhile run code that may pass one, and stopping
+// there would hold their answer until the debugger resumed. The slots are
+// armed again afterwards, unless the link disarmed them meanwhile (a
+// restart).
 void Stop(VMFrame* f, uint8_t* sp) {
     Code_PauseProfiling();
     if (g_hooks.breakLoop == nullptr) return;
     f->sp = sp;
     VM_CancelStep();
+    if (g_stopDepth == 0 && g_armed) DisarmAll();
+    struct StopScope {
+        StopScope() { ++g_stopDepth; }
+        ~StopScope() {
+            if (--g_stopDepth == 0 && g_wantArmed && !g_armed) ArmAll();
+        }
+    } scope;
     g_hooks.breakLoop();
     g_VMFrame = f;
 }
@@ -270,18 +298,17 @@ bool Debug_RemoveBreakpoint(uint64_t address) {
 void Debug_ResetBreakpoints() {
     for (Breakpoint& b : g_slots) Clear(&b);
     g_armed = false;
+    g_wantArmed = false;
 }
 
 void Debug_ArmBreakpoints() {
-    for (Breakpoint& b : g_slots) {
-        if (b.address != kNoAddress) Arm(&b);
-    }
-    g_armed = true;
+    g_wantArmed = true;
+    if (g_stopDepth == 0) ArmAll();
 }
 
 void Debug_DisarmBreakpoints() {
-    for (Breakpoint& b : g_slots) Disarm(&b);
-    g_armed = false;
+    g_wantArmed = false;
+    DisarmAll();
 }
 
 namespace {

@@ -220,7 +220,9 @@ void Debug_ResetBreakpoints();
 // Arms, or disarms, every stored breakpoint. Arming re-checks each address
 // against the live entries and skips one whose entry is gone. The debugger
 // link decides when: after a restart it leaves them disarmed until the next
-// room starts.
+// room starts. While a stop (a hit, a step's end, a pause) holds the program
+// in the break loop, every breakpoint is disarmed, and arming waits for the
+// loop's end; the breakpoints then come back as the link last asked.
 void Debug_ArmBreakpoints();
 void Debug_DisarmBreakpoints();
 

@@ -198,6 +198,9 @@ bool Debug_ConditionHolds(const uint8_t* condition, int32_t size) {
     RValue result;
     Value_InitUndefined(&result);
     bool ok = Debug_EvaluateCode(expression, &result);
+    // The condition's error is the debugger's, not the game's: the mark it
+    // set would skip the next cleanup event as if the game's code had failed.
+    g_ErrorPending = false;
     // A condition that cannot be evaluated stops, as one that holds does.
     bool holds = !ok || Value_AsReal(&result) > 0.5;
     Value_Free(&result);

@@ -33,7 +33,14 @@ constexpr int32_t kCreateEvent = 0;
 void ZBObjectBase_CopyVarMap(ZBObjectBase* target, ZBObjectBase* source, bool merge) {
     VarHashMap* map = source != nullptr ? source->varMap : nullptr;
     if (target == nullptr || map == nullptr) return;
-    if (!merge) target->ReleaseVars(false, nullptr);
+    if (!merge) {
+        // The variables go, not what the target is: releasing them also
+        // drops the prototype (an instance's "[[Instance]]"), which reads
+        // that find nothing of the target's own fall back on.
+        ZBObjectBase* prototype = target->prototype;
+        target->ReleaseVars(false, nullptr);
+        target->prototype = prototype;
+    }
     for (int32_t i = 0; i < map->capacity; ++i) {
         if (!map->IsUsed(i)) continue;
         const RValue* cell = map->entries[i].value;

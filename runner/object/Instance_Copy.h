@@ -14,8 +14,8 @@ CInstance* Instance_Copy(CInstance* source, bool runEvents);
 // Enters a copy of every variable of source's variable map into target, in
 // the map's slot order: each in a fresh cell of target that takes the value
 // with its references and its property flags. With merge, target keeps its
-// other variables (one of the same id is replaced); without, they go first.
-// Nothing without a source map.
+// other variables (one of the same id is replaced); without, they go first
+// (its prototype stays). Nothing without a source map.
 void ZBObjectBase_CopyVarMap(ZBObjectBase* target, ZBObjectBase* source, bool merge);
 
 // Registers instance_copy.

@@ -57,6 +57,7 @@
 #include "runner/room/Room.h"
 #include "runner/run/DataPackage.h"
 #include "runner/function/DsContainers.h"
+#include "tests/code/ScriptTable.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/debug/GlobalsReset.h"
 #include "tests/net/PipeSignal.h"
@@ -667,6 +668,34 @@ TEST_F(DebugLink, ABreakpointConditionRunsOutsideTheStepInProgress) {
     Code_SetMode(saved);
 }
 
+// A condition whose evaluation fails stops as one that holds, and its error
+// is the debugger's: the error mark that the game's own code leaves for the
+// runner (a cleanup event is skipped after an error) is clear afterwards.
+TEST_F(DebugLink, AFailingBreakpointConditionStopsAndLeavesNoErrorMark) {
+    const uint32_t words[] = {0x84020009u, 0x07520000u, 0x9C050000u};  // 9
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = BytecodeEntry(words, sizeof words);
+    DebugWriter condition;
+    Expression(&condition, {0x84020001u, 0x84020000u, 0x09220000u, 0x9C020000u});  // 1 div 0: an error
+    ASSERT_TRUE(Debug_SetBreakpoint(reinterpret_cast<uintptr_t>(entry->bytecode->code) + 4,
+                                    int32_t(condition.Size()), condition.Data()));
+    Debug_ArmBreakpoints();
+    VMDebugHooks hooks{Debug_ConditionHolds, CountBreak, nullptr};
+    VM_SetDebugHooks(&hooks);
+    g_breaks = 0;
+    g_ErrorPending = false;
+    RValue result = Undefined();
+    VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, 9);
+    EXPECT_EQ(g_breaks, 1);
+    EXPECT_FALSE(g_ErrorPending);
+    Value_Free(&result);
+    Debug_ResetBreakpoints();
+    VM_SetDebugHooks(nullptr);
+    Code_SetMode(saved);
+}
+
 TEST_F(DebugLink, TheBreakLoopEndsOnAStepOrAResume) {
     struct Case {
         uint32_t command;
@@ -851,6 +880,84 @@ TEST_F(DebugLink, APauseStopsRunningInterpretedCodeUntilTheResume) {
     EXPECT_FALSE(VM_BreakRequest);
     EXPECT_FALSE(g_DebugLink.paused);
     Value_Free(&result);
+    Code_SetMode(saved);
+}
+
+// A stop holds the program in the break loop with every breakpoint
+// disarmed: a watch the debugger runs meanwhile passes the breakpoint of the
+// script it calls and is answered at once (stopping there would hold its
+// answer until a resume). After the resume the breakpoints stop again.
+TEST_F(DebugLink, WatchesRunWhileStoppedPassBreakpointsThatStopAgainAfterTheResume) {
+    const uint32_t stopped[] = {0x84020009u, 0x07520000u, 0x9C050000u};  // 9
+    const uint32_t called[] = {0x84020005u, 0x07520000u, 0x9C050000u};   // 5
+    CodeMode saved = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = BytecodeEntry(stopped, sizeof stopped);
+    CCode* callee = BytecodeEntry(called, sizeof called);
+    callee->name = "dbgtest_watched";
+    const int32_t script = scripttable::Add("dbgtest_watched", callee, 0);
+    ASSERT_GE(script, 0);
+    ASSERT_TRUE(Debug_SetBreakpoint(reinterpret_cast<uintptr_t>(entry->bytecode->code), 0, nullptr));
+    ASSERT_TRUE(Debug_SetBreakpoint(reinterpret_cast<uintptr_t>(callee->bytecode->code), 0, nullptr));
+    Debug_ArmBreakpoints();
+    Client client(g_DebugLink.port);
+    client.Send(Packet(kDebugGetPickedInstance));
+    ASSERT_EQ(client.Reply().size(), 16u);  // connected
+
+    // The watch: call.i of the script, ret.v.
+    DebugWriter w;
+    for (uint32_t v : {kDebugMagic, kDebugHeaderWord, 0u, uint32_t(kDebugEvaluateWatches), 1u}) w.U32(v);
+    w.U32(21);
+    Expression(&w, {0xD9020000u, uint32_t(kFunctionIdScriptBase + script), 0x9C050000u});
+    w.Seek(8);
+    w.U32(static_cast<uint32_t>(w.Size()));
+    const std::vector<uint8_t> watch(w.Data(), w.Data() + w.Size());
+
+    std::vector<uint8_t> reply;
+    std::atomic<bool> resumed{false};
+    std::atomic<bool> ran{false};
+    std::thread debugger([&] {
+        client.Send(watch);
+        reply = client.ReplyWithoutTicking();
+        resumed = true;
+        client.Send(Packet(kDebugResume));
+        // A runner stopped again inside the watch would wait for resumes for
+        // ever: leaving ends every stop.
+        for (int i = 0; i < 300 && !ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!ran) client.Leave();
+    });
+    RValue result = Undefined();
+    VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
+    ran = true;
+    debugger.join();
+    EXPECT_TRUE(resumed.load());  // it stopped until the resume
+    EXPECT_EQ(result.real, 9);
+    DebugReader in(reply.data(), reply.size());
+    in.Seek(12);
+    EXPECT_EQ(in.U32(), 1u) << "no answer to the watch";
+    EXPECT_EQ(in.U32(), 21u);
+    EXPECT_EQ(in.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+    EXPECT_EQ(in.F64(), 5.0);
+    EXPECT_FALSE(in.Failed());
+
+    // Resumed, the called script's breakpoint is armed again: it stops its
+    // next run until the next resume.
+    resumed = false;
+    std::thread again([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        resumed = true;
+        client.Send(Packet(kDebugResume));
+    });
+    Value_Free(&result);
+    result = Undefined();
+    VM_ExecCode(callee, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
+    const bool stoppedUntilResume = resumed.load();
+    again.join();
+    EXPECT_TRUE(stoppedUntilResume);
+    EXPECT_EQ(result.real, 5);
+    Value_Free(&result);
+    Debug_ResetBreakpoints();
+    scripttable::Clear();
     Code_SetMode(saved);
 }
 

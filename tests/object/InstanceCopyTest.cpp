@@ -99,6 +99,26 @@ TEST_F(InstanceCopyTest, CopyTakesFieldsVariablesAndANewId) {
     EXPECT_EQ(Instance_PlaceQuery(probe, 45, 55, kCopied, nullptr), copy);
 }
 
+// A copy is an instance as its source is: a read that falls back on the
+// instance prototype's chain finds for the copy what it finds for the source
+// (the root's "toString"), variables or none.
+TEST_F(InstanceCopyTest, ACopyReadsThroughTheInstancePrototypeAsItsSourceDoes) {
+    CInstance* src = Make(kCopied, 0, 0, 0);
+    src->AddReal("copytest_held", 1, kPropertyPut);
+    RValue r = Call("instance_copy", src, {Num(0)});
+    CInstance* copy = Instance_FindById(Value_RefIndex(&r));
+    ASSERT_NE(copy, nullptr);
+    for (CInstance* inst : {src, copy}) {
+        RValue target, name;
+        Value_InitRefTyped(&target, REF_INSTANCE, inst->id);
+        Value_InitString(&name, "toString");
+        RValue read = Call("variable_instance_get", src, {target, name});
+        EXPECT_EQ(Value_Kind(&read), uint32_t(VALUE_OBJECT)) << (inst == src ? "source" : "copy");
+        Value_Free(&read);
+        Value_Free(&name);
+    }
+}
+
 // A copy made while its source waits for an object change is not on the
 // pending list, so its own later change must still be applied.
 TEST_F(InstanceCopyTest, CopyOfAnInstanceWaitingForAnObjectChange) {
