@@ -20,20 +20,34 @@ float Epsilon() { return float(g_RuntimeEpsilon); }
 
 // World to frame pixels for one placement: the position taken back through
 // the rotation, then the scale, then moved by the origin.
+//
+// The instance tests and the float rectangle test scale by the reciprocals
+// of the scales (taken once per call); the point, line, integer rectangle and
+// ellipse tests divide by the scales. The two differ by a rounding step, which
+// decides a sample that lies on a pixel edge, so each test keeps its own.
 struct LocalMap {
   float sinT = 0, cosT = 1;
   float sx = 1, sy = 1;
+  float ix = 1, iy = 1;  // 1 / sx, 1 / sy
   float ox = 0, oy = 0;
 
-  LocalMap(const CSprite& s, const MaskPlacement& p) : sx(p.xscale), sy(p.yscale), ox(float(s.originX)), oy(float(s.originY)) {
+  LocalMap(const CSprite& s, const MaskPlacement& p)
+      : sx(p.xscale), sy(p.yscale), ix(1.0f / p.xscale), iy(1.0f / p.yscale), ox(float(s.originX)),
+        oy(float(s.originY)) {
     const float t = -p.angle * kPi / 180.0f;
     sinT = sinf(t);
     cosT = cosf(t);
   }
-  // The rotation rule for an offset from the reference position.
+  // The rotation rule for an offset from the reference position, dividing
+  // by the scales.
   void Rotated(float dx, float dy, float* lx, float* ly) const {
     *lx = (dy * sinT + dx * cosT) / sx + ox;
     *ly = (dy * cosT - dx * sinT) / sy + oy;
+  }
+  // The same multiplying by the reciprocals.
+  void RotatedByReciprocals(float dx, float dy, float* lx, float* ly) const {
+    *lx = (dy * sinT + dx * cosT) * ix + ox;
+    *ly = (dy * cosT - dx * sinT) * iy + oy;
   }
 };
 
@@ -64,7 +78,6 @@ bool CSprite::MaskHitsSpriteInt(const MaskPlacement& p, const CSprite* other, co
   const LocalMap a(*this, p), b(*other, q);
   const float ax = Reference(p.x, p.xscale), ay = Reference(p.y, p.yscale);
   const float bx = Reference(q.x, q.xscale), by = Reference(q.y, q.yscale);
-  const float ia[2] = {1.0f / p.xscale, 1.0f / p.yscale}, ib[2] = {1.0f / q.xscale, 1.0f / q.yscale};
   for (int32_t i = i0; i <= i1; ++i) {
     for (int32_t j = j0; j <= j1; ++j) {
       if (unit && !rotated) {
@@ -75,17 +88,17 @@ bool CSprite::MaskHitsSpriteInt(const MaskPlacement& p, const CSprite* other, co
         }
       } else if (rotated) {
         float lx, ly;
-        a.Rotated(float(i) - ax, float(j) - ay, &lx, &ly);
+        a.RotatedByReciprocals(float(i) - ax, float(j) - ay, &lx, &ly);
         if (lx < 0 || lx >= float(width) || ly < 0 || ly >= float(height)) continue;
         if (!TestMaskPixel(int32_t(lx), int32_t(ly), m1)) continue;
-        b.Rotated(float(i) - bx, float(j) - by, &lx, &ly);
+        b.RotatedByReciprocals(float(i) - bx, float(j) - by, &lx, &ly);
         if (lx < 0 || lx >= float(other->width) || ly < 0 || ly >= float(other->height)) continue;
         if (other->TestMaskPixel(int32_t(lx), int32_t(ly), m2)) return true;
       } else {
-        const int32_t l1 = int32_t((float(i) - ax) * ia[0] + float(originX));
-        const int32_t r1 = int32_t((float(j) - ay) * ia[1] + float(originY));
-        const int32_t l2 = int32_t((float(i) - bx) * ib[0] + float(other->originX));
-        const int32_t r2 = int32_t((float(j) - by) * ib[1] + float(other->originY));
+        const int32_t l1 = int32_t((float(i) - ax) * a.ix + a.ox);
+        const int32_t r1 = int32_t((float(j) - ay) * a.iy + a.oy);
+        const int32_t l2 = int32_t((float(i) - bx) * b.ix + b.ox);
+        const int32_t r2 = int32_t((float(j) - by) * b.iy + b.oy);
         if (TestMaskPixel(l1, r1, m1) && other->TestMaskPixel(l2, r2, m2)) return true;
       }
     }
@@ -101,22 +114,36 @@ bool CSprite::MaskHitsSprite(const MaskPlacement& p, const CSprite* other, const
   const uint8_t* m2 = other->GetMaskData(q.frame);
   const LocalMap a(*this, p), b(*other, q);
   const bool aRotated = Outside(p.angle), bRotated = Outside(q.angle);
-  const float ia[2] = {1.0f / p.xscale, 1.0f / p.yscale}, ib[2] = {1.0f / q.xscale, 1.0f / q.yscale};
+  // An unrotated side's local x depends on the column only; when neither
+  // side is rotated it is taken at the first column and then advanced by
+  // 1 / xscale a column.
+  const bool advance = !aRotated && !bRotated;
+  bool firstColumn = true;
+  float ax = 0, bx = 0;
   // One side's sample: inside its mask box and on a set pixel.
-  auto sideHits = [](const CSprite& s, const LocalMap& map, const MaskPlacement& at, bool rotated, const float* inv,
+  auto sideHits = [](const CSprite& s, const LocalMap& map, const MaskPlacement& at, bool rotated, float lx,
                      const uint8_t* mask, float x, float y) {
-    float lx, ly;
+    float ly;
     if (rotated) {
-      map.Rotated(x - at.x, y - at.y, &lx, &ly);
+      map.RotatedByReciprocals(x - at.x, y - at.y, &lx, &ly);
     } else {
-      lx = (x - at.x) * inv[0] + map.ox;
-      ly = (y - at.y) * inv[1] + map.oy;
+      ly = (y - at.y) * map.iy + map.oy;
     }
     return InMaskBox(s, lx, ly) && s.TestMaskPixel(int32_t(lx), int32_t(ly), mask);
   };
+  auto columnIn = [](const CSprite& s, float lx) { return lx >= s.bboxLeft && lx < s.bboxRight + 1.0f; };
   return MaskGrid_Visit(std::max(p.box[0], q.box[0]), std::min(p.box[2], q.box[2]), false, [&](float x) {
+    if (advance && !firstColumn) {
+      ax += a.ix;
+      bx += b.ix;
+    } else {
+      ax = (x - p.x) * a.ix + a.ox;
+      bx = (x - q.x) * b.ix + b.ox;
+    }
+    firstColumn = false;
+    if ((!aRotated && !columnIn(*this, ax)) || (!bRotated && !columnIn(*other, bx))) return false;
     return MaskGrid_Visit(std::max(p.box[1], q.box[1]), std::min(p.box[3], q.box[3]), false, [&](float y) {
-      return sideHits(*this, a, p, aRotated, ia, m1, x, y) && sideHits(*other, b, q, bRotated, ib, m2, x, y);
+      return sideHits(*this, a, p, aRotated, ax, m1, x, y) && sideHits(*other, b, q, bRotated, bx, m2, x, y);
     });
   });
 }
@@ -236,17 +263,22 @@ bool CSprite::MaskHitsRect(const MaskPlacement& p, const float* rect) const {
   if (frameCount <= 0) return false;
   const bool rotated = fabsf(p.angle) > Epsilon();
   const LocalMap map(*this, p);
-  const float ix = 1.0f / p.xscale, iy = 1.0f / p.yscale;
+  // Unrotated, the local x is taken at the first column and advanced by
+  // 1 / xscale a column, columns outside the rectangle included.
+  bool firstColumn = true;
+  float columnX = 0;
   return MaskGrid_Visit(std::max(p.box[0], rect[0]), std::min(p.box[2], rect[2]), false, [&](float x) {
+    columnX = firstColumn ? (x - p.x) * map.ix + map.ox : columnX + map.ix;
+    firstColumn = false;
     if (x < rect[0] || x > rect[2]) return false;
+    if (!rotated && !(columnX >= bboxLeft && columnX < bboxRight + 1.0f)) return false;
     return MaskGrid_Visit(std::max(p.box[1], rect[1]), std::min(p.box[3], rect[3]), false, [&](float y) {
       if (y < rect[1] || y > rect[3]) return false;
-      float lx, ly;
+      float lx = columnX, ly;
       if (rotated) {
-        map.Rotated(x - p.x, y - p.y, &lx, &ly);
+        map.RotatedByReciprocals(x - p.x, y - p.y, &lx, &ly);
       } else {
-        lx = (x - p.x) * ix + map.ox;
-        ly = (y - p.y) * iy + map.oy;
+        ly = (y - p.y) * map.iy + map.oy;
       }
       return InMaskBox(*this, lx, ly) && TestMaskPixel(int32_t(lx), int32_t(ly), mask);
     });

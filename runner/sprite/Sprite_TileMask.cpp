@@ -29,6 +29,10 @@ struct TileMap {
     vmin = std::min({q.v[0], q.v[1], q.v[2]});
     vmax = std::max({q.v[0], q.v[1], q.v[2]});
   }
+  // Worked out from the tile's corner at each sample. A tile maps one world
+  // pixel onto one image pixel (the increments are 1, -1 or 0), so adding
+  // them along a row or column would give the same values wherever a sample
+  // can lie near a pixel edge.
   void At(float x, float y, float* u, float* v) const {
     *u = q.u[0] + (x - q.x[0]) * dudx + (y - q.y[0]) * dudy;
     *v = q.v[0] + (x - q.x[0]) * dvdx + (y - q.y[0]) * dvdy;
@@ -89,17 +93,25 @@ bool Tile_MaskHitsLine(const CSprite* tileset, const uint8_t* mask, const TileQu
     return tileset->TestMaskPixel(c, r, mask);
   };
   if (x1 == x2 && y1 == y2) return sample(x1, y1);
+  // The line's other coordinate is worked out at the first step and then
+  // advanced by the slope a step, so the walk's rounding decides a sample
+  // that falls on a pixel edge.
   if (fabsf(x2 - x1) >= fabsf(y2 - y1)) {
-    const float slope = (y2 - y1) / (x2 - x1);
-    for (int32_t i = int32_t(std::max(q.x[0], x1)); i <= int32_t(std::min(q.x[1], x2)); ++i) {
-      if (sample(float(i), y1 + (float(i) - x1) * slope)) return true;
+    const int32_t first = int32_t(std::max(q.x[0], x1)), last = int32_t(std::min(q.x[1], x2));
+    float y = y1 + (float(first) - x1) * (y2 - y1) / (x2 - x1);
+    const float step = (y1 - y2) / (x1 - x2);
+    for (int32_t i = first; i <= last; ++i, y += step) {
+      if (sample(float(i), y)) return true;
     }
     return false;
   }
   if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
   const float end = std::min(q.y[2], y2);
-  for (float y = std::max(q.y[0], y1); y <= end; y += 1.0f) {
-    if (sample(x1 + (y - y1) / (y2 - y1) * (x2 - x1), y)) return true;
+  float y = std::max(q.y[0], y1);
+  float x = x1 + (y - y1) / (y2 - y1) * (x2 - x1);
+  const float step = (x2 - x1) / (y2 - y1);
+  for (; y <= end; y += 1.0f, x += step) {
+    if (sample(x, y)) return true;
   }
   return false;
 }
@@ -122,8 +134,13 @@ bool Tile_MaskHitsInstance(const CSprite* sprite, int32_t frame, const float* bo
   const bool rotated = fabsf(angle) > float(g_RuntimeEpsilon);
   const float theta = -angle * 3.1415927f / 180.0f;
   const float sinT = sinf(theta), cosT = cosf(theta);
+  // Unrotated, the local x is taken at the first column and advanced by
+  // 1 / xscale a column.
+  bool firstColumn = true;
+  float column = 0;
   return MaskGrid_Visit(std::max(box[0], q.x[0]), std::min(box[2], q.x[2]), false, [&](float sx) {
-    const float column = (sx - x) * ix + float(sprite->originX);
+    column = firstColumn ? (sx - x) * ix + float(sprite->originX) : column + ix;
+    firstColumn = false;
     if (!rotated && !(column >= L && column < R)) return false;
     return MaskGrid_Visit(std::max(box[1], q.y[0]), std::min(box[3], q.y[2]), false, [&](float sy) {
       if (rotated) {

@@ -420,65 +420,35 @@ bool Surface_TakeApplicationResize(int* width, int* height) {
 
 // ---------------------------------------------------------------------------
 // Drawing surfaces
+//
+// A surface is drawn as its colour texture through the textured-quad
+// routines, so it takes their colours (corner ids included), texel sizes and
+// angle thresholds like every other texture.
 
 namespace {
 
-struct QuadVertex {
-  float u, v;
-  uint32_t colour;
-  float x, y, z;
-};
-
-// The rectangle (left, top, w, h) of the texture at (x, y), scaled, then
-// rotated by angle degrees (counter-clockwise on screen) about (x, y).
-// Corners top-left, top-right, bottom-right, bottom-left take c[0..3].
-bool DrawQuad(GpuTexture* texture, float left, float top, float w, float h, float x, float y, float xscale,
-              float yscale, float angle, const uint32_t* c) {
-  if (!texture || texture->width == 0 || texture->height == 0) return false;
-  const float tw = float(texture->width), th = float(texture->height);
-  const float u0 = left / tw, v0 = top / th, u1 = (left + w) / tw, v1 = (top + h) / th;
-  const float rad = angle * 0.017453292f;
-  const float cs = std::cos(rad), sn = std::sin(rad);
-  const float dx[4] = {0, w * xscale, w * xscale, 0}, dy[4] = {0, 0, h * yscale, h * yscale};
-  float px[4], py[4];
-  for (int i = 0; i < 4; ++i) {
-    px[i] = x + dx[i] * cs + dy[i] * sn;
-    py[i] = y - dx[i] * sn + dy[i] * cs;
-  }
-  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-  auto* v = static_cast<QuadVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, kVertexFormatTextured, 6));
-  if (!v) return false;
-  const int order[6] = {0, 1, 2, 2, 3, 0};
-  const float z = GR_GetDrawDepth();
-  for (int i = 0; i < 6; ++i) {
-    const int k = order[i];
-    v[i] = QuadVertex{us[k], vs[k], c[k], px[k], py[k], z};
-  }
-  return true;
-}
+constexpr float kDegreesToRadians = 0.017453292f;
 
 }  // namespace
 
 void Draw_Surface(int32_t id, float x, float y) {
   const SurfaceRecord* r = Find(id);
   if (!r) return;
-  DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, 1, 1, 0,
-           Draw_GetQuadColours(0xFFFFFF, Draw_GetAlpha()));
+  GR_Texture_DrawAt(r->colourTexture, x, y);
 }
 
 void Draw_SurfaceExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                      float alpha) {
   const SurfaceRecord* r = Find(id);
   if (!r) return;
-  DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, xscale, yscale, angle,
-           Draw_GetQuadColours(colour, alpha));
+  GR_Texture_DrawExt(r->colourTexture, 0, 0, x, y, xscale, yscale, angle * kDegreesToRadians, colour, alpha);
 }
 
 bool Draw_SurfaceStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
   const SurfaceRecord* r = Find(id);
   if (!r || !(width > 0) || !(height > 0) || r->width <= 0 || r->height <= 0) return false;
-  return DrawQuad(TextureOf(r->colourTexture), 0, 0, float(r->width), float(r->height), x, y, width / float(r->width),
-           height / float(r->height), 0, Draw_GetQuadColours(colour, alpha));
+  return GR_Texture_DrawExt(r->colourTexture, 0, 0, x, y, width / float(r->width), height / float(r->height), 0,
+                            colour, alpha);
 }
 
 bool Draw_SurfacePart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
@@ -488,8 +458,7 @@ bool Draw_SurfacePart(int32_t id, float left, float top, float width, float heig
     Error_ReportRuntime("Trying to use non-existing surface.");
     return false;
   }
-  DrawQuad(TextureOf(r->colourTexture), left, top, width, height, x, y, xscale, yscale, 0,
-           Draw_GetQuadColours(colour, alpha));
+  GR_Texture_DrawPart(r->colourTexture, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha);
   return true;
 }
 
@@ -498,9 +467,8 @@ void Draw_SurfaceGeneral(int32_t id, float left, float top, float width, float h
                          float alpha) {
   const SurfaceRecord* r = Find(id);
   if (!r) return;
-  uint32_t a = uint32_t(std::fmax(0.0f, std::fmin(1.0f, alpha)) * 255.0f) << 24;
-  const uint32_t c[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
-  DrawQuad(TextureOf(r->colourTexture), left, top, width, height, x, y, xscale, yscale, angle, c);
+  GR_Texture_DrawGeneral(r->colourTexture, left, top, width, height, x, y, xscale, yscale, angle * kDegreesToRadians,
+                         c1, c2, c3, c4, alpha);
 }
 
 void Draw_SurfaceTiled(int32_t id, float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {

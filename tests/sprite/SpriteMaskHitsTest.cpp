@@ -144,6 +144,52 @@ TEST(SpriteMaskHits, CasesOfBothModes) {
   EXPECT_TRUE(bar.MaskHitsRectInt(Place(bar, 0, 0, 1, 1, -90), wholeBelow));
 }
 
+// Samples that lie on a scaled pixel's edge fall by the tests' own
+// arithmetic: an unrotated local x taken at the first column and advanced by
+// 1 / xscale a column, and rotated points scaled by the reciprocals. At
+// x scale 3 from x 10.5 the world column 1.5 is local 0.9999999 after one
+// step (local 1 when worked out afresh); at x scale 1.7, 8.5 and 17 pixels
+// back from a half-turned sprite are local 4.9999995 and 9.999999 (5 and 10
+// when divided).
+TEST(SpriteMaskHits, EdgeSamplesFollowTheAdvancedColumnAndTheReciprocals) {
+  CSprite left, dot, fifth, tenth;
+  Masked(&left, {"#."}, 4, 0);             // box [0, 1): local column 0 only
+  FromPictures(&dot, {{".#"}});
+  dot.SetCollisionMask(true, kBBoxFullImage, 0, 0, 0, 0, kMaskPrecise, 0);
+  Masked(&fifth, {"....#."}, 0, 0);        // box [4, 5)
+  Masked(&tenth, {".........#."}, 0, 0);   // column 9 set, 10 clear
+  CSprite one;
+  Masked(&one, kDot, 0, 0);
+
+  MaskPlacement scaled;
+  scaled.x = 10.5f, scaled.xscale = 3;
+  scaled.box[0] = -1.5f, scaled.box[1] = 0, scaled.box[2] = 1.5f, scaled.box[3] = 1;
+  MaskPlacement plainDot;
+  plainDot.box[2] = 2, plainDot.box[3] = 1;
+  // The first column (0.5) is outside the rectangle but still starts the
+  // advance.
+  const float inColumn2[4] = {0.7f, 0, 1.6f, 1};
+  EXPECT_TRUE(left.MaskHitsRect(scaled, inColumn2));
+  EXPECT_TRUE(left.MaskHitsSprite(scaled, &dot, plainDot));
+
+  MaskPlacement turned;
+  turned.x = 10, turned.y = 0.5f, turned.xscale = 1.7f, turned.angle = 180;
+  turned.box[0] = -20, turned.box[1] = -20, turned.box[2] = 20, turned.box[3] = 20;
+  const float atCentre[4] = {1.2f, 0.2f, 1.8f, 0.8f};  // the sample (1.5, 0.5)
+  EXPECT_TRUE(fifth.MaskHitsRect(turned, atCentre));
+  MaskPlacement dotAt1;
+  dotAt1.x = 1;
+  dotAt1.box[0] = 1, dotAt1.box[2] = 2, dotAt1.box[3] = 1;
+  EXPECT_TRUE(fifth.MaskHitsSprite(turned, &one, dotAt1));
+  MaskPlacement turnedWhole;
+  turnedWhole.x = 19, turnedWhole.xscale = 1.7f, turnedWhole.angle = 180;
+  turnedWhole.box[0] = -5, turnedWhole.box[1] = -1, turnedWhole.box[2] = 25, turnedWhole.box[3] = 1;
+  MaskPlacement wholeDot;
+  wholeDot.x = 2;
+  wholeDot.box[0] = 2, wholeDot.box[2] = 2;
+  EXPECT_TRUE(tenth.MaskHitsSpriteInt(turnedWhole, &one, wholeDot));
+}
+
 // Random sprites and placements: every test agrees with a walk over every
 // pixel of the area.
 // A precise test is a profiled section.

@@ -122,6 +122,36 @@ TEST_F(SurfaceTest, TiledSurfacesTakeTheTexturesTiling) {
   CurrentRoom = nullptr;
 }
 
+// Surfaces draw through the textured quads: in corner-id mode the four-colour
+// form carries the corner numbers in the low bits of red and blue (the
+// top-left corner clears both), while the plain form draws white.
+TEST_F(SurfaceTest, SurfacesDrawWithTheTexturedQuadsCornerColours) {
+  const int32_t s = Create(4, 4);
+  ASSERT_TRUE(Surface_SetTarget(s, -1));
+  Draw_Clear(Rgba(255, 255, 255, 255));
+  ASSERT_TRUE(Surface_ResetTarget());
+  gfxtest::Num(Call("shader_enable_corner_id", {vt::Real(1)}));
+  const RValue white = vt::Real(0xFFFFFF);
+  struct Case {
+    const char* what;
+    const char* builtin;
+    std::vector<RValue> args;
+    uint32_t topLeft;
+  } cases[] = {
+      {"general", "draw_surface_general",
+       {SurfaceRef(s), vt::Real(0), vt::Real(0), vt::Real(4), vt::Real(4), vt::Real(0), vt::Real(0), vt::Real(16),
+        vt::Real(16), vt::Real(0), white, white, white, white, vt::Real(1)},
+       Rgba(254, 255, 254, 255)},
+      {"plain", "draw_surface", {SurfaceRef(s), vt::Real(0), vt::Real(0)}, Rgba(255, 255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    Draw_Clear(Rgba(0, 0, 0, 255));
+    gfxtest::Num(gfxtest::Call(c.builtin, c.args));
+    EXPECT_EQ(Pixel(0, 0), c.topLeft) << c.what;
+  }
+  gfxtest::Num(Call("shader_enable_corner_id", {vt::Real(0)}));
+}
+
 TEST_F(SurfaceTest, TheStackRestoresTargetViewportAndView) {
   const int32_t a = Create(8, 8), b = Create(4, 4);
   GR_SetViewport(2, 3, 20, 25);

@@ -93,3 +93,33 @@ TEST(TileMask, InstanceMasksScaledAndRotated) {
   const float above[4] = {10, 17, 26, 18};
   EXPECT_TRUE(Tile_MaskHitsInstance(&bar, 0, above, 10, 17, 2, 1, 0, q, holed.GetMaskData(0), &holed));
 }
+
+// Samples on a pixel edge fall by the walks' own rounding: a line's other
+// coordinate and an unrotated instance's local x are worked out at the first
+// step and then advanced. From (0.5, 2) to (9.5, 8) the line is at y
+// 6.9999995 in column 8 (7 when worked out afresh); from (2, 0) to (3, 3)
+// it is at x 2.9999998 in row 3; at x scale 3 from x 10.5 the world column
+// 1.5 is local 0.9999999 after one step (1 afresh).
+TEST(TileMask, EdgeSamplesFollowTheAdvancedWalk) {
+  // A 16 x 16 tile at the origin whose image is the tileset's whole picture.
+  const TileQuads q = {{0, 16, 16, 0}, {0, 0, 16, 16}, {0, 16, 16, 0}, {0, 0, 16, 16}};
+  auto onePixel = [](int column, int row) {
+    std::vector<std::string> picture(16, std::string(16, '.'));
+    picture[size_t(row)][size_t(column)] = '#';
+    return picture;
+  };
+  CSprite flat, steep;
+  Tileset(&flat, onePixel(8, 6));
+  Tileset(&steep, onePixel(2, 3));
+  EXPECT_TRUE(Tile_MaskHitsLine(&flat, flat.GetMaskData(0), q, 0.5f, 2, 9.5f, 8));
+  EXPECT_TRUE(Tile_MaskHitsLine(&steep, steep.GetMaskData(0), q, 2, 0, 3, 3));
+
+  // Local column 1 alone is set (its box [1, 2)); the columns sampled are
+  // 0.5 (local 0.67) and 1.5, which the advance puts just left of the box.
+  CSprite middle;
+  FromPictures(&middle, {{".#."}});
+  middle.originX = 4;
+  middle.SetCollisionMask(true, kBBoxAutomatic, 0, 0, 0, 0, kMaskPrecise, 0);
+  const float box[4] = {0, 0, 2, 1};
+  EXPECT_FALSE(Tile_MaskHitsInstance(&middle, 0, box, 10.5f, 0, 3, 1, 0, q, nullptr, &flat));
+}
