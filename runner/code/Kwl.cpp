@@ -146,6 +146,16 @@ void ReadObject(ZBObjectBase* object, int32_t id, int32_t index, RValue* result)
     }
 }
 
+// A variable read through a value that holds the object, as compiled code
+// reads it (Variable_GetById, which reports a failed read); a cell that is
+// there but unset is reported as never set.
+void ReadByValue(ZBObjectBase* object, int32_t id, int32_t index, RValue* result) {
+    RValue target;
+    Value_InitObject(&target, object);
+    if (!Variable_GetById(&target, id, index, result, false, false)) return;
+    if (Value_Kind(result) == VALUE_UNSET) ReportNotSet(ObjectNameForMessage(object), id, index);
+}
+
 void ReadGlobal(int32_t id, bool slot, int32_t index, RValue* result) {
     ArrayRange_Clear();
     bool read = false;
@@ -167,10 +177,10 @@ void ReadGlobal(int32_t id, bool slot, int32_t index, RValue* result) {
 void ReadTarget(int32_t target, int32_t id, int32_t index, RValue* result) {
     // A target with nothing to read (noone, an object without instances, the
     // id of a destroyed instance) leaves the result as it was, undefined.
-    if (!Variable_GetOnIndex(target, id, index, result, false, false)) return;
-    if (Value_Kind(result) != VALUE_UNSET) return;
     RValue value;
     Value_InitReal(&value, target);
+    if (!Variable_GetById(&value, id, index, result, false, false)) return;
+    if (Value_Kind(result) != VALUE_UNSET) return;
     ReportNotSet(Target_GetObjectName(&value, nullptr, nullptr), id, index);
 }
 
@@ -306,7 +316,7 @@ Ref Val::operator[](const In& index) {
 }
 
 Ref Val::operator[](const VarAt& name) const {
-    if (Value_Kind(&v) == VALUE_OBJECT) return Ref(Ref::Place::Object, v.obj, name.id, 0, nullptr, false, name.at);
+    if (Value_Kind(&v) == VALUE_OBJECT) return Ref(Ref::Place::Object, v.obj, name.id, 0, nullptr, false, name.at, true);
     return Ref(Ref::Place::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false, name.at);
 }
 
@@ -448,7 +458,13 @@ void Ref::Read(RValue* result) const {
         BuiltinVar_Get(m_where == Place::Object ? m_object : g_GlobalObject, m_id, first, &value.v);
         ReplaceWithCopy(result, &value.v);
     } else switch (m_where) {
-    case Place::Object: ReadObject(m_object, m_id, first, result); break;
+    case Place::Object:
+        if (m_byValue) {
+            ReadByValue(m_object, m_id, first, result);
+        } else {
+            ReadObject(m_object, m_id, first, result);
+        }
+        break;
     case Place::Global: ReadGlobal(m_id, m_globalSlot, first, result); break;
     case Place::Target: ReadTarget(m_target, m_id, first, result); break;
     case Place::Slot:
@@ -773,7 +789,7 @@ void Frame::Return(const In& v) {
 
 Target Frame::Of(const In& target) {
     const RValue* v = target.ptr();
-    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Place::Object, v->obj, 0, this);
+    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Place::Object, v->obj, 0, this, true);
     int32_t n = Value_ToInt32(v);
     if (n == -1) return Target(Ref::Place::Object, m_self, 0, this);
     if (n == -2) return Target(Ref::Place::Object, m_other, 0, this);

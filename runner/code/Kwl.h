@@ -76,7 +76,10 @@
 //   index, an instance id, a struct, all; a write where no instance is
 //   writes nothing, as compiled code's does) and
 //   value[v] for a struct or instance held in a Val are proxies: reading one
-//   gives the value ("not set before reading it" when unset), assigning one
+//   gives the value ("not set before reading it" when unset; through a value
+//   that holds the object, as Of(struct) and value[v], a variable the object
+//   and its prototypes lack is "Unable to get variable %s from object %p"),
+//   assigning one
 //   writes through the runtime's setter, so built-in variables run their
 //   setters. [i] after any of them is an array element, copied on write when
 //   shared; any depth of [i][j]... works. [Member(text)] names a member by a
@@ -591,10 +594,13 @@ public:
     static constexpr int kMaxDepth = 4;
     enum class Place : uint8_t { Object, Global, Target, Slot };
 
+    // byValue: an Object place reached through a value that holds the object
+    // (not self, other or a with target), read as compiled code reads a
+    // variable through a target value (Variable_GetById).
     Ref(Place where, ZBObjectBase* object, int32_t id, int32_t target, RValue* slot, bool globalSlot,
-        const kwl::Where& at)
+        const kwl::Where& at, bool byValue = false)
         : m_object(object), m_slot(slot), m_id(id), m_target(target), m_at(at), m_where(where),
-          m_globalSlot(globalSlot) {}
+          m_globalSlot(globalSlot), m_byValue(byValue) {}
     Ref(const Ref&) = default;
     Ref& operator=(const Ref&) = delete;
 
@@ -639,6 +645,7 @@ private:
     kwl::Where m_at;
     Place m_where;
     bool m_globalSlot;
+    bool m_byValue;
     uint8_t m_depth = 0;
 };
 
@@ -669,12 +676,12 @@ public:
 // lives for its statement only: the object it names may be let go after.
 class Target {
 public:
-    Target(Ref::Place where, ZBObjectBase* object, int32_t target, Frame* frame)
-        : m_object(object), m_frame(frame), m_target(target), m_where(where) {}
+    Target(Ref::Place where, ZBObjectBase* object, int32_t target, Frame* frame, bool byValue = false)
+        : m_object(object), m_frame(frame), m_target(target), m_where(where), m_byValue(byValue) {}
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
     Ref operator[](const VarAt& name) const&& {
-        return Ref(m_where, m_object, name.id, m_target, nullptr, false, name.at);
+        return Ref(m_where, m_object, name.id, m_target, nullptr, false, name.at, m_byValue);
     }
     // Calls the method held in member of this struct or instance with self =
     // it and other = the caller's self.
@@ -687,6 +694,7 @@ private:
     Frame* m_frame;
     int32_t m_target;
     Ref::Place m_where;
+    bool m_byValue;
 };
 
 // ---- with ----
