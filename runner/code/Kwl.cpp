@@ -617,6 +617,9 @@ void Ref::operator/=(const In& r) && {
 void Ref::operator++() && {
     Update(*this, [](RValue* v) { Value_Increment(v); });
 }
+void Ref::operator--() && {
+    Update(*this, [](RValue* v) { Value_Decrement(v); });
+}
 
 // ---- with ----
 

@@ -622,6 +622,8 @@ public:
     void operator*=(const In& r) &&;
     void operator/=(const In& r) &&;
     void operator++() &&;
+    // -- keeps an int32 or int64 an integer, as ++ does (-= 1 makes it a real).
+    void operator--() &&;
 
     // result (initialised) := the value; reports a value never set.
     void Read(RValue* result) const;

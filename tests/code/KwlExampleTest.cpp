@@ -545,6 +545,56 @@ TEST_F(KwlAccess, WritesRunTheRuntimesSetters) {
     m_objects.push_back(accessor.obj);
 }
 
+// A variable read through a value that holds a struct, as Of(s)[v] and a
+// value's [v] read it, reports a variable the struct lacks as the runtime's
+// read by id does; self's own variable never set keeps its own report.
+TEST_F(KwlAccess, AReadThroughAValueReportsAVariableItsObjectLacks) {
+    ZBObjectBase* s = NewStruct();
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    Val held = s;
+    const std::string lacking = "Unable to get variable hp from object 0x";
+    g_reports.clear();
+    EXPECT_THROW(Val v = frame.Of(held)[hp], ZBKWLException);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back().substr(0, lacking.size()), lacking);
+    g_reports.clear();
+    EXPECT_THROW(Val v = held[hp], ZBKWLException);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back().substr(0, lacking.size()), lacking);
+    EXPECT_EQ(s->FindVarById(hp.id), nullptr);  // the failed read made no cell
+}
+
+// -- is the runtime's decrement: an integer stays an integer (-= 1 takes a
+// real 1 and makes it a real), a bool becomes a real, and a value that is no
+// number is reported under "--".
+TEST_F(KwlAccess, DecrementKeepsAnIntegerAnInteger) {
+    ZBObjectBase* s = NewStruct();
+    kwl::Frame frame("kwltest", s, s);
+    const struct {
+        RValue start;
+        uint32_t kind;
+        double after;
+    } cases[] = {
+        {vt::Int32(7), VALUE_INT32, 6},
+        {vt::Int64(7), VALUE_INT64, 6},
+        {vt::Bool(true), VALUE_REAL, 0},
+        {vt::Real(2.5), VALUE_REAL, 1.5},
+    };
+    for (const auto& c : cases) {
+        s->AddValueAtId(hp.id, &c.start, kPropertyPut);
+        --frame.self[hp];
+        const RValue* cell = s->FindVarById(hp.id);
+        EXPECT_EQ(Value_Kind(cell), c.kind) << c.kind;
+        EXPECT_EQ(Value_AsReal(cell), c.after);
+    }
+    RValue undefined = vt::Undefined();
+    s->AddValueAtId(hp.id, &undefined, kPropertyPut);
+    g_reports.clear();
+    EXPECT_THROW(--frame.self[hp], ZBKWLException);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back(), "invalid type for -- lhs=undefined (type=5), rhs=undefined (type=5)");
+}
+
 // Reads as compiled code makes them: a variable the struct lacks comes from
 // its prototype, an accessor member reads as its getter's result, and one
 // that no object of the chain has leaves an unset cell of the struct's own
