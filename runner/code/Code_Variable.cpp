@@ -431,6 +431,32 @@ bool Variable_GetById(const RValue* target, int32_t id, int32_t arrayIndex, RVal
     return false;
 }
 
+bool Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result) {
+    ArrayRange_Clear();
+    if (Variable_ReadOnTarget(target, id, arrayIndex, result, false, false)) return true;
+    ReportReadFailure(target, id, arrayIndex);
+    return false;
+}
+
+bool Variable_GetOnTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, ZBObjectBase* self,
+                          ZBObjectBase* other) {
+    if (target->kind == VALUE_OBJECT) {
+        return target->obj != nullptr && Variable_GetFromObject(target->obj, id, arrayIndex, result, false, false);
+    }
+    if (!IsNumericTarget(target)) return false;
+    int32_t index = Value_ToInt32(target);
+    if (index == kTargetSelf || index == kTargetOther) {
+        ZBObjectBase* object = index == kTargetSelf ? self : other;
+        if (object != nullptr && object->kind != OBJECT_KIND_INSTANCE) {
+            // A struct (a constructor or method body) has no instance id: it
+            // is read directly, as an object target is.
+            return Variable_GetFromObject(object, id, arrayIndex, result, false, false);
+        }
+        if (object != nullptr && g_Instances.instanceId != nullptr) index = g_Instances.instanceId(object);
+    }
+    return Variable_GetOnIndexOrReport(index, id, arrayIndex, result);
+}
+
 // ---- writes ----
 
 VariableWriteGuard g_VariableWriteGuard = nullptr;

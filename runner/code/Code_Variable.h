@@ -164,6 +164,19 @@ bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue*
 // - any other value: its 32-bit integer (Value_ToInt32) read as
 //   Variable_GetOnIndex reads it.
 bool Variable_GetById(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow);
+// The read of game code on a target given as a value together with self and
+// other (a reference to an instance or an object, an instance id, self -1,
+// other -2): an object value is read with Variable_GetFromObject and no
+// report; a number, int32, int64, bool or reference is taken as its 32-bit
+// integer, -1 and -2 as the instance id of self and other (a struct there,
+// which has no id, is read directly), and read with
+// Variable_GetOnIndexOrReport. Other kinds read nothing. True when read.
+bool Variable_GetOnTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, ZBObjectBase* self,
+                          ZBObjectBase* other);
+// Reads on an integer target through Variable_ReadOnTarget; a failed read,
+// an instance or object with nothing to read included, reports as
+// Variable_GetOnIndex does. True when read.
+bool Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
 // Reads the first live instance of object k as Variable_ReadOnObjectIndex
 // does; when there is none the result is left untouched and the answer is
 // true.

@@ -184,6 +184,22 @@ void ReadTarget(int32_t target, int32_t id, int32_t index, RValue* result) {
     ReportNotSet(Target_GetObjectName(&value, nullptr, nullptr), id, index);
 }
 
+// A variable read through a reference to an instance or an object, as
+// compiled code reads it (Variable_GetOnTarget): an instance or object that
+// has no live instance to read is reported, as is a variable that instance
+// lacks; a value that is there but unset is reported as never set.
+void ReadReference(int32_t target, int32_t id, int32_t index, RValue* result) {
+    RValue value;
+    Value_InitReal(&value, target);
+    // A reference never names self or other, so the read needs neither.
+    if (!Variable_GetOnTarget(&value, id, index, result, nullptr, nullptr)) return;
+    if (Value_Kind(result) == VALUE_UNSET) ReportNotSet(Target_GetObjectName(&value, nullptr, nullptr), id, index);
+}
+
+// How a value that holds no object is read: a reference as a reference, any
+// other value by id.
+Ref::ReadBy TargetReadOf(const RValue* v) { return Value_Kind(v) == VALUE_REF ? Ref::ReadBy::Reference : Ref::ReadBy::Id; }
+
 // The element slot index of the first level, handed out in write mode (the
 // element made an array when it is none, so a deeper index can be written);
 // null after a report. *container becomes the array holder the slot lies in.
@@ -316,8 +332,10 @@ Ref Val::operator[](const In& index) {
 }
 
 Ref Val::operator[](const VarAt& name) const {
-    if (Value_Kind(&v) == VALUE_OBJECT) return Ref(Ref::Place::Object, v.obj, name.id, 0, nullptr, false, name.at, true);
-    return Ref(Ref::Place::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false, name.at);
+    if (Value_Kind(&v) == VALUE_OBJECT) {
+        return Ref(Ref::Place::Object, v.obj, name.id, 0, nullptr, false, name.at, Ref::ReadBy::Id);
+    }
+    return Ref(Ref::Place::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false, name.at, TargetReadOf(&v));
 }
 
 VarAt Member(const In& text, const Where& where) {
@@ -458,15 +476,9 @@ void Ref::Read(RValue* result) const {
         BuiltinVar_Get(m_where == Place::Object ? m_object : g_GlobalObject, m_id, first, &value.v);
         ReplaceWithCopy(result, &value.v);
     } else switch (m_where) {
-    case Place::Object:
-        if (m_byValue) {
-            ReadByValue(m_object, m_id, first, result);
-        } else {
-            ReadObject(m_object, m_id, first, result);
-        }
-        break;
+    case Place::Object: (m_by == ReadBy::Id ? ReadByValue : ReadObject)(m_object, m_id, first, result); break;
     case Place::Global: ReadGlobal(m_id, m_globalSlot, first, result); break;
-    case Place::Target: ReadTarget(m_target, m_id, first, result); break;
+    case Place::Target: (m_by == ReadBy::Reference ? ReadReference : ReadTarget)(m_target, m_id, first, result); break;
     case Place::Slot:
         if (m_depth == 0) {
             ReplaceWithCopy(result, m_slot);
@@ -792,8 +804,9 @@ void Frame::Return(const In& v) {
 
 Target Frame::Of(const In& target) {
     const RValue* v = target.ptr();
-    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Place::Object, v->obj, 0, this, true);
+    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Place::Object, v->obj, 0, this, Ref::ReadBy::Id);
     int32_t n = Value_ToInt32(v);
+    if (Value_Kind(v) == VALUE_REF) return Target(Ref::Place::Target, nullptr, n, this, Ref::ReadBy::Reference);
     if (n == -1) return Target(Ref::Place::Object, m_self, 0, this);
     if (n == -2) return Target(Ref::Place::Object, m_other, 0, this);
     return Target(Ref::Place::Target, nullptr, n, this);

@@ -507,6 +507,45 @@ TEST_F(KwlAccess, ReadsOnTargetsWithNothingToReadAreQuiet) {
                                     std::to_string(static_cast<int32_t>(kIndexWholeValue)) + ")");
 }
 
+// A read through a reference to an instance or an object, as compiled code
+// makes it, reads the instance or the object's first live instance and
+// reports a target with nothing to read: an object without instances, a
+// destroyed instance, noone, or an instance that lacks the variable. The
+// same targets as numbers stay quiet (above).
+TEST_F(KwlAccess, ReadsThroughReferencesReportWhatTheyCannotRead) {
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    world.SetFlags(bat2, fakeinst::kDestroyed);
+    const std::string whole = std::to_string(static_cast<int32_t>(kIndexWholeValue));
+    const std::string bat2Id = std::to_string(world.IdOf(bat2));
+    const RValue bats = vt::Ref(REF_OBJECT, oBat);
+    const RValue firstBat = vt::Ref(REF_INSTANCE, world.IdOf(bat1));
+    EXPECT_EQ(Val(frame.Of(&bats)[hp]).v.real, 3.0);
+    EXPECT_EQ(Val(frame.Of(&firstBat)[power]).v.real, 1.0);
+    EXPECT_TRUE(g_reports.empty());
+    const struct {
+        RValue target;
+        const Var* name;
+        std::string report;
+    } cases[] = {
+        {vt::Ref(REF_OBJECT, oShot), &hp, "Unable to find any instance for object index '" + std::to_string(oShot) + "' name 'oShot'"},
+        {vt::Ref(REF_INSTANCE, world.IdOf(bat2)), &hp, "Unable to find any instance for object index '" + bat2Id + "' name '(null)'"},
+        {vt::Ref(REF_INSTANCE, -4), &hp, "Unable to find any instance for object index '-4' name '(null)'"},
+        {vt::Ref(REF_INSTANCE, world.IdOf(bat1)), &error_Where,
+         "Variable Get " + std::to_string(world.IdOf(bat1)) + " (" + std::to_string(error_Where.id) + ", " + whole + ")"},
+    };
+    for (const auto& c : cases) {
+        g_reports.clear();
+        Val held(&c.target);
+        EXPECT_THROW(Val v = frame.Of(held)[*c.name], ZBKWLException) << c.report;
+        ASSERT_FALSE(g_reports.empty()) << c.report;
+        EXPECT_EQ(g_reports.back(), c.report);
+        g_reports.clear();
+        EXPECT_THROW(Val v = held[*c.name], ZBKWLException) << c.report;  // a value's [v] reads the same way
+        ASSERT_FALSE(g_reports.empty()) << c.report;
+        EXPECT_EQ(g_reports.back(), c.report);
+    }
+}
+
 TEST_F(KwlAccess, TargetsOfOf) {
     kwl::Frame frame("kwltest", player, bat1);
     EXPECT_EQ(Val(frame.Of(-2)[power]).v.real, 1.0);   // other
