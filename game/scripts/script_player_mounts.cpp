@@ -544,7 +544,7 @@ KWL_ROUTINE(kwl_Script_player_Bucket, 0) {
     Val rider = self[id];
     for (auto bucket : With(bucketId)) {
         if (IsTrue(self[substate_PUSHING]) || Ne(self[substate_PUSHING], 0)) {
-            self[substate_PUSHING] -= 1;
+            --self[substate_PUSHING];
             Val step = Sign(self[bbox_right] - self[bbox_left]) * (Ne(self[substate_PUSHING], 0) ? 5 : 1);
             if (Eq(step, 0)) {
                 self[substate_PUSHING] = 0;

@@ -499,10 +499,11 @@ void Builtin_NewKWLObject(RValue* result, ZBObjectBase* self, ZBObjectBase*, int
     if ((method->flags & kObjectFlagConstructor) == 0) {
         Error_ReportRuntime("target function for 'new' must be a constructor");
     }
-    if (method->statics != nullptr) {
-        s->prototype = method->statics;
-        GC_WriteBarrier(s, s->prototype);
-    }
+    // The constructor's statics become the prototype, whatever they are: a
+    // method without statics (one that reached here past the report above)
+    // leaves the struct without a prototype.
+    s->prototype = method->statics;
+    GC_WriteBarrier(s, s->prototype);
     RootHold holdStruct(s);
     RootHold holdMethod(method);
     ZBObjectBase* calleeOther = IsObjectValue(&method->boundSelf) ? method->boundSelf.obj : self;

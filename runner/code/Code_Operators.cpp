@@ -581,6 +581,7 @@ void Value_AddAssignReal(RValue* left, double right) {
 }
 
 void Value_Increment(RValue* v) { Step(v, 1, "++"); }
+void Value_Decrement(RValue* v) { Step(v, -1, "--"); }
 
 // ---- new values ----
 

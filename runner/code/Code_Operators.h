@@ -36,6 +36,7 @@ void Value_ModAssign(RValue* left, const RValue* right);  // %=
 void Value_AddAssignInt(RValue* left, int32_t right);     // += literal
 void Value_AddAssignReal(RValue* left, double right);     // += literal
 void Value_Increment(RValue* v);                          // ++
+void Value_Decrement(RValue* v);                          // --
 
 // ---- operators making a new value: result is uninitialised on entry ----
 void Value_Add(RValue* result, const RValue* left, const RValue* right);

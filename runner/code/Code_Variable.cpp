@@ -26,6 +26,7 @@
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Variable_BuiltIn.h"
+#include "runner/code/VM_Exec.h"
 
 bool g_InstanceNotFound = false;
 
@@ -338,17 +339,36 @@ bool IsNumericTarget(const RValue* target) {
     }
 }
 
-// The report of a failed read on an integer target.
-void ReportReadFailure(int32_t target, int32_t id, int32_t arrayIndex) {
+// The target a "Variable Get" report names: self (-1) by the instance id of
+// the running interpreter frame's self, when there is one.
+int32_t ShownTarget(int32_t target) {
+    VMFrameView frame;
+    if (target != kTargetSelf || !VM_CurrentFrameView(&frame)) return target;
+    ZBObjectBase* self = frame.self;
+    if (self == nullptr || self->kind != OBJECT_KIND_INSTANCE || g_Instances.instanceId == nullptr) return target;
+    return g_Instances.instanceId(self);
+}
+
+// The first two reports of a failed read, an index out of range and no
+// instance found, naming `where`; false when neither applies.
+bool ReportRangeOrNoInstance(int32_t where, int32_t id, int32_t arrayIndex) {
     if (ArrayRange_Test()) {
         Error_ReportRuntime("Variable Index [%d] out of range [%d] - %d.%d(%d,%d)", ArrayRange_Index(),
-                            ArrayRange_Range(), target, id, id, arrayIndex);
-    } else if (g_InstanceNotFound) {
-        Error_ReportRuntime("Unable to find any instance for object index '%d' name '%s'", target,
-                            ObjectNameOrNull(target));
-    } else {
-        Error_ReportRuntime("Variable Get %d (%d, %d)", target, id, arrayIndex);
+                            ArrayRange_Range(), where, id, id, arrayIndex);
+        return true;
     }
+    if (g_InstanceNotFound) {
+        Error_ReportRuntime("Unable to find any instance for object index '%d' name '%s'", where,
+                            ObjectNameOrNull(where));
+        return true;
+    }
+    return false;
+}
+
+// The report of a failed read on an integer target.
+void ReportReadFailure(int32_t target, int32_t id, int32_t arrayIndex) {
+    if (ReportRangeOrNoInstance(target, id, arrayIndex)) return;
+    Error_ReportRuntime("Variable Get %d (%d, %d)", ShownTarget(target), id, arrayIndex);
 }
 
 }  // namespace
@@ -390,6 +410,51 @@ bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue*
     }
     if (!read) ReportReadFailure(target, id, arrayIndex);
     return read;
+}
+
+bool Variable_GetById(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow) {
+    if (target->kind != VALUE_OBJECT) {
+        return Variable_GetOnIndex(Value_ToInt32(target), id, arrayIndex, result, writeMode, grow);
+    }
+    ZBObjectBase* object = target->obj;
+    ArrayRange_Clear();
+    g_InstanceNotFound = false;
+    if (object != nullptr && Variable_GetFromObject(object, id, arrayIndex, result, writeMode, grow)) return true;
+    int32_t objectIndex = -1;
+    if (object != nullptr && object->kind == OBJECT_KIND_INSTANCE && g_Instances.objectIndex != nullptr) {
+        objectIndex = g_Instances.objectIndex(object);
+    }
+    if (!ReportRangeOrNoInstance(objectIndex, id, arrayIndex)) {
+        Error_ReportRuntime("Unable to get variable %s from object %p\n", Variable_GetName(id),
+                            static_cast<void*>(object));
+    }
+    return false;
+}
+
+bool Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result) {
+    ArrayRange_Clear();
+    if (Variable_ReadOnTarget(target, id, arrayIndex, result, false, false)) return true;
+    ReportReadFailure(target, id, arrayIndex);
+    return false;
+}
+
+bool Variable_GetOnTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, ZBObjectBase* self,
+                          ZBObjectBase* other) {
+    if (target->kind == VALUE_OBJECT) {
+        return target->obj != nullptr && Variable_GetFromObject(target->obj, id, arrayIndex, result, false, false);
+    }
+    if (!IsNumericTarget(target)) return false;
+    int32_t index = Value_ToInt32(target);
+    if (index == kTargetSelf || index == kTargetOther) {
+        ZBObjectBase* object = index == kTargetSelf ? self : other;
+        if (object != nullptr && object->kind != OBJECT_KIND_INSTANCE) {
+            // A struct (a constructor or method body) has no instance id: it
+            // is read directly, as an object target is.
+            return Variable_GetFromObject(object, id, arrayIndex, result, false, false);
+        }
+        if (object != nullptr && g_Instances.instanceId != nullptr) index = g_Instances.instanceId(object);
+    }
+    return Variable_GetOnIndexOrReport(index, id, arrayIndex, result);
 }
 
 // ---- writes ----

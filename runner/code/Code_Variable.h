@@ -150,9 +150,33 @@ const char* Target_GetObjectName(const RValue* target, ZBObjectBase* self, ZBObj
 // - any other negative value fails.
 // A failed read reports "Variable Index [..] out of range [..] - ..." when an
 // index was out of range, else "Unable to find any instance for object index
-// '%d' name '%s'" when no instance was found, else "Variable Get %d (%d, %d)",
-// and gives false (when the report returns).
+// '%d' name '%s'" when no instance was found, else "Variable Get %d (%d, %d)"
+// (a target of -1 named by the instance id of the running interpreter
+// frame's self, when one runs), and gives false (when the report returns).
 bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow);
+// The read of game code through a target value (a struct or instance held
+// in a value, an instance id, an object index, -3, -4, -5):
+// - an object value: Variable_GetFromObject; a failed read reports "Variable
+//   Index [..] out of range [..] - ..." (with the instance's object index, -1
+//   for a struct) when an index was out of range, else "Unable to find any
+//   instance for object index '%d' name '%s'" when no instance was found,
+//   else "Unable to get variable %s from object %p\n", and gives false;
+// - any other value: its 32-bit integer (Value_ToInt32) read as
+//   Variable_GetOnIndex reads it.
+bool Variable_GetById(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, bool writeMode, bool grow);
+// The read of game code on a target given as a value together with self and
+// other (a reference to an instance or an object, an instance id, self -1,
+// other -2): an object value is read with Variable_GetFromObject and no
+// report; a number, int32, int64, bool or reference is taken as its 32-bit
+// integer, -1 and -2 as the instance id of self and other (a struct there,
+// which has no id, is read directly), and read with
+// Variable_GetOnIndexOrReport. Other kinds read nothing. True when read.
+bool Variable_GetOnTarget(const RValue* target, int32_t id, int32_t arrayIndex, RValue* result, ZBObjectBase* self,
+                          ZBObjectBase* other);
+// Reads on an integer target through Variable_ReadOnTarget; a failed read,
+// an instance or object with nothing to read included, reports as
+// Variable_GetOnIndex does. True when read.
+bool Variable_GetOnIndexOrReport(int32_t target, int32_t id, int32_t arrayIndex, RValue* result);
 // Reads the first live instance of object k as Variable_ReadOnObjectIndex
 // does; when there is none the result is left untouched and the answer is
 // true.

@@ -146,6 +146,16 @@ void ReadObject(ZBObjectBase* object, int32_t id, int32_t index, RValue* result)
     }
 }
 
+// A variable read through a value that holds the object, as compiled code
+// reads it (Variable_GetById, which reports a failed read); a cell that is
+// there but unset is reported as never set.
+void ReadByValue(ZBObjectBase* object, int32_t id, int32_t index, RValue* result) {
+    RValue target;
+    Value_InitObject(&target, object);
+    if (!Variable_GetById(&target, id, index, result, false, false)) return;
+    if (Value_Kind(result) == VALUE_UNSET) ReportNotSet(ObjectNameForMessage(object), id, index);
+}
+
 void ReadGlobal(int32_t id, bool slot, int32_t index, RValue* result) {
     ArrayRange_Clear();
     bool read = false;
@@ -167,12 +177,28 @@ void ReadGlobal(int32_t id, bool slot, int32_t index, RValue* result) {
 void ReadTarget(int32_t target, int32_t id, int32_t index, RValue* result) {
     // A target with nothing to read (noone, an object without instances, the
     // id of a destroyed instance) leaves the result as it was, undefined.
-    if (!Variable_GetOnIndex(target, id, index, result, false, false)) return;
-    if (Value_Kind(result) != VALUE_UNSET) return;
     RValue value;
     Value_InitReal(&value, target);
+    if (!Variable_GetById(&value, id, index, result, false, false)) return;
+    if (Value_Kind(result) != VALUE_UNSET) return;
     ReportNotSet(Target_GetObjectName(&value, nullptr, nullptr), id, index);
 }
+
+// A variable read through a reference to an instance or an object, as
+// compiled code reads it (Variable_GetOnTarget): an instance or object that
+// has no live instance to read is reported, as is a variable that instance
+// lacks; a value that is there but unset is reported as never set.
+void ReadReference(int32_t target, int32_t id, int32_t index, RValue* result) {
+    RValue value;
+    Value_InitReal(&value, target);
+    // A reference never names self or other, so the read needs neither.
+    if (!Variable_GetOnTarget(&value, id, index, result, nullptr, nullptr)) return;
+    if (Value_Kind(result) == VALUE_UNSET) ReportNotSet(Target_GetObjectName(&value, nullptr, nullptr), id, index);
+}
+
+// How a value that holds no object is read: a reference as a reference, any
+// other value by id.
+Ref::ReadBy TargetReadOf(const RValue* v) { return Value_Kind(v) == VALUE_REF ? Ref::ReadBy::Reference : Ref::ReadBy::Id; }
 
 // The element slot index of the first level, handed out in write mode (the
 // element made an array when it is none, so a deeper index can be written);
@@ -306,8 +332,10 @@ Ref Val::operator[](const In& index) {
 }
 
 Ref Val::operator[](const VarAt& name) const {
-    if (Value_Kind(&v) == VALUE_OBJECT) return Ref(Ref::Place::Object, v.obj, name.id, 0, nullptr, false, name.at);
-    return Ref(Ref::Place::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false, name.at);
+    if (Value_Kind(&v) == VALUE_OBJECT) {
+        return Ref(Ref::Place::Object, v.obj, name.id, 0, nullptr, false, name.at, Ref::ReadBy::Id);
+    }
+    return Ref(Ref::Place::Target, nullptr, name.id, Value_ToInt32(&v), nullptr, false, name.at, TargetReadOf(&v));
 }
 
 VarAt Member(const In& text, const Where& where) {
@@ -448,9 +476,9 @@ void Ref::Read(RValue* result) const {
         BuiltinVar_Get(m_where == Place::Object ? m_object : g_GlobalObject, m_id, first, &value.v);
         ReplaceWithCopy(result, &value.v);
     } else switch (m_where) {
-    case Place::Object: ReadObject(m_object, m_id, first, result); break;
+    case Place::Object: (m_by == ReadBy::Id ? ReadByValue : ReadObject)(m_object, m_id, first, result); break;
     case Place::Global: ReadGlobal(m_id, m_globalSlot, first, result); break;
-    case Place::Target: ReadTarget(m_target, m_id, first, result); break;
+    case Place::Target: (m_by == ReadBy::Reference ? ReadReference : ReadTarget)(m_target, m_id, first, result); break;
     case Place::Slot:
         if (m_depth == 0) {
             ReplaceWithCopy(result, m_slot);
@@ -600,6 +628,9 @@ void Ref::operator/=(const In& r) && {
 }
 void Ref::operator++() && {
     Update(*this, [](RValue* v) { Value_Increment(v); });
+}
+void Ref::operator--() && {
+    Update(*this, [](RValue* v) { Value_Decrement(v); });
 }
 
 // ---- with ----
@@ -773,8 +804,9 @@ void Frame::Return(const In& v) {
 
 Target Frame::Of(const In& target) {
     const RValue* v = target.ptr();
-    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Place::Object, v->obj, 0, this);
+    if (Value_Kind(v) == VALUE_OBJECT) return Target(Ref::Place::Object, v->obj, 0, this, Ref::ReadBy::Id);
     int32_t n = Value_ToInt32(v);
+    if (Value_Kind(v) == VALUE_REF) return Target(Ref::Place::Target, nullptr, n, this, Ref::ReadBy::Reference);
     if (n == -1) return Target(Ref::Place::Object, m_self, 0, this);
     if (n == -2) return Target(Ref::Place::Object, m_other, 0, this);
     return Target(Ref::Place::Target, nullptr, n, this);

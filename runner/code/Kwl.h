@@ -73,10 +73,15 @@
 //   runtime too: IsTrue (above 0.5 is true), Eq/Ne/Lt/Le/Gt/Ge (numbers equal
 //   within the runtime epsilon). Never compare doubles with ==.
 // - Access. self[v], other[v], global[g::v], Of(target)[v] (other, an object
-//   index, an instance id, a struct, all; a write where no instance is
-//   writes nothing, as compiled code's does) and
+//   index, an instance id, a reference, a struct, all; a write where no
+//   instance is writes nothing, as compiled code's does) and
 //   value[v] for a struct or instance held in a Val are proxies: reading one
-//   gives the value ("not set before reading it" when unset), assigning one
+//   gives the value ("not set before reading it" when unset). Reads through
+//   a value read as compiled code's do: a struct or instance lacking the
+//   variable is "Unable to get variable %s from object %p"; a number naming
+//   nothing to read (noone, an object without instances, a gone instance id)
+//   gives undefined quietly, while a reference to an instance or object with
+//   nothing to read is reported. Assigning one
 //   writes through the runtime's setter, so built-in variables run their
 //   setters. [i] after any of them is an array element, copied on write when
 //   shared; any depth of [i][j]... works. [Member(text)] names a member by a
@@ -591,10 +596,17 @@ public:
     static constexpr int kMaxDepth = 4;
     enum class Place : uint8_t { Object, Global, Target, Slot };
 
+    // How a read reaches the variable, as compiled code reads it: by the
+    // place's own read (self, other, a with target, the global object, a
+    // value of the game code); through a value that holds an object or a
+    // number (Variable_GetById); through a reference to an instance or an
+    // object (Variable_GetOnTarget).
+    enum class ReadBy : uint8_t { Place, Id, Reference };
+
     Ref(Place where, ZBObjectBase* object, int32_t id, int32_t target, RValue* slot, bool globalSlot,
-        const kwl::Where& at)
+        const kwl::Where& at, ReadBy by = ReadBy::Place)
         : m_object(object), m_slot(slot), m_id(id), m_target(target), m_at(at), m_where(where),
-          m_globalSlot(globalSlot) {}
+          m_globalSlot(globalSlot), m_by(by) {}
     Ref(const Ref&) = default;
     Ref& operator=(const Ref&) = delete;
 
@@ -616,6 +628,8 @@ public:
     void operator*=(const In& r) &&;
     void operator/=(const In& r) &&;
     void operator++() &&;
+    // -- keeps an int32 or int64 an integer, as ++ does (-= 1 makes it a real).
+    void operator--() &&;
 
     // result (initialised) := the value; reports a value never set.
     void Read(RValue* result) const;
@@ -639,6 +653,7 @@ private:
     kwl::Where m_at;
     Place m_where;
     bool m_globalSlot;
+    ReadBy m_by;
     uint8_t m_depth = 0;
 };
 
@@ -669,12 +684,12 @@ public:
 // lives for its statement only: the object it names may be let go after.
 class Target {
 public:
-    Target(Ref::Place where, ZBObjectBase* object, int32_t target, Frame* frame)
-        : m_object(object), m_frame(frame), m_target(target), m_where(where) {}
+    Target(Ref::Place where, ZBObjectBase* object, int32_t target, Frame* frame, Ref::ReadBy by = Ref::ReadBy::Place)
+        : m_object(object), m_frame(frame), m_target(target), m_where(where), m_by(by) {}
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
     Ref operator[](const VarAt& name) const&& {
-        return Ref(m_where, m_object, name.id, m_target, nullptr, false, name.at);
+        return Ref(m_where, m_object, name.id, m_target, nullptr, false, name.at, m_by);
     }
     // Calls the method held in member of this struct or instance with self =
     // it and other = the caller's self.
@@ -687,6 +702,7 @@ private:
     Frame* m_frame;
     int32_t m_target;
     Ref::Place m_where;
+    Ref::ReadBy m_by;
 };
 
 // ---- with ----

@@ -444,6 +444,22 @@ TEST_F(InternalNew, WithoutTheConstructorFlagReportsAndStillConstructs) {
     EXPECT_EQ(g_ctor.calls, 1);
 }
 
+// The new struct's prototype is the method's statics, also when it has none
+// (a method of no script goes on past the report): it keeps no prototype.
+TEST_F(InternalNew, TheStructsPrototypeIsTheMethodsStatics) {
+    for (bool withStatics : {true, false}) {
+        g_reports.clear();
+        g_ctor = ConstructorSeen{};
+        ZBObjectBase* statics = withStatics ? NewStruct() : nullptr;
+        CScriptRef* method = NewConstructorMethod(statics, withStatics);
+        Keep(method);
+        Call("@@NewKWLObject@@", &m_result, nullptr, nullptr, {Object(method)});
+        ZBObjectBase* made = Keep(m_result.obj);
+        EXPECT_EQ(made->prototype, statics) << withStatics;
+        EXPECT_EQ(g_ctor.calls, 1);
+    }
+}
+
 TEST_F(InternalNew, SomethingThatIsNoFunctionIsRefused) {
     for (RValue f : {Real(3), Object(NewStruct())}) {
         g_reports.clear();

@@ -507,6 +507,45 @@ TEST_F(KwlAccess, ReadsOnTargetsWithNothingToReadAreQuiet) {
                                     std::to_string(static_cast<int32_t>(kIndexWholeValue)) + ")");
 }
 
+// A read through a reference to an instance or an object, as compiled code
+// makes it, reads the instance or the object's first live instance and
+// reports a target with nothing to read: an object without instances, a
+// destroyed instance, noone, or an instance that lacks the variable. The
+// same targets as numbers stay quiet (above).
+TEST_F(KwlAccess, ReadsThroughReferencesReportWhatTheyCannotRead) {
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    world.SetFlags(bat2, fakeinst::kDestroyed);
+    const std::string whole = std::to_string(static_cast<int32_t>(kIndexWholeValue));
+    const std::string bat2Id = std::to_string(world.IdOf(bat2));
+    const RValue bats = vt::Ref(REF_OBJECT, oBat);
+    const RValue firstBat = vt::Ref(REF_INSTANCE, world.IdOf(bat1));
+    EXPECT_EQ(Val(frame.Of(&bats)[hp]).v.real, 3.0);
+    EXPECT_EQ(Val(frame.Of(&firstBat)[power]).v.real, 1.0);
+    EXPECT_TRUE(g_reports.empty());
+    const struct {
+        RValue target;
+        const Var* name;
+        std::string report;
+    } cases[] = {
+        {vt::Ref(REF_OBJECT, oShot), &hp, "Unable to find any instance for object index '" + std::to_string(oShot) + "' name 'oShot'"},
+        {vt::Ref(REF_INSTANCE, world.IdOf(bat2)), &hp, "Unable to find any instance for object index '" + bat2Id + "' name '(null)'"},
+        {vt::Ref(REF_INSTANCE, -4), &hp, "Unable to find any instance for object index '-4' name '(null)'"},
+        {vt::Ref(REF_INSTANCE, world.IdOf(bat1)), &error_Where,
+         "Variable Get " + std::to_string(world.IdOf(bat1)) + " (" + std::to_string(error_Where.id) + ", " + whole + ")"},
+    };
+    for (const auto& c : cases) {
+        g_reports.clear();
+        Val held(&c.target);
+        EXPECT_THROW(Val v = frame.Of(held)[*c.name], ZBKWLException) << c.report;
+        ASSERT_FALSE(g_reports.empty()) << c.report;
+        EXPECT_EQ(g_reports.back(), c.report);
+        g_reports.clear();
+        EXPECT_THROW(Val v = held[*c.name], ZBKWLException) << c.report;  // a value's [v] reads the same way
+        ASSERT_FALSE(g_reports.empty()) << c.report;
+        EXPECT_EQ(g_reports.back(), c.report);
+    }
+}
+
 TEST_F(KwlAccess, TargetsOfOf) {
     kwl::Frame frame("kwltest", player, bat1);
     EXPECT_EQ(Val(frame.Of(-2)[power]).v.real, 1.0);   // other
@@ -543,6 +582,56 @@ TEST_F(KwlAccess, WritesRunTheRuntimesSetters) {
     EXPECT_EQ(g_setterValue, 12.0);
     EXPECT_EQ(s->FindVarById(hits.id), nullptr);  // written through the setter, not into s
     m_objects.push_back(accessor.obj);
+}
+
+// A variable read through a value that holds a struct, as Of(s)[v] and a
+// value's [v] read it, reports a variable the struct lacks as the runtime's
+// read by id does; self's own variable never set keeps its own report.
+TEST_F(KwlAccess, AReadThroughAValueReportsAVariableItsObjectLacks) {
+    ZBObjectBase* s = NewStruct();
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", player, player);
+    Val held = s;
+    const std::string lacking = "Unable to get variable hp from object 0x";
+    g_reports.clear();
+    EXPECT_THROW(Val v = frame.Of(held)[hp], ZBKWLException);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back().substr(0, lacking.size()), lacking);
+    g_reports.clear();
+    EXPECT_THROW(Val v = held[hp], ZBKWLException);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back().substr(0, lacking.size()), lacking);
+    EXPECT_EQ(s->FindVarById(hp.id), nullptr);  // the failed read made no cell
+}
+
+// -- is the runtime's decrement: an integer stays an integer (-= 1 takes a
+// real 1 and makes it a real), a bool becomes a real, and a value that is no
+// number is reported under "--".
+TEST_F(KwlAccess, DecrementKeepsAnIntegerAnInteger) {
+    ZBObjectBase* s = NewStruct();
+    kwl::Frame frame("kwltest", s, s);
+    const struct {
+        RValue start;
+        uint32_t kind;
+        double after;
+    } cases[] = {
+        {vt::Int32(7), VALUE_INT32, 6},
+        {vt::Int64(7), VALUE_INT64, 6},
+        {vt::Bool(true), VALUE_REAL, 0},
+        {vt::Real(2.5), VALUE_REAL, 1.5},
+    };
+    for (const auto& c : cases) {
+        s->AddValueAtId(hp.id, &c.start, kPropertyPut);
+        --frame.self[hp];
+        const RValue* cell = s->FindVarById(hp.id);
+        EXPECT_EQ(Value_Kind(cell), c.kind) << c.kind;
+        EXPECT_EQ(Value_AsReal(cell), c.after);
+    }
+    RValue undefined = vt::Undefined();
+    s->AddValueAtId(hp.id, &undefined, kPropertyPut);
+    g_reports.clear();
+    EXPECT_THROW(--frame.self[hp], ZBKWLException);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back(), "invalid type for -- lhs=undefined (type=5), rhs=undefined (type=5)");
 }
 
 // Reads as compiled code makes them: a variable the struct lacks comes from

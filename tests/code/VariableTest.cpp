@@ -10,6 +10,7 @@
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
+#include "runner/code/Code_Code.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Instances.h"
@@ -17,6 +18,7 @@
 #include "runner/code/Code_Value.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/code/Kwl.h"
+#include "runner/code/VM_Exec.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "tests/code/ValueFixtures.h"
 
@@ -383,6 +385,7 @@ TEST_F(VariableRead, FailedReadsReportWhy) {
     s->AddValueAtId(m_value, &arrayValue, kPropertyPut);
     int32_t missing = Variable_GetMemberId(nullptr, "vt_nowhere");
     RValue instTarget = Real(100001);
+    RValue instValue = Object(inst);
     RValue structTarget = Object(s);
     RValue all = Real(-3);
 
@@ -397,8 +400,9 @@ TEST_F(VariableRead, FailedReadsReportWhy) {
         {&instTarget, m_value, 5, "Variable Index [5] out of range [2] - 100001." + v + "(" + v + ",5)"},
         {&instTarget, missing, kWhole, "Variable Get 100001 (" + m + ", " + std::to_string(kWhole) + ")"},
         {&structTarget, m_value, 7, "Variable Index [7] out of range [2] - -1." + v + "(" + v + ",7)"},
-        {&structTarget, missing, kWhole, "Variable Object.vt_nowhere(" + m + ", " + std::to_string(kWhole) +
-                                             ") not set before reading it."},
+        {&structTarget, missing, kWhole, "Unable to get variable vt_nowhere from object 0x"},
+        {&instValue, m_value, 3, "Variable Index [3] out of range [2] - 0." + v + "(" + v + ",3)"},
+        {&instValue, missing, kWhole, "Unable to get variable vt_nowhere from object 0x"},
     };
     for (Case& c : cases) {
         g_reports.clear();
@@ -414,6 +418,54 @@ TEST_F(VariableRead, FailedReadsReportWhy) {
     RValue result = GameRead(all, m_value);
     ASSERT_FALSE(g_reports.empty());
     EXPECT_EQ(g_reports[0], "Variable Get -3 (" + v + ", " + std::to_string(kWhole) + ")");
+}
+
+// A read on self (-1) given as a number that fails while an interpreter
+// frame runs names the frame's self by its instance id; without a frame the
+// report keeps -1.
+int32_t g_minusOneRead = -1;
+void F_ReadOnMinusOne(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+    RValue read = GameRead(Real(-1), g_minusOneRead);
+    Value_Free(&read);
+    Value_InitUndefined(result);
+}
+
+TEST_F(VariableRead, AFailedReadOnSelfNamesTheInterpretedSelf) {
+    ZBObjectBase* inst = AddInstance(100001, 0);
+    g_minusOneRead = Variable_GetMemberId(nullptr, "vt_nowhere");
+    int32_t row = -1;
+    if (!Function_FindIdByName("vt_read_on_minus_one", &row)) {
+        Builtin_Register("vt_read_on_minus_one", F_ReadOnMinusOne, 0);
+        ASSERT_TRUE(Function_FindIdByName("vt_read_on_minus_one", &row));
+    }
+    const std::string tail = " (" + std::to_string(g_minusOneRead) + ", " + std::to_string(kWhole) + ")";
+
+    g_reports.clear();
+    RValue result = Undefined();
+    F_ReadOnMinusOne(&result, inst, inst, 0, nullptr);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0], "Variable Get -1" + tail);
+
+    // call.i of the row, then popz.v: the read runs inside the frame.
+    const uint32_t words[] = {0xD9000000u | (VM_TYPE_INT << 16), static_cast<uint32_t>(row),
+                              0x9E000000u | (VM_TYPE_VARIABLE << 16)};
+    CodeMode savedMode = Code_GetMode();
+    Code_SetMode(CODE_MODE_BYTECODE);
+    CCode* entry = Code_GetByIndex(Code_Add(Code_Count(), 1));
+    ASSERT_NE(entry, nullptr);
+    entry->name = "vt_minus_one";
+    auto* buffer = new VMBuffer();
+    buffer->size = sizeof(words);
+    buffer->code = static_cast<uint8_t*>(MEM_ALLOC(sizeof(words)));
+    memcpy(buffer->code, words, sizeof(words));
+    buffer->ownsCode = true;
+    entry->bytecode = buffer;
+    g_reports.clear();
+    VM_ExecCode(entry, inst, inst, &result, nullptr, 0, nullptr);
+    Code_SetMode(savedMode);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports[0], "Variable Get 100001" + tail);
+    Value_Free(&result);
 }
 
 TEST_F(VariableRead, SelfAndOtherTargets) {

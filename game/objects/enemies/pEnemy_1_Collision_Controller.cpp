@@ -117,7 +117,7 @@ void EnemyControl::SpawnUpkeep() {
     if (Eq(self[image_xscale], 0)) Call(set_Direction, 1, 1);
     self[image_yscale] = Sign(self[image_yscale]);
     if (IsTrue(self[state_DEFLECT_REMAINING])) {
-        self[state_DEFLECT_REMAINING] -= 1;
+        --self[state_DEFLECT_REMAINING];
         if (Eq(self[state_DEFLECT_REMAINING], 0)) Call(set_State_Conditionally, 0, undefined, kStateDeflect);
     }
     result = 1;
@@ -158,7 +158,7 @@ void EnemyControl::Facing() {
     self[check_LANDING] = Clamp(self[check_LANDING] - 1, 0, 9999);
     if (IsTrue(self[InProximity])) {
         if (IsTrue(self[isSleeping])) {
-            self[isSleeping] -= 1;
+            --self[isSleeping];
         } else {
             if (IsTrue(self[onGround]) && Ge(self[speed_V], 0)) {
                 if (Not(self[facesPlayer])) {
@@ -194,7 +194,7 @@ void EnemyControl::Facing() {
         self[canBeTurtled] = 0;
         self[deflectsAttacks] = 1;
         self[deflectsTurtle] = 1;
-        self[isAttacking] -= 1;
+        --self[isAttacking];
     }
     bool falling = Gt(self[speed_V], 0) && Not(self[onGround]);
     if (Eq(self[isAttacking], 0) || IsTrue(self[isJumping]) || falling || IsTrue(self[isSleeping])) {
@@ -215,7 +215,7 @@ void EnemyControl::PauseGate() {
         return;
     }
     if (IsTrue(self[pause_Frames])) {
-        self[pause_Frames] -= 1;
+        --self[pause_Frames];
         if (Not(paused) && Not(self[spriteControlled])) Call(enemy_Sprite);
     }
 }
@@ -321,7 +321,7 @@ void EnemyControl::Drop() {
     Val fallMin = 0.25;
     Val bottomWait = -self[pause_Action_Window];
     Val topWait = self[pause_Action_Window];
-    if (Gt(self[isDropping], 0)) self[isDropping] -= 1;
+    if (Gt(self[isDropping], 0)) --self[isDropping];
     Val base = self[baseObject];
     bool petalled = Eq(base, Obj(a::kDropper));
     bool slow = Eq(base, Obj(a::kChosenDropperA));

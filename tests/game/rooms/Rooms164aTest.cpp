@@ -448,15 +448,17 @@ TEST_F(StageRooms, TheStageRoomsEnterAsStagesAndSetTheirCoinsWarpsZonesAndLayers
 
 TEST_F(StageRooms, TheBonusAndSecretExitRoomsEnterWithTheirCountdownsAndSetTheirInstances) { EnterEach(false); }
 
-// The alter marker of s15b3 reads where its target stands; with no such
-// instance in the room the read of an instance id that names none has
-// nothing to read: it is no error, and the room starts.
-TEST_F(OverworldAndStageRooms, TheAlterMarkerWithoutItsTargetReadsNothing) {
+// The alter marker of s15b3 reads where its target stands through the
+// target's instance reference; with no such instance in the room each of
+// its two reads (x, then y) is reported as a read of a missing instance,
+// and the room starts.
+TEST_F(OverworldAndStageRooms, TheAlterMarkerWithoutItsTargetReportsTheMissingInstance) {
     Boot(WithPlayers({a::s15b3}, {}, Hooked({{"s15b3", 6}}, {}), 126401));
     if (HasFatalFailure()) return;
     Enter(a::s15b3);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(Errors(), 0) << Error_LastText();
+    EXPECT_EQ(Errors(), 2) << Error_LastText();
+    EXPECT_EQ(std::string(Error_LastText()), "Unable to find any instance for object index '126401' name '(null)'");
     // The other routines and the room routine still ran.
     ExpectCreationOrder({1, 2, 3, 4, 5});
 }
