@@ -34,7 +34,10 @@ struct GpuTexture {
 };
 
 // rgba: width x height pixels, rows top first, or null for transparent black.
-GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba, bool renderTarget);
+// samples above 1: a multisampled render target (no pixels), resolved when
+// it is sampled, copied or read.
+GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba, bool renderTarget,
+                              uint32_t samples = 1);
 // A depth-stencil target that is also a shader resource; samples above 1:
 // multisampled.
 GpuTexture* GpuTexture_CreateDepth(uint32_t width, uint32_t height, uint32_t samples = 1);

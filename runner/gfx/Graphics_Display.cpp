@@ -247,14 +247,17 @@ bool CreateSwapChain(int width, int height) {
 }
 
 // The screen target and its depth at the back-buffer size, each side at
-// least 1 (a minimised window's client area may be empty).
+// least 1 (a minimised window's client area may be empty). With
+// antialiasing on (display_reset, which makes them again) both are
+// multisampled, so what draws straight to the screen is antialiased too.
 bool RecreateScreenTarget() {
   GpuTexture_Free(ScreenTarget);
   GpuTexture_Free(ScreenDepth);
   const uint32_t width = g_display.backWidth > 1 ? uint32_t(g_display.backWidth) : 1u;
   const uint32_t height = g_display.backHeight > 1 ? uint32_t(g_display.backHeight) : 1u;
-  ScreenTarget = GpuTexture_Create(width, height, nullptr, true);
-  ScreenDepth = GpuTexture_CreateDepth(width, height);
+  const uint32_t samples = g_display.antialias > 1 ? uint32_t(g_display.antialias) : 1u;
+  ScreenTarget = GpuTexture_Create(width, height, nullptr, true, samples);
+  ScreenDepth = GpuTexture_CreateDepth(width, height, samples);
   return ScreenTarget && ScreenDepth;
 }
 

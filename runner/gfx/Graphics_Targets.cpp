@@ -59,7 +59,7 @@ void FreeRecord(GpuTexture* t) {
 
 }  // namespace
 
-GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba, bool renderTarget) {
+GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba, bool renderTarget, uint32_t samples) {
   dev::Device* device = GR_D3D_Device();
   if (!device) return nullptr;
   auto* t = new GpuTexture{};
@@ -69,6 +69,7 @@ GpuTexture* GpuTexture_Create(uint32_t width, uint32_t height, const void* rgba,
   td.width = width;
   td.height = height;
   td.bindFlags = dev::kBindShaderResource | (renderTarget ? uint32_t(dev::kBindRenderTarget) : 0u);
+  if (renderTarget && samples > 1 && rgba == nullptr) td.sampleCount = samples;
   dev::SubresourceData init{rgba, width * 4};
   if (!GR_D3D_CheckResult(device->CreateTexture2D(td, rgba ? &init : nullptr, &t->texture),
                           "GR_D3D_Device->CreateTexture2D", __FILE__, __LINE__) ||

@@ -782,6 +782,11 @@ void GR_Texture_Free(int id) {
   }
 }
 
+// Only a texture with an image to make it again from lets its device
+// texture go. A surface's texture, or one made from pixels or a bitmap, has
+// nothing to come back from: releasing it would lose its contents (a
+// surface would come back blank on its next use), so it stays on the
+// device through every flush.
 bool GR_Texture_ReleaseDeviceTexture(int id) {
   TextureSlot* s = GR_Texture_Lookup(id);
   if (s == nullptr || s->borrowed || s->texture == nullptr || s->block == nullptr) return false;

@@ -336,9 +336,10 @@ bool TextureLoadManager::StepSpriteRequest(SpriteLoadRequest* r, bool asynchrono
         if (asynchronous) Append(r);
         break;
       case SPRITELOAD_QUEUED:
-        // Waiting on a loader; checks still end a cancelled request, unless
-        // a decoder is reading its data (the apply state's checks end it).
-        if (!r->busy.load()) Checked(r);
+        // Waiting on a loader, which moves the request on whatever happened
+        // to its sprite meanwhile: a cancelled request ends as cancelled at
+        // the checks of the state the loader sets, and a load that fails
+        // reports its failure.
         break;
       case SPRITELOAD_READING_PAGES:
       case SPRITELOAD_DECODING_PAGES:
@@ -511,8 +512,7 @@ bool OpaqueRect(const uint8_t* px, int width, int height, int x0, int w, int* mi
 void Sprite_FileLoadedAsync(uint8_t* bytes, uint32_t size, int32_t requestId) {
   Locked l;
   SpriteLoadRequest* r = TextureLoadManager::FindRequest(requestId);
-  // Only a request still waiting for its bytes takes them: one the checks
-  // have ended (cancelled meanwhile) is left alone.
+  // Only a request still waiting for its bytes takes them.
   if (r == nullptr || r->state.load() != SPRITELOAD_QUEUED) {
     if (bytes) Memory_Free(bytes);
     return;
@@ -615,7 +615,7 @@ void SpriteLoadRequest_OnPixels(uint8_t* pixels, int width, int height, int32_t 
   }
   Locked l;
   SpriteLoadRequest* r = TextureLoadManager::FindRequest(requestId);
-  // Gone, or ended by the checks while the strip was scanned.
+  // Gone (the game ended) while the strip was scanned, or no longer waiting.
   if (r == nullptr || r->state.load() != SPRITELOAD_QUEUED) {
     Memory_Free(pixels);
     for (int i = 0; i < frames; ++i) delete entries[i];

@@ -276,7 +276,7 @@ int32_t HttpLoadedAsync(HTTP_REQ_CONTEXT* c, void* record, int32_t* mapId) {
     Mutex& lock = TextureLoadManager_Mutex();
     MutexHold hold(lock);
     SpriteLoadRequest* r = TextureLoadManager::FindRequest(static_cast<const AsyncDownload*>(record)->request);
-    // Gone, or ended by the checks (cancelled) while the download ran.
+    // Gone (the game ended) while the download ran, or no longer waiting.
     if (r == nullptr || r->state.load() != SPRITELOAD_QUEUED) return -1;
     uint32_t size = 0;
     const uint8_t* body = Body(c, &size);

@@ -255,6 +255,44 @@ TEST_F(DisplayTest, TheFrameBeforeAResetIsNotPresentedAndTheRateIsFollowed) {
   EXPECT_EQ(g_PresentCount, 1u + 5u);
 }
 
+// display_reset with antialiasing makes the screen target again
+// multisampled: an edge drawn straight to the screen gives partly covered
+// pixels, and the frame's copy to the back buffer resolves it. A reset
+// without antialiasing makes it single-sampled again.
+TEST_F(DisplayTest, AnAntialiasedResetMultisamplesTheScreen) {
+  if (GR_D3D_Device()->MaxSampleCount() < 4) GTEST_SKIP() << "the device offers no 4-sample targets";
+  RenderStateManager::SetState(RS_ALPHABLENDENABLE, 0);
+  for (int level : {4, 0}) {
+    SCOPED_TRACE(level);
+    DisplayReset(level, false);
+    Window_UpdateDisplay();  // the main loop resets the display
+    ASSERT_EQ(g_DisplayRequest.resetCountdown, 0);
+    ASSERT_NE(ScreenTarget, nullptr);
+    EXPECT_EQ(ScreenTarget->texture->Desc().sampleCount, level > 1 ? uint32_t(level) : 1u);
+    EXPECT_EQ(ScreenDepth->texture->Desc().sampleCount, level > 1 ? uint32_t(level) : 1u);
+    GR_BeginFrame();
+    EXPECT_EQ(GR_GetRenderTarget(0), ScreenTarget);
+    // The triangle below the diagonal from (0, 0) to (16, 16).
+    auto* v = static_cast<ColourVertex*>(VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, kVertexFormatColour, 3));
+    v[0] = {0, 0, 0, Rgba(255, 0, 0, 255)};
+    v[1] = {16, 16, 0, Rgba(255, 0, 0, 255)};
+    v[2] = {0, 16, 0, Rgba(255, 0, 0, 255)};
+    const std::vector<uint32_t> px = Screen();
+    EXPECT_EQ(px[15 * kSize + 0], Rgba(255, 0, 0, 255)) << "inside";
+    int partial = 0;
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t alpha = px[size_t(i) * kSize + size_t(i)] >> 24;
+      partial += alpha > 0 && alpha < 255;
+    }
+    if (level > 1) EXPECT_GT(partial, 0) << "pixels on the edge are partly covered";
+    else EXPECT_EQ(partial, 0) << "a single-sampled screen covers a pixel or not";
+    ASSERT_TRUE(GR_EndFrame(true));
+    std::vector<uint32_t> back(size_t(kSize) * kSize);
+    ASSERT_EQ(GR_D3D_Context()->ReadPixels(GR_BackBuffer()->texture, back.data(), kSize * 4), dev::kOk);
+    EXPECT_EQ(back[15 * kSize + 0], Rgba(255, 0, 0, 255)) << "the copy to the back buffer resolves the screen";
+  }
+}
+
 // Counting vertical blanks: a frame on time spends its wait on queued
 // main-thread work first, finds no vertical blank to wait on here and falls
 // back to sleep timing; a frame already late does not wait.

@@ -126,9 +126,12 @@ TEST_F(TextureBuiltinsTest, ReadinessPrefetchAndFlushOfPagesAndGroups) {
 
   // Every page leaves video memory at once and is made again on demand.
   EXPECT_EQ(Real("texture_prefetch", {vt::Text("Default")}), -1);
+  const int surface = GR_Texture_CreateRenderTarget(4, 4, true, TEXFMT_RGBA8);
   EXPECT_EQ(Real("draw_texture_flush", {}), 0);
   EXPECT_EQ(Real("texture_is_ready", {vt::Real(Page(0))}), 0);
   EXPECT_NE(GR_Texture_Lookup(Page(0)), nullptr);
+  EXPECT_NE(GR_Texture_Lookup(surface)->texture, nullptr) << "a surface's texture keeps its contents";
+  GR_Texture_Free(surface);
   EXPECT_TRUE(console.Has("Flushed all textures\n")) << console.text;
 
   for (const char* name : {"texture_is_ready", "texture_prefetch", "texture_flush"}) {

@@ -2,6 +2,7 @@
 // the image-loaded events they post.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -131,18 +132,37 @@ TEST_F(SpriteLoadTest, ALoadedResultIsAppliedReportedAndTheRequestGoes) {
   Memory_Free(const_cast<uint8_t*>(data));  // delivered: the stand-in sprite owns it
 }
 
-// The cancel a sprite's deletion makes ends every request for that sprite
-// as cancelled, and no other sprite's.
+// The cancel a sprite's deletion makes ends every request for that sprite,
+// and no other sprite's: each waits for its loader, then a decoded result
+// ends as cancelled and a failed read reports the failure.
 TEST_F(SpriteLoadTest, CancellingASpritesRequestsEndsEveryOneOfThemAndNoOther) {
-  Start(3, "a.png");
-  Start(3, "b.png");
+  SpriteLoadRequest* decoded = Start(3, "a.png");
+  SpriteLoadRequest* unread = Start(3, "b.png");
   SpriteLoadRequest* other = Start(4, "c.png");
   TextureLoadManager::CancelSpriteRequests(3);
   for (int i = 0; i < 4; ++i) TextureLoadManager::Update();
   Events_HttpResults();
+  EXPECT_TRUE(Log().empty()) << "a cancelled request waits for its loader";
+  EXPECT_EQ(decoded->state.load(), SPRITELOAD_QUEUED);
+  EXPECT_EQ(unread->state.load(), SPRITELOAD_QUEUED);
+
+  const std::vector<uint32_t> px = {0xFF0000FFu, 0xFF00FF00u};
+  const std::vector<uint8_t> png = pack::EncodePng(2, 1, reinterpret_cast<const uint8_t*>(px.data()));
+  auto* bytes = static_cast<uint8_t*>(MEM_ALLOC_RAW(png.size()));
+  std::memcpy(bytes, png.data(), png.size());
+  Sprite_FileLoadedAsync(bytes, uint32_t(png.size()), decoded->id);  // decoded on a job worker
+  Sprite_FileLoadedAsync(nullptr, 0, unread->id);                    // the file could not be read
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       g_SpriteLoadListed.load() > 1 && std::chrono::steady_clock::now() < end;) {
+    TextureLoadManager::Update();
+    std::this_thread::yield();
+  }
+  Events_HttpResults();
   EXPECT_EQ(g_applied, 0) << "nothing is applied";
-  EXPECT_EQ(Log(), (std::vector<std::string>{"loaded a.png id=3 http=200 status=-2",
-                                             "loaded b.png id=3 http=200 status=-2"}));
+  std::vector<std::string> log = Log();
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded a.png id=3 http=200 status=-2",
+                                           "loaded b.png id=3 http=200 status=-4"}));
   EXPECT_EQ(g_SpriteLoadListed.load(), 1);
   EXPECT_EQ(other->state.load(), SPRITELOAD_QUEUED) << "another sprite's request goes on";
 }

@@ -395,6 +395,26 @@ TEST_F(SpriteDownload, SpriteAddExtReportsEveryOutcomeByEvent) {
     EXPECT_EQ(Log().front(), events.front()) << "a missing file reports at once";
 }
 
+// A sprite deleted while its download runs keeps its request waiting for
+// the download; the download's end then reports how it went: a refused
+// download or one whose sprite has gone both fail the fetch (-4).
+TEST_F(SpriteDownload, ADownloadOfADeletedSpriteReportsItsEnd) {
+    Answers()["http://example.test/strip.png"] = {200, Strip()};
+    const double gone = Call("sprite_add_ext", {Text("http://example.test/gone.png"), Num(1), Num(0), Num(0), Num(0)});
+    const double strip = Call("sprite_add_ext", {Text("http://example.test/strip.png"), Num(1), Num(0), Num(0), Num(0)});
+    ASSERT_GE(gone, 0);
+    ASSERT_GE(strip, 0);
+    Call("sprite_delete", {Num(gone)});
+    Call("sprite_delete", {Num(strip)});
+    FramesUntilLoaded();
+    auto id = [](double d) { return std::to_string(int(d)); };
+    std::vector<std::string> seen = Log();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"http://example.test/gone id=" + id(gone) + " http=404 status=-4",
+                                              "http://example.test/stri id=" + id(strip) + " http=200 status=-4"}));
+    EXPECT_EQ(Sprite_Get(int32_t(strip)), nullptr) << "nothing fills a deleted sprite's slot";
+}
+
 }  // namespace
 
 namespace {
