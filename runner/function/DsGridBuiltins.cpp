@@ -65,6 +65,9 @@ DS_BUILTIN(F_DsGridResize) {
     CDS_Grid* g = GridArg(args);
     if (g == nullptr) return;
     int32_t width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
+    // More cells than one container array can hold would make an allocation
+    // the engine allocator cannot record: such a size is refused as a
+    // runtime error in the create built-in's words, and the grid stays.
     if (static_cast<int64_t>(width) * height > kDsMaxSlots && width > 0 && height > 0) {
         Error_ReportRuntime("ds_grid_resize :: invalid ds_grid size (%d, %d)", width, height);
         return;
@@ -253,6 +256,8 @@ void DsGrid_SetMpGridCopy(DsGridToMpGridFn copy) { g_mpGridCopy = copy; }
 
 void DsGrid_Create(RValue* result, int32_t width, int32_t height) {
     Ds_MakeRef(result, DS_KIND_GRID, -1);
+    // Besides a negative size, one of more cells than a container array can
+    // hold is refused the same way: its allocation could not be recorded.
     if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > kDsMaxSlots) {
         Error_ReportRuntime("ds_grid_create :: invalid ds_grid size (%d, %d)", width, height);
         return;

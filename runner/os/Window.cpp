@@ -51,15 +51,18 @@ void DeliverKey(const SDL_KeyboardEvent& key, bool down) {
     // The control characters a key types: SDL's text events carry only
     // printable text, so Backspace, Tab, Return, Escape and Control with a
     // letter (1 to 26) are typed from the key, once for every repeat too.
+    // With Control, Return types a line feed (10) and Backspace the delete
+    // character (127), as the keyboard's character translation gives them.
     // With Alt held a key types nothing: it is a system key (Alt+Enter).
     if (g_WindowHooks.character && (mods & kModAlt) == 0) {
         const SDL_Keycode sym = key.keysym.sym;
+        const bool controlHeld = (mods & kModControl) != 0;
         uint32_t control = 0;
-        if (sym == SDLK_BACKSPACE) control = 8;
+        if (sym == SDLK_BACKSPACE) control = controlHeld ? 127 : 8;
         else if (sym == SDLK_TAB) control = 9;
-        else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) control = 13;
+        else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) control = controlHeld ? 10 : 13;
         else if (sym == SDLK_ESCAPE) control = 27;
-        else if ((mods & kModControl) != 0 && sym >= SDLK_a && sym <= SDLK_z)
+        else if (controlHeld && sym >= SDLK_a && sym <= SDLK_z)
             control = uint32_t(sym - SDLK_a + 1);
         if (control != 0) g_WindowHooks.character(control);
     }

@@ -623,7 +623,9 @@ TEST(RunnerWindow, InputQueryTakesTypedText) {
 // it: whole characters from its text events (one outside the BMP included),
 // Backspace from its key, once more for every repeat while it is held. The
 // other control characters a key types (Tab, Return, Escape, Control with a
-// letter) are the last character typed, and add nothing to the string.
+// letter, Control with Return) are the last character typed, and add nothing
+// to the string; Control with Backspace types the delete character, which
+// the string takes like any other character from 32 up.
 TEST(RunnerWindow, TypedStringEditing) {
     ASSERT_TRUE(OpenWindowForInput());
     // One thing typed: a text event's text, or else a key pressed (held when
@@ -642,6 +644,8 @@ TEST(RunnerWindow, TypedStringEditing) {
     const Typed escape{nullptr, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0};
     const Typed padEnter{nullptr, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0};
     const Typed controlC{nullptr, SDLK_c, SDL_SCANCODE_C, 0, KMOD_LCTRL};
+    const Typed controlEnter{nullptr, SDLK_RETURN, SDL_SCANCODE_RETURN, 0, KMOD_RCTRL};
+    const Typed controlBackspace{nullptr, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, KMOD_LCTRL};
     auto text = [](const char* t) { return Typed{t, SDLK_UNKNOWN, SDL_SCANCODE_UNKNOWN, 0}; };
     struct Case {
         const char* name;
@@ -659,6 +663,8 @@ TEST(RunnerWindow, TypedStringEditing) {
         {"keypad enter", {padEnter}, "", 13},
         {"escape", {text("a"), escape}, "a", 27},
         {"control with a letter", {text("a"), controlC}, "a", 3},
+        {"control with return", {text("a"), controlEnter}, "a", 10},
+        {"control with backspace", {text("a"), controlBackspace}, "a\x7F", 127},
         {"a character outside the BMP", {text("a\xF0\x9F\x98\x80")}, "a\xF0\x9F\x98\x80", 0x1F600},
         {"backspace removes it whole", {text("a\xF0\x9F\x98\x80"), backspace}, "a", 8},
     };
