@@ -131,7 +131,10 @@ void DrawGlyphLine(CFontKW* f, const uint32_t* text, float px, float py, const L
         py += float(k->amount) * sx * ay;
       }
     }
-    if (int32_t(g->w) * int32_t(g->h) > 0) {
+    // A glyph of a font file that has no cache cell (its cell does not fit
+    // the cache texture) has no image: it draws nothing but still advances.
+    const bool hasImage = !f->IsFreeType() || (g->x >= 0 && g->y >= 0);
+    if (int32_t(g->w) * int32_t(g->h) > 0 && hasImage) {
       if (colours) {
         const float t0 = lineWidth != 0 ? before / lineWidth : 0;
         const float t1 = lineWidth != 0 ? (before + float(g->shift) * f->xScale) / lineWidth : 0;

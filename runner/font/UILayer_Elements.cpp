@@ -88,6 +88,9 @@ void SetClip(CLayerElement* e, const UIRect& r) {
 void StretchSize(const ElementFlexProperties& f, float w, float h, float W, float H, float* tw, float* th) {
     *tw = f.flexStretchWidth ? W : w;
     *th = f.flexStretchHeight ? H : h;
+    // Without a natural width or height (an element scale of 0) there is no
+    // aspect to keep: w / h would be 0 or infinite and the scales it gives
+    // infinite or NaN, so the size is only stretched.
     if (!f.flexStretchKeepAspect || w == 0 || h == 0) return;
     const float aspect = w / h;
     if (f.flexStretchHeight) {

@@ -551,10 +551,13 @@ void TrackEvaluation_Instance(TrackEvalNode* node, const float w[16], CSequenceB
             if ((inst->instanceFlags & kInstTreeOther) != 0 || keyed(14) || layerOffset) {
                 inst->SetPosition(w[12], w[13]);
             }
-            if (keyed(8)) inst->imageAngle = angle;
+            // Through the instance's own setters: they mark its box for
+            // measuring again and take it off the plain draw, which would
+            // draw it unturned at scale 1.
+            if (keyed(8)) inst->SetImageAngle(angle);
             if (keyed(15)) {
-                inst->imageXScale = sx;
-                inst->imageYScale = sy;
+                inst->SetImageXScale(sx);
+                inst->SetImageYScale(sy);
             }
             const uint32_t blend = element != nullptr ? uint32_t(element->sequence.blendColour) : 0xFFFFFFFFu;
             const float alpha = element != nullptr ? element->sequence.alpha : 1.0f;

@@ -647,6 +647,21 @@ TEST_F(FreeTypeDraw, EvictionFromASmallCacheKeepsDrawingCorrect) {
   EXPECT_EQ(evicted, reference);
 }
 
+// A glyph whose cell does not fit the cache texture draws nothing, not the
+// part of the texture its unplaced cell would name (where an earlier
+// glyph's image still lies).
+TEST_F(FreeTypeDraw, AGlyphTooLargeForTheCacheDrawsNothing) {
+  SetPageSize(24);
+  const int32_t f = Font_AddFromFile("DejaVuSans", 16, false, false, 32, 127);
+  ASSERT_GE(f, 0);
+  ASSERT_EQ(Font_Get(f)->cache->width, 24);
+  EXPECT_GT(Lit(DrawOnSurface(f, "M")), 0);
+  ASSERT_GE(Font_Get(f)->FindGlyph('M', false)->x, 0);
+  const std::vector<uint32_t> bar = DrawOnSurface(f, "|");
+  ASSERT_EQ(Font_Get(f)->FindGlyph('|', false)->x, -1);
+  EXPECT_EQ(Lit(bar), 0);
+}
+
 TEST_F(FreeTypeDraw, ATallerGlyphLaysTheCacheOutAgain) {
   const int32_t f = Font_AddFromFile("DejaVuSans", 12, false, false, 32, 127);
   ASSERT_GE(f, 0);

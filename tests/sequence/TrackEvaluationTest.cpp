@@ -126,6 +126,8 @@ TEST_F(TrackEvaluation, IntegralsOfAChannel) {
 #include "runner/room/Room_Layers.h"
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/sprite/Sprite.h"
+#include "runner/code/Variable_BuiltIn.h"
+#include "tools/pack/Chunks_Sprite.h"
 
 namespace {
 
@@ -136,11 +138,19 @@ using W = pack::SeqWord;
 
 class TrackTree : public SequenceGame {
 protected:
-    // A game with object 0 "oActor" and these sequences; a sequence element
-    // playing sequence 0 on a new layer of that space.
+    // A game with object 0 "oActor" (showing sprite 0 when sprites are
+    // given) and these sequences; a sequence element playing sequence 0 on a
+    // new layer of that space.
     bool Play(const std::vector<pack::SequenceInfo>& sequences, int32_t space = LAYER_SPACE_ROOM, float x = 0,
-              float y = 0) {
-        if (!Load({{"oActor"}}, 1, {}, [&](pack::Builder& b) { pack::WriteSequences(b, sequences); })) return false;
+              float y = 0, const std::vector<pack::SpriteInfo>& sprites = {}) {
+        objtest::Obj actor;
+        actor.name = "oActor";
+        actor.sprite = sprites.empty() ? -1 : 0;
+        if (!Load({actor}, 1, {}, [&](pack::Builder& b) {
+                if (!sprites.empty()) pack::WriteSprites(b, sprites);
+                pack::WriteSequences(b, sequences);
+            }))
+            return false;
         CLayer* layer = CurrentRoom->CreateLayer(0, "Sequences", space);
         element = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
         element->sequence.sequence = 0;
@@ -316,4 +326,55 @@ TEST_F(TrackTree, AKeyframeIsReadThroughItsFirstChannelKeyInTableOrder) {
     SequenceRoom_Update(CurrentRoom);
     ASSERT_NE(running->evalRoot, nullptr);
     EXPECT_EQ(running->evalRoot->spriteIndex, 1);
+}
+
+// An instance the sequence turns and scales shows it: its box follows the
+// keyed scale and angle, and it leaves the plain draw (which draws at scale
+// 1, unturned) once they are not plain, also after a script set its scale.
+TEST_F(TrackTree, AKeyedAngleAndScaleReachTheInstancesBoxAndDraw) {
+    pack::SpriteInfo box;
+    box.name = "sprBox";
+    box.width = box.height = 10;
+    box.bboxRight = box.bboxBottom = 9;
+    box.frames = {pack::Label()};
+    auto pair = [](float a, float b) {
+        return std::vector<pack::SeqKeyInfo>{Key({W::I(0), W::F(a), W::I(0), W::I(-1)}),
+                                             Key({W::I(1), W::F(b), W::I(0), W::I(-1)})};
+    };
+    pack::SeqTrackInfo scale = Track("RealTrack", "scale", {Frame(0, pair(1, 1), 10), Frame(10, pair(3, 3), 10)});
+    scale.subType = 15;
+    pack::SeqTrackInfo rotation = Track("RealTrack", "rotation",
+                                        {Frame(0, {Key({W::I(0), W::F(0), W::I(0), W::I(-1)})}, 10),
+                                         Frame(10, {Key({W::I(0), W::F(90), W::I(0), W::I(-1)})}, 10)});
+    rotation.subType = 8;
+    pack::SeqTrackInfo actor = Track("InstanceTrack", "actor", {Frame(0, {Key({W::I(0), W::I(0)})}, 20)});
+    actor.children = {scale, rotation};
+    ASSERT_TRUE(Play({Sequence("seqTurn", {actor})}, LAYER_SPACE_ROOM, 0, 0, {box}));
+    SequenceRoom_Update(CurrentRoom);
+    ASSERT_NE(running->maps, nullptr);
+    ASSERT_EQ(running->maps->instances.size(), 1u);
+    CInstance* inst = Instance_FindById(running->maps->instances.begin()->second.instanceId);
+    ASSERT_NE(inst, nullptr);
+    auto variable = [&](const char* name) {
+        RValue v = vt::Undefined();
+        EXPECT_TRUE(BuiltinVar_Get(inst, Variable_FindIdByName(name), kIndexWholeValue, &v)) << name;
+        const double d = Value_ToReal(&v);
+        Value_Free(&v);
+        return d;
+    };
+    // Its box is read at scale 1; then a script sets the alpha it already
+    // has, and the instance, plain as it stands, takes the plain draw.
+    const double width = variable("bbox_right") - variable("bbox_left");
+    const double height = variable("bbox_bottom") - variable("bbox_top");
+    RValue opaque = vt::Real(1);
+    ASSERT_TRUE(BuiltinVar_Set(inst, Variable_FindIdByName("image_alpha"), kIndexWholeValue, &opaque));
+    EXPECT_NE(inst->instanceFlags & kInstPlainDraw, 0u);
+    while (running->headPosition < 11) SequenceRoom_Update(CurrentRoom);
+    EXPECT_EQ(inst->imageXScale, 3);
+    EXPECT_EQ(inst->imageAngle, 90);
+    EXPECT_EQ(inst->instanceFlags & kInstPlainDraw, 0u);
+    // Three times as large (a square turned a quarter stays a square): the
+    // box is no longer the one read at scale 1.
+    EXPECT_NEAR(variable("bbox_right") - variable("bbox_left"), 3 * width, 2);
+    EXPECT_NEAR(variable("bbox_bottom") - variable("bbox_top"), 3 * height, 2);
 }
