@@ -90,13 +90,17 @@ if [ "${1:-}" = "--inside" ]; then
     done
   }
   # The window first: up to 60 s.
+  appear_started=$SECONDS
   for _ in $(seq 1 $((240 * slow))); do
     alive "its window appears"
-    xwd -silent -name "$title" -out /dev/null 2>/dev/null && break
+    xwd -silent -name "$title" -out /dev/null 2>"$prefix.xwd.err" && break
     sleep 0.25
   done
-  if ! xwd -silent -name "$title" -out /dev/null 2>/dev/null; then
-    # What the X server holds, for the log: the windows by name and state.
+  if ! xwd -silent -name "$title" -out /dev/null 2>"$prefix.xwd.err"; then
+    # What the X server holds, for the log: the windows by name and state,
+    # and what the last screenshot said.
+    echo "--- $((SECONDS - appear_started)) s of screenshots; the last one said (exit code $?):"
+    head -c 600 "$prefix.xwd.err"
     echo "--- the X server's windows:"
     xwininfo -root -tree 2>&1 | grep -v '(has no name)' | head -n 20
     xwininfo -name "$title" 2>&1 | grep -E 'xwininfo|Map State|geometry'
