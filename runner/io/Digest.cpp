@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <utility>
+
 #include "runner/base/Crc32.h"
 
 // ---- CRC-32 ----
@@ -15,7 +17,7 @@ uint32_t Digest_Crc32Continue(uint32_t running, const void* bytes, size_t count)
 
 namespace {
 
-uint32_t Rol(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t Rol(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
 }  // namespace
 
@@ -98,7 +100,7 @@ void Sha1Context::ToText(char* text) const {
 
 namespace {
 
-const uint32_t kMd5T[64] = {
+constexpr uint32_t kMd5T[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
     0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
@@ -107,9 +109,47 @@ const uint32_t kMd5T[64] = {
     0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-const int kMd5S[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 5, 9,  14, 20, 5, 9,
-                       14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                       4,  11, 16, 23, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr int kMd5S[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 5, 9,  14, 20, 5, 9,
+                           14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                           4,  11, 16, 23, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+// Step I of the 64: its round's function and word order, its constant and
+// shift. Every step is spelled out with constants (files of gigabytes go
+// through here).
+template <int I>
+inline void Md5Step(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* x) {
+    uint32_t f;
+    int g;
+    if constexpr (I < 16) {
+        f = (b & c) | (~b & d);
+        g = I;
+    } else if constexpr (I < 32) {
+        f = (b & d) | (c & ~d);
+        g = (5 * I + 1) % 16;
+    } else if constexpr (I < 48) {
+        f = b ^ c ^ d;
+        g = (3 * I + 5) % 16;
+    } else {
+        f = c ^ (b | ~d);
+        g = (7 * I) % 16;
+    }
+    const uint32_t temp = d;
+    d = c;
+    c = b;
+    b = b + Rol(a + f + kMd5T[I] + x[g], kMd5S[I]);
+    a = temp;
+}
+
+// The 64 steps over the state words, added back to them at the end.
+template <size_t... I>
+inline void Md5Steps(uint32_t state[4], const uint32_t* x, std::index_sequence<I...>) {
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    (Md5Step<int(I)>(a, b, c, d, x), ...);
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
 
 }  // namespace
 
@@ -119,33 +159,7 @@ void Md5_Transform(uint32_t state[4], const uint8_t block[64]) {
         x[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
                uint32_t(block[i * 4 + 3]) << 24;
     }
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (b & d) | (c & ~d);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        uint32_t temp = d;
-        d = c;
-        c = b;
-        b = b + Rol(a + f + kMd5T[i] + x[g], kMd5S[i]);
-        a = temp;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
+    Md5Steps(state, x, std::make_index_sequence<64>());
 }
 
 Md5Context::Md5Context() : bits{0, 0}, state{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u}, input{}, digest{} {}
@@ -156,13 +170,18 @@ void Md5Context::Update(const void* bytes, size_t count) {
     uint64_t total = (uint64_t(bits[1]) << 32 | bits[0]) + (uint64_t(count) << 3);
     bits[0] = static_cast<uint32_t>(total);
     bits[1] = static_cast<uint32_t>(total >> 32);
-    for (size_t i = 0; i < count; ++i) {
-        input[index++] = p[i];
-        if (index == 64) {
-            Md5_Transform(state, input);
-            index = 0;
-        }
+    // Fill the waiting block, then take whole blocks straight from the bytes.
+    size_t i = 0;
+    if (index > 0) {
+        const size_t take = count < 64 - index ? count : 64 - index;
+        memcpy(input + index, p, take);
+        i = take;
+        index += uint32_t(take);
+        if (index < 64) return;
+        Md5_Transform(state, input);
     }
+    for (; i + 64 <= count; i += 64) Md5_Transform(state, p + i);
+    if (i < count) memcpy(input, p + i, count - i);
 }
 
 void Md5Context::Final() {

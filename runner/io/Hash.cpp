@@ -1,14 +1,18 @@
 #include "runner/io/Hash.h"
 
+#include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "runner/base/Base64.h"
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
-#include "runner/io/Buffer.h"
 #include "runner/io/Digest.h"
+#include "runner/io/FilePath.h"
 
 namespace {
 
@@ -70,15 +74,42 @@ void ResultSha1(RValue* result, Sha1Context& sha) {
     SetString(result, text);
 }
 
-// Feeds the file from the save area, else from the bundle folder; false when
-// it is in neither.
+// A file goes to the digest in pieces of this many bytes, so that a file of
+// any length is hashed without being held in memory.
+constexpr size_t kFilePiece = 2048;
+constexpr size_t kFileReadBuffer = 65536;
+
+// Feeds the file from the save area, else from the bundle folder: its length
+// taken at the open, in pieces until that length is used up or a read gives
+// nothing (a file that shrank meanwhile gives what was there). False when the
+// file is in neither place or does not open. A file of the game's folder goes
+// piece by piece too: the same digest as one whole-file buffer would give, also
+// for a file too large for a buffer (over 2 GiB), which would otherwise hash
+// to the empty text of a missing file.
 template <typename Digest>
 bool FeedFile(Digest& digest, const char* name) {
-    int32_t size = 0;
-    uint8_t* bytes = Buffer_LoadWholeFile(name, &size);
-    if (bytes == nullptr) return false;
-    if (size > 0) digest.Update(bytes, static_cast<size_t>(size));
-    MEM_FREE(bytes);
+    std::string path;
+    if (File_ExistsInSave(name)) {
+        path = Path_ResolveSave(name);
+    } else if (File_Exists(name)) {
+        path = Path_ResolveBundle(name);
+    } else {
+        return false;
+    }
+    FILE* file = File_OpenUtf8(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    // Reads from the system in larger blocks than the pieces.
+    setvbuf(file, nullptr, _IOFBF, kFileReadBuffer);
+    struct stat info;
+    uint64_t left = fstat(fileno(file), &info) == 0 && info.st_size > 0 ? uint64_t(info.st_size) : 0;
+    uint8_t piece[kFilePiece];
+    while (left > 0) {
+        const size_t got = fread(piece, 1, left < kFilePiece ? size_t(left) : kFilePiece, file);
+        if (got == 0) break;
+        digest.Update(piece, got);
+        left -= got;
+    }
+    fclose(file);
     return true;
 }
 

@@ -238,7 +238,10 @@ void Options_ReadStartupIni(IniFile* ini) {
   }
   if (IniNumber(ini, "DEFAULT", "Trace", &value)) g_CommandLine.trace = value != 0;
   // Sections that name a library to call before the graphics start, in the
-  // order the file gives them.
+  // order the file gives them. The file's texts are handed on as the UTF-8
+  // they are read as, not narrowed to one byte per character: cutting each
+  // character above U+00FF to its low byte would name another library file
+  // and change the text the library is given.
   std::vector<const IniSection*> sections;
   for (const auto& entry : ini->sections) sections.push_back(&entry.second);
   std::sort(sections.begin(), sections.end(), [](const IniSection* a, const IniSection* b) { return a->id < b->id; });

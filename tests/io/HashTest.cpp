@@ -1,10 +1,15 @@
 // The hash and Base64 built-ins against published vectors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "runner/io/Hash.h"
+#include "runner/io/TempFolder.h"
 #include "tests/io/BufferTestUtil.h"
+#include "tests/io/FileTestArea.h"
 
 namespace {
 
@@ -48,17 +53,6 @@ TEST_F(HashBuiltins, DigestsOfTexts) {
     EXPECT_EQ(Str(Call("md5_string_utf8", {Real(12)})), Of("md5_string_utf8", "12"));
 }
 
-TEST_F(HashBuiltins, DigestsOfFilesPreferTheSaveArea) {
-    iot::g_bundleFiles["data.bin"] = "file bytes";
-    EXPECT_EQ(Of("md5_file", "data.bin"), "78205afdc31c9e4ffb1541bb14462afd");
-    EXPECT_EQ(Of("sha1_file", "data.bin"), "a669e6be1eed8270acf1fcd72122d1d37ffa37c4");
-    iot::g_saveFiles["data.bin"] = "saved";
-    EXPECT_EQ(Of("md5_file", "data.bin"), "536a056b710e94b16169efd17a4a657b");
-    EXPECT_EQ(Of("md5_file", "missing.bin"), "");
-    EXPECT_EQ(Of("sha1_file", "missing.bin"), "");
-    EXPECT_TRUE(vt::g_reports.empty());
-}
-
 TEST_F(HashBuiltins, Base64OfTexts) {
     const struct {
         const char* builtin;
@@ -78,6 +72,52 @@ TEST_F(HashBuiltins, Base64OfTexts) {
         {"base64_decode", "YQBi", "a"},          // "a\0b": cut at the zero byte
     };
     for (auto& c : cases) EXPECT_EQ(Of(c.builtin, c.in), c.out) << c.builtin << " " << c.in;
+}
+
+// The file digests over a real save area and game folder.
+class HashFiles : public FileTestArea {
+protected:
+    void SetUp() override {
+        FileTestArea::SetUp();
+        int32_t id = -1;
+        if (!Function_FindIdByName("md5_string_utf8", &id)) Hash_RegisterBuiltins();
+    }
+    static std::string Of(const char* builtin, const char* name) { return CallBuiltin(builtin, {name}).Text(); }
+};
+
+TEST_F(HashFiles, DigestsOfFilesPreferTheSaveArea) {
+    WriteFile(bundle + "/data.bin", "file bytes");
+    EXPECT_EQ(Of("md5_file", "data.bin"), "78205afdc31c9e4ffb1541bb14462afd");
+    EXPECT_EQ(Of("sha1_file", "data.bin"), "a669e6be1eed8270acf1fcd72122d1d37ffa37c4");
+    WriteFile(save + "/data.bin", "saved");
+    EXPECT_EQ(Of("md5_file", "data.bin"), "536a056b710e94b16169efd17a4a657b");
+    // An empty file has the digest of no bytes; a missing one gives "".
+    WriteFile(save + "/empty.bin", "");
+    EXPECT_EQ(Of("md5_file", "empty.bin"), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Of("md5_file", "missing.bin"), "");
+    EXPECT_EQ(Of("sha1_file", "missing.bin"), "");
+    EXPECT_EQ(LastError(), "");
+}
+
+// A file too large for a buffer is hashed all the same: 2 GiB and one byte of
+// zeros, a sparse file in the game's temporary folder. That folder is made on
+// the memory file system where there is one, whose holes read at no cost.
+TEST_F(HashFiles, AFileOver2GiBIsHashedWhole) {
+    const char* old = getenv("TMPDIR");
+    const std::string previous = old != nullptr ? old : "";
+    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    Temp_DeleteFolder();
+    ASSERT_TRUE(Temp_CreateFolder());
+    const std::string path = std::string(Temp_GetFolder()) + "huge.bin";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, (off_t(1) << 31) + 1), 0);
+    close(fd);
+    // head -c 2147483649 /dev/zero | md5sum
+    EXPECT_EQ(Of("md5_file", path.c_str()), "97cdd4bb45c3d5d652c0079901fb4eec");
+    Temp_DeleteFolder();
+    if (old != nullptr) setenv("TMPDIR", previous.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 }  // namespace
