@@ -76,13 +76,11 @@ void DialogsAsync_DefaultPresenter(const AsyncDialogView& view) {
         return;
     }
     case eDialog_Login: {
-        // A message box has no text fields: OK confirms the names offered.
-        static const os::DialogButton kButtons[] = {{1, "OK"}, {0, "Cancel"}};
-        std::string text = std::string("Username: ") + view.title;
-        os::DialogRequest request{"Login", text.c_str(), kButtons, 2, 1};
-        if (os::Dialog_MessageBox(request) == 1) {
-            std::string answer = std::string(view.title) + "#" + view.text;
-            Dialog_FinishRequest(view.id, int32_t(strlen(view.title)), answer.c_str());
+        std::string user;
+        std::string password;
+        if (os::Dialog_Login(view.title, view.text, &user, &password)) {
+            const std::string answer = user + "#" + password;
+            Dialog_FinishRequest(view.id, int32_t(user.size()), answer.c_str());
         } else {
             Dialog_FinishRequest(view.id, 0, "");
         }

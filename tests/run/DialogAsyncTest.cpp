@@ -198,10 +198,13 @@ TEST_F(DialogAsync, WithoutADisplayTheDefaultPresenterAnswersAtOnce) {
     g_AsyncDialogPresenter = DialogsAsync_DefaultPresenter;
     double message = Call("show_message_async", {"hello"});
     double query = Call("get_string_async", {"Name?", "Player"});
+    double login = Call("get_login_async", {"bob", "pw"});
     Events_HttpResults();
-    ASSERT_EQ(Log().size(), 2u);
+    ASSERT_EQ(Log().size(), 3u);
     EXPECT_EQ(Log()[0], "id=" + std::to_string(int(message)) + " status=1");
     EXPECT_EQ(Log()[1], "id=" + std::to_string(int(query)) + " status=1 result=Player value=0");
+    // The login box has no fields: OK gives the names offered.
+    EXPECT_EQ(Log()[2], "id=" + std::to_string(int(login)) + " status=4 username=bob password=pw");
 }
 
 }  // namespace
