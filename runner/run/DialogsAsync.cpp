@@ -254,12 +254,13 @@ BUILTIN(F_ShowQuestionAsync) {
 }
 
 // get_string_async and get_integer_async: the same dialog and the same event.
+// The queries, unlike the message and the question, leave the input state as
+// it is: what the player typed and holds stays the game's.
 BUILTIN(F_GetStringAsync) {
     (void)argc;
     std::string prompt = Arg_GetString(args, 0);
     std::string defaultText = ValueText(&args[1]);
     Value_SetReal(result, InputQuery_Async(Caption(), prompt.c_str(), defaultText.c_str()));
-    IO_Clear();
 }
 
 BUILTIN(F_GetLoginAsync) {
@@ -267,7 +268,6 @@ BUILTIN(F_GetLoginAsync) {
     std::string user = Arg_GetString(args, 0);
     std::string password = Arg_GetString(args, 1);
     Value_SetReal(result, Login_Async(user.c_str(), password.c_str()));
-    IO_Clear();
 }
 
 #undef BUILTIN
