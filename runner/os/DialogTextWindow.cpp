@@ -179,11 +179,20 @@ struct ModalWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     Uint32 id = 0;
+    bool ownsVideo = false;  // the video subsystem was started for this window alone
 };
 
 // Makes and raises the window; false (nothing made) when it cannot be shown.
+// A dialog over no window (the runner has none yet) starts the video
+// subsystem for itself, and stops it as it closes.
 bool OpenModal(Window* owner, const char* title, int width, int height, ModalWindow* modal) {
+    const bool ownsVideo = owner == nullptr && SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownsVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    auto fail = [ownsVideo] {
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    };
     // The software renderer draws into the window's framebuffer, which SDL
     // would otherwise make an OpenGL texture of, through a GL context of its
     // own on this thread: the game's device could no longer map its buffers
@@ -193,22 +202,28 @@ bool OpenModal(Window* owner, const char* title, int width, int height, ModalWin
     // bounded, as the game's window is.
     SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return false;
+    if (window == nullptr) return fail();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         SDL_DestroyWindow(window);
-        return false;
+        return fail();
     }
     if (SDL_Window* native = Window_Native(owner)) SDL_SetWindowModalFor(window, native);
     Window_CallBoundedByMap(window, SDL_ShowWindow);
     SDL_RaiseWindow(window);
-    *modal = ModalWindow{window, renderer, SDL_GetWindowID(window)};
+    *modal = ModalWindow{window, renderer, SDL_GetWindowID(window), ownsVideo};
     return true;
 }
 
 void CloseModal(ModalWindow* modal, bool quit) {
     SDL_DestroyRenderer(modal->renderer);
     SDL_DestroyWindow(modal->window);
+    // With no window of the game's, a quit request ends the dialog as a
+    // cancel does, and nobody is left to be told of it.
+    if (modal->ownsVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quit = false;
+    }
     *modal = ModalWindow{};
     // The quit request belongs to the game; it sees it on its next pump.
     if (quit) {
