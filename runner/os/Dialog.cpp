@@ -145,4 +145,25 @@ bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaul
     return ok;
 }
 
+bool Dialog_Login(const char* userName, const char* password, std::string* userOut, std::string* passwordOut) {
+    const char* const user = userName != nullptr ? userName : "";
+    const char* const secret = password != nullptr ? password : "";
+    static const char kTitle[] = "Login";
+    if (g_dialogWindow != nullptr && g_DialogPresenter == ShowMessageBox) {
+        const int answer = LoginDialog_Run(g_dialogWindow, kTitle, user, secret, userOut, passwordOut);
+        if (answer >= 0) return answer == 1;
+    }
+    // A message box has no text fields: OK confirms the names offered. The
+    // password is never shown.
+    static const DialogButton kButtons[] = {{1, "OK"}, {0, "Cancel"}};
+    const std::string text = std::string("Username: ") + user;
+    DialogRequest request{kTitle, text.c_str(), kButtons, 2, 1};
+    const bool ok = Dialog_MessageBox(request) == 1;
+    *userOut = ok ? user : "";
+    *passwordOut = ok ? secret : "";
+    DialogText_Fit(userOut, kDialogTextBytes, SIZE_MAX);
+    DialogText_Fit(passwordOut, kDialogTextBytes, SIZE_MAX);
+    return ok;
+}
+
 }  // namespace os

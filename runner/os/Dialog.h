@@ -63,4 +63,11 @@ bool Dialog_Question(const char* title, const char* text);
 // field, so the text that OK gives is the default text offered.
 bool Dialog_InputQuery(const char* title, const char* prompt, const char* defaultText, std::string* result);
 
+// The login dialog, titled "Login": "OK" (the default) gives true with the
+// user name and the password entered, "Cancel" false with both empty. Over a
+// game window it has a field for each, the password masked (DialogText.h);
+// otherwise it is a message box naming the user, whose OK gives the names
+// offered.
+bool Dialog_Login(const char* userName, const char* password, std::string* userOut, std::string* passwordOut);
+
 }  // namespace os

@@ -3,12 +3,14 @@
 // - the text-entry dialog of the input query (message boxes have no text
 //   field): the prompt, a one-line text field and the "OK" and "Cancel"
 //   buttons;
+// - the login dialog: a user name field, a masked password field and the
+//   "OK" and "Cancel" buttons;
 // - the button dialog: a text and a row of buttons, whose loop also ends on
 //   a quit request (SIGTERM and SIGINT come as one), where the system's
 //   message box would wait for a button only.
 //
 // The editing model, the font and the prompt layout are plain code; only
-// TextEntryDialog_Run and ButtonDialog_Run touch SDL. Main thread only.
+// TextEntryDialog_Run, LoginDialog_Run and ButtonDialog_Run touch SDL. Main thread only.
 #pragma once
 
 #include <stddef.h>
@@ -75,6 +77,15 @@ std::vector<std::vector<uint32_t>> DialogText_Wrap(const char* utf8, int columns
 // dialog could not be shown (result untouched).
 int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, const char* defaultText,
                         std::string* result);
+
+// Shows the login dialog over the owner window: a field for the user name
+// and one for the password (shown as '*'), filled with the names offered,
+// the user name's field focused; Tab or a click moves the focus. OK (Return)
+// gives 1 with both texts, Cancel (Escape, closing the dialog, or quitting)
+// 0 with both emptied, and -1 when the dialog could not be shown (the texts
+// untouched).
+int LoginDialog_Run(Window* owner, const char* title, const char* userName, const char* password,
+                    std::string* userOut, std::string* passwordOut);
 
 // Shows the request's text (wrapped; a text too long for the screen is cut)
 // and buttons over the owner window until a button is clicked (*answer its

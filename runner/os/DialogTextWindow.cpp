@@ -96,6 +96,24 @@ void DrawButton(SDL_Renderer* r, const SDL_Rect& box, const char* label, bool is
     DrawText(r, text, 0, text.size(), box.x + (box.w - w) / 2, box.y + (box.h - kDialogFontHeight * kScale) / 2);
 }
 
+// A text field: its text, every character shown as '*' when masked, and the
+// caret when it has the focus. The field shows the part of the text that ends
+// at the caret when the whole text does not fit.
+void DrawField(SDL_Renderer* r, const SDL_Rect& box, const TextEntry& entry, bool masked, bool focused) {
+    DrawBox(r, box, 0xFF, 1);
+    std::vector<uint32_t> text = Utf8_Decode(entry.text.c_str());
+    if (masked) std::fill(text.begin(), text.end(), uint32_t('*'));
+    const size_t caret = Utf8_Decode(entry.text.substr(0, entry.caret).c_str()).size();
+    const size_t columns = size_t(kFieldColumns);
+    const size_t from = caret >= columns ? caret - columns + 1 : 0;
+    const int textX = box.x + 4, textY = box.y + (box.h - kDialogFontHeight * kScale) / 2;
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0xFF);
+    DrawText(r, text, from, columns, textX, textY);
+    if (!focused) return;
+    SDL_Rect bar{textX + int(caret - from) * kCellW - kScale, textY - kScale, 1, (kDialogFontHeight + 2) * kScale};
+    SDL_RenderFillRect(r, &bar);
+}
+
 void Draw(SDL_Renderer* r, const Layout& l, const std::vector<std::vector<uint32_t>>& prompt, const TextEntry& entry) {
     SDL_SetRenderDrawColor(r, 0xF0, 0xF0, 0xF0, 0xFF);
     SDL_RenderClear(r);
@@ -103,18 +121,7 @@ void Draw(SDL_Renderer* r, const Layout& l, const std::vector<std::vector<uint32
     for (size_t i = 0; i < prompt.size(); ++i) {
         DrawText(r, prompt[i], 0, prompt[i].size(), kMargin, kMargin + int(i) * kCellH);
     }
-    DrawBox(r, l.field, 0xFF, 1);
-    // The field shows the part of the text that ends at the caret when the
-    // whole text does not fit.
-    const std::vector<uint32_t> text = Utf8_Decode(entry.text.c_str());
-    const size_t caret = Utf8_Decode(entry.text.substr(0, entry.caret).c_str()).size();
-    const size_t columns = size_t(kFieldColumns);
-    const size_t from = caret >= columns ? caret - columns + 1 : 0;
-    const int textX = l.field.x + 4, textY = l.field.y + (l.field.h - kDialogFontHeight * kScale) / 2;
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0xFF);
-    DrawText(r, text, from, columns, textX, textY);
-    SDL_Rect bar{textX + int(caret - from) * kCellW - kScale, textY - kScale, 1, (kDialogFontHeight + 2) * kScale};
-    SDL_RenderFillRect(r, &bar);
+    DrawField(r, l.field, entry, false, true);
     DrawButton(r, l.ok, "OK", true);
     DrawButton(r, l.cancel, "Cancel", false);
     SDL_RenderPresent(r);
@@ -172,11 +179,20 @@ struct ModalWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     Uint32 id = 0;
+    bool ownsVideo = false;  // the video subsystem was started for this window alone
 };
 
 // Makes and raises the window; false (nothing made) when it cannot be shown.
+// A dialog over no window (the runner has none yet) starts the video
+// subsystem for itself, and stops it as it closes.
 bool OpenModal(Window* owner, const char* title, int width, int height, ModalWindow* modal) {
+    const bool ownsVideo = owner == nullptr && SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownsVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    auto fail = [ownsVideo] {
+        if (ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    };
     // The software renderer draws into the window's framebuffer, which SDL
     // would otherwise make an OpenGL texture of, through a GL context of its
     // own on this thread: the game's device could no longer map its buffers
@@ -186,22 +202,28 @@ bool OpenModal(Window* owner, const char* title, int width, int height, ModalWin
     // bounded, as the game's window is.
     SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return false;
+    if (window == nullptr) return fail();
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         SDL_DestroyWindow(window);
-        return false;
+        return fail();
     }
     if (SDL_Window* native = Window_Native(owner)) SDL_SetWindowModalFor(window, native);
     Window_CallBoundedByMap(window, SDL_ShowWindow);
     SDL_RaiseWindow(window);
-    *modal = ModalWindow{window, renderer, SDL_GetWindowID(window)};
+    *modal = ModalWindow{window, renderer, SDL_GetWindowID(window), ownsVideo};
     return true;
 }
 
 void CloseModal(ModalWindow* modal, bool quit) {
     SDL_DestroyRenderer(modal->renderer);
     SDL_DestroyWindow(modal->window);
+    // With no window of the game's, a quit request ends the dialog as a
+    // cancel does, and nobody is left to be told of it.
+    if (modal->ownsVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quit = false;
+    }
     *modal = ModalWindow{};
     // The quit request belongs to the game; it sees it on its next pump.
     if (quit) {
@@ -283,7 +305,88 @@ bool HandleButtonEvent(const SDL_Event& e, Uint32 dialogId, const ButtonLayout& 
     }
 }
 
+// ---- the login dialog ----
+
+// The labelled user name and password fields, one under the other, and the
+// OK and Cancel buttons under them (in `buttons`, whose field is the first).
+struct LoginLayout {
+    Layout buttons;
+    SDL_Rect fields[2];
+    int labelTop[2];
+};
+
+LoginLayout MakeLoginLayout() {
+    LoginLayout l;
+    int top = kMargin;
+    for (int i = 0; i < 2; ++i) {
+        l.labelTop[i] = top;
+        l.fields[i] = SDL_Rect{kMargin, top + kCellH, kDialogWidth - 2 * kMargin, kFieldHeight};
+        top = l.fields[i].y + kFieldHeight + kMargin;
+    }
+    l.buttons.field = l.fields[0];
+    l.buttons.cancel = SDL_Rect{kDialogWidth - kMargin - kButtonWidth, top, kButtonWidth, kButtonHeight};
+    l.buttons.ok = SDL_Rect{l.buttons.cancel.x - kMargin / 2 - kButtonWidth, top, kButtonWidth, kButtonHeight};
+    l.buttons.height = top + kButtonHeight + kMargin;
+    return l;
+}
+
+void DrawLogin(SDL_Renderer* r, const LoginLayout& l, const TextEntry* entries, int focus) {
+    static const char* const kLabels[2] = {"Username", "Password"};
+    SDL_SetRenderDrawColor(r, 0xF0, 0xF0, 0xF0, 0xFF);
+    SDL_RenderClear(r);
+    for (int i = 0; i < 2; ++i) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0xFF);
+        const std::vector<uint32_t> label = Utf8_Decode(kLabels[i]);
+        DrawText(r, label, 0, label.size(), kMargin, l.labelTop[i]);
+        DrawField(r, l.fields[i], entries[i], i == 1, i == focus);
+    }
+    DrawButton(r, l.buttons.ok, "OK", true);
+    DrawButton(r, l.buttons.cancel, "Cancel", false);
+    SDL_RenderPresent(r);
+}
+
 }  // namespace
+
+int LoginDialog_Run(Window* owner, const char* title, const char* userName, const char* password,
+                    std::string* userOut, std::string* passwordOut) {
+    const LoginLayout layout = MakeLoginLayout();
+    ModalWindow modal;
+    if (!OpenModal(owner, title, kDialogWidth, layout.buttons.height, &modal)) return -1;
+    const bool textWasOn = SDL_IsTextInputActive() == SDL_TRUE;
+    SDL_StartTextInput();
+
+    TextEntry entries[2];
+    TextEntry_Set(&entries[0], userName);
+    TextEntry_Set(&entries[1], password);
+    int focus = 0;  // the user name's field first
+    bool quit = false;
+    int answer = -1;
+    while (answer < 0) {
+        DrawLogin(modal.renderer, layout, entries, focus);
+        SDL_Event e;
+        if (!NextEvent(&e)) continue;
+        // Tab moves the focus to the other field, a click into a field gives
+        // it the focus; everything else is the focused field's or the buttons'.
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_TAB) {
+            focus = 1 - focus;
+            continue;
+        }
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == modal.id && e.button.button == SDL_BUTTON_LEFT) {
+            for (int i = 0; i < 2; ++i) {
+                if (Inside(layout.fields[i], e.button.x, e.button.y)) focus = i;
+            }
+        }
+        answer = HandleEvent(e, modal.id, layout.buttons, &entries[focus], &quit);
+    }
+
+    if (!textWasOn) SDL_StopTextInput();
+    CloseModal(&modal, quit);
+    *userOut = answer == 1 ? entries[0].text : std::string();
+    *passwordOut = answer == 1 ? entries[1].text : std::string();
+    DialogText_Fit(userOut, kDialogTextBytes, kDialogFieldUnits);
+    DialogText_Fit(passwordOut, kDialogTextBytes, kDialogFieldUnits);
+    return answer;
+}
 
 bool ButtonDialog_Run(Window* owner, const DialogRequest& request, int* answer) {
     std::vector<DialogButton> buttons(request.buttons, request.buttons + std::max(request.buttonCount, 0));

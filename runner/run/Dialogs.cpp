@@ -79,6 +79,9 @@ namespace {
 // "-headless" asks for small dumps as "-minidump" does.
 bool DumpsAsked() { return g_CommandLine.miniDump || g_CommandLine.fullMiniDump || g_CommandLine.headless; }
 
+// The C library has no fatal-error hook of its own: its fatal errors (a
+// failed check, a corrupted heap) end in abort(), whose SIGABRT this handler
+// takes as it takes the other fatal signals.
 void InstallCrashHandler(const std::string& folder) {
     os::CrashHandler handler;
     handler.folder = folder;

@@ -76,13 +76,11 @@ void DialogsAsync_DefaultPresenter(const AsyncDialogView& view) {
         return;
     }
     case eDialog_Login: {
-        // A message box has no text fields: OK confirms the names offered.
-        static const os::DialogButton kButtons[] = {{1, "OK"}, {0, "Cancel"}};
-        std::string text = std::string("Username: ") + view.title;
-        os::DialogRequest request{"Login", text.c_str(), kButtons, 2, 1};
-        if (os::Dialog_MessageBox(request) == 1) {
-            std::string answer = std::string(view.title) + "#" + view.text;
-            Dialog_FinishRequest(view.id, int32_t(strlen(view.title)), answer.c_str());
+        std::string user;
+        std::string password;
+        if (os::Dialog_Login(view.title, view.text, &user, &password)) {
+            const std::string answer = user + "#" + password;
+            Dialog_FinishRequest(view.id, int32_t(user.size()), answer.c_str());
         } else {
             Dialog_FinishRequest(view.id, 0, "");
         }
@@ -256,12 +254,13 @@ BUILTIN(F_ShowQuestionAsync) {
 }
 
 // get_string_async and get_integer_async: the same dialog and the same event.
+// The queries, unlike the message and the question, leave the input state as
+// it is: what the player typed and holds stays the game's.
 BUILTIN(F_GetStringAsync) {
     (void)argc;
     std::string prompt = Arg_GetString(args, 0);
     std::string defaultText = ValueText(&args[1]);
     Value_SetReal(result, InputQuery_Async(Caption(), prompt.c_str(), defaultText.c_str()));
-    IO_Clear();
 }
 
 BUILTIN(F_GetLoginAsync) {
@@ -269,7 +268,6 @@ BUILTIN(F_GetLoginAsync) {
     std::string user = Arg_GetString(args, 0);
     std::string password = Arg_GetString(args, 1);
     Value_SetReal(result, Login_Async(user.c_str(), password.c_str()));
-    IO_Clear();
 }
 
 #undef BUILTIN

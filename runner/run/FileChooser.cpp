@@ -89,9 +89,11 @@ bool ConfirmReplace(os::Window* window, const std::string& path) {
 // file that exists, a save dialog only a path whose folder exists, and one
 // that names an existing file only once replacing it is confirmed. Until
 // then the dialog comes back with the typed text and what was wrong with it.
-bool FileChooser_Present(const FileDialogRequest& request, char* path, int32_t pathSize) {
-    os::Window* window = Window_Get();
-    if (window == nullptr) return false;
+namespace {
+
+// The dialog over the window, or over none (window null) before the game's
+// window exists.
+bool Choose(os::Window* window, const FileDialogRequest& request, char* path, int32_t pathSize) {
     const std::string prompt = FileChooser_Prompt(request);
     const char* title = request.title != nullptr && request.title[0] != '\0' ? request.title
                         : request.save                                       ? "Save"
@@ -121,4 +123,26 @@ bool FileChooser_Present(const FileDialogRequest& request, char* path, int32_t p
         memcpy(path, full.c_str(), full.size() + 1);
         return true;
     }
+}
+
+}  // namespace
+
+bool FileChooser_Present(const FileDialogRequest& request, char* path, int32_t pathSize) {
+    os::Window* window = Window_Get();
+    if (window == nullptr) return false;
+    return Choose(window, request, path, pathSize);
+}
+
+std::string FileChooser_ChooseGameFile() {
+    // SDL's displays that show nothing would hold the dialog unseen.
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0)) return std::string();
+    static const char* const kFilter[] = {"All Files", "*.*"};
+    FileDialogRequest request = {};
+    request.save = false;
+    request.filter = kFilter;
+    request.filterCount = 2;
+    request.defaultName = "";
+    char path[4096];
+    return Choose(nullptr, request, path, int32_t(sizeof path)) ? std::string(path) : std::string();
 }

@@ -30,3 +30,9 @@ FileChooserCheck FileChooser_Check(const FileDialogRequest& request, const std::
 
 // The presenter itself; false when cancelled or when no window can show it.
 bool FileChooser_Present(const FileDialogRequest& request, char* path, int32_t pathSize);
+
+// The game file the player picks when the runner is started without one,
+// before any window exists: the open dialog over no window, showing all
+// files, taking only a file that exists. Empty when cancelled or when no
+// dialog can be shown.
+std::string FileChooser_ChooseGameFile();

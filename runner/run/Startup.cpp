@@ -69,9 +69,11 @@
 #include "runner/room/Room_Draw.h"
 #include "runner/run/CodeLoad.h"
 #include "runner/os/Dialog.h"
+#include "runner/os/Window.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/DebugSymbols.h"
+#include "runner/run/FileChooser.h"
 #include "runner/run/Dialogs.h"
 #include "runner/run/Options.h"
 #include "runner/run/MainLoop.h"
@@ -193,8 +195,10 @@ void EmptyGpuStateStack() {
 bool RunnerLoadGame(std::vector<uint8_t>* package) {
     std::string& game = g_CommandLine.gameFile;
     StartupConsole->Output("RunnerLoadGame: %s\n", game.c_str());
+    // Without a game file the player picks one, unless the run is headless
+    // or there is no display to ask on; a cancelled choice ends the run.
+    if (game.empty() && !g_CommandLine.headless && os::Display_Available()) game = FileChooser_ChooseGameFile();
     if (game.empty()) {
-        // No file dialog on this platform: without a game there is nothing to run.
         fprintf(stderr, "Unable to find game!!: no game file; give one with -game <file>\n");
         return false;
     }

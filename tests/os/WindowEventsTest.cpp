@@ -96,6 +96,14 @@ void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint8 repeat =
     SDL_PushEvent(&e);
 }
 
+// Text the window's text input gives.
+void PushText(const char* text) {
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+}
+
 void PushButton(Uint32 type, Uint8 button) {
     SDL_Event e = {};
     e.type = type;
@@ -598,15 +606,9 @@ TEST(RunnerWindow, ACountingResetDrawsAtTheAskedSizeAtOnce) {
 TEST(RunnerWindow, InputQueryTakesTypedText) {
     g_GameHeader = GameHeader();
     ASSERT_TRUE(Window_Create(320, 240));
-    auto text = [](const char* t) {
-        SDL_Event e = {};
-        e.type = SDL_TEXTINPUT;
-        SDL_strlcpy(e.text.text, t, sizeof e.text.text);
-        SDL_PushEvent(&e);
-    };
-    text("Hel");
+    PushText("Hel");
     PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
-    text("y!");
+    PushText("y!");
     PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
     std::string result;
     EXPECT_TRUE(os::Dialog_InputQuery("Game", "Your name?", "Mia ", &result));
@@ -615,6 +617,33 @@ TEST(RunnerWindow, InputQueryTakesTypedText) {
     PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(os::Dialog_InputQuery("Game", "Your name?", "Mia", &result));
     EXPECT_EQ(result, "");
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
+// The login dialog over the game window has a field for the user name and
+// one for the password, filled with the names offered: typing goes to the
+// focused field (the user name's first), Tab moves the focus, Return gives
+// both texts; Escape cancels with both emptied.
+TEST(RunnerWindow, LoginDialogTakesTheUserNameAndThePassword) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    PushText("y");
+    PushKey(SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB);
+    PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    PushText("x#1");
+    PushKey(SDL_KEYDOWN, SDLK_TAB, SDL_SCANCODE_TAB);
+    PushText("!");
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    std::string user = "old", password = "old";
+    EXPECT_TRUE(os::Dialog_Login("bo", "pw", &user, &password));
+    EXPECT_EQ(user, "boy!");
+    EXPECT_EQ(password, "px#1");
+
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(os::Dialog_Login("bo", "pw", &user, &password));
+    EXPECT_EQ(user, "");
+    EXPECT_EQ(password, "");
     Window_Destroy();
     g_GameHeader = GameHeader();
 }

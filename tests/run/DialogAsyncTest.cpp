@@ -171,26 +171,30 @@ TEST_F(DialogAsync, AnAnswerIsWrittenUnderTheRequestListsLock) {
     EXPECT_EQ(Log()[0], "id=" + std::to_string(id) + " status=1");
 }
 
-// The dialogs are modal here, so each built-in clears the input state after
-// it: the key that closed the dialog does not reach the game.
-TEST_F(DialogAsync, EveryDialogBuiltinClearsTheInputAfterIt) {
+// The message and the question clear the input state after them; the three
+// queries leave the last key, the last character and the typed text as they
+// were.
+TEST_F(DialogAsync, TheMessageAndTheQuestionClearTheInputTheQueriesDoNot) {
     struct Case {
         const char* name;
         const char* first;
         const char* second;  // null: the built-in takes one argument
+        bool clears;
     } cases[] = {
-        {"show_message_async", "hello", nullptr}, {"show_question_async", "sure?", nullptr},
-        {"get_string_async", "Name?", "Pat"},     {"get_integer_async", "Age?", "3"},
-        {"get_login_async", "pat", "pw"},
+        {"show_message_async", "hello", nullptr, true}, {"show_question_async", "sure?", nullptr, true},
+        {"get_string_async", "Name?", "Pat", false},    {"get_integer_async", "Age?", "3", false},
+        {"get_login_async", "pat", "pw", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         IO_SetLastKey(65);
         IO_SetLastChar('a');
+        IO_SetKeyboardString("typed");
         if (c.second == nullptr) Call(c.name, {c.first});
         else Call(c.name, {c.first, c.second});
-        EXPECT_EQ(IO_GetLastKey(), 0);
-        EXPECT_EQ(IO_GetLastChar(), 0);
+        EXPECT_EQ(IO_GetLastKey(), c.clears ? 0 : 65);
+        EXPECT_EQ(IO_GetLastChar(), c.clears ? 0 : 'a');
+        EXPECT_STREQ(IO_GetKeyboardString(), c.clears ? "" : "typed");
     }
 }
 
@@ -198,10 +202,13 @@ TEST_F(DialogAsync, WithoutADisplayTheDefaultPresenterAnswersAtOnce) {
     g_AsyncDialogPresenter = DialogsAsync_DefaultPresenter;
     double message = Call("show_message_async", {"hello"});
     double query = Call("get_string_async", {"Name?", "Player"});
+    double login = Call("get_login_async", {"bob", "pw"});
     Events_HttpResults();
-    ASSERT_EQ(Log().size(), 2u);
+    ASSERT_EQ(Log().size(), 3u);
     EXPECT_EQ(Log()[0], "id=" + std::to_string(int(message)) + " status=1");
     EXPECT_EQ(Log()[1], "id=" + std::to_string(int(query)) + " status=1 result=Player value=0");
+    // The login box has no fields: OK gives the names offered.
+    EXPECT_EQ(Log()[2], "id=" + std::to_string(int(login)) + " status=4 username=bob password=pw");
 }
 
 }  // namespace

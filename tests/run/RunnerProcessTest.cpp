@@ -279,6 +279,54 @@ exec timeout 60 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
     EXPECT_NE(run.out.find("shown"), std::string::npos) << run.out << "\n" << printed;
 }
 
+// Started by a player on a display without a game file, the runner asks for
+// one in its open dialog: the path typed and confirmed is the game it runs (a
+// package without rooms ends at once, with 0); Escape ends the run with 1.
+TEST_F(RunnerProcess, WithoutAGameFileThePlayerPicksOne) {
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    const std::string game = File("picked.win");
+    b.WriteFile(game);
+    const std::string script = File("pick.sh");
+    std::ofstream(script) << R"(runner=$1 answer=$2 out=$3
+command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
+export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0
+exec timeout 60 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+  "$0" -game >"$2" 2>&1 &
+  pid=$!
+  dialog=
+  for i in $(seq 300); do
+    dialog=$(xdotool search --onlyvisible --name "^Open\$" 2>/dev/null | head -n 1)
+    [ -n "$dialog" ] && break
+    kill -0 $pid 2>/dev/null || { echo "ended before its dialog showed"; exit 1; }
+    sleep 0.05
+  done
+  if [ -z "$dialog" ]; then kill -KILL $pid; echo "no dialog"; exit 1; fi
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  if [ "$1" = escape ]; then xdotool key Escape; else xdotool type --delay 2 "$1"; xdotool key Return; fi
+  for i in $(seq 300); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 $pid 2>/dev/null; then kill -KILL $pid; echo "still running"; exit 1; fi
+  wait $pid
+  echo "exit=$?"' "$runner" "$answer" "$out"
+)";
+    const std::string out = File("runner.txt");
+    for (const char* answer : {game.c_str(), "escape"}) {
+        SCOPED_TRACE(answer);
+        RunResult run = ProcessTest::Run("/bin/bash", {script, KW_RUNNER_COMMAND, answer, out},
+                                         {"SDL_AUDIODRIVER=dummy"});
+        if (run.exitCode == 77 && getenv("CI") == nullptr) GTEST_SKIP() << "no virtual X server or xdotool here";
+        std::ifstream in(out);
+        const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool picked = answer == game.c_str();
+        EXPECT_EQ(run.exitCode, 0) << run.out << "\n" << printed;
+        EXPECT_NE(run.out.find(picked ? "exit=0" : "exit=1"), std::string::npos) << run.out << "\n" << printed;
+        EXPECT_EQ(printed.find("Game ended before loading first room") != std::string::npos, picked) << printed;
+    }
+}
+
 // A skeleton sprite whose data does not read is reported after the start,
 // with the count and the last error, through the runtime error report.
 TEST_F(RunnerProcess, SkeletonErrorsOfTheLoadAreReportedOnce) {

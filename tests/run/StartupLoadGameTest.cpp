@@ -129,8 +129,12 @@ TEST_F(LoadGame, NoGameAnywhereFails) {
     std::vector<uint8_t> package;
     EXPECT_FALSE(RunnerLoadGame(&package));
     EXPECT_TRUE(console.Has("FAILED to load File "));
+    // Without a game file a headless run asks for none.
     g_CommandLine.gameFile.clear();
+    const bool headless = g_CommandLine.headless;
+    g_CommandLine.headless = true;
     EXPECT_FALSE(RunnerLoadGame(&package));
+    g_CommandLine.headless = headless;
 }
 
 }  // namespace
