@@ -507,6 +507,10 @@ void Ref::Write(const RValue* value) const {
         }
         switch (m_where) {
         case Place::Object:
+            // No object to write into: a routine run with no self (a
+            // callback that built-ins call so) or a value that holds no
+            // object. Writing on would go through a null object, so the
+            // write is reported, as a read on it is, and does nothing.
             if (m_object == nullptr) {
                 Error_ReportRuntime("Unable to set variable %s on a missing object", Variable_GetName(m_id));
                 return;

@@ -485,6 +485,22 @@ TEST_F(KwlAccess, WritesOnTargetsWithNothingToWriteAreQuiet) {
     EXPECT_TRUE(g_reports.empty()) << g_reports.back();
 }
 
+// A routine run with no self (the grid built-ins run their cell callback so)
+// that writes a variable of self, or writes through a value that holds no
+// object, is told so and writes nothing, as a read there is told.
+TEST_F(KwlAccess, AWriteOnAMissingObjectIsReported) {
+    kwl::Frame frame("kwl_Object_oPlayer_Step_0", nullptr, nullptr);
+    const std::string report = "Unable to set variable hp on a missing object";
+    EXPECT_THROW(frame.self[hp] = 1, ZBKWLException);
+    EXPECT_EQ(g_reports.back(), report);
+    RValue none;
+    Value_InitObject(&none, nullptr);
+    g_reports.clear();
+    EXPECT_THROW(frame.Of(&none)[hp] = 1, ZBKWLException);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back(), report);
+}
+
 // A read on a target with nothing to read gives undefined without a report:
 // noone, an object that has no instance, the id of a destroyed instance or of
 // no instance at all. The global object is read by its variable's id.
