@@ -33,34 +33,34 @@ KWL_METHOD(input_snap_parse_struct, "parse_struct", 1, "__input_snap_to_json_par
     }
     if (IsTrue(self[pretty])) {
         if (Eq(count, 0)) {
-            Call(fn::buffer_write, self[buffer], kBufferText, "{}"_s);
+            BufferWrite(self[buffer], kBufferText, "{}"_s);
             return;
         }
-        Call(fn::buffer_write, self[buffer], kBufferText, "{\n"_s);
+        BufferWrite(self[buffer], kBufferText, "{\n"_s);
         self[indent] += "    "_s;
         for (i = 0; Lt(i, count); i += 1) {
             self[value] = Call(fn::variable_struct_get, target, keys[i]);
             if (IsTrue(Call(fn::is_method, self[value]))) continue;
-            Call(fn::buffer_write, self[buffer], kBufferText, self[indent] + "\""_s + Call(fn::string, keys[i]) + "\" : "_s);
+            BufferWrite(self[buffer], kBufferText, self[indent] + "\""_s + Call(fn::string, keys[i]) + "\" : "_s);
             Of(self).Call(write_value);
-            Call(fn::buffer_write, self[buffer], kBufferText, ",\n"_s);
+            BufferWrite(self[buffer], kBufferText, ",\n"_s);
             written = true;
         }
         self[indent] = Call(fn::string_copy, self[indent], 1, Call(fn::string_length, self[indent]) - 4);
         if (IsTrue(written)) Call(fn::buffer_seek, self[buffer], kSeekRelative, -2);
-        Call(fn::buffer_write, self[buffer], kBufferText, "\n"_s + self[indent] + "}"_s);
+        BufferWrite(self[buffer], kBufferText, "\n"_s + self[indent] + "}"_s);
     } else {
-        Call(fn::buffer_write, self[buffer], kBufferText, "{"_s);
+        BufferWrite(self[buffer], kBufferText, "{"_s);
         for (i = 0; Lt(i, count); i += 1) {
             self[value] = Call(fn::variable_struct_get, target, keys[i]);
             if (IsTrue(Call(fn::is_method, self[value]))) continue;
-            Call(fn::buffer_write, self[buffer], kBufferText, "\""_s + Call(fn::string, keys[i]) + "\":"_s);
+            BufferWrite(self[buffer], kBufferText, "\""_s + Call(fn::string, keys[i]) + "\":"_s);
             Of(self).Call(write_value);
-            Call(fn::buffer_write, self[buffer], kBufferText, ","_s);
+            BufferWrite(self[buffer], kBufferText, ","_s);
             written = true;
         }
         if (IsTrue(written)) Call(fn::buffer_seek, self[buffer], kSeekRelative, -1);
-        Call(fn::buffer_write, self[buffer], kBufferText, "}"_s);
+        BufferWrite(self[buffer], kBufferText, "}"_s);
     }
 }
 
@@ -71,29 +71,29 @@ KWL_METHOD(input_snap_parse_array, "parse_array", 2, "__input_snap_to_json_parse
     Val i;
     if (IsTrue(self[pretty])) {
         if (Eq(count, 0)) {
-            Call(fn::buffer_write, self[buffer], kBufferText, "[]"_s);
+            BufferWrite(self[buffer], kBufferText, "[]"_s);
             return;
         }
-        Call(fn::buffer_write, self[buffer], kBufferText, "[\n"_s);
+        BufferWrite(self[buffer], kBufferText, "[\n"_s);
         self[indent] += "    "_s;
         for (i = 0; Lt(i, count); i += 1) {
             self[value] = target[i];
-            Call(fn::buffer_write, self[buffer], kBufferText, self[indent]);
+            BufferWrite(self[buffer], kBufferText, self[indent]);
             Of(self).Call(write_value);
-            Call(fn::buffer_write, self[buffer], kBufferText, ",\n"_s);
+            BufferWrite(self[buffer], kBufferText, ",\n"_s);
         }
         self[indent] = Call(fn::string_copy, self[indent], 1, Call(fn::string_length, self[indent]) - 4);
         Call(fn::buffer_seek, self[buffer], kSeekRelative, -2);
-        Call(fn::buffer_write, self[buffer], kBufferText, "\n"_s + self[indent] + "]"_s);
+        BufferWrite(self[buffer], kBufferText, "\n"_s + self[indent] + "]"_s);
     } else {
-        Call(fn::buffer_write, self[buffer], kBufferText, "["_s);
+        BufferWrite(self[buffer], kBufferText, "["_s);
         for (i = 0; Lt(i, count); i += 1) {
             self[value] = target[i];
             Of(self).Call(write_value);
-            Call(fn::buffer_write, self[buffer], kBufferText, ","_s);
+            BufferWrite(self[buffer], kBufferText, ","_s);
         }
         if (Gt(count, 0)) Call(fn::buffer_seek, self[buffer], kSeekRelative, -1);
-        Call(fn::buffer_write, self[buffer], kBufferText, "]"_s);
+        BufferWrite(self[buffer], kBufferText, "]"_s);
     }
 }
 
@@ -103,7 +103,7 @@ KWL_METHOD(input_snap_write_value, "write_value", 3, "__input_snap_to_json_parse
     Val text;
     // Methods first: the runtime counts a method as a struct too.
     if (IsTrue(Call(fn::is_method, v))) {
-        Call(fn::buffer_write, self[buffer], kBufferText, "null"_s);
+        BufferWrite(self[buffer], kBufferText, "null"_s);
     } else if (IsTrue(Call(fn::is_struct, v))) {
         Of(self).Call(parse_struct, v);
     } else if (IsTrue(Call(fn::is_array, v))) {
@@ -114,11 +114,11 @@ KWL_METHOD(input_snap_write_value, "write_value", 3, "__input_snap_to_json_parse
         text = Call(fn::string_replace_all, text, "\r"_s, "\\r"_s);
         text = Call(fn::string_replace_all, text, "\t"_s, "\\t"_s);
         text = Call(fn::string_replace_all, text, "\""_s, "\\\""_s);
-        Call(fn::buffer_write, self[buffer], kBufferText, "\""_s + text + "\""_s);
+        BufferWrite(self[buffer], kBufferText, "\""_s + text + "\""_s);
     } else if (IsTrue(Call(fn::is_undefined, v))) {
-        Call(fn::buffer_write, self[buffer], kBufferText, "null"_s);
+        BufferWrite(self[buffer], kBufferText, "null"_s);
     } else if (IsTrue(Call(fn::is_bool, v))) {
-        Call(fn::buffer_write, self[buffer], kBufferText, IsTrue(v) ? "true"_s : "false"_s);
+        BufferWrite(self[buffer], kBufferText, IsTrue(v) ? "true"_s : "false"_s);
     } else if (IsTrue(Call(fn::is_real, v))) {
         // Ten decimals, then the trailing zeros and a bare point dropped.
         text = Call(fn::string_format, v, 0, 10);
@@ -127,9 +127,9 @@ KWL_METHOD(input_snap_write_value, "write_value", 3, "__input_snap_to_json_parse
         while (Gt(k, 0) && Eq(Call(fn::string_char_at, text, k), "0"_s)) k -= 1;
         if (Eq(Call(fn::string_char_at, text, k), "."_s)) k -= 1;
         text = Call(fn::string_delete, text, k + 1, n - k);
-        Call(fn::buffer_write, self[buffer], kBufferText, text);
+        BufferWrite(self[buffer], kBufferText, text);
     } else {
-        Call(fn::buffer_write, self[buffer], kBufferText, Call(fn::string, v));
+        BufferWrite(self[buffer], kBufferText, Call(fn::string, v));
     }
 }
 

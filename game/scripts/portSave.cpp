@@ -17,7 +17,7 @@ KWL_ROUTINE(kwl_Script_portSave, 0) {
     global[g::is_doing_save] = true;
     Val buffer = Call(fn::buffer_create, 1, game::blob::kBufferGrow, 1);
     // The blob's content is taken here: later changes wait for the next store.
-    Call(fn::buffer_write, buffer, game::blob::kBufferString, Call(fn::json_stringify, global[g::SAVE_DATA_BLOB]));
+    BufferWrite(buffer, game::blob::kBufferString, Call(fn::json_stringify, global[g::SAVE_DATA_BLOB]));
     game::blob::BeginGroup(*this);
     Call(fn::buffer_save_async, buffer, "blob.sav"_s, 0, Call(fn::buffer_get_size, buffer));
     Call(fn::ds_map_set, global[g::saveload_requests], Call(fn::buffer_async_group_end),

@@ -155,7 +155,7 @@ KWL_ROUTINE(kwl_Script_save_WriteText, 2) {
     Val text = arg(1);
     Val size = Call(fn::string_byte_length, text) + 1;
     Val buffer = Call(fn::buffer_create, size, kBufferFixed, 1);
-    Call(fn::buffer_write, buffer, kBufferString, text);
+    BufferWrite(buffer, kBufferString, text);
     Call(fn::buffer_save, buffer, name);
     bool written = false;
     if (IsTrue(Call(fn::file_exists, name))) {

@@ -1,8 +1,9 @@
 // The direct-call forms of the runner's hottest built-ins, declared where
 // both their module and the game-code layer can see them: the math module's
-// (runner/function/Function_Math.cpp) and the variable module's
-// (runner/function/Function_Variable.cpp). Game code reaches them through
-// kwl::Abs, kwl::Sign and their siblings and through Frame::StructSet and
+// (runner/function/Function_Math.cpp), the variable module's
+// (runner/function/Function_Variable.cpp) and the buffer table's write entry
+// (runner/io/BufferManager.cpp). Game code reaches them through kwl::Abs,
+// kwl::Sign and their siblings, kwl::BufferWrite and Frame::StructSet and
 // Frame::StructRemove (runner/code/Kwl.h); the code layer itself never calls
 // them.
 #pragma once
@@ -31,3 +32,7 @@ double Math_IRandomRange(int64_t a, int64_t b);
 // through Frame::StructSet and Frame::StructRemove.
 void Struct_SetVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name, RValue* value);
 void Struct_RemoveVariable(ZBObjectBase* self, ZBObjectBase* other, RValue* target, RValue* name);
+// The buffer table's (runner/io/BufferManager.cpp): one value written into
+// the buffer in slot index, the write's status; "Illegal Buffer Index %d" and
+// -1 when the slot holds no buffer.
+int32_t Buffer_WriteById(int32_t index, int32_t kind, const RValue* value);

@@ -101,9 +101,11 @@
 //   event_perform called directly, without their registry rows. The
 //   hottest math built-ins are called straight, as Abs(x), Sign(x),
 //   Clamp(v, lo, hi), Max(...), Min(...), IRandom(n), IRandomRange(a, b),
-//   PointDirection(x1, y1, x2, y2), LengthDirX(l, d) and LengthDirY(l, d), and
-//   struct_set and struct_remove as StructSet(s, name, v) and
-//   StructRemove(s, name): the same results, no registry call. Inside a
+//   PointDirection(x1, y1, x2, y2), LengthDirX(l, d) and LengthDirY(l, d),
+//   buffer_write as BufferWrite(buffer, kind, value), and struct_set and
+//   struct_remove as StructSet(s, name, v) and StructRemove(s, name): the
+//   same results, no registry call (BufferWrite reports a missing buffer as
+//   the buffer table's write entry does). Inside a
 //   script, arg(i) is argument i (undefined when not given) and arg(i,
 //   default) applies the script's default to a missing one; argc() is the
 //   number given. Return(v) sets the result.
@@ -581,6 +583,20 @@ Val LengthDirY(L&& length, D&& direction, const Where& at = Where::current()) {
     const In in[] = {In(static_cast<L&&>(length)), In(static_cast<D&&>(direction))};
     const float l = static_cast<float>(RealOf(in[0]));
     return Val(static_cast<double>(Math_LengthDirY(l, static_cast<float>(RealOf(in[1])))));
+}
+
+// ---- direct-call buffer writes ----
+
+// buffer_write as compiled code calls it: straight to the buffer table's
+// write entry, not through the registry. The buffer is a buffer reference or
+// a number naming its slot; a slot without a buffer reports "Illegal Buffer
+// Index %d" and gives -1; otherwise the result is the write's status.
+template <class B, class K, class V>
+Val BufferWrite(B&& buffer, K&& kind, V&& value, const Where& at = Where::current()) {
+    Mark(at);
+    const In in[] = {In(static_cast<B&&>(buffer)), In(static_cast<K&&>(kind)), In(static_cast<V&&>(value))};
+    const int32_t index = ToInt(in[0]);
+    return Val(static_cast<double>(Buffer_WriteById(index, ToInt(in[1]), in[2].ptr())));
 }
 
 // ---- access ----

@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include "runner/code/Code_DirectCalls.h"
+
 class IBuffer;
 class Mutex;
 
@@ -31,8 +33,9 @@ int32_t Buffer_CreateFromMemory(void* bytes, int32_t size, bool owns, int32_t ty
 int32_t Buffer_Adopt(IBuffer* buffer);
 // The live buffer in the slot, or null.
 IBuffer* Buffer_GetByIndex(int32_t index);
-// Write of one value; "Illegal Buffer Index %d" and -1 for a bad index.
-int32_t Buffer_WriteById(int32_t index, int32_t kind, const struct RValue* value);
+// Buffer_WriteById, the write of one value that compiled game code calls
+// for buffer_write, is declared with the other direct calls
+// (runner/code/Code_DirectCalls.h).
 int32_t Buffer_WriteRawById(int32_t index, const void* bytes, int32_t count);
 // Destroys the slot's buffer, if any, and empties the slot.
 void Buffer_Delete(int32_t index);

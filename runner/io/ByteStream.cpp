@@ -37,16 +37,23 @@ void Put(ByteStream* s, const void* bytes, int64_t count) {
     s->position += count;
 }
 
-// count bytes at the position into out, those beyond the size as zero; the
-// position advances by the bytes present. False at or past the end.
-bool Take(ByteStream* s, void* out, int64_t count) {
+// count bytes at the position into out, those beyond the size as zero. The
+// position advances by count (a value read whole, so a short read ends past
+// the end) or, with onlyPresent, by the bytes present. False at or past the end.
+bool Take(ByteStream* s, void* out, int64_t count, bool onlyPresent = false) {
     memset(out, 0, static_cast<size_t>(count));
     if (s->data == nullptr || s->position < 0 || s->position >= s->size) return false;
     int64_t n = s->size - s->position;
     if (n > count) n = count;
     memcpy(out, s->data + s->position, static_cast<size_t>(n));
-    s->position += n;
+    s->position += onlyPresent ? n : count;
     return true;
+}
+
+int32_t Int32Of(const uint8_t (&b)[4]) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[i]) << (8 * i);
+    return static_cast<int32_t>(v);
 }
 
 int HexDigit(char c) {
@@ -111,9 +118,7 @@ int32_t ByteStream::WriteBytes(const void* bytes, int32_t count) {
 int32_t ByteStream_ReadInt32(ByteStream* stream) {
     uint8_t b[4];
     if (!Take(stream, b, 4)) return 0;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[i]) << (8 * i);
-    return static_cast<int32_t>(v);
+    return Int32Of(b);
 }
 
 int64_t ByteStream_ReadInt64(ByteStream* stream) {
@@ -132,7 +137,11 @@ double ByteStream_ReadDouble(ByteStream* stream) {
 }
 
 char* ByteStream::ReadString() {
-    const int32_t length = ByteStream_ReadInt32(this);
+    // The length advances the position only by the bytes it found.
+    uint8_t b[4];
+    const int32_t length = Take(this, b, 4, true) ? Int32Of(b) : 0;
+    // A negative length (damaged text) gives null like an empty one: a block
+    // of length + 1 bytes would be no block at all.
     if (length <= 0) return nullptr;
     char* text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(length) + 1));
     ReadBytes(text, length);

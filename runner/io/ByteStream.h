@@ -26,7 +26,8 @@ struct ByteStream {
     int32_t WriteBytes(const void* bytes, int32_t count);
 
     // A new zero-terminated text (engine allocator; the caller frees it) of
-    // the length read, holding the bytes present; null for length 0.
+    // the length read, holding the bytes present; null for length 0. The
+    // length and the text advance the position by the bytes they found.
     char* ReadString();
     // The number of bytes copied: the smaller of count and what is left.
     int32_t ReadBytes(void* destination, int32_t count);
@@ -50,8 +51,9 @@ void ByteStream_Init(ByteStream* stream, int64_t capacity);
 // not touched.
 void ByteStream_Free(ByteStream* stream);
 
-// Values at the position, bytes beyond the size counting as zero; 0, and the
-// position left, at or past the end.
+// Values at the position, bytes beyond the size counting as zero; the
+// position advances by the value's size, so a value cut short leaves it past
+// the end. 0, and the position left, at or past the end.
 int32_t ByteStream_ReadInt32(ByteStream* stream);
 int64_t ByteStream_ReadInt64(ByteStream* stream);
 double ByteStream_ReadDouble(ByteStream* stream);

@@ -44,6 +44,7 @@ void TakeOverWindow(const SharedRunnerBlock& block) {
     h.savedHeight = saved ? block.savedHeight : block.outerHeight;
     h.bordered = (block.createStyle & kBlockStyleBorder) != 0;
     h.fullscreen = block.fullscreen != 0;
+    h.borderlessFullscreen = block.borderlessFullscreen != 0;
     Window_SetHandOver(h);
     g_takenOver = true;
     g_toldPresent = false;
@@ -150,7 +151,11 @@ bool SharedRunnerBlock_PassHandle(uint32_t ownerPid) {
         b.createStyle = h.bordered ? kBlockStyleBorder : 0;
         b.currentStyle = b.createStyle;
         b.fullscreen = h.fullscreen ? 1 : 0;
+        b.borderlessFullscreen = h.borderlessFullscreen ? 1 : 0;
         b.ownerThreadId = ownerPid;
+        // The placement record stays empty: it is the system's own record of
+        // a window's normal place and shown state, which this window system
+        // has no counterpart of; the place and size above say all of it.
     } else {
         // No window to take over: the next runner opens its own.
         b.ownerThreadId = 0;

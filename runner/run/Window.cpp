@@ -285,6 +285,8 @@ bool Window_Create(int width, int height) {
     const bool fullscreen =
         !wallpaper && (handOver.pending ? handOver.fullscreen : (flags & kGameHeaderFullScreen) != 0);
     g_Window = WindowState();
+    // The kind of fullscreen the game chose goes on with its window.
+    g_Window.borderlessFullscreen = handOver.pending && handOver.borderlessFullscreen;
     g_WindowCursorEntry = 0;
     g_Window.initialWidth = width;
     g_Window.initialHeight = height;
@@ -397,6 +399,7 @@ void Window_HandOver() {
     h.savedHeight = g_Window.savedHeight;
     h.bordered = g_Window.bordered;
     h.fullscreen = g_Window.fullscreen;
+    h.borderlessFullscreen = g_Window.borderlessFullscreen;
     if (h.fullscreen) {
         // The next window covers the desktop too; its windowed size is the
         // one kept over fullscreen, centred when it leaves fullscreen.

@@ -45,6 +45,7 @@ struct WindowHandOver {
     int32_t savedWidth = 0, savedHeight = 0;      // windowed size kept over fullscreen
     bool bordered = true;
     bool fullscreen = false;
+    bool borderlessFullscreen = false;            // fullscreen as a borderless window, not an exclusive mode
 };
 // A game change out of exclusive fullscreen (not the borderless kind) warns
 // that the switch will not be clean, takes the window out of fullscreen and

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runner/code/Kwl.h"
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "tests/io/BufferTestUtil.h"
@@ -347,6 +348,32 @@ TEST_F(BufferBuiltins, ResizeAndTableHelpers) {
     RValue v = Real(1);
     EXPECT_EQ(Buffer_WriteById(300, eBuffer_U8, &v), -1);
     EXPECT_EQ(LastReport(), "Illegal Buffer Index 300");
+}
+
+// Game code writes into buffers as compiled code does (the settings file and
+// the save slots): straight through the table's write entry, not the
+// registry's buffer_write, so a buffer that is not in the table is an
+// "Illegal Buffer Index" and a value of any kind is written as its text.
+TEST_F(BufferBuiltins, GameCodeWritesThroughTheTablesWriteEntry) {
+    RValue r = Create(0, eBuffer_Grow, 1);
+    const double index = Value_RefIndex(&r);
+    RValue ab = Text("ab");
+    RValue c = Text("c");
+    RValue nothing{};
+    Value_InitUndefined(&nothing);
+    EXPECT_EQ(Num(kwl::BufferWrite(&r, eBuffer_Text, &ab).v), 0);
+    EXPECT_EQ(Num(kwl::BufferWrite(index, eBuffer_String, &c).v), 0);
+    EXPECT_EQ(Num(kwl::BufferWrite(&r, eBuffer_Text, &nothing).v), 0);
+    Value_Free(&ab);
+    Value_Free(&c);
+    EXPECT_TRUE(g_reports.empty()) << LastReport();
+    const IBuffer* b = Buffer_GetByIndex(Value_RefIndex(&r));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->data), size_t(b->usedSize)),
+              std::string("abc\0undefined", 13));
+    EXPECT_EQ(Num(kwl::BufferWrite(300, eBuffer_U8, 1).v), -1);
+    EXPECT_EQ(LastReport(), "Illegal Buffer Index 300");
+    Call("buffer_delete", {r});
 }
 
 }  // namespace

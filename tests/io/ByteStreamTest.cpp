@@ -35,8 +35,34 @@ TEST(ByteStream, WritesGrowAndReadsStopAtTheEnd) {
     s.data[s.size - 2] = 0x34;
     s.data[s.size - 1] = 0x12;
     EXPECT_EQ(ByteStream_ReadInt32(&s), 0x1234);
-    EXPECT_EQ(s.position, s.size);
-    EXPECT_EQ(ByteStream_ReadInt64(&s), 0);  // at the end: 0, the position stays
+    EXPECT_EQ(s.position, s.size + 2);
+    EXPECT_EQ(ByteStream_ReadInt64(&s), 0);  // past the end: 0, the position stays
+    EXPECT_EQ(s.position, s.size + 2);
+    // The same for the 8-byte values: three bytes left, the position moves by 8.
+    for (int which = 0; which < 2; ++which) {
+        s.Seek(-3, 2);
+        s.data[s.size - 3] = 0x00;
+        s.data[s.size - 2] = 0x00;
+        s.data[s.size - 1] = which == 0 ? 0x12 : 0xF0;
+        if (which == 0) {
+            EXPECT_EQ(ByteStream_ReadInt64(&s), 0x120000);
+        } else {
+            int64_t bits = 0xF00000;
+            double expected;
+            memcpy(&expected, &bits, 8);
+            EXPECT_EQ(ByteStream_ReadDouble(&s), expected);
+        }
+        EXPECT_EQ(s.position, s.size + 5);
+    }
+    // A text's length cut short moves it only by the bytes there: length 5
+    // from two bytes, no text bytes left, so an empty text at the end.
+    s.Seek(-2, 2);
+    s.data[s.size - 2] = 0x05;
+    s.data[s.size - 1] = 0x00;
+    char* cut = s.ReadString();
+    ASSERT_NE(cut, nullptr);
+    EXPECT_STREQ(cut, "");
+    MEM_FREE(cut);
     EXPECT_EQ(s.position, s.size);
     ByteStream_Free(&s);
     EXPECT_EQ(s.size, 0);

@@ -15,6 +15,7 @@
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "tests/run/ParentBlock.h"
 #include "tests/support/ConsoleSink.h"
 
 namespace {
@@ -231,6 +232,7 @@ TEST(FullscreenDisplay, AGameChangeLeavesAnExclusiveFullscreenWithAWarning) {
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(g_console.find(warning) != std::string::npos, c.warned) << g_console;
         EXPECT_EQ(SharedRunnerBlock_Get()->fullscreen != 0, c.fullscreen);
+        EXPECT_EQ(SharedRunnerBlock_Get()->borderlessFullscreen != 0, c.borderless);
         EXPECT_EQ(Window_IsFullscreen(), c.fullscreen && c.borderless);
         if (c.warned) {
             Win_ProcessMessages();
@@ -244,6 +246,29 @@ TEST(FullscreenDisplay, AGameChangeLeavesAnExclusiveFullscreenWithAWarning) {
             EXPECT_EQ(Window_GetClientHeight(), 240);
         }
         Window_SetHandOver(WindowHandOver());
+    }
+}
+
+// A runner that takes a window over makes it with the kind of fullscreen the
+// game that handed it over chose (borderless or exclusive), as its block says.
+TEST(FullscreenDisplay, AWindowTakenOverKeepsItsKindOfFullscreen) {
+    for (bool borderless : {true, false}) {
+        SCOPED_TRACE(borderless ? "borderless" : "exclusive");
+        const blocktest::ParentBlock made = blocktest::MakeParentBlock();
+        ASSERT_NE(made.view, nullptr);
+        *made.view = SharedRunnerBlock();
+        made.view->outerWidth = 320;
+        made.view->outerHeight = 240;
+        made.view->createStyle = kBlockStyleBorder;
+        made.view->ownerThreadId = uint32_t(getpid());
+        made.view->borderlessFullscreen = borderless ? 1 : 0;
+        setenv("KILNWORKS_RUNNER_BLOCK_HANDLE", made.Handle().c_str(), 1);
+        SharedRunnerBlock_Open();
+        {
+            GameDisplay display;
+            EXPECT_EQ(Window_GetBorderlessFullscreen(), borderless);
+        }
+        munmap(made.view, sizeof(SharedRunnerBlock));
     }
 }
 
