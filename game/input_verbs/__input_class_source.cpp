@@ -27,10 +27,6 @@ KWL_METHOD(input_source_is_connected, "__is_connected", 2, "__input_class_source
 // __equal_to(source): the same kind, and for gamepads the same slot.
 KWL_METHOD(input_source_equal_to, "__equal_to", 3, "__input_class_source", 1) {
     Val other = arg(0);
-    if (Not(Call(fn::is_struct, other))) {
-        Return(false);
-        return;
-    }
     Val kind = other[source_];
     if (Eq(kind, 0) || Eq(kind, 1) || Eq(kind, 3)) {
         Return(Eq(self[source_], kind));

@@ -48,6 +48,7 @@ KWL_ROOM_CC(kwl_RoomCC_s41_5_Create) { self[ignoreY] = 1; }
 namespace {
 struct FlyingShot final : kwl::Frame {
     void Run() {
+        Lines();
         self[regionVariant] = 3;
         Call(set_Direction, -1, -1);
         self[shoot_Direction] = 1;
@@ -64,9 +65,9 @@ struct FlyingShot final : kwl::Frame {
     }
 };
 }  // namespace
-KWL_EVENT_FRAME(kwl_RoomCC_s41_6_Create, FlyingShot);
-KWL_EVENT_FRAME(kwl_RoomCC_s41_7_Create, FlyingShot);
-KWL_EVENT_FRAME(kwl_RoomCC_s41_8_Create, FlyingShot);
+KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_6_Create, FlyingShot);
+KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_7_Create, FlyingShot);
+KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_8_Create, FlyingShot);
 KWL_ROOM_CC(kwl_RoomCC_s41_9_Create) { self[target_Object] = Inst(143185); }
 KWL_ROOM_CC(kwl_RoomCC_s41_10_Create) { self[target_Object] = Inst(143186); }
 KWL_ROOM_CC(kwl_RoomCC_s41_11_Create) { self[target_Object] = Inst(143184); }

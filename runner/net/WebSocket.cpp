@@ -337,6 +337,9 @@ int LwsWebSocketClient::Callback(lws* wsi, lws_callback_reasons reason, void* us
         if (reason == LWS_CALLBACK_CLIENT_CLOSED) self->m_wsi = nullptr;
         // The client sends no close frame of its own: answered with nonzero,
         // libwebsockets does not echo the server's close but closes at once.
+        // Messages still queued to send are dropped with the connection:
+        // libwebsockets writes nothing more on a connection whose peer
+        // closed, and answering zero would send the close frame.
         if (reason == LWS_CALLBACK_WS_PEER_INITIATED_CLOSE) return 1;
         break;
     }

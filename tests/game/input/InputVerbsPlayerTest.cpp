@@ -576,6 +576,9 @@ TEST_F(InputVerbsPlayer, TheSourceListAndTheSourceRecords) {
     EXPECT_TRUE(IsTrue(Call(keyboard, equal_to_, state[source_mouse_])));
     EXPECT_FALSE(IsTrue(Call(keyboard, equal_to_, f().New(input_class_source_, 1))));
     EXPECT_FALSE(IsTrue(Call(pads[0], equal_to_, pads[1])));
+    // Undefined is no source and has no kind to compare: reading it is the
+    // runtime's error, not a quiet false.
+    EXPECT_NE(ErrorOf([&] { Call(keyboard, equal_to_, undefined); }), "");
     EXPECT_TRUE(IsTrue(Call(state[source_touch_], is_connected_)));
     EXPECT_FALSE(IsTrue(Call(pads[5], is_connected_)));
     EXPECT_EQ(ErrorOf([&] { f().New(input_class_source_, 7); }), "Source \"7\" not recognised");

@@ -568,4 +568,23 @@ TEST_F(LastRooms, RoomRoutinesNumberTheirOwnLines) {
     }
 }
 
+// Instance routines that share one body count its lines too: stage 41's
+// three shots turn on line 2 of theirs.
+TEST_F(LastRooms, SharedInstanceRoutinesNumberTheirOwnLines) {
+    Boot(game::BuildPackage(Hooked({{"s41", 0}}, {})));
+    if (HasFatalFailure()) return;
+    roomtest::CallerRecord turnCaller(set_Direction);
+    Enter(a::s41);
+    if (HasFatalFailure()) return;
+    std::vector<std::string> shots;
+    for (const roomtest::CallerRecord::Seen& s : turnCaller.seen()) {
+        if (s.name.rfind("kwl_RoomCC_s41_", 0) != 0) continue;
+        shots.push_back(s.name);
+        EXPECT_EQ(s.line, 2) << s.name;
+        EXPECT_TRUE(s.file == nullptr) << s.name << " " << s.file;
+    }
+    EXPECT_EQ(shots, (std::vector<std::string>{"kwl_RoomCC_s41_6_Create", "kwl_RoomCC_s41_7_Create",
+                                               "kwl_RoomCC_s41_8_Create"}));
+}
+
 }  // namespace

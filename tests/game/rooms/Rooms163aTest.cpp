@@ -330,6 +330,60 @@ TEST_F(Rooms, TheArcadePlaysAsStageTypeSevenAndSetsItsInstances) {
     RunsCleanlyWithAPlayer();
 }
 
+// The arcade's lamp creature rests at the start of its path; sent along it,
+// it switches on the lamps and fairy lights it passes for good, sets a
+// ceiling light's lit cycle going and plays the seer figure, while the bulb
+// off its path stays frozen.
+TEST_F(Rooms, TheArcadeLampCreatureLightsTheLightsAlongItsFlight) {
+    Boot(WithPlayers({a::m0}, Hooked({{"m0", 29}}, {})));
+    if (HasFatalFailure()) return;
+    Enter(a::m0);
+    if (HasFatalFailure()) return;
+    auto only = [&](int32_t object) {
+        Val found;
+        int n = 0;
+        for (auto each : F().With(Obj(object))) {
+            found = F().self[id];
+            ++n;
+        }
+        EXPECT_EQ(n, 1) << object;
+        return found;
+    };
+    const Val lamp = only(a::oVaduv);
+    const int32_t lasting[] = {a::oScenery_Arcade_FairyLight_1, a::oScenery_Arcade_FairyLight_2,
+                               a::oScenery_Arcade_Lamp_1,       a::oScenery_Arcade_Lamp_2,
+                               a::oScenery_Arcade_Lamp_3,       a::oScenery_Arcade_Lamp_4};
+    std::vector<Val> lights;
+    for (int32_t object : lasting) lights.push_back(only(object));
+    const Val ceiling = only(a::oScenery_Arcade_CeilingLight_2);
+    const Val seer = only(a::oScenery_Arcade_Counter_Seer);
+    const Val bulb = only(a::oScenery_Arcade_Bulb);
+    Frames(30);
+    for (const Val& light : lights) EXPECT_EQ(V(light, isActive), 0);
+    EXPECT_EQ(V(ceiling, isActive), 0);
+    EXPECT_EQ(V(seer, isActive), 0);
+
+    Of(lamp)[isActive] = 1;
+    Of(lamp)[flyPointX_Start] = 485;
+    bool ceilingLit = false, seerPlayed = false;
+    for (int i = 0; i < 400 && IsTrue(Of(lamp)[isActive]); ++i) {
+        Frames(1);
+        ceilingLit = ceilingLit || V(ceiling, isActive) == 2;
+        seerPlayed = seerPlayed || V(seer, isActive) == 1;
+    }
+    EXPECT_EQ(V(lamp, x), 485);
+    EXPECT_TRUE(ceilingLit);
+    EXPECT_TRUE(seerPlayed);
+    for (size_t k = 0; k < lights.size(); ++k) EXPECT_EQ(V(lights[k], isActive), 1) << "light " << k;
+    // Long after the flight the lasting lights stay on and the bulb frozen.
+    const double bulbFrame = V(bulb, image_index);
+    Frames(120);
+    for (const Val& light : lights) EXPECT_EQ(V(light, isActive), 1);
+    EXPECT_EQ(V(bulb, image_speed), 0);
+    EXPECT_EQ(V(bulb, image_index), bulbFrame);
+    RunsCleanlyWithAPlayer();
+}
+
 // ---- stage 3 ----
 
 TEST_F(Rooms, StageThreeEntersWithItsOwnTypeAndSetsItsInstances) {
