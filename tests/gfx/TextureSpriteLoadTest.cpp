@@ -165,6 +165,7 @@ TEST_F(SpriteLoadTest, CancellingASpritesRequestsEndsEveryOneOfThemAndNoOther) {
                                            "loaded b.png id=3 http=200 status=-4"}));
   EXPECT_EQ(g_SpriteLoadListed.load(), 1);
   EXPECT_EQ(other->state.load(), SPRITELOAD_QUEUED) << "another sprite's request goes on";
+  EXPECT_FALSE(other->cancelled) << "another sprite's request is not cancelled";
 }
 
 // Failures end with their status and no apply after them.
