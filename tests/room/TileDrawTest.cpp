@@ -7,6 +7,7 @@
 #include "runner/gfx/Texture.h"
 #include "runner/room/Background.h"
 #include "runner/room/Room_Draw.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Bitmap.h"
 #include "runner/sprite/Surface.h"
@@ -55,8 +56,10 @@ protected:
         TileGame::TearDown();
     }
 
-    // One row of cells at the top of a 32 x 32 room.
-    CRoom* EnterRow(const std::vector<uint32_t>& row, float xOffset = 0) {
+    // One row of cells at the top of a 32 x 32 room, on the tileset given
+    // or on one frame of each of the page's three tiles.
+    CRoom* EnterRow(const std::vector<uint32_t>& row, float xOffset = 0,
+                    pack::BackgroundInfo set = pack::SimpleTileset("tsColours", 8, 8, 3, 3)) {
         std::vector<uint32_t> cells(16, 0);
         for (size_t i = 0; i < row.size(); ++i) cells[i] = row[i];
         pack::RoomInfo room;
@@ -65,7 +68,6 @@ protected:
         pack::RoomLayerInfo tiles = TilemapLayer(10, 0, 0, 4, 4, cells);
         tiles.xOffset = xOffset;
         room.layers = {tiles};
-        pack::BackgroundInfo set = pack::SimpleTileset("tsColours", 8, 8, 3, 3);
         set.pageEntry = 0;
         pack::TexturePageEntryInfo entry;
         entry.sourceWidth = entry.targetWidth = entry.boundingWidth = 24;
@@ -117,6 +119,33 @@ TEST_F(TileDraw, FirstFramePartDrawsMatchTheBatchedWay) {
     // A quarter turn clockwise: the tile's left (blue) half is now its top.
     EXPECT_EQ(Pixel(16, 1), kBlue);
     EXPECT_EQ(Pixel(16, 6), kGreen);
+}
+
+// A tileset that cannot animate, for want of frames or of a frame time,
+// keeps its position at 0 through the steps: with a frame time the map draws
+// its first frame, without frames it places no tiles.
+TEST_F(TileDraw, TilesetsWithoutFramesOrFrameTimeStayOnTheFirstFrame) {
+    const struct {
+        int32_t framesPerTile;
+        int64_t frameLength;  // microseconds
+        uint32_t pixel;
+    } cases[] = {{2, 0, kRed}, {0, 100000, 0u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framesPerTile);
+        pack::BackgroundInfo set = pack::SimpleTileset("tsColours", 8, 8, 3, 3);
+        set.framesPerTile = c.framesPerTile;
+        set.frameLength = c.frameLength;
+        // Tile 1 shows red, then blue.
+        set.frames = c.framesPerTile == 2 ? std::vector<uint32_t>{0, 0, 1, 2, 2, 1} : std::vector<uint32_t>{};
+        CRoom* room = EnterRow({1}, 0, set);
+        ASSERT_NE(room, nullptr);
+        for (int frame = 0; frame < 3; ++frame) {
+            DoAStep();
+            Draw_Room();
+        }
+        EXPECT_EQ(Call("tilemap_get_frame", {TilemapRef(FirstElement(room, 10))}), 0.0);
+        EXPECT_EQ(Pixel(2, 2), c.pixel);
+    }
 }
 
 }  // namespace
