@@ -221,6 +221,25 @@ TEST_F(RoomDrawTest, A_LayersShaderDrawsItsElementsAndEvents) {
                                                     "gui end"}));
 }
 
+// A layer script id below -1 runs nothing. Raised by 100000, the id chosen
+// here would name the built-in shader_reset, which, run as the begin script,
+// would draw the layer's square without the layer's shader.
+TEST_F(RoomDrawTest, A_LayersScriptIdBelowMinusOneRunsNothing) {
+    shaders = {GreenShader()};
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    SetLayerShader(10);
+    int32_t reset = -1;
+    ASSERT_TRUE(Function_FindIdByName("shader_reset", &reset));
+    const double script = reset - 100000;
+    ASSERT_LT(script, -1);
+    tiletest::Call("layer_script_begin", {tiletest::Num(10), tiletest::Num(script)});
+    Draw_Room();
+    EXPECT_EQ(Pixel(2, 2), kGreenPixel);
+}
+
 TEST_F(RoomDrawTest, BackgroundWithoutSpriteFillsTheView) {
     pack::RoomInfo room;
     room.instances = {{0, 0, kRed, 100001}};
