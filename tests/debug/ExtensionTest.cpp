@@ -918,4 +918,22 @@ TEST_F(ExtensionPackages, APreGraphicsListLoadsItsFirstExistingLibrary) {
     EXPECT_EQ(fromIni.Text(), "from ini");
 }
 
+// The start-up reads options.ini beside the game file and hands its texts on
+// as the UTF-8 the file holds: a library named, and an argument written, with
+// characters above U+00FF reach the library whole.
+TEST_F(ExtensionPackages, OptionsIniNamesALibraryAndItsArgumentInUtf8) {
+    const std::string name = "\u0431\u0438\u0431\u043b\u2605.so";
+    const std::string argument = "\u043f\u0440\u0438\u0432\u0435\u0442 \u2605 \u00e9";
+    std::filesystem::copy_file(library, bundle + "/" + name);
+    WriteFile(bundle + "/options.ini",
+              "[Library]\nPreGraphicsInitFile=" + name + "\nPreGraphicsInitArg=" + argument + "\n");
+    Options_LoadStartupIni(bundle + "/data.win");
+    EXPECT_FALSE(console->Has("Failed to initialized extension")) << console->text;
+    Result given;
+    CallSlot(Define(name.c_str(), "ext_pregraphics", 1, {}), {}, &given);
+    EXPECT_EQ(given.Text(), argument);
+    IniFile_Destroy(g_StartupIni);
+    g_StartupIni = nullptr;
+}
+
 }  // namespace
