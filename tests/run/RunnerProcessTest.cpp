@@ -253,7 +253,7 @@ TEST_F(RunnerProcess, AMissingGameIsToldInABoxOnTheDisplay) {
     const std::string script = File("box.sh");
     std::ofstream(script) << R"(runner=$1 game=$2 out=$3
 command -v xvfb-run >/dev/null && command -v xwininfo >/dev/null || exit 77
-exec timeout 60 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+exec timeout 60 xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash -c '
   "$0" -game "$1" >"$2" 2>&1 &
   pid=$!
   for i in $(seq 200); do
@@ -291,7 +291,7 @@ TEST_F(RunnerProcess, WithoutAGameFileThePlayerPicksOne) {
     std::ofstream(script) << R"(runner=$1 answer=$2 out=$3
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || exit 77
 export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0
-exec timeout 60 xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+exec timeout 60 xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash -c '
   "$0" -game >"$2" 2>&1 &
   pid=$!
   dialog=

@@ -54,7 +54,10 @@ if [ "$xvfb" = 1 ]; then
     [ -n "$results" ] && echo "$name: xvfb-run is not installed (Debian package xvfb)" >"$results/$name.skipped"
     kw_no_display "xvfb-run is not installed (Debian package xvfb)"
   fi
-  command=(xvfb-run -a "$program")
+  # -noreset: an X server resets when its last client leaves, and under load
+  # it refuses the connections that arrive meanwhile (a program opening its
+  # window while a screenshot tool comes and goes would find no display).
+  command=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$program")
 fi
 
 echo "$name: cases in a shuffled order, seed $seed (KW_TEST_SEED=$seed runs the same order)"

@@ -172,7 +172,10 @@ done
 rm -f "$prefix"*.xwd "$prefix.log" "$prefix.started"
 # Mesa's software renderer, no vertical-blank wait, no sound device.
 export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0 SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "$0" --inside "$@"
+# -noreset: an X server resets when its last client leaves, and under load
+# it refuses the connections that arrive meanwhile (a program opening its
+# window while a screenshot tool comes and goes would find no display).
+xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp -noreset" bash "$0" --inside "$@"
 rc=$?
 if [ ! -e "$prefix.started" ]; then
   kw_no_display "Xvfb could not be started"

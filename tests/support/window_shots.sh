@@ -30,7 +30,10 @@ marker=$(mktemp)
 rm -f "$marker" "$prefix"*.xwd
 # Mesa's software renderer, no vertical-blank wait, no sound device.
 export LIBGL_ALWAYS_SOFTWARE=1 vblank_mode=0 SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp" bash -c '
+# -noreset: an X server resets when its last client leaves, and under load
+# it refuses the connections that arrive meanwhile (a program opening its
+# window while a screenshot tool comes and goes would find no display).
+xvfb-run -a -s "-screen 0 800x600x24 -nolisten tcp -noreset" bash -c '
   touch "$0"
   "$1" > "$2.log" 2>&1 &
   pid=$!
