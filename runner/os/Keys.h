@@ -1,6 +1,7 @@
-// The one table from SDL key codes and scan codes to the virtual-key codes the
-// runner stores everywhere (key state, bindings, settings, recordings), and the
-// mouse button numbering the runner uses.
+// The one table from SDL key codes and scan codes (and the X server's
+// keysyms) to the virtual-key codes the runner stores everywhere (key state,
+// bindings, settings, recordings), the keyboard's state, and the mouse button
+// numbering the runner uses.
 #pragma once
 
 namespace os {
@@ -28,8 +29,13 @@ int Keys_VirtualKey(int sdlKeycode, int sdlScancode);
 // keys, letters and digits the key the layout gives them. Gives the count.
 int Keys_Scancodes(int vk, int* out, int max);
 
-// Whether the system holds the key down now (its keyboard state as of the
-// last event pump); false for a virtual key with no scancode.
+// Whether the key is down now, whatever window has the keyboard focus: under
+// X11 the X server's state of the whole keyboard, a key being what it types
+// there (the generic Shift, Control and Alt either side's key). Elsewhere,
+// and for a key the X server's keyboard does not type, SDL's keyboard state
+// as of the last event pump, which follows only the game window's own key
+// events. False for a virtual key that names no key; keys sent with
+// Keys_Send are not seen.
 bool Keys_IsDown(int vk);
 
 // Whether Num Lock is toggled on.

@@ -5,11 +5,11 @@
 // map request that the window manager drops (openbox drops those that reach
 // it while it is still starting up, after it has announced itself on the
 // root window) or never answers leaves the call waiting for good. Each such
-// call is watched here from a thread of its own, over a display connection
-// of its own: after a while the map is asked for again (a manager that has
-// finished starting up answers it), and when the window is still not shown
-// the watcher sends the window the map notification that SDL waits for, so
-// that the call returns and the program goes on.
+// call is watched here from a thread of its own, over the runner's own
+// display connection: after a while the map is asked for again (a manager
+// that has finished starting up answers it), and when the window is still
+// not shown the watcher sends the window the map notification that SDL
+// waits for, so that the call returns and the program goes on.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xproto.h>
@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "runner/os/Window_Internal.h"
+#include "runner/os/X11Display.h"
 
 namespace os {
 
@@ -63,13 +64,9 @@ bool Window_CallBoundedByMap(SDL_Window* native, void (*call)(SDL_Window*)) {
         call(native);
         return true;
     }
-    // The watcher's own connection, opened before the first call so that it
-    // can act however the call's connection stands. It stays open for the
-    // process: closing a display connection is itself a step that can hang
-    // (a driver's threads that never finish), and the runner bounds that
-    // step only at the game's end.
-    static ::Display* own = nullptr;
-    if (own == nullptr) own = XOpenDisplay(DisplayString(display));
+    // The runner's own connection, opened before the first call so that the
+    // watcher can act however the call's connection stands.
+    ::Display* own = X11_OwnDisplay(DisplayString(display));
     if (own == nullptr) {
         call(native);
         return true;
@@ -87,8 +84,11 @@ bool Window_CallBoundedByMap(SDL_Window* native, void (*call)(SDL_Window*)) {
         std::unique_lock<std::mutex> held(lock);
         if (ended.wait_until(held, start + std::chrono::milliseconds(kAskAgainMillis), [&] { return done; }))
             return;
-        XMapRaised(own, xwindow);
-        XFlush(own);
+        {
+            std::lock_guard<std::mutex> connection(X11_OwnDisplayLock());
+            XMapRaised(own, xwindow);
+            XFlush(own);
+        }
         if (ended.wait_until(held, start + std::chrono::milliseconds(kGiveUpMillis), [&] { return done; }))
             return;
         released = true;
@@ -97,6 +97,7 @@ bool Window_CallBoundedByMap(SDL_Window* native, void (*call)(SDL_Window*)) {
         event.xmap.display = own;
         event.xmap.event = xwindow;
         event.xmap.window = xwindow;
+        std::lock_guard<std::mutex> connection(X11_OwnDisplayLock());
         XSendEvent(own, xwindow, False, StructureNotifyMask, &event);
         XFlush(own);
     });

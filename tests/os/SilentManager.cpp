@@ -3,9 +3,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,4 +107,90 @@ void MappingManager_Stop() {
     XDestroyWindow(g_mapping, g_check);
     XCloseDisplay(g_mapping);
     g_mapping = nullptr;
+}
+
+namespace {
+
+Display* g_holderDisplay = nullptr;
+::Window g_holder = 0;
+std::vector<int> g_spareKeys;  // mapped by FocusHolder_MapSpareKey, to be given back
+
+// The keysyms of every key code, perCode of them each, from code first on.
+std::vector<KeySym> KeyboardMapping(int* first, int* perCode) {
+    int last = 0;
+    XDisplayKeycodes(g_holderDisplay, first, &last);
+    KeySym* map = XGetKeyboardMapping(g_holderDisplay, KeyCode(*first), last - *first + 1, perCode);
+    std::vector<KeySym> keysyms;
+    if (map != nullptr) keysyms.assign(map, map + (last - *first + 1) * *perCode);
+    if (map != nullptr) XFree(map);
+    return keysyms;
+}
+
+}  // namespace
+
+bool FocusHolder_Start() {
+    if (g_holderDisplay != nullptr) return true;
+    g_holderDisplay = XOpenDisplay(nullptr);
+    if (g_holderDisplay == nullptr) return false;
+    g_holder = XCreateSimpleWindow(g_holderDisplay, DefaultRootWindow(g_holderDisplay), 0, 0, 40, 40, 0, 0, 0);
+    XMapRaised(g_holderDisplay, g_holder);
+    XSync(g_holderDisplay, False);
+    // Without a window manager the map is carried out at once; a window not
+    // yet viewable cannot take the focus. Up to a second.
+    XWindowAttributes attributes = {};
+    for (int i = 0; i < 100; ++i) {
+        if (XGetWindowAttributes(g_holderDisplay, g_holder, &attributes) != 0 && attributes.map_state == IsViewable)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (attributes.map_state != IsViewable) {
+        FocusHolder_Stop();
+        return false;
+    }
+    XSetInputFocus(g_holderDisplay, g_holder, RevertToPointerRoot, CurrentTime);
+    XSync(g_holderDisplay, False);
+    return true;
+}
+
+void FocusHolder_Stop() {
+    if (g_holderDisplay == nullptr) return;
+    for (int code : g_spareKeys) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(g_holderDisplay, code, 1, &none, 1);
+    }
+    g_spareKeys.clear();
+    XDestroyWindow(g_holderDisplay, g_holder);
+    XCloseDisplay(g_holderDisplay);
+    g_holderDisplay = nullptr;
+    g_holder = 0;
+}
+
+int FocusHolder_Keycode(const char* keysym) {
+    if (g_holderDisplay == nullptr) return 0;
+    const KeySym sym = XStringToKeysym(keysym);
+    int first = 0, perCode = 0;
+    const std::vector<KeySym> map = KeyboardMapping(&first, &perCode);
+    for (size_t i = 0; sym != NoSymbol && i < map.size(); i += size_t(perCode)) {
+        if (map[i] == sym) return first + int(i) / perCode;
+    }
+    return 0;
+}
+
+int FocusHolder_MapSpareKey(const char* keysym) {
+    if (g_holderDisplay == nullptr) return 0;
+    KeySym sym = XStringToKeysym(keysym);
+    int first = 0, perCode = 0;
+    const std::vector<KeySym> map = KeyboardMapping(&first, &perCode);
+    // From code 10 on: xdotool reads a single digit as the digit's key.
+    for (size_t i = size_t(std::max(0, 10 - first) * perCode); sym != NoSymbol && i < map.size(); i += size_t(perCode)) {
+        bool spare = true;
+        for (int level = 0; level < perCode; ++level) spare = spare && map[i + size_t(level)] == NoSymbol;
+        if (!spare) continue;
+        const int code = first + int(i) / perCode;
+        XChangeKeyboardMapping(g_holderDisplay, code, 1, &sym, 1);
+        XSync(g_holderDisplay, False);
+        g_spareKeys.push_back(code);
+        return code;
+    }
+    return 0;
 }

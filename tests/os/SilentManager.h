@@ -5,7 +5,8 @@
 // the requests it gets while it starts up. The mapping one announces itself
 // as a manager (on the root window, as managers do, so that SDL leaves the
 // focus to it) and maps every window asked for, but gives no window the
-// keyboard focus.
+// keyboard focus. The focus holder is a plain window that takes the keyboard
+// focus from every other window.
 #pragma once
 
 // Takes the display over; false when it cannot (no display, or another
@@ -18,3 +19,16 @@ void SilentManager_Stop();
 // its own; false when it cannot.
 bool MappingManager_Start();
 void MappingManager_Stop();
+
+// Shows a small window of its own and gives it the keyboard focus; false
+// when it cannot (no display, or the window is not shown within a second).
+bool FocusHolder_Start();
+// Takes the window away again, and the keys FocusHolder_MapSpareKey mapped;
+// the focus goes back to the root window.
+void FocusHolder_Stop();
+// The X key code of the key whose first keysym is the named one (a name as
+// in X11/keysymdef.h without XK_, such as "Control_R"); 0 for none.
+int FocusHolder_Keycode(const char* keysym);
+// Maps a key code that types nothing onto the named keysym, as a change of
+// keyboard layout does; gives the code, 0 when there is none spare.
+int FocusHolder_MapSpareKey(const char* keysym);

@@ -32,6 +32,7 @@
 #include "runner/os/Device.h"
 #include "runner/os/Dialog.h"
 #include "runner/input/Gamepad.h"
+#include "runner/input/IO_Builtins.h"
 #include "runner/input/IO_Internal.h"
 #include "runner/input/IO_Main.h"
 #include "runner/input/IO_VirtualKeys.h"
@@ -51,6 +52,7 @@
 #include "tests/run/ConsoleCapture.h"
 #include "tests/os/SilentManager.h"
 #include "tests/run/ParentBlock.h"
+#include "tests/support/BuiltinCall.h"
 #include "tests/support/ChildProcess.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
@@ -268,6 +270,71 @@ TEST_F(WindowEvents, TheRunnersKeyServicesReachTheSystem) {
     EXPECT_TRUE(rightHeld);
     EXPECT_TRUE(shiftHeld);
     EXPECT_FALSE(leftHeld);
+}
+
+// keyboard_check_direct reads the keyboard itself: keys held at the X server
+// while another window has the focus are down, as the built-in answers game
+// code, and up again once let go; the generic Control is either side's key,
+// a keypad key is its digit whatever Num Lock makes it type, and a key that
+// a change of the keyboard's mapping makes type F20 is F20 from then on.
+TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
+    if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    Run_InstallInputServices();
+    int32_t id = -1;
+    if (!Function_FindIdByName("keyboard_check_direct", &id)) Input_RegisterInteractionBuiltins();
+    auto direct = [](int key) {
+        RValue arg;
+        Value_InitReal(&arg, key);
+        RValue result = testcall::CallValue("keyboard_check_direct", {arg});
+        const double down = Value_AsReal(&result);
+        Value_Free(&result);
+        return down;
+    };
+    struct Restore {
+        ~Restore() {
+            FocusHolder_Stop();
+            g_InputServices = InputServices{};
+        }
+    } restore;
+    ASSERT_TRUE(FocusHolder_Start());
+    for (int i = 0; i < 100 && SDL_GetKeyboardFocus() == window_->native; ++i) {
+        SDL_Delay(kSettleMillis);
+        Pump();
+    }
+    ASSERT_NE(SDL_GetKeyboardFocus(), window_->native) << "the game window keeps the focus";
+    struct Case {
+        const char* keysym;
+        std::vector<int> down, up;  // up: keys that stay up while it is held
+        bool remapped;              // a key that typed nothing is mapped onto the keysym first
+    } cases[] = {
+        {"k", {'K'}, {'L', 0}, false},
+        {"Control_R", {0x11, 0xA3}, {0xA2}, false},
+        {"KP_End", {0x61}, {0x23, '1'}, false},
+        {"KP_Enter", {0x0D}, {}, false},
+        {"F20", {0x83}, {0x84}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keysym);
+        const int code = c.remapped ? FocusHolder_MapSpareKey(c.keysym) : FocusHolder_Keycode(c.keysym);
+        ASSERT_NE(code, 0) << "no key types it";
+        const std::string press = "timeout -k 5 20 xdotool keydown " + std::to_string(code);
+        ASSERT_EQ(system(press.c_str()), 0);
+        for (int i = 0; i < 50 && direct(c.down[0]) == 0; ++i) {
+            SDL_Delay(kSettleMillis);
+            Pump();
+        }
+        for (int key : c.down) EXPECT_EQ(direct(key), 1) << key;
+        for (int key : c.up) EXPECT_EQ(direct(key), 0) << key;
+        EXPECT_EQ(direct(1), 1);
+        const std::string release = "timeout -k 5 20 xdotool keyup " + std::to_string(code);
+        ASSERT_EQ(system(release.c_str()), 0) << "the key stays held";
+        for (int i = 0; i < 50 && direct(c.down[0]) == 1; ++i) {
+            SDL_Delay(kSettleMillis);
+            Pump();
+        }
+        for (int key : c.down) EXPECT_EQ(direct(key), 0) << key;
+        EXPECT_EQ(direct(1), 0);
+    }
 }
 
 TEST_F(WindowEvents, ClosingEndsThePump) {
