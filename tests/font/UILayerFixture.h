@@ -35,6 +35,18 @@ namespace uitest {
 constexpr int32_t kWidget = 0;       // object with the sprite
 constexpr int32_t kWideSprite = 0;   // 50 x 25, origin (0, 0)
 
+// A 50 x 25 sprite with its box set, origin (0, 0) and no frames.
+inline pack::SpriteInfo WideSpriteInfo(const char* name) {
+    pack::SpriteInfo wide;
+    wide.name = name;
+    wide.width = 50;
+    wide.height = 25;
+    wide.bboxMode = 2;
+    wide.bboxRight = 49;
+    wide.bboxBottom = 24;
+    return wide;
+}
+
 class UIGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,15 +83,12 @@ protected:
             widget.shape = 1;
             widget.vertices = {{0, 0}, {50, 0}, {50, 25}, {0, 25}};
         }
-        pack::WriteObjects(b, {widget});
-        pack::SpriteInfo wide;
-        wide.name = "sWide";
-        wide.width = 50;
-        wide.height = 25;
-        wide.bboxMode = 2;
-        wide.bboxRight = 49;
-        wide.bboxBottom = 24;
-        pack::WriteSprites(b, {wide});
+        std::vector<pack::ObjectInfo> objects = {widget};
+        objects.insert(objects.end(), moreObjects.begin(), moreObjects.end());
+        pack::WriteObjects(b, objects);
+        std::vector<pack::SpriteInfo> sprites = {WideSpriteInfo("sWide")};
+        sprites.insert(sprites.end(), moreSprites.begin(), moreSprites.end());
+        pack::WriteSprites(b, sprites);
         if (!sequences.empty()) pack::WriteSequences(b, sequences);
         pack::RoomInfo room;
         room.name = "rmUI";
@@ -105,6 +114,10 @@ protected:
         return true;
     }
 
+    // Objects the package holds after the widget (indices from 1).
+    std::vector<pack::ObjectInfo> moreObjects;
+    // Sprites the package holds after the wide one (indices from 1).
+    std::vector<pack::SpriteInfo> moreSprites;
     // Sequences the package holds (no chunk when empty).
     std::vector<pack::SequenceInfo> sequences;
     // The widget uses physics (a 50 x 25 box) and room 0 has a physics world.

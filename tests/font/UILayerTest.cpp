@@ -74,6 +74,19 @@ std::vector<pack::UILayerInfo> TwoLayers() {
     return {hud, menu, skipped};
 }
 
+// A view-space UI layer "hud" holding one w x h panel around the element.
+pack::UILayerInfo OneBox(float w, float h, const pack::UINodeInfo& element) {
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    pack::UINodeInfo box = pack::UIPanel("box");
+    box.panel.width = Points(w);
+    box.panel.height = Points(h);
+    box.children = {element};
+    hud.children = {box};
+    return hud;
+}
+
 UILayerContainer* PanelOf(UILayer* ui, int32_t child) {
     return FlexPanel_GetContainer(Flex_GetChild(ui->node, child));
 }
@@ -229,20 +242,12 @@ TEST_F(UIGame, TextWithoutASizeKeepsItsScalesWhenStretched) {
     const Case cases[] = {{"", 1, 1, 84}, {"abc", 0, 0, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        pack::UILayerInfo hud;
-        hud.name = "hud";
-        hud.space = 2;
-        pack::UINodeInfo wide = pack::UIPanel("wide");
-        wide.panel.width = Points(84);
-        wide.panel.height = Points(30);
         pack::UINodeInfo stretched = pack::UIElement(6, -1);
         stretched.element.text = c.text;
         stretched.element.scaleX = c.scaleX;
         stretched.element.stretchWidth = true;
         stretched.element.frameWidth = 5;
-        wide.children = {stretched};
-        hud.children = {wide};
-        ASSERT_TRUE(Load({hud}));
+        ASSERT_TRUE(Load({OneBox(84, 30, stretched)}));
         const CLayerElement* e = RoomElement(PanelOf(UILayer_FindByName("hud"), 0)->elements[0]);
         ASSERT_NE(e, nullptr);
         EXPECT_FLOAT_EQ(e->text.xScale, c.xScale);
@@ -297,6 +302,77 @@ TEST_F(UIGame, SequenceElementsMeasureAndStretchByTheirSequencesSize) {
         EXPECT_FLOAT_EQ(e->sequence.yScale, c.yScale) << c.sequence;
         EXPECT_EQ(e->sequence.speedType, 1) << c.sequence;  // the record's speed type
     }
+}
+
+// Sprites stretched with nothing to scale from get finite scales: one of no
+// width keeps its scales, and one at x scale 0 has no aspect to keep, so it
+// is only stretched.
+TEST_F(UIGame, SpritesWithoutASizeGetFiniteScalesWhenStretched) {
+    pack::SpriteInfo flat;
+    flat.name = "sFlat";
+    flat.width = 0;
+    flat.height = 25;
+    moreSprites = {flat};
+    constexpr int32_t kFlat = 1;
+    struct Case {
+        const char* what;
+        int32_t sprite;
+        float scaleX;
+        bool stretchHeight, keepAspect;
+        float xScale, yScale;
+    };
+    const Case cases[] = {
+        {"no width", kFlat, 1, false, false, 1, 1},
+        {"x scale 0, across", kWideSprite, 0, false, true, 4, 1},
+        {"x scale 0, both ways", kWideSprite, 0, true, true, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pack::UINodeInfo sprite = pack::UIElement(5, c.sprite);
+        sprite.element.scaleX = c.scaleX;
+        sprite.element.stretchWidth = true;
+        sprite.element.stretchHeight = c.stretchHeight;
+        sprite.element.keepAspect = c.keepAspect;
+        ASSERT_TRUE(Load({OneBox(200, 100, sprite)}));
+        const CLayerElement* e = RoomElement(PanelOf(UILayer_FindByName("hud"), 0)->elements[0]);
+        ASSERT_NE(e, nullptr);
+        EXPECT_FLOAT_EQ(e->sprite.xScale, c.xScale);
+        EXPECT_FLOAT_EQ(e->sprite.yScale, c.yScale);
+    }
+}
+
+// An instance whose code sets its x scale to 0 and turns it a quarter is
+// still measured by its box, 25 across and nothing down: the box is not
+// divided by the zero scale, which would make its panel infinitely wide.
+TEST_F(UIGame, AnInstanceAtXScale0MeasuresItsBoxUndivided) {
+    pack::SpriteInfo masked = WideSpriteInfo("sMasked");
+    masked.frames = {pack::Label()};  // a frame: the instance's box comes from the sprite's
+    moreSprites = {masked};
+    pack::ObjectInfo turned;
+    turned.name = "oTurned";
+    turned.sprite = 1;
+    moreObjects = {turned};
+    pack::UILayerInfo hud;
+    hud.name = "hud";
+    hud.space = 2;
+    hud.container.flexDirection = 2;
+    hud.container.alignItems = FLEX_ALIGN_FLEX_START;
+    pack::UINodeInfo natural = pack::UIPanel("natural");
+    natural.children = {pack::UIElement(3, 1)};
+    hud.children = {natural};
+    ASSERT_TRUE(Load({hud}));
+    UILayer* ui = UILayer_FindByName("hud");
+    const FlexNode* node = Flex_GetChild(ui->node, 0);
+    EXPECT_FLOAT_EQ(node->layout.width, 50);
+    const CLayerElement* e = RoomElement(PanelOf(ui, 0)->elements[0]);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->instance.instance, nullptr);
+    const double id = e->instance.instance->id;
+    Call("variable_instance_set", {Num(id), Str("image_xscale"), Num(0)});
+    Call("variable_instance_set", {Num(id), Str("image_angle"), Num(90)});
+    UILayers_RelayoutAll(UILayer_GetViewArea(), LAYER_SPACE_VIEWPORT);
+    EXPECT_FLOAT_EQ(node->layout.width, 25);
+    EXPECT_NEAR(node->layout.height, 0, 1e-3);
 }
 
 TEST_F(UIGame, APhysicsObjectOnAUILayerGetsItsBody) {

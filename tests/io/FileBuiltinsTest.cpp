@@ -227,6 +227,37 @@ TEST_F(FileBuiltinsTest, WholeFilesChangeOnlyInTheSaveArea) {
     EXPECT_TRUE(Exists(bundle + "/data.win"));
 }
 
+// A second game of the process (a game change) lies outside the working and
+// launch folders, which stay the first game's: its own folder is read by
+// full path, and by relative name (a text file opens by the full path the
+// name was found at), while a folder beside it stays refused.
+TEST_F(FileBuiltinsTest, ASecondGameReadsItsOwnFolderByFullPath) {
+    const std::string next = root + "/next";
+    WriteFile(next + "/level.txt", "two");
+    WriteFile(root + "/beside/level.txt", "beside");
+    // What start-up hands over for the next game.
+    SaveArea_SetGameFile((next + "/next.win").c_str());
+    ASSERT_EQ(Bundle_GetFolder(), next + "/");
+    ASSERT_EQ(Launch_GetFolder(), bundle + "/");
+    struct Case {
+        std::string name;
+        double exists;
+        const char* text;  // its first line, "" when it does not open
+    };
+    const Case cases[] = {
+        {next + "/level.txt", 1, "two"},
+        {"level.txt", 1, "two"},
+        {root + "/beside/level.txt", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CallBuiltin("file_exists", {c.name}).Real(), c.exists);
+        const double h = CallBuiltin("file_text_open_read", {c.name}).Real();
+        EXPECT_EQ(h > 0 ? CallBuiltin("file_text_read_string", {h}).Text() : std::string(), c.text);
+        if (h > 0) CallBuiltin("file_text_close", {h});
+    }
+}
+
 TEST_F(FileBuiltinsTest, SearchesMergeBothPlacesAndFilterByAttributes) {
     WriteFile(save + "/a.sav", "");
     WriteFile(save + "/.hidden.sav", "");

@@ -508,6 +508,8 @@ TEST_F(PlayerOnFootMove, CeilingDrop) {
 
 // In free roam a player level with its uncontrolled partner hands control
 // back when the partner stands on a collider; at 20 pixels apart it does not.
+// A partner destroyed earlier in the frame hands nothing back: nothing of it
+// is read, nothing reported, and the step goes on to the landing window.
 TEST_F(PlayerOnFootMove, FreeRoamHandBack) {
     Val partner = Player(100, 119.5, 1);
     Of(partner)[hasControl] = 0;
@@ -535,6 +537,15 @@ TEST_F(PlayerOnFootMove, FreeRoamHandBack) {
     step->inCutscene = 1;
     step->GroundContact();
     EXPECT_EQ(Count("tradeControl"), 1);
+    step->inCutscene = 0;
+    Of(p)[check_ONGROUND] = 1;
+    Of(p)[isTrapdoor] = 9;
+    frame->Call(fn::instance_destroy, partner);
+    const int reports = Error_ReportCount();
+    step->GroundContact();
+    EXPECT_EQ(Error_ReportCount(), reports) << Error_LastText();
+    EXPECT_EQ(Count("tradeControl"), 1);
+    EXPECT_EQ(V(p, isTrapdoor), 5);
 }
 
 // ---- attack timing and the charged spin ----
