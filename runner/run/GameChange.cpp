@@ -19,6 +19,7 @@
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/TempFolder.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VideoBuiltins.h"
@@ -87,6 +88,9 @@ int WaitForTakeOver(const SharedRunnerBlock* block, int32_t ready, pid_t pid) {
 // files are closed and the temporary folder deleted. The rest of the game's
 // state goes with the process. The window stays on screen through the wait.
 [[noreturn]] void EndForNewRunner(bool shared, const SharedRunnerBlock* block, int32_t ready, pid_t pid) {
+    // The frame is over: the lock it holds goes, so that no thread waits on
+    // it and it is not destroyed held when the process ends.
+    MainLoop_ReleaseFrameLock();
     Runner_StopBackgroundWork();
     // A playing video's sound goes before the sound.
     Video_Reset();

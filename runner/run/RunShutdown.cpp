@@ -233,6 +233,10 @@ void Runner_ReleaseGraphics(int exitCode) {
 }
 
 void Runner_ExitProcess(int exitCode) {
+    // A process that ends inside a frame (an uncaught exception, a game
+    // change) lets go of the frame's lock: it must not be destroyed held
+    // with the program's statics.
+    MainLoop_ReleaseFrameLock();
     // The collector's thread ends before the process does, so that nothing
     // of it runs while the program's statics are torn down.
     GC_ThreadStop();

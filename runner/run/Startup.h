@@ -97,10 +97,11 @@ void Runner_Shutdown();
 // that hangs there for over 3 s ends the process with exitCode.
 void Runner_ReleaseGraphics(int exitCode);
 
-// Ends the process with exitCode once its last run is over: the collector's
-// thread stops before the program's statics are torn down, the process-wide
-// tables go (Runner_Shutdown), the scheduler resolution is given back and
-// what was printed is flushed.
+// Ends the process with exitCode once its last run is over, or from inside a
+// frame: the frame's lock is let go, the collector's thread stops before the
+// program's statics are torn down, the process-wide tables go
+// (Runner_Shutdown), the scheduler resolution is given back and what was
+// printed is flushed.
 [[noreturn]] void Runner_ExitProcess(int exitCode);
 
 // What the process runs next once a run has ended: with "-exit", the exit

@@ -37,8 +37,10 @@ inline std::vector<std::string> Settings(const std::string& program, const std::
 
 // In the child entry, once it has set up what the change hands over: its
 // output (and what the started program prints) goes to the file, the
-// process gets a shared block of its own, and the game change the settings
-// name is made. Gives kReturned when GameChange_Start returned.
+// process gets a shared block of its own (unless KW_CHANGE_NO_BLOCK is set:
+// it then keeps the private copy a runner has when no shared memory could
+// be had), and the game change the settings name is made. Gives kReturned
+// when GameChange_Start returned.
 inline int StartFromSettings() {
     const char* out = getenv("KW_CHANGE_OUT");
     const int fd = out != nullptr ? open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
@@ -49,7 +51,7 @@ inline int StartFromSettings() {
         close(fd);
     }
     unsetenv("KILNWORKS_RUNNER_BLOCK_HANDLE");
-    SharedRunnerBlock_Open();
+    if (getenv("KW_CHANGE_NO_BLOCK") == nullptr) SharedRunnerBlock_Open();
     const char* program = getenv("KW_CHANGE_PROGRAM");
     const char* parameters = getenv("KW_CHANGE_PARAMETERS");
     const char* folder = getenv("KW_CHANGE_FOLDER");

@@ -128,6 +128,40 @@ TEST_F(SharedRunnerBlockProcess, AGameChangeSplitsItsParametersWithoutAShell) {
     EXPECT_EQ(run.block.readyCounter, 0);
 }
 
+// Without a shared block the program is started all the same, with no
+// handle to find, and this runner ends at once with 0: nothing could tell
+// it of the new runner's first frame.
+TEST_F(SharedRunnerBlockProcess, AGameChangeWithoutASharedBlockStartsTheProgramAndEndsAtOnce) {
+    const std::string script = File("late-runner");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\necho $$ > '" << File("late.pid") << "'\n"
+            << "echo \"${KILNWORKS_RUNNER_BLOCK_HANDLE-unset}\" > '" << File("late.handle") << "'\n"
+            << "exec sleep 20\n";
+    }
+    chmod(script.c_str(), 0755);
+    std::vector<std::string> settings = changetest::Settings(script, "", File(""), File("change.txt"));
+    settings.push_back("KW_CHANGE_NO_BLOCK=1");
+    const auto start = std::chrono::steady_clock::now();
+    const int status = testchild::Run("game-change", settings);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string out = changetest::ReadText(File("change.txt"));
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_LT(seconds, 15.0) << "this runner waited for the new one";
+    // The program started, with no handle in its environment.
+    std::string handle;
+    for (int i = 0; i < 500 && handle.empty(); ++i) {
+        handle = changetest::ReadText(File("late.handle"));
+        if (handle.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(handle, "unset\n");
+    std::ifstream pidFile(File("late.pid"));
+    pid_t late = 0;
+    pidFile >> late;
+    if (late > 0) kill(late, SIGKILL);
+}
+
 // A program that cannot be started: the failure is told, the variable that
 // named the block to it goes again, and the caller goes on.
 TEST_F(SharedRunnerBlockProcess, AGameChangeToAProgramThatCannotStartReturns) {
