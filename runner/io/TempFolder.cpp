@@ -21,8 +21,6 @@ namespace {
 // Name part of the temporary folder when the game has no usable name.
 constexpr const char* kDefaultTempName = "Kilnworks";
 
-GameChangeRequest g_GameChange;
-
 // The system's temporary folder without a final '/': $TMPDIR when it is an
 // absolute path, else /tmp.
 std::string SystemTempFolder() {
@@ -132,31 +130,6 @@ char* Dir_GetCurrentUtf8() {
     memcpy(copy, buffer, length + 1);
     return copy;
 }
-
-bool GameChange_Start(const char* program, const char* parameters, const char* workingFolder) {
-    GameChangeRequest request;
-    request.program = program != nullptr ? program : "";
-    request.parameters = parameters != nullptr ? parameters : "";
-    request.workingFolder = workingFolder != nullptr ? workingFolder : "";
-    if (request.program.empty()) {
-        char path[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-        if (n <= 0) return false;
-        path[n] = '\0';
-        request.program = path;
-        char* current = Dir_GetCurrentUtf8();
-        request.workingFolder = std::string(current) + request.workingFolder;
-        Memory_Free(current);
-        Console_Printf("Setting workingdir to %s\n", request.workingFolder.c_str());
-    }
-    request.pending = true;
-    g_GameChange = request;
-    return true;
-}
-
-const GameChangeRequest& GameChange_GetRequest() { return g_GameChange; }
-
-void GameChange_Clear() { g_GameChange = GameChangeRequest(); }
 
 void TempFolder_RegisterVariables() {
     BuiltinVar_Provide("temp_directory", GetTempDirectory, nullptr);

@@ -1,6 +1,6 @@
 // Process-level folders: the temporary folder made at start-up and removed at
-// shutdown, the cache folder made on first use, the current folder as text,
-// and the recorded request of a game change.
+// shutdown, the cache folder made on first use, and the current folder as
+// text.
 //
 // The temporary folder is "<system temporary folder>/<game name>.XXXXXX/"
 // with an unpredictable ending (the system's temporary folder is shared with
@@ -37,21 +37,6 @@ const char* Cache_GetFolder();
 void Cache_Forget();
 // A new engine-allocated copy of the process's current folder (Memory_Free).
 char* Dir_GetCurrentUtf8();
-
-// A game change: the program to start (empty: this executable), its
-// parameters and its working folder (the current folder with the given text
-// appended as it is). The main loop starts the program once the frame ends.
-struct GameChangeRequest {
-    bool pending = false;
-    std::string program;
-    std::string parameters;
-    std::string workingFolder;
-};
-// Records the request ("Setting workingdir to %s" logged); false when this
-// executable's path cannot be found.
-bool GameChange_Start(const char* program, const char* parameters, const char* workingFolder);
-const GameChangeRequest& GameChange_GetRequest();
-void GameChange_Clear();
 
 // Hands the routines of the built-in variables `temp_directory`,
 // `cache_directory` and `working_directory` to the table (their rows keep

@@ -9,10 +9,10 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Value.h"
 #include "runner/io/GameSave.h"
-#include "runner/io/TempFolder.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/room/Room.h"
+#include "runner/run/GameChange.h"
 #include "runner/run/Startup.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Motion.h"
@@ -146,8 +146,10 @@ void F_Sleep(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     Timing_WaitMicroseconds(micros < kMaxSleepMicros ? micros : kMaxSleepMicros, false);
 }
 
-// Restarts the runner on this executable with new parameters once the frame
-// is over; the working folder is the current one with the text appended.
+// Starts this executable with new parameters in a new runner that takes the
+// window over, and ends this one without returning; the working folder is
+// the current one with the text appended. A program that cannot be started
+// leaves the game running.
 void F_GameChange(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     const char* workingFolder = Arg_GetString(args, 0);
     const char* parameters = Arg_GetString(args, 1);

@@ -89,6 +89,27 @@ bool g_wallpaperOccluded = false;
 constexpr int64_t kOcclusionTestFrames = 60;
 constexpr int64_t kOccludedTestFrames = 10;
 
+// How often the frame holds the buffer lock (its update may run a frame of
+// its own); main thread only.
+int32_t g_frameLockHolds = 0;
+
+// The frame's hold of the buffer lock, which extension threads wait for
+// between frames; let go early by MainLoop_ReleaseFrameLock.
+class FrameLock {
+public:
+    FrameLock() {
+        Buffer_FrameMutex().Lock();
+        ++g_frameLockHolds;
+    }
+    ~FrameLock() {
+        if (g_frameLockHolds == 0) return;
+        --g_frameLockHolds;
+        Buffer_FrameMutex().Unlock();
+    }
+    FrameLock(const FrameLock&) = delete;
+    FrameLock& operator=(const FrameLock&) = delete;
+};
+
 int64_t g_lastCall = 0;      // clock at the last MainLoop_Frame
 int64_t g_frameStart = 0;    // clock when the current frame's work began
 int64_t g_secondStart = 0;   // start of the one-second window
@@ -299,7 +320,7 @@ int32_t MainLoop_Frame() {
             }
         }
 
-        MutexHold hold(Buffer_FrameMutex());
+        FrameLock hold;
         AudioTick();
         if (!g_FrameHeld) {
             DisplayResetCountdown();
@@ -345,6 +366,10 @@ void MainLoop_SetFrameCallback(MainLoopFrameCallback callback) { g_frameCallback
 void MainLoop_ResetFrameState() {
     RenderStateManager::ForceApplyAll();
     Font_UpdateCaches();
+}
+
+void MainLoop_ReleaseFrameLock() {
+    for (; g_frameLockHolds > 0; --g_frameLockHolds) Buffer_FrameMutex().Unlock();
 }
 
 void MainLoop_FrameStart() {

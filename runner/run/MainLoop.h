@@ -68,6 +68,10 @@ extern MainLoopTiming g_MainLoopTiming;
 // One frame; gives the target frame rate: the GameSpeed rate after a normal
 // frame, 60 when the game is not running or ended in this frame.
 int32_t MainLoop_Frame();
+// Lets go of the buffer lock that the frames running now hold, for a process
+// that ends inside a frame (a game change): the lock must not be destroyed
+// with the program's statics while it is held.
+void MainLoop_ReleaseFrameLock();
 // The work of one frame under the lock: the step, then the draw and a
 // collection step when no room change is pending.
 void MainLoop_UpdateAndDraw();

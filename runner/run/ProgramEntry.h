@@ -12,8 +12,8 @@ struct Window;
 // The folder holding the running executable ("." when it cannot be found).
 std::string Program_ExecutableFolder();
 
-// The window size the loaded game's header gives, else 640 x 480; after a
-// game change the size of the window handed over (Window_HandOver).
+// The window size the loaded game's header gives, else 640 x 480; in a
+// runner started by a game change, the size of the window it takes over.
 void Program_WindowSize(int* width, int* height);
 
 // The game's window at that size, or null when the run is headless, there is

@@ -24,7 +24,6 @@
 #include "runner/gfx/Effects.h"
 #include "runner/input/Gamepad.h"
 #include "runner/input/IO_VirtualKeys.h"
-#include "runner/io/TempFolder.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
@@ -462,13 +461,6 @@ int32_t Room_CountExisting() {
 
 bool MainLoop_HandleRoomChange() {
     const int32_t code = RoomChangeCode;
-    // A game change ends this game once its frame is over; the process then
-    // starts the new one, in the window's place.
-    if (GameChange_GetRequest().pending) {
-        Window_HandOver();
-        Run_SetRunning(false);
-        return true;
-    }
     if (code == kRoomChangeNone) return false;
     // The sounds play on into the room-end and game-end events; the game's
     // end stops them.

@@ -1,19 +1,20 @@
-// The end of a run: every subsystem's state released, and the command line
-// of the next pass when the process starts another game itself.
-#include <spawn.h>
+// The end of a run: every subsystem's state released; the release of the
+// graphics device and the window; the end of the process; and the command
+// line of the next pass when the process starts another game itself.
 #include <stdio.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "runner/audio/AudioFrontEnd.h"
 #include "runner/audio/AudioPackage.h"
 #include "runner/audio/AudioStructs.h"
-#include "runner/base/Console.h"
 #include "runner/base/PackageRead.h"
-#include "runner/base/Timing.h"
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Exception.h"
@@ -22,11 +23,13 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Save.h"
 #include "runner/code/Code_Script.h"
+#include "runner/debug/DebugOverlay.h"
 #include "runner/function/Ds.h"
 #include "runner/function/Function_Method.h"
 #include "runner/function/Gif.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Effects.h"
+#include "runner/gfx/Graphics.h"
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/VertexFormat.h"
 #include "runner/input/Gesture.h"
@@ -35,7 +38,6 @@
 #include "runner/io/BufferManager.h"
 #include "runner/io/FileBuiltins.h"
 #include "runner/io/GameSave.h"
-#include "runner/io/TempFolder.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/net/SocketTable.h"
 #include "runner/object/Instance_Setup.h"
@@ -48,7 +50,6 @@
 #include "runner/run/DebugSymbols.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/RoomLife.h"
-#include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VideoBuiltins.h"
 #include "runner/run/Window.h"
@@ -61,25 +62,30 @@
 #include "runner/sequence/Particle.h"
 #include "runner/sequence/Sequence.h"
 
+void Runner_StopBackgroundWork() {
+    // The debugger link stops first: its thread reads the game's state. The
+    // input recording or playback ends with the run.
+    DebugHost_Stop();
+    // The job workers stop and are joined next: a running job reads and
+    // writes buffers, textures, sprite load requests and asynchronous events.
+    Runner_StopJobs();
+    IO_Shutdown();
+    // Sockets and servers close; nothing posts events afterwards.
+    Network_Shutdown();
+    // The wallpaper link lets go of its connection.
+    NetworkManager_Destroy();
+}
+
 void Runner_Finalise() {
     try {
-        // The debugger link stops first: its thread reads the game's state,
-        // which the steps below free. The input recording or playback ends
-        // with the run before anything is finalised.
-        DebugHost_Stop();
-        // The job workers stop and are joined next: a running job reads and
-        // writes buffers, textures, sprite load requests and asynchronous
-        // events, which the steps below free.
-        Runner_StopJobs();
-        IO_Shutdown();
+        // Nothing beside the main thread reads or writes what the steps
+        // below free.
+        Runner_StopBackgroundWork();
         Gesture_Shutdown();
         TimeSource_DestroyAll();
-        // Sockets and servers close; nothing posts events afterwards.
-        Network_Shutdown();
         // Undelivered results own maps and buffers: they go before them.
         AsyncEvent_FreeAll();
-        // The wallpaper link lets go of its connection and its structs.
-        NetworkManager_Destroy();
+        // The wallpaper link's structs.
         Wallpaper_Reset();
         // Sequences and animation curves leave the object container, and the
         // prototypes they share are forgotten, before the collection frees
@@ -175,94 +181,72 @@ void Runner_Shutdown() {
 
 namespace {
 
-// How often the runner that handed its window over looks whether the new
-// runner has shown its first frame.
-constexpr int64_t kTakeOverPollMicros = 1000;
-// How long this runner waits for the new one's first frame or its end.
-constexpr int64_t kTakeOverLimitMicros = 30 * 1000 * 1000;
+// Guards the last step of a run, releasing the graphics device and the
+// window, once the game has ended and its files are written. A GL driver can
+// hang there, joining its own threads while the window system connection
+// closes; past the deadline the process ends with the game's exit code rather
+// than stay behind without a window. Disarmed when the step returns, so a next
+// game in the same process runs on.
+class TeardownDeadline {
+public:
+    explicit TeardownDeadline(int exitCode) : exitCode_(exitCode) {
+        // Nothing printed so far is lost if the deadline ends the process.
+        fflush(nullptr);
+        thread_ = std::thread([this] { Watch(); });
+    }
+    ~TeardownDeadline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    TeardownDeadline(const TeardownDeadline&) = delete;
+    TeardownDeadline& operator=(const TeardownDeadline&) = delete;
 
-// The command line of a game change: the program and its parameters as the
-// game gave them, split into tokens by the command-line reader, never by a
-// shell.
-std::string GameChangeCommandLine(const GameChangeRequest& change) {
-    return "\"" + change.program + "\" " + change.parameters;
-}
+private:
+    static constexpr int kSeconds = 3;
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(kSeconds), [this] { return done_; })) return;
+        static const char kText[] = "Releasing the graphics device and the window took over 3 s: the run ends\n";
+        if (write(STDERR_FILENO, kText, sizeof kText - 1) < 0) {
+            // Nothing more can be said; the process ends all the same.
+        }
+        _exit(exitCode_);
+    }
+    const int exitCode_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 }  // namespace
 
-bool Runner_StartGameChange(int* exitCode) {
-    const GameChangeRequest& change = GameChange_GetRequest();
-    if (!change.pending) return false;
-    // Without a shared block the new game cannot take the window over; it
-    // runs next in this process instead.
-    if (!SharedRunnerBlock_PassHandle(uint32_t(getpid()))) return false;
-    SharedRunnerBlock* block = SharedRunnerBlock_Get();
-    const int32_t ready = __atomic_load_n(&block->readyCounter, __ATOMIC_SEQ_CST);
-
-    CommandLineOptions options;
-    CommandLine_Parse(GameChangeCommandLine(change).c_str(), &options);
-    std::vector<char*> argv;
-    for (std::string& token : options.tokens) argv.push_back(token.data());
-    if (argv.empty()) {
-        SharedRunnerBlock_ClearHandle();
-        return false;
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!change.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, change.workingFolder.c_str());
-    // What this runner printed comes before what the new one prints.
-    fflush(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    // The new runner has the handle now, or never will.
-    SharedRunnerBlock_ClearHandle();
-    if (rc != 0) {
-        Console_Printf("CreateProcess() failed with error code: 0x%x\n", unsigned(rc));
-        return false;
-    }
-    if (block->ownerThreadId != 0) block->ownerThreadId = uint32_t(pid);
-    // The new runner has its own copy of the window's state; this window
-    // leaves an exclusive fullscreen before that runner takes over.
-    Window_LeaveFullscreenForGameChange();
-    GameChange_Clear();
-    // This runner keeps its window until the new one has shown its first
-    // frame. A new runner that ends before that (its game did not load, or it
-    // has no window to show a frame in) ends this one with its exit code, so
-    // that nobody waits on a runner that will never present. A new runner
-    // that does neither within the limit (stuck in its start-up) is left to
-    // itself, and this one ends: the wait never outlasts it.
-    const int64_t started = Timing_Time();
-    for (;;) {
-        if (__atomic_load_n(&block->readyCounter, __ATOMIC_SEQ_CST) != ready) {
-            *exitCode = 0;
-            return true;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-            return true;
-        }
-        if (Timing_Time() - started >= kTakeOverLimitMicros) {
-            Console_Printf("The new game's runner has shown no frame within %d seconds: this runner ends without it\n",
-                           int(kTakeOverLimitMicros / 1000000));
-            *exitCode = 0;
-            return true;
-        }
-        Timing_Sleep(kTakeOverPollMicros, false);
-    }
+void Runner_ReleaseGraphics(int exitCode) {
+    TeardownDeadline deadline(exitCode);
+    DebugOverlay_Shutdown();
+    GR_Shutdown();
+    Window_Destroy();
 }
 
-bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder) {
-    workingFolder->clear();
-    const GameChangeRequest& change = GameChange_GetRequest();
-    if (change.pending) {
-        *commandLine = GameChangeCommandLine(change);
-        *workingFolder = change.workingFolder;
-        GameChange_Clear();
-        return true;
-    }
+void Runner_ExitProcess(int exitCode) {
+    // A process that ends inside a frame (an uncaught exception, a game
+    // change) lets go of the frame's lock: it must not be destroyed held
+    // with the program's statics.
+    MainLoop_ReleaseFrameLock();
+    // The collector's thread ends before the process does, so that nothing
+    // of it runs while the program's statics are torn down.
+    GC_ThreadStop();
+    Runner_Shutdown();
+    Timer_RestoreSchedulerResolution();
+    fflush(nullptr);
+    exit(exitCode);
+}
+
+bool Runner_PrepareNextPass(std::string* commandLine) {
     if (!g_CommandLine.exitGame.empty()) {
         // The program's path stays the first token, as on every command
         // line: the restarted game's parameter_string(0) is the executable

@@ -135,10 +135,8 @@ void SharedRunnerBlock_Open() {
 
 SharedRunnerBlock* SharedRunnerBlock_Get() { return g_block; }
 
-bool SharedRunnerBlock_PassHandle(uint32_t ownerPid) {
-    if (g_blockFd < 0) return false;
+bool SharedRunnerBlock_PassHandle(const WindowHandOver& h, uint32_t ownerPid) {
     SharedRunnerBlock& b = *g_block;
-    const WindowHandOver& h = Window_GetHandOver();
     if (h.pending) {
         // The client area's size and place, around which the next runner
         // makes its window.
@@ -160,6 +158,7 @@ bool SharedRunnerBlock_PassHandle(uint32_t ownerPid) {
         // No window to take over: the next runner opens its own.
         b.ownerThreadId = 0;
     }
+    if (g_blockFd < 0) return false;
     char text[kHandleTextMax + 1];
     snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(g_blockFd));
     return setenv(kHandleVariable, text, 1) == 0;

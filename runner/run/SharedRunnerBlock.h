@@ -56,12 +56,14 @@ void SharedRunnerBlock_Open();
 SharedRunnerBlock* SharedRunnerBlock_Get();
 
 
-// Before a runner is started for a game change: the window's hand-over
-// (Window_HandOver) goes into the block, marked as taken over by ownerPid,
-// and the block's handle into the environment variable for the new process
-// to inherit. False when the runner has no shared block: game_change is then
-// unavailable.
-bool SharedRunnerBlock_PassHandle(uint32_t ownerPid);
+struct WindowHandOver;
+
+// Before a runner is started for a game change: the window's hand-over goes
+// into the block, marked as taken over by ownerPid (no window: the next
+// runner opens its own), and, when the block is shared, its handle into the
+// environment variable for the new process to inherit. False when the
+// runner has only its private copy: nothing can reach the new process then.
+bool SharedRunnerBlock_PassHandle(const WindowHandOver& handOver, uint32_t ownerPid);
 // Removes the variable again (the new runner has it, or did not start).
 void SharedRunnerBlock_ClearHandle();
 

@@ -77,6 +77,11 @@ JobManager* Runner_Jobs();
 // A next start in the process makes a new manager.
 void Runner_StopJobs();
 
+// The first step of the end of a run: what works beside the main thread or
+// outside the process stops: the debugger link, the job workers, the input
+// recording or playback, the sockets and servers, and the wallpaper link.
+void Runner_StopBackgroundWork();
+
 // The end of a run: rooms, instances, objects, the file layer's open files
 // and folders, buffers, data structures and the code table are released and
 // a full collection runs.
@@ -86,16 +91,19 @@ void Runner_Finalise();
 // and the global-variable flags are released.
 void Runner_Shutdown();
 
-// At the end of a run that a game change ended: starts the new game's runner
-// in a new process, handing it the window through the shared runner block,
-// and waits until it has shown its first frame (or ended). True when it
-// started, with the exit code this process ends with (0, or the new
-// runner's own when it ended first); false when nothing was asked or the
-// new process could not be started (the new game then runs next in this
-// process, Runner_PrepareNextPass).
-bool Runner_StartGameChange(int* exitCode);
+// The last step of a run: the debug overlay, the graphics device (its GL
+// context with it) and then the window go, in that order, so that no context
+// is left for the window system connection's close to tear down. A driver
+// that hangs there for over 3 s ends the process with exitCode.
+void Runner_ReleaseGraphics(int exitCode);
 
-// What the process runs next once a run has ended: a game change's program
-// and parameters (in its working folder), or, with "-exit", the exit game.
-// False when the process ends.
-bool Runner_PrepareNextPass(std::string* commandLine, std::string* workingFolder);
+// Ends the process with exitCode once its last run is over, or from inside a
+// frame: the frame's lock is let go, the collector's thread stops before the
+// program's statics are torn down, the process-wide tables go
+// (Runner_Shutdown), the scheduler resolution is given back and what was
+// printed is flushed.
+[[noreturn]] void Runner_ExitProcess(int exitCode);
+
+// What the process runs next once a run has ended: with "-exit", the exit
+// game's command line. False when the process ends.
+bool Runner_PrepareNextPass(std::string* commandLine);

@@ -51,7 +51,8 @@ struct WindowState {
 
 WindowState g_Window;
 
-// Outlives the game that made it: the next game's start-up reads it.
+// The window the runner that started this one handed over, until the window
+// is made (SharedRunnerBlock_Open sets it).
 WindowHandOver g_HandOver;
 
 bool ShowCursorOption() { return (g_GameOptions.OptionFlags & kOptionShowCursor) != 0; }
@@ -390,11 +391,9 @@ void Window_Destroy() {
 
 os::Window* Window_Get() { return g_Window.window; }
 
-void Window_HandOver() {
-    g_HandOver = WindowHandOver();
-    if (g_Window.window == nullptr) return;
+WindowHandOver Window_HandOver() {
     WindowHandOver h;
-    h.pending = true;
+    if (g_Window.window == nullptr) return h;
     h.savedWidth = g_Window.savedWidth;
     h.savedHeight = g_Window.savedHeight;
     h.bordered = g_Window.bordered;
@@ -413,7 +412,8 @@ void Window_HandOver() {
     }
     // Without a client area to hand over the next window opens as the
     // game's header asks.
-    if (h.clientWidth > 0 && h.clientHeight > 0) g_HandOver = h;
+    h.pending = h.clientWidth > 0 && h.clientHeight > 0;
+    return h;
 }
 
 bool Window_LeaveFullscreenForGameChange() {
@@ -431,8 +431,6 @@ bool Window_LeaveFullscreenForGameChange() {
     Window_SetRectangle(0, 0, width, height);
     return true;
 }
-
-const WindowHandOver& Window_GetHandOver() { return g_HandOver; }
 
 void Window_SetHandOver(const WindowHandOver& handOver) { g_HandOver = handOver; }
 

@@ -29,15 +29,9 @@ enum class CommandLineMonitor : uint8_t;
 bool Window_Create(int width, int height);
 void Window_Destroy();
 os::Window* Window_Get();
-// A game change hands the window over to the process's next game: the
-// client area's screen position and size, the windowed size kept over
-// fullscreen, the border and fullscreen. The next Window_Create (once) makes
-// its window there, at that size, which becomes the game's window size.
-// Nothing is handed over without a window.
-void Window_HandOver();
-// What a game change hands over to the window of the next game: the old
-// window's place, size and style, as the shared runner block holds them for
-// a runner that takes over a window.
+// What a game change hands over to the runner it starts: the window's place,
+// size and style, as the shared runner block holds them for a runner that
+// takes over a window.
 struct WindowHandOver {
     bool pending = false;
     int32_t x = 0, y = 0;                         // client area, screen position
@@ -47,14 +41,18 @@ struct WindowHandOver {
     bool fullscreen = false;
     bool borderlessFullscreen = false;            // fullscreen as a borderless window, not an exclusive mode
 };
+// The window's hand-over for a game change: the client area's screen
+// position and size, the windowed size kept over fullscreen, the border and
+// fullscreen. Not pending without a window or without a client area.
+WindowHandOver Window_HandOver();
 // A game change out of exclusive fullscreen (not the borderless kind) warns
 // that the switch will not be clean, takes the window out of fullscreen and
 // puts it at (0, 0) at its windowed size; false, and nothing done, for any
 // other window.
 bool Window_LeaveFullscreenForGameChange();
-// The hand-over Window_HandOver made, for a runner started in a new process;
-// and the one such a runner found in the block it inherited.
-const WindowHandOver& Window_GetHandOver();
+// The hand-over a runner started by a game change found in the block it
+// inherited: the next Window_Create (once) makes its window there, at that
+// size, which becomes the game's window size.
 void Window_SetHandOver(const WindowHandOver& handOver);
 // The client size a waiting hand-over gives the next game's window; false
 // when none waits.

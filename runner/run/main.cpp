@@ -5,19 +5,16 @@
 // device when there is no display), starts the game and runs frames until the
 // game ends or the window closes; then ends the game and releases the run.
 // With "-headless" the first room starts and no frame runs. A game change
-// starts its game in a new runner that takes the window over; an "-exit"
-// game runs next in the same process with its own command line.
+// starts its game in a new runner that takes the window over and ends this
+// process from inside the built-in; an "-exit" game runs next in the same
+// process with its own command line.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runner/base/Console.h"
@@ -52,66 +49,12 @@
 
 namespace {
 
-// Guards the last step of a run, releasing the graphics device and the
-// window, once the game has ended and its files are written. A GL driver can
-// hang there, joining its own threads while the window system connection
-// closes; past the deadline the process ends with the game's exit code rather
-// than stay behind without a window. Disarmed when the step returns, so a next
-// game in the same process runs on.
-class TeardownDeadline {
-public:
-    explicit TeardownDeadline(int exitCode) : exitCode_(exitCode) {
-        // Nothing printed so far is lost if the deadline ends the process.
-        fflush(nullptr);
-        thread_ = std::thread([this] { Watch(); });
-    }
-    ~TeardownDeadline() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    TeardownDeadline(const TeardownDeadline&) = delete;
-    TeardownDeadline& operator=(const TeardownDeadline&) = delete;
-
-private:
-    static constexpr int kSeconds = 3;
-    void Watch() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (wake_.wait_for(lock, std::chrono::seconds(kSeconds), [this] { return done_; })) return;
-        static const char kText[] = "Releasing the graphics device and the window took over 3 s: the run ends\n";
-        if (write(STDERR_FILENO, kText, sizeof kText - 1) < 0) {
-            // Nothing more can be said; the process ends all the same.
-        }
-        _exit(exitCode_);
-    }
-    const int exitCode_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
-// The device's objects, the device (its GL context with it), then the window,
-// in that order, so that no context is left for the window system
-// connection's close to tear down.
-void ReleaseGraphics(int exitCode) {
-    TeardownDeadline deadline(exitCode);
-    DebugOverlay_Shutdown();
-    GR_Shutdown();
-    Window_Destroy();
-}
-
 // The end of the process after an exception nobody caught: the graphics and
 // the window are released as at a normal end (within the same deadline), and
-// the collector's thread stops before the program's statics go.
+// the process ends as after its last run.
 [[noreturn]] void EndAfterUncaughtException(int exitCode) {
-    ReleaseGraphics(exitCode);
-    GC_ThreadStop();
-    Timer_RestoreSchedulerResolution();
-    exit(exitCode);
+    Runner_ReleaseGraphics(exitCode);
+    Runner_ExitProcess(exitCode);
 }
 
 // "data.win" beside the executable, when it can be opened; else empty.
@@ -136,11 +79,8 @@ void PrintBanner() {
 // it, run its frames, end it and release everything. Each start-up step
 // prints its label before it runs, on the start-up console (silent unless
 // "-debugoutput" is given); the preparation's labels go to the output console. Gives the exit code; *noGame is set when
-// there was no game file to load, which ends the process, and *handedOver
-// when a game change started the next game in a runner of its own, which
-// ends this one.
-int RunGame(bool* noGame, bool* handedOver) {
-    *handedOver = false;
+// there was no game file to load, which ends the process.
+int RunGame(bool* noGame) {
     // No error form exists on this platform: reports go to the console and
     // the error dialog.
     StartupConsole->Output("Create Error Form\n");
@@ -227,14 +167,14 @@ int RunGame(bool* noGame, bool* handedOver) {
     if (!Runner_LoadGameData(package.data(), package.size())) {
         Runner_ReportLoadErrors();
         Runner_Finalise();
-        ReleaseGraphics(1);
+        Runner_ReleaseGraphics(1);
         return 1;
     }
     if (!Runner_PrepareGame(true)) {
         // What the skeleton kit found wrong in the load is told all the same.
         Runner_ReportLoadErrors();
         Runner_Finalise();
-        ReleaseGraphics(1);
+        Runner_ReleaseGraphics(1);
         return 1;
     }
     // Sprites the chunks made from bitmaps before a device existed.
@@ -248,13 +188,9 @@ int RunGame(bool* noGame, bool* handedOver) {
         Program_RunFrames(window, true);
         Game_End();
     }
-    int exitCode = g_GameExitCode;
+    const int exitCode = g_GameExitCode;
     Runner_Finalise();
-    // A game change starts the next game in a runner of its own, which takes
-    // the window over: this one keeps its window until that one has shown
-    // its first frame.
-    *handedOver = Runner_StartGameChange(&exitCode);
-    ReleaseGraphics(exitCode);
+    Runner_ReleaseGraphics(exitCode);
     return exitCode;
 }
 
@@ -283,23 +219,10 @@ int main(int argc, char** argv) {
         if (g_CommandLine.sleepMarginSet) Timing_SetSleepMargin(g_CommandLine.sleepMargin);
         Timer_SetSchedulerResolution(Timer_MinimumPeriod());
         bool noGame = false;
-        bool handedOver = false;
-        const int exitCode = RunGame(&noGame, &handedOver);
-        // An "-exit" game, or a game change whose runner could not be
-        // started, runs next in this process.
+        const int exitCode = RunGame(&noGame);
+        // An "-exit" game runs next in this process.
         std::string commandLine;
-        std::string workingFolder;
-        if (noGame || handedOver || !Runner_PrepareNextPass(&commandLine, &workingFolder)) {
-            // The collector's thread ends before the process does, so that
-            // nothing of it runs while the program's statics are torn down.
-            GC_ThreadStop();
-            Runner_Shutdown();
-            Timer_RestoreSchedulerResolution();
-            return exitCode;
-        }
-        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) {
-            Console_Printf("Unable to change to the folder %s\n", workingFolder.c_str());
-        }
+        if (noGame || !Runner_PrepareNextPass(&commandLine)) Runner_ExitProcess(exitCode);
         g_CommandLine.gameFile = DefaultGameFile();
         CommandLine_Parse(commandLine.c_str());
     }

@@ -1,9 +1,10 @@
 // Temporary and cache folders, their grants, the built-in variables that
-// read them, and the recorded game change.
+// read them, and the working folder of a game change.
 #include "runner/io/TempFolder.h"
 
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/io/FileBuiltins.h"
+#include "runner/run/GameChange.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/io/FileTestArea.h"
 
@@ -28,7 +29,6 @@ class TempFolderTest : public FileTestArea {
     void TearDown() override {
         Temp_DeleteFolder();
         g_TempFolders = TempFolderState();
-        GameChange_Clear();
         if (previousTmp.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", previousTmp.c_str(), 1);
         if (previousCache.empty()) unsetenv("XDG_CACHE_HOME"); else setenv("XDG_CACHE_HOME", previousCache.c_str(), 1);
         FileTestArea::TearDown();
@@ -110,18 +110,18 @@ TEST_F(TempFolderTest, BuiltinVariablesReadTheFolders) {
     BuiltinVar_InitTable();
 }
 
-TEST_F(TempFolderTest, GameChangeRecordsTheProgramAndGluesTheWorkingFolder) {
-    ConsoleCapture console;
-    ASSERT_TRUE(GameChange_Start("", "-game other.win", "sub"));
-    const GameChangeRequest& request = GameChange_GetRequest();
-    EXPECT_TRUE(request.pending);
-    EXPECT_EQ(request.program, std::filesystem::read_symlink("/proc/self/exe").string());
-    EXPECT_EQ(request.parameters, "-game other.win");
-    EXPECT_EQ(request.workingFolder, bundle + "sub");
-    EXPECT_TRUE(console.Has("Setting workingdir to " + bundle + "sub\n"));
+// A game change of this executable works in the current folder with the
+// given text glued on, no separator put between. Here that folder does not
+// exist, so the program cannot start there and the call returns.
+TEST_F(TempFolderTest, AGameChangeGluesItsWorkingFolderToTheCurrentOne) {
     char* current = Dir_GetCurrentUtf8();
     EXPECT_EQ(std::string(current), bundle);
     Memory_Free(current);
+    ASSERT_FALSE(std::filesystem::exists(bundle + "sub"));
+    ConsoleCapture console;
+    EXPECT_FALSE(GameChange_Start("", "-game other.win", "sub"));
+    EXPECT_TRUE(console.Has("Setting workingdir to " + bundle + "sub\n")) << console.text;
+    EXPECT_TRUE(console.Has("CreateProcess() failed with error code: 0x2\n")) << console.text;
 }
 
 }  // namespace

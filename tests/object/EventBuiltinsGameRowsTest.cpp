@@ -3,6 +3,7 @@
 // and display_aa variables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 #include "runner/code/Code_Function.h"
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Kwl.h"
-#include "runner/io/TempFolder.h"
 #include "runner/object/TimeSource.h"
 #include "runner/run/Startup.h"
 #include "tests/object/CollisionFixture.h"
@@ -117,16 +117,19 @@ TEST_F(GameRows, SchedulerResolutionReleasesTheStartUpPeriodFirst) {
     Timing_SetSleepMargin(margin);
 }
 
-TEST_F(GameRows, GameChangeAsksForARestartWithTheParameters) {
-    RValue folder, parameters;
-    Value_InitStaticString(&folder, "/other");
+// game_change takes the working folder first: it is glued to the current
+// folder. That folder does not exist here, so nothing starts and the call
+// returns.
+TEST_F(GameRows, GameChangeTakesTheWorkingFolderFirst) {
+    const std::string folder = std::filesystem::current_path().string() + "/other";
+    ASSERT_FALSE(std::filesystem::exists(folder));
+    RValue text, parameters;
+    Value_InitStaticString(&text, "/other");
     Value_InitStaticString(&parameters, "-game other.win");
-    Call("game_change", {folder, parameters});
-    const GameChangeRequest& request = GameChange_GetRequest();
-    EXPECT_TRUE(request.pending);
-    EXPECT_EQ(request.parameters, "-game other.win");
-    EXPECT_EQ(request.workingFolder.substr(request.workingFolder.size() - 6), "/other");
-    GameChange_Clear();
+    console.text.clear();
+    Call("game_change", {text, parameters});
+    EXPECT_TRUE(console.Has("Setting workingdir to " + folder + "\n")) << console.text;
+    EXPECT_TRUE(console.Has("CreateProcess() failed with error code: 0x2\n")) << console.text;
 }
 
 TEST_F(GameRows, DeltaTimeReadsTheLastFrameInterval) {

@@ -4,18 +4,21 @@
 #include <SDL.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
-#include "runner/io/TempFolder.h"
 #include "runner/os/Window.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Window.h"
+#include "tests/run/GameChangeChild.h"
 #include "tests/run/ParentBlock.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ConsoleSink.h"
 
 namespace {
@@ -195,44 +198,77 @@ TEST(FullscreenDisplay, ASizeAskedForWhileLeavingFullscreenWaitsForTheReset) {
     ExpectDrawnAt(Size{200, 150}, "after the reset");
 }
 
+constexpr const char* kFullscreenWarning =
+    "WARNING: game_change() called while in full-screen mode! This will not transition cleanly due to mode "
+    "switching. Use of windowed/borderless full-screen is suggested instead.";
+
+// The kinds of window a game changes from.
+struct ChangeCase {
+    const char* what;
+    bool fullscreen, borderless;
+    bool warned;
+};
+const ChangeCase kChangeCases[] = {
+    {"exclusive", true, false, true},
+    {"borderless", true, true, false},
+    {"windowed", false, false, false},
+};
+
+// The game's window as the case KW_CHANGE_CASE names it.
+void SetUpChangeCase(const ChangeCase& c) {
+    Window_EnableBorderlessFullscreen(c.borderless);
+    if (c.fullscreen) {
+        Window_SetFullscreen(true);
+        RunTheCountdown();
+    }
+}
+
+// A game change from such a window: a child process of this program (a
+// successful change ends the process that makes it), whose console lines go
+// to its output.
+int FullscreenGameChange() {
+    const char* what = getenv("KW_CHANGE_CASE");
+    for (const ChangeCase& c : kChangeCases) {
+        if (what == nullptr || std::string(what) != c.what) continue;
+        GameDisplay display;
+        SetUpChangeCase(c);
+        Console_SetSink(nullptr, nullptr);
+        return changetest::StartFromSettings();
+    }
+    return 3;
+}
+const bool kFullscreenGameChange = testchild::Register("fullscreen-game-change", FullscreenGameChange);
+
 // A game change out of exclusive fullscreen warns that the switch will not
-// be clean and takes the window out of fullscreen to the screen's corner at
-// its windowed size, while the new runner is still told to go fullscreen; a
-// borderless fullscreen or a windowed game changes without a word.
-TEST(FullscreenDisplay, AGameChangeLeavesAnExclusiveFullscreenWithAWarning) {
-    const std::string warning =
-        "WARNING: game_change() called while in full-screen mode! This will not transition cleanly due to mode "
-        "switching. Use of windowed/borderless full-screen is suggested instead.";
-    unsetenv("KILNWORKS_RUNNER_BLOCK_HANDLE");
-    SharedRunnerBlock_Open();
-    struct Case {
-        const char* what;
-        bool fullscreen, borderless;
-        bool warned;
-    } cases[] = {
-        {"exclusive", true, false, true},
-        {"borderless", true, true, false},
-        {"windowed", false, false, false},
-    };
-    for (const Case& c : cases) {
+// be clean, while the new runner is still told to go fullscreen, in the
+// kind of fullscreen the game chose; a borderless fullscreen or a windowed
+// game changes without a word.
+TEST(FullscreenDisplay, AGameChangeWarnsOfAnExclusiveFullscreenAndHandsItOver) {
+    for (const ChangeCase& c : kChangeCases) {
+        SCOPED_TRACE(c.what);
+        const changetest::CopierRun run =
+            changetest::RunToCopier("fullscreen-game-change", 0, "", {std::string("KW_CHANGE_CASE=") + c.what});
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.status << "\n" << run.out;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.out;
+        EXPECT_EQ(run.out.find(kFullscreenWarning) != std::string::npos, c.warned) << run.out;
+        ASSERT_TRUE(run.copied) << run.out;
+        EXPECT_EQ(run.block.fullscreen != 0, c.fullscreen);
+        EXPECT_EQ(run.block.borderlessFullscreen != 0, c.borderless);
+        EXPECT_NE(run.block.ownerThreadId, 0u);
+    }
+}
+
+// What a game change does to a window in exclusive fullscreen before it
+// hands it over: out of fullscreen, to the screen's corner at its windowed
+// size; other windows stay as they are.
+TEST(FullscreenDisplay, AGameChangeTakesAnExclusiveFullscreenWindowToTheCorner) {
+    for (const ChangeCase& c : kChangeCases) {
         SCOPED_TRACE(c.what);
         GameDisplay display;
-        Window_EnableBorderlessFullscreen(c.borderless);
-        if (c.fullscreen) {
-            Window_SetFullscreen(true);
-            RunTheCountdown();
-        }
+        SetUpChangeCase(c);
         g_console.clear();
-        // As the frame that asked for the change ends it, and the process
-        // then starts the new runner (one that ends at once).
-        ASSERT_TRUE(GameChange_Start("/bin/true", "", ""));
-        Window_HandOver();
-        int exitCode = -1;
-        ASSERT_TRUE(Runner_StartGameChange(&exitCode));
-        EXPECT_EQ(exitCode, 0);
-        EXPECT_EQ(g_console.find(warning) != std::string::npos, c.warned) << g_console;
-        EXPECT_EQ(SharedRunnerBlock_Get()->fullscreen != 0, c.fullscreen);
-        EXPECT_EQ(SharedRunnerBlock_Get()->borderlessFullscreen != 0, c.borderless);
+        EXPECT_EQ(Window_LeaveFullscreenForGameChange(), c.warned);
+        EXPECT_EQ(g_console.find(kFullscreenWarning) != std::string::npos, c.warned) << g_console;
         EXPECT_EQ(Window_IsFullscreen(), c.fullscreen && c.borderless);
         if (c.warned) {
             Win_ProcessMessages();
@@ -245,7 +281,6 @@ TEST(FullscreenDisplay, AGameChangeLeavesAnExclusiveFullscreenWithAWarning) {
             EXPECT_EQ(Window_GetClientWidth(), 320);
             EXPECT_EQ(Window_GetClientHeight(), 240);
         }
-        Window_SetHandOver(WindowHandOver());
     }
 }
 

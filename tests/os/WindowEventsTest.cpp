@@ -44,12 +44,12 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/DataPackage.h"
-#include "runner/io/TempFolder.h"
 #include "runner/base/Thread.h"
 #include "runner/run/Options.h"
 #include "runner/run/Window.h"
 #include "tests/os/TriangleScene.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/GameChangeChild.h"
 #include "tests/os/SilentManager.h"
 #include "tests/run/ParentBlock.h"
 #include "tests/support/BuiltinCall.h"
@@ -548,10 +548,6 @@ TEST(RunnerWindow, StaysInsideItsMonitorAfterADisplayRequest) {
     g_DisplayRequest = DisplayResizeRequest();
 }
 
-// A game change ends the game at the end of its frame and hands its window
-// over: the next game of the process opens its window where the old one
-// was, at the old one's size, whatever its own header asks; a later window
-// opens as its header asks again.
 // A live wallpaper's window ("-wallpaper") is neither moved nor centred.
 TEST(RunnerWindow, AWallpapersWindowStaysWhereItIs) {
     g_GameHeader = GameHeader();
@@ -577,38 +573,41 @@ TEST(RunnerWindow, AWallpapersWindowStaysWhereItIs) {
     g_DisplayRequest = DisplayResizeRequest();
 }
 
-TEST(RunnerWindow, AGameChangeHandsTheWindowsPlaceAndSizeToTheNextGame) {
+// A game change made from a window at (70, 60), 400 x 300: a child process
+// of this program (a successful change ends the process that makes it).
+int WindowGameChange() {
     g_GameHeader = GameHeader();
     g_DisplayRequest = DisplayResizeRequest();
-    ASSERT_TRUE(Window_Create(320, 240));
+    if (!Window_Create(320, 240)) return 3;
     Window_SetRectangle(70, 60, 400, 300);
-    ASSERT_TRUE(SettlesAt(70, 60, 400, 300));
-    ASSERT_TRUE(GameChange_Start("", "", ""));
-    EXPECT_TRUE(MainLoop_HandleRoomChange());
-    GameChange_Clear();
-    Window_Destroy();
+    if (!SettlesAt(70, 60, 400, 300)) return 4;
+    return changetest::StartFromSettings();
+}
+const bool kWindowGameChange = testchild::Register("window-game-change", WindowGameChange);
 
-    int width = 0, height = 0;
-    Program_WindowSize(&width, &height);
-    EXPECT_EQ(width, 400);
-    EXPECT_EQ(height, 300);
-    ASSERT_TRUE(Window_Create(640, 480));
-    EXPECT_TRUE(SettlesAt(70, 60, 400, 300));
-    EXPECT_EQ(Window_GetInitialWidth(), 400);
-    EXPECT_EQ(Window_GetInitialHeight(), 300);
-    Window_Destroy();
-
-    ASSERT_TRUE(Window_Create(320, 240));
-    EXPECT_EQ(Window_GetClientWidth(), 320);
-    EXPECT_EQ(Window_GetClientHeight(), 240);
-    Window_Destroy();
-    g_DisplayRequest = DisplayResizeRequest();
+// A game change writes its window's place, size and style into the block
+// the new runner is handed, marked as a window to take over; a new runner
+// that ends before showing a frame ends this one with its exit code.
+TEST(RunnerWindow, AGameChangeHandsTheWindowsPlaceAndSizeToTheNewRunner) {
+    const changetest::CopierRun run = changetest::RunToCopier("window-game-change", 7);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status << "\n" << run.out;
+    EXPECT_EQ(WEXITSTATUS(run.status), 7) << run.out;
+    ASSERT_TRUE(run.copied) << run.out;
+    EXPECT_EQ(run.block.windowX, 70);
+    EXPECT_EQ(run.block.windowY, 60);
+    EXPECT_EQ(run.block.outerWidth, 400);
+    EXPECT_EQ(run.block.outerHeight, 300);
+    EXPECT_EQ(run.block.createStyle, kBlockStyleBorder);
+    EXPECT_EQ(run.block.fullscreen, 0);
+    EXPECT_NE(run.block.ownerThreadId, 0u);
+    EXPECT_EQ(run.block.readyCounter, 0);
 }
 
 // A runner that a game change started finds the old window's place, size
 // and style in the block it inherited and makes its window there; the first
 // frame it shows in that window is told to the runner that handed it over,
-// once.
+// once. A later window of the process (an "-exit" game's) opens as its
+// header asks.
 TEST(RunnerWindow, AGameChangesBlockHandsTheWindowOver) {
     const blocktest::ParentBlock block = blocktest::MakeParentBlock();
     SharedRunnerBlock* parent = block.view;
@@ -642,6 +641,10 @@ TEST(RunnerWindow, AGameChangesBlockHandsTheWindowOver) {
     }
     EXPECT_EQ(__atomic_load_n(&parent->readyCounter, __ATOMIC_SEQ_CST), 1);
     GR_Shutdown();
+    Window_Destroy();
+    ASSERT_TRUE(Window_Create(320, 240));
+    EXPECT_EQ(Window_GetClientWidth(), 320);
+    EXPECT_EQ(Window_GetClientHeight(), 240);
     Window_Destroy();
     g_DisplayRequest = DisplayResizeRequest();
     // The block stays this process's: the runner keeps it for a game change of its own.

@@ -32,7 +32,6 @@
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/input/IO_VirtualKeys.h"
-#include "runner/io/TempFolder.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/MPGrid.h"
 #include "runner/object/TimeSource.h"
@@ -862,15 +861,6 @@ TEST_F(Loop, TheEndOfTheRunFreesTheMotionGrids) {
     EXPECT_EQ(MotionGrid_Get(grid), nullptr);
 }
 
-TEST_F(Loop, GameChangeEndsTheGameAfterTheFrame) {
-    StartWith(kLogger);
-    ASSERT_TRUE(GameChange_Start("", "-game other.win", ""));
-    EXPECT_EQ(Frame(), 60);
-    EXPECT_FALSE(Run_IsRunning());
-    EXPECT_EQ(Room_Current, 0);  // the game ends where it stood
-    GameChange_Clear();
-}
-
 // ---- the end scripts of the package ----
 
 class EndScripts : public objtest::Game {};
@@ -1165,29 +1155,15 @@ TEST_F(Loop, TheWaitFreesWhatTheCollectorLeftWithinItsBudget) {
 
 // ---- the next pass of the process ----
 
-TEST(NextPass, GameChangeAndExitGameGiveTheNextCommandLine) {
+TEST(NextPass, AnExitGameGivesTheNextCommandLine) {
     std::string commandLine;
-    std::string folder;
-    GameChange_Clear();
     g_CommandLine.exitGame.clear();
-    EXPECT_FALSE(Runner_PrepareNextPass(&commandLine, &folder));
-
-    // The parameters reach the next pass as tokens; a ';' or '$(...)' is just text.
-    ASSERT_TRUE(GameChange_Start("", "-game \"next game.win\" ;$(id)", "/sub"));
-    ASSERT_TRUE(Runner_PrepareNextPass(&commandLine, &folder));
-    EXPECT_FALSE(GameChange_GetRequest().pending);
-    EXPECT_EQ(folder.substr(folder.size() - 4), "/sub");
-    CommandLineOptions options;
-    CommandLine_Parse(commandLine.c_str(), &options);
-    ASSERT_EQ(options.tokens.size(), 4u);
-    EXPECT_EQ(options.gameFile, "next game.win");
-    EXPECT_EQ(options.tokens[3], ";$(id)");
+    EXPECT_FALSE(Runner_PrepareNextPass(&commandLine));
 
     g_CommandLine.tokens = {"/bin/runner"};
     g_CommandLine.exitGame = "/games/launcher.win";
-    ASSERT_TRUE(Runner_PrepareNextPass(&commandLine, &folder));
+    ASSERT_TRUE(Runner_PrepareNextPass(&commandLine));
     EXPECT_EQ(commandLine, "\"/bin/runner\" -game \"/games/launcher.win\"");
-    EXPECT_TRUE(folder.empty());
     EXPECT_TRUE(g_CommandLine.exitGame.empty());
     g_CommandLine.tokens.clear();
 }

@@ -1,6 +1,7 @@
 // The shared runner block: a runner started by another maps the block it
 // inherited and drops the variable that named it; a handle that names no
-// block ends the runner with exit code 1 before anything else runs.
+// block ends the runner with exit code 1 before anything else runs. A game
+// change hands the block on to the runner it starts.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -13,14 +14,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#include "runner/io/TempFolder.h"
+#include "runner/run/GameChange.h"
 #include "runner/run/SharedRunnerBlock.h"
 #include "runner/run/Startup.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/GameChangeChild.h"
 #include "tests/run/ParentBlock.h"
 #include "tests/support/ProcessTest.h"
 #include "tests/support/ScopedEnv.h"
@@ -76,14 +79,15 @@ TEST_F(SharedRunnerBlockProcess, AHandleThatNamesNoBlockExits1) {
     }
 }
 
+// A game change made by a child process of this program, as its settings
+// name it (tests/run/GameChangeChild.h).
+const bool kGameChange = testchild::Register("game-change", changetest::StartFromSettings);
+
 // A game change starts the new game's runner in a process of its own, in the
 // working folder it names, with the block's handle; this runner ends with
 // that runner's exit code when it ends without showing a frame (a headless
 // one shows none).
 TEST_F(SharedRunnerBlockProcess, AGameChangeStartsItsGameInANewRunner) {
-    unsetenv(kVariable);
-    ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
-    SharedRunnerBlock_Open();
     pack::Builder b;
     pack::WriteGeneral(b, pack::GeneralInfo());
     b.WriteFile(File("data.win"));
@@ -96,52 +100,107 @@ TEST_F(SharedRunnerBlockProcess, AGameChangeStartsItsGameInANewRunner) {
     const Case cases[] = {{"-headless -game data.win", 0}, {"-headless -game missing.win", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters);
-        ASSERT_TRUE(GameChange_Start(KW_RUNNER_COMMAND, c.parameters, File("").c_str()));
-        int exitCode = -1;
-        EXPECT_TRUE(Runner_StartGameChange(&exitCode));
-        EXPECT_EQ(exitCode, c.exitCode);
-        EXPECT_FALSE(GameChange_GetRequest().pending);
-        EXPECT_EQ(getenv(kVariable), nullptr);
+        std::vector<std::string> settings =
+            changetest::Settings(KW_RUNNER_COMMAND, c.parameters, File(""), File("change.txt"));
+        settings.push_back("SDL_AUDIODRIVER=dummy");
+        const int status = testchild::Run("game-change", settings);
+        const std::string out = changetest::ReadText(File("change.txt"));
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << out;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << out;
+        // The new runner ran the game it was given, where it was told to.
+        if (c.exitCode == 0) EXPECT_NE(out.find("Run_Start\n"), std::string::npos) << out;
     }
-    // A program that cannot be started: the game runs next in this process.
-    ASSERT_TRUE(GameChange_Start(File("no-such-runner").c_str(), "", ""));
-    int exitCode = -1;
-    EXPECT_FALSE(Runner_StartGameChange(&exitCode));
-    EXPECT_TRUE(GameChange_GetRequest().pending);
+}
+
+// The parameters reach the new program as the command-line reader splits
+// them, quoted text whole, and nothing in them runs as a shell command; a
+// runner with no window hands none over (the new one opens its own), and
+// the block's handle names the block that the new program reads.
+TEST_F(SharedRunnerBlockProcess, AGameChangeSplitsItsParametersWithoutAShell) {
+    const std::string parameters = "-game \"next game.win\" ;$(touch '" + File("ran") + "')";
+    const changetest::CopierRun run = changetest::RunToCopier("game-change", 7, parameters);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.status << "\n" << run.out;
+    EXPECT_EQ(WEXITSTATUS(run.status), 7) << run.out;
+    EXPECT_EQ(run.arguments, "-game\nnext game.win\n;$(touch\n'" + File("ran") + "')\n");
+    EXPECT_FALSE(std::filesystem::exists(File("ran")));
+    ASSERT_TRUE(run.copied) << run.out;
+    EXPECT_EQ(run.block.ownerThreadId, 0u);
+    EXPECT_EQ(run.block.readyCounter, 0);
+}
+
+// Without a shared block the program is started all the same, with no
+// handle to find, and this runner ends at once with 0: nothing could tell
+// it of the new runner's first frame.
+TEST_F(SharedRunnerBlockProcess, AGameChangeWithoutASharedBlockStartsTheProgramAndEndsAtOnce) {
+    const std::string script = File("late-runner");
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\necho $$ > '" << File("late.pid") << "'\n"
+            << "echo \"${KILNWORKS_RUNNER_BLOCK_HANDLE-unset}\" > '" << File("late.handle") << "'\n"
+            << "exec sleep 20\n";
+    }
+    chmod(script.c_str(), 0755);
+    std::vector<std::string> settings = changetest::Settings(script, "", File(""), File("change.txt"));
+    settings.push_back("KW_CHANGE_NO_BLOCK=1");
+    const auto start = std::chrono::steady_clock::now();
+    const int status = testchild::Run("game-change", settings);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::string out = changetest::ReadText(File("change.txt"));
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_LT(seconds, 15.0) << "this runner waited for the new one";
+    // The program started, with no handle in its environment.
+    std::string handle;
+    for (int i = 0; i < 500 && handle.empty(); ++i) {
+        handle = changetest::ReadText(File("late.handle"));
+        if (handle.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(handle, "unset\n");
+    std::ifstream pidFile(File("late.pid"));
+    pid_t late = 0;
+    pidFile >> late;
+    if (late > 0) kill(late, SIGKILL);
+}
+
+// A program that cannot be started: the failure is told, the variable that
+// named the block to it goes again, and the caller goes on.
+TEST_F(SharedRunnerBlockProcess, AGameChangeToAProgramThatCannotStartReturns) {
+    unsetenv(kVariable);
+    SharedRunnerBlock_Open();
+    ConsoleCapture console;
+    EXPECT_FALSE(GameChange_Start(File("no-such-runner").c_str(), "", ""));
+    EXPECT_TRUE(console.Has("CreateProcess() failed with error code: 0x2\n")) << console.text;
     EXPECT_EQ(getenv(kVariable), nullptr);
-    GameChange_Clear();
 }
 
 // A new runner that neither shows a frame nor ends (stuck in its start-up)
 // is waited for only so long: this runner ends, says why, and leaves it.
 TEST_F(SharedRunnerBlockProcess, AGameChangeWaitsForAStuckRunnerOnlySoLong) {
-    unsetenv(kVariable);
-    SharedRunnerBlock_Open();
     const std::string script = File("stuck-runner");
     {
         std::ofstream out(script);
         out << "#!/bin/sh\necho $$ > '" << File("stuck.pid") << "'\nexec sleep 120\n";
     }
     chmod(script.c_str(), 0755);
-    ASSERT_TRUE(GameChange_Start(script.c_str(), "", File("").c_str()));
-    ConsoleCapture console;
-    int exitCode = -1;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Runner_StartGameChange(&exitCode));
+    const int status = testchild::Run("game-change", changetest::Settings(script, "", File(""), File("change.txt")));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(exitCode, 0);
+    const std::string out = changetest::ReadText(File("change.txt"));
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
     EXPECT_GE(seconds, 29.0);
     EXPECT_LT(seconds, 45.0);
-    EXPECT_TRUE(console.Has("The new game's runner has shown no frame within 30 seconds: this runner ends without it\n"))
-        << console.text;
+    EXPECT_NE(out.find("The new game's runner has shown no frame within 30 seconds: this runner ends without it\n"),
+              std::string::npos)
+        << out;
     std::ifstream pidFile(File("stuck.pid"));
     pid_t stuck = 0;
     pidFile >> stuck;
     ASSERT_GT(stuck, 0);
     EXPECT_EQ(kill(stuck, 0), 0) << "the new runner is left running";
     kill(stuck, SIGKILL);
-    int status = 0;
-    testchild::WaitFor(stuck, &status, 10);
+    int reaped = 0;
+    testchild::WaitFor(stuck, &reaped, 10);
 }
 
 // The runner executable started with a block that a game change filled shows

@@ -29,6 +29,7 @@ constexpr double kProcessSeconds = 120;
 struct RunResult {
     int exitCode = -1;
     std::string out;  // stdout and stderr together
+    pid_t pid = 0;    // the process started, which leads the group of what it started in turn
 };
 
 class ProcessTest : public ::testing::Test {
@@ -94,6 +95,7 @@ protected:
         const double limit = seconds * (slowdown != nullptr && atoi(slowdown) > 1 ? atoi(slowdown) : 1);
         int status = 0;
         const pid_t got = testchild::WaitFor(pid, &status, limit);
+        result.pid = pid;
         if (got == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
         if (got != pid) testchild::Kill(pid);
         std::ifstream in(outFile);
