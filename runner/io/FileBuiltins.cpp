@@ -747,11 +747,15 @@ const std::vector<std::string>& File_GetParameters() { return g_Parameters; }
 
 void File_InitSubsystems() { Temp_CreateFolder(); }
 
-void File_Shutdown() {
+void File_SaveAndClose() {
     Highscore_Save();
+    BinaryFiles_CloseAll();
+}
+
+void File_Shutdown() {
+    File_SaveAndClose();
     Temp_DeleteFolder();
     Cache_Forget();
-    BinaryFiles_CloseAll();
     // The built-ins are registered once for the process, so what a game left
     // open ends with it here: a next game in this process starts with no
     // text file, directory search or ini document of this one. Text files

@@ -16,6 +16,9 @@ void File_InitSubsystems();
 // the text files, the directory search and the ini document unwritten, and
 // forgets the game's save-area folders (SaveArea_ForgetGame).
 void File_Shutdown();
+// What of File_Shutdown keeps the game's data: saves the high-score table
+// when it changed and closes the binary files, writing out the writable ones.
+void File_SaveAndClose();
 // Shutdown: closes every open binary file, writing out the writable ones.
 // Text files still open are dropped unwritten.
 void BinaryFiles_CloseAll();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,11 @@ int WaitForTakeOver(const SharedRunnerBlock* block, int32_t ready, pid_t pid) {
     Audio_Quit();
     GC_ThreadStop();
     DataStructures_FreeAll();
-    File_Shutdown();
+    // The high-score table and the binary files are written out. The
+    // temporary folder stays: the new game may read what this one left there
+    // (its path handed over in the parameters), and this runner can no
+    // longer tell when the new one is done with it.
+    File_SaveAndClose();
     // Without a shared block the new runner has no window to take over and
     // no counter to raise: it opens a window of its own, and nothing it does
     // can tell this runner when it has shown a frame. This runner ends at
@@ -113,6 +118,9 @@ int WaitForTakeOver(const SharedRunnerBlock* block, int32_t ready, pid_t pid) {
 bool GameChange_Start(const char* program, const char* parameters, const char* workingFolder) {
     std::string path = program != nullptr ? program : "";
     std::string folder = workingFolder != nullptr ? workingFolder : "";
+    // A game names folders with either separator, as everywhere in the file
+    // layer; this system's is '/'.
+    std::replace(folder.begin(), folder.end(), '\\', '/');
     if (path.empty()) {
         char self[PATH_MAX];
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -26,7 +26,7 @@ constexpr SharedRunnerBlock kDefaultBlock = {
 SharedRunnerBlock g_privateBlock = kDefaultBlock;
 SharedRunnerBlock* g_block = &g_privateBlock;
 int g_blockFd = -1;  // the shared memory's descriptor; -1: the private copy is in force
-bool g_takenOver = false;   // this runner took its window over from the one that started it
+bool g_takenOver = false;   // a game change of another runner started this one, and waits for its first present
 bool g_toldPresent = false;  // that runner was told of the first present
 
 // The window of the runner that started this one, as its game change left it.
@@ -46,8 +46,6 @@ void TakeOverWindow(const SharedRunnerBlock& block) {
     h.fullscreen = block.fullscreen != 0;
     h.borderlessFullscreen = block.borderlessFullscreen != 0;
     Window_SetHandOver(h);
-    g_takenOver = true;
-    g_toldPresent = false;
 }
 
 // Maps the block behind fd for reading and writing; null, with errno set,
@@ -107,6 +105,10 @@ void SharedRunnerBlock_Open() {
         g_blockFd = int(value);
         unsetenv(kHandleVariable);
         TakeOverWindow(*g_block);
+        // The runner that started this one waits for its first present,
+        // whether or not it had a window to hand over.
+        g_takenOver = true;
+        g_toldPresent = false;
         return;
     }
     // A later pass of the process keeps the block the first one made.

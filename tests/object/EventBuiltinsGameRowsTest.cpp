@@ -118,18 +118,21 @@ TEST_F(GameRows, SchedulerResolutionReleasesTheStartUpPeriodFirst) {
 }
 
 // game_change takes the working folder first: it is glued to the current
-// folder. That folder does not exist here, so nothing starts and the call
-// returns.
+// folder, either separator read as this system's. That folder does not
+// exist here, so nothing starts and the call returns.
 TEST_F(GameRows, GameChangeTakesTheWorkingFolderFirst) {
-    const std::string folder = std::filesystem::current_path().string() + "/other";
+    const std::string folder = std::filesystem::current_path().string() + "/other/sub";
     ASSERT_FALSE(std::filesystem::exists(folder));
-    RValue text, parameters;
-    Value_InitStaticString(&text, "/other");
-    Value_InitStaticString(&parameters, "-game other.win");
-    console.text.clear();
-    Call("game_change", {text, parameters});
-    EXPECT_TRUE(console.Has("Setting workingdir to " + folder + "\n")) << console.text;
-    EXPECT_TRUE(console.Has("CreateProcess() failed with error code: 0x2\n")) << console.text;
+    for (const char* given : {"/other/sub", "\\other\\sub"}) {
+        SCOPED_TRACE(given);
+        RValue text, parameters;
+        Value_InitStaticString(&text, given);
+        Value_InitStaticString(&parameters, "-game other.win");
+        console.text.clear();
+        Call("game_change", {text, parameters});
+        EXPECT_TRUE(console.Has("Setting workingdir to " + folder + "\n")) << console.text;
+        EXPECT_TRUE(console.Has("CreateProcess() failed with error code: 0x2\n")) << console.text;
+    }
 }
 
 TEST_F(GameRows, DeltaTimeReadsTheLastFrameInterval) {

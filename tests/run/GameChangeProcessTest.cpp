@@ -35,13 +35,14 @@ constexpr int32_t kInstance = 100001;
 struct GameScript {
     std::string name;            // its lines begin with it
     int32_t changeStep = 0;      // the step that calls game_change; 0: none
+    bool changeAtCreate = false;  // the create event calls it instead (a headless run has no steps)
     std::string folder;          // game_change's arguments
     std::string parameters;
     int32_t lastStep = 3;        // the step that ends the game
     int32_t createSleep = 0;     // milliseconds its create event sleeps
 };
 
-// create: steps = 0; sleep(createSleep)
+// create: steps = 0; sleep(createSleep); [the call and its lines, below]
 // step:   steps += 1; show_debug_message(name + " step {0}", steps);
 //         if (steps == changeStep) {
 //             game_change(folder, parameters);
@@ -50,6 +51,21 @@ struct GameScript {
 //         }
 //         if (steps == lastStep) game_end();
 // end step, game end, clean up: a line each.
+// game_change(folder, parameters); show_debug_message(name + " after the call");
+// show_debug_message(name + " handle [{0}]", environment_get_variable("KILNWORKS_RUNNER_BLOCK_HANDLE"));
+void EmitChange(Asm& a, const GameScript& game) {
+    a.Text(game.parameters);
+    a.Text(game.folder);
+    a.Builtin("game_change", 2);
+    a.Discard();
+    Say(a, game.name + " after the call");
+    a.Text("KILNWORKS_RUNNER_BLOCK_HANDLE");
+    a.Builtin("environment_get_variable", 1);
+    a.Text(game.name + " handle [{0}]");
+    a.Builtin("show_debug_message", 2);
+    a.Discard();
+}
+
 void WriteGame(pack::Builder& b, const GameScript& game) {
     pack::GeneralInfo general;
     general.formatVersion = kNewFormat;
@@ -67,6 +83,7 @@ void WriteGame(pack::Builder& b, const GameScript& game) {
             a.Builtin("sleep", 1);
             a.Discard();
         }
+        if (game.changeAtCreate) EmitChange(a, game);
         a.Exit();
     }
     {
@@ -74,16 +91,7 @@ void WriteGame(pack::Builder& b, const GameScript& game) {
         CountAndSay(a, "steps", game.name + " step {0}");
         if (game.changeStep > 0) {
             const int32_t skip = UnlessEqual(a, "steps", game.changeStep);
-            a.Text(game.parameters);
-            a.Text(game.folder);
-            a.Builtin("game_change", 2);
-            a.Discard();
-            Say(a, game.name + " after the call");
-            a.Text("KILNWORKS_RUNNER_BLOCK_HANDLE");
-            a.Builtin("environment_get_variable", 1);
-            a.Text(game.name + " handle [{0}]");
-            a.Builtin("show_debug_message", 2);
-            a.Discard();
+            EmitChange(a, game);
             a.Patch(skip);
         }
         const int32_t skip = UnlessEqual(a, "steps", game.lastStep);
@@ -150,17 +158,22 @@ protected:
     // The runner executable on the game, in a window of the offscreen video
     // driver (a new runner that takes it over shows its frames there too),
     // with a save area and a temporary folder of the test's own.
-    RunResult RunGame(const GameScript& game) {
+    // Headless: the runner makes no window (and runs no frame).
+    RunResult RunGame(const GameScript& game, bool headless = false) {
         pack::Builder b;
         WriteGame(b, game);
         const std::string file = File(game.name + ".win");
         b.WriteFile(file);
-        return Run(KW_RUNNER_COMMAND, {"-game", file},
+        std::vector<std::string> arguments = {"-game", file};
+        if (headless) arguments.push_back("-headless");
+        return Run(KW_RUNNER_COMMAND, arguments,
                    {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                     "XDG_DATA_HOME=" + File("data"), "TMPDIR=" + File("tmp")});
     }
 
-    // What the temporary folder holds: nothing once every runner has ended.
+    // What the temporary folder holds: each runner deletes its own as its
+    // game ends, and a runner that handed over to another leaves its own to
+    // the new game.
     std::vector<std::string> TempContents() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(File("tmp"))) names.push_back(entry.path().string());
@@ -203,41 +216,50 @@ public:
 // shown its first frame (which its create event holds back for a second),
 // with 0, having run nothing after the call: no statement after it, no end
 // step of the frame, no game-end or clean-up event. The new runner runs its
-// game on, and ends it itself; both runners leave no temporary folder.
+// game on, and ends it itself. The first runner's temporary folder stays
+// for the new game; the new runner deletes its own. Also when the first
+// runner has no window to hand over (a headless one, calling from its
+// create event): the new one still tells it of its first frame.
 TEST_F(GameChangeProcess, ANewGameThatLoadsTakesOverAndThisRunnerEndsInsideTheCall) {
-    GameScript second;
-    second.name = "second";
-    second.lastStep = 30;
-    second.createSleep = 1000;
-    pack::Builder b;
-    WriteGame(b, second);
-    b.WriteFile(File("second.win"));
+    for (const bool headless : {false, true}) {
+        SCOPED_TRACE(headless ? "from a runner without a window" : "from a runner with a window");
+        std::filesystem::remove_all(File("tmp"));
+        std::filesystem::create_directories(File("tmp"));
+        GameScript second;
+        second.name = "second";
+        second.lastStep = 30;
+        second.createSleep = 1000;
+        pack::Builder b;
+        WriteGame(b, second);
+        b.WriteFile(File("second.win"));
 
-    GameScript first;
-    first.name = "first";
-    first.changeStep = 1;
-    first.parameters = "-game \"" + File("second.win") + "\"";
-    AdoptedRunner adopted;
-    const auto started = std::chrono::steady_clock::now();
-    const RunResult run = RunGame(first);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const int status = adopted.Wait(run.pid, 60);
-    EXPECT_EQ(run.exitCode, 0) << run.out;
-    // The first runner ended before the new one did: on its frame.
-    ASSERT_NE(status, -1) << "the first runner waited for the new one's end\n" << run.out;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_GE(seconds, 1.0) << "the first runner did not wait for the new one's first frame";
+        GameScript first;
+        first.name = "first";
+        first.changeStep = headless ? 0 : 1;
+        first.changeAtCreate = headless;
+        first.parameters = "-game \"" + File("second.win") + "\"";
+        AdoptedRunner adopted;
+        const auto started = std::chrono::steady_clock::now();
+        const RunResult run = RunGame(first, headless);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const int status = adopted.Wait(run.pid, 60);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        // The first runner ended before the new one did: on its frame.
+        ASSERT_NE(status, -1) << "the first runner waited for the new one's end\n" << run.out;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_GE(seconds, 1.0) << "the first runner did not wait for the new one's first frame";
 
-    std::string out;
-    {
-        std::ifstream in(File("out.txt"));
-        out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string out;
+        {
+            std::ifstream in(File("out.txt"));
+            out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (!headless) ExpectInOrder(out, {"first step 1"});
+        ExpectInOrder(out, {"second step 1", "second step 30", "second game end event"});
+        ExpectNone(out, {"first after the call", "first handle", "first end step", "first game end event",
+                         "first clean up", "first step 2", "CreateProcess() failed", "has shown no frame within"});
+        EXPECT_EQ(TempContents().size(), 1u);
     }
-    ExpectInOrder(out, {"first step 1"});
-    ExpectInOrder(out, {"second step 1", "second step 30", "second game end event"});
-    ExpectNone(out, {"first after the call", "first handle", "first end step", "first game end event",
-                     "first clean up", "first step 2", "CreateProcess() failed", "has shown no frame within"});
-    EXPECT_TRUE(TempContents().empty());
 }
 
 // The new game does not load: its runner ends before showing a frame, and
@@ -253,7 +275,7 @@ TEST_F(GameChangeProcess, ANewGameThatDoesNotLoadEndsThisRunnerWithItsCode) {
     ExpectInOrder(run.out, {"first step 1"});
     ExpectNone(run.out, {"first after the call", "first end step", "first game end event", "first clean up",
                          "CreateProcess() failed"});
-    EXPECT_TRUE(TempContents().empty());
+    EXPECT_EQ(TempContents().size(), 1u);
 }
 
 // A program that cannot be started (here its working folder does not
