@@ -10,6 +10,7 @@
 
 #include "runner/run/DataPackage.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/run/FirstPass.h"
 #include "tools/pack/Chunks.h"
 #include "tools/pack/Pack.h"
 
@@ -52,10 +53,17 @@ struct Load {
     std::shared_ptr<uint8_t[]> package;
 };
 
-// Runs the dispatcher on an exact-size copy of `file`.
+// Runs the dispatcher on an exact-size copy of `file`, after the first pass
+// over that copy, as the runner loads: the "CODE" reader takes the string
+// table the first pass found in this package, not one an earlier case's
+// package left behind. What the first pass prints is not kept.
 Load Process(const std::vector<uint8_t>& file) {
     std::shared_ptr<uint8_t[]> copy(new uint8_t[file.empty() ? 1 : file.size()]);
     if (!file.empty()) std::memcpy(copy.get(), file.data(), file.size());
+    {
+        ConsoleCapture firstPass;
+        FirstPass(copy.get(), file.size());
+    }
     // The reader's progress lines print with "-debugoutput".
     StartupConsoleOn startup;
     ConsoleCapture console;
