@@ -4,6 +4,8 @@
 #include <X11/XF86keysym.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <string.h>
 
@@ -132,6 +134,33 @@ constexpr ScanRow kScanTable[] = {
     {SDL_SCANCODE_NONUSHASH, 0xDC, XK_numbersign},
 };
 
+// The keypad's keys as they are while Num Lock is off, by what they type on
+// the X server then; with Num Lock on they are the table's digits and
+// Decimal.
+struct KeypadRow {
+    KeySym keysym;
+    unsigned char vk;
+};
+constexpr KeypadRow kKeypadWithoutNumLock[] = {
+    {XK_KP_Insert, 0x2D}, {XK_KP_End, 0x23},   {XK_KP_Down, 0x28}, {XK_KP_Next, 0x22},
+    {XK_KP_Left, 0x25},   {XK_KP_Begin, 0x0C}, {XK_KP_Right, 0x27}, {XK_KP_Home, 0x24},
+    {XK_KP_Up, 0x26},     {XK_KP_Prior, 0x21}, {XK_KP_Delete, 0x2E},
+};
+
+constexpr int kVkNumLock = 0x90;
+
+// The mouse buttons among the virtual keys, with their numbers on the X
+// server and in SDL.
+struct MouseRow {
+    int vk;
+    int xButton;
+    int sdlButton;
+};
+constexpr MouseRow kMouseButtons[] = {
+    {0x01, 1, SDL_BUTTON_LEFT}, {0x02, 3, SDL_BUTTON_RIGHT}, {0x04, 2, SDL_BUTTON_MIDDLE},
+    {0x05, 8, SDL_BUTTON_X1},   {0x06, 9, SDL_BUTTON_X2},
+};
+
 // The left and right keys of a generic Shift, Control or Alt; zeros for any
 // other key.
 void SideKeys(int vk, int sides[2]) {
@@ -148,33 +177,43 @@ void SideKeys(int vk, int sides[2]) {
     }
 }
 
-// ---- The whole keyboard, as the X server holds it ----
+// ---- The whole keyboard and the mouse, as the X server holds them ----
 //
-// SDL's keyboard state follows the key events of the game's own window, so
-// it misses keys held while another window has the focus. The X server keeps
-// the state of every key: it is read over the runner's own connection
-// (X11Display.h), whose requests all have replies and none waits for an
-// event. Only the main thread reads the keyboard; the connection's lock
-// keeps it apart from the show's watcher.
+// SDL's keyboard and mouse state follow the events of the game's own window,
+// so they miss keys held while another window has the focus, and buttons
+// pressed over another window. The X server keeps the state of every key and
+// button: it is read over the runner's own connection (X11Display.h), whose
+// requests all have replies and none waits for an event. Only the main
+// thread reads the keyboard; the connection's lock keeps it apart from the
+// show's watcher.
 
-// How long one read of the server's key state answers for:
+// How long one read of the server's key or pointer state answers for:
 // keyboard_check_direct(1) asks about every key in a row, and one round trip
 // serves them all.
 constexpr auto kKeyStateLife = std::chrono::milliseconds(1);
 
-struct ServerKeyboard {
-    bool watching = false;              // the connection is told of changes to the keyboard's mapping
-    int xkbEvent = -1;                  // the event code of the keyboard extension's events; -1 without it
-    bool mapped = false;                // codeVk follows the server's current keyboard mapping
-    unsigned char codeVk[256] = {};     // the virtual key of each X key code; 0 for none
-    bool vkHasCode[256] = {};           // some key code gives the virtual key
-    char down[32] = {};                 // the last read: bit code % 8 of byte code / 8 is set while the key is down
+struct ServerInput {
+    bool watching = false;                  // the connection is told of changes to the mapping and the devices
+    int xkbEvent = -1;                      // the event code of the keyboard extension's events; -1 without it
+    int xiOpcode = -1;                      // the input extension's code when it speaks version 2; -1 without
+    bool mapped = false;                    // the tables below follow the server's current keyboard mapping
+    unsigned char codeVk[256] = {};         // the virtual key of each X key code while Num Lock is off; 0 for none
+    unsigned char codeVkNumLock[256] = {};  // the same while Num Lock is on: the keypad's digits differ
+    bool vkHasCode[256] = {};               // some key code gives the virtual key
+    unsigned int numLockMods = 0;           // the modifiers the Num Lock key locks; 0 when no key is Num Lock
+    char down[32] = {};                     // the last read: bit code % 8 of byte code / 8 is set while the key is down
     std::chrono::steady_clock::time_point readAt;  // when down was read
+    bool pointerFound = false;              // pointerId follows the server's devices
+    int pointerId = -1;                     // the input extension's device of the pointer; -1 for none
+    bool pointerRead = false;               // buttons and lockedMods hold a read
+    unsigned int buttons = 0;               // bit b is set while the pointer's button b (1..31) is down
+    unsigned int lockedMods = 0;            // the modifiers locked on (Num Lock's among them)
+    std::chrono::steady_clock::time_point pointerReadAt;
 };
-ServerKeyboard g_server;
+ServerInput g_server;
 
 // The virtual key of an X keysym; 0 for none. Letters and digits are what
-// they type, the other keys the table's.
+// they type, the other keys the tables'.
 int VirtualKeyOfKeysym(KeySym keysym) {
     if (keysym >= XK_a && keysym <= XK_z) return int('A' + (keysym - XK_a));
     if (keysym >= XK_A && keysym <= XK_Z) return int('A' + (keysym - XK_A));
@@ -183,77 +222,222 @@ int VirtualKeyOfKeysym(KeySym keysym) {
     for (const ScanRow& row : kScanTable) {
         if (row.keysym == keysym) return row.vk;
     }
+    for (const KeypadRow& row : kKeypadWithoutNumLock) {
+        if (row.keysym == keysym) return row.vk;
+    }
     return 0;
 }
 
-// Each key code's virtual key from what the key types without a modifier;
-// a key whose plain keysym has none takes that of its shifted one: the
-// digits of a layout whose number row types symbols, the keypad's digits
-// while Num Lock is off.
+// The runner's own connection when the game's windows are on an X server;
+// null otherwise, or when the server cannot be reached.
+::Display* ServerDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || strcmp(driver, "x11") != 0) return nullptr;
+    return X11_OwnDisplay(nullptr);
+}
+
+// Asks, the first time, to be told of what makes the tables stale: a changed
+// keyboard mapping (another layout, a key remapped) comes as an event of the
+// keyboard extension, to the clients that ask for it, or else as the core
+// protocol's notice; a pointer device added or taken away as an event of the
+// input extension.
+void Watch(::Display* display) {
+    ServerInput& k = g_server;
+    if (k.watching) return;
+    k.watching = true;
+    int opcode = 0, event = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &opcode, &k.xkbEvent, &errorBase, &major, &minor)) {
+        const unsigned int changes = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+        XkbSelectEvents(display, XkbUseCoreKbd, changes, changes);
+    } else {
+        k.xkbEvent = -1;
+    }
+    // Version 2 of the input extension gives the state of every button (the
+    // core protocol's only of five, not the side buttons 8 and 9).
+    major = 2;
+    minor = 0;
+    if (XQueryExtension(display, "XInputExtension", &opcode, &event, &errorBase) &&
+        XIQueryVersion(display, &major, &minor) == Success && major >= 2) {
+        k.xiOpcode = opcode;
+        unsigned char bits[XIMaskLen(XI_HierarchyChanged)] = {};
+        XISetMask(bits, XI_HierarchyChanged);
+        XIEventMask mask = {XIAllDevices, int(sizeof bits), bits};
+        XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    }
+}
+
+// Each key code's virtual key: the first of what it types that is a key of
+// its own, in its first layout group and then in the others, each plain and
+// then with Shift. So a digit of a layout whose number row types symbols is
+// found with Shift, and a letter of a layout without Latin ones in the group
+// of the layout that has them. A keypad key (one that types a keypad symbol
+// with Shift) is that symbol's key while Num Lock is on, as the core
+// protocol chooses: its digit, where it is otherwise End, Clear, Delete and
+// the like.
 void MapKeyCodes(::Display* display) {
-    ServerKeyboard& k = g_server;
+    ServerInput& k = g_server;
     memset(k.codeVk, 0, sizeof k.codeVk);
+    memset(k.codeVkNumLock, 0, sizeof k.codeVkNumLock);
     memset(k.vkHasCode, 0, sizeof k.vkHasCode);
+    k.numLockMods = 0;
     int first = 0, last = 0, perCode = 0;
     XDisplayKeycodes(display, &first, &last);
-    KeySym* keysyms = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode);
-    if (keysyms == nullptr) return;
-    for (int code = first; code <= last; ++code) {
-        const KeySym* levels = keysyms + (code - first) * perCode;
-        int vk = perCode > 0 ? VirtualKeyOfKeysym(levels[0]) : 0;
-        if (vk == 0 && perCode > 1) vk = VirtualKeyOfKeysym(levels[1]);
+    // The keyboard extension's map has every group; the core map (without
+    // the extension) the two the core protocol has.
+    XkbDescPtr xkb = k.xkbEvent >= 0 ? XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd) : nullptr;
+    KeySym* core = xkb == nullptr ? XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode) : nullptr;
+    if (xkb == nullptr && core == nullptr) return;
+    for (int code = first; code <= last && code < 256; ++code) {
+        KeySym syms[2 * XkbNumKbdGroups] = {};  // plain and shifted of each group; NoSymbol for none
+        if (xkb != nullptr && code >= xkb->min_key_code && code <= xkb->max_key_code) {
+            const int groups = XkbKeyNumGroups(xkb, code);
+            for (int group = 0; group < groups && group < XkbNumKbdGroups; ++group) {
+                const int width = XkbKeyGroupWidth(xkb, code, group);
+                for (int level = 0; level < 2 && level < width; ++level)
+                    syms[2 * group + level] = XkbKeySymEntry(xkb, code, level, group);
+            }
+        } else if (core != nullptr) {
+            for (int i = 0; i < perCode && i < 4; ++i) syms[i] = core[(code - first) * perCode + i];
+        }
+        int vk = 0;
+        for (int i = 0; i < 2 * XkbNumKbdGroups && vk == 0; ++i) vk = VirtualKeyOfKeysym(syms[i]);
+        const int keypadVk = IsKeypadKey(syms[1]) ? VirtualKeyOfKeysym(syms[1]) : 0;
+        const int numLockVk = keypadVk != 0 ? keypadVk : vk;
         k.codeVk[code] = (unsigned char)vk;
+        k.codeVkNumLock[code] = (unsigned char)numLockVk;
         if (vk != 0) k.vkHasCode[vk] = true;
+        if (numLockVk != 0) k.vkHasCode[numLockVk] = true;
     }
-    XFree(keysyms);
+    if (xkb != nullptr) XkbFreeKeyboard(xkb, 0, True);
+    if (core != nullptr) XFree(core);
+    // The modifiers held by a key that is Num Lock: the ones it locks.
+    XModifierKeymap* modifiers = XGetModifierMapping(display);
+    if (modifiers != nullptr) {
+        for (int mod = 0; mod < 8; ++mod) {
+            for (int i = 0; i < modifiers->max_keypermod; ++i) {
+                const KeyCode code = modifiers->modifiermap[mod * modifiers->max_keypermod + i];
+                if (code != 0 && k.codeVk[code] == kVkNumLock) k.numLockMods |= 1u << mod;
+            }
+        }
+        XFreeModifiermap(modifiers);
+    }
     k.mapped = true;
+}
+
+// Reads the server's key state when the last read is too old, and maps the
+// key codes again when the mapping has changed.
+void ReadKeys(::Display* display) {
+    ServerInput& k = g_server;
+    const auto now = std::chrono::steady_clock::now();
+    if (k.mapped && now - k.readAt < kKeyStateLife) return;
+    XQueryKeymap(display, k.down);
+    k.readAt = now;
+    // The query has taken in every event sent before its reply: the
+    // connection asks for none but those of a changed mapping or devices.
+    while (XEventsQueued(display, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MappingNotify || (k.xkbEvent >= 0 && event.type == k.xkbEvent)) k.mapped = false;
+        if (event.type == GenericEvent && event.xcookie.extension == k.xiOpcode) {
+            if (XGetEventData(display, &event.xcookie)) XFreeEventData(display, &event.xcookie);
+            k.pointerFound = false;
+        }
+    }
+    if (!k.mapped) MapKeyCodes(display);
+}
+
+// Reads the pointer's buttons and the locked modifiers when the last read
+// is too old; false when the server cannot tell them (no version 2 of the
+// input extension, no pointer). ReadKeys comes first: it takes in the
+// device changes sent so far.
+bool ReadPointer(::Display* display) {
+    ServerInput& k = g_server;
+    if (k.xiOpcode < 0) return false;
+    if (!k.pointerFound) {
+        // The master pointer, the one the core protocol's requests use.
+        k.pointerFound = true;
+        k.pointerRead = false;
+        k.pointerId = -1;
+        int count = 0;
+        XIDeviceInfo* devices = XIQueryDevice(display, XIAllMasterDevices, &count);
+        for (int i = 0; i < count && k.pointerId < 0; ++i) {
+            if (devices[i].use == XIMasterPointer) k.pointerId = devices[i].deviceid;
+        }
+        if (devices != nullptr) XIFreeDeviceInfo(devices);
+    }
+    if (k.pointerId < 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (k.pointerRead && now - k.pointerReadAt < kKeyStateLife) return true;
+    ::Window root = 0, child = 0;
+    double rootX = 0, rootY = 0, x = 0, y = 0;
+    XIButtonState buttons = {};
+    XIModifierState mods = {};
+    XIGroupState group = {};
+    if (!XIQueryPointer(display, k.pointerId, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                        &buttons, &mods, &group)) {
+        k.pointerFound = false;
+        k.pointerRead = false;
+        return false;
+    }
+    k.buttons = 0;
+    for (int b = 1; b < 32 && b < buttons.mask_len * 8; ++b) {
+        if (XIMaskIsSet(buttons.mask, b)) k.buttons |= 1u << b;
+    }
+    XFree(buttons.mask);
+    k.lockedMods = (unsigned int)mods.locked;
+    k.pointerRead = true;
+    k.pointerReadAt = now;
+    return true;
+}
+
+// Whether Num Lock is on, from the server when it tells, else from SDL
+// (whose modifier state follows the game window's own key events).
+bool NumLockOnAt(::Display* display) {
+    if (ReadPointer(display)) return (g_server.lockedMods & g_server.numLockMods) != 0;
+    return (SDL_GetModState() & KMOD_NUM) != 0;
 }
 
 // Whether the X server answers for the virtual key (the video driver is
 // X11, the server can be reached and some key gives the virtual key); then
 // *down tells whether the server holds the key down.
 bool ServerKeyDown(int vk, bool* down) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || strcmp(driver, "x11") != 0) return false;
-    ::Display* display = X11_OwnDisplay(nullptr);
+    ::Display* display = ServerDisplay();
     if (display == nullptr) return false;
     std::lock_guard<std::mutex> held(X11_OwnDisplayLock());
-    ServerKeyboard& k = g_server;
-    if (!k.watching) {
-        // A changed mapping (another layout, a key remapped) comes as an
-        // event of the keyboard extension, to the clients that ask for it,
-        // or else as the core protocol's notice.
-        k.watching = true;
-        int opcode = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-        if (XkbQueryExtension(display, &opcode, &k.xkbEvent, &errorBase, &major, &minor)) {
-            const unsigned int changes = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
-            XkbSelectEvents(display, XkbUseCoreKbd, changes, changes);
-        } else {
-            k.xkbEvent = -1;
-        }
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (!k.mapped || now - k.readAt >= kKeyStateLife) {
-        XQueryKeymap(display, k.down);
-        k.readAt = now;
-        // The query has taken in every event sent before its reply: the
-        // connection asks for none but those of a changed mapping.
-        while (XEventsQueued(display, QueuedAlready) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MappingNotify || (k.xkbEvent >= 0 && event.type == k.xkbEvent)) k.mapped = false;
-        }
-        if (!k.mapped) MapKeyCodes(display);
-    }
+    ServerInput& k = g_server;
+    Watch(display);
+    ReadKeys(display);
     int sides[2];
     SideKeys(vk, sides);
     if (!k.vkHasCode[vk] && !(sides[0] != 0 && (k.vkHasCode[sides[0]] || k.vkHasCode[sides[1]]))) return false;
     *down = false;
+    bool numLockRead = false, numLockOn = false;
     for (int code = 0; code < 256 && !*down; ++code) {
         if ((k.down[code / 8] & (1 << (code % 8))) == 0) continue;
-        const int codeVk = k.codeVk[code];
+        int codeVk = k.codeVk[code];
+        if (k.codeVkNumLock[code] != codeVk) {
+            if (!numLockRead) numLockOn = NumLockOnAt(display);
+            numLockRead = true;
+            if (numLockOn) codeVk = k.codeVkNumLock[code];
+        }
         *down = codeVk == vk || (sides[0] != 0 && (codeVk == sides[0] || codeVk == sides[1]));
     }
+    return true;
+}
+
+// Whether the X server answers for the pointer's buttons and Num Lock (as
+// for a key, and the server speaks version 2 of the input extension); then
+// bit b of *buttons is set while button b is down, and *numLockOn tells
+// whether Num Lock is on.
+bool ServerPointer(unsigned int* buttons, bool* numLockOn) {
+    ::Display* display = ServerDisplay();
+    if (display == nullptr) return false;
+    std::lock_guard<std::mutex> held(X11_OwnDisplayLock());
+    Watch(display);
+    ReadKeys(display);
+    if (!ReadPointer(display)) return false;
+    *buttons = g_server.buttons;
+    *numLockOn = (g_server.lockedMods & g_server.numLockMods) != 0;
     return true;
 }
 
@@ -301,6 +485,13 @@ int Keys_Scancodes(int vk, int* out, int max) {
 bool Keys_IsDown(int vk) {
     if (vk <= 0 || vk > 255) return false;
     bool down = false;
+    for (const MouseRow& row : kMouseButtons) {
+        if (row.vk != vk) continue;
+        unsigned int buttons = 0;
+        bool numLockOn = false;
+        if (ServerPointer(&buttons, &numLockOn)) return (buttons & (1u << row.xButton)) != 0;
+        return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(row.sdlButton)) != 0;
+    }
     if (ServerKeyDown(vk, &down)) return down;
     int numKeys = 0;
     const Uint8* state = SDL_GetKeyboardState(&numKeys);
@@ -313,7 +504,12 @@ bool Keys_IsDown(int vk) {
     return false;
 }
 
-bool Keys_NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+bool Keys_NumLockOn() {
+    unsigned int buttons = 0;
+    bool on = false;
+    if (ServerPointer(&buttons, &on)) return on;
+    return (SDL_GetModState() & KMOD_NUM) != 0;
+}
 
 void Keys_Send(int vk, bool down) {
     int scancode = 0;

@@ -1,7 +1,7 @@
 // The one table from SDL key codes and scan codes (and the X server's
 // keysyms) to the virtual-key codes the runner stores everywhere (key state,
-// bindings, settings, recordings), the keyboard's state, and the mouse button
-// numbering the runner uses.
+// bindings, settings, recordings), the keyboard's and the mouse buttons'
+// state, and the mouse button numbering the runner uses.
 #pragma once
 
 namespace os {
@@ -31,14 +31,18 @@ int Keys_Scancodes(int vk, int* out, int max);
 
 // Whether the key is down now, whatever window has the keyboard focus: under
 // X11 the X server's state of the whole keyboard, a key being what it types
-// there (the generic Shift, Control and Alt either side's key). Elsewhere,
-// and for a key the X server's keyboard does not type, SDL's keyboard state
-// as of the last event pump, which follows only the game window's own key
-// events. False for a virtual key that names no key; keys sent with
-// Keys_Send are not seen.
+// there (the generic Shift, Control and Alt either side's key, a keypad key
+// its digit only while Num Lock is on). Elsewhere, and for a key the X
+// server's keyboard does not type, SDL's keyboard state as of the last event
+// pump, which follows only the game window's own key events. Codes 1, 2, 4,
+// 5 and 6 are the left, right, middle and two side mouse buttons: the X
+// server's state of its pointer where it gives every button's, else SDL's
+// (buttons pressed over the game window). False for a virtual key that
+// names no key; keys sent with Keys_Send are not seen.
 bool Keys_IsDown(int vk);
 
-// Whether Num Lock is toggled on.
+// Whether Num Lock is toggled on: the X server's lock state under X11, else
+// SDL's, which follows the game window's own key events.
 bool Keys_NumLockOn();
 
 // Posts a key-down or key-up of the virtual key to the system's event queue,

@@ -176,18 +176,22 @@ int FocusHolder_Keycode(const char* keysym) {
     return 0;
 }
 
-int FocusHolder_MapSpareKey(const char* keysym) {
-    if (g_holderDisplay == nullptr) return 0;
-    KeySym sym = XStringToKeysym(keysym);
+int FocusHolder_MapSpareKey(const std::vector<std::string>& keysyms) {
+    if (g_holderDisplay == nullptr || keysyms.empty()) return 0;
+    std::vector<KeySym> syms;
+    for (const std::string& name : keysyms) {
+        syms.push_back(XStringToKeysym(name.c_str()));
+        if (syms.back() == NoSymbol) return 0;
+    }
     int first = 0, perCode = 0;
     const std::vector<KeySym> map = KeyboardMapping(&first, &perCode);
     // From code 10 on: xdotool reads a single digit as the digit's key.
-    for (size_t i = size_t(std::max(0, 10 - first) * perCode); sym != NoSymbol && i < map.size(); i += size_t(perCode)) {
+    for (size_t i = size_t(std::max(0, 10 - first) * perCode); i < map.size(); i += size_t(perCode)) {
         bool spare = true;
         for (int level = 0; level < perCode; ++level) spare = spare && map[i + size_t(level)] == NoSymbol;
         if (!spare) continue;
         const int code = first + int(i) / perCode;
-        XChangeKeyboardMapping(g_holderDisplay, code, 1, &sym, 1);
+        XChangeKeyboardMapping(g_holderDisplay, code, int(syms.size()), syms.data(), 1);
         XSync(g_holderDisplay, False);
         g_spareKeys.push_back(code);
         return code;

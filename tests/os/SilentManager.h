@@ -9,6 +9,9 @@
 // focus from every other window.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Takes the display over; false when it cannot (no display, or another
 // manager holds it).
 bool SilentManager_Start();
@@ -29,6 +32,7 @@ void FocusHolder_Stop();
 // The X key code of the key whose first keysym is the named one (a name as
 // in X11/keysymdef.h without XK_, such as "Control_R"); 0 for none.
 int FocusHolder_Keycode(const char* keysym);
-// Maps a key code that types nothing onto the named keysym, as a change of
-// keyboard layout does; gives the code, 0 when there is none spare.
-int FocusHolder_MapSpareKey(const char* keysym);
+// Maps a key code that types nothing onto the named keysyms (plain, shifted,
+// then the second layout group's plain and shifted), as a change of keyboard
+// layout does; gives the code, 0 when there is none spare.
+int FocusHolder_MapSpareKey(const std::vector<std::string>& keysyms);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -272,11 +273,15 @@ TEST_F(WindowEvents, TheRunnersKeyServicesReachTheSystem) {
     EXPECT_FALSE(leftHeld);
 }
 
-// keyboard_check_direct reads the keyboard itself: keys held at the X server
-// while another window has the focus are down, as the built-in answers game
-// code, and up again once let go; the generic Control is either side's key,
-// a keypad key is its digit whatever Num Lock makes it type, and a key that
-// a change of the keyboard's mapping makes type F20 is F20 from then on.
+// keyboard_check_direct reads the keyboard and the mouse themselves: keys and
+// buttons held at the X server while another window has the focus are down,
+// as the built-in answers game code, and up again once let go. The generic
+// Control is either side's key; a keypad key is its digit while Num Lock is
+// on and the key it is then (End, Clear, Delete) while it is off, as
+// keyboard_get_numlock reads Num Lock; a key whose first layout group types
+// no key of its own is what its second group types; a key that a change of
+// the keyboard's mapping makes type F20 is F20 from then on; the mouse
+// buttons are codes 2, 4, 5 and 6, none of them any key.
 TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
     if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     Run_InstallInputServices();
@@ -290,51 +295,104 @@ TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
         Value_Free(&result);
         return down;
     };
+    auto numLock = [] {
+        RValue result = testcall::CallValue("keyboard_get_numlock", {});
+        const double on = Value_AsReal(&result);
+        Value_Free(&result);
+        return on;
+    };
+    auto wait = [this](const std::function<bool()>& done) {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            SDL_Delay(kSettleMillis);
+            Pump();
+        }
+    };
+    // Whatever fails, no key or button stays held and Num Lock goes off again.
     struct Restore {
+        std::string release;
+        std::string numLockKey;
+        bool numLockOn = false;
         ~Restore() {
+            if (!release.empty() && system(release.c_str()) != 0) ADD_FAILURE() << "stays held: " << release;
+            if (numLockOn && system(("timeout -k 5 20 xdotool key " + numLockKey).c_str()) != 0)
+                ADD_FAILURE() << "Num Lock stays on";
             FocusHolder_Stop();
             g_InputServices = InputServices{};
         }
     } restore;
     ASSERT_TRUE(FocusHolder_Start());
-    for (int i = 0; i < 100 && SDL_GetKeyboardFocus() == window_->native; ++i) {
-        SDL_Delay(kSettleMillis);
-        Pump();
-    }
+    wait([this] { return SDL_GetKeyboardFocus() != window_->native; });
     ASSERT_NE(SDL_GetKeyboardFocus(), window_->native) << "the game window keeps the focus";
+    // The pointer over the focus holder's window (at 0,0), away from the game's.
+    ASSERT_EQ(system("timeout -k 5 20 xdotool mousemove 20 20"), 0);
+    const int numLockCode = FocusHolder_Keycode("Num_Lock");
+    ASSERT_NE(numLockCode, 0) << "no key is Num Lock";
+    restore.numLockKey = std::to_string(numLockCode);
     struct Case {
-        const char* keysym;
-        std::vector<int> down, up;  // up: keys that stay up while it is held
-        bool remapped;              // a key that typed nothing is mapped onto the keysym first
+        const char* keysym;               // the key held: the one that types it, or a spare one mapped onto mapped
+        std::vector<std::string> mapped;  // when not empty, a key that typed nothing is mapped onto these first
+        int button;                       // when not 0, the X mouse button held in place of a key
+        bool numLock;                     // Num Lock is on while it is held
+        std::vector<int> down, up;        // up: codes that stay up while it is held
     } cases[] = {
-        {"k", {'K'}, {'L', 0}, false},
-        {"Control_R", {0x11, 0xA3}, {0xA2}, false},
-        {"KP_End", {0x61}, {0x23, '1'}, false},
-        {"KP_Enter", {0x0D}, {}, false},
-        {"F20", {0x83}, {0x84}, true},
+        {"k", {}, 0, false, {'K'}, {'L', 0}},
+        {"Control_R", {}, 0, false, {0x11, 0xA3}, {0xA2}},
+        {"KP_End", {}, 0, false, {0x23}, {0x61, '1'}},
+        {"KP_End", {}, 0, true, {0x61}, {0x23, '1'}},
+        {"KP_Begin", {}, 0, false, {0x0C}, {0x65}},
+        {"KP_Delete", {}, 0, true, {0x6E}, {0x2E}},
+        {"KP_Enter", {}, 0, true, {0x0D}, {}},
+        {"F20", {"F20"}, 0, false, {0x83}, {0x84}},
+        {"Cyrillic_ka", {"Cyrillic_ka", "Cyrillic_KA", "q", "Q"}, 0, false, {'Q'}, {'W'}},
+        {"right button", {}, 3, false, {2}, {4, 1}},
+        {"middle button", {}, 2, false, {4}, {2, 1}},
+        {"first side button", {}, 8, false, {5}, {6, 1}},
+        {"second side button", {}, 9, false, {6}, {5, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keysym);
-        const int code = c.remapped ? FocusHolder_MapSpareKey(c.keysym) : FocusHolder_Keycode(c.keysym);
-        ASSERT_NE(code, 0) << "no key types it";
-        const std::string press = "timeout -k 5 20 xdotool keydown " + std::to_string(code);
-        ASSERT_EQ(system(press.c_str()), 0);
-        for (int i = 0; i < 50 && direct(c.down[0]) == 0; ++i) {
-            SDL_Delay(kSettleMillis);
-            Pump();
+        if (c.numLock != restore.numLockOn) {
+            ASSERT_EQ(system(("timeout -k 5 20 xdotool key " + restore.numLockKey).c_str()), 0);
+            restore.numLockOn = c.numLock;
+            wait([&] { return numLock() == (c.numLock ? 1 : 0); });
         }
+        EXPECT_EQ(numLock(), c.numLock ? 1 : 0);
+        std::string press, release;
+        if (c.button != 0) {
+            press = "timeout -k 5 20 xdotool mousedown " + std::to_string(c.button);
+            release = "timeout -k 5 20 xdotool mouseup " + std::to_string(c.button);
+        } else {
+            const int code = c.mapped.empty() ? FocusHolder_Keycode(c.keysym) : FocusHolder_MapSpareKey(c.mapped);
+            ASSERT_NE(code, 0) << "no key types it";
+            press = "timeout -k 5 20 xdotool keydown " + std::to_string(code);
+            release = "timeout -k 5 20 xdotool keyup " + std::to_string(code);
+        }
+        ASSERT_EQ(system(press.c_str()), 0);
+        restore.release = release;
+        wait([&] { return direct(c.down[0]) == 1; });
         for (int key : c.down) EXPECT_EQ(direct(key), 1) << key;
         for (int key : c.up) EXPECT_EQ(direct(key), 0) << key;
-        EXPECT_EQ(direct(1), 1);
-        const std::string release = "timeout -k 5 20 xdotool keyup " + std::to_string(code);
-        ASSERT_EQ(system(release.c_str()), 0) << "the key stays held";
-        for (int i = 0; i < 50 && direct(c.down[0]) == 1; ++i) {
-            SDL_Delay(kSettleMillis);
-            Pump();
+        if (c.button == 0) {
+            EXPECT_EQ(direct(1), 1);
         }
+        restore.release.clear();
+        ASSERT_EQ(system(release.c_str()), 0) << "the key stays held";
+        wait([&] { return direct(c.down[0]) == 0; });
         for (int key : c.down) EXPECT_EQ(direct(key), 0) << key;
         EXPECT_EQ(direct(1), 0);
     }
+
+    // The left button is code 1 of the system's key state, which the
+    // built-in's code 1 (any key of 8..254) does not ask about.
+    ASSERT_EQ(system("timeout -k 5 20 xdotool mousedown 1"), 0);
+    restore.release = "timeout -k 5 20 xdotool mouseup 1";
+    wait([] { return g_InputServices.osKeyDown(1); });
+    EXPECT_TRUE(g_InputServices.osKeyDown(1));
+    EXPECT_EQ(direct(1), 0);
+    restore.release.clear();
+    ASSERT_EQ(system("timeout -k 5 20 xdotool mouseup 1"), 0);
+    wait([] { return !g_InputServices.osKeyDown(1); });
+    EXPECT_FALSE(g_InputServices.osKeyDown(1));
 }
 
 TEST_F(WindowEvents, ClosingEndsThePump) {
