@@ -76,13 +76,23 @@ if [ "${1:-}" = "--inside" ]; then
   }
   alive() { kill -0 $pid 2>/dev/null || fail "$1 (the program ended)"; }
   press() { xdotool keydown "$1" && sleep "$(stretch 0.15)" && xdotool keyup "$1"; }
+  # shoot <file>: a screenshot of the window. A shot taken while the window
+  # manager moves or decorates the window fails (BadMatch), so a failed one
+  # is taken again, up to 3 s (times the slowdown).
+  shoot() {
+    for _ in $(seq 1 $((12 * slow))); do
+      xwd -silent -name "$title" -out "$1" 2>"$prefix.xwd.err" && return 0
+      sleep 0.25
+    done
+    return 1
+  }
   # shows <name> <rrggbb> <-ge|-le> <per mille> <until> [<part>]: shoots the
   # window until the colour's share compares so, or the time is up (false);
   # the last shot is kept, its share in $got.
   shows() {
     while :; do
       alive "$step"
-      xwd -silent -name "$title" -out "$prefix$1.xwd" || fail "$step (no screenshot)"
+      shoot "$prefix$1.xwd" || fail "$step (no screenshot: $(head -c 200 "$prefix.xwd.err"))"
       got=$("$share" "$prefix$1.xwd" "$2" "${@:6}") || fail "$step (unreadable screenshot)"
       [ "$got" "$3" "$4" ] && return 0
       [ $SECONDS -ge "$5" ] && return 1
@@ -91,15 +101,19 @@ if [ "${1:-}" = "--inside" ]; then
   }
   # The window first: up to 60 s.
   appear_started=$SECONDS
+  appeared=0
   for _ in $(seq 1 $((240 * slow))); do
     alive "its window appears"
-    xwd -silent -name "$title" -out /dev/null 2>"$prefix.xwd.err" && break
+    if xwd -silent -name "$title" -out /dev/null 2>"$prefix.xwd.err"; then
+      appeared=1
+      break
+    fi
     sleep 0.25
   done
-  if ! xwd -silent -name "$title" -out /dev/null 2>"$prefix.xwd.err"; then
+  if [ "$appeared" = 0 ]; then
     # What the X server holds, for the log: the windows by name and state,
     # and what the last screenshot said.
-    echo "--- $((SECONDS - appear_started)) s of screenshots; the last one said (exit code $?):"
+    echo "--- $((SECONDS - appear_started)) s of screenshots; the last one said:"
     head -c 600 "$prefix.xwd.err"
     echo "--- the X server's windows:"
     xwininfo -root -tree 2>&1 | grep -v '(has no name)' | head -n 20
