@@ -1088,6 +1088,44 @@ TEST(RunnerWindow, PointersReachTheInputLayerAndTheVirtualKeysThroughTheFrameLoo
     g_GameHeader = GameHeader();
 }
 
+// A left or right Shift that keyboard_key_press sends comes through the
+// runner's window as the generic Shift, as a real one does, and the frame's
+// key state holds it on its own side too, though the system never saw it,
+// until keyboard_key_release lets it go.
+TEST(RunnerWindow, ASideShiftTheProgramSendsIsHeldOnItsSide) {
+    ASSERT_TRUE(OpenWindowForInput());
+    Run_InstallInputServices();
+    int32_t id = -1;
+    if (!Function_FindIdByName("keyboard_key_press", &id)) Input_RegisterInteractionBuiltins();
+    auto send = [](const char* builtin, int key) {
+        RValue arg;
+        Value_InitReal(&arg, key);
+        RValue result = testcall::CallValue(builtin, {arg});
+        Value_Free(&result);
+        Win_ProcessMessages();
+        IO_Poll();
+    };
+    struct Case {
+        int sent, other;
+    } cases[] = {{0xA0, 0xA1}, {0xA1, 0xA0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        send("keyboard_key_press", c.sent);
+        EXPECT_TRUE(Keyboard_Check(c.sent));
+        EXPECT_TRUE(IO_KeyPressed(c.sent));
+        EXPECT_TRUE(Keyboard_Check(0x10));
+        EXPECT_FALSE(Keyboard_Check(c.other));
+        send("keyboard_key_release", c.sent);
+        EXPECT_FALSE(Keyboard_Check(c.sent));
+        EXPECT_TRUE(IO_KeyReleased(c.sent));
+        EXPECT_FALSE(Keyboard_Check(0x10));
+    }
+    IO_Shutdown();
+    g_InputServices = InputServices{};
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
 namespace {
 
 // Ends the program when it is not let go within 10 s: a dialog deaf to the
