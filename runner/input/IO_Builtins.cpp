@@ -222,6 +222,8 @@ void Mouse_CheckButtonReleased(RValue* result, ZBObjectBase*, ZBObjectBase*, int
     CheckButton(result, IO_MouseButtonReleased, button, device);
 }
 
+bool Keyboard_SyntheticHeld(int32_t key) { return key >= 1 && key <= kKeyLastSendable && g_syntheticHeld[key]; }
+
 void Keyboard_ReleaseSyntheticKeys() {
     for (int32_t k = 1; k <= kKeyLastSendable; ++k) {
         if (!g_syntheticHeld[k]) continue;

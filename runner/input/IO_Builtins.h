@@ -21,6 +21,9 @@ void Mouse_CheckButtonReleased(RValue* result, ZBObjectBase* self, ZBObjectBase*
                                int32_t device);
 // Sends a key-up for every key keyboard_key_press left down (program exit).
 void Keyboard_ReleaseSyntheticKeys();
+// Whether keyboard_key_press sent the key down and keyboard_key_release has
+// not sent it up since.
+bool Keyboard_SyntheticHeld(int32_t key);
 
 // The id of the map of the gesture event being performed; -1 outside one.
 extern int32_t g_GestureEventData;

@@ -15,10 +15,13 @@ MessageState g_IOMessage = {};
 int32_t g_IOTypedLength = 0;
 
 void Keyboard_ReleaseSyntheticKeys();
+bool Keyboard_SyntheticHeld(int32_t key);
 
 namespace {
 
-// Shift keys that never arrive as messages: the OS is asked for them at each poll.
+// Shift keys that never arrive as messages: the OS is asked for them at each
+// poll, and a side the program sent itself (keyboard_key_press), which the OS
+// never sees, counts as down until the program lets it go.
 constexpr int32_t kKeyShift = 16;
 constexpr int32_t kKeyLeftShift = 160;
 constexpr int32_t kKeyRightShift = 161;
@@ -102,7 +105,8 @@ void Resync() {
 }
 
 void UpdateShiftKey(int32_t key) {
-    const bool down = g_InputServices.osKeyDown != nullptr && g_InputServices.osKeyDown(key);
+    const bool down =
+        (g_InputServices.osKeyDown != nullptr && g_InputServices.osKeyDown(key)) || Keyboard_SyntheticHeld(key);
     const uint8_t changed = (down ? 1 : 0) != g_IOFrame.keyHeld[key] ? 1 : 0;
     if (down && g_IOMessage.keyHeld[kKeyShift] == 1) {
         g_IOMessage.keyHeld[key] = 1;

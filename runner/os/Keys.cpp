@@ -148,6 +148,7 @@ constexpr KeypadRow kKeypadWithoutNumLock[] = {
 };
 
 constexpr int kVkNumLock = 0x90;
+constexpr int kVkDecimal = 0x6E;
 
 // The mouse buttons among the virtual keys, with their numbers on the X
 // server and in SDL.
@@ -197,6 +198,7 @@ struct ServerInput {
     int xkbEvent = -1;                      // the event code of the keyboard extension's events; -1 without it
     int xiOpcode = -1;                      // the input extension's code when it speaks version 2; -1 without
     bool mapped = false;                    // the tables below follow the server's current keyboard mapping
+    int group = 0;                          // the layout group active when the tables were made
     unsigned char codeVk[256] = {};         // the virtual key of each X key code while Num Lock is off; 0 for none
     unsigned char codeVkNumLock[256] = {};  // the same while Num Lock is on: the keypad's digits differ
     bool vkHasCode[256] = {};               // some key code gives the virtual key
@@ -237,10 +239,10 @@ int VirtualKeyOfKeysym(KeySym keysym) {
 }
 
 // Asks, the first time, to be told of what makes the tables stale: a changed
-// keyboard mapping (another layout, a key remapped) comes as an event of the
-// keyboard extension, to the clients that ask for it, or else as the core
-// protocol's notice; a pointer device added or taken away as an event of the
-// input extension.
+// keyboard mapping (another layout, a key remapped) or another active layout
+// group comes as an event of the keyboard extension, to the clients that ask
+// for it, or else (the mapping) as the core protocol's notice; a pointer
+// device added or taken away as an event of the input extension.
 void Watch(::Display* display) {
     ServerInput& k = g_server;
     if (k.watching) return;
@@ -249,6 +251,7 @@ void Watch(::Display* display) {
     if (XkbQueryExtension(display, &opcode, &k.xkbEvent, &errorBase, &major, &minor)) {
         const unsigned int changes = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
         XkbSelectEvents(display, XkbUseCoreKbd, changes, changes);
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
     } else {
         k.xkbEvent = -1;
     }
@@ -266,14 +269,33 @@ void Watch(::Display* display) {
     }
 }
 
+// The layout group a key types in while the keyboard's active group is
+// group: a key with fewer groups brings it into range its own way, as the
+// server does.
+int KeyGroup(XkbDescPtr xkb, int code, int group) {
+    const int groups = XkbKeyNumGroups(xkb, code);
+    if (groups <= 0 || group < groups) return group;
+    const unsigned char info = XkbKeyGroupInfo(xkb, code);
+    switch (XkbOutOfRangeGroupAction(info)) {
+        case XkbClampIntoRange: return groups - 1;
+        case XkbRedirectIntoRange: {
+            const int redirect = XkbOutOfRangeGroupNumber(info);
+            return redirect < groups ? redirect : 0;
+        }
+        default: return group % groups;
+    }
+}
+
 // Each key code's virtual key: the first of what it types that is a key of
-// its own, in its first layout group and then in the others, each plain and
-// then with Shift. So a digit of a layout whose number row types symbols is
-// found with Shift, and a letter of a layout without Latin ones in the group
-// of the layout that has them. A keypad key (one that types a keypad symbol
-// with Shift) is that symbol's key while Num Lock is on, as the core
-// protocol chooses: its digit, where it is otherwise End, Clear, Delete and
-// the like.
+// its own, in the active layout group and then in the others from the
+// first, each plain and then with Shift. So a key is what the active layout
+// makes it, a digit of a layout whose number row types symbols is found with
+// Shift, and a letter of a layout without Latin ones in the group of the
+// layout that has them. A keypad key (one that types a keypad symbol with
+// Shift in the active group) is that symbol's key while Num Lock is on, as
+// the core protocol chooses: its digit, where it is otherwise End, Clear,
+// Delete and the like; the keypad's Delete is then its decimal key, whatever
+// character it types (a comma layout's separator, a period).
 void MapKeyCodes(::Display* display) {
     ServerInput& k = g_server;
     memset(k.codeVk, 0, sizeof k.codeVk);
@@ -287,22 +309,34 @@ void MapKeyCodes(::Display* display) {
     XkbDescPtr xkb = k.xkbEvent >= 0 ? XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd) : nullptr;
     KeySym* core = xkb == nullptr ? XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode) : nullptr;
     if (xkb == nullptr && core == nullptr) return;
+    // The active group; without the extension the core protocol's first.
+    k.group = 0;
+    XkbStateRec state = {};
+    if (xkb != nullptr && XkbGetState(display, XkbUseCoreKbd, &state) == Success) k.group = state.group;
     for (int code = first; code <= last && code < 256; ++code) {
-        KeySym syms[2 * XkbNumKbdGroups] = {};  // plain and shifted of each group; NoSymbol for none
+        // Plain and shifted of the active group, then of each other group;
+        // NoSymbol for none.
+        KeySym syms[2 * XkbNumKbdGroups] = {};
         if (xkb != nullptr && code >= xkb->min_key_code && code <= xkb->max_key_code) {
             const int groups = XkbKeyNumGroups(xkb, code);
-            for (int group = 0; group < groups && group < XkbNumKbdGroups; ++group) {
+            const int active = groups > 0 ? KeyGroup(xkb, code, k.group) : 0;
+            int slot = 0;
+            for (int i = groups > 0 ? -1 : 0; i < groups && i < XkbNumKbdGroups; ++i) {
+                const int group = i < 0 ? active : i;
+                if (i == active) continue;
                 const int width = XkbKeyGroupWidth(xkb, code, group);
-                for (int level = 0; level < 2 && level < width; ++level)
-                    syms[2 * group + level] = XkbKeySymEntry(xkb, code, level, group);
+                for (int level = 0; level < 2; ++level)
+                    syms[slot + level] = level < width ? XkbKeySymEntry(xkb, code, level, group) : NoSymbol;
+                slot += 2;
             }
         } else if (core != nullptr) {
             for (int i = 0; i < perCode && i < 4; ++i) syms[i] = core[(code - first) * perCode + i];
         }
         int vk = 0;
         for (int i = 0; i < 2 * XkbNumKbdGroups && vk == 0; ++i) vk = VirtualKeyOfKeysym(syms[i]);
-        const int keypadVk = IsKeypadKey(syms[1]) ? VirtualKeyOfKeysym(syms[1]) : 0;
-        const int numLockVk = keypadVk != 0 ? keypadVk : vk;
+        int numLockVk = IsKeypadKey(syms[1]) ? VirtualKeyOfKeysym(syms[1]) : 0;
+        if (syms[0] == XK_KP_Delete && syms[1] != NoSymbol) numLockVk = kVkDecimal;
+        if (numLockVk == 0) numLockVk = vk;
         k.codeVk[code] = (unsigned char)vk;
         k.codeVkNumLock[code] = (unsigned char)numLockVk;
         if (vk != 0) k.vkHasCode[vk] = true;
@@ -333,11 +367,16 @@ void ReadKeys(::Display* display) {
     XQueryKeymap(display, k.down);
     k.readAt = now;
     // The query has taken in every event sent before its reply: the
-    // connection asks for none but those of a changed mapping or devices.
+    // connection asks for none but those of a changed mapping, layout group
+    // or devices.
     while (XEventsQueued(display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MappingNotify || (k.xkbEvent >= 0 && event.type == k.xkbEvent)) k.mapped = false;
+        if (event.type == MappingNotify) k.mapped = false;
+        if (k.xkbEvent >= 0 && event.type == k.xkbEvent) {
+            const XkbEvent& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
+            if (xkbEvent.any.xkb_type != XkbStateNotify || xkbEvent.state.group != k.group) k.mapped = false;
+        }
         if (event.type == GenericEvent && event.xcookie.extension == k.xiOpcode) {
             if (XGetEventData(display, &event.xcookie)) XFreeEventData(display, &event.xcookie);
             k.pointerFound = false;

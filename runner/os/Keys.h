@@ -31,10 +31,11 @@ int Keys_Scancodes(int vk, int* out, int max);
 
 // Whether the key is down now, whatever window has the keyboard focus: under
 // X11 the X server's state of the whole keyboard, a key being what it types
-// there (the generic Shift, Control and Alt either side's key, a keypad key
-// its digit only while Num Lock is on). Elsewhere, and for a key the X
-// server's keyboard does not type, SDL's keyboard state as of the last event
-// pump, which follows only the game window's own key events. Codes 1, 2, 4,
+// there in the active layout group (the generic Shift, Control and Alt
+// either side's key, a keypad key its digit, or Decimal, only while Num Lock
+// is on). Elsewhere, and for a key the X server's keyboard does not type,
+// SDL's keyboard state as of the last event pump, which follows only the
+// game window's own key events. Codes 1, 2, 4,
 // 5 and 6 are the left, right, middle and two side mouse buttons: the X
 // server's state of its pointer where it gives every button's, else SDL's
 // (buttons pressed over the game window). False for a virtual key that

@@ -1,5 +1,6 @@
 #include "tests/os/SilentManager.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -159,6 +160,7 @@ void FocusHolder_Stop() {
         XChangeKeyboardMapping(g_holderDisplay, code, 1, &none, 1);
     }
     g_spareKeys.clear();
+    XkbLockGroup(g_holderDisplay, XkbUseCoreKbd, 0);
     XDestroyWindow(g_holderDisplay, g_holder);
     XCloseDisplay(g_holderDisplay);
     g_holderDisplay = nullptr;
@@ -197,4 +199,11 @@ int FocusHolder_MapSpareKey(const std::vector<std::string>& keysyms) {
         return code;
     }
     return 0;
+}
+
+bool FocusHolder_LockGroup(int group) {
+    if (g_holderDisplay == nullptr) return false;
+    if (!XkbLockGroup(g_holderDisplay, XkbUseCoreKbd, unsigned(group))) return false;
+    XkbStateRec state = {};
+    return XkbGetState(g_holderDisplay, XkbUseCoreKbd, &state) == Success && state.group == group;
 }

@@ -27,7 +27,8 @@ void MappingManager_Stop();
 // when it cannot (no display, or the window is not shown within a second).
 bool FocusHolder_Start();
 // Takes the window away again, and the keys FocusHolder_MapSpareKey mapped;
-// the focus goes back to the root window.
+// the focus goes back to the root window and the first layout group is the
+// active one.
 void FocusHolder_Stop();
 // The X key code of the key whose first keysym is the named one (a name as
 // in X11/keysymdef.h without XK_, such as "Control_R"); 0 for none.
@@ -36,3 +37,6 @@ int FocusHolder_Keycode(const char* keysym);
 // then the second layout group's plain and shifted), as a change of keyboard
 // layout does; gives the code, 0 when there is none spare.
 int FocusHolder_MapSpareKey(const std::vector<std::string>& keysyms);
+// Makes the layout group (0 the first) the active one, as switching the
+// layout does; false when the keyboard has no such group.
+bool FocusHolder_LockGroup(int group);

@@ -278,10 +278,13 @@ TEST_F(WindowEvents, TheRunnersKeyServicesReachTheSystem) {
 // as the built-in answers game code, and up again once let go. The generic
 // Control is either side's key; a keypad key is its digit while Num Lock is
 // on and the key it is then (End, Clear, Delete) while it is off, as
-// keyboard_get_numlock reads Num Lock; a key whose first layout group types
-// no key of its own is what its second group types; a key that a change of
-// the keyboard's mapping makes type F20 is F20 from then on; the mouse
-// buttons are codes 2, 4, 5 and 6, none of them any key.
+// keyboard_get_numlock reads Num Lock, and the keypad's Delete of a comma
+// layout is Decimal then, as its key events are; a key whose first layout
+// group types no key of its own is what its second group types; a key of two
+// Latin groups is what the active group types, and a key of one group stays
+// what it types when the second is active; a key that a change of the
+// keyboard's mapping makes type F20 is F20 from then on; the mouse buttons
+// are codes 2, 4, 5 and 6, none of them any key.
 TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
     if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     Run_InstallInputServices();
@@ -312,8 +315,10 @@ TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
         std::string release;
         std::string numLockKey;
         bool numLockOn = false;
+        int group = 0;
         ~Restore() {
             if (!release.empty() && system(release.c_str()) != 0) ADD_FAILURE() << "stays held: " << release;
+            if (group != 0 && !FocusHolder_LockGroup(0)) ADD_FAILURE() << "the first layout group is not active again";
             if (numLockOn && system(("timeout -k 5 20 xdotool key " + numLockKey).c_str()) != 0)
                 ADD_FAILURE() << "Num Lock stays on";
             FocusHolder_Stop();
@@ -334,6 +339,7 @@ TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
         int button;                       // when not 0, the X mouse button held in place of a key
         bool numLock;                     // Num Lock is on while it is held
         std::vector<int> down, up;        // up: codes that stay up while it is held
+        int group = 0;                    // the active layout group while it is held
     } cases[] = {
         {"k", {}, 0, false, {'K'}, {'L', 0}},
         {"Control_R", {}, 0, false, {0x11, 0xA3}, {0xA2}},
@@ -342,8 +348,12 @@ TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
         {"KP_Begin", {}, 0, false, {0x0C}, {0x65}},
         {"KP_Delete", {}, 0, true, {0x6E}, {0x2E}},
         {"KP_Enter", {}, 0, true, {0x0D}, {}},
+        {"KP_Separator", {"KP_Delete", "KP_Separator"}, 0, true, {0x6E}, {0x6C, 0x2E}},
         {"F20", {"F20"}, 0, false, {0x83}, {0x84}},
         {"Cyrillic_ka", {"Cyrillic_ka", "Cyrillic_KA", "q", "Q"}, 0, false, {'Q'}, {'W'}},
+        {"b", {"a", "A", "b", "B"}, 0, false, {'B'}, {'A'}, 1},
+        {"k", {}, 0, false, {'K'}, {'L'}, 1},
+        {"a", {"a", "A", "b", "B"}, 0, false, {'A'}, {'B'}, 0},
         {"right button", {}, 3, false, {2}, {4, 1}},
         {"middle button", {}, 2, false, {4}, {2, 1}},
         {"first side button", {}, 8, false, {5}, {6, 1}},
@@ -366,6 +376,11 @@ TEST_F(WindowEvents, DirectKeyChecksSeeKeysHeldWhileAnotherWindowHasTheFocus) {
             ASSERT_NE(code, 0) << "no key types it";
             press = "timeout -k 5 20 xdotool keydown " + std::to_string(code);
             release = "timeout -k 5 20 xdotool keyup " + std::to_string(code);
+        }
+        // After the mapping: a keyboard of one group has no second before.
+        if (c.group != restore.group) {
+            ASSERT_TRUE(FocusHolder_LockGroup(c.group)) << "no layout group " << c.group;
+            restore.group = c.group;
         }
         ASSERT_EQ(system(press.c_str()), 0);
         restore.release = release;
@@ -1069,6 +1084,44 @@ TEST(RunnerWindow, PointersReachTheInputLayerAndTheVirtualKeysThroughTheFrameLoo
 
     MainLoop_SetFrameCallback(nullptr);
     IO_Shutdown();
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
+// A left or right Shift that keyboard_key_press sends comes through the
+// runner's window as the generic Shift, as a real one does, and the frame's
+// key state holds it on its own side too, though the system never saw it,
+// until keyboard_key_release lets it go.
+TEST(RunnerWindow, ASideShiftTheProgramSendsIsHeldOnItsSide) {
+    ASSERT_TRUE(OpenWindowForInput());
+    Run_InstallInputServices();
+    int32_t id = -1;
+    if (!Function_FindIdByName("keyboard_key_press", &id)) Input_RegisterInteractionBuiltins();
+    auto send = [](const char* builtin, int key) {
+        RValue arg;
+        Value_InitReal(&arg, key);
+        RValue result = testcall::CallValue(builtin, {arg});
+        Value_Free(&result);
+        Win_ProcessMessages();
+        IO_Poll();
+    };
+    struct Case {
+        int sent, other;
+    } cases[] = {{0xA0, 0xA1}, {0xA1, 0xA0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        send("keyboard_key_press", c.sent);
+        EXPECT_TRUE(Keyboard_Check(c.sent));
+        EXPECT_TRUE(IO_KeyPressed(c.sent));
+        EXPECT_TRUE(Keyboard_Check(0x10));
+        EXPECT_FALSE(Keyboard_Check(c.other));
+        send("keyboard_key_release", c.sent);
+        EXPECT_FALSE(Keyboard_Check(c.sent));
+        EXPECT_TRUE(IO_KeyReleased(c.sent));
+        EXPECT_FALSE(Keyboard_Check(0x10));
+    }
+    IO_Shutdown();
+    g_InputServices = InputServices{};
     Window_Destroy();
     g_GameHeader = GameHeader();
 }
