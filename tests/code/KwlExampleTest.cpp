@@ -485,7 +485,7 @@ TEST_F(KwlAccess, WritesOnTargetsWithNothingToWriteAreQuiet) {
     EXPECT_TRUE(g_reports.empty()) << g_reports.back();
 }
 
-// A routine run with no self (the grid built-ins run their cell callback so)
+// A routine run with no self (a callback a built-in calls without one)
 // that writes a variable of self, or writes through a value that holds no
 // object, is told so and writes nothing, as a read there is told.
 TEST_F(KwlAccess, AWriteOnAMissingObjectIsReported) {
