@@ -132,10 +132,77 @@ uint32_t ReadWord(const void* p, ptrdiff_t offset) {
     return w;
 }
 
-// The header (32 bytes before) of a heap block, or null when the guard words
-// are not there.
+// Live heap blocks: the C runtime addresses of the heap blocks handed out and
+// not yet released, in an open-addressed set (linear probing, 0 marks an empty
+// slot, at most half full), under the allocator lock. The guard words alone
+// cannot tell a block of this allocator from foreign memory: the C runtime
+// keeps a released block's bytes, so a block it hands out later can stand just
+// after an old header whose guard words are still there. The set decides
+// whether a block is ours; the guard words then tell a damaged header.
+uintptr_t* g_liveBlocks = nullptr;
+size_t g_liveCapacity = 0;  // a power of two, or 0 before the first block
+size_t g_liveCount = 0;
+
+size_t LiveSlot(uintptr_t address, size_t capacity) {
+    // Blocks are 16-byte aligned: the low bits carry nothing.
+    return static_cast<size_t>(((address >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
+}
+
+// False when the set could not grow (no memory): the block is then refused.
+bool Live_Insert(uintptr_t address) {
+    if ((g_liveCount + 1) * 2 > g_liveCapacity) {
+        size_t capacity = g_liveCapacity ? g_liveCapacity * 2 : 1024;
+        auto* table = static_cast<uintptr_t*>(calloc(capacity, sizeof(uintptr_t)));
+        if (table == nullptr) return false;
+        for (size_t i = 0; i < g_liveCapacity; ++i) {
+            if (g_liveBlocks[i] == 0) continue;
+            size_t j = LiveSlot(g_liveBlocks[i], capacity);
+            while (table[j] != 0) j = (j + 1) & (capacity - 1);
+            table[j] = g_liveBlocks[i];
+        }
+        free(g_liveBlocks);
+        g_liveBlocks = table;
+        g_liveCapacity = capacity;
+    }
+    size_t i = LiveSlot(address, g_liveCapacity);
+    while (g_liveBlocks[i] != 0) i = (i + 1) & (g_liveCapacity - 1);
+    g_liveBlocks[i] = address;
+    ++g_liveCount;
+    return true;
+}
+
+// The slot that holds the address, or g_liveCapacity when none does.
+size_t Live_Find(uintptr_t address) {
+    if (g_liveCapacity == 0 || address == 0) return g_liveCapacity;
+    for (size_t i = LiveSlot(address, g_liveCapacity);; i = (i + 1) & (g_liveCapacity - 1)) {
+        if (g_liveBlocks[i] == address) return i;
+        if (g_liveBlocks[i] == 0) return g_liveCapacity;
+    }
+}
+
+// Removes the entry at slot i, moving later entries of its probe run back so
+// that every lookup still finds them.
+void Live_EraseAt(size_t i) {
+    const size_t mask = g_liveCapacity - 1;
+    size_t hole = i;
+    for (size_t j = (i + 1) & mask; g_liveBlocks[j] != 0; j = (j + 1) & mask) {
+        size_t home = LiveSlot(g_liveBlocks[j], g_liveCapacity);
+        // The entry at j may fill the hole unless its home lies cyclically in (hole, j].
+        bool homeAfterHole = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (homeAfterHole) continue;
+        g_liveBlocks[hole] = g_liveBlocks[j];
+        hole = j;
+    }
+    g_liveBlocks[hole] = 0;
+    --g_liveCount;
+}
+
+// The header (32 bytes before) of a live heap block of this allocator, or null
+// when the block is not one or its guard words are damaged. Called under the
+// allocator lock.
 MEMORY_NO_ASAN const char* HeapHeader(const void* block) {
     const char* header = static_cast<const char*>(block) - kMemoryHeaderBytes;
+    if (Live_Find(reinterpret_cast<uintptr_t>(header)) == g_liveCapacity) return nullptr;
     uint32_t g1, g2;
     memcpy(&g1, header + 12, 4);
     memcpy(&g2, header + 16, 4);
@@ -183,6 +250,10 @@ void* HeapAlloc(size_t n, bool clear) {
     memset(raw + 28, 0, 4);
     {
         SrwHold hold(g_allocatorLock);
+        if (!Live_Insert(reinterpret_cast<uintptr_t>(raw))) {
+            free(raw);
+            return nullptr;
+        }
         g_heapTotal += static_cast<int64_t>(n);
         if (g_heapTotal > g_heapPeak) g_heapPeak = g_heapTotal;
     }
@@ -193,6 +264,7 @@ void* HeapAlloc(size_t n, bool clear) {
 // did not make.
 MEMORY_NO_ASAN int64_t BlockUsableSize(void* block) {
     if (CBucket* pool = Registry_Find(block)) return static_cast<int64_t>(pool->BlockSize());
+    SrwHold hold(g_allocatorLock);
     const void* base = UnalignBlock(block);
     const char* header = HeapHeader(base);
     if (header == nullptr) return -1;
@@ -352,6 +424,7 @@ MEMORY_NO_ASAN void Memory_Free(void* block, int flag) {
             uint32_t size32;
             memcpy(&size32, header + 8, 4);
             g_heapTotal -= size32;
+            Live_EraseAt(Live_Find(reinterpret_cast<uintptr_t>(header)));
             free(const_cast<char*>(header));
         } else {
             free(block);

@@ -165,23 +165,14 @@ std::string Field(const std::string& report, const char* label) {
     return report.substr(start, report.find('\n', start) - start);
 }
 
-// Line n of a source file named as the compiler saw it: absolute, or relative
-// to a folder that holds the build folder of this program.
+// Line n of a source file as a report names it: from the checkout's top (the
+// build maps the source folder away), or absolute.
 std::string SourceLine(const std::string& file, int n) {
-    std::vector<std::filesystem::path> candidates = {file};
-    std::error_code error;
-    for (std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-         !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-        candidates.push_back(dir / file);
-    for (const std::filesystem::path& path : candidates) {
-        std::ifstream in(path);
-        if (!in) continue;
-        std::string text;
-        for (int i = 0; i < n && std::getline(in, text); ++i) {
-        }
-        return text;
+    std::ifstream in(std::filesystem::path(KW_SOURCE_DIR) / file);
+    std::string text;
+    for (int i = 0; i < n && std::getline(in, text); ++i) {
     }
-    return "";
+    return text;
 }
 
 TEST_F(ZbalSpatial, ListenerObjectPushesIntoTheContext) {

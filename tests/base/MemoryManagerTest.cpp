@@ -75,11 +75,25 @@ TEST(Memory, CorruptedGuardWordIsDetected) {
     Memory_Free(block, 0);
 }
 
+// A block the allocator never handed out is not valid, even where the 32 bytes
+// before it hold a header with intact guard words: the C runtime keeps the bytes
+// of a released block, so a later block can stand just after an old header. The
+// foreign block here carries a copy of a live block's header on purpose.
 TEST(Memory, ForeignBlocksAreNotValid) {
     void* foreign = malloc(64);
     memset(foreign, 0, 64);
     EXPECT_FALSE(Memory_IsValidBlock(foreign));
     free(foreign);
+
+    char* ours = static_cast<char*>(Memory_Alloc(1000, __FILE__, __LINE__, true));
+    ASSERT_TRUE(Memory_IsValidBlock(ours));
+    char* copy = static_cast<char*>(malloc(kMemoryHeaderBytes + 64));
+    memcpy(copy, ours - kMemoryHeaderBytes, kMemoryHeaderBytes + 64);
+    EXPECT_EQ(WordBefore(copy + kMemoryHeaderBytes, 20), kMemoryGuardWord1);
+    EXPECT_EQ(WordBefore(copy + kMemoryHeaderBytes, 16), kMemoryGuardWord2);
+    EXPECT_FALSE(Memory_IsValidBlock(copy + kMemoryHeaderBytes));
+    free(copy);
+    Memory_Free(ours, 0);
 }
 
 TEST(Memory, AlignedBlocks) {
