@@ -116,7 +116,7 @@ void IO_VirtualKeysFree() {
 int32_t IO_VirtualKeyFindFree() {
     if (g_keys == nullptr) return -1;
     for (int32_t i = 0; i < g_count; ++i) {
-        if (g_keys[i].flags == 0) return i;
+        if ((g_keys[i].flags & kVirtualKeyInUse) == 0) return i;
     }
     return -1;
 }

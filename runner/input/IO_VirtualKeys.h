@@ -33,7 +33,8 @@ int32_t IO_VirtualKeyCount();
 void IO_VirtualKeySetCount(int32_t count);
 void IO_VirtualKeysCreate();
 void IO_VirtualKeysFree();
-// The first free slot, or -1.
+// The first slot not in use, or -1. A freed slot that virtual_key_show marked
+// shown afterwards is free all the same.
 int32_t IO_VirtualKeyFindFree();
 // Takes the first free slot; gives slot + 1, or -1 when all are used.
 int32_t IO_VirtualKeyAdd(int32_t x, int32_t y, int32_t width, int32_t height, int32_t key);

@@ -416,7 +416,11 @@ int TextEntryDialog_Run(Window* owner, const char* title, const char* prompt, co
                         std::string* result) {
     std::vector<std::vector<uint32_t>> lines = DialogText_Wrap(prompt != nullptr ? prompt : "", kColumns);
     if (lines.size() > size_t(kMaxPromptLines)) lines.resize(size_t(kMaxPromptLines));
-    const Layout layout = MakeLayout(int(lines.size()));
+    // The prompt area holds one line more than the prompt's last piece wraps
+    // to, a blank line above the text field. A piece that ends in a line
+    // break takes the lines it wraps to as well, not just one: sized to one
+    // line, the rest of a long piece would be hidden.
+    const Layout layout = MakeLayout(int(lines.size()) + 1);
     ModalWindow modal;
     if (!OpenModal(owner, title, kDialogWidth, layout.height, &modal)) return -1;
     const bool textWasOn = SDL_IsTextInputActive() == SDL_TRUE;

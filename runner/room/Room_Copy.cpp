@@ -66,7 +66,8 @@ CLayerElement* CopyElement(const CLayerElement* e) {
             c->tilemap.width = e->tilemap.width;
             c->tilemap.height = e->tilemap.height;
             c->tilemap.animationFrame = e->tilemap.animationFrame;
-            c->tilemap.mask = e->tilemap.mask;
+            // The cell mask is not copied: the copy reads its cells through
+            // the mask a new tilemap has.
             // A map of width or height 0 has no cell storage, as the
             // tilemap built-ins expect of it.
             const size_t cells = size_t(e->tilemap.width > 0 ? e->tilemap.width : 0) *

@@ -29,10 +29,12 @@ uint32_t U32(const uint8_t* p) {
 }
 
 // Keeps what the debugger link uses of each chunk; counts that do not fit
-// the chunk are left out (the file comes from outside the program).
+// the chunk are left out (the file comes from outside the program). The
+// chunk lines are the loader's progress lines, silent unless "-debugoutput"
+// is given.
 void ReadChunk(const char* tag, uint32_t, const uint8_t* body, uint32_t bodySize, uint32_t, void* user) {
     DebugSymbols& s = *static_cast<DebugSymbols*>(user);
-    Console_Printf("Process Chunk: %s   %d\n", tag, int(bodySize));
+    StartupConsole->Output("Process Chunk: %s   %d\n", tag, int(bodySize));
     if (bodySize < 4) return;
     uint32_t count = U32(body);
     if (std::memcmp(tag, "DBGI", 4) == 0) {

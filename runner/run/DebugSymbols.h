@@ -14,7 +14,7 @@
 std::string DebugSymbols_PathFor(const std::string& gameFile);
 
 // Reads the file when it exists; keeps it when its FORM size matches,
-// printing "Process Chunk: %s   %d" for each chunk. False when there is no
+// printing "Process Chunk: %s   %d" on the start-up console for each chunk. False when there is no
 // file or it is not a whole FORM file (nothing is kept then).
 bool DebugSymbols_Load(const std::string& path);
 

@@ -456,6 +456,9 @@ void DoAStep() {
     if (StopStep()) return;
     // The layer effects step with the step pass, after the input passes.
     EffectsManager::Step(CurrentRoom);
+    // The room's sequences advance and deliver the messages and moments
+    // their heads crossed, before the step pass; the messages of sprites'
+    // own sequences follow the step pass.
     SequenceRoom_Update(CurrentRoom);
     SequenceManager::DispatchRoomEvents(CurrentRoom, kSequenceEventStep, 0);
     Events_Step(kStepNormal);

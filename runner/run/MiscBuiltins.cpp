@@ -51,6 +51,16 @@ bool IsString(const RValue* v) { return Value_Kind(v) == VALUE_STRING; }
 
 KW_BUILTIN(F_StubMinusOne) { KW_UNUSED; Value_SetReal(result, -1.0); }
 KW_BUILTIN(F_StubString) { KW_UNUSED; Value_InitStaticString(result, ""); }
+KW_BUILTIN(F_StubWin8) {
+    KW_UNUSED;
+    Console_Printf("Windows8 functionality not supported\n");
+    Value_SetReal(result, 0.0);
+}
+KW_BUILTIN(F_StubUwp) {
+    KW_UNUSED;
+    Console_Printf("Windows UWP functionality not supported\n");
+    Value_SetReal(result, 0.0);
+}
 
 // ---- application surface and GUI ----
 
@@ -399,6 +409,10 @@ void Misc_RegisterBuiltins() {
     for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubMinusOne, rows[i].argumentCount);
     rows = MiscStubs_Zero(&count);
     for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, Misc_StubZero, rows[i].argumentCount);
+    rows = MiscStubs_Win8(&count);
+    for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubWin8, rows[i].argumentCount);
+    rows = MiscStubs_UwpStore(&count);
+    for (int i = 0; i < count; ++i) Builtin_Register(rows[i].name, F_StubUwp, rows[i].argumentCount);
 
     RegisterVariable("os_type", GetOsType);
     RegisterVariable("os_device", GetMinusOne);

@@ -159,8 +159,8 @@ const StubRow kMinusOneRows[] = {
     {"xboxlive_chat_remove_user", -1},
     {"xboxlive_chat_set_communication_relationship", -1},
     {"xboxlive_set_service_configuration_id", -1},
-    // The store-app queries answer -1 like the console families and print
-    // nothing; no store-app tile or charm row is registered at all.
+    // The store-app life-cycle queries answer -1 like the console families
+    // and print nothing; the store-app tile, sharing and charm rows are below.
     {"uwp_was_terminated", -1},
     {"uwp_is_suspending", -1},
     {"uwp_is_constrained", -1},
@@ -468,7 +468,62 @@ const StubRow kZeroRows[] = {
     {"qrv_file_sync", -1},
 };
 
+// The store-app families, under both of their prefixes: live tiles, badges
+// and their notifications, secondary tiles, the app bar, sharing, the
+// settings charm, search and the touch-screen query.
+#define KW_STORE_APP_ROWS(X)                 \
+    X(livetile_tile_notification)            \
+    X(livetile_tile_clear)                   \
+    X(livetile_badge_notification)           \
+    X(livetile_badge_clear)                  \
+    X(livetile_queue_enable)                 \
+    X(livetile_notification_begin)           \
+    X(livetile_notification_secondary_begin) \
+    X(livetile_notification_expiry)          \
+    X(livetile_notification_tag)             \
+    X(livetile_notification_text_add)        \
+    X(livetile_notification_image_add)       \
+    X(livetile_notification_end)             \
+    X(secondarytile_pin)                     \
+    X(secondarytile_badge_notification)      \
+    X(secondarytile_delete)                  \
+    X(appbar_enable)                         \
+    X(appbar_add_element)                    \
+    X(appbar_remove_element)                 \
+    X(share_image)                           \
+    X(share_screenshot)                      \
+    X(share_file)                            \
+    X(share_url)                             \
+    X(share_text)                            \
+    X(settingscharm_add_entry)               \
+    X(settingscharm_add_html_entry)          \
+    X(settingscharm_add_xaml_entry)          \
+    X(settingscharm_set_xaml_property)       \
+    X(settingscharm_get_xaml_property)       \
+    X(settingscharm_remove_entry)            \
+    X(search_enable)                         \
+    X(search_disable)                        \
+    X(search_add_suggestions)                \
+    X(device_touchscreen_available)
+#define KW_WIN8_ROW(suffix) {"win8_" #suffix, -1},
+#define KW_UWP_ROW(suffix) {"uwp_" #suffix, -1},
+const StubRow kWin8Rows[] = {KW_STORE_APP_ROWS(KW_WIN8_ROW)};
+const StubRow kUwpStoreRows[] = {KW_STORE_APP_ROWS(KW_UWP_ROW)};
+#undef KW_UWP_ROW
+#undef KW_WIN8_ROW
+#undef KW_STORE_APP_ROWS
+
 }  // namespace
+
+const StubRow* MiscStubs_Win8(int* count) {
+    *count = int(sizeof kWin8Rows / sizeof kWin8Rows[0]);
+    return kWin8Rows;
+}
+
+const StubRow* MiscStubs_UwpStore(int* count) {
+    *count = int(sizeof kUwpStoreRows / sizeof kUwpStoreRows[0]);
+    return kUwpStoreRows;
+}
 
 const StubRow* MiscStubs_MinusOne(int* count) {
     *count = int(sizeof kMinusOneRows / sizeof kMinusOneRows[0]);

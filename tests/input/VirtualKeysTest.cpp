@@ -93,6 +93,18 @@ TEST_F(VirtualKeys, OnlyTheFirst32SlotsReactAndHiddenKeysDo) {
     EXPECT_TRUE(IO_KeyDown(67)) << "a hidden key still reacts";
 }
 
+// A freed record is reused whatever its shown bit says, and comes back
+// hidden.
+TEST_F(VirtualKeys, AFreedRecordShownAfterwardsIsReused) {
+    EXPECT_EQ(Add(0, 0, 1, 1, 65), 1);
+    EXPECT_EQ(Add(0, 0, 1, 1, 66), 2);
+    Call("virtual_key_delete", {1.0});
+    Call("virtual_key_show", {1.0});
+    EXPECT_EQ(Add(5, 5, 1, 1, 67), 1);
+    EXPECT_EQ(IO_VirtualKeys()[0].flags, kVirtualKeyInUse);
+    EXPECT_EQ(IO_VirtualKeys()[0].key, 67);
+}
+
 TEST_F(VirtualKeys, HandlesAndTheFullTable) {
     for (int i = 0; i < kVirtualKeyCount; ++i) EXPECT_EQ(Add(0, 0, 1, 1, 65), i + 1);
     EXPECT_EQ(Add(0, 0, 1, 1, 65), -1);

@@ -764,6 +764,39 @@ TEST(RunnerWindow, InputQueryTakesTypedText) {
     g_GameHeader = GameHeader();
 }
 
+// The input query's prompt area holds one line more than its prompt: a
+// prompt of two short lines takes three. The dialog's lines are 16 pixels
+// high; below the prompt area come a 26-pixel field, 28-pixel buttons and
+// margins of 12 pixels (6 between the prompt and the field).
+TEST(RunnerWindow, InputQueryPromptAreaHasALineBelowThePrompt) {
+    g_GameHeader = GameHeader();
+    ASSERT_TRUE(Window_Create(320, 240));
+    static Uint32 gameWindow = 0;
+    static int dialogHeight = 0;
+    gameWindow = SDL_GetWindowID(os::Window_Native(Window_Get()));
+    const SDL_EventFilter watch = [](void*, SDL_Event* e) {
+        if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN && e->window.windowID != gameWindow) {
+            if (SDL_Window* dialog = SDL_GetWindowFromID(e->window.windowID)) SDL_GetWindowSize(dialog, nullptr, &dialogHeight);
+        }
+        return 0;
+    };
+    SDL_AddEventWatch(watch, nullptr);
+    const struct {
+        const char* prompt;
+        int lines;
+    } cases[] = {{"Your name?", 2}, {"Your name\nplease", 3}, {"", 2}};
+    for (const auto& c : cases) {
+        dialogHeight = 0;
+        PushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        std::string result;
+        EXPECT_FALSE(os::Dialog_InputQuery("Game", c.prompt, "", &result));
+        EXPECT_EQ(dialogHeight, 12 + c.lines * 16 + 6 + 26 + 12 + 28 + 12) << c.prompt;
+    }
+    SDL_DelEventWatch(watch, nullptr);
+    Window_Destroy();
+    g_GameHeader = GameHeader();
+}
+
 // The login dialog over the game window has a field for the user name and
 // one for the password, filled with the names offered: typing goes to the
 // focused field (the user name's first), Tab moves the focus, Return gives

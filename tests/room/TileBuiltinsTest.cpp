@@ -107,6 +107,30 @@ TEST_F(TilemapTest, CellsReadAndWrittenThroughTheMasks) {
     EXPECT_EQ(Call("tilemap_get", {TilemapRef(id), Num(3), Num(2)}), 99);
 }
 
+// A mask set on a room that is not running, through the layer target room,
+// stays with that room: the running copy made when the room is entered and
+// a duplicate of it read their cells through the full mask.
+TEST_F(TilemapTest, CopiesOfARoomTakeTheFullMask) {
+    pack::RoomInfo first;
+    first.name = "rmFirst";
+    first.layers = {TilemapLayer(10, 100, 0, 2, 2, {1, 2, 3, 4})};
+    pack::RoomInfo second = first;
+    second.name = "rmSecond";
+    ASSERT_TRUE(LoadWith({first, second}, {pack::SimpleTileset("tsGround", 16, 16, 4, 8)}));
+    ASSERT_NE(Enter(0), nullptr);
+    Call("layer_set_target_room", {Num(1)});
+    const RValue map = TilemapRef(int32_t(Call("layer_tilemap_get_id", {Str("Tiles10")})));
+    Call("tilemap_set_mask", {map, Num(3)});
+    EXPECT_EQ(Call("tilemap_get_mask", {map}), 3);
+    const double duplicate = Call("room_duplicate", {Num(1)});
+    Call("layer_set_target_room", {Num(duplicate)});
+    EXPECT_EQ(Call("tilemap_get_mask", {map}), 0x7FFFFFFF) << "the duplicate";
+    Call("layer_reset_target_room", {});
+    ASSERT_NE(Enter(1), nullptr);
+    EXPECT_EQ(Call("tilemap_get_mask", {map}), 0x7FFFFFFF) << "the running copy";
+    EXPECT_EQ(Call("tilemap_get", {map, Num(1), Num(1)}), 4);
+}
+
 TEST_F(TilemapTest, PointsMapToCellsFromTheLayerOffset) {
     CRoom* room = EnterMapRoom();
     ASSERT_NE(room, nullptr);

@@ -10,6 +10,7 @@
 #include "runner/run/MainLoop.h"
 #include "runner/run/Window.h"
 #include "tests/io/FileTestArea.h"
+#include "tests/run/ConsoleCapture.h"
 
 namespace {
 
@@ -90,6 +91,30 @@ TEST_F(DisplayBuiltins, RowsWithNothingToDoAnswerTheirConstants) {
     EXPECT_EQ(Call("display_set_ui_visibility", {1.0}).Real(), 0);
     Call("display_mouse_set", {5.0, 5.0});  // no window has focus: nothing moves
     EXPECT_EQ(LastError(), "");
+}
+
+// The store-app rows resolve by name, answer 0 and say on the debug console
+// which family this platform lacks; the store-app life-cycle rows answer -1
+// and say nothing.
+TEST_F(DisplayBuiltins, StoreAppRowsAnswerZeroAndSaySo) {
+    struct Case {
+        const char* name;
+        double want;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"win8_livetile_tile_notification", 0, "Windows8 functionality not supported\n"},
+        {"win8_settingscharm_add_entry", 0, "Windows8 functionality not supported\n"},
+        {"win8_device_touchscreen_available", 0, "Windows8 functionality not supported\n"},
+        {"uwp_livetile_badge_clear", 0, "Windows UWP functionality not supported\n"},
+        {"uwp_share_url", 0, "Windows UWP functionality not supported\n"},
+        {"uwp_was_terminated", -1, ""},
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture console;
+        EXPECT_EQ(Call(c.name, {1.0, 2.0}).Real(), c.want) << c.name;
+        EXPECT_EQ(console.text, c.line) << c.name;
+    }
 }
 
 TEST_F(DisplayBuiltins, MouseDeltasAreTheLastFramesMovement) {

@@ -52,6 +52,11 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
     pack::WriteGeneral(b, pack::GeneralInfo());
     std::string game = File("data.win");
     b.WriteFile(game);
+    // A debug-symbol file beside the game: its chunk lines are the loader's
+    // too.
+    pack::Builder symbols;
+    symbols.AddChunk("DBGI").U32(0);
+    symbols.WriteFile(File("data.zbdebug"));
     // The start-up's labels are the start-up console's: "-debugoutput" makes
     // them print.
     RunResult run = Run({"-headless", "-game", game, "-debugoutput", File("debug.log")});
@@ -64,6 +69,7 @@ TEST_F(RunnerProcess, HeadlessLoadsAndExitsPrintingItsStepsInOrder) {
         "RunnerLoadGame: ",
         "ZBG Game launching. Game file: ",
         "Checking if INIFile exists at ",
+        "Process Chunk: DBGI   4\n",
         "Reading File ",
         "Loaded File ",
         "Get Resolution\n",
