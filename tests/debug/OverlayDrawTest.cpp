@@ -41,6 +41,7 @@
 #include "tests/gfx/GfxFixture.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/BuiltinCall.h"
 
 namespace {
 
@@ -221,17 +222,7 @@ TEST_F(OverlayDraw, SlidersWithTheDefaultBoundsDrawAndLeaveTheValueAlone) {
     BuiltinVar_InitTable();
     int32_t id = -1;
     if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
-    auto call = [](const char* name, std::vector<RValue> args) {
-        int32_t builtin = -1;
-        EXPECT_TRUE(Function_FindIdByName(name, &builtin)) << name;
-        BuiltinRoutine routine = nullptr;
-        Builtin_GetEntry(builtin, nullptr, &routine, nullptr);
-        RValue result = vt::Undefined();
-        routine(&result, g_GlobalObject, g_GlobalObject, int(args.size()), args.data());
-        for (RValue& a : args)
-            if (Value_Kind(&a) == VALUE_STRING) Value_Free(&a);
-        return result;
-    };
+    auto call = testcall::CallValue;
     ZBObjectBase* s = NewStruct();
     const int32_t hpId = Variable_GetMemberId(s, "hp");
     // Only a reference: from the smallest positive to the largest double, or
@@ -696,19 +687,6 @@ TEST_F(OverlayDraw, TheTimelineKeepsTheFramesSectionsAndTheRealRate) {
 
 namespace {
 
-// Runs a built-in as game code calls it; text arguments are freed after.
-RValue CallBuiltin(const char* name, std::vector<RValue> args) {
-    int32_t builtin = -1;
-    EXPECT_TRUE(Function_FindIdByName(name, &builtin)) << name;
-    BuiltinRoutine routine = nullptr;
-    Builtin_GetEntry(builtin, nullptr, &routine, nullptr);
-    RValue result = vt::Undefined();
-    routine(&result, g_GlobalObject, g_GlobalObject, int(args.size()), args.data());
-    for (RValue& a : args)
-        if (Value_Kind(&a) == VALUE_STRING) Value_Free(&a);
-    return result;
-}
-
 void EnsureBuiltins() {
     if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
     BuiltinVar_InitTable();
@@ -729,15 +707,15 @@ TEST_F(OverlayDraw, ADropDownSelectsItsEntryWithinTheRuntimeEpsilon) {
     EnsureBuiltins();
     ZBObjectBase* s = NewStruct();
     const int32_t modeId = Variable_GetMemberId(s, "mode");
-    CallBuiltin("dbg_view", {vt::Text("Pick"), vt::Real(1), vt::Real(20), vt::Real(40), vt::Real(300), vt::Real(100)});
-    RValue ref = CallBuiltin("ref_create", {vt::Object(s), vt::Text("mode")});
+    testcall::CallValue("dbg_view", {vt::Text("Pick"), vt::Real(1), vt::Real(20), vt::Real(40), vt::Real(300), vt::Real(100)});
+    RValue ref = testcall::CallValue("ref_create", {vt::Object(s), vt::Text("mode")});
     RValue values = vt::ArrayOf(NewArray({vt::Real(1), vt::Real(2)}));
     RValue labels = vt::ArrayOf(NewArray({vt::Text("Alpha"), vt::Text("Bravo")}));
-    CallBuiltin("dbg_drop_down", {ref, values, labels});
+    testcall::CallValue("dbg_drop_down", {ref, values, labels});
     auto shot = [&](double value, double epsilon) {
         RValue v = vt::Real(value);
         s->SetVariable(modeId, int32_t(0x80000000u), &v);
-        CallBuiltin("math_set_epsilon", {vt::Real(epsilon)});
+        testcall::CallValue("math_set_epsilon", {vt::Real(epsilon)});
         for (int i = 0; i < 3; ++i) Frame();
         return Area(20, 40, 320, 140);
     };
@@ -745,7 +723,7 @@ TEST_F(OverlayDraw, ADropDownSelectsItsEntryWithinTheRuntimeEpsilon) {
     ASSERT_NE(alpha, bravo);
     EXPECT_EQ(shot(1.75, 0.5), bravo);     // 2 lies within 0.5
     EXPECT_EQ(shot(1.75, 0.00001), alpha);  // nothing does: the first entry
-    CallBuiltin("math_set_epsilon", {vt::Real(0.00001)});
+    testcall::CallValue("math_set_epsilon", {vt::Real(0.00001)});
 }
 
 // The menu bar names the game by the header's name, not its configuration.
