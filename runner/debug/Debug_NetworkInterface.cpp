@@ -192,9 +192,10 @@ void SendPing() {
 }
 
 // Sleeps until the debugger's connection or the server has bytes, at most ms.
+// Only the thread that serves the link touches its server, so the wait holds
+// no lock that other threads' sockets need.
 void WaitForSockets(int ms) {
     if (g_DebugLink.server == nullptr) return;
-    SocketTableHold hold;
     g_DebugLink.server->m_sockets.Select(ms);
 }
 
