@@ -118,6 +118,19 @@ protected:
     }
 };
 
+// The bounds of the plot area's grey on the screen; all -1 when there is none.
+void PlotBounds(const std::vector<uint32_t>& px, int* left, int* top, int* right, int* bottom) {
+    *left = *top = *right = *bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (px[size_t(y) * kWidth + size_t(x)] != 0xff333333u) continue;
+            *left = *left < 0 ? x : std::min(*left, x);
+            *right = std::max(*right, x);
+            *top = *top < 0 ? y : *top;
+            *bottom = y;
+        }
+}
+
 // The GUI library keeps its own window settings file, under its own name.
 TEST_F(OverlayDraw, TheGuiLibraryKeepsItsSettingsFile) {
     Frame();
@@ -288,28 +301,13 @@ TEST_F(OverlayDraw, TheMemoryPlotNamesItsAxes) {
     for (int i = 0; i < 3; ++i) Frame();
     const std::vector<uint32_t> px = Screen();
     auto at = [&](int x, int y) { return px[size_t(y) * kWidth + size_t(x)]; };
-    auto plotGrey = [&](int x, int y) { return at(x, y) == 0xff333333u; };
     auto textWhite = [&](int x, int y) {
         const uint32_t p = at(x, y);
         return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && ((p >> 16) & 0xff) > 0xc0;
     };
-    // The plot: the first area of its grey over 100 pixels wide and tall.
+    // The plot: the bounds of its grey (its lines may run along any edge).
     int top = -1, left = -1, right = -1, bottom = -1;
-    for (int y = 0; y < kHeight && top < 0; ++y) {
-        for (int x = 0; x + 100 < kWidth; ++x) {
-            if (!plotGrey(x, y) || !plotGrey(x + 100, y)) continue;
-            // Down the run's middle: the lines start at its left edge.
-            int down = y;
-            while (down + 1 < kHeight && plotGrey(x + 50, down + 1)) ++down;
-            if (down - y < 100) break;
-            top = y;
-            left = x;
-            right = x;
-            bottom = down;
-            while (right + 1 < kWidth && plotGrey(right + 1, y)) ++right;
-            break;
-        }
-    }
+    PlotBounds(px, &left, &top, &right, &bottom);
     ASSERT_GE(top, 0) << "no plot drawn";
     int beside = 0, under = 0;
     for (int y = top; y <= bottom; ++y)
@@ -765,14 +763,8 @@ TEST_F(OverlayDraw, TheMemoryPlotFitsItsValues) {
     DebugOverlay_OpenWindows = kOverlayShown | 0x200;
     for (int i = 0; i < 40; ++i) Frame();
     const std::vector<uint32_t> px = Screen();
-    // The plot: the bounds of its grey.
-    int left = kWidth, right = -1, top = kHeight, bottom = -1;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            if (px[size_t(y) * kWidth + size_t(x)] != 0xff333333u) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-        }
+    int left = -1, right = -1, top = -1, bottom = -1;
+    PlotBounds(px, &left, &top, &right, &bottom);
     ASSERT_GT(bottom - top, 100) << "no plot drawn";
     // The lines' rows, left of the legend.
     int highest = -1, lowest = -1;
