@@ -242,6 +242,7 @@ void WritePackage(pack::Builder& builder) {
     rooms[rmBench] = BenchRoom(&nextId);
 
     pack::GeneralInfo general;
+    general.fileName = "Kilnworks Demo";  // the game's name, shown on the debug overlay
     general.configName = "Default";
     general.projectName = "Kilnworks Demo";
     general.displayName = "Kilnworks Demo";

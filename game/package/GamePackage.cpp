@@ -922,6 +922,7 @@ void WritePackage(pack::Builder& builder, const Table& table, const PackageOptio
     std::vector<pack::RoomInfo> rooms = Rooms(table, code, &lastId);
 
     pack::GeneralInfo general;
+    general.fileName = "Kilnworks";  // the game's name, shown on the debug overlay
     general.configName = "Default";
     general.projectName = "Kilnworks";
     general.displayName = "Kilnworks";

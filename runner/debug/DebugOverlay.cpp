@@ -341,7 +341,7 @@ void MainMenuBar() {
     if (g_GameHeader.present) {
         ImGui::SameLine();
         ImGui::Text(" - v%d.%d.%d.%d %s", g_GameOptions.versionMajor, g_GameOptions.versionMinor,
-                    g_GameOptions.versionRevision, g_GameOptions.versionBuild, g_GameHeader.configName);
+                    g_GameOptions.versionRevision, g_GameOptions.versionBuild, g_GameHeader.gameName);
     }
     ImGui::EndMainMenuBar();
 }

@@ -31,13 +31,33 @@ void Push(std::vector<T>* history, T value) {
     history->push_back(value);
 }
 
-// A history as plot points at x = first + k, and the largest value.
+// The vertical range that fits the values seen so far, as an auto-fitting
+// axis shows them: from the smallest to the largest, a unit wide around a
+// single value.
+struct FitRange {
+    double bottom = 0;
+    double top = 0;
+    bool any = false;
+    void Add(double v) {
+        bottom = any ? std::min(bottom, v) : v;
+        top = any ? std::max(top, v) : v;
+        any = true;
+    }
+    void Widen() {
+        if (any && bottom == top) {
+            bottom -= 0.5;
+            top += 0.5;
+        }
+    }
+};
+
+// A history as plot points at x = first + k; its values widen the range.
 template <typename T>
-std::vector<ImVec2> Points(const std::vector<T>& history, int first, double* top) {
+std::vector<ImVec2> Points(const std::vector<T>& history, int first, FitRange* range) {
     std::vector<ImVec2> points;
     for (size_t k = 0; k < history.size(); ++k) {
         points.push_back(ImVec2(float(first + int(k)), float(history[k])));
-        *top = std::max(*top, double(history[k]));
+        range->Add(double(history[k]));
     }
     return points;
 }
@@ -273,12 +293,13 @@ void KWMemoryView::Draw() {
                      double(freeBytes) / 1048576.0);
             TwoColumns("Free memory", text);
             ImGui::Columns(1);
-            double top = 0;
-            const std::vector<ImVec2> a = Points(allocated, first, &top), f = Points(freeMb, first, &top);
+            FitRange range;
+            const std::vector<ImVec2> a = Points(allocated, first, &range), f = Points(freeMb, first, &range);
+            range.Widen();
             const PlotSeries lines[] = {{a.data(), int(a.size()), 0, 0xff4080ffu, "alloc"},
                                         {f.data(), int(f.size()), 0, 0xff40ff80u, "free"}};
-            Overlay_PlotLines("Memory Graph", 200, float(first), float(first + int(kHistoryCapacity)), top * 1.1,
-                              lines, 2, "frames", "MB");
+            Overlay_PlotLines("Memory Graph", 200, float(first), float(first + int(kHistoryCapacity)), range.top,
+                              lines, 2, "frames", "MB", range.bottom);
         }
         if (ImGui::CollapsingHeader("Garbage Collector##header", ImGuiTreeNodeFlags_DefaultOpen)) {
             if (ImGui::Button("Force Collection")) GC_RequestCollect();
@@ -306,12 +327,13 @@ void KWMemoryView::Draw() {
                 TwoColumns(label, text);
             }
             ImGui::Columns(1);
-            double top = 0;
-            const std::vector<ImVec2> t = Points(touched, first, &top), c = Points(collected, first, &top);
+            FitRange range;
+            const std::vector<ImVec2> t = Points(touched, first, &range), c = Points(collected, first, &range);
+            range.Widen();
             const PlotSeries lines[] = {{t.data(), int(t.size()), 0, 0xff4080ffu, "touched"},
                                         {c.data(), int(c.size()), 0, 0xff40ff80u, "collected"}};
-            Overlay_PlotLines("GC graph", 200, float(first), float(first + int(kHistoryCapacity)), top * 1.1, lines,
-                              2, "frames", "num objects");
+            Overlay_PlotLines("GC graph", 200, float(first), float(first + int(kHistoryCapacity)), range.top, lines,
+                              2, "frames", "num objects", range.bottom);
         }
     }
     StoreCollapsedState();
@@ -341,7 +363,7 @@ void KWTextureView::Draw() {
             TwoColumns("group", group != nullptr && group->name != nullptr ? group->name : "<unknown>");
             snprintf(text, sizeof text, "%d", int(slot->indexInGroup));
             TwoColumns("index in group", text);
-            snprintf(text, sizeof text, "%d", int(slot->mipRequest) + 1);
+            snprintf(text, sizeof text, "%d", int(slot->mipRequest));
             TwoColumns("num mips", text);
             ImGui::Columns(1);
             ImGui::Checkbox("Grid Enable", &grid);

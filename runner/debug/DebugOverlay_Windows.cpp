@@ -201,7 +201,7 @@ void KWLogWindow::Draw() {
         DebugOverlay_LockLog();
         const ImGuiStyle& style = ImGui::GetStyle();
         const float footer = style.ItemSpacing.y + ImGui::GetFrameHeightWithSpacing();
-        ImGui::BeginChild("scrolling", ImVec2(0, -footer), false, ImGuiWindowFlags_HorizontalScrollbar);
+        ImGui::BeginChild("scrolling", ImVec2(0, -footer), false);
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 1));
         ImGui::TextUnformatted(DebugOverlay_LogText());
         if (scrollToEnd) ImGui::SetScrollHereY(1.0f);

@@ -28,8 +28,6 @@
 namespace {
 
 int32_t g_NextControlId = 0;
-// Runtime comparison tolerance of drop-down values.
-constexpr double kCompareEpsilon = 0.00001;
 
 char* CopyText(const char* text) {
     if (text == nullptr) return nullptr;
@@ -245,7 +243,7 @@ void DBGDropDown::Widget(const char* id, RValue* value, bool ok) {
     int selected = 0;
     if (ok) {
         for (int32_t i = 0; i < count; ++i) {
-            const bool match = values != nullptr ? Value_Compare(&values[i], value, kCompareEpsilon, false) == 0
+            const bool match = values != nullptr ? Value_Compare(&values[i], value, g_RuntimeEpsilon, false) == 0
                                                  : double(numbers[i]) == Value_ToReal(value);
             if (match) {
                 selected = i;
@@ -253,7 +251,12 @@ void DBGDropDown::Widget(const char* id, RValue* value, bool ok) {
             }
         }
     }
-    if (!ImGui::Combo(id, &selected, labels, count, 4)) return;
+    // An entry without a label shows the list's own placeholder text.
+    const auto entry = [](void* data, int i, const char** text) {
+        *text = static_cast<char**>(data)[i];
+        return *text != nullptr;
+    };
+    if (!ImGui::Combo(id, &selected, entry, labels, count, 4)) return;
     if (values != nullptr) {
         RValue copy;
         Value_CopyInto(&copy, &values[selected]);

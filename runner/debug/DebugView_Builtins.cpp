@@ -101,16 +101,18 @@ const void* PointerArg(int argc, const RValue* args, int i) {
 
 // The function argument of the buttons: a dbgref binds the control to it; a
 // callable method, number or script reference is kept in a hidden variable of
-// the global object that a new reference names. Anything else, a missing
-// argument included, is reported as not callable. -1 when no control is made.
+// the global object that a new reference names. A method, number or script
+// reference that names nothing callable is reported; a value of any other
+// kind (a text, an array, a bool, a pointer, undefined or a missing argument)
+// makes no control and reports nothing. -1 when no control is made.
 int32_t FunctionRef(int argc, const RValue* args, int i, const char* notCallable) {
-    if (i >= argc) {
-        Error_ReportRuntime("%s", notCallable);
-        return -1;
-    }
+    if (i >= argc) return -1;
     const RValue* v = &args[i];
     const uint32_t kind = Value_Kind(v);
     if (kind == VALUE_REF && Value_RefType(v) != REF_SCRIPT) return RefArg(argc, args, i);
+    const bool functionKind = kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_REF ||
+                              (kind == VALUE_OBJECT && v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD);
+    if (!functionKind) return -1;
     if (!Value_IsScriptOrMethod(v)) {
         Error_ReportRuntime("%s", notCallable);
         return -1;
@@ -237,12 +239,13 @@ DBG_BUILTIN(F_DbgDropDown) {
         Error_ReportRuntime("dbg_drop_down :: when value array is not provided, label array is not supported.");
         return;
     }
-    // The label: argument 2 unless it holds the labels, then argument 3.
+    // The label: argument 2 when it is given and holds no labels, else
+    // argument 3 when given.
     const char* label = nullptr;
-    if (labelsArray) {
-        if (Given(argc, args, 3)) label = Arg_GetString(args, 3);
-    } else if (Given(argc, args, 2)) {
+    if (Given(argc, args, 2) && !labelsArray) {
         label = Arg_GetString(args, 2);
+    } else if (Given(argc, args, 3)) {
+        label = Arg_GetString(args, 3);
     }
     const std::string labelText = label != nullptr ? label : "";
     const std::vector<int32_t> refs = RefList(argc, args, 0);
@@ -251,14 +254,16 @@ DBG_BUILTIN(F_DbgDropDown) {
         for (int32_t ref : refs) DebugView_AddDropDown(label ? labelText.c_str() : nullptr, ref, spec.c_str());
         return;
     }
-    // Given labels: as many entries as the shorter of the two arrays.
+    // One entry per value; with given labels, a value past the last label
+    // has none (the list shows its own placeholder for it).
     const ArrayData* values = args[1].arr;
     const ArrayData* given = labelsArray ? args[2].arr : nullptr;
-    int32_t count = values != nullptr ? values->length : 0;
-    if (labelsArray) count = std::min(count, given != nullptr ? given->length : 0);
+    const int32_t count = values != nullptr ? values->length : 0;
+    const int32_t labelCount = given != nullptr ? given->length : 0;
     std::vector<std::string> texts(static_cast<size_t>(count));
     std::vector<const char*> labels(size_t(count), nullptr);
     for (int32_t i = 0; i < count; ++i) {
+        if (labelsArray && i >= labelCount) continue;
         texts[size_t(i)] = Console_ValueText(given != nullptr ? &given->elements[i] : &values->elements[i]);
         labels[size_t(i)] = texts[size_t(i)].c_str();
     }

@@ -11,6 +11,7 @@
 
 #include "runner/debug/Debug_Packet.h"
 
+class zbServer;
 class zbSocket;
 
 struct DebugLinkMessage {
@@ -19,10 +20,8 @@ struct DebugLinkMessage {
 };
 
 struct DebugLinkState {
-    int listenSocket = -1;
+    zbServer* server = nullptr;  // the socket layer's server the debugger connects to; owned
     uint16_t port = 0;
-    int client = -1;
-    std::vector<uint8_t> received;
     DebugWriter reply;
     bool connected = false;
     bool paused = false;

@@ -1,26 +1,25 @@
-// The debugger link: the loopback server, the link's state between frames,
-// the break loop and every command of the debugger.
+// The debugger link: its server (the socket layer's, on the loopback host),
+// the link's state between frames, the break loop and every command of the
+// debugger.
 //
 // Invariants:
-// - At most one debugger connection exists; further connections are closed
+// - At most one debugger connection exists; further connections are refused
 //   as soon as they are accepted.
+// - A debugger is connected once it has passed the socket layer's handshake;
+//   only then do its packets reach the link.
 // - A packet's body is read only after its 16-byte header passed
 //   DebugPacket_CheckHeader and all of its bytes (the header's size word)
 //   have arrived; every read inside it goes through a bounded DebugReader.
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_LinkState.h"
 
-#include <arpa/inet.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -46,6 +45,7 @@
 #include "runner/io/Buffer.h"
 #include "runner/io/BufferManager.h"
 #include "runner/net/Socket.h"
+#include "runner/net/SocketServer.h"
 #include "runner/net/SocketTable.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -59,8 +59,6 @@ namespace {
 
 // Inside long-running bytecode the link is ticked when the last tick is older.
 constexpr int64_t kCodeTickMicros = 500000;
-// Bytes read from the connection per receive call.
-constexpr size_t kReceiveChunk = 65536;
 // The ping that announces the runner to a debugger is sent this often.
 constexpr int64_t kPingIntervalMicros = 500000;
 // The ping datagram's text (sent without a terminator).
@@ -80,97 +78,75 @@ void Print(const char* format, ...) {
     va_end(args);
 }
 
-void CloseClient() {
-    if (g_DebugLink.client >= 0) close(g_DebugLink.client);
-    g_DebugLink.client = -1;
-    g_DebugLink.received.clear();
-}
-
-bool SendAll(int socket, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+// Sends a reply on the debugger's connection; a reply that the connection
+// cannot take at once is waited for, a second at most per wait.
+int32_t DebugLink_Send(zbSocket* connection, const uint8_t* bytes, size_t size) {
+    size_t left = size;
+    while (left > 0) {
+        const int sent = connection->Send(bytes, int(std::min<size_t>(left, 1u << 30)));
         if (sent < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                pollfd p{socket, POLLOUT, 0};
-                if (poll(&p, 1, 1000) <= 0) return false;
+                pollfd p{connection->m_socket, POLLOUT, 0};
+                if (poll(&p, 1, 1000) <= 0) return -1;
                 continue;
             }
-            return false;
+            return -1;
         }
         bytes += sent;
-        size -= static_cast<size_t>(sent);
+        left -= size_t(sent);
     }
-    return true;
+    return int32_t(size);
 }
 
-void SendToClient(void*, const uint8_t* bytes, size_t size) {
-    if (g_DebugLink.client >= 0) SendAll(g_DebugLink.client, bytes, size);
+void SendToConnection(void* connection, const uint8_t* bytes, size_t size) {
+    DebugLink_Send(static_cast<zbSocket*>(connection), bytes, size);
 }
 
-// Connection events, in the order the link's state needs them.
-void OnDisconnect() {
+// Connection events of the debugger's server, as the socket layer sends them.
+void OnHandshakeDone(zbSocket*) {
+    DebuggerDestroyIPSocket();
+    Debug_SetConnected(true);
+}
+
+// A debugger packet arrives whole, header included; a packet that fails the
+// link's own header check ends the connection, unread.
+void OnPacket(zbSocket* connection, const uint8_t* data, int32_t length) {
+    if (length < 8 || Net_ReadU32(data) != kDebugPacketMagic || Net_ReadU32(data + 4) != kDebugPacketHeaderSize) return;
+    bool refused = false;
+    Debug_ProcessStream(data, size_t(length), &g_DebugLink.reply, SendToConnection, connection, &refused);
+    if (refused) connection->m_protocolError = true;
+}
+
+// Before the socket layer closes the connection.
+void OnClosed(zbSocket*) {
     Debug_ResetBreakpoints();
     VM_CancelStep();
     Debug_SetPaused(false);
     Debug_SetConnected(false);
-    CloseClient();
     Debug_ForgetHandles();
 }
 
-void AcceptPending() {
-    for (;;) {
-        int s = accept(g_DebugLink.listenSocket, nullptr, nullptr);
-        if (s < 0) return;
-        if (g_DebugLink.client >= 0) {
-            // One debugger at a time: a second peer is not served.
-            close(s);
-            continue;
-        }
-        fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK);
-        int one = 1;
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        g_DebugLink.client = s;
-        g_DebugLink.received.clear();
-        DebuggerDestroyIPSocket();
-        Debug_SetConnected(true);
-    }
-}
+const zbServerDebugHooks kServerHooks = {OnHandshakeDone, OnPacket, OnClosed};
 
-// Hands every complete packet of the received bytes over; false when the
-// stream must be dropped.
-bool DrainPackets() {
-    std::vector<uint8_t>& in = g_DebugLink.received;
-    bool refused = false;
-    size_t used = Debug_ProcessStream(in.data(), in.size(), &g_DebugLink.reply, SendToClient, nullptr, &refused);
-    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
-    return !refused;
-}
+// Set while this thread polls the server: a command that runs code which
+// ticks the link again (a long watch) must not read the connection whose
+// bytes are being handed over.
+thread_local bool t_polling = false;
 
-// Reads what the connected debugger sent and acts on it.
-void ReadClient() {
-    uint8_t chunk[kReceiveChunk];
-    while (g_DebugLink.client >= 0) {
-        ssize_t got = recv(g_DebugLink.client, chunk, sizeof chunk, 0);
-        if (got > 0) {
-            // A peer that keeps sending a packet larger than any valid one is
-            // refused by the header check long before this grows further.
-            g_DebugLink.received.insert(g_DebugLink.received.end(), chunk, chunk + got);
-            if (!DrainPackets()) OnDisconnect();
-            continue;
-        }
-        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) OnDisconnect();
-        return;
-    }
-}
-
-// The connected debugger first, so that a debugger that closed and connects
-// again is seen gone before its new connection is taken.
+// Accepts the debugger (greeting it with the handshake), reads it and hands
+// every debugger packet over.
 void PollServer() {
-    if (g_DebugLink.listenSocket < 0) return;
-    ReadClient();
-    AcceptPending();
-    ReadClient();
+    if (g_DebugLink.server == nullptr || t_polling) return;
+    t_polling = true;
+    // The connection is read before a new one is accepted: a debugger that
+    // closed and connects again is seen gone before its new connection would
+    // be refused as a second one.
+    zbServer* server = g_DebugLink.server;
+    server->m_sockets.Remove(server->m_mainSocket);
+    server->m_sockets.Add(server->m_mainSocket);
+    server->PollStream();
+    t_polling = false;
 }
 
 void ClearStep() {
@@ -216,15 +192,17 @@ void SendPing() {
 }
 
 // Sleeps until the debugger's connection or the server has bytes, at most ms.
+// Only the thread that serves the link touches its server, so the wait holds
+// no lock that other threads' sockets need.
 void WaitForSockets(int ms) {
-    pollfd p{g_DebugLink.client >= 0 ? g_DebugLink.client : g_DebugLink.listenSocket, POLLIN, 0};
-    if (p.fd >= 0) poll(&p, 1, ms);
+    if (g_DebugLink.server == nullptr) return;
+    g_DebugLink.server->m_sockets.Select(ms);
 }
 
 // Long-running bytecode lets the debugger be served when the last tick is
 // more than half a second ago.
 void PollFromCode() {
-    if (g_DebugLink.listenSocket >= 0 && Timing_Time() - g_DebugLink.lastTickTime > kCodeTickMicros) Debug_Tick();
+    if (g_DebugLink.server != nullptr && Timing_Time() - g_DebugLink.lastTickTime > kCodeTickMicros) Debug_Tick();
 }
 
 }  // namespace
@@ -277,7 +255,7 @@ void Debug_InitRemoteInterface() {
 }
 
 bool Debug_StartPing(const char* address, int32_t port) {
-    if (g_DebugLink.listenSocket < 0 || address == nullptr || port <= 0 || port > 65535) return false;
+    if (g_DebugLink.server == nullptr || address == nullptr || port <= 0 || port > 65535) return false;
     DebuggerDestroyIPSocket();
     SocketTableHold hold;
     const int32_t index = SocketTable_Allocate();
@@ -314,7 +292,7 @@ void DebuggerDestroyIPSocket() {
 
 void Debug_SetWaitForDebugger(bool on) {
     // Without a server nothing could ever end the wait.
-    g_DebugLink.waitingForDebugger = on && g_DebugLink.listenSocket >= 0;
+    g_DebugLink.waitingForDebugger = on && g_DebugLink.server != nullptr;
 }
 
 bool Debug_IsWaitingForDebugger() { return g_DebugLink.waitingForDebugger; }
@@ -324,7 +302,7 @@ void Debug_WaitForDebuggerAtStart() {
     Print("Waiting for debugger to connect...\n");
     while (g_DebugLink.waitingForDebugger || !g_DebugLink.breakpointsReceived) {
         Debug_Tick();
-        if (g_DebugLink.listenSocket < 0 || (g_host.programEnding != nullptr && g_host.programEnding())) {
+        if (g_DebugLink.server == nullptr || (g_host.programEnding != nullptr && g_host.programEnding())) {
             // The server went (a quit) or the program ends: nobody is left to
             // release the game.
             g_DebugLink.waitingForDebugger = false;
@@ -343,39 +321,40 @@ void Debug_HoldForDebugger() {
 
 bool Debug_Listen(uint16_t port) {
     Debug_StopServer();
-    int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (s < 0) return false;
-    int one = 1;
-    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 1) != 0) {
-        int saved = errno;
-        close(s);
+    // The debugger may change the game's state and run its code: it is served
+    // on the loopback host only, one connection at a time.
+    auto* server = new zbServer(false);
+    if (server->Start(eSocketType_tcp, port, 1, true) != 0) {
+        const int saved = errno;
+        delete server;
         errno = saved;
         return false;
     }
+    server->m_debugger = &kServerHooks;
+    sockaddr_in6 address{};
     socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    g_DebugLink.listenSocket = s;
-    g_DebugLink.port = ntohs(address.sin_port);
+    getsockname(server->m_mainSocket->m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+    g_DebugLink.server = server;
+    g_DebugLink.port = ntohs(address.sin6_port);
     static const VMDebugHooks kHooks = {Debug_ConditionHolds, Debug_BreakLoop, PollFromCode};
     VM_SetDebugHooks(&kHooks);
     return true;
 }
 
-
 void Debug_StopServer() {
     if (Debug_DebuggerThread() != nullptr) Debug_StopDebuggerThread();
     DebuggerDestroyIPSocket();
-    if (g_DebugLink.client >= 0) OnDisconnect();
+    if (g_DebugLink.connected) OnClosed(nullptr);
     // The frame's poll arms the breakpoints while a server exists, with or
     // without a debugger: with the server gone none stays armed or set.
     Debug_ResetBreakpoints();
-    if (g_DebugLink.listenSocket >= 0) {
-        close(g_DebugLink.listenSocket);
+    if (zbServer* server = g_DebugLink.server) {
+        SocketTableHold hold;
+        for (int32_t i = 0; i < kSocketTableSize; ++i) {
+            const SocketSlot* slot = SocketTable_Get(i);
+            if (slot != nullptr && slot->owner == server) FreeSocket(i);
+        }
+        delete server;
         VM_SetDebugHooks(nullptr);
     }
     VM_CancelStep();
@@ -384,7 +363,7 @@ void Debug_StopServer() {
 }
 
 void Debug_Tick() {
-    if (g_DebugLink.listenSocket < 0) return;
+    if (g_DebugLink.server == nullptr) return;
     g_DebugLink.lastTickTime = Timing_Time();
     Debug_DisarmBreakpoints();
     PollServer();
@@ -455,9 +434,12 @@ bool Debug_BreakLoop() {
             g_DebugLink.stepMode = -1;
             return true;
         }
-        if (!g_DebugLink.paused || g_DebugLink.listenSocket < 0) return false;
+        if (!g_DebugLink.paused || g_DebugLink.server == nullptr) return false;
         if (g_host.programEnding != nullptr && g_host.programEnding()) return false;
-        // Waits for the debugger's next bytes rather than spinning.
+        // Waits for the debugger's next bytes, 16 ms at most, rather than
+        // spinning: a game held in the debugger would otherwise keep a whole
+        // core busy for as long as it stays paused. Window messages are still
+        // pumped every 16 ms, and a command is acted on as soon as it arrives.
         WaitForSockets(16);
     }
 }
@@ -530,17 +512,17 @@ void Debug_ShowErrorInDebugger(const char* text) {
 }
 
 void Debug_OnRoomChange() {
-    if (g_DebugLink.listenSocket >= 0 && g_DebugLink.breakpointsSuspended) {
+    if (g_DebugLink.server != nullptr && g_DebugLink.breakpointsSuspended) {
         g_DebugLink.breakpointsSuspended = false;
         Debug_ArmBreakpoints();
     }
 }
 
-bool Debug_RestartPending() { return g_DebugLink.listenSocket >= 0 && g_DebugLink.breakpointsSuspended; }
+bool Debug_RestartPending() { return g_DebugLink.server != nullptr && g_DebugLink.breakpointsSuspended; }
 
 void Debug_QueueMessage(int32_t kind, const char* format, ...) {
     // Without a server nothing would ever read them.
-    if (g_DebugLink.listenSocket < 0) return;
+    if (g_DebugLink.server == nullptr) return;
     if (static_cast<int32_t>(g_DebugLink.messages.size()) >= kDebugMaxMessages) {
         g_DebugLink.messagesDropped = true;
         return;
@@ -602,7 +584,7 @@ namespace {
 void WriteHeapFigures(DebugWriter* out) {
     uint64_t heap = 0, pooled = 0, peak = 0;
     Debug_GetMemoryUsage(&heap, &pooled, &peak);
-    uint64_t own = g_DebugLink.received.capacity() + g_DebugLink.reply.Size() + (g_DebugLink.captureStarted ? kDebugCaptureBytes : 0);
+    uint64_t own = g_DebugLink.reply.Size() + (g_DebugLink.captureStarted ? kDebugCaptureBytes : 0);
     out->U32(static_cast<uint32_t>(heap > own ? heap - own : 0));
     out->U64(pooled);
 }

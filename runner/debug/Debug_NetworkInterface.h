@@ -5,10 +5,12 @@
 // test calls Debug_Listen). With a server, "-debuggerwait" holds the game at
 // start-up until a debugger has sent its breakpoints and
 // "-debuggerping <address> <port>" announces the runner with a UDP ping until
-// a debugger connects. Every packet from the debugger is checked (magic,
-// header word, size, command) before its body is read; a packet that fails
-// the header check closes the connection, because the stream can no longer be
-// split into packets; an unknown command is reported and skipped whole.
+// a debugger connects. The server is the socket layer's: a debugger first
+// passes its handshake (greeting, reply, confirmation) and counts as connected
+// from then on. The socket layer cuts the stream into debugger packets (at
+// least 44 bytes each); every packet is checked (magic, header word, size,
+// command) before its body is read, a packet that fails the check closes the
+// connection, and an unknown command is reported and skipped whole.
 // Main thread only (the break loop and the tick poll the server).
 #pragma once
 

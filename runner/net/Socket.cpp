@@ -206,10 +206,17 @@ int zbSocket::Bind(const void* address, int length) {
     return r;
 }
 
-int zbSocket::BindAny(int32_t port) {
+int zbSocket::BindAny(int32_t port, bool loopbackOnly) {
     sockaddr_in6 a{};
     a.sin6_family = AF_INET6;
     a.sin6_addr = in6addr_any;
+    if (loopbackOnly) {
+        // ::ffff:127.0.0.1, the IPv4 loopback host on this dual-stack socket.
+        a.sin6_addr.s6_addr[10] = 0xff;
+        a.sin6_addr.s6_addr[11] = 0xff;
+        a.sin6_addr.s6_addr[12] = 127;
+        a.sin6_addr.s6_addr[15] = 1;
+    }
     a.sin6_port = htons(uint16_t(port));
     return Bind(&a, sizeof a);
 }

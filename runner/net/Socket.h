@@ -99,7 +99,9 @@ public:
     // ---- plain OS-socket operations ----
     int Create();
     int Bind(const void* address, int length);
-    int BindAny(int32_t port);  // the IPv6 unspecified address: every interface of both families
+    // The IPv6 unspecified address: every interface of both families; with
+    // loopbackOnly the IPv4 loopback host alone.
+    int BindAny(int32_t port, bool loopbackOnly = false);
     int Listen(int backlog);
     int Accept();               // the accepted OS socket, or -1
     int Connect(const char* host, int32_t port);

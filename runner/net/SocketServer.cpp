@@ -80,7 +80,7 @@ zbServer::~zbServer() {
     delete m_mainSocket;
 }
 
-int zbServer::Start(uint32_t kind, int32_t port, int32_t maxClients) {
+int zbServer::Start(uint32_t kind, int32_t port, int32_t maxClients, bool loopbackOnly) {
     m_maxClients = maxClients;
     m_type = kind;
     if (kind >= 8 || kind == 2) return -1;
@@ -94,7 +94,7 @@ int zbServer::Start(uint32_t kind, int32_t port, int32_t maxClients) {
         m_mainSocket = nullptr;
         return -1;
     }
-    int r = m_mainSocket->BindAny(port);
+    int r = m_mainSocket->BindAny(port, loopbackOnly);
     if (r < 0) {
         Console_Printf("cannot bind port ");
         delete m_mainSocket;
@@ -229,9 +229,10 @@ void zbServer::PollStream() {
         char address[64];
         std::snprintf(address, sizeof address, "%s", s->m_address);
         if (!alive) Console_Printf("Client(%d) Disconnected: %s\n", int(s->m_id), address);
+        if (state == eClient_Connected && m_debugger != nullptr) m_debugger->closed(s);
         RemoveClient(s);
         const int32_t index = FreeSocket(s);
-        if (state == eClient_Connected) {
+        if (state == eClient_Connected && m_debugger == nullptr) {
             Network_PostConnectionEvent(m_id, index, port, otherPort, address, false);
         }
         // The last socket took the freed place; it is read on the next pass.
@@ -256,14 +257,22 @@ void zbServer::HandlePacket(zbSocket* client, uint8_t* data, int32_t length, int
             } else {
                 client->Send(confirmation, 12);
             }
-            Network_PostConnectionEvent(m_id, int32_t(client->m_id), client->m_port, int32_t(client->m_otherPort),
-                                        client->m_address, true);
             client->m_state = eClient_Connected;
+            if (m_debugger != nullptr) {
+                m_debugger->connected(client);
+            } else {
+                Network_PostConnectionEvent(m_id, int32_t(client->m_id), client->m_port,
+                                            int32_t(client->m_otherPort), client->m_address, true);
+            }
         } else {
             Console_Printf("ERROR: login failed\n");
             // Freed by the pass once this read is over: the reader is still in it.
             client->m_protocolError = true;
         }
+        return;
+    }
+    if (!datagram && client->m_state == eClient_Connected && m_debugger != nullptr) {
+        m_debugger->packet(client, data, length);
         return;
     }
     if (datagram || client->m_state == eClient_Connected) {

@@ -29,6 +29,15 @@ private:
     std::vector<short> m_ready;  // revents of the last Select, by index
 };
 
+// A server marked for the debugger hands its clients to the debugger link
+// instead of posting networking events: the handshake's end, every packet of
+// a connected client and the close of a connected client.
+struct zbServerDebugHooks {
+    void (*connected)(zbSocket* client);
+    void (*packet)(zbSocket* client, const uint8_t* data, int32_t length);
+    void (*closed)(zbSocket* client);
+};
+
 class zbServer {
 public:
     explicit zbServer(bool raw);
@@ -36,7 +45,8 @@ public:
     zbServer(const zbServer&) = delete;
     zbServer& operator=(const zbServer&) = delete;
 
-    int Start(uint32_t kind, int32_t port, int32_t maxClients);
+    // loopbackOnly binds the loopback host instead of every interface.
+    int Start(uint32_t kind, int32_t port, int32_t maxClients, bool loopbackOnly = false);
     void SetId(int32_t id);
     void Poll();
     void PollStream();
@@ -52,6 +62,7 @@ public:
     uint32_t m_type = 0;               // socket kind
     int32_t m_maxClients = 1014;
     int32_t m_clientCount = 0;
+    const zbServerDebugHooks* m_debugger = nullptr;  // set on the debugger's server; not owned
 
 private:
     void Refuse(zbSocket* client);

@@ -304,6 +304,7 @@ bool GameHeader_Read(const DataPackage_Chunk& chunk, bool inAWindow, GameHeader*
   GameHeader h;
   h.debugDisabled = r.U8(0x00);
   h.formatVersion = r.U8(0x01);
+  h.gameName = r.Text(0x04, "");
   h.configName = r.Text(0x08, "Default");
   h.lastObjectId = r.U32(0x0C);
   h.lastTileId = r.U32(0x10);

@@ -68,6 +68,7 @@ struct GameHeader {
   bool present = false;           // a "GEN8" chunk was read
   uint8_t debugDisabled = 0;      // room-switch logging and the profiler start are off
   uint8_t formatVersion = 0;      // picks the layout of this chunk and of others
+  const char* gameName = "";      // the game's name, the header's first text (shown on the debug overlay)
   const char* configName = "Default";  // configuration name
   uint32_t lastObjectId = 0;      // highest instance id placed in the rooms
   uint32_t lastTileId = 0;        // highest tile id placed in the rooms

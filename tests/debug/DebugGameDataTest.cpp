@@ -34,6 +34,7 @@
 #include "tests/object/ObjectFixture.h"
 #include "tests/physics/PhysicsFixture.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/debug/DebuggerPeer.h"
 
 // The creation code of the placed and UI-layer instances.
 KWL_EVENT(kwl_RoomCC_rmUI_0_Create) {}
@@ -570,13 +571,16 @@ public:
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_TRUE(debugpeer::Handshake(m_socket));
     }
     ~Sender() { close(m_socket); }
     void Send(uint32_t command, const std::vector<uint32_t>& args = {}) {
         DebugWriter w;
         for (uint32_t v : {kDebugMagic, kDebugHeaderWord, static_cast<uint32_t>(16 + 4 * args.size()), command}) w.U32(v);
         for (uint32_t a : args) w.U32(a);
-        EXPECT_EQ(send(m_socket, w.Data(), w.Size(), MSG_NOSIGNAL), ssize_t(w.Size()));
+        std::vector<uint8_t> packet(w.Data(), w.Data() + w.Size());
+        debugpeer::Pad(&packet);
+        EXPECT_EQ(send(m_socket, packet.data(), packet.size(), MSG_NOSIGNAL), ssize_t(packet.size()));
     }
 
 private:

@@ -42,6 +42,8 @@
 #include "runner/debug/Debug_LinkState.h"
 #include "runner/debug/Debug_NetworkInterface.h"
 #include "runner/debug/Debug_Packet.h"
+#include "tests/debug/DebuggerPeer.h"
+#include "tests/run/ConsoleCapture.h"
 #include "runner/debug/Error_Report.h"
 #include "runner/debug/Profiler.h"
 #include "runner/debug/Profiler_State.h"
@@ -83,22 +85,27 @@ uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
     return v;
 }
 
-// A debugger on the other end of the link.
+// A debugger on the other end of the link; it passes the handshake unless
+// told not to.
 class Client {
 public:
-    explicit Client(uint16_t port) {
+    explicit Client(uint16_t port, bool handshake = true) {
         m_socket = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         m_connected = connect(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        if (m_connected && handshake) m_connected = debugpeer::Handshake(m_socket);
     }
+    int Socket() const { return m_socket; }
     ~Client() {
         if (m_socket >= 0) close(m_socket);
     }
     bool Connected() const { return m_connected; }
-    void Send(const std::vector<uint8_t>& bytes) {
+    // A whole request (padded to the smallest debugger packet).
+    void Send(std::vector<uint8_t> bytes) {
+        debugpeer::Pad(&bytes);
         ASSERT_EQ(send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     }
     // Leaves at once: the link's next write to this debugger fails.
@@ -135,14 +142,16 @@ public:
         }
         return in;
     }
-    // True when the link closed the connection.
+    // True when the link closed the connection (what it sent before is read
+    // and dropped).
     bool Closed() {
         for (int turn = 0; turn < 50; ++turn) {
             Debug_Tick();
             pollfd p{m_socket, POLLIN, 0};
-            if (poll(&p, 1, 5) > 0) {
-                uint8_t b;
-                return recv(m_socket, &b, 1, 0) == 0;
+            while (poll(&p, 1, 5) > 0) {
+                uint8_t b[64];
+                const ssize_t got = recv(m_socket, b, sizeof b, 0);
+                if (got <= 0) return got == 0;
             }
         }
         return false;
@@ -310,24 +319,94 @@ TEST_F(DebugLink, AnUnknownCommandIsSkippedWholeAndTheLinkGoesOn) {
     EXPECT_EQ(WordAt(reply, 8), uint32_t(kDebugGetPickedInstance));
 }
 
-TEST_F(DebugLink, AMalformedHeaderClosesTheConnectionUnread) {
+// The server greets every connection; only a debugger whose reply passes the
+// check is confirmed and connected, and packets reach the link only then.
+TEST_F(DebugLink, ADebuggerIsConnectedOnceItPassesTheHandshake) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> reply;  // empty: none is sent
+        bool connects;
+    };
+    const Case cases[] = {
+        {"the protocol's reply", debugpeer::Reply(), true},
+        {"a wrong second word", debugpeer::Reply(kHandshakeReply1, 0x12345678), false},
+        {"a wrong first word", debugpeer::Reply(0, kHandshakeReply2), false},
+        {"no reply", {}, false},
+    };
+    for (const Case& c : cases) {
+        OutputConsoleCapture output;
+        ConsoleCapture log;
+        Client client(g_DebugLink.port, false);
+        ASSERT_TRUE(client.Connected()) << c.what;
+        uint8_t greeting[kGreetingSize];
+        ASSERT_TRUE(debugpeer::ReadExact(client.Socket(), greeting, sizeof greeting)) << c.what;
+        EXPECT_EQ(memcmp(greeting, kHandshakeGreeting, kGreetingSize), 0) << c.what;
+        EXPECT_FALSE(Debug_IsConnected()) << c.what;
+        EXPECT_FALSE(output.Has("Debugger connected\n")) << c.what;
+        if (!c.reply.empty()) {
+            ASSERT_EQ(send(client.Socket(), c.reply.data(), c.reply.size(), MSG_NOSIGNAL), 16) << c.what;
+        }
+        if (c.connects) {
+            uint8_t confirmation[12];
+            ASSERT_TRUE(debugpeer::ReadExact(client.Socket(), confirmation, sizeof confirmation)) << c.what;
+            EXPECT_EQ(Net_ReadU32(confirmation), kHandshakeConfirm1);
+            EXPECT_EQ(Net_ReadU32(confirmation + 4), kHandshakeConfirm2);
+            EXPECT_EQ(Net_ReadU32(confirmation + 8), 12u);
+            EXPECT_TRUE(Debug_IsConnected()) << c.what;
+            EXPECT_TRUE(output.Has("Debugger connected\n")) << c.what;
+            client.Send(Packet(kDebugGetPickedInstance));
+            EXPECT_EQ(client.Reply().size(), 16u) << c.what;
+        } else if (!c.reply.empty()) {
+            EXPECT_TRUE(client.Closed()) << c.what;
+            EXPECT_TRUE(log.Has("ERROR: login failed\n")) << c.what;
+        } else {
+            EXPECT_TRUE(client.Silent()) << c.what;
+        }
+        if (!c.connects) {
+            EXPECT_FALSE(Debug_IsConnected()) << c.what;
+            EXPECT_FALSE(output.Has("Debugger connected\n")) << c.what;
+        }
+    }
+}
+
+// Bytes the socket layer does not take for a debugger packet are dropped with
+// its warning and the debugger stays connected; a debugger packet that fails
+// the link's own size check ends the connection unread.
+TEST_F(DebugLink, MalformedBytesAreDroppedAndAnOversizedPacketClosesTheConnection) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        bool closes;
     };
-    std::vector<uint8_t> huge = Packet(kDebugFrameStatus, {1, 0});
-    uint32_t big = 0xFFFFFFF0u;
-    memcpy(huge.data() + 8, &big, 4);
+    std::vector<uint8_t> huge(kDebugMaxPacket + 4, 0);
+    const std::vector<uint8_t> head = Packet(kDebugFrameStatus, {1, 0});
+    std::copy(head.begin(), head.end(), huge.begin());
+    Net_WriteU32(huge.data() + 8, uint32_t(huge.size()));
     const Case cases[] = {
-        {"bad magic", Packet(kDebugFrameStatus, {1, 0}, 0x12345678)},
-        {"bad header word", Packet(kDebugFrameStatus, {1, 0}, kDebugMagic, 40)},
-        {"bad size", huge},
+        {"bad magic", Packet(kDebugFrameStatus, {1, 0}, 0x12345678), false},
+        {"bad header word", Packet(kDebugFrameStatus, {1, 0}, kDebugMagic, 40), false},
+        {"above the link's size limit", huge, true},
     };
     for (const Case& c : cases) {
+        ConsoleCapture console;
         Client client(g_DebugLink.port);
-        client.Send(c.bytes);
-        EXPECT_TRUE(client.Closed()) << c.what;
-        EXPECT_FALSE(Debug_IsConnected()) << c.what;
+        ASSERT_TRUE(client.Connected()) << c.what;
+        // Sent while the link reads, however large.
+        for (size_t at = 0; at < c.bytes.size();) {
+            const ssize_t sent = send(client.Socket(), c.bytes.data() + at, c.bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) at += size_t(sent);
+            Debug_Tick();
+        }
+        if (c.closes) {
+            EXPECT_TRUE(client.Closed()) << c.what;
+            EXPECT_FALSE(Debug_IsConnected()) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(client.Silent()) << c.what;
+        EXPECT_NE(console.text.find("WARNING: Discarding malformed data on socket"), std::string::npos) << c.what;
+        client.Send(Packet(kDebugGetPickedInstance));
+        EXPECT_EQ(client.Reply().size(), 16u) << c.what;
+        EXPECT_TRUE(Debug_IsConnected()) << c.what;
     }
 }
 
@@ -335,7 +414,7 @@ TEST_F(DebugLink, ASecondDebuggerIsNotServed) {
     Client first(g_DebugLink.port);
     first.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(first.Reply().size(), 16u);
-    Client second(g_DebugLink.port);
+    Client second(g_DebugLink.port, false);
     EXPECT_TRUE(second.Closed());
     first.Send(Packet(kDebugGetPickedInstance));
     EXPECT_EQ(first.Reply().size(), 16u);
@@ -378,7 +457,7 @@ TEST_F(DebugLink, ThePingAnnouncesTheRunnerUntilADebuggerConnects) {
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);
     EXPECT_FALSE(g_DebugLink.pingEnabled);
-    EXPECT_EQ(UsedSocketEntries(), before);
+    EXPECT_EQ(UsedSocketEntries(), before + 1);  // the debugger's connection in place of the ping
     close(listener);
 }
 
@@ -396,12 +475,13 @@ TEST_F(DebugLink, EndingThePingFreesOnlyItsOwnSocketEntry) {
 }
 
 TEST_F(DebugLink, ARequestCutShortAnswersForWhatItHeld) {
-    // GetInstances claims three ids and carries one.
+    // GetInstances claims ten ids and carries seven.
     Client client(g_DebugLink.port);
-    client.Send(Packet(kDebugGetInstances, {3, 0xFFFFFFFFu}));
+    client.Send(Packet(kDebugGetInstances, {10, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                                            0xFFFFFFFFu, 0xFFFFFFFFu}));
     std::vector<uint8_t> reply = client.Reply();
-    ASSERT_EQ(reply.size(), 24u);
-    EXPECT_EQ(WordAt(reply, 12), 1u);
+    ASSERT_EQ(reply.size(), 72u);
+    EXPECT_EQ(WordAt(reply, 12), 7u);
     EXPECT_EQ(WordAt(reply, 16), 0xFFFFFFFFu);
     EXPECT_EQ(WordAt(reply, 20), 0u);  // no such instance
 }
@@ -720,13 +800,13 @@ TEST_F(DebugLink, AfterQuitAndDisconnectTheServerEnds) {
         Client client(g_DebugLink.port);
         client.Send(Packet(kDebugQuit));
         EXPECT_TRUE(client.Silent());
-        EXPECT_TRUE((g_DebugLink.listenSocket >= 0));
+        EXPECT_TRUE(g_DebugLink.server != nullptr);
     }
-    for (int i = 0; i < 50 && (g_DebugLink.listenSocket >= 0); ++i) {
+    for (int i = 0; i < 50 && g_DebugLink.server != nullptr; ++i) {
         Debug_Tick();
         usleep(2000);
     }
-    EXPECT_FALSE((g_DebugLink.listenSocket >= 0));
+    EXPECT_FALSE(g_DebugLink.server != nullptr);
 }
 
 TEST_F(DebugLink, TheDebuggerThreadServesTheLinkWhileADialogHoldsTheMainThread) {

@@ -437,35 +437,41 @@ TEST_F(Overlay, ButtonFunctionsGoToHiddenGlobalsNumberedWithoutRepeat) {
     int buttons = 0;
     for (DBGControl* c = FirstView()->first->first; c; c = c->next) ++buttons;
     EXPECT_EQ(buttons, 2);
-    // Whatever is neither callable nor a reference is refused with a report
-    // and makes no button: a number naming nothing, a text, an array, a
-    // pointer, undefined, a missing argument.
+    // A number that names no function is reported; a value of another kind
+    // (a text, an array, a pointer, a bool, undefined, a missing argument)
+    // is neither reported nor made into a button.
     int32_t dummy = 0;
-    const std::vector<std::vector<RValue>> refused = {
-        {Text("Bad"), Real(-5)},  {Text("Text"), Text("abc")}, {Text("Array"), ArrayOf(NewArray({Real(1)}))},
-        {Text("Ptr"), Pointer(&dummy)}, {Text("Undef"), Undefined()}, {Text("Missing")},
+    struct Case {
+        const char* builtin;
+        std::vector<RValue> args;
+        const char* report;  // null: none
     };
-    for (const std::vector<RValue>& args : refused) {
+    const std::vector<Case> cases = {
+        {"dbg_button", {Text("Bad"), Real(-5)}, "argument 1 needs to be function"},
+        {"dbg_button", {Text("Text"), Text("abc")}, nullptr},
+        {"dbg_button", {Text("Array"), ArrayOf(NewArray({Real(1)}))}, nullptr},
+        {"dbg_button", {Text("Ptr"), Pointer(&dummy)}, nullptr},
+        {"dbg_button", {Text("Bool"), Bool(1)}, nullptr},
+        {"dbg_button", {Text("Undef"), Undefined()}, nullptr},
+        {"dbg_button", {Text("Missing")}, nullptr},
+        {"dbg_sprite_button", {Real(-5)}, "argument 0 needs to be function"},
+        {"dbg_sprite_button", {Text("abc")}, nullptr},
+        {"dbg_sprite_button", {}, nullptr},
+    };
+    for (const Case& c : cases) {
         g_reports.clear();
-        Call("dbg_button", args);
-        ASSERT_EQ(g_reports.size(), 1u) << args.size();
-        EXPECT_EQ(g_reports[0], "argument 1 needs to be function");
-    }
-    for (const std::vector<RValue>& args : std::vector<std::vector<RValue>>{{Text("abc")}, {}}) {
-        g_reports.clear();
-        Call("dbg_sprite_button", args);
-        ASSERT_EQ(g_reports.size(), 1u) << args.size();
-        EXPECT_EQ(g_reports[0], "argument 0 needs to be function");
+        Call(c.builtin, c.args);
+        if (c.report != nullptr) {
+            ASSERT_EQ(g_reports.size(), 1u) << c.builtin << " " << c.args.size();
+            EXPECT_EQ(g_reports[0], c.report);
+        } else {
+            EXPECT_TRUE(g_reports.empty()) << c.builtin << " " << c.args.size() << ": " << g_reports[0];
+        }
     }
     EXPECT_EQ(hiddenCount(), before + 2);
     buttons = 0;
     for (DBGControl* c = FirstView()->first->first; c; c = c->next) ++buttons;
     EXPECT_EQ(buttons, 2);
-    // A bool names a function as a number does.
-    g_reports.clear();
-    Call("dbg_button", {Text("Bool"), Bool(1)});
-    EXPECT_TRUE(g_reports.empty()) << g_reports[0];
-    EXPECT_EQ(hiddenCount(), before + 3);
 }
 
 TEST_F(Overlay, ButtonsAndSpriteButtonsKeepTheirOwnFunctions) {
@@ -536,23 +542,26 @@ TEST_F(Overlay, DropDownsTakeTheirLabelsAndEntries) {
     ZBObjectBase* s = NewStruct();
     SetMember(s, "mode", Real(0));
     struct Case {
+        bool valueForm;            // the values array, else the spec text "a,b"
         std::vector<RValue> more;  // the arguments after the values
         const char* label;         // the control's label
         std::vector<std::string> entries;
     };
     const std::vector<Case> cases = {
-        // Given labels: as many entries as the shorter array.
-        {{ArrayOf(NewArray({Text("one")}))}, "mode", {"one"}},
-        {{ArrayOf(NewArray({Text("one"), Text("two"), Text("three")})), Text("Pick")}, "Pick", {"one", "two"}},
-        // No label array: the values as text; argument 2 is the label, and a
-        // fourth argument is no label then.
-        {{Text("Mode")}, "Mode", {"1", "2"}},
-        {{Undefined(), Text("Ignored")}, "mode", {"1", "2"}},
-        {{}, "mode", {"1", "2"}},
+        // Given labels: one entry per value, a value past the labels without one.
+        {true, {ArrayOf(NewArray({Text("one")}))}, "mode", {"one", "(null)"}},
+        {true, {ArrayOf(NewArray({Text("one"), Text("two"), Text("three")})), Text("Pick")}, "Pick", {"one", "two"}},
+        // No label array: the values as text; argument 2 is the label, else
+        // a fourth argument.
+        {true, {Text("Mode")}, "Mode", {"1", "2"}},
+        {true, {Undefined(), Text("Named")}, "Named", {"1", "2"}},
+        {true, {}, "mode", {"1", "2"}},
+        {false, {Undefined(), Text("Mode")}, "Mode", {"a", "b"}},
+        {false, {Text("First"), Text("Second")}, "First", {"a", "b"}},
     };
     for (const Case& c : cases) {
         while (DBGView* v = FirstView()) DebugView_DeleteView(v);
-        std::vector<RValue> args = {RefTo(s, "mode"), ArrayOf(NewArray({Real(1), Real(2)}))};
+        std::vector<RValue> args = {RefTo(s, "mode"), c.valueForm ? ArrayOf(NewArray({Real(1), Real(2)})) : Text("a,b")};
         args.insert(args.end(), c.more.begin(), c.more.end());
         Call("dbg_drop_down", args);
         ASSERT_NE(FirstView(), nullptr) << c.label;
@@ -562,6 +571,7 @@ TEST_F(Overlay, DropDownsTakeTheirLabelsAndEntries) {
         std::vector<std::string> entries;
         for (int32_t i = 0; i < drop->count; ++i) entries.push_back(drop->labels[i] ? drop->labels[i] : "(null)");
         EXPECT_EQ(entries, c.entries) << c.label;
+        if (!c.valueForm) continue;
         ASSERT_NE(drop->values, nullptr);
         EXPECT_EQ(drop->values[0].real, 1);
     }

@@ -24,6 +24,7 @@
 #include "runner/code/Variable_BuiltIn.h"
 #include "runner/debug/DebugOverlay.h"
 #include "runner/debug/DebugOverlay_Internal.h"
+#include <imgui/imgui_internal.h>
 #include "runner/debug/DebugView.h"
 #include "runner/font/FlexLayout.h"
 #include "runner/function/Function_Debug.h"
@@ -33,10 +34,14 @@
 #include "runner/os/Device.h"
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/CodeLoad.h"
+#include "runner/run/DataPackage.h"
+#include "runner/sprite/Surface.h"
+#include "runner/gfx/Texture.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/io/FileStateReset.h"
 #include "tests/run/ConsoleCapture.h"
+#include "tests/support/BuiltinCall.h"
 
 namespace {
 
@@ -112,6 +117,19 @@ protected:
         return out;
     }
 };
+
+// The bounds of the plot area's grey on the screen; all -1 when there is none.
+void PlotBounds(const std::vector<uint32_t>& px, int* left, int* top, int* right, int* bottom) {
+    *left = *top = *right = *bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (px[size_t(y) * kWidth + size_t(x)] != 0xff333333u) continue;
+            *left = *left < 0 ? x : std::min(*left, x);
+            *right = std::max(*right, x);
+            *top = *top < 0 ? y : *top;
+            *bottom = y;
+        }
+}
 
 // The GUI library keeps its own window settings file, under its own name.
 TEST_F(OverlayDraw, TheGuiLibraryKeepsItsSettingsFile) {
@@ -217,17 +235,7 @@ TEST_F(OverlayDraw, SlidersWithTheDefaultBoundsDrawAndLeaveTheValueAlone) {
     BuiltinVar_InitTable();
     int32_t id = -1;
     if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
-    auto call = [](const char* name, std::vector<RValue> args) {
-        int32_t builtin = -1;
-        EXPECT_TRUE(Function_FindIdByName(name, &builtin)) << name;
-        BuiltinRoutine routine = nullptr;
-        Builtin_GetEntry(builtin, nullptr, &routine, nullptr);
-        RValue result = vt::Undefined();
-        routine(&result, g_GlobalObject, g_GlobalObject, int(args.size()), args.data());
-        for (RValue& a : args)
-            if (Value_Kind(&a) == VALUE_STRING) Value_Free(&a);
-        return result;
-    };
+    auto call = testcall::CallValue;
     ZBObjectBase* s = NewStruct();
     const int32_t hpId = Variable_GetMemberId(s, "hp");
     // Only a reference: from the smallest positive to the largest double, or
@@ -293,28 +301,13 @@ TEST_F(OverlayDraw, TheMemoryPlotNamesItsAxes) {
     for (int i = 0; i < 3; ++i) Frame();
     const std::vector<uint32_t> px = Screen();
     auto at = [&](int x, int y) { return px[size_t(y) * kWidth + size_t(x)]; };
-    auto plotGrey = [&](int x, int y) { return at(x, y) == 0xff333333u; };
     auto textWhite = [&](int x, int y) {
         const uint32_t p = at(x, y);
         return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && ((p >> 16) & 0xff) > 0xc0;
     };
-    // The plot: the first area of its grey over 100 pixels wide and tall.
+    // The plot: the bounds of its grey (its lines may run along any edge).
     int top = -1, left = -1, right = -1, bottom = -1;
-    for (int y = 0; y < kHeight && top < 0; ++y) {
-        for (int x = 0; x + 100 < kWidth; ++x) {
-            if (!plotGrey(x, y) || !plotGrey(x + 100, y)) continue;
-            // Down the run's middle: the lines start at its left edge.
-            int down = y;
-            while (down + 1 < kHeight && plotGrey(x + 50, down + 1)) ++down;
-            if (down - y < 100) break;
-            top = y;
-            left = x;
-            right = x;
-            bottom = down;
-            while (right + 1 < kWidth && plotGrey(right + 1, y)) ++right;
-            break;
-        }
-    }
+    PlotBounds(px, &left, &top, &right, &bottom);
     ASSERT_GE(top, 0) << "no plot drawn";
     int beside = 0, under = 0;
     for (int y = top; y <= bottom; ++y)
@@ -689,3 +682,146 @@ TEST_F(OverlayDraw, TheTimelineKeepsTheFramesSectionsAndTheRealRate) {
 }
 
 }  // namespace
+
+namespace {
+
+void EnsureBuiltins() {
+    if (g_GlobalObject == nullptr) GC_CreateGlobals(0);
+    BuiltinVar_InitTable();
+    int32_t id = -1;
+    if (!Function_FindIdByName("dbg_view", &id)) Builtins_RegisterAll();
+}
+
+// Pixels of the colour exactly.
+int CountColour(const std::vector<uint32_t>& px, uint32_t colour) {
+    return int(std::count(px.begin(), px.end(), colour));
+}
+
+}  // namespace
+
+// The value form of a drop-down selects the entry equal to the value within
+// the tolerance that math_set_epsilon sets.
+TEST_F(OverlayDraw, ADropDownSelectsItsEntryWithinTheRuntimeEpsilon) {
+    EnsureBuiltins();
+    ZBObjectBase* s = NewStruct();
+    const int32_t modeId = Variable_GetMemberId(s, "mode");
+    testcall::CallValue("dbg_view", {vt::Text("Pick"), vt::Real(1), vt::Real(20), vt::Real(40), vt::Real(300), vt::Real(100)});
+    RValue ref = testcall::CallValue("ref_create", {vt::Object(s), vt::Text("mode")});
+    RValue values = vt::ArrayOf(NewArray({vt::Real(1), vt::Real(2)}));
+    RValue labels = vt::ArrayOf(NewArray({vt::Text("Alpha"), vt::Text("Bravo")}));
+    testcall::CallValue("dbg_drop_down", {ref, values, labels});
+    auto shot = [&](double value, double epsilon) {
+        RValue v = vt::Real(value);
+        s->SetVariable(modeId, int32_t(0x80000000u), &v);
+        testcall::CallValue("math_set_epsilon", {vt::Real(epsilon)});
+        for (int i = 0; i < 3; ++i) Frame();
+        return Area(20, 40, 320, 140);
+    };
+    const std::vector<uint32_t> alpha = shot(1, 0.00001), bravo = shot(2, 0.00001);
+    ASSERT_NE(alpha, bravo);
+    EXPECT_EQ(shot(1.75, 0.5), bravo);     // 2 lies within 0.5
+    EXPECT_EQ(shot(1.75, 0.00001), alpha);  // nothing does: the first entry
+    testcall::CallValue("math_set_epsilon", {vt::Real(0.00001)});
+}
+
+// The menu bar names the game by the header's name, not its configuration.
+TEST_F(OverlayDraw, TheMenuBarShowsTheGamesName) {
+    DebugOverlay_OpenWindows = kOverlayShown;
+    const GameHeader saved = g_GameHeader;
+    auto bar = [&](const char* gameName, const char* configName) {
+        g_GameHeader.present = true;
+        g_GameHeader.gameName = gameName;
+        g_GameHeader.configName = configName;
+        for (int i = 0; i < 2; ++i) Frame();
+        return Area(kWidth - 400, 0, kWidth, 18);
+    };
+    const std::vector<uint32_t> named = bar("Zq Game", "Default");
+    EXPECT_EQ(bar("Zq Game", "Release"), named);
+    EXPECT_NE(bar("Other", "Default"), named);
+    g_GameHeader = saved;
+}
+
+// A log line wider than the console window is clipped: the log region has no
+// horizontal scroll bar.
+TEST_F(OverlayDraw, LongLogLinesGetNoHorizontalScrollBar) {
+    EnsureBuiltins();
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayLog;
+    DebugOverlay_LogClear();
+    DebugOverlay_LogAppend((std::string(300, 'w') + "\n").c_str());
+    for (int i = 0; i < 3; ++i) Frame();
+    const ImVec4 grab = ImGui::GetStyle().Colors[ImGuiCol_ScrollbarGrab];
+    const uint32_t colour = 0xff000000u | uint32_t(grab.z * 255 + 0.5f) << 16 | uint32_t(grab.y * 255 + 0.5f) << 8 |
+                            uint32_t(grab.x * 255 + 0.5f);
+    EXPECT_EQ(CountColour(Screen(), colour), 0);
+    DebugOverlay_LogClear();
+}
+
+// The memory plot's vertical axis fits its values: the lines reach the plot's
+// top edge (or sit at its middle when every value is the same), where a scale
+// from 0 to beyond the largest value would leave a band above them.
+TEST_F(OverlayDraw, TheMemoryPlotFitsItsValues) {
+    DebugOverlay_OpenWindows = kOverlayShown | 0x200;
+    for (int i = 0; i < 40; ++i) Frame();
+    const std::vector<uint32_t> px = Screen();
+    int left = -1, right = -1, top = -1, bottom = -1;
+    PlotBounds(px, &left, &top, &right, &bottom);
+    ASSERT_GT(bottom - top, 100) << "no plot drawn";
+    // The lines' rows, left of the legend.
+    int highest = -1, lowest = -1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x < left + (right - left) * 2 / 5; ++x) {
+            if (px[size_t(y) * kWidth + size_t(x)] == 0xff333333u) continue;
+            if (highest < 0) highest = y;
+            lowest = y;
+        }
+    ASSERT_GE(highest, 0) << "no line drawn";
+    const int middle = (top + bottom) / 2;
+    const bool flatAtTheMiddle = highest >= middle - 3 && lowest <= middle + 3;
+    EXPECT_TRUE(highest <= top + 3 || flatAtTheMiddle) << "lines from " << highest - top << " to " << lowest - top
+                                                        << " in a plot of " << bottom - top;
+}
+
+// The texture window's "num mips" is the texture's count of extra levels: a
+// surface's texture has none, as its index in its group is 0, so the two
+// rows show the same text.
+TEST_F(OverlayDraw, TheTextureWindowCountsNoMipsForASurface) {
+    const int32_t surface = Surface_Create(64, 64, -1, TEXFMT_RGBA8);
+    ASSERT_GE(surface, 0);
+    DebugOverlay_OpenWindows = kOverlayShown | 0x400;
+    Frame();
+    KWTextureView* view = nullptr;
+    for (KWDebugWindowBase* w = g_Overlay.windows; w; w = w->next)
+        if (w->bit == 0x400) view = static_cast<KWTextureView*>(w);
+    ASSERT_NE(view, nullptr);
+    view->textureIndex = Surface_GetTexture(surface);  // as the window's slider picks it
+    for (int i = 0; i < 3; ++i) Frame();
+    ImGuiWindow* window = ImGui::FindWindowByName("Textures");
+    ASSERT_NE(window, nullptr);
+    const int x0 = int(window->Pos.x + window->Size.x / 2) + 2, x1 = int(window->Pos.x + window->Size.x) - 4;
+    const int y0 = int(window->Pos.y), y1 = std::min(kHeight, int(window->Pos.y + window->Size.y));
+    const std::vector<uint32_t> px = Screen();
+    auto light = [&](int x, int y) {
+        const uint32_t p = px[size_t(y) * kWidth + size_t(x)];
+        return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && ((p >> 16) & 0xff) > 0xc0;
+    };
+    // The rows of text in the value column: the slider, width, height,
+    // group, index in group, num mips, ...
+    std::vector<std::pair<int, int>> rows;
+    for (int y = y0 + 20; y < y1; ++y) {
+        bool any = false;
+        for (int x = x0; x < x1 && !any; ++x) any = light(x, y);
+        if (any && (rows.empty() || rows.back().second != y - 1)) rows.push_back({y, y});
+        if (any) rows.back().second = y;
+    }
+    ASSERT_GE(rows.size(), 6u);
+    auto row = [&](size_t i) {
+        std::vector<uint32_t> out;
+        for (int y = rows[i].first; y <= rows[i].first + 12 && y < y1; ++y)
+            for (int x = x0; x < x1; ++x) out.push_back(px[size_t(y) * kWidth + size_t(x)]);
+        return out;
+    };
+    EXPECT_EQ(row(1), row(2));  // width and height: "64"
+    EXPECT_NE(row(2), row(3));  // "64" and "<unknown>"
+    EXPECT_EQ(row(4), row(5));  // index in group and num mips: "0"
+    Surface_Free(surface, true);
+}

@@ -25,6 +25,7 @@ std::vector<uint8_t> PackageWith(const pack::GeneralInfo& general) {
 pack::GeneralInfo FullHeader() {
     pack::GeneralInfo g;
     g.debugDisabled = 1;
+    g.fileName = "Game Name";
     g.configName = "Release";
     g.lastObjectId = 100123;
     g.lastTileId = 10000456;
@@ -104,6 +105,7 @@ TEST(ChunkDispatch, ReadsEveryHeaderField) {
     EXPECT_TRUE(h.present);
     EXPECT_EQ(h.debugDisabled, 1);
     EXPECT_EQ(h.formatVersion, 14);
+    EXPECT_STREQ(h.gameName, "Game Name");
     EXPECT_STREQ(h.configName, "Release");
     EXPECT_EQ(h.lastObjectId, 100123u);
     EXPECT_EQ(h.lastTileId, 10000456u);

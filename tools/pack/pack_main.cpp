@@ -27,6 +27,7 @@ const char kDemoScript[] = "kwl_Script_demo_hello";
 // string pool its texts live in.
 void BuildDemo(pack::Builder& b) {
   pack::GeneralInfo general;
+  general.fileName = kDisplayName;
   general.configName = "Default";
   general.projectName = kDisplayName;
   general.displayName = kDisplayName;
