@@ -41,8 +41,6 @@ constexpr uint32_t kClearPixel = 0x00FFFFFF;
 constexpr int32_t kLastKerned = 255;
 constexpr int32_t kDotsPerInch = 96;
 constexpr int32_t kDefaultPageSize = 1024;
-// The largest square texture the devices the runner draws on make.
-constexpr int64_t kLargestPageSize = 16384;
 // FreeType's own default for the distance-field spread.
 constexpr int32_t kDefaultSpread = 8;
 
@@ -66,13 +64,12 @@ int32_t PageSizeSetting() {
   RValue v{};
   const int32_t id = Variable_FindIdByName("font_texture_page_size");
   if (id < 0 || !BuiltinVar_Get(nullptr, id, 0, &v)) return kDefaultPageSize;
-  const int64_t size = Value_ToInt64(&v);
+  // The variable holds a 32-bit integer. A size the device cannot make a
+  // texture of (0 or less, or beyond its largest) gives no cache texture,
+  // and the font is refused with the cache's error.
+  const int32_t size = int32_t(Value_ToInt64(&v));
   Value_Free(&v);
-  // The variable takes any number. A size of 0 or less would give no cache
-  // texture and one beyond the largest texture the device makes would fail
-  // to be made: either way the font would draw nothing, so such a setting
-  // falls back to the default.
-  return size > 0 && size <= kLargestPageSize ? int32_t(size) : kDefaultPageSize;
+  return size;
 }
 
 // The index of the glyph record in the font's sorted table.

@@ -135,6 +135,17 @@ bool HasHeader(const char* lines, const char* name) {
     return false;
 }
 
+// A header line as libcurl is to send it. libcurl drops a line whose value
+// is blank ("Name:" only turns off a header of its own), so such a line goes
+// as "Name;", which libcurl sends as the header with an empty value in place
+// of any of its own of that name.
+std::string HeaderLineToSend(const std::string& line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0 || line.find_first_not_of(" \t", colon + 1) != std::string::npos)
+        return line;
+    return line.substr(0, colon) + ";";
+}
+
 // Hands the final response's headers to the context and sizes the buffer to
 // its Content-Length. False when that length is over the limit.
 bool FinishHeaders(Transfer& t) {
@@ -326,7 +337,7 @@ bool SetUpRequest(Transfer& t, Kind kind, curl_slist** lines) {
     // Header lines as given, one per CR LF.
     for (const char* p = f->m_headers; p != nullptr && *p != '\0';) {
         const size_t length = std::strcspn(p, "\r\n");
-        if (length > 0) *lines = curl_slist_append(*lines, std::string(p, length).c_str());
+        if (length > 0) *lines = curl_slist_append(*lines, HeaderLineToSend(std::string(p, length)).c_str());
         p += length;
         while (*p == '\r' || *p == '\n') ++p;
     }

@@ -945,13 +945,14 @@ private:
         if (!m_in.ok || m_depth >= kRollbackMaxDepth) return false;
         if (marker == kMarkerExisting) return Existing(-1);
         if (marker == kMarkerSelf) return true;
-        // Only structs, curves and methods (with an id) can be made again.
-        const bool makeable = kind == OBJECT_KIND_STRUCT || IsCurveKind(kind) ||
-                              (kind == OBJECT_KIND_METHOD && marker == kMarkerNew);
-        if ((marker != kMarkerNew && marker != kMarkerNewNoId) || !makeable) return false;
+        // An object of any kind is well formed: structs, curves and methods
+        // (with an id) are made again; for another kind (a weak reference, a
+        // sequence object) the reader reports that it cannot make it, reads
+        // its members and drops them, and the rest of the state loads.
+        if (marker != kMarkerNew && marker != kMarkerNewNoId) return false;
         if (marker == kMarkerNew) m_kinds[m_in.S32()] = kind;
         ++m_depth;
-        if (kind == OBJECT_KIND_METHOD) {
+        if (kind == OBJECT_KIND_METHOD && marker == kMarkerNew) {
             m_in.S32();
             if (m_in.S32() > 0 && !Value()) return false;
         }

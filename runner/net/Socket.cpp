@@ -265,7 +265,7 @@ int zbSocket::Connect(const char* host, int32_t port) {
         Console_Printf("Error (0x%08x): Could not set socket option\n", errno);
     }
     SetOption(m_socket, IPPROTO_IPV6, IPV6_V6ONLY, 0);
-    if (SetNonBlocking(m_socket, true) != 0) Console_Printf("ioctlsocket failed with error: %ld\n", long(errno));
+    if (const int r = SetNonBlocking(m_socket, true); r != 0) Console_Printf("ioctlsocket failed with error: %ld\n", long(r));
     const int r = connect(m_socket, reinterpret_cast<sockaddr*>(a), sizeof *a);
     Network_FreeAddress(a);
     Network_LastError = r;
@@ -380,6 +380,21 @@ int zbSocket::SendTo(const char* host, int32_t port, const void* data, int lengt
     return r < length ? -3 : 0;
 }
 
+namespace {
+
+// A datagram to one address. A negative length sends nothing and fails as
+// the system's send does for a length it cannot take, without the bytes
+// being looked at.
+ssize_t SendDatagram(int socket, const void* data, int length, const sockaddr_in6& to) {
+    if (length < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return sendto(socket, data, size_t(length), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+}  // namespace
+
 int zbSocket::SendBroadcast(int32_t port, const void* data, int length) {
     int result = 0;
     if (!m_broadcastSet) {
@@ -395,7 +410,7 @@ int zbSocket::SendBroadcast(int32_t port, const void* data, int length) {
         a.sin6_family = AF_INET6;
         a.sin6_port = htons(uint16_t(port));
         inet_pton(AF_INET6, "::ffff:255.255.255.255", &a.sin6_addr);
-        const ssize_t r = sendto(m_socket, data, size_t(length), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        const ssize_t r = SendDatagram(m_socket, data, length, a);
         if (r < 0) {
             Console_Printf("Error sending broadcast message to 255.255.255.255:%d (%u)\n", int(port), unsigned(errno));
             result = -2;
@@ -410,7 +425,7 @@ int zbSocket::SendBroadcast(int32_t port, const void* data, int length) {
             a.sin6_port = htons(uint16_t(port));
             a.sin6_scope_id = index;
             inet_pton(AF_INET6, "ff02::1", &a.sin6_addr);
-            if (sendto(m_socket, data, size_t(length), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0) {
+            if (SendDatagram(m_socket, data, length, a) < 0) {
                 Console_Printf("Failed to send multicast message to [FF02::1%%%u]:%d: (%u)\n", index, int(port),
                                unsigned(errno));
                 result = -2;

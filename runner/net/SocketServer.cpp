@@ -196,6 +196,9 @@ void zbServer::Accept() {
     if (!m_raw && m_type != eSocketType_ws) {
         client->m_state = eClient_AwaitReply;
         if (client->Send(kHandshakeGreeting, int(kGreetingSize)) != int(kGreetingSize)) {
+            // It leaves the count with the set: once out of the set, freeing
+            // it would no longer lower the count, and each such client would
+            // take a place of the server's maximum for good.
             RemoveClient(client);
             Console_Printf("send error");
         }

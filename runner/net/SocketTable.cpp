@@ -2,6 +2,7 @@
 // the networking events.
 #include "runner/net/SocketTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -52,18 +53,20 @@ zbSocket* PlainSocket(int32_t id) {
 }
 
 // The bytes of a buffer argument a send may read: never past the buffer's
-// block, whatever size game code gives. False when there is no such buffer
-// or the size is negative.
-bool SendBytes(RValue* args, int bufferArg, int sizeArg, const uint8_t** data, int32_t* size) {
+// block, whatever size game code gives. False when there is no such buffer;
+// a negative size is given as it is (no send reads bytes for it).
+bool SendBuffer(RValue* args, int bufferArg, int sizeArg, const uint8_t** data, int32_t* size) {
     const int32_t index = Arg_GetRefChecked(args, bufferArg, REF_BUFFER, nullptr, true, false);
     IBuffer* buffer = Buffer_GetByIndex(index);
     if (buffer == nullptr) return false;
-    int32_t n = Arg_GetInt32(args, sizeArg);
-    if (n < 0) return false;
-    if (n > buffer->size) n = buffer->size;
     *data = buffer->data;
-    *size = n;
+    *size = std::min(Arg_GetInt32(args, sizeArg), buffer->size);
     return true;
+}
+
+// As SendBuffer, and also false for a negative size.
+bool SendBytes(RValue* args, int bufferArg, int sizeArg, const uint8_t** data, int32_t* size) {
+    return SendBuffer(args, bufferArg, sizeArg, data, size) && *size >= 0;
 }
 
 // ---- creating ----
@@ -299,7 +302,8 @@ void F_NetworkSendBroadcast(RValue* result, ZBObjectBase*, ZBObjectBase*, int, R
     StartNetworking();
     const uint8_t* data;
     int32_t size;
-    if (!SendBytes(args, 2, 3, &data, &size)) {
+    // A negative size is no bad buffer: the broadcast's send fails on it.
+    if (!SendBuffer(args, 2, 3, &data, &size)) {
         Error_ReportRuntime("Illegal Buffer ID");
         return;
     }

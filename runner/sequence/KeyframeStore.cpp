@@ -125,8 +125,11 @@ void Keyframe::Refresh() {
         if (keyType == SEQ_KEY_REAL || keyType == SEQ_KEY_AUDIO_EFFECT || keyType == SEQ_KEY_COLOUR) {
             // These keyframes follow the table curves their keys name. A real
             // or effect key's own stamp is not looked at, so an edit of its
-            // value alone does not make the track sample its keys again;
-            // colour keys are looked at themselves as well.
+            // value alone does not make the track sample its keys again.
+            // Colour keys are looked at themselves as well, and their table
+            // curves too: a colour track samples those curves, and without
+            // them an edit of a curve point would leave it drawing the old
+            // colours.
             CAnimCurve* c = AnimCurveManager::Get(static_cast<CCurveTrackKey*>(e.second)->curveIndex);
             if (c != nullptr && c->IsNewerThan(start)) changeStamp = std::max(changeStamp, c->changeStamp);
         }

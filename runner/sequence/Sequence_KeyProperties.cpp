@@ -201,6 +201,9 @@ KW_SEQ_ACCESSOR(SetKeyCurve) {
         k->embedded = curve;
         k->embeddedFlag = 1;
     } else {
+        // The key's private curve goes too, for every key kind: it wins over
+        // the index wherever the key is read or sampled, so a real key that
+        // kept it would go on reading and playing the old curve.
         k->curveIndex = curve->tableIndex;
         k->embedded = nullptr;
         k->embeddedFlag = 0;

@@ -74,6 +74,20 @@ TEST_F(ZbalQueue, PoolGrowsAndResizes) {
     EXPECT_EQ(context->buffers.size(), buffers - 2 * 48);  // their device buffers went with them
 }
 
+// A device error pending when a queue makes or deletes its device buffers is
+// logged with the queue's module and function.
+TEST_F(ZbalQueue, DeviceErrorsAtMakingAndDeletingAQueueNameTheQueue) {
+    LogCapture log;
+    zbalListenerf(kZbalGain, -1.0f);  // leaves an error pending
+    auto* pool = new BufferQueuePool(1);
+    EXPECT_TRUE(log.Contains("After: Generating buffers\n    In file: ZBAL\\src\\BufferQueue\n"
+                             "    In function: BufferQueue\n    On line: 15\n"));
+    zbalListenerf(kZbalGain, -1.0f);
+    delete pool;
+    EXPECT_TRUE(log.Contains("After: Deleting buffers\n    In file: ZBAL\\src\\BufferQueue\n"
+                             "    In function: ~BufferQueue\n    On line: 47\n"));
+}
+
 // A decoded chunk from the source's stream is attached to its device buffer,
 // queued, played, and given back to the stream once played.
 TEST_F(ZbalQueue, StreamFeedsItsSource) {

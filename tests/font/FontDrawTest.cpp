@@ -610,15 +610,29 @@ TEST_F(FreeTypeDraw, ScaledColourTextGrowsItsGlyphs) {
 }
 
 // A page size no texture can have falls back to the default one.
-TEST_F(FreeTypeDraw, APageSizeNoTextureCanHaveGivesTheDefaultCache) {
+// A page size no texture can have gives no glyph cache: font_add reports it
+// and makes no font (1 << 40 is kept as its low 32 bits, 0).
+TEST_F(FreeTypeDraw, APageSizeNoTextureCanHaveRefusesTheFont) {
+  int32_t id = -1;
+  if (!Function_FindIdByName("font_add", &id)) Resource_RegisterBuiltins();
   for (int64_t size : {int64_t(0), int64_t(-64), int64_t(1) << 40}) {
     SCOPED_TRACE(size);
     SetPageSize(size);
-    const int32_t f = Font_AddFromFile("DejaVuSans", 9, false, false, 32, 127);
-    ASSERT_GE(f, 0);
-    EXPECT_EQ(Font_Get(f)->cache->width, 1024);
-    EXPECT_GT(Lit(DrawOnSurface(f, "AB")), 10);
+    const int32_t before = Font_Count();
+    vt::g_reports.clear();
+    RValue r = gfxtest::Call("font_add", {vt::Text("DejaVuSans"), vt::Real(9), vt::Real(0), vt::Real(0),
+                                          vt::Real(32), vt::Real(127)});
+    EXPECT_EQ(Value_ToReal(&r), -1);
+    gfxtest::FreeResult(&r);
+    EXPECT_EQ(vt::g_reports, std::vector<std::string>{"Couldn't initialise glyph cache due to missing texture"});
+    EXPECT_EQ(Font_Count(), before);
   }
+  // A size the device can make is taken as it is.
+  SetPageSize(64);
+  const int32_t f = Font_AddFromFile("DejaVuSans", 9, false, false, 32, 127);
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(Font_Get(f)->cache->width, 64);
+  EXPECT_GT(Lit(DrawOnSurface(f, "AB")), 10);
 }
 
 TEST_F(FreeTypeDraw, EvictionFromASmallCacheKeepsDrawingCorrect) {

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool read = false;
         size_t left = 0;
         std::vector<CInstance*> instances;
-        fuzz::Answered([&] {
+        const bool answered = fuzz::Answered([&] {
             passed = RollbackState_Check(data, size, kRollbackRandomStateBytes);
             StateBytesIn in(data, size);
             in.U64();
@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read = RollbackState_ReadDetached(in, &instances) && in.ok;
             left = in.Left();
         });
-        // What the check passes, the reader reads to the same end.
-        if (passed && (!read || left != kRollbackRandomStateBytes)) {
+        // What the check passes, the reader reads to the same end, unless it
+        // raised its report of an object it cannot make again.
+        if (passed && answered && (!read || left != kRollbackRandomStateBytes)) {
             fprintf(stderr, "fuzz: a state that passed the check did not read\n");
             abort();
         }

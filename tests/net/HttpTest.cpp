@@ -368,6 +368,36 @@ TEST_F(Http, RequestSendsMethodHeadersAndABodyTheHeaderCanOnlyShorten) {
     }
 }
 
+// A header of the map with an empty value reaches the server as that header
+// with no value; one named like a header the client adds itself is sent in
+// its place.
+TEST_F(Http, HeadersWithAnEmptyValueAreSent) {
+    HttpTestServer server(Echo);
+    Val map = CallBuiltin("ds_map_create");
+    const int32_t mapId = int32_t(map.Real());
+    DsMap_AddStringById(mapId, "X-Empty", "");
+    DsMap_AddStringById(mapId, "Accept", "");
+    DsMap_AddStringById(mapId, "X-Key", "value");
+    Val id = CallBuiltin("http_request", {Val(server.Url("/e")), Val("PUT"), Val(double(mapId)), Val("abc")});
+    EXPECT_EQ(Result(id.Real())["status"], "0");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const HttpTestRequest r = server.Requests()[0];
+    for (const char* name : {"x-empty:", "accept:"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> named;
+        for (const std::string& line : r.headerLines) {
+            std::string lower = line;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (lower.rfind(name, 0) == 0) named.push_back(line);
+        }
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_EQ(named[0].find_first_not_of(' ', std::strlen(name)), std::string::npos) << named[0];
+    }
+    EXPECT_EQ(r.Header("x-key"), "value");
+    EXPECT_EQ(r.body, "abc");
+    DsMap_DestroyById(mapId);
+}
+
 TEST_F(Http, AnEmptyBufferReceivesTheResponseAfterItsPosition) {
     HttpTestServer server([](const HttpTestRequest&) { return HttpReply(200, "payload"); });
     const int32_t buffer = Buffer_Create(4, eBuffer_Grow, 1);

@@ -331,6 +331,43 @@ TEST_F(State, DamagedStatesAreRefusedAndChangeNothing) {
     EXPECT_EQ(a->x, 10);
 }
 
+// A member holding an object the reader cannot make again (a weak
+// reference) is no damage: the state loads, the reader reports the kind, the
+// member holds no object and everything beside it comes back.
+TEST_F(State, AStateHoldingAnObjectThatCannotBeMadeAgainStillLoads) {
+    CInstance* a = Create(kBox, 10, 20);
+    ZBObjectBase* target = NewStruct();
+    RValue asValue;
+    Value_InitObject(&asValue, target);
+    asValue.flags = 0;
+    TempValue weak;
+    Call("weak_ref_create", {asValue}, &weak.v);
+    ASSERT_EQ(Value_Kind(&weak.v), VALUE_OBJECT);
+    ZBObjectBase* holder = NewStruct();
+    holder->AddValue("watch", &weak.v, kPropertyPut);
+    holder->AddReal("n", 4, kPropertyPut);
+    a->AddObject("holder", holder, kPropertyPut);
+    a->AddReal("hp", 3, kPropertyPut);
+    std::vector<int32_t> ids;
+    const std::vector<uint8_t> state = Save(&ids);
+    ASSERT_TRUE(RollbackState_Check(state.data(), state.size(), kRollbackRandomStateBytes));
+
+    a->x = 400;
+    a->AddReal("hp", 1, kPropertyPut);
+    ASSERT_TRUE(LoadState(state, &ids));
+    EXPECT_FALSE(console.Has("damaged"));
+    EXPECT_TRUE(console.Has("No idea how to create OBJECT_KIND=6."));
+    EXPECT_EQ(a->x, 10);
+    EXPECT_EQ(Member(a, "hp"), 3);
+    ZBObjectBase* read = a->FindVarByName("holder")->obj;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Member(read, "n"), 4);
+    RValue* watch = read->FindVarByName("watch");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(Value_Kind(watch), VALUE_OBJECT);
+    EXPECT_EQ(watch->obj, nullptr);
+}
+
 TEST_F(State, TheReaderStopsAtDamagedValuesWithoutReadingPastThem) {
     RValue value;
     // An array claiming more elements than bytes follow; a text without its end.

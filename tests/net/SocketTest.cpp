@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Main.h"
 #include "runner/code/Code_Value.h"
 #include "runner/code/Kwl.h"
@@ -373,6 +374,26 @@ TEST_F(Sockets, DestroyingAServerFreesAClientWhoseGreetingFailed) {
     EXPECT_EQ(Id(CallBuiltin("network_create_socket", {0.0})), server);
 }
 
+// A client whose greeting failed takes no place of the server's maximum: the
+// next client of a one-client server is greeted, not refused.
+TEST_F(Sockets, AClientWhoseGreetingFailedLeavesItsPlaceFree) {
+    const int32_t server = Id(CallBuiltin("network_create_server", {0.0, 0.0, 1.0}));
+    const int lost = Dial(ServerPort(server));
+    const linger reset{1, 0};
+    setsockopt(lost, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    close(lost);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Frames(1, 200);
+    ASSERT_TRUE(console.Has("send error"));
+    EXPECT_EQ(SocketTable_Get(server)->server->m_clientCount, 0);
+    const int peer = Dial(ServerPort(server));
+    Frames(1, 200);
+    EXPECT_EQ(Read(peer, kGreetingSize).size(), kGreetingSize);
+    EXPECT_FALSE(console.Has("Client Refused"));
+    close(peer);
+    CallBuiltin("network_destroy", {double(server)});
+}
+
 TEST_F(Sockets, AFullSocketTableRefusesNewClients) {
     const int32_t server = Id(CallBuiltin("network_create_server_raw", {0.0, 0.0, 4.0}));
     while (CallBuiltin("network_create_socket", {0.0}).Real() >= 0) {
@@ -618,6 +639,15 @@ TEST_F(Sockets, ServerLimitsAndConfigOptionsAreChecked) {
     const int32_t tcp = Id(CallBuiltin("network_create_socket", {0.0}));
     EXPECT_EQ(CallBuiltin("network_send_broadcast", {double(tcp), 9.0, Buffer("x"), 1.0}).Real(), -1);
     EXPECT_TRUE(console.Has("network_send_broadcast - can only send broadcast on UDP sockets\n"));
+    // A broadcast of a negative size fails as a send; a buffer that is not there is an error.
+    const int32_t udp = Id(CallBuiltin("network_create_socket", {1.0}));
+    const int reports = Error_ReportCount();
+    EXPECT_EQ(CallBuiltin("network_send_broadcast", {double(udp), 9.0, Buffer("x"), -1.0}).Real(), -2);
+    EXPECT_EQ(Error_ReportCount(), reports);
+    EXPECT_TRUE(console.Has("Error sending broadcast message to 255.255.255.255:9 (22)\n")) << console.text;
+    EXPECT_EQ(CallBuiltin("network_send_broadcast", {double(udp), 9.0, 999.0, 1.0}).Real(), -1);
+    EXPECT_EQ(LastError(), "Illegal Buffer ID");
+    CallBuiltin("network_destroy", {double(udp)});
     EXPECT_EQ(CallBuiltin("network_send_raw", {double(tcp), Buffer("x"), 1.0, 2.0}).Real(), -1);
     EXPECT_EQ(LastError(), "network_send_raw() - Invalid use of network_send_text option with non-WebSocket socket");
     // Destroying a server frees its clients' entries in the same call.
@@ -653,6 +683,8 @@ TEST_F(Sockets, AConnectWithoutAnOsSocketPrintsWhatFailed) {
     console.text.clear();
     EXPECT_EQ(CallBuiltin("network_connect", {double(s), "127.0.0.1", 1.0}).Real(), -1);
     EXPECT_TRUE(console.Has("Could not set socket option\n")) << console.text;
+    // The non-blocking switch's line gives the call's result.
+    EXPECT_TRUE(console.Has("ioctlsocket failed with error: -1\n")) << console.text;
     EXPECT_TRUE(console.Has("Socket(" + std::to_string(s) + "): Connection to 127.0.0.1 failed (")) << console.text;
     EXPECT_TRUE(console.Has("Socket ConnectWrap failed error:-1\n")) << console.text;
     CallBuiltin("network_destroy", {double(s)});

@@ -207,6 +207,11 @@ TEST_F(SequenceProperties, KeyDataMembers) {
     auto* privateCurve = new CAnimCurve();
     Set(other, "curve", vt::Object(privateCurve));
     EXPECT_EQ(other->embedded, privateCurve);
+    // A table curve then replaces the private one.
+    Set(other, "curve", vt::Object(curve));
+    EXPECT_EQ(other->curveIndex, curve->tableIndex);
+    EXPECT_EQ(other->embedded, nullptr);
+    EXPECT_EQ(Get(other, "curve").obj, curve);
 
     auto* seqKey = TrackKey_Create(SEQ_KEY_SEQUENCE);
     Set(seqKey, "sequence", vt::Real(77));

@@ -8,7 +8,7 @@ BufferQueue::BufferQueue(BufferQueuePool* pool) : m_pool(pool) {
     m_memory = static_cast<uint8_t*>(Audio_Alloc(2 * kBufferQueueChunkBytes));
     uint32_t names[2] = {0, 0};
     zbalGenBuffers(2, names);
-    Audio_CheckDeviceError("Generating buffers", "BufferQueue", "BufferQueue", 15);
+    Audio_CheckDeviceError("Generating buffers", "ZBAL\\src\\BufferQueue", "BufferQueue", 15);
     for (int32_t i = 0; i < 2; ++i) {
         m_chunks[i] = Audio_New<DecodedChunk>(m_memory + i * kBufferQueueChunkBytes, kBufferQueueChunkBytes,
                                               static_cast<int32_t>(names[i]));
@@ -20,7 +20,7 @@ BufferQueue::~BufferQueue() {
     uint32_t names[2] = {static_cast<uint32_t>(m_chunks[0]->DeviceBuffer()),
                          static_cast<uint32_t>(m_chunks[1]->DeviceBuffer())};
     zbalDeleteBuffers(2, names);
-    Audio_CheckDeviceError("Deleting buffers", "BufferQueue", "~BufferQueue", 47);
+    Audio_CheckDeviceError("Deleting buffers", "ZBAL\\src\\BufferQueue", "~BufferQueue", 47);
     for (DecodedChunk* chunk : m_chunks) Audio_Delete(chunk);
     Audio_Free(m_memory);
 }
