@@ -222,7 +222,8 @@ void MutexLock(void* lock) { static_cast<Mutex*>(lock)->Lock(); }
 void MutexUnlock(void* lock) { static_cast<Mutex*>(lock)->Unlock(); }
 
 // ---- data structures ----
-// Extensions may pass any id: every map entry checks that the map exists.
+// Extensions may pass any id: every map entry checks that the map exists,
+// the add-list and clear entries with the report a bad map argument gets.
 
 bool MapAddReal(int32_t id, const char* key, double number) {
     return key != nullptr && DsMap_GetById(id) != nullptr && DsMap_AddRealById(id, key, number);
@@ -237,11 +238,10 @@ bool MapAddBool(int32_t id, const char* key, bool flag) { return DsMap_AddBoolSa
 void MapAddValue(int32_t id, const char* key, const RValue* value) {
     if (key != nullptr && DsMap_GetById(id) != nullptr) DsMap_AddValueById(id, key, value);
 }
+// The add-list entry resolves the map id as the add built-in does, reporting
+// an id that names no map; only a missing key is turned away here.
 void MapAddList(int32_t mapId, const char* key, int32_t listId) {
-    if (key != nullptr && DsMap_GetById(mapId) != nullptr) DsMap_AddListById(mapId, key, listId);
-}
-void MapClear(int32_t id) {
-    if (DsMap_GetById(id) != nullptr) DsMap_ClearById(id);
+    if (key != nullptr) DsMap_AddListById(mapId, key, listId);
 }
 
 // ---- buffers ----
@@ -473,7 +473,7 @@ void ExtensionInterface_Fill(void* table[kRunnerInterfaceEntries]) {
     put(DsList_CreateId);
     put(MapAddList);
     put(DsList_AddMapById);
-    put(MapClear);
+    put(DsMap_ClearById);
     put(DsList_ClearById);      // 60
     put(File_Exists);
     put(ResolveBundlePath);

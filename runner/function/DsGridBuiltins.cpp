@@ -20,8 +20,6 @@ CDS_Grid* GridArg(RValue* args, int i = 0, int32_t* slotOut = nullptr) {
     return Ds_At<CDS_Grid>(DS_KIND_GRID, slot);
 }
 
-int32_t GridId(int32_t slot) { return DsTable_Handle(DS_KIND_GRID, slot); }
-
 void PrintBounds(const char* verb, int32_t id, int32_t x, int32_t y, const CDS_Grid* g) {
     OutputConsole->Output("Grid %d, index out of bounds %s [%d,%d] - size is [%d,%d]\n", id, verb, x, y, g->width,
                           g->height);
@@ -42,7 +40,7 @@ CDS_Grid* CheckedCell(RValue* args, int32_t* x, int32_t* y, const char* verb) {
     *x = Arg_GetInt32(args, 1);
     *y = Arg_GetInt32(args, 2);
     if (!g->Inside(*x, *y)) {
-        PrintBounds(verb, GridId(slot), *x, *y, g);
+        PrintBounds(verb, slot, *x, *y, g);
         return nullptr;
     }
     return g;
@@ -134,7 +132,7 @@ DS_BUILTIN(DsGrid_GetUnchecked) {
 void ApplyAtArgs(RValue* args, int32_t op) {
     int32_t slot = -1;
     CDS_Grid* g = GridArg(args, 0, &slot);
-    if (g != nullptr) g->ApplyAt(GridId(slot), op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+    if (g != nullptr) g->ApplyAt(slot, op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
 }
 
 DS_BUILTIN(F_DsGridAdd) { ApplyAtArgs(args, DS_GRID_ADD); }

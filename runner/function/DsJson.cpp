@@ -70,13 +70,13 @@ bool Parse(const char* text, json_object** tree) {
 int32_t PublishMap(CDS_Map* map) {
     int32_t slot = DsMap_AllocateId();
     DsTable_Put(DS_KIND_MAP, slot, map);
-    return DsTable_Handle(DS_KIND_MAP, slot);
+    return slot;
 }
 
 int32_t PublishList(CDS_List* list) {
     int32_t slot = DsList_AllocateId();
     DsTable_Put(DS_KIND_LIST, slot, list);
-    return DsTable_Handle(DS_KIND_LIST, slot);
+    return slot;
 }
 
 void FillMap(json_object* object, CDS_Map* map);

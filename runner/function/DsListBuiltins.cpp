@@ -154,7 +154,7 @@ DS_BUILTIN(F_DsListSet) {
     if (list == nullptr) return;
     int32_t index = Arg_GetInt32(args, 1);
     if (index < 0) {
-        OutputConsole->Output("LIST %d index is negative (%d)\n", DsTable_Handle(DS_KIND_LIST, slot), index);
+        OutputConsole->Output("LIST %d index is negative (%d)\n", slot, index);
         return;
     }
     list->Set(index, &args[2], nullptr);

@@ -59,7 +59,7 @@ int32_t DsMap_CreateFromPairs(int32_t count, ...) {
     DsMutexHold hold;
     int32_t slot = DsMap_AllocateId();
     DsTable_Put(DS_KIND_MAP, slot, map);
-    return DsTable_Handle(DS_KIND_MAP, slot);
+    return slot;
 }
 
 namespace {

@@ -60,7 +60,6 @@ int32_t DsTable_Allocate(int32_t kind) {
     if (t->count >= t->capacity) {
         int32_t grown = t->count + kDsTableGrowth;
         Memory_ReallocField(reinterpret_cast<void**>(&t->slots), sizeof(void*) * grown, __FILE__, __LINE__);
-        Memory_ReallocField(reinterpret_cast<void**>(&t->generations), sizeof(uint16_t) * grown, __FILE__, __LINE__);
         t->capacity = grown;
     }
     return t->count++;
@@ -72,59 +71,35 @@ void DsTable_Release(int32_t kind, int32_t slot) {
     DsIdTable* t = Ds_Table(kind);
     t->slots[slot] = nullptr;
     if (slot < t->firstFree) t->firstFree = slot;
-    t->generations[slot] = static_cast<uint16_t>((t->generations[slot] + 1) & kDsGenerationMask);
-}
-
-int32_t DsTable_Handle(int32_t kind, int32_t slot) {
-    DsIdTable* t = Ds_Table(kind);
-    if (slot < 0 || slot >= t->count || slot > kDsSlotMask) return slot;
-    return slot | (static_cast<int32_t>(t->generations[slot]) << kDsSlotBits);
 }
 
 void Ds_MakeRef(RValue* result, int32_t kind, int32_t slot) {
-    Value_InitRefTyped(result, Ds_RefType(kind), slot < 0 ? -1 : DsTable_Handle(kind, slot));
+    Value_InitRefTyped(result, Ds_RefType(kind), slot < 0 ? -1 : slot);
 }
 
 namespace {
 
-// How an id names a slot: the slot, and whether the id carries a generation
-// that must match.
-struct DecodedId {
-    int32_t slot;
-    bool checked;
-    uint16_t generation;
-};
+bool InRange(const DsIdTable* t, int32_t id) { return id >= 0 && id < t->count; }
 
-DecodedId Decode(int32_t id, bool isReference) {
-    if (id < 0) return {id, false, 0};
-    if (!isReference && id <= kDsSlotMask) return {id, false, 0};
-    return {id & kDsSlotMask, true, static_cast<uint16_t>((static_cast<uint32_t>(id) >> kDsSlotBits) & kDsGenerationMask)};
-}
-
-bool InRange(const DsIdTable* t, const DecodedId& d) { return d.slot >= 0 && d.slot < t->count; }
-bool Current(const DsIdTable* t, const DecodedId& d) { return !d.checked || t->generations[d.slot] == d.generation; }
-
-int32_t LiveSlot(int32_t kind, int32_t id, bool isReference) {
+int32_t LiveSlot(int32_t kind, int32_t id) {
     DsIdTable* t = Ds_Table(kind);
-    if (t == nullptr) return -1;
-    DecodedId d = Decode(id, isReference);
-    if (!InRange(t, d) || t->slots[d.slot] == nullptr || !Current(t, d)) return -1;
-    return d.slot;
+    if (t == nullptr || !InRange(t, id) || t->slots[id] == nullptr) return -1;
+    return id;
 }
 
 }  // namespace
 
-int32_t Ds_SlotOfId(int32_t kind, int32_t id) { return LiveSlot(kind, id, false); }
+int32_t Ds_SlotOfId(int32_t kind, int32_t id) { return LiveSlot(kind, id); }
 
 int32_t Ds_SlotOfValue(int32_t kind, const RValue* v) {
     switch (Value_Kind(v)) {
     case VALUE_REF:
         if (Value_RefType(v) != Ds_RefType(kind)) return -1;
-        return LiveSlot(kind, Value_RefIndex(v), true);
+        return LiveSlot(kind, Value_RefIndex(v));
     case VALUE_REAL:
     case VALUE_BOOL:
     case VALUE_INT32:
-    case VALUE_INT64: return LiveSlot(kind, Value_ToInt32(v), false);
+    case VALUE_INT64: return LiveSlot(kind, Value_ToInt32(v));
     default: return -1;
     }
 }
@@ -139,19 +114,15 @@ int32_t Ds_ResolveArg(const RValue* args, int i, int32_t kind, bool requireLive)
     bool refused = argKind == VALUE_UNDEFINED || argKind == VALUE_OBJECT || (isReference && Value_RefType(&args[i]) != type);
     int32_t id = static_cast<int32_t>(static_cast<uint64_t>(Arg_GetRefIndex(args, i, type, false)));
     if (refused) return -1;
-    DecodedId d = Decode(id, isReference);
-    bool inRange = InRange(t, d);
-    if (inRange && !requireLive) {
-        // Destroying an emptied slot is accepted; a stale id whose slot holds a
-        // newer structure must not destroy it.
-        return Current(t, d) ? d.slot : -1;
-    }
-    if (!inRange || t->slots[d.slot] == nullptr || !Current(t, d)) {
+    bool inRange = InRange(t, id);
+    // Destroying an emptied slot is accepted.
+    if (inRange && !requireLive) return id;
+    if (!inRange || t->slots[id] == nullptr) {
         Error_ReportRuntime("%s argument %d invalid reference to (%s) - requested %d max is %d",
                             Builtin_GetName(g_CurrentBuiltin), i + 1, RefType_GetName(type), id, t->count);
         return -1;
     }
-    return d.slot;
+    return id;
 }
 
 void Ds_DestroyAt(int32_t kind, int32_t slot) {
@@ -175,7 +146,7 @@ bool Ds_Exists(const RValue* value, int32_t kind) {
     DsMutexHold hold;
     if (kind < DS_KIND_MAP || kind > DS_KIND_PRIORITY) return false;
     if (Value_Kind(value) == VALUE_REF) return Ds_SlotOfValue(kind, value) >= 0;
-    return LiveSlot(kind, Arg_GetInt32(value, 0), false) >= 0;
+    return LiveSlot(kind, Arg_GetInt32(value, 0)) >= 0;
 }
 
 // ---- tables for other subsystems ----
@@ -223,12 +194,10 @@ int32_t DsPriority_GetStats(int32_t* highest, int32_t* size) { return StatsOf(DS
 int32_t DsQueue_GetStats(int32_t* highest, int32_t* size) { return StatsOf(DS_KIND_QUEUE, highest, size); }
 int32_t DsStack_GetStats(int32_t* highest, int32_t* size) { return StatsOf(DS_KIND_STACK, highest, size); }
 
-// The tables keep their arrays and slot counts; only the structures go. The
-// generations restart too: no script value outlives the game that made it.
+// The tables keep their arrays and slot counts; only the structures go.
 void DataStructures_FreeAllTables() {
     for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {
         DsIdTable* t = Ds_Table(kind);
         for (int32_t i = 0; i < t->count; ++i) Ds_DestroyAt(kind, i);
-        for (int32_t i = 0; i < t->count; ++i) t->generations[i] = 0;
     }
 }

@@ -1,12 +1,8 @@
 // The id tables of the six data-structure kinds, and how built-ins and entry
 // points turn an argument or an id into a structure.
 //
-// A structure's id is its slot. Each slot also counts how often it was freed
-// (its generation, 11 bits); a handle is slot | generation << 20. In a slot's
-// first life the handle equals the slot, so ids read 0, 1, 2 ... as always;
-// after a reuse the handle differs, and a reference (or a number of 2^20 and
-// up) kept from the earlier structure is refused instead of reaching the new
-// one. A plain number below 2^20 cannot be told apart and names the slot.
+// A structure's id is its slot: a freed slot is handed out again, and an id or
+// reference kept from the structure that held it then names the new one.
 #pragma once
 
 #include <stdint.h>
@@ -17,13 +13,8 @@ struct DsIdTable {
     void** slots;           // containers of the kind; null = free
     int32_t count;          // every id below it was handed out once; never decreases
     int32_t capacity;       // slots allocated
-    uint16_t* generations;  // per slot: times freed (mod 2^11); capacity long
     int32_t firstFree;      // every slot below it holds a container
 };
-
-constexpr int32_t kDsSlotBits = 20;
-constexpr int32_t kDsSlotMask = (1 << kDsSlotBits) - 1;
-constexpr uint32_t kDsGenerationMask = 0x7FF;  // bits 20..30; bit 31 stays clear
 
 DsIdTable* Ds_Table(int32_t kind);      // kinds 1..6, else null
 uint32_t Ds_RefType(int32_t kind);      // the RefType code of the kind
@@ -32,23 +23,21 @@ uint32_t Ds_RefType(int32_t kind);      // the RefType code of the kind
 int32_t DsTable_Allocate(int32_t kind);
 // Puts the container into the slot (allocated before).
 void DsTable_Put(int32_t kind, int32_t slot, void* container);
-// Empties the slot; the next structure put there gets the next generation.
+// Empties the slot for the next structure of the kind.
 void DsTable_Release(int32_t kind, int32_t slot);
-int32_t DsTable_Handle(int32_t kind, int32_t slot);
-// result := reference value of the kind naming the slot's current structure.
+// result := reference value of the kind naming the slot (-1: none).
 void Ds_MakeRef(RValue* result, int32_t kind, int32_t slot);
 
-// The slot an id names when it names the live structure of the kind: ids of
-// 2^20 and up must carry the slot's generation. -1 otherwise.
+// The id when it names a live structure of the kind, else -1.
 int32_t Ds_SlotOfId(int32_t kind, int32_t id);
-// The same for a value: a reference of the kind must carry the generation
-// (any other reference type names nothing); other values are read as numbers.
+// The same for a value: a reference must be of the kind (any other reference
+// type names nothing); other values are read as numbers.
 int32_t Ds_SlotOfValue(int32_t kind, const RValue* v);
 
 // Resolves argument i of the running built-in as a structure of the kind, as
 // Arg_GetRef does (kind errors and the invalid-reference message). With
-// requireLive an empty or stale slot is reported; without it (list and map
-// destroy) an empty slot is accepted and a stale one quietly gives -1.
+// requireLive an empty slot is reported; without it (list and map destroy) an
+// empty slot below the slot count is accepted.
 // Gives the slot, or -1 when nothing must be done.
 int32_t Ds_ResolveArg(const RValue* args, int i, int32_t kind, bool requireLive);
 

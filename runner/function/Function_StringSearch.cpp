@@ -298,9 +298,11 @@ void F_StringForeach(RValue*, ZBObjectBase* self, ZBObjectBase* other, int argc,
     const int64_t length64 = Utf8_Length(text);
     if (length64 == 0) return;
     const int32_t length = length64 > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length64);
-    double position = argc > 2 ? Arg_GetReal(args, 2) : 1.0;
+    // Whole numbers, as every position here: a real position is truncated
+    // toward zero before it is made 0-based, so 0.5 means the first character.
+    int32_t position = argc > 2 ? Arg_GetInt32(args, 2) : 1;
     if (position > 0) position -= 1;
-    const double count = argc > 3 ? Arg_GetReal(args, 3) : static_cast<double>(length);
+    const int32_t count = argc > 3 ? Arg_GetInt32(args, 3) : length;
     IndexRange range = IndexRange_Resolve(length, position, count);
 
     if (range.count == 0) return;

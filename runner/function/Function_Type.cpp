@@ -77,14 +77,17 @@ CScript* ScriptOfMethod(const CScriptRef* method) {
     return nullptr;
 }
 
-// The name that identifies a constructor for is_instanceof, or null.
-const char* ConstructorName(const RValue* c) {
+// The name that identifies the constructor in args[1] for is_instanceof, or
+// null. A number is read as the call's second argument, so a wrong kind is
+// reported against argument 2.
+const char* ConstructorName(const RValue* args) {
+    const RValue* c = &args[1];
     if (Value_Kind(c) == VALUE_OBJECT) {
         if (c->obj == nullptr || c->obj->kind != OBJECT_KIND_METHOD) return nullptr;
         CScript* script = ScriptOfMethod(static_cast<const CScriptRef*>(c->obj));
         return script != nullptr ? script->name : nullptr;
     }
-    int32_t id = Arg_GetInt32(c, 0);
+    int32_t id = Arg_GetInt32(args, 1);
     if (id == -1) return nullptr;
     if ((id & 0xFFFFFF) < Builtin_Count()) {
         const char* name = nullptr;
@@ -243,7 +246,7 @@ void F_InstanceOf(RValue* result, ZBObjectBase*, ZBObjectBase*, int argc, RValue
 
 void F_IsInstanceOf(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
     SetBool(result, false);
-    const char* name = ConstructorName(&args[1]);
+    const char* name = ConstructorName(args);
     if (name == nullptr) return;
     const RValue* v = &args[0];
     if (!IsObjectWithPointer(v)) return;

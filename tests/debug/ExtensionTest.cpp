@@ -198,6 +198,22 @@ TEST_F(RunnerInterface, BufferAndMapEntriesCheckTheIdsTheyAreGiven) {
     Value_Free(&key);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->value.real, 1);
+
+    // The add-list and clear entries report a map id that names no map.
+    const int32_t list = DsList_CreateId();
+    int32_t highest = 0, slots = 0;
+    DsMap_GetStats(&highest, &slots);
+    const std::string bad =
+        "Unknown Function argument 1 invalid reference to (ds_map) - requested 777 max is " + std::to_string(slots);
+    Error_ClearLast();
+    Entry<void (*)(int32_t, const char*, int32_t)>(57)(777, "l", list);
+    EXPECT_EQ(Error_LastText(), bad);
+    Error_ClearLast();
+    Entry<void (*)(int32_t)>(59)(777);
+    EXPECT_EQ(Error_LastText(), bad);
+    Entry<void (*)(int32_t, const char*, int32_t)>(57)(map, "l", list);
+    Entry<void (*)(int32_t)>(59)(map);
+    EXPECT_EQ(m->Size(), 0);
 }
 
 TEST_F(RunnerInterface, StructMemberNamesFillAtMostTheRoomGiven) {

@@ -30,7 +30,7 @@ TEST_F(DsIds, SlotsAreReusedFirstFreeAndTablesGrowBySixteen) {
     EXPECT_EQ(Value_RefIndex(&c.v), 2);
     Call("ds_list_destroy", {R(b)});
     Owned d = Call("ds_list_create");
-    EXPECT_EQ(Value_RefIndex(&d.v) & kDsSlotMask, 1);
+    EXPECT_EQ(Value_RefIndex(&d.v), 1);
     EXPECT_EQ(Ds_Table(DS_KIND_LIST)->capacity, 16);
     for (int i = 0; i < 14; ++i) Call("ds_list_create");
     EXPECT_EQ(Ds_Table(DS_KIND_LIST)->capacity, 32);
@@ -40,31 +40,48 @@ TEST_F(DsIds, SlotsAreReusedFirstFreeAndTablesGrowBySixteen) {
     EXPECT_EQ(size, 17);
 }
 
-// A reference kept from a destroyed structure must not reach the structure
-// that took its slot; plain small numbers are slot ids and still do.
-TEST_F(DsIds, StaleReferencesDoNotReachTheNextStructureInTheirSlot) {
-    Owned old = Call("ds_list_create");
-    Call("ds_list_add", {R(old), Real(1)});
+// A structure's id is its slot, also when the slot was freed and taken again:
+// an id or reference kept from the destroyed structure names the new one.
+TEST_F(DsIds, AReusedSlotGivesTheSameIdAndOldReferencesReachTheNewStructure) {
+    struct Kind {
+        const char* create;
+        std::vector<double> createArgs;
+        const char* destroy;
+        int32_t kind;
+    };
+    const Kind kinds[] = {
+        {"ds_list_create", {}, "ds_list_destroy", DS_KIND_LIST},
+        {"ds_map_create", {}, "ds_map_destroy", DS_KIND_MAP},
+        {"ds_grid_create", {2, 2}, "ds_grid_destroy", DS_KIND_GRID},
+        {"ds_stack_create", {}, "ds_stack_destroy", DS_KIND_STACK},
+        {"ds_queue_create", {}, "ds_queue_destroy", DS_KIND_QUEUE},
+        {"ds_priority_create", {}, "ds_priority_destroy", DS_KIND_PRIORITY},
+    };
+    auto create = [&](const Kind& k) {
+        return k.createArgs.empty() ? Call(k.create) : Call(k.create, {Real(k.createArgs[0]), Real(k.createArgs[1])});
+    };
+    for (const Kind& k : kinds) {
+        Owned first = create(k);
+        Owned second = create(k);
+        Call(k.destroy, {R(second)});
+        Owned again = create(k);
+        EXPECT_EQ(Value_RefIndex(&again.v), 1) << k.create;
+        EXPECT_EQ(Call("real", {R(again)}).Real(), 1) << k.create;
+        EXPECT_EQ(Call("string", {R(again)}).Str(), std::string("ref ") + RefType_GetName(Ds_RefType(k.kind)) + " 1")
+            << k.create;
+        EXPECT_TRUE(Call("ds_exists", {R(second), Real(k.kind)}).Real()) << k.create;
+        EXPECT_TRUE(Call("ds_exists", {Real(1), Real(k.kind)}).Real()) << k.create;
+    }
+
+    Owned old = Call("ds_list_create");  // slot 2
     Call("ds_list_destroy", {R(old)});
     Owned fresh = Call("ds_list_create");
-    Call("ds_list_add", {R(fresh), Real(2)});
-    Call("ds_list_add", {R(fresh), Real(3)});
-    EXPECT_NE(Value_RefIndex(&fresh.v), Value_RefIndex(&old.v));
-
-    EXPECT_EQ(Call("ds_list_size", {R(fresh)}).Real(), 2);
-    EXPECT_EQ(Call("ds_list_size", {Real(0)}).Real(), 2);  // the plain slot id
-    Owned stale = Call("ds_list_size", {R(old)});
-    EXPECT_EQ(stale.Kind(), VALUE_UNDEFINED);
-    EXPECT_TRUE(Reported("ds_list_size argument 1 invalid reference to (ds_list) - requested 0 max is 1"));
-    EXPECT_FALSE(Call("ds_exists", {R(old), Real(DS_KIND_LIST)}).Real());
-    EXPECT_TRUE(Call("ds_exists", {R(fresh), Real(DS_KIND_LIST)}).Real());
-    // The number a reference converts to carries the generation as well.
-    EXPECT_TRUE(Call("ds_exists", {Real(Value_RefIndex(&fresh.v)), Real(DS_KIND_LIST)}).Real());
-
-    g_reports.clear();
-    Call("ds_list_destroy", {R(old)});  // already destroyed: silent, and the new list stays
+    Call("ds_list_add", {R(fresh), Real(2), Real(3)});
+    EXPECT_EQ(Call("ds_list_size", {R(old)}).Real(), 2);
     EXPECT_TRUE(g_reports.empty());
-    EXPECT_EQ(Call("ds_list_size", {R(fresh)}).Real(), 2);
+    OutputConsoleCapture output;
+    Call("ds_list_set", {R(fresh), Real(-1), Real(0)});
+    EXPECT_TRUE(output.Has("LIST 2 index is negative (-1)\n"));
 }
 
 TEST_F(DsIds, ArgumentResolutionRules) {
@@ -224,7 +241,7 @@ TEST_F(DsNested, MarkedStructuresGoWithTheirParent) {
     EXPECT_FALSE(Call("ds_exists", {R(inner), Real(DS_KIND_MAP)}).Real());
     EXPECT_FALSE(Call("ds_exists", {R(innerList), Real(DS_KIND_LIST)}).Real());
     Owned again = Call("ds_map_create");
-    EXPECT_EQ(Value_RefIndex(&again.v) & kDsSlotMask, 0);  // its slot is free again
+    EXPECT_EQ(Value_RefIndex(&again.v), 0);  // its slot is free again
 }
 
 TEST_F(DsNested, CyclesAndSelfReferencesEnd) {
@@ -249,18 +266,18 @@ TEST_F(DsNested, CyclesAndSelfReferencesEnd) {
     EXPECT_FALSE(Call("ds_exists", {R(c), Real(DS_KIND_MAP)}).Real());
 }
 
-// A marked reference to a map destroyed meanwhile must not take the map that
-// reused its slot with it.
-TEST_F(DsNested, AStaleMarkedReferenceSparesTheStructureInItsSlot) {
+// A mark names a slot: a marked id of a map destroyed meanwhile names the map
+// that took its slot, which then goes with the list.
+TEST_F(DsNested, AMarkedIdNamesTheMapNowInItsSlot) {
     Owned list = Call("ds_list_create");
     Owned gone = Call("ds_map_create");
     Call("ds_list_add", {R(list), R(gone)});
     Call("ds_list_mark_as_map", {R(list), Real(0)});
     Call("ds_map_destroy", {R(gone)});
     Owned reused = Call("ds_map_create");
-    ASSERT_EQ(Value_RefIndex(&reused.v) & kDsSlotMask, Value_RefIndex(&gone.v) & kDsSlotMask);
+    ASSERT_EQ(Value_RefIndex(&reused.v), Value_RefIndex(&gone.v));
     Call("ds_list_destroy", {R(list)});
-    EXPECT_TRUE(Call("ds_exists", {R(reused), Real(DS_KIND_MAP)}).Real());
+    EXPECT_FALSE(Call("ds_exists", {R(reused), Real(DS_KIND_MAP)}).Real());
 }
 
 TEST_F(DsNested, AMarkNamingNothingIsReleasedLikeAnyValue) {
@@ -294,6 +311,8 @@ TEST_F(DsEntry, MapsBuiltFromPairs) {
     EXPECT_EQ(Call("ds_map_find_value", {Real(id), Text("status")}).Real(), 200);
     DsMap_DestroyById(id);
     EXPECT_EQ(DsMap_GetById(id), nullptr);
+    // The freed slot is the next map's id, as it was the first time.
+    EXPECT_EQ(DsMap_CreateFromPairs(0), id);
 }
 
 TEST_F(DsEntry, AddsByIdAndTheirRefusals) {

@@ -75,7 +75,6 @@ protected:
         for (int32_t kind = DS_KIND_MAP; kind <= DS_KIND_PRIORITY; ++kind) {
             DsIdTable* t = Ds_Table(kind);
             Memory_Free(t->slots);
-            Memory_Free(t->generations);
             *t = DsIdTable{};
         }
     }

@@ -261,6 +261,26 @@ TEST_F(StringBuiltins, ForeachWalksTheRangeEitherWay) {
     EXPECT_EQ(ft::g_calls, (std::vector<std::string>{"x,1", "y,2", "z,3"}));
     Call("string_foreach", {S("abc"), N(-7)});
     EXPECT_EQ(LastReport(), "string_foreach :: argument 1 is neither a method or a function");
+
+    // Fractional positions and counts are truncated toward zero first.
+    struct Case {
+        double position, count;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0.5, 3, {"a,1", "b,2", "c,3"}},
+        {-0.5, 3, {"a,1", "b,2", "c,3"}},
+        {-1.5, -2.5, {"c,3", "b,2"}},
+    };
+    for (const Case& c : cases) {
+        ft::g_calls.clear();
+        Call("string_foreach", {S("abc"), F("f_record"), N(c.position), N(c.count)});
+        EXPECT_EQ(ft::g_calls, c.calls) << c.position << " " << c.count;
+    }
+    // A wrong-kind position is read as a whole number.
+    ft::g_calls.clear();
+    Call("string_foreach", {S("abc"), F("f_record"), U()});
+    EXPECT_EQ(LastReport(), "string_foreach argument 3 incorrect type (undefined) expecting a Number (ZBGI32)");
 }
 
 // ---- changed copies ----

@@ -144,6 +144,13 @@ TEST_F(TypeBuiltins, InstanceofNamesStructsInstancesAndFunctions) {
     int32_t enemyScript = scripttable::Add("oEnemy", nullptr, 0);
     EXPECT_EQ(CallWith("is_instanceof", {vt::Object(inst), Real(100000 + enemyScript)}).real(), 1.0);
     scripttable::Clear();
+
+    // A constructor of the wrong kind is reported as the second argument.
+    vt::g_reports.clear();
+    RValue notCtor = vt::Undefined();
+    EXPECT_EQ(CallWith("is_instanceof", {vt::Object(made), notCtor}).real(), 0.0);
+    ASSERT_EQ(vt::g_reports.size(), 1u);
+    EXPECT_EQ(vt::g_reports[0], "is_instanceof argument 2 incorrect type (undefined) expecting a Number (ZBGI32)");
 }
 
 TEST_F(TypeBuiltins, ConversionsSetTheirKind) {
