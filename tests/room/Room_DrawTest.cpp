@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Function.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
@@ -16,6 +17,7 @@
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
+#include "tests/code/ValueFixtures.h"
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Shader.h"
@@ -576,6 +578,43 @@ TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
     EXPECT_NEAR(b.top, 30, 1);
     EXPECT_NEAR(b.right, 140, 1);
     EXPECT_NEAR(b.bottom, 80, 1);
+}
+
+// A display reset lets every surface go: game code finds its own gone and
+// makes it again; the next frame makes the application surface again at the
+// size it had, and until then its width reads as that size.
+TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicationSurfaceAgain) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    auto call = [](const char* name, std::vector<RValue> args) {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        RValue result = vt::Undefined();
+        routine(&result, nullptr, nullptr, int(args.size()), args.data());
+        Value_Free(&result);
+    };
+    Draw_Room();
+    call("surface_resize", {vt::Ref(REF_SURFACE, Surface_GetApplicationId()), vt::Real(16), vt::Real(16)});
+    Draw_Room();
+    const int32_t app = Surface_GetApplicationId();
+    ASSERT_TRUE(Surface_Exists(app));
+    ASSERT_EQ(Surface_GetWidth(app), 16);
+    const int32_t mine = Surface_Create(4, 4, -1, SURFACE_RGBA8UNORM);
+    ASSERT_GE(mine, 0);
+    call("display_reset", {vt::Real(0), vt::Real(0)});
+    Window_UpdateDisplay();  // the main loop's countdown reaches the reset
+    EXPECT_FALSE(Surface_Exists(mine));
+    EXPECT_FALSE(Surface_Exists(app));
+    EXPECT_EQ(Surface_GetWidth(Surface_GetApplicationId()), 16);
+    GR_BeginFrame();
+    Draw_Room();
+    ASSERT_TRUE(Surface_Exists(Surface_GetApplicationId()));
+    EXPECT_EQ(Surface_GetWidth(Surface_GetApplicationId()), 16);
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
 }
 
 TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {
