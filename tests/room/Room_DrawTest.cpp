@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
@@ -582,7 +584,9 @@ TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
 
 // A display reset lets every surface go: game code finds its own gone and
 // makes it again; the next frame makes the application surface again at the
-// size it had, and until then its width reads as that size.
+// size it had. Until then application_surface reads as none, whose width is
+// that size and which takes a resize for the surface to come (the game's
+// screen-size setting resizes it right after changing the window).
 TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicationSurfaceAgain) {
     pack::RoomInfo room;
     room.instances = {{0, 0, kRed, 100001}};
@@ -590,15 +594,22 @@ TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicatio
     ASSERT_TRUE(LoadRoom(room));
     auto call = [](const char* name, std::vector<RValue> args) {
         int32_t id = -1;
-        ASSERT_TRUE(Function_FindIdByName(name, &id)) << name;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
         BuiltinRoutine routine = nullptr;
         Builtin_GetEntry(id, nullptr, &routine, nullptr);
         RValue result = vt::Undefined();
         routine(&result, nullptr, nullptr, int(args.size()), args.data());
+        const double answer = Value_AsReal(&result);
         Value_Free(&result);
+        return answer;
+    };
+    auto appSurface = [] {
+        RValue v = vt::Undefined();
+        EXPECT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("application_surface"), 0, &v));
+        return v;
     };
     Draw_Room();
-    call("surface_resize", {vt::Ref(REF_SURFACE, Surface_GetApplicationId()), vt::Real(16), vt::Real(16)});
+    call("surface_resize", {appSurface(), vt::Real(16), vt::Real(16)});
     Draw_Room();
     const int32_t app = Surface_GetApplicationId();
     ASSERT_TRUE(Surface_Exists(app));
@@ -607,14 +618,17 @@ TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicatio
     ASSERT_GE(mine, 0);
     call("display_reset", {vt::Real(0), vt::Real(0)});
     Window_UpdateDisplay();  // the main loop's countdown reaches the reset
-    EXPECT_FALSE(Surface_Exists(mine));
-    EXPECT_FALSE(Surface_Exists(app));
-    EXPECT_EQ(Surface_GetWidth(Surface_GetApplicationId()), 16);
+    EXPECT_EQ(call("surface_exists", {vt::Ref(REF_SURFACE, mine)}), 0);
+    EXPECT_EQ(call("surface_exists", {appSurface()}), 0);
+    EXPECT_EQ(call("surface_get_width", {appSurface()}), 16);
+    Error_ClearLast();
+    EXPECT_EQ(call("surface_resize", {appSurface(), vt::Real(20), vt::Real(12)}), 1);
+    EXPECT_EQ(Error_LastText() != nullptr ? std::string(Error_LastText()) : "", "");
     GR_BeginFrame();
     Draw_Room();
-    ASSERT_TRUE(Surface_Exists(Surface_GetApplicationId()));
-    EXPECT_EQ(Surface_GetWidth(Surface_GetApplicationId()), 16);
-    EXPECT_EQ(Pixel(2, 2), kRedPixel);
+    EXPECT_EQ(call("surface_exists", {appSurface()}), 1);
+    EXPECT_EQ(call("surface_get_width", {appSurface()}), 20);
+    EXPECT_EQ(call("surface_get_height", {appSurface()}), 12);
 }
 
 TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {
