@@ -103,6 +103,18 @@ bool ReadFloat(const RValue* v, float* out) {
     }
 }
 
+// An int or bool parameter's value, read as an int32 straight from the
+// number, so that ints past 2^24 reach the shader whole.
+bool ReadInt32(const RValue* v, int32_t* out) {
+    switch (Value_Kind(v)) {
+        case VALUE_REAL:
+        case VALUE_INT32:
+        case VALUE_INT64:
+        case VALUE_BOOL: *out = Value_AsInt32(v); return true;
+        default: return false;
+    }
+}
+
 // The shared prototype of the filter hosts, kept alive by the object
 // container; made again once that container is a new one (a new run).
 ZBObjectBase* g_hostPrototype = nullptr;
@@ -356,10 +368,14 @@ void FilterHost::SendParameters(double seconds) {
             std::vector<float> floats(isFloat ? size_t(n) : 0);
             std::vector<int32_t> ints(isInt ? size_t(n) : 0);
             for (int32_t k = 0; k < n; ++k) {
+                const RValue* element = Value_ArrayElementOrNull(v, k);
+                if (isInt) {
+                    if (element != nullptr) ReadInt32(element, &ints[size_t(k)]);
+                    continue;
+                }
                 float f = 0;
-                if (const RValue* element = Value_ArrayElementOrNull(v, k)) ReadFloat(element, &f);
-                if (isFloat) floats[size_t(k)] = Modulate(f, p.timeModulation, seconds);
-                else ints[size_t(k)] = int32_t(f);
+                if (element != nullptr) ReadFloat(element, &f);
+                floats[size_t(k)] = Modulate(f, p.timeModulation, seconds);
             }
             if (isFloat) Shader_SetUniformFArray(handle, n, floats.data());
             else Shader_SetUniformIArray(handle, n, ints.data());
@@ -369,14 +385,15 @@ void FilterHost::SendParameters(double seconds) {
             BindSampler(i, v);
             continue;
         }
+        if (isInt) {
+            int32_t sent = 0;
+            if (ReadInt32(v, &sent)) Shader_SetUniformI(handle, 1, &sent);
+            continue;
+        }
         float f = 0;
-        if (!ReadFloat(v, &f)) continue;
-        if (isFloat) {
+        if (isFloat && ReadFloat(v, &f)) {
             const float sent = Modulate(f, p.timeModulation, seconds);
             Shader_SetUniformF(handle, 1, &sent);
-        } else if (isInt) {
-            const int32_t sent = int32_t(f);
-            Shader_SetUniformI(handle, 1, &sent);
         }
     }
 }

@@ -703,12 +703,12 @@ bool GR_D3D_ResizeWindow() {
 
 bool GR_ResetDisplay() {
   if (!g_display.device) return false;
-  // Surfaces outlive a reset: on this device their textures stay valid, and
-  // dropping them here would leave the application surface unmade until the
-  // next draw, while the step events that run first still read it, and game
-  // code that made a surface before a window-size change would then draw
-  // with one that no longer exists (the game's option menus do).
-  // display_reset's antialias level reaches the surfaces made after it.
+  // Every surface goes: game code makes its surfaces again when it finds
+  // them gone, at the new window size and under display_reset's antialias
+  // level. The application surface is made again by the next frame's draw
+  // at the size it had; until then its id reads as no surface, and its
+  // width and height as that size.
+  Surface_ReleaseAllTextures();
   const bool ok = GR_D3D_ResizeWindow();
   // The targets start the next frame cleared: colour 0, depth 1, stencil 0.
   GR_Clear(0, 1.0f, 0, 7);

@@ -426,9 +426,11 @@ bool TextureBlock_ReadDds(const uint8_t* block, size_t size, DdsImage* image) {
   const uint32_t code = U32(block + 84);
   uint32_t start = kDdsHeaderEnd;
   int format = 0;
-  if (code == FourCC("DXT1")) format = TEXFMT_BC1;
-  else if (code == FourCC("DXT3")) format = TEXFMT_BC2;
-  else if (code == FourCC("DXT5")) format = TEXFMT_BC3;
+  // Of the plain four-character codes only "DXT5" names a format pages
+  // come in; "DXT1", "DXT3" and the rest are refused (the page stays an
+  // empty 1x1 texture). An extension header naming a block format has its
+  // blocks read as that format, not as rgba8unorm texels they are not.
+  if (code == FourCC("DXT5")) format = TEXFMT_BC3;
   else if (code == FourCC("DX10") && size >= kDdsExtendedEnd) {
     start = kDdsExtendedEnd;
     const uint32_t dxgi = U32(block + kDdsHeaderEnd);

@@ -36,8 +36,8 @@ struct DdsImage {
   const uint8_t* data;
   size_t dataSize;  // all levels
 };
-// Reads the header of a "DDS " block whose fourCC is "DXT1", "DXT3" or
-// "DXT5", or whose "DX10" extension names BC1, BC2, BC3 or BC7 (the payload
+// Reads the header of a "DDS " block whose fourCC is "DXT5", or whose
+// "DX10" extension names BC1, BC2, BC3 or BC7 (the payload
 // then starts at byte 148). False for other formats, a size the image
 // decoders refuse, more levels than the size has, or levels that pass the
 // block's end.

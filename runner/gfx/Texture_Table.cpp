@@ -61,14 +61,14 @@ void DropOwnedBlock(TextureSlot* s) {
   s->ownsBlock = 0;
 }
 
-void LogTexture(const TextureSlot* s, const char* what);
+void LogTexture(const TextureSlot* s, const char* what, int width, int height);
 
-// The slot's device texture is gone: it logs "flushed" once for the one
-// "unpacked" line its making logged.
-void NoteReleased(TextureSlot* s) {
+// The slot's device texture (of width x height) is gone: it logs "flushed"
+// once for the one "unpacked" line its making logged.
+void NoteReleased(TextureSlot* s, int width, int height) {
   if (!s->unpacked) return;
   s->unpacked = 0;
-  LogTexture(s, "flushed");
+  LogTexture(s, "flushed", width, height);
 }
 
 GpuTexture* CreateColourTexture(int width, int height, int format, bool renderTarget, const void* pixels = nullptr,
@@ -100,9 +100,10 @@ void DropStaleTexture(TextureSlot* s) {
     RemakeFromCopy(s);
     return;
   }
+  const int w = int(s->texture->width), h = int(s->texture->height);
   GR_Texture_Delete(s->texture);
   s->texture = nullptr;
-  NoteReleased(s);
+  NoteReleased(s, w, h);
 }
 
 // Present: the slot has its own texture, or has a block to make it from now.
@@ -224,8 +225,10 @@ namespace {
 
 // The texture debugging lines ("unpacked" when a texture is made on the
 // device, "flushed" when it is released): textures in a group from level 1,
-// the others from level 2.
-void LogTexture(const TextureSlot* s, const char* what) {
+// the others from level 2. The size is the device texture's: a decoded
+// image may differ from the size its header gave the slot (a global
+// texture scale shrinks it).
+void LogTexture(const TextureSlot* s, const char* what, int width, int height) {
   const int level = GR_Texture_GetDebugLevel();
   if (level <= 0) return;
   int id = -1;
@@ -234,11 +237,10 @@ void LogTexture(const TextureSlot* s, const char* what) {
   if (id < 0) return;
   const char* group = TextureLoad_GroupName(s->groupIndex);
   if (group != nullptr)
-    Console_Printf("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what, group, id,
-                   s->textureWidth, s->textureHeight);
+    Console_Printf("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what, group, id, width,
+                   height);
   else if (level >= 2)
-    Console_Printf("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, id, s->textureWidth,
-                   s->textureHeight);
+    Console_Printf("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what, id, width, height);
 }
 
 }  // namespace
@@ -368,7 +370,7 @@ bool Install(TextureSlot* s, GpuTexture* t) {
   // into one it has (a sprite frame replaced, a page made again).
   if (!s->unpacked) {
     s->unpacked = 1;
-    LogTexture(s, "unpacked");
+    LogTexture(s, "unpacked", int(t->width), int(t->height));
   }
   TextureLoad_RefreshGroup(s->groupIndex);
   return true;
@@ -423,11 +425,15 @@ GpuTexture* MakeTexture(TextureSlot* s, const uint8_t* pixels, int width, int he
     if (GpuTexture* t = CreateColourTexture(raw.width, raw.height, TEXFMT_RGBA4, false, texels)) return t;
   }
   DdsImage dds;
+  // Blocks that go to the device as they stand meet the same size limit
+  // as decoded images.
   if (pixels == nullptr && s->block != nullptr && TextureBlock_ReadDds(s->block, s->blockSize, &dds)) {
+    if (SizeRefused(dds.width, dds.height)) return nullptr;
     return CreateFromDds(dds);
   }
   AstcImage astc;
   if (pixels == nullptr && s->block != nullptr && ASTC_ReadFile(s->block, s->blockSize, &astc)) {
+    if (SizeRefused(astc.width, astc.height)) return nullptr;
     if (GpuTexture* t = CreateFromAstc(astc)) return t;
   }
   uint8_t* decoded = nullptr;
@@ -764,9 +770,10 @@ void GR_Texture_Free(int id) {
   TextureSlot* s = g_Table.slots[size_t(id)];
   if (s->texture != nullptr && !s->borrowed) {
     // A texture still bound as a target stays with its slot.
+    const int w = int(s->texture->width), h = int(s->texture->height);
     if (!GR_Texture_Delete(s->texture)) return;
     s->texture = nullptr;
-    NoteReleased(s);
+    NoteReleased(s, w, h);
   }
   // A page read from its file goes with its texture; a page inside the
   // package keeps its image.
@@ -792,7 +799,7 @@ bool GR_Texture_ReleaseDeviceTexture(int id) {
   if (s == nullptr || s->borrowed || s->texture == nullptr || s->block == nullptr) return false;
   GpuTexture* t = s->texture;
   s->texture = nullptr;
-  NoteReleased(s);
+  NoteReleased(s, int(t->width), int(t->height));
   GR_Texture_Delete(t);
   TextureLoad_RefreshGroup(s->groupIndex);
   return true;

@@ -160,10 +160,9 @@ void AddSkeleton(ZBObjectBase* info, const CSprite* s) {
         bone->AddReal("rotation", b.rotation, kPut);
         bone->AddReal("scale_x", b.scaleX, kPut);
         bone->AddReal("scale_y", b.scaleY, kPut);
-        // The skeleton kit keeps no shear and inherits every transform.
-        bone->AddReal("shear_x", 0, kPut);
-        bone->AddReal("shear_y", 0, kPut);
-        bone->AddInt("transform_mode", 0, kPut);
+        bone->AddReal("shear_x", b.shearX, kPut);
+        bone->AddReal("shear_y", b.shearY, kPut);
+        bone->AddInt("transform_mode", b.transformMode, kPut);
         return StructValue(bone);
     });
     AddList(info, "slots", int32_t(data->slots.size()), false, [&](int32_t i) {
@@ -233,10 +232,11 @@ void AddSequenceLists(ZBObjectBase* info, const CSequence* sequence) {
     });
 }
 
-// A sprite that does not exist leaves the result as it was. A sprite with
+// A sprite that does not exist leaves the result as it was (an id outside
+// the table is reported by the argument reader). A sprite with
 // its own sequence takes its playback settings from it.
 KW_RESOURCE_BUILTIN(F_SpriteGetInfo) {
-    const CSprite* s = Sprite_Get(Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, true, false));
+    const CSprite* s = Sprite_Get(Arg_GetRef(args, 0, REF_SPRITE, Sprite_TableSize(), nullptr, false, false));
     if (s == nullptr) return;
     ZBObjectBase* info = NewStruct();
     RootHold hold(info);

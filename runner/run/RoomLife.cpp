@@ -34,6 +34,7 @@
 #include "runner/room/Room_Layers.h"
 #include "runner/room/Room_Viewport.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/gfx/VertexFormat.h"
 #include "runner/input/IO_Main.h"
 #include "runner/io/GameSave.h"
 #include "runner/run/Window.h"
@@ -516,8 +517,11 @@ void Game_End() {
         // Every time source and pending delayed call belongs to the game
         // that ended; a restart begins without them.
         TimeSource_DestroyAll();
-        // Buffers, vertex formats and GIF captures stay: game code of a
-        // restarted game may still hold them. They go at the end of the run.
+        // Vertex formats belong to the game that ended: a restarted game
+        // builds its own, and a buffer kept from before reports its format
+        // invalid. Buffers and GIF captures stay: game code of a restarted
+        // game may still hold them. They go at the end of the run.
+        VertexFormat_DeleteAll();
         GC_CollectStep(kGameEndCollectGenerations);
     } catch (ZBKWLException& e) {
         Exception_HandleUnhandled(e);

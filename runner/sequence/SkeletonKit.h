@@ -82,6 +82,18 @@ struct BoneData {
   std::string name;
   BoneData* parent = nullptr;
   float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+  // Read from the data and reported; the pose does not apply them.
+  float shearX = 0, shearY = 0;
+  int32_t transformMode = 0;  // kTransform*
+};
+
+// How a bone takes its parent's transform, as the data names it.
+enum TransformMode : int32_t {
+  kTransformNormal = 0,
+  kTransformOnlyTranslation = 1,
+  kTransformNoRotationOrReflection = 2,
+  kTransformNoScale = 3,
+  kTransformNoScaleOrReflection = 4,
 };
 
 enum BlendMode : int32_t { kBlendNormal = 0, kBlendAdditive = 1, kBlendMultiply = 2, kBlendScreen = 3 };

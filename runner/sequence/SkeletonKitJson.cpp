@@ -78,6 +78,14 @@ Colour HexColour(const std::string& hex, bool withAlpha) {
   return {byte(0), byte(1), byte(2), withAlpha ? byte(3) : 1.0f};
 }
 
+int32_t TransformModeOf(const std::string& name) {
+  static const char* const kNames[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale",
+                                       "noScaleOrReflection"};
+  for (int32_t i = 0; i < 5; ++i)
+    if (name == kNames[i]) return i;
+  throw Fail{"unknown bone transform mode: " + name};
+}
+
 class Reader {
  public:
   Reader(Atlas* atlas, SkeletonData* data) : atlas_(atlas), data_(data) {}
@@ -121,6 +129,10 @@ class Reader {
       bone->rotation = Num(b, "rotation", 0);
       bone->scaleX = Num(b, "scaleX", 1);
       bone->scaleY = Num(b, "scaleY", 1);
+      bone->shearX = Num(b, "shearX", 0);
+      bone->shearY = Num(b, "shearY", 0);
+      // Older data names the mode "transform", newer "inherit".
+      bone->transformMode = TransformModeOf(Str(b, "inherit", Str(b, "transform", "normal").c_str()));
       data_->bones.push_back(std::move(bone));
     }
   }

@@ -193,6 +193,7 @@ bool CSkeletonSprite::LoadFromPackage(uint8_t* bytes, uint32_t jsonLength, uint3
   data = reader->ReadSkeletonData(reinterpret_cast<const char*>(bytes), jsonLength);
   if (data == nullptr) {
     g_LastError = reader->error;
+    Console_Printf("Error: %s\n", reader->error.c_str());
     return false;
   }
   serial = NextSerial();
@@ -522,17 +523,13 @@ void Skeleton_SetSprite(CSprite* sprite, CSkeletonSprite* skeleton) {
   sprite->frameCount = 0x7FFFFFFF;
   sprite->bboxMode = kBBoxFullImage;
   sprite->collisionKind = kCollisionRectangle;
-  // The setup pose's size, else the size the data declares; the box is the
-  // setup pose's extent. The declared size stands in only for a skeleton
-  // whose setup pose shows nothing in any skin: left at 0 by 0, its sprite
-  // would answer no size and its origin and box would collapse to a point.
+  // The setup pose's size; the box is the setup pose's extent. A skeleton
+  // whose setup pose shows nothing in any skin keeps the cleared sprite's
+  // 1 x 1.
   int32_t w = 0, h = 0;
   if (Skeleton_GetSetupSize(sprite, &w, &h)) {
     sprite->width = w;
     sprite->height = h;
-  } else if (skeleton->data->width > 0) {
-    sprite->width = int32_t(skeleton->data->width);
-    sprite->height = int32_t(skeleton->data->height);
   }
   sprite->ComputeBoundingBox();
 }

@@ -22,6 +22,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Gui.h"
+#include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 
 namespace {
@@ -380,6 +381,11 @@ void Surface_ReleaseAllTextures() {
     g_S.table.erase(id);
   }
   g_S.appId = NoSurfaceId;
+  // Game code reading application_surface sees none from now on (its size
+  // reads as the size it had), not an id that names no surface, until the
+  // next frame's draw makes it again: a resize asked for meanwhile is then
+  // applied to the new one.
+  g_AppSurface.id = kNoSurface;
 }
 
 void SurfaceStack_ForgetCamera(int32_t cameraId) {

@@ -23,10 +23,11 @@ inline double FillRed(int32_t sprite) { return double(PlaceholderColour(sprite, 
 
 class StageDraw : public Stage {
 protected:
-    // The display (the window's back buffer) made again at the size.
+    // The display (the window's back buffer) made again at the size; the
+    // surfaces the case draws on stay (a display reset would let them go).
     static void ResizeDisplay(int width, int height) {
         GR_SetPendingWindowSize(width, height);
-        EXPECT_TRUE(GR_ResetDisplay());
+        EXPECT_TRUE(GR_D3D_ResizeWindow());
     }
     void InitDevice() override { ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0)); }
     void SetUp() override {

@@ -321,14 +321,14 @@ TEST_F(DisplayTest, VBlankPacingFallsBackAndSkipsLateFrames) {
   EXPECT_EQ(g_PresentCount, 1u);
 }
 
-// A reset gives swap chain and screen target the pending size, and keeps the
-// surfaces; the display size never exceeds the client size.
+// A reset gives swap chain and screen target the pending size, and lets every
+// surface go; the display size never exceeds the client size.
 TEST_F(DisplayTest, ResetResizesToThePendingSize) {
   const int32_t surface = Surface_Create(8, 8, -1, SURFACE_RGBA8UNORM);
   ASSERT_GE(surface, 0);
   GR_SetPendingWindowSize(48, 40);
   ASSERT_TRUE(GR_ResetDisplay());
-  EXPECT_TRUE(Surface_Exists(surface));  // surfaces outlive a reset
+  EXPECT_FALSE(Surface_Exists(surface));  // game code makes its surfaces again
   int w = 0, h = 0;
   GR_GetDisplaySize(&w, &h);
   EXPECT_EQ(w, 48);

@@ -93,6 +93,23 @@ pack::ShaderInfo TextureShader() {
     return s;
 }
 
+// Red where the int g_N reached the shader as 16777217, green where the
+// ivec2 g_A reached it as (16777217, 16777219): values a float would round.
+pack::ShaderInfo IntShader() {
+    pack::ShaderInfo s = SwapShader();
+    s.name = "flt_int_shader";
+    s.pixel.buffers = {{"ParamsPS0", 0, 16}};
+    s.pixel.variables = {{"g_N", 0, 0, 4, 0, 1, 1, 0}, {"g_A", 0, 8, 8, 1, 2, 1, 0}};
+    s.pixel.glsl =
+        "#version 330 core\n"
+        "uniform sampler2D kw_BaseTexture;\n"
+        "layout(std140) uniform ParamsPS0 { int g_N; ivec2 g_A; };\n"
+        "in vec4 v_Colour;\nin vec2 v_Uv;\nout vec4 o_Colour;\n"
+        "void main() { o_Colour = vec4(g_N == 16777217 ? 1.0 : 0.0,\n"
+        "  g_A == ivec2(16777217, 16777219) ? 1.0 : 0.0, 0.0, 1.0); }\n";
+    return s;
+}
+
 // The filter host an effect instance holds, or null.
 FilterHost* FilterOf(const EffectInstance* fx) {
     return fx->host != nullptr && fx->host->kind == kObjectKindFilterHost ? static_cast<FilterHost*>(fx->host)
@@ -143,7 +160,7 @@ protected:
         pack::WriteObjects(b, objects);
         pack::ShaderInfo global = SwapShader();
         global.name = "_filter_global_shader";
-        pack::WriteShaders(b, {SwapShader(), TextureShader(), global});
+        pack::WriteShaders(b, {SwapShader(), TextureShader(), global, IntShader()});
         if (!definitions.empty()) {
             pack::Chunk feds = b.AddChunk("FEDS");
             feds.U32(1);
@@ -352,6 +369,32 @@ TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
     EXPECT_TRUE(fx->SetParameter("g_Tex", &index));
     Draw_Room();
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0x00FF00}));
+}
+
+// Int parameters, one value or an array, reach the shader as the integers
+// they are.
+TEST_F(EffectFilterTest, IntParametersReachTheShaderWhole) {
+    EffectType ints;
+    ints.name = "flt_int";
+    EffectParameter one;
+    one.name = "g_N";
+    one.type = EFFECT_PARAM_INT;
+    one.defaults = {16777217};
+    EffectParameter two = one;
+    two.name = "g_A";
+    two.defaults = {16777217, 16777219};
+    ints.parameters = {one, two};
+    Effects_AddType(ints);
+    EffectInstance* fx = EffectsManager::CreateInstance("flt_int");
+    ASSERT_NE(fx, nullptr);
+    ASSERT_NE(FilterOf(fx), nullptr);
+    RValue v;
+    Value_InitObject(&v, fx);
+    Layer_SetEffect(CurrentRoom->GetLayer(kFxLayer), &v);
+    CurrentRoom->AddEffectLayer(kFxLayer);
+    Value_Free(&v);
+    Draw_Room();
+    EXPECT_EQ(Pixel(28, 4), 0x00FFFFu);
 }
 
 TEST_F(EffectFilterTest, WithViewsAFilterReachesOnlyTheCurrentViewsArea) {

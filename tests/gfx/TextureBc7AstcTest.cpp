@@ -9,6 +9,7 @@
 #include "runner/gfx/Texture.h"
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/os/Device.h"
+#include "runner/os/Dialog.h"
 #include "tests/gfx/GfxFixture.h"
 
 namespace {
@@ -265,6 +266,39 @@ TEST_F(TextureBc7AstcTest, PagesDrawTheirDecodedTexels) {
   }
   RecordProperty("bc7", GR_D3D_Device()->FormatSupported(dev::Format::BC7) ? "device" : "software");
   RecordProperty("astc", GR_D3D_Device()->FormatSupported(dev::Format::ASTC4x4) ? "device" : "software");
+}
+
+// Pages whose blocks go to the device as they stand meet the same size limit
+// as decoded images: past 16384 texels on a side the message box says so
+// and no texture is made.
+std::vector<std::string> g_dialogs;
+int Present(const os::DialogRequest& request) {
+  g_dialogs.push_back(request.text);
+  return request.defaultAnswer;
+}
+
+TEST_F(TextureBc7AstcTest, OversizedBlockPagesShowTheMessageBoxAndStayUnmade) {
+  const Bytes blocks(4097 * 16, 0);  // 16385 x 4 texels in 4x4 blocks
+  const struct {
+    const char* name;
+    Bytes block;
+  } cases[] = {{"BC7", Bc7Dds(16385, 4, blocks)}, {"ASTC", AstcFile(4, 4, 16385, 4, blocks)}};
+  os::g_DialogPresenter = Present;
+  for (const auto& c : cases) {
+    g_dialogs.clear();
+    const int id = Page(c.block);
+    GR_Texture_Get(id);  // the draw's request for the texture
+    const TextureSlot* s = GR_Texture_Lookup(id);
+    ASSERT_NE(s, nullptr) << c.name;
+    EXPECT_EQ(s->texture, nullptr) << c.name;
+    ASSERT_FALSE(g_dialogs.empty()) << c.name;
+    for (const std::string& text : g_dialogs)
+      EXPECT_EQ(text,
+                "Attempting to create a texture of size 16385 x 4 in SetupD3DTexture, this is bigger than the "
+                "maximum allowable dimension (16384)\n")
+          << c.name;
+  }
+  os::g_DialogPresenter = nullptr;
 }
 
 // Many blocks through the device's decoder and through ours give the same

@@ -48,7 +48,8 @@ Bytes AlphaBlock(uint8_t a0, uint8_t a1, const int (&index)[16]) {
   return b;
 }
 
-// A "DDS " block: fourCC "DXT1"/"DXT3"/"DXT5", or "DX10" with a DXGI format.
+// A "DDS " block: a fourCC, or "DX10" with a DXGI format (71 BC1, 74 BC2, 77
+// BC3, 98 BC7).
 Bytes Dds(const char* fourCC, uint32_t w, uint32_t h, uint32_t levels, const Bytes& payload, uint32_t dxgi = 0) {
   Bytes b{'D', 'D', 'S', ' '};
   Put32(b, 124);
@@ -110,10 +111,10 @@ TEST_F(TextureCompressedTest, BlockCompressedPagesReadBackAsTheirTexels) {
     uint32_t expect[4];  // pixels (0,0), (3,0), (0,3), (3,3)
   } cases[] = {
       // Four-colour mode: left half the first endpoint, right half the second.
-      {"BC1", Dds("DXT1", 4, 4, 1, ColourBlock(k565Red, k565Blue, 0x50505050)), {kRed, kBlue, kRed, kBlue}},
+      {"BC1", Dds("DX10", 4, 4, 1, ColourBlock(k565Red, k565Blue, 0x50505050), 71), {kRed, kBlue, kRed, kBlue}},
       // First endpoint not above the second: index 3 is transparent black.
-      {"BC1 transparent", Dds("DXT1", 4, 4, 1, ColourBlock(k565Blue, k565Red, 0xFF)), {0, 0, kBlue, kBlue}},
-      {"BC2", Dds("DXT3", 4, 4, 1, bc2), {kBlue, kBlue, Rgba(0, 0, 255, 0), Rgba(0, 0, 255, 0)}},
+      {"BC1 transparent", Dds("DX10", 4, 4, 1, ColourBlock(k565Blue, k565Red, 0xFF), 71), {0, 0, kBlue, kBlue}},
+      {"BC2", Dds("DX10", 4, 4, 1, bc2, 74), {kBlue, kBlue, Rgba(0, 0, 255, 0), Rgba(0, 0, 255, 0)}},
       {"BC3", Dds("DXT5", 4, 4, 1, bc3), {kGreen, kGreen, kClearGreen, kClearGreen}},
       {"BC3 in a DX10 header", Dds("DX10", 4, 4, 1, bc3, 77), {kGreen, kGreen, kClearGreen, kClearGreen}},
   };
@@ -144,7 +145,7 @@ TEST_F(TextureCompressedTest, DdsLevelChainsUploadEveryLevel) {
   }
   for (bool deviceBlocks : {true, false}) {
     g_TextureBlockCompressedUpload = deviceBlocks;
-    GpuTexture* t = Page(Dds("DXT1", 8, 8, 4, payload));
+    GpuTexture* t = Page(Dds("DX10", 8, 8, 4, payload, 71));
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->texture->Desc().mipLevels, 4u);
     for (uint32_t level = 0; level < 4; ++level)
@@ -155,19 +156,31 @@ TEST_F(TextureCompressedTest, DdsLevelChainsUploadEveryLevel) {
 TEST_F(TextureCompressedTest, DdsHeadersThatDoNotFitAreRefused) {
   DdsImage image;
   const Bytes one = ColourBlock(k565Red, 0, 0);
-  const Bytes good = Dds("DXT1", 4, 4, 1, one);
+  const Bytes good = Dds("DX10", 4, 4, 1, one, 71);
   EXPECT_TRUE(TextureBlock_ReadDds(good.data(), good.size(), &image));
   const struct {
     const char* name;
     Bytes block;
   } refused[] = {
-      {"levels past the end", Dds("DXT1", 8, 8, 4, one)},
-      {"more levels than the size has", Dds("DXT1", 4, 4, 4, Bytes(64, 0))},
+      {"levels past the end", Dds("DX10", 8, 8, 4, one, 71)},
+      {"more levels than the size has", Dds("DX10", 4, 4, 4, Bytes(64, 0), 71)},
       {"another fourCC", Dds("ATI2", 4, 4, 1, Bytes(16, 0))},
       {"another DXGI format", Dds("DX10", 4, 4, 1, Bytes(16, 0), 95)},
       {"a header cut short", Bytes(good.begin(), good.begin() + 100)},
   };
   for (const auto& r : refused) EXPECT_FALSE(TextureBlock_ReadDds(r.block.data(), r.block.size(), &image)) << r.name;
+}
+
+// Of the plain four-character codes only "DXT5" is read: a "DXT1" or "DXT3"
+// page stays an empty 1x1 texture.
+TEST_F(TextureCompressedTest, DxtOneAndThreePagesStayEmpty) {
+  for (const char* code : {"DXT1", "DXT3"}) {
+    GpuTexture* t = Page(Dds(code, 4, 4, 1, Bytes(16, 0xFF)));
+    ASSERT_NE(t, nullptr) << code;
+    EXPECT_EQ(t->width, 1u) << code;
+    EXPECT_EQ(t->height, 1u) << code;
+    EXPECT_EQ(ReadLevel(t, 0), std::vector<uint32_t>{0u}) << code;
+  }
 }
 
 // A "DX10" header naming another format holds rgba8unorm texels: the page is

@@ -11,6 +11,7 @@
 #include "runner/run/DataPackage.h"
 #include "runner/run/TexturePages.h"
 #include "runner/sprite/Draw.h"
+#include "runner/sprite/Image.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tools/pack/Chunks.h"
@@ -339,6 +340,26 @@ TEST_F(TextureTest, TextureDebuggingLogsUnpackedOncePerDeviceTexture) {
   EXPECT_EQ(again, id);  // the freed id is reused, and its new texture logs anew
   EXPECT_EQ(count(unpacked), 2u) << console.text;
   GR_Texture_SetDebugLevel(0);
+}
+
+// The line tells the size the texture was made at: a page decoded under a
+// global texture scale of 2 is half its header's size.
+TEST_F(TextureTest, TheUnpackedLineGivesTheDecodedSize) {
+  const std::vector<uint32_t> red(64, kRed);
+  const std::vector<uint8_t> png = pack::EncodePng(8, 8, reinterpret_cast<const uint8_t*>(red.data()));
+  const int page = GR_Texture_CreatePageSlot(png.data(), uint32_t(png.size()), true);
+  GR_Texture_SetDebugLevel(2);
+  Image_SetTextureGlobalScale(2);
+  ConsoleCapture console;
+  ASSERT_NE(GR_Texture_GetNative(page), nullptr);
+  GR_Texture_Free(page);
+  Image_SetTextureGlobalScale(1);
+  GR_Texture_SetDebugLevel(0);
+  const std::string id = std::to_string(page);
+  EXPECT_TRUE(console.Has("Texture unpacked - Group: None, Texture ID: " + id + ", Width: 4, Height 4\n"))
+      << console.text;
+  EXPECT_TRUE(console.Has("Texture flushed - Group: None, Texture ID: " + id + ", Width: 4, Height 4\n"))
+      << console.text;
 }
 
 TEST_F(TextureTest, TexturesLargerThanTheMaximumAreClampedButKeepTheirSize) {

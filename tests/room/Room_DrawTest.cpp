@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/code/Code_Error.h"
+#include "runner/code/Code_Function.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
@@ -16,6 +19,7 @@
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
+#include "tests/code/ValueFixtures.h"
 #include "tests/gfx/TexturedShaderStage.h"
 #include "tests/room/TileFixture.h"
 #include "tools/pack/Chunks_Shader.h"
@@ -576,6 +580,55 @@ TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
     EXPECT_NEAR(b.top, 30, 1);
     EXPECT_NEAR(b.right, 140, 1);
     EXPECT_NEAR(b.bottom, 80, 1);
+}
+
+// A display reset lets every surface go: game code finds its own gone and
+// makes it again; the next frame makes the application surface again at the
+// size it had. Until then application_surface reads as none, whose width is
+// that size and which takes a resize for the surface to come (the game's
+// screen-size setting resizes it right after changing the window).
+TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicationSurfaceAgain) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    auto call = [](const char* name, std::vector<RValue> args) {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+        BuiltinRoutine routine = nullptr;
+        Builtin_GetEntry(id, nullptr, &routine, nullptr);
+        RValue result = vt::Undefined();
+        routine(&result, nullptr, nullptr, int(args.size()), args.data());
+        const double answer = Value_AsReal(&result);
+        Value_Free(&result);
+        return answer;
+    };
+    auto appSurface = [] {
+        RValue v = vt::Undefined();
+        EXPECT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("application_surface"), 0, &v));
+        return v;
+    };
+    Draw_Room();
+    call("surface_resize", {appSurface(), vt::Real(16), vt::Real(16)});
+    Draw_Room();
+    const int32_t app = Surface_GetApplicationId();
+    ASSERT_TRUE(Surface_Exists(app));
+    ASSERT_EQ(Surface_GetWidth(app), 16);
+    const int32_t mine = Surface_Create(4, 4, -1, SURFACE_RGBA8UNORM);
+    ASSERT_GE(mine, 0);
+    call("display_reset", {vt::Real(0), vt::Real(0)});
+    Window_UpdateDisplay();  // the main loop's countdown reaches the reset
+    EXPECT_EQ(call("surface_exists", {vt::Ref(REF_SURFACE, mine)}), 0);
+    EXPECT_EQ(call("surface_exists", {appSurface()}), 0);
+    EXPECT_EQ(call("surface_get_width", {appSurface()}), 16);
+    Error_ClearLast();
+    EXPECT_EQ(call("surface_resize", {appSurface(), vt::Real(20), vt::Real(12)}), 1);
+    EXPECT_EQ(Error_LastText() != nullptr ? std::string(Error_LastText()) : "", "");
+    GR_BeginFrame();
+    Draw_Room();
+    EXPECT_EQ(call("surface_exists", {appSurface()}), 1);
+    EXPECT_EQ(call("surface_get_width", {appSurface()}), 20);
+    EXPECT_EQ(call("surface_get_height", {appSurface()}), 12);
 }
 
 TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {

@@ -302,7 +302,12 @@ TEST_F(SpriteSurfaces, SpriteAndTextureQueries) {
         Call(row, {Arg::Ref(REF_SPRITE, 999), Arg(0.0)});
         EXPECT_EQ(LastError(), "Trying to get texture from non-existing sprite.") << row;
     }
+    // sprite_get_info reports an id outside the table and gives nothing.
+    Error_ClearLast();
     EXPECT_EQ(Call("sprite_get_info", {Arg::Ref(REF_SPRITE, 999)}).Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(LastError().rfind("sprite_get_info argument 1 invalid reference to (sprite) - requested 999 max is ", 0),
+              0u)
+        << LastError();
     CSprite* vector = Sprite_Get(sprite.RefIndex());
     vector->kind = kSpriteKindVector;
     Error_ClearLast();

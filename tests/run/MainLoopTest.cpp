@@ -685,9 +685,10 @@ TEST_F(Loop, AQueuedLoadClearsTheKeyboard) {
     EXPECT_STREQ(IO_GetKeyboardString(), "");
 }
 
-// What game code holds outlives a restart: its buffers and vertex formats;
-// the cursor goes back to the one the game starts with.
-TEST_F(Loop, RestartKeepsBuffersAndVertexFormatsAndResetsTheCursor) {
+// What game code holds outlives a restart: its buffers; its vertex formats
+// go with the game that ended, and a restarted game builds its own. The
+// cursor goes back to the one the game starts with.
+TEST_F(Loop, RestartKeepsBuffersDropsVertexFormatsAndResetsTheCursor) {
     StartWith(-1);
     const int32_t buffer = Buffer_Create(16, 1, 1);
     ASSERT_NE(Buffer_GetByIndex(buffer), nullptr);
@@ -715,12 +716,18 @@ TEST_F(Loop, RestartKeepsBuffersAndVertexFormatsAndResetsTheCursor) {
     Frame();
     ASSERT_TRUE(Run_IsRunning());
     EXPECT_NE(Buffer_GetByIndex(buffer), nullptr);
-    EXPECT_NE(VertexFormat_Find(format), nullptr);
+    EXPECT_EQ(VertexFormat_Find(format), nullptr);
     EXPECT_EQ(Window_GetCursor(), 0);  // the arrow the header asks for
+    // The restarted game builds formats again, under new ids.
+    call("vertex_format_begin");
+    call("vertex_format_add_position");
+    const int again = int(call("vertex_format_end"));
+    EXPECT_NE(again, format);
+    EXPECT_NE(VertexFormat_Find(again), nullptr);
     g_GameHeader.optionFlags = headerFlags;
     Runner_Finalise();
     EXPECT_EQ(Buffer_GetByIndex(buffer), nullptr);
-    EXPECT_EQ(VertexFormat_Find(format), nullptr);
+    EXPECT_EQ(VertexFormat_Find(again), nullptr);
 }
 
 // A live wallpaper tests every 60th frame whether anything of it shows (a

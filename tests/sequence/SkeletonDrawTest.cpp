@@ -394,6 +394,26 @@ TEST_F(SkeletonDraw, APackageSkeletonWithoutPageRecordsReadsItsPageFiles) {
   EXPECT_EQ(Pixel(19, 19), kRed);
 }
 
+// A skeleton whose setup pose shows nothing in any skin has no setup size:
+// its sprite stays 1 x 1, whatever size the data declares.
+TEST_F(SkeletonDraw, ASkeletonShowingNothingIsOneByOne) {
+  SaveFiles files;
+  files.Start();
+  const std::string art = files.save + "/art/";
+  files.WriteFile(art + "bare.json",
+                  R"({"skeleton": {"width": 50, "height": 40}, "bones": [{"name": "root"}],
+                      "slots": [{"name": "body", "bone": "root"}]})");
+  files.WriteFile(art + "bare.atlas", skeltest::Atlas());
+  const int32_t index = Sprite_Add("art/bare.json", 1, false, false, 0, 0);
+  ASSERT_GE(index, 0);
+  const CSprite* s = Sprite_Get(index);
+  EXPECT_EQ(s->kind, kSpriteKindSkeleton);
+  EXPECT_EQ(s->width, 1);
+  EXPECT_EQ(s->height, 1);
+  Sprite_InitTable();
+  files.Stop();
+}
+
 TEST_F(SkeletonDraw, SpriteFilesLoadTheSkeletonBesideThem) {
   SaveFiles files;
   files.Start();

@@ -310,6 +310,7 @@ TEST_F(SkeletonGame, PackagePagesTakeTheSpritesEntriesInOrder) {
 TEST_F(SkeletonGame, BadSkeletonDataIsRefusedWithAnError) {
   LoadSkeleton("{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}]}");
   EXPECT_TRUE(console.Has("Spine Error Detected: sSkel - slot bone not found: nobody"));
+  EXPECT_TRUE(console.Has("Error: slot bone not found: nobody\n")) << console.text;
   CSprite* sprite = Sprite_Get(0);
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->kind, kSpriteKindSkeleton);
@@ -341,6 +342,7 @@ TEST(SkeletonReader, RefusesBadTextsWithAReason) {
       {R"({"bones": [{"name": "a"}, {"name": "b", "parent": "c"}]})", "parent bone not found"},
       {R"({"bones": [{"name": "a"}, {"name": "b"}]})", "only the first bone"},
       {R"({"bones": [{"name": "a", "x": "far"}]})", "\"x\" is not a number"},
+      {R"({"bones": [{"name": "a", "inherit": "sideways"}]})", "unknown bone transform mode: sideways"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "red"}]})", "bad colour"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
           "skins": [{"name": "default", "attachments": {"s": {"x": {"path": "nowhere"}}}}]})",
@@ -655,7 +657,11 @@ TEST_F(SkeletonGame, WhiteSlotsAndMissingListsAtTheEdges) {
 // sprite_get_info describes a skeleton sprite: its atlas pages, animation and
 // skin names, bones in bone order and slots with their available attachments.
 TEST_F(SkeletonGame, SpriteGetInfoDescribesTheSkeleton) {
-  ASSERT_NO_FATAL_FAILURE(LoadSkeleton());
+  std::string json = skeltest::Json();
+  const std::string armBone = R"("x": 10, "length": 4})";
+  json.replace(json.find(armBone), armBone.size(),
+               R"("x": 10, "length": 4, "shearX": 15, "shearY": -5, "transform": "noRotationOrReflection"})");
+  ASSERT_NO_FATAL_FAILURE(LoadSkeleton(json));
   CInstance* inst = MakeSkeletonInstance();
   RValue info = CallOn(inst, "sprite_get_info", {vt::Ref(REF_SPRITE, kSkel)});
   ASSERT_EQ(Value_Kind(&info), VALUE_OBJECT);
@@ -677,6 +683,16 @@ TEST_F(SkeletonGame, SpriteGetInfoDescribesTheSkeleton) {
   EXPECT_EQ(text(member(arm, "name")), "arm");
   EXPECT_EQ(Value_AsReal(member(arm, "x")), 10);
   EXPECT_EQ(Value_AsReal(member(arm, "length")), 4);
+  // Shear and the transform mode come from the data; the root names none.
+  const struct {
+    ZBObjectBase* bone;
+    double shearX, shearY, mode;
+  } sheared[] = {{root, 0, 0, 0}, {arm, 15, -5, 2}};
+  for (const auto& c : sheared) {
+    EXPECT_EQ(Value_AsReal(member(c.bone, "shear_x")), c.shearX);
+    EXPECT_EQ(Value_AsReal(member(c.bone, "shear_y")), c.shearY);
+    EXPECT_EQ(Value_AsReal(member(c.bone, "transform_mode")), c.mode);
+  }
   RValue* slots = member(o, "slots");
   ZBObjectBase* body = Value_ArrayElementOrNull(slots, 0)->obj;
   EXPECT_EQ(text(member(body, "bone")), "root");
