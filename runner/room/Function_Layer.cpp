@@ -310,27 +310,14 @@ void F_LayerGetFlexpanelNode(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, 
     Value_InitRefTyped(r, REF_FLEXPANEL, ui->GetRootPanelId());
 }
 
-// Numbers, method values and script references name a layer script.
-bool IsScriptValue(const RValue* v) {
-    switch (Value_Kind(v)) {
-        case VALUE_REAL:
-        case VALUE_INT32:
-        case VALUE_INT64:
-        case VALUE_BOOL: return true;
-        case VALUE_OBJECT: return v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD;
-        case VALUE_REF: return Value_RefType(v) == REF_SCRIPT;
-        default: return false;
-    }
-}
-
 void SetLayerScript(RValue* r, int argc, RValue* args, bool end, const char* name) {
     Value_InitReal(r, -1);
     if (!Layer_CountIs(argc, 2, name)) return;
     CLayer* layer = LayerOfArg0(args);
     if (layer == nullptr) return;
-    if (!IsScriptValue(&args[1])) Error_ReportRuntime("%s :: invalid script reference", name);
-    // Stored all the same; the setter makes the shared layer-script instance
-    // when the value names something to run.
+    // The setter checks the value, reports one that names no script and
+    // stores it all the same; it makes the shared layer-script instance when
+    // the value names something to run.
     if (end) {
         Layer_SetEndScript(layer, &args[1]);
     } else {

@@ -201,13 +201,15 @@ int32_t g_clipDepth = 0;
 constexpr uint32_t kCompareEqual = 3, kCompareGreater = 5;
 constexpr uint32_t kStencilKeep = 1, kStencilIncrement = 7, kStencilDecrement = 8;
 
-void SetMaskPassStates(uint32_t passOp) {
+// A mask pass tests the stencil against reference and applies passOp where it
+// holds: the first pass raises depth to depth + 1, the last lowers it back.
+void SetMaskPassStates(uint32_t passOp, int32_t reference) {
     RenderStateManager::SetState(RS_ALPHATESTENABLE, 1);
     RenderStateManager::SetState(RS_ALPHAREF, 0);
     RenderStateManager::SetState(RS_ALPHAFUNC, kCompareGreater);
     RenderStateManager::SetState(RS_STENCILENABLE, 1);
     RenderStateManager::SetState(RS_STENCILFUNC, kCompareEqual);
-    RenderStateManager::SetState(RS_STENCILREF, uint32_t(g_clipDepth));
+    RenderStateManager::SetState(RS_STENCILREF, uint32_t(reference));
     RenderStateManager::SetState(RS_STENCILPASS, passOp);
     RenderStateManager::SetState(RS_COLORWRITEENABLE, 0);
     RenderStateManager::SetState(RS_ZWRITEENABLE, 0);
@@ -243,7 +245,7 @@ void DrawClipMask(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack
         TrackStackHold hold(part);
         DrawTrackList(d, partNode->firstChild, part->lastChild, sequence, head, previous, depth);
     };
-    SetMaskPassStates(kStencilIncrement);
+    SetMaskPassStates(kStencilIncrement, g_clipDepth);
     ++g_clipDepth;
     drawPart(mask, maskNode);
     --g_clipDepth;
@@ -253,7 +255,7 @@ void DrawClipMask(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack
     RenderStateManager::SetState(RS_STENCILREF, uint32_t(g_clipDepth + 1));
     RenderStateManager::SetState(RS_STENCILPASS, kStencilKeep);
     drawPart(subject, subjectNode);
-    SetMaskPassStates(kStencilDecrement);
+    SetMaskPassStates(kStencilDecrement, g_clipDepth + 1);
     ++g_clipDepth;
     drawPart(mask, maskNode);
     --g_clipDepth;

@@ -121,7 +121,9 @@ void Draw_TextBlock(const char* text, int32_t font, uint32_t colour, float alpha
         fx.dropShadowAlpha = effects->shadowAlpha;
     }
     // A block that overflows its frame by more than 2 pixels is clipped to
-    // it; a side without a frame (-1) never clips.
+    // it. A side without a frame (-1) never clips: taken as a frame, it would
+    // give a clip rectangle of no size on that side and hide the whole text of
+    // a block that merely has no frame there.
     const bool overX = frameWidth >= 0 && widest > frameWidth + 2;
     const bool overY = frameHeight >= 0 && height > frameHeight + 2;
     const bool clip = wrap && (overX || overY);

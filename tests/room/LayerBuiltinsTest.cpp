@@ -488,12 +488,19 @@ TEST_F(LayerBuiltins, TheTargetRoomsTemplateTakesNewLayersAndElements) {
     EXPECT_GE(sprite, 0);
     EXPECT_EQ(Call("layer_sprite_get_y", {Num(sprite)}), 2);
     const double text = Call("layer_text_create", {Str("Other"), Num(0), Num(0), Num(0), Str("kept")});
+    // A script value that names nothing is reported where it is set, and
+    // again when the room's copy takes it from the template.
+    Call("layer_script_end", {Str("Other"), Str("go")});
+    EXPECT_EQ(LastError(), "layer_script_end :: invalid script reference");
+    Error_ClearLast();
     Call("layer_reset_target_room", {});
     EXPECT_EQ(Call("layer_sprite_get_y", {Num(sprite)}), 0);  // not in the current room
     EXPECT_EQ(Call("layer_exists", {Str("Extra")}), 0);
 
     // Entering the room copies the template; the copy's text is its own.
     ASSERT_NE(Enter(1), nullptr);
+    EXPECT_EQ(LastError(), "layer_script_end :: invalid script reference");
+    EXPECT_EQ(CallText("layer_get_script_end", {Str("Other")}), "go");
     EXPECT_EQ(Call("layer_sprite_get_y", {Num(sprite)}), 2);
     EXPECT_EQ(CallText("layer_text_get_text", {Num(text)}), "kept");
     Call("layer_text_text", {Num(text), Str("changed")});

@@ -224,6 +224,18 @@ TEST_F(SequenceDraw, AClipMaskShowsItsSubjectOnlyWhereItsMaskDraws) {
     EXPECT_EQ(pixel(25, 12), 0u);
     // The mask itself draws nothing of its own colour.
     EXPECT_NE(pixel(12, 12), 0x0000FFu);
+
+    // The last pass puts the stencil back as the mask found it: drawn again 15
+    // pixels to the right over the same stencil (the colour cleared alone), the
+    // subject shows in the new mask's area only, not in the first mask's.
+    GR_Clear(0, 1.0f, 0, 1);
+    clip->sequence.x = 15;
+    clip->sequence.overrides |= uint64_t(1) << 14;
+    SequenceRoom_Update(CurrentRoom);
+    Draw_SequenceElement(region, layer, clip);
+    VertexBuilder_Flush();
+    EXPECT_EQ(pixel(26, 12), 0x00FF00u);
+    EXPECT_EQ(pixel(16, 12), 0u);
 }
 
 TEST_F(SequenceDraw, ANineSliceSpriteKeepsItsBordersWhenTheTrackScalesIt) {
