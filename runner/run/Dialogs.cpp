@@ -27,6 +27,10 @@ void WriteScriptStack(int fd) {
 void WriteText(int fd, const char* text) { os::CrashDump_WriteText(fd, text); }
 
 // Before the dump: the crash and the script call stack on standard output.
+// The C runtime here has no handler of its own for its fatal errors (a failed
+// check of the C library or of the C++ runtime aborts the process), so there
+// is no "Error type ..." line: such an error arrives as SIGABRT and is told
+// here as a crash, with the same exit code.
 void TellCrash(int, void*) {
     WriteText(1, "\n");
     WriteText(1, "Exception detected during headless!\n");
