@@ -77,10 +77,8 @@ constexpr int32_t kRememberedSetFirstCapacity = 16;
 // nothing is filtered out by age.
 constexpr int32_t kNoGenerationLimit = 5;
 // Incremental marking reads the clock only every 32 objects: a clock read
-// costs about as much as marking a small struct. The sweep reads it every 32
-// slots for the same reason.
+// costs about as much as marking a small struct.
 constexpr int32_t kMarksPerClockRead = 32;
-constexpr int32_t kSweepSlotsPerClockRead = 32;
 // Releases of the decrement list against a time budget test the clock after
 // every 8th: the frame's wait spends what is left of it on them.
 constexpr int32_t kReleasesPerClockTest = 8;
@@ -188,7 +186,7 @@ int g_rootCapacity = 0;
 // the same sweep.
 DecrefList g_sweepList;
 
-// Where a sweep spread over several steps stands.
+// Where the sweep stands.
 struct SweepCursor {
     int32_t next = 0;         // next window slot to look at
     int32_t limit = 0;        // objects the table held when the sweep began
@@ -199,16 +197,13 @@ struct SweepCursor {
 };
 SweepCursor g_sweep;
 
-// Where a compaction spread over several steps stands. While it runs, the
-// window covers the whole range being packed, so registration places new
-// objects outside it and nothing but the cursor moves objects inside it.
+// Where the packing stands.
 struct CompactCursor {
-    int32_t next = 0;          // next slot to look at
-    int32_t last = -1;         // the range's last slot
-    int32_t placed = 0;        // first slot after the last object placed
-    int32_t sweptStart = 0;    // the swept window, where a clear bitmap word
-    int32_t sweptEnd = 0;      //   stands for 32 empty slots
-    int64_t frameCounter = 0;  // of the step that began it, for the statistics
+    int32_t next = 0;        // next slot to look at
+    int32_t last = -1;       // the range's last slot
+    int32_t placed = 0;      // first slot after the last object placed
+    int32_t sweptStart = 0;  // the swept window, where a clear bitmap word
+    int32_t sweptEnd = 0;    //   stands for 32 empty slots
 };
 CompactCursor g_compact;
 
@@ -447,8 +442,8 @@ void PrefetchMarkStack() {
     }
 }
 
-// What one step may spend: the marks (and swept slots) it does before it
-// first looks at the clock, and the time after which it stops.
+// What one step may spend on marking: the marks it does before it first looks
+// at the clock, and the time after which it stops.
 struct StepBudget {
     int32_t minimum;
     int64_t start;
@@ -582,18 +577,15 @@ void FreeDead(ZBObjectBase* object, int32_t index, bool deferToThread) {
     GC_FreeObject(object, false);
 }
 
-// Sweeps from the cursor until the window is done (true) or, unless
-// synchronous, the step's budget is spent (false). Full bitmap words count 32
+// Sweeps the window from the cursor to its end. Full bitmap words count 32
 // live objects at once; the walk also ends once it has met as many objects as
 // the table held when the sweep began.
-bool SweepSome(bool synchronous, const StepBudget& budget) {
+void SweepWindow(bool synchronous) {
     int64_t start = Now();
     int32_t g = g_collectedGeneration;
     GCGeneration& generation = g_generations[g];
     bool deferToThread = g_sweep.defer && !synchronous;
     if (!deferToThread) g_sweep.defer = false;  // once on the main thread, the rest follows there
-    int32_t visited = 0;
-    bool done = true;
     while (g_sweep.next < g_windowEnd && g_sweep.seen < g_sweep.limit) {
         int32_t index = g_sweep.next;
         if ((index & 31) == 0 && index + 32 <= g_windowEnd && g_markBits[index >> 5] == 0xFFFFFFFFu) {
@@ -601,11 +593,6 @@ bool SweepSome(bool synchronous, const StepBudget& budget) {
             g_sweep.seen += 32;
             g_sweep.live += 32;
             continue;
-        }
-        if (!synchronous && ++visited >= budget.minimum && visited % kSweepSlotsPerClockRead == 0 &&
-            Now() > budget.deadline) {
-            done = false;
-            break;
         }
         g_sweep.next = index + 1;
         if (index + kSweepPrefetchDistance < g_windowEnd) {
@@ -634,7 +621,6 @@ bool SweepSome(bool synchronous, const StepBudget& budget) {
         g_sweep.firstBatch = false;
     }
     generation.traversalTime += Now() - start;
-    return done;
 }
 
 // Generation k's remembered objects move to k + 1 along with the promotion of
@@ -654,7 +640,7 @@ void MoveRememberedSetsUp(int32_t g) {
 // and packing every object of the generations' slot range at its low end, in
 // order. The generations' ranges start empty and are widened again as the
 // cursor places each object. False when the range is empty.
-bool BeginCompaction(int32_t g, int64_t frameCounter) {
+bool BeginCompaction(int32_t g) {
     int32_t lowest = kNoLowestSlot;
     int32_t highest = kNoHighestSlot;
     for (int32_t k = 0; k <= g; ++k) {
@@ -666,7 +652,7 @@ bool BeginCompaction(int32_t g, int64_t frameCounter) {
     }
     if (highest > g_table.capacity - 1) highest = g_table.capacity - 1;
     if (lowest > highest) return false;
-    g_compact = CompactCursor{lowest, highest, lowest, g_windowStart, g_windowEnd, frameCounter};
+    g_compact = CompactCursor{lowest, highest, lowest, g_windowStart, g_windowEnd};
     // The range holds the swept window (the generations' ranges only widen
     // between a collection's start and its end).
     if (lowest < g_windowStart || g_windowEnd <= g_windowStart) g_windowStart = lowest;
@@ -675,16 +661,11 @@ bool BeginCompaction(int32_t g, int64_t frameCounter) {
     return true;
 }
 
-// Packs from the cursor until the range is done (true) or, unless
-// synchronous, the step's budget is spent (false). Objects freed meanwhile
-// leave holes that registration's scans find; objects made meanwhile are
-// outside the range.
-bool CompactSome(bool synchronous, const StepBudget& budget) {
+// Packs the range from the cursor to its end.
+void CompactRange() {
     int64_t start = Now();
     int32_t g = g_collectedGeneration;
     CompactCursor& c = g_compact;
-    int32_t visited = 0;
-    bool done = true;
     while (c.next <= c.last) {
         int32_t i = c.next;
         // After the sweep, a swept slot holds an object exactly when its bit
@@ -693,11 +674,6 @@ bool CompactSome(bool synchronous, const StepBudget& budget) {
         if ((i & 31) == 0 && i >= c.sweptStart && i + 32 <= c.sweptEnd && g_markBits[i >> 5] == 0) {
             c.next += 32;
             continue;
-        }
-        if (!synchronous && ++visited >= budget.minimum && visited % kSweepSlotsPerClockRead == 0 &&
-            Now() > budget.deadline) {
-            done = false;
-            break;
         }
         c.next = i + 1;
         if (i + kSweepPrefetchDistance <= c.last) {
@@ -716,11 +692,9 @@ bool CompactSome(bool synchronous, const StepBudget& budget) {
         c.placed = object->slotIndex + 1;
     }
     g_generations[g].traversalTime += Now() - start;
-    if (!done) return false;
     g_table.rangeCount = 0;
     if (c.placed < g_table.capacity) PushRange(c.placed, g_table.capacity - 1);
     if (g_table.searchHint > c.placed) g_table.searchHint = c.placed;
-    return true;
 }
 
 void RecordStatistics(int32_t g, int64_t frameCounter, int64_t elapsed) {
@@ -761,10 +735,9 @@ bool TakeBackThreadLists(bool synchronous) {
 
 // Once marking is complete: the dispose pass, then the sweep begins. Every
 // weak reference whose target was found dead is cleared first, so that no
-// read can hand out an object the sweep is about to free while the sweep is
-// spread over several steps. False when an automatic step must wait for the
-// GC thread's previous batch (marking stays complete and the next step tries
-// again).
+// read can hand out an object the sweep is about to free. False when an
+// automatic step must wait for the GC thread's previous batch (marking stays
+// complete and the next step tries again).
 bool BeginSweep(bool synchronous) {
     if (!TakeBackThreadLists(synchronous)) return false;
     GC_ApplyThreadRequest();
@@ -788,17 +761,10 @@ void EndCollection(int64_t frameCounter, int64_t elapsed) {
     EmptyWindow();
 }
 
-// Packs within the step's budget and ends the collection when the range is
-// done.
-void ContinueCompaction(bool synchronous, const StepBudget& budget) {
-    if (CompactSome(synchronous, budget)) EndCollection(g_compact.frameCounter, 0);
-}
-
-// After the last sweep step: the array holders freed on the main thread go,
-// the remembered sets move up, and the survivors are promoted and packed,
-// over as many steps as the packing needs, before the statistics are
-// recorded.
-void EndSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) {
+// After the sweep: the array holders freed on the main thread go, the
+// remembered sets move up, and the survivors are promoted and packed before
+// the statistics are recorded.
+void EndSweep(int64_t frameCounter) {
     int64_t start = Now();
     int32_t g = g_collectedGeneration;
     DecrefList_Process(&g_sweepList);
@@ -808,18 +774,15 @@ void EndSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) 
     MoveRememberedSetsUp(g);
     bool sparse = windowSize > 0 && (live == 0 || static_cast<double>(windowSize) / live > kCompactWhenSlotsPerLive);
     g_generations[g].traversalTime += Now() - start;
-    if ((sparse || g > 1) && BeginCompaction(g, frameCounter)) {
-        ContinueCompaction(synchronous, budget);
-        return;
-    }
+    if ((sparse || g > 1) && BeginCompaction(g)) CompactRange();
     EndCollection(frameCounter, 0);
 }
 
-// Sweeps within the step's budget and goes on to the packing when the sweep
-// is done.
-void ContinueSweep(int64_t frameCounter, bool synchronous, const StepBudget& budget) {
+// Sweeps the rest of the window, then packs and records the statistics.
+void ContinueSweep(int64_t frameCounter, bool synchronous) {
     if (!TakeBackThreadLists(synchronous)) return;
-    if (SweepSome(synchronous, budget)) EndSweep(frameCounter, synchronous, budget);
+    SweepWindow(synchronous);
+    EndSweep(frameCounter);
 }
 
 }  // namespace
@@ -892,24 +855,6 @@ void GC_SetEngineRoot(GCEngineRoot which, ZBObjectBase* instance) {
 
 // ---- write barrier and dropped references ----
 
-namespace {
-
-// The generation an object has once the packing in progress is over. The
-// cursor promotes the survivors it reaches; one it has not reached yet is
-// already counted in its next generation, or a reference stored into it
-// meanwhile would be remembered against the generation it is leaving (and an
-// object made meanwhile, which stays young, would not be remembered at all).
-int32_t GenerationAfterPacking(const ZBObjectBase* object) {
-    int32_t generation = object->generation;
-    if (g_state != kGCCompacting || generation >= g_collectedGeneration - 1) return generation;
-    int32_t slot = object->slotIndex;
-    if (slot < g_compact.next || slot > g_compact.last || g_table.slots[slot] != object) return generation;
-    return generation + 1;
-}
-
-}  // namespace
-
-
 void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object) {
     if (!g_GCEnabled || container == nullptr || object == nullptr) return;
     Thread_AssertMainThread(kBarrierOffMainThread);
@@ -919,8 +864,8 @@ void GC_WriteBarrier(ZBObjectBase* container, ZBObjectBase* object) {
         GC_QueueMark(object, true);
         queued = true;
     }
-    int32_t objectGeneration = GenerationAfterPacking(object);
-    int32_t containerGeneration = GenerationAfterPacking(container);
+    int32_t objectGeneration = object->generation;
+    int32_t containerGeneration = container->generation;
     if (objectGeneration >= containerGeneration) return;
     RememberIn(objectGeneration, object);
     if (marking && !queued && NeedsShading(object)) GC_QueueMark(object, true);
@@ -1048,49 +993,31 @@ void GC_NoteMarked(ZBObjectBase* object) {
 
 // ---- one collection ----
 
-// Once marking is complete, the dispose pass runs in that same step, but the
-// sweep and the packing do not have to finish there: an automatic step sweeps
-// and then packs the window within the same time budget as its marking,
-// carrying on in the next steps where the budget ran out. Finishing both in
-// the step that completes the marking would be simpler, but a window of the
-// older generations holds hundreds of thousands of slots, and walking,
-// freeing and moving all of them there would put work in proportion to the
-// whole window into one frame, far past the step's time budget that bounds
-// the marking. Spreading them needs three things the single pass does not: the weak references to the dead are cleared when the sweep begins,
-// GC_ObjectAt hides the window's unswept dead, and the write barrier counts a
-// survivor the packing has not reached yet in the generation it is being
-// promoted to (GenerationAfterPacking). Until the sweep is done, registration
-// keeps new objects out of the window. A synchronous step (and GC_SetIdle)
-// still finishes the sweep and the packing at once.
+// Once marking is complete, the step that completed it runs the dispose
+// pass, the sweep, the promotion and packing and records the statistics:
+// between steps a collection is either marking or over, and gc_get_stats
+// never reads a collection half-finished. Only marking is spread over steps
+// within the time budget. While the sweep runs, GC_ObjectAt hides the
+// window's unswept dead and registration keeps new objects out of the window.
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous) {
     if (!g_GCEnabled || g < 0 || g >= kGCGenerationCount) return g_state;
     if (g_state == kGCDisposed) g_state = kGCIdle;
-    if (g_state == kGCCompacting) {
-        ContinueCompaction(synchronous, OpenStep());
-        return g_state;
-    }
     if (g_state == kGCIdle) StartCollection(g);
-    StepBudget budget = OpenStep();
     if (g_state == kGCMarking) {
-        if (!MarkSome(synchronous, budget)) return g_state;
+        if (!MarkSome(synchronous, OpenStep())) return g_state;
         if (!BeginSweep(synchronous) || g_state != kGCSweeping) return g_state;
     }
-    ContinueSweep(frameCounter, synchronous, budget);
+    ContinueSweep(frameCounter, synchronous);
     return g_state;
 }
 
 int32_t GC_GetState() { return g_state; }
 
 void GC_SetIdle() {
-    StepBudget unbounded{0, 0, 0};
     if (g_state == kGCSweeping) {
-        // Half-swept, the window still holds the dead: finish them now, and
-        // the packing after them.
-        ContinueSweep(GC_FrameCounter(), true, unbounded);
-    }
-    if (g_state == kGCCompacting) {
-        // Half-packed, the generations' ranges do not cover every object yet.
-        ContinueCompaction(true, unbounded);
+        // Half-swept (a sweep left by an error), the window still holds the
+        // dead: finish them now, and the packing after them.
+        ContinueSweep(GC_FrameCounter(), true);
     }
     g_state = kGCIdle;
     g_highestMarked = kNoGenerationLimit;

@@ -176,22 +176,21 @@ enum GCState : int32_t {
     kGCIdle = 0,
     kGCMarking = 1,   // marking in progress, possibly over several steps
     kGCDisposed = 2,  // finished early: dispose methods ran, nothing freed
-    kGCSweeping = 3,  // marking complete; the dead are being freed, possibly over several steps
-    kGCCompacting = 4,  // swept; the survivors are being promoted and packed, possibly over several steps
+    kGCSweeping = 3,    // marking complete; the dead are being freed (within the step that completed marking)
+    kGCCompacting = 4,  // swept; the survivors are being promoted and packed (within that step too)
 };
 
 // Runs or continues one collection of generations 0 to g (nothing for g outside
-// 0..4 or with the collector off): starts it when idle, marks and then sweeps
-// within the step's budget, and packs the survivors once the sweep is done
-// (also within the budget).
+// 0..4 or with the collector off): starts it when idle and marks within the
+// step's budget; the step that completes the marking also sweeps, packs the
+// survivors and records the statistics, whatever the budget.
 // A collection already in progress is continued whatever g is given. A
 // synchronous collection runs to the end and frees on the main thread. Gives
 // the state afterwards.
 int32_t GC_MarkAndSweep(int32_t g, int64_t frameCounter, bool synchronous);
 int32_t GC_GetState();
 // Drops a collection that is marking (marking is restarted by the next start)
-// or the finished-early state; a sweep or packing in progress is completed at
-// once.
+// or the finished-early state; a sweep left in progress is completed at once.
 void GC_SetIdle();
 int32_t GC_CollectedGeneration();  // g of the collection in progress or last run
 // The minimum marks per step and the live count it follows back to their start

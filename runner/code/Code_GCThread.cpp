@@ -275,7 +275,7 @@ void GC_CollectStep(int32_t requested) {
     if (synchronous) GC_SetIdle();
     int32_t g;
     int32_t current = GC_GetState();
-    bool inProgress = current == kGCMarking || current == kGCSweeping || current == kGCCompacting;
+    bool inProgress = current == kGCMarking || current == kGCSweeping;
     if (!synchronous && inProgress) {
         g = GC_CollectedGeneration();
     } else {
@@ -299,7 +299,7 @@ void GC_CollectStep(int32_t requested) {
         ++g_frameCounter;
         return;
     }
-    if (state == kGCMarking || state == kGCSweeping || state == kGCCompacting) return;
+    if (state == kGCMarking || state == kGCSweeping) return;
     g_statisticsValid = true;
     ChooseNextGeneration(g);
 }
@@ -379,7 +379,7 @@ void GC_ThreadStop() {
     if (g_thread == nullptr) return;
     // The holders left to the thread go below, on the main thread: no sweep
     // may still hold releases that read their arrays.
-    if (GC_GetState() == kGCSweeping || GC_GetState() == kGCCompacting) GC_SetIdle();
+    if (GC_GetState() == kGCSweeping) GC_SetIdle();
     GC_WaitForThread();
     g_thread->Stop();
     g_thread->Join();
@@ -395,7 +395,7 @@ void GC_ThreadStop() {
 
 void GC_Shutdown() {
     if (!g_GCEnabled) return;
-    if (GC_GetState() == kGCSweeping || GC_GetState() == kGCCompacting) GC_SetIdle();
+    if (GC_GetState() == kGCSweeping) GC_SetIdle();
     DrainThreadLists();
     if (g_GlobalObject != nullptr) GC_ForgetObject(g_GlobalObject);
     // Nothing reaches them any more; the next full collection frees them. The

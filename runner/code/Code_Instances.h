@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 class ZBObjectBase;
+struct RValue;
 
 struct InstanceDirectory {                       // installed by the instance layer; all may be null
     ZBObjectBase* (*findById)(int32_t id);          // instance-id map lookup, no liveness test
@@ -42,13 +43,16 @@ typedef void (*BuiltinVarRowsFn)();
 extern BuiltinVarRowsFn g_InstanceVarRows;
 extern BuiltinVarRowsFn g_EventVarRows;
 
-// The event entries game code calls directly rather than through their
-// registry rows: event_inherited (the running event as the parent of the
-// object defining it has it) and event_perform (an event of self's own
-// object). The event layer installs them with the instance directory; until it
-// does they are null and nothing runs.
+// The entries game code calls directly rather than through their registry
+// rows: event_inherited (the running event as the parent of the object
+// defining it has it), event_perform (an event of self's own object) and
+// instance_exists (whether the target counts a live instance, an instance
+// whose object change is pending under its new object). The event layer
+// installs them with the instance directory; until it does they are null and
+// nothing runs (instance_exists then goes to its registry row).
 struct EventEntries {
     bool (*callInherited)(ZBObjectBase* self, ZBObjectBase* other);
     bool (*perform)(ZBObjectBase* self, ZBObjectBase* other, int32_t type, int32_t subtype);
+    bool (*instanceExists)(ZBObjectBase* self, ZBObjectBase* other, const RValue* target);
 };
 extern EventEntries g_EventEntries;

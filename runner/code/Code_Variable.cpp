@@ -403,10 +403,9 @@ bool Variable_GetOnIndex(int32_t target, int32_t id, int32_t arrayIndex, RValue*
         return true;
     } else if (target == kTargetAll) {
         if (!HasRoom()) return false;
+        // A room without a live instance leaves the not-found flag set, so
+        // the report says no instance was found.
         read = Variable_ReadOnTarget(target, id, arrayIndex, result, writeMode, grow);
-        // A room without a live instance makes a plain failed read: -3 names
-        // no object whose instances were missing.
-        g_InstanceNotFound = false;
     }
     if (!read) ReportReadFailure(target, id, arrayIndex);
     return read;

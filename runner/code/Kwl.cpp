@@ -858,6 +858,11 @@ Val Frame::CallBuiltin(const Builtin& builtin, int argc, RValue** args) {
         Error_ReportRuntime("built-in %s was not resolved at start-up", builtin.text);
         return result;
     }
+    if (builtin.routine != nullptr) {
+        // Its direct form, resolved at start-up.
+        builtin.routine(m_self, m_other, &result.v, argc, args);
+        return result;
+    }
     Builtin_CallByIndex(m_self, m_other, &result.v, argc, builtin.id, args);
     return result;
 }

@@ -225,7 +225,8 @@ public:
     const char* file;     // the C++ file that declared it
     int32_t line;         // and the line there
     int32_t id;           // variable id, global slot or id, registry row, script function id; -1 unresolved
-    KwlRoutine routine;   // scripts: the compiled routine the script is bound to; null unresolved
+    KwlRoutine routine;   // scripts: the compiled routine the script is bound to; null unresolved;
+                          // built-ins: their direct form, null for the registry row
     NameKind kind;
     bool slot;            // globals: id is a slot of the global object's slot array
     Name* next;           // next declaration of the list

@@ -11,6 +11,7 @@
 #include "runner/code/Code_Call.h"
 #include "runner/code/Code_Code.h"
 #include "runner/code/Code_Function.h"
+#include "runner/code/Code_Instances.h"
 #include "runner/code/Code_Script.h"
 #include "runner/code/Code_Text.h"
 #include "runner/code/Code_Variable.h"
@@ -53,6 +54,15 @@ const char* KindWord(NameKind kind) {
     return "name";
 }
 
+// instance_exists as compiled code calls it: the instance layer's direct
+// form, not the registry row (Code_Instances.h).
+RValue* InstanceExistsDirect(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) {
+    RValue none;
+    Value_InitUndefined(&none);
+    Value_InitReal(result, g_EventEntries.instanceExists(self, other, argc >= 1 ? argv[0] : &none) ? 1 : 0);
+    return result;
+}
+
 // Resolves one name; null when it resolved, else why not.
 const char* Resolve(Name* name) {
     name->id = -1;
@@ -74,6 +84,10 @@ const char* Resolve(Name* name) {
     case NameKind::Builtin:
         if (!Function_FindIdByName(name->text, &id)) return "not registered";
         if (id >= kFunctionIdScriptBase) return "names a script or extension function, not a built-in";
+        // Built-ins compiled code calls by their direct form.
+        if (g_EventEntries.instanceExists != nullptr && strcmp(name->text, "instance_exists") == 0) {
+            name->routine = InstanceExistsDirect;
+        }
         break;
     case NameKind::Script: {
         if (!Function_FindIdByName(name->text, &id)) return "no such script";

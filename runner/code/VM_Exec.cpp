@@ -423,7 +423,9 @@ bool Exec(CCode* code, ZBObjectBase* self, ZBObjectBase* other, RValue* result, 
         return false;
     }
     VMPrepared* p = buffer->prepared;
-    if (g_trace) Console_Printf(isCall ? "script call = %s\n" : "script = %s\n", CodeName(code));
+    // A script call's trace line is printed by its caller, before the call's
+    // own reports.
+    if (g_trace && !isCall) Console_Printf("script = %s\n", CodeName(code));
 
     int declared = buffer->argumentWord & 0x1FFF;
     if (declared == 0) declared = code->argumentCount;
@@ -685,10 +687,12 @@ struct TracePop {
 // A script call of frame f (call.i of a script id, call.v of a method backed
 // by a script): the script's bytecode runs on self and other, on the caller's
 // locals when locals is set; a constructor reports being called without
-// `new`; "script call" goes to the trace, and running off the end gives 0.
+// `new`; "script call" goes to the trace first, and running off the end
+// gives 0.
 void RunScriptCall(VMFrame* f, CScript* script, ZBObjectBase* self, ZBObjectBase* other, ZBObjectBase* locals,
                    int32_t argc, RValue* args, RValue* result) {
     CCode* code = script->code;
+    if (g_trace) Console_Printf("script call = %s\n", CodeName(code));
     if (script->codeIndexWord < 0) {
         if (g_PendingNew > 0) --g_PendingNew;
         else Error_ReportRuntime("calling a constructor directly - constructors should only be called using new");

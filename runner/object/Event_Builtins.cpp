@@ -8,6 +8,7 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Instance_Query.h"
 #include "runner/object/Object_Class.h"
 
 namespace {
@@ -82,4 +83,4 @@ bool Event_Perform(ZBObjectBase* self, ZBObjectBase* other, int32_t type, int32_
     return Event_PerformOnInstance(self, other, type, subtype);
 }
 
-void Event_InstallDirectCalls() { g_EventEntries = EventEntries{Event_CallInherited, Event_Perform}; }
+void Event_InstallDirectCalls() { g_EventEntries = EventEntries{Event_CallInherited, Event_Perform, Instance_Exists}; }

@@ -87,16 +87,20 @@ void F_InstanceDestroy(RValue*, ZBObjectBase* self, ZBObjectBase* other, int arg
     Instance_Destroy(self, other, target, runEvent, false);
 }
 
-// Every live instance of the room whose precise shape contains the point,
-// in active-list order; the next link is read before fn runs, since fn may
-// destroy or change the instance.
+// Every instance of the room's active list whose precise shape contains the
+// point, in list order, that is neither destroyed nor about to be: one
+// deactivated earlier in this step is still on the list and is taken too.
+// The next link is read before fn runs, since fn may destroy or change the
+// instance. position_change skips the destroyed as well: changing one would
+// run its destroy and clean-up events a second time.
 template <class Fn>
 void ForInstancesAtPoint(float x, float y, Fn fn) {
     if (CurrentRoom == nullptr) return;
     CInstance* inst = CurrentRoom->activeHead;
     while (inst != nullptr) {
         CInstance* next = inst->roomNext;
-        if (inst->IsLive() && inst->CollidePoint(x, y, true)) fn(inst);
+        const bool gone = (inst->instanceFlags & (kInstDestroyed | kInstDestroyPending)) != 0;
+        if (!gone && inst->CollidePoint(x, y, true)) fn(inst);
         inst = next;
     }
 }
@@ -160,9 +164,10 @@ void F_GameChange(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
 // so setting one releases whichever period is in force, the start-up's
 // included, and gives the sleep margin back before the new one lowers it.
 void F_SchedulerResolutionSet(RValue*, ZBObjectBase*, ZBObjectBase*, int, RValue* args) {
-    Timer_SetSchedulerResolution(Arg_GetInt32(args, 0));
+    Timer_SetSchedulerResolution(Arg_GetInt32(args, 0), true);
 }
 
+// Only a period the game set counts: until it sets one, -1.
 void F_SchedulerResolutionGet(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
     Value_SetReal(result, Timer_GetSchedulerResolution());
 }

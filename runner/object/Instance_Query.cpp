@@ -57,14 +57,17 @@ void F_InstanceFind(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int
     ReturnInstance(result, nullptr);
 }
 
+// Undefined, an array or a reference to anything but an instance or an
+// object names no instance at all.
+bool NamesNoInstance(const RValue* target) {
+    const uint32_t kind = Value_Kind(target);
+    if (kind == VALUE_UNDEFINED || kind == VALUE_ARRAY) return true;
+    return kind == VALUE_REF && Value_RefType(target) != REF_INSTANCE && Value_RefType(target) != REF_OBJECT;
+}
+
 void F_InstanceExists(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int, RValue* args) {
-    const uint32_t kind = Value_Kind(&args[0]);
     bool exists = false;
-    if (kind == VALUE_UNDEFINED || kind == VALUE_ARRAY) {
-        exists = false;
-    } else if (kind == VALUE_REF && Value_RefType(&args[0]) != REF_INSTANCE && Value_RefType(&args[0]) != REF_OBJECT) {
-        exists = false;
-    } else {
+    if (!NamesNoInstance(&args[0])) {
         // The walk the target names: an instance whose object change is
         // still pending is met under its old object too.
         for (InstanceIterator it(TargetOf(&args[0]), self, other, false); it.Current() != nullptr; it.Advance()) {
@@ -388,9 +391,12 @@ void F_RectangleInCircle(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RVal
     const float cx = Arg_GetFloat(args, 4);
     const float cy = Arg_GetFloat(args, 5);
     const float r = Arg_GetFloat(args, 6);
-    auto within = [&](float px, float py) { return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= r * r; };
-    const float nx = std::clamp(cx, std::min(x1, x2), std::max(x1, x2));
-    const float ny = std::clamp(cy, std::min(y1, y2), std::max(y1, y2));
+    // Distances, not their squares, against r: a negative radius holds no
+    // point. The rectangle is taken as given (from x1 to x2, y1 to y2).
+    auto within = [&](float px, float py) { return sqrtf((px - cx) * (px - cx) + (py - cy) * (py - cy)) <= r; };
+    auto clampTo = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    const float nx = clampTo(cx, x1, x2);
+    const float ny = clampTo(cy, y1, y2);
     if (!within(nx, ny)) return Value_InitReal(result, 0);
     const bool all = within(x1, y1) && within(x2, y1) && within(x2, y2) && within(x1, y2);
     Value_InitReal(result, all ? 1 : 2);
@@ -476,6 +482,17 @@ int32_t Instance_Count(int32_t target) {
         }
     }
     return n;
+}
+
+// The guard of the built-in is kept: read as a number, undefined would name
+// object 0.
+bool Instance_Exists(ZBObjectBase* self, ZBObjectBase* other, const RValue* target) {
+    if (NamesNoInstance(target)) return false;
+    if (Value_Kind(target) == VALUE_OBJECT) return Live(target->obj);  // an instance or a struct
+    const int32_t index = TargetOf(target);
+    if (index == kTargetOther) return Live(other);
+    if (index == kTargetSelf) return Live(self);
+    return Instance_Count(index) > 0;
 }
 
 void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target) {

@@ -9,8 +9,15 @@
 #include <stdint.h>
 
 class ZBObjectBase;
+struct RValue;
 
 int32_t Instance_Count(int32_t target);
+// instance_exists as game code calls it directly: -1 self and -2 other when
+// live, any other target when Instance_Count finds one; so an instance whose
+// object change is pending counts under its new object only. Undefined, an
+// array or a reference to anything but an instance or object is 0, as for
+// the built-in.
+bool Instance_Exists(ZBObjectBase* self, ZBObjectBase* other, const RValue* target);
 // Activates the deactivated instances of the target (not destroyed or pending).
 void Instance_Activate(ZBObjectBase* self, ZBObjectBase* other, int32_t target);
 

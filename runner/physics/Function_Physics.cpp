@@ -193,10 +193,9 @@ FIXTURE_SHAPE(F_FixtureSetBoxShape, f->SetBoxShape(Arg_GetFloat(args, 1) * s, Ar
 FIXTURE_SHAPE(F_FixtureSetEdgeShape, f->SetEdgeShape(Arg_GetFloat(args, 1) * s, Arg_GetFloat(args, 2) * s,
                                                      Arg_GetFloat(args, 3) * s, Arg_GetFloat(args, 4) * s))
 FIXTURE_SHAPE(F_FixtureAddPoint, {
-    // A refusal AddPoint has not explained itself (a full polygon, a shape
-    // that takes no points) gets the general message.
-    const int reports = Error_ReportCount();
-    if (!f->AddPoint(Arg_GetFloat(args, 1) * s, Arg_GetFloat(args, 2) * s) && Error_ReportCount() == reports) {
+    // Every refusal gets the general message, after any AddPoint gave itself
+    // (a concave polygon, no shape).
+    if (!f->AddPoint(Arg_GetFloat(args, 1) * s, Arg_GetFloat(args, 2) * s)) {
         Error_ReportRuntime(
             "physics_fixture_add_point: the fixture must be a polygon shape, convex, ordered clockwise and of no "
             "more than %d points",

@@ -40,9 +40,9 @@ int32_t g_nextFixtureId = 1;
 
 float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-// The convex hull of the points, counter-clockwise in kit axes; points
-// closer than the weld distance count once.
-std::vector<b2Vec2> ConvexHull(std::vector<b2Vec2> pts) {
+}  // namespace
+
+std::vector<b2Vec2> Physics_ConvexHull(std::vector<b2Vec2> pts) {
     std::sort(pts.begin(), pts.end(), [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<b2Vec2> unique;
     for (b2Vec2 p : pts) {
@@ -65,6 +65,16 @@ std::vector<b2Vec2> ConvexHull(std::vector<b2Vec2> pts) {
     return hull;
 }
 
+bool Physics_InsideConvex(const std::vector<b2Vec2>& hull, b2Vec2 p) {
+    if (hull.size() < 3) return false;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        if (Cross(hull[i], hull[(i + 1) % hull.size()], p) < 0) return false;
+    }
+    return true;
+}
+
+namespace {
+
 // The area as the kit reckons it: triangles fanned from the first vertex,
 // so that far-off polygons lose no precision the kit would not.
 float PolygonArea(const std::vector<b2Vec2>& p) {
@@ -79,7 +89,7 @@ std::vector<std::unique_ptr<b2Shape>> PolygonParts(std::vector<b2Vec2> points, b
     std::vector<std::unique_ptr<b2Shape>> parts;
     // Moved first: far from the origin, points may fall together.
     for (b2Vec2& v : points) v += shift;
-    std::vector<b2Vec2> hull = ConvexHull(points);
+    std::vector<b2Vec2> hull = Physics_ConvexHull(points);
     if (hull.size() < 3 || !(PolygonArea(hull) > kMinPolygonArea)) return parts;
     const size_t n = hull.size();
     for (size_t i = 1; i + 1 < n;) {
@@ -148,14 +158,24 @@ std::vector<std::unique_ptr<b2Shape>> BuildShapes(const CPhysicsFixture* f, b2Ve
             Error_ReportRuntime("Too few vertices in chain shape fixture for %s", objectName);
             break;
         }
-        auto c = std::make_unique<b2ChainShape>();
-        if (f->loop) {
-            c->CreateLoop(pts.data(), int32(pts.size()));
-        } else {
-            c->CreateChain(pts.data(), int32(pts.size()), pts.front(), pts.back());
+        // The kit's chain edges collide from one side only, the side their
+        // winding leaves on the right; a chain stops bodies from both sides,
+        // so the same points run backwards make a second chain for the other
+        // side. An open chain's ends run on straight: a body meets its end
+        // points as it meets a lone edge's.
+        for (int side = 0; side < 2; ++side) {
+            if (side == 1) std::reverse(pts.begin(), pts.end());
+            auto c = std::make_unique<b2ChainShape>();
+            if (f->loop) {
+                c->CreateLoop(pts.data(), int32(pts.size()));
+            } else {
+                const b2Vec2 before = pts[0] + (pts[0] - pts[1]);
+                const b2Vec2 after = pts.back() + (pts.back() - pts[pts.size() - 2]);
+                c->CreateChain(pts.data(), int32(pts.size()), before, after);
+            }
+            c->m_radius = kPhysicsPolygonRadius;
+            parts.push_back(std::move(c));
         }
-        c->m_radius = kPhysicsPolygonRadius;
-        parts.push_back(std::move(c));
         break;
     }
     }

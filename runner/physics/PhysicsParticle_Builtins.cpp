@@ -31,8 +31,6 @@ constexpr int32_t kDataPosition = 2;
 constexpr int32_t kDataVelocity = 4;
 constexpr int32_t kDataColour = 8;
 constexpr int32_t kDataCategory = 16;
-// The skin of the box a region deletion tests, metres.
-constexpr float kRegionBoxSkin = 0.01f;
 // Angles smaller than this (radians) leave the drawn quads unturned.
 constexpr float kMinDrawAngle = 0.001f;
 
@@ -266,8 +264,11 @@ PART_BUILTIN(F_ParticleDeleteBox) {
     CPhysicsWorld* w = World("physics_particle_delete_region_box");
     if (w == nullptr) return;
     const float s = w->scale;
-    const float hw = fabsf(Arg_GetFloat(args, 2) * s) + kRegionBoxSkin;
-    const float hh = fabsf(Arg_GetFloat(args, 3) * s) + kRegionBoxSkin;
+    // The box's polygon radius widens only its collisions, not the point
+    // test that picks the particles: it holds what lies within the half
+    // extents.
+    const float hw = fabsf(Arg_GetFloat(args, 2) * s);
+    const float hh = fabsf(Arg_GetFloat(args, 3) * s);
     const std::vector<b2Vec2> box = {b2Vec2(-hw, -hh), b2Vec2(hw, -hh), b2Vec2(hw, hh), b2Vec2(-hw, hh)};
     w->particles.DestroyInPolygon(box, b2Vec2(Arg_GetFloat(args, 0) * s, Arg_GetFloat(args, 1) * s));
 }

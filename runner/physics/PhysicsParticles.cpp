@@ -21,22 +21,15 @@ constexpr float kParticleStride = 0.75f;
 // (or a radius near 0) would otherwise take all memory.
 constexpr int32_t kMaxGroupGrid = 4 * 1024 * 1024;
 
-// Crossing-number test; polygons of fewer than 3 points hold nothing.
-bool InsidePolygon(const std::vector<b2Vec2>& poly, b2Vec2 p) {
-    if (poly.size() < 3) return false;
-    bool inside = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const b2Vec2 a = poly[i], b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-    }
-    return inside;
-}
-
-bool InsideShape(const PhysicsGroupDefinition& def, b2Vec2 local) {
+// A polygon is the convex hull of its points, as the kit sets one up from a
+// point list in any order. Fewer than three distinct points hold nothing:
+// the kit would put a box of 1 m half extents in their place, a shape the
+// game never named.
+bool InsideShape(const PhysicsGroupDefinition& def, const std::vector<b2Vec2>& hull, b2Vec2 local) {
     switch (def.shape) {
     case SHAPE_CIRCLE: return b2Dot(local, local) <= def.radius * def.radius;
     case SHAPE_BOX: return fabsf(local.x) <= def.halfWidth && fabsf(local.y) <= def.halfHeight;
-    case SHAPE_POLYGON: return InsidePolygon(def.points, local);
+    case SHAPE_POLYGON: return Physics_InsideConvex(hull, local);
     default: return false;
     }
 }
@@ -126,7 +119,8 @@ int32_t PhysicsParticleSystem::DestroyInCircle(b2Vec2 centre, float r) {
 }
 
 int32_t PhysicsParticleSystem::DestroyInPolygon(const std::vector<b2Vec2>& points, b2Vec2 at) {
-    return Rebuild([&](const PhysicsParticle& p) { return InsidePolygon(points, p.position - at); });
+    const std::vector<b2Vec2> hull = Physics_ConvexHull(points);
+    return Rebuild([&](const PhysicsParticle& p) { return Physics_InsideConvex(hull, p.position - at); });
 }
 
 int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
@@ -134,6 +128,7 @@ int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
     const b2Transform xf(def.position, b2Rot(def.angle));
     const float stride = Spacing();
     const b2AABB box = BoundsOf(def);
+    const std::vector<b2Vec2> hull = def.shape == SHAPE_POLYGON ? Physics_ConvexHull(def.points) : std::vector<b2Vec2>();
     const double x0 = floor(double(box.lowerBound.x) / stride) * stride;
     const double y0 = floor(double(box.lowerBound.y) / stride) * stride;
     const double columns = floor((double(box.upperBound.x) - x0) / stride) + 1;
@@ -159,7 +154,7 @@ int32_t PhysicsParticleSystem::CreateGroup(const PhysicsGroupDefinition& def) {
     for (int32_t row = 0; row < int32_t(rows); ++row) {
         for (int32_t column = 0; column < int32_t(columns); ++column) {
             const float x = float(x0 + column * double(stride)), y = float(y0 + row * double(stride));
-            if (!InsideShape(def, b2Vec2(x, y))) continue;
+            if (!InsideShape(def, hull, b2Vec2(x, y))) continue;
             const b2Vec2 p = b2Mul(xf, b2Vec2(x, y));
             const b2Vec2 v = def.linearVelocity + b2Cross(def.angularVelocity, p - def.position);
             const int32_t index = Create(def.flags, p, v, def.colour, def.category);

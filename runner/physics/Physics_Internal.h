@@ -312,6 +312,13 @@ bool Physics_MassIsSound(const b2Body* body, b2BodyType type, const b2Fixture* c
                          const std::vector<std::unique_ptr<b2Shape>>& added, float addedDensity);
 // Reports that an object found no free collision category.
 void Physics_ReportNoCategory(int32_t objectIndex);
+// The convex hull of the points, counter-clockwise in kit axes, as the kit
+// sets a polygon up from a point list in any order; points closer than the
+// kit's weld distance count once.
+std::vector<b2Vec2> Physics_ConvexHull(std::vector<b2Vec2> points);
+// Whether p lies in the counter-clockwise convex hull (edges included); a
+// hull of fewer than 3 points holds nothing.
+bool Physics_InsideConvex(const std::vector<b2Vec2>& hull, b2Vec2 p);
 // The current room's world, or null.
 CPhysicsWorld* Physics_CurrentWorld();
 CPhysicsObject* Physics_ObjectOf(CInstance* inst);

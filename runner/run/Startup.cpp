@@ -470,15 +470,17 @@ constexpr int kTimerPeriodMinMs = 1;
 constexpr int kTimerPeriodMaxMs = 1000000;
 
 int g_timerPeriod = 0;              // the period in force, 0 when none
+bool g_timerPeriodByGame = false;   // the game set it, not the start-up
 int32_t g_sleepMarginBeforePeriod;  // the sleep margin to restore with it
 
 }  // namespace
 
-void Timer_SetSchedulerResolution(int period) {
+void Timer_SetSchedulerResolution(int period, bool byGame) {
     Timer_RestoreSchedulerResolution();
     if (period <= 0) return;
     period = period < kTimerPeriodMinMs ? kTimerPeriodMinMs : (period > kTimerPeriodMaxMs ? kTimerPeriodMaxMs : period);
     g_timerPeriod = period;
+    g_timerPeriodByGame = byGame;
     Console_Printf("Setting scheduler resolution to %d\n", period);
     g_sleepMarginBeforePeriod = Timing_GetSleepMargin();
     if (period < g_sleepMarginBeforePeriod) Timing_SetSleepMargin(period);
@@ -488,10 +490,11 @@ void Timer_RestoreSchedulerResolution() {
     if (g_timerPeriod == 0) return;
     Console_Printf("Unsetting previous scheduler resolution of %d\n", g_timerPeriod);
     g_timerPeriod = 0;
+    g_timerPeriodByGame = false;
     Timing_SetSleepMargin(g_sleepMarginBeforePeriod);
 }
 
-int Timer_GetSchedulerResolution() { return g_timerPeriod > 0 ? g_timerPeriod : -1; }
+int Timer_GetSchedulerResolution() { return g_timerPeriod > 0 && g_timerPeriodByGame ? g_timerPeriod : -1; }
 
 int Timer_MinimumPeriod() { return kTimerPeriodMinMs; }
 

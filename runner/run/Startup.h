@@ -61,9 +61,12 @@ Runner_PackageCheck Runner_SetPackageCheck(Runner_PackageCheck check);
 // sleep margin to at most the period; the restore prints "Unsetting previous
 // scheduler resolution of %d" and gives the sleep margin back. Periods are
 // milliseconds, clamped to what the timer takes; 0 or less sets none.
-void Timer_SetSchedulerResolution(int period);
+// byGame: the game's own period (scheduler_resolution_set), which the getter
+// reports; the start-up's is not.
+void Timer_SetSchedulerResolution(int period, bool byGame = false);
 void Timer_RestoreSchedulerResolution();
-// The period in force, -1 when none.
+// The period the game set that is in force, -1 when none (the start-up's
+// own period reads as none).
 int Timer_GetSchedulerResolution();
 // The finest period the timer takes.
 int Timer_MinimumPeriod();

@@ -289,14 +289,21 @@ TEST_F(GC, IncrementalMarkingKeepsWhatIsMovedOrMadeMeanwhile) {
     EXPECT_EQ(LiveLabels().count(-1), 0u);
 }
 
-// With no time to spare, the sweep is spread over several steps. Until it
-// frees them, the dead stay in the table, yet nothing hands them out again:
-// weak references to them read as cleared and the table hides them.
-TEST_F(GC, ASweepSpreadOverStepsNeverHandsOutTheDead) {
+// With no time to spare, marking is spread over several steps, and the step
+// that completes it finishes the collection: the dead are freed, the weak
+// references to them cleared, and gc_get_stats reads valid statistics of
+// that collection. No step leaves a collection half-swept.
+TEST_F(GC, TheStepThatCompletesMarkingFinishesTheCollection) {
     ZBObjectBase* kept = Labeled(1);
     SetGlobal("gctest_kept", kept);
-    for (int i = 0; i < 2000; ++i) Labeled(100);
-    ZBObjectBase* doomed = Labeled(2);  // highest slot: swept last
+    RValue list = ArrayOf(Array_Create());  // enough to mark for several steps
+    for (int i = 0; i < 2000; ++i) {
+        RValue v = Object(Labeled(4));
+        Value_SetArrayElement(&list, &v, nullptr, i);
+        Labeled(100);
+    }
+    SetGlobalValue("gctest_list", list);
+    ZBObjectBase* doomed = Labeled(2);
     auto* weak = new CWeakRef();
     weak->SetTarget(doomed);
     doomed->AddWeakRef(weak);
@@ -305,61 +312,38 @@ TEST_F(GC, ASweepSpreadOverStepsNeverHandsOutTheDead) {
     weakToKept->SetTarget(kept);
     kept->AddWeakRef(weakToKept);
     PutObject(kept, "weak", weakToKept);
-    int32_t doomedSlot = doomed->slotIndex;
 
     GC_SetTargetFrameTime(0);
+    const int64_t frame = GC_FrameCounter();
+    GCStats stats;
     int steps = 0;
-    while (GC_MarkAndSweep(0, GC_FrameCounter(), false) == kGCMarking) ++steps;
-    ASSERT_EQ(GC_GetState(), kGCSweeping);
-    EXPECT_TRUE(GC_IsUnsweptDead(doomed));
-    EXPECT_EQ(GC_ObjectAt(doomedSlot), nullptr);
+    do {
+        GC_CollectStep(-1);
+        ++steps;
+        GC_GetStats(&stats);
+        if (steps == 1) SetGlobal("gctest_meanwhile", Labeled(3));  // made while marking
+        if (GC_GetState() == kGCMarking) EXPECT_FALSE(stats.valid);
+    } while (GC_GetState() == kGCMarking && steps < 100000);
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(GC_GetState(), kGCIdle);
+    ASSERT_TRUE(stats.valid);
+    EXPECT_GE(stats.collected, 2001);
+    EXPECT_GT(stats.touched, 0);
+    EXPECT_EQ(stats.generationCollected, 0);
+    EXPECT_EQ(stats.frame, frame + 1);  // counted as the collection ends
+    EXPECT_EQ(LiveLabels(), std::set<int>({1, 3, 4}));
     EXPECT_EQ(weak->target, nullptr);
     RValue ref = Undefined();
     Accessor_GetValue(&ref, weak->FindVarByName("ref"), weak, kIndexWholeValue);
     EXPECT_EQ(Value_Kind(&ref), VALUE_UNDEFINED);
     EXPECT_EQ(weakToKept->target, kept);
-    EXPECT_FALSE(GC_IsUnsweptDead(kept));
-    ZBObjectBase* madeMeanwhile = Labeled(3);
-    SetGlobal("gctest_meanwhile", madeMeanwhile);
-    EXPECT_FALSE(GC_IsUnsweptDead(madeMeanwhile));
-
-    int sweepSteps = 1;
-    while (GC_MarkAndSweep(0, GC_FrameCounter(), false) != kGCIdle) ++sweepSteps;
-    EXPECT_GT(sweepSteps, 1);
-    EXPECT_EQ(LiveLabels(), std::set<int>({1, 3}));
     EXPECT_EQ(GC_ObjectAt(kept->slotIndex), kept);
-    EXPECT_EQ(weakToKept->target, kept);
 }
 
-// A synchronous collection completes a sweep in progress before it starts:
-// the dead of generation 1 that a collection of generation 2 was sweeping do
-// not wait in the table for the next collection that covers them.
-TEST_F(GC, AnExplicitCollectionCompletesTheSweepInProgress) {
-    ZBObjectBase* kept = Labeled(1);
-    SetGlobal("gctest_kept", kept);
-    RValue doomed = ArrayOf(Array_Create());
-    for (int i = 0; i < 2000; ++i) {
-        RValue s = Object(Labeled(100));
-        Value_SetArrayElement(&doomed, &s, nullptr, i);
-    }
-    SetGlobalValue("gctest_doomed", doomed);
-    GC_CollectStep(2);  // everything moves to generation 1
-    ASSERT_EQ(kept->generation, 1);
-    SetGlobalUndefined("gctest_doomed");
-
-    GC_SetTargetFrameTime(0);
-    while (GC_MarkAndSweep(2, GC_FrameCounter(), false) == kGCMarking) {
-    }
-    ASSERT_EQ(GC_GetState(), kGCSweeping);
-    GC_CollectStep(0);
-    EXPECT_EQ(GC_GetState(), kGCIdle);
-    EXPECT_EQ(LiveLabels(), std::set<int>({1}));
-}
-
-// With no time to spare, the packing after the sweep is spread over steps as
-// well: the survivors keep their order and end up side by side, promoted, and
-// an object made between two steps is placed outside the range being packed.
-TEST_F(GC, PackingSpreadOverStepsKeepsOrderAndSkipsNewObjects) {
+// An incremental collection of generation 2 promotes and packs its survivors
+// in the step that completes its marking: they keep their order and end up
+// side by side in generation 1.
+TEST_F(GC, AnIncrementalCollectionPacksItsSurvivorsInOrder) {
     RValue list = ArrayOf(Array_Create());
     std::vector<ZBObjectBase*> kept;
     for (int i = 0; i < 3000; ++i) {
@@ -372,18 +356,10 @@ TEST_F(GC, PackingSpreadOverStepsKeepsOrderAndSkipsNewObjects) {
     SetGlobalValue("gctest_list", list);
 
     GC_SetTargetFrameTime(0);
-    int32_t state = kGCIdle;
-    for (int i = 0; i < 100000 && state != kGCCompacting; ++i) state = GC_MarkAndSweep(2, GC_FrameCounter(), false);
-    ASSERT_EQ(state, kGCCompacting);
-    ZBObjectBase* madeMeanwhile = Labeled(-2);
-    SetGlobal("gctest_meanwhile", madeMeanwhile);
-    int32_t meanwhileSlot = madeMeanwhile->slotIndex;
-    int packSteps = 1;
-    while (GC_MarkAndSweep(2, GC_FrameCounter(), false) != kGCIdle) ++packSteps;
-    EXPECT_GT(packSteps, 1);
-
-    EXPECT_EQ(madeMeanwhile->slotIndex, meanwhileSlot);  // never moved by the packing
-    EXPECT_EQ(GC_ObjectAt(meanwhileSlot), madeMeanwhile);
+    int steps = 1;
+    while (GC_MarkAndSweep(2, GC_FrameCounter(), false) == kGCMarking) ++steps;
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(GC_GetState(), kGCIdle);
     for (size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i]->generation, 1);
         EXPECT_EQ(GC_ObjectAt(kept[i]->slotIndex), kept[i]);
@@ -393,88 +369,6 @@ TEST_F(GC, PackingSpreadOverStepsKeepsOrderAndSkipsNewObjects) {
     EXPECT_LE(lowest, kept.front()->slotIndex);
     EXPECT_GE(highest, kept.back()->slotIndex);
     EXPECT_EQ(LiveLabels().count(-1), 0u);
-}
-
-// The packing promotes each survivor when its cursor reaches it. A reference
-// stored meanwhile into a survivor it has not reached yet must be found by the
-// younger collections that follow, both when the stored object was made
-// during the packing (it stays young) and when it is promoted along with the
-// container.
-TEST_F(GC, AReferenceStoredIntoASurvivorThePackingHasNotReachedStaysFound) {
-    struct Case {
-        const char* name;
-        int32_t collected;       // the collection that packs: generations 0 to this
-        int32_t containerGen;    // the container's generation before it
-        bool madeDuringPacking;  // else a generation-0 survivor not reached yet either
-        int32_t then;            // the younger collection that follows
-    };
-    const Case cases[] = {
-        {"made during the packing", 2, 0, true, 0},
-        {"promoted along with the container", 3, 1, false, 1},
-    };
-    GC_SetTargetFrameTime(0);  // every step stops at its first look at the clock past a microsecond
-    int caseNumber = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int base = 100000 * ++caseNumber;
-        constexpr int kEach = 3000;
-        RValue containerList = ArrayOf(Array_Create());
-        RValue youngList = ArrayOf(Array_Create());
-        SetGlobalValue("gctest_containers", containerList);
-        SetGlobalValue("gctest_young", youngList);
-        std::vector<ZBObjectBase*> containers, young;
-        GC_SetAllocGeneration(c.containerGen);
-        for (int i = 0; i < kEach; ++i) containers.push_back(Labeled(base + i));
-        GC_SetAllocGeneration(0);
-        for (int i = 0; i < kEach; ++i) {
-            RValue v = Object(containers[i]);
-            Value_SetArrayElement(&containerList, &v, nullptr, i);
-            if (c.madeDuringPacking) continue;
-            young.push_back(Labeled(base + kEach + i));
-            RValue y = Object(young.back());
-            Value_SetArrayElement(&youngList, &y, nullptr, i);
-        }
-
-        int32_t state = kGCIdle;
-        for (int i = 0; i < 100000 && state != kGCCompacting; ++i) {
-            state = GC_MarkAndSweep(c.collected, GC_FrameCounter(), false);
-        }
-        ASSERT_EQ(state, kGCCompacting);
-        // The last container and stored object the cursor has not promoted yet.
-        ZBObjectBase* container = nullptr;
-        for (ZBObjectBase* candidate : containers) {
-            if (candidate->generation == c.containerGen) container = candidate;
-        }
-        ASSERT_NE(container, nullptr);
-        ZBObjectBase* stored = nullptr;
-        int storedLabel = -7;
-        if (c.madeDuringPacking) {
-            stored = Labeled(storedLabel);
-        } else {
-            for (size_t i = 0; i < young.size(); ++i) {
-                if (young[i]->generation != 0) continue;
-                stored = young[i];
-                storedLabel = base + kEach + static_cast<int>(i);
-                RValue none = Undefined();
-                Value_SetArrayElement(&youngList, &none, nullptr, static_cast<int32_t>(i));
-            }
-        }
-        ASSERT_NE(stored, nullptr);
-        // From here on the container is the only way to the stored object.
-        PutObject(container, "child", stored);
-        SetGlobalUndefined("gctest_young");
-        while (GC_MarkAndSweep(c.collected, GC_FrameCounter(), false) != kGCIdle) {
-        }
-        EXPECT_EQ(container->generation, c.containerGen + 1);
-        EXPECT_EQ(stored->generation, c.madeDuringPacking ? 0 : 1);
-
-        GC_MarkAndSweep(c.then, GC_FrameCounter(), true);
-        bool kept = LiveLabels().count(storedLabel) == 1;
-        EXPECT_TRUE(kept);
-        if (!kept) container->FindVarByName("child")->kind = VALUE_UNDEFINED;  // never trace the freed object
-        SetGlobalUndefined("gctest_containers");
-        GC_CollectNow();
-    }
 }
 
 // The marks per step follow the allocation rate across collections: a burst

@@ -228,12 +228,12 @@ TEST_F(GCThread, DeadObjectsComeBackThroughTheMainThread) {
     Value_Free(&shared);
 }
 
-// A sweep spread over several steps hands the thread several batches. Dead
-// arrays swept in an early batch are still read by the releases of dead
-// structs swept in a later one (copy-on-write drops a share in the array's
+// The step that completes an incremental marking hands the thread the whole
+// sweep as one batch. Dead arrays swept early are still read by the releases
+// of dead structs swept later (copy-on-write drops a share in the array's
 // record), so their holders go only once the whole sweep is released; the
 // sanitizer build reports a read of a deleted record otherwise.
-TEST_F(GCThread, ASweepOverSeveralBatchesKeepsDeadArraysUntilItEnds) {
+TEST_F(GCThread, ASweepKeepsDeadArraysUntilItIsReleased) {
     GC_ThreadStart();
     bool copyOnWrite = g_ArrayCopyOnWrite;
     g_ArrayCopyOnWrite = true;
@@ -244,12 +244,13 @@ TEST_F(GCThread, ASweepOverSeveralBatchesKeepsDeadArraysUntilItEnds) {
         Value_Free(&arrays[i]);
     }
     GC_SetTargetFrameTime(0);
-    int sweepSteps = 0;
+    int steps = 0;
     do {
-        GC_WaitForThread();  // the frame in which the thread frees the last batch
-        if (GC_MarkAndSweep(0, GC_FrameCounter(), false) == kGCSweeping) ++sweepSteps;
-    } while (GC_GetState() != kGCIdle);
-    EXPECT_GT(sweepSteps, 1);
+        GC_WaitForThread();
+        GC_MarkAndSweep(0, GC_FrameCounter(), false);
+        ++steps;
+    } while (GC_GetState() == kGCMarking && steps < 100000);
+    EXPECT_EQ(GC_GetState(), kGCIdle);
     GC_WaitForThread();
     GC_ProcessDecrefLists();
     GC_CollectNow();  // its first batch deletes the holders

@@ -1102,14 +1102,25 @@ TEST_F(Interpreter, CallvOfAScriptIsAScriptCallOfTheFrame) {
         a.Op(0x99, V, 0, 0);
         a.Ret(V);
         CCode* caller = Entry(a, "vmtest_callv_caller");
-        std::string text;
-        Console_SetSink([](void* user, const char* piece) { *static_cast<std::string*>(user) += piece; }, &text);
+        // The trace line of the call comes before the call's own report.
+        struct Trace {
+            std::string text;
+            size_t reportsAtCall = ~size_t(0);
+        } trace;
+        Console_SetSink(
+            [](void* user, const char* piece) {
+                auto* t = static_cast<Trace*>(user);
+                if (strncmp(piece, "script call = ", 14) == 0) t->reportsAtCall = g_reports.size();
+                t->text += piece;
+            },
+            &trace);
         VM_SetTrace(true);
         g_reports.clear();
         RValue result = Run(caller);
         VM_SetTrace(false);
         Console_SetSink(nullptr, nullptr);
-        EXPECT_EQ(text, "script = vmtest_callv_caller\nscript call = " + std::string(name) + "\n") << k.what;
+        EXPECT_EQ(trace.text, "script = vmtest_callv_caller\nscript call = " + std::string(name) + "\n") << k.what;
+        EXPECT_EQ(trace.reportsAtCall, 0u) << k.what;
         EXPECT_EQ(Value_Kind(&result), k.kind) << k.what;
         if (k.kind == VALUE_REAL) {
             EXPECT_EQ(result.real, k.value) << k.what;

@@ -412,12 +412,12 @@ TEST_F(VariableRead, FailedReadsReportWhy) {
         Value_Free(&result);
     }
 
-    // All instances of a room that has none: a plain failed read.
+    // All instances of a room that has none: no instance was found.
     Fake(inst)->deactivated = true;
     g_reports.clear();
     RValue result = GameRead(all, m_value);
     ASSERT_FALSE(g_reports.empty());
-    EXPECT_EQ(g_reports[0], "Variable Get -3 (" + v + ", " + std::to_string(kWhole) + ")");
+    EXPECT_EQ(g_reports[0], "Unable to find any instance for object index '-3' name '(null)'");
 }
 
 // A read on self (-1) given as a number that fails while an interpreter

@@ -20,8 +20,19 @@ using objtest::Ev;
 using objtest::Log;
 using objtest::Obj;
 
+KWL_BUILTIN(instance_change);
+KWL_BUILTIN(instance_exists);
+
 KWL_EVENT(kwl_Object_oPosBox_Destroy_0) { Log().push_back("box.destroy"); }
 KWL_EVENT(kwl_Object_oPosOther_Create_0) { Log().push_back("other.create"); }
+// Game code asking right after an object change: the changed instance counts
+// under its new object only, though the change is still pending.
+KWL_EVENT(kwl_Object_oPosBox_Other_10) {
+    Call(instance_change, 1, false);
+    Log().push_back(IsTrue(Call(instance_exists, 0)) ? "box exists" : "no box");
+    Log().push_back(IsTrue(Call(instance_exists, 1)) ? "other exists" : "no other");
+    Log().push_back(IsTrue(Call(instance_exists, -1)) ? "self exists" : "no self");
+}
 
 namespace {
 
@@ -38,7 +49,9 @@ class GameRows : public colltest::CollisionGame {
 protected:
     void SetUp() override {
         CollisionGame::SetUp();
-        ASSERT_TRUE(LoadObjects({{"oPosBox", -1, {{EVENT_DESTROY, 0, "kwl_Object_oPosBox_Destroy_0"}}},
+        ASSERT_TRUE(LoadObjects({{"oPosBox", -1,
+                                  {{EVENT_DESTROY, 0, "kwl_Object_oPosBox_Destroy_0"},
+                                   {EVENT_OTHER, 10, "kwl_Object_oPosBox_Other_10"}}},
                                  {"oPosOther", -1, {{EVENT_CREATE, 0, "kwl_Object_oPosOther_Create_0"}}}}))
             << console.text;
         spritemasktest::Define(0, colltest::BoxSprite(10, 10));
@@ -83,6 +96,43 @@ TEST_F(GameRows, PositionChangeChangesTheObjectsUnderThePoint) {
     EXPECT_EQ(missed->objectIndex, kBox);
 }
 
+TEST_F(GameRows, InstanceExistsInGameCodeCountsAPendingChangeUnderItsNewObject) {
+    CInstance* inst = Make(kBox, 0, 0, 0);
+    inst->PerformEvent(inst, kBox, EVENT_OTHER, 10, false);
+    ASSERT_NE(inst->instanceFlags & kInstPendingChange, 0u);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"no box", "other exists", "self exists"}));
+}
+
+// An instance deactivated earlier in the same step is still on the room's
+// active list: both built-ins take it (its events run); one destroyed before
+// is left alone.
+TEST_F(GameRows, PositionBuiltinsTakeAnInstanceDeactivatedInTheSameStep) {
+    struct Case {
+        const char* builtin;
+        std::vector<double> args;
+        std::vector<std::string> log;
+        uint32_t destroyed;
+        int32_t object;
+    };
+    const Case cases[] = {
+        {"position_destroy", {3, 3}, {"box.destroy"}, kInstDestroyed, kBox},
+        {"position_change", {3, 3, kOther, 1}, {"box.destroy", "other.create"}, 0, kOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.builtin);
+        CInstance* inst = Make(kBox, 0, 0, 0);
+        Call("instance_deactivate_object", {Num(inst->id)});
+        ASSERT_NE(inst->instanceFlags & kInstDeactivated, 0u);
+        Log().clear();
+        std::vector<RValue> args;
+        for (double d : c.args) args.push_back(Num(d));
+        Call(c.builtin, args);
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(inst->instanceFlags & kInstDestroyed, c.destroyed);
+        EXPECT_EQ(inst->objectIndex, c.object);
+    }
+}
+
 TEST_F(GameRows, SchedulerResolutionIsRememberedAndLowersTheSleepMargin) {
     const int32_t margin = Timing_GetSleepMargin();
     EXPECT_EQ(Call("scheduler_resolution_get", {}), -1);
@@ -99,11 +149,12 @@ TEST_F(GameRows, SchedulerResolutionIsRememberedAndLowersTheSleepMargin) {
 TEST_F(GameRows, SchedulerResolutionReleasesTheStartUpPeriodFirst) {
     // Start-up sets the finest period; the game's own period replaces it:
     // the start-up one is released (its margin given back) before the new
-    // one is set, and the getter reads the one in force.
+    // one is set. The getter reads only a period the game set: -1 before.
     const int32_t margin = Timing_GetSleepMargin();
     Timing_SetSleepMargin(10);
     Timer_SetSchedulerResolution(Timer_MinimumPeriod());
-    EXPECT_EQ(Call("scheduler_resolution_get", {}), 1);
+    EXPECT_EQ(Call("scheduler_resolution_get", {}), -1);
+    EXPECT_EQ(Timing_GetSleepMargin(), 1);
     console.text.clear();
     Call("scheduler_resolution_set", {Num(5)});
     EXPECT_EQ(console.text,

@@ -165,6 +165,10 @@ TEST_F(QueryTest, GeometryBuiltins) {
         {"rectangle_in_circle", {-1, -1, 1, 1, 0, 0, 5}, 1},
         {"rectangle_in_circle", {-1, -1, 10, 1, 0, 0, 5}, 2},
         {"rectangle_in_circle", {6, 6, 10, 10, 0, 0, 5}, 0},
+        // A negative radius holds nothing; a rectangle given right to left
+        // is taken as given: its nearest point to the centre is a corner.
+        {"rectangle_in_circle", {0, 0, 1, 1, 0.5, 0.5, -1}, 0},
+        {"rectangle_in_circle", {10, 10, -10, -10, 0, 0, 5}, 0},
         {"rectangle_in_triangle", {1, 1, 2, 2, 0, 0, 10, 0, 0, 10}, 1},
         {"rectangle_in_triangle", {4, 4, 8, 8, 0, 0, 10, 0, 0, 10}, 2},
         {"rectangle_in_triangle", {-5, -5, 20, 20, 0, 0, 10, 0, 0, 10}, 2},

@@ -103,10 +103,23 @@ TEST_F(PhysicsBuiltinsTest, PolygonPointsMustStayConvexAndClockwiseUpToThirtyTwo
     Call("physics_fixture_add_point", {N(f), N(10), N(0)});
     Call("physics_fixture_add_point", {N(f), N(10), N(10)});
     EXPECT_EQ(LastError(), "");
-    // A point inside the triangle makes it concave: reported, yet kept.
+    // A point inside the triangle makes it concave: reported, yet kept; the
+    // refusal then says what the fixture must be.
+    console.text.clear();
     Call("physics_fixture_add_point", {N(f), N(6), N(3)});
-    EXPECT_NE(LastError().find("concave or ordered anti-clockwise"), std::string::npos) << LastError();
+    EXPECT_EQ(console.text,
+              "ERROR!!! :: ERROR: The polygon shape for fixture " + std::to_string(f) +
+                  " is concave or ordered anti-clockwise\n"
+                  "ERROR!!! :: physics_fixture_add_point: the fixture must be a polygon shape, convex, ordered "
+                  "clockwise and of no more than 32 points\n");
     EXPECT_EQ(PhysicsFixture_Find(f)->points.size(), 4u);
+    // A fixture without a shape says so before the refusal.
+    console.text.clear();
+    Call("physics_fixture_add_point", {N(Call("physics_fixture_create", {})), N(1), N(1)});
+    EXPECT_EQ(console.text.find("ERROR!!! :: physics_fixture_add_point called without shape having been set\n"
+                                "ERROR!!! :: physics_fixture_add_point: the fixture must be"),
+              0u)
+        << console.text;
 
     // A circle of 32 points is taken; the 33rd is refused.
     Call("physics_fixture_set_polygon_shape", {N(f)});
@@ -133,6 +146,45 @@ TEST_F(PhysicsBuiltinsTest, PolygonPointsMustStayConvexAndClockwiseUpToThirtyTwo
     Call("physics_fixture_set_chain_shape", {N(c), N(0)});
     for (int32_t i = 0; i < 40; ++i) Call("physics_fixture_add_point", {N(c), N(i * 5), N(i % 2)});
     EXPECT_EQ(PhysicsFixture_Find(c)->points.size(), 40u);
+}
+
+// A chain stops a body from either side: an open one from above and from
+// below, a closed one from inside and from outside.
+TEST_F(PhysicsBuiltinsTest, AChainStopsBodiesFromBothSides) {
+    struct Case {
+        const char* what;
+        bool loop;
+        float startY;   // the falling box's top
+        float gravity;  // y, m/s^2
+        float edgeY;    // the chain edge it meets
+    };
+    const Case cases[] = {
+        {"open, from above", false, 100, 10, 200},
+        {"open, from below", false, 300, -10, 200},
+        {"closed, from inside", true, 300, 10, 400},
+        {"closed, from outside", true, -100, 10, 0},
+    };
+    float x0 = 0;  // each case apart from the others
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x0 += 1000;
+        const int32_t chain = int32_t(Call("physics_fixture_create", {}));
+        Call("physics_fixture_set_chain_shape", {N(chain), N(c.loop ? 1 : 0)});
+        const std::vector<std::pair<double, double>> points =
+            c.loop ? std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {400, 400}, {0, 400}}
+                   : std::vector<std::pair<double, double>>{{0, 200}, {200, 200}, {400, 200}};
+        for (auto [x, y] : points) Call("physics_fixture_add_point", {N(chain), N(x), N(y)});
+        CInstance* ground = Create(kPlain, x0, 0);
+        Call("physics_fixture_bind", {N(chain), N(ground->id)});
+        ASSERT_NE(ground->physicsObject, nullptr);
+        Call("physics_world_gravity", {N(0), N(c.gravity)});
+        CInstance* box = Create(kPlain, x0 + 200, c.startY + 8);
+        Call("physics_fixture_bind", {N(Box(8, 8, 1)), N(box->id)});
+        Step(120);
+        // Two seconds of the fall would carry it 200 pixels on: it rests on
+        // the edge instead, its centre 8 pixels from it on its own side.
+        EXPECT_NEAR(box->y, c.edgeY - (c.gravity > 0 ? 8 : -8), 1.5);
+    }
 }
 
 TEST_F(PhysicsBuiltinsTest, ShapesTheKitCannotTakeAreRefusedWithAMessage) {
@@ -182,7 +234,8 @@ TEST_F(PhysicsBuiltinsTest, BadArgumentsGiveTheirMessages) {
         {"physics_joint_get_value", {424242, 0}, "A joint does not exist"},
         {"physics_raycast", {0, 0, 10, 10}, "physics_raycast() :: must have at least 5 parameters"},
         {"physics_fixture_add_point", {double(Call("physics_fixture_create", {})), 1, 1},
-         "physics_fixture_add_point called without shape having been set"},
+         "physics_fixture_add_point: the fixture must be a polygon shape, convex, ordered clockwise and of no more "
+         "than 32 points"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.builtin, c.args, plain), c.message) << c.builtin;
     EXPECT_EQ(Value_Kind(&last), VALUE_UNDEFINED);

@@ -101,6 +101,43 @@ TEST_F(PhysicsParticlesTest, GroupsFillTheirShapeAndTheirSlotsAreReused) {
     EXPECT_EQ(Call("physics_particle_count", {}), before - countB);
 }
 
+// A region box holds what lies within its half extents, no more; a polygon
+// region is the convex hull of its points, in whatever order they come.
+TEST_F(PhysicsParticlesTest, RegionDeletionsTakeWhatTheirShapesHold) {
+    auto particle = [&](double x, double y) {
+        Call("physics_particle_create", {N(0), N(x), N(y), N(0), N(0), N(0), N(1), N(0)});
+    };
+    const std::vector<PhysicsParticle>& ps = Physics_CurrentWorld()->particles.particles;
+    particle(109.9, 100);   // inside the box
+    particle(110.05, 100);  // 0.005 m beyond its edge
+    Call("physics_particle_delete_region_box", {N(100), N(100), N(10), N(10)});
+    ASSERT_EQ(ps.size(), 1u);
+    EXPECT_NEAR(ps[0].position.x / 0.1, 110.05, 1e-3);
+
+    particle(5, 1);  // in the square, outside both triangles of the crossed list
+    Call("ds_list_create", {});
+    const double list = Value_RefIndex(&last);
+    for (double d : {0, 0, 10, 10, 10, 0, 0, 10}) Call("ds_list_add", {N(list), N(d)});
+    Call("physics_particle_delete_region_poly", {N(list)});
+    ASSERT_EQ(ps.size(), 1u);
+    EXPECT_NEAR(ps[0].position.x / 0.1, 110.05, 1e-3);
+}
+
+// A group's polygon is filled as the convex hull of its points: the same
+// square given in a crossed order holds as many particles.
+TEST_F(PhysicsParticlesTest, APolygonGroupFillsTheHullOfItsPoints) {
+    auto group = [&](const std::vector<std::pair<double, double>>& points) {
+        Call("physics_particle_group_begin",
+             {N(0), N(0), N(200), N(200), N(0), N(0), N(0), N(0), N(0), N(1), N(1), N(0)});
+        Call("physics_particle_group_polygon", {});
+        for (auto [x, y] : points) Call("physics_particle_group_add_point", {N(x), N(y)});
+        return Call("physics_particle_group_count", {N(Call("physics_particle_group_end", {}))});
+    };
+    const double ordered = group({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    EXPECT_GT(ordered, 0);
+    EXPECT_EQ(group({{0, 0}, {100, 100}, {100, 0}, {0, 100}}), ordered);
+}
+
 TEST_F(PhysicsParticlesTest, ExportsWriteTheChosenFieldsAndLeaveThePositionAlone) {
     Call("physics_particle_create", {N(0), N(10), N(20), N(0), N(0), N(0), N(1), N(7)});
     Call("physics_particle_create", {N(0), N(30), N(40), N(0), N(0), N(0), N(1), N(8)});
