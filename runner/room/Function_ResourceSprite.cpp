@@ -284,9 +284,9 @@ KW_RESOURCE_BUILTIN(F_CacheSize) {
 KW_RESOURCE_BUILTIN(F_SpriteAdd) {
     const char* file = Arg_GetString(args, 0);
     const int32_t frames = Arg_GetInt32(args, 1);
-    // The flags are numbers above 0, fractions included.
-    const bool removeBackground = Arg_GetReal(args, 2) > 0;
-    const bool smooth = Arg_GetReal(args, 3) > 0;
+    // The flags are whole numbers above 0: a fraction below 1 is no flag.
+    const bool removeBackground = Arg_GetInt32(args, 2) > 0;
+    const bool smooth = Arg_GetInt32(args, 3) > 0;
     const int32_t ox = Arg_GetInt32(args, 4), oy = Arg_GetInt32(args, 5);
     SpriteRef(result, Sprite_Add(file, frames, removeBackground, smooth, ox, oy));
 }
@@ -304,8 +304,8 @@ KW_RESOURCE_BUILTIN(F_SpriteReplace) {
     const CSprite* s = StrictSprite(args, 0, &index);
     const char* file = Arg_GetString(args, 1);
     const int32_t frames = Arg_GetInt32(args, 2);
-    const bool removeBackground = Arg_GetReal(args, 3) > 0;
-    const bool smooth = Arg_GetReal(args, 4) > 0;
+    const bool removeBackground = Arg_GetInt32(args, 3) > 0;
+    const bool smooth = Arg_GetInt32(args, 4) > 0;
     const int32_t ox = Arg_GetInt32(args, 5), oy = Arg_GetInt32(args, 6);
     if (s == nullptr) {
         SpriteRef(result, -1);
@@ -549,7 +549,8 @@ int32_t PagesOf(RValue* args, int i, const char* builtin, bool prefetch) {
     if (IsSkeleton(s)) {
         // A skeleton sprite's textures are its atlas pages'.
         const auto* skeleton = static_cast<const CSkeletonSprite*>(s->skeleton);
-        if (skeleton == nullptr || !skeleton->IsLoaded()) {
+        // A skeleton that failed to load still has what pages it read.
+        if (skeleton == nullptr) {
             Console_Printf("%s: spine sprite does not have skeleton (sprite id %d)\n", builtin, index);
             return -1;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/object/Instance.h"
+#include "runner/sequence/Skeleton.h"
 #include "runner/sprite/Sprite.h"
 #include "tests/room/AssetFixture.h"
 #include "tests/support/TestRooms.h"
@@ -221,6 +222,15 @@ TEST_F(SpriteRows, PrefetchMultiStopsAtTheFirstSpriteItCannotServe) {
               -1);
     // The element after the skeleton sprite is never reached.
     EXPECT_EQ(Printed(), "sprite_prefetch_multi: spine sprite does not have skeleton (sprite id 1)\n");
+    // A skeleton that read nothing has no page to serve: nothing is said, and
+    // the result is a skeleton sprite's.
+    CSprite* shared = Sprite_Get(kSharedSprite);
+    shared->skeleton = new CSkeletonSprite();
+    console.text.clear();
+    EXPECT_EQ(Call("sprite_prefetch", {Sprite(kSharedSprite)}).Real(), -1);
+    EXPECT_EQ(Call("sprite_flush", {Sprite(kSharedSprite)}).Real(), -1);
+    EXPECT_EQ(Printed(), "");
+    Skeleton_FreeSprite(shared);
 
     console.text.clear();
     EXPECT_EQ(Call("sprite_flush_multi", {Arg::Array({Sprite(kEmptySprite), Sprite(kPlayerSprite)})}).Real(), 0);

@@ -170,6 +170,17 @@ TEST_F(SpriteSurfaces, SpritesFromImageFiles) {
     ASSERT_TRUE(ReadPng("second.png", &w, &h, &first));
     EXPECT_EQ(first, 0xFF00FF00u);  // green
 
+    // The background flag is a whole number above 0: 0.5 keeps the corner's
+    // colour, 1 makes it transparent.
+    for (double flag : {0.5, 1.0}) {
+        Arg plain = Call("sprite_add", {Arg("strip2.png"), Arg(1.0), Arg(flag), Arg(0.0), Arg(0.0), Arg(0.0)});
+        ASSERT_GE(plain.RefIndex(), 0) << flag;
+        Call("sprite_save", {plain, Arg(0.0), Arg("plain.png")});
+        ASSERT_TRUE(ReadPng("plain.png", &w, &h, &first)) << flag;
+        EXPECT_EQ(first >> 24, flag < 1 ? 0xFFu : 0u) << flag;
+        Call("sprite_delete", {plain});
+    }
+
     const int32_t size = Sprite_TableSize();
     EXPECT_EQ(Call("sprite_add", {Arg("none.png"), Arg(1.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)}).RefIndex(), -1);
     EXPECT_EQ(Sprite_TableSize(), size);
