@@ -580,7 +580,8 @@ void Present() {
     d.vblankWaitTime = Timing_Time() - start;
     interval = !didNotWait ? 1 : (d.vblankCount == 0 ? 0 : 1);
   } else {
-    interval = d.vsync ? 1 : 0;
+    // A parent runner that handed this one its window may ask for no vsync.
+    interval = d.vsync && SharedRunnerBlock_Get()->timingOverride == 0 ? 1 : 0;
   }
   const dev::Result result = d.swapChain->Present(interval);
   ++g_PresentCount;  // every Present call made, as the first-present step counts them

@@ -307,4 +307,40 @@ TEST(FullscreenDisplay, AWindowTakenOverKeepsItsKindOfFullscreen) {
     }
 }
 
+// Presenting waits for the vertical blank while vsync is on, unless the
+// parent runner that handed over the window asked for no vsync in its block.
+// A child process of this program, on SDL's offscreen video driver: the
+// virtual X server's GL refuses every swap interval, while the offscreen
+// driver (EGL) keeps the one asked for. It exits with the number of presents
+// whose interval was not the one expected.
+int PresentWithParentsVsync() {
+    const blocktest::ParentBlock made = blocktest::MakeParentBlock();
+    if (made.view == nullptr) return 100;
+    *made.view = SharedRunnerBlock();
+    made.view->outerWidth = 320;
+    made.view->outerHeight = 240;
+    made.view->createStyle = kBlockStyleBorder;
+    made.view->ownerThreadId = uint32_t(getpid());
+    setenv("KILNWORKS_RUNNER_BLOCK_HANDLE", made.Handle().c_str(), 1);
+    SharedRunnerBlock_Open();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !Window_Create(320, 240)) return 101;
+    if (!GR_D3D_Init(os::Window_Native(Window_Get()), 320, 240, kDisplayFlagVSync)) return 102;
+    GR_SetTimingMethod(0);
+    int wrong = 0;
+    for (uint8_t override : {0, 1, 0}) {
+        made.view->timingOverride = override;
+        GR_BeginFrame();
+        if (!GR_EndFrame(true)) return 103;
+        if (SDL_GL_GetSwapInterval() != (override ? 0 : 1)) ++wrong;
+    }
+    return wrong;
+}
+const bool kPresentWithParentsVsync = testchild::Register("present-with-parents-vsync", PresentWithParentsVsync);
+
+TEST(FullscreenDisplay, PresentsWithVsyncUnlessTheParentAsksForNone) {
+    const int status = testchild::Run("present-with-parents-vsync", {"SDL_VIDEODRIVER=offscreen"});
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
