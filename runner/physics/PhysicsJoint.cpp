@@ -146,12 +146,11 @@ void Physics_SetJointSpring(CPhysicsJoint* joint, float frequency, float damping
 float CPhysicsJoint::GetValue(int32_t valueId) const {
     if (joint == nullptr) return 0;
     const float s = world->scale;
-    // The kit turns the impulse of its last step into a force or torque by
-    // the inverse of the step's length, which is the update speed in steps
-    // per second. Handing it the step's length instead (1 / update speed)
-    // would give every reaction and motor quantity in units of impulse times
-    // seconds, off by the square of the update speed.
-    const float invDt = world->updateSpeed > 0 ? float(world->updateSpeed) : 0.0f;
+    // The reaction and motor quantities are asked of the kit with the step's
+    // length (1 / update speed) as its argument, so they read the last step's
+    // impulse divided by the update speed: the values games using them are
+    // tuned to.
+    const float invDt = world->updateSpeed > 0 ? 1.0f / float(world->updateSpeed) : 0.0f;
     auto* rev = kind == JOINT_REVOLUTE ? static_cast<b2RevoluteJoint*>(joint) : nullptr;
     auto* pri = kind == JOINT_PRISMATIC ? static_cast<b2PrismaticJoint*>(joint) : nullptr;
     auto* whe = kind == JOINT_WHEEL ? static_cast<b2WheelJoint*>(joint) : nullptr;

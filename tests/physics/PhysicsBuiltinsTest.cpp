@@ -338,6 +338,26 @@ TEST_F(PhysicsBuiltinsTest, RaycastGivesTheNearestHitOrEveryHitInWalkOrder) {
     EXPECT_EQ(Call("physics_test_overlap", {N(100), N(150), N(0), N(far->id)}, near), 0);
 }
 
+// The reaction and motor values are the kit's for a step of 1 / update speed
+// asked with that length: a bob hanging at rest on its rod reads the weight
+// it pulls with divided by the update speed squared.
+TEST_F(PhysicsBuiltinsTest, AJointsReactionIsTheKitsForTheStepLength) {
+    Call("physics_world_gravity", {N(0), N(10)});
+    CInstance* anchor = BoxBody(100, 100, 4, 4, 0);
+    CInstance* bob = BoxBody(100, 120, 4, 4, 1);
+    const int32_t rod =
+        int32_t(Call("physics_joint_distance_create", {N(anchor->id), N(bob->id), N(100), N(100), N(100), N(120), N(0)}));
+    ASSERT_GT(rod, 0);
+    Step(30);
+    const double weight = bob->physicsObject->body->GetMass() * 10.0;
+    const double speed = CurrentRoom->physicsWorld->updateSpeed;
+    ASSERT_GT(weight, 0);
+    const double x = Call("physics_joint_get_value", {N(rod), N(4)});
+    const double y = Call("physics_joint_get_value", {N(rod), N(5)});
+    EXPECT_NEAR(hypot(x, y) * speed * speed, weight, weight * 0.05);
+    EXPECT_NEAR(x, 0, 1e-6);
+}
+
 TEST_F(PhysicsBuiltinsTest, JointsHoldTheirBodies) {
     CInstance* anchor = BoxBody(100, 100, 4, 4, 0);
     CInstance* bob = BoxBody(120, 100, 4, 4, 1);
