@@ -190,7 +190,8 @@ void CPath::Compute() {
     } else if (n > 0) {
         if (!m_closed) AddComputed(m_points[0]);
         // A precision loaded from the package is kept as read, but subdivides
-        // no deeper than the setter allows: each level doubles the points.
+        // no deeper than the setter allows: each level doubles the points, so
+        // a large precision in a package would ask for memory without bound.
         const int32_t depth = std::clamp(m_precision, 0, kMaxPrecision);
         const int32_t last = m_closed ? n - 1 : n - 3;
         for (int32_t i = 0; i <= last; ++i) {

@@ -67,6 +67,9 @@ bool Usable(const CInstance* inst) {
 }
 
 // -1 self, -2 other, an object index its first instance, else an instance id.
+// Of an object's instances the first one still in play is taken: a destroyed,
+// pending or deactivated instance would give a joint a body that is going away
+// or out of the world.
 CInstance* Physics_FindInstance(int32_t target, ZBObjectBase* self, ZBObjectBase* other) {
     if (target == -1) return Instance_From(self);
     if (target == -2) return Instance_From(other);
