@@ -187,14 +187,19 @@ int32_t VideoPlayer_GetFrame(uint8_t* pixels, int32_t width, int32_t height) {
     if (p == nullptr || p->reader == nullptr) return 0;
     if (p->state.load() == kVideoPaused || p->clock < p->frameEnd) return 2;
     VideoSample s;
+    bool rewound = false;  // at most once a draw: a clip with no frames ends the read
     while (VideoReader_ReadSample(p->reader, &s)) {
         if (s.endOfStream) {
             if (p->loop) {
-                // Back to the start: the first frame is read by the next draw.
+                if (rewound) break;
+                rewound = true;
+                // Back to the start, and reading goes on there: this draw
+                // shows the first frame.
                 const int32_t code = VideoReader_Seek(p->reader, 0);
                 if (code != 0) LogFailure("Failed to reset source reader position.", code);
                 p->frameEnd = 0;
                 p->clock = 0;
+                if (code == 0) continue;
             } else {
                 p->state.exchange(kVideoEnding);
             }

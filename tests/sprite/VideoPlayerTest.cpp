@@ -373,11 +373,9 @@ TEST_F(VideoPlayerTest, LoopPauseSeekAndOneVideoAtATime) {
     Call("video_seek_to", {Real(250)});
     ExpectFrame(2, spec);
 
-    // Looping: the draw that reads the end moves back to the start and
-    // keeps the frame on screen; the next draw shows the first frame. Nothing
-    // is posted.
+    // Looping: the draw that reads the end moves back to the start and reads
+    // on there, showing the first frame. Nothing is posted.
     Frame(kClipFrame);
-    ExpectFrame(2, spec);
     ExpectFrame(0, spec);
     Frame(kClipFrame);
     ExpectFrame(1, spec);
