@@ -451,11 +451,11 @@ TEST_F(SpriteDownload, CollisionKindAndBackgroundOfSynchronousLoads) {
     EXPECT_EQ(Alpha(Sprite_Get(keyed), 0, 1, 0), 255);   // its own alpha dropped
     EXPECT_EQ(Call("sprite_replace", {Num(plain), Text(uri), Num(1), Num(0), Num(0), Num(0), Num(0)}), 1);
     EXPECT_EQ(Sprite_Get(plain)->collisionKind, 1);
-    // A flag is any number above 0, a fraction too.
+    // A flag is a whole number above 0: a fraction below 1 is no flag.
     const int32_t half = int32_t(Call("sprite_add", {Text(uri), Num(1), Num(0.5), Num(0), Num(0), Num(0)}));
     ASSERT_GE(half, 0);
-    EXPECT_EQ(Alpha(Sprite_Get(half), 0, 0, 0), 0);
-    EXPECT_EQ(Call("sprite_replace", {Num(plain), Text(uri), Num(1), Num(0.5), Num(0), Num(0), Num(0)}), 1);
+    EXPECT_EQ(Alpha(Sprite_Get(half), 0, 0, 0), 255);
+    EXPECT_EQ(Call("sprite_replace", {Num(plain), Text(uri), Num(1), Num(1.5), Num(0), Num(0), Num(0)}), 1);
     EXPECT_EQ(Alpha(Sprite_Get(plain), 0, 0, 0), 0);
 }
 
