@@ -159,7 +159,7 @@ void F_Method(RValue* result, ZBObjectBase* self, ZBObjectBase* other, int, RVal
         const BuiltinEntry* row = Builtin_Row(id & 0xFFFFFF);
         ZBObjectBase* function = FunctionObject_Create(row->routine, row->argumentCount, false);
         auto* ref = static_cast<CScriptRef*>(function);
-        ref->name = row->name;
+        // A built-in's function object has no name: it prints as "function".
         if (bound != nullptr) {
             BindSelf(ref, bound);
         } else {

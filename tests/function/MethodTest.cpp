@@ -125,6 +125,8 @@ TEST_F(MethodBuiltins, BuiltinsBecomeFunctionObjectsWithTheirLength) {
     EXPECT_EQ(index.kind(), VALUE_REF);
     EXPECT_EQ(Value_RefType(&index.v), REF_SCRIPT);
     EXPECT_EQ(Value_RefIndex(&index.v), RowOf("clamp"));
+    // It has no name of its own, so it prints as the bare word "function".
+    EXPECT_EQ(ref->name, nullptr);
     // Names of nothing give undefined.
     EXPECT_EQ(CallWith("method", {vt::Undefined(), Real(-1)}).kind(), VALUE_UNDEFINED);
     EXPECT_EQ(CallWith("method", {vt::Undefined(), Real(kFunctionIdScriptBase + 999)}).kind(), VALUE_UNDEFINED);
