@@ -400,6 +400,10 @@ ROUTINE(F_StaticGet) {
     ZBObjectBase* found = nullptr;
     if (x->kind == VALUE_OBJECT && x->obj != nullptr && x->obj->kind != OBJECT_KIND_INSTANCE) {
         ZBObjectBase* object = x->obj;
+        // Every method gives its own statics, an unnamed one included: the
+        // shared method prototype is no static struct of any function, and
+        // handing it out would let game code write into what every method
+        // shares.
         bool isMethod = object->kind == OBJECT_KIND_METHOD &&
                         (object->className == nullptr || strcmp(object->className, kFunctionClass) != 0);
         found = isMethod ? static_cast<CScriptRef*>(object)->statics : object->prototype;
