@@ -2,10 +2,8 @@
 // and lists by id, looking them up, and destroying every structure at once.
 //
 // Ids here are plain numbers. A structure's id is its slot in the id table of
-// its kind; when a slot has been reused, the id also carries the slot's reuse
-// count above bit 20, so an id kept from a destroyed structure no longer names
-// the new one. The ids these routines give back are always of that form, and
-// every routine accepts them.
+// its kind, the same number a game sees; once a slot is freed and taken again,
+// an id kept from the destroyed structure names the new one.
 //
 // DsMutex serialises the producers of asynchronous events (any thread) with
 // the map built-ins and list creation and clearing (main thread). It is
