@@ -24,6 +24,7 @@
 #include "runner/io/Digest.h"
 #include "runner/io/FilePath.h"
 #include "runner/io/Json.h"
+#include "runner/os/Os.h"
 
 namespace {
 
@@ -43,7 +44,6 @@ constexpr size_t kPathCapacity = 1024;
 // (it could not be loaded back).
 constexpr size_t kSecureTextMaxBytes = size_t(256) << 20;
 
-const char kMachineIdFile[] = "/etc/machine-id";
 const char kNoMachineId[] = "NOT SUPPORTED";
 
 DsSecureIo g_io = {};
@@ -118,6 +118,8 @@ DS_BUILTIN(F_DsMapSecureSave) {
     if (text == nullptr) return;
     // A new file renamed over the old one: a failed or cut-short write leaves
     // the previous save whole.
+    // A write that fails says so on the debug console: a save the player
+    // believes made and that is not there would otherwise go unnoticed.
     File_CreateParentDir(path);
     if (!File_WriteWhole(path, text, strlen(text))) {
         Console_Printf("ds_map_secure_save : could not write \"%s\", the previous file is kept\n", name);
@@ -181,15 +183,11 @@ DS_BUILTIN(F_DsMapSecureSaveBuffer) {
 
 }  // namespace
 
+// The runner's machine identifier, the one every part of it reads.
 const char* DsSecure_MachineId() {
     static char id[256];
-    id[0] = '\0';
-    if (FILE* f = fopen(kMachineIdFile, "r")) {
-        if (fgets(id, sizeof id, f) == nullptr) id[0] = '\0';
-        fclose(f);
-    }
-    id[strcspn(id, "\r\n")] = '\0';
-    if (id[0] == '\0') snprintf(id, sizeof id, "%s", kNoMachineId);
+    const std::string machine = os::Os_GetMachineId();
+    snprintf(id, sizeof id, "%s", machine.empty() ? kNoMachineId : machine.c_str());
     return id;
 }
 
