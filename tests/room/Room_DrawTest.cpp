@@ -583,6 +583,19 @@ TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
     EXPECT_NEAR(b.bottom, 80, 1);
 }
 
+// Calls a built-in by name through the registry; its result as a number.
+double CallBuiltin(const char* name, std::vector<RValue> args) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue result = vt::Undefined();
+    routine(&result, nullptr, nullptr, int(args.size()), args.data());
+    const double answer = Value_AsReal(&result);
+    Value_Free(&result);
+    return answer;
+}
+
 // A display reset lets every surface go: game code finds its own gone and
 // makes it again; the next frame makes the application surface again at the
 // size it had. Until then application_surface reads as none, whose width is
@@ -593,17 +606,7 @@ TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicatio
     room.instances = {{0, 0, kRed, 100001}};
     room.layers = {InstanceLayer(10, 0, {100001})};
     ASSERT_TRUE(LoadRoom(room));
-    auto call = [](const char* name, std::vector<RValue> args) {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
-        BuiltinRoutine routine = nullptr;
-        Builtin_GetEntry(id, nullptr, &routine, nullptr);
-        RValue result = vt::Undefined();
-        routine(&result, nullptr, nullptr, int(args.size()), args.data());
-        const double answer = Value_AsReal(&result);
-        Value_Free(&result);
-        return answer;
-    };
+    const auto call = CallBuiltin;
     auto appSurface = [] {
         RValue v = vt::Undefined();
         EXPECT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("application_surface"), 0, &v));
@@ -639,17 +642,7 @@ TEST_F(RoomDrawTest, TheFrameMakesTheApplicationSurfaceOnce) {
     room.instances = {{0, 0, kRed, 100001}};
     room.layers = {InstanceLayer(10, 0, {100001})};
     ASSERT_TRUE(LoadRoom(room));
-    auto call = [](const char* name, std::vector<RValue> args) {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
-        BuiltinRoutine routine = nullptr;
-        Builtin_GetEntry(id, nullptr, &routine, nullptr);
-        RValue result = vt::Undefined();
-        routine(&result, nullptr, nullptr, int(args.size()), args.data());
-        const double answer = Value_AsReal(&result);
-        Value_Free(&result);
-        return answer;
-    };
+    const auto call = CallBuiltin;
     auto texturesInUse = [] {
         int n = 0;
         for (int i = 0; i < GR_Texture_Count(); ++i) {
