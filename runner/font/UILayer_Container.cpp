@@ -203,7 +203,7 @@ UILayerElement* ElementFromStruct(ZBObjectBase* object) {
         const char* k = sprite ? "sprite" : "sequence";
         auto key = [&](const char* suffix) { return std::string(k) + suffix; };
         GraphicDescription d;
-        d.index = sprite ? r.Ref("spriteIndex", REF_SPRITE, Sprite_Count())
+        d.index = sprite ? r.Ref("spriteIndex", REF_SPRITE, Sprite_TableSize())
                          : r.Ref("sequenceIndex", REF_SEQUENCE, SequenceManager::Capacity());
         d.offsetX = r.Real(key("OffsetX").c_str(), 0);
         d.offsetY = r.Real(key("OffsetY").c_str(), 0);

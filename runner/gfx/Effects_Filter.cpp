@@ -279,8 +279,11 @@ void FilterHost::LayerEnd() {
     const bool singleLayer = captureSurface >= 0;
     const int w = Surface_GetWidth(source), h = Surface_GetHeight(source);
     int32_t temp = -1;
+    // Both pops bind texture stages 0-7 again to what they held at the push,
+    // so that a sampler parameter's texture does not stay on its stage for
+    // the draws after the filter.
     if (singleLayer) {
-        RenderStateManager::PopState(false);
+        RenderStateManager::PopState(true);
         Surface_ResetTarget();
         GR_SetMatrix(2, savedWorld);
         CCamera* fallback = g_CameraManager.GetFallbackCamera();
@@ -347,7 +350,7 @@ void FilterHost::LayerEnd() {
         EffectsManager::ReleaseTempSurface(temp);
     }
 
-    RenderStateManager::PopState(false);
+    RenderStateManager::PopState(true);
     Shader_SetPending(previousShader);
     Shader_Commit();
     GR_SetDrawDepth(depth);

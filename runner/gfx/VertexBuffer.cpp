@@ -275,10 +275,9 @@ void Submit(int index, int kind, const RValue* args, int textureArg, int first, 
   GpuTexture* texture = nullptr;
   if (const TexturePageEntry* entry = GR_Texture_HandleEntry(&args[textureArg])) {
     // An entry draws with its page's texture, or with the one lent while the
-    // page is missing; with neither nothing is drawn.
+    // page is missing; with neither the vertices go without a texture.
     const TextureSlot* s = GR_Texture_Get(entry->texturePage);
-    if (s == nullptr || s->texture == nullptr) return;
-    texture = s->texture;
+    texture = s != nullptr ? s->texture : nullptr;
   } else {
     bool known = false;
     int id = -1;

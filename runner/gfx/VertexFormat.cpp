@@ -92,6 +92,9 @@ KW_ADD_ELEMENT(F_AddTexcoord, "vertex_format_add_textcoord", 2, VU_TEXCOORD)
 KW_BUILTIN(F_AddCustom) {
   Value_SetReal(result, 0);
   if (argc < 2) return;
+  // Nothing to add to (no format begun, or 32 elements already): nothing
+  // happens, whatever the arguments.
+  if (!g_formats.building || g_formats.nextBit == 0) return;
   const int type = Arg_GetInt32(args, 0);
   int usage = Arg_GetInt32(args, 1);
   if (type < kVertexTypeFloat1 || type > kVertexTypeUByte4) {
@@ -103,7 +106,6 @@ KW_BUILTIN(F_AddCustom) {
     return;
   }
   if (usage == VU_BLENDWEIGHT || usage == VU_BLENDINDICES) usage = VU_TEXCOORD;
-  if (!g_formats.building || g_formats.nextBit == 0) return;
   AddElement("vertex_format_add_custom", type, usage);
 }
 

@@ -381,13 +381,8 @@ void PrepareAppSurface(int32_t windowW, int32_t windowH) {
             s.height = windowH;
         }
         if (!Surface_Exists(s.id)) {
-            int32_t id = Surface_Create(s.width, s.height, -1, SURFACE_RGBA8UNORM);
-            if (id >= 0) {
-                // Made again under its application id, so that the surface
-                // table records the application surface's size.
-                Surface_SetApplicationId(id);
-                if (Surface_Create(s.width, s.height, id, SURFACE_RGBA8UNORM) < 0) id = -1;
-            }
+            // Made once: naming it the application surface records its size.
+            const int32_t id = Surface_Create(s.width, s.height, -1, SURFACE_RGBA8UNORM);
             s.id = id >= 0 ? id : kNoSurface;
             Surface_SetApplicationId(s.id);
             g_appSurfaceDevice = GR_D3D_Device();

@@ -176,7 +176,7 @@ void F_ClearExt(RValue*, ZBObjectBase*, ZBObjectBase*, int argc, RValue* a) {
     Error_ReportRuntime("draw_clear_ext() - argument col must be specified if argument alpha is not undefined");
     return;
   }
-  const uint32_t word = colour ? (C(a, 0) & 0xFFFFFF) | Alpha_ToByte(F(a, 1)) << 24 : 0;
+  const uint32_t word = colour ? C(a, 0) | Alpha_ToByte(F(a, 1)) << 24 : 0;
   Draw_ClearExt(colour, word, depth, depth ? F(a, 2) : 0, stencil, stencil ? I(a, 3) : 0);
 }
 

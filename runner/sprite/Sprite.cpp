@@ -210,6 +210,13 @@ void CSprite::BuildFramesFromBitmaps() {
   }
   frames = new TexturePageEntry*[size_t(std::max(bitmapCount, 1))];
   for (int32_t i = 0; i < bitmapCount; ++i) {
+    // A frame whose bitmap could not be read back keeps an empty slot: it
+    // draws nothing (with the missing-page text) instead of giving an entry
+    // made from a bitmap that is not there.
+    if (bitmaps[i] == nullptr) {
+      frames[i] = nullptr;
+      continue;
+    }
     TexturePageEntry* e = new TexturePageEntry();
     memset(e, 0, sizeof(*e));
     const int16_t w = int16_t(bitmaps[i]->GetWidth()), h = int16_t(bitmaps[i]->GetHeight());

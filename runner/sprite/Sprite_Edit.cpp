@@ -56,6 +56,7 @@ void CopyMasks(CSprite* d, const CSprite* s) {
 }  // namespace
 
 void CSprite::Assign(const CSprite* s) {
+  // A sprite is already a copy of itself; clearing it first would lose it.
   if (s == nullptr || s == this || s->kind != kSpriteKindBitmap) return;
   // The table's name and index stay; the playback settings are the sprite's own.
   const char* keepName = name;

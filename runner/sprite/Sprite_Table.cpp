@@ -185,6 +185,8 @@ int32_t Sprite_Duplicate(int32_t source) {
 bool Sprite_Assign(int32_t destination, int32_t source) {
   const CSprite* s = Sprite_Get(source);
   if (s == nullptr || destination < 0 || size_t(destination) >= g_Sprites.sprites.size()) return false;
+  // Assigning a sprite to itself leaves it as it is: the copy starts by
+  // clearing the destination, which here would empty the source too.
   if (destination == source) return true;
   if (g_Sprites.sprites[size_t(destination)] == nullptr) {
     char name[256];

@@ -408,7 +408,13 @@ GpuTexture* Surface_GetDepthGpu(int32_t id) {
 }
 
 int32_t Surface_GetApplicationId() { return g_S.appId; }
-void Surface_SetApplicationId(int32_t id) { g_S.appId = id; }
+void Surface_SetApplicationId(int32_t id) {
+  g_S.appId = id;
+  if (const SurfaceRecord* r = Find(id)) {
+    g_S.appWidth = r->width;
+    g_S.appHeight = r->height;
+  }
+}
 
 void Surface_RequestApplicationResize(int width, int height) {
   g_S.appRequestedWidth = width;

@@ -85,6 +85,8 @@ GpuTexture* Surface_GetColourGpu(int32_t id);
 GpuTexture* Surface_GetDepthGpu(int32_t id);
 
 // The application surface's id (NoSurfaceId when none) and stored size.
+// Naming an existing surface the application surface makes its size the
+// stored size.
 int32_t Surface_GetApplicationId();
 void Surface_SetApplicationId(int32_t id);
 // surface_resize of the application surface only records the size; the

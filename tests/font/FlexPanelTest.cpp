@@ -10,6 +10,7 @@
 #include "runner/code/Code_Object.h"
 #include "runner/code/Code_Variable.h"
 #include "runner/room/Room_Layers.h"
+#include "tests/code/ValueFixtures.h"
 #include "tests/font/UILayerFixture.h"
 
 using namespace uitest;
@@ -273,6 +274,22 @@ TEST_F(UIGame, ElementStructsAreCheckedKeyByKey) {
         EXPECT_EQ(Member(st, "layerElements"), "") << b.json;  // nothing half-built stays
         Value_Free(&st);
     }
+}
+
+// Sprite references are bounded by the sprite table, deleted slots included:
+// after a deletion the later sprites still name valid elements.
+TEST_F(UIGame, SpriteElementsNameSpritesPastADeletedOne) {
+    moreSprites = {WideSpriteInfo("sSecond")};
+    ASSERT_TRUE(Load({}));
+    Call("sprite_delete", {vt::Ref(REF_SPRITE, 0)});
+    Error_ClearLast();
+    const int32_t id = MakeNode(R"({"layerElements":[{"type":"Sprite","spriteIndex":1}]})");
+    EXPECT_EQ(Error_LastText(), std::string());
+    RValue s = StructOf(id);
+    RValue e = Element0(s);
+    EXPECT_EQ(Member(e, "type"), "Sprite");
+    Value_Free(&e);
+    Value_Free(&s);
 }
 
 // An instance element's variables are copies of the given struct's members,

@@ -367,8 +367,15 @@ TEST_F(EffectFilterTest, ASamplerParameterBindsTheFirstFrameOfABitmapSprite) {
     RValue index;
     Value_InitReal(&index, sprite);
     EXPECT_TRUE(fx->SetParameter("g_Tex", &index));
+    std::vector<GpuTexture*> stages;
+    for (int s = 1; s < 8; ++s) stages.push_back(RenderStateManager::GetTexture(s));
     Draw_Room();
     EXPECT_EQ(Probe(), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0x00FF00}));
+    // After the filter the stages hold what they held before it: the
+    // sprite's texture is not left for later draws to sample.
+    std::vector<GpuTexture*> after;
+    for (int s = 1; s < 8; ++s) after.push_back(RenderStateManager::GetTexture(s));
+    EXPECT_EQ(after, stages);
 }
 
 // Int parameters, one value or an array, reach the shader as the integers

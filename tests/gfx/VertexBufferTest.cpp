@@ -84,8 +84,23 @@ TEST_F(VertexBufferTest, FormatsLayElementsOutInOrder) {
   vt::g_reports.clear();
   Call("vertex_format_add_normal");
   EXPECT_EQ(LastReport(), "vertex_format_add_normal(): Too many elements");
+  // A custom element past the last, or with no format begun, is dropped
+  // without a word whatever its type and usage; inside a format a bad type
+  // or usage is reported.
+  vt::g_reports.clear();
+  Call("vertex_format_add_custom", {Real(99), Real(4)});
   RValue full = Call("vertex_format_end");
   EXPECT_EQ(VertexFormat_Find(Value_RefIndex(&full))->stride, 128);
+  Call("vertex_format_add_custom", {Real(99), Real(4)});
+  Call("vertex_format_add_custom", {Real(1), Real(99)});
+  EXPECT_TRUE(vt::g_reports.empty()) << LastReport();
+  Call("vertex_format_begin");
+  Call("vertex_format_add_custom", {Real(99), Real(4)});
+  EXPECT_EQ(LastReport(), "vertex_format_add_custom(): illegal types");
+  Call("vertex_format_add_custom", {Real(1), Real(99)});
+  EXPECT_EQ(LastReport(), "vertex_format_add_custom(): illegal usage");
+  Call("vertex_format_add_position");
+  Call("vertex_format_end");
 
   vt::g_reports.clear();
   RValue none = Call("vertex_format_end");
@@ -233,6 +248,14 @@ TEST_F(VertexBufferTest, EntriesOfMissingPagesDrawWithTheLentTexture) {
   EXPECT_EQ(Pixel(2, 2), green);
   Call("vertex_submit", {b, Real(PR_TRIANGLELIST), Real(missing)});
   EXPECT_EQ(LastReport(), "vertex_submit: trying to use a texture that does not exist");
+  // An entry on no page at all: the vertices are drawn untextured, in their
+  // own colour.
+  TexturePageEntry none{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, -1};
+  handle.ptr = &none;
+  vt::g_reports.clear();
+  Call("vertex_submit", {b, Real(PR_TRIANGLELIST), handle});
+  EXPECT_TRUE(vt::g_reports.empty()) << LastReport();
+  EXPECT_EQ(Pixel(2, 2), Rgba(255, 255, 255, 255));
   TextureLoadManager::SetMode(false, false, -1);
   TextureLoadManager_SetSpriteResolver(nullptr);
   GR_Texture_Free(missing);

@@ -13,6 +13,7 @@
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Shader.h"
+#include "runner/gfx/Texture.h"
 #include "runner/os/Device.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/sequence/Skeleton.h"
@@ -582,6 +583,19 @@ TEST_F(RoomDrawTest, CameraCacheStampsByFrameAndLeavesPerspectiveCamerasOut) {
     EXPECT_NEAR(b.bottom, 80, 1);
 }
 
+// Calls a built-in by name through the registry; its result as a number.
+double CallBuiltin(const char* name, std::vector<RValue> args) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
+    BuiltinRoutine routine = nullptr;
+    Builtin_GetEntry(id, nullptr, &routine, nullptr);
+    RValue result = vt::Undefined();
+    routine(&result, nullptr, nullptr, int(args.size()), args.data());
+    const double answer = Value_AsReal(&result);
+    Value_Free(&result);
+    return answer;
+}
+
 // A display reset lets every surface go: game code finds its own gone and
 // makes it again; the next frame makes the application surface again at the
 // size it had. Until then application_surface reads as none, whose width is
@@ -592,17 +606,7 @@ TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicatio
     room.instances = {{0, 0, kRed, 100001}};
     room.layers = {InstanceLayer(10, 0, {100001})};
     ASSERT_TRUE(LoadRoom(room));
-    auto call = [](const char* name, std::vector<RValue> args) {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_FindIdByName(name, &id)) << name;
-        BuiltinRoutine routine = nullptr;
-        Builtin_GetEntry(id, nullptr, &routine, nullptr);
-        RValue result = vt::Undefined();
-        routine(&result, nullptr, nullptr, int(args.size()), args.data());
-        const double answer = Value_AsReal(&result);
-        Value_Free(&result);
-        return answer;
-    };
+    const auto call = CallBuiltin;
     auto appSurface = [] {
         RValue v = vt::Undefined();
         EXPECT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("application_surface"), 0, &v));
@@ -629,6 +633,41 @@ TEST_F(RoomDrawTest, ADisplayResetLetsTheSurfacesGoAndTheFrameMakesTheApplicatio
     EXPECT_EQ(call("surface_exists", {appSurface()}), 1);
     EXPECT_EQ(call("surface_get_width", {appSurface()}), 20);
     EXPECT_EQ(call("surface_get_height", {appSurface()}), 12);
+}
+
+// The frame makes the application surface once: the textures in use grow
+// by that surface's own, and application_surface reads its size.
+TEST_F(RoomDrawTest, TheFrameMakesTheApplicationSurfaceOnce) {
+    pack::RoomInfo room;
+    room.instances = {{0, 0, kRed, 100001}};
+    room.layers = {InstanceLayer(10, 0, {100001})};
+    ASSERT_TRUE(LoadRoom(room));
+    const auto call = CallBuiltin;
+    auto texturesInUse = [] {
+        int n = 0;
+        for (int i = 0; i < GR_Texture_Count(); ++i) {
+            const TextureSlot* slot = GR_Texture_Lookup(i);
+            if (slot != nullptr && slot->valid) ++n;
+        }
+        return n;
+    };
+    Draw_Room();
+    // Switched off for a frame and on again, the surface is made anew.
+    call("application_surface_enable", {vt::Real(0)});
+    Draw_Room();
+    ASSERT_FALSE(Surface_Exists(Surface_GetApplicationId()));
+    const int before = texturesInUse();
+    call("application_surface_enable", {vt::Real(1)});
+    Draw_Room();
+    const int32_t app = Surface_GetApplicationId();
+    ASSERT_TRUE(Surface_Exists(app));
+    const SurfaceRecord* r = Surface_Get(app);
+    EXPECT_EQ(texturesInUse(), before + (r->colourTexture >= 0) + (r->depthTexture >= 0));
+    RValue ref = vt::Undefined();
+    ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("application_surface"), 0, &ref));
+    EXPECT_EQ(call("surface_get_width", {ref}), kScreen);
+    EXPECT_EQ(call("surface_get_height", {ref}), kScreen);
+    EXPECT_EQ(Pixel(2, 2), kRedPixel);
 }
 
 TEST_F(RoomDrawTest, SecondDeviceInTheSameProcessDrawsTheRoom) {

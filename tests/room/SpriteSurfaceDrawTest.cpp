@@ -225,6 +225,81 @@ TEST_F(SpriteSurfaces, SpritesLoadedInTheBackground) {
     AsyncEvent_FreeAll();
 }
 
+// An 8 x 4 strip in the save area: its left half opaque red, its right half
+// fully transparent.
+void WriteHalfClearStrip(const char* name) {
+    std::vector<uint8_t> px(8 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &px[size_t(y * 8 + x) * 4];
+            p[0] = 255;
+            p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(write_png_file(name, px.data(), 8, 4));
+}
+
+// A frame of a background-loaded sprite with no visible pixel cannot be read
+// back from its page. Merged into another sprite, or left unread in a copy
+// that then takes a frame from a surface, it stays an empty frame that draws
+// nothing, while the frames around it draw.
+TEST_F(SpriteSurfaces, FramesThatCannotBeReadBackStayEmpty) {
+    WriteHalfClearStrip("half.png");
+    Arg loaded = Call("sprite_add_ext", {Arg("half.png"), Arg(2.0), Arg(0.0), Arg(0.0), Arg(1.0)});
+    ASSERT_GE(loaded.RefIndex(), 0);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         g_SpriteLoadListed.load() > 0 && std::chrono::steady_clock::now() < end;) {
+        TextureLoadManager::UpdateSpriteRequests();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(Call("sprite_get_number", {loaded}).Real(), 2);
+
+    Arg blue = Surface(4, 4, 0xFF0000);
+    Arg merged = Call("sprite_create_from_surface",
+                      {blue, Arg(0.0), Arg(0.0), Arg(4.0), Arg(4.0), Arg(0.0), Arg(0.0), Arg(0.0), Arg(0.0)});
+    ASSERT_GE(merged.RefIndex(), 0);
+    Call("sprite_merge", {merged, loaded});
+    EXPECT_EQ(Call("sprite_get_number", {merged}).Real(), 3);
+
+    Arg copy = Call("sprite_duplicate", {loaded});
+    ASSERT_GE(copy.RefIndex(), 0);
+    Call("sprite_add_from_surface", {copy, blue, Arg(0.0), Arg(0.0), Arg(4.0), Arg(4.0), Arg(0.0), Arg(0.0)});
+    EXPECT_EQ(Call("sprite_get_number", {copy}).Real(), 3);
+
+    // Each sprite's three frames side by side, 8 pixels apart.
+    drawtest::ResetDrawState();
+    Draw_Clear(0);
+    for (int frame = 0; frame < 3; ++frame) {
+        Call("draw_sprite", {merged, Arg(double(frame)), Arg(8.0 * frame), Arg(0.0)});
+        Call("draw_sprite", {copy, Arg(double(frame)), Arg(8.0 * frame), Arg(8.0)});
+    }
+    VertexBuilder_Flush();
+    auto colour = [](int x, int y) {
+        uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+        const uint32_t rgb = p == nullptr ? 0xFFFFFFFFu : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        delete[] p;
+        return rgb;
+    };
+    const uint32_t red = 0x0000FF, blueRgb = 0xFF0000;
+    EXPECT_EQ(colour(1, 1), blueRgb);   // merged: its own frame
+    EXPECT_EQ(colour(9, 1), red);       // the strip's visible frame
+    EXPECT_EQ(colour(17, 1), 0u);       // the empty one
+    EXPECT_EQ(colour(1, 9), red);       // copy: the frame it read back
+    EXPECT_EQ(colour(9, 9), 0u);        // the one it could not
+    EXPECT_EQ(colour(17, 9), blueRgb);  // the frame from the surface
+    EXPECT_EQ(Reports(), 0);
+
+    // Assigned to itself a sprite stays as it was.
+    Call("sprite_assign", {merged, merged});
+    EXPECT_EQ(Call("sprite_get_number", {merged}).Real(), 3);
+    EXPECT_EQ(Call("sprite_get_width", {merged}).Real(), 4);
+    Draw_Clear(0);
+    Call("draw_sprite", {merged, Arg(1.0), Arg(0.0), Arg(0.0)});
+    VertexBuilder_Flush();
+    EXPECT_EQ(colour(1, 1), red);
+    AsyncEvent_FreeAll();
+}
+
 TEST_F(SpriteSurfaces, PackageSpritesTakeNoSurfaceFrames) {
     Arg surface = Surface(4, 4, 0x00FF00);
     Call("sprite_add_from_surface",

@@ -256,6 +256,12 @@ TEST_F(SpriteDraw, StateAndClearBuiltinsCheckTheirArguments) {
   EXPECT_TRUE(Reported("draw_clear_ext() - argument col must be specified if argument alpha is not undefined"));
   Call("draw_clear_ext", {vt::Real(0x00FF00), vt::Real(1)});
   EXPECT_EQ(Pixel(0, 0), kGreen);
+  // The colour's top byte is kept and joins the alpha, as draw_clear_alpha
+  // does.
+  Call("draw_clear_ext", {vt::Real(0x4000FF00), vt::Real(0)});
+  EXPECT_EQ(Pixel(0, 0), Rgba(0, 255, 0, 0x40));
+  Call("draw_clear_alpha", {vt::Real(0x4000FF00), vt::Real(0)});
+  EXPECT_EQ(Pixel(0, 0), Rgba(0, 255, 0, 0x40));
 }
 
 // Tiling needs a room to cover: without one nothing is drawn.
