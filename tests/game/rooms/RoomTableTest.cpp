@@ -4,10 +4,14 @@
 // room before it, the persistent instances carried along. In each room:
 // every instance the room-kind table names exists once; where players act,
 // the first player stands on ground; 300 frames with the run key held
-// through the input layer raise no runtime error; where the room holds
+// through the input layer, and the attack key pressed now and then, raise no
+// runtime error; where the room holds
 // enemies, one of them moves or changes state by its own behaviour; and
 // every attribute marker has acted or still waits, lying on no actor or
-// cannon.
+// cannon. Once every group has run, every object with event code has had an
+// instance made (of itself or of a descendant) by the runner's own instance
+// creation over the whole run, but for the kinds the kept list
+// (KindsNotMade.txt) names with a reason.
 //
 // The rooms are split into groups, one test case each, so that ctest runs
 // them side by side. The frames run with the draw events switched off (the
@@ -17,6 +21,10 @@
 // its step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +35,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "runner/object/Object_Class.h"
 #include "tests/game/rooms/StartedGame.h"
 
 namespace {
@@ -44,6 +53,11 @@ constexpr int kDrawnFrames = 2;
 constexpr int kSettleFrames = 60;
 // The run key of the default controls: the right arrow.
 constexpr int kRunKey = 39;
+// The attack key of the default controls, Z, pressed once every so many
+// frames of the run once the players have settled: what the players break
+// or beat on their way makes what it makes.
+constexpr int kAttackKey = 90;
+constexpr int kAttackEvery = 20;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 std::string Name(int32_t object) { return a::PackageName(a::Game(), a::Kind::Object, object); }
@@ -159,7 +173,16 @@ protected:
         bool stood = kind.actor != game::Actor::Players;
         for (int n = 1; n <= kPlayFrames && G().Room() == room; ++n) {
             g_DrawEventsEnabled = n > kPlayFrames - kDrawnFrames;
+            const bool attack = n > kSettleFrames && n % kAttackEvery == 0;
+            if (attack) {
+                IO_OnKeyDown(kAttackKey, 0, false);
+                IO_Poll();
+            }
             G().Frames(1);
+            if (attack) {
+                IO_OnKeyUp(kAttackKey, 0);
+                IO_Poll();
+            }
             if (G().Room() != room) break;
             if (n == kSettleFrames && !stood && Count(a::kPlayerOne) > 0) {
                 // A player the batcher holds in moth mode (the overworld
@@ -204,6 +227,79 @@ protected:
     }
 };
 
+// The kinds the run may leave unmade, each with why nothing in the running
+// game makes it: "<kind> <reason>" a line; blank lines and lines from '#'
+// on are left out.
+std::map<std::string, std::string> KeptKinds(std::vector<std::string>* bad) {
+    std::map<std::string, std::string> kept;
+    std::ifstream in(std::string(KW_SOURCE_DIR) + "/tests/game/rooms/KindsNotMade.txt");
+    if (!in) bad->push_back("the kept list KindsNotMade.txt cannot be read");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, reason;
+        words >> kind;
+        std::getline(words >> std::ws, reason);
+        if (reason.empty()) bad->push_back(kind + " is kept with no reason");
+        if (!kept.emplace(kind, reason).second) bad->push_back(kind + " is kept twice");
+    }
+    return kept;
+}
+
+// Whether the runner has made an instance of object or of a descendant of it.
+bool Made(const CObject* object) {
+    if (object->joinCount > 0) return true;
+    for (const CObject* child : object->children) {
+        if (Made(child)) return true;
+    }
+    return false;
+}
+
+// Every object with event code has been made, unless the kept list names it;
+// a kept kind that was made, or that has no code or does not exist, is a
+// stale line. Prints how many of the objects with a create event of their
+// own were made.
+void CheckEveryKindMade() {
+    std::vector<std::string> bad;
+    std::map<std::string, std::string> kept = KeptKinds(&bad);
+    int withCreate = 0, madeWithCreate = 0;
+    std::vector<std::string> unmade;
+    for (int32_t i = 0; i < Object_Count(); ++i) {
+        const CObject* object = Object_FindByIndex(i);
+        if (object == nullptr || i == Object_InternalIndex()) continue;
+        bool code = false;
+        for (const CEvent* event : object->ownEvents) code = code || event->codeIndex >= 0;
+        if (!code) continue;
+        const bool made = Made(object);
+        const CEvent* create = object->GetEvent(EVENT_CREATE, 0);
+        if (create != nullptr && create->ownerObject == i && create->codeIndex >= 0) {
+            ++withCreate;
+            madeWithCreate += made ? 1 : 0;
+        }
+        const std::string name = Name(i);
+        auto keep = kept.find(name);
+        if (keep == kept.end()) {
+            if (!made) unmade.push_back(name);
+            continue;
+        }
+        if (made) bad.push_back(name + " is kept but was made");
+        kept.erase(keep);
+    }
+    for (const auto& k : kept) bad.push_back(k.first + " is kept but has no event code");
+    std::printf("Objects with a create event made over the run: %d of %d\n", madeWithCreate, withCreate);
+    std::ostringstream list;
+    for (const std::string& u : unmade) list << " " << u;
+    EXPECT_TRUE(unmade.empty()) << unmade.size() << " objects with event code were never made:" << list.str();
+    for (const std::string& b : bad) ADD_FAILURE() << b;
+}
+
+// The groups that have run to their end in this process.
+std::set<int>& Toured() {
+    static std::set<int> toured;
+    return toured;
+}
+
 TEST_P(RoomTable, EachRoomHoldsWhatItsCodeNeedsAndPlaysCleanly) {
     gametest::StartedGame& game = G();
     ASSERT_TRUE(game.ok()) << game.why() << game.console().text;
@@ -211,6 +307,9 @@ TEST_P(RoomTable, EachRoomHoldsWhatItsCodeNeedsAndPlaysCleanly) {
     const size_t per = (rooms.size() + kGroups - 1) / kGroups;
     const size_t first = size_t(GetParam()) * per;
     for (size_t k = first; k < std::min(rooms.size(), first + per) && Run_IsRunning(); ++k) Check(rooms[k]);
+    // The last group to run checks what the whole run has made.
+    Toured().insert(GetParam());
+    if (int(Toured().size()) == kGroups) CheckEveryKindMade();
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, RoomTable, ::testing::Range(0, kGroups));
