@@ -314,6 +314,9 @@ TEST(FullscreenDisplay, AWindowTakenOverKeepsItsKindOfFullscreen) {
 // driver (EGL) keeps the one asked for. It exits with the number of presents
 // whose interval was not the one expected.
 int PresentWithParentsVsync() {
+    // The test run names the X server's driver for the whole program; this
+    // process takes the offscreen one before SDL starts.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const blocktest::ParentBlock made = blocktest::MakeParentBlock();
     if (made.view == nullptr) return 100;
     *made.view = SharedRunnerBlock();
@@ -338,7 +341,7 @@ int PresentWithParentsVsync() {
 const bool kPresentWithParentsVsync = testchild::Register("present-with-parents-vsync", PresentWithParentsVsync);
 
 TEST(FullscreenDisplay, PresentsWithVsyncUnlessTheParentAsksForNone) {
-    const int status = testchild::Run("present-with-parents-vsync", {"SDL_VIDEODRIVER=offscreen"});
+    const int status = testchild::Run("present-with-parents-vsync", {});
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
