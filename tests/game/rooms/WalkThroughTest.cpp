@@ -107,6 +107,30 @@ TEST_F(WalkThrough, AJumpIntoTheHoveringStageExitLeadsBackToTheMapWithoutAClear)
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s22's trigger stands on the floor ahead of the start: the run passes
+// through it and the jellibonz above come out in turns.
+TEST_F(WalkThrough, RunningThroughStage22sTriggerBringsItsJellibonzOut) {
+    EnterStage(a::s22);
+    const Val event = First(a::oEvent_s22_Jellibonz);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, event))) << "the stage holds no jellibonz event";
+    ASSERT_GE(ToReal(F().Call(fn::instance_number, Obj(a::oJellibonz))), 1) << "the stage holds no jellibonz";
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(event, isActive) == 1; }, kWalkFrames)) << "the run never met the trigger" << Where();
+    IO_OnKeyUp(kRight, 0);
+    // The first swap comes at once, the second 120 steps later: by then
+    // each group has come out once.
+    const auto comingOut = [&] {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oJellibonz))));
+        for (int k = 0; k < n; ++k) {
+            const Val bonz = F().Call(fn::instance_find, Obj(a::oJellibonz), k);
+            if (Eq(F().Of(bonz)[sprite_index], F().Of(bonz)[spawnInSprite])) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(Until(comingOut, 150)) << "no jellibonz came out" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 class BonusWalk : public WalkThrough, public ::testing::WithParamInterface<int32_t> {};
 
 // The jump, the bonus room and the way back, in s2, whose warps the writer
