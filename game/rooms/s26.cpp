@@ -54,3 +54,5 @@ KWL_ROOM_CC(kwl_RoomCC_s26_22_Create) {
     self[target_WarpBack] = Inst(kWarpPoint);
     self[resetTimer] = -1;
 }
+// Routine 23: the cartridge of the first arcade minigame.
+KWL_ROOM_CC(kwl_RoomCC_s26_23_Create) { self[coinNumber] = 1; }

@@ -112,6 +112,7 @@ void CObject::Clear() {
     Memory_Free(name, 0);
     name = nullptr;
     ClearInstanceLists();
+    joinCount = 0;
     events->Create(kEventMapFirstCapacity);
     for (CEvent* event : ownEvents) delete event;
     ownEvents.clear();
@@ -164,6 +165,7 @@ bool CObject::IsDescendantOf(int32_t objectIndex) const {
 
 void CObject::AddInstance(CInstance* inst) {
     instances.Append(inst);
+    ++joinCount;
     for (CObject* o = this; o != nullptr; o = o->parent) o->instancesRecursive.Append(inst);
 }
 

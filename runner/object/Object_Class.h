@@ -6,7 +6,8 @@
 //
 // Invariants:
 // - Records are made once at load and live until Object_FreeTable; only their
-//   instance lists and flags 0x8, 0x20 and 0x40 change while the game runs.
+//   instance lists, join count and flags 0x8, 0x20 and 0x40 change while the
+//   game runs.
 // - A CEvent belongs to the object that defines it; inherited and spread
 //   entries of other objects point at the same record, never at a copy.
 // - The internal object (index = the "OBJT" count) has no events and is left
@@ -143,6 +144,10 @@ public:
     int32_t physicsVertexCount = 0;
     SLinkedList instances;                 // own instances, in creation order
     SLinkedList instancesRecursive;        // own and every descendant's
+    // Times an instance has joined the own list since the load: created,
+    // copied, loaded or changed into this object, or activated again. Zero
+    // while no instance of this object has ever been made.
+    uint32_t joinCount = 0;
     uint32_t flags = kObjectDefaultFlags;
     int32_t spriteIndex = -1;
     int32_t depth = 0;

@@ -7,7 +7,10 @@
 // through the input layer raise no runtime error; where the room holds
 // enemies, one of them moves or changes state by its own behaviour; and
 // every attribute marker has acted or still waits, lying on no actor or
-// cannon.
+// cannon. Once every group has run, every object with event code has had an
+// instance made (of itself or of a descendant) by the runner's own instance
+// creation over the whole run, but for the kinds the kept list
+// (KindsNotMade.txt) names with a reason.
 //
 // The rooms are split into groups, one test case each, so that ctest runs
 // them side by side. The frames run with the draw events switched off (the
@@ -17,6 +20,10 @@
 // its step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +34,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "runner/object/Object_Class.h"
 #include "tests/game/rooms/StartedGame.h"
 
 namespace {
@@ -204,6 +212,79 @@ protected:
     }
 };
 
+// The kinds the run may leave unmade, each with why nothing in the running
+// game makes it: "<kind> <reason>" a line; blank lines and lines from '#'
+// on are left out.
+std::map<std::string, std::string> KeptKinds(std::vector<std::string>* bad) {
+    std::map<std::string, std::string> kept;
+    std::ifstream in(std::string(KW_SOURCE_DIR) + "/tests/game/rooms/KindsNotMade.txt");
+    if (!in) bad->push_back("the kept list KindsNotMade.txt cannot be read");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string kind, reason;
+        words >> kind;
+        std::getline(words >> std::ws, reason);
+        if (reason.empty()) bad->push_back(kind + " is kept with no reason");
+        if (!kept.emplace(kind, reason).second) bad->push_back(kind + " is kept twice");
+    }
+    return kept;
+}
+
+// Whether the runner has made an instance of object or of a descendant of it.
+bool Made(const CObject* object) {
+    if (object->joinCount > 0) return true;
+    for (const CObject* child : object->children) {
+        if (Made(child)) return true;
+    }
+    return false;
+}
+
+// Every object with event code has been made, unless the kept list names it;
+// a kept kind that was made, or that has no code or does not exist, is a
+// stale line. Prints how many of the objects with a create event of their
+// own were made.
+void CheckEveryKindMade() {
+    std::vector<std::string> bad;
+    std::map<std::string, std::string> kept = KeptKinds(&bad);
+    int withCreate = 0, madeWithCreate = 0;
+    std::vector<std::string> unmade;
+    for (int32_t i = 0; i < Object_Count(); ++i) {
+        const CObject* object = Object_FindByIndex(i);
+        if (object == nullptr || i == Object_InternalIndex()) continue;
+        bool code = false;
+        for (const CEvent* event : object->ownEvents) code = code || event->codeIndex >= 0;
+        if (!code) continue;
+        const bool made = Made(object);
+        const CEvent* create = object->GetEvent(EVENT_CREATE, 0);
+        if (create != nullptr && create->ownerObject == i && create->codeIndex >= 0) {
+            ++withCreate;
+            madeWithCreate += made ? 1 : 0;
+        }
+        const std::string name = Name(i);
+        auto keep = kept.find(name);
+        if (keep == kept.end()) {
+            if (!made) unmade.push_back(name);
+            continue;
+        }
+        if (made) bad.push_back(name + " is kept but was made");
+        kept.erase(keep);
+    }
+    for (const auto& k : kept) bad.push_back(k.first + " is kept but has no event code");
+    std::printf("Objects with a create event made over the run: %d of %d\n", madeWithCreate, withCreate);
+    std::ostringstream list;
+    for (const std::string& u : unmade) list << " " << u;
+    EXPECT_TRUE(unmade.empty()) << unmade.size() << " objects with event code were never made:" << list.str();
+    for (const std::string& b : bad) ADD_FAILURE() << b;
+}
+
+// The groups that have run to their end in this process.
+std::set<int>& Toured() {
+    static std::set<int> toured;
+    return toured;
+}
+
 TEST_P(RoomTable, EachRoomHoldsWhatItsCodeNeedsAndPlaysCleanly) {
     gametest::StartedGame& game = G();
     ASSERT_TRUE(game.ok()) << game.why() << game.console().text;
@@ -211,6 +292,9 @@ TEST_P(RoomTable, EachRoomHoldsWhatItsCodeNeedsAndPlaysCleanly) {
     const size_t per = (rooms.size() + kGroups - 1) / kGroups;
     const size_t first = size_t(GetParam()) * per;
     for (size_t k = first; k < std::min(rooms.size(), first + per) && Run_IsRunning(); ++k) Check(rooms[k]);
+    // The last group to run checks what the whole run has made.
+    Toured().insert(GetParam());
+    if (int(Toured().size()) == kGroups) CheckEveryKindMade();
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, RoomTable, ::testing::Range(0, kGroups));
