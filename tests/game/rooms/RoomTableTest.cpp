@@ -4,7 +4,8 @@
 // room before it, the persistent instances carried along. In each room:
 // every instance the room-kind table names exists once; where players act,
 // the first player stands on ground; 300 frames with the run key held
-// through the input layer raise no runtime error; where the room holds
+// through the input layer, and the attack key pressed now and then, raise no
+// runtime error; where the room holds
 // enemies, one of them moves or changes state by its own behaviour; and
 // every attribute marker has acted or still waits, lying on no actor or
 // cannon. Once every group has run, every object with event code has had an
@@ -52,6 +53,11 @@ constexpr int kDrawnFrames = 2;
 constexpr int kSettleFrames = 60;
 // The run key of the default controls: the right arrow.
 constexpr int kRunKey = 39;
+// The attack key of the default controls, Z, pressed once every so many
+// frames of the run once the players have settled: what the players break
+// or beat on their way makes what it makes.
+constexpr int kAttackKey = 90;
+constexpr int kAttackEvery = 20;
 
 Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 std::string Name(int32_t object) { return a::PackageName(a::Game(), a::Kind::Object, object); }
@@ -167,7 +173,16 @@ protected:
         bool stood = kind.actor != game::Actor::Players;
         for (int n = 1; n <= kPlayFrames && G().Room() == room; ++n) {
             g_DrawEventsEnabled = n > kPlayFrames - kDrawnFrames;
+            const bool attack = n > kSettleFrames && n % kAttackEvery == 0;
+            if (attack) {
+                IO_OnKeyDown(kAttackKey, 0, false);
+                IO_Poll();
+            }
             G().Frames(1);
+            if (attack) {
+                IO_OnKeyUp(kAttackKey, 0);
+                IO_Poll();
+            }
             if (G().Room() != room) break;
             if (n == kSettleFrames && !stood && Count(a::kPlayerOne) > 0) {
                 // A player the batcher holds in moth mode (the overworld
