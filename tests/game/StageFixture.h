@@ -95,6 +95,10 @@ protected:
         Room_Start(a::s1, false);
         ASSERT_NE(CurrentRoom, nullptr);
         SetView(0, 0);
+        // The minigame coins' count, as the title's stage manager leaves it
+        // at its room's end before the game enters any other room: the
+        // minigame rooms' coins count themselves into it.
+        global[g::coins_Minigame_Total] = 0;
         global[g::frameCount_Room] = 0;
         global[g::room_JustStarted] = 1;
         global[g::weather_Wind] = 0;

@@ -694,9 +694,14 @@ TEST_F(Skies, Stage24FadesTheSunsetOutAndTheAuroraInAfterAValidTouch) {
     PlainPlayerFrame();
     Val sunset = kwl::Frame::AssetRef(REF_INSTANCE, 130016);
     Of(sunset)[image_alpha] = 1;
-    Val aurora = Create(0, 0, a::kAuroraBackground);
-    Of(aurora)[image_alpha] = 1;
-    Val zone = Zone(a::oEvent_s24_SunsetToAurora);
+    // The room's own sky: its aurora, placed before its trigger, starts
+    // invisible; the trigger is brought over the spot the player stands on.
+    ASSERT_EQ(ToReal(frame->Call(fn::instance_number, Obj(a::kAuroraBackground))), 1);
+    ASSERT_EQ(ToReal(frame->Call(fn::instance_number, Obj(a::oEvent_s24_SunsetToAurora))), 1);
+    Val aurora = frame->Call(fn::instance_find, Obj(a::kAuroraBackground), 0);
+    Val zone = frame->Call(fn::instance_find, Obj(a::oEvent_s24_SunsetToAurora), 0);
+    Of(zone)[x] = 100;
+    Of(zone)[y] = 100;
     EXPECT_EQ(V(aurora, image_alpha), 0);
 
     // Ignored: a touch in the room's first frame, and one by a character

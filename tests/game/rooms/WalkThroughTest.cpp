@@ -2,9 +2,12 @@
 // the writer lays them out: from the start point along the floor to the goal
 // at its end, whose spring a jump lands on, and up into a bonus warp that
 // hovers over the floor, which takes the players into its bonus room and,
-// once its countdown has run out, back to the warp's return spot. The stages
-// hold no enemies in the way, so that nothing but the layout stands between
-// the start and the goal.
+// once its countdown has run out, back to the warp's return spot, and up
+// into the stage exit, which leads back to the map. The stages hold no
+// enemies in the way, so that nothing but the layout stands between the
+// start and the goal. Each minigame room, entered as the arcade's cabinets
+// enter it, plays its intro with the stage timer stopped and hands over to
+// the players with the timer running and its goal set to its minigame.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,6 +82,55 @@ TEST_F(WalkThrough, TheStageIsWalkedFromItsStartToItsGoalAndItsSpringClearsIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The exit hovers in s2's row of exits: a walker passes under it, a jump
+// arms it, and the players are taken back to the map without a clear.
+TEST_F(WalkThrough, AJumpIntoTheHoveringStageExitLeadsBackToTheMapWithoutAClear) {
+    EnterStage();
+    const Val exit = First(a::oExitStage);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, exit))) << "the stage holds no exit";
+    const double exitMiddle = (V(exit, bbox_left) + V(exit, bbox_right)) / 2;
+    const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
+    const double clearsBefore = ToReal(F().global[g::array_StageClears][clear]);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return PlayerX() + 8 >= exitMiddle; }, kWalkFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_EQ(V(exit, isActive), 0) << "a walker touched the exit";
+    Jump();
+    ASSERT_TRUE(Until([&] { return G().Room() != kStage || V(First(a::oExitStage), isActive) == 1; }, 60))
+        << "the jump did not reach the exit" << Where();
+    const Val map = F().global[g::overworldMode][1];
+    // The warp passes through the empty room on its way.
+    ASSERT_TRUE(Until([&] { return G().Room() != kStage && G().Room() != a::sEmpty; }, kWarpFrames))
+        << "the exit never led out";
+    EXPECT_TRUE(Eq(Rm(G().Room()), map)) << "the exit led to room " << G().Room();
+    EXPECT_EQ(ToReal(F().global[g::array_StageClears][clear]), clearsBefore) << "the exit cleared the stage";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s22's trigger stands on the floor ahead of the start: the run passes
+// through it and the jellibonz above come out in turns.
+TEST_F(WalkThrough, RunningThroughStage22sTriggerBringsItsJellibonzOut) {
+    EnterStage(a::s22);
+    const Val event = First(a::oEvent_s22_Jellibonz);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, event))) << "the stage holds no jellibonz event";
+    ASSERT_GE(ToReal(F().Call(fn::instance_number, Obj(a::oJellibonz))), 1) << "the stage holds no jellibonz";
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(event, isActive) == 1; }, kWalkFrames)) << "the run never met the trigger" << Where();
+    IO_OnKeyUp(kRight, 0);
+    // The first swap comes at once, the second 120 steps later: by then
+    // each group has come out once.
+    const auto comingOut = [&] {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oJellibonz))));
+        for (int k = 0; k < n; ++k) {
+            const Val bonz = F().Call(fn::instance_find, Obj(a::oJellibonz), k);
+            if (Eq(F().Of(bonz)[sprite_index], F().Of(bonz)[spawnInSprite])) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(Until(comingOut, 150)) << "no jellibonz came out" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 class BonusWalk : public WalkThrough, public ::testing::WithParamInterface<int32_t> {};
 
 // The jump, the bonus room and the way back, in s2, whose warps the writer
@@ -127,5 +179,46 @@ TEST_P(BonusWalk, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoomAndBackToItsR
 
 INSTANTIATE_TEST_SUITE_P(Stages, BonusWalk, ::testing::Values(a::s2, a::s1),
                          [](const ::testing::TestParamInfo<int32_t>& info) { return info.param == a::s2 ? "s2" : "s1"; });
+
+struct Minigame {
+    const char* name;
+    int32_t room, intro, goal;
+    double mode;
+};
+class MinigameIntro : public WalkThrough, public ::testing::WithParamInterface<Minigame> {};
+
+TEST_P(MinigameIntro, TheRoomPlaysItsIntroWithTheTimerStoppedThenStartsTheTimerWithItsGoalSet) {
+    const Minigame m = GetParam();
+    // Entering the room under another mode starts it a second time under
+    // its own.
+    ASSERT_TRUE(G().Enter(m.room));
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == m.mode; }, 30));
+    G().Frames(2);
+    ASSERT_EQ(G().Room(), m.room);
+    ASSERT_TRUE(Exists(m.intro)) << "the room holds no intro";
+    ASSERT_TRUE(Exists(m.goal)) << "the room holds no goal";
+    EXPECT_TRUE(IsTrue(F().global[g::timer_Stop])) << "the timer runs during the intro";
+    ASSERT_TRUE(Until([&] { return G().Room() != m.room || !Exists(m.intro); }, 400))
+        << "the intro never ended" << G().Errors(m_errors);
+    ASSERT_EQ(G().Room(), m.room);
+    EXPECT_FALSE(IsTrue(F().global[g::timer_Stop])) << "the intro left the timer stopped";
+    EXPECT_EQ(V(First(m.goal), minigame), m.mode);
+    EXPECT_EQ(G().Errors(m_errors), "");
+    // The hub ends the minigame mode for the tests that follow.
+    ASSERT_TRUE(G().Enter(a::m0));
+    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, MinigameIntro,
+    ::testing::Values(Minigame{"s91", a::s91, a::oCutscene_MINIGAME_HOP_PRINCE, a::oMinigame_Goal_HOP_PRINCE, 1},
+                      Minigame{"s92", a::s92, a::oCutscene_MINIGAME_QUICK_PIP_RUNNER,
+                               a::oMinigame_Goal_QUICK_PIP_RUNNER, 2},
+                      Minigame{"s93", a::s93, a::oCutscene_MINIGAME_CHIME_RUNNERS, a::oMinigame_Goal_CHIME_RUNNERS, 3},
+                      Minigame{"s94", a::s94, a::oCutscene_MINIGAME_READY_AIM_FIRANHA,
+                               a::oMinigame_Goal_READY_AIM_FIRANHA, 4},
+                      Minigame{"s95", a::s95, a::oCutscene_MINIGAME_VOZUDI_MY_BELOVED,
+                               a::oMinigame_Goal_VOZUDI_MY_BELOVED, 5}),
+    [](const ::testing::TestParamInfo<Minigame>& info) { return std::string(info.param.name); });
 
 }  // namespace
