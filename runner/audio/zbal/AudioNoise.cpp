@@ -253,6 +253,9 @@ double Audio_GetNoiseEffectiveLoopEnd(const AudioNoise* voice) {
     return voice->loopEnd > 0.0 ? voice->loopEnd : AssetDuration(voice);
 }
 
+// A voice's loop start is clipped as the asset's is: while the asset's length
+// is not known yet (effective end -1) a start of 0 stays 0, where clipping it
+// to the unknown end would give a start of -1, before the sound begins.
 void SetLoopStart(AudioNoise* voice, double x) {
     if (!Audio_NoiseIsUsable(voice)) return;
     double v = Audio_ClipLoopStart(x, Audio_GetNoiseEffectiveLoopEnd(voice));
