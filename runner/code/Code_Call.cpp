@@ -385,6 +385,18 @@ bool Value_IsScriptOrMethod(const RValue* value) {
     return FunctionIdExists(Value_ToInt32(value));
 }
 
+bool Value_IsScriptKind(const RValue* value) {
+    switch (Value_Kind(value)) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: return true;
+    case VALUE_OBJECT: return value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
+    case VALUE_REF: return Value_RefType(value) == REF_SCRIPT;
+    default: return false;
+    }
+}
+
 // ---- with ----
 
 namespace {

@@ -194,6 +194,10 @@ int Method_Invoke(ZBObjectBase* self, RValue* result, RValue* method, int argc, 
 // True for a method value, and for a script reference or a number naming a
 // registry row or an existing script.
 bool Value_IsScriptOrMethod(const RValue* value);
+// True for a value of the kinds that can name a script: a number (a script
+// index or id, -1 for none), a method value or a script reference. Whether it
+// names one that exists is not checked.
+bool Value_IsScriptKind(const RValue* value);
 
 // ---- with ----
 

@@ -76,19 +76,6 @@ void DropProxy(Camera_GCProxy* proxy) {
 
 void ForgetScriptInstance(CCameraManager* m) { Instance_ForgetInternal(&m->scriptInstance); }
 
-// A script value may be a number (script index or id, -1 for none), a method
-// value or a script reference.
-bool IsScriptRef(const RValue* value) {
-    switch (Value_Kind(value)) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL: return true;
-    case VALUE_OBJECT: return value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
-    case VALUE_REF: return Value_RefType(value) == REF_SCRIPT;
-    default: return false;
-    }
-}
 
 bool IsMethod(const RValue* value) {
     return Value_Kind(value) == VALUE_OBJECT && value->obj != nullptr && value->obj->kind == OBJECT_KIND_METHOD;
@@ -256,7 +243,7 @@ void CCamera::ApplyMatrices() {
 }
 
 bool CCamera::SetScript(RValue* field, const RValue* value, const char* routineName) {
-    if (!IsScriptRef(value)) {
+    if (!Value_IsScriptKind(value)) {
         Error_ReportRuntime("%s :: invalid script reference", routineName);
         return false;
     }

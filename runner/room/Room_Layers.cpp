@@ -463,31 +463,19 @@ void StoreLayerValue(RValue* slot, const RValue* value) {
     RootHold container(g_layerValueRoot);
     Value_Assign(slot, value);
 }
-// Numbers, method values and script references name a layer script.
-bool IsScriptValue(const RValue* v) {
-    switch (Value_Kind(v)) {
-        case VALUE_REAL:
-        case VALUE_INT32:
-        case VALUE_INT64:
-        case VALUE_BOOL: return true;
-        case VALUE_OBJECT: return v->obj != nullptr && v->obj->kind == OBJECT_KIND_METHOD;
-        case VALUE_REF: return Value_RefType(v) == REF_SCRIPT;
-        default: return false;
-    }
-}
 
 }  // namespace
 
 void Layer_SetBeginScript(CLayer* layer, const RValue* value) {
     if (layer == nullptr || value == nullptr) return;
-    if (!IsScriptValue(value)) Error_ReportRuntime("%s :: invalid script reference", "layer_script_begin");
+    if (!Value_IsScriptKind(value)) Error_ReportRuntime("%s :: invalid script reference", "layer_script_begin");
     StoreLayerValue(&layer->beginScript, value);
     if (Layer_IsScriptUsable(value)) Layer_GetScriptInstance(true);
 }
 
 void Layer_SetEndScript(CLayer* layer, const RValue* value) {
     if (layer == nullptr || value == nullptr) return;
-    if (!IsScriptValue(value)) Error_ReportRuntime("%s :: invalid script reference", "layer_script_end");
+    if (!Value_IsScriptKind(value)) Error_ReportRuntime("%s :: invalid script reference", "layer_script_end");
     StoreLayerValue(&layer->endScript, value);
     if (Layer_IsScriptUsable(value)) Layer_GetScriptInstance(true);
 }
