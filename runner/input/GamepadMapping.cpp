@@ -11,6 +11,7 @@
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
+#include "runner/os/Gamepad.h"
 
 const int32_t kMappedButtonElements[kMappedButtonCount] = {0,  1,  2,  3,  4,  5,  6,  7,  28, 9,
                                                            10, 11, 12, 13, 14, 15, 8,  29, 30, 31,
@@ -257,6 +258,22 @@ GamepadMapping* GamepadMappings_FindByGUID(const uint8_t guid[16]) {
         if (AcceptedPlatform(m->platform) && m->guid != nullptr && strcasecmp(m->guid, digits.c_str()) == 0) return m;
     }
     return nullptr;
+}
+
+GamepadMapping* GamepadMapping_FromSystem(const uint8_t guid[16]) {
+    std::string line;
+    if (!os::Joysticks_SystemMapping(guid, &line)) return nullptr;
+    // SDL may answer with the line of a near match (another version of the
+    // device): the record is filed under the device's own GUID.
+    const size_t comma = line.find(',');
+    if (comma == std::string::npos) return nullptr;
+    line.replace(0, comma, GamepadGuid_ToText(guid));
+    GamepadMapping* mapping = GamepadMapping_Parse(line.c_str());
+    if (mapping != nullptr && !AcceptedPlatform(mapping->platform)) {
+        GamepadMapping_Delete(mapping);
+        return nullptr;
+    }
+    return mapping;
 }
 
 std::string GamepadMapping_ToString(const GamepadMapping* mapping) {

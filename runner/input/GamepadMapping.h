@@ -52,6 +52,11 @@ int32_t GamepadMappings_ParseText(const char* text, size_t length);
 void GamepadMappings_AddFront(GamepadMapping* mapping);
 // The newest mapping for the 16 GUID bytes (Windows or Linux lines); null.
 GamepadMapping* GamepadMappings_FindByGUID(const uint8_t guid[16]);
+// For a device the database has no line for: SDL's own line for its GUID,
+// read as a database line is and named by the device's GUID. A new record,
+// not in the database, that the caller owns; null when SDL knows none or
+// its line is no mapping the lookup would take.
+GamepadMapping* GamepadMapping_FromSystem(const uint8_t guid[16]);
 // The 16 bytes as 32 lower-case hexadecimal digits.
 std::string GamepadGuid_ToText(const uint8_t guid[16]);
 

@@ -199,6 +199,9 @@ void GamepadSlot_SetGUID(GamepadSlot* slot, const uint8_t guid[16]) {
     DetachMapping(slot);
     slot->guid = GamepadGuid_ToText(guid);
     slot->mapping = GamepadMappings_FindByGUID(guid);
+    // Where the database has no line, SDL's own table may know the device;
+    // that mapping is the slot's own.
+    if (slot->mapping == nullptr) slot->mapping = GamepadMapping_FromSystem(guid);
     if (slot->mapping == nullptr) Console_Printf("No gamepad mapping found for GUID %s\n", slot->guid.c_str());
 }
 

@@ -74,14 +74,15 @@ void FreeRecord(DeviceRecord* d) {
     delete d;
 }
 
+// The Switch Pro controller and the Joy-Con charging grip, known by the
+// vendor and product a database GUID carries (bytes 4-5 and 8-9, with bytes
+// 6-7 and 10-11 zero). The bus, version and driver bytes are left out: they
+// vary with the system and the connection, not with the device.
 bool SwitchControllerGuid(const uint8_t g[16]) {
-    uint8_t expected[16] = {kBusUsb, 0, 0, 0, uint8_t(kVendorNintendo), uint8_t(kVendorNintendo >> 8)};
-    for (uint32_t product : {kProductSwitchPro, kProductJoyConGrip}) {
-        expected[8] = uint8_t(product);
-        expected[9] = uint8_t(product >> 8);
-        if (memcmp(g, expected, 16) == 0) return true;
-    }
-    return false;
+    const auto word = [g](int at) { return uint32_t(g[at]) | (uint32_t(g[at + 1]) << 8); };
+    if (word(4) != kVendorNintendo || word(6) != 0 || word(10) != 0) return false;
+    const uint32_t product = word(8);
+    return product == kProductSwitchPro || product == kProductJoyConGrip;
 }
 
 // The device filter and its record: null when the device is left out or

@@ -24,6 +24,7 @@ constexpr int kAxisLX = 0, kAxisLY = 1, kAxisLT = 2, kAxisRX = 3, kAxisRY = 4, k
 constexpr Uint32 kRumbleHoldMs = 0xFFFF;
 
 int g_starts = 0;                         // successful Joysticks_Start calls not yet stopped
+int g_controllerStarts = 0;               // of those, the ones that also started SDL's controller table
 std::vector<SDL_JoystickID> g_lastDevices;  // the device list at the last update
 SDL_Joystick* g_users[kXInputUserCount];  // XInput-style pads by user index
 
@@ -109,13 +110,21 @@ bool Joysticks_Start() {
     if (g_starts++ == 0) {
         // Joystick state is read through the update of the gamepad poll only.
         SDL_JoystickEventState(SDL_IGNORE);
+        SDL_GameControllerEventState(SDL_IGNORE);
         g_lastDevices.clear();
     }
+    // SDL's controller table answers the mapping lookups the runner's own
+    // database cannot; without it pads are only read unmapped.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) ++g_controllerStarts;
     return true;
 }
 
 void Joysticks_Stop() {
     if (g_starts == 0) return;
+    if (g_controllerStarts > 0) {
+        --g_controllerStarts;
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (--g_starts == 0) {
         for (SDL_Joystick*& j : g_users) CloseJoystick(j);
         for (LegacyJoystick& l : g_legacy) CloseJoystick(l.joystick);
@@ -136,6 +145,17 @@ bool Joysticks_Update() {
         g_lastDevices[size_t(i)] = id;
     }
     return changed;
+}
+
+bool Joysticks_SystemMapping(const uint8_t guid[16], std::string* line) {
+    if (g_starts == 0 || g_controllerStarts == 0) return false;
+    SDL_JoystickGUID g;
+    memcpy(g.data, guid, 16);
+    char* text = SDL_GameControllerMappingForGUID(g);
+    if (text == nullptr) return false;
+    *line = text;
+    SDL_free(text);
+    return true;
 }
 
 // ---- XInput-style pads ----

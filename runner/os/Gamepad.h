@@ -19,6 +19,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 namespace os {
 
 // ---- the joystick library ----
@@ -30,6 +32,11 @@ void Joysticks_Stop();
 // SDL reads every device. True when devices came or went since the previous
 // update (or since the start).
 bool Joysticks_Update();
+// SDL's own mapping line for a device GUID, in the database text form
+// ("GUID,name,key:value,...", named by that GUID), from the controller table
+// SDL carries for this system and any mappings added to it; false when SDL
+// knows none or the library is not started.
+bool Joysticks_SystemMapping(const uint8_t guid[16], std::string* line);
 
 // ---- XInput-style pads ----
 

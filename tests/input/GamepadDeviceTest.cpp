@@ -268,6 +268,48 @@ TEST_F(Pads, DatabaseMappingFollowsPriorityAtConnection) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"gamepad discovered 4", "gamepad lost 4", "gamepad discovered 4"}));
 }
 
+TEST_F(Pads, SdlsOwnMappingServesAPadTheDatabaseLacksAndTheDatabaseStillWins) {
+    // A pad no database line names; SDL's table is given a line for it.
+    const padtest::VirtualPadDesc stick{"Test Stick", 0x1235, 0x0042, 6, 14, 1, false};
+    const std::string guid = "ff000000351200004200000000007600";
+    ASSERT_TRUE(padtest::SystemMapping_Add((guid + ",Stick SDL Knows,a:b5,x:b4,rightx:a4,dpup:h0.1,").c_str()));
+    const int pad = Attach(stick);
+    Frame();
+    EXPECT_EQ(Text("gamepad_get_guid", {4}), guid);
+    EXPECT_EQ(Text("gamepad_get_description", {4}), "Stick SDL Knows");
+    padtest::VirtualPad_SetButton(pad, 4, true);
+    padtest::VirtualPad_SetAxis(pad, 4, kAxisMax);
+    padtest::VirtualPad_SetHat(pad, 0, 1);
+    Frame();
+    EXPECT_EQ(Real("gamepad_button_check", {4, 32771}), 1);  // gp_face3 from raw button 4
+    EXPECT_EQ(Real("gamepad_button_check", {4, gp_face1}), 0);
+    EXPECT_EQ(Real("gamepad_button_check", {4, 32781}), 1);  // gp_padu from the hat
+    EXPECT_EQ(Real("gamepad_axis_value", {4, 32787}), 1);    // gp_axisrh from raw axis 4
+    EXPECT_EQ(Real("gamepad_button_count", {4}), 28 + 12);
+    // SDL's line is the pad's own, not one of the database's.
+    EXPECT_EQ(Call("gamepad_get_hardware_mappings").Text().find(guid), std::string::npos);
+
+    // A database line for the same GUID is taken first from the next connection on.
+    m_databaseChanged = true;
+    Call("gamepad_add_hardware_mapping_from_string", {(guid + ",Stick From Game,a:b4,").c_str()});
+    Detach(pad);
+    Frame();
+    Attach(stick);
+    Frame();
+    EXPECT_EQ(Text("gamepad_get_description", {4}), "Stick From Game");
+    EXPECT_EQ(Text("gamepad_get_mapping", {4}), guid + ",Stick From Game,platform:Windows,a:b4,");
+}
+
+TEST_F(Pads, SwitchProAndChargingGripAreLeftOutByVendorAndProduct) {
+    Attach({"Test Switch Pro", 0x057E, 0x2009, 6, 16, 1, false});
+    Attach({"Test Charging Grip", 0x057E, 0x200E, 6, 16, 1, false});
+    Attach({"Test Other Nintendo", 0x057E, 0x2007, 6, 16, 1, false});
+    Frame();
+    EXPECT_EQ(Log(), std::vector<std::string>{"gamepad discovered 4"});
+    EXPECT_EQ(Text("gamepad_get_description", {4}), "Test Other Nintendo");
+    EXPECT_EQ(Real("gamepad_is_connected", {5}), 0);
+}
+
 TEST_F(Pads, EachHatReadsItsOwnPointOfView) {
     const padtest::VirtualPadDesc twoHats{"Two Hats", 0x1234, 0x0002, 2, 4, 2, false};
     const int pad = Attach(twoHats);

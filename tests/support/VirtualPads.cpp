@@ -99,6 +99,8 @@ bool VirtualPad_Rumble(int pad, uint16_t* low, uint16_t* high, int* changes) {
     return true;
 }
 
+bool SystemMapping_Add(const char* line) { return SDL_GameControllerAddMapping(line) >= 0; }
+
 void VirtualPad_Detach(int pad) {
     VirtualPad* p = FindVirtual(pad);
     if (p == nullptr) return;

@@ -25,6 +25,10 @@ void VirtualPad_SetButton(int pad, int button, bool down);
 void VirtualPad_SetHat(int pad, int hat, uint8_t value);
 // The last motor speeds sent to the pad and how many times they changed.
 bool VirtualPad_Rumble(int pad, uint16_t* low, uint16_t* high, int* changes);
+// Adds a mapping line to SDL's own controller table (not the runner's
+// database), as a mapping SDL ships with would be; false when SDL refuses it.
+// The table is emptied when the joystick library stops.
+bool SystemMapping_Add(const char* line);
 // Detaches the pad and stops the library it started.
 void VirtualPad_Detach(int pad);
 int VirtualPad_Count();
