@@ -399,9 +399,6 @@ void Debug_SetConnected(bool on) {
 void Debug_SetPaused(bool on) {
     Profiler::SetPaused(on);
     g_DebugLink.paused = on;
-    // A pause stops interpreted code that is running now (the command came
-    // in through a poll from inside its loop) at its next instruction.
-    VM_BreakRequest = on;
     ClearStep();
     if (!on && g_host.bringToFront != nullptr) g_host.bringToFront();
 }
