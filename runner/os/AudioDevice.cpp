@@ -55,6 +55,19 @@ int WatchRemoval(void* user, SDL_Event* event) {
     return 1;
 }
 
+// The one process-wide watch for output devices that appear.
+std::atomic<AudioDeviceLostCallback> g_addedCallback{nullptr};
+std::atomic<void*> g_addedUser{nullptr};
+bool g_watchingAdded = false;
+
+int WatchAdded(void*, SDL_Event* event) {
+    if (event->type == SDL_AUDIODEVICEADDED && event->adevice.iscapture == 0) {
+        AudioDeviceLostCallback callback = g_addedCallback.load();
+        if (callback) callback(g_addedUser.load());
+    }
+    return 1;
+}
+
 AudioDevice* Open(const char* name, bool capture, const AudioDeviceSpec& wanted, bool allowChanges,
                   AudioDeviceSpec* obtained, AudioDeviceCallback callback, void* user) {
     t_lastError.clear();
@@ -125,6 +138,26 @@ void AudioDevice_SetLostCallback(AudioDevice* device, AudioDeviceLostCallback ca
     if (!device) return;
     device->lostUser.store(user);
     device->lost.store(callback);
+}
+
+bool AudioDevice_WatchOutputsAdded(AudioDeviceLostCallback callback, void* user) {
+    AudioDevice_StopWatchingOutputs();
+    // SDL announces the devices it finds when its audio starts: the watch is
+    // added after that, so only later arrivals reach the callback.
+    if (!callback || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    g_addedUser.store(user);
+    g_addedCallback.store(callback);
+    SDL_AddEventWatch(WatchAdded, nullptr);
+    g_watchingAdded = true;
+    return true;
+}
+
+void AudioDevice_StopWatchingOutputs() {
+    if (!g_watchingAdded) return;
+    SDL_DelEventWatch(WatchAdded, nullptr);
+    g_addedCallback.store(nullptr);
+    g_watchingAdded = false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 const char* AudioDevice_LastError() { return t_lastError.c_str(); }

@@ -51,6 +51,14 @@ void AudioDevice_Close(AudioDevice* device);
 // Called when the open output device is lost (unplugged, server gone); null removes it.
 void AudioDevice_SetLostCallback(AudioDevice* device, AudioDeviceLostCallback callback, void* user);
 
+// Watches for output devices appearing (plugged in, a new default, a server
+// coming up) until stopped, calling back on whatever thread SDL notices it on.
+// Holds the SDL audio subsystem meanwhile, so appearances are seen also while no
+// device is open. Devices present when the watch starts are not announced.
+// False when SDL audio cannot start; a second watch replaces the first.
+bool AudioDevice_WatchOutputsAdded(AudioDeviceLostCallback callback, void* user);
+void AudioDevice_StopWatchingOutputs();
+
 // Why the last open on this thread failed ("" when none has).
 const char* AudioDevice_LastError();
 

@@ -1,5 +1,7 @@
+#include <SDL.h>
 #include <float.h>
 #include <math.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include "runner/audio/zbal/DecoderEngine.h"
 #include "runner/audio/zbal/SyncGroup.h"
 #include "tests/audio/ZbalLibraryFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -337,6 +340,50 @@ TEST_F(ZbalPlay, AChangeOfDefaultDeviceIsPickedUpAtTheNextTick) {
     ASSERT_NE(Audio_GetDevice(), nullptr);
     EXPECT_NE(Audio_GetDevice()->numPeriods, 77);
     EXPECT_TRUE(IsPlaying(id));
+}
+
+// SDL announces an output device that appears (plugged in, a new default):
+// the next tick opens the default output, also after a start on the null
+// device, while an input that appears changes nothing.
+TEST_F(ZbalLibrary, AnOutputThatAppearsIsOpenedAtTheNextTick) {
+    const std::string written = ::testing::TempDir() + "zbal_output_" + std::to_string(getpid()) + ".raw";
+    remove(written.c_str());
+    int32_t wav = AddAsset("snd_wav", 101, WavImage(1, kRate, kRate), 1.0f);
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    // The disk driver's output cannot be made: no device opens, the null one plays.
+    ScopedEnv file("SDL_DISKAUDIOFILE", "/nonexistent-folder/output.raw");
+    LogCapture log;
+    ZBAL_Init();
+    ASSERT_TRUE(log.Contains("3:Note: No audio will be heard.\n"));
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(Audio_GetDevice()), nullptr);
+    int32_t id = Play(wav, 0, true);
+    setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
+    auto appear = [](int capture) {
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEADDED;
+        event.adevice.which = 1;
+        event.adevice.iscapture = static_cast<Uint8>(capture);
+        SDL_PushEvent(&event);
+        ZBAL_Tick();
+    };
+    appear(1);
+    ASSERT_NE(dynamic_cast<ALCdevice_null*>(Audio_GetDevice()), nullptr);
+    appear(0);
+    ALCdevice_sdl* opened = dynamic_cast<ALCdevice_sdl*>(Audio_GetDevice());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->catchUp);
+    EXPECT_TRUE(IsPlaying(id));
+    // The device runs: the driver writes its blocks to the file.
+    struct stat info {};
+    for (int i = 0; i < 300 && (stat(written.c_str(), &info) != 0 || info.st_size == 0); ++i) AudioThread_Sleep(5);
+    EXPECT_GT(info.st_size, 0);
+    // Another output appearing while this one plays reopens the default output too.
+    opened->numPeriods = 77;  // a mark the reopened device does not carry
+    appear(0);
+    ASSERT_NE(dynamic_cast<ALCdevice_sdl*>(Audio_GetDevice()), nullptr);
+    EXPECT_NE(Audio_GetDevice()->numPeriods, 77);
+    ZBAL_Quit();
+    remove(written.c_str());
 }
 
 TEST_F(ZbalPlay, StreamsReadTheirFileHeader) {

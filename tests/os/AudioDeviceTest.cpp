@@ -1,6 +1,6 @@
 // SDL audio devices on the dummy driver: the callback runs only while the
 // device is not paused, and a removal event for the open output device reaches
-// its lost callback.
+// its lost callback; output devices that appear reach the watch.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -62,6 +62,33 @@ TEST(OsAudioDevice, OutputRunsItsCallbackWhileUnpaused) {
     EXPECT_EQ(lost.load(), 1);
     os::AudioDevice_Close(device);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);  // nothing of SDL audio left behind
+}
+
+// Output devices that appear reach the watch while it runs, also with no device
+// open; inputs do not, and stopping leaves nothing of SDL audio behind.
+TEST(OsAudioDevice, WatchSeesOutputsThatAppear) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::atomic<int> added{0};
+    ASSERT_TRUE(os::AudioDevice_WatchOutputsAdded(Lost, &added));
+    EXPECT_EQ(added.load(), 0);
+    auto appear = [](int capture) {
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEADDED;
+        event.adevice.which = 1;
+        event.adevice.iscapture = static_cast<Uint8>(capture);
+        SDL_PushEvent(&event);
+    };
+    appear(1);
+    EXPECT_EQ(added.load(), 0);
+    appear(0);
+    EXPECT_EQ(added.load(), 1);
+    os::AudioDevice_StopWatchingOutputs();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    appear(0);
+    EXPECT_EQ(added.load(), 1);
+    ScopedEnv broken("SDL_AUDIODRIVER", "no-such-driver");
+    EXPECT_FALSE(os::AudioDevice_WatchOutputsAdded(Lost, &added));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(OsAudioDevice, CaptureNamesAndOpen) {

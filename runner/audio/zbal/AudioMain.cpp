@@ -200,6 +200,7 @@ ZBALStatus ZBAL_Init() {
     // The mixer exists before the device starts its mixing thread, which
     // mixes into it from its first period on.
     if (!AudioMixer_Get()) AudioMixer_Create();
+    Zbal_WatchDeviceChanges(true);
     ALCdevice_struct* device = zbalcOpenDevice(nullptr);
     g_context = zbalCreateContext(device);
     zbalMakeContextCurrent(g_context);
@@ -286,6 +287,7 @@ ZBALStatus ZBAL_Quit() {
     ZBAL_AudioStopAll(true);
     Audio_CloseInputs();
     CloseContextDevice();
+    Zbal_WatchDeviceChanges(false);
     Audio_DeleteSources("Audio_DeleteSources");
     DecoderEngine_Destroy();
     if (g_context) {

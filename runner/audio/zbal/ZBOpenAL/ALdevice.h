@@ -134,6 +134,10 @@ void ALCdevice_RenderBlock(ALCdevice_struct* device, uint8_t* destination, uint3
 std::atomic<int32_t>& Zbal_DefaultDeviceCurrent();
 std::atomic<bool>& Zbal_InitialDevice();
 void Zbal_NotifyDefaultDeviceChanged();
+// Starts (or stops) noticing output devices that appear, which count as a
+// default-device change; the watch runs also while the null device plays, so
+// a device plugged in after a silent start is opened at the next tick.
+void Zbal_WatchDeviceChanges(bool on);
 
 // Lists the capture devices present now: NUL-ended UTF-8 names, the list ended
 // by an empty name (at most 1024 bytes). Capture devices open by these names.

@@ -39,7 +39,9 @@ void Captured(void* user, uint8_t* bytes, int32_t length) {
     if (frameBytes > 0) device->TakePacket(bytes, length / frameBytes);
 }
 
-void DeviceLost(void*) { Zbal_NotifyDefaultDeviceChanged(); }
+// The open output going away or another appearing may change which device is
+// the default one: the engine tick reopens the default output either way.
+void DeviceChanged(void*) { Zbal_NotifyDefaultDeviceChanged(); }
 
 os::AudioSampleType TypeOf(int32_t format) {
     switch (FormatBytesPerSample(format)) {
@@ -81,7 +83,7 @@ void ALCdevice_sdl::OpenPlayback(const char*) {
     updateSize = static_cast<uint32_t>(obtained.frames);
     numPeriods = 1;
     channelCount = obtained.channels;
-    os::AudioDevice_SetLostCallback(stream, DeviceLost, nullptr);
+    os::AudioDevice_SetLostCallback(stream, DeviceChanged, nullptr);
 }
 
 void ALCdevice_sdl::StopPlayback() { os::AudioDevice_Pause(stream, true); }
@@ -93,6 +95,11 @@ void ALCdevice_sdl::StartMixThread() { os::AudioDevice_Pause(stream, false); }
 // Once the pause returns the callback is not running and is not called again,
 // so the mixer is never called on a device being closed.
 void ALCdevice_sdl::StopMixThread() { os::AudioDevice_Pause(stream, true); }
+
+void Zbal_WatchDeviceChanges(bool on) {
+    if (on) os::AudioDevice_WatchOutputsAdded(DeviceChanged, nullptr);
+    else os::AudioDevice_StopWatchingOutputs();
+}
 
 // ---- capture ----
 
