@@ -130,7 +130,11 @@ TEST(GamePackageWriter, RefusesEventsAndInstancesOutsideItsTable) {
     EXPECT_THROW(WritePackage(flagged, flags.table), pack::PackError);
 
     TableCopy rooms;
-    rooms.rooms.pop_back();  // s62, which nothing is placed in
+    // The last room, s62, with what is placed in it: then nothing is placed
+    // in a room the table lacks.
+    const int32_t last = rooms.rooms.back().index;
+    rooms.rooms.pop_back();
+    std::erase_if(rooms.instances, [&](const game::assets::InstanceRow& i) { return i.room == last; });
     rooms.Bind();
     pack::Builder fine;
     EXPECT_NO_THROW(WritePackage(fine, rooms.table));

@@ -23,6 +23,7 @@ struct TableCopy {
         objectSprites.assign(table.objectSprites.begin(), table.objectSprites.end());
         flags.assign(table.flags.begin(), table.flags.end());
         textureGroups.assign(table.textureGroups.begin(), table.textureGroups.end());
+        instances.assign(table.instances.begin(), table.instances.end());
         Bind();
     }
     void Bind() {
@@ -33,6 +34,7 @@ struct TableCopy {
         table.objectSprites = {objectSprites.data(), objectSprites.size()};
         table.flags = {flags.data(), flags.size()};
         table.textureGroups = {textureGroups.data(), textureGroups.size()};
+        table.instances = {instances.data(), instances.size()};
     }
     // Leaves out the objects from `index` on, with their events and flags.
     void DropObjectsFrom(int32_t index) {
@@ -60,6 +62,7 @@ struct TableCopy {
     std::vector<game::assets::ObjectSpriteRow> objectSprites;
     std::vector<game::assets::FlagRow> flags;
     std::vector<game::assets::TextureGroupRow> textureGroups;
+    std::vector<game::assets::InstanceRow> instances;
 };
 
 // The runner's check of a package against the game's asset table, set

@@ -174,6 +174,9 @@ protected:
         sounds = std::make_unique<Swap>(sfx_Play, stagescripttest_Sfx);
         mounts = std::make_unique<Swap>(set_Mount, stagescripttest_SetMount);
         transformation = std::make_unique<Swap>(set_MountTransformation, stagescripttest_MountTransformation);
+        // The minigame coins' count, as the title's stage manager leaves it
+        // at its room's end: the minigame rooms' coins count themselves into it.
+        global[g::coins_Minigame_Total] = 0;
         Error_ClearLast();
         m_errors = Error_ReportCount();
     }

@@ -613,10 +613,12 @@ TEST_F(Propeller, ChoosesItsPropellerByItsBody) {
         EXPECT_TRUE(Eq(Of(platform)[platformSprite], Spr(c.body)));
         EXPECT_TRUE(Eq(Of(platform)[propellerSprite], Spr(c.propeller)));
     }
+    // A body that is none of the four chooses no propeller: the one chosen
+    // for the record's own body (the first) when the instance was made stays.
     Val other = Placed(100, 100, kBox);
-    EXPECT_FALSE(frame->Has(other, propellerSprite));
-    // Such a platform draws its body alone, without reading a propeller it
-    // does not have (the fixture fails the test on any error).
+    EXPECT_TRUE(Eq(Of(other)[propellerSprite], Spr(a::kSpritePropellerA)));
+    // Such a platform steps and draws without an error (the fixture fails the
+    // test on any).
     Of(other)[isSpawned] = 1;
     Of(other)[pausePlatforms] = 0;  // as the object batcher keeps it
     Perform(other, kStepEvent, kEndStep);
