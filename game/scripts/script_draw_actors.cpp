@@ -4,6 +4,7 @@
 // smear, flashes and splats.
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/scripts/EnemySpriteTable.h"
 
 namespace a = game::assets;
 
@@ -116,7 +117,9 @@ KWL_ROUTINE(kwl_Script_draw_Enemy, 6) {
         Val count = Call(fn::floor, Abs(self[accessories])) * Sign(self[accessories]);
         for (Val i = 0; Lt(i, count); i += 1) {
             Val layer = self[accessoryVariants][i];
-            if (IsTrue(layer)) body(self[spriteArray][self[regionVariant]][layer][self[poseVariant]], self[image_index], atX, atY);
+            if (!IsTrue(layer)) continue;
+            Val cell = game::enemy::SpriteCell(*this, self[spriteArray], self[regionVariant], layer, self[poseVariant]);
+            if (Gt(cell, -1)) body(cell, self[image_index], atX, atY);
         }
     }
 }

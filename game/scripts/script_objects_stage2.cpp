@@ -6,6 +6,7 @@
 
 #include "game/names/Names.h"
 #include "game/assets/Assets.h"
+#include "game/scripts/EnemySpriteTable.h"
 
 using game::assets::kTrackReplacement;
 using game::assets::oCartridge;
@@ -679,7 +680,9 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
             self[speed_H] = DeathSpeed(*this, other[speed_H]);
             self[speed_V] = other[speed_V];
             self[image_yscale] = other[image_yscale];
-            self[sprite_index] = spriteTable[region][0][pose];
+            // A kind without a table dies showing the sprite it was shown with.
+            Val body = game::enemy::SpriteCell(*this, spriteTable, region, 0, pose);
+            self[sprite_index] = Gt(body, -1) ? body : Val(other[sprite_index]);
             self[mask_index] = Spr(kDeathMask);
             if (Eq(facing, 0)) {
                 Call(set_Direction, other[object_Direction], other[image_xscale]);
@@ -733,7 +736,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                 self[speed_V] = (-3.78 - IRandomRange(1, spread) * 0.05 * 2.8) * speedScale;
                 self[image_xscale] = other[image_xscale];
                 self[image_yscale] = other[image_yscale];
-                self[sprite_index] = spriteTable[region][accessoryList[i]][pose];
+                self[sprite_index] = game::enemy::SpriteCell(*this, spriteTable, region, accessoryList[i], pose);
                 self[mask_index] = Spr(kDeathMask);
                 Call(set_Direction, other[object_Direction]);
             }
@@ -944,7 +947,7 @@ void EnemySprite::Run() {
         self[sprite_Loop] = 0;
     }
     if (Not(self[sprite_Loop])) self[sprite_Loop] = Abs(self[sprite_Loop]);
-    Val sprite = self[spriteArray][Call(fn::floor, variant)][0][Call(fn::floor, pose)];
+    Val sprite = game::enemy::SpriteCell(*this, self[spriteArray], Call(fn::floor, variant), 0, Call(fn::floor, pose));
     if (Gt(sprite, -1)) {
         if (Ne(sprite, self[sprite_index])) {
             if (!frameSet) {
