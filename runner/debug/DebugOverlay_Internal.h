@@ -38,7 +38,7 @@ public:
     int32_t ref;
 };
 
-// Drop-downs: a spec text or a list of values, count entries with their labels.
+// Drop-downs: a item text or a list of values, count entries with their labels.
 class DBGDropDown : public BoundControl {
 public:
     DBGDropDown(const char* label, int32_t ref) : BoundControl(label, ref) {}

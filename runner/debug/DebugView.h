@@ -105,7 +105,7 @@ std::string DebugView_CopySection(DBGSection* section);
 void DebugView_PasteSection(DBGSection* section, const char* text);
 
 
-// A drop-down's items from its spec text ("Off,Low:10,High": labels with
+// A drop-down's items from its item text ("Off,Low:10,High": labels with
 // numbers, each one more than the last unless given after a colon).
 struct DropDownItems {
     int32_t count;

@@ -542,7 +542,7 @@ TEST_F(Overlay, DropDownsTakeTheirLabelsAndEntries) {
     ZBObjectBase* s = NewStruct();
     SetMember(s, "mode", Real(0));
     struct Case {
-        bool valueForm;            // the values array, else the spec text "a,b"
+        bool valueForm;            // the values array, else the item text "a,b"
         std::vector<RValue> more;  // the arguments after the values
         const char* label;         // the control's label
         std::vector<std::string> entries;

@@ -1,5 +1,5 @@
 // Debug-overlay texts: a console line split into its words, and a drop-down
-// spec text cut into its items.
+// item text cut into its items.
 #include <string>
 
 #include "runner/debug/DebugOverlay_Internal.h"
