@@ -57,6 +57,10 @@ constexpr StageLayer kStageLayers[] = {
     {"Enemies", -100},             {"Objects", 0},        {"Effects", 100},        {"Collision", 200},
     {"Water", 300},
 };
+// A bonus room's background builder lays one faded picture on each of these
+// layers, behind the ground, the static one backmost.
+constexpr StageLayer kBonusBackgroundLayers[] = {
+    {"Background_SemiFar_1", 7000}, {"Background_Far_1", 8000}, {"Background_Static_1", 9000}};
 constexpr const char* kPlacedLayer = "Objects";
 constexpr const char* kWaterFrontLayer = "Water_Front";
 constexpr const char* kGroundLayer = "Ground";
@@ -784,14 +788,18 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         // Every room gets the stage layers: any room may hold a player, and
         // the stage set-up it brings makes its particle systems on them.
         int32_t id = 1;
-        for (const StageLayer& l : kStageLayers) {
-            pack::RoomLayerInfo layer;
-            layer.name = l.name;
-            layer.id = id++;
-            layer.type = kLayerInstances;
-            layer.depth = l.depth;
-            room.layers.push_back(layer);
-        }
+        const auto instanceLayers = [&room, &id](const auto& list) {
+            for (const StageLayer& l : list) {
+                pack::RoomLayerInfo layer;
+                layer.name = l.name;
+                layer.id = id++;
+                layer.type = kLayerInstances;
+                layer.depth = l.depth;
+                room.layers.push_back(layer);
+            }
+        };
+        instanceLayers(kStageLayers);
+        if (std::string(KindOf(r.name).name) == "bonus") instanceLayers(kBonusBackgroundLayers);
         pack::RoomLayerInfo ground;
         ground.name = kGroundLayer;
         ground.id = id;

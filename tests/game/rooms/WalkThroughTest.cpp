@@ -131,6 +131,61 @@ TEST_F(WalkThrough, RunningThroughStage22sTriggerBringsItsJellibonzOut) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The tag-team trigger on the interactions room's floor and stage 28's
+// chase trigger stand right ahead of the start: the run fires each. The
+// tag-team trigger goes once it has sent the players into their jump; the
+// chase trigger starts its chase and ends the room's other chase trigger.
+TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
+    EnterStage(a::xTest_Interactions);
+    ASSERT_TRUE(Exists(a::oTagTeam)) << "the room holds no tag-team trigger";
+    IO_OnKeyDown(kRight, 0, false);
+    EXPECT_TRUE(Until([&] { return !Exists(a::oTagTeam); }, 120)) << "the run never fired the trigger" << Where();
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+
+    EnterStage(a::s28);
+    const Val chase = First(a::oEvent_VizivoZudoziChase);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, chase))) << "the stage holds no chase trigger";
+    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::kWaterChaseEvent))), 2);
+    IO_OnKeyDown(kRight, 0, false);
+    EXPECT_TRUE(Until([&] { return V(chase, isActive) == 1; }, 120)) << "the run never met the trigger" << Where();
+    IO_OnKeyUp(kRight, 0);
+    G().Frames(2);
+    EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::kWaterChaseEvent))), 1) << "the other trigger stayed";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The bonus rooms' own pieces at work: each room's background builder lays
+// one faded picture on each of its three layers and goes; in the escort
+// bonus the walker stands in the fail zone, so the bonus fails with time
+// left and the retry prompt comes; in the survival bonus the reward, out of
+// reach, is handed to the player as the count ends, which wins the bonus.
+TEST_F(WalkThrough, TheBonusRoomsLayTheirBackgroundsAndJudgeTheirEscortAndSurvival) {
+    const auto laidBackground = [&] {
+        EXPECT_FALSE(Exists(a::oBonus_Background)) << "the builder stayed";
+        for (int32_t picture : {a::kBonusBackgroundStatic, a::kBonusBackgroundFar, a::kBonusBackgroundSemiFar}) {
+            ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(picture))), 1);
+            EXPECT_NEAR(V(First(picture), image_alpha), 0.3, 1e-6);
+            EXPECT_GE(V(First(picture), image_xscale), 3);
+        }
+    };
+    EnterStage(a::s39b1);
+    laidBackground();
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s39b1 || Exists(a::oGUI_Bonus_TryAgain); }, 400))
+        << "the escort bonus never failed" << Where();
+    ASSERT_EQ(G().Room(), a::s39b1);
+    EXPECT_GT(V(First(a::oGUI_Bonus_Countdown), time_Remaining), 0) << "the bonus failed by its time";
+    EXPECT_EQ(G().Errors(m_errors), "");
+
+    EnterStage(a::s32b1);
+    laidBackground();
+    const Val countdown = First(a::oGUI_Bonus_Countdown);
+    ASSERT_TRUE(Until([&] { return !Exists(a::oBonus_Survive); }, kBonusFrames)) << "the survival marker stayed";
+    EXPECT_LE(V(countdown, time_Remaining), 30);
+    EXPECT_TRUE(Until([&] { return V(countdown, bonus_Outcome) == 1; }, 30)) << "the handed reward did not win";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 class BonusWalk : public WalkThrough, public ::testing::WithParamInterface<int32_t> {};
 
 // The jump, the bonus room and the way back, in s2, whose warps the writer
