@@ -72,7 +72,7 @@ constexpr ComboStep kComboSteps[] = {
     {16, 7763681, 3618745, kSoundCombo16, 1},   {32, 3975152, 2055116, kSoundCombo32, 1},  {64, 8052214, 3975152, kSoundLockedHp1, 1},
     {128, 6352574, 5677637, kSoundLockedDefeat, 0.5}};
 using game::assets::oStage;
-using game::assets::kFloatingText;
+using game::assets::oTextEffect;
 using game::assets::kSpriteFloatingTextEnd;
 using game::assets::kSoundLockedDefeat;
 constexpr int32_t kExtraLifeText = 470;
@@ -232,7 +232,7 @@ KWL_ROUTINE(kwl_Script_minigame_UpdateScore, 4) {
         self[minigame_ScoreString] = padding + Call(fn::string, "{0}"_s, score);
         if (Gt(score, 0) || Gt(points, 0)) self[squish_YScale] = 1.33;
         if (Not(showText)) continue;
-        Val floating = Call(fn::instance_create_layer, other[x], other[y], "Effects"_s, Obj(kFloatingText));
+        Val floating = Call(fn::instance_create_layer, other[x], other[y], "Effects"_s, Obj(oTextEffect));
         for (auto text_ : With(floating)) {
             self[endSprite] = Spr(kSpriteFloatingTextEnd);
             if (Ge(factor, 128)) {

@@ -47,7 +47,7 @@ using game::assets::kSceneryFamily;
 using game::assets::kAlphaFamily;
 using game::assets::pPlatform_AttackPillar;
 using game::assets::kObjectLayerFamily;
-using game::assets::kFloatingText;
+using game::assets::oTextEffect;
 using game::assets::oPlayer_Damage;
 using game::assets::oHueTongue;
 using game::assets::kSpeedFamily;
@@ -100,7 +100,7 @@ namespace {
 // The objects whose instances the end step collects into its depth-sorted
 // lists, marks in view, and revives or keeps around the view.
 const int32_t kObjectLayer[] = {pActor, pCollectible, kAlphaFamily, kObjectFamily, pPlatform_AttackPillar,
-                                kObjectLayerFamily, oEffect, kFloatingText, oPlayer_Damage, oHueTongue, kSpeedFamily};
+                                kObjectLayerFamily, oEffect, oTextEffect, oPlayer_Damage, oHueTongue, kSpeedFamily};
 const int32_t kBackgrounds[] = {kBackgroundFamily, kSceneryFamily};
 const int32_t kForegrounds[] = {pParallax, kSceneryFamily};
 const int32_t kInViewReset[] = {pScenery_CloudPlatform, kHazard, kStatues, kTargetedObject, pCrate, pBreakableWall,

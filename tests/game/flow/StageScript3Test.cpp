@@ -410,6 +410,23 @@ TEST_F(Minigame, TheScoreStaysInRangeAndIsPaddedToSixDigits) {
     EXPECT_FALSE(frame->Has(caller, pointsAwarded));
 }
 
+// The text an award shows is the floating-text object: it rises by its own
+// begin step, stops once it has travelled its distance and shows its end
+// sprite, and removes itself when that sprite's animation ends.
+TEST_F(Minigame, TheAwardsTextRisesThenEndsByItself) {
+    Award(100, 0, 1, 1);
+    const Val text = frame->Call(fn::instance_find, Obj(game::assets::oTextEffect), 0);
+    ASSERT_TRUE(Active(text)) << "the award made no floating text";
+    const double startY = V(text, y);
+    for (int step = 0; step < 100; ++step) {
+        for (auto each : frame->With(text)) frame->Call(fn::event_perform, 3, 1);
+    }
+    EXPECT_NEAR(startY - V(text, y), 90, 1);
+    EXPECT_TRUE(Eq(Of(text)[sprite_index], Of(text)[endSprite]));
+    for (auto each : frame->With(text)) frame->Call(fn::event_perform, 7, 7);
+    EXPECT_FALSE(Active(text)) << "the floating text stayed";
+}
+
 TEST_F(Minigame, LivesStopAtElevenButTheSoundAlwaysPlays) {
     global[g::lives_Minigame] = 10;
     frame->Call(minigame_UpdateLives);
