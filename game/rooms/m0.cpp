@@ -79,3 +79,10 @@ KWL_ROOM_CC(kwl_RoomCC_m0_27_Create) {
 }
 // Routine 28: the day-night cycle starts at 5/17.
 KWL_ROOM_CC(kwl_RoomCC_m0_28_Create) { self[timeOfDay] = 5.0 / 17; }
+// Routine 29: an action figure stands idle on the shelf (state 0, still):
+// its step reads these and acts only once something sets it dropping.
+KWL_ROOM_CC(kwl_RoomCC_m0_29_Create) {
+    self[isActive] = 0;
+    self[speed_H] = 0;
+    self[speed_V] = 0;
+}

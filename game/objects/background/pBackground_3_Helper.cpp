@@ -34,6 +34,12 @@ KWL_EVENT(kwl_Object_pBackground_3_Helper_Create_0) {
     EventInherited();
     self[isActive] = 0;
     self[trophyFrame] = 0;
+    // The parallax batcher steps trophyFrame by trophyFrameRate and wraps it
+    // past trophyFrames every frame; left unset, every frame of a room
+    // holding the trophy raised errors. They animate the trophy sprite as
+    // the destroyed moth hut's trophies are.
+    self[trophyFrames] = Call(fn::sprite_get_number, Spr(kTrophySprite));
+    self[trophyFrameRate] = global[g::FPS][10];
     self[trophyOffset_Y] = 90;
     self[fade] = 0;
     self[target_Room] = -4;

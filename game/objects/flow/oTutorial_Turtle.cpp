@@ -45,6 +45,9 @@ KWL_EVENT(kwl_Object_oTutorial_Turtle_Step_0) {
         return;
     }
     Val player = AssetRef(REF_OBJECT, pPlayer);
+    // A room entered before its players exist has no one to measure: the
+    // music is left as it is rather than faded by a distance to nothing.
+    if (Not(Call(fn::instance_exists, player))) return;
     Val py = Of(player)[y];
     Val d = Call(fn::point_distance, Of(player)[x], py, self[x], py);
     if (Lt(d, kFadeDistance)) {

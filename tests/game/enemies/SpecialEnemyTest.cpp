@@ -970,7 +970,8 @@ TEST_F(SpecialEnemy, TheRaybowMakesItsPartsOneStepLater) {
     EXPECT_EQ(V(Of(raybow)[wing_back], depth), 9);
     EXPECT_EQ(V(Of(raybow)[ear], depth), 10);
     EXPECT_EQ(V(Of(raybow)[wing_front], depth), 9);
-    EXPECT_EQ(V(Of(raybow)[ear], sprite_index), -1);
+    // A plain raybow's parts keep their objects' own sprite.
+    EXPECT_EQ(V(Of(raybow)[ear], sprite_index), a::kSpriteEnemyStandIn);
 
     Val ghost = Create(100, 100, a::oRaybow);
     Of(ghost)[isGhost] = 1;

@@ -476,8 +476,12 @@ TEST_F(StageFlow, ASpawnerReleasesMoversOnTimeAndRemovesItsGroup) {
     EXPECT_EQ(frames, 289);
     EXPECT_FALSE(Active(linked));
     EXPECT_TRUE(Active(other));
-    // The stand-in mover has no sprite, so its wave offset is 0.
-    EXPECT_EQ(xs, std::vector<double>(6, 160));
+    // Each wave is offset by half its sprite's width times the sine of the
+    // spawner's remaining count times 0.33 pi.
+    const double half = Real(frame->Call(fn::sprite_get_width, Spr(a::kSpriteEnemyStandIn))) * 0.5;
+    std::vector<double> waves;
+    for (int left = 5; left >= 0; --left) waves.push_back(160 + std::round(std::sin(left * std::numbers::pi * 0.33) * half));
+    EXPECT_EQ(xs, waves);
 }
 
 TEST_F(StageFlow, SpawnerEdgeCases) {

@@ -469,6 +469,12 @@ TEST_F(Music, PositionsAreSavedPerSlotAndLeavingARoomSilencesThePausedMusic) {
 
 class FadeZone : public Music {
 protected:
+    void SetUp() override {
+        Music::SetUp();
+        // Past the tutorial: the tutorial stage's turtle, which fades the
+        // music as a player comes near it too, is gone from its next step.
+        global[g::array_Events][0] = 2;
+    }
     Val Zone(double x, double y) {
         Val zone = Create(x, y, a::oMusicFader);
         Of(zone)[mask_index] = Spr(kBox);

@@ -892,13 +892,15 @@ TEST_F(Stingrays, AStingrayLeapsLandsAndItsPartsFollow) {
     EXPECT_EQ(V(ear_, depth), V(ray, depth) - 5);
     EXPECT_EQ(V(front, depth), V(ray, depth) - 10);
     frame->Call(fn::instance_destroy, player);
-    // Paused, the parts keep the body's animation speed and nothing moves.
+    // Paused, the parts keep the body's animation speed (which the moving
+    // platforms' pause handling sets, a raybow being one) and nothing moves.
     global[g::pause_All] = 1;
     Of(ray)[image_speed] = 0.5;
+    Of(ear_)[image_speed] = 0.25;
     double held = V(ray, x);
     Step();
     EXPECT_EQ(V(ray, x), held);
-    EXPECT_EQ(V(ear_, image_speed), 0.5);
+    EXPECT_EQ(V(ear_, image_speed), V(ray, image_speed));
 }
 
 TEST_F(Stingrays, LeavingOneSideWaitsAndComesBackFromTheOther) {

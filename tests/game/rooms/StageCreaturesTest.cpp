@@ -1,0 +1,92 @@
+// What stands in a stage with no controller of its own: a raybow and its
+// ghost on the floor, a grapple flower in the air and the helper trophy, in
+// the template stage room entered through the real start-up. The object
+// batcher moves the raybows and dims the flower, the parallax batcher
+// animates the trophy, all from the values their parents and create events
+// give them: nothing reads an unset variable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/TableCopy.h"
+#include "tests/game/rooms/StartedGame.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// In view, right of the players: the raybows on the floor, the flower and
+// the trophy above it, out of a standing player's reach.
+constexpr int32_t kRaybowX = 240, kGhostX = 300, kFloorY = 592;
+constexpr int32_t kFlowerX = 360, kFlowerY = 400;
+constexpr int32_t kTrophyX = 420, kTrophyY = 400;
+constexpr int kFrames = 120;
+
+Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
+Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
+
+std::vector<uint8_t> Package() {
+    struct Placed {
+        int32_t object, x, y;
+    };
+    gametest::TableCopy copy;
+    for (const Placed& p : {Placed{a::oRaybow, kRaybowX, kFloorY}, Placed{a::oRaybow_Dead, kGhostX, kFloorY},
+                            Placed{a::oHueFlower, kFlowerX, kFlowerY},
+                            Placed{a::pBackground_3_Helper, kTrophyX, kTrophyY}}) {
+        copy.instances.push_back({a::pStage, 0, p.object, a::noCode, true, p.x, p.y});
+    }
+    copy.Bind();
+    return copy.Package();
+}
+
+gametest::StartedGame& Game() {
+    static auto* game = new gametest::StartedGame(Package());
+    return *game;
+}
+
+TEST(StageCreatures, RaybowsLeapWithTheirPartsTheFlowerDimsAndTheTrophyTurns) {
+    gametest::StartedGame& game = Game();
+    ASSERT_TRUE(game.ok()) << game.why() << game.console().text;
+    const int errors = Error_ReportCount();
+    ASSERT_TRUE(game.Enter(a::pStage));
+    kwl::Frame& f = game.F();
+    // The ghost is a raybow too: the plain one is the raybow that is not it.
+    const Val ghost = f.Call(fn::instance_find, Obj(a::oRaybow_Dead), 0);
+    ASSERT_EQ(ToReal(f.Call(fn::instance_number, Obj(a::oRaybow))), 2);
+    Val raybow = f.Call(fn::instance_find, Obj(a::oRaybow), 0);
+    if (ToReal(f.Of(raybow)[id]) == ToReal(f.Of(ghost)[id])) raybow = f.Call(fn::instance_find, Obj(a::oRaybow), 1);
+    const Val flower = f.Call(fn::instance_find, Obj(a::oHueFlower), 0);
+    const Val trophy = f.Call(fn::instance_find, Obj(a::pBackground_3_Helper), 0);
+
+    double highest = kFloorY;
+    bool turned = false;
+    for (int n = 0; n < kFrames; ++n) {
+        game.Frames(1);
+        ASSERT_EQ(game.Room(), a::pStage);
+        highest = std::min(highest, ToReal(game.F().Of(raybow)[y]));
+        turned = turned || ToReal(game.F().Of(trophy)[trophyFrame]) > 0;
+    }
+    kwl::Frame& g = game.F();
+    EXPECT_LT(highest, kFloorY) << "the raybow never left the floor";
+    // Each raybow made its three parts; the ghost's took the ghost sprites.
+    for (const Val& body : {raybow, ghost}) {
+        for (const kwl::Var* part : {&wing_back, &ear, &wing_front}) {
+            EXPECT_TRUE(IsTrue(g.Call(fn::instance_exists, g.Of(body)[*part]))) << "a part is missing";
+        }
+    }
+    EXPECT_EQ(ToReal(g.Of(g.Of(ghost)[ear])[sprite_index]), ToReal(Spr(a::kSpriteRaybowGhostEar)));
+    EXPECT_EQ(ToReal(g.Of(g.Of(raybow)[ear])[sprite_index]), ToReal(Spr(a::kSpriteEnemyStandIn)));
+    // Nobody rides the tongue mount: the flower dims from the batcher's 150
+    // to its darkest, 100 / 255, at full chaos visibility.
+    EXPECT_NEAR(ToReal(g.Of(flower)[image_alpha]), 100.0 / 255, 1e-6);  // kept as a float
+    EXPECT_TRUE(turned) << "the trophy never turned";
+    EXPECT_EQ(game.Errors(errors), "");
+}
+
+}  // namespace
