@@ -52,7 +52,7 @@ using game::assets::kSpriteSlowFlyerFirst;
 using game::assets::kSpriteStackingJumperFirst;
 using game::assets::kSpriteStillEnemyFirst;
 using game::assets::kSpriteStillSpriteEnemyFirst;
-using game::assets::sCork;
+using game::assets::kSpriteTiltedFirst;
 using game::assets::kSpriteTrackReplacementFirst;
 using game::assets::noSprite;
 using game::assets::kSpriteEdgeChargerFirst;
@@ -1379,7 +1379,7 @@ const SpriteEntry kSpriteEntries[] = {
     {kHardShellB, 3, 1, 1, 3, 1, 1, 0, kSpriteHardShellBFirst},
     {kHopper, 1, 1, 5, 1, 1, 5, 0, kSpriteHopperFirst},
     {kBreakingShot, 1, 1, 2, 1, 1, 2, 0, kSpriteBreakingShotFirst},
-    {oCork, 1, 1, 2, 1, 1, 2, 0, sCork},
+    {oCork, 1, 1, 2, 1, 1, 2, 0, kSpriteTiltedFirst},
     {kHardShellD, 1, 1, 1, 1, 1, 1, 0, kSpriteHardShellDFirst},
     {kNoBonusC, 4, 1, 4, 4, 1, 4, 0, kSpriteNoBonusCFirst},
     {kRegeneratorB, 1, 1, 3, 1, 1, 3, 0, kSpriteRegeneratorBFirst},
