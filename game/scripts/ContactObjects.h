@@ -21,7 +21,7 @@ using game::assets::kZiv;
 using game::assets::oVorido;
 using game::assets::kRirar;
 // An enemy kind whose tilted pose widens the stomp margin.
-using game::assets::kTilted;
+using game::assets::oCork;
 // The enemy kind knocked away by hits and bumps, which counts its phases in
 // isActive (300 hopping, 302 turning, 9999 knocked away).
 using game::assets::kKnockable;

@@ -225,7 +225,7 @@ void EnemyContact::DecidePlayer() {
     }
     if (IsTrue(Of(playerObj)[onGround])) margin = 0.5;
     if (Lt(self[speed_V], 0)) margin += 1;
-    if (Eq(self[baseObject], Obj(c::kTilted)) && IsTrue(self[image_angle])) {
+    if (Eq(self[baseObject], Obj(c::oCork)) && IsTrue(self[image_angle])) {
         margin += 0.5 - Sign(self[speed_V]);
     }
     bool stomp = Lt(Of(playerObj)[bbox_bottom] - margin * 3, self[bbox_top] + margin * 3 + self[drawSlopeOffset_Y]);

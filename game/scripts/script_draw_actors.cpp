@@ -54,7 +54,7 @@ KWL_ROUTINE(kwl_Script_draw_Enemy, 6) {
         if (IsTrue(self[petals])) body(self[spriteArray][3][self[subSprite1]][self[poseVariant]], self[image_index], atX, atY);
         body(self[spriteArray][self[regionVariant]][1][self[poseVariant]], self[image_index], atX, atY);
     };
-    bool corked = Eq(look, Obj(a::kCorkedA)) || Eq(look, Obj(a::kCorkedB));
+    bool corked = Eq(look, Obj(a::oPCorkerDown)) || Eq(look, Obj(a::oPCorkerSide));
 
     if (Eq(look, Obj(a::kAlternatingCharger)) && IsTrue(self[drawAlpha])) {
         Val alpha = self[drawAlpha] * 0.8;

@@ -98,7 +98,7 @@ using game::assets::kBreakingShot;
 using game::assets::kNoBonusC;
 using game::assets::kSoundJumpDuck;
 using game::assets::kSoundJumpTurtle;
-using game::assets::kTilted;
+using game::assets::oCork;
 using game::assets::kTriggerParent;
 
 // Enemy kinds, markers and other objects told apart by index.
@@ -119,8 +119,8 @@ using game::assets::kChosenDropperA;
 using game::assets::kChosenDropperB;
 using game::assets::kChosenJumperA;
 using game::assets::kChosenJumperB;
-using game::assets::kCorkedA;
-using game::assets::kCorkedB;
+using game::assets::oPCorkerDown;
+using game::assets::oPCorkerSide;
 using game::assets::kDamagingShooterA;
 using game::assets::kDamagingShooterB;
 using game::assets::kDoubleClang;
@@ -449,12 +449,12 @@ KWL_ROUTINE(kwl_Script_enemy_Shooting_Settings, 0) {
         self[saved_move_Speed] = 1.2;
         self[saved_shoot_BulletType] = Obj(kNoBonusC);
         self[saved_shoot_OffsetX] += self[object_Direction] * 18;
-    } else if (IsObj(base, kCorkedA)) {
-        self[saved_shoot_BulletType] = Obj(kTilted);
+    } else if (IsObj(base, oPCorkerDown)) {
+        self[saved_shoot_BulletType] = Obj(oCork);
         self[saved_shoot_OffsetY] += 10;
         self[saved_power_Jump] = 4;
-    } else if (IsObj(base, kCorkedB)) {
-        self[saved_shoot_BulletType] = Obj(kTilted);
+    } else if (IsObj(base, oPCorkerSide)) {
+        self[saved_shoot_BulletType] = Obj(oCork);
         self[saved_shoot_OffsetX] += self[object_Direction] * 20;
         self[saved_shoot_OffsetY] -= 10;
     } else if (IsObj(base, kBreakingShooterA)) {
@@ -572,7 +572,7 @@ void SpawnEnemyFrame::KindAdjustments() {
         self[buffer_LedgePush] = 6;
         self[speed_Jump] = 0;
         self[speed_Swim] = 0.25;
-    } else if (IsAnyObj(base, {kCorkedA, kCorkedB})) {
+    } else if (IsAnyObj(base, {oPCorkerDown, oPCorkerSide})) {
         self[shoot_InProximity] = 1;
     } else if (IsObj(base, kPsychic)) {
         self[isTurning_Window] = 12;
@@ -1068,8 +1068,8 @@ bool MarkerFrame::ActorEffects() {
             self[origin_Direction] = mDirX;
         }
     } else if (IsObj(parent, pEnemy_3_Shooting)) {
-        if (IsObj(base, kCorkedA) || IsObj(base, kCorkedB)) {
-            bool vertical = IsObj(base, kCorkedA);
+        if (IsObj(base, oPCorkerDown) || IsObj(base, oPCorkerSide)) {
+            bool vertical = IsObj(base, oPCorkerDown);
             if (Marker(vertical ? std::initializer_list<int32_t>{kMarkerPathV, kMarkerPathVEndless}
                                 : std::initializer_list<int32_t>{kMarkerPathH, kMarkerPathHEndless})) {
                 mApplied = true;
@@ -1379,7 +1379,7 @@ const SpriteEntry kSpriteEntries[] = {
     {kHardShellB, 3, 1, 1, 3, 1, 1, 0, kSpriteHardShellBFirst},
     {kHopper, 1, 1, 5, 1, 1, 5, 0, kSpriteHopperFirst},
     {kBreakingShot, 1, 1, 2, 1, 1, 2, 0, kSpriteBreakingShotFirst},
-    {kTilted, 1, 1, 2, 1, 1, 2, 0, kSpriteTiltedFirst},
+    {oCork, 1, 1, 2, 1, 1, 2, 0, kSpriteTiltedFirst},
     {kHardShellD, 1, 1, 1, 1, 1, 1, 0, kSpriteHardShellDFirst},
     {kNoBonusC, 4, 1, 4, 4, 1, 4, 0, kSpriteNoBonusCFirst},
     {kRegeneratorB, 1, 1, 3, 1, 1, 3, 0, kSpriteRegeneratorBFirst},
@@ -1402,8 +1402,8 @@ const SpriteEntry kSpriteEntries[] = {
     {kDoubleClang, 1, 1, 4, 1, 1, 4, 2, kSpriteDoubleClangFirst},
     {oDevidoza, 1, 1, 14, 1, 1, 14, 0, kSpriteDevidozaFirst},
     {kPoundAsJump2, 1, 1, 5, 1, 1, 5, 0, kSpritePoundAsJump2First},
-    {kCorkedA, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedAFirst},
-    {kCorkedB, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedBFirst},
+    {oPCorkerDown, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedAFirst},
+    {oPCorkerSide, 1, 2, 4, 1, 2, 4, 0, kSpriteCorkedBFirst},
     {kStackingJumper, 4, 0, 5, 4, 1, 5, 0, kSpriteStackingJumperFirst},
     {kSlowFlyer, 2, 0, 3, 2, 1, 3, 0, kSpriteSlowFlyerFirst},
     {kLoopingWalker, 1, 1, 3, 1, 1, 3, 0, kSpriteLoopingWalkerFirst},

@@ -44,8 +44,8 @@ using game::assets::oSunCoin;
 using game::assets::oCloudCoin;
 using game::assets::oCometCoin;
 using game::assets::oMoonCoin;
-using game::assets::kCorkedA;
-using game::assets::kCorkedB;
+using game::assets::oPCorkerDown;
+using game::assets::oPCorkerSide;
 using game::assets::kSoundCartridge1;
 using game::assets::kSoundCartridge2;
 using game::assets::kSoundCartridge3;
@@ -379,7 +379,7 @@ namespace {
 
 using game::assets::kRegenerator;  // refuses hits while it regrows
 constexpr int32_t kPassOnKill[] = {kNoBonusA, kRegenerator};  // their kills are never credited to the players
-constexpr int32_t kCorked[] = {kCorkedA, kCorkedB};           // a plugged cork takes a hit when they die
+constexpr int32_t kCorked[] = {oPCorkerDown, oPCorkerSide};           // a plugged cork takes a hit when they die
 using game::assets::kDropper;
 using game::assets::oDevidoza;
 using game::assets::oVorido;  // the mount whose attacks count on attackable objects
@@ -569,7 +569,7 @@ const DeathSound kDeathSounds[] = {
     {{kIceWalkerB}, kSoundDeathIceWalker, 0.9, false, false},
     {{kDoubleClang}, kSoundClang, 0.9, false, false},
     {{kStackingJumper, kSlowFlyer}, kSoundDeathStackingJumper, 1, false, false},  // 245 in region 1
-    {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, kCorkedA, kCorkedB,
+    {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, oPCorkerDown, oPCorkerSide,
       kBreakingShooterA, kBreakingShooterB},
      kSoundCartridge2, 0.9, false, true},
     {{kDropper}, kSoundDeathDropper, 0.9, false, false},
@@ -627,7 +627,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                         }
                     }
                 }
-            } else if (IsOneOf(kind, {kDamagingShooterB, kCorkedA, kCorkedB, kBreakingShooterA, kBreakingShooterB})) {
+            } else if (IsOneOf(kind, {kDamagingShooterB, oPCorkerDown, oPCorkerSide, kBreakingShooterA, kBreakingShooterB})) {
                 other[speed_H] = 0;
                 self[subSprite1] = other[subSprite1];
             } else if (Eq(kind, Obj(kRegionEnemyB))) {
@@ -1086,7 +1086,7 @@ void EnemySprite::StateRules() {
             self[isTurning] = 0;
         }
         PoseIf(self[isTurning], 2);
-    } else if (Is({kCorkedA, kCorkedB})) {
+    } else if (Is({oPCorkerDown, oPCorkerSide})) {
         if (IsTrue(self[pause_Action3])) {
             pose = 2;
         } else if (IsTrue(self[cork]) && IsTrue(self[pause_Action2])) {

@@ -105,13 +105,13 @@ bool EnemyBatcherEndStep::DrawValuesOf(const Val& family, const Val& wave) {
         self[drawSquish_X] = self[squish_XScale] * self[object_Direction] * chaosSizeX;
         self[drawSquish_Y] = self[squish_YScale] * Sign(self[image_yscale]) * chaosSizeY;
         Val base = self[baseObject];
-        if (Eq(base, Obj(a::kTilted))) {
+        if (Eq(base, Obj(a::oCork))) {
             if (IsTrue(self[image_angle])) {
                 self[drawOffset_Y] += wave;
             } else {
                 self[drawOffset_X] += wave;
             }
-        } else if (Eq(base, Obj(a::kCorkedA)) || Eq(base, Obj(a::kCorkedB))) {
+        } else if (Eq(base, Obj(a::oPCorkerDown)) || Eq(base, Obj(a::oPCorkerSide))) {
             CorkedShooterDrawValues();
         } else if (Eq(base, Obj(a::kEnemyHeavy))) {
             self[subSprite1] = self[petals] - 1;

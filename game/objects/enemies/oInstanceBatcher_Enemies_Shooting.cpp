@@ -83,8 +83,8 @@ void EnemyBatcherEndStep::Shooter() {
             ready = true;
             Call(sfx_Play, Snd(a::kSoundBreakingShot), 100, 0, 0.6);
         }
-    } else if (Eq(base, Obj(a::kCorkedA)) || Eq(base, Obj(a::kCorkedB))) {
-        flip = Eq(base, Obj(a::kCorkedA));
+    } else if (Eq(base, Obj(a::oPCorkerDown)) || Eq(base, Obj(a::oPCorkerSide))) {
+        flip = Eq(base, Obj(a::oPCorkerDown));
         if (Ge(self[image_index], 0.5)) {
             Call(sfx_Play, Snd(a::kSoundCorkPop), 100, 0, 1);
             ready = true;

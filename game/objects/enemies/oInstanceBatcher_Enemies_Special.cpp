@@ -30,14 +30,14 @@ constexpr int32_t kBossLoopers[] = {a::oDevidoza, a::oCaptPipt, a::oRuzova};
 void EnemyBatcherEndStep::Specials() {
     for (auto actor : With(Obj(a::pProjectile))) {
         Val base = self[baseObject];
-        if (!Control(undefined, undefined, undefined, undefined, undefined, Ne(base, Obj(a::kTilted)))) continue;
+        if (!Control(undefined, undefined, undefined, undefined, undefined, Ne(base, Obj(a::oCork)))) continue;
         // The shot motion of the step has already counted this frame of the
         // shot's own pause; the pause gate would count it a second time.
         if (IsTrue(self[pause_Frames])) continue;
         if (!Control(3)) continue;
         if (Eq(base, Obj(a::kBreakingShot))) {
             Slider();
-        } else if (Eq(base, Obj(a::kTilted))) {
+        } else if (Eq(base, Obj(a::oCork))) {
             Tracked();
         } else if (Eq(base, Obj(a::kNoBonusC))) {
             Bouncer();

@@ -790,7 +790,7 @@ TEST_F(EnemyBatcher, ATrackedActorDiesOnceWhenWhatItTracksIsGone) {
     Swap damage(enemy_Damage, batchertest_Damage);
     Val tracked = Create(100, 100, a::pProjectile);
     Record(tracked);
-    Of(tracked)[baseObject] = Obj(a::kTilted);
+    Of(tracked)[baseObject] = Obj(a::oCork);
     Of(tracked)[shoot_Direction] = 1;
     Of(tracked)[shoot_Speed] = 0;
     Of(tracked)[collisionPause] = 0;

@@ -672,7 +672,7 @@ TEST_F(Enemies, DeathActorsLaunchByTheKindThatDied) {
         {a::kNoBonusA, 0, 2, 0.5, 0},      // no gravity: goes on as it was
         {a::kNoPacifistA, 0, 0, 0.5, 0},   // no gravity and no sideways motion
         {a::kNoBonusC, 3, 0, 0, 0},        // stays where it died
-        {a::kCorkedA, 0, -1, -3.5, 1},     // thrown up and backwards
+        {a::oPCorkerDown, 0, -1, -3.5, 1},     // thrown up and backwards
     };
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.kind);

@@ -592,12 +592,13 @@ TEST_F(EnemyScripts, SpelledOutEnemyCellsShowTheirOwnSprites) {
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 
-// Every sprite the asset table names, by index, except the first sprites of
-// the enemy runs themselves.
+// Every sprite the asset table names, by index, except the enemy runs' own:
+// their first sprites and the cells given a shape of their own.
 std::vector<std::pair<int32_t, const char*>> NamedSprites() {
     std::vector<std::pair<int32_t, const char*>> named;
     auto add = [&](const char* name, int32_t index) {
-        if (!std::string(name).ends_with("First")) named.emplace_back(index, name);
+        const std::string n(name);
+        if (!n.ends_with("First") && !n.ends_with("OwnCell")) named.emplace_back(index, name);
     };
 #define SPRITE(name, index, width, height, frames) add(#name, index);
 #define SPRITE_CENTRED(name, index, width, height, frames) add(#name, index);
