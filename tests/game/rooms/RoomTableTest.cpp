@@ -49,6 +49,22 @@ constexpr int kGroups = 8;
 // last of them are drawn.
 constexpr int kPlayFrames = 300;
 constexpr int kDrawnFrames = 2;
+// Rooms whose encounter needs longer than that before its director makes
+// what it makes (the fourth boss's first wave of bees), and the frames each
+// of them is played.
+struct LongerRoom {
+    int32_t room;
+    int frames;
+};
+constexpr LongerRoom kLongerRooms[] = {
+    {a::s34, 1500},
+};
+int PlayFrames(int32_t room) {
+    for (const LongerRoom& r : kLongerRooms) {
+        if (r.room == room) return r.frames;
+    }
+    return kPlayFrames;
+}
 // The first player has dropped onto the ground after this many frames.
 constexpr int kSettleFrames = 60;
 // The run key of the default controls: the right arrow.
@@ -171,8 +187,9 @@ protected:
         IO_OnKeyDown(kRunKey, 0, false);
         IO_Poll();
         bool stood = kind.actor != game::Actor::Players;
-        for (int n = 1; n <= kPlayFrames && G().Room() == room; ++n) {
-            g_DrawEventsEnabled = n > kPlayFrames - kDrawnFrames;
+        const int frames = PlayFrames(room);
+        for (int n = 1; n <= frames && G().Room() == room; ++n) {
+            g_DrawEventsEnabled = n > frames - kDrawnFrames;
             const bool attack = n > kSettleFrames && n % kAttackEvery == 0;
             if (attack) {
                 IO_OnKeyDown(kAttackKey, 0, false);
