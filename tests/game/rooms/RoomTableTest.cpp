@@ -36,6 +36,7 @@
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "runner/object/Object_Class.h"
+#include "tests/game/rooms/KeyPlay.h"
 #include "tests/game/rooms/StartedGame.h"
 
 namespace {
@@ -59,7 +60,6 @@ constexpr int kRunKey = 39;
 constexpr int kAttackKey = 90;
 constexpr int kAttackEvery = 20;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 std::string Name(int32_t object) { return a::PackageName(a::Game(), a::Kind::Object, object); }
 
 gametest::StartedGame& Game() {
@@ -87,9 +87,9 @@ struct EnemyState {
     }
 };
 
-class RoomTable : public ::testing::TestWithParam<int> {
+class RoomTable : public ::testing::TestWithParam<int>, protected gametest::KeyPlay {
 protected:
-    static gametest::StartedGame& G() { return Game(); }
+    gametest::StartedGame& G() override { return Game(); }
     kwl::Frame& F() { return G().F(); }
     int Count(int32_t object) { return int(ToReal(F().Call(fn::instance_number, Obj(object)))); }
     std::vector<Val> All(int32_t object) {
@@ -153,7 +153,18 @@ protected:
         if (G().Room() >= 0 && isMinigame(G().Room()) && !isMinigame(room)) {
             ASSERT_TRUE(G().Enter(a::m0)) << "the minigame hub was not entered";
         }
+        // Every way out of a stage (its goal, the menu's exit or restart)
+        // lets go of the checkpoint the players touched there, so that the
+        // next stage starts at its own start point.
+        F().Call(player_Checkpoint_Clear, 1.0);
         ASSERT_TRUE(G().Enter(room)) << "the room was not entered";
+        if (room == a::sTitle) {
+            // A person starts a game on the title: the prompt, the menu's
+            // play row, the lift that makes the title scene, and a walk into
+            // the first file card, which takes the players into the game.
+            ASSERT_EQ(IntoTheFirstCard(), "");
+            ASSERT_TRUE(G().Enter(room)) << "the title was not entered again";
+        }
         const game::RoomKind& kind = game::KindOf(name);
 
         // What the table names, once each.
