@@ -158,13 +158,6 @@ protected:
         // next stage starts at its own start point.
         F().Call(player_Checkpoint_Clear, 1.0);
         ASSERT_TRUE(G().Enter(room)) << "the room was not entered";
-        if (room == a::sTitle) {
-            // A person starts a game on the title: the prompt, the menu's
-            // play row, the lift that makes the title scene, and a walk into
-            // the first file card, which takes the players into the game.
-            ASSERT_EQ(IntoTheFirstCard(), "");
-            ASSERT_TRUE(G().Enter(room)) << "the title was not entered again";
-        }
         const game::RoomKind& kind = game::KindOf(name);
 
         // What the table names, once each.
@@ -314,6 +307,13 @@ std::set<int>& Toured() {
 TEST_P(RoomTable, EachRoomHoldsWhatItsCodeNeedsAndPlaysCleanly) {
     gametest::StartedGame& game = G();
     ASSERT_TRUE(game.ok()) << game.why() << game.console().text;
+    // Before any room is entered, a game is started on the title the
+    // start-up shows, as a person starts one: the prompt, the menu's play
+    // row, the lift that makes the title scene, and a walk into the first
+    // file card, which takes the players into the game.
+    static const std::string started =
+        game.Room() == a::sTitle ? IntoTheFirstCard() : "the start-up did not end on the title";
+    ASSERT_EQ(started, "");
     const std::vector<int32_t> rooms = RoomList();
     const size_t per = (rooms.size() + kGroups - 1) / kGroups;
     const size_t first = size_t(GetParam()) * per;
