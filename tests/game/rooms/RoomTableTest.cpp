@@ -311,8 +311,17 @@ TEST_P(RoomTable, EachRoomHoldsWhatItsCodeNeedsAndPlaysCleanly) {
     // start-up shows, as a person starts one: the prompt, the menu's play
     // row, the lift that makes the title scene, and a walk into the first
     // file card, which takes the players into the game.
-    static const std::string started =
-        game.Room() == a::sTitle ? IntoTheFirstCard() : "the start-up did not end on the title";
+    static const std::string started = [this, &game]() -> std::string {
+        if (game.Room() != a::sTitle) return "the start-up did not end on the title";
+        const std::string walked = IntoTheFirstCard();
+        if (!walked.empty()) return walked;
+        // The card's warp runs its screen transition into the game's first room.
+        if (!Until([&] { return game.Room() != a::sTitle && !IsTrue(F().global[g::player_Warping]); }, 600)) {
+            return "the first card's warp never arrived";
+        }
+        game.Frames(60);
+        return "";
+    }();
     ASSERT_EQ(started, "");
     const std::vector<int32_t> rooms = RoomList();
     const size_t per = (rooms.size() + kGroups - 1) / kGroups;
