@@ -36,6 +36,7 @@
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "runner/object/Object_Class.h"
+#include "tests/game/rooms/KeyPlay.h"
 #include "tests/game/rooms/StartedGame.h"
 
 namespace {
@@ -75,7 +76,6 @@ constexpr int kRunKey = 39;
 constexpr int kAttackKey = 90;
 constexpr int kAttackEvery = 20;
 
-Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
 std::string Name(int32_t object) { return a::PackageName(a::Game(), a::Kind::Object, object); }
 
 gametest::StartedGame& Game() {
@@ -103,9 +103,9 @@ struct EnemyState {
     }
 };
 
-class RoomTable : public ::testing::TestWithParam<int> {
+class RoomTable : public ::testing::TestWithParam<int>, protected gametest::KeyPlay {
 protected:
-    static gametest::StartedGame& G() { return Game(); }
+    gametest::StartedGame& G() override { return Game(); }
     kwl::Frame& F() { return G().F(); }
     int Count(int32_t object) { return int(ToReal(F().Call(fn::instance_number, Obj(object)))); }
     std::vector<Val> All(int32_t object) {
@@ -169,6 +169,10 @@ protected:
         if (G().Room() >= 0 && isMinigame(G().Room()) && !isMinigame(room)) {
             ASSERT_TRUE(G().Enter(a::m0)) << "the minigame hub was not entered";
         }
+        // Every way out of a stage (its goal, the menu's exit or restart)
+        // lets go of the checkpoint the players touched there, so that the
+        // next stage starts at its own start point.
+        F().Call(player_Checkpoint_Clear, 1.0);
         ASSERT_TRUE(G().Enter(room)) << "the room was not entered";
         const game::RoomKind& kind = game::KindOf(name);
 
@@ -320,6 +324,22 @@ std::set<int>& Toured() {
 TEST_P(RoomTable, EachRoomHoldsWhatItsCodeNeedsAndPlaysCleanly) {
     gametest::StartedGame& game = G();
     ASSERT_TRUE(game.ok()) << game.why() << game.console().text;
+    // Before any room is entered, a game is started on the title the
+    // start-up shows, as a person starts one: the prompt, the menu's play
+    // row, the lift that makes the title scene, and a walk into the first
+    // file card, which takes the players into the game.
+    static const std::string started = [this, &game]() -> std::string {
+        if (game.Room() != a::sTitle) return "the start-up did not end on the title";
+        const std::string walked = IntoTheFirstCard();
+        if (!walked.empty()) return walked;
+        // The card's warp runs its screen transition into the game's first room.
+        if (!Until([&] { return game.Room() != a::sTitle && !IsTrue(F().global[g::player_Warping]); }, 600)) {
+            return "the first card's warp never arrived";
+        }
+        game.Frames(60);
+        return "";
+    }();
+    ASSERT_EQ(started, "");
     const std::vector<int32_t> rooms = RoomList();
     const size_t per = (rooms.size() + kGroups - 1) / kGroups;
     const size_t first = size_t(GetParam()) * per;
