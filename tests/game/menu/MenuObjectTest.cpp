@@ -637,9 +637,11 @@ TEST_F(MenuObject, TheOptionListDrawsItsValueSpritesAndTheBackdrop) {
     Of(m)[percent][1] = 4;
     On(m, menu_OptionsFilled);
     Of(m)[selectedOption] = 1;
-    for (int i = 0; i < 20; ++i) {
-        for (auto each : frame->With(m)) frame->Call(fn::event_perform, 3, 2);
-    }
+    // Whole frames, as the game runs them: the begin step empties the text
+    // queues, so only this page's texts are drawn (a bare end step would pile
+    // up every frame's texts, the pause page's rows across the value column
+    // among them).
+    for (int i = 0; i < 20; ++i) Frame();
     ASSERT_TRUE(IsTrue(Of(m)[draw]));
     Val toggleEntry = Of(m)[drawToggle][0];
     Val percentEntry = Of(m)[drawPercent][1];
