@@ -169,6 +169,11 @@ TEST_F(WalkThrough, TheBonusRoomsLayTheirBackgroundsAndJudgeTheirEscortAndSurviv
             EXPECT_GE(V(First(picture), image_xscale), 3);
         }
     };
+    // Each bonus room is entered from its own stage, as its warp leads there:
+    // the room's reward is recorded for the stage the players came from, so
+    // a bonus room entered from another stage would mark that stage's bonus
+    // as won.
+    EnterStage(a::s39);
     EnterStage(a::s39b1);
     laidBackground();
     ASSERT_TRUE(Until([&] { return G().Room() != a::s39b1 || Exists(a::oGUI_Bonus_TryAgain); }, 400))
@@ -177,12 +182,19 @@ TEST_F(WalkThrough, TheBonusRoomsLayTheirBackgroundsAndJudgeTheirEscortAndSurviv
     EXPECT_GT(V(First(a::oGUI_Bonus_Countdown), time_Remaining), 0) << "the bonus failed by its time";
     EXPECT_EQ(G().Errors(m_errors), "");
 
+    EnterStage(a::s32);
     EnterStage(a::s32b1);
     laidBackground();
     const Val countdown = First(a::oGUI_Bonus_Countdown);
     ASSERT_TRUE(Until([&] { return !Exists(a::oBonus_Survive); }, kBonusFrames)) << "the survival marker stayed";
     EXPECT_LE(V(countdown, time_Remaining), 30);
     EXPECT_TRUE(Until([&] { return V(countdown, bonus_Outcome) == 1; }, 30)) << "the handed reward did not win";
+    // The win takes the players out through the screen transition, which
+    // lasts from room to room: the test lets it end as the game does, so that
+    // no later room change leaves it running in a stage, where it would keep
+    // the bonus warps shut.
+    EXPECT_TRUE(Until([&] { return G().Room() != a::s32b1; }, kWarpFrames)) << "the won bonus was never left";
+    EXPECT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, kWarpFrames)) << "the transition never ended";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
