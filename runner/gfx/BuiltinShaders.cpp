@@ -6,7 +6,8 @@
 // - fog factor = (view-space z - fogstart) x rcpfogrange while fog is on, else 0;
 // - the pixel is discarded while the alpha test is on and alpharef >= its
 //   alpha; fog blends the colour (never the alpha) towards the fog colour;
-// - the textured pairs multiply the texel of slot 0 by the vertex colour;
+// - the textured pairs multiply the texel of slot 0 by the vertex colour,
+//   settling a texel-edge tie the way coverage does (KW_PS_SAMPLE);
 // - the plain pixel shaders do the same with neither alpha test nor fog, for
 //   draws with both off: a shader without branches keeps software
 //   rasterisers on their quicker paths;
@@ -15,6 +16,24 @@
 #include "runner/gfx/BuiltinShaders.h"
 
 #define KW_GLSL_HEADER "#version 330 core\n"
+
+// The textured pixel shaders' texel read. An image placed on a half pixel
+// (a centred text of odd width, a sprite at x.5) puts every pixel centre
+// exactly on a texel edge, and with point sampling the texel taken there
+// would come down to the rounding of each interpolated coordinate: glyph
+// strokes lose or gain a column from one letter to the next, and a frame's
+// edge pixels show its neighbour on the page. Reading 1/256 of a pixel
+// further right and down settles every such tie one way, the same way the
+// rasteriser settles which pixels the quad covers (its left and top edges
+// count), so the image shows as it does at the whole pixel up and left of
+// its place. Under linear filtering the read moves by a 256th of a pixel:
+// at a hard edge of an image drawn at scale 1 or more that is one 8-bit step
+// at most.
+#define KW_PS_SAMPLE                                                              \
+  "uniform sampler2D simpleTexture;\n"                                           \
+  "vec4 Sample(vec2 uv) {\n"                                                    \
+  "  return texture(simpleTexture, uv + (1.0 / 256.0) * (dFdx(uv) + dFdy(uv)));\n" \
+  "}\n"
 
 #define KW_VS_BLOCKS                                                              \
   "layout(std140, row_major) uniform MatricesVS0 {\n"                             \
@@ -77,20 +96,18 @@ const char* const kShaderTexturedVS = KW_GLSL_HEADER KW_VS_BLOCKS
     "  v_Fog = FogFactor(p);\n"
     "}\n";
 
-const char* const kShaderTexturedPS = KW_GLSL_HEADER KW_PS_BLOCKS
-    "uniform sampler2D simpleTexture;\n"
+const char* const kShaderTexturedPS = KW_GLSL_HEADER KW_PS_BLOCKS KW_PS_SAMPLE
     "in vec4 v_Colour;\n"
     "in vec2 v_TexCoord;\n"
     "in float v_Fog;\n"
     "out vec4 o_Colour;\n"
-    "void main() { o_Colour = Finish(texture(simpleTexture, v_TexCoord) * v_Colour, v_Fog); }\n";
+    "void main() { o_Colour = Finish(Sample(v_TexCoord) * v_Colour, v_Fog); }\n";
 
-const char* const kShaderTexturedPlainPS = KW_GLSL_HEADER
-    "uniform sampler2D simpleTexture;\n"
+const char* const kShaderTexturedPlainPS = KW_GLSL_HEADER KW_PS_SAMPLE
     "in vec4 v_Colour;\n"
     "in vec2 v_TexCoord;\n"
     "out vec4 o_Colour;\n"
-    "void main() { o_Colour = texture(simpleTexture, v_TexCoord) * v_Colour; }\n";
+    "void main() { o_Colour = Sample(v_TexCoord) * v_Colour; }\n";
 
 const char* const kShader3DVS = KW_GLSL_HEADER KW_VS_BLOCKS
     "layout(location = 0) in vec3 in_Position;\n"

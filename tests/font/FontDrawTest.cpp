@@ -928,3 +928,40 @@ TEST_F(FreeTypeDraw, ADropShadowPassDrawsAtTheShadowOffset) {
 }
 
 }  // namespace
+
+// Pixel centres of a text placed on a half pixel fall exactly on its texel
+// edges. With point sampling each pixel must still take one whole texel, the
+// way the rasteriser decides which pixels a quad covers, so the letters come
+// out as they do at the whole pixel up and left of the place; a target as
+// wide as the game's makes the ties come out differently glyph by glyph.
+TEST_F(FontDraw, TextOnHalfPixelsShowsTheLettersOfTheWholePixelBeside) {
+  constexpr int kW = 320, kH = 24;
+  const int32_t s = Surface_Create(kW, kH, -1, 6);
+  ASSERT_GE(s, 0);
+  ASSERT_TRUE(Surface_SetTarget(s, -1));
+  // The built-in font's letters: two-texel strokes with gaps between them.
+  auto drawn = [&](bool transformed, float x, float y) {
+    Draw_ClearAlpha(0, 0);
+    if (transformed) Text_DrawTransformed(x, y, "RESTART STAGE", -1, -1, 1, 1, 0);
+    else Text_Draw(x, y, "RESTART STAGE", -1, -1);
+    uint8_t* px = GR_Texture_ReadPixels(GR_Texture_GetNative(Surface_GetTexture(s)), 0, 0, kW, kH);
+    std::vector<std::string> rows(kH, std::string(kW, '.'));
+    for (int y = 0; px != nullptr && y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (px[(size_t(y) * kW + size_t(x)) * 4] > 128) rows[size_t(y)][size_t(x)] = '#';
+    delete[] px;
+    return rows;
+  };
+  for (bool transformed : {false, true}) {
+    for (float x : {14.5f, 114.5f, 190.5f}) {
+      for (float y : {4.0f, 4.5f}) {
+        SCOPED_TRACE(testing::Message() << (transformed ? "transformed " : "plain ") << x << ", " << y);
+        const std::vector<std::string> whole = drawn(transformed, std::floor(x), std::floor(y));
+        ASSERT_NE(whole[8].find('#'), std::string::npos);
+        EXPECT_EQ(drawn(transformed, x, y), whole);
+      }
+    }
+  }
+  Surface_ResetTarget();
+  Surface_Free(s, true);
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Variable.h"
@@ -109,6 +110,57 @@ TEST_F(SpriteDraw, DrawSpritePicksTheFrameAndPlacesTheOrigin) {
   EXPECT_EQ(at(8, 8), kBlack);
   EXPECT_EQ(at(19, 9), kYellow);
   EXPECT_EQ(at(9, 19), kRed);
+}
+
+// A frame drawn on a half pixel: every pixel centre lies on a texel edge.
+// Each pixel takes one whole texel of the frame, as at the whole pixel up and
+// left, and never the page's yellow around it, wherever on a target as wide
+// as the game's it lands.
+TEST_F(SpriteDraw, AFrameOnHalfPixelsShowsAsAtTheWholePixelBeside) {
+  // An 8 x 8 yellow page with a 3 x 3 frame at (2, 2): red in its top-left
+  // corner, white elsewhere.
+  std::vector<uint32_t> page(64, kYellow);
+  for (int y = 2; y < 5; ++y)
+    for (int x = 2; x < 5; ++x) page[size_t(y) * 8 + size_t(x)] = x == 2 && y == 2 ? kRed : kWhite;
+  Load(
+      [](const std::vector<pack::Label>& e) {
+        pack::SpriteInfo sp;
+        sp.name = "sBlock";
+        sp.width = sp.height = 3;
+        sp.frames = {e[0]};
+        return std::vector<pack::SpriteInfo>{sp};
+      },
+      page.data(), 8, 8, {spritetest::Entry(2, 2, 3, 3)});
+  constexpr int kW = 320, kH = 16;
+  const int32_t s = Surface_Create(kW, kH, -1, 6);
+  ASSERT_GE(s, 0);
+  ASSERT_TRUE(Surface_SetTarget(s, -1));
+  // The 5 x 5 pixels around the frame drawn at (x, y), from (left, 9).
+  auto drawn = [&](float x, float y, int left) {
+    Draw_Clear(kBlack);
+    Call("draw_sprite", {SpriteRef(0), vt::Real(0), vt::Real(x), vt::Real(y)});
+    uint8_t* px = GR_Texture_ReadPixels(Surface_GetColourGpu(s), 0, 0, kW, kH);
+    std::vector<uint32_t> words(size_t(kW) * kH);
+    if (px != nullptr) std::memcpy(words.data(), px, words.size() * 4);
+    delete[] px;
+    std::vector<std::string> rows;
+    for (int y = 9; y < 14; ++y) {
+      std::string row;
+      for (int i = left; i < left + 5; ++i) {
+        const uint32_t c = words[size_t(y) * kW + size_t(i)];
+        row += c == kRed ? 'R' : c == kYellow ? 'Y' : c == kWhite ? 'W' : c == kBlack ? '.' : '?';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  for (float x : {10.5f, 157.5f, 301.5f}) {
+    SCOPED_TRACE(x);
+    const int left = int(x) - 1;
+    EXPECT_EQ(drawn(x, 10.5f, left), (std::vector<std::string>{".....", ".RWW.", ".WWW.", ".WWW.", "....."}));
+    EXPECT_EQ(drawn(x, 10.5f, left), drawn(x - 0.5f, 10, left));
+  }
+  Surface_ResetTarget();
 }
 
 TEST_F(SpriteDraw, DrawSpriteExtScalesMirrorsAndBlends) {

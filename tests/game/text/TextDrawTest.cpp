@@ -535,6 +535,29 @@ TEST_F(TextDraw, TextsDrawInTheGamesOwnFontsOfEachStyle) {
     EXPECT_EQ(box.count, 2 * 2 * 10 + 2 * 2);
 }
 
+// The pause page's "RESTART STAGE" is centred at x 160 and is an odd number
+// of pixels wide, so it starts on a half pixel: its letters come out as the
+// same text left-aligned at the whole pixel before that start, outline and
+// all, not with strokes thinned or thickened from one letter to the next.
+TEST_F(TextDraw, ACentredTextOfOddWidthShowsTheLettersOfItsWholePixelForm) {
+    frame->Call(fn::draw_set_font, global[g::fontParameters][1][0]);
+    const double width = Real(frame->Call(fn::string_width, "RESTART STAGE"_s));
+    ASSERT_EQ(std::fmod(width, 2), 1);
+    auto drawn = [&](double x, double halign) {
+        Step();
+        QueueGui(x, 65, "RESTART STAGE"_s, halign, 1, 0);
+        const int32_t s = DrawnGui();
+        uint8_t* px = GR_Texture_ReadPixels(Surface_GetColourGpu(s), 0, 0, 320, 180);
+        std::vector<uint8_t> bytes;
+        if (px != nullptr) bytes.assign(px, px + 320 * 180 * 4);
+        delete[] px;
+        EXPECT_GT(Lit(s, 0, 0, 320, 180, White).count, 0);
+        Surface_Free(s, true);
+        return bytes;
+    };
+    EXPECT_TRUE(drawn(160, 1) == drawn(std::floor(160 - width / 2), 0));
+}
+
 TEST_F(TextDraw, TheFilesTopLevelCodeBindsEachScriptToAGlobalOfItsName) {
     const kwl::Global* names[] = {
         &g::draw_Variables, &g::draw_HiddenObjects, &g::draw_AnimateFrames, &g::drawEvent_Background,
