@@ -4,7 +4,8 @@
 // place the button prompts beside the players (two shown only while a vaduv
 // is about), unlock one zone, give nine panel zones their panel, and set a
 // breakable wall's layer, a record's number, slow leaves, a dark weather zone
-// with a spotlight and a day-night start time.
+// with a spotlight and a day-night start time; the last two set the shelf's
+// action figure dropping onto the still contact that knocks it off.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -79,10 +80,13 @@ KWL_ROOM_CC(kwl_RoomCC_m0_27_Create) {
 }
 // Routine 28: the day-night cycle starts at 5/17.
 KWL_ROOM_CC(kwl_RoomCC_m0_28_Create) { self[timeOfDay] = 5.0 / 17; }
-// Routine 29: an action figure stands idle on the shelf (state 0, still):
-// its step reads these and acts only once something sets it dropping.
+// Routine 29: an action figure on the shelf, dropping (state 1) from rest,
+// so the contact under it knocks it off.
 KWL_ROOM_CC(kwl_RoomCC_m0_29_Create) {
-    self[isActive] = 0;
+    self[isActive] = 1;
     self[speed_H] = 0;
     self[speed_V] = 0;
 }
+// Routine 30: the contact under the figure stands still; the figure's step
+// reads its vertical speed.
+KWL_ROOM_CC(kwl_RoomCC_m0_30_Create) { self[speed_V] = 0; }

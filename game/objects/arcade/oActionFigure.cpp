@@ -3,8 +3,10 @@
 // small sideways drift, onto the objects layer, the lamp creature squashes);
 // state 2: knocked, falling. In either state it vanishes, the lamp creature
 // turning happy, once a contact instance's bottom edge is above its own
-// (allowing for that instance's vertical speed); the first such contact is
-// enough.
+// (allowing for that instance's vertical speed). Every contact is tested in
+// turn: each one past the figure sounds the lamp creature's vanish, even
+// after the first has destroyed the figure, whose own values stay readable
+// as the other instance until its step ends.
 #include "game/objects/arcade/oScenery_Arcade.h"
 
 namespace a = game::assets;
@@ -48,17 +50,14 @@ KWL_EVENT(kwl_Object_oActionFigure_Step_0) {
     self[speed_H] *= kDriftKeep;
     self[x] += self[speed_H];
     self[y] += self[speed_V];
-    Val figure = self[id];
     for (auto contact : With(Obj(a::kFigureContact))) {
-        if (Lt(self[bbox_bottom], Of(figure)[bbox_bottom] + self[speed_V])) {
+        if (Lt(self[bbox_bottom], other[bbox_bottom] + self[speed_V])) {
             for (auto lamp : With(Obj(a::oVaduv))) {
                 Call(sfx_Play, Snd(a::kSoundFigureVanish), kSoundPriority, 0, 1);
                 self[isHappy] = 1;
                 self[sprite_index] = Spr(a::kSpriteVaduvHappy);
             }
-            for (auto f : With(figure)) Call(object_Destroy);
-            // Gone: the other contacts have nothing left to send away.
-            break;
+            for (auto f : With(other)) Call(object_Destroy);
         }
     }
 }

@@ -752,11 +752,13 @@ void StageEndStep::VersionText() {
 }
 
 // The name of the chaos modifier that has just come in, under the view's
-// centre while its prompt lasts.
+// centre while its prompt lasts: each frame of the alert counts the prompt
+// down, and once it has run out the name is no longer queued.
 void StageEndStep::ModifierPrompt() {
     for (auto hud : With(Obj(oGUI_ChaosMode))) {
         if (IsTrue(Call(fn::instance_exists, Obj(oMenu))) || Not(global[g::option_Chaos_Alerts])) continue;
-        if (IsTrue(self[textPrompt])) self[textPrompt] -= 1;
+        if (Not(self[textPrompt])) continue;
+        self[textPrompt] -= 1;
         Val text = ""_s;
         if (Gt(self[modifierIcon][1], 0)) text = Call(translate, global[g::modifierText][self[modifierIcon][1]], undefined, undefined);
         Val font = Call(font_Set, 2);

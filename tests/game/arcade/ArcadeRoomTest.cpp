@@ -475,18 +475,23 @@ TEST_F(ArcadeRoom, ActionFigureIsKnockedOffThenVanishesPastTheContact) {
     EXPECT_EQ(V(lamp2, sprite_index), Real(Spr(a::kSpriteVaduvHappy)));
 }
 
-TEST_F(ArcadeRoom, ActionFigureVanishesOncePastSeveralContacts) {
+TEST_F(ArcadeRoom, ActionFigureVanishTestsEveryContact) {
     global[g::gravity] = 0.5;
-    Create(300, 300, a::oVaduv);
+    Val lamp = Create(300, 300, a::oVaduv);
     Val figure = Prop(100, 100, a::oActionFigure);
     Of(figure)[isActive] = 2;
     Of(figure)[speed_H] = 0;
     Of(figure)[speed_V] = 0;
-    // Two contacts far from it, both with their bottom edge above its own.
-    for (double cx : {400.0, 450.0}) Of(Prop(cx, 0, a::kFigureContact))[speed_V] = 0;
+    // Two contacts far from it with their bottom edge above its own, one
+    // below it between them: the figure is gone after the first, and the
+    // second still sounds the lamp creature's vanish; the low one does not.
+    Of(Prop(400, 0, a::kFigureContact))[speed_V] = 0;
+    Of(Prop(420, 300, a::kFigureContact))[speed_V] = 0;
+    Of(Prop(450, 0, a::kFigureContact))[speed_V] = 0;
     Fire(figure, figure, kStepEvent, 0);
     EXPECT_FALSE(Active(figure));
-    EXPECT_EQ(CallsOf("sfx_Play(370").size(), 1u);
+    EXPECT_EQ(CallsOf("sfx_Play(370"), (std::vector<std::string>{"sfx_Play(370,100,0,1)", "sfx_Play(370,100,0,1)"}));
+    EXPECT_EQ(V(lamp, isHappy), 1);
 }
 
 // ---- sign ----

@@ -519,6 +519,16 @@ TEST_F(StageHud, TheVersionTextNeedsTheMenuAndTheModifierPromptCountsDown) {
     global[g::option_Chaos_Alerts] = 0;
     Step();
     EXPECT_EQ(V(hud, textPrompt), 1);
+    // The alert's last frame still shows it; once the prompt has run out
+    // the name is no longer queued.
+    global[g::option_Chaos_Alerts] = 1;
+    Step();
+    EXPECT_EQ(V(hud, textPrompt), 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{""});
+    Step();
+    EXPECT_EQ(V(hud, textPrompt), 0);
+    EXPECT_TRUE(Texts().empty());
+    global[g::option_Chaos_Alerts] = 0;
     // The frame-rate debug text joins the GUI queue.
     global[g::option_Debug_FPS] = 1;
     Step();

@@ -3,7 +3,8 @@
 // the template stage room entered through the real start-up. The object
 // batcher moves the raybows and dims the flower, the parallax batcher
 // animates the trophy, all from the values their parents and create events
-// give them: nothing reads an unset variable.
+// give them: nothing reads an unset variable. And the arcade hub as the
+// package lays it out: its action figure knocked off the shelf.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +87,40 @@ TEST(StageCreatures, RaybowsLeapWithTheirPartsTheFlowerDimsAndTheTrophyTurns) {
     // to its darkest, 100 / 255, at full chaos visibility.
     EXPECT_NEAR(ToReal(g.Of(flower)[image_alpha]), 100.0 / 255, 1e-6);  // kept as a float
     EXPECT_TRUE(turned) << "the trophy never turned";
+    EXPECT_EQ(game.Errors(errors), "");
+}
+
+// The hub's figure starts dropping on the contact under it: knocked, it
+// hops off the shelf, falls past the contact's bottom edge and is gone, and
+// the lamp creature turns happy in that frame.
+TEST(StageCreatures, TheArcadeFigureIsKnockedOffTheShelfAndVanishes) {
+    constexpr double kShelfY = 392;
+    gametest::StartedGame& game = Game();
+    ASSERT_TRUE(game.ok()) << game.why() << game.console().text;
+    const int errors = Error_ReportCount();
+    ASSERT_TRUE(game.Enter(a::m0));
+    kwl::Frame& f = game.F();
+    const Val figure = f.Call(fn::instance_find, Obj(a::oActionFigure), 0);
+    const Val lamp = f.Call(fn::instance_find, Obj(a::oVaduv), 0);
+    ASSERT_TRUE(IsTrue(f.Call(fn::instance_exists, figure)));
+    bool knocked = false, happy = false;
+    double highest = kShelfY;
+    for (int n = 0; n < kFrames; ++n) {
+        kwl::Frame& g = game.F();
+        if (!IsTrue(g.Call(fn::instance_exists, figure))) {
+            happy = ToReal(g.Of(lamp)[isHappy]) == 1 &&
+                    ToReal(g.Of(lamp)[sprite_index]) == ToReal(Spr(a::kSpriteVaduvHappy));
+            break;
+        }
+        knocked = knocked || ToReal(g.Of(figure)[isActive]) == 2;
+        highest = std::min(highest, ToReal(g.Of(figure)[y]));
+        game.Frames(1);
+        ASSERT_EQ(game.Room(), a::m0);
+    }
+    EXPECT_TRUE(knocked) << "the figure was never knocked";
+    EXPECT_LT(highest, kShelfY) << "the figure never hopped";
+    EXPECT_FALSE(IsTrue(game.F().Call(fn::instance_exists, figure))) << "the figure never vanished";
+    EXPECT_TRUE(happy) << "the lamp creature did not turn happy";
     EXPECT_EQ(game.Errors(errors), "");
 }
 
