@@ -5,19 +5,43 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/TableCopy.h"
 #include "tests/game/events/StageEventsFixture.h"
+#include "tools/pack/Pack.h"
 
 namespace {
 
 using evtest::CallsOf;
 
+// The chase's own work on its chasers: the chasers here are plain objects,
+// without the enemy set-up that their parent gives them in the game (the
+// walk-through runs the chase on the game's own chaser).
 class Chase : public Events {
 protected:
+    std::vector<uint8_t> Package() override {
+        static const std::vector<uint8_t> package = [] {
+            gametest::TableCopy table;
+            for (int32_t chaser : {a::kEdgeCharger, a::kAlternatingCharger, a::kBehindWaterActor}) {
+                table.Object(chaser).parent = game::assets::noParent;
+            }
+            table.Bind();
+            pack::Builder builder;
+            game::WritePackage(builder, table.table, gametest::BarePlayers());
+            return builder.Build();
+        }();
+        return package;
+    }
     void SetUp() override {
+        // The package differs from the game's table in the chasers' parents.
+        m_check = Runner_SetPackageCheck(nullptr);
         Events::SetUp();
         if (HasFatalFailure()) return;
         SetView(0, 0);
         global[g::frameCount_Room] = 100;
+    }
+    void TearDown() override {
+        Events::TearDown();
+        Runner_SetPackageCheck(m_check);
     }
     Val Chaser(double x, double y, int32_t object) {
         Val c = Create(x, y, object);
@@ -33,6 +57,7 @@ protected:
         Of(e)[isActive] = 1;
         return e;
     }
+    Runner_PackageCheck m_check = nullptr;
 };
 
 TEST_F(Chase, CreationPicksTheChaserTheRoomHolds) {

@@ -12,11 +12,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_Internal.h"
+#include "runner/os/Device.h"
+#include "runner/run/MainLoop.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -131,10 +136,28 @@ TEST_F(WalkThrough, RunningThroughStage22sTriggerBringsItsJellibonzOut) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Pixels of the frame last shown (the window's back buffer) in the fill of
+// a placeholder sprite.
+int ShownInFill(int32_t sprite) {
+    GpuTexture* back = GR_BackBuffer();
+    if (back == nullptr || back->width == 0) return 0;
+    std::vector<uint32_t> pixels(size_t(back->width) * back->height);
+    if (GR_D3D_Context()->ReadPixels(back->texture, pixels.data(), back->width * 4) != dev::kOk) return 0;
+    const uint32_t fill = game::PlaceholderColour(sprite, 0) & 0xFFFFFF;
+    // Read back as bytes R, G, B, A.
+    const uint32_t rgba = (fill >> 16) | (fill & 0xFF00) | (fill & 0xFF) << 16;
+    int n = 0;
+    for (uint32_t pixel : pixels) n += (pixel & 0xFFFFFF) == rgba ? 1 : 0;
+    return n;
+}
+
 // The tag-team trigger on the interactions room's floor and stage 28's
 // chase trigger stand right ahead of the start: the run fires each. The
 // tag-team trigger goes once it has sent the players into their jump; the
 // chase trigger starts its chase and ends the room's other chase trigger.
+// The chase drives the stage's edge charger, an enemy of the room: parked
+// out of sight while its mirrored preview crosses the view, then at the
+// start line, from which it charges at the player.
 TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
     EnterStage(a::xTest_Interactions);
     ASSERT_TRUE(Exists(a::oTagTeam)) << "the room holds no tag-team trigger";
@@ -147,11 +170,40 @@ TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
     const Val chase = First(a::oEvent_VizivoZudoziChase);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, chase))) << "the stage holds no chase trigger";
     ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::kWaterChaseEvent))), 2);
+    const Val chaser = First(a::kEdgeCharger);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, chaser))) << "the stage holds no chaser";
+    EXPECT_TRUE(Eq(F().Of(chase)[target_Object], Obj(a::kEdgeCharger))) << "the trigger took no chaser of the room";
     IO_OnKeyDown(kRight, 0, false);
     EXPECT_TRUE(Until([&] { return V(chase, isActive) == 1; }, 120)) << "the run never met the trigger" << Where();
     IO_OnKeyUp(kRight, 0);
     G().Frames(2);
     EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::kWaterChaseEvent))), 1) << "the other trigger stayed";
+
+    // The preview shows the chaser's last pose, which the chaser itself
+    // takes only in its preview.
+    const auto previewShown = [&] {
+        g_DrawEventsEnabled = true;
+        G().Frames(1);
+        g_DrawEventsEnabled = false;
+        return ShownInFill(a::kSpriteEdgeChargerFirst);
+    };
+    ASSERT_EQ(V(chase, reappearing), 1) << "the chaser was never sent round" << Where();
+    EXPECT_EQ(V(chaser, draw), 9999) << "the chase did not bring its chaser out";
+    const double previewFrom = V(chase, drawOffset_X);
+    // It starts beyond the view's far side and slides across.
+    ASSERT_TRUE(Until([&] { return V(chase, drawOffset_X) <= ToReal(F().global[g::view_X1]); }, 120))
+        << "the preview never reached the middle of the view" << Where();
+    EXPECT_GT(previewShown(), 0) << "the crossing preview was not drawn";
+    ASSERT_TRUE(Until([&] { return V(chase, reappearing) == 0; }, 250)) << "the preview never crossed" << Where();
+    EXPECT_LT(V(chase, drawOffset_X), previewFrom - 300);
+    EXPECT_EQ(previewShown(), 0) << "the preview stayed after its crossing";
+    // At the start line it waits its countdown and charges toward the
+    // player, speeding up.
+    ASSERT_TRUE(Until([&] { return V(chase, charging) == 1; }, 80)) << "the chaser never charged" << Where();
+    const double gap = PlayerX() - V(chaser, x);
+    ASSERT_GT(gap, 0) << "the chaser charged from ahead of the player";
+    G().Frames(20);
+    EXPECT_LT(PlayerX() - V(chaser, x), gap - 25) << "the charge did not close on the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
