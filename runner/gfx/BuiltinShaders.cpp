@@ -23,12 +23,13 @@
 // would come down to the rounding of each interpolated coordinate: glyph
 // strokes lose or gain a column from one letter to the next, and a frame's
 // edge pixels show its neighbour on the page. Reading 1/256 of a pixel
-// further right and down settles every such tie one way, the same way the
-// rasteriser settles which pixels the quad covers (its left and top edges
-// count), so the image shows as it does at the whole pixel up and left of
-// its place. Under linear filtering the read moves by a 256th of a pixel:
-// at a hard edge of an image drawn at scale 1 or more that is one 8-bit step
-// at most.
+// further right and down settles every such tie one way, the way a
+// rasteriser with the usual top-left rule settles which pixels the quad
+// covers (its left and top edges count), so the image shows as it does at
+// the whole pixel up and left of its place. Under linear filtering the read
+// moves by a 256th of a pixel along each axis: at a hard edge of an image
+// drawn at scale 1 or more that is one 8-bit step at most, two where two
+// hard edges meet in a corner.
 #define KW_PS_SAMPLE                                                              \
   "uniform sampler2D simpleTexture;\n"                                           \
   "vec4 Sample(vec2 uv) {\n"                                                    \
