@@ -81,9 +81,18 @@ protected:
     // Enters the stage through the game's room change and lets its players
     // drop onto the floor.
     void EnterStage(int32_t stage = kStage) {
-        ASSERT_TRUE(G().Enter(stage));
+        ASSERT_NO_FATAL_FAILURE(EnterAfresh(stage));
         G().Frames(60);
         ASSERT_EQ(G().Room(), stage);
+    }
+    // Enters the room, starting it again when an earlier test left the game
+    // in it, so that what that test's run used up is back in place.
+    void EnterAfresh(int32_t room) {
+        if (G().Room() == room) {
+            F().Call(fn::room_restart);
+            G().Frames(1);
+        }
+        ASSERT_TRUE(G().Enter(room));
     }
     std::string Where() { return " at x " + std::to_string(PlayerX()) + G().Errors(m_errors); }
 };
@@ -200,7 +209,7 @@ TEST_F(WalkThrough, TheInteractionsRoomsShootersFireFromTheirMuzzlesWithTheShots
     std::vector<Heard> heard;
     const Listening listening(heard);
     gametest::ScriptSwap swap(sfx_Play, walktest_sfx_Play);
-    ASSERT_TRUE(G().Enter(a::xTest_Interactions));
+    ASSERT_NO_FATAL_FAILURE(EnterAfresh(a::xTest_Interactions));
     std::set<double> seen;
     std::map<int32_t, std::string> fired;  // by shooter: what its first shot showed
     for (int n = 0; n < kShooterFrames && fired.size() < 2; ++n) {
@@ -218,7 +227,9 @@ TEST_F(WalkThrough, TheInteractionsRoomsShootersFireFromTheirMuzzlesWithTheShots
                 const double dx = V(shot, x) - V(shooter, x) - m.ahead * V(shooter, object_Direction);
                 const double dy = V(shot, y) - V(shooter, y) - m.below;
                 bool sounded = false;
-                for (const Heard& h : heard) sounded = sounded || (h.caller == V(shooter, id) && h.sound == a::kSoundBreakingShot);
+                for (const Heard& h : heard) {
+                    sounded = sounded || (h.caller == V(shooter, id) && h.sound == a::kSoundBreakingShot);
+                }
                 fired[m.shooter] = (std::abs(dx) < 0.5 && std::abs(dy) < 0.5 ? "" : "off its muzzle by " +
                                     std::to_string(dx) + ", " + std::to_string(dy) + "; ") +
                                    (sounded ? "" : "silent");
