@@ -34,7 +34,7 @@ KWL_ROOM_CC(kwl_RoomCC_s13_8_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s13_9_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s13_10_Create) { self[type] = 10; }
 KWL_ROOM_CC(kwl_RoomCC_s13_11_Create) { self[type] = 10; }
-KWL_ROOM_CC(kwl_RoomCC_s13_12_Create) { self[target_Object] = Obj(a::kBreakingShooterB); }
+KWL_ROOM_CC(kwl_RoomCC_s13_12_Create) { self[target_Object] = Obj(a::oPShooterSide); }
 // The secret exit: the players arrive at a fixed point, the timer kept.
 KWL_ROOM_CC(kwl_RoomCC_s13_13_Create) {
     self[target_Room] = Rm(a::s13x);

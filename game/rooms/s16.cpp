@@ -94,7 +94,7 @@ KWL_ROOM_CC(kwl_RoomCC_s16_31_Create) { Brighten(*this, kSpireTime, kNightSky); 
 
 // Routine 32: the forced despawn zone.
 KWL_ROOM_CC(kwl_RoomCC_s16_32_Create) {
-    self[target_Object] = Obj(a::kBreakingShooterB);
+    self[target_Object] = Obj(a::oPShooterSide);
     self[forcedDespawn] = 0;
 }
 

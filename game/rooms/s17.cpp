@@ -82,7 +82,7 @@ KWL_ROOM_CC(kwl_RoomCC_s17_35_Create) {
 }
 // Routine 36: a despawn zone for two kinds, as elements 0 and 1 of its list.
 KWL_ROOM_CC(kwl_RoomCC_s17_36_Create) {
-    self[target_Object][0] = Obj(a::kBreakingShooterB);
+    self[target_Object][0] = Obj(a::oPShooterSide);
     self[target_Object][1] = Obj(a::kBreakingShot);
 }
 KWL_ROOM_CC(kwl_RoomCC_s17_37_Create) { self[coinObject] = Obj(a::oRecord); }

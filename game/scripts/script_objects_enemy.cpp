@@ -11,8 +11,6 @@ using game::assets::kSpriteAccessoryJumperBFirst;
 using game::assets::kSpriteAlternatingChargerFirst;
 using game::assets::kSpriteAttackJumperFirst;
 using game::assets::kSpriteBehindWaterActorFirst;
-using game::assets::kSpriteBreakingShooterAFirst;
-using game::assets::kSpriteBreakingShooterBFirst;
 using game::assets::kSpriteBreakingShotFirst;
 using game::assets::kSpriteBumperFirst;
 using game::assets::kSpriteCannonRiderFirst;
@@ -48,6 +46,8 @@ using game::assets::kSpriteRegeneratorBFirst;
 using game::assets::kSpriteRegionEnemyAFirst;
 using game::assets::kSpriteRegionEnemyBFirst;
 using game::assets::kSpriteSelfHurtingFirst;
+using game::assets::kSpriteShooterDownFirst;
+using game::assets::kSpriteShooterSideFirst;
 using game::assets::kSpriteSlowFlyerFirst;
 using game::assets::kSpriteStackingJumperFirst;
 using game::assets::kSpriteStillEnemyFirst;
@@ -111,8 +111,6 @@ using game::assets::kAlwaysActiveA;
 using game::assets::kAttackJumper;
 using game::assets::kBehindWaterActor;
 using game::assets::kBonusWarp;
-using game::assets::kBreakingShooterA;
-using game::assets::kBreakingShooterB;
 using game::assets::kBumper;
 using game::assets::kCannonRider;
 using game::assets::kChosenDropperA;
@@ -121,6 +119,8 @@ using game::assets::kChosenJumperA;
 using game::assets::kChosenJumperB;
 using game::assets::oPCorkerDown;
 using game::assets::oPCorkerSide;
+using game::assets::oPShooterDown;
+using game::assets::oPShooterSide;
 using game::assets::kDamagingShooterA;
 using game::assets::kDamagingShooterB;
 using game::assets::kDoubleClang;
@@ -457,10 +457,10 @@ KWL_ROUTINE(kwl_Script_enemy_Shooting_Settings, 0) {
         self[saved_shoot_BulletType] = Obj(oCork);
         self[saved_shoot_OffsetX] += self[object_Direction] * 20;
         self[saved_shoot_OffsetY] -= 10;
-    } else if (IsObj(base, kBreakingShooterA)) {
+    } else if (IsObj(base, oPShooterDown)) {
         self[saved_shoot_BulletType] = Obj(kBreakingShot);
         self[saved_shoot_OffsetY] += 10;
-    } else if (IsObj(base, kBreakingShooterB)) {
+    } else if (IsObj(base, oPShooterSide)) {
         self[saved_shoot_BulletType] = Obj(kBreakingShot);
         self[saved_shoot_OffsetX] += self[object_Direction] * 20;
         self[saved_shoot_OffsetY] -= 10;
@@ -1411,8 +1411,8 @@ const SpriteEntry kSpriteEntries[] = {
     {kDropper, 1, 1, 5, 1, 1, 5, 0, kSpriteDropperFirst},
     {kAccessoryJumperA, 1, 1, 5, 1, 2, 5, 0, kSpriteAccessoryJumperAFirst},
     {kAccessoryJumperB, 1, 1, 5, 1, 2, 5, 0, kSpriteAccessoryJumperBFirst},
-    {kBreakingShooterA, 1, 2, 3, 1, 2, 3, 0, kSpriteBreakingShooterAFirst},
-    {kBreakingShooterB, 1, 2, 3, 1, 2, 3, 0, kSpriteBreakingShooterBFirst},
+    {oPShooterDown, 1, 2, 3, 1, 2, 3, 0, kSpriteShooterDownFirst},
+    {oPShooterSide, 1, 2, 3, 1, 2, 3, 0, kSpriteShooterSideFirst},
     {kRegionEnemyB, 1, 1, 2, 1, 1, 2, 0, kSpriteRegionEnemyBFirst},
     {kEnemyNoSplash, 2, 2, 2, 2, 1, 4, 0, kSpriteEnemyNoSplashFirst},
     {kPsychic, 1, 1, 5, 1, 1, 5, 0, kSpritePsychicFirst},

@@ -46,6 +46,8 @@ using game::assets::oCometCoin;
 using game::assets::oMoonCoin;
 using game::assets::oPCorkerDown;
 using game::assets::oPCorkerSide;
+using game::assets::oPShooterDown;
+using game::assets::oPShooterSide;
 using game::assets::kSoundCartridge1;
 using game::assets::kSoundCartridge2;
 using game::assets::kSoundCartridge3;
@@ -78,8 +80,6 @@ using game::assets::kAccessoryJumperB;
 using game::assets::kAlternatingCharger;
 using game::assets::kAttackJumper;
 using game::assets::kBehindWaterActor;
-using game::assets::kBreakingShooterA;
-using game::assets::kBreakingShooterB;
 using game::assets::kBreakingShot;
 using game::assets::kCannonRider;
 using game::assets::kChosenDropperA;
@@ -570,7 +570,7 @@ const DeathSound kDeathSounds[] = {
     {{kDoubleClang}, kSoundClang, 0.9, false, false},
     {{kStackingJumper, kSlowFlyer}, kSoundDeathStackingJumper, 1, false, false},  // 245 in region 1
     {{kTrackReplacement, kRegionEnemyB, kAccessoryJumperA, kAccessoryJumperB, kEnemyNoSplash, oPCorkerDown, oPCorkerSide,
-      kBreakingShooterA, kBreakingShooterB},
+      oPShooterDown, oPShooterSide},
      kSoundCartridge2, 0.9, false, true},
     {{kDropper}, kSoundDeathDropper, 0.9, false, false},
     {{kLoopingWalker}, kSoundDeathLoopingWalker, 1, false, false},
@@ -627,7 +627,7 @@ KWL_ROUTINE(kwl_Script_enemy_Death, 9) {
                         }
                     }
                 }
-            } else if (IsOneOf(kind, {kDamagingShooterB, oPCorkerDown, oPCorkerSide, kBreakingShooterA, kBreakingShooterB})) {
+            } else if (IsOneOf(kind, {kDamagingShooterB, oPCorkerDown, oPCorkerSide, oPShooterDown, oPShooterSide})) {
                 other[speed_H] = 0;
                 self[subSprite1] = other[subSprite1];
             } else if (Eq(kind, Obj(kRegionEnemyB))) {
@@ -1092,7 +1092,7 @@ void EnemySprite::StateRules() {
         } else if (IsTrue(self[cork]) && IsTrue(self[pause_Action2])) {
             pose = 3;
         }
-    } else if (Is({kBreakingShooterA, kBreakingShooterB})) {
+    } else if (Is({oPShooterDown, oPShooterSide})) {
         PoseIf(self[pause_Action3], 2);
     } else if (Is({kEnemyNoSplash})) {
         pose = 0;

@@ -78,7 +78,7 @@ void EnemyBatcherEndStep::Shooter() {
             ready = true;
             shotDepth = self[depth] - kShotDepth;
         }
-    } else if (Eq(base, Obj(a::kBreakingShooterA)) || Eq(base, Obj(a::kBreakingShooterB))) {
+    } else if (Eq(base, Obj(a::oPShooterDown)) || Eq(base, Obj(a::oPShooterSide))) {
         if (Ge(self[image_index], 0.5)) {
             ready = true;
             Call(sfx_Play, Snd(a::kSoundBreakingShot), 100, 0, 0.6);

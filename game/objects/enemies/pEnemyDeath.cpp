@@ -118,8 +118,8 @@ void DeathStep::Launch() {
                         self[y] - 25, self[depth] - 10, undefined, undefined, undefined, undefined);
         for (auto each : With(puff)) Call(set_Direction, other[object_Direction], other[object_Direction]);
         thrown = false;
-    } else if (Is(kind, a::oPCorkerDown) || Is(kind, a::oPCorkerSide) || Is(kind, a::kBreakingShooterA) ||
-               Is(kind, a::kBreakingShooterB)) {
+    } else if (Is(kind, a::oPCorkerDown) || Is(kind, a::oPCorkerSide) || Is(kind, a::oPShooterDown) ||
+               Is(kind, a::oPShooterSide)) {
         self[y] = self[y] - 20;
         self[speed_H] = -dir;
         self[speed_V] = kThrow;

@@ -52,7 +52,7 @@ KWL_EVENT(kwl_Object_pEnemy_2_Movement_Other_7) {
             if (Gt(self[pause_Action3], 10)) self[pause_Action3] = 0;
             self[pause_Action3] = self[pause_Action3] + IRandomRange(1, 3);
         }
-    } else if (IsAny(base, {a::kDamagingShooterB, a::oPCorkerDown, a::oPCorkerSide, a::kBreakingShooterA, a::kBreakingShooterB})) {
+    } else if (IsAny(base, {a::kDamagingShooterB, a::oPCorkerDown, a::oPCorkerSide, a::oPShooterDown, a::oPShooterSide})) {
         self[pause_Action3] = 0;
         Call(enemy_Sprite);
     } else if (IsAny(base, {a::kRegionEnemyA})) {

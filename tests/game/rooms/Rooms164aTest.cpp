@@ -387,7 +387,7 @@ void StageRooms::EnterEach(bool stageRooms) {
                 ExpectRefs({{4, &target_Room, REF_ROOM, a::s13b1}, {4, &target_WarpBack, REF_INSTANCE, 127633},
                             {5, &target_Room, REF_ROOM, a::s13b2}, {5, &target_WarpBack, REF_INSTANCE, 127635},
                             {6, &coinObject, REF_OBJECT, a::oRecord}, {13, &target_Room, REF_ROOM, a::s13x}});
-                ExpectZoneTarget(12, REF_OBJECT, a::kBreakingShooterB);
+                ExpectZoneTarget(12, REF_OBJECT, a::oPShooterSide);
                 ExpectNumbers({{7, &type, 10}, {8, &type, 5}, {9, &type, 7}, {10, &type, 10}, {11, &type, 10},
                                {13, &target_X, 25}, {13, &target_Y, 135}, {13, &resetTimer, -1},
                                {15, &timeOfDay, 23.0 / 34}, {16, &bgParallaxDepth, 6}, {17, &type, 10},

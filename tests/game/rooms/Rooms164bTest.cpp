@@ -145,7 +145,7 @@ TEST_F(Rooms, StageSixteenSetsItsSpireLightingWarpsPromptsAndZones) {
     const double zones[][2] = {{11, 10}, {12, 7}, {13, 10}, {14, 10}, {15, 10}, {16, 7},
                                {33, 7},  {34, 5}, {35, 7},  {36, 8},  {37, 7}};
     for (const auto& z : zones) EXPECT_EQ(V(Placed(int(z[0])), type), z[1]) << "routine " << z[0];
-    ExpectZoneTarget(32, REF_OBJECT, a::kBreakingShooterB);
+    ExpectZoneTarget(32, REF_OBJECT, a::oPShooterSide);
     RunsCleanlyWithAPlayer();
     if (HasFatalFailure()) return;
     EachRoom({
@@ -195,7 +195,7 @@ TEST_F(Rooms, StageSeventeenSetsItsReturnPointsZonesLayersAndDespawnLists) {
     Val both = Of(Placed(36))[target_Object];
     ASSERT_EQ(Value_Kind(both.get()), 2);
     EXPECT_EQ(ToReal(F().Call(fn::array_length, both)), 2);
-    EXPECT_TRUE(IsRef(both[0], REF_OBJECT, a::kBreakingShooterB));
+    EXPECT_TRUE(IsRef(both[0], REF_OBJECT, a::oPShooterSide));
     EXPECT_TRUE(IsRef(both[1], REF_OBJECT, a::kBreakingShot));
     RunsCleanlyWithAPlayer();
     if (HasFatalFailure()) return;

@@ -10,7 +10,11 @@
 // the players with the timer running and its goal set to its minigame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,28 @@
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/os/Device.h"
 #include "runner/run/MainLoop.h"
+#include "tests/game/ScriptSwap.h"
 #include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// The sounds asked for while a test listens: the caller's id and the sound.
+struct Heard {
+    double caller, sound;
+};
+std::vector<Heard>* g_heard = nullptr;
+// Listens while it lives.
+struct Listening {
+    explicit Listening(std::vector<Heard>& heard) { g_heard = &heard; }
+    ~Listening() { g_heard = nullptr; }
+};
+
+}  // namespace
+
+KWL_ROUTINE_NAMED(walktest_sfx_Play, "walktest_sfx_Play", 9) {
+    if (g_heard != nullptr) g_heard->push_back({ToReal(self[id]), double(Value_RefIndex(arg(0).InPlace()))});
+    Return(-1);
+}
 
 namespace {
 
@@ -41,6 +66,11 @@ constexpr int kWalkFrames = 900;
 constexpr int kWarpFrames = 600;
 // Frames a bonus room's countdown may take to run out.
 constexpr int kBonusFrames = 4800;
+// Frames in which each shooter fires at least once (its first shot comes
+// once it has stood in view for a while, then one every 120 frames).
+constexpr int kShooterFrames = 300;
+// How far ahead of the players' start the corkers along the run stand.
+constexpr double kPastTheStart = 100;
 constexpr int kConfirm = 13;
 
 class WalkThrough : public gametest::OneGamePlay {
@@ -55,9 +85,18 @@ protected:
     // Enters the stage through the game's room change and lets its players
     // drop onto the floor.
     void EnterStage(int32_t stage = kStage) {
-        ASSERT_TRUE(G().Enter(stage));
+        ASSERT_NO_FATAL_FAILURE(EnterAfresh(stage));
         G().Frames(60);
         ASSERT_EQ(G().Room(), stage);
+    }
+    // Enters the room, starting it again when an earlier test left the game
+    // in it, so that what that test's run used up is back in place.
+    void EnterAfresh(int32_t room) {
+        if (G().Room() == room) {
+            F().Call(fn::room_restart);
+            G().Frames(1);
+        }
+        ASSERT_TRUE(G().Enter(room));
     }
     std::string Where() { return " at x " + std::to_string(PlayerX()) + G().Errors(m_errors); }
 };
@@ -204,6 +243,81 @@ TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
     ASSERT_GT(gap, 0) << "the chaser charged from ahead of the player";
     G().Frames(20);
     EXPECT_LT(PlayerX() - V(chaser, x), gap - 25) << "the charge did not close on the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The shooters over the interactions room's floor, ahead of the start, fire
+// their breaking shots on their timer while the players stand: each shot
+// leaves from the shooter's own muzzle (the side shooter's 20 px ahead of it
+// and 10 above, the down shooter's 10 below) as the shooter plays the shot's
+// sound.
+TEST_F(WalkThrough, TheInteractionsRoomsShootersFireFromTheirMuzzlesWithTheShotsSound) {
+    struct Muzzle {
+        int32_t shooter;
+        double ahead, below;
+    };
+    const Muzzle muzzles[] = {{a::oPShooterSide, 20, -10}, {a::oPShooterDown, 0, 10}};
+    std::vector<Heard> heard;
+    const Listening listening(heard);
+    gametest::ScriptSwap swap(sfx_Play, walktest_sfx_Play);
+    ASSERT_NO_FATAL_FAILURE(EnterAfresh(a::xTest_Interactions));
+    std::set<double> seen;
+    std::map<int32_t, std::string> fired;  // by shooter: what its first shot showed
+    for (int n = 0; n < kShooterFrames && fired.size() < 2; ++n) {
+        heard.clear();
+        G().Frames(1);
+        ASSERT_EQ(G().Room(), a::xTest_Interactions);
+        const int shots = int(ToReal(F().Call(fn::instance_number, Obj(a::kBreakingShot))));
+        for (int k = 0; k < shots; ++k) {
+            const Val shot = F().Call(fn::instance_find, Obj(a::kBreakingShot), k);
+            if (!seen.insert(V(shot, id)).second) continue;
+            const Val shooter = F().Of(shot)[tracker];
+            if (!IsTrue(F().Call(fn::instance_exists, shooter))) continue;
+            for (const Muzzle& m : muzzles) {
+                if (fired.count(m.shooter) != 0 || !Eq(F().Of(shooter)[object_index], Obj(m.shooter))) continue;
+                const double dx = V(shot, x) - V(shooter, x) - m.ahead * V(shooter, object_Direction);
+                const double dy = V(shot, y) - V(shooter, y) - m.below;
+                bool sounded = false;
+                for (const Heard& h : heard) {
+                    sounded = sounded || (h.caller == V(shooter, id) && h.sound == a::kSoundBreakingShot);
+                }
+                fired[m.shooter] = (std::abs(dx) < 0.5 && std::abs(dy) < 0.5 ? "" : "off its muzzle by " +
+                                    std::to_string(dx) + ", " + std::to_string(dy) + "; ") +
+                                   (sounded ? "" : "silent");
+            }
+        }
+    }
+    for (const Muzzle& m : muzzles) {
+        ASSERT_EQ(fired.count(m.shooter), 1u) << "shooter " << m.shooter << " never fired";
+        EXPECT_EQ(fired[m.shooter], "") << "shooter " << m.shooter;
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The corkers on the ledges along the interactions room's run, past the
+// ones by the start: the run from the start comes under or in front of
+// each, and each fires a cork at it.
+TEST_F(WalkThrough, EachCorkerAlongTheRunFromTheStartFiresACorkAtIt) {
+    EnterStage(a::xTest_Interactions);
+    const double start = PlayerX();
+    std::vector<std::pair<Val, bool>> corked;  // the corkers along the run, and whether a cork flew
+    for (int32_t kind : {a::oPCorkerDown, a::oPCorkerSide}) {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(kind))));
+        for (int k = 0; k < n; ++k) {
+            const Val corker = F().Call(fn::instance_find, Obj(kind), k);
+            if (V(corker, x) > start + kPastTheStart) corked.push_back({corker, false});
+        }
+    }
+    ASSERT_GE(corked.size(), 2u) << "no corkers stand along the run";
+    IO_OnKeyDown(kRight, 0, false);
+    const auto allFired = [&] {
+        for (auto& [corker, fired] : corked) {
+            fired = fired || (IsTrue(F().Call(fn::instance_exists, corker)) && V(corker, pause_Action2) == 1);
+        }
+        return std::all_of(corked.begin(), corked.end(), [](const auto& c) { return c.second; });
+    };
+    EXPECT_TRUE(Until(allFired, kWalkFrames)) << "a corker along the run never fired" << Where();
+    IO_OnKeyUp(kRight, 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
