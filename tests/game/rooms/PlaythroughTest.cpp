@@ -275,6 +275,74 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// A new game's map shows the token alone: the second character has not
+// joined yet. In the first stage the turtle waits past the goal's spring (a
+// walk on the floor passes the spring, which takes only a landing); touching
+// it brings the second character in as the companion. Back on the map after
+// the stage's goal, the companion follows the token: made beside it, it
+// walks the token's trail and stands where the token rests.
+TEST_F(Playthrough, TheFirstStagesTurtleJoinsAsTheCompanionThatFollowsTheTokenOnTheMap) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheIntroStageFromItsMarker();
+    if (HasFatalFailure()) return;
+    ToTheGoal(a::s61, true);
+    if (HasFatalFailure()) return;
+    BackOnTheMap();
+    if (HasFatalFailure()) return;
+    G().Frames(30);
+    EXPECT_FALSE(Exists(a::oOverworldCompanion)) << "a companion came before the turtle was met" << Where();
+
+    Press(kRight);
+    ASSERT_TRUE(Until([&] { return Resting() && OnMarkerTo(a::s1); }, kRestFrames)) << Where();
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s1, kRoomChangeFrames)) << "the first stage's marker did not enter it" << Where();
+    G().Frames(60);
+    ASSERT_TRUE(IsTrue(F().global[g::player_isDead][1])) << "the second character was in before the turtle";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kStageFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
+    // Its arrival pauses the game while the partner hops in, and then lets
+    // play go on.
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::pause_All]); }, kRestFrames))
+        << "the game stayed paused after the turtle joined" << Where();
+    // Back left for a run-up, then on to the spring.
+    const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool back = Until([&] { return V(First(kFirstPlayer), x) < springLeft - 160; }, kStageFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(back) << Where();
+    G().Frames(20);
+    ToTheGoal(a::s1, false);
+    if (HasFatalFailure()) return;
+    BackOnTheMap();
+    if (HasFatalFailure()) return;
+
+    const Val token = First(a::oOverworldPlayer);
+    ASSERT_TRUE(Until([&] { return Exists(a::oOverworldCompanion); }, 60)) << "no companion came with the token" << Where();
+    const Val follower = First(a::oOverworldCompanion);
+    EXPECT_TRUE(Eq(F().Of(token)[companion], F().Of(follower)[id]));
+    // On along the path the clear opened, once its reveal has played, to the
+    // second stage's marker: the companion trails the token on the way and
+    // comes to stand where it rests.
+    ASSERT_TRUE(OnMarkerTo(a::s1)) << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::cutscene]); }, kRestFrames)) << "the reveal never ended" << Where();
+    Press(kRight);
+    ASSERT_TRUE(Until([&] { return !Resting(); }, 30)) << "the token did not set off" << Where();
+    bool trailed = false;
+    ASSERT_TRUE(Until([&] {
+        trailed = trailed || V(follower, x) != V(token, x) || V(follower, y) != V(token, y);
+        return Resting();
+    }, kRestFrames)) << "the token never stopped" << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s2)) << Where();
+    EXPECT_TRUE(trailed) << "the companion did not walk behind the token";
+    G().Frames(20);
+    EXPECT_EQ(V(follower, x), V(token, x));
+    EXPECT_EQ(V(follower, y), V(token, y));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The first stage's checkpoint: walked over, it records the respawn point;
 // a walk the other way drops the player into the pit by the left wall, and
 // the stage starts again with the players at the checkpoint, not at the
