@@ -31,13 +31,21 @@ constexpr int kReplayFrames = 120;
 
 class DeathRestart : public gametest::OneGamePlay {
 protected:
-    // The damage routine run on the player, as the touching object runs it
-    // in a `with` over the player.
+    // The damage routine as the touching object runs it. A kill zone runs it
+    // in a `with` over the player; an enemy runs it itself, on the object of
+    // the player it touched.
     void Hit(const Val& player, double kind) {
-        CInstance* body = Instance_FindById(int32_t(ToReal(F().Of(player)[id])));
+        const bool byEnemy = kind == kEnemyTouch;
+        const Val toucher = byEnemy ? First(a::kEnemy) : player;
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, toucher))) << "no enemy in the room";
+        CInstance* body = Instance_FindById(int32_t(ToReal(F().Of(toucher)[id])));
         ASSERT_NE(body, nullptr);
-        kwl::Frame onPlayer("deathrestart_hit", body, body);
-        onPlayer.Call(player_Damage, kind, kwl::undefined);
+        kwl::Frame touching("deathrestart_hit", body, body);
+        if (byEnemy) {
+            touching.Call(player_Damage, kind, F().Of(player)[object_index]);
+        } else {
+            touching.Call(player_Damage, kind, kwl::undefined);
+        }
     }
     // The player under control, or no instance.
     Val Controlled() {
@@ -91,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, DeathRestartIn,
     ::testing::Values(Death{"InteractionsByEnemy", a::xTest_Interactions, kEnemyTouch},
                       Death{"InteractionsByKillZone", a::xTest_Interactions, kKillZone},
-                      Death{"Stage1ByEnemy", a::s1, kEnemyTouch}, Death{"Stage28ByKillZone", a::s28, kKillZone}),
+                      Death{"Stage1ByKillZone", a::s1, kKillZone}, Death{"Stage28ByEnemy", a::s28, kEnemyTouch}),
     [](const ::testing::TestParamInfo<Death>& info) { return std::string(info.param.what); });
 
 }  // namespace
