@@ -3,7 +3,8 @@
 // the players back in the room, controlled and alive, with no runtime error
 // on the way. A hit is the damage routine the game calls on the player hit,
 // run on that player: an enemy's touch (which knocks out a player with a
-// partner, then kills the one left), or a kill zone's touch.
+// partner, then kills the one left), or a kill zone's touch. The frames
+// from the hit on are drawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "runner/code/Code_Error.h"
+#include "runner/run/MainLoop.h"
 #include "runner/object/Instance.h"
 #include "tests/game/rooms/KeyPlay.h"
 
@@ -58,6 +60,13 @@ protected:
     std::string Errors() { return G().Errors(m_errors); }
 };
 
+// The draw events run while it lives, as they do on every frame of the
+// running game: the death's wipe, heart and HUD draw through the restart.
+struct Drawing {
+    Drawing() { g_DrawEventsEnabled = true; }
+    ~Drawing() { g_DrawEventsEnabled = false; }
+};
+
 struct Death {
     const char* what;
     int32_t room;
@@ -76,6 +85,7 @@ TEST_P(DeathRestartIn, TheRoomStartsAgainWithItsPlayersAndNoRuntimeError) {
     G().Frames(kSettleFrames);
     ASSERT_EQ(G().Room(), death.room);
     ASSERT_EQ(Errors(), "") << "before the death";
+    const Drawing drawing;
     // An enemy's touch knocks out a player whose partner stands by, then
     // kills the one left; a kill zone kills at once.
     for (int hit = 0; hit < 2 && !IsTrue(F().Of(Controlled())[isDead]); ++hit) {
