@@ -1,8 +1,8 @@
 // A player's death in a stage, as play brings it about, runs its course: the
 // stage's death wipe, the room started again through the empty room, and
 // the players back in the room, controlled and alive, with no runtime error
-// on the way. A hit is the damage routine the game calls on the player hit,
-// run on that player: an enemy's touch (which knocks out a player with a
+// on the way. A hit is the damage routine the game calls on a touch, run as
+// the toucher runs it: an enemy's touch (which knocks out a player with a
 // partner, then kills the one left), or a kill zone's touch. The frames
 // from the hit on are drawn.
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "runner/code/Code_Error.h"
-#include "runner/run/MainLoop.h"
 #include "runner/object/Instance.h"
+#include "runner/run/MainLoop.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
