@@ -7,7 +7,7 @@ add_dependencies(game_room_table_tests game_data)
 # The kept list of the objects the run may leave unmade is read from the
 # source folder.
 target_compile_definitions(game_room_table_tests PRIVATE KW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-kw_add_test(game_walk_through_tests GL SOURCES rooms/WalkThroughTest.cpp BootedGame.cpp
+kw_add_test(game_walk_through_tests GL SOURCES rooms/WalkThroughTest.cpp rooms/DeathRestartTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_walk_through_tests game_data)
 kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp BootedGame.cpp
