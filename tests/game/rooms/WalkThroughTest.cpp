@@ -229,16 +229,52 @@ TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
     ASSERT_EQ(V(chase, reappearing), 1) << "the chaser was never sent round" << Where();
     EXPECT_EQ(V(chaser, draw), 9999) << "the chase did not bring its chaser out";
     const double previewFrom = V(chase, drawOffset_X);
+    // While its preview crosses the view, the chaser stays parked out of
+    // sight, out of the stage manager's in-view region; once the preview has
+    // left the view the chaser comes in from there to the start line. No
+    // charge sound comes before the charge.
+    std::vector<Heard> heard;
+    const Listening listening(heard);
+    gametest::ScriptSwap swap(sfx_Play, walktest_sfx_Play);
+    std::string seenWhileParked;
+    int approachFrames = 0;
+    bool soundedEarly = false;
+    double lastX = V(chaser, x);
+    const auto watch = [&] {
+        const double viewLeft = ToReal(F().global[g::view_X]);
+        const bool previewInView = V(chase, drawOffset_X) >= viewLeft;
+        if (V(chase, reappearing) == 1 && previewInView && seenWhileParked.empty() &&
+            (V(chaser, bbox_right) >= viewLeft || V(chaser, isInView) != 0)) {
+            seenWhileParked = "the chaser showed at x " + std::to_string(V(chaser, x)) + " (the view from " +
+                              std::to_string(viewLeft) + ", in view " + std::to_string(V(chaser, isInView)) + ")";
+        }
+        if (V(chase, reappearing) == 1 && !previewInView && V(chaser, x) > lastX) ++approachFrames;
+        lastX = V(chaser, x);
+        for (const Heard& h : heard) soundedEarly = soundedEarly || h.sound == a::kSoundChaseCharge;
+        heard.clear();
+    };
     // It starts beyond the view's far side and slides across.
-    ASSERT_TRUE(Until([&] { return V(chase, drawOffset_X) <= ToReal(F().global[g::view_X1]); }, 120))
-        << "the preview never reached the middle of the view" << Where();
+    ASSERT_TRUE(Until([&] {
+        watch();
+        return V(chase, drawOffset_X) <= ToReal(F().global[g::view_X1]);
+    }, 120)) << "the preview never reached the middle of the view" << Where();
     EXPECT_GT(previewShown(), 0) << "the crossing preview was not drawn";
-    ASSERT_TRUE(Until([&] { return V(chase, reappearing) == 0; }, 250)) << "the preview never crossed" << Where();
+    ASSERT_TRUE(Until([&] {
+        watch();
+        return V(chase, reappearing) == 0;
+    }, 250)) << "the preview never crossed" << Where();
+    EXPECT_EQ(seenWhileParked, "") << "while its preview crossed";
+    EXPECT_GT(approachFrames, 5) << "the chaser was at the start line at once";
     EXPECT_LT(V(chase, drawOffset_X), previewFrom - 300);
     EXPECT_EQ(previewShown(), 0) << "the preview stayed after its crossing";
     // At the start line it waits its countdown and charges toward the
-    // player, speeding up.
-    ASSERT_TRUE(Until([&] { return V(chase, charging) == 1; }, 80)) << "the chaser never charged" << Where();
+    // player, speeding up; the charge sound comes with the charge.
+    ASSERT_TRUE(Until([&] {
+        if (V(chase, charging) == 1) return true;
+        watch();
+        return false;
+    }, 80)) << "the chaser never charged" << Where();
+    EXPECT_FALSE(soundedEarly) << "the charge sounded before the charge";
     const double gap = PlayerX() - V(chaser, x);
     ASSERT_GT(gap, 0) << "the chaser charged from ahead of the player";
     G().Frames(20);
