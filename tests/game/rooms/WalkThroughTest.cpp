@@ -334,9 +334,9 @@ TEST_F(WalkThrough, TheRunBringsEachEnemyOverItIntoViewWhereItActs) {
         Act act;
     };
     const Kind kinds[] = {
-        {a::oPipStickSide, kCountsIn}, {a::oPipStickUp, kCountsIn}, {a::oLilSaw_Wall, kCountsIn},
-        {a::oBigSaw_Wall, kCountsIn},  {a::oBigSaw, kCountsIn},    {a::oLilSaw, kCountsIn},
-        {a::oDeflector, kCountsIn},    {a::oThrillNeck, kCountsIn}, {a::oZooka, kCountsIn},
+        {a::oPipStickSide, kCountsIn}, {a::oPipStickUp, kCountsIn},  {a::oLilSaw_Wall, kCountsIn},
+        {a::oBigSaw_Wall, kCountsIn},  {a::oBigSaw, kCountsIn},      {a::oLilSaw, kCountsIn},
+        {a::oDeflector, kCountsIn},    {a::oThrillNeck, kCountsIn},  {a::oZooka, kCountsIn},
         {a::oThrillNeckCannon, kCountsIn}, {a::oPCorkerDown, kFires},
     };
     EnterStage(a::xTest_Interactions);
@@ -370,7 +370,9 @@ TEST_F(WalkThrough, TheRunBringsEachEnemyOverItIntoViewWhereItActs) {
         },
         kWalkFrames);
     IO_OnKeyUp(kRight, 0);
-    for (const Kind& kind : kinds) EXPECT_EQ(acted.count(kind.object), 1u) << "object " << kind.object << " never acted" << Where();
+    for (const Kind& kind : kinds) {
+        EXPECT_EQ(acted.count(kind.object), 1u) << "object " << kind.object << " never acted" << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
