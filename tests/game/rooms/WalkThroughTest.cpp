@@ -357,6 +357,61 @@ TEST_F(WalkThrough, EachCorkerAlongTheRunFromTheStartFiresACorkAtIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The enemies over the interactions room's run that the run brings into the
+// view the enemy spawner wakes, and the down corker by the start: each is
+// spawned in view and takes its own step there. The stick pips, the saws,
+// the deflector, the thrill-necks and the zooka stand where they are, so
+// their step shows as the spawn upkeep counting their frames in; the corker
+// fires a cork at the players under it.
+TEST_F(WalkThrough, TheRunBringsEachEnemyOverItIntoViewWhereItActs) {
+    enum Act { kCountsIn, kFires };
+    struct Kind {
+        int32_t object;
+        Act act;
+    };
+    const Kind kinds[] = {
+        {a::oPipStickSide, kCountsIn}, {a::oPipStickUp, kCountsIn},  {a::oLilSaw_Wall, kCountsIn},
+        {a::oBigSaw_Wall, kCountsIn},  {a::oBigSaw, kCountsIn},      {a::oLilSaw, kCountsIn},
+        {a::oDeflector, kCountsIn},    {a::oThrillNeck, kCountsIn},  {a::oZooka, kCountsIn},
+        {a::oThrillNeckCannon, kCountsIn}, {a::oPCorkerDown, kFires},
+    };
+    EnterStage(a::xTest_Interactions);
+    // The down corker watched is the one nearest the start.
+    double corker = -1, corkerX = 1e9;
+    for (int k = 0; k < int(ToReal(F().Call(fn::instance_number, Obj(a::oPCorkerDown)))); ++k) {
+        const Val c = F().Call(fn::instance_find, Obj(a::oPCorkerDown), k);
+        if (V(c, x) < corkerX) corker = V(c, id), corkerX = V(c, x);
+    }
+    // An enemy out of the spawn view is taken out of play, so each is looked
+    // for anew as the run goes.
+    const auto acts = [&](const Kind& kind) {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(kind.object))));
+        for (int k = 0; k < n; ++k) {
+            const Val enemy = F().Call(fn::instance_find, Obj(kind.object), k);
+            // Of the kind itself, not its variants.
+            if (!Eq(F().Of(enemy)[object_index], Obj(kind.object))) continue;
+            if (kind.act == kCountsIn && V(enemy, isInView) == 1 && V(enemy, frameCount_Spawn) >= 30) return true;
+            if (kind.act == kFires && V(enemy, id) == corker && V(enemy, pause_Action2) == 1) return true;
+        }
+        return false;
+    };
+    std::set<int32_t> acted;
+    IO_OnKeyDown(kRight, 0, false);
+    Until(
+        [&] {
+            for (const Kind& kind : kinds) {
+                if (acts(kind)) acted.insert(kind.object);
+            }
+            return acted.size() == std::size(kinds);
+        },
+        kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    for (const Kind& kind : kinds) {
+        EXPECT_EQ(acted.count(kind.object), 1u) << "object " << kind.object << " never acted" << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The bonus rooms' own pieces at work: each room's background builder lays
 // one faded picture on each of its three layers and goes; in the escort
 // bonus the walker stands in the fail zone, so the bonus fails with time
