@@ -37,6 +37,11 @@ constexpr double kMaxAlphaReduction = 0.075;
 KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Front_Create_0) {
     EventInherited();
     self[returnWaterTimer] = kReturnWaterTimer;
+    // No paused player touches a bucket until a begin step finds one. The
+    // begin step keeps the flag through a pause, so a batcher whose first
+    // frames come in a pause (a death on entering the room) would otherwise
+    // have its step read a flag that was never set.
+    self[g_Pause_Player] = 0;
 }
 
 KWL_EVENT(kwl_Object_oInstanceBatcher_Water_Front_Other_5) { Call(object_GarbageCollect); }

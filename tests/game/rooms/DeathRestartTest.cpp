@@ -71,6 +71,8 @@ struct Death {
     const char* what;
     int32_t room;
     double kind;
+    // Frames between the entry and the hit.
+    int settle = kSettleFrames;
 };
 
 class DeathRestartIn : public DeathRestart, public ::testing::WithParamInterface<Death> {};
@@ -82,7 +84,7 @@ TEST_P(DeathRestartIn, TheRoomStartsAgainWithItsPlayersAndNoRuntimeError) {
         G().Frames(1);
     }
     ASSERT_TRUE(G().Enter(death.room));
-    G().Frames(kSettleFrames);
+    G().Frames(death.settle);
     ASSERT_EQ(G().Room(), death.room);
     ASSERT_EQ(Errors(), "") << "before the death";
     const Drawing drawing;
@@ -109,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, DeathRestartIn,
     ::testing::Values(Death{"InteractionsByEnemy", a::xTest_Interactions, kEnemyTouch},
                       Death{"InteractionsByKillZone", a::xTest_Interactions, kKillZone},
-                      Death{"Stage1ByKillZone", a::s1, kKillZone}, Death{"Stage28ByEnemy", a::s28, kEnemyTouch}),
+                      Death{"Stage1ByKillZone", a::s1, kKillZone}, Death{"Stage28ByEnemy", a::s28, kEnemyTouch},
+                      Death{"Stage31ByEnemyOnEntry", a::s31, kEnemyTouch, 0}),
     [](const ::testing::TestParamInfo<Death>& info) { return std::string(info.param.what); });
 
 }  // namespace
