@@ -561,6 +561,11 @@ JOINT_BUILTIN(F_JointWeld, "physics_joint_weld_create")
 JOINT_BUILTIN(F_JointFriction, "physics_joint_friction_create")
     b2FrictionJointDef def;
     def.Initialize(a, b, at(2));
+    // The limits go to the kit as given, except those below zero or not a
+    // number, which become 0: the kit clamps the joint's impulse between
+    // minus and plus the limit, so a negative limit pushes (a resting body
+    // starts turning, a moving one speeds up) and a NaN one leaves the body
+    // at a position that is not a number.
     def.maxForce = fmaxf(0.0f, Arg_GetFloat(args, 4));
     def.maxTorque = fmaxf(0.0f, Arg_GetFloat(args, 5));
     def.collideConnected = Arg_GetBool(args, 6);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Error.h"
@@ -78,11 +79,23 @@ void LinkAtEnd(CInstance** head, CInstance** tail, int32_t* count, CInstance* in
     ++*count;
 }
 
-// Reads count instance records into the room's lists. An instance whose
-// record is deactivated goes to the deactivated list whichever list held it.
+void LinkDeactivated(CRoom* room, CInstance* inst) {
+    inst->instanceFlags |= kInstInDeactivatedList;
+    g_PendingActivations.NoteChange();
+    LinkAtEnd(&room->deactivatedHead, &room->deactivatedTail, &room->deactivatedCount, inst);
+}
+
+// Reads count instance records into the room's lists. The records of the
+// active section (later given) go to the active list, a deactivated one too:
+// it was deactivated in the step that saved, before the activation pass
+// moved it, and the pass moves it now to the end of the deactivated list
+// (Room_EnterLoadedState queues it). The pass does not reach a stored room,
+// so there such an instance is left in later, for the deactivated list once
+// the room's deactivated section is read. A record of the deactivated section
+// goes to the list its deactivated flag names.
 // In the current room each goes on its layer; a stored room holds no
 // element linked to an instance while it is not running.
-bool ReadInstances(CRoom* room, Reader* r, int32_t count, bool current) {
+bool ReadInstances(CRoom* room, Reader* r, int32_t count, bool current, std::vector<CInstance*>* later) {
     for (int32_t i = 0; i < count; ++i) {
         // Made on the internal object (no sprite, mask or flags of a game
         // object) until its record names its own.
@@ -95,12 +108,13 @@ bool ReadInstances(CRoom* room, Reader* r, int32_t count, bool current) {
         // instance of a stored room that its object queued there would be
         // boxed into the running room's trees and met by its collision pass.
         if (!current) inst->RemoveFromCollisionTree();
-        if ((inst->instanceFlags & kInstDeactivated) != 0) {
-            inst->instanceFlags |= kInstInDeactivatedList;
-            g_PendingActivations.NoteChange();
-            LinkAtEnd(&room->deactivatedHead, &room->deactivatedTail, &room->deactivatedCount, inst);
-        } else {
+        const bool activeSection = later != nullptr;
+        if ((inst->instanceFlags & kInstDeactivated) == 0 || (activeSection && current)) {
             LinkAtEnd(&room->activeHead, &room->activeTail, &room->activeCount, inst);
+        } else if (activeSection) {
+            later->push_back(inst);
+        } else {
+            LinkDeactivated(room, inst);
         }
         if (!ok) {
             r->ok = false;
@@ -409,7 +423,8 @@ bool Layer_ReadState(CRoom* room, ValueBuffer* b) {
 // ---- rooms ----
 
 void Room_WriteState(CRoom* room, ValueBuffer* b) {
-    if (room->physicsWorldEnabled) Error_ReportRuntime("ERROR: game_save unavailable for rooms using physics");
+    // Whether the room's settings made its world or game code did.
+    if (room->physicsWorld != nullptr) Error_ReportRuntime("ERROR: game_save unavailable for rooms using physics");
     b->WriteString(room->caption);
     PutS32(b, room->width);
     PutS32(b, room->height);
@@ -447,11 +462,17 @@ bool Room_ReadState(CRoom* room, ValueBuffer* b, bool current) {
     for (int32_t i = 0; i < layers; ++i) {
         if (!Layer_ReadState(room, b)) return false;
     }
+    std::vector<CInstance*> later;
     const int32_t active = r.S32();
-    if (!r.ok || active < 0 || !ReadInstances(room, &r, active, current)) return false;
-    const int32_t deactivated = r.S32();
-    if (!r.ok || deactivated < 0 || !ReadInstances(room, &r, deactivated, current)) return false;
-    return true;
+    bool ok = r.ok && active >= 0 && ReadInstances(room, &r, active, current, &later);
+    if (ok) {
+        const int32_t deactivated = r.S32();
+        ok = r.ok && deactivated >= 0 && ReadInstances(room, &r, deactivated, current, nullptr);
+    }
+    // On the room's lists whatever came of the read: a room read in vain
+    // lets its instances go from there.
+    for (CInstance* inst : later) LinkDeactivated(room, inst);
+    return ok;
 }
 
 void Room_EnterLoadedState(CRoom* room) {
@@ -459,6 +480,9 @@ void Room_EnterLoadedState(CRoom* room) {
         if (Instance_FindById(inst->id) == nullptr) InstanceMap_Insert(inst);
         if (inst->objectRecord != nullptr) inst->objectRecord->AddInstance(inst);
         inst->RefreshCollisionState();
+        // Deactivated in the step that saved: queued for the activation
+        // pass, which moves it to the end of the deactivated list.
+        if ((inst->instanceFlags & kInstDeactivated) != 0) inst->Deactivate();
     }
     for (CInstance* inst = room->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
         if (Instance_FindById(inst->id) == nullptr) InstanceMap_Insert(inst);

@@ -44,7 +44,8 @@ void Room_WriteState(CRoom* room, ValueBuffer* buffer);
 // layers; a stored room's get theirs when it is entered again.
 bool Room_ReadState(CRoom* room, ValueBuffer* buffer, bool current);
 // Brings a read room into play as the current room: its active instances join
-// the instance-id map and their objects' instance lists, and its background,
+// the instance-id map and their objects' instance lists (one deactivated in
+// the step that saved is queued for the activation pass), and its background,
 // tilemap and sprite elements are set up.
 void Room_EnterLoadedState(CRoom* room);
 // Deletes a read room that never came into play: its instances are let go

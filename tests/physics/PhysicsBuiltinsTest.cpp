@@ -11,6 +11,8 @@
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Object.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
 #include "runner/sprite/SpriteDraw.h"
 #include "runner/object/Instance_Create.h"
 #include "runner/object/Instance_Iterator.h"
@@ -406,6 +408,42 @@ TEST_F(PhysicsBuiltinsTest, JointsHoldTheirBodies) {
     EXPECT_EQ(LastError(), "A joint does not exist");
 }
 
+// The kit turns a friction limit below zero into a push (a body at rest
+// starts turning, a moving one speeds up) and one that is not a number into
+// a body at a position that is not a number: such a limit holds nothing.
+TEST_F(PhysicsBuiltinsTest, FrictionLimitsBelowZeroOrNotANumberHoldNothing) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        double force, torque, speed;  // limits; the body's starting speed (px/s)
+    };
+    const Case cases[] = {
+        {"force below zero", -1, 0, 10},
+        {"force not a number", nan, 0, 10},
+        {"torque below zero", 0, -1, 0},
+        {"torque not a number", 0, nan, 0},
+    };
+    Call("physics_world_gravity", {N(0), N(0)});
+    float y = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CInstance* anchor = BoxBody(50, y, 4, 4, 0);
+        CInstance* body = BoxBody(200, y, 4, 4, 1);
+        const int32_t joint = int32_t(Call("physics_joint_friction_create",
+                                           {N(anchor->id), N(body->id), N(200), N(y), N(c.force), N(c.torque), N(0)}));
+        y += 100;
+        ASSERT_GT(joint, 0);
+        EXPECT_EQ(Call("physics_joint_get_value", {N(joint), N(24)}), 0);  // max force
+        EXPECT_EQ(Call("physics_joint_get_value", {N(joint), N(23)}), 0);  // max torque
+        Physics_SetVariable(body, PHY_LINEAR_VELOCITY_X, c.speed);
+        Step(60);
+        EXPECT_NEAR(Var(body, PHY_LINEAR_VELOCITY_X), c.speed, 1e-3);
+        EXPECT_NEAR(Var(body, PHY_ANGULAR_VELOCITY), 0, 1e-3);
+        EXPECT_NEAR(body->x, 200 + c.speed, 0.1);
+        EXPECT_EQ(body->imageAngle, 0);
+    }
+}
+
 TEST_F(PhysicsBuiltinsTest, WorldCreateOnARoomWithAWorldOnlyChangesItsScaleAndSpeed) {
     CPhysicsWorld* w = Physics_CurrentWorld();
     Call("physics_world_update_speed", {N(30)});
@@ -413,6 +451,37 @@ TEST_F(PhysicsBuiltinsTest, WorldCreateOnARoomWithAWorldOnlyChangesItsScaleAndSp
     EXPECT_EQ(Physics_CurrentWorld(), w);
     EXPECT_EQ(w->scale, 0.05f);
     EXPECT_EQ(w->updateSpeed, 60);
+}
+
+// A save of a room with a world reports that the world cannot be saved, the
+// world of the room's settings and one game code made alike, and is written
+// all the same.
+class PhysicsSaveTest : public phystest::PhysicsGame {};
+
+TEST_F(PhysicsSaveTest, ASaveOfARoomWithAWorldReportsThatItsWorldIsNotSaved) {
+    struct Case {
+        const char* what;
+        bool roomWorld;  // the room's settings give it a world
+        bool madeWorld;  // physics_world_create gives it one
+        const char* error;
+    };
+    const Case cases[] = {
+        {"world of the room's settings", true, false, "ERROR: game_save unavailable for rooms using physics"},
+        {"world made by game code", false, true, "ERROR: game_save unavailable for rooms using physics"},
+        {"no world", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Load({phystest::Object("oPlain")}, {}, c.roomWorld));
+        if (c.madeWorld) Call("physics_world_create", {N(0.1)});
+        ASSERT_EQ(Physics_CurrentWorld() != nullptr, c.roomWorld || c.madeWorld);
+        const int32_t buffer = Buffer_Create(64, eBuffer_Grow, 1);
+        Error_ClearLast();
+        Call("game_save_buffer", {N(buffer)});
+        EXPECT_EQ(LastError(), c.error);
+        EXPECT_GT(Buffer_GetByIndex(buffer)->usedSize, 0);
+        Buffer_Delete(buffer);
+    }
 }
 
 class PhysicsNoWorldBuiltinsTest : public phystest::PhysicsGame {
