@@ -319,6 +319,29 @@ TEST_F(OverlayDraw, TheMemoryPlotNamesItsAxes) {
     EXPECT_GT(under, 0) << "no label under the plot";
 }
 
+// The FPS window's "vbatches" counts the draw calls since the overlay's frame
+// began: what is drawn after a frame has ended (a room change's drawing, say)
+// is not carried into the next frame's figure.
+TEST_F(OverlayDraw, TheFpsTitleCountsTheBatchesDrawnInItsFrame) {
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
+    for (int i = 0; i < 8; ++i) Frame();
+    auto draw = [](int batches) {
+        for (int b = 0; b < batches; ++b) {
+            void* vertices = VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, kVertexFormatColour, 3);
+            std::memset(vertices, 0, 3 * kVertexFormatColour);
+            VertexBuilder_Flush();
+        }
+    };
+    draw(3);
+    GR_BeginFrame();
+    EXPECT_EQ(VertexBuilder_DrawCount(), 0);
+    draw(2);
+    // The figure the window's title takes when the overlay ends the frame.
+    EXPECT_EQ(VertexBuilder_DrawCount(), 2);
+    GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+    GR_EndFrame(false);
+}
+
 // A button's call waits for the step's asynchronous-event pass and gets one
 // argument, the number 0.
 TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
