@@ -394,8 +394,9 @@ void DebugOverlay_BeginFrame() {
     g_Overlay.lastFrameStart = g_Overlay.frameStart;
     g_Overlay.frameStart = Timing_Time();
     g_Overlay.sectionCount = 0;
-    // The graphics back end's per-frame count shown in the FPS window's title.
+    // The graphics back end's per-frame counts shown in the FPS window's title.
     GR_ResetTextureSwapCount();
+    VertexBuilder_ResetDrawCount();
     // Textures belong to the device that made them: a new device makes its own.
     if (static_cast<void*>(GR_D3D_Device()) != g_Overlay.device) {
         g_Overlay.device = GR_D3D_Device();

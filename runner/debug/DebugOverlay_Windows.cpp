@@ -48,12 +48,17 @@ void Overlay_PlotLines(const char* id, float height, float xMin, float xMax, dou
     draw->AddRectFilled(origin, end, ImGui::GetColorU32(ImVec4(0.2f, 0.2f, 0.2f, DebugOverlay_Alpha)));
     if (xMax <= xMin || yMax <= yMin) return;
     draw->PushClipRect(origin, end, true);
+    // The vertical limits map to the plot's first and last rows of pixels: a
+    // line on the lower edge itself would lie wholly outside the clip, and the
+    // values at the lower limit would not show.
+    const float rows = height - 1;
     for (int s = 0; s < count; ++s) {
         const PlotSeries& line = series[s];
         ImVec2 previous;
         for (int i = 0; i < line.count; ++i) {
             const ImVec2& p = line.points[(line.first + i) % line.count];
-            const ImVec2 q(origin.x + (p.x - xMin) / (xMax - xMin) * width, end.y - float((double(p.y) - yMin) / (yMax - yMin)) * height);
+            const ImVec2 q(origin.x + (p.x - xMin) / (xMax - xMin) * width,
+                           end.y - 1 - float((double(p.y) - yMin) / (yMax - yMin)) * rows);
             if (i > 0) draw->AddLine(previous, q, line.colour, 1.0f);
             previous = q;
         }

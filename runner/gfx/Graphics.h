@@ -324,8 +324,9 @@ void VertexBuilder_Flush();
 void VertexBuilder_EndFrame();
 bool VertexBuilder_CreateDeviceObjects();
 void VertexBuilder_ReleaseDeviceObjects();
-// Draw calls made in the current frame.
+// Draw calls made since the debug overlay's frame began (its "vbatches").
 int VertexBuilder_DrawCount();
+void VertexBuilder_ResetDrawCount();
 
 // The device side of a vertex buffer: the batcher's ring buffers and the
 // frozen vertex buffers of vertex_submit share it.

@@ -67,7 +67,9 @@ struct Ring {
 };
 Ring g_ring;
 uint64_t g_frame = 0;  // completed frames
-int g_drawCount = 0;
+// Draw calls since the debug overlay's frame began; it wraps rather than
+// overflows in a run where no overlay frame ever resets it.
+uint32_t g_drawCount = 0;
 int g_unflushedVertices = 0;  // drawn since the device was last flushed
 VertexFormatResolver g_resolver = nullptr;
 
@@ -187,7 +189,8 @@ void VertexBuilder_SetFormatResolver(VertexFormatResolver resolver) { g_resolver
 
 int VertexBuilder_MaxVertices() { return kMaxVertices; }
 int VertexBuilder_RingBufferBytes() { return int(kRingBufferBytes); }
-int VertexBuilder_DrawCount() { return g_drawCount; }
+int VertexBuilder_DrawCount() { return int(g_drawCount & 0x7FFFFFFFu); }
+void VertexBuilder_ResetDrawCount() { g_drawCount = 0; }
 
 void* VertexBuilder_Alloc(int kind, GpuTexture* texture, int format, int n) {
   if (n < 0) n = 0;
@@ -349,9 +352,10 @@ void VertexBuilder_Flush() {
   RenderStateManager::Flush();
 }
 
+// The draw count runs on across frames: the debug overlay starts it again
+// when its own frame begins, and shows it as its "vbatches" figure.
 void VertexBuilder_EndFrame() {
   ++g_frame;
-  g_drawCount = 0;
   g_batch.kind = -1;
   g_batch.count = 0;
   g_batch.closed = true;

@@ -924,11 +924,39 @@ TEST_F(DebugLink, LongInterpretedLoopsLetTheDebuggerBeServed) {
     Code_SetMode(saved);
 }
 
+// True once done() holds; false when the time limit came first.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The head of a frame-status reply: the paused word and the number of frame
+// samples taken since the last request. The request is answered through the
+// link's ticks, as the frames' debugger polls answer it.
+struct FrameStatusHead {
+    uint32_t paused = 0xFFFFFFFFu;
+    uint32_t samples = 0xFFFFFFFFu;
+};
+FrameStatusHead RequestFrameStatus(Client* client) {
+    client->Send(Packet(kDebugFrameStatus, {1, 0}));
+    const std::vector<uint8_t> reply = client->Reply();
+    FrameStatusHead head;
+    if (reply.size() < 24 || WordAt(reply, 8) != uint32_t(kDebugFrameStatus)) return head;
+    head.paused = WordAt(reply, 12);
+    head.samples = WordAt(reply, 20);
+    return head;
+}
+
 // A pause that reaches the link while interpreted code runs (through the poll
 // from inside its loop) only marks the game paused: the link clears the
 // interpreter's break request and never sets it, so the loop runs on to its
-// end long before the resume is sent, and the game stays paused for the frame
-// to stop at.
+// end without waiting for a resume. The game then stays paused, and says so,
+// over the frames' polls that follow, taking no frame samples, until the
+// debugger resumes it.
 TEST_F(DebugLink, APauseLetsRunningInterpretedCodeFinishAndHoldsTheGame) {
     const uint32_t words[] = {0xC0020000u, 8192u, 0x84020001u, 0x0D220000u, 0x86020000u,
                               0x84020000u, 0x15220600u, 0xB77FFFFBu, 0x9C020000u};
@@ -939,28 +967,48 @@ TEST_F(DebugLink, APauseLetsRunningInterpretedCodeFinishAndHoldsTheGame) {
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);  // connected
     client.Send(Packet(kDebugPause));
+    EXPECT_FALSE(g_DebugLink.paused);  // not served yet
     // The link was just served; code polls it again only half a second on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(WaitUntil([] { return Timing_Time() - g_DebugLink.lastTickTime > 500000; }, std::chrono::seconds(5)))
+        << "the link's last poll never became half a second old";
     SetDebugClock(SlowClock);
     const bool savedRunning = g_GameRunning;
     g_GameRunning = true;
-    std::atomic<bool> resumed{false};
+    // A pause that stopped the code would hold it until a resume: the debugger
+    // sends one when the code has not finished within the limit.
+    std::atomic<bool> finished{false};
+    std::atomic<bool> stoppedUntilResume{false};
     std::thread debugger([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        resumed = true;
+        if (WaitUntil([&] { return finished.load(); }, std::chrono::seconds(5))) return;
+        stoppedUntilResume = true;
         client.Send(Packet(kDebugResume));
     });
     RValue result = Undefined();
     VM_ExecCode(entry, NewStruct(), nullptr, &result, nullptr, 0, nullptr);
-    const bool stoppedUntilResume = resumed.load();
+    finished = true;
     debugger.join();
+    const bool pausedByTheCodesPoll = g_DebugLink.paused;
     g_GameRunning = savedRunning;
     SetDebugClock(nullptr);
-    EXPECT_FALSE(stoppedUntilResume);
-    EXPECT_EQ(Value_AsReal(&result), 0.0);  // the loop then ran to its end
+    EXPECT_FALSE(stoppedUntilResume) << "the code waited in the break loop for the resume";
+    EXPECT_EQ(Value_AsReal(&result), 0.0);  // the loop ran to its end
     EXPECT_FALSE(VM_BreakRequest);
+    EXPECT_TRUE(pausedByTheCodesPoll) << "the pause did not land while the code ran";
     Value_Free(&result);
     Code_SetMode(saved);
+
+    // Held: every status says paused, and the frames polled meanwhile took
+    // no samples (the first reply also carries those of the frames before).
+    EXPECT_EQ(RequestFrameStatus(&client).paused, 1u);
+    for (int frame = 0; frame < 5; ++frame) Debug_Tick();
+    const FrameStatusHead held = RequestFrameStatus(&client);
+    EXPECT_EQ(held.paused, 1u);
+    EXPECT_EQ(held.samples, 0u) << "frames were sampled while paused";
+    // The resume ends the hold.
+    client.Send(Packet(kDebugResume));
+    EXPECT_EQ(RequestFrameStatus(&client).paused, 0u);
+    Debug_Tick();
+    EXPECT_GT(RequestFrameStatus(&client).samples, 0u);
 }
 
 // A stop holds the program in the break loop with every breakpoint

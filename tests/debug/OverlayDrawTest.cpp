@@ -319,6 +319,29 @@ TEST_F(OverlayDraw, TheMemoryPlotNamesItsAxes) {
     EXPECT_GT(under, 0) << "no label under the plot";
 }
 
+// The FPS window's "vbatches" counts the draw calls since the overlay's frame
+// began: what is drawn after a frame has ended (a room change's drawing, say)
+// is not carried into the next frame's figure.
+TEST_F(OverlayDraw, TheFpsTitleCountsTheBatchesDrawnInItsFrame) {
+    DebugOverlay_OpenWindows = kOverlayShown | kOverlayFps;
+    for (int i = 0; i < 8; ++i) Frame();
+    auto draw = [](int batches) {
+        for (int b = 0; b < batches; ++b) {
+            void* vertices = VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, kVertexFormatColour, 3);
+            std::memset(vertices, 0, 3 * kVertexFormatColour);
+            VertexBuilder_Flush();
+        }
+    };
+    draw(3);
+    GR_BeginFrame();
+    EXPECT_EQ(VertexBuilder_DrawCount(), 0);
+    draw(2);
+    // The figure the window's title takes when the overlay ends the frame.
+    EXPECT_EQ(VertexBuilder_DrawCount(), 2);
+    GR_Clear(kBackground, 1.0f, 0, kClearColour | kClearDepth);
+    GR_EndFrame(false);
+}
+
 // A button's call waits for the step's asynchronous-event pass and gets one
 // argument, the number 0.
 TEST_F(OverlayDraw, AButtonPressQueuesItsCallForTheEventPass) {
@@ -756,29 +779,96 @@ TEST_F(OverlayDraw, LongLogLinesGetNoHorizontalScrollBar) {
     DebugOverlay_LogClear();
 }
 
-// The memory plot's vertical axis fits its values: the lines reach the plot's
-// top edge (or sit at its middle when every value is the same), where a scale
-// from 0 to beyond the largest value would leave a band above them.
-TEST_F(OverlayDraw, TheMemoryPlotFitsItsValues) {
-    DebugOverlay_OpenWindows = kOverlayShown | 0x200;
-    for (int i = 0; i < 40; ++i) Frame();
-    const std::vector<uint32_t> px = Screen();
-    int left = -1, right = -1, top = -1, bottom = -1;
-    PlotBounds(px, &left, &top, &right, &bottom);
-    ASSERT_GT(bottom - top, 100) << "no plot drawn";
+// The plots on the screen, top to bottom: runs of rows that the plot's grey
+// fills for most of a window's width.
+struct PlotArea {
+    int left = -1, top = -1, right = -1, bottom = -1;
+};
+std::vector<PlotArea> PlotAreas(const std::vector<uint32_t>& px) {
+    std::vector<PlotArea> plots;
+    bool inPlot = false;
+    for (int y = 0; y < kHeight; ++y) {
+        int grey = 0, left = -1, right = -1;
+        for (int x = 0; x < kWidth; ++x) {
+            if (px[size_t(y) * kWidth + size_t(x)] != 0xff333333u) continue;
+            ++grey;
+            if (left < 0) left = x;
+            right = x;
+        }
+        if (grey < 200) {
+            inPlot = false;
+            continue;
+        }
+        if (!inPlot) plots.push_back({left, y, right, y});
+        inPlot = true;
+        PlotArea& p = plots.back();
+        p.left = std::min(p.left, left);
+        p.right = std::max(p.right, right);
+        p.bottom = y;
+    }
+    return plots;
+}
+
+// A plot's vertical axis fits its values: its lines reach the plot's top and
+// lower edges (or sit at its middle when every value is the same). A scale
+// from 0, or to beyond the largest value, leaves a band below or above them.
+::testing::AssertionResult FitsItsValues(const std::vector<uint32_t>& px, const PlotArea& plot) {
+    if (plot.bottom - plot.top < 100) return ::testing::AssertionFailure() << "no whole plot drawn";
     // The lines' rows, left of the legend.
     int highest = -1, lowest = -1;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x < left + (right - left) * 2 / 5; ++x) {
+    for (int y = plot.top; y <= plot.bottom; ++y)
+        for (int x = plot.left; x < plot.left + (plot.right - plot.left) * 2 / 5; ++x) {
             if (px[size_t(y) * kWidth + size_t(x)] == 0xff333333u) continue;
             if (highest < 0) highest = y;
             lowest = y;
         }
-    ASSERT_GE(highest, 0) << "no line drawn";
-    const int middle = (top + bottom) / 2;
+    if (highest < 0) return ::testing::AssertionFailure() << "no line drawn";
+    const int middle = (plot.top + plot.bottom) / 2;
     const bool flatAtTheMiddle = highest >= middle - 3 && lowest <= middle + 3;
-    EXPECT_TRUE(highest <= top + 3 || flatAtTheMiddle) << "lines from " << highest - top << " to " << lowest - top
-                                                        << " in a plot of " << bottom - top;
+    if ((highest <= plot.top + 3 && lowest >= plot.bottom - 3) || flatAtTheMiddle) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "lines from " << highest - plot.top << " to " << lowest - plot.top
+                                         << " in a plot of " << plot.bottom - plot.top;
+}
+
+// Both plots of the memory window fit their values: the memory figures, and
+// the collector's touched and collected counts. Each frame's collection finds
+// the objects the globals hold alive and frees a varying amount of garbage,
+// so neither of its lines is ever at 0.
+TEST_F(OverlayDraw, TheMemoryPlotFitsItsValues) {
+    vt::GC_StartAfresh();  // collections free only what this test makes
+    const bool automatic = GC_IsAutomatic();
+    GC_SetAutomatic(true);
+    const char* const kHeld[] = {"overlaytest_held0", "overlaytest_held1", "overlaytest_held2",
+                                 "overlaytest_held3", "overlaytest_held4", "overlaytest_held5"};
+    for (const char* name : kHeld) {
+        const RValue held = vt::Object(vt::NewPlainStruct());
+        g_GlobalObject->AddValue(name, &held, kPropertyPut);
+    }
+    DebugOverlay_OpenWindows = kOverlayShown | 0x200;
+    for (int i = 0; i < 40; ++i) {
+        for (int k = 0; k < 5 + i % 7; ++k) vt::NewPlainStruct();
+        GC_CollectStep(0);
+        Frame();
+    }
+    const RValue none = vt::Undefined();
+    for (const char* name : kHeld) g_GlobalObject->AddValue(name, &none, kPropertyPut);
+    GC_SetAutomatic(automatic);
+    const std::vector<uint32_t> memory = Screen();
+    const std::vector<PlotArea> first = PlotAreas(memory);
+    ASSERT_FALSE(first.empty()) << "no plot drawn";
+    EXPECT_TRUE(FitsItsValues(memory, first.front())) << "memory plot";
+    // The collector's plot ends the window: it comes into view scrolled down.
+    ImGuiWindow* window = ImGui::FindWindowByName("Memory");
+    ASSERT_NE(window, nullptr);
+    ImGui::SetScrollY(window, window->ScrollMax.y);
+    Frame();
+    const std::vector<uint32_t> collector = Screen();
+    ImGui::SetScrollY(window, 0);  // the window opens at its top again
+    const std::vector<PlotArea> last = PlotAreas(collector);
+    ASSERT_FALSE(last.empty()) << "no plot drawn";
+    EXPECT_TRUE(FitsItsValues(collector, last.back())) << "collector plot";
 }
 
 // The texture window's "num mips" is the texture's count of extra levels: a

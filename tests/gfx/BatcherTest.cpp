@@ -46,6 +46,19 @@ TEST_F(BatcherTest, ClearAndRectangleLandTopRowFirst) {
   EXPECT_EQ(px[(kSize - 1) * kSize], kBlue);
 }
 
+// The frame's end draws the open batch and leaves none open; the draw count
+// runs on into the next frame (the debug overlay starts it again at its own).
+TEST_F(BatcherTest, TheFramesEndDrawsTheOpenBatchAndKeepsTheCount) {
+  const int before = VertexBuilder_DrawCount();
+  Rect(0, 0, 8, 8, kRed);
+  GR_EndFrame(false);
+  EXPECT_EQ(VertexBuilder_DrawCount(), before + 1);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  VertexBuilder_Flush();  // nothing was left open
+  EXPECT_EQ(VertexBuilder_DrawCount(), before + 1);
+  GR_BeginFrame();
+}
+
 // Every primitive kind draws what it names; pixel centres sit at .5.
 TEST_F(BatcherTest, EveryPrimitiveKindDraws) {
   ColourVertex* v = Alloc(PR_POINTLIST, 2);
