@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/base/Console.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Array.h"
 #include "runner/code/Code_Error.h"
@@ -101,7 +102,11 @@ KW_SEQ_ACCESSOR(GetSeqName) {
 }
 KW_SEQ_ACCESSOR(SetSeqName) {
     CSequence* s = AsSequence(self);
-    if (s != nullptr && SeqAccessor_NoIndex(&args[1])) Seq_SetTextFromValue(&s->name, &args[0]);
+    if (s == nullptr || !SeqAccessor_NoIndex(&args[1])) return;
+    // Any value is read as an argument's text: 0.5 names it "0.50", true "1".
+    char* name = Seq_CopyText(Arg_GetString(args, 0));
+    Memory_Free(s->name);
+    s->name = name;
 }
 KW_SEQ_ACCESSOR(GetSeqLoopMode) {
     if (!SeqAccessor_NoIndex(&args[0])) return;

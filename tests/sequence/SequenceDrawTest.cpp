@@ -8,6 +8,7 @@
 #include "runner/room/Function_Layer.h"
 #include "runner/room/Room_Draw.h"
 #include "runner/room/Room_Layers.h"
+#include "runner/run/Window.h"
 #include "runner/code/Kwl.h"
 #include "runner/sequence/Sequence_Player.h"
 #include "runner/sequence/Skeleton.h"
@@ -95,7 +96,25 @@ protected:
         stretched.name = "seqStretched";
         stretched.tracks = {Track("GraphicTrack", "shown",
                                   {Frame(0, {Key({W::I(0), W::I(2)})}, 1, true), Frame(10, {Key({W::I(0), W::I(2)})}, 10)})};
-        ASSERT_TRUE(LoadSequences({s, clip, panel, timing, show, stretched}));
+        // Sequences 6 and 7: a text track at (4, 20) whose key clips its block
+        // to its frame; 6 gives no frame size, 7 a frame 12 wide without a
+        // height (-1).
+        pack::SequenceInfo note;
+        note.name = "seqNote";
+        note.length = 20;
+        note.playbackSpeed = 1;
+        note.speedType = 1;
+        pack::SeqTrackInfo noteText = Track(
+            "TextTrack", "note", {Frame(0, {Key({W::I(0), W::S("########"), W::I(1), W::I(0), W::I(-1)})}, 20)});
+        noteText.children = {Position({{0, 4, 20}}, 20)};
+        note.tracks = {noteText};
+        pack::SequenceInfo narrow = note;
+        narrow.name = "seqNarrowNote";
+        pack::SeqTrackInfo frameSize = Position({{0, 12, -1}}, 20);
+        frameSize.name = "frameSize";
+        frameSize.subType = 20;
+        narrow.tracks[0].children.push_back(frameSize);
+        ASSERT_TRUE(LoadSequences({s, clip, panel, timing, show, stretched, note, narrow}));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
         // Sprite 0: an 8 x 8 red square made from a surface.
@@ -367,6 +386,59 @@ TEST_F(SequenceDraw, TheTextTrackPlacesItsTextOnItsBaseline) {
 }  // namespace
 
 namespace {
+
+// A text track whose key clips its block: a side of the frame that is not
+// given (-1) does not hide the block, so a block without a frame shows whole
+// and one with a width alone is cut off at that width. Drawn by the room draw.
+TEST_F(SequenceDraw, ATextTracksSideWithoutAFrameDoesNotHideItsBlock) {
+    struct Case {
+        const char* name;
+        int32_t sequence;
+        bool pastTheWidthShows;  // the block right of x = 20
+    };
+    const Case cases[] = {
+        {"no frame", 6, true},
+        {"a frame 12 wide without a height", 7, false},
+    };
+    auto litIn = [](int x0, int x1) {
+        int lit = 0;
+        for (int y = 20; y < 48; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint8_t* p = GR_Screen_ReadPixels(x, y, 1, 1);
+                if (p != nullptr && p[0] > 128 && p[1] > 128 && p[2] > 128) ++lit;
+            }
+        return lit;
+    };
+    const uint32_t keptColour = Window_GetColour();
+    Window_SetColour(0);
+    CurrentRoom->width = CurrentRoom->height = kDeviceSize;
+    CurrentRoom->clearDisplayBuffer = true;
+    layer->visible = 0;  // the fixture's own sequence stays out of the picture
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The room has no background to cover what the last case left on the
+        // application surface.
+        if (Surface_Exists(g_AppSurface.id)) {
+            Surface_SetTarget(g_AppSurface.id, -1);
+            Draw_Clear(0);
+            Surface_ResetTarget();
+        }
+        CLayer* notes = CurrentRoom->CreateLayer(-10, "Notes", LAYER_SPACE_ROOM);
+        CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        e->sequence.sequence = c.sequence;
+        Layer_AddNewElement(CurrentRoom, notes, e);
+        SequenceRoom_Update(CurrentRoom);
+        Draw_Room();
+        VertexBuilder_Flush();
+        EXPECT_GT(litIn(4, 16), 0);
+        if (c.pastTheWidthShows) EXPECT_GT(litIn(20, 60), 40);
+        else EXPECT_EQ(litIn(20, 60), 0);
+        CurrentRoom->DestroyLayer(notes->id);
+    }
+    Window_SetColour(keptColour);
+    g_AppSurface = ApplicationSurface();
+    g_RoomDraw = RoomDrawState();
+}
 
 TEST_F(SequenceDraw, TextElementsClipTextThatOverflowsTheirFrame) {
     auto litIn = [](int x0, int y0, int x1, int y1) {

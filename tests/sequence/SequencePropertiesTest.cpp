@@ -73,6 +73,28 @@ TEST_F(SequenceProperties, SequenceMembersCheckTheirRanges) {
     EXPECT_EQ(other->FindVarByName("mine"), nullptr);
 }
 
+// A sequence's name takes any value as the text an argument read as text
+// gives: a fraction with two decimals, a bool as 1 or 0.
+TEST_F(SequenceProperties, TheSequenceNameTakesAnyValueInItsArgumentTextForm) {
+    struct Case {
+        RValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {vt::Real(0.5), "0.50"}, {vt::Bool(1), "1"},   {vt::Bool(0), "0"},
+        {vt::Real(7), "7"},      {vt::Int32(-3), "-3"}, {vt::Undefined(), "undefined"},
+    };
+    for (const Case& c : cases) {
+        Set(seq, "name", c.value);
+        EXPECT_EQ(GetText(seq, "name"), c.text);
+    }
+    RValue walk = vt::Text("walk");
+    Set(seq, "name", walk);
+    Value_Free(&walk);
+    EXPECT_EQ(GetText(seq, "name"), "walk");
+    EXPECT_TRUE(vt::g_reports.empty());
+}
+
 TEST_F(SequenceProperties, TrackListsKeepTheirOrderAndRefuseOtherValues) {
     CSequenceBaseTrack* a = SequenceTrack_Create(SEQ_TRACK_GRAPHIC);
     CSequenceBaseTrack* b = SequenceTrack_Create(SEQ_TRACK_GROUP);

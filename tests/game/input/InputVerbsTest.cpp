@@ -482,54 +482,90 @@ TEST_F(InputVerbs, ExportThenImportRoundTripsTheSystem) {
     TearDownFrame();
 }
 
-TEST_F(InputVerbs, ImportReportsWhatIsMissingOrCorrupted) {
+// Every player slot is reset as soon as the snapshot is a struct; each part
+// is then checked and applied in turn, so an error leaves applied what came
+// before it.
+TEST_F(InputVerbs, ImportResetsThePlayersThenAppliesEachPartUntilOneIsMissingOrCorrupted) {
     Start();
     kwl::Frame& f = frame();
+    kwl::Val state = State();
     const std::string head = "Zurer 6.2.5:\n";
+    const std::string momentary = R"("momentary_state":false,"momentary_verbs":["jump"])";
     const std::string accessibility =
-        R"("accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false,"cooldown_verbs":[]})";
+        R"("accessibility":{)" + momentary + R"(,"cooldown_state":false,"cooldown_verbs":["shoot"]})";
     const std::string mouse = R"("mouse":{"capture":false,"sensitivity":1})";
+    // A player document whose vibration strength is 0.25.
+    f.Call(input_system_reset);
+    const double defaultVibration = Real(state[players_][0][vibration_strength_]);
+    state[players_][0][vibration_strength_] = 0.25;
+    const std::string player = Text(f.Call(fn::json_stringify, f.Of(state[players_][0]).Call(export_)));
+
+    // How far an import got before its error.
+    enum Reached {
+        kNothing,           // nothing changed
+        kReset,             // every slot reset
+        kMomentaryState,    // and the momentary state taken, its verbs cleared
+        kCooldownState,     // and the momentary verbs taken, the cooldown state taken, its verbs cleared
+        kAccessibility,     // and the cooldown verbs taken
+        kMouse,             // and the mouse settings applied
+        kFirstPlayer,       // and player 0 imported
+    };
     struct Case {
         std::string snapshot;
         std::string message;
-        bool checkedFirst;  // found before anything changes
+        Reached reached;
     };
     const Case cases[] = {
-        {"[]", "Input must be valid JSON (typeof=string)", true},
-        {"{}", "Accessibility settings are missing from JSON", true},
+        {"[]", "Input must be valid JSON (typeof=string)", kNothing},
+        {"{}", "Accessibility settings are missing from JSON", kReset},
+        {R"({"accessibility":3})", "Accessibility settings are missing from JSON", kReset},
         {R"({"accessibility":{"momentary_state":false,"momentary_verbs":3}})", "Momentary toggle verbs are corrupted",
-         true},
-        {R"({"accessibility":{"momentary_state":true,"momentary_verbs":["jump",3],"cooldown_state":false,)"
-         R"("cooldown_verbs":[]},)" + mouse + R"(,"players":[{},{}]})",
-         "Momentary toggle verbs are corrupted", true},
-        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":false}})",
-         "Cooldown verbs are corrupted", true},
-        {R"({"accessibility":{"momentary_state":false,"momentary_verbs":[],"cooldown_state":true,)"
-         R"("cooldown_verbs":[{"name":"shoot"}]},)" + mouse + R"(,"players":[{},{}]})",
-         "Cooldown verbs are corrupted", true},
-        {"{" + accessibility + "}", "Mouse settings are missing from JSON", true},
-        {"{" + accessibility + "," + mouse + "}", "Player settings are missing from JSON", true},
+         kMomentaryState},
+        {R"({"accessibility":{)" + momentary + R"(,"cooldown_state":false}})", "Cooldown verbs are corrupted",
+         kCooldownState},
+        {"{" + accessibility + "}", "Mouse settings are missing from JSON", kAccessibility},
+        {"{" + accessibility + "," + mouse + "}", "Player settings are missing from JSON", kMouse},
         {"{" + accessibility + "," + mouse + R"(,"players":[{}]})",
-         "Player settings length mismatch\nFound 1 players in JSON but we are expecting 2 players", true},
-        // A player's own document is checked by that player's import, after the reset.
+         "Player settings length mismatch\nFound 1 players in JSON but we are expecting 2 players", kMouse},
         {"{" + accessibility + "," + mouse + R"(,"players":[{"profiles":3},{}]})", "Player 0 profiles are corrupted",
-         false},
+         kMouse},
+        {"{" + accessibility + "," + mouse + R"(,"players":[)" + player + R"(,{"profiles":3}]})",
+         "Player 1 profiles are corrupted", kFirstPlayer},
     };
-    kwl::Val state = State();
+    // Whether the dictionary holds exactly the member name.
+    auto holdsOnly = [&](const kwl::Val& dict, const char* name) {
+        return Real(f.Call(fn::variable_struct_names_count, dict)) == 1.0 &&
+               IsTrue(f.Call(fn::variable_struct_exists, dict, String(name)));
+    };
+    auto empty = [&](const kwl::Val& dict) { return Real(f.Call(fn::variable_struct_names_count, dict)) == 0.0; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.snapshot);
-        // Live settings away from their defaults.
+        // Live settings away from the defaults and from the snapshots'.
         state[toggle_momentary_state_] = true;
+        state[toggle_momentary_dict_] = f.Struct();
         state[toggle_momentary_dict_][Member("dash"_s)] = true;
+        state[cooldown_state_] = true;
+        state[cooldown_dict_] = f.Struct();
+        state[cooldown_dict_][Member("dash"_s)] = true;
         f.Call(input_mouse_capture_set, true, 2.5);
-        state[players_][1][cursor_inverted_] = true;
+        state[players_][0][vibration_strength_] = 0.5;
+        state[players_][1][vibration_strength_] = 0.5;
+
         EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, String(c.snapshot)); }), head + c.message + "\n ");
-        EXPECT_EQ(IsTrue(state[players_][1][cursor_inverted_]), c.checkedFirst);
-        if (c.checkedFirst) {
-            EXPECT_TRUE(IsTrue(state[toggle_momentary_state_]));
-            EXPECT_TRUE(IsTrue(f.Call(fn::variable_struct_exists, state[toggle_momentary_dict_], "dash"_s)));
-            EXPECT_EQ(Real(state[mouse_capture_sensitivity_]), 2.5);
-        }
+        const Reached r = c.reached;
+        const double reset = r >= kReset ? defaultVibration : 0.5;
+        EXPECT_EQ(Real(state[players_][0][vibration_strength_]), r >= kFirstPlayer ? 0.25 : reset);
+        EXPECT_EQ(Real(state[players_][1][vibration_strength_]), reset);
+        EXPECT_EQ(IsTrue(state[toggle_momentary_state_]), r < kMomentaryState);
+        if (r < kMomentaryState) EXPECT_TRUE(holdsOnly(state[toggle_momentary_dict_], "dash"));
+        else if (r == kMomentaryState) EXPECT_TRUE(empty(state[toggle_momentary_dict_]));
+        else EXPECT_TRUE(holdsOnly(state[toggle_momentary_dict_], "jump"));
+        EXPECT_EQ(IsTrue(state[cooldown_state_]), r < kCooldownState);
+        if (r < kCooldownState) EXPECT_TRUE(holdsOnly(state[cooldown_dict_], "dash"));
+        else if (r == kCooldownState) EXPECT_TRUE(empty(state[cooldown_dict_]));
+        else EXPECT_TRUE(holdsOnly(state[cooldown_dict_], "shoot"));
+        EXPECT_EQ(IsTrue(state[mouse_capture_]), r < kMouse);
+        EXPECT_EQ(Real(state[mouse_capture_sensitivity_]), r >= kMouse ? 1.0 : 2.5);
     }
     EXPECT_EQ(ErrorOf([&] { f.Call(input_system_import, 5); }), head + "Input must be valid JSON (typeof=number)\n ");
     TearDownFrame();
