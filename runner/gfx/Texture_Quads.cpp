@@ -380,6 +380,9 @@ void GR_Texture_UVArray(const TexturePageEntry* entry, double out[8]) {
   static const double kDefault[8] = {0, 0, 1, 1, 0, 0, 1, 1};
   for (int i = 0; i < 8; ++i) out[i] = kDefault[i];
   const TextureSlot* page = entry != nullptr ? GR_Texture_Get(entry->texturePage) : nullptr;
+  // A page of no size (a record of size 0 whose image never loaded and which
+  // shows a lent texture) has no fractions: dividing by its size would hand
+  // game code inf and NaN, so it gives the default array.
   if (page == nullptr || page->width <= 0 || page->height <= 0) return;
   // The page fractions in single precision, the reciprocal first; the size
   // ratios in double precision.
@@ -391,6 +394,8 @@ void GR_Texture_UVArray(const TexturePageEntry* entry, double out[8]) {
   out[3] = float(entry->sourceY + entry->sourceHeight) * inverseHeight;
   out[4] = entry->targetX;
   out[5] = entry->targetY;
+  // An entry of no bounding size keeps ratio 1, the whole frame: the ratio
+  // itself would be inf or NaN.
   out[6] = entry->boundingWidth != 0 ? double(entry->targetWidth) / entry->boundingWidth : 1.0;
   out[7] = entry->boundingHeight != 0 ? double(entry->targetHeight) / entry->boundingHeight : 1.0;
 }

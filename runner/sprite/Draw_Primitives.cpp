@@ -321,9 +321,11 @@ struct PrimitiveBuilder {
 };
 PrimitiveBuilder g_Builder;
 
-void AddVertex(float x, float y, float u, float v, uint32_t colour) {
+// Textured forms map (u, v) through the held page entry; the untextured
+// forms store (0, 0) as given, the page's own corner.
+void AddVertex(float x, float y, float u, float v, uint32_t colour, bool mapUV) {
   if (g_Builder.count >= kPrimitiveBuilderVertices) return;
-  if (g_Builder.entry) {
+  if (mapUV && g_Builder.entry) {
     const TexturePageEntry* e = g_Builder.entry;
     u = (u * float(e->targetWidth) + float(e->sourceX)) / g_Builder.pageWidth;
     v = (v * float(e->targetHeight) + float(e->sourceY)) / g_Builder.pageHeight;
@@ -356,19 +358,19 @@ void Draw_PrimitiveBegin(int kind, const RValue* texture) {
   Error_ReportRuntime("Illegal texture supplied.");
 }
 
-void Draw_Vertex(float x, float y) { AddVertex(x, y, 0, 0, g_Draw.colour); }
+void Draw_Vertex(float x, float y) { AddVertex(x, y, 0, 0, g_Draw.colour, false); }
 
 void Draw_VertexColour(float x, float y, uint32_t colour, float alpha) {
-  AddVertex(x, y, 0, 0, Colour_WithAlphaByte(colour, Alpha_ToByte(alpha)));
+  AddVertex(x, y, 0, 0, Colour_WithAlphaByte(colour, Alpha_ToByte(alpha)), false);
 }
 
 void Draw_VertexTexture(float x, float y, float u, float v) {
   // Without an entry (u, v) are stored unchanged.
-  AddVertex(x, y, u, v, g_Draw.colour);
+  AddVertex(x, y, u, v, g_Draw.colour, true);
 }
 
 void Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha) {
-  AddVertex(x, y, u, v, Colour_WithAlphaByte(colour, Alpha_ToByte(alpha)));
+  AddVertex(x, y, u, v, Colour_WithAlphaByte(colour, Alpha_ToByte(alpha)), true);
 }
 
 void Draw_PrimitiveEnd() {

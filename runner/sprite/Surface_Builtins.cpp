@@ -32,10 +32,12 @@ const char* const kNoSurface = "Trying to use non-existing surface.";
 int32_t SurfaceArg(RValue* args, int i) { return int32_t(Arg_GetRefIndex(args, i, REF_SURFACE, false)); }
 
 // The id of an argument that must name a surface; reports and gives false
-// when none has it.
-bool ExistingSurfaceArg(RValue* args, int i, int32_t* id) {
+// when none has it. With applicationCounts the application surface's id is
+// taken without a record: its stored size answers while it is disabled or not
+// yet made by the frame's draw.
+bool ExistingSurfaceArg(RValue* args, int i, int32_t* id, bool applicationCounts = false) {
   *id = SurfaceArg(args, i);
-  if (Surface_Exists(*id)) return true;
+  if (Surface_Exists(*id) || (applicationCounts && *id == Surface_GetApplicationId())) return true;
   Error_ReportRuntime("%s", kNoSurface);
   return false;
 }
@@ -130,6 +132,10 @@ BUILTIN(F_SurfaceFree) {
   if (Value_Kind(&args[0]) == VALUE_UNDEFINED) return;
   const int32_t id = SurfaceArg(args, 0);
   if (id < 0) return;
+  if (!Surface_Exists(id)) {
+    Error_ReportRuntime("%s", kNoSurface);
+    return;
+  }
   if (Surface_IsInUse(id)) {
     Error_ReportRuntime(
         "Surface in use via surface_set_target(). It can not be freed until it has been removed from the surface "
@@ -174,11 +180,37 @@ BUILTIN(F_SurfaceResize) {
   Debug_QueueMessage(kDebugMessageGraphics, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
-BUILTIN(F_SurfaceGetWidth) { Value_InitReal(result, Surface_GetWidth(SurfaceArg(args, 0))); }
-BUILTIN(F_SurfaceGetHeight) { Value_InitReal(result, Surface_GetHeight(SurfaceArg(args, 0))); }
-BUILTIN(F_SurfaceGetTexture) { Value_InitInt64(result, Surface_GetTexture(SurfaceArg(args, 0))); }
-BUILTIN(F_SurfaceGetTextureDepth) { Value_InitInt64(result, Surface_GetDepthTexture(SurfaceArg(args, 0))); }
-BUILTIN(F_SurfaceGetFormat) { Value_InitReal(result, Surface_GetFormat(SurfaceArg(args, 0))); }
+// The queries of one surface: a surface without a record reports and answers
+// what the table gives for none (-1, or format 0).
+BUILTIN(F_SurfaceGetWidth) {
+  Value_InitReal(result, -1);
+  int32_t id;
+  if (ExistingSurfaceArg(args, 0, &id, true)) Value_InitReal(result, Surface_GetWidth(id));
+}
+
+BUILTIN(F_SurfaceGetHeight) {
+  Value_InitReal(result, -1);
+  int32_t id;
+  if (ExistingSurfaceArg(args, 0, &id, true)) Value_InitReal(result, Surface_GetHeight(id));
+}
+
+BUILTIN(F_SurfaceGetTexture) {
+  Value_InitInt64(result, -1);
+  int32_t id;
+  if (ExistingSurfaceArg(args, 0, &id)) Value_InitInt64(result, Surface_GetTexture(id));
+}
+
+BUILTIN(F_SurfaceGetTextureDepth) {
+  Value_InitInt64(result, -1);
+  int32_t id;
+  if (ExistingSurfaceArg(args, 0, &id)) Value_InitInt64(result, Surface_GetDepthTexture(id));
+}
+
+BUILTIN(F_SurfaceGetFormat) {
+  Value_InitReal(result, 0);
+  int32_t id;
+  if (ExistingSurfaceArg(args, 0, &id)) Value_InitReal(result, Surface_GetFormat(id));
+}
 
 BUILTIN(F_SurfaceFormatIsSupported) {
   const int format = Arg_GetInt32(args, 0);

@@ -1472,10 +1472,10 @@ TEST_F(DebugLink, SurfaceChangesAreToldAsGraphicsMessages) {
     client.Send(Packet(kDebugGetPickedInstance));
     ASSERT_EQ(client.Reply().size(), 16u);  // connected
     CallBuiltin("surface_create", {Real(8), Real(4)});  // no device here: no surface is made
-    CallBuiltin("surface_free", {Real(5)});
+    CallBuiltin("surface_free", {Real(5)});   // no such surface: reported, not freed
     CallBuiltin("surface_free", {Real(-1)});  // nothing
     EXPECT_EQ(GameFlowMessages(client, kDebugMessageGraphics),
-              (std::vector<std::string>{"Create 8x4 surface (id -1)", "Free surface (id 5)"}));
+              (std::vector<std::string>{"Create 8x4 surface (id -1)"}));
 }
 
 // game_restart tells the debugger, unless the link is disabled; while a

@@ -1,5 +1,6 @@
 // The texture and texture-group built-ins on a small package: pages ready or
-// not, prefetch and flush, group loads, statuses, lists and the mode.
+// not, prefetch and flush, group loads, statuses, lists and the mode; and the
+// UV arrays of frames on pages or with bounds of no size.
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -14,10 +15,13 @@
 #include "runner/gfx/Texture_Internal.h"
 #include "runner/run/DataPackage.h"
 #include "runner/run/TexturePages.h"
+#include "runner/room/Asset.h"
+#include "runner/sprite/Sprite.h"
 #include "tests/code/ValueFixtures.h"
 #include "tests/gfx/GfxFixture.h"
 #include "tests/io/FileTestArea.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Sprite.h"
 #include "tools/pack/Chunks_Texture.h"
 #include "tools/pack/Pack.h"
 
@@ -30,10 +34,10 @@ std::vector<uint8_t> Png(uint32_t colour) {
   return pack::EncodePng(2, 2, reinterpret_cast<const uint8_t*>(px.data()));
 }
 
-// Groups: 0 "Default" (page 0 in the package, sprites 4 and 7, font 2),
-// 1 "Level" (dynamic, pages 1 and 2 in files "tex/Level_<n>.png"), 2 "Empty"
-// (no pages).
-class TextureBuiltinsTest : public FileTestArea {
+// A save area, the headless device and the texture load manager making pages
+// synchronously, with runtime errors captured. LoadPackage hands a built
+// package to the runner as it reads a game file.
+class TexturePackageArea : public FileTestArea {
  protected:
   std::unique_ptr<uint8_t[]> package;
 
@@ -44,6 +48,32 @@ class TextureBuiltinsTest : public FileTestArea {
     ASSERT_TRUE(GR_D3D_Init(nullptr, 32, 32, 0));
     TextureLoadManager::Init();
     g_TextureLoadAsynchronous = false;
+  }
+  void TearDown() override {
+    TexturePages_Reset();
+    GR_Texture_FreeAll();
+    TextureLoadManager::SetMode(false, false, -1);
+    GR_Texture_SetDebugLevel(0);
+    GR_Shutdown();
+    Error_SetReportHandler(nullptr);
+    FileTestArea::TearDown();
+  }
+  void LoadPackage(pack::Builder& b) {
+    const std::vector<uint8_t> file = b.Build();
+    package.reset(new uint8_t[file.size()]);
+    std::memcpy(package.get(), file.data(), file.size());
+    ASSERT_TRUE(DataPackage_ProcessChunks(package.get(), file.size()));
+  }
+};
+
+// Groups: 0 "Default" (page 0 in the package, sprites 4 and 7, font 2),
+// 1 "Level" (dynamic, pages 1 and 2 in files "tex/Level_<n>.png"), 2 "Empty"
+// (no pages).
+class TextureBuiltinsTest : public TexturePackageArea {
+ protected:
+  void SetUp() override {
+    TexturePackageArea::SetUp();
+    if (HasFatalFailure()) return;
     int32_t id = -1;
     if (!Function_FindIdByName("texture_is_ready", &id)) Texture_RegisterBuiltins();
     // The texture flush row registers with the draw rows of the graphics group.
@@ -64,19 +94,7 @@ class TextureBuiltinsTest : public FileTestArea {
                                  {"Level", "tex", ".png", 1, {1, 2}, {}, {}, {}},
                                  {"Empty", "", "", 0, {}, {}, {}, {}}});
     pack::WriteTexturePages(b, pages);
-    const std::vector<uint8_t> file = b.Build();
-    package.reset(new uint8_t[file.size()]);
-    std::memcpy(package.get(), file.data(), file.size());
-    ASSERT_TRUE(DataPackage_ProcessChunks(package.get(), file.size()));
-  }
-  void TearDown() override {
-    TexturePages_Reset();
-    GR_Texture_FreeAll();
-    TextureLoadManager::SetMode(false, false, -1);
-    GR_Texture_SetDebugLevel(0);
-    GR_Shutdown();
-    Error_SetReportHandler(nullptr);
-    FileTestArea::TearDown();
+    LoadPackage(b);
   }
 
   static RValue Call(const char* name, std::vector<RValue> args) {
@@ -303,6 +321,71 @@ TEST_F(TextureBuiltinsTest, TheDebugOverlayListsTheGroupsAndTheirStatus) {
   DebugOverlay_OpenWindows = windows;
   GR_SetOverlayHooks(nullptr, nullptr);
   DebugOverlay_Shutdown();
+}
+
+// The UV arrays of frames whose sizes would be divisors of 0. Sprite 0's
+// frame 0 lies on page 0 with no bounding size (its target width 2 over 0
+// would be inf, its target height 0 over 0 NaN); frame 1 lies on page 1, whose
+// record has size 0 and whose image is nowhere, so the fallback embedded image
+// lends it page 0's texture.
+class TextureUVTest : public TexturePackageArea {
+ protected:
+  void SetUp() override {
+    TexturePackageArea::SetUp();
+    if (HasFatalFailure()) return;
+    int32_t id = -1;
+    if (!Function_FindIdByName("sprite_get_uvs", &id)) ResourceSpriteQuery_RegisterBuiltins();
+    Sprite_InitTable();
+    std::vector<pack::TexturePageInfo> pages(2);
+    pages[0] = {0, 0, 2, 2, 0, Png(kRed)};
+    pages[1] = {0, 0, 0, 0, 0, {}};
+    pack::TexturePageEntryInfo whole;
+    whole.sourceWidth = whole.sourceHeight = whole.targetWidth = whole.targetHeight = 2;
+    whole.boundingWidth = whole.boundingHeight = 2;
+    pack::TexturePageEntryInfo unbounded = whole;
+    unbounded.targetHeight = 0;
+    unbounded.boundingWidth = unbounded.boundingHeight = 0;
+    pack::TexturePageEntryInfo onEmptyPage = whole;
+    onEmptyPage.texturePage = 1;
+    pack::Builder b;
+    pack::WriteGeneral(b, pack::GeneralInfo());
+    pack::WriteTextureGroups(b, {{"Default", "", "", 0, {0}, {0}, {}, {}}});
+    pack::WriteEmbeddedImages(b, {{"the fallbacktexture", whole}});
+    const std::vector<pack::Label> entries = pack::WriteTexturePageEntryList(b, {unbounded, onEmptyPage});
+    pack::WriteTexturePages(b, pages);
+    pack::SpriteInfo sprite;
+    sprite.name = "sFrames";
+    sprite.width = sprite.height = 2;
+    sprite.frames = entries;
+    pack::WriteSprites(b, {sprite});
+    LoadPackage(b);
+  }
+  void TearDown() override {
+    Sprite_InitTable();
+    TexturePackageArea::TearDown();
+  }
+};
+
+TEST_F(TextureUVTest, SizesOfZeroGiveFiniteArrays) {
+  RValue sprite{};
+  Value_InitRefTyped(&sprite, REF_SPRITE, 0);
+  struct Case {
+    double frame;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      // The page fractions as usual; both ratios are the whole frame.
+      {0, {0, 0, 1, 1, 0, 0, 1, 1}},
+      // A page of no size has no fractions: the default array.
+      {1, {0, 0, 1, 1, 0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    RValue handle = gfxtest::Call("sprite_get_texture", {sprite, vt::Real(c.frame)});
+    ASSERT_EQ(Value_Kind(&handle), uint32_t(VALUE_PTR)) << c.frame;
+    EXPECT_EQ(gfxtest::Reals(gfxtest::Call("sprite_get_uvs", {sprite, vt::Real(c.frame)})), c.expected) << c.frame;
+    EXPECT_EQ(gfxtest::Reals(gfxtest::Call("texture_get_uvs", {handle})), c.expected) << c.frame;
+  }
+  EXPECT_TRUE(vt::g_reports.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runner/code/Code_Variable.h"
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
+#include "runner/room/Asset.h"
 #include "runner/room/Room.h"
 #include "runner/run/DataPackage.h"
 #include "runner/sprite/SpriteDraw.h"
@@ -751,6 +752,42 @@ TEST_F(SpriteDraw, PlainAndNineSliceSpritesOfOnePageDrawInOneCall) {
   EXPECT_EQ(Row(px, 0, 0, 3), "BB.");
   EXPECT_EQ(Row(px, 1, 0, 11), "RRGGGYYYBB.");
   EXPECT_EQ(Row(px, 2, 0, 6), "...BB.");
+}
+
+// A primitive begun with a frame's texture handle: the textured vertices map
+// (u, v) into the frame, the untextured ones keep (0, 0), the page's own
+// corner. Frame 1 (yellow) lies at (2, 0) of the page whose corner is red.
+TEST_F(SpriteDraw, UntexturedVerticesOfAFramesPrimitiveSampleThePagesCorner) {
+  Load(TwoFrames);
+  int32_t id = -1;
+  if (!Function_FindIdByName("sprite_get_texture", &id)) ResourceSpriteQuery_RegisterBuiltins();
+  RValue handle = Call("sprite_get_texture", {SpriteRef(0), vt::Real(1)});
+  ASSERT_EQ(Value_Kind(&handle), uint32_t(VALUE_PTR));
+  struct Case {
+    const char* name;
+    RValue (*vertex)(float x, float y);
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"draw_vertex", [](float x, float y) { return Call("draw_vertex", {vt::Real(x), vt::Real(y)}); }, kRed},
+      {"draw_vertex_colour",
+       [](float x, float y) {
+         return Call("draw_vertex_colour", {vt::Real(x), vt::Real(y), vt::Real(0xFFFFFF), vt::Real(1)});
+       },
+       kRed},
+      {"draw_vertex_texture",
+       [](float x, float y) { return Call("draw_vertex_texture", {vt::Real(x), vt::Real(y), vt::Real(0), vt::Real(0)}); },
+       kYellow},
+  };
+  Draw_SetColour(0xFFFFFF);
+  for (const Case& c : cases) {
+    Draw_Clear(kBlack);
+    Call("draw_primitive_begin_texture", {vt::Real(PR_TRIANGLELIST), handle});
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {24.0f, 0.0f}, {0.0f, 24.0f}}) c.vertex(x, y);
+    Call("draw_primitive_end");
+    EXPECT_EQ(Pixel(4, 4), c.expected) << c.name;
+  }
+  EXPECT_TRUE(vt::g_reports.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Surfaces on the headless device: drawing into them, the surface stack,
 // read-back, copying and saving.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -474,6 +475,72 @@ TEST_F(SurfaceTest, OnlyAResizeMadeIsToldToTheDebugger) {
   Call("surface_free", {SurfaceRef(a)});
   vt::g_reports.clear();
   EXPECT_EQ(told, std::vector<std::string>{"Resize surface to 8x6 (id " + std::to_string(a) + ")"});
+}
+
+// A surface id without a record: the queries report and answer what the table
+// gives for none; surface_free reports for an id of 0 or more and says
+// nothing for undefined or a negative id. Only a surface freed is told to the
+// debugger.
+TEST_F(SurfaceTest, QueriesAndFreeOfAMissingSurfaceReport) {
+  ASSERT_TRUE(Debug_Listen(0));
+  const int32_t gone = Create(4, 4);
+  g_DebugLink.messages.clear();
+  Call("surface_free", {SurfaceRef(gone)});
+  auto toldFrees = [] {
+    std::vector<std::string> told;
+    for (const DebugLinkMessage& m : g_DebugLink.messages) {
+      if (m.kind == kDebugMessageGraphics && m.text.rfind("Free surface", 0) == 0) told.push_back(m.text);
+    }
+    g_DebugLink.messages.clear();
+    return told;
+  };
+  EXPECT_EQ(toldFrees(), std::vector<std::string>{"Free surface (id " + std::to_string(gone) + ")"});
+  vt::g_reports.clear();
+  constexpr const char* kNone = "Trying to use non-existing surface.";
+  struct Case {
+    const char* name;
+    RValue arg;
+    const char* argText;
+    double result;  // NaN: undefined
+    bool reports;
+  };
+  const double kUndefined = std::nan("");
+  const Case cases[] = {
+      {"surface_get_width", SurfaceRef(gone), "freed", -1, true},
+      {"surface_get_height", SurfaceRef(gone), "freed", -1, true},
+      {"surface_get_texture", SurfaceRef(gone), "freed", -1, true},
+      {"surface_get_texture_depth", SurfaceRef(gone), "freed", -1, true},
+      {"surface_get_format", SurfaceRef(gone), "freed", 0, true},
+      {"surface_get_width", vt::Real(1000), "1000", -1, true},
+      {"surface_free", SurfaceRef(gone), "freed", kUndefined, true},
+      {"surface_free", vt::Real(1000), "1000", kUndefined, true},
+      {"surface_free", vt::Real(-1), "-1", kUndefined, false},
+      {"surface_free", vt::Undefined(), "undefined", kUndefined, false},
+  };
+  for (const Case& c : cases) {
+    vt::g_reports.clear();
+    RValue r = Call(c.name, {c.arg});
+    if (std::isnan(c.result)) {
+      EXPECT_EQ(Value_Kind(&r), uint32_t(VALUE_UNDEFINED)) << c.name << " " << c.argText;
+    } else {
+      EXPECT_EQ(Value_ToReal(&r), c.result) << c.name << " " << c.argText;
+    }
+    EXPECT_EQ(vt::g_reports, c.reports ? std::vector<std::string>{kNone} : std::vector<std::string>{})
+        << c.name << " " << c.argText;
+  }
+
+  // The application surface answers its stored size while it has no record.
+  const int32_t app = Create(6, 5);
+  Surface_SetApplicationId(app);
+  Surface_ReleaseAllTextures();
+  vt::g_reports.clear();
+  EXPECT_EQ(Real("surface_get_width", {SurfaceRef(Surface_GetApplicationId())}), 6);
+  EXPECT_EQ(Real("surface_get_height", {SurfaceRef(Surface_GetApplicationId())}), 5);
+  EXPECT_TRUE(vt::g_reports.empty());
+
+  const std::vector<std::string> told = toldFrees();
+  Debug_StopServer();
+  EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 // surface_save writes a PNG into the save area that decodes to the drawn pixels.
