@@ -38,10 +38,15 @@ void SetAlphaTestForFrame() {
     RenderStateManager::SetState(RS_ALPHAFUNC, kCompareGreater);
 }
 
-void DrawFrame(float width, float height) { Draw_Rectangle(0, 0, width + 1, height + 1, false); }
+// A clip rectangle: the block's frame from its corner (0, 0).
+struct TextClip {
+    float x0, y0, x1, y1;
+};
+
+void DrawFrame(const TextClip& c) { Draw_Rectangle(c.x0, c.y0, c.x1, c.y1, false); }
 
 // Marks the frame in the stencil buffer; text drawn next shows only inside it.
-void PushTextClip(float width, float height) {
+void PushTextClip(const TextClip& clip) {
     if (g_textClips.empty()) {
         for (size_t i = 0; i < sizeof kClipStates / sizeof kClipStates[0]; ++i)
             g_savedStates[i] = RenderStateManager::GetState(kClipStates[i]);
@@ -55,7 +60,7 @@ void PushTextClip(float width, float height) {
     RenderStateManager::SetState(RS_COLORWRITEENABLE, 0);
     RenderStateManager::SetState(RS_ZWRITEENABLE, 0);
     SetAlphaTestForFrame();
-    DrawFrame(width, height);
+    DrawFrame(clip);
     const bool only = g_textClips.size() == 1;
     RenderStateManager::SetState(RS_STENCILPASS, kStencilIncrement);
     RenderStateManager::SetState(RS_STENCILFUNC, only ? kCompareLessEqual : kCompareEqual);
@@ -69,13 +74,13 @@ void PushTextClip(float width, float height) {
 }
 
 // Clears the frame's stencil marks and, after the outermost clip, restores the states.
-void PopTextClip(float width, float height) {
+void PopTextClip(const TextClip& clip) {
     SetAlphaTestForFrame();
     RenderStateManager::SetState(RS_STENCILPASS, kStencilZero);
     RenderStateManager::SetState(RS_STENCILFUNC, kCompareEqual);
     RenderStateManager::SetState(RS_COLORWRITEENABLE, 0);
     RenderStateManager::SetState(RS_ZWRITEENABLE, 0);
-    DrawFrame(width, height);
+    DrawFrame(clip);
     g_textClips.pop_back();
     if (!g_textClips.empty()) return;
     for (size_t i = 0; i < sizeof kClipStates / sizeof kClipStates[0]; ++i)
@@ -123,15 +128,19 @@ void Draw_TextBlock(const char* text, int32_t font, uint32_t colour, float alpha
     // A block that overflows its frame by more than 2 pixels is clipped to
     // it. A side without a frame (-1) never clips: taken as a frame, it would
     // give a clip rectangle of no size on that side and hide the whole text of
-    // a block that merely has no frame there.
+    // a block that merely has no frame there. The clip spans such a side
+    // whole, not only the laid-out size: a text track draws its lines from
+    // their baseline, below the block's top.
     const bool overX = frameWidth >= 0 && widest > frameWidth + 2;
     const bool overY = frameHeight >= 0 && height > frameHeight + 2;
     const bool clip = wrap && (overX || overY);
-    const float clipWidth = frameWidth >= 0 ? frameWidth : widest;
-    const float clipHeight = frameHeight >= 0 ? frameHeight : height;
-    if (clip) PushTextClip(clipWidth, clipHeight);
+    constexpr float kNoFrameReach = 1 << 20;  // past any text a block lays out
+    const TextClip clipRect = {frameWidth >= 0 ? 0 : -kNoFrameReach, frameHeight >= 0 ? 0 : -kNoFrameReach,
+                               frameWidth >= 0 ? frameWidth + 1 : kNoFrameReach,
+                               frameHeight >= 0 ? frameHeight + 1 : kNoFrameReach};
+    if (clip) PushTextClip(clipRect);
     Text_DrawItemLines(0, 0, lines, charSpacing, effects != nullptr && effectsOn ? &fx : nullptr, baseline);
-    if (clip) PopTextClip(clipWidth, clipHeight);
+    if (clip) PopTextClip(clipRect);
     Font_SetCurrent(keptFont);
     Draw_SetColour(keptColour);
     Draw_SetAlpha(keptAlpha);

@@ -414,6 +414,7 @@ TEST_F(SequenceDraw, ATextTracksSideWithoutAFrameDoesNotHideItsBlock) {
     CurrentRoom->width = CurrentRoom->height = kDeviceSize;
     CurrentRoom->clearDisplayBuffer = true;
     layer->visible = 0;  // the fixture's own sequence stays out of the picture
+    int unclippedWithin = -1;  // what the block without a frame shows left of x = 16
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The room has no background to cover what the last case left on the
@@ -430,7 +431,12 @@ TEST_F(SequenceDraw, ATextTracksSideWithoutAFrameDoesNotHideItsBlock) {
         SequenceRoom_Update(CurrentRoom);
         Draw_Room();
         VertexBuilder_Flush();
-        EXPECT_GT(litIn(4, 16), 0);
+        // Within the width the block shows whole, its lower rows too (the
+        // track draws its lines from their baseline).
+        const int withinTheWidth = litIn(4, 16);
+        if (c.pastTheWidthShows) unclippedWithin = withinTheWidth;
+        EXPECT_GT(withinTheWidth, 0);
+        EXPECT_EQ(withinTheWidth, unclippedWithin);
         if (c.pastTheWidthShows) EXPECT_GT(litIn(20, 60), 40);
         else EXPECT_EQ(litIn(20, 60), 0);
         CurrentRoom->DestroyLayer(notes->id);
