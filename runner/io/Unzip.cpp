@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 
 #include "runner/base/Console.h"
@@ -25,9 +26,6 @@
 #include "runner/net/AsyncEvent.h"
 #include "runner/run/Startup.h"
 
-int64_t g_UnzipEntryLimit = int64_t(1) << 30;
-int64_t g_UnzipTotalLimit = int64_t(4) << 30;
-
 namespace {
 
 // Event subtype of the save-and-load event.
@@ -39,56 +37,57 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-// Names that start at a root or a drive would not stay below the folder.
-bool IsAbsoluteEntryName(const char* name) {
-    return IsSeparator(name[0]) || (name[0] != '\0' && name[1] == ':');
+// Whether the entry's full path stays inside the folder; prints the refusal
+// (with the path as shown) when it does not. An entry name that starts with a
+// separator or a drive letter is joined below the folder all the same, so
+// only a ".." component can lead out of it.
+bool AcceptEntry(const char* folder, const char* fullPath, const char* shown) {
+    if (Unzip_IsPathInside(folder, fullPath)) return true;
+    Console_Printf("UNZIP: Suspicious zip entry file will be ignored: %s\n", shown);
+    return false;
 }
 
-// Whether the entry may be extracted to fullPath: it stays inside the folder,
-// is no link and keeps the archive within the size bounds. Prints why not.
-bool AcceptEntry(const ZipArchive* archive, int32_t index, const char* folder, const char* fullPath,
-                 int64_t* extracted) {
-    const char* name = Zip_EntryName(archive, index);
-    if (name == nullptr || IsAbsoluteEntryName(name) || Zip_EntryIsLink(archive, index) ||
-        !Unzip_IsPathInside(folder, fullPath)) {
-        Console_Printf("UNZIP: Suspicious zip entry file will be ignored: %s\n", fullPath);
-        return false;
-    }
-    const int64_t size = Zip_EntrySize(archive, index);
-    if (size > g_UnzipEntryLimit || size > kBufferMaxSize || *extracted + size > g_UnzipTotalLimit) {
-        Console_Printf("UNZIP: Zip entry file is too large and will be ignored: %s\n", fullPath);
-        return false;
-    }
-    *extracted += size;
-    return true;
-}
+enum class EntryRead { kWhole, kShort, kNoBlock };
 
-// The entry's bytes in a new engine block of its directory size. A read that
-// delivers less (bad data or a CRC mismatch) prints "read underflow detected"
-// and gives null: a damaged entry is not written.
-uint8_t* ReadWholeEntry(ZipArchive* archive, int32_t index, uint32_t size) {
-    ZipEntryReader* reader = Zip_OpenEntry(archive, index, nullptr);
+// Closes a reader on every way out of ReadWholeEntry, also when a failed
+// allocation throws (on the main thread it is a runtime error).
+struct EntryCloser {
+    void operator()(ZipEntryReader* reader) const { Zip_CloseEntry(reader); }
+};
+
+// Reads the entry whole into a new engine block of its directory size, put in
+// *block. kShort, after "read underflow detected": the data does not give
+// exactly that many bytes (bad data, a CRC mismatch, or a size the reader
+// refuses as more than its data can make); a damaged entry is not written.
+// kNoBlock: the allocator could not give the block (it has reported why). The
+// reader is opened first, so that no block is taken for a size that the
+// entry's data cannot make.
+EntryRead ReadWholeEntry(ZipArchive* archive, int32_t index, uint32_t size, uint8_t** block) {
+    *block = nullptr;
+    std::unique_ptr<ZipEntryReader, EntryCloser> reader(Zip_OpenEntry(archive, index, nullptr));
     if (reader == nullptr) {
         StdOut_Printf("read underflow detected\n");
-        return nullptr;
+        return EntryRead::kShort;
     }
-    uint8_t* block = static_cast<uint8_t*>(MEM_ALLOC_RAW(size));
+    uint8_t* bytes = static_cast<uint8_t*>(MEM_ALLOC_RAW(size));
+    if (bytes == nullptr) return EntryRead::kNoBlock;
     uint32_t got = 0;
     while (got < size) {
-        int64_t n = Zip_ReadEntry(reader, block + got, size - got);
+        int64_t n = Zip_ReadEntry(reader.get(), bytes + got, size - got);
         if (n <= 0) break;
         got += uint32_t(n);
     }
     // Reading on to the end checks the CRC of an entry delivered in full.
     uint8_t probe;
-    bool whole = got == size && Zip_ReadEntry(reader, &probe, 1) == 0;
-    if (Zip_CloseEntry(reader) != eZip_Ok) whole = false;
+    bool whole = got == size && Zip_ReadEntry(reader.get(), &probe, 1) == 0;
+    if (Zip_CloseEntry(reader.release()) != eZip_Ok) whole = false;
     if (!whole) {
         StdOut_Printf("read underflow detected\n");
-        MEM_FREE(block);
-        return nullptr;
+        MEM_FREE(bytes);
+        return EntryRead::kShort;
     }
-    return block;
+    *block = bytes;
+    return EntryRead::kWhole;
 }
 
 // The save-area folder that receives the files, as a full path: the top of
@@ -122,20 +121,22 @@ std::string ArchivePath(const char* file) {
 
 struct UnzipItem {
     std::string path;     // full path of the file to write
+    std::string shown;    // the path as the game named it, for messages
     int32_t buffer = -1;  // buffer holding the bytes; -1 when none
 };
 
 // One zip_unzip_async call, from the archive load to the posted event.
 struct AsyncBufferRequest {
     int32_t id = -1;             // the id handed to game code
-    std::string archiveName;
+    std::string archiveName;     // the two names as the game gave them, for messages
+    std::string folderName;
+    std::string archivePath;     // full path of the archive
     std::string folder;          // full path of the target folder
     int32_t archiveBuffer = -1;  // receives the archive
     IBuffer* archive = nullptr;  // that buffer, taken on the main thread: the worker
                                  // does no unlocked lookups in the buffer table
     ZipArchive* zip = nullptr;   // open on the archive buffer while entries remain
     int32_t nextEntry = 0;       // the next entry to look at
-    int64_t extracted = 0;       // bytes of the entries accepted so far
     UnzipItem current;           // the entry being written
     int32_t status = 0;          // -1 after any failure
 
@@ -199,15 +200,17 @@ int32_t SaveDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
             if (buffer != nullptr) {
                 --buffer->refCount;
             } else {
-                Console_Printf("File %s written, but buffer %d no longer exists\n", e->name, e->bufferIndex);
+                Console_Printf("File %s written, but buffer %d no longer exists\n", request->current.shown.c_str(),
+                               e->bufferIndex);
                 request->status = -1;
             }
         } else {
-            Console_Printf("Couldn't write file: %s\n", e->name);
+            Console_Printf("Couldn't write file: %s\n", request->current.shown.c_str());
             if (buffer != nullptr) {
                 --buffer->refCount;
             } else {
-                Console_Printf("Couldn't write file: %s - buffer %d no longer exists\n", e->name, e->bufferIndex);
+                Console_Printf("Couldn't write file: %s - buffer %d no longer exists\n",
+                               request->current.shown.c_str(), e->bufferIndex);
             }
             request->status = -1;
         }
@@ -223,7 +226,7 @@ void WriteJob(void* data) {
     AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
     const UnzipItem& item = request->current;
     if (Buffer_SaveAsync(item.buffer, item.path.c_str(), 0, -1, SaveDone, request, false, nullptr) < 0) {
-        Console_Printf("Couldn't write file: %s\n", item.path.c_str());
+        Console_Printf("Couldn't write file: %s\n", item.shown.c_str());
         request->status = -1;
         if (IBuffer* buffer = Buffer_GetByIndex(item.buffer)) --buffer->refCount;
         DropCurrent(request);
@@ -233,18 +236,27 @@ void WriteJob(void* data) {
 
 // The entry's bytes in a new buffer, pinned by one reference; -1 when the
 // entry is damaged or no buffer could be made.
-int32_t InflateEntry(AsyncBufferRequest* request, int32_t index, const std::string& path) {
+int32_t InflateEntry(AsyncBufferRequest* request, int32_t index, const std::string& shown) {
     const uint32_t size = Zip_EntrySize(request->zip, index);
-    uint8_t* bytes = ReadWholeEntry(request->zip, index, size);
-    if (bytes == nullptr) return -1;
-    // Made and pinned before it gets its slot (which takes the table's lock).
-    IBuffer* b = new Buffer_Standard(bytes, int32_t(size), eBuffer_Grow, 1, true);
-    b->usedSize = b->size;
-    b->refCount = 1;
-    const int32_t buffer = Buffer_Adopt(b);
+    // A buffer holds at most kBufferMaxSize bytes: a larger entry (a directory
+    // may claim up to 4 GiB) gets no block. Like one whose block the allocator
+    // cannot give, it has no buffer and fails with the buffer message instead
+    // of being inflated into memory that is not there.
+    uint8_t* bytes = nullptr;
+    const EntryRead read =
+        size <= uint32_t(kBufferMaxSize) ? ReadWholeEntry(request->zip, index, size, &bytes) : EntryRead::kNoBlock;
+    if (read == EntryRead::kShort) return -1;
+    int32_t buffer = -1;
+    if (read == EntryRead::kWhole) {
+        // Made and pinned before it gets its slot (which takes the table's lock).
+        IBuffer* b = new Buffer_Standard(bytes, int32_t(size), eBuffer_Grow, 1, true);
+        b->usedSize = b->size;
+        b->refCount = 1;
+        buffer = Buffer_Adopt(b);
+        if (buffer < 0) delete b;
+    }
     if (buffer < 0) {
-        delete b;
-        Console_Printf("Couldn't allocate buffer for file %s in zip %s\n", path.c_str(), request->archiveName.c_str());
+        Console_Printf("Couldn't allocate buffer for file %s in zip %s\n", shown.c_str(), request->archiveName.c_str());
     }
     return buffer;
 }
@@ -265,15 +277,18 @@ void InflateNextJob(void* data) {
     const int32_t count = Zip_EntryCount(request->zip);
     while (request->nextEntry < count) {
         const int32_t i = request->nextEntry++;
-        std::string path = request->folder + "/" + Zip_EntryName(request->zip, i);
-        if (!AcceptEntry(request->zip, i, request->folder.c_str(), path.c_str(), &request->extracted)) continue;
+        const char* name = Zip_EntryName(request->zip, i);
+        std::string path = request->folder + "/" + name;
+        std::string shown = request->folderName + "/" + name;
+        if (!AcceptEntry(request->folder.c_str(), path.c_str(), shown.c_str())) continue;
         if (Zip_EntrySize(request->zip, i) == 0) continue;
-        const int32_t buffer = InflateEntry(request, i, path);
+        const int32_t buffer = InflateEntry(request, i, shown);
         if (buffer < 0) {
             request->status = -1;
             continue;
         }
         request->current.path = std::move(path);
+        request->current.shown = std::move(shown);
         request->current.buffer = buffer;
         if (Runner_Jobs()->Submit(WriteJob, nullptr, request, -1, nullptr, 0, true) < 0) {
             Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
@@ -349,11 +364,13 @@ BUILTIN(F_ZipUnzipAsync) {
         return;
     }
     AsyncBufferRequest* request = new AsyncBufferRequest();
-    request->archiveName = ArchivePath(file);
+    request->archiveName = file;
+    request->folderName = folder;
+    request->archivePath = ArchivePath(file);
     request->folder = TargetFolder(folder);
     int32_t buffer = Buffer_Create(0, eBuffer_Grow, 1);
     // The full path read as it is: no group folder is put in front of it.
-    int32_t id = Buffer_LoadAsync(buffer, request->archiveName.c_str(), 0, -1, LoadDone, request, false, "");
+    int32_t id = Buffer_LoadAsync(buffer, request->archivePath.c_str(), 0, -1, LoadDone, request, false, "");
     if (id < 0) {
         Buffer_Delete(buffer);
         delete request;
@@ -388,13 +405,15 @@ bool Unzip_IsPathInside(const char* folder, const char* path) {
 
 int32_t Unzip_Extract(const char* archivePath, const char* folder, int32_t reportCount, int32_t reportStride,
                       char* reportBuffer) {
-    ZipArchive* archive = Zip_OpenFile(archivePath, nullptr);
+    // Closed however the loop ends: a failed block allocation is a runtime
+    // error, which may throw.
+    std::unique_ptr<ZipArchive, void (*)(ZipArchive*)> owned(Zip_OpenFile(archivePath, nullptr), Zip_Free);
+    ZipArchive* archive = owned.get();
     if (archive == nullptr) {
         Console_Printf("Unable to open %s for decompression\n", archivePath);
         return 0;
     }
     const int32_t count = Zip_EntryCount(archive);
-    int64_t extracted = 0;
     int32_t reported = 0;
     for (int32_t i = 0; i < count; ++i) {
         char path[kMaxPath];
@@ -404,19 +423,18 @@ int32_t Unzip_Extract(const char* archivePath, const char* folder, int32_t repor
             Console_Printf("UNZIP: Suspicious zip entry file will be ignored: %s\n", path);
             continue;
         }
-        if (!AcceptEntry(archive, i, folder, path, &extracted)) continue;
+        if (!AcceptEntry(folder, path, path)) continue;
         if (reported < reportCount && reportStride > 0 && reportBuffer != nullptr) {
             snprintf(reportBuffer + size_t(reported) * size_t(reportStride), size_t(reportStride), "%s", path);
             ++reported;
         }
         const uint32_t size = Zip_EntrySize(archive, i);
         if (size == 0) continue;
-        uint8_t* bytes = ReadWholeEntry(archive, i, size);
-        if (bytes == nullptr) continue;
+        uint8_t* bytes = nullptr;
+        if (ReadWholeEntry(archive, i, size, &bytes) != EntryRead::kWhole) continue;
         if (!File_WriteToSave(path, bytes, size)) Console_Printf("UNZIP: Failed to write compressed file entry :o\n");
         MEM_FREE(bytes);
     }
-    Zip_Free(archive);
     return count;
 }
 

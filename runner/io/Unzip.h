@@ -9,17 +9,12 @@
 // 72) with "id" and "status".
 //
 // Entries that could leave the target folder are refused: names with a ".."
-// component, absolute names and symbolic links. So are entries larger than
-// g_UnzipEntryLimit and entries that would take an archive's extracted bytes
-// past g_UnzipTotalLimit, so that a small archive cannot fill the disk.
+// component. Every other entry with data becomes a file below the folder,
+// whatever its name starts with and whatever its attributes say (an entry
+// marked as a link is written as a plain file holding the link text).
 #pragma once
 
 #include <stdint.h>
-
-// Extraction bounds in bytes (1 GiB per entry and 4 GiB per archive unless
-// changed; tests lower them).
-extern int64_t g_UnzipEntryLimit;
-extern int64_t g_UnzipTotalLimit;
 
 // True when path continues folder (compared without regard to letter case)
 // with a '/' or '\' and nothing after that is a ".." component.

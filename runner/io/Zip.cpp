@@ -29,13 +29,12 @@ constexpr size_t kTailScan = 65558;
 constexpr uint32_t kWrappedCount = 65536;
 // Flag bit 3: sizes and CRC follow the data in a descriptor.
 constexpr uint16_t kFlagDataDescriptor = 1u << 3;
-// Made-by host 3 (Unix) keeps the file mode in the high 16 attribute bits.
-constexpr uint16_t kHostUnix = 3;
-constexpr uint32_t kModeTypeMask = 0170000;
-constexpr uint32_t kModeLink = 0120000;
 
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
+// The most a deflate stream can give for each of its bytes: one length and
+// distance pair of at least two bits makes at most 258 bytes.
+constexpr uint64_t kMostInflatedPerByte = 1032;
 
 uint16_t U16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
@@ -45,7 +44,6 @@ uint32_t U32(const uint8_t* p) {
 }
 
 struct DirEntry {
-    uint16_t versionMadeBy = 0;
     uint16_t versionNeeded = 0;
     uint16_t flags = 0;
     uint16_t method = 0;
@@ -56,7 +54,6 @@ struct DirEntry {
     uint32_t size = 0;
     std::string name;  // NUL bytes replaced by spaces
     std::string rawName;
-    uint32_t externalAttributes = 0;
     uint32_t localOffset = 0;
     std::string rawCentral;  // the whole central header, kept for rewriting the archive
 };
@@ -117,7 +114,6 @@ bool ParseCentral(const uint8_t* p, size_t left, DirEntry* e, size_t* used) {
     const size_t nameLength = U16(p + 28), extraLength = U16(p + 30), commentLength = U16(p + 32);
     const size_t total = kCentralHeaderSize + nameLength + extraLength + commentLength;
     if (left < total) return false;
-    e->versionMadeBy = U16(p + 4);
     e->versionNeeded = U16(p + 6);
     e->flags = U16(p + 8);
     e->method = U16(p + 10);
@@ -126,7 +122,6 @@ bool ParseCentral(const uint8_t* p, size_t left, DirEntry* e, size_t* used) {
     e->crc = U32(p + 16);
     e->compressedSize = U32(p + 20);
     e->size = U32(p + 24);
-    e->externalAttributes = U32(p + 38);
     e->localOffset = U32(p + 42);
     e->rawName.assign(reinterpret_cast<const char*>(p + kCentralHeaderSize), nameLength);
     e->rawCentral.assign(reinterpret_cast<const char*>(p), total);
@@ -341,12 +336,6 @@ uint32_t Zip_EntrySize(const ZipArchive* archive, int32_t index) {
     return archive->entries[size_t(index)].size;
 }
 
-bool Zip_EntryIsLink(const ZipArchive* archive, int32_t index) {
-    if (archive == nullptr || index < 0 || size_t(index) >= archive->entries.size()) return false;
-    const DirEntry& e = archive->entries[size_t(index)];
-    return (e.versionMadeBy >> 8) == kHostUnix && ((e.externalAttributes >> 16) & kModeTypeMask) == kModeLink;
-}
-
 namespace {
 
 // zlib's memory comes from the engine allocator's hooks.
@@ -384,6 +373,14 @@ ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* erro
     const uint8_t* l = archive->data + local;
     const uint64_t start = local + kLocalHeaderSize + U16(l + 26) + U16(l + 28);
     if (start > archive->length || e.compressedSize > archive->length - start) {
+        SetError(error, eZip_EndOfData);
+        return nullptr;
+    }
+    // A directory size the data could never make would end every read short;
+    // it is refused here, before a caller takes a block of that size (a few
+    // hundred bytes of archive may claim 4 GiB).
+    const uint64_t most = e.method == kMethodStored ? e.compressedSize : e.compressedSize * kMostInflatedPerByte;
+    if (e.size > most) {
         SetError(error, eZip_EndOfData);
         return nullptr;
     }

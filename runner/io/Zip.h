@@ -62,12 +62,11 @@ int32_t Zip_EntryCount(const ZipArchive* archive);
 const char* Zip_EntryName(const ZipArchive* archive, int32_t index);
 // The entry's uncompressed size from the directory; 0 for a bad index.
 uint32_t Zip_EntrySize(const ZipArchive* archive, int32_t index);
-// Whether the directory marks the entry as a symbolic link (made on a Unix
-// host with the link file type in its attributes).
-bool Zip_EntryIsLink(const ZipArchive* archive, int32_t index);
 
 // A reader of the entry's uncompressed bytes; null (error set) for a bad
-// index, an added entry or an unsupported method.
+// index, an added entry, an unsupported method, or data that ends early:
+// also a directory size the entry's data cannot make (more than stored data
+// holds, or more than 1032 bytes for each deflated byte).
 ZipEntryReader* Zip_OpenEntry(ZipArchive* archive, int32_t index, ZipError* error);
 // Up to size bytes into block: the count delivered, 0 at the end, -1 on an
 // error (a CRC mismatch once the whole entry was read, a zlib error, or data

@@ -101,11 +101,7 @@ bool Options_LoadChunk(const uint8_t* body, uint32_t size, const uint8_t* data, 
     Console_Printf("The options chunk (OPTN) is too short: %u bytes\n", size);
     return false;
   }
-  const int32_t version = int32_t(LoadU32(body + 4));
-  if (version != 2) {
-    Console_Printf("The options chunk (OPTN) has version %d, this runner reads version 2\n", version);
-    return false;
-  }
+  if (int32_t(LoadU32(body + 4)) != 2) return false;
   if (size < kConstantsAt) {
     Console_Printf("The options chunk (OPTN) is too short: %u bytes, its fields need %u\n", size, kConstantsAt);
     return false;

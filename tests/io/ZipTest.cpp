@@ -97,6 +97,37 @@ TEST(ZipReader, DamagedEntriesFailTheirReadWithACrcOrZlibError) {
     Zip_Free(archive);
 }
 
+TEST(ZipReader, ADirectorySizeTheDataCannotMakeHasNoReader) {
+    // Stored data gives its own bytes, deflated data at most 1032 bytes for
+    // each of its own; a size past that is refused when the entry is opened.
+    const std::string data(4000, 'z');
+    const uint32_t deflated = uint32_t(ziptest::RawDeflate(data).size());
+    struct Case {
+        bool deflate;
+        int64_t claimed;
+        bool opens;
+    } cases[] = {
+        {false, 4000, true},
+        {false, 4001, false},
+        {true, int64_t(deflated) * 1032, true},
+        {true, int64_t(deflated) * 1032 + 1, false},
+        {true, 0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases) {
+        ziptest::Entry entry{"e.bin", data, c.deflate};
+        entry.claimedSize = c.claimed;
+        const std::string bytes = ziptest::Build({entry});
+        ZipArchive* archive = Open(bytes);
+        ASSERT_NE(archive, nullptr);
+        ZipError error = eZip_Ok;
+        ZipEntryReader* reader = Zip_OpenEntry(archive, 0, &error);
+        EXPECT_EQ(reader != nullptr, c.opens) << c.deflate << " " << c.claimed;
+        EXPECT_EQ(error, c.opens ? eZip_Ok : eZip_EndOfData) << c.deflate << " " << c.claimed;
+        if (reader != nullptr) Zip_CloseEntry(reader);
+        Zip_Free(archive);
+    }
+}
+
 int FailingInflateStart(void*) { return -4; }  // zlib's Z_MEM_ERROR
 
 TEST(ZipReader, AReaderWhoseInflateCannotStartIsNotKeptByTheArchive) {
@@ -145,24 +176,6 @@ TEST(ZipReader, AnEndRecordInsideTheCommentDoesNotDisplaceTheRealOne) {
     ASSERT_NE(archive, nullptr);
     ASSERT_EQ(Zip_EntryCount(archive), 1);
     EXPECT_EQ(ReadAll(archive, 0), "real data");
-    Zip_Free(archive);
-}
-
-TEST(ZipReader, SymbolicLinksAreRecognisedFromUnixAttributes) {
-    ziptest::Entry link{"link", "/etc/passwd", false};
-    link.madeBy = 0x0314;
-    link.attributes = 0120777u << 16;
-    ziptest::Entry file{"file", "x", false};
-    file.madeBy = 0x0314;
-    file.attributes = 0100644u << 16;
-    ziptest::Entry dosFile{"dos", "x", false};
-    dosFile.attributes = 0120777u << 16;  // not a Unix host: no mode bits
-    std::string bytes = ziptest::Build({link, file, dosFile});
-    ZipArchive* archive = Open(bytes);
-    ASSERT_NE(archive, nullptr);
-    EXPECT_TRUE(Zip_EntryIsLink(archive, 0));
-    EXPECT_FALSE(Zip_EntryIsLink(archive, 1));
-    EXPECT_FALSE(Zip_EntryIsLink(archive, 2));
     Zip_Free(archive);
 }
 

@@ -37,6 +37,7 @@ struct Entry {
     std::string localExtra;        // extra field of the local header only
     bool dataDescriptor = false;   // sizes and CRC after the data, zero in the local header
     bool wrongCrc = false;         // the directory's CRC is off by one
+    int64_t claimedSize = -1;      // the uncompressed size both headers give, when not the data's
 };
 
 inline void Put16(std::string* out, uint32_t v) {
@@ -73,6 +74,7 @@ inline std::string Build(const std::vector<Entry>& entries, const std::string& c
         if (e.wrongCrc) crc += 1;
         const uint16_t method = e.deflate ? 8 : 0;
         const uint16_t flags = e.dataDescriptor ? 8 : 0;
+        const uint32_t size = e.claimedSize >= 0 ? uint32_t(e.claimedSize) : uint32_t(e.data.size());
         Put32(&out, 0x04034B50);
         Put16(&out, 20);
         Put16(&out, flags);
@@ -81,7 +83,7 @@ inline std::string Build(const std::vector<Entry>& entries, const std::string& c
         Put16(&out, 0x21);    // date: 1980-01-01
         Put32(&out, e.dataDescriptor ? 0 : crc);
         Put32(&out, e.dataDescriptor ? 0 : uint32_t(body.size()));
-        Put32(&out, e.dataDescriptor ? 0 : uint32_t(e.data.size()));
+        Put32(&out, e.dataDescriptor ? 0 : size);
         Put16(&out, uint32_t(e.name.size()));
         Put16(&out, uint32_t(e.localExtra.size()));
         out += e.name;
@@ -91,7 +93,7 @@ inline std::string Build(const std::vector<Entry>& entries, const std::string& c
             Put32(&out, 0x08074B50);
             Put32(&out, crc);
             Put32(&out, uint32_t(body.size()));
-            Put32(&out, uint32_t(e.data.size()));
+            Put32(&out, size);
         }
         Put32(&central, 0x02014B50);
         Put16(&central, e.madeBy);
@@ -102,7 +104,7 @@ inline std::string Build(const std::vector<Entry>& entries, const std::string& c
         Put16(&central, 0x21);
         Put32(&central, crc);
         Put32(&central, uint32_t(body.size()));
-        Put32(&central, uint32_t(e.data.size()));
+        Put32(&central, size);
         Put16(&central, uint32_t(e.name.size()));
         Put16(&central, 0);  // extra
         Put16(&central, 0);  // comment

@@ -1,5 +1,5 @@
 // Extracting archives into the save area, at once and asynchronously; entries
-// that would leave the target folder or break the size bounds are refused.
+// that would leave the target folder are refused.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "runner/base/JobManager.h"
+#include "runner/base/MemoryManager.h"
 #include "runner/code/Kwl.h"
 #include "runner/io/Unzip.h"
 #include "runner/run/Startup.h"
@@ -55,11 +56,6 @@ protected:
         ASSERT_TRUE(Load({{"oUnzip", -1, {{kOtherEvent, 72, "kwl_Object_oUnzip_Other_72"}}}}));
         Create(0);
     }
-    void TearDown() override {
-        g_UnzipEntryLimit = int64_t(1) << 30;
-        g_UnzipTotalLimit = int64_t(4) << 30;
-        asynctest::Game::TearDown();
-    }
 
     static std::string MixedArchive() {
         ziptest::Entry link{"link.txt", "/etc/passwd", false};
@@ -72,34 +68,52 @@ protected:
             {"../escape.txt", "no"},
             {"sub/../../escape2.txt", "no"},
             {"sub\\..\\..\\escape3.txt", "no"},
-            {"/absolute.txt", "no"},
+            {"/absolute.txt", "slash"},
+            {"\\backslash.txt", "backslash"},
+            {"C:drive.txt", "drive"},
             {"a..b.txt", "dots"},
             link,
         });
     }
 
-    void ExpectMixedResult(const std::string& folder) {
+    // folder: where the files land; shown: the folder as the messages name it.
+    void ExpectMixedResult(const std::string& folder, const std::string& shown) {
         EXPECT_EQ(Read(folder + "/top.txt"), "top");
         EXPECT_EQ(Read(folder + "/sub/inner.txt"), std::string(2000, 'i'));
         EXPECT_EQ(Read(folder + "/a..b.txt"), "dots");
-        EXPECT_FALSE(std::filesystem::exists(folder + "/link.txt"));
-        EXPECT_FALSE(std::filesystem::exists(folder + "/absolute.txt"));
+        // Joined below the folder, names that start at a root or a drive stay
+        // inside it; a link entry is a plain file holding the link text.
+        EXPECT_EQ(Read(folder + "/absolute.txt"), "slash");
+        EXPECT_EQ(Read(folder + "/backslash.txt"), "backslash");
+        EXPECT_EQ(Read(folder + "/C:drive.txt"), "drive");
+        EXPECT_FALSE(std::filesystem::is_symlink(folder + "/link.txt"));
+        EXPECT_EQ(Read(folder + "/link.txt"), "/etc/passwd");
         EXPECT_FALSE(std::filesystem::exists(save + "/escape.txt"));
         EXPECT_FALSE(std::filesystem::exists(save + "/escape2.txt"));
         EXPECT_FALSE(std::filesystem::exists(save + "/escape3.txt"));
         EXPECT_FALSE(std::filesystem::exists(root + "/data/escape.txt"));
-        for (const char* name : {"../escape.txt", "sub/../../escape2.txt", "sub\\..\\..\\escape3.txt", "link.txt"}) {
-            EXPECT_TRUE(console.Has(std::string("UNZIP: Suspicious zip entry file will be ignored: ") + folder + "/" +
+        for (const char* name : {"../escape.txt", "sub/../../escape2.txt", "sub\\..\\..\\escape3.txt"}) {
+            EXPECT_TRUE(console.Has(std::string("UNZIP: Suspicious zip entry file will be ignored: ") + shown + "/" +
                                     name + "\n"))
                 << name;
         }
+        EXPECT_FALSE(console.Has("Suspicious zip entry file will be ignored: " + shown + "/link.txt")) << console.text;
+        EXPECT_FALSE(console.Has("Suspicious zip entry file will be ignored: " + shown + "//absolute.txt"));
+    }
+
+    // The archive of a lying entry, whose headers claim `claimed` bytes for
+    // its 50000, and an honest one.
+    static std::string LyingArchive(uint32_t claimed) {
+        ziptest::Entry liar{"liar.bin", std::string(50000, 'b')};
+        liar.claimedSize = claimed;
+        return ziptest::Build({liar, {"honest.txt", "fine"}});
     }
 };
 
 TEST_F(Unzip, SynchronousExtractionWritesTheSafeEntriesAndCountsThemAll) {
     Write(save + "/pack.zip", MixedArchive());
-    EXPECT_EQ(Call("zip_unzip", {"pack.zip", "out"}), 9);
-    ExpectMixedResult(save + "/out");
+    EXPECT_EQ(Call("zip_unzip", {"pack.zip", "out"}), 11);
+    ExpectMixedResult(save + "/out", save + "/out");
 }
 
 TEST_F(Unzip, ADestinationOutsideTheSaveAreaReceivesNothing) {
@@ -128,21 +142,6 @@ TEST_F(Unzip, NoArchiveGivesZeroAndItsMessage) {
     EXPECT_EQ(Call("zip_unzip", {"missing.zip", "out"}), 0);
 }
 
-TEST_F(Unzip, EntriesPastTheSizeBoundsAreRefused) {
-    g_UnzipEntryLimit = 1000;
-    g_UnzipTotalLimit = 1500;
-    Write(save + "/big.zip", ziptest::Build({{"small.txt", std::string(800, 's')},
-                                             {"large.txt", std::string(1001, 'l')},
-                                             {"over.txt", std::string(800, 'o')},
-                                             {"fits.txt", std::string(700, 'f')}}));
-    EXPECT_EQ(Call("zip_unzip", {"big.zip", "out"}), 4);
-    EXPECT_TRUE(std::filesystem::exists(save + "/out/small.txt"));
-    EXPECT_FALSE(std::filesystem::exists(save + "/out/large.txt"));
-    EXPECT_FALSE(std::filesystem::exists(save + "/out/over.txt"));  // 800 + 800 passes the total
-    EXPECT_TRUE(std::filesystem::exists(save + "/out/fits.txt"));
-    EXPECT_TRUE(console.Has("UNZIP: Zip entry file is too large and will be ignored: " + save + "/out/large.txt\n"));
-}
-
 TEST_F(Unzip, ADamagedEntryIsNotWritten) {
     ziptest::Entry bad{"bad.txt", "damaged", false};
     bad.wrongCrc = true;
@@ -153,22 +152,44 @@ TEST_F(Unzip, ADamagedEntryIsNotWritten) {
 }
 
 TEST_F(Unzip, EntriesWhoseSizesLieAreNotWritten) {
-    // The first entry's uncompressed size, in its local and central headers,
-    // claims less (a stream that would inflate past it) or more than its data.
-    const std::string data(50000, 'b');
-    for (uint32_t claimed : {100u, 60000u}) {
-        std::string bytes = ziptest::Build({{"liar.bin", data}, {"honest.txt", "fine"}});
-        const size_t central = bytes.find(std::string("PK\x01\x02", 4));
-        ASSERT_NE(central, std::string::npos);
-        for (size_t at : {size_t(22), central + 24}) {
-            for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((claimed >> (8 * i)) & 0xFF);
-        }
+    // Claims of less (a stream that would inflate past it) or more than the
+    // data: the read ends short. No entry is refused for its size alone, but a
+    // claim past what the entry's hundred-odd deflated bytes can make takes no
+    // block: the allocator's peak stays below a gigabyte.
+    constexpr int64_t kGigabyte = int64_t(1) << 30;
+    int64_t total = 0, freeBytes = 0, peak = 0;
+    Memory_GetUsage(&total, &freeBytes, &peak);
+    ASSERT_LT(peak, kGigabyte);
+    for (uint32_t claimed : {100u, 60000u, uint32_t(kGigabyte) + 1, 0xFFFFFFFFu}) {
         const std::string folder = "out" + std::to_string(claimed);
-        Write(save + "/liar.zip", bytes);
+        Write(save + "/liar.zip", LyingArchive(claimed));
+        testing::internal::CaptureStdout();
         EXPECT_EQ(Call("zip_unzip", {"liar.zip", folder}), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "read underflow detected\n") << claimed;
+        EXPECT_FALSE(std::filesystem::exists(save + "/" + folder + "/liar.bin")) << claimed;
+        EXPECT_EQ(Read(save + "/" + folder + "/honest.txt"), "fine") << claimed;
+        Memory_GetUsage(&total, &freeBytes, &peak);
+        EXPECT_LT(peak, kGigabyte) << claimed;
+    }
+}
+
+TEST_F(Unzip, AnEntryNoBufferCanHoldFailsTheAsynchronousForm) {
+    // Sizes past the buffer maximum: no block is taken for them.
+    for (uint32_t claimed : {uint32_t(kBufferMaxSize) + 1, 0xFFFFFFFFu}) {
+        Log().clear();
+        const std::string folder = "big" + std::to_string(claimed);
+        Write(save + "/liar.zip", LyingArchive(claimed));
+        const double id = Call("zip_unzip_async", {"liar.zip", folder});
+        ASSERT_GE(id, 0) << claimed;
+        WaitForEvent();
+        ASSERT_EQ(Log().size(), 1u) << claimed;
+        EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=-1") << claimed;
+        EXPECT_TRUE(console.Has("Couldn't allocate buffer for file " + folder + "/liar.bin in zip liar.zip\n"))
+            << console.text;
         EXPECT_FALSE(std::filesystem::exists(save + "/" + folder + "/liar.bin")) << claimed;
         EXPECT_EQ(Read(save + "/" + folder + "/honest.txt"), "fine") << claimed;
     }
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), 0);
 }
 
 TEST_F(Unzip, AsynchronousExtractionPostsOneEventWhenEveryFileIsWritten) {
@@ -178,7 +199,7 @@ TEST_F(Unzip, AsynchronousExtractionPostsOneEventWhenEveryFileIsWritten) {
     WaitForEvent();
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=0");
-    ExpectMixedResult(save + "/async");
+    ExpectMixedResult(save + "/async", "async");
     // Every buffer the extraction made is gone again.
     int32_t last = -1, slots = 0;
     EXPECT_EQ(Buffer_CountLive(&last, &slots), 0);
@@ -221,8 +242,9 @@ TEST_F(Unzip, AsynchronousFailuresPostStatusMinusOne) {
         ASSERT_EQ(Log().size(), 1u) << c.name;
         EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=-1") << c.name;
     }
-    EXPECT_TRUE(console.Has("Unable to open " + save + "/text.zip for decompression\n")) << console.text;
-    EXPECT_TRUE(console.Has("Couldn't load zip file: " + save + "/missing.zip\n")) << console.text;
+    // The messages name the archive as the game did.
+    EXPECT_TRUE(console.Has("Unable to open text.zip for decompression\n")) << console.text;
+    EXPECT_TRUE(console.Has("Couldn't load zip file: missing.zip\n")) << console.text;
     int32_t last = -1, slots = 0;
     EXPECT_EQ(Buffer_CountLive(&last, &slots), 0);
 }

@@ -174,6 +174,8 @@ TEST_F(OptionsTest, OtherVersionAndOlderFormatReadNothingAndTheLoadGoesOn) {
     o.constants = {{"Custom", "x"}};
     Load load = Process(PackageWith(o));
     EXPECT_TRUE(load.ok) << load.console;
+    // Passed over in silence: only a broken chunk has something to report.
+    EXPECT_EQ(load.console.find("options chunk (OPTN)"), std::string::npos) << load.console;
     EXPECT_EQ(g_GameOptions.OptionFlags, kOptionShowCursor | kOptionAltEnterFullScreen);
     EXPECT_TRUE(g_GameOptions.constantNames.empty());
     EXPECT_FALSE(g_ArrayCopyOnWrite);
