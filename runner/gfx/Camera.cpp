@@ -440,7 +440,7 @@ bool CCameraManager::InsertAt(CCamera* camera, int32_t id) {
     return true;
 }
 
-void CCameraManager::DestroyAll() {
+void CCameraManager::DestroyCameras() {
     for (int32_t i = 0; i < capacity; ++i) {
         delete slots[i];
         slots[i] = nullptr;
@@ -449,6 +449,10 @@ void CCameraManager::DestroyAll() {
     active = nullptr;
     fallback = nullptr;
     cachedSlot = -1;
+}
+
+void CCameraManager::DestroyAll() {
+    DestroyCameras();
     ForgetScriptInstance(this);
 }
 
@@ -553,10 +557,14 @@ void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* ca
     slot->stamp = now;
 }
 
+CCamera* Camera_GetDefault() {
+    CCamera* c = g_CameraManager.GetCamera(g_DefaultCameraId);
+    return c != nullptr ? c : g_CameraManager.GetFallbackCamera();
+}
+
 CCamera* Camera_SetDefaultView(float x, float y, float w, float h, float angle) {
     CCamera* previous = g_CameraManager.active;
-    CCamera* c = g_CameraManager.GetCamera(g_DefaultCameraId);
-    if (c == nullptr) c = g_CameraManager.GetFallbackCamera();
+    CCamera* c = Camera_GetDefault();
     Camera_SetView(x, y, w, h, angle, c);
     g_CameraManager.active = c;
     return previous;

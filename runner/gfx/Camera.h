@@ -115,6 +115,10 @@ public:
     // destroying a camera already there; an id below -1 stores nothing and
     // frees the camera. Gives whether it was stored.
     bool InsertAt(CCamera* camera, int32_t id);
+    // Frees every camera and empties its slot; the active, fallback and view
+    // cameras become null and the cached slot -1. The table keeps its size.
+    void DestroyCameras();
+    // DestroyCameras, and the script instance is forgotten.
     void DestroyAll();
     void RoomStart();
     void RoomEnd();
@@ -154,6 +158,9 @@ void Camera_SetActive(CCamera* camera);
 // kept, stamped with the frame they were last used in) from the cache; a
 // perspective one is built each time.
 void Camera_SetView(float x, float y, float w, float h, float angle, CCamera* camera);
+// The default camera, or the fallback camera (made on first use) when the
+// default id names none.
+CCamera* Camera_GetDefault();
 // Points the default camera (or the fallback camera when the default id names
 // none) at the rectangle and makes it active; gives the camera active before.
 CCamera* Camera_SetDefaultView(float x, float y, float w, float h, float angle);

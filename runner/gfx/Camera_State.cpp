@@ -173,8 +173,11 @@ bool CCameraManager::ReadState(ValueBuffer* buffer) {
     std::vector<std::unique_ptr<CCamera>> read;
     int32_t count = 0;
     if (!ParseState(buffer, &read, &count)) return false;
-    DestroyAll();
-    Grow(count);
+    // The cameras go, but not the instance their scripts run on: the loaded
+    // room goes on without a room start, which alone would make it again.
+    // Each camera is placed at its id, the table growing only where an id
+    // needs it, so the saved slot count is not taken over.
+    DestroyCameras();
     for (std::unique_ptr<CCamera>& c : read) {
         const int32_t id = c->id;
         InsertAt(c.release(), id);

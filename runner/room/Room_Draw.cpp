@@ -498,7 +498,13 @@ void DrawViews() {
             GR_SetViewport(int(float(view->xport) * g_PortScaleX), int(float(view->yport) * g_PortScaleY),
                            int(float(view->wport) * g_PortScaleX), int(float(view->hport) * g_PortScaleY));
         }
-        CCamera* cam = Camera_Get(view->cameraId);
+        // Game code may destroy the view's camera in its begin script or
+        // while the view draws, so the camera is looked up by its id again
+        // after each: a camera destroyed meanwhile is not applied, not made
+        // active again and runs no end script (the freed record is never
+        // read).
+        const int32_t cameraId = view->cameraId;
+        CCamera* cam = Camera_Get(cameraId);
         Camera_SetActive(cam);
         // The size of the view being drawn, which its UI layers are laid out
         // in: its camera's view, else its port (the surface's size when it
@@ -508,6 +514,9 @@ void DrawViews() {
         // force (the default camera's, or those the view before it left).
         if (cam != nullptr) {
             cam->RunBeginScript();
+            cam = Camera_Get(cameraId);
+        }
+        if (cam != nullptr) {
             cam->ApplyMatrices();
             w = cam->viewWidth;
             h = cam->viewHeight;
@@ -515,6 +524,7 @@ void DrawViews() {
         const GR_CullBounds b = GR_GetCullBounds();
         UILayers_RelayoutAll(UILayerArea{0, 0, w, h}, LAYER_SPACE_VIEWPORT);
         Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, w, h);
+        cam = Camera_Get(cameraId);
         Camera_SetActive(cam);
         if (cam != nullptr) cam->RunEndScript();
         Camera_SetActive(nullptr);
@@ -534,8 +544,16 @@ void DrawWholeRoom() {
     Camera_SetDefaultView(0, 0, float(room->width), float(room->height), 0);
     CCamera* cam = Camera_GetActive();
     float vw = float(w), vh = float(h);
+    // As with views, game code may destroy the camera in its begin script or
+    // during the draw: it is looked up again after the begin script, and the
+    // end script is the default camera's (the fallback camera's when the
+    // default id names none) as it stands after the draw.
     if (cam != nullptr) {
+        const int32_t cameraId = cam->id;
         cam->RunBeginScript();
+        cam = Camera_Get(cameraId);
+    }
+    if (cam != nullptr) {
         cam->ApplyMatrices();
         vw = cam->viewWidth;
         vh = cam->viewHeight;
@@ -543,7 +561,7 @@ void DrawWholeRoom() {
     const GR_CullBounds b = GR_GetCullBounds();
     UILayers_RelayoutAll(UILayerArea{0, 0, vw, vh}, LAYER_SPACE_VIEWPORT);
     Draw_RoomView(DrawRegion{b.left, b.top, b.right, b.bottom}, vw, vh);
-    if (cam != nullptr) cam->RunEndScript();
+    Camera_GetDefault()->RunEndScript();
     Camera_SetActive(nullptr);
 }
 

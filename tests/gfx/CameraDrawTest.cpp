@@ -14,8 +14,11 @@
 #include "runner/code/Kwl.h"
 #include "runner/gfx/Camera.h"
 #include "runner/gfx/Graphics.h"
+#include "runner/io/Buffer.h"
+#include "runner/io/BufferManager.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/room/Room_Draw.h"
+#include "runner/run/MainLoop.h"
 #include "runner/run/Window.h"
 #include "runner/sprite/Draw.h"
 #include "runner/sprite/Surface.h"
@@ -29,7 +32,9 @@ using namespace kwl;
 namespace {
 
 constexpr int kScreen = 32;
-constexpr int32_t kSquare = 0, kMarker = 1;
+constexpr int32_t kSquare = 0, kMarker = 1, kBreaker = 2;
+// The ids of the package's scripts (100000 + their index).
+constexpr int32_t kUpdateScript = 100000, kBeginScript = 100001, kEndScript = 100002, kBreakScript = 100003;
 constexpr int32_t kRoomW = 200, kRoomH = 100;
 
 std::vector<std::string>& CamLog() {
@@ -53,6 +58,38 @@ GR_ViewArea g_preDrawArea;
 }  // namespace
 
 KWL_EVENT(kwl_Object_oCamMarker_Draw_76) { g_preDrawArea = GR_GetViewArea(); }
+
+KWL_BUILTIN(camera_create);
+KWL_BUILTIN(camera_destroy);
+KWL_BUILTIN(camera_get_active);
+KWL_BUILTIN(camera_set_end_script);
+KWL_BUILTIN(script_execute);
+
+// Destroys the camera of the view being drawn and makes another in its
+// place, with an end script.
+KWL_ROUTINE(kwl_Script_cam_break, 0) {
+    Call(camera_destroy, Call(camera_get_active));
+    Val made = Call(camera_create);
+    Call(camera_set_end_script, made, AssetRef(REF_SCRIPT, kEndScript));
+}
+
+KWL_EVENT(kwl_Object_oCamBreaker_Draw_0) {
+    CamLog().push_back("draw");
+    Call(script_execute, AssetRef(REF_SCRIPT, kBreakScript));
+}
+
+namespace {
+// The camera a script ran for (the event object) and the active camera.
+std::string ScriptEntry(const char* which) {
+    const CCamera* active = Camera_GetActive();
+    return std::string(which) + " " + std::to_string(g_EventObject) + " active " +
+           std::to_string(active != nullptr ? active->id : -1);
+}
+}  // namespace
+
+KWL_ROUTINE(kwl_Script_cam_update, 0) { CamLog().push_back(ScriptEntry("update")); }
+KWL_ROUTINE(kwl_Script_cam_begin, 0) { CamLog().push_back(ScriptEntry("begin")); }
+KWL_ROUTINE(kwl_Script_cam_end, 0) { CamLog().push_back(ScriptEntry("end")); }
 
 namespace {
 
@@ -105,13 +142,18 @@ protected:
         pack::GeneralInfo general;
         general.roomOrder = {0};
         pack::WriteGeneral(b, general);
-        pack::WriteCode(b, {"kwl_Object_oCamSquare_Draw_0", "kwl_Object_oCamMarker_Draw_76"});
-        std::vector<pack::ObjectInfo> objects(2);
+        pack::WriteCode(b, {"kwl_Object_oCamSquare_Draw_0", "kwl_Object_oCamMarker_Draw_76",
+                            "kwl_Object_oCamBreaker_Draw_0", "kwl_Script_cam_update", "kwl_Script_cam_begin",
+                            "kwl_Script_cam_end", "kwl_Script_cam_break"});
+        std::vector<pack::ObjectInfo> objects(3);
         objects[kSquare].name = "oCamSquare";
         objects[kSquare].events = {{8, 0, 0}};
         objects[kMarker].name = "oCamMarker";
         objects[kMarker].events = {{8, 76, 1}};
+        objects[kBreaker].name = "oCamBreaker";
+        objects[kBreaker].events = {{8, 0, 2}};
         pack::WriteObjects(b, objects);
+        pack::WriteScripts(b, {{"cam_update", 3}, {"cam_begin", 4}, {"cam_end", 5}, {"cam_break", 6}});
         pack::RoomInfo r;
         r.name = "rmCamera";
         r.width = kRoomW;
@@ -173,6 +215,22 @@ RValue Real(double d) {
     RValue v;
     Value_InitReal(&v, d);
     return v;
+}
+
+RValue Ref(uint32_t type, int32_t index) {
+    RValue v;
+    Value_InitRefTyped(&v, type, index);
+    return v;
+}
+RValue ScriptRef(int32_t index) { return Ref(REF_SCRIPT, index); }
+RValue BufferRef(int32_t index) { return Ref(REF_BUFFER, index); }
+
+// camera_create's id.
+double NewCamera() {
+    RValue id = CallValue("camera_create", {});
+    const double n = Value_ToReal(&id);
+    Value_Free(&id);
+    return n;
 }
 
 // A shift of the image along the clip-space y axis (element 13), set by game
@@ -270,6 +328,128 @@ TEST_F(CameraRoomTest, ScriptsRunAroundTheViewsDraw) {
     ASSERT_TRUE(d->SetScript(&d->endScript, &end.value, "camera_set_end_script"));
     Draw_Room();
     EXPECT_EQ(CamLog(), (std::vector<std::string>{"begin " + std::to_string(d->id), "draw", "end"}));
+}
+
+// Game code that destroys the camera of the view being drawn (a draw event,
+// or the camera's own begin script), and makes another with an end script
+// (which takes a free slot below it), leaves the view no camera for the rest
+// of its draw: nothing is applied or made active again and no end script
+// runs, neither the destroyed camera's nor the new one's. Without views the
+// end falls to the fallback camera, which has no end script.
+TEST_F(CameraRoomTest, ACameraDestroyedDuringItsViewGetsNoFurtherSteps) {
+    struct Case {
+        const char* name;
+        bool views;
+        bool byBeginScript;  // else by a draw event
+    };
+    const Case cases[] = {
+        {"draw event, views", true, false},
+        {"draw event, no views", false, false},
+        {"begin script, views", true, true},
+        {"begin script, no views", false, true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(LoadRoom({{100, 50, t.byBeginScript ? kSquare : kBreaker, 100001}}, t.views));
+        CamLog().clear();
+        const double freed = NewCamera();
+        const double drawn = NewCamera();
+        CallBuiltin("camera_destroy", {Real(freed)});
+        CallBuiltin("camera_set_view_size", {Real(drawn), Real(kScreen), Real(kScreen)});
+        if (t.byBeginScript) CallBuiltin("camera_set_begin_script", {Real(drawn), ScriptRef(kBreakScript)});
+        if (t.views) CallBuiltin("view_set_camera", {Real(0), Real(drawn)});
+        else CallBuiltin("camera_set_default", {Real(drawn)});
+        Draw_Room();
+        EXPECT_EQ(CamLog(), (std::vector<std::string>{"draw"}));
+        // Without views the fallback camera, made for the end, took the
+        // destroyed camera's slot.
+        EXPECT_EQ(Camera_Get(int32_t(drawn)), t.views ? nullptr : g_CameraManager.fallback);
+        // The camera made during the draw took the free slot and is kept.
+        CCamera* made = Camera_Get(int32_t(freed));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Value_ToReal(&made->endScript), kEndScript);
+    }
+}
+
+// ---- saved games ----
+
+// The bytes game_save_buffer writes now.
+std::vector<uint8_t> SaveBytes() {
+    const int32_t index = Buffer_Create(64, eBuffer_Grow, 1);
+    CallBuiltin("game_save_buffer", {BufferRef(index)});
+    IBuffer* b = Buffer_GetByIndex(index);
+    std::vector<uint8_t> bytes(b->data, b->data + b->usedSize);
+    Buffer_Delete(index);
+    return bytes;
+}
+
+// Loads these bytes with game_load_buffer, which the next frame's start applies.
+void LoadBytes(const std::vector<uint8_t>& bytes) {
+    const int32_t index = Buffer_Create(int32_t(bytes.size()), eBuffer_Grow, 1);
+    IBuffer* b = Buffer_GetByIndex(index);
+    memcpy(b->data, bytes.data(), bytes.size());
+    b->usedSize = int32_t(bytes.size());
+    CallBuiltin("game_load_buffer", {BufferRef(index)});
+    MainLoop_FrameStart();
+    Buffer_Delete(index);
+}
+
+// A load replaces the cameras but keeps what their scripts run on: scripts
+// given by script id run in the frames after it, as before it.
+TEST_F(CameraRoomTest, ScriptsGivenByIdRunAfterALoad) {
+    ASSERT_TRUE(LoadRoom({{100, 50, kSquare, 100001}}, true));
+    const double id = NewCamera();
+    CallBuiltin("camera_set_view_size", {Real(id), Real(kScreen), Real(kScreen)});
+    CallBuiltin("view_set_camera", {Real(0), Real(id)});
+    CallBuiltin("camera_set_update_script", {Real(id), ScriptRef(kUpdateScript)});
+    CallBuiltin("camera_set_begin_script", {Real(id), ScriptRef(kBeginScript)});
+    CallBuiltin("camera_set_end_script", {Real(id), ScriptRef(kEndScript)});
+    const std::string camera = std::to_string(int32_t(id));
+    // The update pass runs with the default camera active.
+    const std::string standing = std::to_string(g_DefaultCameraId);
+    const std::vector<std::string> frame = {"update " + camera + " active " + standing,
+                                            "begin " + camera + " active " + camera, "draw",
+                                            "end " + camera + " active " + camera};
+    Draw_Room();
+    EXPECT_EQ(CamLog(), frame);
+
+    LoadBytes(SaveBytes());
+    CamLog().clear();
+    Draw_Room();
+    EXPECT_EQ(CamLog(), frame);
+}
+
+// A load places each saved camera at its id and grows the table only where
+// an id needs it, so a game started again does not take over the slot count
+// of a save whose table had grown larger: with no saved camera past its own
+// table, its next save is the size a save of the fresh game is; a camera past
+// it comes back at its id, and the table grows for it alone.
+TEST_F(CameraRoomTest, ALoadGrowsTheTableOnlyForTheIdsItPlaces) {
+    for (bool keepLast : {false, true}) {
+        SCOPED_TRACE(keepLast ? "last camera kept" : "all destroyed");
+        ASSERT_TRUE(LoadRoom({}, true));
+        const std::vector<uint8_t> fresh = SaveBytes();
+        std::vector<double> made;
+        for (int i = 0; i < 40; ++i) made.push_back(NewCamera());
+        const double last = made.back();
+        if (keepLast) made.pop_back();
+        for (double id : made) CallBuiltin("camera_destroy", {Real(id)});
+        if (keepLast) CallBuiltin("camera_set_view_size", {Real(last), Real(48), Real(24)});
+        const std::vector<uint8_t> grown = SaveBytes();
+        ASSERT_GT(grown.size(), fresh.size());
+
+        ASSERT_TRUE(LoadRoom({}, true));
+        ASSERT_EQ(Camera_Get(int32_t(last)), nullptr);
+        LoadBytes(grown);
+        const size_t next = SaveBytes().size();
+        if (!keepLast) {
+            EXPECT_EQ(next, fresh.size());
+            continue;
+        }
+        EXPECT_LT(next, grown.size());
+        RValue width = CallValue("camera_get_view_width", {Real(last)});
+        EXPECT_EQ(Value_ToReal(&width), 48);
+    }
 }
 
 // ---- following ----
