@@ -8,8 +8,12 @@
 //   only grows until Code_FreeTable.
 #include "runner/code/Code_Code.h"
 
+#include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -86,7 +90,7 @@ int32_t CompiledCode_FindIndex(const char* name) {
     return -1;
 }
 
-void CompiledCode_Register(const char* name, void* routine, int32_t style) {
+void CompiledCode_Register(const char* name, void* routine, int32_t style, const uint32_t* runs) {
     if (name == nullptr || name[0] == '\0' || routine == nullptr) {
         Console_Printf("CompiledCode_Register: a routine without name or address is not entered\n");
         return;
@@ -114,6 +118,7 @@ void CompiledCode_Register(const char* name, void* routine, int32_t style) {
     row->name = name;
     row->routine = routine;
     row->style = style;
+    row->runs = runs;
     PlaceInIndex(g_nameSlots, g_nameSlotCount, index);
 }
 
@@ -128,6 +133,41 @@ const CompiledCodeRow* CompiledCode_Row(int32_t i) {
     if (i < 0 || i >= g_compiledCount) return nullptr;
     return CompiledRowAt(i);
 }
+
+namespace {
+
+// Appends the name of each counted routine that ran in this process to
+// "<pid>.runs" in the folder KW_ROUTINE_RUNS names (a process id the system
+// gives again later adds to the same file, losing nothing).
+void WriteRoutineRuns() {
+    const char* folder = getenv(kRoutineRunsVariable);
+    if (folder == nullptr || folder[0] == '\0') return;
+    if (mkdir(folder, 0777) != 0 && errno != EEXIST) {
+        fprintf(stderr, "%s: cannot make %s: %s\n", kRoutineRunsVariable, folder, strerror(errno));
+        return;
+    }
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%ld.runs", folder, static_cast<long>(getpid()));
+    FILE* file = fopen(path, "a");
+    if (file == nullptr) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", kRoutineRunsVariable, path, strerror(errno));
+        return;
+    }
+    for (int32_t i = 0; i < g_compiledCount; ++i) {
+        const CompiledCodeRow* row = CompiledRowAt(i);
+        if (row->runs != nullptr && *row->runs != 0) fprintf(file, "%s\n", row->name);
+    }
+    fclose(file);
+}
+
+// Writes the record as the process exits: after main and after the game's
+// own static objects, whose counts and names stay readable to the end.
+struct RoutineRunsAtExit {
+    ~RoutineRunsAtExit() { WriteRoutineRuns(); }
+};
+RoutineRunsAtExit g_routineRunsAtExit;
+
+}  // namespace
 
 // ---- code entries ----
 

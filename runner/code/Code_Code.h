@@ -31,12 +31,15 @@ struct CompiledCodeRow {
     const char* name;  // e.g. "kwl_Object_oPlayer_Step_0"; a literal living for the run
     void* routine;     // a KwlRoutine or KwlEventRoutine, as style says
     int32_t style;     // kRoutineStyleScript or kRoutineStyleEvent
+    const uint32_t* runs;  // times the routine has run in this process, raised as
+                           // it is entered; null for a routine that counts none
 };
 
 // Enters a routine; called by static registrars before main. Rows keep their
 // address and their index for the whole run. A second routine under a name
 // already entered is refused with a console message (the first one stays).
-void CompiledCode_Register(const char* name, void* routine, int32_t style);
+// `runs` is the routine's own count of its runs, or null.
+void CompiledCode_Register(const char* name, void* routine, int32_t style, const uint32_t* runs = nullptr);
 // The row named `name` (exact, case-sensitive), or null when none.
 const CompiledCodeRow* CompiledCode_Find(const char* name);
 // The row's index, or -1 when none.
@@ -48,13 +51,20 @@ const CompiledCodeRow* CompiledCode_Row(int32_t i);
 // Registers a routine at static-initialisation time (the game-code macros of
 // Kwl.h declare one per routine).
 struct CompiledCodeRegistrar {
-    CompiledCodeRegistrar(const char* name, KwlRoutine routine) {
-        CompiledCode_Register(name, reinterpret_cast<void*>(routine), kRoutineStyleScript);
+    CompiledCodeRegistrar(const char* name, KwlRoutine routine, const uint32_t* runs = nullptr) {
+        CompiledCode_Register(name, reinterpret_cast<void*>(routine), kRoutineStyleScript, runs);
     }
-    CompiledCodeRegistrar(const char* name, KwlEventRoutine routine) {
-        CompiledCode_Register(name, reinterpret_cast<void*>(routine), kRoutineStyleEvent);
+    CompiledCodeRegistrar(const char* name, KwlEventRoutine routine, const uint32_t* runs = nullptr) {
+        CompiledCode_Register(name, reinterpret_cast<void*>(routine), kRoutineStyleEvent, runs);
     }
 };
+
+// The record of what game code ran, for the check that the playing tests
+// run every routine of the game: when the environment variable
+// KW_ROUTINE_RUNS names a folder, each process writes there as it exits a
+// file "<pid>.runs" naming each counted routine that ran in it, one a line.
+// Nothing is counted or written otherwise but the counts themselves.
+constexpr const char* kRoutineRunsVariable = "KW_ROUTINE_RUNS";
 
 // How the game's code runs; the data package decides, once, for the whole game.
 enum CodeMode : int32_t {

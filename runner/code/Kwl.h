@@ -47,7 +47,9 @@
 //   constructor, registered as "kwl_Script_<method>@anon@<n>@<constructor>@
 //   <constructor>". The *_NAMED forms take any code-table name. Each registers
 //   itself in the compiled-code table before main, so the runner binds it to
-//   the package's code entries. The body runs inside a frame that pushes the
+//   the package's code entries, together with a count of the times it has
+//   run in this process (the compiled-code table writes the counts at exit
+//   when asked: Code_Code.h). The body runs inside a frame that pushes the
 //   routine's stack-trace record, sets the current array owner, builds the
 //   argument frame and undoes all of it on every way out, exceptions included.
 // - Frames told in many parts. A routine whose body is long and shared by many
@@ -1048,33 +1050,39 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
 
 // An event routine named name whose body is frameClass::Run.
 #define KWL_EVENT_WITH_(fn, name, frameClass)                                             \
+    static uint32_t fn##_runs;                                                            \
     void fn(ZBObjectBase* self, ZBObjectBase* other) {                                    \
+        ++fn##_runs;                                                                      \
         frameClass frame;                                                                 \
         frame.EnterEvent(name, self, other);                                              \
         frame.Run();                                                                      \
     }                                                                                     \
-    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlEventRoutine>(fn))
+    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlEventRoutine>(fn), &fn##_runs)
 
 #define KWL_ROUTINE_WITH_(fn, name, frameClass, parameters)                               \
+    static uint32_t fn##_runs;                                                            \
     RValue* fn(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) { \
+        ++fn##_runs;                                                                      \
         frameClass frame;                                                                 \
         frame.EnterScript(name, self, other, result, argc, argv, parameters);             \
         frame.Run();                                                                      \
         return result;                                                                    \
     }                                                                                     \
-    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlRoutine>(fn))
+    static const CompiledCodeRegistrar fn##_registrar(name, static_cast<KwlRoutine>(fn), &fn##_runs)
 
 // A room routine (KWL_ROOM) or instance creation routine (KWL_ROOM_CC; _AT
 // when its first statement stands on line start, _FRAME when its body is
 // Run of a frame class, which opens with Lines()). Lines count within the
 // routine (see RoutineLines).
 #define KWL_CREATION_WITH_(fn, frameClass, file, first, start)                            \
+    static uint32_t fn##_runs;                                                            \
     void fn(ZBObjectBase* self, ZBObjectBase* other) {                                    \
+        ++fn##_runs;                                                                      \
         frameClass frame;                                                                 \
         frame.EnterCreation(#fn, self, other, file, first, start);                        \
         frame.Run();                                                                      \
     }                                                                                     \
-    static const CompiledCodeRegistrar fn##_registrar(#fn, static_cast<KwlEventRoutine>(fn))
+    static const CompiledCodeRegistrar fn##_registrar(#fn, static_cast<KwlEventRoutine>(fn), &fn##_runs)
 #define KWL_ROOM(fn)                                                                      \
     KWL_BODY_(fn)                                                                         \
     KWL_CREATION_WITH_(fn, fn##_Body, __builtin_FILE(), __LINE__, 0);                     \
@@ -1100,13 +1108,15 @@ bool Kwl_ResolveNameList(kwl::NameList& list);
 
 #define KWL_CONSTRUCTOR(fn, parameters)                                                   \
     KWL_BODY_(fn)                                                                         \
+    static uint32_t fn##_runs;                                                            \
     RValue* fn(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv) { \
+        ++fn##_runs;                                                                      \
         fn##_Body frame;                                                                  \
         frame.EnterConstructor(#fn, self, other, result, argc, argv, parameters, fn);     \
         frame.Run();                                                                      \
         return result;                                                                    \
     }                                                                                     \
-    static const CompiledCodeRegistrar fn##_registrar(#fn, static_cast<KwlRoutine>(fn));  \
+    static const CompiledCodeRegistrar fn##_registrar(#fn, static_cast<KwlRoutine>(fn), &fn##_runs); \
     void fn##_Body::Run()
 
 // A method defined inside constructor (the script's name, a string literal),
