@@ -283,7 +283,17 @@ bool CCamera::RunScript(const RValue* value) {
 }
 
 void CCamera::Update() {
-    if (!RunScript(&updateScript) && target >= 0) {
+    const int32_t ownId = id;
+    if (RunScript(&updateScript)) {
+        // Game code may destroy the camera in its update script, which frees
+        // it: the camera is looked up by its id again, and one destroyed is
+        // not rebuilt (its freed record is never read).
+        if (CCamera* self = g_CameraManager.GetCamera(ownId)) {
+            if (self->dirty) self->Rebuild();
+        }
+        return;
+    }
+    if (target >= 0) {
         if (CInstance* inst = FollowedInstance(target)) {
             if ((inst->instanceFlags & kInstBoxDirty) != 0) inst->ComputeBoundingBox(true);
             const float tx = floorf(inst->x), ty = floorf(inst->y);

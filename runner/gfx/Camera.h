@@ -69,7 +69,8 @@ public:
     void ApplyMatrices();
     // The projection as the device receives it (vertically flipped).
     void DeviceProjection(float* out) const;
-    // The update script, else the follow step; then a rebuild when dirty.
+    // The update script, else the follow step; then a rebuild when dirty,
+    // unless the update script destroyed the camera.
     void Update();
     // Runs one script value on the manager's script instance; true when a
     // script was named.

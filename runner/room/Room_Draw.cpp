@@ -658,9 +658,17 @@ void Layer_BeginViewportSpace(CLayer* layer) {
     layer->savedViewport[1] = vp.y;
     layer->savedViewport[2] = vp.w;
     layer->savedViewport[3] = vp.h;
+    // Game code may destroy the active camera in its begin script, which
+    // frees it: the camera is looked up by its id again afterwards, and one
+    // destroyed is neither applied nor set to the viewport's rectangle (its
+    // freed record is never read).
     CCamera* cam = Camera_GetActive();
     if (cam != nullptr) {
+        const int32_t cameraId = cam->id;
         cam->RunBeginScript();
+        cam = Camera_Get(cameraId);
+    }
+    if (cam != nullptr) {
         cam->ApplyMatrices();
         layer->savedView[0] = cam->viewX;
         layer->savedView[1] = cam->viewY;
@@ -683,11 +691,14 @@ void Layer_EndViewportSpace(CLayer* layer) {
         GR_SetViewport(int(layer->savedViewport[0]), int(layer->savedViewport[1]), int(layer->savedViewport[2]),
                        int(layer->savedViewport[3]));
     }
+    // As with the begin script, the end script may destroy the camera: one
+    // destroyed is not set back to the saved rectangle.
     CCamera* cam = Camera_GetActive();
     if (cam != nullptr) {
+        const int32_t cameraId = cam->id;
         cam->RunEndScript();
         Camera_SetView(float(int(layer->savedView[0])), float(int(layer->savedView[1])),
-                       float(int(layer->savedView[2])), float(int(layer->savedView[3])), 0, cam);
+                       float(int(layer->savedView[2])), float(int(layer->savedView[3])), 0, Camera_Get(cameraId));
     }
 }
 

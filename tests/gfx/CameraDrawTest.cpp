@@ -34,7 +34,8 @@ namespace {
 constexpr int kScreen = 32;
 constexpr int32_t kSquare = 0, kMarker = 1, kBreaker = 2;
 // The ids of the package's scripts (100000 + their index).
-constexpr int32_t kUpdateScript = 100000, kBeginScript = 100001, kEndScript = 100002, kBreakScript = 100003;
+constexpr int32_t kUpdateScript = 100000, kBeginScript = 100001, kEndScript = 100002, kBreakScript = 100003,
+                  kBreakLaterScript = 100004;
 constexpr int32_t kRoomW = 200, kRoomH = 100;
 
 std::vector<std::string>& CamLog() {
@@ -70,6 +71,31 @@ KWL_BUILTIN(script_execute);
 KWL_ROUTINE(kwl_Script_cam_break, 0) {
     Call(camera_destroy, Call(camera_get_active));
     Val made = Call(camera_create);
+    Call(camera_set_end_script, made, AssetRef(REF_SCRIPT, kEndScript));
+}
+
+KWL_BUILTIN(camera_set_view_pos);
+KWL_BUILTIN(camera_set_view_size);
+KWL_VAR(event_object);
+
+namespace {
+// How many runs cam_break_later lets pass before it breaks its camera.
+int g_runsBeforeBreak = 0;
+}  // namespace
+
+// Lets g_runsBeforeBreak runs pass; then destroys the camera it runs for and
+// makes another (which takes a free slot below it) at 5, 7, sized 16 x 16,
+// with an end script.
+KWL_ROUTINE(kwl_Script_cam_break_later, 0) {
+    if (g_runsBeforeBreak-- > 0) {
+        CamLog().push_back("pass");
+        return;
+    }
+    CamLog().push_back("break");
+    Call(camera_destroy, self[event_object]);
+    Val made = Call(camera_create);
+    Call(camera_set_view_pos, made, 5, 7);
+    Call(camera_set_view_size, made, 16, 16);
     Call(camera_set_end_script, made, AssetRef(REF_SCRIPT, kEndScript));
 }
 
@@ -144,7 +170,7 @@ protected:
         pack::WriteGeneral(b, general);
         pack::WriteCode(b, {"kwl_Object_oCamSquare_Draw_0", "kwl_Object_oCamMarker_Draw_76",
                             "kwl_Object_oCamBreaker_Draw_0", "kwl_Script_cam_update", "kwl_Script_cam_begin",
-                            "kwl_Script_cam_end", "kwl_Script_cam_break"});
+                            "kwl_Script_cam_end", "kwl_Script_cam_break", "kwl_Script_cam_break_later"});
         std::vector<pack::ObjectInfo> objects(3);
         objects[kSquare].name = "oCamSquare";
         objects[kSquare].events = {{8, 0, 0}};
@@ -153,7 +179,8 @@ protected:
         objects[kBreaker].name = "oCamBreaker";
         objects[kBreaker].events = {{8, 0, 2}};
         pack::WriteObjects(b, objects);
-        pack::WriteScripts(b, {{"cam_update", 3}, {"cam_begin", 4}, {"cam_end", 5}, {"cam_break", 6}});
+        pack::WriteScripts(b, {{"cam_update", 3}, {"cam_begin", 4}, {"cam_end", 5}, {"cam_break", 6},
+                               {"cam_break_later", 7}});
         pack::RoomInfo r;
         r.name = "rmCamera";
         r.width = kRoomW;
@@ -368,6 +395,57 @@ TEST_F(CameraRoomTest, ACameraDestroyedDuringItsViewGetsNoFurtherSteps) {
         CCamera* made = Camera_Get(int32_t(freed));
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(Value_ToReal(&made->endScript), kEndScript);
+    }
+}
+
+// Game code that destroys a camera from its update script, or from the begin
+// or end script that a viewport-space layer's draw runs for the active camera
+// (the view's, or the default camera's without views), and makes another in
+// the free slot below it: the destroyed camera gets no further step, so it is
+// not rebuilt, applied or set to the layer's rectangle (steps that would read
+// its freed record, and land on the new camera when that one is given the
+// same memory). The new camera stays as the game set it, and no end script
+// runs.
+TEST_F(CameraRoomTest, ACameraDestroyedByItsUpdateOrALayersScriptGetsNoFurtherSteps) {
+    struct Case {
+        const char* name;
+        bool views;
+        const char* setter;
+        int runsBefore;  // runs let pass: the begin script runs for the view first
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"layer's begin script, views", true, "camera_set_begin_script", 1, {"pass", "break", "draw"}},
+        {"layer's begin script, no views", false, "camera_set_begin_script", 1, {"pass", "break", "draw"}},
+        {"layer's end script, views", true, "camera_set_end_script", 0, {"break", "draw"}},
+        {"layer's end script, no views", false, "camera_set_end_script", 0, {"break", "draw"}},
+        {"update script", true, "camera_set_update_script", 0, {"break", "draw"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(LoadRoom({{100, 50, kSquare, 100001}}, t.views));
+        RValue name;
+        Value_InitString(&name, "hud_gui_layer");
+        CallBuiltin("layer_create", {Real(0), name});
+        CamLog().clear();
+        const double freed = NewCamera();
+        const double drawn = NewCamera();
+        CallBuiltin("camera_destroy", {Real(freed)});
+        CallBuiltin("camera_set_view_size", {Real(drawn), Real(kScreen), Real(kScreen)});
+        CallBuiltin(t.setter, {Real(drawn), ScriptRef(kBreakLaterScript)});
+        g_runsBeforeBreak = t.runsBefore;
+        if (t.views) CallBuiltin("view_set_camera", {Real(0), Real(drawn)});
+        else CallBuiltin("camera_set_default", {Real(drawn)});
+        Draw_Room();
+        EXPECT_EQ(CamLog(), t.log);
+        CCamera* made = Camera_Get(int32_t(freed));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->viewX, 5);
+        EXPECT_EQ(made->viewY, 7);
+        EXPECT_EQ(made->viewWidth, 16);
+        EXPECT_EQ(made->viewHeight, 16);
+        // Nothing applied or rebuilt it.
+        EXPECT_TRUE(made->dirty);
     }
 }
 
