@@ -243,8 +243,14 @@ void ViewGeometry(const CRoomView* view, ViewBounds* b) {
     *b = ViewBounds();
     CCamera* camera = Camera_Get(view->cameraId);
     if (camera == nullptr) return;
-    // A camera moved or resized since its last update rebuilds first.
-    if (camera->dirty) camera->Update();
+    // A camera moved or resized since its last update rebuilds first. Its
+    // update script may destroy it: it is looked up again, and a camera gone
+    // leaves the view seeing nothing (its freed record is never read).
+    if (camera->dirty) {
+        camera->Update();
+        camera = Camera_Get(view->cameraId);
+        if (camera == nullptr) return;
+    }
     const float* m = camera->invViewProjection;
     static const float kWindowCorners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
     for (int i = 0; i < 4; ++i) {

@@ -449,6 +449,29 @@ TEST_F(CameraRoomTest, ACameraDestroyedByItsUpdateOrALayersScriptGetsNoFurtherSt
     }
 }
 
+// The outside-view events' pass rebuilds a moved view camera first, running
+// its update script: one that destroys the camera (and makes another in its
+// slot) leaves the view seeing nothing, and the pass reads nothing of the
+// destroyed camera.
+TEST_F(CameraRoomTest, TheOutsideViewPassLooksNoFurtherAtACameraItsUpdateScriptDestroyed) {
+    ASSERT_TRUE(LoadRoom({{100, 50, kSquare, 100001}}, true));
+    CamLog().clear();
+    const double freed = NewCamera();
+    const double drawn = NewCamera();
+    CallBuiltin("camera_destroy", {Real(freed)});
+    CallBuiltin("camera_set_view_size", {Real(drawn), Real(kScreen), Real(kScreen)});
+    CallBuiltin("camera_set_update_script", {Real(drawn), ScriptRef(kBreakLaterScript)});
+    g_runsBeforeBreak = 0;
+    CallBuiltin("view_set_camera", {Real(0), Real(drawn)});
+    Events_OutsideAndBoundary();
+    EXPECT_EQ(CamLog(), std::vector<std::string>{"break"});
+    CCamera* made = Camera_Get(int32_t(freed));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->viewX, 5);
+    EXPECT_EQ(made->viewWidth, 16);
+    EXPECT_TRUE(made->dirty);
+}
+
 // ---- saved games ----
 
 // The bytes game_save_buffer writes now.
