@@ -194,12 +194,19 @@ void DrawText(const SequenceDraw& d, const TrackEvalNode* node, CSequenceBaseTra
 void DrawTrackList(const SequenceDraw& d, TrackEvalNode* nodes, CSequenceBaseTrack* last, const CSequence* sequence,
                    float head, float previous, int32_t depth);
 
-// Nesting of clip masks being drawn: the stencil value inside the current one.
+// Nesting of clip masks being drawn: the stencil value inside the current
+// one. It stays raised while a clip mask's parts draw, so that a clip mask in
+// a subject tests and marks the stencil one level further in.
 int32_t g_clipDepth = 0;
 
 // Render state values of the device encoding.
 constexpr uint32_t kCompareEqual = 3, kCompareGreater = 5;
 constexpr uint32_t kStencilKeep = 1, kStencilIncrement = 7, kStencilDecrement = 8;
+
+// The states a clip mask sets.
+constexpr int kClipStates[] = {RS_ALPHATESTENABLE, RS_ALPHAREF,   RS_ALPHAFUNC,        RS_STENCILENABLE, RS_STENCILFUNC,
+                               RS_STENCILREF,      RS_STENCILPASS, RS_COLORWRITEENABLE, RS_ZWRITEENABLE};
+constexpr size_t kClipStateCount = sizeof kClipStates / sizeof kClipStates[0];
 
 // A mask pass tests the stencil against reference and applies passOp where it
 // holds: the first pass raises depth to depth + 1, the last lowers it back.
@@ -221,7 +228,10 @@ void RestoreFromPushed(std::initializer_list<int> states) {
 
 // A clip mask: its subject shows only where its mask draws, through the
 // stencil buffer (incremented by the mask, tested by the subject, then
-// decremented again so that enclosing masks keep their values).
+// decremented again so that enclosing masks keep their values). Nested in an
+// enclosing subject, the stencil holds the nesting depth wherever every
+// enclosing mask drew, so the inner mask marks, and the inner subject shows,
+// only inside all of them.
 void DrawClipMask(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack* t, const CSequence* sequence,
                   float head, float previous, int32_t depth) {
     CSequenceBaseTrack *mask = nullptr, *subject = nullptr;
@@ -239,27 +249,34 @@ void DrawClipMask(const SequenceDraw& d, TrackEvalNode* node, CSequenceBaseTrack
         if (n != nullptr) n = n->nextSibling;
     }
     if (mask == nullptr || subject == nullptr || maskNode == nullptr || subjectNode == nullptr) return;
-    const bool outermost = g_clipDepth == 0;
+    const int32_t level = g_clipDepth;
+    const bool outermost = level == 0;
+    // An inner clip mask runs inside a pass of the enclosing one, whose states
+    // are put back when it is done: left as its own last pass set them, the
+    // rest of the enclosing subject would write no colour and test the inner
+    // level's reference, drawing nothing.
+    uint32_t enclosing[kClipStateCount];
     if (outermost) RenderStateManager::PushState();
+    else for (size_t i = 0; i < kClipStateCount; ++i) enclosing[i] = RenderStateManager::GetState(kClipStates[i]);
     auto drawPart = [&](CSequenceBaseTrack* part, TrackEvalNode* partNode) {
         TrackStackHold hold(part);
         DrawTrackList(d, partNode->firstChild, part->lastChild, sequence, head, previous, depth);
     };
-    SetMaskPassStates(kStencilIncrement, g_clipDepth);
-    ++g_clipDepth;
+    g_clipDepth = level + 1;
+    SetMaskPassStates(kStencilIncrement, level);
     drawPart(mask, maskNode);
-    --g_clipDepth;
-    if (outermost) {
-        RestoreFromPushed({RS_COLORWRITEENABLE, RS_ZWRITEENABLE, RS_ALPHATESTENABLE, RS_ALPHAREF, RS_ALPHAFUNC});
-    }
-    RenderStateManager::SetState(RS_STENCILREF, uint32_t(g_clipDepth + 1));
+    // The subject draws with the writes and alpha test the outermost clip mask
+    // found, at every level: an inner subject left with the mask pass's writes
+    // off would show nowhere.
+    RestoreFromPushed({RS_COLORWRITEENABLE, RS_ZWRITEENABLE, RS_ALPHATESTENABLE, RS_ALPHAREF, RS_ALPHAFUNC});
+    RenderStateManager::SetState(RS_STENCILREF, uint32_t(level + 1));
     RenderStateManager::SetState(RS_STENCILPASS, kStencilKeep);
     drawPart(subject, subjectNode);
-    SetMaskPassStates(kStencilDecrement, g_clipDepth + 1);
-    ++g_clipDepth;
+    SetMaskPassStates(kStencilDecrement, level + 1);
     drawPart(mask, maskNode);
-    --g_clipDepth;
+    g_clipDepth = level;
     if (outermost) RenderStateManager::PopState(false);
+    else for (size_t i = 0; i < kClipStateCount; ++i) RenderStateManager::SetState(kClipStates[i], enclosing[i]);
 }
 
 // A nested sequence track draws the sequence its key at the head names, at

@@ -114,7 +114,28 @@ protected:
         frameSize.name = "frameSize";
         frameSize.subType = 20;
         narrow.tracks[0].children.push_back(frameSize);
-        ASSERT_TRUE(LoadSequences({s, clip, panel, timing, show, stretched, note, narrow}));
+        // Sequences 8 to 11: clip masks one, two and three levels deep, the
+        // masks 16 x 16 (sprite 2) at (8, 8), (16, 16) and (20, 12), the
+        // innermost subject sprite 1 at (0, 0). In 10 the outer subject draws
+        // sprite 3 (16 x 16 blue) at (4, 12) after the inner clip mask, and
+        // sprite 0 (red) at (40, 40) follows the outer one unclipped.
+        const pack::SeqTrackInfo subjectSquare = Shown("green", 1, 0, 0);
+        pack::SequenceInfo clipOne = show;
+        clipOne.name = "seqClipOne";
+        clipOne.tracks = {ClipGroup("outer", 8, 8, {subjectSquare})};
+        pack::SequenceInfo clipTwo = show;
+        clipTwo.name = "seqClipTwo";
+        clipTwo.tracks = {ClipGroup("outer", 8, 8, {ClipGroup("inner", 16, 16, {subjectSquare})})};
+        pack::SequenceInfo clipAfter = show;
+        clipAfter.name = "seqClipAfter";
+        clipAfter.tracks = {Shown("after", 0, 40, 40),
+                            ClipGroup("outer", 8, 8, {Shown("blue", 3, 4, 12), ClipGroup("inner", 16, 16, {subjectSquare})})};
+        pack::SequenceInfo clipThree = show;
+        clipThree.name = "seqClipThree";
+        clipThree.tracks = {
+            ClipGroup("outer", 8, 8, {ClipGroup("inner", 16, 16, {ClipGroup("innermost", 20, 12, {subjectSquare})})})};
+        ASSERT_TRUE(
+            LoadSequences({s, clip, panel, timing, show, stretched, note, narrow, clipOne, clipTwo, clipAfter, clipThree}));
         ASSERT_TRUE(GR_D3D_Init(nullptr, kDeviceSize, kDeviceSize, 0));
         GR_BeginFrame();
         // Sprite 0: an 8 x 8 red square made from a surface.
@@ -187,6 +208,24 @@ protected:
                                          vt::Real(0), vt::Real(0)});
         return Sprite_Get(2);
     }
+    // A graphic track showing the sprite at (x, y) for the whole sequence.
+    static pack::SeqTrackInfo Shown(const std::string& name, int32_t sprite, float x, float y) {
+        pack::SeqTrackInfo t = Track("GraphicTrack", name, {Frame(0, {Key({W::I(0), W::I(sprite)})}, 20)});
+        t.children = {Position({{0, x, y}}, 20)};
+        return t;
+    }
+    // A clip mask whose mask is sprite 2 at (x, y) and whose subject holds
+    // the tracks (a track list draws its last track first).
+    static pack::SeqTrackInfo ClipGroup(const std::string& name, float x, float y,
+                                        std::vector<pack::SeqTrackInfo> subject) {
+        pack::SeqTrackInfo mask = Track("ClipMask_Mask", name + "Mask");
+        mask.children = {Shown(name + "MaskBody", 2, x, y)};
+        pack::SeqTrackInfo subjectPart = Track("ClipMask_Subject", name + "Subject");
+        subjectPart.children = std::move(subject);
+        pack::SeqTrackInfo group = Track("ClipMaskTrack", name);
+        group.children = {mask, subjectPart};
+        return group;
+    }
     CLayer* layer = nullptr;
     CLayerElement* element = nullptr;
 };
@@ -255,6 +294,63 @@ TEST_F(SequenceDraw, AClipMaskShowsItsSubjectOnlyWhereItsMaskDraws) {
     VertexBuilder_Flush();
     EXPECT_EQ(pixel(26, 12), 0x00FF00u);
     EXPECT_EQ(pixel(16, 12), 0u);
+}
+
+// Clip masks inside clip subjects, drawn by the room's layer walk: a subject
+// shows only where every enclosing mask drew, and what an outer subject draws
+// after an inner clip mask is still clipped by the outer mask alone.
+TEST_F(SequenceDraw, NestedClipMasksShowASubjectOnlyWhereEveryEnclosingMaskDrew) {
+    for (double colour : {double(0x0000FF), double(0xFF0000)}) {
+        RValue square = FilledSurface(16, colour);
+        Call("sprite_create_from_surface", {square, vt::Real(0), vt::Real(0), vt::Real(16), vt::Real(16), vt::Real(0),
+                                            vt::Real(0), vt::Real(0), vt::Real(0)});
+    }
+    ASSERT_NE(Sprite_Get(3), nullptr);
+    constexpr uint32_t kGreen = 0x00FF00, kBlue = 0xFF0000, kRed = 0x0000FF;
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    };
+    struct Case {
+        const char* name;
+        int32_t sequence;
+        std::vector<Probe> probes;
+    };
+    // Outer mask [8, 24)^2, inner [16, 32)^2, innermost [20, 36) x [12, 28).
+    const Case cases[] = {
+        {"one level", 8, {{12, 12, kGreen}, {20, 20, kGreen}, {4, 4, 0}, {28, 28, 0}}},
+        {"two levels", 9, {{20, 20, kGreen}, {12, 12, 0}, {28, 28, 0}, {4, 4, 0}, {12, 28, 0}}},
+        {"two levels, the outer subject drawing after the inner",
+         10,
+         {{22, 20, kGreen},
+          {18, 18, kBlue},  // under both masks: the inner mask left the outer one's marks
+          {12, 14, kBlue},
+          {6, 14, 0},   // the blue square outside the outer mask
+          {18, 26, 0},  // and under the inner mask only
+          {12, 10, 0},
+          {28, 28, 0},
+          {44, 44, kRed}}},  // drawn after the clip masks, unclipped
+        {"three levels", 11, {{22, 20, kGreen}, {18, 20, 0}, {22, 14, 0}, {28, 20, 0}, {12, 12, 0}}},
+    };
+    layer->visible = 0;
+    DrawRegion region{0, 0, kDeviceSize, kDeviceSize};
+    for (const Case& c : cases) {
+        CLayer* own = CurrentRoom->CreateLayer(-1, c.name, LAYER_SPACE_ROOM);
+        CLayerElement* e = Layer_NewElement(LAYER_ELEMENT_SEQUENCE);
+        e->sequence.sequence = c.sequence;
+        Layer_AddNewElement(CurrentRoom, own, e);
+        SequenceRoom_Update(CurrentRoom);
+        Draw_Clear(0);
+        Draw_Layers(region, LAYER_SPACE_ROOM);
+        VertexBuilder_Flush();
+        for (const Probe& p : c.probes) {
+            uint8_t* px = GR_Screen_ReadPixels(p.x, p.y, 1, 1);
+            ASSERT_NE(px, nullptr);
+            EXPECT_EQ(uint32_t(px[0]) | uint32_t(px[1]) << 8 | uint32_t(px[2]) << 16, p.colour)
+                << c.name << " at (" << p.x << ", " << p.y << ")";
+        }
+        own->visible = 0;
+    }
 }
 
 TEST_F(SequenceDraw, ANineSliceSpriteKeepsItsBordersWhenTheTrackScalesIt) {
