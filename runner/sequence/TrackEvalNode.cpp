@@ -292,10 +292,13 @@ void StoreEffectArgb(const float argb[4], uint32_t* colour, float* alpha) {
             EffectArgb(n->textEffects->colourField, n->textEffects->alphaField, argb);          \
         SequenceProps_GetColour(result, &args[0], argb);                                        \
     }                                                                                           \
-    /* A refused value leaves the node as it was: no effects block is made. */                  \
+    /* An indexed write makes the effects block before its index is checked, */                 \
+    /* so an index outside 0-3 still leaves the block with its defaults; a */                   \
+    /* refused whole value leaves the node as it was, with no block made. */                    \
     KW_SEQ_ACCESSOR(Set) {                                                                      \
         TrackEvalNode* n = AsNode(self);                                                        \
         if (n == nullptr || !IsText(n)) return;                                                 \
+        if (SeqAccessor_HasIndex(&args[1])) n->Effects();                                       \
         const TextEffects start = n->textEffects != nullptr ? *n->textEffects : TextEffects();  \
         float argb[4];                                                                          \
         EffectArgb(start.colourField, start.alphaField, argb);                                  \

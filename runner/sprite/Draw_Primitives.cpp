@@ -27,7 +27,8 @@ struct TexturedVertex {
 static_assert(sizeof(ColourVertex) == kVertexFormatColour, "16-byte layout");
 static_assert(sizeof(TexturedVertex) == kVertexFormatTextured, "24-byte layout");
 
-// A pointer value above this is a texture page entry, not a texture id.
+// A pointer value above this (other than -1) is a texture page entry, not a
+// texture id.
 constexpr uintptr_t kTextureIdLimit = 16384;
 // Added to a right or bottom edge on a whole pixel so the edge pixel is lit.
 constexpr float kEdgeNudge = 0.01f;
@@ -340,8 +341,13 @@ void Draw_PrimitiveBegin(int kind, const RValue* texture) {
   g_Builder.count = 0;
   g_Builder.entry = nullptr;
   const bool isPointer = texture && Value_Kind(texture) == VALUE_PTR;
-  if (isPointer && uintptr_t(texture->ptr) > kTextureIdLimit) {
-    const auto* entry = static_cast<const TexturePageEntry*>(texture->ptr);
+  // A pointer -1 (pointer_invalid, or the texture of a sprite without frames)
+  // and a pointer within the texture slots carry a texture id, not an entry:
+  // taking -1 for an entry above the id range read address -1 and crashed,
+  // so the handle check rules those out and -1 draws untextured below.
+  const TexturePageEntry* entry =
+      isPointer && uintptr_t(texture->ptr) > kTextureIdLimit ? GR_Texture_HandleEntry(texture) : nullptr;
+  if (entry != nullptr) {
     g_Builder.entry = entry;
     g_Builder.textureId = entry->texturePage;
     const TextureSlot* page = GR_Texture_Get(entry->texturePage);

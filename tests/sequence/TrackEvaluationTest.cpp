@@ -293,6 +293,46 @@ TEST_F(TrackTree, TextEffectSwitchesFollowOnlyTextEffectTracks) {
     EXPECT_EQ(GetReal(thickNode, "effectsEnabled"), 1);
 }
 
+// An indexed write of a text-effect colour makes the node's effects block
+// before it looks at the index: an index outside 0-3 is reported, and the
+// node then reads the block's defaults (glow end 32, outline distance 1,
+// a white core, the colour written left as it starts).
+TEST_F(TrackTree, AnEffectColourIndexOutsideTheColourStillMakesTheEffectsBlock) {
+    struct Case {
+        const char* member;
+        int64_t index;
+        double start[4];  // [a, r, g, b] of a new block
+    };
+    const Case cases[] = {{"coreColor", 4, {1, 1, 1, 1}},
+                          {"coreColour", -1, {1, 1, 1, 1}},
+                          {"glowColour", 4, {1, 1, 1, 1}},
+                          {"outlineColor", -1, {1, 0, 0, 0}},
+                          {"shadowColour", 7, {1, 0, 0, 0}}};
+    std::vector<pack::SeqTrackInfo> texts;
+    for (const Case& c : cases)
+        texts.push_back(
+            Track("TextTrack", c.member, {Frame(0, {Key({W::I(0), W::S("hi"), W::I(0), W::I(0), W::I(-1)})}, 20)}));
+    ASSERT_TRUE(Play({Sequence("seqText", texts)}));
+    SequenceRoom_Update(CurrentRoom);
+    const std::vector<ZBObjectBase*> nodes = GetObjects(running, "activeTracks");
+    ASSERT_EQ(nodes.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        ZBObjectBase* node = nodes[i];
+        ASSERT_DOUBLE_EQ(GetReal(node, "glowEnd"), 0) << c.member;  // no block yet
+        vt::g_reports.clear();
+        Set(node, c.member, vt::Real(0.5), c.index);
+        EXPECT_TRUE(Reported("Trying to access index " + std::to_string(c.index) + " from an array with 4 elements"))
+            << c.member;
+        EXPECT_DOUBLE_EQ(GetReal(node, "glowEnd"), 32) << c.member;
+        EXPECT_DOUBLE_EQ(GetReal(node, "outlineDist"), 1) << c.member;
+        for (int32_t k = 0; k < 4; ++k) {
+            EXPECT_DOUBLE_EQ(GetReal(node, "coreColour", k), 1) << c.member << " " << k;
+            EXPECT_DOUBLE_EQ(GetReal(node, c.member, k), c.start[k]) << c.member << " " << k;
+        }
+    }
+}
+
 // Two effect tracks of the same kind, both applied at creation, each get
 // their effect on the audio track's bus.
 TEST_F(TrackTree, EveryAudioEffectTrackIsEvaluatedCreationTracksToo) {

@@ -8,6 +8,7 @@
 
 #include "runner/code/Code_Accessor.h"
 #include "runner/code/Code_Variable.h"
+#include "runner/code/Variable_BuiltIn.h"
 #include "runner/gfx/Texture.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Asset.h"
@@ -786,6 +787,57 @@ TEST_F(SpriteDraw, UntexturedVerticesOfAFramesPrimitiveSampleThePagesCorner) {
     for (auto [x, y] : {std::pair{0.0f, 0.0f}, {24.0f, 0.0f}, {0.0f, 24.0f}}) c.vertex(x, y);
     Call("draw_primitive_end");
     EXPECT_EQ(Pixel(4, 4), c.expected) << c.name;
+  }
+  EXPECT_TRUE(vt::g_reports.empty());
+}
+
+// A primitive begun with a pointer that holds no page entry, pointer_invalid
+// or the texture of a sprite without frames (both -1), is untextured: every
+// vertex form draws in its own colour and nothing is reported.
+TEST_F(SpriteDraw, APrimitiveBegunWithPointerMinusOneDrawsUntextured) {
+  Load([](const std::vector<pack::Label>& e) {
+    std::vector<pack::SpriteInfo> sprites = TwoFrames(e);
+    pack::SpriteInfo frameless = sprites[0];
+    frameless.name = "sBlank";
+    frameless.frames.clear();
+    sprites.push_back(frameless);
+    return sprites;
+  });
+  if (Variable_FindIdByName("pointer_invalid") < 0) BuiltinVar_InitTable();
+  RValue invalid = vt::Undefined();
+  ASSERT_TRUE(BuiltinVar_Get(nullptr, Variable_FindIdByName("pointer_invalid"), int32_t(kIndexWholeValue), &invalid));
+  int32_t id = -1;
+  if (!Function_FindIdByName("sprite_get_texture", &id)) ResourceSpriteQuery_RegisterBuiltins();
+  RValue blank = Call("sprite_get_texture", {SpriteRef(1), vt::Real(0)});
+  for (const RValue* handle : {&invalid, &blank}) {
+    ASSERT_EQ(Value_Kind(handle), uint32_t(VALUE_PTR));
+    ASSERT_EQ(intptr_t(handle->ptr), -1);
+  }
+  struct Case {
+    const char* name;
+    RValue (*vertex)(float x, float y);
+  };
+  const Case cases[] = {
+      {"draw_vertex_colour",
+       [](float x, float y) {
+         return Call("draw_vertex_colour", {vt::Real(x), vt::Real(y), vt::Real(0xFF0000), vt::Real(1)});
+       }},
+      {"draw_vertex_texture_colour",
+       [](float x, float y) {
+         return Call("draw_vertex_texture_colour",
+                     {vt::Real(x), vt::Real(y), vt::Real(1), vt::Real(1), vt::Real(0xFF0000), vt::Real(1)});
+       }},
+  };
+  for (const RValue* handle : {&invalid, &blank}) {
+    for (const Case& c : cases) {
+      Draw_Clear(kBlack);
+      Call("draw_primitive_begin_texture", {vt::Real(PR_TRIANGLELIST), *handle});
+      for (auto [x, y] : {std::pair{0.0f, 0.0f}, {24.0f, 0.0f}, {0.0f, 24.0f}}) c.vertex(x, y);
+      Call("draw_primitive_end");
+      const char* from = handle == &invalid ? "pointer_invalid" : "frameless sprite";
+      EXPECT_EQ(Pixel(4, 4), kBlue) << from << ", " << c.name;
+      EXPECT_EQ(Pixel(20, 20), kBlack) << from << ", " << c.name;
+    }
   }
   EXPECT_TRUE(vt::g_reports.empty());
 }
