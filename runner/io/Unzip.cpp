@@ -4,8 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/JobManager.h"
@@ -113,16 +115,17 @@ std::string ArchivePath(const char* file) {
 
 // ---- the asynchronous form ----
 //
-// The entries go one at a time: a job worker inflates the next accepted entry
-// into a pinned buffer, the main thread saves that buffer asynchronously, and
-// once the save is done the buffer goes and the worker inflates the entry
-// after it. At most one entry's bytes are held at a time, whatever the
-// archive's size; the worker and the main thread take turns on the request.
+// A job worker inflates every accepted entry into a pinned buffer of its own;
+// then the main thread starts an asynchronous save of each, and the save that
+// completes last posts the result. The entries' bytes are held until then.
+
+struct AsyncBufferRequest;
 
 struct UnzipItem {
-    std::string path;     // full path of the file to write
-    std::string shown;    // the path as the game named it, for messages
-    int32_t buffer = -1;  // buffer holding the bytes; -1 when none
+    std::string path;                       // full path of the file to write
+    std::string shown;                      // the path as the game named it, for messages
+    int32_t buffer = -1;                    // buffer holding the bytes
+    AsyncBufferRequest* request = nullptr;  // the request the item belongs to
 };
 
 // One zip_unzip_async call, from the archive load to the posted event.
@@ -135,14 +138,14 @@ struct AsyncBufferRequest {
     int32_t archiveBuffer = -1;  // receives the archive
     IBuffer* archive = nullptr;  // that buffer, taken on the main thread: the worker
                                  // does no unlocked lookups in the buffer table
-    ZipArchive* zip = nullptr;   // open on the archive buffer while entries remain
-    int32_t nextEntry = 0;       // the next entry to look at
-    UnzipItem current;           // the entry being written
-    int32_t status = 0;          // -1 after any failure
+    std::vector<UnzipItem> items;     // the entries to write; each save holds its item, so
+                                      // none is added once the saves start
+    std::atomic<int32_t> pending{0};  // saves not yet completed
+    int32_t status = 0;               // -1 after any failure
 
-    // Deletes the buffer of an entry still being written.
+    // Deletes every item buffer that still exists.
     ~AsyncBufferRequest() {
-        if (current.buffer >= 0) Buffer_Delete(current.buffer);
+        for (const UnzipItem& item : items) Buffer_Delete(item.buffer);
     }
 };
 
@@ -156,11 +159,8 @@ void ReleaseArchiveBuffer(AsyncBufferRequest* request) {
     request->archive = nullptr;
 }
 
-// Lets the archive go, posts the result and ends the request.
+// Posts the result and ends the request.
 void Finish(AsyncBufferRequest* request) {
-    Zip_Free(request->zip);
-    request->zip = nullptr;
-    if (request->archiveBuffer >= 0) ReleaseArchiveBuffer(request);
     Unzip_PostResult(request->id, request->status);
     delete request;
 }
@@ -170,81 +170,73 @@ void Fail(AsyncBufferRequest* request) {
     Finish(request);
 }
 
-void InflateNextJob(void* data);
-
-// Main thread: every entry was written, or the archive was given up.
-void FinishJob(void* data) { Finish(static_cast<AsyncBufferRequest*>(data)); }
-
-// Hands the request to a worker for its next entry (main thread).
-void InflateNext(AsyncBufferRequest* request) {
-    if (Runner_Jobs()->Submit(InflateNextJob, nullptr, request, -1, nullptr, 0, false) < 0) {
-        Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
-        Fail(request);
-    }
+// One save is over; the last one ends the request. True when it did.
+bool SaveOver(AsyncBufferRequest* request) {
+    if (request->pending.fetch_sub(1) != 1) return false;
+    Finish(request);
+    return true;
 }
 
-// The written entry's buffer goes before the next entry is inflated.
-void DropCurrent(AsyncBufferRequest* request) {
-    if (request->current.buffer >= 0) Buffer_Delete(request->current.buffer);
-    request->current = UnzipItem();
-}
-
-// The save of the current entry completed (main thread, inside the event pass).
+// The save of an item completed (main thread, inside the event pass).
 int32_t SaveDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
     *mapId = -1;
     ASYNC_SAVE_LOAD_REQ_CONTEXT* save = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(context);
-    AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(user);
+    const UnzipItem* item = static_cast<const UnzipItem*>(user);
+    AsyncBufferRequest* request = item->request;
+    const char* shown = item->shown.c_str();
     for (AsyncBufferFile* e = save->files; e != nullptr; e = e->next) {
         IBuffer* buffer = Buffer_GetByIndex(e->bufferIndex);
         if (save->status != 0) {
             if (buffer != nullptr) {
                 --buffer->refCount;
             } else {
-                Console_Printf("File %s written, but buffer %d no longer exists\n", request->current.shown.c_str(),
-                               e->bufferIndex);
+                Console_Printf("File %s written, but buffer %d no longer exists\n", shown, e->bufferIndex);
                 request->status = -1;
             }
         } else {
-            Console_Printf("Couldn't write file: %s\n", request->current.shown.c_str());
+            Console_Printf("Couldn't write file: %s\n", shown);
             if (buffer != nullptr) {
                 --buffer->refCount;
             } else {
-                Console_Printf("Couldn't write file: %s - buffer %d no longer exists\n",
-                               request->current.shown.c_str(), e->bufferIndex);
+                Console_Printf("Couldn't write file: %s - buffer %d no longer exists\n", shown, e->bufferIndex);
             }
             request->status = -1;
         }
     }
-    DropCurrent(request);
-    InflateNext(request);
+    SaveOver(request);
     return 0;
 }
 
-// Main thread, inside the frame's timing wait: the asynchronous save of the
-// entry just inflated.
+// Main thread, inside the frame's timing wait: an asynchronous save of every
+// item. A save that cannot start fails its item at once.
 void WriteJob(void* data) {
     AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
-    const UnzipItem& item = request->current;
-    if (Buffer_SaveAsync(item.buffer, item.path.c_str(), 0, -1, SaveDone, request, false, nullptr) < 0) {
+    // An archive with nothing to write still answers with its one event.
+    if (request->items.empty()) {
+        Finish(request);
+        return;
+    }
+    request->pending.store(int32_t(request->items.size()));
+    for (UnzipItem& item : request->items) {
+        if (Buffer_SaveAsync(item.buffer, item.path.c_str(), 0, -1, SaveDone, &item, false, nullptr) >= 0) continue;
         Console_Printf("Couldn't write file: %s\n", item.shown.c_str());
         request->status = -1;
         if (IBuffer* buffer = Buffer_GetByIndex(item.buffer)) --buffer->refCount;
-        DropCurrent(request);
-        InflateNext(request);
+        if (SaveOver(request)) return;
     }
 }
 
 // The entry's bytes in a new buffer, pinned by one reference; -1 when the
 // entry is damaged or no buffer could be made.
-int32_t InflateEntry(AsyncBufferRequest* request, int32_t index, const std::string& shown) {
-    const uint32_t size = Zip_EntrySize(request->zip, index);
+int32_t InflateEntry(const AsyncBufferRequest* request, ZipArchive* zip, int32_t index, const std::string& shown) {
+    const uint32_t size = Zip_EntrySize(zip, index);
     // A buffer holds at most kBufferMaxSize bytes: a larger entry (a directory
     // may claim up to 4 GiB) gets no block. Like one whose block the allocator
     // cannot give, it has no buffer and fails with the buffer message instead
     // of being inflated into memory that is not there.
     uint8_t* bytes = nullptr;
     const EntryRead read =
-        size <= uint32_t(kBufferMaxSize) ? ReadWholeEntry(request->zip, index, size, &bytes) : EntryRead::kNoBlock;
+        size <= uint32_t(kBufferMaxSize) ? ReadWholeEntry(zip, index, size, &bytes) : EntryRead::kNoBlock;
     if (read == EntryRead::kShort) return -1;
     int32_t buffer = -1;
     if (read == EntryRead::kWhole) {
@@ -261,45 +253,37 @@ int32_t InflateEntry(AsyncBufferRequest* request, int32_t index, const std::stri
     return buffer;
 }
 
-// Job worker: inflates the next accepted entry with data and hands it to the
-// main thread to write; after the last entry the main thread posts the result.
-void InflateNextJob(void* data) {
+// Job worker: every accepted entry with data becomes an item, then the main
+// thread writes them.
+void DecompressJob(void* data) {
     AsyncBufferRequest* request = static_cast<AsyncBufferRequest*>(data);
-    if (request->zip == nullptr) {
-        request->zip = Zip_OpenBuffer(request->archive, nullptr);
-        if (request->zip == nullptr) {
-            ReleaseArchiveBuffer(request);
-            Console_Printf("Unable to open %s for decompression\n", request->archiveName.c_str());
-            Fail(request);
-            return;
-        }
+    ZipArchive* zip = Zip_OpenBuffer(request->archive, nullptr);
+    if (zip == nullptr) {
+        ReleaseArchiveBuffer(request);
+        Console_Printf("Unable to open %s for decompression\n", request->archiveName.c_str());
+        Fail(request);
+        return;
     }
-    const int32_t count = Zip_EntryCount(request->zip);
-    while (request->nextEntry < count) {
-        const int32_t i = request->nextEntry++;
-        const char* name = Zip_EntryName(request->zip, i);
+    const int32_t count = Zip_EntryCount(zip);
+    for (int32_t i = 0; i < count; ++i) {
+        const char* name = Zip_EntryName(zip, i);
         std::string path = request->folder + "/" + name;
         std::string shown = request->folderName + "/" + name;
         if (!AcceptEntry(request->folder.c_str(), path.c_str(), shown.c_str())) continue;
-        if (Zip_EntrySize(request->zip, i) == 0) continue;
-        const int32_t buffer = InflateEntry(request, i, shown);
+        if (Zip_EntrySize(zip, i) == 0) continue;
+        // An entry without a buffer only fails the request: it has nothing to
+        // save, and a save of a buffer that does not exist would never
+        // complete, so the last save would never post the result.
+        const int32_t buffer = InflateEntry(request, zip, i, shown);
         if (buffer < 0) {
             request->status = -1;
             continue;
         }
-        request->current.path = std::move(path);
-        request->current.shown = std::move(shown);
-        request->current.buffer = buffer;
-        if (Runner_Jobs()->Submit(WriteJob, nullptr, request, -1, nullptr, 0, true) < 0) {
-            Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
-            Fail(request);
-        }
-        return;
+        request->items.push_back({std::move(path), std::move(shown), buffer, request});
     }
-    Zip_Free(request->zip);
-    request->zip = nullptr;
+    Zip_Free(zip);
     ReleaseArchiveBuffer(request);
-    if (Runner_Jobs()->Submit(FinishJob, nullptr, request, -1, nullptr, 0, true) < 0) {
+    if (Runner_Jobs()->Submit(WriteJob, nullptr, request, -1, nullptr, 0, true) < 0) {
         Console_Printf("Unable to start job to write files from zip %s\n", request->archiveName.c_str());
         Fail(request);
     }
@@ -323,7 +307,7 @@ int32_t LoadDone(HTTP_REQ_CONTEXT* context, void* user, int32_t* mapId) {
             }
             request->archiveBuffer = e->bufferIndex;
             request->archive = buffer;
-            if (Runner_Jobs()->Submit(InflateNextJob, nullptr, request, -1, nullptr, 0, false) < 0) {
+            if (Runner_Jobs()->Submit(DecompressJob, nullptr, request, -1, nullptr, 0, false) < 0) {
                 request->status = -1;
             } else {
                 submitted = true;

@@ -3,10 +3,10 @@
 // event (other event 72) with "id" and "status".
 //
 // Extracting ZIP archives into a folder of the save area: zip_unzip does the
-// work at once; zip_unzip_async loads the archive asynchronously, then inflates
-// one entry at a time on a job worker and writes it through an asynchronous
-// buffer save before the next, and posts one save-and-load event (other event
-// 72) with "id" and "status".
+// work at once; zip_unzip_async loads the archive asynchronously, inflates
+// every entry on a job worker, writes them all through asynchronous buffer
+// saves, and posts one save-and-load event (other event 72) with "id" and
+// "status" when the last save is done.
 //
 // Entries that could leave the target folder are refused: names with a ".."
 // component. Every other entry with data becomes a file below the folder,

@@ -61,6 +61,11 @@ int Dialog_MessageBox(const DialogRequest& request) {
 }
 
 int Dialog_MessageBoxUnowned(const DialogRequest& request) {
+    // A presenter put in place of the window's shows it as it shows any dialog.
+    if (g_DialogPresenter != nullptr && g_DialogPresenter != ShowMessageBox) return g_DialogPresenter(request);
+    // SDL's message box takes no request to stay above other windows: with no
+    // parent it is a dialog of its own, which the window manager raises when
+    // it maps, and keeps above nothing after that.
     Window* const window = g_dialogWindow;
     g_dialogWindow = nullptr;
     const int answer = ShowMessageBox(request);

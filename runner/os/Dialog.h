@@ -36,8 +36,10 @@ void Dialog_UseWindow(Window* window);
 
 // Shows the dialog modally; gives the chosen button's answer.
 int Dialog_MessageBox(const DialogRequest& request);
-// The same as a system message box of its own, over no window (prints and
-// takes the default when there is no display to show it on).
+// The same as a system message box of its own, belonging to no window, also
+// while the game window shows (prints and takes the default when there is no
+// display to show it on). A presenter other than the window's shows it as it
+// shows every dialog.
 int Dialog_MessageBoxUnowned(const DialogRequest& request);
 
 // Answers of the "Code Error" dialog's buttons.

@@ -67,18 +67,15 @@ bool Usable(const CInstance* inst) {
 }
 
 // -1 self, -2 other, an object index its first instance, else an instance id.
-// Of an object's instances the first one still in play is taken: a destroyed,
-// pending or deactivated instance would give a joint a body that is going away
-// or out of the world.
+// The first instance is the first the object's walk gives, as for any other
+// object target, also when it was deactivated during this step or destroyed
+// and not yet removed: the joints of its body go with the body.
 CInstance* Physics_FindInstance(int32_t target, ZBObjectBase* self, ZBObjectBase* other) {
     if (target == -1) return Instance_From(self);
     if (target == -2) return Instance_From(other);
     if (target >= 0 && target < kFirstInstanceIdTarget) {
-        for (InstanceIterator it(target, self, other, false); ZBObjectBase* o = it.Current(); it.Advance()) {
-            CInstance* inst = Instance_From(o);
-            if (Usable(inst)) return inst;
-        }
-        return nullptr;
+        InstanceIterator it(target, self, other, false);
+        return Instance_From(it.Current());
     }
     return Instance_FindById(target);
 }

@@ -359,8 +359,8 @@ void Win_ShowMessagesWithoutWindow(bool on) { g_messagesWithoutWindow = on; }
 int Win_ShowMessage(const char* text) {
     static const os::DialogButton kOk[] = {{1, "OK"}};
     os::DialogRequest request{Dialog_CaptionText(), text, kOk, 1, 1};
-    // Before the window opens (a game file that is not there) the message is
-    // a box of its own.
-    if (os::g_DialogPresenter == nullptr && g_messagesWithoutWindow) return os::Dialog_MessageBoxUnowned(request);
+    // A box of its own, belonging to no window: before the window opens (a
+    // game file that is not there) and over it alike. Headless runs print it.
+    if (os::g_DialogPresenter != nullptr || g_messagesWithoutWindow) return os::Dialog_MessageBoxUnowned(request);
     return os::Dialog_MessageBox(request);
 }

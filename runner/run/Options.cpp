@@ -229,8 +229,9 @@ void Options_ReadStartupIni(IniFile* ini) {
   int value = 0;
   if (IniNumber(ini, "DEFAULT", "Debug", &value)) {
     g_CommandLine.debug = value != 0;
-    // Both overlay flag words, as "-debug" sets them.
-    if (value != 0) g_CommandLine.debugOverlayFlags[0] = g_CommandLine.debugOverlayFlags[1] = kIniDebugOverlayFlags;
+    // The open word only: the overlay shows with its FPS window open, not
+    // collapsed to its title bar ("-debug" sets the collapsed word too).
+    if (value != 0) g_CommandLine.debugOverlayFlags[0] = kIniDebugOverlayFlags;
   }
   if (IniNumber(ini, "DEFAULT", "Trace", &value)) g_CommandLine.trace = value != 0;
   // Sections that name a library to call before the graphics start, in the

@@ -20,7 +20,7 @@
 //   [Windows] AlternateSyncMethod non-zero: manual vertical-sync pacing
 //   [Windows] SleepMargin         milliseconds, negative taken as 0 (unless
 //                                 "-sleepmargin" was given)
-//   [DEFAULT] Debug               non-zero: debug flag and overlay flags
+//   [DEFAULT] Debug               non-zero: debug flag and the overlay's open word
 //   [DEFAULT] Trace               non-zero: script call tracing
 // Numbers are whole numbers from the value's leading digits.
 #pragma once

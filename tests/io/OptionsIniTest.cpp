@@ -60,7 +60,8 @@ TEST_F(OptionsIniTest, ReadsTheRunnerSettingsAndLogsTheLookup) {
     EXPECT_EQ(Timing_GetSleepMargin(), 8);
     EXPECT_TRUE(g_CommandLine.debug);
     EXPECT_EQ(g_CommandLine.debugOverlayFlags[0], 0x40000002u);
-    EXPECT_EQ(g_CommandLine.debugOverlayFlags[1], 0x40000002u);
+    // The FPS window opens, not collapsed.
+    EXPECT_EQ(g_CommandLine.debugOverlayFlags[1], 0u);
     EXPECT_TRUE(g_CommandLine.trace);
     ASSERT_NE(g_StartupIni, nullptr);
     EXPECT_NE(IniFile_FindKey(g_StartupIni, "Windows", "SleepMargin"), nullptr);

@@ -205,26 +205,50 @@ TEST_F(Unzip, AsynchronousExtractionPostsOneEventWhenEveryFileIsWritten) {
     EXPECT_EQ(Buffer_CountLive(&last, &slots), 0);
 }
 
-TEST_F(Unzip, AsynchronousExtractionWritesEachEntryBeforeInflatingTheNext) {
-    // Entries that inflate from a few bytes each: only one of them may be held
-    // in memory at a time, beside the archive.
+// Frames as the main loop runs them: the event pass, then the timing wait, in
+// which the main-thread jobs run once the workers had the time to hand theirs
+// over. The worker inflates every entry, one timing wait starts every save,
+// and the next event pass completes them all: the event comes in the second
+// frame, however many entries the archive holds, and until then every entry
+// is held in a buffer of its own.
+TEST_F(Unzip, AsynchronousExtractionWritesEveryEntryAtOnceAfterInflatingThemAll) {
     std::vector<ziptest::Entry> entries;
     for (char c : std::string("abcdef")) entries.push_back({std::string(1, c) + ".bin", std::string(200000, c)});
     Write(save + "/many.zip", ziptest::Build(entries));
     const double id = Call("zip_unzip_async", {"many.zip", "many"});
     ASSERT_GE(id, 0);
-    int32_t mostLive = 0;
-    for (int i = 0; i < 2000 && Log().empty(); ++i) {
+    int32_t frames = 0, mostLive = 0;
+    while (frames < 20 && Log().empty()) {
+        ++frames;
         Events_HttpResults();
+        if (!Log().empty()) break;
+        for (int i = 0; i < 5000 && Runner_Jobs()->MainThreadWorker()->queued.load() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         mostLive = std::max(mostLive, Buffer_CountLive(nullptr, nullptr));
         Runner_Jobs()->RunMainThreadJobs(1000000);
-        mostLive = std::max(mostLive, Buffer_CountLive(nullptr, nullptr));
-        if (Log().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(Log().size(), 1u);
     EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=0");
-    EXPECT_LE(mostLive, 2);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(mostLive, 6);
     for (char c : std::string("abcdef")) EXPECT_EQ(Read(save + "/many/" + c + ".bin"), std::string(200000, c)) << c;
+    EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), 0);
+}
+
+// Saves that fail each say so with the entry's path; the last one to
+// complete posts the result.
+TEST_F(Unzip, AsynchronousWritesThatFailEachSaySoAndTheEventComesAfterTheLast) {
+    Write(save + "/pack.zip", ziptest::Build({{"a.txt", "a"}, {"b.txt", "b"}}));
+    Write(save + "/blocked", "a file where the folder would go");
+    const double id = Call("zip_unzip_async", {"pack.zip", "blocked"});
+    ASSERT_GE(id, 0);
+    WaitForEvent();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0], "id=" + std::to_string(int(id)) + " status=-1");
+    for (const char* name : {"a.txt", "b.txt"}) {
+        EXPECT_TRUE(console.Has(std::string("Couldn't write file: blocked/") + name + "\n")) << console.text;
+    }
     EXPECT_EQ(Buffer_CountLive(nullptr, nullptr), 0);
 }
 

@@ -408,6 +408,29 @@ TEST_F(PhysicsBuiltinsTest, JointsHoldTheirBodies) {
     EXPECT_EQ(LastError(), "A joint does not exist");
 }
 
+// An object index names the first instance of the object, as every other
+// built-in finds it: one deactivated in this step, or destroyed and not yet
+// removed, is still the first, and the joint takes its body.
+TEST_F(PhysicsBuiltinsTest, AJointToAnObjectIndexTakesItsFirstInstance) {
+    CInstance* deactivated = BoxBody(100, 100, 4, 4, 1);
+    CInstance* plain = BoxBody(140, 100, 4, 4, 1);
+    CInstance* destroyed = Create(kOther, 100, 140);
+    CInstance* other = Create(kOther, 140, 140);
+    for (CInstance* inst : {destroyed, other}) Call("physics_fixture_bind", {N(Box(4, 4, 0)), N(inst->id)});
+    Call("instance_deactivate_object", {N(deactivated->id)});
+    Call("instance_destroy", {N(destroyed->id)});
+    const int32_t joint =
+        int32_t(Call("physics_joint_distance_create", {N(kPlain), N(kOther), N(100), N(100), N(100), N(140), N(0)}));
+    ASSERT_GE(joint, 0) << LastError();
+    for (CInstance* inst : {deactivated, destroyed}) EXPECT_NE(inst->physicsObject->body->GetJointList(), nullptr);
+    for (CInstance* inst : {plain, other}) EXPECT_EQ(inst->physicsObject->body->GetJointList(), nullptr);
+    // The destroyed instance's body goes with the step, and its joint with it.
+    Step();
+    Error_ClearLast();
+    Call("physics_joint_get_value", {N(joint), N(15)});
+    EXPECT_EQ(LastError(), "A joint does not exist");
+}
+
 // The kit turns a friction limit below zero into a push (a body at rest
 // starts turning, a moving one speeds up) and one that is not a number into
 // a body at a position that is not a number: such a limit holds nothing.
