@@ -13,3 +13,7 @@ add_dependencies(game_walk_through_tests game_data)
 kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_playthrough_tests game_data)
+# The game played with game pads alone, from the title on.
+kw_add_test(game_gamepad_play_tests GL SOURCES rooms/GamepadPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_gamepad_play_tests game_data)

@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
+#include "runner/base/Timing.h"
 #include "runner/code/Code_Error.h"
+#include "runner/io/SaveArea.h"
 #include "tests/game/rooms/StartedGame.h"
+#include "tests/io/FileStateReset.h"
+#include "tests/support/VirtualPads.h"
 
 namespace gametest {
 
@@ -101,7 +109,144 @@ protected:
         const kwl::Val token = First(game::assets::oOverworldPlayer);
         return V(token, x) == V(marker, x) && V(token, y) == V(marker, y);
     }
+
+    // The room, the first player's place and the runtime error reports
+    // since `since`, for a failure's message.
+    std::string PlayAt(int since) {
+        std::string at = " in room " + std::to_string(G().Room());
+        if (Exists(game::assets::kPlayerOne)) {
+            const kwl::Val player = First(game::assets::kPlayerOne);
+            at += ", player at " + std::to_string(V(player, x)) + "," + std::to_string(V(player, y));
+        }
+        return at + G().Errors(since);
+    }
+
+    // ---- a game pad, plugged in and played as a person plays one ----
+    // The pad is a virtual joystick, which the runner's gamepad poll sees
+    // as any plugged-in pad: a change takes effect from the frame after it,
+    // as a hand on a pad does.
+
+    // Where a kind of pad has its controls: the raw button of each role, the
+    // d-pad as hat 0 or as four buttons, the axes of the left stick and the
+    // triggers (-1 for none). Triggers rest at the low end of their axis.
+    enum PadRole { kPadA, kPadB, kPadX, kPadY, kPadBack, kPadStart, kPadLB, kPadRB, kPadRoles };
+    struct PadKind {
+        padtest::VirtualPadDesc desc;
+        int buttons[kPadRoles];
+        int dpad[4];  // up, down, left, right as buttons; -1: hat 0
+        int stickX, stickY, triggers[2];
+    };
+    // An Xbox 360 pad, as SDL reads one: the runner gives it an XInput slot.
+    static const PadKind& XboxPad() {
+        static const PadKind kind{{"Xbox 360 Controller", 0x045E, 0x028E, 6, 11, 1, true},
+                                  {0, 1, 2, 3, 6, 7, 4, 5}, {-1, -1, -1, -1}, 0, 1, {2, 5}};
+        return kind;
+    }
+    // A DualShock 4 pad, in the layout SDL maps a virtual one by: the runner
+    // reads it through that mapping.
+    static const PadKind& DualShockPad() {
+        static const PadKind kind{{"PS4 Controller", 0x054C, 0x05C4, 6, 15, 0, true},
+                                  {0, 1, 2, 3, 4, 6, 9, 10}, {11, 12, 13, 14}, 0, 1, {4, 5}};
+        return kind;
+    }
+    struct Pad {
+        int handle = -1;
+        const PadKind* kind = nullptr;
+        explicit operator bool() const { return handle >= 0; }
+    };
+    // Plugs a pad in, at rest; no pad when SDL refuses one.
+    Pad PlugPad(const PadKind& kind) {
+        Pad pad{padtest::VirtualPad_Attach(kind.desc), &kind};
+        if (!pad) return pad;
+        for (int trigger : kind.triggers) {
+            if (trigger >= 0) PadAxis(pad, trigger, -1);
+        }
+        return pad;
+    }
+    // Frames until the input library holds a record for each of count pads,
+    // at most limit; whether it came. The library reads a pad only once a
+    // quarter second of the runner's clock, which is real time, has passed
+    // since it saw the pad: frames here run faster than a person's, so the
+    // rest of that time is waited out without frames, as a person's frames
+    // would have covered it.
+    bool PadsSeen(int count, int limit) {
+        int seen = 0;
+        double start = 0;
+        const bool held = Until([&] {
+            kwl::Val records = F().Call(input_global_)[gamepads_];
+            seen = 0;
+            start = 0;
+            for (int k = 0, n = int(ToReal(F().Call(fn::array_length, records))); k < n; ++k) {
+                kwl::Val record = records[k];
+                if (!IsStruct(record)) continue;
+                ++seen;
+                start = std::max(start, ToReal(record[scan_start_time_]));
+            }
+            return seen == count;
+        }, limit);
+        while (held && double(Timing_Time() / 1000) <= start) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return held;
+    }
+    void UnplugPad(Pad& pad) {
+        if (pad) padtest::VirtualPad_Detach(pad.handle);
+        pad.handle = -1;
+    }
+    void PadButton(const Pad& pad, PadRole role, bool down) {
+        padtest::VirtualPad_SetButton(pad.handle, pad.kind->buttons[role], down);
+    }
+    // A short press, as Press is for a key: down for a few frames, then up,
+    // and a moment after.
+    void PadTap(const std::function<void(bool down)>& set) {
+        set(true);
+        G().Frames(4);
+        set(false);
+        G().Frames(10);
+    }
+    void PadPress(const Pad& pad, PadRole role) {
+        PadTap([&](bool down) { PadButton(pad, role, down); });
+    }
+    // A short press of the d-pad in the directions of bits.
+    void PadDpadPress(const Pad& pad, uint8_t bits) {
+        PadTap([&](bool down) { PadDpad(pad, down ? bits : 0); });
+    }
+    // A raw axis of the pad, from -1 to 1.
+    void PadAxis(const Pad& pad, int axis, double value) {
+        padtest::VirtualPad_SetAxis(pad.handle, axis,
+                                    int16_t(value <= -1 ? -32768 : value >= 1 ? 32767 : value * 32767));
+    }
+    // The left stick, each of x and y from -1 to 1 (y grows downwards).
+    void PadStick(const Pad& pad, double x, double y) {
+        PadAxis(pad, pad.kind->stickX, x);
+        PadAxis(pad, pad.kind->stickY, y);
+    }
+    // The d-pad, in SDL's hat bits (1 up, 2 right, 4 down, 8 left; 0 at rest).
+    void PadDpad(const Pad& pad, uint8_t bits) {
+        if (pad.kind->dpad[0] < 0) {
+            padtest::VirtualPad_SetHat(pad.handle, 0, bits);
+            return;
+        }
+        const uint8_t order[4] = {1, 4, 8, 2};
+        for (int k = 0; k < 4; ++k) padtest::VirtualPad_SetButton(pad.handle, pad.kind->dpad[k], (bits & order[k]) != 0);
+    }
 };
+
+// What a started game's start-up sets up before the game: a save area of its
+// own for project, as the executable's start-up sets one up beside its
+// package; with saves, a copy of that folder in it first.
+inline StartedGame::Prelude OwnSaveArea(const char* project, const std::string& saves = "") {
+    return [project, saves](const std::string& root) {
+        namespace fs = std::filesystem;
+        iotest::ForgetSaveAreaFolders();
+        SaveArea_SetGameFile((root + "/data.win").c_str());
+        iotest::SetSaveProject(project, false);
+        std::error_code ignored;
+        fs::create_directories(Save_GetPrePend(), ignored);
+        if (!saves.empty()) {
+            fs::copy(saves, Save_GetPrePend(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                     ignored);
+        }
+    };
+}
 
 // A test program's one game, started on the stand-in package the first time
 // a test asks for it; each test begins with no error report of its own and

@@ -82,29 +82,12 @@ protected:
     // start-up sets one up beside its package; with saves, a copy of them
     // in it first.
     void Start(const std::string& saves = "") {
-        const auto prelude = [saves](const std::string& root) {
-            iotest::ForgetSaveAreaFolders();
-            SaveArea_SetGameFile((root + "/data.win").c_str());
-            iotest::SetSaveProject("Playthrough", false);
-            std::error_code ignored;
-            fs::create_directories(Save_GetPrePend(), ignored);
-            if (!saves.empty()) {
-                fs::copy(saves, Save_GetPrePend(), fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-                         ignored);
-            }
-        };
-        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), prelude, "kw_playthrough");
+        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), gametest::OwnSaveArea("Playthrough", saves),
+                                                         "kw_playthrough");
         ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
         m_errors = Error_ReportCount();
     }
-    std::string Where() {
-        std::string at = " in room " + std::to_string(G().Room());
-        if (Exists(kFirstPlayer)) {
-            at += ", player at " + std::to_string(V(First(kFirstPlayer), x)) + "," +
-                  std::to_string(V(First(kFirstPlayer), y));
-        }
-        return at + G().Errors(m_errors);
-    }
+    std::string Where() { return PlayAt(m_errors); }
     // A new game in file 0 opens with the intro; four jump presses hatch the
     // egg, and the intro carries everyone on to the first map, where the
     // token rests on the intro's marker; a confirm there enters the intro
