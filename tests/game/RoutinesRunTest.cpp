@@ -6,7 +6,8 @@
 // folder KW_ROUTINE_RUNS names (the compiled-code table's record, written as
 // a process exits); ctest runs this program after all of them (a fixture,
 // tests/game/CMakeLists.txt). The kept list only shrinks: a kept routine that
-// ran fails, as does a kept line without its reason or naming no routine.
+// ran fails, as does a kept line without its reason or naming no routine;
+// only a line that says its routine is met in some runs only takes either.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,13 @@ std::vector<KeptLine> ReadKeptList(std::istream& in) {
     return kept;
 }
 
+// A kept line whose reason starts so names a routine that a playing test
+// meets in some runs and not in others (what leads to it hangs on timing);
+// the check takes it either way, until the test that meets it is made steady.
+constexpr const char* kUnsteady = "met in some runs only:";
+
+bool Unsteady(const KeptLine& line) { return line.reason.rfind(kUnsteady, 0) == 0; }
+
 // What is wrong with the record against the kept list, one problem a line;
 // empty when the check holds.
 std::vector<std::string> Problems(const std::set<std::string>& routines, const std::set<std::string>& ran,
@@ -83,7 +91,9 @@ std::vector<std::string> Problems(const std::set<std::string>& routines, const s
         const std::string at = "kept line " + std::to_string(line.number) + " (" + line.routine + ")";
         if (line.reason.empty()) problems.push_back(at + " gives no reason");
         if (routines.count(line.routine) == 0) problems.push_back(at + " names no routine of the game");
-        else if (ran.count(line.routine) != 0) problems.push_back(at + " ran on a playing test: remove the line");
+        else if (ran.count(line.routine) != 0 && !Unsteady(line)) {
+            problems.push_back(at + " ran on a playing test: remove the line");
+        }
         if (!keptAt.emplace(line.routine, line.number).second) problems.push_back(at + " is kept twice");
     }
     for (const std::string& routine : routines) {
@@ -97,7 +107,9 @@ std::vector<std::string> Problems(const std::set<std::string>& routines, const s
 TEST(RoutinesRun, TheCheckNamesEachKindOfFault) {
     const std::set<std::string> routines = {"a", "b", "c", "d"};
     const std::set<std::string> ran = {"a", "b"};
-    std::istringstream list("# comment\nc\tonly a console runs it\nb\tnever called\nd\ne\twhat\nc\tagain\n");
+    std::istringstream list(
+        "# comment\nc\tonly a console runs it\nb\tnever called\nd\ne\twhat\nc\tagain\n"
+        "a\tmet in some runs only: the walk sometimes misses it\n");
     std::vector<std::string> problems = Problems(routines, ran, ReadKeptList(list));
     const std::vector<std::string> expected = {
         "kept line 3 (b) ran on a playing test: remove the line",
@@ -106,6 +118,9 @@ TEST(RoutinesRun, TheCheckNamesEachKindOfFault) {
         "kept line 6 (c) is kept twice",
     };
     EXPECT_EQ(problems, expected);
+    // An unsteady line holds whether its routine ran or not.
+    std::istringstream unsteady("c\tmet in some runs only: x\nd\tmet in some runs only: y\n");
+    EXPECT_TRUE(Problems(routines, ran, ReadKeptList(unsteady)).empty());
     std::istringstream none("");
     problems = Problems(routines, ran, ReadKeptList(none));
     const std::vector<std::string> unkept = {

@@ -61,6 +61,7 @@
 #include "runner/run/Dialogs.h"
 #include "runner/run/MainLoop.h"
 #include "runner/run/OsPause.h"
+#include "runner/run/Random.h"
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VideoBuiltins.h"
@@ -142,6 +143,10 @@ void Runner_Reset() {
     MotionGrid_FreeAll();
     AudioFrontEnd_Reset();
     AudioStructs_Reset();
+    // A new start draws the random numbers a new process draws: the
+    // generator stands where seeding with 0 puts it, whatever the cases
+    // before it drew, so a case plays alike in every order.
+    Random_SetSeed(0);
 }
 
 void MainLoop_SetClock(MainLoopClock clock, MainLoopSleep sleep) {
