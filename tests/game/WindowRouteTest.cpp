@@ -279,13 +279,18 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right", "log 60 " + Switch(a::w1)});
     run = Play("file1", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    // File 2: a moment into the walk right, a held jump carries the player
-    // over the first card's warp, and Right, held on, takes it into the
-    // second card (the cards stand side by side, 64 pixels apart); the
-    // cut-short slot resumes its whole copy's third map.
+    // File 2: Right and the jump, pressed together where the player stands
+    // and both held until the game leaves for the loading room, carry it
+    // over the first card's warp, which reaches up past the cards so that
+    // only a full jump clears it, and down into the second card's (the cards
+    // stand side by side, 64 pixels apart); the cut-short slot resumes its
+    // whole copy's third map. The keys stay down until the game shows the
+    // warp, so that the jump is whole at any speed the game runs at: a jump
+    // let go after a fixed time is cut short when the game runs slower, and
+    // it lands on the first card.
     steps = ToTheStartPoint();
-    steps.insert(steps.end(), {"down Right", "sleep 0.2", "down space", "sleep 0.5", "up space",
-                               "log 30 " + SwitchLine(1, 3), "up Right", "log 60 " + Switch(a::w3)});
+    steps.insert(steps.end(), {"down Right", "down space", "log 30 " + SwitchLine(1, 3), "up space", "up Right",
+                               "log 60 " + Switch(a::w3)});
     run = Play("file2", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;
 
