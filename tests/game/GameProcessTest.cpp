@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -112,7 +113,7 @@ TEST_F(GameProcess, AnErrorInARoomsCreationCodeIsReportedForTheRoom) {
 }
 
 // The boot splash in a window, shot every half second from the window's
-// appearance until after it has handed over to the title. The splash's scene
+// appearance until the shot in which it has handed over to the title. The splash's scene
 // is seven of the stand-in's 16 x 16 placeholder sprites on black, two of
 // them at most touching one above the other (the title room, once it shows,
 // ends the check); it is drawn in the boot room,
@@ -125,7 +126,14 @@ TEST_F(GameProcess, AnErrorInARoomsCreationCodeIsReportedForTheRoom) {
 TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
     const std::string prefix = File("shot");
     const int shots = 18;
-    RunResult run = Run("/bin/bash", {KW_WINDOW_SHOTS, KW_GAME_COMMAND, "Kilnworks", prefix, std::to_string(shots), "0.5"}, {});
+    // The shots stop at the first that shows the title's floor as
+    // ShowsTitleFloor judges it: the check ends there.
+    const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
+    char colour[8];
+    snprintf(colour, sizeof colour, "%06x", ground);
+    RunResult run = Run("/bin/bash", {KW_WINDOW_SHOTS, KW_GAME_COMMAND, "Kilnworks", prefix, std::to_string(shots), "0.5",
+                                      KW_XWD_SHARE, colour, "50"},
+                        {});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
 

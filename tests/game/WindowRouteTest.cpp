@@ -76,11 +76,15 @@ std::string Part(const Region& r) {
 }
 
 // From the boot logo to the player standing at the title's start point, as
-// a person gets there: the prompt, the menu held open, its play row and the
-// lift.
-std::vector<std::string> ToTheStartPoint() {
+// a person gets there: the prompt, the menu, its play row and the lift. The
+// boot route's own checks on the way (held: the menu held open past the
+// stage manager's deactivation waves, the player still standing a second
+// after it was set down) take a few seconds of waiting; a run that only
+// needs the start point leaves them out. The player has the keys from the
+// frame it is set down in.
+std::vector<std::string> ToTheStartPoint(bool held = true) {
     const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
-    return {
+    std::vector<std::string> steps = {
         // The boot logo hands over to the title room; the prompt rises.
         "log 60 " + SwitchLine(3, 1),
         "colour title " + Hex(ground) + " 900 30 " + Part(kAbovePrompt),
@@ -89,10 +93,13 @@ std::vector<std::string> ToTheStartPoint() {
         // Any key, pressed again while nothing happens: the menu opens, its
         // rows below the cards.
         "press Return menu " + Hex(kMenuRow) + " 20 30 " + Part(kMenuRows),
+    };
+    if (held) {
         // The open menu waits for its key past the stage manager's
         // deactivation waves.
-        "sleep 3",
-        "colour menuHeld " + Hex(kMenuRow) + " 20 5 " + Part(kMenuRows),
+        steps.insert(steps.end(), {"sleep 3", "colour menuHeld " + Hex(kMenuRow) + " 20 5 " + Part(kMenuRows)});
+    }
+    steps.insert(steps.end(), {
         // Play: the title scene's lift takes the player up out of the start
         // point, where it stood under the menu, and the menu closes; once
         // risen, the player is set down at the start point, where it stays.
@@ -100,9 +107,9 @@ std::vector<std::string> ToTheStartPoint() {
         "colour lifted " + Hex(kBlack) + " 950 5 " + Part(kStartPoint),
         "fewer menuClosed " + Hex(kMenuRow) + " 0 5 " + Part(kMenuRows),
         "fewer landed " + Hex(kBlack) + " 50 30 " + Part(kStartPoint),
-        "sleep 1",
-        "fewer standing " + Hex(kBlack) + " 50 5 " + Part(kStartPoint),
-    };
+    });
+    if (held) steps.insert(steps.end(), {"sleep 1", "fewer standing " + Hex(kBlack) + " 50 5 " + Part(kStartPoint)});
+    return steps;
 }
 
 // From the first stage's start to the first map, as the intro takes its
@@ -243,7 +250,7 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     namespace a = game::assets;
     // A whole record as the game writes it: a new game in file 1, played
     // into the first stage.
-    std::vector<std::string> steps = ToTheStartPoint();
+    std::vector<std::string> steps = ToTheStartPoint(false);
     steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right", "log 30 " + Switch(a::s61)});
     RunResult run = Play("new", steps);
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
@@ -275,17 +282,22 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
 
     // File 1: Right walks into the first card; the map field names no map,
     // so the slot resumes on the first.
-    steps = ToTheStartPoint();
+    steps = ToTheStartPoint(false);
     steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right", "log 60 " + Switch(a::w1)});
     run = Play("file1", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    // File 2: a moment into the walk right, a held jump carries the player
-    // over the first card's warp, and Right, held on, takes it into the
-    // second card (the cards stand side by side, 64 pixels apart); the
-    // cut-short slot resumes its whole copy's third map.
-    steps = ToTheStartPoint();
-    steps.insert(steps.end(), {"down Right", "sleep 0.2", "down space", "sleep 0.5", "up space",
-                               "log 30 " + SwitchLine(1, 3), "up Right", "log 60 " + Switch(a::w3)});
+    // File 2: Right and the jump, pressed together where the player stands
+    // and both held until the game leaves for the loading room, carry it
+    // over the first card's warp, which reaches up past the cards so that
+    // only a full jump clears it, and down into the second card's (the cards
+    // stand side by side, 64 pixels apart); the cut-short slot resumes its
+    // whole copy's third map. The keys stay down until the game shows the
+    // warp, so that the jump is whole at any speed the game runs at: a jump
+    // let go after a fixed time is cut short when the game runs slower, and
+    // it lands on the first card.
+    steps = ToTheStartPoint(false);
+    steps.insert(steps.end(), {"down Right", "down space", "log 30 " + SwitchLine(1, 3), "up space", "up Right",
+                               "log 60 " + Switch(a::w3)});
     run = Play("file2", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;
 
