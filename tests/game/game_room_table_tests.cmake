@@ -16,6 +16,6 @@ add_dependencies(game_walk_through_tests game_data)
 kw_add_test(game_death_dealt_tests GL SOURCES rooms/DeathDealtTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_death_dealt_tests game_data)
-kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp BootedGame.cpp
+kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp rooms/KnockOutTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_playthrough_tests game_data)

@@ -24,22 +24,8 @@ constexpr int kDeathSettleFrames = 60;
 constexpr int kDeathFrames = 600;
 constexpr int kReplayFrames = 120;
 
-// The draw events run while it lives.
-struct Drawing {
-    Drawing() { g_DrawEventsEnabled = true; }
-    ~Drawing() { g_DrawEventsEnabled = false; }
-};
-
 class DeathRestart : public OneGamePlay {
 protected:
-    // The player under control, or no instance.
-    kwl::Val Controlled() {
-        for (int32_t object : {game::assets::kPlayerOne, game::assets::kPlayerTwo}) {
-            const kwl::Val player = First(object);
-            if (IsTrue(F().Call(fn::instance_exists, player)) && IsTrue(F().Of(player)[isPlayer])) return player;
-        }
-        return kwl::Val(-4.0);
-    }
     std::string Errors() { return G().Errors(m_errors); }
     // Starts in the room afresh and lets the players settle for so many
     // frames; no runtime error on the way.

@@ -98,6 +98,15 @@ protected:
         return "";
     }
 
+    // The player under control, or no instance.
+    kwl::Val Controlled() {
+        for (int32_t object : {game::assets::kPlayerOne, game::assets::kPlayerTwo}) {
+            const kwl::Val player = First(object);
+            if (Exists(object) && IsTrue(F().Of(player)[isPlayer])) return player;
+        }
+        return kwl::Val(-4.0);
+    }
+
     // The token rests on a node of the map: its input is back and no path
     // runs.
     bool Resting() {
@@ -120,6 +129,14 @@ protected:
         const kwl::Val token = First(game::assets::oOverworldPlayer);
         return V(token, x) == V(marker, x) && V(token, y) == V(marker, y);
     }
+};
+
+// The draw events run while it lives, as they do on every frame of the
+// running game (the tests run most frames without them, as drawing a frame
+// of the game's surface in software costs far more than its step).
+struct Drawing {
+    Drawing() { g_DrawEventsEnabled = true; }
+    ~Drawing() { g_DrawEventsEnabled = false; }
 };
 
 // A test program's one game, started on the stand-in package the first time

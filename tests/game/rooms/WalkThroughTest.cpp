@@ -5,9 +5,10 @@
 // once its countdown has run out, back to the warp's return spot, and up
 // into the stage exit, which leads back to the map. The stages hold no
 // enemies in the way, so that nothing but the layout stands between the
-// start and the goal. Each minigame room, entered as the arcade's cabinets
-// enter it, plays its intro with the stage timer stopped and hands over to
-// the players with the timer running and its goal set to its minigame.
+// start and the goal. Each minigame room, started in, plays its intro with
+// the stage timer stopped and hands over to the players with the timer
+// running and its goal set to its minigame; the pause menu's exit leads
+// back to the arcade's hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
