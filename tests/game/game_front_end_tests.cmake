@@ -1,16 +1,19 @@
 # The front end: the title scene, the press-any-button screen and its attract
-# videos, the file cards and the eraser, the load-game warp, and the way from
-# the boot logo into the first stage with the keyboard alone.
-kw_add_test(game_front_end_tests GL SOURCES frontend/FrontEndRouteTest.cpp frontend/FrontEndTitleTest.cpp frontend/FrontEndPictureTest.cpp frontend/FrontEndCardTest.cpp frontend/FrontEndHardModeTest.cpp
+# videos, the file cards and the eraser, the load-game warp.
+kw_add_test(game_front_end_tests GL SOURCES frontend/FrontEndTitleTest.cpp frontend/FrontEndPictureTest.cpp frontend/FrontEndCardTest.cpp frontend/FrontEndHardModeTest.cpp
   StageFixture.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
-# The game executable in a window under a virtual X server.
-target_sources(game_front_end_tests PRIVATE frontend/FrontEndWindowTest.cpp)
+add_dependencies(game_front_end_tests game_data)
+# The way from the boot logo into the first stage with the keyboard alone,
+# and the game executable in a window under a virtual X server, past the
+# boot logo into the title room: a playing test.
+kw_add_test(game_front_end_route_tests GL SOURCES frontend/FrontEndRouteTest.cpp frontend/FrontEndWindowTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 # xwd_share counts a colour in a screenshot, so the window's shots stop once
 # the title shows.
 add_executable(xwd_share ${CMAKE_SOURCE_DIR}/tests/support/XwdShare.cpp)
-add_dependencies(game_front_end_tests game_data kilnworks xwd_share)
-target_compile_definitions(game_front_end_tests PRIVATE
+add_dependencies(game_front_end_route_tests game_data kilnworks xwd_share)
+target_compile_definitions(game_front_end_route_tests PRIVATE
   KW_XWD_SHARE="$<TARGET_FILE:xwd_share>"
   KW_GAME_COMMAND="$<TARGET_FILE:kilnworks>"
   KW_WINDOW_SHOTS="${CMAKE_SOURCE_DIR}/tests/support/window_shots.sh")

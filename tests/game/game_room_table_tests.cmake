@@ -10,7 +10,13 @@ target_compile_definitions(game_room_table_tests PRIVATE KW_SOURCE_DIR="${CMAKE_
 kw_add_test(game_walk_through_tests GL SOURCES rooms/WalkThroughTest.cpp rooms/DeathRestartTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_walk_through_tests game_data)
-kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp BootedGame.cpp
+# The deaths play cannot bring about, dealt through the game's damage routine
+# as their toucher would run it: no playing test, as it calls a routine of
+# the game.
+kw_add_test(game_death_dealt_tests GL SOURCES rooms/DeathDealtTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_death_dealt_tests game_data)
+kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp rooms/KnockOutTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_playthrough_tests game_data)
 # The game played with game pads alone, from the title on.

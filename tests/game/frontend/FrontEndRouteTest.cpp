@@ -6,31 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "game/package/GamePackage.h"
-#include "runner/code/Code_Builtin.h"
-#include "runner/code/Code_Error.h"
-#include "runner/code/Code_Function.h"
-#include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
-#include "runner/input/IO_Main.h"
-#include "runner/object/Instance.h"
 #include "runner/os/Device.h"
-#include "runner/room/Room.h"
-#include "runner/run/MainLoop.h"
-#include "runner/run/RoomLife.h"
-#include "runner/run/Startup.h"
-#include "runner/run/Window.h"
-#include "tests/game/BootedGame.h"
-#include "tests/game/rooms/StartedGame.h"
-#include "tests/run/ConsoleCapture.h"
-#include "tests/support/ReportsReturn.h"
-#include "tests/support/InProcessRunner.h"
+#include "tests/game/GamePlay.h"
 
 namespace {
 
@@ -38,74 +21,12 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kEnter = 13;
-constexpr int kRightArrow = 39;
-constexpr int kLeftArrow = 37;
 constexpr int kJump = 32;
-constexpr int32_t kFirstPlayer = 697;
 // The egg a new game starts in, placed in the first stage.
 constexpr int32_t kEgg = 152494;
 
-// The test runs without a window: the game's window counts as focused. The
-// built-in itself answers for a shown window in the window layer's tests.
-void Focused(RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) { Value_SetReal(result, 1); }
-
-class Route : public ::testing::Test {
+class Route : public gametest::GamePlay {
 protected:
-    void SetUp() override {
-        static bool initialised = false;
-        if (!initialised) {
-            Runner_InitSubsystems();
-            initialised = true;
-        }
-        ASSERT_TRUE(data.ok());
-        ASSERT_TRUE(GR_D3D_Init(nullptr, 1280, 720, 0));
-        Now() = 1000000;
-        MainLoop_SetClock(FakeClock, FakeSleep);
-        g_MainLoopTiming = MainLoopTiming();
-        g_MainLoopTiming.method = 0;
-        static const std::vector<uint8_t> built = game::BuildPackage();
-        m_package = built;
-        Runner_Reset();
-        ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
-        IO_Init(nullptr, false, false);
-        CurrentRoom = nullptr;
-        Room_Current = -1;
-        Game_Prepare();
-        Run_Start();
-        ASSERT_TRUE(Run_IsRunning());
-        ASSERT_NE(CurrentRoom, nullptr);
-        Builtin_GetEntry(fn::window_has_focus.id, nullptr, &m_focus, nullptr);
-        Builtin_Rebind("window_has_focus", Focused);
-        m_errors = Error_ReportCount();
-    }
-    void TearDown() override {
-        if (m_focus != nullptr) Builtin_Rebind("window_has_focus", m_focus);
-        for (int key : m_keys) IO_OnKeyUp(key, 0);
-        m_frame.reset();
-        gametest::EndRun();
-    }
-    static int64_t& Now() {
-        static int64_t now = 0;
-        return now;
-    }
-    static int64_t FakeClock() { return Now(); }
-    static void FakeSleep(int64_t micros) { Now() += micros; }
-
-    kwl::Frame& F() {
-        if (m_frame == nullptr || m_frameRoom != CurrentRoom) {
-            m_frame.reset();
-            m_frame = std::make_unique<kwl::Frame>("frontroute", CurrentRoom->activeHead, CurrentRoom->activeHead);
-            m_frameRoom = CurrentRoom;
-        }
-        return *m_frame;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Now() += 16667;
-            MainLoop_Frame();
-            m_frame.reset();
-        }
-    }
     // Frames until the test holds, at most `limit`: the frames taken, or -1.
     template <typename Test>
     int Until(Test test, int limit) {
@@ -114,9 +35,6 @@ protected:
             if (CurrentRoom != nullptr && test()) return n;
         }
         return -1;
-    }
-    int UntilRoom(int32_t room, int limit) {
-        return Until([&] { return CurrentRoom->index == room; }, limit);
     }
     bool Exists(int32_t object) { return IsTrue(F().Call(fn::instance_exists, F().AssetRef(REF_OBJECT, object))); }
     Val First(int32_t object) { return F().Call(fn::instance_find, F().AssetRef(REF_OBJECT, object), 0); }
@@ -165,15 +83,6 @@ protected:
         const std::string& text = console.text;
         return Error_LastText() + (text.size() > 3000 ? text.substr(text.size() - 3000) : text);
     }
-
-    gametest::TempDataHome data{"kw_frontroute"};
-    ConsoleCapture console;
-    std::vector<uint8_t> m_package;
-    std::unique_ptr<kwl::Frame> m_frame;
-    const CRoom* m_frameRoom = nullptr;
-    std::vector<int> m_keys;
-    BuiltinRoutine m_focus = nullptr;
-    int m_errors = 0;
 };
 
 TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {

@@ -5,11 +5,11 @@
 // clears it; back on the map the path from the intro's marker to the first
 // stage's is open, a press of the right arrow walks the token along it and
 // stops it on that marker (and the down arrow walks it back), and a jump
-// press there enters the first stage. With the stages cleared, every path of
-// the map's climb is walked up and back.
+// press there enters the first stage. With the stages cleared (a save of
+// file 0 that holds them, which the first card resumes), every path of the
+// map's climb is walked up and back.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -48,7 +48,8 @@ constexpr int kPromptFrames = 130;
 // The event the hatching sets.
 constexpr int kHatchedEvent = 10;
 
-class OverworldWalk : public gametest::OneGamePlay {
+// Each case starts a game of its own.
+class OverworldWalk : public gametest::OwnGamePlay {
 protected:
     Val Token() { return First(a::oOverworldPlayer); }
     std::string Where() {
@@ -60,30 +61,13 @@ protected:
         }
         return at + G().Errors(m_errors);
     }
-
-    // A global array whose entries go back to what they are now when the
-    // case ends: the program's one game keeps the progress a case sets for
-    // the cases after it.
-    void Keep(const kwl::Global& array) {
-        std::vector<Val> entries;
-        const int n = int(ToReal(F().Call(fn::array_length, F().global[array])));
-        for (int k = 0; k < n; ++k) entries.push_back(F().global[array][k]);
-        m_kept.emplace_back(&array, std::move(entries));
-    }
-    void TearDown() override {
-        for (const auto& [array, entries] : m_kept) {
-            for (size_t k = 0; k < entries.size(); ++k) F().global[*array][double(k)] = entries[k];
-        }
-        OneGamePlay::TearDown();
-    }
-
-private:
-    std::vector<std::pair<const kwl::Global*, std::vector<Val>>> m_kept;
 };
 
 TEST_F(OverworldWalk, TheIntrosMarkerOpensTheWayToTheFirstStageOnceTheIntroIsCleared) {
     // The intro: jump presses hatch the egg, and the intro's scene carries
     // the players on to the first map.
+    Start();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(G().Enter(a::s61));
     G().Frames(kPromptFrames);
     for (int press = 0; press < 12 && !IsTrue(F().global[g::array_Events][kHatchedEvent]); ++press) Press(kJump);
@@ -118,8 +102,7 @@ TEST_F(OverworldWalk, TheIntrosMarkerOpensTheWayToTheFirstStageOnceTheIntroIsCle
     IO_OnKeyUp(kRight, 0);
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the intro's goal never led back to the map" << Where();
-    const Val clear = F().Call(convert_ToStageClearIndex, 61);
-    EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the intro's clear was not recorded";
+    EXPECT_GE(StageClear(61), 1) << "the intro's clear was not recorded";
 
     // Back on its marker, the path to the first stage's marker is open: the
     // right arrow walks the token there, where it stops.
@@ -154,20 +137,19 @@ TEST_F(OverworldWalk, TheIntrosMarkerOpensTheWayToTheFirstStageOnceTheIntroIsCle
 
 // Every path of the climb, walked both ways with the main stages cleared:
 // the right arrow leads from each marker to the next, the down arrow back.
+// The game resumes a save of file 0 that holds the clears, the token on the
+// intro's marker of the first map.
 TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
     constexpr int32_t kClimb[] = {a::s61, a::s1, a::s2, a::s3, a::s4, a::s5, a::s6, a::m1, a::s7, a::s8};
     constexpr int kStages = 100;
-    // The clears and the map's state set here go back at the end, so that a
-    // case after this one finds the game's own progress.
-    Keep(g::array_StageClears);
-    Keep(g::overworldMode);
-    for (int stage = 1; stage <= kStages; ++stage) {
-        F().global[g::array_StageClears][ToReal(F().Call(convert_ToStageClearIndex, stage))] = 1;
-    }
-    F().global[g::overworldMode][2] = 61;
-    F().global[g::overworldMode][3] = 0;
-    ASSERT_TRUE(G().Enter(a::s2));
-    ASSERT_TRUE(G().Enter(a::w1));
+    std::vector<int> cleared;
+    for (int stage = 1; stage <= kStages; ++stage) cleared.push_back(stage);
+    const std::string save = ProgressSave(cleared, "0|-1", 1, 61);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
     ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
     const auto walk = [&](int key, int32_t to) {
         Press(key);

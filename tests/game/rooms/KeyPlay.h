@@ -1,7 +1,12 @@
 // What the tests that play a started game by key presses share: reading its
 // instances, running frames until something holds, pressing a key between
-// frames as the window's events bring it, and the overworld token's rest on
-// a stage marker.
+// frames as the window's events bring it, the overworld token's rest on a
+// stage marker, and the save areas a player may hold for a game to start on.
+//
+// A playing test drives the game only as a player or the game itself can:
+// keys, the game's own room changes, a room to start from (StartedGame's
+// Enter) and a save area to start on. It reads what it likes, but sets no
+// game variable, makes no instance and calls no routine of the game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,9 +14,16 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -36,6 +48,10 @@ protected:
     kwl::Val First(int32_t object) { return F().Call(fn::instance_find, Obj(object), 0); }
     bool Exists(int32_t object) { return IsTrue(F().Call(fn::instance_exists, Obj(object))); }
     double V(const kwl::Val& inst, const kwl::VarAt& name) { return ToReal(F().Of(inst)[name]); }
+    // The first of a stage's two entries in the stage clears, where the game
+    // records the stage's clear.
+    static int ClearIndex(int stage) { return (stage - 1) * 2; }
+    double StageClear(double stage) { return ToReal(F().global[g::array_StageClears][double(ClearIndex(int(stage)))]); }
 
     // Frames until the test holds, at most limit; whether it held.
     bool Until(const std::function<bool()>& test, int limit) {
@@ -85,6 +101,15 @@ protected:
         if (!warping) return "the walk never reached the first card";
         if (ToReal(F().global[g::saveFile]) != 0) return "the card taken was not file 0's";
         return "";
+    }
+
+    // The player under control, or no instance.
+    kwl::Val Controlled() {
+        for (int32_t object : {game::assets::kPlayerOne, game::assets::kPlayerTwo}) {
+            const kwl::Val player = First(object);
+            if (Exists(object) && IsTrue(F().Of(player)[isPlayer])) return player;
+        }
+        return kwl::Val(-4.0);
     }
 
     // The token rests on a node of the map: its input is back and no path
@@ -247,6 +272,13 @@ inline StartedGame::Prelude OwnSaveArea(const char* project, const std::string& 
         }
     };
 }
+// The draw events run while it lives, as they do on every frame of the
+// running game (the tests run most frames without them, as drawing a frame
+// of the game's surface in software costs far more than its step).
+struct Drawing {
+    Drawing() { g_DrawEventsEnabled = true; }
+    ~Drawing() { g_DrawEventsEnabled = false; }
+};
 
 // A test program's one game, started on the stand-in package the first time
 // a test asks for it; each test begins with no error report of its own and
@@ -268,6 +300,114 @@ protected:
         IO_OnKeyUp(kJumpKey, 0);
         IO_Poll();
     }
+    int m_errors = 0;
+};
+
+// A test that starts games of its own, each on a save area of its own set up
+// as the executable's start-up sets one up beside its package, holding what
+// a player's save area may hold: files put there before the start (a save
+// the game wrote, edited by hand to the progress a player may have), or a
+// copy of a save area an earlier run left. The game ends with the test.
+class OwnGamePlay : public ::testing::Test, protected KeyPlay {
+protected:
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    StartedGame& G() override { return *m_game; }
+    void TearDown() override {
+        for (int key : {13, 27, 32, 37, 38, 39, 40, 90}) IO_OnKeyUp(key, 0);
+        Stop();
+    }
+    // Ends the test's game, if one runs.
+    void Stop() {
+        if (!m_game) return;
+        IO_Poll();
+        m_game->Stop();
+        m_game.reset();
+    }
+    // Starts a game (ending the one before) on a new save area holding the
+    // files (name, bytes), after a copy of the folder copyOf's content.
+    void Start(const Files& files = {}, const std::string& copyOf = "") {
+        Stop();
+        const auto prelude = [this, files, copyOf](const std::string& root) {
+            iotest::ForgetSaveAreaFolders();
+            SaveArea_SetGameFile((root + "/data.win").c_str());
+            iotest::SetSaveProject("Kilnworks", false);
+            m_folder = Save_GetPrePend();
+            std::error_code ignored;
+            std::filesystem::create_directories(m_folder, ignored);
+            if (!copyOf.empty()) {
+                std::filesystem::copy(copyOf, m_folder,
+                                      std::filesystem::copy_options::recursive |
+                                          std::filesystem::copy_options::overwrite_existing,
+                                      ignored);
+            }
+            for (const auto& [name, bytes] : files) std::ofstream(m_folder + name, std::ios::binary) << bytes;
+        };
+        m_game = std::make_unique<StartedGame>(game::BuildPackage(), prelude, "kw_owngame");
+        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
+        m_errors = Error_ReportCount();
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The whole record the game writes for a new game in file 0, taken from
+    // a run of its own once per program: the title, the walk into the first
+    // card and the intro it opens with. Empty when that run failed.
+    const std::string& NewGameRecord() {
+        static std::string record;
+        if (!record.empty()) return record;
+        Start();
+        if (HasFatalFailure()) return record;
+        EXPECT_EQ(IntoTheFirstCard(), "") << G().Errors(m_errors);
+        EXPECT_TRUE(InRoom(game::assets::s61, 400)) << "the new game did not open with the intro" << G().Errors(m_errors);
+        std::string written = ReadFile(m_folder + "Save1.save");
+        if (!written.empty() && written.back() == '\0') written.pop_back();
+        EXPECT_NE(written.find("\"stage_Players\":\"0|-1|1|1\""), std::string::npos) << written.substr(0, 400);
+        Stop();
+        record = written;
+        return record;
+    }
+    // The record text with one member's value replaced (every member the
+    // game writes is a text).
+    static std::string With(const std::string& record, const std::string& key, const std::string& value) {
+        const std::regex member("\"" + key + "\":\"[^\"]*\"");
+        return std::regex_replace(record, member, "\"" + key + "\":\"" + value + "\"");
+    }
+    // The record with entries of a list member ("a|b|...") replaced, by
+    // their index.
+    static std::string WithEntries(const std::string& record, const std::string& key,
+                                   const std::map<int, std::string>& entries) {
+        std::smatch found;
+        if (!std::regex_search(record, found, std::regex("\"" + key + "\":\"([^\"]*)\""))) return record;
+        std::vector<std::string> list;
+        std::stringstream text(found[1].str());
+        for (std::string entry; std::getline(text, entry, '|');) list.push_back(entry);
+        for (const auto& [index, value] : entries) {
+            if (index >= 0 && size_t(index) < list.size()) list[size_t(index)] = value;
+        }
+        std::string joined;
+        for (size_t k = 0; k < list.size(); ++k) joined += (k > 0 ? "|" : "") + list[k];
+        return With(record, key, joined);
+    }
+    // A save of file 0 as a player holds it after clearing the stages (their
+    // numbers), some play time in: the characters' fields, the map (its
+    // number) and the stage whose marker the token rests on. The card of the
+    // file resumes it on that map. Empty when the new game's record could not
+    // be taken.
+    std::string ProgressSave(const std::vector<int>& cleared, const std::string& players, int map, int marker) {
+        std::map<int, std::string> clears;
+        for (int stage : cleared) clears[ClearIndex(stage)] = "1";
+        const std::string& record = NewGameRecord();
+        if (record.empty()) return "";
+        return With(With(WithEntries(record, "stage_Clears", clears), "game_Time", "4321"), "stage_Players",
+                    players + "|" + std::to_string(map) + "|" + std::to_string(marker));
+    }
+
+    std::unique_ptr<StartedGame> m_game;
+    std::string m_folder;
     int m_errors = 0;
 };
 

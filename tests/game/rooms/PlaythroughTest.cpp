@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -25,7 +24,6 @@
 #include "runner/code/Code_Error.h"
 #include "runner/io/SaveArea.h"
 #include "tests/game/rooms/KeyPlay.h"
-#include "tests/io/FileStateReset.h"
 
 namespace {
 
@@ -66,26 +64,12 @@ struct Progress {
     double clears = 0, cloudCoins = 0, cometCoins = 0, moonCoins = 0;
 };
 
-class Playthrough : public ::testing::Test, protected gametest::KeyPlay {
+class Playthrough : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
-        for (int key : {kRight, kLeft, kJump, kEnter}) IO_OnKeyUp(key, 0);
-        if (m_game) {
-            IO_Poll();
-            m_game->Stop();
-        }
+        OwnGamePlay::TearDown();
         std::error_code ignored;
         if (!m_kept.empty()) fs::remove_all(m_kept, ignored);
-    }
-    gametest::StartedGame& G() override { return *m_game; }
-    // Starts the game on a save area of its own, as the executable's
-    // start-up sets one up beside its package; with saves, a copy of them
-    // in it first.
-    void Start(const std::string& saves = "") {
-        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), gametest::OwnSaveArea("Playthrough", saves),
-                                                         "kw_playthrough");
-        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
-        m_errors = Error_ReportCount();
     }
     std::string Where() { return PlayAt(m_errors); }
     // A new game in file 0 opens with the intro; four jump presses hatch the
@@ -144,11 +128,10 @@ protected:
     }
     Progress Now() {
         Progress p;
-        p.introClear = ToReal(F().global[g::array_StageClears][F().Call(convert_ToStageClearIndex, kIntroStage)]);
-        p.firstClear = ToReal(F().global[g::array_StageClears][F().Call(convert_ToStageClearIndex, kFirstStage)]);
+        p.introClear = StageClear(kIntroStage);
+        p.firstClear = StageClear(kFirstStage);
+        // The token counts its totals as it comes onto the map.
         const Val token = First(a::oOverworldPlayer);
-        kwl::Frame& f = F();
-        for (auto each : f.With(token)) f.Call(game_Totals);
         p.clears = V(token, total_Clears);
         p.cloudCoins = V(token, total_CloudCoins);
         p.cometCoins = V(token, total_CometCoins);
@@ -156,9 +139,7 @@ protected:
         return p;
     }
 
-    std::unique_ptr<gametest::StartedGame> m_game;
     std::string m_kept;
-    int m_errors = 0;
 };
 
 TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed) {
@@ -237,10 +218,8 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     fs::copy(Save_GetPrePend(), m_kept, fs::copy_options::recursive, error);
     ASSERT_FALSE(error) << error.message();
     ASSERT_FALSE(fs::is_empty(m_kept)) << "the game saved nothing in " << Save_GetPrePend();
-    IO_Poll();
-    m_game->Stop();
-    m_game.reset();
-    Start(m_kept);
+    Stop();
+    Start({}, m_kept);
     if (HasFatalFailure()) return;
 
     // The title and file 0 again: the game resumes on the map, both stages

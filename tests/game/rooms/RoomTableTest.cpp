@@ -1,7 +1,9 @@
 // Every room of the room list entered as the game enters it: the stand-in
 // package started through the real start-up (boot room, boot splash, title),
 // then each room of a group reached by the game's own room change from the
-// room before it, the persistent instances carried along. In each room:
+// room before it (through the first map when the players carry a
+// checkpoint or lost health out of it), the persistent instances carried
+// along. In each room:
 // every instance the room-kind table names exists once; where players act,
 // the first player stands on ground; 300 frames with the run key held
 // through the input layer, and the attack key pressed now and then, raise no
@@ -75,6 +77,9 @@ constexpr int kRunKey = 39;
 // or beat on their way makes what it makes.
 constexpr int kAttackKey = 90;
 constexpr int kAttackEvery = 20;
+// The players' shared health when full, and the map whose entry fills it.
+constexpr double kFullHealth = 2;
+constexpr int32_t kMap = a::w1;
 
 std::string Name(int32_t object) { return a::PackageName(a::Game(), a::Kind::Object, object); }
 
@@ -169,10 +174,15 @@ protected:
         if (G().Room() >= 0 && isMinigame(G().Room()) && !isMinigame(room)) {
             ASSERT_TRUE(G().Enter(a::m0)) << "the minigame hub was not entered";
         }
-        // Every way out of a stage (its goal, the menu's exit or restart)
-        // lets go of the checkpoint the players touched there, so that the
-        // next stage starts at its own start point.
-        F().Call(player_Checkpoint_Clear, 1.0);
+        // A checkpoint the players touched in the room before, and the
+        // health they lost there, are let go of as the game lets go of them
+        // on the players' way back to the map, whose entry drops the
+        // checkpoint and fills their health: so that the next stage starts at
+        // its own start point, as a stage entered from its map does.
+        const bool carried = IsTrue(F().global[g::player_Checkpoint]) || ToReal(F().global[g::player_HP]) < kFullHealth;
+        if (carried && !isMinigame(room) && !isMinigame(G().Room()) && room != kMap) {
+            ASSERT_TRUE(G().Enter(kMap)) << "the map was not entered";
+        }
         ASSERT_TRUE(G().Enter(room)) << "the room was not entered";
         const game::RoomKind& kind = game::KindOf(name);
 

@@ -121,13 +121,24 @@ public:
     }
     // The current room, -1 once the game has ended.
     int32_t Room() const { return Run_IsRunning() && CurrentRoom != nullptr ? CurrentRoom->index : -1; }
-    // Goes to room by the game's own room change; whether it got there.
+    // The room a test starts from, entered by the game's own room change;
+    // whether it got there. A playing test chooses its rooms to start from
+    // only through these two.
     bool Enter(int32_t room, int frames = 5) {
         if (Room() != room) {
             F().Call(fn::room_goto, kwl::Frame::AssetRef(REF_ROOM, room));
             for (int n = 0; n < frames && Room() != room; ++n) Frames(1);
         }
         return Room() == room;
+    }
+    // The same, started again when the game is in it already, so that what
+    // an earlier test used up there is back in place.
+    bool EnterAfresh(int32_t room) {
+        if (Room() == room) {
+            F().Call(fn::room_restart);
+            Frames(1);
+        }
+        return Enter(room);
     }
     // The runtime error reports since `since`, with the console's end; empty
     // without one.

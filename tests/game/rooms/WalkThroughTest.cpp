@@ -5,9 +5,10 @@
 // once its countdown has run out, back to the warp's return spot, and up
 // into the stage exit, which leads back to the map. The stages hold no
 // enemies in the way, so that nothing but the layout stands between the
-// start and the goal. Each minigame room, entered as the arcade's cabinets
-// enter it, plays its intro with the stage timer stopped and hands over to
-// the players with the timer running and its goal set to its minigame.
+// start and the goal. Each minigame room, started in, plays its intro with
+// the stage timer stopped and hands over to the players with the timer
+// running and its goal set to its minigame; the pause menu's exit leads
+// back to the arcade's hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,33 +22,14 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
+#include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/zbal/AudioNoise.h"
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/os/Device.h"
 #include "runner/run/MainLoop.h"
-#include "tests/game/ScriptSwap.h"
 #include "tests/game/rooms/KeyPlay.h"
-
-namespace {
-
-// The sounds asked for while a test listens: the caller's id and the sound.
-struct Heard {
-    double caller, sound;
-};
-std::vector<Heard>* g_heard = nullptr;
-// Listens while it lives.
-struct Listening {
-    explicit Listening(std::vector<Heard>& heard) { g_heard = &heard; }
-    ~Listening() { g_heard = nullptr; }
-};
-
-}  // namespace
-
-KWL_ROUTINE_NAMED(walktest_sfx_Play, "walktest_sfx_Play", 9) {
-    if (g_heard != nullptr) g_heard->push_back({ToReal(self[id]), double(Value_RefIndex(arg(0).InPlace()))});
-    Return(-1);
-}
 
 namespace {
 
@@ -72,6 +54,26 @@ constexpr int kShooterFrames = 300;
 // How far ahead of the players' start the corkers along the run stand.
 constexpr double kPastTheStart = 100;
 constexpr int kConfirm = 13;
+// The pause key, and the arrows that move through the pause menu's rows and
+// across its yes and no.
+constexpr int kPause = 27;
+constexpr int kDown = 40;
+// The pause menu's row that leaves a minigame, and the yes of its question.
+constexpr double kExitMinigameRow = 261;
+constexpr double kYes = 80;
+
+// Whether the audio engine plays a voice of the sound, on the emitter of
+// that index when one is given: what the game has asked to be heard.
+bool Sounding(int32_t sound, int32_t emitter = -1) {
+    const AudioEmitter* on = emitter >= 0 ? Audio_GetEmitter(emitter) : nullptr;
+    for (const AudioNoise* voice : Audio_Voices()) {
+        if (voice == nullptr || voice->stopping || int32_t(voice->assetId) != sound || !Audio_NoiseIsPlaying(voice)) {
+            continue;
+        }
+        if (emitter < 0 || (on != nullptr && voice->emitter == on)) return true;
+    }
+    return false;
+}
 
 class WalkThrough : public gametest::OneGamePlay {
 protected:
@@ -82,21 +84,35 @@ protected:
         G().Frames(12);
         IO_OnKeyUp(kJump, 0);
     }
-    // Enters the stage through the game's room change and lets its players
-    // drop onto the floor.
+    // Starts in the stage, afresh, and lets its players drop onto the floor.
     void EnterStage(int32_t stage = kStage) {
-        ASSERT_NO_FATAL_FAILURE(EnterAfresh(stage));
+        ASSERT_TRUE(G().EnterAfresh(stage));
         G().Frames(60);
         ASSERT_EQ(G().Room(), stage);
     }
-    // Enters the room, starting it again when an earlier test left the game
-    // in it, so that what that test's run used up is back in place.
-    void EnterAfresh(int32_t room) {
-        if (G().Room() == room) {
-            F().Call(fn::room_restart);
-            G().Frames(1);
-        }
-        ASSERT_TRUE(G().Enter(room));
+    // From the stage's start, a walk right to under its first bonus warp
+    // (the one nearest the start) and a jump into it, until the warp has
+    // taken the players into a bonus room; the warp.
+    kwl::Val IntoTheFirstBonusWarp(int32_t stage) {
+        const Val warp = First(a::oBonus_Warp);
+        const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+        IO_OnKeyDown(kRight, 0, false);
+        EXPECT_TRUE(Until([&] { return PlayerX() + 8 >= warpMiddle; }, kWalkFrames)) << Where();
+        IO_OnKeyUp(kRight, 0);
+        Jump();
+        EXPECT_TRUE(Until([&] { return IsTrue(F().global[g::player_Warping]); }, 60))
+            << "the jump did not reach the warp" << Where();
+        EXPECT_TRUE(Until([&] { return G().Room() != stage && InBonusRoom(); }, kWarpFrames))
+            << "no bonus room was entered" << Where();
+        return warp;
+    }
+    bool InBonusRoom() {
+        return std::string(game::KindOf(a::PackageName(a::Game(), a::Kind::Room, G().Room())).name) == "bonus";
+    }
+    // The pause menu's row now chosen.
+    double Chosen() {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
     }
     std::string Where() { return " at x " + std::to_string(PlayerX()) + G().Errors(m_errors); }
 };
@@ -120,8 +136,7 @@ TEST_F(WalkThrough, TheStageIsWalkedFromItsStartToItsGoalAndItsSpringClearsIt) {
     ASSERT_TRUE(Until([&] { return G().Room() != kStage || V(First(a::oGoal_Spring), isActive) == 1; }, 120))
         << "the jump did not land on the spring" << Where();
     EXPECT_EQ(ToReal(F().global[g::stageType]), kStageCleared);
-    const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
-    EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the clear was not recorded";
+    EXPECT_GE(StageClear(ToReal(F().global[g::stageNumber])), 1) << "the clear was not recorded";
     EXPECT_TRUE(Until([&] { return G().Room() != kStage; }, kWarpFrames)) << "the cleared stage was never left";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
@@ -133,8 +148,8 @@ TEST_F(WalkThrough, AJumpIntoTheHoveringStageExitLeadsBackToTheMapWithoutAClear)
     const Val exit = First(a::oExitStage);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, exit))) << "the stage holds no exit";
     const double exitMiddle = (V(exit, bbox_left) + V(exit, bbox_right)) / 2;
-    const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
-    const double clearsBefore = ToReal(F().global[g::array_StageClears][clear]);
+    const double stage = ToReal(F().global[g::stageNumber]);
+    const double clearsBefore = StageClear(stage);
     IO_OnKeyDown(kRight, 0, false);
     ASSERT_TRUE(Until([&] { return PlayerX() + 8 >= exitMiddle; }, kWalkFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
@@ -147,7 +162,7 @@ TEST_F(WalkThrough, AJumpIntoTheHoveringStageExitLeadsBackToTheMapWithoutAClear)
     ASSERT_TRUE(Until([&] { return G().Room() != kStage && G().Room() != a::sEmpty; }, kWarpFrames))
         << "the exit never led out";
     EXPECT_TRUE(Eq(Rm(G().Room()), map)) << "the exit led to room " << G().Room();
-    EXPECT_EQ(ToReal(F().global[g::array_StageClears][clear]), clearsBefore) << "the exit cleared the stage";
+    EXPECT_EQ(StageClear(stage), clearsBefore) << "the exit cleared the stage";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -190,21 +205,24 @@ int ShownInFill(int32_t sprite) {
     return n;
 }
 
-// The tag-team trigger on the interactions room's floor and stage 28's
-// chase trigger stand right ahead of the start: the run fires each. The
-// tag-team trigger goes once it has sent the players into their jump; the
-// chase trigger starts its chase and ends the room's other chase trigger.
-// The chase drives the stage's edge charger, an enemy of the room: parked
-// out of sight while its mirrored preview crosses the view, then at the
-// start line, from which it charges at the player.
-TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
+// The tag-team trigger on the interactions room's floor stands right ahead
+// of the start: the run fires it, and it goes once it has sent the players
+// into their jump.
+TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamTrigger) {
     EnterStage(a::xTest_Interactions);
     ASSERT_TRUE(Exists(a::oTagTeam)) << "the room holds no tag-team trigger";
     IO_OnKeyDown(kRight, 0, false);
     EXPECT_TRUE(Until([&] { return !Exists(a::oTagTeam); }, 120)) << "the run never fired the trigger" << Where();
     IO_OnKeyUp(kRight, 0);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
 
+// Stage 28's chase trigger stands right ahead of the start: the run fires
+// it, and it starts its chase and ends the room's other chase trigger. The
+// chase drives the stage's edge charger, an enemy of the room: parked out of
+// sight while its mirrored preview crosses the view, then at the start line,
+// from which it charges at the player.
+TEST_F(WalkThrough, RunningFromTheStartFiresTheChaseTriggerWhoseChaserChargesAtThePlayer) {
     EnterStage(a::s28);
     const Val chase = First(a::oEvent_VizivoZudoziChase);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, chase))) << "the stage holds no chase trigger";
@@ -233,9 +251,6 @@ TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
     // sight, out of the stage manager's in-view region; once the preview has
     // left the view the chaser comes in from there to the start line. No
     // charge sound comes before the charge.
-    std::vector<Heard> heard;
-    const Listening listening(heard);
-    gametest::ScriptSwap swap(sfx_Play, walktest_sfx_Play);
     std::string seenWhileParked;
     int approachFrames = 0;
     bool soundedEarly = false;
@@ -250,8 +265,7 @@ TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
         }
         if (V(chase, reappearing) == 1 && !previewInView && V(chaser, x) > lastX) ++approachFrames;
         lastX = V(chaser, x);
-        for (const Heard& h : heard) soundedEarly = soundedEarly || h.sound == a::kSoundChaseCharge;
-        heard.clear();
+        soundedEarly = soundedEarly || Sounding(a::kSoundChaseCharge);
     };
     // It starts beyond the view's far side and slides across.
     ASSERT_TRUE(Until([&] {
@@ -286,21 +300,17 @@ TEST_F(WalkThrough, RunningFromTheStartFiresTheTagTeamAndChaseTriggers) {
 // their breaking shots on their timer while the players stand: each shot
 // leaves from the shooter's own muzzle (the side shooter's 20 px ahead of it
 // and 10 above, the down shooter's 10 below) as the shooter plays the shot's
-// sound.
+// sound on its own emitter.
 TEST_F(WalkThrough, TheInteractionsRoomsShootersFireFromTheirMuzzlesWithTheShotsSound) {
     struct Muzzle {
         int32_t shooter;
         double ahead, below;
     };
     const Muzzle muzzles[] = {{a::oPShooterSide, 20, -10}, {a::oPShooterDown, 0, 10}};
-    std::vector<Heard> heard;
-    const Listening listening(heard);
-    gametest::ScriptSwap swap(sfx_Play, walktest_sfx_Play);
-    ASSERT_NO_FATAL_FAILURE(EnterAfresh(a::xTest_Interactions));
+    ASSERT_TRUE(G().EnterAfresh(a::xTest_Interactions));
     std::set<double> seen;
     std::map<int32_t, std::string> fired;  // by shooter: what its first shot showed
     for (int n = 0; n < kShooterFrames && fired.size() < 2; ++n) {
-        heard.clear();
         G().Frames(1);
         ASSERT_EQ(G().Room(), a::xTest_Interactions);
         const int shots = int(ToReal(F().Call(fn::instance_number, Obj(a::kBreakingShot))));
@@ -313,10 +323,8 @@ TEST_F(WalkThrough, TheInteractionsRoomsShootersFireFromTheirMuzzlesWithTheShots
                 if (fired.count(m.shooter) != 0 || !Eq(F().Of(shooter)[object_index], Obj(m.shooter))) continue;
                 const double dx = V(shot, x) - V(shooter, x) - m.ahead * V(shooter, object_Direction);
                 const double dy = V(shot, y) - V(shooter, y) - m.below;
-                bool sounded = false;
-                for (const Heard& h : heard) {
-                    sounded = sounded || (h.caller == V(shooter, id) && h.sound == a::kSoundBreakingShot);
-                }
+                const bool sounded = F().Has(shooter, sEmitter) &&
+                                     Sounding(a::kSoundBreakingShot, int32_t(V(shooter, sEmitter)));
                 fired[m.shooter] = (std::abs(dx) < 0.5 && std::abs(dy) < 0.5 ? "" : "off its muzzle by " +
                                     std::to_string(dx) + ", " + std::to_string(dy) + "; ") +
                                    (sounded ? "" : "silent");
@@ -417,31 +425,43 @@ TEST_F(WalkThrough, TheRunBringsEachEnemyOverItIntoViewWhereItActs) {
 // bonus the walker stands in the fail zone, so the bonus fails with time
 // left and the retry prompt comes; in the survival bonus the reward, out of
 // reach, is handed to the player as the count ends, which wins the bonus.
-TEST_F(WalkThrough, TheBonusRoomsLayTheirBackgroundsAndJudgeTheirEscortAndSurvival) {
-    const auto laidBackground = [&] {
+// Each bonus room is entered from its own stage, by its warp: the room's
+// reward is recorded for the stage the players came from.
+class BonusRooms : public WalkThrough {
+protected:
+    void LaidBackground() {
         EXPECT_FALSE(Exists(a::oBonus_Background)) << "the builder stayed";
         for (int32_t picture : {a::kBonusBackgroundStatic, a::kBonusBackgroundFar, a::kBonusBackgroundSemiFar}) {
             ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(picture))), 1);
             EXPECT_NEAR(V(First(picture), image_alpha), 0.3, 1e-6);
             EXPECT_GE(V(First(picture), image_xscale), 3);
         }
-    };
-    // Each bonus room is entered from its own stage, as its warp leads there:
-    // the room's reward is recorded for the stage the players came from, so
-    // a bonus room entered from another stage would mark that stage's bonus
-    // as won.
+    }
+};
+
+TEST_F(BonusRooms, TheEscortBonusLaysItsBackgroundAndFailsWithTimeLeftOnceItsWalkerStandsInTheFailZone) {
     EnterStage(a::s39);
-    EnterStage(a::s39b1);
-    laidBackground();
+    IntoTheFirstBonusWarp(a::s39);
+    ASSERT_EQ(G().Room(), a::s39b1) << "the first warp of s39 leads to its escort bonus" << Where();
+    LaidBackground();
     ASSERT_TRUE(Until([&] { return G().Room() != a::s39b1 || Exists(a::oGUI_Bonus_TryAgain); }, 400))
         << "the escort bonus never failed" << Where();
     ASSERT_EQ(G().Room(), a::s39b1);
     EXPECT_GT(V(First(a::oGUI_Bonus_Countdown), time_Remaining), 0) << "the bonus failed by its time";
+    // No (right of Yes) to the retry question leads back to the stage.
+    G().Frames(30);
+    Press(kRight);
+    Press(kConfirm);
+    EXPECT_TRUE(Until([&] { return G().Room() == a::s39; }, kWarpFrames)) << "the failed bonus was never left" << Where();
+    EXPECT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, kWarpFrames)) << "the transition never ended";
     EXPECT_EQ(G().Errors(m_errors), "");
+}
 
+TEST_F(BonusRooms, TheSurvivalBonusLaysItsBackgroundAndHandsItsRewardOverAsItsCountEnds) {
     EnterStage(a::s32);
-    EnterStage(a::s32b1);
-    laidBackground();
+    IntoTheFirstBonusWarp(a::s32);
+    ASSERT_EQ(G().Room(), a::s32b1) << "the first warp of s32 leads to its survival bonus" << Where();
+    LaidBackground();
     const Val countdown = First(a::oGUI_Bonus_Countdown);
     ASSERT_TRUE(Until([&] { return !Exists(a::oBonus_Survive); }, kBonusFrames)) << "the survival marker stayed";
     EXPECT_LE(V(countdown, time_Remaining), 30);
@@ -463,21 +483,12 @@ class BonusWalk : public WalkThrough, public ::testing::WithParamInterface<int32
 TEST_P(BonusWalk, AJumpUnderAHoveringBonusWarpLeadsIntoItsBonusRoomAndBackToItsReturnSpot) {
     const int32_t stage = GetParam();
     EnterStage(stage);
-    const Val warp = First(a::oBonus_Warp);
-    const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
-    // The spot the warp sends the players back to.
-    const Val back = F().Of(warp)[target_WarpBack];
+    // The spot the first warp sends the players back to.
+    const Val back = F().Of(First(a::oBonus_Warp))[target_WarpBack];
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, back))) << "the warp has no way back";
     const double backX = V(back, x), backY = V(back, y);
-    IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return PlayerX() + 8 >= warpMiddle; }, kWalkFrames)) << Where();
-    IO_OnKeyUp(kRight, 0);
-    Jump();
-    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::player_Warping]); }, 60))
-        << "the jump did not reach the warp" << Where();
-    ASSERT_TRUE(Until([&] { return std::string(game::KindOf(a::PackageName(a::Game(), a::Kind::Room, G().Room())).name) == "bonus"; },
-                      kWarpFrames))
-        << "no bonus room was entered" << Where();
+    IntoTheFirstBonusWarp(stage);
+    if (HasFailure()) return;
     const int32_t bonusRoom = G().Room();
     // Nothing is collected: the countdown runs out and the retry question
     // comes; No (right of Yes) is the way back to the stage.
@@ -528,9 +539,20 @@ TEST_P(MinigameIntro, TheRoomPlaysItsIntroWithTheTimerStoppedThenStartsTheTimerW
     EXPECT_FALSE(IsTrue(F().global[g::timer_Stop])) << "the intro left the timer stopped";
     EXPECT_EQ(V(First(m.goal), minigame), m.mode);
     EXPECT_EQ(G().Errors(m_errors), "");
-    // The hub ends the minigame mode for the tests that follow.
-    ASSERT_TRUE(G().Enter(a::m0));
+    // Left as a player leaves it: the pause menu's exit, and yes to its
+    // question, which lead back to the arcade's hub; the hub ends the
+    // minigame mode.
+    for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kPause);
+    ASSERT_TRUE(Exists(a::oMenu)) << "the pause key opened no menu" << Where();
+    for (int rows = 0; rows < 8 && Chosen() != kExitMinigameRow; ++rows) Press(kDown);
+    ASSERT_EQ(Chosen(), kExitMinigameRow) << "the pause menu holds no exit of the minigame";
+    Press(kConfirm);
+    for (int sides = 0; sides < 2 && Chosen() != kYes; ++sides) Press(kRight);
+    ASSERT_EQ(Chosen(), kYes) << "the exit asks no question";
+    Press(kConfirm);
+    ASSERT_TRUE(InRoom(a::m0, kWarpFrames)) << "the exit did not lead to the hub" << Where();
     EXPECT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30));
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,19 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
-#include "runner/io/SaveArea.h"
 #include "tests/game/rooms/KeyPlay.h"
-#include "tests/io/FileStateReset.h"
 
 namespace {
 
@@ -35,25 +29,6 @@ constexpr int kRoomChangeFrames = 400;
 constexpr double kCoins = 25;
 const char* const kGameTime = "4321";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// The record text with one member's value replaced (every member the writer
-// writes is a text).
-std::string With(const std::string& record, const std::string& key, const std::string& value) {
-    const std::regex member("\"" + key + "\":\"[^\"]*\"");
-    return std::regex_replace(record, member, "\"" + key + "\":\"" + value + "\"");
-}
-
 // One slot as a case leaves it in the save area: its bytes, and its last
 // whole copy's (none when empty); then where the card leads and with what.
 struct SlotCase {
@@ -65,60 +40,19 @@ struct SlotCase {
     bool damaged;       // kept as Save1.damaged
 };
 
-class DamagedSlotPick : public ::testing::Test, protected gametest::KeyPlay {
+class DamagedSlotPick : public gametest::OwnGamePlay {
 protected:
-    void TearDown() override {
-        IO_OnKeyUp(39, 0);
-        if (m_game) {
-            IO_Poll();
-            m_game->Stop();
-        }
-    }
-    gametest::StartedGame& G() override { return *m_game; }
-    // Starts the game on a save area of its own holding the files.
-    void Start(const std::vector<std::pair<std::string, std::string>>& files) {
-        if (m_game) {
-            IO_Poll();
-            m_game->Stop();
-            m_game.reset();
-        }
-        const auto prelude = [this, files](const std::string& root) {
-            iotest::ForgetSaveAreaFolders();
-            SaveArea_SetGameFile((root + "/data.win").c_str());
-            iotest::SetSaveProject("DamagedSlotPick", false);
-            m_folder = Save_GetPrePend();
-            std::error_code ignored;
-            fs::create_directories(m_folder, ignored);
-            for (const auto& [name, bytes] : files) WriteFile(m_folder + name, bytes);
-        };
-        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), prelude, "kw_slotpick");
-        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
-        m_errors = Error_ReportCount();
-    }
     // The whole record the game writes for a new game in file 0, with the
-    // progress of kCoins and kGameTime: taken once, from a first run.
-    const std::string& Record() {
-        static std::string record;
-        if (!record.empty()) return record;
-        Start({});
-        if (HasFatalFailure()) return record;
-        const std::string walked = IntoTheFirstCard();
-        EXPECT_EQ(walked, "") << Where();
-        EXPECT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the new game did not open with the intro" << Where();
-        std::string written = ReadFile(m_folder + "Save1.save");
-        if (!written.empty() && written.back() == '\0') written.pop_back();
-        EXPECT_NE(written.find("\"stage_Players\":\"0|-1|1|1\""), std::string::npos) << written.substr(0, 400);
-        record = With(With(written, "coins_Star", "25"), "game_Time", kGameTime);
-        return record;
+    // progress of kCoins and kGameTime.
+    std::string Record() {
+        const std::string& written = NewGameRecord();
+        if (written.empty()) return written;
+        return With(With(written, "coins_Star", "25"), "game_Time", kGameTime);
     }
     std::string Where() {
         return " in room " + std::to_string(G().Room()) + (m_game ? G().Errors(m_errors) : std::string());
     }
     double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
-
-    std::unique_ptr<gametest::StartedGame> m_game;
-    std::string m_folder;
-    int m_errors = 0;
 };
 
 TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewGame) {
@@ -147,7 +81,7 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
         SCOPED_TRACE(c.what);
         // The settings' last slot is none: the title saves no slot before
         // the card is taken.
-        std::vector<std::pair<std::string, std::string>> files = {{"Save1.save", c.slot}};
+        Files files = {{"Save1.save", c.slot}};
         if (!c.backup.empty()) files.emplace_back("Save1.lastSaved", c.backup);
         Start(files);
         if (HasFatalFailure()) return;
@@ -156,7 +90,7 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
         EXPECT_TRUE(InRoom(c.room, kRoomChangeFrames)) << "the card did not lead to room " << c.room << Where();
         EXPECT_EQ(Global(g::coins), c.coins) << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
-        const fs::path kept = m_folder + "Save1.damaged";
+        const std::string kept = m_folder + "Save1.damaged";
         EXPECT_EQ(fs::exists(kept), c.damaged);
         if (c.damaged && fs::exists(kept)) EXPECT_EQ(ReadFile(kept), c.slot);
         // The whole copy is never replaced by the damaged slot.

@@ -1,6 +1,8 @@
 // The first boss encounter played through by key presses, through the real
-// start-up: the stage before it walked to its goal, the first map's token
-// walked from its marker to the boss stage's and the stage entered; there
+// start-up, on a save of file 0 that holds the stages before it cleared: the
+// first card resumes it on the first map, the token on the marker of the
+// stage before the boss stage; that stage entered and walked to its goal,
+// the token walked on to the boss stage's marker and the stage entered; there
 // the players walk into the opening's trigger, the guide leaps in and out,
 // raises the twister that blows the octopus's hat away, its tentacles
 // strike, the octopus shows off and the fight begins. Its tentacles stand
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -40,7 +43,7 @@ constexpr double kStageBeforeNumber = 7;
 constexpr double kBossStageNumber = 8;
 // The stages cleared before the one before the boss, so that the map's
 // paths are open up to it.
-constexpr int kClearedBefore[] = {61, 1, 2, 3, 4, 5, 6};
+const std::vector<int> kClearedBefore = {61, 1, 2, 3, 4, 5, 6};
 // Placed instances of the room the test looks at.
 constexpr int32_t kMarker = 104070;
 constexpr int32_t kWeatherSpot = 104093;
@@ -97,7 +100,7 @@ struct Checkpoint {
     std::function<bool()> reached;
 };
 
-class Boss1Encounter : public gametest::OneGamePlay {
+class Boss1Encounter : public gametest::OwnGamePlay {
 protected:
     Val Player() { return First(a::kPlayerOne); }
     Val Boss() { return First(a::oDevidoza); }
@@ -106,9 +109,6 @@ protected:
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     double Boss(const kwl::VarAt& name) { return Exists(a::oDevidoza) ? V(Boss(), name) : -1; }
     double Director(const kwl::VarAt& name) { return V(Director(), name); }
-    double StageClear(double stage) {
-        return ToReal(F().global[g::array_StageClears][F().Call(convert_ToStageClearIndex, stage)]);
-    }
     bool Shows(int32_t sprite) {
         return Exists(a::oDevidoza) && Eq(F().Of(Boss())[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite));
     }
@@ -166,16 +166,23 @@ protected:
         g_DrawEventsEnabled = false;
     }
 
-    // The stage before the boss walked to its goal, back on the map on its
-    // marker, the token walked on to the boss stage's marker and the stage
-    // entered.
+    // The save resumed on the first map, the token on the marker of the
+    // stage before the boss, and a confirm there; the stage before the boss
+    // walked to its goal, back on the map on its marker, the token walked on
+    // to the boss stage's marker and the stage entered. The first character
+    // plays alone (the first stage's turtle, past its goal, was not met).
     void IntoTheBossRoom() {
-        for (int stage : kClearedBefore) {
-            F().global[g::array_StageClears][ToReal(F().Call(convert_ToStageClearIndex, stage))] = 1;
-        }
-        F().global[g::overworldMode][2] = kStageBeforeNumber;
-        F().global[g::overworldMode][3] = 0;
-        ASSERT_TRUE(G().Enter(kStageBefore));
+        const std::string save = ProgressSave(kClearedBefore, "0|-1", 1, int(kStageBeforeNumber));
+        ASSERT_FALSE(save.empty()) << "no save to start on";
+        Start({{"Save1.save", save}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+        ASSERT_TRUE(OnMarkerTo(kStageBefore)) << Where();
+        G().Frames(30);
+        Press(kJump);
+        ASSERT_TRUE(InRoom(kStageBefore, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
         G().Frames(60);
         ToTheGoal();
         if (HasFatalFailure()) return;

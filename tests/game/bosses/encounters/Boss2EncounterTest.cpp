@@ -1,6 +1,7 @@
 // The second boss's encounter played through on the stand-in package by key
-// presses alone, through the real start-up: the stage-18 marker of the
-// second map leads to the opening room, where the players walk into the
+// presses alone, through the real start-up, on a save of file 0 that holds
+// the stage before the boss stage cleared: the stage-18 marker of the
+// second map, where the first card resumes it, leads to the opening room, where the players walk into the
 // opening's trigger; the guide poses, leaps and hovers, the weather turns,
 // the ship crashes at its marker and throws the players up, catches the last
 // piece, the switches run and the ship lifts off, and its warp takes the
@@ -44,7 +45,7 @@ constexpr double kHalf = 8;
 // The arena's middle (the director's box is 160 to 1120).
 constexpr double kArenaMiddle = 640;
 
-class Boss2Encounter : public gametest::OneGamePlay {
+class Boss2Encounter : public gametest::OwnGamePlay {
 protected:
     Val Director() { return First(a::oCutscene_Boss2); }
     Val Boss() { return First(a::oCaptPipt); }
@@ -140,14 +141,16 @@ struct Checkpoint {
 };
 
 TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLeaveByTheGoal) {
-    // The second map, as the game comes back to it after the stage before
-    // the boss stage: the token rests on the boss stage's marker, which
-    // leads to the opening room while the boss stage is not cleared.
-    F().global[g::array_StageClears][ToReal(F().Call(convert_ToStageClearIndex, kStageBefore))] = 1;
-    F().global[g::overworldMode][2] = kBossStage;
-    F().global[g::overworldMode][3] = 0;
-    ASSERT_TRUE(G().Enter(a::s17));
-    ASSERT_TRUE(G().Enter(a::w2));
+    // The second map, as a save of file 0 holds it after the stage before
+    // the boss stage, which the first card resumes: the token rests on the
+    // boss stage's marker, which leads to the opening room while the boss
+    // stage is not cleared.
+    const std::string save = ProgressSave({kStageBefore}, "0|-1", 2, kBossStage);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames)) << "file 0 did not resume on the second map" << Where();
     ASSERT_TRUE(Until([&] { return Resting(); }, 200)) << "the token never came to rest" << Where();
     ASSERT_TRUE(OnMarkerTo(a::s18x)) << "the token is not on the boss stage's marker" << Where();
     // The jump key confirms the marker, whose transition enters the room.
@@ -255,8 +258,7 @@ TEST_F(Boss2Encounter, TheOpeningLeadsToTheFightWhichThePlayersWinByStompsAndLea
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(Until([&] { return ToReal(F().global[g::stageType]) == 10; }, 240)) << "the goal was not reached" << Where();
     ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames * 3)) << "the clear never led back to the map" << Where();
-    const Val clear = F().Call(convert_ToStageClearIndex, kBossStage);
-    EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the boss stage's clear was not recorded";
+    EXPECT_GE(StageClear(kBossStage), 1) << "the boss stage's clear was not recorded";
     EXPECT_EQ(G().Errors(errorsBefore), "");
 }
 

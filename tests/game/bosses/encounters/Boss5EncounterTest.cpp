@@ -1,8 +1,9 @@
 // The fifth boss's chase in stage 41, played by key presses alone on the
-// stand-in package through the real start-up: the game enters the stage's
-// map and then the stage by its own room change (the map is not laid out to
-// be walked to the stage's marker), and from there the arrows and the jump
-// key do everything. The player leaps the falling block's trigger on the
+// stand-in package through the real start-up, on a save of file 0 that
+// holds the stages before it cleared: the first card resumes it on the fifth
+// map with the token on the stage's marker (the stand-in map is not laid out
+// to be walked there), and from there the jump key enters the stage and the
+// arrows and the jump key do everything. The player leaps the falling block's trigger on the
 // way in, walks into the director's region and is held for the opening; on
 // its way to the boss it touches the twister's trigger, and the boss summons
 // the twister, which rises below it and crosses the screen; close to the
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -94,7 +96,7 @@ constexpr int kRightward = 1, kLeftward = -1, kStill = 0;
 // No arrow set yet.
 constexpr int kNoWalk = 2;
 
-class Boss5Encounter : public gametest::OneGamePlay {
+class Boss5Encounter : public gametest::OwnGamePlay {
 protected:
     Val Director() { return First(a::oCutscene_Boss5); }
     Val Boss() { return First(a::oViraz); }
@@ -307,10 +309,20 @@ protected:
 };
 
 TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGoal) {
-    // ---- arrival: from the map into the stage by the game's room change ----
-    ASSERT_TRUE(G().Enter(a::w5)) << Where();
+    // ---- arrival: from the stage's marker on its map into the stage ----
+    std::vector<int> before = {61};
+    for (int stage = 1; stage < 41; ++stage) before.push_back(stage);
+    const std::string save = ProgressSave(before, "0|-1", 5, 41);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w5, kRoomChangeFrames)) << "file 0 did not resume on the fifth map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s41)) << "the token is not on the stage's marker" << Where();
     G().Frames(30);
-    ASSERT_TRUE(G().Enter(a::s41)) << Where();
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s41, kRoomChangeFrames)) << "the marker did not enter the stage" << Where();
     G().Frames(30);
     ASSERT_TRUE(Exists(a::oCutscene_Boss5)) << "the room holds no director" << Where();
     ASSERT_TRUE(Exists(a::oViraz)) << "the room holds no boss" << Where();
@@ -453,11 +465,10 @@ TEST_F(Boss5Encounter, TheChaseRunsFromTheFirstTouchToTheBossesDepartureAndTheGo
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(Until([&] { return ToReal(F().global[g::stageType]) == kStageCleared; }, 240))
         << "the jump did not land on the spring" << Where();
-    const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
-    EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1) << "the clear was not recorded";
-    // The goal takes the players to the map the game holds as theirs (the
-    // first map, since no marker of the stage's own map was stood on).
-    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames * 2)) << "the cleared stage did not lead back to the map" << Where();
+    EXPECT_GE(StageClear(ToReal(F().global[g::stageNumber])), 1) << "the clear was not recorded";
+    // The goal takes the players back to the stage's map, whose marker they
+    // came from.
+    ASSERT_TRUE(InRoom(a::w5, kRoomChangeFrames * 2)) << "the cleared stage did not lead back to the map" << Where();
     EXPECT_EQ(PlayerHp(), playerHp) << "a shot hit the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -172,8 +172,7 @@ protected:
     // Enters the room and walks the first player right, into the fight.
     void Enter() {
         // The room is reached from the last map's stage marker, which the
-        // stand-in map does not lay out to be walked; the game's own room
-        // change enters it.
+        // stand-in map does not lay out to be walked: the test starts in it.
         ASSERT_TRUE(G().Enter(a::s43, 60));
         ASSERT_TRUE(Exists(a::oCutscene_Boss6));
         IO_OnKeyDown(kRight, 0, false);
@@ -472,8 +471,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Play({
             {"the jump lands on the goal's spring", 600, [&] { return ToReal(F().global[g::stageType]) == kStageCleared; },
              [&] {
-                 const Val clear = F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]);
-                 EXPECT_GE(ToReal(F().global[g::array_StageClears][clear]), 1);
+                 EXPECT_GE(StageClear(ToReal(F().global[g::stageNumber])), 1);
                  EXPECT_EQ(V(spring, isActive), 1);
              }},
         }));
