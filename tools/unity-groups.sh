@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Writes cmake/unity-groups.txt: the runs of the game's code and of each test
 # program's files that compile as one unit (cmake/KwUnity.cmake). Each run
-# is made of neighbours in the target's order, in one folder, compiled with
-# the same command; a file joins the run before it only when the run's unit
-# with it
+# is made of neighbours in the target's order (in one folder, for the game's
+# code) compiled with the same command; a file joins the run before it only
+# when the run's unit with it
 #   - compiles (no two files define one name each for itself, no macro or
 #     using-directive of one file breaks a later one), and
 #   - gives every function, every named data object and the static
@@ -62,15 +62,18 @@ awk '
     >"$work/compiles"
 [ -s "$work/compiles" ] || { echo "unity-groups: no compile commands in $dir" >&2; exit 2; }
 
-# The chunks a run may not cross: a target's files of one folder compiled with
-# one command (the command with its own source, object and dependency file
+# The chunks a run may not cross: a target's files (of one folder, for the
+# game's code) compiled with one command (the command with its own source, object and dependency file
 # taken out), one chunk a file "<work>/chunk.<n>" of compile lines.
 awk -F '\t' -v work="$work" -v exclude="${EXCLUDE:-}" '
   {
     command = $4
     k = index(command, " -o " $3 " "); if (k) command = substr(command, 1, k) substr(command, k + length($3) + 5)
     k = index(command, " -c " $2); if (k) command = substr(command, 1, k) substr(command, k + length($2) + 4)
-    folder = $2; sub(/\/[^\/]*$/, "", folder)
+    # the code of the game by folder (runs of one folder, many trials at once);
+    # a test program whole (its files of several folders come in turns)
+    folder = ""
+    if ($1 == "game_code") { folder = $2; sub(/\/[^\/]*$/, "", folder) }
     key = $1 "\t" folder "\t" command
     if (exclude != "" && $2 ~ exclude) key = "alone " NR
     if (key != last) { n++; last = key }
