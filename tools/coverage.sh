@@ -8,6 +8,11 @@
 #   report.txt     the table printed
 #   never-run.tsv  each game function that never ran: file, function
 #   game.lcov      the whole record, line by line
+#   input-called-never-run.tsv  the input library's functions that the
+#                  game's code can reach and that never ran
+#   input-unreached.txt  the input library's routines that no code of the
+#                  game reaches (their lines in tests/game/RoutinesNotRun.txt
+#                  say so)
 set -euo pipefail
 build=${1:?usage: tools/coverage.sh <coverage build folder>}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -108,5 +113,11 @@ rm -f "$out/never-run.tsv.tmp"
       row("game/ but input_verbs, rooms", rlf, rlh, rfnf, rfnh)
     }
   '
+  # The input library holds far more than the game uses: its figure of what
+  # the game's code can reach (tools/coverage-called.py).
+  python3 "$top/tools/coverage-called.py" "$out/game.lcov" "$top" "$out/input-called-never-run.tsv" "$out/input-unreached.txt" | awk -F'\t' '{
+    printf "%-28s %7d / %-7d %5.1f %%   %6d / %-6d %5.1f %%\n", "input_verbs, called by game", $2, $1,
+      $1 ? 100 * $2 / $1 : 0, $4, $3, $3 ? 100 * $4 / $3 : 0
+  }'
 } | tee "$out/report.txt"
 echo "never run: $(($(wc -l <"$out/never-run.tsv") - 1)) functions, listed in $out/never-run.tsv"

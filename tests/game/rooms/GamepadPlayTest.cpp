@@ -228,8 +228,7 @@ TEST_F(GamepadPlay, APadAloneStartsANewGameAndPlaysTheIntroStageToItsGoal) {
 
     ToTheGoalAndTheMap(pad, a::s61);
     if (HasFatalFailure()) return;
-    EXPECT_GE(ToReal(F().global[g::array_StageClears][F().Call(convert_ToStageClearIndex, 61)]), 1)
-        << "the intro's clear was not recorded";
+    EXPECT_GE(StageClear(61), 1) << "the intro's clear was not recorded";
     // The stage's landings and its goal were felt in the hands.
     uint16_t low = 0, high = 0;
     int changes = 0;

@@ -272,6 +272,7 @@ inline StartedGame::Prelude OwnSaveArea(const char* project, const std::string& 
         }
     };
 }
+
 // The draw events run while it lives, as they do on every frame of the
 // running game (the tests run most frames without them, as drawing a frame
 // of the game's surface in software costs far more than its step).
@@ -327,19 +328,10 @@ protected:
     // files (name, bytes), after a copy of the folder copyOf's content.
     void Start(const Files& files = {}, const std::string& copyOf = "") {
         Stop();
-        const auto prelude = [this, files, copyOf](const std::string& root) {
-            iotest::ForgetSaveAreaFolders();
-            SaveArea_SetGameFile((root + "/data.win").c_str());
-            iotest::SetSaveProject("Kilnworks", false);
+        const StartedGame::Prelude area = OwnSaveArea("Kilnworks", copyOf);
+        const auto prelude = [this, area, files](const std::string& root) {
+            area(root);
             m_folder = Save_GetPrePend();
-            std::error_code ignored;
-            std::filesystem::create_directories(m_folder, ignored);
-            if (!copyOf.empty()) {
-                std::filesystem::copy(copyOf, m_folder,
-                                      std::filesystem::copy_options::recursive |
-                                          std::filesystem::copy_options::overwrite_existing,
-                                      ignored);
-            }
             for (const auto& [name, bytes] : files) std::ofstream(m_folder + name, std::ios::binary) << bytes;
         };
         m_game = std::make_unique<StartedGame>(game::BuildPackage(), prelude, "kw_owngame");
