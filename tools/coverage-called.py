@@ -9,7 +9,8 @@ routine is called by its name in the game's name table (`input_check`, or
 `input_x_` for a library-private `__input_x`), a method by its member name
 (`set_key_` for `__set_key`), a C++ helper by its own name. Names that a
 constructor only binds to its methods (`Static(name) = Unbound(...)`) are no
-call. The figure is an upper bound of what the game needs: a name used is
+call, and a method is called only once its class's constructor is
+reached. The figure is an upper bound of what the game needs: a name used is
 taken as called on every path.
 
     tools/coverage-called.py <game.lcov> <checkout top> <never-run output> [<unreached output>]
@@ -106,6 +107,7 @@ def main():
         by_ident = {}
         by_frame = {}
         routine_of = {}
+        class_of = {}
         for text in source:
             m = MACRO.match(text)
             if not m:
@@ -115,6 +117,8 @@ def main():
             if kind in ("METHOD", "METHOD_FRAME") and quoted:
                 names.add(key_of(quoted))
             by_ident[ident] = names
+            if kind in ("METHOD", "METHOD_FRAME") and _constructor:
+                class_of[ident] = "kwl_Script_" + _constructor
             if kind in ("METHOD", "METHOD_FRAME"):
                 routine_of[ident] = "kwl_Script_%s@anon@%s@%s@%s" % (
                     quoted, text.split(",")[2].strip(), _constructor, _constructor)
@@ -135,14 +139,18 @@ def main():
             parts = demangle_parts(name)
             callable_names = set()
             routine = None
+            owner = None
             if parts and parts[-1] == "Run" and len(parts) >= 2 and parts[-2].endswith("_Body"):
                 ident = parts[-2][:-len("_Body")]
                 callable_names |= by_ident.get(ident, {ident, key_of(ident)})
                 routine = routine_of.get(ident)
+                owner = class_of.get(ident)
             elif parts and parts[0] in by_frame:
                 callable_names |= by_frame[parts[0]]
+                ident = next((i for i, n in by_ident.items() if n == by_frame[parts[0]]), None)
+                owner = class_of.get(ident)
                 if len(parts) >= 2 and parts[-1] == "Run":
-                    routine = next((routine_of[i] for i, n in by_ident.items() if n == by_frame[parts[0]]), None)
+                    routine = routine_of.get(ident)
             else:
                 callable_names |= set(p for p in parts if p != "Run")
             tokens = set()
@@ -150,7 +158,7 @@ def main():
                 if "Unbound(" in text:
                     continue
                 tokens.update(IDENT.findall(text))
-            functions.append((base, name, start, end, count, callable_names, tokens, routine))
+            functions.append((base, name, start, end, count, callable_names, tokens, routine, owner))
 
     # What the rest of the game names: its code outside the library and the
     # name table.
@@ -164,21 +172,28 @@ def main():
                 with open(os.path.join(folder, n), errors="replace") as f:
                     reached_names.update(IDENT.findall(f.read()))
 
+    # A method is reached only once its class's constructor is: its name in
+    # reached code calls it on the records that exist, and no record of a
+    # class that nothing makes exists.
     reached = [False] * len(functions)
+    constructed = set()
     changed = True
     while changed:
         changed = False
         for i, fn in enumerate(functions):
             if reached[i]:
                 continue
-            if fn[4] > 0 or fn[5] & reached_names:
+            owner = fn[8]
+            if fn[4] > 0 or (fn[5] & reached_names and (owner is None or owner in constructed)):
                 reached[i] = True
                 reached_names |= fn[6]
+                if fn[7]:
+                    constructed.add(fn[7])
                 changed = True
 
     lines_found = lines_hit = fn_found = fn_hit = 0
     never = []
-    for i, (base, name, start, end, count, _names, _tokens, _routine) in enumerate(functions):
+    for i, (base, name, start, end, count, _names, _tokens, _routine, _owner) in enumerate(functions):
         if not reached[i]:
             continue
         da = files[base]["da"]
