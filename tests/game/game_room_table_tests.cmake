@@ -23,3 +23,8 @@ add_dependencies(game_playthrough_tests game_data)
 kw_add_test(game_gamepad_play_tests GL SOURCES rooms/GamepadPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_gamepad_play_tests game_data)
+# The controls rebound through the game's menu, by keyboard and by pad, and
+# played with.
+kw_add_test(game_rebind_play_tests GL SOURCES rooms/RebindPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_rebind_play_tests game_data)

@@ -160,13 +160,6 @@ protected:
         ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames * 3)) << "the stage's clear never led back to the map" << Where();
         ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
     }
-    // The label key of the menu's selected row; -1 without a menu.
-    double SelectedRow() {
-        if (!Exists(a::oMenu)) return -1;
-        const Val menu = First(a::oMenu);
-        const Val key = F().Of(menu)[option][V(menu, selectedOption)];
-        return IsNumber(key) ? ToReal(key) : -1;
-    }
     // The room reads the players' input (it clears it in its first frames)
     // and nothing holds the play.
     bool TakesInput() {

@@ -135,6 +135,14 @@ protected:
         return V(token, x) == V(marker, x) && V(token, y) == V(marker, y);
     }
 
+    // The label key of the menu's selected row; -1 without a menu.
+    double SelectedRow() {
+        if (!Exists(game::assets::oMenu)) return -1;
+        const kwl::Val menu = First(game::assets::oMenu);
+        const kwl::Val key = F().Of(menu)[option][V(menu, selectedOption)];
+        return IsNumber(key) ? ToReal(key) : -1;
+    }
+
     // The room, the first player's place and the runtime error reports
     // since `since`, for a failure's message.
     std::string PlayAt(int since) {
@@ -179,12 +187,16 @@ protected:
         const PadKind* kind = nullptr;
         explicit operator bool() const { return handle >= 0; }
     };
-    // Plugs a pad in, at rest; no pad when SDL refuses one.
+    // Plugs a pad in, at rest; no pad when SDL refuses one. SDL starts a
+    // virtual pad's axes 4 and 5 at the low end, as triggers in its own
+    // layout, which on a pad of another layout is a stick held over: every
+    // axis is set to its rest here, the sticks centred.
     Pad PlugPad(const PadKind& kind) {
         Pad pad{padtest::VirtualPad_Attach(kind.desc), &kind};
         if (!pad) return pad;
-        for (int trigger : kind.triggers) {
-            if (trigger >= 0) PadAxis(pad, trigger, -1);
+        for (int axis = 0; axis < kind.desc.axes; ++axis) {
+            const bool trigger = axis == kind.triggers[0] || axis == kind.triggers[1];
+            PadAxis(pad, axis, trigger ? -1 : 0);
         }
         return pad;
     }

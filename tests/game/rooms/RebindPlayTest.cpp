@@ -1,0 +1,396 @@
+// The controls rebound through the game's own menu and then played, as a
+// person does it: the pause menu of a stage, its options, the controls page
+// and the keyboard or controller page; a row's slot chosen, confirm, and
+// the new key or button pressed. The row shows what was pressed, the player
+// jumps on the new input and no longer on the old one, and the settings
+// file the game writes keeps the new key for the next start. A key that a
+// menu command already has is refused with the refusal sound, a gameplay
+// row takes a key another action has without moving it from there, the
+// menu's clear empties only the second column, and a capture with nothing
+// pressed runs out and changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/zbal/AudioNoise.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+namespace fs = std::filesystem;
+using kwl::Val;
+
+// Windows key codes.
+constexpr int kEnter = 13;
+constexpr int kBackspace = 8;
+constexpr int kEscape = 27;
+constexpr int kSpace = 32;
+constexpr int kLeft = 37;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kK = 75;
+constexpr int kQ = 81;
+constexpr int kZ = 90;
+// The game pad codes the bindings hold: A, and the right shoulder button.
+constexpr double kPadFace1 = 32769;
+constexpr double kPadShoulderR = 32774;
+// Menu rows by their label key: the pause menu's options, the options'
+// controls page, its keyboard and controller pages, and on those the jump,
+// attack and confirm rows.
+constexpr int kOptionsRow = 131;
+constexpr int kControlsRow = 132;
+constexpr int kKeyboardRow = 133;
+constexpr int kControllerRow = 134;
+constexpr int kJumpRow = 157;
+constexpr int kConfirmRow = 151;
+// The menu's sounds: a binding stored, a clear, and a refusal.
+constexpr int32_t kStoredSound = 359;
+constexpr int32_t kClearedSound = 360;
+constexpr int32_t kRefusedSound = 367;
+// A capture listens this many frames before it gives up.
+constexpr int kListeningFrames = 150;
+// A room clears the players' input in its first frames.
+constexpr double kOpeningFrames = 31;
+// Frames the steps may take.
+constexpr int kMenuFrames = 60;
+constexpr int kCaptureFrames = 60;
+constexpr int kRestFrames = 240;
+constexpr int kPadFrames = 100;
+// A jump's key held this long, and how high the feet must rise for a jump.
+constexpr int kJumpHeld = 14;
+constexpr double kJumpRise = 16;
+constexpr int32_t kStage = a::s5;
+
+class RebindPlay : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        UnplugPad(m_pad);
+        for (int key : {kBackspace, kK, kQ}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    Val Menu() { return First(a::oMenu); }
+    double Binding(const kwl::Global& array, int slot) { return ToReal(F().global[array][slot]); }
+
+    // Into the stage from the title, standing and taking input.
+    void IntoTheStage() {
+        ASSERT_TRUE(G().Enter(kStage)) << Where();
+        ASSERT_TRUE(Until([&] {
+            return TakesInput() && Exists(a::kPlayerOne) && IsTrue(F().Of(First(a::kPlayerOne))[onGround]);
+        }, kRestFrames)) << "the player never stood in the stage" << Where();
+    }
+    bool TakesInput() {
+        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
+               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
+    }
+    // Whether holding the input (set(true), then set(false)) lifts the
+    // player's feet; then it lands again.
+    bool Jumps(const std::function<void(bool down)>& set) {
+        const Val player = First(a::kPlayerOne);
+        const double ground = V(player, y);
+        double highest = ground;
+        set(true);
+        Until([&] {
+            highest = std::min(highest, V(player, y));
+            return false;
+        }, kJumpHeld);
+        set(false);
+        Until([&] { return IsTrue(F().Of(player)[onGround]) && G().Room() == kStage; }, kRestFrames);
+        G().Frames(5);
+        return highest < ground - kJumpRise;
+    }
+    bool KeyJumps(int key) {
+        return Jumps([&](bool down) { down ? IO_OnKeyDown(key, 0, false) : IO_OnKeyUp(key, 0); });
+    }
+    bool PadJumps(PadRole role) {
+        return Jumps([&](bool down) { PadButton(m_pad, role, down); });
+    }
+
+    // ---- the menu, as a player sees it ----
+
+    // The menu is open, takes input (it counts its first frames in) and no
+    // lock-out runs down.
+    bool MenuTakesInput() {
+        return Exists(a::oMenu) && V(Menu(), menuActive) > 2 && !IsTrue(F().Of(Menu())[rebindActive]) &&
+               V(Menu(), menuInputLockout) == 0;
+    }
+    // The menu's rows stepped through with a press of next (a key or a pad's
+    // d-pad) until the row of key is selected.
+    bool StepTo(int key, const std::function<void()>& next) {
+        for (int n = 0; n < 24 && SelectedRow() != key; ++n) {
+            next();
+            Until([&] { return MenuTakesInput(); }, kMenuFrames);
+        }
+        return SelectedRow() == key;
+    }
+    bool DownTo(int key) {
+        return StepTo(key, [&] { Press(kDown); });
+    }
+    // Down to the row of key, and confirm on it, until the page it opens
+    // takes input.
+    bool Choose(int key) {
+        if (!DownTo(key)) return false;
+        Press(kEnter);
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    // Escape, into the pause menu, its options, the controls page and the
+    // keyboard or controller page.
+    void IntoTheBindingsPage(int pageRow) {
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "escape did not pause" << Where();
+        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row" << Where();
+        ASSERT_TRUE(Choose(kControlsRow)) << "no controls row" << Where();
+        ASSERT_TRUE(Choose(pageRow)) << "no bindings page " << pageRow << Where();
+        ASSERT_EQ(V(Menu(), rebind), pageRow == kKeyboardRow ? 0 : 1) << Where();
+    }
+    // Escape until the menu has closed and the stage takes input again.
+    void OutOfTheMenu() {
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            Press(kEscape);
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "the menu never closed" << Where();
+    }
+
+    // The capture's prompt is up: it listens.
+    bool Listening() { return Exists(a::oMenu) && V(Menu(), drawInput) != 0; }
+    // Confirm on the selected slot, and the prompt once it listens.
+    bool StartCapture(const std::function<void()>& confirm) {
+        confirm();
+        return Until([&] { return Listening(); }, kCaptureFrames);
+    }
+    // The capture has ended and the page takes input again.
+    bool CaptureOver() {
+        return Until([&] { return MenuTakesInput(); }, kListeningFrames + kCaptureFrames);
+    }
+    // A slot captured on the keyboard page: confirm, then key pressed;
+    // whether the page took input again after it.
+    bool CaptureKey(int key) {
+        if (!StartCapture([&] { Press(kEnter); })) return false;
+        Press(key);
+        return CaptureOver();
+    }
+
+    // The text of the glyph the selected row shows in column (0 or 1).
+    std::string Glyph(int column) {
+        const Val menu = Menu();
+        const double row = V(menu, selectedOption);
+        const double slot = column == 0 ? row : row + V(menu, visibleOptions) + V(menu, optionShift) + 1;
+        const Val text = F().Of(menu)[bText][slot];
+        return IsString(text) ? std::string(Value_GetText(text.get())) : "";
+    }
+    // The glyph's design sprite.
+    double GlyphDesign(int column) {
+        const Val menu = Menu();
+        const double row = V(menu, selectedOption);
+        const double slot = column == 0 ? row : row + V(menu, visibleOptions) + V(menu, optionShift) + 1;
+        return ToReal(F().Of(menu)[bDesign][slot]);
+    }
+    // The menu's latest sound: its voice id and the sound it plays (the
+    // voice stays known once it has ended); -1 for none.
+    double MenuVoice() { return Exists(a::oMenu) ? V(Menu(), menuSound) : -1; }
+    static int32_t SoundOf(double voiceId) {
+        for (const AudioNoise* voice : Audio_Voices()) {
+            if (voice != nullptr && double(voice->voiceId) == voiceId) return int32_t(voice->assetId);
+        }
+        return -1;
+    }
+    // The sound a new menu voice since `since` plays, -1 for none.
+    int32_t NewMenuSound(double since) {
+        const double now = MenuVoice();
+        return now != since ? SoundOf(now) : -1;
+    }
+    std::string Settings() { return ReadFile(m_folder + "Settings.config"); }
+    static std::string Member(const std::string& record, const std::string& key) {
+        const size_t at = record.find("\"" + key + "\":\"");
+        if (at == std::string::npos) return "";
+        const size_t from = at + key.size() + 4;
+        return record.substr(from, record.find('"', from) - from);
+    }
+
+    Pad m_pad;
+};
+
+// On the keyboard page the jump row's first slot takes Q; a key that the
+// cancel command has is refused for confirm; the jump row's second slot
+// takes attack's key, which attack keeps; the clear empties that second
+// slot and not the first; a capture with nothing pressed runs out. Out
+// of the menu the player jumps on Q and no longer on space or K, and a new
+// start on the same save area keeps Q.
+TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    IntoTheBindingsPage(kKeyboardRow);
+    if (HasFatalFailure()) return;
+
+    // Jump, first column: confirm, then Q.
+    ASSERT_TRUE(DownTo(kJumpRow)) << Where();
+    EXPECT_EQ(Glyph(0), "SPACE");
+    double voice = MenuVoice();
+    ASSERT_TRUE(CaptureKey(kQ)) << "the capture never ended" << Where();
+    EXPECT_EQ(Binding(g::binding_Jump, 0), kQ);
+    EXPECT_EQ(NewMenuSound(voice), kStoredSound);
+    EXPECT_EQ(SelectedRow(), kJumpRow) << "the page came back on another row";
+    G().Frames(1);
+    EXPECT_EQ(Glyph(0), "Q") << "the row does not show the new key";
+    EXPECT_EQ(Member(Settings(), "controls_Jump"), "81|75|32769|-1");
+
+    // Nothing pressed: the prompt listens, then gives up, silently, with the
+    // binding as it was.
+    ASSERT_TRUE(StartCapture([&] { Press(kEnter); })) << Where();
+    voice = MenuVoice();
+    EXPECT_EQ(V(Menu(), drawInput_Selection), kJumpRow) << "the prompt names another row";
+    // The prompt counts its frames and shows them on its timeout dial.
+    double shown = 0, dial = 0;
+    for (int n = 0; n < kListeningFrames * 2 && Listening(); ++n) {
+        shown = V(Menu(), drawInput_Timeout);
+        dial = V(Menu(), drawInput_TimeoutFrame);
+        G().Frames(1);
+    }
+    EXPECT_FALSE(Listening()) << "the capture never gave up";
+    EXPECT_NEAR(shown, kListeningFrames, 1) << "the capture did not listen its whole time";
+    EXPECT_EQ(dial, 10);
+    ASSERT_TRUE(CaptureOver()) << Where();
+    EXPECT_EQ(Binding(g::binding_Jump, 0), kQ);
+    EXPECT_EQ(NewMenuSound(voice), -1) << "the timeout made a sound";
+
+    // Jump, second column: attack's key Z is taken, and attack keeps it.
+    Press(kRight);
+    ASSERT_EQ(V(Menu(), rebindSlot), 1) << Where();
+    EXPECT_EQ(Glyph(1), "K");
+    voice = MenuVoice();
+    ASSERT_TRUE(CaptureKey(kZ)) << Where();
+    EXPECT_EQ(Binding(g::binding_Jump, 1), kZ);
+    EXPECT_EQ(NewMenuSound(voice), kStoredSound);
+    EXPECT_EQ(Binding(g::binding_Attack, 0), kZ) << "the key was moved away from attack";
+    EXPECT_EQ(Binding(g::binding_Glide, 0), kZ);
+
+    // The clear empties the second column, with the clear's sound, and the
+    // settings file follows.
+    voice = MenuVoice();
+    Press(kBackspace);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << Where();
+    EXPECT_EQ(Binding(g::binding_Jump, 1), -1) << "the clear left the slot";
+    EXPECT_EQ(NewMenuSound(voice), kClearedSound);
+    EXPECT_TRUE(Exists(a::oMenu) && V(Menu(), rebind) == 0) << "the clear left the page";
+    G().Frames(1);
+    EXPECT_EQ(Glyph(1), "") << "the row still shows the cleared key";
+    EXPECT_EQ(Member(Settings(), "controls_Jump"), "81|-1|32769|-1");
+
+    // Confirm, first column: backspace, the cancel command's key, is
+    // refused with the refusal sound; confirm and cancel keep their keys.
+    ASSERT_TRUE(DownTo(kConfirmRow)) << Where();
+    Press(kLeft);
+    ASSERT_EQ(V(Menu(), rebindSlot), 0) << Where();
+    const std::string before = Settings();
+    voice = MenuVoice();
+    ASSERT_TRUE(CaptureKey(kBackspace)) << Where();
+    EXPECT_EQ(NewMenuSound(voice), kRefusedSound);
+    EXPECT_EQ(Binding(g::binding_Confirm, 0), kEnter);
+    EXPECT_EQ(Binding(g::binding_Cancel, 0), kBackspace);
+    EXPECT_EQ(Settings(), before) << "a refused key rewrote the settings";
+
+    // Backspace on the first column clears nothing (it is also the cancel
+    // command's key, which leaves the page).
+    Press(kBackspace);
+    EXPECT_EQ(Binding(g::binding_Confirm, 0), kEnter);
+    EXPECT_EQ(Binding(g::binding_Confirm, 1), kSpace);
+
+    // Played: Q jumps, space and K no longer do.
+    OutOfTheMenu();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(KeyJumps(kSpace)) << "the old key still jumps" << Where();
+    EXPECT_FALSE(KeyJumps(kK)) << "the cleared key still jumps" << Where();
+    EXPECT_TRUE(KeyJumps(kQ)) << "the new key does not jump" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+
+    // A new start on what the save area holds now keeps the new keys.
+    const fs::path kept = fs::temp_directory_path() / ("kw_rebind_kept_" + std::to_string(::getpid()));
+    fs::remove_all(kept);
+    fs::copy(m_folder, kept, fs::copy_options::recursive);
+    Start({}, kept.string());
+    fs::remove_all(kept);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Binding(g::binding_Jump, 0), kQ);
+    EXPECT_EQ(Binding(g::binding_Jump, 1), -1);
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(KeyJumps(kSpace)) << "the old key jumps after a new start" << Where();
+    EXPECT_TRUE(KeyJumps(kQ)) << "the new key does not jump after a new start" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// With an Xbox pad, the controller page's jump row takes the right shoulder
+// button for its first slot: the row shows a shoulder button, the pad's
+// clear is refused on that first slot, and in play the shoulder button
+// jumps and A no longer does.
+TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+
+    // A press makes the pad the player's; start pauses; down the rows with
+    // the d-pad, A on each.
+    PadPress(m_pad, kPadA);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+        << "the pad never became the player's" << Where();
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "start did not pause" << Where();
+    const auto choose = [&](int key) {
+        if (!StepTo(key, [&] { PadDpadPress(m_pad, 4); })) return false;
+        PadPress(m_pad, kPadA);
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    };
+    ASSERT_TRUE(choose(kOptionsRow)) << Where();
+    ASSERT_TRUE(choose(kControlsRow)) << Where();
+    ASSERT_TRUE(choose(kControllerRow)) << Where();
+    ASSERT_EQ(V(Menu(), rebind), 1) << Where();
+    ASSERT_TRUE(StepTo(kJumpRow, [&] { PadDpadPress(m_pad, 4); })) << Where();
+    const double faceDesign = GlyphDesign(0);
+
+    const double voice = MenuVoice();
+    ASSERT_TRUE(StartCapture([&] { PadPress(m_pad, kPadA); })) << Where();
+    PadPress(m_pad, kPadRB);
+    ASSERT_TRUE(CaptureOver()) << "the capture never ended" << Where();
+    EXPECT_EQ(Binding(g::binding_Jump, 2), kPadShoulderR);
+    EXPECT_EQ(NewMenuSound(voice), kStoredSound);
+    EXPECT_EQ(Member(Settings(), "controls_Jump"), "32|75|32774|-1");
+    G().Frames(1);
+    EXPECT_EQ(GlyphDesign(0), a::kSpritePromptShoulder) << "the row does not show a shoulder button";
+    EXPECT_NE(GlyphDesign(0), faceDesign);
+    EXPECT_EQ(Binding(g::binding_Confirm, 2), kPadFace1);
+
+    // Y, the pad's clear, on the first column is refused with the refusal
+    // sound and empties nothing.
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << Where();
+    const double beforeClear = MenuVoice();
+    PadPress(m_pad, kPadY);
+    EXPECT_EQ(NewMenuSound(beforeClear), kRefusedSound);
+    EXPECT_EQ(Binding(g::binding_Jump, 2), kPadShoulderR);
+    EXPECT_EQ(V(Menu(), rebind), 1) << "the clear left the page";
+
+    // Start closes the menu; the shoulder button jumps, A no longer does.
+    PadPress(m_pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "start did not close the menu" << Where();
+    EXPECT_FALSE(PadJumps(kPadA)) << "A still jumps" << Where();
+    EXPECT_TRUE(PadJumps(kPadRB)) << "the shoulder button does not jump" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
