@@ -8,10 +8,11 @@ functions of the library, and those that ran. A call is found by name: a
 routine is called by its name in the game's name table (`input_check`, or
 `input_x_` for a library-private `__input_x`), a method by its member name
 (`set_key_` for `__set_key`), a C++ helper by its own name. Names that a
-constructor only binds to its methods (`Static(name) = Unbound(...)`) are no
-call, and a method is called only once its class's constructor is
-reached. The figure is an upper bound of what the game needs: a name used is
-taken as called on every path.
+constructor only binds to its methods (`Static(name) = Unbound(...)`) or
+that a file's top-level code only binds to a global
+(`global[g::name] = Method(...)`) are no call, and a method is called only
+once its class's constructor is reached. The figure is an upper bound of
+what the game needs: a name used is taken as called on every path.
 
     tools/coverage-called.py <game.lcov> <checkout top> <never-run output> [<unreached output>]
 
@@ -155,7 +156,7 @@ def main():
                 callable_names |= set(p for p in parts if p != "Run")
             tokens = set()
             for text in source[start - 1:end - 1]:
-                if "Unbound(" in text:
+                if "Unbound(" in text or re.search(r"\bglobal\[g::\w+\] = Method\(", text):
                     continue
                 tokens.update(IDENT.findall(text))
             functions.append((base, name, start, end, count, callable_names, tokens, routine, owner))
