@@ -558,7 +558,13 @@ KWL_EVENT(kwl_Object_oPlayer_Damage_Other_7) {
     }
 }
 
+// The actor's object gives it no sprite, so on two frames it has none: the
+// frame it is made on (its pose comes with the set-up, a step later) and a
+// frame on which the stage manager has spawned it in at its start, which
+// restores the sprite it was made with. Drawing sprite -1 would raise the
+// runtime's missing-sprite errors; nothing is drawn on such a frame.
 KWL_EVENT(kwl_Object_oPlayer_Damage_Draw_0) {
+    if (Not(Call(fn::sprite_exists, self[sprite_index]))) return;
     Call(fn::draw_sprite_ext, self[sprite_index], self[image_index], self[x], self[y], self[drawSquish_X],
          self[drawSquish_Y], self[image_angle], self[image_blend], self[image_alpha]);
 }

@@ -3,9 +3,9 @@
 // has joined), resumed by the first card on the map, and the interactions
 // room started in. The run from its start meets the room's enemies, whose
 // first touch knocks out one of the two: the knocked-out character's damage
-// actor shows (the first frames of the knock-out are drawn) and goes, and the
-// player left runs on, under control and alive, with no runtime error on the
-// way. (A touch on a player alone kills it: DeathRestartTest.cpp.)
+// actor shows (every frame of its life drawn) and goes, and the player left
+// runs on, under control and alive, with no runtime error on the way. (A
+// touch on a player alone kills it: DeathRestartTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,8 +27,6 @@ constexpr int kRoomChangeFrames = 400;
 constexpr int kRestFrames = 240;
 constexpr int kRunFrames = 900;
 constexpr int kActorFrames = 120;
-// Frames of the knock-out drawn.
-constexpr int kDrawnFrames = 10;
 
 class KnockOut : public gametest::OwnGamePlay {
 protected:
@@ -48,20 +46,21 @@ TEST_F(KnockOut, AnEnemysTouchKnocksOutOneOfTwoPlayersAndThePlayerLeftRunsOn) {
     G().Frames(60);
     ASSERT_EQ(Down(0) + Down(1), 0) << "both characters play";
     IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return G().Room() != a::xTest_Interactions || Down(0) + Down(1) > 0; }, kRunFrames))
-        << "nothing touched the players" << Where();
-    ASSERT_EQ(G().Room(), a::xTest_Interactions) << "the run left the room";
-    EXPECT_EQ(Down(0) + Down(1), 1) << "the touch knocked out both";
-    ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knocked-out character has no damage actor";
-    EXPECT_TRUE(IsTrue(F().Of(First(a::oPlayer_Damage))[visible]));
     {
-        // The knock-out's first frames drawn, its actor showing the
-        // character knocked back.
+        // Every frame drawn from the run's start to the frame the knocked-out
+        // character's actor is gone: its first frame (the one of the touch,
+        // before its set-up gives it a pose) and its last among them.
         const gametest::Drawing drawing;
-        G().Frames(kDrawnFrames);
+        ASSERT_TRUE(Until([&] { return G().Room() != a::xTest_Interactions || Down(0) + Down(1) > 0; }, kRunFrames))
+            << "nothing touched the players" << Where();
+        ASSERT_EQ(G().Room(), a::xTest_Interactions) << "the run left the room";
+        EXPECT_EQ(Down(0) + Down(1), 1) << "the touch knocked out both";
+        ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knocked-out character has no damage actor";
+        EXPECT_TRUE(IsTrue(F().Of(First(a::oPlayer_Damage))[visible]));
+        EXPECT_TRUE(Until([&] { return !Exists(a::oPlayer_Damage); }, kActorFrames))
+            << "the damage actor stayed" << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "") << "while the knock-out was drawn";
-    EXPECT_TRUE(Until([&] { return !Exists(a::oPlayer_Damage); }, kActorFrames)) << "the damage actor stayed" << Where();
     ASSERT_EQ(G().Room(), a::xTest_Interactions) << "the player left died";
     const Val player = Controlled();
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, player))) << "no player under control after the knock-out";
