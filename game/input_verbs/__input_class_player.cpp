@@ -310,7 +310,11 @@ void StoreProfile(kwl::Frame& f, const kwl::Val& profile_name, const kwl::Val& b
 
 // __profile_import(data, name): new bindings for every basic verb of the
 // profile from its saved form; the profile is made when missing. The whole
-// document is read before the profile changes.
+// document is read and checked before anything changes, and only then is the
+// profile made and given its new bindings. Taking the verbs one by one as
+// they are read would leave a failed import's profile half replaced, with
+// the failing verb emptied (the player's bindings for it lost) and a profile
+// made for a document that was refused; a failed import changes nothing.
 KWL_METHOD(input_player_profile_import, "__profile_import", 46, "__input_class_player", 2) {
     Val data = arg(0);
     Val profile_name = arg(1);
@@ -328,7 +332,7 @@ KWL_METHOD(input_player_profile_import, "__profile_import", 46, "__input_class_p
 // __sources_clear(): the player reads no device any more.
 KWL_METHOD(input_player_sources_clear, "__sources_clear", 11, "__input_class_player", 0) {
     if (Gt(self[rebind_state_], 0) && Gt(Call(fn::array_length, self[source_array_]), 0)) {
-        Of(self).Call(binding_scan_failure_, kScanFailedSourcesChanged);
+        Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedSourcesChanged));
     }
     Val i;
     for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
@@ -350,7 +354,7 @@ KWL_METHOD(input_player_source_add, "__source_add", 12, "__input_class_player", 
     for (i = 0; Lt(i, Call(fn::array_length, self[source_array_])); i += 1) {
         if (Eq(self[source_array_][i], source)) return;
     }
-    if (Gt(self[rebind_state_], 0)) Of(self).Call(binding_scan_failure_, kScanFailedSourcesChanged);
+    if (Gt(self[rebind_state_], 0)) Of(self).Call(binding_scan_failure_, Call(fn::int64, kScanFailedSourcesChanged));
     Call(fn::array_push, self[source_array_], source);
     self[last_input_time_] = self[global_][current_time_];
     Of(self).Call(color_set_, self[color_]);
@@ -771,7 +775,10 @@ KWL_METHOD(input_player_record_export, "__export", 31, "__input_class_player", 2
 
 // __import(data): a struct or JSON text of the player's export. Every part
 // is read and checked before the player changes, so a document that fails
-// leaves the player as it was.
+// leaves the player as it was: applying the parts as they are read would
+// keep the profiles and settings taken before the failing part, with the
+// failing verb's bindings emptied, and the player would be left half way
+// between its old settings and a document it refused.
 KWL_METHOD(input_player_record_import, "__import", 32, "__input_class_player", 1) {
     Val data = arg(0);
     if (!ParsedDocument(*this, data)) return;
@@ -785,18 +792,17 @@ KWL_METHOD(input_player_record_import, "__import", 32, "__input_class_player", 1
     Val i;
     for (i = 0; Lt(i, Call(fn::array_length, profile_names)); i += 1) {
         Val saved = Call(fn::variable_struct_get, part, profile_names[i]);
-        if (IsTrue(Call(fn::is_string, saved))) saved = Call(fn::json_parse, saved);
-        if (Not(Call(fn::is_struct, saved)) && Not(Call(fn::is_array, saved))) {
-            Call(input_error_, "Input must be valid JSON (typeof="_s, Call(fn::typeof, saved), ")"_s);
-            return;
-        }
+        if (!ParsedDocument(*this, saved)) return;
         if (Eq(profile_names[i], ""_s)) {
             Call(input_error_, "Profile name cannot be an empty string"_s);
             return;
         }
         profiles_read[Member(profile_names[i])] = Of(self).Call(profile_read_, saved);
     }
-    // Thresholds: a pair of numbers per axis.
+    // Thresholds: a pair of numbers per axis. The numbers are required: the
+    // per-frame evaluation of an axis binding scales the reading between
+    // them, and anything else there (text, a struct, a missing member) would
+    // raise an operator error on every frame the axis is read.
     part = Call(fn::variable_struct_get, data, "axis_thresholds"_s);
     if (Not(Call(fn::is_struct, part))) {
         Call(input_error_, "Player "_s, self[index_], " gamepad axis thresholds are corrupted"_s);
@@ -816,29 +822,37 @@ KWL_METHOD(input_player_record_import, "__import", 32, "__input_class_player", 1
         threshold[maxi] = Call(fn::variable_struct_get, entry, "maxi"_s);
         thresholds_read[Member(axes[i])] = threshold;
     }
-    // Gyro: four numbers, or the defaults when absent.
+    // Gyro: the four parameters, or when absent the defaults (the cursor's x
+    // follows the rate about y and its y the rate about x, axis codes as
+    // integers; sensitivities 2 and -2). The axes are taken as they are: an
+    // axis other than 0, 1 or 2 only leaves that axis of the cursor still.
+    // The sensitivities must be numbers, because the cursor multiplies by
+    // them on every frame the gyro moves it, and anything else would raise
+    // an operator error there each frame.
     Val gyro_read = Struct();
-    gyro_read[axis_x] = 1;
-    gyro_read[axis_y] = 0;
+    gyro_read[axis_x] = Call(fn::int64, 1);
+    gyro_read[axis_y] = Call(fn::int64, 0);
     gyro_read[sensitivity_x] = 2.0;
     gyro_read[sensitivity_y] = -2.0;
     if (IsTrue(Call(fn::variable_struct_exists, data, "gyro"_s))) {
         part = Call(fn::variable_struct_get, data, "gyro"_s);
-        if (Not(Call(fn::is_struct, part)) || Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "axis_x"_s))) ||
-            Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "axis_y"_s))) ||
-            Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "sensitivity_x"_s))) ||
+        if (Not(Call(fn::is_struct, part)) || Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "sensitivity_x"_s))) ||
             Not(Call(fn::is_numeric, Call(fn::variable_struct_get, part, "sensitivity_y"_s)))) {
             Call(input_error_, "Player "_s, self[index_], " gyro parameters are corrupted"_s);
             return;
         }
-        gyro_read = part;
+        gyro_read[axis_x] = Call(fn::variable_struct_get, part, "axis_x"_s);
+        gyro_read[axis_y] = Call(fn::variable_struct_get, part, "axis_y"_s);
+        gyro_read[sensitivity_x] = Call(fn::variable_struct_get, part, "sensitivity_x"_s);
+        gyro_read[sensitivity_y] = Call(fn::variable_struct_get, part, "sensitivity_y"_s);
     } else {
         Call(input_trace_, "Warning! Player "_s, self[index_], " gyro parameters not found, using defaults"_s);
     }
     Val type_override = undefined;
     if (IsTrue(Call(fn::variable_struct_exists, data, "gamepad_type_override"_s))) {
         type_override = Call(fn::variable_struct_get, data, "gamepad_type_override"_s);
-        // JSON null reads back as undefined.
+        // JSON null reads back as undefined; a null pointer counts as none too.
+        if (IsTrue(Call(fn::is_ptr, type_override)) && Eq(type_override, self[pointer_null])) type_override = undefined;
         if (Not(Call(fn::is_string, type_override)) && !IsUndefined(type_override)) {
             Call(input_error_, "Player "_s, self[index_], " gamepad type override is corrupted"_s);
             return;
@@ -1123,6 +1137,9 @@ KWL_METHOD(input_player_motion_data_get, "__motion_data_get", 51, "__input_class
             Val gamepad = state[gamepads_][i];
             if (Not(Call(fn::is_struct, gamepad))) continue;
             found = true;
+            // A gamepad has a motion reader only where the library reads its
+            // sensors (through Steam Input), so most pads have none: such a
+            // pad adds nothing rather than have its missing reader called.
             Val motion = gamepad[motion_];
             if (Not(Call(fn::is_struct, motion))) continue;
             Val reading = Of(motion).Call(tick_);

@@ -23,10 +23,12 @@ void Report(kwl::Frame& f, const kwl::Val& player, const kwl::Val& verb) {
 }
 
 // One axis of a thumbstick: its dead zone and full-output distances applied
-// to the pixel offset on that axis.
+// to the pixel offset on that axis. Reversed thresholds scale the other way
+// (full output near the centre); equal ones leave nothing to divide by and
+// make a step instead.
 double StickAxis(double offset, double low, double high) {
     const double span = high - low;
-    double level = span > 0 ? (fabs(offset) - low) / span : (fabs(offset) > low ? 1.0 : 0.0);
+    double level = !Eq(span, 0) ? (fabs(offset) - low) / span : (fabs(offset) > low ? 1.0 : 0.0);
     level = level < 0 ? 0 : (level > 1 ? 1 : level);
     return offset > 0 ? level : (offset < 0 ? -level : 0.0);
 }
@@ -125,10 +127,11 @@ KWL_METHOD(input_virtual_tick, "__tick", 49, "__input_class_virtual", 0) {
         self[normalized_y_] = 0;
     } else {
         d = Call(fn::sqrt, s2);
-        // Equal thresholds make a step: full output past the distance.
+        // Equal thresholds leave nothing to divide by and make a step: full
+        // output past the distance. Reversed ones scale the other way.
         const Val span = self[threshold_max_] - self[threshold_min_];
-        Val level = Gt(span, 0) ? Val((d - self[threshold_min_]) / span)
-                                : Val(Gt(d, self[threshold_min_]) ? 1 : 0);
+        Val level = !Eq(span, 0) ? Val((d - self[threshold_min_]) / span)
+                                 : Val(Gt(d, self[threshold_min_]) ? 1 : 0);
         scale = Clamp(level, 0, 1) / d;
         self[normalized_x_] = scale * dx;
         self[normalized_y_] = scale * dy;

@@ -2,7 +2,8 @@
 // type dictionary. Each row is a raw controller type followed by the
 // vendor-and-product keys of that type; a later row's type for a key wins.
 // Cells are taken as written (no trimming, no quoting). A row without keys
-// is reported on the debug console and skipped.
+// (a lone raw type, or a line of nothing but commas) adds nothing and is
+// skipped without a message.
 #include "game/names/Names.h"
 
 namespace {
@@ -28,10 +29,7 @@ KWL_ROUTINE(kwl_Script___input_load_type_csv, 1) {
     Val count = 0;
     for (Val i = 0; Lt(i, Call(fn::array_length, rows)); i += 1) {
         Val row = rows[i];
-        if (Lt(Call(fn::array_length, row), 2)) {
-            Call(fn::show_debug_message, "Input: "_s + Call(fn::string, path) + " row "_s + Call(fn::string, i + 1) + " has too few cells, skipped"_s);
-            continue;
-        }
+        if (Lt(Call(fn::array_length, row), 2)) continue;
         Val rawType = row[0];
         for (Val c = 1; Lt(c, Call(fn::array_length, row)); c += 1) {
             dictionary[Member(row[c])] = rawType;

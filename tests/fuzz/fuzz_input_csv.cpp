@@ -1,6 +1,6 @@
 // The input library's controller files: the bytes as "controllertypes.csv"
 // and "controllerblacklist.csv", read by the library's loaders through its
-// CSV reader (rows of too few cells are reported and skipped), and handed to
+// CSV reader (rows of too few cells are skipped), and handed to
 // the CSV reader as text with another delimiter. The game's package is
 // loaded once, so the library is initialised as in the game.
 #include <string>

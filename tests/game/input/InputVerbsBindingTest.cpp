@@ -24,8 +24,11 @@ RValue* OnSuccess(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue
     g_calls.push_back("success " + label);
     return result;
 }
+// Failure codes are 64-bit integers; a code of any other kind is marked.
 RValue* OnFailure(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
-    g_calls.push_back("failure " + std::to_string(argc > 0 ? static_cast<int>(Value_ToReal(argv[0])) : 0));
+    std::string label = "failure " + std::to_string(argc > 0 ? static_cast<int>(Value_ToReal(argv[0])) : 0);
+    if (argc > 0 && Value_Kind(argv[0]) != VALUE_INT64) label += " (not int64)";
+    g_calls.push_back(label);
     return result;
 }
 
@@ -107,7 +110,10 @@ TEST_F(InputVerbsBinding, BadSlotsAreRefusedBeforeAnythingChanges) {
         {[&] { f().Call(input_binding_get, "nope"_s, 5); }, "Verb \"nope\" not recognised"},
         {[&] { f().Call(input_binding_get, "jump"_s, "default"_s); },
          "Source must be specified when getting a binding from the default player"},
-        {[&] { f().Call(input_binding_get, "jump"_s, "someone"_s); }, "Player \"someone\" not supported"},
+        // The lookup asks whether the profile exists first, and that test
+        // sends a text player index other than "default" through the index
+        // check, which compares it with numbers as the runtime does.
+        {[&] { f().Call(input_binding_get, "jump"_s, "someone"_s); }, "unable to convert string \"someone\" to float"},
         {[&] { f().Call(input_binding_set, "jump"_s, j, "someone"_s); }, "Player \"someone\" not supported"},
         {[&] { f().Call(input_binding_set, "jump"_s, j, 0, 0, "touch"_s); }, "Profile name \"touch\" doesn't exist"},
         {[&] { f().Call(input_binding_set, "jump"_s, 12, 0, 0); }, "Value provided is not a binding"},
@@ -306,6 +312,9 @@ TEST_F(InputVerbsBinding, AScanFailsWithItsReason) {
         {[&] { player[connected_] = false; }, [&] { player[connected_] = true; }, -16},
         {[&] { f().Call(fn::array_push, player[source_array_], state[source_touch_]); },
          [&] { f().Call(fn::array_pop, player[source_array_]); }, -10},
+        // A source added while the scan runs ends it at once.
+        {[&] { f().Of(player).Call(source_add_, state[source_gamepad_][2]); },
+         [&] { f().Of(player).Call(source_remove_, state[source_gamepad_][2]); }, -11},
     };
     for (auto& c : cases) {
         g_calls.clear();

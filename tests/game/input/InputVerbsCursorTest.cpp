@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "runner/gfx/Camera.h"
+#include "runner/object/TimeSource.h"
 #include "runner/run/Window.h"
 #include "tests/game/ScriptSwap.h"
 
@@ -413,10 +414,12 @@ TEST_F(InputVerbsCursor, AimVerbsGyroAndElasticMoveTheCursorByTheirRules) {
     player[motion_data_get_] = f().Unbound(inputtest::Answer<&g_motion>);
     f().Call(input_cursor_gyro_enabled_set, true);
     player[gyro_screen_width_] = 1920;
+    // A frame of 16667 us: 0.5 * 0.016667 * 1920 * 2 is 32.00064, kept to 32.
+    const int64_t lastDelta = TimeSource_DeltaTime();
+    TimeSource_FrameStart(16667);
     frame();
-    kwl::Val delta = f().Of(f().AssetRef(REF_OBJECT, game::assets::input_controller_object))[delta_time];
-    const double dt = Real(delta);
-    EXPECT_DOUBLE_EQ(At().first, std::nearbyint(0.5 * dt / 1e6 * 1920 * 2 * 10) / 10);
+    TimeSource_FrameStart(lastDelta);
+    EXPECT_DOUBLE_EQ(At().first, 32.0);
     EXPECT_EQ(At().second, 0.0);
 
     // Without game input only the pull, a glide and the limit move it.
@@ -607,14 +610,16 @@ TEST_F(InputVerbsCursor, MouseButtonsAndWheelAnswerThroughTheGates) {
     EXPECT_EQ(Value_Kind(check(input_mouse_check, -1).get()), uint32_t(VALUE_BOOL));
     EXPECT_TRUE(IsTrue(check(input_mouse_check, -1)));
     EXPECT_FALSE(IsTrue(check(input_mouse_check, 0)));
-    EXPECT_TRUE(IsTrue(check(input_mouse_check, 1.000005)) == IsTrue(check(input_mouse_check, 1)));
     EXPECT_TRUE(IsTrue(f().Call(input_mouse_wheel_up)));
     EXPECT_FALSE(IsTrue(f().Call(input_mouse_wheel_down)));
     EXPECT_FALSE(ErrorOf([&] { f().Call(input_mouse_check); }).empty());
 
-    // A tap counts as the left button, never as the others.
+    // A tap counts as the left button, never as the others. A code within
+    // the runtime's tolerance of 1 is the left button too (the runner's own
+    // query would answer 0 for it: the left button is up).
     state[tap_click_] = true;
     EXPECT_TRUE(IsTrue(check(input_mouse_check, 1)));
+    EXPECT_TRUE(IsTrue(check(input_mouse_check, 1.000005)));
     EXPECT_TRUE(IsTrue(check(input_mouse_check_released, 1)));
     EXPECT_FALSE(IsTrue(check(input_mouse_check, 0)));
     EXPECT_EQ(Real(check(input_mouse_check, 3)), 0.0);

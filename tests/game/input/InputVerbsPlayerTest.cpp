@@ -5,6 +5,8 @@
 #include "tests/game/input/InputVerbsFixture.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "game/input_verbs/__input_binding_fallback.h"
 #include "tests/game/ScriptSwap.h"
@@ -22,6 +24,13 @@ RValue* FakeHeld(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue*
     Value_SetBool(result, argc > 0 && Value_ToReal(argv[0]) == g_heldButton);
     return result;
 }
+// What a binding scan's failure callback was handed: the code and its kind.
+std::vector<std::pair<double, uint32_t>> g_scanFailures;
+RValue* OnScanFailure(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
+    if (argc > 0) g_scanFailures.emplace_back(Value_ToReal(argv[0]), Value_Kind(argv[0]));
+    return result;
+}
+RValue* OnScanSuccess(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) { return result; }
 // The light colour, the rumble and the trigger effects a gamepad record takes.
 RValue* FakeOutput(ZBObjectBase*, ZBObjectBase*, RValue* result, int, RValue**) { return result; }
 RValue* FakeValue(ZBObjectBase*, ZBObjectBase*, RValue* result, int argc, RValue** argv) {
@@ -35,6 +44,7 @@ protected:
         g_heldButton = 0;
         g_axis = 0;
         g_axisValue = 0;
+        g_scanFailures.clear();
         InputVerbsFixture::TearDown();
     }
     // Gamepad slot `slot` holds the test's record; the library's own gamepad
@@ -564,10 +574,13 @@ TEST_F(InputVerbsPlayer, TheSourceListAndTheSourceRecords) {
     EXPECT_TRUE(IsTrue(Call(player, source_contains_, pads)));
     EXPECT_FALSE(IsTrue(Call(player, source_contains_, pads[2])));
     EXPECT_TRUE(IsTrue(Call(player, source_contains_, f().New(input_class_source_, 2, 3))));
-    // Clearing while a scan runs ends it as a failure.
-    player[rebind_state_] = 1;
+    // Clearing while a scan runs ends it as a failure: the callback gets the
+    // code -11 as a 64-bit integer.
+    f().Call(input_binding_scan_start, f().Unbound(OnScanSuccess), f().Unbound(OnScanFailure), 0);
     Call(player, sources_clear_);
     EXPECT_TRUE(Eq(player[rebind_state_], 0));
+    using Failure = std::pair<double, uint32_t>;
+    EXPECT_EQ(g_scanFailures, (std::vector<Failure>{{-11.0, VALUE_INT64}}));
     EXPECT_EQ(Real(f().Call(fn::array_length, player[source_array_])), 0.0);
 
     // Source records: identity of the keyboard and mouse, equality by kind

@@ -470,7 +470,7 @@ TEST_F(InputVerbsSource, ExportAndImportRoundTripAndAFailedImportChangesNothing)
         "{\"profiles\":{\"keyboard\":{}},\"axis_thresholds\":{}}",
         "{\"profiles\":{},\"axis_thresholds\":{\"32785\":{\"mini\":\"low\",\"maxi\":1}}}",
         "{\"profiles\":{},\"axis_thresholds\":{\"32785\":5}}",
-        "{\"profiles\":{},\"axis_thresholds\":{},\"gyro\":{\"axis_x\":\"x\",\"axis_y\":0,\"sensitivity_x\":1,\"sensitivity_y\":1}}",
+        "{\"profiles\":{},\"axis_thresholds\":{},\"gyro\":{\"axis_x\":0,\"axis_y\":0,\"sensitivity_x\":\"x\",\"sensitivity_y\":1}}",
         "{\"profiles\":{},\"axis_thresholds\":{},\"gamepad_type_override\":5}",
         "{\"profiles\":{},\"axis_thresholds\":{},\"cursor_inverted\":1}",
         "{\"profiles\":{},\"axis_thresholds\":{},\"vibration_strength\":\"loud\"}",
@@ -513,6 +513,55 @@ TEST_F(InputVerbsSource, ExportAndImportRoundTripAndAFailedImportChangesNothing)
               "JSON malformed, player 0 verb \"jump\" should have 4 alternate bindings, but it had 3");
     EXPECT_FALSE(IsTrue(f().Call(input_profile_try_exists, "fresh"_s)));
     EXPECT_TRUE(IsTrue(f().Call(input_profile_verify, f().Call(input_profile_export, "mine"_s), "mine"_s)));
+}
+
+TEST_F(InputVerbsSource, TheProfileTestSendsEveryIndexButDefaultThroughTheIndexCheck) {
+    f().Call(input_profile_create, "mine"_s, 1);
+    EXPECT_TRUE(IsTrue(f().Call(input_profile_try_exists, "keyboard"_s, "default"_s)));
+    EXPECT_FALSE(IsTrue(f().Call(input_profile_try_exists, "mine"_s, "default"_s)));
+    // Another text index is compared and used as the runtime does with text.
+    EXPECT_TRUE(IsTrue(f().Call(input_profile_try_exists, "mine"_s, "1"_s)));
+    EXPECT_FALSE(IsTrue(f().Call(input_profile_try_exists, "mine"_s, "0"_s)));
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_profile_try_exists, "mine"_s, "2"_s); }),
+              "Player index too large (2 must be less than 2)\nIncrease INPUT_MAX_PLAYERS to support more players");
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_profile_try_exists, "mine"_s, "-1"_s); }), "Invalid player index provided (-1)");
+}
+
+TEST_F(InputVerbsSource, AnImportTakesANullOverrideTheGyroAxesAsGivenAndIntegerAxesWhenAbsent) {
+    // A null pointer for the override counts as no override.
+    f().Call(input_player_gamepad_type_override_set, "ps5"_s, 0);
+    kwl::Val doc = f().Call(input_player_export, 0, false);
+    kwl::Val null;
+    null.v.kind = VALUE_PTR;  // what pointer_null reads
+    null.v.bits = 0;
+    doc[gamepad_type_override] = null;
+    EXPECT_EQ(ErrorOf([&] { f().Call(input_player_import, doc, 0); }), "");
+    EXPECT_TRUE(IsUndefined(f().Call(input_player_gamepad_type_override_get, 0)));
+
+    // The gyro axes are taken as they stand in the document.
+    f().Call(input_player_import,
+             "{\"profiles\":{},\"axis_thresholds\":{},"
+             "\"gyro\":{\"axis_x\":\"x\",\"axis_y\":2,\"sensitivity_x\":1,\"sensitivity_y\":-1}}"_s, 0);
+    kwl::Val gyro = f().Call(input_cursor_gyro_params_get, 0);
+    EXPECT_EQ(Text(gyro[axis_x]), "x");
+    EXPECT_EQ(Real(gyro[axis_y]), 2.0);
+    EXPECT_EQ(Real(gyro[sensitivity_y]), -1.0);
+
+    // Without gyro parameters the axes are the integers 1 and 0.
+    f().Call(input_player_import, "{\"profiles\":{},\"axis_thresholds\":{}}"_s, 0);
+    gyro = f().Call(input_cursor_gyro_params_get, 0);
+    EXPECT_EQ(Text(f().Call(fn::typeof, gyro[axis_x])), "int64");
+    EXPECT_EQ(Text(f().Call(fn::typeof, gyro[axis_y])), "int64");
+    EXPECT_EQ(Real(gyro[axis_x]), 1.0);
+    EXPECT_EQ(Real(gyro[axis_y]), 0.0);
+    EXPECT_EQ(Real(gyro[sensitivity_x]), 2.0);
+
+    // A profile given as text that is not a document: the message names the
+    // type of what was given, not of what it parsed to.
+    EXPECT_EQ(ErrorOf([&] {
+                  f().Call(input_player_import, "{\"profiles\":{\"mine\":\"12\"},\"axis_thresholds\":{}}"_s, 0);
+              }),
+              "Input must be valid JSON (typeof=string)");
 }
 
 TEST_F(InputVerbsSource, RumbleFromSeveralEventsMixes) {
@@ -568,6 +617,10 @@ TEST_F(InputVerbsSource, RumbleFromSeveralEventsMixes) {
     for (int i = 0; i < 12; ++i) state[gamepads_][i] = undefined;
     kwl::Val motion = f().Of(player).Call(motion_data_get_);
     EXPECT_EQ(Real(motion[acceleration_y]), -1.0);
+    EXPECT_EQ(Real(motion[angular_velocity_x]), 0.0);
+    // A pad without a motion reader (no sensors read) adds nothing.
+    FakePad(1)[motion_] = undefined;
+    EXPECT_EQ(ErrorOf([&] { motion = f().Of(player).Call(motion_data_get_); }), "");
     EXPECT_EQ(Real(motion[angular_velocity_x]), 0.0);
 }
 

@@ -167,14 +167,14 @@ TEST_F(InputVerbs, InitialisationReadsTheControllerFilesAndBuildsItsTables) {
     Start();
     kwl::Val state = State();
 
-    // Controller types (a raw type, then its keys): the good rows, the row of
-    // one cell and the line of commas reported and skipped; the carriage
-    // return stays on its cell.
+    // Controller types (a raw type, then its keys): the good rows; the row of
+    // one cell and the line of commas skipped without a word on the console;
+    // the carriage return stays on its cell.
     kwl::Val types = state[raw_type_dictionary_];
     EXPECT_EQ(Text(types[Member("045e028e"_s)]), "XBox360Controller");
     EXPECT_EQ(Text(types[Member("057e2009\r"_s)]), "SwitchProController");
     EXPECT_EQ(Real(frame().Call(fn::array_length, frame().Call(fn::variable_struct_get_names, types))), 2.0);
-    EXPECT_TRUE(console.Has("Input: controllertypes.csv row 2 has too few cells, skipped")) << console.text;
+    EXPECT_FALSE(console.Has("controllertypes.csv")) << console.text;
     EXPECT_TRUE(console.Has("Input: controllerblacklist.csv row 2 has too few cells, skipped"));
     EXPECT_EQ(Text(state[blacklist_dictionary_][Member("windows"_s)][Member("description contains"_s)][0]), "virtual");
     EXPECT_TRUE(IsTrue(state[blacklist_dictionary_][Member("linux"_s)][Member("vid+pid"_s)][Member("28de1142"_s)]));

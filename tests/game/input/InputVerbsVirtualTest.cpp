@@ -57,6 +57,17 @@ protected:
     }
     bool Verb(const char* verb) { return IsTrue(f().Call(input_check, String(verb))); }
     double Value(const char* verb) { return Real(f().Call(input_value, String(verb))); }
+    // A thumbstick of radius 150 around (200, 200) with the given thresholds,
+    // player 0 taking touch input, one frame stepped.
+    kwl::Val TouchedThumbstick(double low, double high) {
+        TouchPlayer();
+        const kwl::Val b = Create();
+        f().Of(f().Of(f().Of(b).Call(circle, 200, 200, 150)).Call(thumbstick, "jump"_s, "left"_s, "right"_s, "up"_s,
+                                                                     "down"_s))
+            .Call(threshold, low, high);
+        Step();
+        return b;
+    }
 
     GuiSettings m_gui;
 };
@@ -360,18 +371,27 @@ TEST_F(InputVerbsVirtual, ATouchpadFollowsMotionAndReferencePointsMeasureFromThe
 }
 
 TEST_F(InputVerbsVirtual, EqualThresholdsGiveFullOutputPastTheDistanceAndNoneAtIt) {
-    TouchPlayer();
-    const kwl::Val b = Create();
-    f().Of(f().Of(f().Of(b).Call(circle, 200, 200, 150)).Call(thumbstick, "jump"_s, "left"_s, "right"_s, "up"_s,
-                                                                 "down"_s))
-        .Call(threshold, 60, 60);
-    Step();
+    const kwl::Val b = TouchedThumbstick(60, 60);
     Touch(1, 260, 200);  // exactly at the threshold
     EXPECT_DOUBLE_EQ(Num(b, get_x), 0);
     EXPECT_DOUBLE_EQ(Value("right"), 0);
     Touch(1, 280, 200);
     EXPECT_DOUBLE_EQ(Num(b, get_x), 1);
     EXPECT_DOUBLE_EQ(Value("right"), 1);
+}
+
+TEST_F(InputVerbsVirtual, ReversedThresholdsGiveFullOutputNearTheCentreAndNoneFromTheMinimumOn) {
+    const kwl::Val b = TouchedThumbstick(100, 50);
+    // Distance to the right of the centre; the whole output and the axis's.
+    const struct {
+        int distance;
+        double output;
+    } cases[] = {{20, 1}, {50, 1}, {75, 0.5}, {90, 0.2}, {100, 0}, {130, 0}};
+    for (const auto& c : cases) {
+        Touch(1, 200 + c.distance, 200);
+        EXPECT_NEAR(Num(b, get_x), c.output, 1e-9) << c.distance;
+        EXPECT_NEAR(Value("right"), c.output, 1e-9) << c.distance;
+    }
 }
 
 TEST_F(InputVerbsVirtual, ChangingTheTouchPlayerReleasesEveryButton) {
