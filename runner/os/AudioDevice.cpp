@@ -1,6 +1,8 @@
 // Audio devices over SDL2. The audio subsystem is initialised for every open
 // device and quit with it (SDL counts the initialisations), so a program that
-// closes all its devices leaves no SDL audio state behind.
+// closes all its devices leaves no SDL audio state behind. The one exception
+// is the silent driver's output kept for its next open (AudioDevice_CloseOrKeep),
+// which holds its initialisation until it is taken back or closed.
 #include "runner/os/AudioDevice.h"
 
 #include <SDL.h>
@@ -17,6 +19,12 @@ struct AudioDevice {
     std::atomic<AudioDeviceLostCallback> lost{nullptr};
     std::atomic<void*> lostUser{nullptr};
     bool watching = false;
+    bool output = false;
+    // The open's request and SDL's answer: a kept output is taken back only
+    // by the same request, which is then given the same answer.
+    AudioDeviceSpec wanted;
+    bool allowChanges = false;
+    AudioDeviceSpec obtained;
 };
 
 namespace {
@@ -24,6 +32,64 @@ namespace {
 // SDL's text for the last failed open on this thread, kept before the
 // subsystem is quit again.
 thread_local std::string t_lastError;
+
+// SDL's driver that plays nothing; its outputs are kept for their next open.
+constexpr const char* kSilentDriver = "dummy";
+
+// The output kept open by AudioDevice_CloseOrKeep, or null. Devices are opened
+// and closed on the main thread.
+AudioDevice* g_kept = nullptr;
+
+// SDL chooses its driver when its audio starts from nothing: by the hint (or
+// the environment variable of that name), else the first real driver that
+// works, never the silent one.
+bool SilentDriverAsked() {
+    const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return asked != nullptr && SDL_strcasecmp(asked, kSilentDriver) == 0;
+}
+
+bool SilentDriverRunning() {
+    const char* running = SDL_GetCurrentAudioDriver();
+    return running != nullptr && SDL_strcasecmp(running, kSilentDriver) == 0;
+}
+
+// The kept output holds SDL audio up: when another driver is asked for, it
+// goes before a start, so that the start chooses as one from nothing would.
+void CloseKeptUnlessSilentAsked() {
+    if (g_kept == nullptr || SilentDriverAsked()) return;
+    AudioDevice* kept = g_kept;
+    g_kept = nullptr;
+    AudioDevice_Close(kept);
+}
+
+bool StartAudio() {
+    CloseKeptUnlessSilentAsked();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+bool SameSpec(const AudioDeviceSpec& a, const AudioDeviceSpec& b) {
+    return a.frequency == b.frequency && a.channels == b.channels && a.type == b.type &&
+           a.bitsPerSample == b.bitsPerSample && a.frames == b.frames;
+}
+
+// The kept output for this request, paused, now calling back to the caller;
+// null when none is kept for it (a kept one that does not serve is closed).
+AudioDevice* TakeKept(const AudioDeviceSpec& wanted, bool allowChanges, AudioDeviceCallback callback, void* user) {
+    AudioDevice* kept = g_kept;
+    if (kept == nullptr) return nullptr;
+    g_kept = nullptr;
+    // A device SDL lost while it was kept reports itself stopped.
+    if (!SilentDriverAsked() || !SameSpec(kept->wanted, wanted) || kept->allowChanges != allowChanges ||
+        SDL_GetAudioDeviceStatus(kept->id) != SDL_AUDIO_PAUSED) {
+        AudioDevice_Close(kept);
+        return nullptr;
+    }
+    // Paused, the device calls nothing: the resume that starts its callbacks
+    // takes SDL's device lock after these writes.
+    kept->callback = callback;
+    kept->user = user;
+    return kept;
+}
 
 void Trampoline(void* user, Uint8* stream, int length) {
     AudioDevice* device = static_cast<AudioDevice*>(user);
@@ -71,7 +137,13 @@ int WatchAdded(void*, SDL_Event* event) {
 AudioDevice* Open(const char* name, bool capture, const AudioDeviceSpec& wanted, bool allowChanges,
                   AudioDeviceSpec* obtained, AudioDeviceCallback callback, void* user) {
     t_lastError.clear();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!capture) {
+        if (AudioDevice* kept = TakeKept(wanted, allowChanges, callback, user)) {
+            if (obtained) *obtained = kept->obtained;
+            return kept;
+        }
+    }
+    if (!StartAudio()) {
         t_lastError = SDL_GetError();
         return nullptr;
     }
@@ -96,16 +168,18 @@ AudioDevice* Open(const char* name, bool capture, const AudioDeviceSpec& wanted,
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    if (obtained) {
-        obtained->frequency = have.freq;
-        obtained->channels = have.channels;
-        obtained->type = FromSdl(have.format);
-        obtained->bitsPerSample = SDL_AUDIO_BITSIZE(have.format);
-        obtained->frames = have.samples;
-    }
+    device->wanted = wanted;
+    device->allowChanges = allowChanges;
+    device->obtained.frequency = have.freq;
+    device->obtained.channels = have.channels;
+    device->obtained.type = FromSdl(have.format);
+    device->obtained.bitsPerSample = SDL_AUDIO_BITSIZE(have.format);
+    device->obtained.frames = have.samples;
+    if (obtained) *obtained = device->obtained;
     if (!capture) {
         SDL_AddEventWatch(WatchRemoval, device);
         device->watching = true;
+        device->output = true;
     }
     return device;
 }
@@ -134,6 +208,20 @@ void AudioDevice_Close(AudioDevice* device) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void AudioDevice_CloseOrKeep(AudioDevice* device) {
+    if (!device) return;
+    if (!device->output || g_kept != nullptr || !SilentDriverRunning() || !SilentDriverAsked())
+        return AudioDevice_Close(device);
+    // Once the pause returns the callback is not running and is not called
+    // again until a next open takes the device back and resumes it.
+    SDL_PauseAudioDevice(device->id, 1);
+    device->lost.store(nullptr);
+    device->lostUser.store(nullptr);
+    device->callback = nullptr;
+    device->user = nullptr;
+    g_kept = device;
+}
+
 void AudioDevice_SetLostCallback(AudioDevice* device, AudioDeviceLostCallback callback, void* user) {
     if (!device) return;
     device->lostUser.store(user);
@@ -144,7 +232,7 @@ bool AudioDevice_WatchOutputsAdded(AudioDeviceLostCallback callback, void* user)
     AudioDevice_StopWatchingOutputs();
     // SDL announces the devices it finds when its audio starts: the watch is
     // added after that, so only later arrivals reach the callback.
-    if (!callback || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!callback || !StartAudio()) return false;
     g_addedUser.store(user);
     g_addedCallback.store(callback);
     SDL_AddEventWatch(WatchAdded, nullptr);
@@ -164,7 +252,7 @@ const char* AudioDevice_LastError() { return t_lastError.c_str(); }
 
 std::vector<std::string> AudioDevice_CaptureNames() {
     std::vector<std::string> names;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
+    if (!StartAudio()) return names;
     int count = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < count; ++i) {
         const char* name = SDL_GetAudioDeviceName(i, 1);

@@ -48,6 +48,15 @@ AudioDevice* AudioDevice_OpenCapture(const char* name, const AudioDeviceSpec& wa
 void AudioDevice_Pause(AudioDevice* device, bool paused);
 // Closes the device (its thread is joined); null does nothing.
 void AudioDevice_Close(AudioDevice* device);
+// Ends the use of an output device. On SDL's silent driver ("dummy") the
+// device stays open, paused, and the next output open with the same request
+// takes it back: closing an SDL device waits out the period under way and two
+// more (about 50 ms), which a process that ends and starts its audio again and
+// again would pay each time, while a silent device left open plays nothing.
+// On any other driver, or while another output is kept, it is closed as by
+// AudioDevice_Close. A start of SDL audio while another driver is asked for
+// closes the kept device first, so that SDL chooses its driver afresh.
+void AudioDevice_CloseOrKeep(AudioDevice* device);
 // Called when the open output device is lost (unplugged, server gone); null removes it.
 void AudioDevice_SetLostCallback(AudioDevice* device, AudioDeviceLostCallback callback, void* user);
 

@@ -3,6 +3,7 @@
 // Ogg Vorbis tones encoded by the test itself.
 #pragma once
 
+#include <SDL.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <math.h>
@@ -30,6 +31,25 @@ inline int ThreadCount() {
         closedir(dir);
     }
     return count;
+}
+
+// SDL audio devices open now, by their status (SDL numbers them 1 to 16).
+inline int OpenSdlDevices() {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return 0;
+    int open = 0;
+    for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) ++open;
+    return open;
+}
+
+// Threads of the library and of the devices it has open: the output that SDL's
+// silent driver keeps open between the library's end and its next start runs
+// a thread of SDL's, and it stays alone.
+inline int LibraryThreadCount() {
+    const char* driver = SDL_WasInit(SDL_INIT_AUDIO) != 0 ? SDL_GetCurrentAudioDriver() : nullptr;
+    const int kept = driver != nullptr && strcmp(driver, "dummy") == 0 ? OpenSdlDevices() : 0;
+    EXPECT_LE(kept, 1);
+    return ThreadCount() - kept;
 }
 
 inline std::vector<int16_t> Tone(int32_t channels, int32_t rate, int32_t frames) {
@@ -128,7 +148,7 @@ inline std::vector<uint8_t> OggImage(int32_t channels, int32_t rate, int32_t fra
 class ZbalLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_threadsBefore = ThreadCount();
+        m_threadsBefore = LibraryThreadCount();
         ASSERT_NE(AudioGroup_Create("audiogroup_default"), nullptr);
     }
 
@@ -137,7 +157,7 @@ protected:
         AudioGroups_Clear();
         Audio_ResetProcessState();
         // Every library thread (decoders, the device's mixing thread) has been joined.
-        EXPECT_EQ(ThreadCount(), m_threadsBefore);
+        EXPECT_EQ(LibraryThreadCount(), m_threadsBefore);
     }
 
     // A package asset of group 0 over an image the fixture keeps; type 101 WAV,

@@ -592,7 +592,7 @@ TEST_F(ZbalLibrary, AssetsDecodedOnLoadPlayFromABuffer) {
 }
 
 TEST_F(ZbalLibrary, ShutdownJoinsEveryThread) {
-    int before = ThreadCount();
+    int before = LibraryThreadCount();
     ZBAL_Init();
     EXPECT_GE(ThreadCount(), before + kDecoderWorkers);
     ZBAL_EngineSetNumVoices(8);  // rebuilds the workers
@@ -600,12 +600,63 @@ TEST_F(ZbalLibrary, ShutdownJoinsEveryThread) {
     // A joined thread can stay listed among the process's tasks for a moment
     // after its join returns (the kernel reaps it a little later); one that
     // still runs never leaves the list.
-    int after = ThreadCount();
+    int after = LibraryThreadCount();
     for (int i = 0; i < 200 && after > before; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        after = ThreadCount();
+        after = LibraryThreadCount();
     }
     EXPECT_EQ(after, before);
+}
+
+// The id of the one SDL audio device open now, or 0.
+SDL_AudioDeviceID OpenSdlDevice() {
+    if (OpenSdlDevices() != 1) return 0;
+    for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    return 0;
+}
+
+// On SDL's silent driver the library's end leaves its output open and paused,
+// and the next start plays through that same device in the same format; a
+// start on another driver closes it and chooses afresh.
+TEST_F(ZbalLibrary, TheSilentOutputOutlivesTheLibraryForItsNextStart) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    const std::vector<int16_t> pcm = Tone(1, kRate, kRate / 10);
+    // A short sound that plays to its end through the device's callbacks.
+    auto playsToItsEnd = [&pcm] {
+        int32_t sound = -1;
+        ASSERT_EQ(ZBAL_BufferSoundCreate(pcm.data(), 7, 2, kRate, 0, static_cast<int32_t>(pcm.size() * 2), 0, &sound),
+                  kZBALOk);
+        g_ended.clear();
+        int32_t id = Play(sound);
+        ASSERT_TRUE(TickUntil([] { return Ended(1); }));
+        ASSERT_NE(EndOf(id), nullptr);
+        EXPECT_EQ(EndOf(id)->stopped, 0);
+    };
+    ZBAL_Init();
+    const uint64_t format = Audio_GetDeviceFormat();
+    const uint32_t frames = Audio_GetDevice()->updateSize;
+    playsToItsEnd();
+    ZBAL_Quit();
+    const SDL_AudioDeviceID kept = OpenSdlDevice();
+    ASSERT_NE(kept, 0u);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(kept), SDL_AUDIO_PAUSED);
+
+    ZBAL_Init();
+    ASSERT_NE(dynamic_cast<ALCdevice_sdl*>(Audio_GetDevice()), nullptr);
+    EXPECT_EQ(OpenSdlDevice(), kept);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(kept), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(Audio_GetDeviceFormat(), format);
+    EXPECT_EQ(Audio_GetDevice()->updateSize, frames);
+    playsToItsEnd();
+    ZBAL_Quit();
+
+    ScopedEnv broken("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture log;
+    ZBAL_Init();
+    EXPECT_NE(dynamic_cast<ALCdevice_null*>(Audio_GetDevice()), nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ZBAL_Quit();
 }
 
 TEST_F(ZbalPlay, PlayQueuesReportTheirBuffers) {

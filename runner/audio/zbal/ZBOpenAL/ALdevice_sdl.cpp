@@ -55,7 +55,9 @@ os::AudioSampleType TypeOf(int32_t format) {
 
 // ---- output ----
 
-ALCdevice_sdl::~ALCdevice_sdl() { os::AudioDevice_Close(stream); }
+// On SDL's silent driver the stream stays open for the next output device
+// (the library's next start): closing it would wait out SDL's periods.
+ALCdevice_sdl::~ALCdevice_sdl() { os::AudioDevice_CloseOrKeep(stream); }
 
 void ALCdevice_sdl::OpenPlayback(const char*) {
     os::AudioDeviceSpec wanted;
