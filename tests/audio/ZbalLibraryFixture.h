@@ -3,7 +3,6 @@
 // Ogg Vorbis tones encoded by the test itself.
 #pragma once
 
-#include <SDL.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <math.h>
@@ -33,24 +32,12 @@ inline int ThreadCount() {
     return count;
 }
 
-// SDL audio devices open now, by their status (SDL numbers them 1 to 16).
-inline int OpenSdlDevices() {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) return 0;
-    int open = 0;
-    for (SDL_AudioDeviceID id = 1; id <= 16; ++id)
-        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) ++open;
-    return open;
-}
-
 // Threads of the library and of the devices it has open: the output that SDL's
 // silent driver keeps open between the library's end and its next start runs
-// a thread of SDL's, and it stays alone.
-inline int LibraryThreadCount() {
-    const char* driver = SDL_WasInit(SDL_INIT_AUDIO) != 0 ? SDL_GetCurrentAudioDriver() : nullptr;
-    const int kept = driver != nullptr && strcmp(driver, "dummy") == 0 ? OpenSdlDevices() : 0;
-    EXPECT_LE(kept, 1);
-    return ThreadCount() - kept;
-}
+// a thread of SDL's, and it stays alone (ZbalLibraryThreads.cpp).
+int LibraryThreadCount();
+// SDL audio devices open now, by their status (SDL numbers them 1 to 16).
+int OpenSdlDevices();
 
 inline std::vector<int16_t> Tone(int32_t channels, int32_t rate, int32_t frames) {
     std::vector<int16_t> samples(static_cast<size_t>(channels) * frames);
