@@ -419,7 +419,7 @@ TEST_F(InputVerbsVerb, KeyNamesAndTheIgnoredKeys) {
         const char* name;
     };
     const Case cases[] = {{13, "enter"}, {10, "enter"}, {65, "A"},         {"a"_s, "A"}, {"A"_s, "A"},
-                          {"enter"_s, "E"}, {124, "f124"}, {143, "f143"}, {192, "`"}, {48, "0"}};
+                          {"enter"_s, "E"}, {124, "f13"}, {143, "f32"}, {192, "`"}, {48, "0"}};
     for (const Case& c : cases) EXPECT_EQ(Text(g.Call(input_key_get_name_, c.key)), c.name) << c.name;
     // A name set later reaches later labels; 10 keeps the copy it was given.
     g.Call(input_key_name_set_, 13, "return"_s);
