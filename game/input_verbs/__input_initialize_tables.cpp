@@ -80,8 +80,8 @@ void InputInitialize::KeyNames() {
     Call(input_key_name_set_, 34, "page down"_s);
     Call(input_key_name_set_, 35, "end"_s);
     Call(input_key_name_set_, 10, Call(fn::variable_struct_get, state[key_name_dict_], Call(fn::string, 13)));
-    // The number in these names is the keycode itself, not a function-key number.
-    for (i = 124; Le(i, 143); i += 1) Call(input_key_name_set_, i, "f"_s + Call(fn::string, i));
+    // Codes 124 to 143 are the function keys F13 to F32: the number is the code minus 111.
+    for (i = 124; Le(i, 143); i += 1) Call(input_key_name_set_, i, "f"_s + Call(fn::string, i - 111));
     Call(input_key_name_set_, 226, "<"_s);
     text = Call(input_global_)[keyboard_locale_];
     if (Eq(text, "QWERTY"_s)) {

@@ -1559,13 +1559,31 @@ KWL_ROUTINE(kwl_Script_chaosMode_ScalePlayer, 2) {
 RValue* kwl_Script_randomizer_ClearGrid(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_randomizer_DefaultOptions(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_randomizer_SetSeed(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_GetOverworld(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_randomizer_StageArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_randomizer_BonusArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_randomizer_ExplorerArray(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_Shuffle(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_SetGrid(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_SetCoordinates(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_Position(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_GroundCheck(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_randomizer_DistanceCheck(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
-// The slot writer and reader live in script_globals_save.cpp.
+// The settings file's reader and writer and the controller font live in
+// script_settings.cpp.
+RValue* kwl_Script_settings_Save(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_getConsoleButtonFont(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_settings_Load(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+
+// The save slots' writer, reader, checks and totals live in
+// script_globals_save.cpp.
+RValue* kwl_Script_game_New(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_game_Erase(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_game_Save(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_validateSaveData(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 RValue* kwl_Script_game_Load(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
+RValue* kwl_Script_game_Totals(ZBObjectBase* self, ZBObjectBase* other, RValue* result, int argc, RValue** argv);
 
 // ---- the file's top-level code ----
 
@@ -1601,8 +1619,15 @@ const Binding kBindings[] = {
     {g::stage_Completion, kwl_Script_stage_Completion},
     {g::stage_Conditions, kwl_Script_stage_Conditions},
     {g::set_StageConditions, kwl_Script_set_StageConditions},
+    {g::settings_Save, kwl_Script_settings_Save},
+    {g::getConsoleButtonFont, kwl_Script_getConsoleButtonFont},
+    {g::settings_Load, kwl_Script_settings_Load},
+    {g::game_New, kwl_Script_game_New},
+    {g::game_Erase, kwl_Script_game_Erase},
     {g::game_Save, kwl_Script_game_Save},
+    {g::validateSaveData, kwl_Script_validateSaveData},
     {g::game_Load, kwl_Script_game_Load},
+    {g::game_Totals, kwl_Script_game_Totals},
     {g::room_FirstFrame, kwl_Script_room_FirstFrame},
     {g::room_JustStarted, kwl_Script_room_JustStarted},
     {g::game_Preload, kwl_Script_game_Preload},
@@ -1619,9 +1644,16 @@ const Binding kBindings[] = {
     {g::randomizer_ClearGrid, kwl_Script_randomizer_ClearGrid},
     {g::randomizer_DefaultOptions, kwl_Script_randomizer_DefaultOptions},
     {g::randomizer_SetSeed, kwl_Script_randomizer_SetSeed},
+    {g::randomizer_GetOverworld, kwl_Script_randomizer_GetOverworld},
     {g::randomizer_StageArray, kwl_Script_randomizer_StageArray},
     {g::randomizer_BonusArray, kwl_Script_randomizer_BonusArray},
     {g::randomizer_ExplorerArray, kwl_Script_randomizer_ExplorerArray},
+    {g::randomizer_Shuffle, kwl_Script_randomizer_Shuffle},
+    {g::randomizer_SetGrid, kwl_Script_randomizer_SetGrid},
+    {g::randomizer_SetCoordinates, kwl_Script_randomizer_SetCoordinates},
+    {g::randomizer_Position, kwl_Script_randomizer_Position},
+    {g::randomizer_GroundCheck, kwl_Script_randomizer_GroundCheck},
+    {g::randomizer_DistanceCheck, kwl_Script_randomizer_DistanceCheck},
     {g::minigame_Set, kwl_Script_minigame_Set},
     {g::achievement_Update, kwl_Script_achievement_Update},
     {g::imageSpeed_Scale, kwl_Script_imageSpeed_Scale},

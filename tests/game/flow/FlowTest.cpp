@@ -4,6 +4,7 @@
 // magnetism and player scaling, timer texts and the room start tests.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -481,6 +482,14 @@ TEST_F(Flow, DebugAndNumberUtilities) {
     EXPECT_TRUE(console.Has(":: EXECUTION TIME = ")) << console.text;
     EXPECT_TRUE(console.Has(" - oDayNight :: ")) << console.text;
     EXPECT_TRUE(console.Has("  |  ")) << console.text;
+    // One text: the frame stamp, the text, then eight empty fields.
+    global[g::frameCount] = 100;
+    global[g::frameCount_Room] = 40;
+    const size_t before = console.text.size();
+    frame->Call(msgbox, "hello"_s);
+    std::string line = "100 - 40  |  hello";
+    for (int field = 0; field < 8; ++field) line += "  |  ";
+    EXPECT_EQ(console.text.substr(before), line + "\n");
     for (auto s : frame->With(timed)) frame->Call(speedTest);
     EXPECT_GT(Real(frame->Of(timed)[testTime]), 0);
     Val reading;
@@ -660,14 +669,40 @@ TEST_F(Chaos, RotationKeepsCapacityAndGroupsApart) {
         }
     }
     // keep: nothing enters, the HUD shows it is kept.
+    const std::vector<double> kept = Ids();
     frame->Call(chaosMode_ApplyModifier, 0, 1);
-    EXPECT_EQ(Ids(), (std::vector<double>{Ids()}));
+    EXPECT_EQ(Ids(), kept);
     EXPECT_EQ(Real(frame->Of(hud)[isActive]), 2);
     // A forced modifier takes slot 0's id after every rotation, not its group.
     global[g::modifier_Chaos_Forced] = 3;
     frame->Call(chaosMode_ApplyModifier);
     EXPECT_EQ(Ids()[0], 3);
     EXPECT_NE(Real(global[g::modifier_Chaos_Active][0][1]), 0);
+    EXPECT_EQ(Errors(), 0) << Error_LastText();
+}
+
+TEST_F(Chaos, EachNewModifierCarriesTheGroupOfItsIdRange) {
+    // The ids each group draws from.
+    const std::map<int, std::pair<int, int>> ranges = {{1, {11, 16}},  {4, {21, 22}},  {5, {31, 32}}, {6, {41, 42}},
+                                                       {7, {51, 55}},  {10, {61, 63}}, {30, {71, 92}}};
+    global[g::modifier_Chaos_Forced] = 0;
+    global[g::option_Chaos_Capacity] = 1;
+    frame->Call(chaosMode_ApplyModifier, 5);
+    std::map<int, int> seen;
+    for (int round = 0; round < 6000; ++round) {
+        frame->Call(chaosMode_ApplyModifier);
+        const double id = Real(global[g::modifier_Chaos_Active][0][0]);
+        const int group = int(Real(global[g::modifier_Chaos_Active][0][1]));
+        auto range = ranges.find(group);
+        ASSERT_NE(range, ranges.end()) << "group " << group << " of " << id;
+        ASSERT_TRUE(id >= range->second.first && id <= range->second.second) << "group " << group << " of " << id;
+        ++seen[group];
+    }
+    EXPECT_EQ(seen.size(), ranges.size());
+    // Rolls 1 to 3 give group 1 and 7 to 9 group 7: three times the odds of
+    // the one-roll groups, less the repeats a single slot refuses.
+    EXPECT_GT(seen[1], 2 * seen[4]);
+    EXPECT_GT(seen[7], 2 * seen[10]);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 

@@ -17,6 +17,7 @@
 #include "runner/code/Code_Error.h"
 #include "runner/code/Code_Function.h"
 #include "runner/code/Code_Main.h"
+#include "runner/code/Code_Object.h"
 #include "runner/io/SaveArea.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
@@ -36,6 +37,10 @@ KWL_BUILTIN(ds_grid_get);
 KWL_BUILTIN(ds_grid_width);
 KWL_BUILTIN(ds_grid_height);
 KWL_BUILTIN(ds_list_size);
+KWL_BUILTIN(variable_global_get);
+KWL_BUILTIN(script_get_name);
+KWL_BUILTIN(method_get_index);
+KWL_BUILTIN(method_get_self);
 
 namespace {
 
@@ -92,6 +97,23 @@ struct Rebind {
     BuiltinRoutine m_saved = nullptr;
 };
 
+// The routines of the flow globals' file in the order the file defines
+// them; its top-level code publishes each as a global of its name.
+const std::vector<std::string> kPublished = {
+    "gameSpeed", "boot", "scr_SetDayNight", "scr_add_key_time", "screenTransition",
+    "screenTransition_tInit_In", "screenTransition_tInit_Out", "msgbox", "speedTest", "objectCount", "isEven",
+    "isOdd", "screenShake", "screenshake_Impact", "bonus_ConditionMet", "delta_Milliseconds",
+    "timer_StaggerCreation", "get_Zeroes", "clear_Timer", "timer_Format", "stage_Completion", "stage_Conditions",
+    "set_StageConditions", "settings_Save", "getConsoleButtonFont", "settings_Load", "game_New", "game_Erase",
+    "game_Save", "validateSaveData", "game_Load", "game_Totals", "room_FirstFrame", "room_JustStarted",
+    "game_Preload", "get_CallStack", "browser_URL", "modifier_Check", "chaosMode_ApplyModifier",
+    "chaosMode_CheckModifier", "chaosMode_ShiftModifier", "chaosMode_Test", "chaosMode_Magnetism",
+    "chaosMode_ScalePlayer", "events_Unlock", "randomizer_ClearGrid", "randomizer_DefaultOptions",
+    "randomizer_SetSeed", "randomizer_GetOverworld", "randomizer_StageArray", "randomizer_BonusArray",
+    "randomizer_ExplorerArray", "randomizer_Shuffle", "randomizer_SetGrid", "randomizer_SetCoordinates",
+    "randomizer_Position", "randomizer_GroundCheck", "randomizer_DistanceCheck", "minigame_Set",
+    "achievement_Update", "imageSpeed_Scale", "convert_ToStageClearIndex", "isOverworldRoom"};
+
 class Boot : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -107,6 +129,7 @@ protected:
         m_package = BuildPackage();
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
+        RecordPublished();
         Runner_StartGame();
         if (CurrentRoom == nullptr) Room_Start(a::rmBoot, true);
         ASSERT_NE(CurrentRoom, nullptr);
@@ -126,6 +149,31 @@ protected:
         g_seen = nullptr;
         m_dataHome.reset();
     }
+
+    // For each name the file publishes, the routine of the method its global
+    // holds, as loading the package left it: "<not a method>" for any other
+    // value, "<not bound to the global object>" for a method bound elsewhere.
+    void RecordPublished() {
+        kwl::Frame loaded("boottest", nullptr, nullptr);
+        m_published.clear();
+        for (const std::string& name : kPublished) {
+            Val text;
+            Value_AssignString(text.get(), name.c_str());
+            Val value = loaded.Call(variable_global_get, text);
+            if (!IsMethod(value)) {
+                m_published.push_back("<not a method>");
+                continue;
+            }
+            Val bound = loaded.Call(method_get_self, value);
+            if (Value_Kind(bound.get()) != VALUE_OBJECT || bound.get()->obj != g_GlobalObject) {
+                m_published.push_back("<not bound to the global object>");
+                continue;
+            }
+            Val routine = loaded.Call(script_get_name, loaded.Call(method_get_index, value));
+            m_published.push_back(Value_GetText(routine.get()));
+        }
+    }
+    std::vector<std::string> m_published;
 
     // The boot script with the input library's state from the recorder.
     void RunBoot() {
@@ -427,9 +475,10 @@ TEST_F(Boot, TheFilesRoutinesArePublishedAsGlobalMethods) {
     frame->CallMethod(method, 2);
     EXPECT_EQ(Real(frame->self[room_speed]), 120);
     EXPECT_EQ(Real(global[g::ImageGameSpeedMultiplier]), 2);
-    for (const kwl::Global* name : {&g::boot, &g::achievement_Update, &g::isOverworldRoom, &g::browser_URL}) {
-        EXPECT_TRUE(IsMethod(global[*name])) << name->text;
-    }
+    // Every routine of the file, in the file's order, as the file's
+    // top-level code published it (before the boot splash ran boot).
+    ASSERT_EQ(kPublished.size(), 63u);
+    for (size_t i = 0; i < kPublished.size(); ++i) EXPECT_EQ(m_published[i], kPublished[i]) << kPublished[i];
     // Boot later stores the stage flag in the variable that shares a name
     // with a routine.
     RunBoot();

@@ -463,7 +463,7 @@ TEST_F(GameInput, TheRebindScanReportsTheDpadFirstAndAStickSideWithItsHalf) {
     g_libValue = undefined;
 }
 
-TEST_F(GameInput, AnyButtonCountsSticksPastHalfAndTheRightStickOnlyOnStages) {
+TEST_F(GameInput, AnyButtonCountsAStickPastHalfAndAHeldButton) {
     FakePad(0.5, false);
     EXPECT_FALSE(IsTrue(f().Call(gamepad_AnyButton, 0)));
     FakePad(0.51, false);
@@ -632,6 +632,37 @@ TEST_F(GameInputPad, TheRightPlayerClaimsThePadAndItsButtonsDriveThatPlayerOnly)
         EXPECT_TRUE(jumped[c.claimer]);
         EXPECT_FALSE(jumped[1 - c.claimer]);
         for (const Val& p : players) f().Call(fn::instance_destroy, p);
+    }
+}
+
+// Only the left stick counts outside stages (stage type 0 or less); on a
+// stage the right stick counts as well.
+TEST_F(GameInputPad, AnyButtonCountsTheRightStickOnlyOnStages) {
+    Step();
+    ASSERT_TRUE(IsTrue(f().Call(fn::gamepad_is_connected, 0)));
+    struct Case {
+        const char* what;
+        int axis;  // the pad's axis: 0 and 1 the left stick, 3 and 4 the right
+        int16_t value;
+        double stageType;
+        bool any;
+    };
+    const Case cases[] = {
+        {"left stick just under half", 0, 16383, 0, false},
+        {"left stick just past half", 0, 16384, 0, true},
+        {"left stick up, off stages", 1, -32768, -1, true},
+        {"right stick right, stage type 0", 3, 32767, 0, false},
+        {"right stick down, stage type -1", 4, 32767, -1, false},
+        {"right stick right, stage type 1", 3, 32767, 1, true},
+        {"right stick up, stage type 4", 4, -32768, 4, true},
+        {"right stick just under half, stage type 4", 3, 16383, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int axis : {0, 1, 3, 4}) padtest::VirtualPad_SetAxis(m_pad, axis, axis == c.axis ? c.value : 0);
+        Step();
+        f().global[g::stageType] = c.stageType;
+        EXPECT_EQ(IsTrue(f().Call(gamepad_AnyButton, 0)), c.any);
     }
 }
 

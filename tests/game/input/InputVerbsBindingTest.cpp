@@ -132,15 +132,25 @@ TEST_F(InputVerbsBinding, LookupsFindTheSlotsABindingSitsIn) {
     f().Call(input_binding_set, "jump"_s, Key(74), 0, 2);
     f().Call(input_binding_set, "attack"_s, Key(74), 0, 1);
     using V = std::vector<std::string>;
-    // Every slot the key sits in. The verbs come in the order of the profile
-    // struct's names, which the runtime does not fix, so compare as a set.
-    auto sorted = [](V v) {
-        std::sort(v.begin(), v.end());
+    // Every slot the key sits in, in scan order: the verbs in the order of
+    // the library's basic verb list (made from the configuration's names,
+    // whose order the runtime does not fix), each verb's alternates from 0.
+    kwl::Val verbs = State()[basic_verb_array_];
+    const int verbCount = static_cast<int>(Real(f().Call(fn::array_length, verbs)));
+    auto rank = [&](const std::string& slot) {
+        const std::string name = slot.substr(0, slot.find(':'));
+        for (int i = 0; i < verbCount; ++i) {
+            if (Text(verbs[i]) == name) return i * 4 + std::stoi(slot.substr(slot.find(':') + 1));
+        }
+        return -1;
+    };
+    auto inScanOrder = [&](V v) {
+        std::sort(v.begin(), v.end(), [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
         return v;
     };
-    EXPECT_EQ(sorted(Slots(f().Call(input_binding_get_verbs, Key(74)))), (V{"attack:1", "jump:0", "jump:2"}));
+    EXPECT_EQ(Slots(f().Call(input_binding_get_verbs, Key(74))), inScanOrder(V{"attack:1", "jump:0", "jump:2"}));
     EXPECT_EQ(Slots(f().Call(input_binding_get_verbs, Key(90))), V{});
-    EXPECT_EQ(sorted(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74)))), (V{"attack:1", "jump:0", "jump:2"}));
+    EXPECT_EQ(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74))), inScanOrder(V{"attack:1", "jump:0", "jump:2"}));
     // Without a current profile nothing is found.
     EXPECT_EQ(Slots(f().Call(input_binding_get_verbs, Key(74), 1)), V{});
     EXPECT_EQ(ErrorOf([&] { f().Call(input_binding_get_verbs, 3); }), "Value provided is not a binding");
@@ -150,7 +160,7 @@ TEST_F(InputVerbsBinding, LookupsFindTheSlotsABindingSitsIn) {
     state[verb_to_group_dict_][Member("jump"_s)] = "play"_s;
     state[verb_to_group_dict_][Member("attack"_s)] = "menu"_s;
     EXPECT_EQ(Slots(f().Call(input_binding_test_collisions, "jump"_s, Key(74))), (V{"jump:0", "jump:2"}));
-    EXPECT_EQ(sorted(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74)))), (V{"attack:1", "jump:0", "jump:2"}));
+    EXPECT_EQ(Slots(f().Call(input_binding_test_collisions, "up"_s, Key(74))), inScanOrder(V{"attack:1", "jump:0", "jump:2"}));
     f().Call(fn::variable_struct_remove, state[verb_to_group_dict_], "jump"_s);
     f().Call(fn::variable_struct_remove, state[verb_to_group_dict_], "attack"_s);
 

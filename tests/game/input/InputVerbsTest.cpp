@@ -185,7 +185,8 @@ TEST_F(InputVerbs, InitialisationReadsTheControllerFilesAndBuildsItsTables) {
     kwl::Val keys = state[key_name_dict_];
     EXPECT_EQ(Text(keys[Member("10"_s)]), "enter");
     EXPECT_EQ(Text(keys[Member("112"_s)]), "f1");
-    EXPECT_EQ(Text(keys[Member("124"_s)]), "f124");
+    EXPECT_EQ(Text(keys[Member("124"_s)]), "f13");
+    EXPECT_EQ(Text(keys[Member("143"_s)]), "f32");
     EXPECT_EQ(Text(keys[Member("226"_s)]), "<");
     EXPECT_EQ(Text(keys[Member("105"_s)]), "numpad 9");
     EXPECT_EQ(Text(keys[Member("220"_s)]), "\\");

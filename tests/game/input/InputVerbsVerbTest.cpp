@@ -419,7 +419,7 @@ TEST_F(InputVerbsVerb, KeyNamesAndTheIgnoredKeys) {
         const char* name;
     };
     const Case cases[] = {{13, "enter"}, {10, "enter"}, {65, "A"},         {"a"_s, "A"}, {"A"_s, "A"},
-                          {"enter"_s, "E"}, {124, "f124"}, {143, "f143"}, {192, "`"}, {48, "0"}};
+                          {"enter"_s, "E"}, {124, "f13"}, {143, "f32"}, {192, "`"}, {48, "0"}};
     for (const Case& c : cases) EXPECT_EQ(Text(g.Call(input_key_get_name_, c.key)), c.name) << c.name;
     // A name set later reaches later labels; 10 keeps the copy it was given.
     g.Call(input_key_name_set_, 13, "return"_s);
@@ -583,6 +583,36 @@ TEST_F(InputVerbsVerb, ASetValueHoldsTheVerbForOneTickAndAKeyStillWins) {
     EXPECT_EQ(Real(f().Call(input_value, "jump"_s)), 1.0);
     IO_OnKeyUp(74, 0);
     f().Call(input_verb_set, "fly"_s, 1);  // no such verb: nothing
+}
+
+TEST_F(InputVerbsVerb, AHeldKeyReplacesASetValueOnlyWhereItIsGreater) {
+    KeyboardPlayer();
+    f().Of(Player(0)).Call(binding_set_, "keyboard"_s, "jump"_s, 0, f().Call(input_binding_key, 74));
+    struct Case {
+        double set;  // set with the analogue flag left to its default (true)
+        double value;
+        bool analogue;
+    };
+    // Below the key's 1 the key stands, digital; at 1 and above the set value
+    // stands with its analogue flag.
+    const Case cases[] = {{0.3, 1.0, false}, {1.0, 1.0, true}, {2.5, 2.5, true}};
+    for (const Case& c : cases) {
+        Rest();
+        IO_OnKeyDown(74, 0, false);
+        Step();
+        f().Call(input_verb_set, "jump"_s, c.set);
+        Step();
+        kwl::Val s = VerbState(0, "jump"_s);
+        EXPECT_EQ(Real(f().Call(input_value, "jump"_s)), c.value) << c.set;
+        EXPECT_EQ(Real(s[raw]), c.value) << c.set;
+        EXPECT_EQ(IsTrue(f().Call(input_is_analogue, "jump"_s)), c.analogue) << c.set;
+        EXPECT_EQ(IsTrue(s[raw_analogue]), c.analogue) << c.set;
+        // One tick only: the key alone again.
+        Step();
+        EXPECT_EQ(Real(f().Call(input_value, "jump"_s)), 1.0) << c.set;
+        EXPECT_FALSE(IsTrue(f().Call(input_is_analogue, "jump"_s))) << c.set;
+        IO_OnKeyUp(74, 0);
+    }
 }
 
 TEST_F(InputVerbsVerb, ValuesSumOverArraysAndKeepTheirMaximum) {
