@@ -4,9 +4,7 @@
 // current profile on every source the player holds, keeps the strongest
 // reading and writes it into the verb's state. A digital input sets value
 // and raw to 1; an axis raises value and raw each to its own maximum, and
-// the thresholds written are those of the last axis that raised raw. A
-// value forced by game code is replaced by binding input only where that
-// input is greater, so a forced value above 1 outlasts a held key.
+// the thresholds written are those of the last axis that raised raw.
 #include "game/names/Names.h"
 
 namespace {
@@ -28,9 +26,6 @@ struct TickSources : kwl::Frame {
     Val raw_analogue_now;
     Val min_now;
     Val max_now;
-    // Value and raw still hold the forced value of this tick.
-    bool forced_value_stands = false;
-    bool forced_raw_stands = false;
 
     void Run();
     void Source();
@@ -59,8 +54,6 @@ void TickSources::Run() {
         raw_analogue_now = false;
         min_now = 0;
         max_now = 1;
-        forced_value_stands = false;
-        forced_raw_stands = false;
         if (IsTrue(state[game_input_allowed_])) {
             if (!IsUndefined(verbState[virtual_value_]) && !IsUndefined(verbState[virtual_raw_value_]) &&
                 !IsUndefined(verbState[virtual_analogue_])) {
@@ -71,8 +64,6 @@ void TickSources::Run() {
             }
             if (!IsUndefined(verbState[force_value]) && !IsUndefined(verbState[force_analogue])) {
                 Take(verbState[force_value], verbState[force_value], verbState[force_analogue]);
-                forced_value_stands = true;
-                forced_raw_stands = true;
                 verbState[force_value] = undefined;
                 verbState[force_analogue] = undefined;
             }
@@ -141,20 +132,11 @@ void TickSources::Take(const In& raw_value, const In& value_given, const In& ana
     max_now = 1;
 }
 
-// Over a forced value a digital hit takes value and raw only where 1 is
-// greater; a forced 1 or more stands, with its own analogue flag. Writing
-// 1 over any forced value would undo a larger value the game set.
 void TickSources::Digital() {
-    if (!forced_value_stands || Gt(1, value_now)) {
-        value_now = 1;
-        analogue_now = false;
-        forced_value_stands = false;
-    }
-    if (!forced_raw_stands || Gt(1, raw_now)) {
-        raw_now = 1;
-        raw_analogue_now = false;
-        forced_raw_stands = false;
-    }
+    value_now = 1;
+    raw_now = 1;
+    analogue_now = false;
+    raw_analogue_now = false;
 }
 
 // An axis binding: the reading (negated for the negative half) scaled
@@ -182,12 +164,10 @@ void TickSources::Axis(const In& slot) {
         raw_analogue_now = true;
         min_now = lower;
         max_now = upper;
-        forced_raw_stands = false;
     }
     if (Gt(scaled, value_now)) {
         value_now = scaled;
         analogue_now = true;
-        forced_value_stands = false;
     }
 }
 

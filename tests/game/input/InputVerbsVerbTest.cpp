@@ -585,36 +585,6 @@ TEST_F(InputVerbsVerb, ASetValueHoldsTheVerbForOneTickAndAKeyStillWins) {
     f().Call(input_verb_set, "fly"_s, 1);  // no such verb: nothing
 }
 
-TEST_F(InputVerbsVerb, AHeldKeyReplacesASetValueOnlyWhereItIsGreater) {
-    KeyboardPlayer();
-    f().Of(Player(0)).Call(binding_set_, "keyboard"_s, "jump"_s, 0, f().Call(input_binding_key, 74));
-    struct Case {
-        double set;  // set with the analogue flag left to its default (true)
-        double value;
-        bool analogue;
-    };
-    // Below the key's 1 the key stands, digital; at 1 and above the set value
-    // stands with its analogue flag.
-    const Case cases[] = {{0.3, 1.0, false}, {1.0, 1.0, true}, {2.5, 2.5, true}};
-    for (const Case& c : cases) {
-        Rest();
-        IO_OnKeyDown(74, 0, false);
-        Step();
-        f().Call(input_verb_set, "jump"_s, c.set);
-        Step();
-        kwl::Val s = VerbState(0, "jump"_s);
-        EXPECT_EQ(Real(f().Call(input_value, "jump"_s)), c.value) << c.set;
-        EXPECT_EQ(Real(s[raw]), c.value) << c.set;
-        EXPECT_EQ(IsTrue(f().Call(input_is_analogue, "jump"_s)), c.analogue) << c.set;
-        EXPECT_EQ(IsTrue(s[raw_analogue]), c.analogue) << c.set;
-        // One tick only: the key alone again.
-        Step();
-        EXPECT_EQ(Real(f().Call(input_value, "jump"_s)), 1.0) << c.set;
-        EXPECT_FALSE(IsTrue(f().Call(input_is_analogue, "jump"_s))) << c.set;
-        IO_OnKeyUp(74, 0);
-    }
-}
-
 TEST_F(InputVerbsVerb, ValuesSumOverArraysAndKeepTheirMaximum) {
     KeyboardPlayer();
     Rest();
