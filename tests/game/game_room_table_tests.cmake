@@ -28,3 +28,8 @@ add_dependencies(game_gamepad_play_tests game_data)
 kw_add_test(game_rebind_play_tests GL SOURCES rooms/RebindPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_rebind_play_tests game_data)
+# Two devices at play: one player changing devices mid-stage, and two players
+# each on a device of its own, side by side in one stage.
+kw_add_test(game_two_device_play_tests GL SOURCES rooms/TwoDevicePlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_two_device_play_tests game_data)

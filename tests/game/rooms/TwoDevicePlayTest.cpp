@@ -1,0 +1,472 @@
+// Two devices at play, as players use them, through the real start-up: the
+// first stage entered from the title and walked on the keyboard until its
+// turtle joins the party, then
+// - one player on the keyboard who takes up a pad mid-stage and plays on
+//   with it, then goes back to the keyboard: the pad becomes the player's
+//   with its first press, and the prompt the game shows over the player
+//   (the piggyback prompt of a thrown partner lying by) follows the device
+//   in hand, in the button style of the pad's kind;
+// - two players, the second on a pad of its own beside the first on the
+//   keyboard, then each on a pad of its own: each moves its own character
+//   and not the other's, each pad rumbles on its own player's landings and
+//   attacks and not on the other's, and the swaps the game offers two
+//   players (the player order in the options, the tag-team trade once tag
+//   team is on) come from the players' own devices.
+// The game sets no light or colour on a pad: no code of the game calls a
+// colour or light routine of the runner or of the input library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int32_t kFirst = a::kPlayerOne;
+constexpr int32_t kSecond = a::kPlayerTwo;
+// Windows key codes: the default controls' keys of the first keyboard
+// column (arrows, space to jump, X to pick the partner up, Z to attack or
+// throw it) and of the second (D walks right).
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kSpace = 32;
+constexpr int kLeft = 37;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kD = 68;
+constexpr int kX = 88;
+constexpr int kZ = 90;
+// The base state of a player carrying its partner.
+constexpr double kCarrying = 26;
+// The base state of a gliding player.
+constexpr double kGliding = 20;
+// The piggyback binding the prompt shows: the keyboard's X, a pad's top
+// face button.
+constexpr double kPiggybackKey = 88;
+constexpr double kPiggybackButton = 32772;
+// The PlayStation style's symbol for the top face button.
+constexpr double kTriangleSymbol = 12;
+// The runner's slots: XInput-style pads from 0, the others from 4.
+constexpr double kXInputSlot = 0;
+constexpr double kNextXInputSlot = 1;
+constexpr double kOtherPadSlot = 4;
+// The automatic button style of a PlayStation pad.
+constexpr double kPlayStationFont = 2;
+// The devices of the two-player options.
+constexpr double kKeyboard = 0;
+constexpr double kGamepad = 1;
+// Menu rows by their label key: the pause menu's options, the options'
+// two-player page, and on it the switch, the player order, the first and
+// second player's devices and tag team.
+constexpr int kOptionsRow = 131;
+constexpr int kMultiplayerPageRow = 210;
+constexpr int kTwoPlayersRow = 211;
+constexpr int kOrderRow = 212;
+constexpr int kFirstDeviceRow = 213;
+constexpr int kSecondDeviceRow = 214;
+constexpr int kTagTeamRow = 215;
+// The tag-team setting: on, with the first or the second player leading.
+constexpr double kFirstLeads = 1;
+constexpr double kSecondLeads = 2;
+// SDL's hat bits.
+constexpr uint8_t kHatRight = 2;
+constexpr uint8_t kHatDown = 4;
+// Where the players play once the turtle has joined: left of the goal at
+// the stage's end, right of the exits that hover over the floor at its
+// start.
+constexpr double kPlayX = 700;
+// A room clears the players' input in its first frames.
+constexpr double kOpeningFrames = 31;
+// Frames the steps may take.
+constexpr int kJoinFrames = 2400;
+constexpr int kWalkBackFrames = 600;
+constexpr int kRestFrames = 240;
+constexpr int kPadFrames = 100;
+constexpr int kMenuFrames = 60;
+constexpr int kPromptFrames = 300;
+constexpr int kTradeFrames = 120;
+// A walk's input held this long moves a character at least kWalked; a
+// character left alone moves no more than kStill.
+constexpr int kWalkFrames = 30;
+constexpr double kWalked = 32;
+constexpr double kStill = 2;
+// A jump's input held this long lifts the feet more than kJumpRise.
+constexpr int kJumpHeld = 14;
+constexpr double kJumpRise = 16;
+
+class TwoDevicePlay : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (Pad& pad : m_pads) UnplugPad(pad);
+        for (int key : {kD, kX}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    double PadOf(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
+    double Global(const kwl::Global& name) { return ToReal(F().global[name]); }
+    bool OnGround(int32_t object) { return IsTrue(F().Of(First(object))[onGround]); }
+    bool TakesInput() {
+        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
+               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
+    }
+
+    // A new game's first stage, entered from the title and walked right on
+    // the keyboard until its turtle joins the party; then back left, the
+    // turtle following, to where the stage's goal and exits lie out of
+    // reach, standing.
+    void IntoStageOneWithTheTurtle() {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(G().Enter(a::s1)) << Where();
+        IO_OnKeyDown(kRight, 0, false);
+        const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool back = Until([&] { return V(First(kFirst), x) < kPlayX; }, kWalkBackFrames);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(back) << "the walk back never came" << Where();
+        ASSERT_TRUE(Settled()) << Where();
+    }
+    // Both characters stand still, those under a player's control on the
+    // ground (a following companion keeps no footing of its own), and the
+    // stage takes input.
+    bool Settled() {
+        double last[2] = {-1, -1};
+        return Until([&] {
+            bool still = TakesInput();
+            int k = 0;
+            for (int32_t object : {kFirst, kSecond}) {
+                const double now = V(First(object), x);
+                const bool footing = OnGround(object) || !IsTrue(F().Of(First(object))[isPlayer]);
+                still = still && now == last[k] && footing;
+                last[k++] = now;
+            }
+            return still;
+        }, kRestFrames);
+    }
+
+    // How far the characters move while set holds an input down for a walk's
+    // time: the first character's and the second's.
+    struct Moved {
+        double first, second;
+    };
+    Moved Hold(const std::function<void(bool down)>& set) {
+        const double first = V(First(kFirst), x), second = V(First(kSecond), x);
+        set(true);
+        G().Frames(kWalkFrames);
+        set(false);
+        Settled();
+        return {V(First(kFirst), x) - first, V(First(kSecond), x) - second};
+    }
+    // Holding the input walks each character its way (1 right, -1 left) or
+    // leaves it standing (0).
+    void ExpectWalks(const std::string& input, const std::function<void(bool down)>& set, int firstWay, int secondWay) {
+        const Moved moved = Hold(set);
+        const double by[2] = {moved.first, moved.second};
+        const int way[2] = {firstWay, secondWay};
+        for (int k = 0; k < 2; ++k) {
+            const char* who = k == 0 ? "the first character" : "the second character";
+            if (way[k] == 0) {
+                EXPECT_NEAR(by[k], 0, kStill) << input << " moved " << who << Where();
+            } else {
+                EXPECT_GT(by[k] * way[k], kWalked) << input << " did not walk " << who << Where();
+            }
+        }
+    }
+    std::function<void(bool)> Key(int key) {
+        return [key](bool down) { down ? IO_OnKeyDown(key, 0, false) : IO_OnKeyUp(key, 0); };
+    }
+    std::function<void(bool)> Stick(const Pad& pad, double towards) {
+        return [this, &pad, towards](bool down) { PadStick(pad, down ? towards : 0, 0); };
+    }
+    std::function<void(bool)> Button(const Pad& pad, PadRole role) {
+        return [this, &pad, role](bool down) { PadButton(pad, role, down); };
+    }
+    // How high the feet of the character of object rise while set holds a
+    // jump; then it lands.
+    double Rise(int32_t object, const std::function<void(bool down)>& set) {
+        const double ground = V(First(object), y);
+        double highest = ground;
+        set(true);
+        Until([&] {
+            highest = std::min(highest, V(First(object), y));
+            return false;
+        }, kJumpHeld);
+        set(false);
+        Until([&] { return OnGround(object); }, kRestFrames);
+        return ground - highest;
+    }
+
+    // The prompt the game shows this frame (the prompt object's first slot):
+    // the binding, its design sprite, its label text and its symbol frame;
+    // a binding of -1 when none shows.
+    struct Prompt {
+        double binding = -1, design = -1, symbol = -1;
+        std::string text;
+    };
+    Prompt Shown() {
+        Prompt shown;
+        if (!Exists(a::oGUI_ButtonPrompt)) return shown;
+        const Val prompts = First(a::oGUI_ButtonPrompt);
+        if (!IsTrue(F().Of(prompts)[visible]) || V(prompts, aLength) < 1) return shown;
+        shown.binding = ToReal(F().Of(prompts)[drawButtons][0][2]);
+        shown.design = ToReal(F().Of(prompts)[bDesign][0]);
+        shown.symbol = ToReal(F().Of(prompts)[bSymbolFrame][0]);
+        const Val text = F().Of(prompts)[bText][0];
+        shown.text = IsString(text) ? Value_GetText(text.get()) : "";
+        return shown;
+    }
+    bool PromptFor(double binding) {
+        return Until([&] { return Shown().binding == binding; }, kPromptFrames);
+    }
+
+    // How many times the runner changed the pad's motors.
+    int Rumbles(const Pad& pad) {
+        uint16_t low = 0, high = 0;
+        int changes = 0;
+        padtest::VirtualPad_Rumble(pad.handle, &low, &high, &changes);
+        return changes;
+    }
+
+    // ---- the menu, by a hand on the keyboard or on a pad ----
+    struct Hand {
+        std::function<void()> pause, down, right, confirm;
+    };
+    Hand Keys() {
+        return {[this] { Press(kEscape); }, [this] { Press(kDown); }, [this] { Press(kRight); },
+                [this] { Press(kEnter); }};
+    }
+    Hand PadHand(const Pad& pad) {
+        return {[this, &pad] { PadPress(pad, kPadStart); }, [this, &pad] { PadDpadPress(pad, kHatDown); },
+                [this, &pad] { PadDpadPress(pad, kHatRight); }, [this, &pad] { PadPress(pad, kPadA); }};
+    }
+    bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
+    bool DownTo(const Hand& hand, int key) {
+        for (int n = 0; n < 12 && SelectedRow() != key; ++n) {
+            hand.down();
+            Until([&] { return MenuTakesInput(); }, kMenuFrames);
+        }
+        return SelectedRow() == key;
+    }
+    // Down to the row of key, and confirm on it; or a step right on it.
+    bool Choose(const Hand& hand, int key) {
+        if (!DownTo(hand, key)) return false;
+        hand.confirm();
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    bool StepRight(const Hand& hand, int key) {
+        if (!DownTo(hand, key)) return false;
+        hand.right();
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    // Paused, into the options' two-player page.
+    void ToTwoPlayerPage(const Hand& hand) {
+        hand.pause();
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames))
+            << "the pause did not open the menu" << Where();
+        ASSERT_TRUE(Choose(hand, kOptionsRow)) << "no options row" << Where();
+        ASSERT_TRUE(Choose(hand, kMultiplayerPageRow)) << "no two-player page" << Where();
+    }
+    // Out of the menu, back in play, standing.
+    void Resume(const Hand& hand) {
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            hand.pause();
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_TRUE(Settled()) << "the menu never closed" << Where();
+    }
+
+    Pad m_pads[2];
+};
+
+// Playing the first stage on the keyboard, the player throws the turtle,
+// which lies by showing the piggyback prompt as the keyboard's X. A pad
+// taken up is no one's until it shows input; its first press makes it the
+// player's, and the prompt shows the pad's button in the PlayStation style
+// of the pad in hand; the pad jumps, glides and walks the player. Back on
+// the keyboard, the prompt shows the key again and the keys walk and jump.
+TEST_F(TwoDevicePlay, APlayerOnTheKeyboardTakesUpAPadMidStageAndGoesBackToTheKeyboard) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    EXPECT_GT(Hold(Key(kRight)).first, kWalked) << "the arrow did not walk the player" << Where();
+    EXPECT_GT(Rise(kFirst, Key(kSpace)), kJumpRise) << "space did not jump" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+
+    // Up on the back, and thrown once the carry has settled (a throw is
+    // taken only a moment after the partner is seated).
+    Press(kX);
+    ASSERT_TRUE(Until([&] {
+        const Val player = First(kFirst);
+        return V(player, baseState) == kCarrying && !IsTrue(F().Of(player)[animation_Piggyback]) &&
+               V(player, buffer_PiggybackAttack) == 0;
+    }, kRestFrames)) << "X did not pick the turtle up" << Where();
+    Press(kZ);
+    ASSERT_TRUE(PromptFor(kPiggybackKey)) << "the thrown turtle never showed the piggyback prompt" << Where();
+    Prompt shown = Shown();
+    EXPECT_EQ(shown.design, a::kSpriteKeyCap);
+    EXPECT_EQ(shown.text, "X");
+
+    Pad& pad = m_pads[0] = PlugPad(DualShockPad());
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    EXPECT_EQ(PadOf(0), -1) << "the pad was the player's before it showed input";
+    PadPress(pad, kPadA);
+    EXPECT_EQ(PadOf(0), kOtherPadSlot) << "the pad's press did not take the player" << Where();
+    EXPECT_EQ(Global(g::controls_LastDevice), kGamepad);
+    ASSERT_TRUE(Until([&] { return OnGround(kFirst); }, kRestFrames)) << Where();
+    ASSERT_TRUE(PromptFor(kPiggybackButton)) << "the prompt did not turn to the pad's button" << Where();
+    shown = Shown();
+    EXPECT_EQ(shown.design, a::kSpritePromptRound);
+    EXPECT_EQ(shown.symbol, kTriangleSymbol) << "the prompt is not in the PlayStation style";
+    EXPECT_EQ(Global(g::option_Controls_ControllerFontAuto), kPlayStationFont);
+    EXPECT_GT(Rise(kFirst, Button(pad, kPadA)), kJumpRise) << "the pad's A did not jump" << Where();
+    // A jump again, and the pad's X on the way down: the duck glides.
+    PadButton(pad, kPadA, true);
+    G().Frames(kJumpHeld);
+    PadButton(pad, kPadA, false);
+    ASSERT_TRUE(Until([&] { return V(First(kFirst), speed_V) > 0; }, kRestFrames)) << "the jump never came down";
+    PadButton(pad, kPadX, true);
+    const bool glided = Until([&] { return V(First(kFirst), baseState) == kGliding; }, kRestFrames);
+    PadButton(pad, kPadX, false);
+    EXPECT_TRUE(glided) << "the pad's X did not glide" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_GT(Hold(Stick(pad, 1)).first, kWalked) << "the pad's stick did not walk the player" << Where();
+
+    // Back to the keyboard. (The case ends there: a pad the player holds
+    // shows its presses to no detection of the game, so after the keyboard
+    // the game counts the keyboard as the last device until the pad is
+    // claimed anew.)
+    EXPECT_LT(Hold(Key(kLeft)).first, -kWalked) << "the arrow no longer walks the player" << Where();
+    EXPECT_EQ(Global(g::controls_LastDevice), kKeyboard);
+    ASSERT_TRUE(PromptFor(kPiggybackKey)) << "the prompt did not turn back to the key" << Where();
+    EXPECT_EQ(Shown().design, a::kSpriteKeyCap);
+    EXPECT_GT(Rise(kFirst, Key(kSpace)), kJumpRise) << "space no longer jumps" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players switched on from the keyboard play on it; the second's device
+// set to a pad, a pad's press makes it the second player's: its stick walks
+// the second character alone, and the keyboard, both of whose columns are
+// the first player's now, the first alone. The first's device set to a pad
+// too frees both pads; each player's press takes one, each stick walks its
+// own character, and each pad rumbles on its own player's landing and
+// attack, not on the other's. From the first pad, the player order changes
+// the characters over and their places, each pad staying with its player;
+// with tag team on only the leading player's pad moves, and its tag-team
+// button hands the lead to the second player, whose pad then leads.
+TEST_F(TwoDevicePlay, TwoPlayersEachOnADeviceOfTheirOwnPlayOneStageSideBySide) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    const Hand keys = Keys();
+    ToTwoPlayerPage(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Choose(keys, kTwoPlayersRow)) << Where();
+    EXPECT_EQ(Global(g::option_Controls_Multiplayer), 1) << "the switch did not turn two players on";
+    EXPECT_EQ(Global(g::option_Controls_P1Device), kKeyboard) << "the first player's device is not the keyboard in use";
+    ASSERT_TRUE(StepRight(keys, kSecondDeviceRow)) << Where();
+    EXPECT_EQ(Global(g::option_Controls_P2Device), kGamepad) << "the second player's device did not become a pad";
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IsTrue(F().Of(First(kSecond))[isPlayer])) << "the second character is no player's" << Where();
+
+    // The keyboard and a pad. The pads of this case are XInput-style, the
+    // kind the runner rumbles.
+    Pad& second = m_pads[1] = PlugPad(XboxPad());
+    ASSERT_TRUE(second) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    EXPECT_EQ(PadOf(1), -1);
+    PadPress(second, kPadA);
+    EXPECT_EQ(PadOf(1), kXInputSlot) << "the pad's press did not make it the second player's" << Where();
+    EXPECT_EQ(PadOf(0), -1) << "the keyboard's player took the pad";
+    ASSERT_TRUE(Settled()) << Where();
+    ExpectWalks("the second pad's stick", Stick(second, -1), 0, -1);
+    ExpectWalks("the right arrow", Key(kRight), 1, 0);
+    ExpectWalks("the keyboard's second column", Key(kD), 1, 0);
+
+    // Two pads: a change of device frees them; the first pad pressed goes to
+    // the first player still without one (its claim is tried first), so the
+    // first player takes up its pad first.
+    ToTwoPlayerPage(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepRight(keys, kFirstDeviceRow)) << Where();
+    EXPECT_EQ(Global(g::option_Controls_P1Device), kGamepad) << "the first player's device did not become a pad";
+    EXPECT_EQ(PadOf(1), -1) << "the device change left the second player its pad";
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    Pad& first = m_pads[0] = PlugPad(XboxPad());
+    ASSERT_TRUE(first) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(2, kPadFrames)) << "the game never saw the second pad" << Where();
+    PadPress(first, kPadA);
+    EXPECT_EQ(PadOf(0), kNextXInputSlot) << "the first player did not take up the new pad" << Where();
+    PadPress(second, kPadA);
+    EXPECT_EQ(PadOf(1), kXInputSlot) << "the second player did not take its pad again" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ExpectWalks("the first pad's stick", Stick(first, 1), 1, 0);
+    ExpectWalks("the second pad's stick", Stick(second, 1), 0, 1);
+
+    // Each pad rumbles for its own player's landing and attack.
+    const struct {
+        PadRole role;
+        const char* event;
+    } events[] = {{kPadA, "a jump's landing"}, {kPadX, "an attack"}};
+    for (const auto& e : events) {
+        for (int k = 0; k < 2; ++k) {
+            const Pad& mine = m_pads[k];
+            const Pad& other = m_pads[1 - k];
+            const int before = Rumbles(mine), others = Rumbles(other);
+            PadPress(mine, e.role);
+            // The motors start and stop again.
+            EXPECT_TRUE(Until([&] { return Rumbles(mine) >= before + 2; }, kRestFrames))
+                << e.event << " of player " << k << " did not rumble its pad" << Where();
+            ASSERT_TRUE(Settled()) << Where();
+            EXPECT_EQ(Rumbles(other), others) << e.event << " of player " << k << " rumbled the other's pad";
+        }
+    }
+
+    // The player order, from the first pad.
+    const Hand firstPad = PadHand(first);
+    const double firstAt = V(First(kFirst), x), secondAt = V(First(kSecond), x);
+    ToTwoPlayerPage(firstPad);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(StepRight(firstPad, kOrderRow)) << Where();
+    EXPECT_EQ(Global(g::option_Controls_Multiplayer_Order), 1) << "the order did not change";
+    Resume(firstPad);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(IsTrue(F().Of(First(kFirst))[isTurtle])) << "the first player did not take the turtle";
+    EXPECT_TRUE(IsTrue(F().Of(First(kSecond))[isDuck])) << "the second player did not take the duck";
+    EXPECT_NEAR(V(First(kFirst), x), secondAt, kStill) << "the characters did not change places";
+    EXPECT_NEAR(V(First(kSecond), x), firstAt, kStill) << "the characters did not change places";
+    ExpectWalks("the first pad's stick", Stick(first, -1), -1, 0);
+
+    // Tag team, from the first pad: its player leads.
+    ToTwoPlayerPage(firstPad);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Choose(firstPad, kTagTeamRow)) << Where();
+    EXPECT_EQ(Global(g::option_Controls_Multiplayer_TagTeam), kFirstLeads);
+    Resume(firstPad);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(First(kSecond))[isCompanion]); }, kTradeFrames))
+        << "with tag team on the second character did not fall in behind" << Where();
+    ExpectWalks("the following player's stick", Stick(second, 1), 0, 0);
+    PadPress(first, kPadB);
+    ASSERT_TRUE(Until([&] {
+        return IsTrue(F().Of(First(kSecond))[hasControl]) && IsTrue(F().Of(First(kFirst))[isCompanion]);
+    }, kTradeFrames)) << "the tag-team button did not hand the lead over" << Where();
+    EXPECT_EQ(Global(g::option_Controls_Multiplayer_TagTeam), kSecondLeads);
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_GT(Hold(Stick(second, 1)).second, kWalked) << "the second pad does not lead after the trade" << Where();
+    ExpectWalks("the following player's stick", Stick(first, -1), 0, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
