@@ -9,6 +9,7 @@
 #include "tests/io/FileTestArea.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -443,6 +444,40 @@ TEST_F(InputVerbsOutput, TriggerEffectsScaleTheirParametersToTheController) {
     kwl::Val strong = feedback(0.5, 1);
     EXPECT_EQ(Real(f().Of(strong).Call(apply_ps5_, 0, kLeftTrigger, 0.5)), -1.0);
     EXPECT_EQ(Real(kwl::Val(strong[params_])[strength]), 8.0);
+}
+
+TEST_F(InputVerbsOutput, TriggerEffectArgumentsThatAreNoNumberFailInTheScaling) {
+    Start();
+    using Make = std::function<void(const kwl::Val&)>;
+    const std::vector<std::pair<const char*, Make>> slots = {
+        {"feedback position", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_feedback_, x, 1); }},
+        {"feedback strength", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_feedback_, 0.5, x); }},
+        {"weapon start", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_weapon_, kLeftTrigger, x, 1, 1); }},
+        {"weapon end", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_weapon_, kLeftTrigger, 0.2, x, 1); }},
+        {"weapon strength", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_weapon_, kLeftTrigger, 0.2, 1, x); }},
+        {"vibration position", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_vibration_, x, 1, 1); }},
+        {"vibration amplitude", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_vibration_, 0.5, x, 1); }},
+        {"vibration frequency", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_vibration_, 0.5, 1, x); }},
+    };
+    // The argument is the left operand of "*=": undefined and a string (even
+    // a numeric one, which a number on the left would repeat) are refused.
+    struct Case {
+        kwl::Val value;
+        std::string error;
+    };
+    const std::vector<Case> cases = {{kwl::Val(), "invalid type for *= lhs=undefined (type=5)"},
+                                     {kwl::Val("1"_s), "invalid type for *= lhs=1 (type=1)"},
+                                     {kwl::Val(0.5), ""}};
+    for (const auto& [name, make] : slots) {
+        for (const Case& c : cases) {
+            const std::string error = ErrorOf([&] { make(c.value); });
+            if (c.error.empty()) {
+                EXPECT_EQ(error, "") << name;
+            } else {
+                EXPECT_TRUE(Has(error, c.error)) << name << ": " << error;
+            }
+        }
+    }
 }
 
 TEST_F(InputVerbsOutput, TriggerEffectsTellTheirStateFromTheTriggersValue) {
