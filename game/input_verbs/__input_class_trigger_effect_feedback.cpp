@@ -25,8 +25,15 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_trigger_effect_feedback, 2) {
         Static(steam_get_state_) = Unbound(input_trigger_effect_feedback_steam_get_state);
         Static(apply_ps5_) = Unbound(input_trigger_effect_feedback_apply_ps5);
     }
+    // Each argument is scaled in place, so a value that is no number stops
+    // at the runtime's "*=" type error (a number on the left would repeat a
+    // string or report a conversion error instead).
+    Val position_in = arg(0);
+    Val strength_in = arg(1);
     Val params = Struct();
-    params[position] = Clamp(10 * arg(0), 0, 9);
-    params[strength] = Clamp(8 * arg(1), 0, 8);
+    position_in *= 10;
+    params[position] = Clamp(position_in, 0, 9);
+    strength_in *= 8;
+    params[strength] = Clamp(strength_in, 0, 8);
     self[params_] = params;
 }

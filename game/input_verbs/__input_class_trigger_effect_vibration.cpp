@@ -26,9 +26,18 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_trigger_effect_vibration, 3) {
         Static(steam_get_state_) = Unbound(input_trigger_effect_vibration_steam_get_state);
         Static(apply_ps5_) = Unbound(input_trigger_effect_vibration_apply_ps5);
     }
+    // Each argument is scaled in place, so a value that is no number stops
+    // at the runtime's "*=" type error (a number on the left would repeat a
+    // string or report a conversion error instead).
+    Val position_in = arg(0);
+    Val amplitude_in = arg(1);
+    Val frequency_in = arg(2);
     Val params = Struct();
-    params[position] = Clamp(10 * arg(0), 0, 9);
-    params[amplitude] = Clamp(8 * arg(1), 0, 8);
-    params[frequency] = Clamp(255 * arg(2), 0, 255);
+    position_in *= 10;
+    params[position] = Clamp(position_in, 0, 9);
+    amplitude_in *= 8;
+    params[amplitude] = Clamp(amplitude_in, 0, 8);
+    frequency_in *= 255;
+    params[frequency] = Clamp(frequency_in, 0, 255);
     self[params_] = params;
 }

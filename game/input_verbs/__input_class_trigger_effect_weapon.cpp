@@ -35,11 +35,18 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_trigger_effect_weapon, 4) {
         Static(steam_get_state_) = Unbound(input_trigger_effect_weapon_steam_get_state);
         Static(apply_ps5_) = Unbound(input_trigger_effect_weapon_apply_ps5);
     }
-    Val end = 10 * arg(2);
-    Val start = 10 * arg(1);
+    // Each argument is scaled in place, so a value that is no number stops
+    // at the runtime's "*=" type error (a number on the left would repeat a
+    // string or report a conversion error instead).
+    Val end = arg(2);
+    Val start = arg(1);
+    Val strength_in = arg(3);
+    end *= 10;
+    start *= 10;
     Val params = Struct();
     params[start_position] = Clamp(start, 2, 7);
     params[end_position] = Clamp(end, Max(end, start), 8);
-    params[strength] = Clamp(8 * arg(3), 0, 8);
+    strength_in *= 8;
+    params[strength] = Clamp(strength_in, 0, 8);
     self[params_] = params;
 }

@@ -21,8 +21,8 @@ inline bool InputCursorOf(kwl::Frame& f, const kwl::Val& player, kwl::Val* curso
     return true;
 }
 
-// An argument counts as given unless it is undefined or a null pointer:
-// 0, false and the empty string are used as they are.
+// An argument or stored value counts as given unless it is undefined or a
+// null pointer: 0, false and the empty string are used as they are.
 inline bool InputAbsent(kwl::Frame& f, const kwl::Val& value) {
     return IsUndefined(value) || (IsTrue(f.Call(fn::is_ptr, value)) && Not(value));
 }

@@ -4,16 +4,17 @@
 // falling back to the "xbox one" icons and then to the label itself. Values
 // that are no binding, empty bindings and virtual buttons get the icons of
 // their fallback categories, or their names.
-#include "game/names/Names.h"
+#include "game/input_verbs/__input_player_routine.h"
 
 namespace {
 
-// The fallback category's one icon, else its name.
+// The fallback category's one icon, else its name (also for an icon stored
+// as a null pointer).
 Val FallbackIcon(kwl::Frame& f, const Val& icons, const kwl::Str& name) {
     Val category = f.Call(fn::variable_struct_get, icons, name);
     if (Not(f.Call(fn::is_struct, category))) return Val(name);
     Val icon = f.Call(fn::variable_struct_get, category[dictionary_], "-3"_s);
-    return IsUndefined(icon) ? Val(name) : icon;
+    return InputAbsent(f, icon) ? Val(name) : icon;
 }
 
 }  // namespace
@@ -63,8 +64,9 @@ KWL_ROUTINE(kwl_Script_input_binding_get_icon, 2) {
     if (Eq(kind, "key"_s) || Eq(kind, "mouse button"_s) || Eq(kind, "mouse wheel up"_s) || Eq(kind, "mouse wheel down"_s)) {
         category_name = "keyboard and mouse"_s;
     } else if (Eq(kind, "gamepad button"_s) || Eq(kind, "gamepad axis"_s)) {
+        // An override left undefined or set to a null pointer is no override.
         category_name = statics[_global][players_][player][gamepad_type_override_];
-        if (IsUndefined(category_name)) category_name = Call(input_player_get_gamepad_type, player, binding);
+        if (InputAbsent(*this, category_name)) category_name = Call(input_player_get_gamepad_type, player, binding);
     } else {
         Call(input_error_, "\""_s, kind, "\" unsupported"_s);
         return;
@@ -74,9 +76,11 @@ KWL_ROUTINE(kwl_Script_input_binding_get_icon, 2) {
     Val dictionary = IsTrue(Call(fn::is_struct, category)) ? Val(category[dictionary_]) : fallback;
     Val icon = IsTrue(Call(fn::is_struct, dictionary)) ? Call(fn::variable_struct_get, dictionary, label) : Val();
     if (Eq(category_name, "keyboard and mouse"_s)) {
-        Return(IsUndefined(icon) ? label : icon);
+        Return(InputAbsent(*this, icon) ? label : icon);
         return;
     }
+    // Only an undefined icon looks further: one filed as a null pointer is
+    // the gamepad's answer.
     if (IsUndefined(icon)) {
         icon = Call(fn::variable_struct_get, fallback, label);
         if (IsUndefined(icon)) {

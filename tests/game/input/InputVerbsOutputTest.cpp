@@ -9,6 +9,7 @@
 #include "tests/io/FileTestArea.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,14 +104,18 @@ protected:
     }
 
     // The runner's input layer alone, with an XInput-style pad attached (it
-    // takes slot 0).
-    void UsePad() {
+    // takes slot 0) and the further pads given.
+    void UsePad(std::initializer_list<padtest::VirtualPadDesc> more = {}) {
         m_services = g_InputServices;
         m_devices = true;
         g_InputServices = InputServices{};
-        const int pad = padtest::VirtualPad_Attach({"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true});
-        ASSERT_GE(pad, 0);
-        m_pads.push_back(pad);
+        std::vector<padtest::VirtualPadDesc> pads = {{"Test Xbox Pad", 0x045E, 0x028E, 6, 11, 1, true}};
+        pads.insert(pads.end(), more);
+        for (const padtest::VirtualPadDesc& d : pads) {
+            const int pad = padtest::VirtualPad_Attach(d);
+            ASSERT_GE(pad, 0);
+            m_pads.push_back(pad);
+        }
         XInput_Init();
         IO_Init(nullptr, false, false);
         IO_Poll();
@@ -133,8 +138,8 @@ protected:
 
     // The pad's record appears once the library looks for gamepads; player
     // 0 then takes the pad as its source and counts as connected.
-    void StartWithPadOnPlayer0() {
-        UsePad();
+    void StartWithPadOnPlayer0(std::initializer_list<padtest::VirtualPadDesc> more = {}) {
+        UsePad(more);
         Start();
         for (int n = 0; n < 20 && Not(f().Call(input_gamepad_is_connected, 0)); ++n) Frame();
         ASSERT_TRUE(IsTrue(f().Call(input_gamepad_is_connected, 0)));
@@ -445,6 +450,40 @@ TEST_F(InputVerbsOutput, TriggerEffectsScaleTheirParametersToTheController) {
     EXPECT_EQ(Real(kwl::Val(strong[params_])[strength]), 8.0);
 }
 
+TEST_F(InputVerbsOutput, TriggerEffectArgumentsThatAreNoNumberFailInTheScaling) {
+    Start();
+    using Make = std::function<void(const kwl::Val&)>;
+    const std::vector<std::pair<const char*, Make>> slots = {
+        {"feedback position", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_feedback_, x, 1); }},
+        {"feedback strength", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_feedback_, 0.5, x); }},
+        {"weapon start", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_weapon_, kLeftTrigger, x, 1, 1); }},
+        {"weapon end", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_weapon_, kLeftTrigger, 0.2, x, 1); }},
+        {"weapon strength", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_weapon_, kLeftTrigger, 0.2, 1, x); }},
+        {"vibration position", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_vibration_, x, 1, 1); }},
+        {"vibration amplitude", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_vibration_, 0.5, x, 1); }},
+        {"vibration frequency", [&](const kwl::Val& x) { f().New(input_class_trigger_effect_vibration_, 0.5, 1, x); }},
+    };
+    // The argument is the left operand of "*=": undefined and a string (even
+    // a numeric one, which a number on the left would repeat) are refused.
+    struct Case {
+        kwl::Val value;
+        std::string error;
+    };
+    const std::vector<Case> cases = {{kwl::Val(), "invalid type for *= lhs=undefined (type=5)"},
+                                     {kwl::Val("1"_s), "invalid type for *= lhs=1 (type=1)"},
+                                     {kwl::Val(0.5), ""}};
+    for (const auto& [name, make] : slots) {
+        for (const Case& c : cases) {
+            const std::string error = ErrorOf([&] { make(c.value); });
+            if (c.error.empty()) {
+                EXPECT_EQ(error, "") << name;
+            } else {
+                EXPECT_TRUE(Has(error, c.error)) << name << ": " << error;
+            }
+        }
+    }
+}
+
 TEST_F(InputVerbsOutput, TriggerEffectsTellTheirStateFromTheTriggersValue) {
     Start();
     gametest::ScriptSwap value(input_gamepad_value, TriggerValue);
@@ -635,7 +674,7 @@ TEST_F(InputVerbsOutput, TheDefaultIconTablesHoldEveryFamilysRows) {
 }
 
 TEST_F(InputVerbsOutput, BindingIconsComeFromThePlayersDeviceFamilyWithTheirFallbacks) {
-    StartWithPadOnPlayer0();
+    StartWithPadOnPlayer0({{"PS4 Controller", 0x054C, 0x05C4, 6, 15, 0, true}});
     auto binding = [&](const kwl::Str& kind, const kwl::Str& label) {
         kwl::Val b = f().New(input_class_binding_);
         b[type] = kind;
@@ -644,6 +683,9 @@ TEST_F(InputVerbsOutput, BindingIconsComeFromThePlayersDeviceFamilyWithTheirFall
     };
     auto icon = [&](const kwl::Val& b) { return Text(f().Call(input_binding_get_icon, b)); };
     kwl::Val south = binding("gamepad button"_s, "gamepad face south"_s);
+    kwl::Val null;
+    null.v.kind = VALUE_PTR;  // what pointer_null reads
+    null.v.bits = 0;
 
     // Keys, mouse buttons and the wheel: the keyboard and mouse table is
     // empty, so each gives its own label.
@@ -681,12 +723,29 @@ TEST_F(InputVerbsOutput, BindingIconsComeFromThePlayersDeviceFamilyWithTheirFall
     Player(0)[gamepad_type_override_] = "ps4"_s;
     EXPECT_EQ(icon(binding("gamepad button"_s, "gamepad paddle 1"_s)), "P1");
     EXPECT_EQ(icon(binding("gamepad button"_s, "gamepad guide"_s)), "gamepad guide");
+    // A keyboard icon filed as a null pointer leaves the label.
+    f().Of(f().Call(input_icons_keyboard_and_mouse)).Call(names::add, "space"_s, null);
+    EXPECT_EQ(icon(binding("key"_s, "space"_s)), "space");
     // An icon added to the fallback table later is found through it.
     f().Of(f().Call(input_icons_gamepad, "xbox one"_s)).Call(names::add, "gamepad guide"_s, "xbox"_s);
     EXPECT_EQ(icon(binding("gamepad button"_s, "gamepad guide"_s)), "xbox");
 
     // Player 1 holds no pad: its type is "unknown", which has no table.
     EXPECT_EQ(Text(f().Call(input_binding_get_icon, south, 1)), "A");
+    // Given the PS4 pad, an override set to a null pointer is no override:
+    // the pad decides.
+    int ps4 = -1;
+    for (int n = 0; n < 20 && ps4 < 0; ++n) {
+        for (int slot = 0; slot < 12 && ps4 < 0; ++slot) {
+            if (Text(f().Call(input_gamepad_get_type, slot)) == "ps4") ps4 = slot;
+        }
+        if (ps4 < 0) Frame();
+    }
+    ASSERT_GE(ps4, 0);
+    f().Call(fn::array_push, Player(1)[source_array_], State()[source_gamepad_][ps4]);
+    Player(1)[connected_] = true;
+    Player(1)[gamepad_type_override_] = null;
+    EXPECT_EQ(Text(f().Call(input_binding_get_icon, south, 1)), "cross");
 
     // The fallback categories.
     for (kwl::Val notBinding : {kwl::Val(3), kwl::Val("gamepad face south"_s), kwl::Val()}) {
@@ -701,6 +760,13 @@ TEST_F(InputVerbsOutput, BindingIconsComeFromThePlayersDeviceFamilyWithTheirFall
     EXPECT_EQ(icon(unlabelled), "Empty");
     f().Call(input_icon_not_a_binding);
     EXPECT_EQ(icon(kwl::Val(3)), "not a binding");
+    // Fallback icons set to a null pointer give the categories' names.
+    f().Call(input_icon_not_a_binding, null);
+    EXPECT_EQ(icon(kwl::Val(3)), "not a binding");
+    f().Call(input_icon_empty, null);
+    EXPECT_EQ(icon(f().Call(input_binding_empty)), "empty");
+    f().Call(input_icon_touch, null);
+    EXPECT_EQ(icon(binding("virtual button"_s, "virtual button"_s)), "virtual button");
 
     EXPECT_TRUE(Has(ErrorOf([&] { f().Call(input_binding_get_icon, south, -1); }), "Invalid player index provided (-1)"));
     EXPECT_TRUE(Has(ErrorOf([&] { f().Call(input_binding_get_icon, kwl::Val(3), 2); }), "Player index too large (2"));
