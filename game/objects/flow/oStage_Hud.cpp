@@ -330,16 +330,21 @@ void StageStep::ChaosMagnets() {
     Val rc = Call(modifier_Check, 32);
     Val mw = Call(modifier_Check, 41);
     Val rw = Call(modifier_Check, 42);
-    if (Not(mc) && Not(rc) && Not(mw) && Not(rw)) return;
+    // The players' positions are needed only while one of the four steers;
+    // the blocks below still run when none does, so that a modifier that has
+    // just gone off clears its flags and velocities (left set, a coin pulled
+    // before would start its next pull, or a repel, from the old velocity).
     Val p1x = 9999, p1y = 9999, p2x = 9999, p2y = 9999;
-    for (auto each : With(Obj(pPlayer))) {
-        if (Not(self[isPlayer])) continue;
-        if (Eq(self[object_index], Obj(kPlayerOne))) {
-            p1x = self[x];
-            p1y = self[y];
-        } else {
-            p2x = self[x];
-            p2y = self[y];
+    if (IsTrue(mc) || IsTrue(rc) || IsTrue(mw) || IsTrue(rw)) {
+        for (auto each : With(Obj(pPlayer))) {
+            if (Not(self[isPlayer])) continue;
+            if (Eq(self[object_index], Obj(kPlayerOne))) {
+                p1x = self[x];
+                p1y = self[y];
+            } else {
+                p2x = self[x];
+                p2y = self[y];
+            }
         }
     }
     struct Block {

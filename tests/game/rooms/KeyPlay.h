@@ -73,11 +73,11 @@ protected:
     }
 
     // From the title, by the default controls: any key once the prompt has
-    // risen, Return on the menu's play row, the lift, and a walk right into
-    // the first file card (file 0). Empty when the card took the players,
-    // else the step that did not come.
-    std::string IntoTheFirstCard() {
-        constexpr int kEnter = 13, kRight = 39, kTitleFrames = 400;
+    // risen, Return on the menu's play row, and the lift, which sets the
+    // player down on the file strip. Empty when it did, else the step that
+    // did not come.
+    std::string OntoTheFileStrip() {
+        constexpr int kEnter = 13, kTitleFrames = 400;
         if (!Until([&] {
                 const kwl::Val prompt = First(game::assets::oGUI_PressAnyButton);
                 return Exists(game::assets::oGUI_PressAnyButton) && V(prompt, isActive) == 60 &&
@@ -95,6 +95,15 @@ protected:
             return "the lift never set the player down";
         }
         G().Frames(30);
+        return "";
+    }
+    // Onto the file strip and a walk right into the first file card (file
+    // 0). Empty when the card took the players, else the step that did not
+    // come.
+    std::string IntoTheFirstCard() {
+        constexpr int kRight = 39;
+        const std::string strip = OntoTheFileStrip();
+        if (!strip.empty()) return strip;
         IO_OnKeyDown(kRight, 0, false);
         const bool warping = Until([&] { return IsTrue(F().global[g::player_Warping]); }, 200);
         IO_OnKeyUp(kRight, 0);

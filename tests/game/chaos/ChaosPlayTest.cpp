@@ -1,0 +1,162 @@
+// A chaos game started as a player starts one: the title's prompt, menu and
+// lift, the walk along the file strip into the first chaos card (a new game
+// in file 6), the first map, and the stage its token rests on. There the
+// chaos HUD comes, and a modifier enters at half the options' interval and
+// then once an interval; the pause menu stops the clock, and its chaos page
+// sets how many modifiers are active and how often they change, after which
+// the newest enters in front, the others move one place back and the oldest
+// drops off. Saved on the map and resumed by the same card, the game plays
+// in chaos again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/game/chaos/ChaosPlay.h"
+
+namespace {
+
+using namespace chaostest;
+namespace fs = std::filesystem;
+
+// The options' defaults: three active modifiers, a change every
+// (10 - 3) x 60 frames.
+constexpr double kDefaultCapacity = 3;
+constexpr int kDefaultInterval = 420;
+// The options the player sets: two modifiers, a change every second.
+constexpr double kCapacity = 2;
+constexpr double kFrequency = 9;
+constexpr int kInterval = 60;
+// The pause menu's exit from a stage, and the yes of its question.
+constexpr double kExitStageRow = 262;
+constexpr double kYes = 80;
+// The group every modifier of ids 71 to 92 belongs to, whose modifiers may
+// be active together.
+constexpr double kOpenGroup = 30;
+
+class ChaosGame : public ChaosPlay {
+protected:
+    void TearDown() override {
+        ChaosPlay::TearDown();
+        std::error_code ignored;
+        if (!m_kept.empty()) fs::remove_all(m_kept, ignored);
+    }
+    // From the title into the chaos card, the first map (where the new game
+    // or the resumed file starts), and the stage whose marker the token rests
+    // on, entered by Return.
+    void IntoTheFirstMapStage() {
+        ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the chaos card did not lead to the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << "the token never came to rest" << Where();
+        ASSERT_TRUE(OnMarkerTo(a::s1)) << "the token does not rest on the first stage's marker";
+        EXPECT_EQ(Global(g::mode_Chaos), 1) << "the chaos card did not turn chaos mode on";
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+        Press(kEnter);
+        ASSERT_TRUE(InRoom(a::s1, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    }
+    std::string m_kept;
+};
+
+TEST_F(ChaosGame, TheChaosCardStartsAChaosGameWhoseModifiersEnterAndRotateAsTheOptionsSay) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheFirstMapStage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
+    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::oGUI_ChaosMode)))), 1);
+    ASSERT_EQ(Global(g::option_Chaos_Capacity), kDefaultCapacity);
+    EXPECT_EQ(Slots(), std::vector<double>(3, 0)) << "the map left modifiers active";
+
+    // The first modifier half an interval after the HUD came, the next one a
+    // whole interval later; the first moves one place back.
+    const int first = UntilNewModifier(kDefaultInterval);
+    EXPECT_GT(first, kDefaultInterval / 2 - 5);
+    EXPECT_LE(first, kDefaultInterval / 2);
+    const double firstId = Newest();
+    EXPECT_NE(firstId, 0) << "no modifier entered" << Where();
+    EXPECT_EQ(UntilNewModifier(kDefaultInterval + 5), kDefaultInterval) << Where();
+    EXPECT_EQ(Slots()[1], firstId);
+    EXPECT_EQ(Slots()[2], 0);
+
+    // Paused, the clock stands.
+    ASSERT_TRUE(OpenPauseMenu()) << Where();
+    const std::vector<double> held = Slots();
+    G().Frames(kDefaultInterval + 60);
+    EXPECT_EQ(Slots(), held) << "a modifier entered while the game was paused";
+    ASSERT_TRUE(ClosePauseMenu()) << Where();
+
+    // The chaos page: two modifiers, the fastest changes. The two newest
+    // stay; a new one enters as the menu closes, then one a second.
+    ASSERT_EQ(ChaosOptions(kCapacity, kFrequency), "") << Where();
+    ASSERT_EQ(Global(g::option_Chaos_Capacity), kCapacity);
+    // The change of frequency brings one at once (as the menu closes, if it
+    // has not yet), the list kept through the change of its length.
+    if (Slots()[0] == held[0]) {
+        ASSERT_GT(UntilNewModifier(10), 0) << "the frequency's change brought no modifier" << Where();
+    }
+    std::vector<double> before = Slots();
+    EXPECT_EQ(before[1], held[0]) << "the list was not kept through the change of its length";
+    ASSERT_GT(UntilNewModifier(kInterval + 5), 0) << Where();
+    before = Slots();
+    for (int round = 0; round < 6; ++round) {
+        EXPECT_EQ(UntilNewModifier(kInterval + 5), kInterval) << "round " << round << Where();
+        const std::vector<double> now = Slots();
+        const std::vector<double> groups = Groups();
+        EXPECT_NE(now[0], 0);
+        EXPECT_EQ(now[1], before[0]) << "the newest did not move one place back";
+        EXPECT_NE(now[0], now[1]) << "one modifier took two slots";
+        if (groups[0] != kOpenGroup) {
+            EXPECT_NE(groups[0], groups[1]) << "two modifiers of one group";
+        }
+        EXPECT_EQ(Icons(), now) << "the HUD does not show the active modifiers";
+        before = now;
+    }
+    {
+        // The HUD's icons drawn as the modifiers rotate.
+        const gametest::Drawing drawing;
+        G().Frames(kInterval + 10);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Chaos mode is a file's way of playing: the chaos card chooses it each time
+// it takes the players, so a chaos game saved on the map after some play and
+// resumed by its card plays in chaos again.
+TEST_F(ChaosGame, AChaosGameSavedAndResumedByItsCardPlaysInChaosAgain) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheFirstMapStage();
+    if (HasFatalFailure()) return;
+    // A while in the stage, left by the pause menu's exit (and yes to its
+    // question) for the map, which saves the file with the time played.
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    G().Frames(120);
+    ASSERT_TRUE(OpenPauseMenu()) << Where();
+    ASSERT_TRUE(DownTo(kExitStageRow)) << "the pause menu has no exit" << Where();
+    Press(kEnter);
+    for (int sides = 0; sides < 2 && SelectedRow() != kYes; ++sides) Press(kRight);
+    ASSERT_EQ(SelectedRow(), kYes) << "the exit asks no question";
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the exit did not lead to the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_TRUE(fs::exists(m_folder + kChaosSave)) << "the map did not save the chaos file";
+    const double played = Global(g::timer_Full);
+    ASSERT_GT(played, 0);
+    m_kept = G().dataRoot() + "-kept";
+    fs::copy(m_folder, m_kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Stop();
+
+    Start({}, m_kept);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Global(g::mode_Chaos), 0) << "chaos mode on before a card was taken";
+    IntoTheFirstMapStage();
+    if (HasFatalFailure()) return;
+    EXPECT_GE(Global(g::timer_Full), played) << "the card started a new game in place of the saved one";
+    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the resumed game's stage has no chaos HUD";
+    EXPECT_GT(UntilNewModifier(kDefaultInterval), 0) << "no modifier entered in the resumed game" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
