@@ -191,6 +191,14 @@ protected:
                                   {0, 1, 2, 3, 4, 6, 9, 10}, {11, 12, 13, 14}, 0, 1, {4, 5}};
         return kind;
     }
+    // A Switch-style pad of a maker the type table does not list, which the
+    // input library types by its description; SDL maps it as it maps the
+    // DualShock pad.
+    static const PadKind& SwitchStylePad() {
+        static const PadKind kind{{"Wireless Gamepad for Switch", 0x3F3F, 0x0101, 6, 15, 0, true},
+                                  {0, 1, 2, 3, 4, 6, 9, 10}, {11, 12, 13, 14}, 0, 1, {4, 5}};
+        return kind;
+    }
     struct Pad {
         int handle = -1;
         const PadKind* kind = nullptr;

@@ -44,6 +44,12 @@ constexpr int kZ = 90;
 // The game pad codes the bindings hold: A, and the right shoulder button.
 constexpr double kPadFace1 = 32769;
 constexpr double kPadShoulderR = 32774;
+// The right stick's horizontal axis pushed right (the axis's code plus a
+// half for its positive side), and that axis on an Xbox pad as SDL reads it.
+constexpr double kPadRightStickRight = 32787.5;
+constexpr int kRightStickX = 3;
+// SDL's hat bit for right.
+constexpr uint8_t kHatRight = 2;
 // Menu rows by their label key: the pause menu's options, the options'
 // controls page, its keyboard and controller pages, and on those the jump,
 // attack and confirm rows.
@@ -334,8 +340,9 @@ TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
 
 // With an Xbox pad, the controller page's jump row takes the right shoulder
 // button for its first slot: the row shows a shoulder button, the pad's
-// clear is refused on that first slot, and in play the shoulder button
-// jumps and A no longer does.
+// clear is refused on that first slot; the second slot takes the right
+// stick pushed right. In play the shoulder button and the stick jump and A
+// no longer does.
 TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
     m_pad = PlugPad(XboxPad());
     ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
@@ -385,11 +392,27 @@ TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
     EXPECT_EQ(Binding(g::binding_Jump, 2), kPadShoulderR);
     EXPECT_EQ(V(Menu(), rebind), 1) << "the clear left the page";
 
-    // Start closes the menu; the shoulder button jumps, A no longer does.
+    // The second column takes the right stick pushed right: the stick's
+    // axis, on its positive side.
+    PadDpadPress(m_pad, kHatRight);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << Where();
+    ASSERT_EQ(V(Menu(), rebindSlot), 1) << Where();
+    ASSERT_TRUE(StartCapture([&] { PadPress(m_pad, kPadA); })) << Where();
+    PadAxis(m_pad, kRightStickX, 1);
+    const bool taken = Until([&] { return !Listening(); }, kListeningFrames);
+    PadAxis(m_pad, kRightStickX, 0);
+    ASSERT_TRUE(taken && CaptureOver()) << "the capture never took the stick" << Where();
+    EXPECT_EQ(Binding(g::binding_Jump, 3), kPadRightStickRight);
+    EXPECT_EQ(Member(Settings(), "controls_Jump"), "32|75|32774|32787.50");
+
+    // Start closes the menu; the shoulder button and the stick jump, A no
+    // longer does.
     PadPress(m_pad, kPadStart);
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "start did not close the menu" << Where();
     EXPECT_FALSE(PadJumps(kPadA)) << "A still jumps" << Where();
     EXPECT_TRUE(PadJumps(kPadRB)) << "the shoulder button does not jump" << Where();
+    EXPECT_TRUE(Jumps([&](bool down) { PadAxis(m_pad, kRightStickX, down ? 1 : 0); }))
+        << "the right stick does not jump" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

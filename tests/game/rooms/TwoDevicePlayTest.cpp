@@ -5,7 +5,8 @@
 //   with it, then goes back to the keyboard: the pad becomes the player's
 //   with its first press, and the prompt the game shows over the player
 //   (the piggyback prompt of a thrown partner lying by) follows the device
-//   in hand, in the button style of the pad's kind;
+//   in hand, in the button style of the pad's kind, and a pad of another
+//   kind pressed takes the player over;
 // - two players, the second on a pad of its own beside the first on the
 //   keyboard, then each on a pad of its own: each moves its own character
 //   and not the other's, each pad rumbles on its own player's landings and
@@ -58,8 +59,10 @@ constexpr double kTriangleSymbol = 12;
 constexpr double kXInputSlot = 0;
 constexpr double kNextXInputSlot = 1;
 constexpr double kOtherPadSlot = 4;
-// The automatic button style of a PlayStation pad.
+constexpr double kNextOtherPadSlot = 5;
+// The automatic button styles of a PlayStation pad and of a Switch pad.
 constexpr double kPlayStationFont = 2;
+constexpr double kSwitchFont = 3;
 // The devices of the two-player options.
 constexpr double kKeyboard = 0;
 constexpr double kGamepad = 1;
@@ -293,8 +296,9 @@ protected:
 // which lies by showing the piggyback prompt as the keyboard's X. A pad
 // taken up is no one's until it shows input; its first press makes it the
 // player's, and the prompt shows the pad's button in the PlayStation style
-// of the pad in hand; the pad jumps, glides and walks the player. Back on
-// the keyboard, the prompt shows the key again and the keys walk and jump.
+// of the pad in hand; the pad jumps, glides and walks the player. A
+// Switch-style pad pressed then takes the player, with the Switch style of
+// buttons. Back on the keyboard, the prompt shows the key again and the keys walk and jump.
 TEST_F(TwoDevicePlay, APlayerOnTheKeyboardTakesUpAPadMidStageAndGoesBackToTheKeyboard) {
     IntoStageOneWithTheTurtle();
     if (HasFatalFailure()) return;
@@ -341,6 +345,16 @@ TEST_F(TwoDevicePlay, APlayerOnTheKeyboardTakesUpAPadMidStageAndGoesBackToTheKey
     EXPECT_TRUE(glided) << "the pad's X did not glide" << Where();
     ASSERT_TRUE(Settled()) << Where();
     EXPECT_GT(Hold(Stick(pad, 1)).first, kWalked) << "the pad's stick did not walk the player" << Where();
+
+    // A Switch-style pad taken up in its place: its press makes it the
+    // player's, and the button style turns to the Switch style.
+    Pad& other = m_pads[1] = PlugPad(SwitchStylePad());
+    ASSERT_TRUE(other) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(2, kPadFrames)) << "the game never saw the second pad" << Where();
+    PadPress(other, kPadB);
+    EXPECT_EQ(PadOf(0), kNextOtherPadSlot) << "the second pad's press did not take the player" << Where();
+    EXPECT_EQ(Global(g::option_Controls_ControllerFontAuto), kSwitchFont);
+    ASSERT_TRUE(Settled()) << Where();
 
     // Back to the keyboard. (The case ends there: a pad the player holds
     // shows its presses to no detection of the game, so after the keyboard
