@@ -133,68 +133,116 @@ uint32_t ReadWord(const void* p, ptrdiff_t offset) {
 }
 
 // Live heap blocks: the C runtime addresses of the heap blocks handed out and
-// not yet released, in an open-addressed set (linear probing, 0 marks an empty
-// slot, at most half full), under the allocator lock. The guard words alone
-// cannot tell a block of this allocator from foreign memory: the C runtime
-// keeps a released block's bytes, so a block it hands out later can stand just
-// after an old header whose guard words are still there. The set decides
-// whether a block is ours; the guard words then tell a damaged header.
-uintptr_t* g_liveBlocks = nullptr;
-size_t g_liveCapacity = 0;  // a power of two, or 0 before the first block
-size_t g_liveCount = 0;
+// not yet released, under the allocator lock. The guard words alone cannot
+// tell a block of this allocator from foreign memory: the C runtime keeps a
+// released block's bytes, so a block it hands out later can stand just after
+// an old header whose guard words are still there. The set decides whether a
+// block is ours; the guard words then tell a damaged header.
+//
+// The set is a bitmap with one bit per address the C runtime can hand out
+// (its blocks are aligned to max_align_t), in leaves of one megabyte of
+// address space each, found through a small directory keyed by the
+// megabyte. Blocks handed out one after another lie close together, so their
+// bits share a leaf and mostly a cache line: a hashed set of addresses sends
+// every insertion and lookup to a line of its own, which with hundreds of
+// thousands of live blocks misses the caches on nearly every call. Leaves
+// stay once made: 8 KB (with 16-byte alignment) for each megabyte of address
+// space the heap has used.
+constexpr uintptr_t kLiveGrain = alignof(max_align_t);
+constexpr int kLiveGrainShift = __builtin_ctzll(kLiveGrain);
+constexpr int kLiveLeafShift = 20;  // address bits one leaf covers
+constexpr size_t kLiveLeafWords = (size_t(1) << (kLiveLeafShift - kLiveGrainShift)) / 64;
+static_assert((kLiveGrain & (kLiveGrain - 1)) == 0 && kLiveGrain >= 8, "the C runtime aligns its blocks to a power of two");
 
-size_t LiveSlot(uintptr_t address, size_t capacity) {
-    // Blocks are 16-byte aligned: the low bits carry nothing.
-    return static_cast<size_t>(((address >> 4) * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
+struct LiveLeaf {
+    uint64_t bits[kLiveLeafWords];
+};
+struct LiveDirEntry {
+    uintptr_t key;   // address >> kLiveLeafShift
+    LiveLeaf* leaf;  // null marks an empty slot
+};
+LiveDirEntry* g_liveDir = nullptr;
+size_t g_liveDirCapacity = 0;  // a power of two, or 0 before the first block
+size_t g_liveDirCount = 0;
+// The leaf found last: the next call mostly wants the same one.
+uintptr_t g_liveLastKey = 0;
+LiveLeaf* g_liveLastLeaf = nullptr;
+
+size_t LiveDirSlot(uintptr_t key, size_t capacity) {
+    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
 }
 
-// False when the set could not grow (no memory): the block is then refused.
-bool Live_Insert(uintptr_t address) {
-    if ((g_liveCount + 1) * 2 > g_liveCapacity) {
-        size_t capacity = g_liveCapacity ? g_liveCapacity * 2 : 1024;
-        auto* table = static_cast<uintptr_t*>(calloc(capacity, sizeof(uintptr_t)));
-        if (table == nullptr) return false;
-        for (size_t i = 0; i < g_liveCapacity; ++i) {
-            if (g_liveBlocks[i] == 0) continue;
-            size_t j = LiveSlot(g_liveBlocks[i], capacity);
-            while (table[j] != 0) j = (j + 1) & (capacity - 1);
-            table[j] = g_liveBlocks[i];
+// The leaf of the megabyte key, or null when none was made.
+LiveLeaf* LiveLeafOf(uintptr_t key) {
+    if (g_liveLastLeaf != nullptr && g_liveLastKey == key) return g_liveLastLeaf;
+    if (g_liveDirCapacity == 0) return nullptr;
+    for (size_t i = LiveDirSlot(key, g_liveDirCapacity);; i = (i + 1) & (g_liveDirCapacity - 1)) {
+        if (g_liveDir[i].leaf == nullptr) return nullptr;
+        if (g_liveDir[i].key == key) {
+            g_liveLastKey = key;
+            g_liveLastLeaf = g_liveDir[i].leaf;
+            return g_liveLastLeaf;
         }
-        free(g_liveBlocks);
-        g_liveBlocks = table;
-        g_liveCapacity = capacity;
     }
-    size_t i = LiveSlot(address, g_liveCapacity);
-    while (g_liveBlocks[i] != 0) i = (i + 1) & (g_liveCapacity - 1);
-    g_liveBlocks[i] = address;
-    ++g_liveCount;
+}
+
+// The leaf of the megabyte key, made when missing; null when there is no
+// memory for it.
+LiveLeaf* LiveLeafMade(uintptr_t key) {
+    if (LiveLeaf* leaf = LiveLeafOf(key)) return leaf;
+    if ((g_liveDirCount + 1) * 2 > g_liveDirCapacity) {
+        size_t capacity = g_liveDirCapacity ? g_liveDirCapacity * 2 : 64;
+        auto* dir = static_cast<LiveDirEntry*>(calloc(capacity, sizeof(LiveDirEntry)));
+        if (dir == nullptr) return nullptr;
+        for (size_t i = 0; i < g_liveDirCapacity; ++i) {
+            if (g_liveDir[i].leaf == nullptr) continue;
+            size_t j = LiveDirSlot(g_liveDir[i].key, capacity);
+            while (dir[j].leaf != nullptr) j = (j + 1) & (capacity - 1);
+            dir[j] = g_liveDir[i];
+        }
+        free(g_liveDir);
+        g_liveDir = dir;
+        g_liveDirCapacity = capacity;
+    }
+    auto* leaf = static_cast<LiveLeaf*>(calloc(1, sizeof(LiveLeaf)));
+    if (leaf == nullptr) return nullptr;
+    size_t i = LiveDirSlot(key, g_liveDirCapacity);
+    while (g_liveDir[i].leaf != nullptr) i = (i + 1) & (g_liveDirCapacity - 1);
+    g_liveDir[i] = LiveDirEntry{key, leaf};
+    ++g_liveDirCount;
+    g_liveLastKey = key;
+    g_liveLastLeaf = leaf;
+    return leaf;
+}
+
+size_t LiveBit(uintptr_t address) {
+    return (address & ((uintptr_t(1) << kLiveLeafShift) - 1)) >> kLiveGrainShift;
+}
+
+// False when the set could not take the address (no memory for its leaf):
+// the block is then refused.
+bool Live_Insert(uintptr_t address) {
+    if (address % kLiveGrain != 0) return false;  // not an address the C runtime hands out
+    LiveLeaf* leaf = LiveLeafMade(address >> kLiveLeafShift);
+    if (leaf == nullptr) return false;
+    size_t bit = LiveBit(address);
+    leaf->bits[bit / 64] |= uint64_t(1) << (bit % 64);
     return true;
 }
 
-// The slot that holds the address, or g_liveCapacity when none does.
-size_t Live_Find(uintptr_t address) {
-    if (g_liveCapacity == 0 || address == 0) return g_liveCapacity;
-    for (size_t i = LiveSlot(address, g_liveCapacity);; i = (i + 1) & (g_liveCapacity - 1)) {
-        if (g_liveBlocks[i] == address) return i;
-        if (g_liveBlocks[i] == 0) return g_liveCapacity;
-    }
+bool Live_Contains(uintptr_t address) {
+    if (address == 0 || address % kLiveGrain != 0) return false;
+    LiveLeaf* leaf = LiveLeafOf(address >> kLiveLeafShift);
+    if (leaf == nullptr) return false;
+    size_t bit = LiveBit(address);
+    return (leaf->bits[bit / 64] >> (bit % 64)) & 1;
 }
 
-// Removes the entry at slot i, moving later entries of its probe run back so
-// that every lookup still finds them.
-void Live_EraseAt(size_t i) {
-    const size_t mask = g_liveCapacity - 1;
-    size_t hole = i;
-    for (size_t j = (i + 1) & mask; g_liveBlocks[j] != 0; j = (j + 1) & mask) {
-        size_t home = LiveSlot(g_liveBlocks[j], g_liveCapacity);
-        // The entry at j may fill the hole unless its home lies cyclically in (hole, j].
-        bool homeAfterHole = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
-        if (homeAfterHole) continue;
-        g_liveBlocks[hole] = g_liveBlocks[j];
-        hole = j;
-    }
-    g_liveBlocks[hole] = 0;
-    --g_liveCount;
+// The address must be in the set.
+void Live_Erase(uintptr_t address) {
+    LiveLeaf* leaf = LiveLeafOf(address >> kLiveLeafShift);
+    size_t bit = LiveBit(address);
+    leaf->bits[bit / 64] &= ~(uint64_t(1) << (bit % 64));
 }
 
 // The header (32 bytes before) of a live heap block of this allocator, or null
@@ -202,7 +250,7 @@ void Live_EraseAt(size_t i) {
 // allocator lock.
 MEMORY_NO_ASAN const char* HeapHeader(const void* block) {
     const char* header = static_cast<const char*>(block) - kMemoryHeaderBytes;
-    if (Live_Find(reinterpret_cast<uintptr_t>(header)) == g_liveCapacity) return nullptr;
+    if (!Live_Contains(reinterpret_cast<uintptr_t>(header))) return nullptr;
     uint32_t g1, g2;
     memcpy(&g1, header + 12, 4);
     memcpy(&g2, header + 16, 4);
@@ -424,7 +472,7 @@ MEMORY_NO_ASAN void Memory_Free(void* block, int flag) {
             uint32_t size32;
             memcpy(&size32, header + 8, 4);
             g_heapTotal -= size32;
-            Live_EraseAt(Live_Find(reinterpret_cast<uintptr_t>(header)));
+            Live_Erase(reinterpret_cast<uintptr_t>(header));
             free(const_cast<char*>(header));
         } else {
             free(block);

@@ -76,6 +76,12 @@ int32_t HighestSlotNamed(const char* name) {
     return found == index.end() ? -1 : found->second;
 }
 
+// The compiled routine a script is bound to, or null.
+void* RoutineOf(const CScript* script) {
+    if (script == nullptr || script->code == nullptr || script->code->compiledRow == nullptr) return nullptr;
+    return script->code->compiledRow->routine;
+}
+
 void ClearCaches() {
     g_nameIndexStale = true;
     Function_NamesChanged();
@@ -316,13 +322,24 @@ void Script_CollectIds(std::vector<int32_t>* ids) {
 
 CScript* Script_GetForRoutine(void* compiledRoutine) {
     if (compiledRoutine == nullptr) return nullptr;
-    if (g_routineCache == nullptr) g_routineCache = new PtrHashMap(kCacheFirstCapacity);
+    if (g_routineCache == nullptr) {
+        // Every script's routine in one pass, the lowest slot kept where two
+        // share one: start-up makes a method value of hundreds of routines,
+        // and a pass over the whole table for each of them cost more than the
+        // rest of the look-up. The table and its bindings change together
+        // with the caches, which drop this map.
+        g_routineCache = new PtrHashMap(kCacheFirstCapacity);
+        for (int32_t i = 0; i < Script_Main_number; ++i) {
+            void* routine = RoutineOf(g_slots[i]);
+            if (routine != nullptr && g_routineCache->FindValue(routine) == nullptr) g_routineCache->Insert(routine, g_slots[i]);
+        }
+    }
     if (void** known = g_routineCache->FindValue(compiledRoutine)) return static_cast<CScript*>(*known);
+    // Not a script's routine when the map was made: the table is asked again
+    // (a code entry set on a script since then), and the answer kept.
     CScript* found = nullptr;
     for (int32_t i = 0; i < Script_Main_number && found == nullptr; ++i) {
-        CScript* script = g_slots[i];
-        if (script == nullptr || script->code == nullptr || script->code->compiledRow == nullptr) continue;
-        if (script->code->compiledRow->routine == compiledRoutine) found = script;
+        if (RoutineOf(g_slots[i]) == compiledRoutine) found = g_slots[i];
     }
     g_routineCache->Insert(compiledRoutine, found);
     return found;

@@ -76,6 +76,24 @@ void Runner_StopBackgroundWork() {
     NetworkManager_Destroy();
 }
 
+void Runner_ReleaseScriptObjects() {
+    // The caches that name collectable objects let go of them, then the
+    // global roots go: everything the run made becomes unreachable and the
+    // full collection frees it, so a next start in the same process begins
+    // from fresh globals and prototypes.
+    Method_ClearCache();
+    Call_ResetStatics();
+    Exception_ResetUnhandledHandler();
+    GC_Shutdown();
+    DataStructures_FreeAll();
+    Code_FreeTable();
+    GC_CollectNow();
+    GC_FlushAndReset();
+    // Last, once nothing is freed any more: the emptied structs, pairs and
+    // accessors kept for reuse are deleted.
+    ZBObjectBase_DeleteRecycled();
+}
+
 void Runner_Finalise() {
     try {
         // Nothing beside the main thread reads or writes what the steps
@@ -144,21 +162,7 @@ void Runner_Finalise() {
         // starts with none open.
         AsyncBuffer_Reset();
         Buffer_DeleteAll();
-        // The caches that name collectable objects let go of them, then the
-        // global roots go: everything the run made becomes unreachable and
-        // the full collection frees it, so a next start in the same process
-        // begins from fresh globals and prototypes.
-        Method_ClearCache();
-        Call_ResetStatics();
-        Exception_ResetUnhandledHandler();
-        GC_Shutdown();
-        DataStructures_FreeAll();
-        Code_FreeTable();
-        GC_CollectNow();
-        GC_FlushAndReset();
-        // Last, once nothing is freed any more: the emptied structs, pairs
-        // and accessors kept for reuse are deleted.
-        ZBObjectBase_DeleteRecycled();
+        Runner_ReleaseScriptObjects();
         // Nothing of the package's texts is named any more.
         DataPackage_SetLoaded(nullptr, 0);
         Run_SetRunning(false);

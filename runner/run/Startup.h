@@ -85,6 +85,12 @@ void Runner_StopJobs();
 // recording or playback, the sockets and servers, and the wallpaper link.
 void Runner_StopBackgroundWork();
 
+// The end of a run's script objects: the caches and roots that hold them let
+// go, the data structures and the code table are released and a full
+// collection frees what the run made (Runner_Finalise, once rooms, instances
+// and the package's assets are gone).
+void Runner_ReleaseScriptObjects();
+
 // The end of a run: rooms, instances, objects, the file layer's open files
 // and folders, buffers, data structures and the code table are released and
 // a full collection runs.

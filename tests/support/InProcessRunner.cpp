@@ -43,12 +43,15 @@
 #include "runner/io/FilePath.h"
 #include "runner/io/GameSave.h"
 #include "runner/io/SaveArea.h"
+#include "runner/net/AsyncEvent.h"
+#include "runner/net/Wallpaper.h"
 #include "runner/object/Event_Dispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Instance_Setup.h"
 #include "runner/object/MPGrid.h"
 #include "runner/object/Object_Class.h"
 #include "runner/object/Path.h"
+#include "runner/object/TimeSource.h"
 #include "runner/object/Timeline.h"
 #include "runner/room/Asset.h"
 #include "runner/room/Background.h"
@@ -93,6 +96,13 @@ void Runner_Reset() {
     g_ErrorsThrow = false;
     // A new start draws its frames, whatever the last game switched off.
     g_DrawEventsEnabled = true;
+    // Time sources, undelivered asynchronous results and the wallpaper
+    // link's structs hold the game's methods, structs and maps: they go
+    // first, as at the end of a run, so that none of them reaches the next
+    // game.
+    TimeSource_DestroyAll();
+    AsyncEvent_FreeAll();
+    Wallpaper_Reset();
     // GIF captures that were never saved go with their buffers.
     Gif_CloseAll();
     Buffer_DeleteAll();
@@ -147,6 +157,13 @@ void Runner_Reset() {
     // generator stands where seeding with 0 puts it, whatever the cases
     // before it drew, so a case plays alike in every order.
     Random_SetSeed(0);
+    // Last, as at the end of a run: the collector's roots and caches let go
+    // and a full collection frees every struct, array and method the game
+    // made. A load makes a new global object without freeing the old one,
+    // which would otherwise keep all it reaches alive for the rest of the
+    // program: the heap and the allocator's set of live blocks would then
+    // grow with every case.
+    Runner_ReleaseScriptObjects();
 }
 
 void MainLoop_SetClock(MainLoopClock clock, MainLoopSleep sleep) {

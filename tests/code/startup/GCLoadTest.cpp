@@ -10,7 +10,9 @@
 #include "runner/code/Code_Exception.h"
 #include "runner/code/Code_GC.h"
 #include "runner/code/Code_Object.h"
+#include "runner/code/Code_Function.h"
 #include "runner/code/Code_Value.h"
+#include "runner/object/TimeSource.h"
 #include "runner/run/Startup.h"
 #include "tests/support/InProcessRunner.h"
 #include "tests/run/ConsoleCapture.h"
@@ -30,13 +32,18 @@ std::set<ZBObjectBase*> TableObjects() {
     return objects;
 }
 
-TEST(GCLoad, EverythingTheGameFileLoadMakesIsInTheOldestGeneration) {
+void InitialiseOnce() {
     static bool initialised = false;
     if (!initialised) {
         Runner_InitSubsystems();
         initialised = true;
     }
-    ConsoleCapture console;
+}
+
+// The small game of the startup tests, its script file's top-level code
+// keeping a method in a global, and an animation curve: the load makes it and
+// its channel as managed objects.
+std::vector<uint8_t> GamePackage() {
     pack::Builder b;
     pack::GeneralInfo general;
     general.roomOrder = {0};
@@ -48,12 +55,17 @@ TEST(GCLoad, EverythingTheGameFileLoadMakesIsInTheOldestGeneration) {
     pack::ObjectInfo game;
     game.name = "oGame";
     pack::WriteObjects(b, {game});
-    // An animation curve: the load makes it and its channel as managed objects.
     pack::CurveChannelInfo channel;
     channel.name = "x";
     channel.points = {{0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}};
     pack::WriteAnimCurves(b, {{true, "curve", {channel}}});
-    std::vector<uint8_t> package = b.Build();
+    return b.Build();
+}
+
+TEST(GCLoad, EverythingTheGameFileLoadMakesIsInTheOldestGeneration) {
+    InitialiseOnce();
+    ConsoleCapture console;
+    std::vector<uint8_t> package = GamePackage();
     Runner_Reset();
 
     ASSERT_TRUE(Runner_LoadCode(package.data(), package.size())) << console.text;
@@ -74,6 +86,33 @@ TEST(GCLoad, EverythingTheGameFileLoadMakesIsInTheOldestGeneration) {
 
     g_ErrorsThrow = false;
     Runner_Reset();
+    Error_ClearLast();
+}
+
+// A reset lets go of everything the game made, as the end of a run does. A
+// load makes a new global object: the one before it, left in place, would
+// keep every struct, method and array of the earlier game in the object table
+// for the rest of the program, and a time source of that game would still
+// fire in the next one.
+TEST(GCLoad, AResetLetsGoOfEverythingTheGameMade) {
+    InitialiseOnce();
+    ConsoleCapture console;
+    std::vector<uint8_t> package = GamePackage();
+    Runner_Reset();
+    const size_t before = TableObjects().size();
+
+    ASSERT_TRUE(Runner_LoadPackage(package.data(), package.size())) << console.text;
+    ASSERT_NE(g_GlobalObject, nullptr);
+    EXPECT_GT(TableObjects().size(), before);
+    RValue callback;
+    Value_InitReal(&callback, kFunctionIdScriptBase + 0);
+    const int32_t source = TimeSource_Create(kTimeSourceGameId, 10, kTimeSourceFrames, &callback, nullptr, 1, 0);
+    ASSERT_TRUE(TimeSource_Exists(source));
+
+    Runner_Reset();
+    EXPECT_EQ(g_GlobalObject, nullptr);
+    EXPECT_LE(TableObjects().size(), before);
+    EXPECT_FALSE(TimeSource_Exists(source));
     Error_ClearLast();
 }
 
