@@ -121,9 +121,14 @@ int64_t JobWorker::AddJob(JobRoutine routine, void* spare, void* data, int32_t t
 
     Thread* t = thread.load();
     int32_t s = state.load();
-    if (s == kJobWorkerWaiting && t != nullptr) {
-        t->Wake();
-    } else if (s == kJobWorkerNoThread && isThreadWorker) {
+    // A sleeper is woken once the queue is let go: the wake takes the
+    // thread's lock, and a submitter that found no thread to lock above but
+    // meets one started since holds the queue without it, while another may
+    // hold the thread's lock and wait for the queue. The sleeper still finds
+    // the job: it decided to sleep under the thread's lock, which the wake
+    // waits for.
+    const bool wake = s == kJobWorkerWaiting && t != nullptr;
+    if (s == kJobWorkerNoThread && isThreadWorker) {
         // State 0 is only ever set once the previous thread was joined, so the
         // record is free to start again.
         if (t == nullptr) {
@@ -140,6 +145,7 @@ int64_t JobWorker::AddJob(JobRoutine routine, void* spare, void* data, int32_t t
 
     int64_t id = job->id;
     lock.Unlock();
+    if (wake) t->Wake();
     if (locked != nullptr) locked->Unlock();
     return id;
 }

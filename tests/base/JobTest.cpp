@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -343,6 +345,40 @@ TEST(JobManager, ConcurrentSubmittersLoseNoJob) {
         m.RunMainThreadJobs(1000);
         return ran.load() == 2000;
     }));
+}
+
+// Submitters that meet a worker before its thread exists: one of them starts
+// the thread while another, which found no thread to lock, still queues its
+// job. That one must not wake the new thread while it holds the worker's
+// queue, which a third submitter waits for while it holds the thread's lock.
+// A deadlock there never ends, so a watchdog ends the program instead.
+TEST(JobManager, SubmittersAtAWorkersFirstStartDoNotDeadlock) {
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 600 && !done.load(); ++i) Thread_SleepMs(100);
+        if (!done.load()) {
+            fprintf(stderr, "the job workers' submitters deadlocked\n");
+            std::abort();
+        }
+    });
+    for (int round = 0; round < 1000; ++round) {
+        JobManager m;
+        m.Start(3);
+        std::atomic<int> ran{0};
+        std::atomic<int> ready{0};
+        std::vector<std::thread> submitters;
+        for (int t = 0; t < 4; ++t) {
+            submitters.emplace_back([&] {
+                ready.fetch_add(1);
+                while (ready.load() < 4) std::this_thread::yield();
+                for (int i = 0; i < 20; ++i) m.Submit(&CountJob, nullptr, &ran, -1, nullptr, 0, false);
+            });
+        }
+        for (auto& s : submitters) s.join();
+        ASSERT_TRUE(WaitFor([&] { return ran.load() == 80; })) << "round " << round;
+    }
+    done.store(true);
+    watchdog.join();
 }
 
 TEST(JobManager, DestroyingTheManagerEndsBusyAndIdleWorkers) {
