@@ -138,6 +138,18 @@ int RunReverse(const char* path) {
 
 }  // namespace
 
+// The runner's start-up makes a temporary folder for the process, which the
+// end of a run removes; a test program ends without that end, so the folder
+// is removed here (in the programs that link the runner) rather than left in
+// the system's temporary folder after every run.
+void Temp_DeleteFolder() __attribute__((weak));
+
+namespace {
+void RemoveRunnerTempFolder() {
+    if (&Temp_DeleteFolder != nullptr) Temp_DeleteFolder();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     if (const char* child = std::getenv("KW_TEST_CHILD"); child && *child) {
         testchild::Entry entry = testchild::Find(child);
@@ -154,8 +166,14 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]).rfind("--gtest_internal_run_death_test", 0) == 0) deathTestChild = true;
     testing::InitGoogleTest(&argc, argv);
     if (deathTestChild) return RUN_ALL_TESTS();
-    if (const char* reverse = std::getenv("KW_TEST_REVERSE_OF"); reverse && *reverse) return RunReverse(reverse);
+    if (const char* reverse = std::getenv("KW_TEST_REVERSE_OF"); reverse && *reverse) {
+        const int result = RunReverse(reverse);
+        RemoveRunnerTempFolder();
+        return result;
+    }
     if (const char* out = std::getenv("KW_TEST_ORDER_OUT"); out && *out)
         testing::UnitTest::GetInstance()->listeners().Append(new OrderWriter(out));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    RemoveRunnerTempFolder();
+    return result;
 }
