@@ -77,7 +77,7 @@ struct ProjectileStep : kwl::Frame {
     void Wake();
     void Hit();
     // With the enemy as self and the projectile as other: false when the
-    // head refuses an enemy it cannot harm.
+    // head refuses an enemy it cannot harm, and then no hit reaction runs.
     bool Damage();
 };
 
@@ -219,6 +219,10 @@ void ProjectileStep::Hit() {
 bool ProjectileStep::Damage() {
     Val direction = Sign(other[speed_H]);
     if (IsTrue(self[canDie])) {
+        // An enemy's own shot is never damaged by a player projectile (nor
+        // taken off the room's enemy count), but the hit reaction still runs:
+        // this comes before the head's refusal below.
+        if (IsTrue(self[isProjectile])) return true;
         if (kind == kOwnedShot && (Not(self[canBeAttacked_Front]) || Not(self[canBeAttacked_Back]))) return false;
         Call(enemy_Damage, undefined, undefined, undefined, direction, undefined, undefined);
         return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/game/StageFixture.h"
+#include "tests/game/TableCopy.h"
 
 KWL_BUILTIN(instance_find);
 KWL_BUILTIN(layer_create);
@@ -927,8 +928,8 @@ protected:
         }
         return shot;
     }
-    Val Enemy(double x, double y) {
-        Val e = Placed(x, y, kEnemy);
+    Val Enemy(double x, double y, int32_t object = kEnemy) {
+        Val e = Placed(x, y, object);
         Of(e)[isSpawned] = 1;
         Of(e)[regenerating] = 0;
         Of(e)[canDie] = 1;
@@ -1305,6 +1306,111 @@ TEST_F(Projectile, AnAttackPillarStartsOnlyWhenStruckFromBelowWithinItsSides) {
         if (strikes) EXPECT_EQ(sounds[0].args, (std::vector<double>{82, 80, 0})) << c.what;
         EXPECT_EQ(CallsOf("collision_Projectile_Player").size(), strikes ? 1u : 0u) << c.what;
         frame->Call(fn::instance_destroy, pillar);
+        frame->Call(fn::instance_destroy, shot);
+    }
+}
+
+// The player projectiles against enemies with the game's own damage and
+// hit-reaction scripts. The still enemy (1126) sits under the walking enemy
+// parent, as the pushed one it turns into does, so that the projectile's
+// search over the enemy family meets it.
+class ProjectileOnEnemies : public Projectile {
+protected:
+    std::vector<uint8_t> Package() override {
+        static const std::vector<uint8_t> package = [] {
+            gametest::TableCopy table;
+            table.Object(a::kStillEnemy).parent = a::pEnemy_3_Walking;
+            table.Bind();
+            return table.Package(gametest::BarePlayers());
+        }();
+        return package;
+    }
+    void SetUp() override {
+        m_check = Runner_SetPackageCheck(nullptr);
+        Projectile::SetUp();
+        m_swaps.clear();
+        Record(sfx_Play, actortest_sfx_Play);
+    }
+    void TearDown() override {
+        Projectile::TearDown();
+        Runner_SetPackageCheck(m_check);
+    }
+    // The hit reaction's pause: half the projectile's collision window.
+    double ReactionPause(const Val& shot) { return V(shot, collisionPause_Window) * 0.5; }
+    Runner_PackageCheck m_check = nullptr;
+};
+
+TEST_F(ProjectileOnEnemies, AnEnemysShotTakesNoDamageButTheProjectileStillReacts) {
+    for (int32_t kind : {kLob, kFloater, kHead, kTongue}) {
+        SCOPED_TRACE(kind);
+        // A shooting enemy far off fires a shot that sits where the player's
+        // projectile arrives.
+        Val shooter = Enemy(600, 100);
+        Val enemyShot = On(shooter, action_Shoot, Obj(a::pProjectile), 1, 0, 100, 100, 0);
+        ASSERT_EQ(V(enemyShot, isProjectile), 1);
+        ASSERT_EQ(V(enemyShot, canDie), 1);
+        EXPECT_EQ(V(enemyShot, canBeAttacked_Front), 0);  // the head could not harm it anyway
+        const double hp0 = V(enemyShot, hp);
+        Val shot = Shot(kind, 98, 100, 2, 0);
+        Of(shot)[trailTimer] = 0;
+        global[g::Bonus_Enemies] = 5;
+        Step();
+        EXPECT_EQ(V(enemyShot, hp), hp0);
+        EXPECT_NE(V(enemyShot, destroy), 9999);
+        EXPECT_EQ(V(enemyShot, collisionPause), 0);
+        EXPECT_EQ(G(g::Bonus_Enemies), 5);
+        EXPECT_TRUE(Active(enemyShot));
+        EXPECT_EQ(V(shot, collisionPause), ReactionPause(shot));
+        for (const Val& inst : {shooter, enemyShot, shot}) {
+            if (Active(inst)) frame->Call(fn::instance_destroy, inst);
+        }
+    }
+}
+
+TEST_F(ProjectileOnEnemies, EnemiesThatCannotDieArePushedOrReplacedAndTheProjectileReacts) {
+    frame->Call(layer_create, 0, "Enemies"_s);
+    struct Case {
+        const char* what;
+        int32_t enemy;
+        double shotSpeed, savedSpeed, moveSpeed;
+        double pushed;  // the enemy's speed_H after the hit
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"pushed, slow: at least a pixel", a::kPushedEnemy, 2, 0.5, 0, 1, false},
+        {"pushed leftwards by its own speed", a::kPushedEnemy, -2, 2, 0, -1.6, false},
+        {"still and standing: replaced", a::kStillEnemy, 2, 0, 0, 0, true},
+        {"still but moving: unchanged", a::kStillEnemy, 2, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Val e = Enemy(100, 100, c.enemy);
+        Of(e)[canDie] = 0;
+        Of(e)[speed_H] = 0;
+        Of(e)[saved_move_Speed] = c.savedSpeed;
+        Of(e)[move_Speed] = c.moveSpeed;
+        Of(e)[origin_X] = 90;
+        Of(e)[depth] = 7;
+        Val shot = Shot(kHead, 100 - c.shotSpeed, 100, c.shotSpeed, 0);
+        Step();
+        EXPECT_EQ(V(shot, collisionPause), ReactionPause(shot));
+        const double pushedOnes = Real(frame->Call(instance_number, Obj(a::kPushedEnemy)));
+        if (c.replaced) {
+            EXPECT_FALSE(Active(e));
+            ASSERT_EQ(pushedOnes, 1);
+            Val fresh = frame->Call(instance_find, Obj(a::kPushedEnemy), 0);
+            EXPECT_EQ(V(fresh, x), 100);
+            EXPECT_EQ(V(fresh, origin_X), 90);
+            EXPECT_EQ(V(fresh, depth), 7);
+            EXPECT_EQ(V(fresh, isSpawned), 1);
+            EXPECT_EQ(V(fresh, destroyOnDespawn), 1);
+            frame->Call(fn::instance_destroy, fresh);
+        } else {
+            ASSERT_TRUE(Active(e));
+            EXPECT_NEAR(V(e, speed_H), c.pushed, 1e-9);
+            EXPECT_EQ(pushedOnes, c.enemy == a::kPushedEnemy ? 1 : 0);
+            frame->Call(fn::instance_destroy, e);
+        }
         frame->Call(fn::instance_destroy, shot);
     }
 }
