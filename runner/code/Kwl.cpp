@@ -257,6 +257,40 @@ void Str::BuildAll() {
     for (Str* s = g_strFirst; s != nullptr; s = s->m_next) s->get();
 }
 
+namespace {
+
+// The names Has(g::name) hands variable_global_exists as strings, each made
+// once and kept until exit: game code asks for a few globals many times a
+// frame, and a string made and released per test cost more than the test.
+// The table is direct-mapped by the name's text pointer; an entry whose text
+// is not the name's (another name landed on it) is made anew, so a kept
+// string always reads as the name it stands for. Each holds its own copy of
+// the text, so a name whose text goes away leaves no kept value pointing at
+// it.
+constexpr size_t kKeptNameStrings = 64;
+RValue g_keptNameStrings[kKeptNameStrings];
+
+const RValue* KeptNameString(const char* text) {
+    RValue* kept = &g_keptNameStrings[(reinterpret_cast<uintptr_t>(text) >> 3) % kKeptNameStrings];
+    if (Value_Kind(kept) == VALUE_STRING && kept->str != nullptr && kept->str->text != nullptr &&
+        strcmp(kept->str->text, text) == 0) {
+        return kept;
+    }
+    if (Value_Kind(kept) == VALUE_STRING) Value_Free(kept);
+    Value_InitString(kept, text);
+    return kept;
+}
+
+void ReleaseKeptNameStrings() {
+    for (RValue& kept : g_keptNameStrings) {
+        if (Value_Kind(&kept) != VALUE_STRING) continue;
+        Value_Free(&kept);
+        Value_InitUnset(&kept);
+    }
+}
+
+}  // namespace
+
 // Each constant gives up the value's share of its record: a record no other
 // value holds is freed (never its text); one still held lives on, and a
 // constant used again is built anew.
@@ -1002,9 +1036,7 @@ bool Frame::Has(const GlobalAt& name) const {
     Mark(name.at);
     int32_t row = RowOf("variable_global_exists", &s_globalRow);
     if (row < 0) return false;
-    Val text;
-    Value_InitString(&text.v, name.global.text);
-    RValue* args[] = {&text.v};
+    RValue* args[] = {const_cast<RValue*>(KeptNameString(name.global.text))};
     Val result;
     Builtin_CallByIndex(m_self, m_other, &result.v, 1, row, args);
     return Value_ToBool(&result.v);
@@ -1036,6 +1068,9 @@ void Kwl_InitRuntime() {
     static bool s_releaseAtExit = false;
     if (!s_releaseAtExit) {
         s_releaseAtExit = true;
-        atexit([] { kwl::Str::ReleaseAll(); });
+        atexit([] {
+            kwl::Str::ReleaseAll();
+            kwl::ReleaseKeptNameStrings();
+        });
     }
 }

@@ -135,6 +135,14 @@ CInstance* g_layerScriptInstance = nullptr;
 
 // Every layer taken from the pool and not yet given back.
 std::unordered_set<CLayer*> g_liveLayers;
+// The live layers whose begin script, end script or effect holds a value the
+// collector traces (a method, a struct, an array): the only ones the layer
+// root has anything to mark in. A game keeps every room's layers alive, some
+// thousands, and nearly all of them hold script numbers and no effect, so
+// walking them all in every collection cost more than the rest of the roots.
+// Kept by the three setters, the only writers of those values, and by
+// Layer_Release.
+std::unordered_set<CLayer*> g_layersHoldingValues;
 
 // Keeps what layers hold reachable for the collector: the begin and end
 // scripts (method values among them) and the effect of every live layer.
@@ -165,7 +173,7 @@ LayerValueRoot::~LayerValueRoot() {
 
 bool LayerValueRoot::Mark() {
     if (!ZBObjectBase::Mark()) return false;
-    for (CLayer* layer : g_liveLayers) {
+    for (CLayer* layer : g_layersHoldingValues) {
         GC_MarkValue(&layer->beginScript);
         GC_MarkValue(&layer->endScript);
         GC_MarkValue(&layer->effect);
@@ -309,6 +317,7 @@ CLayer* Layer_New() {
 void Layer_Release(CLayer* layer) {
     if (layer == nullptr) return;
     g_liveLayers.erase(layer);
+    g_layersHoldingValues.erase(layer);
     // A layer of the package's rooms names itself with the package's text,
     // which its background and tilemap elements name themselves with too.
     if (!DataPackage_Contains(layer->name)) Memory_Free(const_cast<char*>(layer->name), 0);
@@ -464,25 +473,42 @@ void StoreLayerValue(RValue* slot, const RValue* value) {
     Value_Assign(slot, value);
 }
 
+// The kinds GC_MarkValue traces.
+bool IsTracedValue(const RValue* value) {
+    const uint32_t kind = Value_Kind(value);
+    return kind == VALUE_ARRAY || kind == VALUE_OBJECT || kind == VALUE_ACCESSOR;
+}
+
+// Stores value in one of layer's three held values and keeps the layer's
+// place among those the root marks.
+void StoreHeldValue(CLayer* layer, RValue* slot, const RValue* value) {
+    StoreLayerValue(slot, value);
+    if (IsTracedValue(&layer->beginScript) || IsTracedValue(&layer->endScript) || IsTracedValue(&layer->effect)) {
+        g_layersHoldingValues.insert(layer);
+    } else {
+        g_layersHoldingValues.erase(layer);
+    }
+}
+
 }  // namespace
 
 void Layer_SetBeginScript(CLayer* layer, const RValue* value) {
     if (layer == nullptr || value == nullptr) return;
     if (!Value_IsScriptKind(value)) Error_ReportRuntime("%s :: invalid script reference", "layer_script_begin");
-    StoreLayerValue(&layer->beginScript, value);
+    StoreHeldValue(layer, &layer->beginScript, value);
     if (Layer_IsScriptUsable(value)) Layer_GetScriptInstance(true);
 }
 
 void Layer_SetEndScript(CLayer* layer, const RValue* value) {
     if (layer == nullptr || value == nullptr) return;
     if (!Value_IsScriptKind(value)) Error_ReportRuntime("%s :: invalid script reference", "layer_script_end");
-    StoreLayerValue(&layer->endScript, value);
+    StoreHeldValue(layer, &layer->endScript, value);
     if (Layer_IsScriptUsable(value)) Layer_GetScriptInstance(true);
 }
 
 void Layer_SetEffect(CLayer* layer, const RValue* value) {
     if (layer == nullptr || value == nullptr) return;
-    StoreLayerValue(&layer->effect, value);
+    StoreHeldValue(layer, &layer->effect, value);
 }
 
 void Layer_RunScript(int32_t layerId, const RValue* value, int32_t eventType, int32_t eventSubtype) {

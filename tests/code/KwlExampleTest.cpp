@@ -808,6 +808,20 @@ TEST_F(KwlAccess, MembersByRuntimeTextAndPresenceTests) {
     EXPECT_EQ(g_reports.back(), "member name is not a string (number)");
 }
 
+// Has(g::name) hands variable_global_exists the name's own text every time,
+// also once another text has taken the place an earlier name's text had.
+TEST_F(KwlAccess, AGlobalsPresenceTestAsksForTheNamesOwnText) {
+    kwl::Frame frame("kwltest", player, player);
+    char text[] = "pause_All";
+    NameList list;
+    kwl::Global name(text, __FILE__, __LINE__, list);
+    EXPECT_TRUE(frame.Has(name));
+    memcpy(text, "pause_Non", sizeof text);
+    EXPECT_FALSE(frame.Has(name));
+    memcpy(text, "pause_All", sizeof text);
+    EXPECT_TRUE(frame.Has(name));
+}
+
 // Kept proxies and C++ text are refused when the game is compiled.
 static_assert(!std::is_constructible_v<kwl::Val, const kwl::Ref&>, "a kept proxy is no value");
 static_assert(!std::is_constructible_v<kwl::In, const kwl::Ref&>, "a kept proxy is no argument");

@@ -285,6 +285,58 @@ TEST_F(EffectScriptTest, TheCollectorRunsTheEffectsCleanupOnce) {
     EXPECT_EQ(Calls(), std::vector<std::string>({"cleanup 5"}));
 }
 
+// The layers' root keeps a method that a layer's begin or end script holds:
+// while either script still holds one, once the other no longer does, and
+// not after neither does. Weak references held by globals tell whether the
+// collector found each method unreachable.
+TEST_F(EffectScriptTest, ALayersScriptMethodLivesWhileTheLayerHoldsIt) {
+    Room_Start(0, true);
+    ASSERT_NE(CurrentRoom, nullptr);
+    CLayer* layer = CurrentRoom->GetLayer(kSecondLayer);
+    ASSERT_NE(layer, nullptr);
+    auto newMethod = [](const char* watcher) {
+        RValue v;
+        Value_InitObject(&v, FunctionObject_Create(
+                                 [](RValue* result, ZBObjectBase*, ZBObjectBase*, int, RValue*) {
+                                     Value_InitUndefined(result);
+                                 },
+                                 0, false));
+        auto* weak = new CWeakRef();
+        weak->SetTarget(v.obj);
+        v.obj->AddWeakRef(weak);
+        RValue held;
+        Value_InitObject(&held, weak);
+        g_GlobalObject->AddValue(watcher, &held, kPropertyPut);
+        Value_Free(&held);
+        return std::pair{v, weak};
+    };
+    auto [begin, beginWatch] = newMethod("fxtest_begin_watch");
+    auto [end, endWatch] = newMethod("fxtest_end_watch");
+    RValue none;
+    Value_InitReal(&none, -1);
+    Layer_SetBeginScript(layer, &begin);
+    Layer_SetEndScript(layer, &end);
+    Value_Free(&begin);
+    Value_Free(&end);
+    GC_CollectNow();
+    EXPECT_NE(beginWatch->target, nullptr);
+    EXPECT_NE(endWatch->target, nullptr);
+
+    Layer_SetBeginScript(layer, &none);
+    GC_CollectNow();
+    EXPECT_EQ(beginWatch->target, nullptr);
+    EXPECT_NE(endWatch->target, nullptr) << "the end script still holds its method";
+
+    Layer_SetEndScript(layer, &none);
+    GC_CollectNow();
+    EXPECT_EQ(endWatch->target, nullptr);
+    RValue undefined;
+    Value_InitUndefined(&undefined);
+    g_GlobalObject->AddValue("fxtest_begin_watch", &undefined, kPropertyPut);
+    g_GlobalObject->AddValue("fxtest_end_watch", &undefined, kPropertyPut);
+    Room_End(false);
+}
+
 TEST_F(EffectScriptTest, GameEndTakesEveryRoomsEffectsAway) {
     Room_Start(0, true);
     CRoom* running = CurrentRoom;
