@@ -200,23 +200,73 @@ void CCamera::SetProjMatrix(const float* m) {
     DeriveProducts(this);
 }
 
+namespace {
+
+// What a rebuild around a centre starts from, and the matrices it made: the
+// cameras of a package's room views mostly look at the same rectangle, and
+// one made like the last one takes its matrices instead of inverting three.
+struct RebuildInput {
+    float cx, cy, width, height, angle;
+    bool perspective;
+};
+struct RebuildMemo {
+    RebuildInput input;
+    float projection[16], view[16], viewProjection[16];
+    float invProjection[16], invView[16], invViewProjection[16];
+    bool plain2D;
+    bool valid = false;
+};
+RebuildMemo g_lastRebuild;
+
+// Bit for bit, so that a negative zero or a NaN is never taken for another
+// input that would build other matrices.
+bool SameInput(const RebuildInput& a, const RebuildInput& b) {
+    return memcmp(&a.cx, &b.cx, 5 * sizeof(float)) == 0 && a.perspective == b.perspective;
+}
+
+}  // namespace
+
 void CCamera::RebuildAround(float cx, float cy) {
     const bool perspective = projection[11] != 0;
+    const RebuildInput input{cx, cy, viewWidth, viewHeight, angle, perspective};
+    RebuildMemo& memo = g_lastRebuild;
+    if (memo.valid && SameInput(memo.input, input)) {
+        memcpy(projection, memo.projection, sizeof projection);
+        memcpy(view, memo.view, sizeof view);
+        memcpy(viewProjection, memo.viewProjection, sizeof viewProjection);
+        memcpy(invProjection, memo.invProjection, sizeof invProjection);
+        memcpy(invView, memo.invView, sizeof invView);
+        memcpy(invViewProjection, memo.invViewProjection, sizeof invViewProjection);
+        plain2D = memo.plain2D;
+        dirty = false;
+        return;
+    }
     const float a = angle * kDegToRad;
     const float eye[3] = {cx, cy, perspective ? -viewWidth : kEyeZ};
     const float at[3] = {cx, cy, 0};
     const float up[3] = {sinf(-a), cosf(-a), 0};
-    float v[16], p[16];
-    Matrix_BuildLookAt(v, eye, at, up);
+    Matrix_BuildLookAt(view, eye, at, up);
     if (perspective) {
         const float h = viewWidth != 0 ? -(viewHeight / viewWidth) : 0.0f;
-        Matrix_BuildPerspective(p, 1.0f, h, kPerspectiveNear, kFar);
+        Matrix_BuildPerspective(projection, 1.0f, h, kPerspectiveNear, kFar);
     } else {
-        Matrix_BuildOrtho(p, viewWidth, viewHeight, kNear, kFar);
+        Matrix_BuildOrtho(projection, viewWidth, viewHeight, kNear, kFar);
     }
-    SetViewMatrix(v);
-    SetProjMatrix(p);
+    // As SetViewMatrix then SetProjMatrix leave them, with the products
+    // derived once, from the final pair.
+    Invert(invView, view);
+    Invert(invProjection, projection);
+    DeriveProducts(this);
     dirty = false;
+    memo.input = input;
+    memcpy(memo.projection, projection, sizeof projection);
+    memcpy(memo.view, view, sizeof view);
+    memcpy(memo.viewProjection, viewProjection, sizeof viewProjection);
+    memcpy(memo.invProjection, invProjection, sizeof invProjection);
+    memcpy(memo.invView, invView, sizeof invView);
+    memcpy(memo.invViewProjection, invViewProjection, sizeof invViewProjection);
+    memo.plain2D = plain2D;
+    memo.valid = true;
 }
 
 void CCamera::Rebuild() { RebuildAround(viewX + viewWidth / 2, viewY + viewHeight / 2); }
@@ -323,10 +373,20 @@ void CCameraManager::Grow(int32_t n) {
 
 int32_t CCameraManager::FreeSlot() {
     if (capacity == 0) Grow(1);
-    for (int32_t i = firstFreeStart < 0 ? 0 : firstFreeStart; i < capacity; ++i) {
-        if (slots[i] == nullptr) return i;
+    // Every slot below the lowest free one is taken: the search starts there
+    // when that lies past the first-free start (a package's thousands of view
+    // cameras are placed one after another, and each search from the start
+    // of the table made their load quadratic).
+    const int32_t start = firstFreeStart < 0 ? 0 : firstFreeStart;
+    const bool fromLowest = lowestFree >= start;
+    for (int32_t i = fromLowest ? lowestFree : start; i < capacity; ++i) {
+        if (slots[i] == nullptr) {
+            if (fromLowest) lowestFree = i;
+            return i;
+        }
     }
     const int32_t at = capacity;
+    if (fromLowest) lowestFree = at;
     Grow(capacity * 2 > at ? capacity * 2 : at + 1);
     return at;
 }
@@ -413,6 +473,7 @@ void CCameraManager::DestroyCamera(int32_t id) {
     SurfaceStack_ForgetCamera(id);
     delete c;
     slots[at] = nullptr;
+    if (at < lowestFree) lowestFree = at;
     if (cachedSlot == at) cachedSlot = -1;
     for (CCamera*& v : viewCameras) {
         if (v == c) v = nullptr;
@@ -459,6 +520,7 @@ void CCameraManager::DestroyCameras() {
     active = nullptr;
     fallback = nullptr;
     cachedSlot = -1;
+    lowestFree = 0;
 }
 
 void CCameraManager::DestroyAll() {
@@ -491,6 +553,7 @@ void CCameraManager::Reset() {
     slots = nullptr;
     capacity = 0;
     firstFreeStart = 0;
+    lowestFree = 0;
 }
 
 // ---- the room draw's camera calls ----

@@ -96,6 +96,7 @@ public:
     CCamera* viewCameras[kCameraViewEntries] = {};
     int32_t capacity = 0;
     int32_t firstFreeStart = 0;           // the free-slot search starts here
+    int32_t lowestFree = 0;               // no slot below it is free: the search skips them
     int32_t cachedSlot = -1;              // slot of the last camera found or made
     CCamera* fallback = nullptr;          // stands in for a missing default camera
 

@@ -47,6 +47,99 @@ TEST_F(CameraTest, NewCamerasTakeFreeSlotsAndTheTableDoubles) {
     EXPECT_EQ(m.capacity, 8);
 }
 
+// The search for a free slot skips the taken ones below the lowest free slot;
+// whatever frees a slot (one camera, every camera, a room's end) lets the
+// next camera take the lowest free slot again.
+TEST_F(CameraTest, EveryFreedSlotIsFoundAgainLowestFirst) {
+    for (int i = 0; i < 6; ++i) m.CreateCamera();
+    m.DestroyCamera(4);
+    m.DestroyCamera(2);
+    EXPECT_EQ(m.CreateCamera()->id, 2);
+    EXPECT_EQ(m.CreateCamera()->id, 4);
+    EXPECT_EQ(m.CreateCamera()->id, 6);
+    // A camera placed at an id fills that slot only.
+    m.DestroyCamera(1);
+    ASSERT_TRUE(m.InsertAt(new CCamera(), 0));
+    EXPECT_EQ(m.CreateCamera()->id, 1);
+    m.DestroyCameras();
+    EXPECT_EQ(m.CreateCamera()->id, 0);
+    EXPECT_EQ(m.CreateCamera()->id, 1);
+    // Package views take slots 0..2, a room's copies the next ones: after the
+    // room's end its copies' slots are taken again.
+    CRoomView view;
+    view.wview = 64;
+    view.hview = 48;
+    m.DestroyCameras();
+    for (int i = 0; i < 3; ++i) m.CreateFromView(view);
+    m.firstFreeStart = m.cachedSlot;
+    EXPECT_EQ(m.CloneForView(0)->id, 3);
+    EXPECT_EQ(m.CloneForView(1)->id, 4);
+    m.RoomEnd();
+    EXPECT_EQ(m.CreateCamera()->id, 3);
+}
+
+// A camera rebuilt for the same rectangle as the one before takes the same
+// matrices; one that differs from it in anything (position, size, angle,
+// a negative zero, the projection's kind) gets the matrices a rebuild from
+// scratch gives.
+TEST_F(CameraTest, ARebuildMatchesAFreshBuildWhateverWasBuiltBefore) {
+    auto place = [](CCamera* c, float x, float y, float w, float h, float angle, bool perspective) {
+        c->viewX = x;
+        c->viewY = y;
+        c->viewWidth = w;
+        c->viewHeight = h;
+        c->angle = angle;
+        c->projection[11] = perspective ? 1.0f : 0.0f;
+    };
+    // Bit for bit: a zero's sign counts.
+    auto matrices = [](const CCamera* c) {
+        std::vector<uint32_t> all;
+        for (const float* mx : {c->projection, c->view, c->viewProjection, c->invProjection, c->invView,
+                                c->invViewProjection}) {
+            for (int i = 0; i < 16; ++i) {
+                uint32_t bits;
+                memcpy(&bits, &mx[i], sizeof bits);
+                all.push_back(bits);
+            }
+        }
+        all.push_back(c->plain2D ? 1 : 0);
+        return all;
+    };
+    struct Case {
+        float x, y, w, h, angle;
+        bool perspective;
+    };
+    const Case base{10, 20, 320, 180, 0, false};
+    const Case cases[] = {
+        base,
+        {11, 20, 320, 180, 0, false},
+        {10, 21, 320, 180, 0, false},
+        {10, 20, 330, 180, 0, false},
+        {10, 20, 320, 190, 0, false},
+        {10, 20, 320, 180, 30, false},
+        {10, 20, 320, 180, -0.0f, false},
+        {10, 20, 320, 180, 0, true},
+    };
+    for (const Case& c : cases) {
+        // The rectangle after the base one, and after an unrelated one.
+        CCamera* before = m.CreateCamera();
+        place(before, base.x, base.y, base.w, base.h, base.angle, base.perspective);
+        before->Rebuild();
+        CCamera* afterBase = m.CreateCamera();
+        place(afterBase, c.x, c.y, c.w, c.h, c.angle, c.perspective);
+        afterBase->Rebuild();
+        CCamera* other = m.CreateCamera();
+        place(other, 500, 600, 64, 64, 45, !c.perspective);
+        other->Rebuild();
+        CCamera* fresh = m.CreateCamera();
+        place(fresh, c.x, c.y, c.w, c.h, c.angle, c.perspective);
+        fresh->Rebuild();
+        EXPECT_EQ(matrices(afterBase), matrices(fresh)) << c.x << " " << c.y << " " << c.w << " " << c.h << " "
+                                                        << c.angle << " " << c.perspective;
+        EXPECT_FALSE(afterBase->dirty);
+    }
+}
+
 TEST_F(CameraTest, InsertAtGrowsAndReplaces) {
     m.CreateCamera();
     // Beyond the table: twice the capacity, or the id + 16 when that is short.
