@@ -331,11 +331,12 @@ void DamageEndStep::SlideBack() {
 // The count is over: the struck player back in play on its spot.
 void DamageEndStep::Finish() {
     Val partner = self[otherPlayer];
-    for (auto each : With(partner)) {
-        if (IsTrue(self[isCompanion])) {
-            if (IsTrue(self[isMultiplayer_Tag])) Call(tradeControl, 1, 0, 1);
-            self[isCompanion] = 0;
-        }
+    if (IsTrue(Of(partner)[isCompanion])) {
+        // The trade runs on the actor, whose otherPlayer is the partner: the
+        // partner takes control and the actor's motion, in place of the
+        // struck player.
+        if (IsTrue(Of(partner)[isMultiplayer_Tag])) Call(tradeControl, 1, 0, 1);
+        for (auto each : With(partner)) self[isCompanion] = 0;
     }
     if (IsTrue(Of(struck)[direction_V])) {
         Of(struck)[x] = self[thisX];

@@ -142,6 +142,10 @@ protected:
         Stage::TearDown();
     }
     void Record(kwl::Script& script, KwlRoutine recorder) { m_swaps.push_back(std::make_unique<Swap>(script, recorder)); }
+    // The script's own routine back in place of its recorder.
+    void Unrecord(kwl::Script& script) {
+        std::erase_if(m_swaps, [&](const std::unique_ptr<Swap>& swap) { return &swap->m_script == &script; });
+    }
     // A live controlled player, not invincible.
     Val Body(double x, double y, int32_t number = 0) {
         Val p = Player(x, y, number);
@@ -1230,6 +1234,49 @@ TEST_F(PlayerHurt, TagTeamPlayFreezesEveryoneAndWaitsForThePartnersJump) {
                              "sfx_Play(356,100,0,0.8,u,u,u,u,u)", "sfx_Play(352,100,0,0.5,5,u,u,u,u)",
                              "cutscene(0,0)", "pauseSet(0,0)"}));
     for (const Val& p : {struck, partner}) EXPECT_EQ(V(p, cooldown_Waterline), 30);
+}
+
+// The trade runs on the actor, whose otherPlayer is the partner: the
+// partner takes control and the actor's motion, whether or not the struck
+// player still held control.
+TEST_F(PlayerHurt, InTagTeamPlayTheFinishHandsControlToThePartner) {
+    global[g::option_Controls_Multiplayer] = 1;
+    global[g::option_Controls_Multiplayer_TagTeam] = 1;
+    Unrecord(tradeControl);
+    Unrecord(player_InheritStats);
+    // What the trade reads of each player besides: its trail and its tag-team buffer.
+    for (const Val& p : {struck, partner}) {
+        Of(p)[queue_Companion] = frame->Call(fn::ds_queue_create);
+        for (kwl::Var* v : {&queue_Companion_Max, &offset_X, &offset_X_Max, &offset_Y}) Of(p)[*v] = 0;
+        Of(p)[buffer_TagTeam_Window] = 20;
+    }
+    for (double struckControl : {1, 0}) {
+        SCOPED_TRACE(struckControl);
+        // As the damage script leaves them: the struck player is no longer the player.
+        Of(struck)[isPlayer] = 0;
+        Of(struck)[hasControl] = struckControl;
+        Of(struck)[speed_V] = 3;
+        Of(partner)[isPlayer] = 0;
+        Of(partner)[isCompanion] = 1;
+        Of(partner)[hasControl] = 0;
+        Of(partner)[isMultiplayer_Tag] = 1;
+        Of(partner)[speed_V] = 0;
+        Val actor = Knock();
+        SetUpStep(actor);
+        Of(actor)[h] = 46;
+        const int before = Error_ReportCount();
+        EndStep(actor);
+        EXPECT_EQ(Error_ReportCount(), before) << Error_LastText();
+        EXPECT_EQ(V(actor, invincibility), -1);
+        EXPECT_EQ(V(partner, hasControl), 1);
+        EXPECT_EQ(V(partner, isPlayer), 1);
+        EXPECT_EQ(V(partner, isCompanion), 0);
+        EXPECT_EQ(V(partner, speed_V), V(actor, speed_V));
+        EXPECT_EQ(V(struck, hasControl), struckControl);
+        EXPECT_EQ(V(struck, isPlayer), 0);
+        EXPECT_EQ(V(struck, speed_V), 3);
+        frame->Call(fn::instance_destroy, actor);
+    }
 }
 
 TEST_F(PlayerHurt, TheSetUpFreesTheStruckPlayerFromSolidsOrLeavesItWhereItWas) {
