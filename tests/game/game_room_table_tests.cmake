@@ -39,3 +39,8 @@ add_dependencies(game_two_device_play_tests game_data)
 kw_add_test(game_arcade_play_tests GL SOURCES rooms/ArcadePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_arcade_play_tests game_data)
+# The mounts ridden into the water of their rooms: swimming, strokes and
+# puffs, the charge and the dash with its trail.
+kw_add_test(game_mount_water_tests GL SOURCES rooms/MountWaterTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_mount_water_tests game_data)

@@ -1,0 +1,246 @@
+// The mounts ridden into the water of their rooms by key presses alone: each
+// mount room entered by the game's own room change, its stage's mount put
+// on by the room's entry, and the rider taken into the room's water body,
+// where it swims. The Vorido swims up to the surface, floats there, sinks
+// back when let go, and charges and dashes along the surface with a trail
+// of splashes; the Rirar walks into its pool, shoots its attack spout there
+// at the water's slower speed, strokes up puffed and deflates on the down
+// button; the Rivaza runs into its pool by itself and swims at two thirds of
+// its running speed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls.
+constexpr int kUp = 38, kRight = 39, kDown = 40;
+constexpr int kJump = 32;     // Space
+constexpr int kAttack = 90;   // Z
+constexpr int kTagTeam = 67;  // C
+// The player's swimming state.
+constexpr double kSwimming = 34;
+// Frames a rider may take from a room's start into its water.
+constexpr int kIntoTheWater = 400;
+
+struct MountRoom {
+    const char* name;
+    int32_t room;
+    int32_t mount;
+};
+const MountRoom kMountRooms[] = {
+    {"s46", a::s46, a::oVorido},  {"s46b1", a::s46b1, a::oVorido}, {"s48", a::s48, a::kRivaza},
+    {"s48b1", a::s48b1, a::kRivaza}, {"s49", a::s49, a::kRirar},    {"s49b1", a::s49b1, a::kRirar},
+};
+void PrintTo(const MountRoom& r, std::ostream* os) { *os << r.name; }
+
+class MountWater : public gametest::OneGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kAttack, kTagTeam}) IO_OnKeyUp(key, 0);
+        OneGamePlay::TearDown();
+    }
+    Val Rider() { return First(a::kPlayerOne); }
+    double R(const kwl::VarAt& name) { return V(Rider(), name); }
+    // The rider swims on its mount in a plain body of water: the body it
+    // swims in holds it, its feet under the surface.
+    bool Swimming(int32_t mount) {
+        if (R(state_MOUNT_ID) != mount || R(baseState) != kSwimming) return false;
+        const Val body = F().Of(Rider())[state_SWIM_ID];
+        if (!IsTrue(F().Call(fn::instance_exists, body)) || V(body, object_index) != a::oWater ||
+            V(body, waterType) != 0) {
+            return false;
+        }
+        return R(x) >= V(body, bbox_left) && R(x) <= V(body, bbox_right) && R(bbox_bottom) > V(body, bbox_top) &&
+               R(bbox_top) < V(body, bbox_bottom);
+    }
+    double WaterTop() { return V(F().Of(Rider())[state_SWIM_ID], bbox_top); }
+    // Enters room afresh and lets the room's entry put the mount on.
+    void EnterMounted(int32_t room, int32_t mount) {
+        ASSERT_TRUE(G().EnterAfresh(room)) << "the room was not entered";
+        ASSERT_TRUE(Until([&] { return R(state_MOUNT_ID) == mount; }, 30)) << "the room's mount was not put on" << Where();
+    }
+    // The ids and places of the land puffs (the splashes of the mounts) in
+    // the room.
+    std::map<double, double> Puffs() {
+        std::map<double, double> puffs;
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+        for (int k = 0; k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (V(e, sprite_index) == a::kSpriteLandPuff) puffs[V(e, id)] = V(e, x);
+        }
+        return puffs;
+    }
+    std::string Where() {
+        return PlayAt(m_errors) + ", base state " + std::to_string(R(baseState)) + ", pose " +
+               std::to_string(R(object_Sprite));
+    }
+};
+
+class MountRooms : public MountWater, public ::testing::WithParamInterface<MountRoom> {};
+
+// From each mount room's start the run key (or, for the Vorido, which
+// cannot move on land, the start itself) takes the rider into the room's
+// water.
+TEST_P(MountRooms, TheRiderReachesTheRoomsWaterFromItsStartAndSwimsInIt) {
+    const MountRoom& r = GetParam();
+    EnterMounted(r.room, r.mount);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    EXPECT_TRUE(Until([&] { return Swimming(r.mount); }, kIntoTheWater)) << "the rider never swam" << Where();
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_EQ(G().Room(), r.room);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, MountRooms, ::testing::ValuesIn(kMountRooms),
+                         [](const ::testing::TestParamInfo<MountRoom>& info) { return std::string(info.param.name); });
+
+// s46's body fills the room: the Vorido starts in it, swims up to the
+// surface and floats there, and sinks back slowly when let go. A full
+// charge of the tag-team button, let go, dashes it along the surface,
+// leaving a splash on its way every eighth frame.
+TEST_F(MountWater, TheVoridoSwimsToTheSurfaceThenChargesAndDashesAlongItWithASplashTrail) {
+    EnterMounted(a::s46, a::oVorido);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return Swimming(a::oVorido); }, 30)) << Where();
+
+    // Up: it rises until it breaks the surface, and stops there.
+    const double startY = R(y);
+    IO_OnKeyDown(kUp, 0, false);
+    double lastY = startY;
+    const bool stopped = Until([&] {
+        const double now = R(y);
+        const bool still = now == lastY && now < startY;
+        lastY = now;
+        return still;
+    }, 200);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(stopped) << "the swim up never stopped" << Where();
+    EXPECT_TRUE(Swimming(a::oVorido)) << Where();
+    EXPECT_LT(R(bbox_top), WaterTop()) << "it stopped under the surface";
+    EXPECT_LT(R(y), startY - 100);
+
+    // Let go, it sinks, slowly.
+    const double floated = R(y);
+    G().Frames(30);
+    EXPECT_GT(R(y), floated) << "it did not sink";
+    EXPECT_LT(R(y), floated + 15) << "it sank fast";
+
+    // Charging: the charging pose, then the full charge's once the button
+    // has been held for the charge's 45 frames.
+    IO_OnKeyDown(kTagTeam, 0, false);
+    G().Frames(20);
+    EXPECT_EQ(R(object_Sprite), 1) << "no charging pose";
+    EXPECT_FALSE(Until([&] { return R(object_Sprite) == 2; }, 23)) << "the charge was full too early";
+    EXPECT_TRUE(Until([&] { return R(object_Sprite) == 2; }, 5)) << "the charge never got full" << Where();
+    const std::map<double, double> before = Puffs();
+    const double dashFrom = R(x);
+    IO_OnKeyUp(kTagTeam, 0);
+
+    // The dash: straight on along the surface at the dash's speed (the
+    // swimming part at its bound of 2 and four of the rider's attack speed
+    // units), in the dash pose, with new splashes in a row along its way.
+    constexpr int kDashFrames = 32;
+    G().Frames(2);
+    EXPECT_EQ(R(substate_ATTACK), 36) << "no dash";
+    const double dashSpeed = 2 + 4 * R(accel_Attack_Max);
+    EXPECT_GT(dashSpeed, 3);
+    std::vector<double> trail;
+    for (int n = 0; n < kDashFrames; ++n) {
+        G().Frames(1);
+        for (const auto& [id, px] : Puffs()) {
+            if (before.count(id) == 0 && (trail.empty() || px > trail.back())) trail.push_back(px);
+        }
+        EXPECT_EQ(R(object_Sprite), 1) << "frame " << n;
+        EXPECT_NEAR(R(speed_H), dashSpeed, 1e-9) << "frame " << n;
+    }
+    EXPECT_EQ(R(substate_ATTACK), 36) << "the dash ended by itself";
+    EXPECT_TRUE(Swimming(a::oVorido)) << "the dash left the water" << Where();
+    EXPECT_GT(R(x), dashFrom + kDashFrames * dashSpeed);
+    ASSERT_GE(trail.size(), 3u) << "no splash trail";
+    for (size_t k = 1; k < trail.size(); ++k) EXPECT_GT(trail[k] - trail[k - 1], 24) << "splashes bunched";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s49's Rirar walks from the start into its pool. The attack spout it
+// shoots there flies at the water's speed (1.875 forward, where on land it
+// is 3.2); a stroke of the jump button puffs it up and lifts it, and the
+// down button deflates it step by step; it lands unpuffed.
+TEST_F(MountWater, TheRirarShootsTheWatersSpoutStrokesUpPuffedAndDeflatesOnTheDownButton) {
+    EnterMounted(a::s49, a::kRirar);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Swimming(a::kRirar); }, kIntoTheWater)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && IsTrue(F().Of(Rider())[onGround]); }, 60)) << Where();
+    ASSERT_TRUE(Swimming(a::kRirar)) << "it walked out of the pool" << Where();
+
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 5)) << "no spout" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_NEAR(V(First(a::kFallingShot), speed_H), 1.875 * R(object_Direction), 1e-9);
+
+    // The stroke: puffed, rising, in the puffed rising pose.
+    const double floorY = R(y);
+    bool puffedRising = false;
+    IO_OnKeyDown(kJump, 0, false);
+    for (int n = 0; n < 4; ++n) {
+        G().Frames(1);
+        puffedRising = puffedRising || (R(flag_Style) == 8 && R(speed_V) < 0 && R(object_Sprite) == 47);
+    }
+    IO_OnKeyUp(kJump, 0);
+    G().Frames(6);
+    EXPECT_TRUE(puffedRising) << Where();
+    EXPECT_EQ(R(flag_Style), 8) << "not puffed";
+    EXPECT_LT(R(y), floorY - 10) << "the stroke did not lift it";
+    ASSERT_TRUE(Swimming(a::kRirar)) << "the stroke left the water" << Where();
+
+    // Down deflates it, a step a frame, to the deflated 2; its pose is then
+    // the plain one.
+    std::vector<double> steps;
+    IO_OnKeyDown(kDown, 0, false);
+    for (int n = 0; n < 8; ++n) {
+        G().Frames(1);
+        if (steps.empty() || steps.back() != R(flag_Style)) steps.push_back(R(flag_Style));
+    }
+    IO_OnKeyUp(kDown, 0);
+    EXPECT_EQ(steps, (std::vector<double>{7, 6, 5, 4, 3, 2}));
+    EXPECT_TRUE(R(object_Sprite) == 23 || R(object_Sprite) == 42) << "a puffed pose after the deflate" << Where();
+
+    // It sinks back and lands, the puff state back to normal.
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(Rider())[onGround]) && R(flag_Style) == 0; }, 200)) << Where();
+    EXPECT_TRUE(Swimming(a::kRirar)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s48's Rivaza runs from the start by itself, with no key held, at its
+// free-running speed of 3.29 on land; in its pool it swims on at two thirds
+// of that.
+TEST_F(MountWater, TheRivazaRunsIntoItsPoolByItselfAndSwimsAtTwoThirdsOfItsRunningSpeed) {
+    EnterMounted(a::s48, a::kRivaza);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return R(speed_H) >= 3.29 - 1e-9; }, 120)) << "it never ran" << Where();
+    EXPECT_NEAR(R(speed_H), 3.29, 1e-9);
+    EXPECT_NE(R(baseState), kSwimming);
+    ASSERT_TRUE(Until([&] { return Swimming(a::kRivaza); }, kIntoTheWater)) << "it never swam" << Where();
+    const double entered = R(x);
+    G().Frames(30);
+    EXPECT_TRUE(Swimming(a::kRivaza)) << Where();
+    EXPECT_NEAR(R(speed_H), 3.29 * 0.67, 1e-9);
+    EXPECT_NEAR(R(x), entered + 30 * 3.29 * 0.67, 3.29) << "it did not swim on";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
