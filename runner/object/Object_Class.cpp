@@ -179,9 +179,22 @@ void CObject::ClearInstanceLists() {
     instancesRecursive.Clear();
 }
 
+namespace {
+
+// Some record may carry flag 0x20: every write of the flag raises this, and
+// only a walk that clears the flag on every record lowers it.
+bool g_spatialMarked = false;
+
+}  // namespace
+
+void CObject::SetSpatial() {
+    flags |= kObjectSpatial;
+    g_spatialMarked = true;
+}
+
 void CObject::MarkSpatial() {
     if ((flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) return;
-    flags |= kObjectSpatial;
+    SetSpatial();
     for (CObject* child : children) child->MarkSpatial();
 }
 
@@ -561,6 +574,12 @@ void Object_ClearAllInstanceLists() {
 
 void Object_ForEach(void (*fn)(CObject* object, void* user), void* user) {
     TableOrder([&](CObject* o) { fn(o, user); });
+}
+
+void Object_ClearSpatialMarks() {
+    if (!g_spatialMarked) return;
+    TableOrder([](CObject* o) { o->flags &= ~kObjectSpatial; });
+    g_spatialMarked = false;
 }
 
 bool Object_Prepare() {
