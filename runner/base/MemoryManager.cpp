@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <new>
 
 #include "runner/base/Console.h"
@@ -72,6 +73,10 @@ struct PageRange {
 SrwLock g_registryLock;
 PageRange* g_pages = nullptr;
 int g_pageCount = 0;
+// Raised once the first page is registered (pages are never taken out): until
+// then no block is a pool's and a look-up needs no lock. A program that runs
+// without pools frees every block without taking the registry's lock.
+std::atomic<bool> g_anyPage{false};
 int g_pageCapacity = 0;
 
 void Registry_Insert(uintptr_t start, uintptr_t end, CBucket* pool) {
@@ -94,9 +99,13 @@ void Registry_Insert(uintptr_t start, uintptr_t end, CBucket* pool) {
     }
     g_pages[i] = PageRange{start, end, pool};
     ++g_pageCount;
+    g_anyPage.store(true, std::memory_order_release);
 }
 
 CBucket* Registry_Find(const void* block) {
+    // A block handed out by a pool was handed out after its page was
+    // registered, and whoever passed the block on passed that on too.
+    if (!g_anyPage.load(std::memory_order_acquire)) return nullptr;
     uintptr_t a = reinterpret_cast<uintptr_t>(block);
     SrwHold hold(g_registryLock);
     int lo = 0, hi = g_pageCount - 1;
