@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <new>
 
 #include "runner/base/Console.h"
@@ -72,6 +73,10 @@ struct PageRange {
 SrwLock g_registryLock;
 PageRange* g_pages = nullptr;
 int g_pageCount = 0;
+// Raised once the first page is registered (pages are never taken out): until
+// then no block is a pool's and a look-up needs no lock. A program that runs
+// without pools frees every block without taking the registry's lock.
+std::atomic<bool> g_anyPage{false};
 int g_pageCapacity = 0;
 
 void Registry_Insert(uintptr_t start, uintptr_t end, CBucket* pool) {
@@ -94,9 +99,13 @@ void Registry_Insert(uintptr_t start, uintptr_t end, CBucket* pool) {
     }
     g_pages[i] = PageRange{start, end, pool};
     ++g_pageCount;
+    g_anyPage.store(true, std::memory_order_release);
 }
 
 CBucket* Registry_Find(const void* block) {
+    // A block handed out by a pool was handed out after its page was
+    // registered, and whoever passed the block on passed that on too.
+    if (!g_anyPage.load(std::memory_order_acquire)) return nullptr;
     uintptr_t a = reinterpret_cast<uintptr_t>(block);
     SrwHold hold(g_registryLock);
     int lo = 0, hi = g_pageCount - 1;
@@ -186,25 +195,35 @@ LiveLeaf* LiveLeafOf(uintptr_t key) {
     }
 }
 
+// A leaf made ahead (Live_Reserve), taken by the next leaf made.
+LiveLeaf* g_liveSpareLeaf = nullptr;
+
+// Room in the directory for one more leaf; false when there is no memory.
+bool LiveDirRoom() {
+    if ((g_liveDirCount + 1) * 2 <= g_liveDirCapacity) return true;
+    size_t capacity = g_liveDirCapacity ? g_liveDirCapacity * 2 : 64;
+    auto* dir = static_cast<LiveDirEntry*>(calloc(capacity, sizeof(LiveDirEntry)));
+    if (dir == nullptr) return false;
+    for (size_t i = 0; i < g_liveDirCapacity; ++i) {
+        if (g_liveDir[i].leaf == nullptr) continue;
+        size_t j = LiveDirSlot(g_liveDir[i].key, capacity);
+        while (dir[j].leaf != nullptr) j = (j + 1) & (capacity - 1);
+        dir[j] = g_liveDir[i];
+    }
+    free(g_liveDir);
+    g_liveDir = dir;
+    g_liveDirCapacity = capacity;
+    return true;
+}
+
 // The leaf of the megabyte key, made when missing; null when there is no
 // memory for it.
 LiveLeaf* LiveLeafMade(uintptr_t key) {
     if (LiveLeaf* leaf = LiveLeafOf(key)) return leaf;
-    if ((g_liveDirCount + 1) * 2 > g_liveDirCapacity) {
-        size_t capacity = g_liveDirCapacity ? g_liveDirCapacity * 2 : 64;
-        auto* dir = static_cast<LiveDirEntry*>(calloc(capacity, sizeof(LiveDirEntry)));
-        if (dir == nullptr) return nullptr;
-        for (size_t i = 0; i < g_liveDirCapacity; ++i) {
-            if (g_liveDir[i].leaf == nullptr) continue;
-            size_t j = LiveDirSlot(g_liveDir[i].key, capacity);
-            while (dir[j].leaf != nullptr) j = (j + 1) & (capacity - 1);
-            dir[j] = g_liveDir[i];
-        }
-        free(g_liveDir);
-        g_liveDir = dir;
-        g_liveDirCapacity = capacity;
-    }
-    auto* leaf = static_cast<LiveLeaf*>(calloc(1, sizeof(LiveLeaf)));
+    if (!LiveDirRoom()) return nullptr;
+    LiveLeaf* leaf = g_liveSpareLeaf;
+    g_liveSpareLeaf = nullptr;
+    if (leaf == nullptr) leaf = static_cast<LiveLeaf*>(calloc(1, sizeof(LiveLeaf)));
     if (leaf == nullptr) return nullptr;
     size_t i = LiveDirSlot(key, g_liveDirCapacity);
     while (g_liveDir[i].leaf != nullptr) i = (i + 1) & (g_liveDirCapacity - 1);
@@ -243,6 +262,15 @@ void Live_Erase(uintptr_t address) {
     LiveLeaf* leaf = LiveLeafOf(address >> kLiveLeafShift);
     size_t bit = LiveBit(address);
     leaf->bits[bit / 64] &= ~(uint64_t(1) << (bit % 64));
+}
+
+// Makes the next Live_Insert of an aligned address sure to succeed: the
+// directory has room for one more leaf and a leaf is made ahead. False when
+// there is no memory for them.
+bool Live_Reserve() {
+    if (!LiveDirRoom()) return false;
+    if (g_liveSpareLeaf == nullptr) g_liveSpareLeaf = static_cast<LiveLeaf*>(calloc(1, sizeof(LiveLeaf)));
+    return g_liveSpareLeaf != nullptr;
 }
 
 // The header (32 bytes before) of a live heap block of this allocator, or null
@@ -305,6 +333,32 @@ void* HeapAlloc(size_t n, bool clear) {
         g_heapTotal += static_cast<int64_t>(n);
         if (g_heapTotal > g_heapPeak) g_heapPeak = g_heapTotal;
     }
+    return raw + kMemoryHeaderBytes;
+}
+
+// Resizes a heap block (not an aligned one) of oldSize bytes in place where
+// the C runtime can, else by its own move: a block that grows one element at
+// a time (an array filled from its start) was copied whole at every step.
+// The bytes past the old size are zero, as in a fresh cleared block. Null,
+// the block as it was, when there is no memory.
+void* HeapResize(void* block, size_t oldSize, size_t newSize) {
+    if (newSize > SIZE_MAX - kMemoryHeaderBytes) return nullptr;
+    char* header = static_cast<char*>(block) - kMemoryHeaderBytes;
+    SrwHold hold(g_allocatorLock);
+    // A move must enter the set: its memory is made before the move, which
+    // cannot then be undone.
+    if (!Live_Reserve()) return nullptr;
+    char* raw = static_cast<char*>(realloc(header, newSize + kMemoryHeaderBytes));
+    if (raw == nullptr) return nullptr;
+    if (raw != header) {
+        Live_Erase(reinterpret_cast<uintptr_t>(header));
+        Live_Insert(reinterpret_cast<uintptr_t>(raw));
+    }
+    const uint32_t size32 = static_cast<uint32_t>(newSize);
+    memcpy(raw + 8, &size32, 4);
+    if (newSize > oldSize) memset(raw + kMemoryHeaderBytes + oldSize, 0, newSize - oldSize);
+    g_heapTotal += static_cast<int64_t>(newSize) - static_cast<int64_t>(oldSize);
+    if (g_heapTotal > g_heapPeak) g_heapPeak = g_heapTotal;
     return raw + kMemoryHeaderBytes;
 }
 
@@ -495,6 +549,10 @@ void* Memory_Realloc(void* block, size_t newSize, const char* file, int line) {
     if (newSize == 0) {
         Memory_Free(block, 1);
         return nullptr;
+    }
+    // A heap block whose new size a pool would not serve stays a heap block.
+    if (PoolFor(newSize) == nullptr && Registry_Find(block) == nullptr && UnalignBlock(block) == block) {
+        if (void* resized = HeapResize(block, static_cast<size_t>(oldSize), newSize)) return resized;
     }
     void* fresh = Memory_Alloc(newSize, file, line, true);
     if (fresh == nullptr) return nullptr;

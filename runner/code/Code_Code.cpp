@@ -43,6 +43,19 @@ CompiledCodeRow* CompiledRowAt(int32_t i) {
     return &g_compiledChunks[i / kCompiledChunkRows][i % kCompiledChunkRows];
 }
 
+// The index of a row of the table, from its address (rows never move), or -1
+// for an address that is no row.
+int32_t RowIndexOf(const CompiledCodeRow* row) {
+    for (int32_t c = 0; c < g_compiledChunkCount; ++c) {
+        const CompiledCodeRow* first = g_compiledChunks[c];
+        if (row >= first && row < first + kCompiledChunkRows) {
+            const int32_t index = c * kCompiledChunkRows + static_cast<int32_t>(row - first);
+            return index < g_compiledCount ? index : -1;
+        }
+    }
+    return -1;
+}
+
 // The name index: open addressing over a power-of-two table of row index + 1
 // (0 marks an empty slot), kept at most half full so that a look-up probes a
 // slot or two. A game registers thousands of routines and start-up looks up
@@ -384,7 +397,10 @@ int32_t Code_AddSameAs(int32_t codeIndex) {
     const CCode* bound = Code_GetByIndex(codeIndex);
     if (bound == nullptr) return Code_Add(-1, 0);
     if (bound->compiledRow != nullptr) {
-        return AddCompiledRow(CompiledCode_FindIndex(bound->compiledRow->name), bound->codeFlags, bound->index);
+        // The bound entry's own row: its index from its address, not from a
+        // search of its name (a room's code entries are made this way, for
+        // every room of a package).
+        return AddCompiledRow(RowIndexOf(bound->compiledRow), bound->codeFlags, bound->index);
     }
     if (bound->bytecode == nullptr) return Code_Add(-1, 0);
     ScopedAssign bytecode(g_codeMode, CODE_MODE_BYTECODE);

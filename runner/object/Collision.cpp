@@ -372,9 +372,7 @@ void Collision_RebuildTrees(bool clearMarks) {
     DeleteTrees();
     for (int32_t i = 0; i < kTreeCount; ++i) Collision_GetTree(i);
     if (CurrentRoom == nullptr) return;
-    if (clearMarks) {
-        Object_ForEach([](CObject* object, void*) { object->flags &= ~kObjectSpatial; }, nullptr);
-    }
+    if (clearMarks) Object_ClearSpatialMarks();
     for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {
         inst->instanceFlags = (inst->instanceFlags & ~kInstInTree) | kInstBoxDirty;
         CObject* object = inst->objectRecord;
@@ -424,7 +422,7 @@ int32_t Collision_PrepareTree(int32_t target) {
             Object_ForEach(
                 [](CObject* object, void*) {
                     if ((object->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) return;
-                    object->flags |= kObjectSpatial;
+                    object->SetSpatial();
                     for (SLinkedListNode* n = object->instances.head; n != nullptr; n = n->next) {
                         if (HasSpriteOrMask(n->instance)) InsertOnDemand(n->instance);
                     }

@@ -104,7 +104,10 @@ void SLinkedList::Clear() {
 CObject::CObject(int32_t index_) : events(new ObjectEventMap()), index(index_) {}
 
 CObject::~CObject() {
-    Clear();
+    // What Clear frees, without the fresh event map it would make.
+    Memory_Free(name, 0);
+    ClearInstanceLists();
+    for (CEvent* event : ownEvents) delete event;
     delete events;
 }
 
@@ -179,9 +182,22 @@ void CObject::ClearInstanceLists() {
     instancesRecursive.Clear();
 }
 
+namespace {
+
+// Some record may carry flag 0x20: every write of the flag raises this, and
+// only a walk that clears the flag on every record lowers it.
+bool g_spatialMarked = false;
+
+}  // namespace
+
+void CObject::SetSpatial() {
+    flags |= kObjectSpatial;
+    g_spatialMarked = true;
+}
+
 void CObject::MarkSpatial() {
     if ((flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) return;
-    flags |= kObjectSpatial;
+    SetSpatial();
     for (CObject* child : children) child->MarkSpatial();
 }
 
@@ -563,6 +579,12 @@ void Object_ForEach(void (*fn)(CObject* object, void* user), void* user) {
     TableOrder([&](CObject* o) { fn(o, user); });
 }
 
+void Object_ClearSpatialMarks() {
+    if (!g_spatialMarked) return;
+    TableOrder([](CObject* o) { o->flags &= ~kObjectSpatial; });
+    g_spatialMarked = false;
+}
+
 bool Object_Prepare() {
     Console_Printf("Preparing %d objects:\n", g_objectCount);
     return true;
@@ -596,6 +618,31 @@ struct ObjectList {
 };
 std::vector<ObjectList> g_lists[kEventTypeCount];
 std::vector<uint64_t> g_pairSet;  // (larger index << 32) | smaller index, sorted
+
+// Sorts the pairs and drops repeats: spread by their larger index (an object
+// index, below the table's size) in one counting pass, then each run of one
+// larger index sorted alone. The same set as one sort of the whole gives; a
+// package's thousands of collision events made that sort the biggest part of
+// building the lists.
+void SortPairs(std::vector<uint64_t>* pairs) {
+    uint64_t top = 0;
+    for (uint64_t p : *pairs) top = std::max(top, p >> 32);
+    if (pairs->size() < 2 || top > 4 * pairs->size() + 65536) {
+        std::sort(pairs->begin(), pairs->end());
+    } else {
+        std::vector<uint32_t> start(size_t(top) + 2, 0);
+        for (uint64_t p : *pairs) ++start[size_t(p >> 32) + 1];
+        for (size_t h = 1; h < start.size(); ++h) start[h] += start[h - 1];
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        std::vector<uint64_t> spread(pairs->size());
+        for (uint64_t p : *pairs) spread[next[size_t(p >> 32)]++] = p;
+        for (size_t h = 0; h + 1 < start.size(); ++h) {
+            if (start[h + 1] - start[h] > 1) std::sort(spread.begin() + start[h], spread.begin() + start[h + 1]);
+        }
+        pairs->swap(spread);
+    }
+    pairs->erase(std::unique(pairs->begin(), pairs->end()), pairs->end());
+}
 
 }  // namespace
 
@@ -666,8 +713,7 @@ void CreateColPairs() {
         }
         if (any) ++withCollisions;
     }
-    std::sort(g_pairSet.begin(), g_pairSet.end());
-    g_pairSet.erase(std::unique(g_pairSet.begin(), g_pairSet.end()), g_pairSet.end());
+    SortPairs(&g_pairSet);
     const int64_t micros = Timing_Time() - start;
     Console_Printf(
         "CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d resizes %d final "

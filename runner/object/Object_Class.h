@@ -123,6 +123,8 @@ public:
     void ClearInstanceLists();
     // Flag 0x20 here and on every descendant, unless 0x8 or 0x20 is set already.
     void MarkSpatial();
+    // Flag 0x20 here alone (Object_ClearSpatialMarks takes it off again).
+    void SetSpatial();
 
     char* name = nullptr;                  // owned; null when the package gives none
     CObject* parent = nullptr;             // null at a root
@@ -176,6 +178,10 @@ int32_t Object_InternalIndex();  // -1 before a load
 void Object_ClearAllInstanceLists();
 // Calls fn for every record in table order.
 void Object_ForEach(void (*fn)(CObject* object, void* user), void* user);
+// Takes flag 0x20 off every record. The table is walked only when a record
+// took the flag since the last walk: freeing a package's rooms clears the
+// marks once for each of hundreds of rooms.
+void Object_ClearSpatialMarks();
 
 // Start-up step: announces the object count; never fails.
 bool Object_Prepare();

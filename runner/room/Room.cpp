@@ -114,7 +114,7 @@ void MarkSpatialFromAncestors(CInstance* inst) {
     if (record == nullptr || (record->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) return;
     for (CObject* a = record->parent; a != nullptr; a = a->parent) {
         if ((a->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) {
-            record->flags |= kObjectSpatial;
+            record->SetSpatial();
             inst->MarkMoved();
             return;
         }

@@ -97,7 +97,7 @@ void InheritSpatialMark(CInstance* inst) {
     if (record == nullptr || (record->flags & kObjectSpatial) != 0) return;
     for (CObject* a = record->parent; a != nullptr; a = a->parent) {
         if ((a->flags & (kObjectInCollisionEvent | kObjectSpatial)) != 0) {
-            record->flags |= kObjectSpatial;
+            record->SetSpatial();
             return;
         }
     }

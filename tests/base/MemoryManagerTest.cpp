@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/base/Console.h"
 #include "runner/base/MemoryManager.h"
@@ -131,6 +132,52 @@ TEST(Memory, ReallocKeepsContentsAndZeroesTheNewTail) {
     Memory_ReallocField(&field, 20, __FILE__, __LINE__);
     EXPECT_EQ(static_cast<unsigned char*>(field)[9], 9);
     Memory_Free(field, 0);
+}
+
+// A heap block grown a step at a time, or shrunk, is still a block of the
+// allocator under its new size: its header follows, an address it left is no
+// longer taken for a block, and a size that cannot be had leaves it as it
+// was.
+TEST(Memory, AResizedHeapBlockIsKeptInTheBooks) {
+    size_t size = 1024;
+    unsigned char* block = static_cast<unsigned char*>(Memory_Alloc(size, __FILE__, __LINE__, false));
+    ASSERT_NE(block, nullptr);
+    for (size_t i = 0; i < size; ++i) block[i] = static_cast<unsigned char>(i * 7);
+    // Another block after it, so that some steps move it.
+    void* neighbour = Memory_Alloc(2048, __FILE__, __LINE__, false);
+    int moves = 0;
+    bool leftBlocksValid = false, tailsZero = true, headersRight = true;
+    for (int step = 0; step < 200; ++step) {
+        unsigned char* grown = static_cast<unsigned char*>(Memory_Realloc(block, size + 16, __FILE__, __LINE__));
+        ASSERT_NE(grown, nullptr);
+        if (grown != block) {
+            ++moves;
+            leftBlocksValid = leftBlocksValid || Memory_IsValidBlock(block);
+        }
+        tailsZero = tailsZero && AllZero(grown + size, 16);
+        for (int i = 0; i < 16; ++i) grown[size + i] = static_cast<unsigned char>((size + i) * 7);
+        block = grown;
+        size += 16;
+        headersRight = headersRight && WordBefore(block, 24) == size;
+    }
+    EXPECT_GT(moves, 0);
+    EXPECT_FALSE(leftBlocksValid);
+    EXPECT_TRUE(tailsZero);
+    EXPECT_TRUE(headersRight);
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], static_cast<unsigned char>(i * 7)) << i;
+    EXPECT_TRUE(Memory_IsValidBlock(block));
+
+    EXPECT_EQ(Memory_Realloc(block, SIZE_MAX - 8, __FILE__, __LINE__), nullptr);
+    EXPECT_TRUE(Memory_IsValidBlock(block));
+    EXPECT_EQ(WordBefore(block, 24), size);
+
+    unsigned char* shrunk = static_cast<unsigned char*>(Memory_Realloc(block, 700, __FILE__, __LINE__));
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_TRUE(Memory_IsValidBlock(shrunk));
+    EXPECT_EQ(WordBefore(shrunk, 24), 700u);
+    for (size_t i = 0; i < 700; ++i) ASSERT_EQ(shrunk[i], static_cast<unsigned char>(i * 7)) << i;
+    Memory_Free(shrunk, 0);
+    Memory_Free(neighbour, 0);
 }
 
 TEST(MemoryDeath, ReallocOfAForeignBlockStops) {

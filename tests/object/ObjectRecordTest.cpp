@@ -106,6 +106,37 @@ TEST_F(Records, NearerDefinitionsWinAndCollisionEventsSpreadOverDescendants) {
     EXPECT_NE(Object_FindByIndex(0)->flags & kObjectInCollisionEvent, 0u);
 }
 
+// The collision pair set holds each pair of objects once, whichever side's
+// event names it and however often, in the order of the larger index, then
+// the smaller (the order rollback play checks them in).
+TEST_F(Records, TheCollisionPairSetHoldsEachPairOnceInOrder) {
+    Obj managed{"M", -1, {{EVENT_COLLISION, 2, kCode}}};
+    managed.managed = true;
+    ASSERT_TRUE(Load({
+        managed,
+        {"A", -1, {{EVENT_COLLISION, 4, kCode}, {EVENT_COLLISION, 1, kCode}}},
+        {"B", -1, {}},
+        {"C", -1, {{EVENT_COLLISION, 5, kCode}, {EVENT_COLLISION, 1, kCode}, {EVENT_COLLISION, 6, kCode}}},
+        {"D", -1, {}},
+        {"E", -1, {{EVENT_COLLISION, 3, kCode}}},
+        {"F", -1, {{EVENT_COLLISION, 2, kCode}, {EVENT_COLLISION, 0, kCode}}},
+    })) << console.text;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (int32_t i = 0; i < ObjectLists_PairCount(); ++i) {
+        int32_t low = -1, high = -1;
+        ObjectLists_PairAt(i, &low, &high);
+        pairs.emplace_back(high, low);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 1}, {2, 0}, {3, 1}, {4, 1}, {5, 3},
+                                                                {6, 0}, {6, 2}, {6, 3}};
+    EXPECT_EQ(pairs, expected);
+    for (auto [high, low] : expected) {
+        EXPECT_TRUE(ObjectLists_HasPair(high, low));
+        EXPECT_TRUE(ObjectLists_HasPair(low, high));
+    }
+    EXPECT_FALSE(ObjectLists_HasPair(2, 1));
+}
+
 TEST_F(Records, AParentCycleInABrokenPackageDoesNotHang) {
     ASSERT_TRUE(Load({{"X", 1, {{EVENT_STEP, 0, kCode}}}, {"Y", 0, {}}})) << console.text;
     EXPECT_FALSE(Object_FindByIndex(0)->IsDescendantOf(5));

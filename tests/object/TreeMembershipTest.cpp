@@ -141,6 +141,52 @@ TEST_F(TreeMembership, WhileTheTreesHoldEveryInstanceANewOneIsInItsTreeOnceMade)
     }
 }
 
+// Whatever gave an object the tree mark (a query for all instances, a query
+// for the object, an instance carried into a room), the next room start takes
+// every mark off again.
+TEST_F(TreeMembership, TheNextRoomStartTakesOffEveryMarkWhateverGaveIt) {
+    struct Route {
+        const char* name;
+        int32_t marked;
+        void (*mark)();
+    };
+    const Route routes[] = {
+        {"a query for all instances", kPlain,
+         [] {
+             std::vector<CInstance*> hits;
+             Collision_QueryRectangle(nullptr, -100, -100, -90, -90, 0, kTargetAll, false, nullptr, &hits);
+         }},
+        {"a query for the object", kPlain,
+         [] {
+             Instance_CreateDepth(kPlain, 0, 0, 0, nullptr, nullptr);
+             std::vector<CInstance*> hits;
+             Collision_QueryRectangle(nullptr, -100, -100, -90, -90, 0, kPlain, false, nullptr, &hits);
+         }},
+        // The room start that carries it in marks its object after clearing
+        // the marks; it leaves that room before the next start.
+        {"an instance carried in", kK,
+         [] {
+             Instance_CreateDepth(kK, 0, 0, 0, nullptr, nullptr);
+             Room_Switch(0);
+             Instance_Destroy(CurrentRoom->activeHead, CurrentRoom->activeHead, -1, true, false);
+             CurrentRoom->RemoveMarkedInstances();
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(LoadGame()) << console.text;
+        Room_Start(0, false);
+        Room_Switch(1);
+        r.mark();
+        ASSERT_NE(Object_FindByIndex(r.marked)->flags & kObjectSpatial, 0u);
+        Room_Switch(Room_Current == 0 ? 1 : 0);
+        for (int32_t object = kA; object <= kPlain; ++object) {
+            EXPECT_EQ(Object_FindByIndex(object)->flags & kObjectSpatial, 0u) << object;
+        }
+        Room_End(false);
+    }
+}
+
 // A copy is in its tree from the moment it is made, and a copy, a carried
 // instance and its source all leave the tree when destroyed: no freed
 // instance stays in a tree.
