@@ -784,6 +784,50 @@ TEST_F(ZbalPlay, EmittersAndListener) {
     EXPECT_EQ(ZBAL_ListenerSetPosition(1, 0, 0, 0), kZBALNoSuchIndex);
 }
 
+// Each tick puts the voices an emitter plays where the emitter is: beside
+// emitters that never play, and again once a freed emitter is made anew and
+// plays a new sound.
+TEST_F(ZbalPlay, TheTickMovesAnEmittersVoicesToItsPlace) {
+    int32_t silent = -1, playing = -1;
+    ASSERT_EQ(ZBAL_EmitterCreate(&silent), kZBALOk);
+    ASSERT_EQ(ZBAL_EmitterCreate(&playing), kZBALOk);
+    auto playOn = [&](int32_t emitter) {
+        AudioPlayParams params;
+        params.kind = 2;
+        params.sound = wav;
+        params.emitter = emitter;
+        params.loop = true;
+        uint32_t id = 0;
+        ZBAL_AudioPlay(&params, &id);
+        return static_cast<int32_t>(id);
+    };
+    auto positionOf = [](int32_t id) {
+        uint32_t source = AudioNoise_Source(Audio_FindNoise(id));
+        const float* p = Zbal_FindSource(zbalGetCurrentContext(), source)->position;
+        return std::vector<float>{p[0], p[1], p[2]};
+    };
+    int32_t first = playOn(playing);
+    ASSERT_NE(first, -1);
+    ZBAL_EmitterSetPosition(silent, 1, 2, 3);
+    ZBAL_EmitterSetPosition(playing, 5, 6, 7);
+    ZBAL_Tick();
+    EXPECT_EQ(positionOf(first), std::vector<float>({5, 6, 7}));
+
+    ZBAL_EmitterFree(playing);
+    ZBAL_Tick();
+    int32_t again = -1;
+    ASSERT_EQ(ZBAL_EmitterCreate(&again), kZBALOk);
+    ASSERT_EQ(again, playing);
+    ZBAL_Tick();
+    int32_t second = playOn(again);
+    ASSERT_NE(second, -1);
+    ZBAL_EmitterSetPosition(again, 8, 9, 10);
+    ZBAL_Tick();
+    EXPECT_EQ(positionOf(second), std::vector<float>({8, 9, 10}));
+    ZBAL_EmitterFree(again);
+    ZBAL_EmitterFree(silent);
+}
+
 TEST_F(ZbalLibrary, ListenerAndInputsBeforeStart) {
     uint32_t group = 0;
     EXPECT_EQ(ZBAL_SyncGroupCreate(false, &group), kZBALNotInitialised);
