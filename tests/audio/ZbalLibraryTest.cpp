@@ -54,6 +54,18 @@ protected:
         ZBAL_Init();
     }
 
+    // Plays the wav looped on an emitter: the voice's id, -1 when refused.
+    int32_t PlayLoopOn(int32_t emitter) const {
+        AudioPlayParams params;
+        params.kind = 2;
+        params.sound = wav;
+        params.emitter = emitter;
+        params.loop = true;
+        uint32_t id = 0;
+        ZBAL_AudioPlay(&params, &id);
+        return static_cast<int32_t>(id);
+    }
+
     int32_t wav = -1;
     int32_t ogg = -1;
 };
@@ -746,16 +758,10 @@ TEST_F(ZbalPlay, EmittersAndListener) {
     int32_t first = -1;
     ASSERT_EQ(ZBAL_EmitterCreate(&first), kZBALOk);
     ZBAL_EmitterSetGain(first, 0.25);
-    AudioPlayParams params;
-    params.kind = 2;
-    params.sound = wav;
-    params.emitter = first;
-    params.loop = true;
-    uint32_t id = 0;
-    ZBAL_AudioPlay(&params, &id);
-    ASSERT_NE(static_cast<int32_t>(id), -1);
+    const int32_t id = PlayLoopOn(first);
+    ASSERT_NE(id, -1);
     auto target = [&] {
-        uint32_t source = AudioNoise_Source(Audio_FindNoise(static_cast<int32_t>(id)));
+        uint32_t source = AudioNoise_Source(Audio_FindNoise(id));
         return Zbal_FindSource(zbalGetCurrentContext(), source)->targetGain;
     };
     EXPECT_FLOAT_EQ(target(), 0.25f);
@@ -763,7 +769,7 @@ TEST_F(ZbalPlay, EmittersAndListener) {
     EXPECT_EQ(target(), 0.0f);
     float gain = 0;
     EXPECT_EQ(ZBAL_EmitterFree(first), kZBALOk);
-    EXPECT_FALSE(IsPlaying(static_cast<int32_t>(id)));  // fading out, no longer found by its id
+    EXPECT_FALSE(IsPlaying(id));  // fading out, no longer found by its id
     int32_t second = -1;
     ZBAL_EmitterCreate(&second);
     EXPECT_EQ(second, first);
@@ -773,8 +779,7 @@ TEST_F(ZbalPlay, EmittersAndListener) {
     // A request on a freed emitter is refused.
     ZBAL_EmitterFree(second);
     LogCapture log;
-    ZBAL_AudioPlay(&params, &id);
-    EXPECT_EQ(static_cast<int32_t>(id), -1);
+    EXPECT_EQ(PlayLoopOn(first), -1);
     EXPECT_TRUE(log.Contains("2:Error: No emitter found for index 0\n"));
 
     AudioListenerInfo info;
@@ -782,6 +787,40 @@ TEST_F(ZbalPlay, EmittersAndListener) {
     EXPECT_STREQ(info.name, "default");
     EXPECT_EQ(info.mask, 1);
     EXPECT_EQ(ZBAL_ListenerSetPosition(1, 0, 0, 0), kZBALNoSuchIndex);
+}
+
+// Each tick puts the voices an emitter plays where the emitter is: beside
+// emitters that never play, and again once a freed emitter is made anew and
+// plays a new sound.
+TEST_F(ZbalPlay, TheTickMovesAnEmittersVoicesToItsPlace) {
+    int32_t silent = -1, playing = -1;
+    ASSERT_EQ(ZBAL_EmitterCreate(&silent), kZBALOk);
+    ASSERT_EQ(ZBAL_EmitterCreate(&playing), kZBALOk);
+    auto positionOf = [](int32_t id) {
+        uint32_t source = AudioNoise_Source(Audio_FindNoise(id));
+        const float* p = Zbal_FindSource(zbalGetCurrentContext(), source)->position;
+        return std::vector<float>{p[0], p[1], p[2]};
+    };
+    int32_t first = PlayLoopOn(playing);
+    ASSERT_NE(first, -1);
+    ZBAL_EmitterSetPosition(silent, 1, 2, 3);
+    ZBAL_EmitterSetPosition(playing, 5, 6, 7);
+    ZBAL_Tick();
+    EXPECT_EQ(positionOf(first), std::vector<float>({5, 6, 7}));
+
+    ZBAL_EmitterFree(playing);
+    ZBAL_Tick();
+    int32_t again = -1;
+    ASSERT_EQ(ZBAL_EmitterCreate(&again), kZBALOk);
+    ASSERT_EQ(again, playing);
+    ZBAL_Tick();
+    int32_t second = PlayLoopOn(again);
+    ASSERT_NE(second, -1);
+    ZBAL_EmitterSetPosition(again, 8, 9, 10);
+    ZBAL_Tick();
+    EXPECT_EQ(positionOf(second), std::vector<float>({8, 9, 10}));
+    ZBAL_EmitterFree(again);
+    ZBAL_EmitterFree(silent);
 }
 
 TEST_F(ZbalLibrary, ListenerAndInputsBeforeStart) {

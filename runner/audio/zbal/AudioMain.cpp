@@ -5,6 +5,7 @@
 #include <float.h>
 #include <math.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -36,6 +37,13 @@ bool g_sourcesMade = false;
 std::vector<AudioSound*> g_tables[4];
 std::vector<AudioNoise*> g_voices;
 std::vector<AudioEmitter*> g_emitters;
+// The indices of the emitters whose voice list is not empty, ascending: the
+// tick moves the voices of these alone, in the order of the whole list. A game
+// may keep hundreds of emitters that never play a sound (made and never
+// freed), and reading each of them every tick cost more than the rest of the
+// tick. An index joins when its emitter's list gets its first entry and leaves
+// at the first tick that finds the list empty again (a reset emitter).
+std::vector<int32_t> g_emittersWithVoices;
 AudioListener* g_listener = nullptr;
 ALCcontext_struct* g_context = nullptr;
 uint32_t g_nextVoiceId = kFirstVoiceId;
@@ -131,6 +139,16 @@ int32_t Audio_TakeAssetSlot(int32_t table, AudioSound* sound) {
 
 std::vector<AudioNoise*>& Audio_Voices() { return g_voices; }
 std::vector<AudioEmitter*>& Audio_Emitters() { return g_emitters; }
+
+void Audio_NoteEmitterVoices(AudioEmitter* emitter) {
+    for (size_t i = 0; i < g_emitters.size(); ++i) {
+        if (g_emitters[i] != emitter) continue;
+        const int32_t index = static_cast<int32_t>(i);
+        auto at = std::lower_bound(g_emittersWithVoices.begin(), g_emittersWithVoices.end(), index);
+        if (at == g_emittersWithVoices.end() || *at != index) g_emittersWithVoices.insert(at, index);
+        return;
+    }
+}
 
 AudioSound* Audio_GetAsset(int32_t id) {
     if (id < 0) return nullptr;
@@ -257,8 +275,15 @@ ZBALStatus ZBAL_Tick() {
         zbalSourcef(AudioNoise_Source(voice), kZbalGain, Audio_GetNoiseGain(voice));
         AUDIO_CHECK("Setting source gain", "ZBAL_Tick");
     }
-    for (AudioEmitter* emitter : g_emitters) {
-        if (!emitter || !emitter->active) continue;
+    for (size_t k = 0; k < g_emittersWithVoices.size();) {
+        const size_t index = static_cast<size_t>(g_emittersWithVoices[k]);
+        AudioEmitter* emitter = index < g_emitters.size() ? g_emitters[index] : nullptr;
+        if (!emitter || emitter->voices.empty()) {
+            g_emittersWithVoices.erase(g_emittersWithVoices.begin() + static_cast<std::ptrdiff_t>(k));
+            continue;
+        }
+        ++k;
+        if (!emitter->active) continue;
         for (AudioNoise* voice : emitter->voices) {
             if (!voice) continue;
             uint32_t source = AudioNoise_Source(voice);
@@ -304,6 +329,7 @@ ZBALStatus ZBAL_Quit() {
         AudioEmitter_Destroy(emitter);
     }
     g_emitters.clear();
+    g_emittersWithVoices.clear();
     for (std::vector<AudioSound*>& table : g_tables) {
         for (AudioSound* sound : table) {
             if (!sound) continue;

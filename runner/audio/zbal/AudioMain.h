@@ -70,6 +70,9 @@ std::vector<AudioSound*>& Audio_AssetTable(int32_t table);
 int32_t Audio_TakeAssetSlot(int32_t table, AudioSound* sound);
 std::vector<AudioNoise*>& Audio_Voices();
 std::vector<AudioEmitter*>& Audio_Emitters();
+// Tells the tick that emitter's voice list has entries now (it moves the
+// voices of such emitters only).
+void Audio_NoteEmitterVoices(AudioEmitter* emitter);
 AudioSound* Audio_GetAsset(int32_t id);
 // The active, not stopping voice with that id.
 AudioNoise* Audio_FindNoise(int32_t voiceId);

@@ -219,6 +219,7 @@ int32_t AudioEmitter_AddVoice(AudioEmitter* emitter, AudioNoise* voice) {
         }
     }
     emitter->voices.push_back(voice);
+    if (emitter->voices.size() == 1) Audio_NoteEmitterVoices(emitter);
     return static_cast<int32_t>(emitter->voices.size() - 1);
 }
 
