@@ -28,6 +28,8 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
+#include "runner/audio/zbal/AudioMain.h"
+#include "runner/audio/zbal/AudioNoise.h"
 #include "runner/base/Timing.h"
 #include "runner/code/Code_Error.h"
 #include "runner/io/SaveArea.h"
@@ -36,6 +38,19 @@
 #include "tests/support/VirtualPads.h"
 
 namespace gametest {
+
+// Whether the audio engine plays a voice of the sound, on the emitter of
+// that index when one is given: what the game has asked to be heard.
+inline bool Sounding(int32_t sound, int32_t emitter = -1) {
+    const AudioEmitter* on = emitter >= 0 ? Audio_GetEmitter(emitter) : nullptr;
+    for (const AudioNoise* voice : Audio_Voices()) {
+        if (voice == nullptr || voice->stopping || int32_t(voice->assetId) != sound || !Audio_NoiseIsPlaying(voice)) {
+            continue;
+        }
+        if (emitter < 0 || (on != nullptr && voice->emitter == on)) return true;
+    }
+    return false;
+}
 
 class KeyPlay {
 protected:

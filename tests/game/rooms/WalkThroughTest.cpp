@@ -22,8 +22,6 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
-#include "runner/audio/zbal/AudioMain.h"
-#include "runner/audio/zbal/AudioNoise.h"
 #include "runner/code/Code_Error.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
@@ -34,6 +32,7 @@
 namespace {
 
 namespace a = game::assets;
+using gametest::Sounding;
 using kwl::Val;
 
 // The default controls: the right arrow walks, Space jumps.
@@ -61,19 +60,6 @@ constexpr int kDown = 40;
 // The pause menu's row that leaves a minigame, and the yes of its question.
 constexpr double kExitMinigameRow = 261;
 constexpr double kYes = 80;
-
-// Whether the audio engine plays a voice of the sound, on the emitter of
-// that index when one is given: what the game has asked to be heard.
-bool Sounding(int32_t sound, int32_t emitter = -1) {
-    const AudioEmitter* on = emitter >= 0 ? Audio_GetEmitter(emitter) : nullptr;
-    for (const AudioNoise* voice : Audio_Voices()) {
-        if (voice == nullptr || voice->stopping || int32_t(voice->assetId) != sound || !Audio_NoiseIsPlaying(voice)) {
-            continue;
-        }
-        if (emitter < 0 || (on != nullptr && voice->emitter == on)) return true;
-    }
-    return false;
-}
 
 class WalkThrough : public gametest::OneGamePlay {
 protected:

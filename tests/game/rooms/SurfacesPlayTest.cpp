@@ -1,0 +1,283 @@
+// Stage 30 played over its surfaces by key presses alone, as the stand-in
+// lays them out along the floor from the start: a gust zone that lifts a
+// glider, an ice zone a walker slides on, the sticky floor that slows a
+// walker, the sticky ceiling a jump turns the player upside down onto, the
+// vertical climbable, the hanging bar and the wall with a sticky face. Each
+// test starts the stage afresh and walks from its start point, judging by
+// what the player does: its state, its place and its speeds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls: the arrows walk and climb, Space jumps, Z glides.
+constexpr int kUp = 38, kRight = 39, kDown = 40, kGlide = 90;
+constexpr int32_t kStage = a::s30;
+// The player's states: the jump, the glide, hanging from a bar, climbing a
+// vertical climbable, clinging to a wall.
+constexpr double kJumping = 24, kGliding = 20, kHanging = 11, kClimbing = 12, kClinging = 33;
+// Frames any one move may take.
+constexpr int kWalkFrames = 700, kMoveFrames = 90;
+
+class Surfaces : public gametest::OneGamePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kGlide, 0);
+        OneGamePlay::TearDown();
+    }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    // Starts the stage afresh and lets its players drop onto the floor.
+    void EnterStage() {
+        ASSERT_TRUE(G().EnterAfresh(kStage));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), kStage);
+    }
+    void Down(std::initializer_list<int> keys) {
+        for (int key : keys) IO_OnKeyDown(key, 0, false);
+    }
+    void Up(std::initializer_list<int> keys) {
+        for (int key : keys) IO_OnKeyUp(key, 0);
+    }
+    // A walk right until the player's x has reached `to`, then the walk
+    // let go of and the player come to rest; whether it got there.
+    bool WalkTo(double to) {
+        Down({kRight});
+        const bool reached = Until([&] { return Of(x) >= to; }, kWalkFrames);
+        Up({kRight});
+        return reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    }
+    // The first instance of a piece of the run, and its bounding box.
+    Val Piece(int32_t object) { return First(object); }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+// The gust zone stands over the floor past the run's exits, the ice zone
+// beyond it. A glider that drifts into the gust rises while it glides there;
+// a walker let go of on the ice keeps most of its speed, where the floor
+// before the exits brakes it.
+TEST_F(Surfaces, TheGustLiftsAGliderAndTheIceKeepsAWalkerSliding) {
+    EnterStage();
+    const Val gust = Piece(a::kGustZone);
+    const Val ice = Piece(a::kIceZone);
+    ASSERT_TRUE(Exists(a::kGustZone) && Exists(a::kIceZone)) << "the stage holds no gust or ice zone";
+
+    // The plain floor: let go of at full speed, the walker has lost more
+    // than half its speed in 8 frames.
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(x) >= 200; }, kWalkFrames)) << Where();
+    Up({kRight});
+    G().Frames(8);
+    const double plainSpeed = Of(speed_H);
+    EXPECT_LT(plainSpeed, 1) << "the plain floor did not brake the walker";
+
+    // A jump just short of the gust and the glide key on the way down: the
+    // glider drifts into the gust, which pushes it up.
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(gust, bbox_left) - 8; }, kWalkFrames)) << Where();
+    Up({kRight});
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
+    Up({kJumpKey});
+    Down({kGlide});
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kGliding && IsTrue(F().Of(P())[isGusting]); }, kMoveFrames))
+        << "the glider never met the gust" << Where();
+    const double glideStart = Of(y);
+    G().Frames(20);
+    EXPECT_EQ(Of(baseState), kGliding) << Where();
+    EXPECT_EQ(Of(speed_V), -1.5) << "the gust does not lift the glider" << Where();
+    EXPECT_LT(Of(y), glideStart - 15) << "the glider did not rise in the gust" << Where();
+    Up({kGlide});
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+
+    // On the ice: the same walk let go of keeps sliding.
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(ice, bbox_left) + 24; }, kWalkFrames)) << Where();
+    Up({kRight});
+    const double slideStart = Of(x);
+    G().Frames(8);
+    EXPECT_EQ(Of(onIce), 1) << Where();
+    EXPECT_GT(Of(speed_H), plainSpeed + 0.3) << "the ice braked the walker as the floor does" << Where();
+    EXPECT_GT(Of(x), slideStart + 8) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The sticky floor, the sticky ceiling over the floor and the wall whose
+// face is sticky, in the run's order.
+TEST_F(Surfaces, TheStickySurfacesSlowAWalkerHoldItUpsideDownAndHoldItOnTheWallForAWallJump) {
+    EnterStage();
+    const Val floor = Piece(a::oSticky_H);
+    ASSERT_TRUE(Exists(a::oSticky_H) && Exists(a::oSticky_V) && Exists(a::oOneWay_B))
+        << "the stage holds no sticky surface";
+
+    // The sticky floor: the walker stands on it and walks at a crawl; a
+    // jump off it takes off with the sticky sound.
+    ASSERT_TRUE(WalkTo(V(floor, bbox_left) + 8)) << Where();
+    EXPECT_EQ(Of(substate_STICKY_FLOOR), 1) << "the walker is not held by the sticky floor" << Where();
+    Down({kRight});
+    G().Frames(20);
+    EXPECT_EQ(Of(substate_STICKY_FLOOR), 1) << Where();
+    EXPECT_GT(Of(speed_H), 0) << Where();
+    EXPECT_LT(Of(speed_H), 1) << "the sticky floor did not slow the walker" << Where();
+    Down({kJumpKey});
+    G().Frames(1);
+    EXPECT_EQ(Of(state), kJumping) << Where();
+    EXPECT_TRUE(Sounding(a::kSoundStickyTakeOff)) << "the jump took off without the sticky sound";
+    Up({kRight, kJumpKey});
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+
+    // The sticky ceiling: a jump into the ledge under it turns the player
+    // upside down onto the ceiling, where it stands and walks; a jump lets
+    // go of it, and the player falls back onto the floor the right way up.
+    const Val ledge = Piece(a::oOneWay_B);
+    ASSERT_TRUE(WalkTo(V(ledge, bbox_left) + 22)) << Where();
+    const double floorY = Of(y);
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(direction_V) == -1; }, kMoveFrames)) << "the jump did not turn the player" << Where();
+    Up({kJumpKey});
+    G().Frames(20);
+    EXPECT_EQ(Of(direction_V), -1) << "the player fell off the sticky ceiling" << Where();
+    EXPECT_EQ(Of(substate_STICKY_FLOOR), 1) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[onGround])) << Where();
+    EXPECT_LT(Of(bbox_top), V(ledge, bbox_top)) << "the player does not stand on the ceiling" << Where();
+    const double ceilingY = Of(y), ceilingX = Of(x);
+    Down({kRight});
+    G().Frames(10);
+    Up({kRight});
+    EXPECT_GT(Of(x), ceilingX + 3) << "the player did not walk the ceiling" << Where();
+    EXPECT_NEAR(Of(y), ceilingY, 0.5) << Where();
+    EXPECT_EQ(Of(direction_V), -1) << Where();
+    Press(kJumpKey);
+    EXPECT_EQ(Of(direction_V), 1) << "the jump did not drop the player from the ceiling" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+
+    // The wall: a jump at its sticky face clings to it, sliding slowly
+    // down; a jump from it turns the player away from the wall and off it.
+    const Val face = Piece(a::oSticky_V);
+    ASSERT_TRUE(WalkTo(V(face, bbox_left) - 30)) << Where();
+    Down({kRight, kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(state) == kClinging; }, kMoveFrames)) << "the player did not cling to the wall"
+                                                                             << Where();
+    Up({kRight, kJumpKey});
+    G().Frames(10);
+    const double clingY = Of(y), clingX = Of(x);
+    G().Frames(10);
+    EXPECT_EQ(Of(state), kClinging) << Where();
+    EXPECT_EQ(Of(x), clingX) << Where();
+    EXPECT_GT(Of(y), clingY + 2) << "the clinging player does not slide" << Where();
+    EXPECT_LT(Of(y), clingY + 10) << "the clinging player falls" << Where();
+    EXPECT_EQ(Of(object_Direction), 1) << "the clinging player does not face the wall" << Where();
+    Down({kJumpKey});
+    G().Frames(1);
+    EXPECT_EQ(Of(state), kJumping) << "the jump did not leave the wall" << Where();
+    G().Frames(6);
+    Up({kJumpKey});
+    EXPECT_EQ(Of(object_Direction), -1) << "the wall jump did not turn the player away" << Where();
+    EXPECT_LT(Of(speed_H), 0) << Where();
+    EXPECT_LT(Of(x), clingX - 5) << "the wall jump did not carry the player off the wall" << Where();
+    EXPECT_LT(Of(y), clingY + 4) << "the wall jump did not lift the player" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The vertical climbable stands over the floor, within a jump: the player
+// grabs it, climbs to its top, where it holds, and jumps off it. The
+// hanging bar beyond it: a jump grabs it, the player hangs under it and
+// moves along it up to its end, and drops from it with down and jump.
+TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
+    EnterStage();
+    ASSERT_TRUE(Exists(a::kClimbableVertical) && Exists(a::kClimbBlocker)) << "the stage holds no climbable";
+    const Val climbable = Piece(a::kClimbableVertical);
+    const Val bar = Piece(a::kClimbBlocker);
+
+    // A jump at the climbable grabs it, and the player creeps to its grip.
+    ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
+    const double floorY = Of(y);
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "the jump did not grab the climbable"
+                                                                            << Where();
+    Up({kJumpKey});
+    G().Frames(12);
+    const double gripX = Of(x), gripY = Of(y);
+    G().Frames(4);
+    EXPECT_EQ(Of(state), kClimbing) << Where();
+    EXPECT_EQ(Of(x), gripX) << "the climber did not settle on its grip" << Where();
+    EXPECT_EQ(Of(y), gripY) << "the climber does not hold on" << Where();
+
+    // Up climbs at a steady pace up to the top, where it stops.
+    Down({kUp});
+    G().Frames(20);
+    EXPECT_EQ(Of(speed_V), -1.4) << Where();
+    EXPECT_LT(Of(y), gripY - 20) << "up did not climb" << Where();
+    const double top = V(climbable, bbox_top) + 2;
+    ASSERT_TRUE(Until([&] { return Of(bbox_top) <= top; }, kMoveFrames)) << "the climb never reached the top"
+                                                                          << Where();
+    G().Frames(10);
+    Up({kUp});
+    EXPECT_EQ(Of(state), kClimbing) << Where();
+    EXPECT_EQ(Of(bbox_top), top) << "the climber went past the top" << Where();
+    EXPECT_EQ(Of(x), gripX) << Where();
+
+    // A jump leaves the climbable sideways and it does not grab again.
+    Down({kJumpKey});
+    G().Frames(1);
+    EXPECT_EQ(Of(state), kJumping) << "the jump did not leave the climbable" << Where();
+    EXPECT_LT(Of(y), top) << Where();
+    EXPECT_NE(Of(speed_H), 0) << Where();
+    G().Frames(10);
+    Up({kJumpKey});
+    EXPECT_GT(std::abs(Of(x) - gripX), 8) << "the jump did not carry the player off the climbable" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames))
+        << "the player never came down from the climbable" << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+
+    // The bar: a jump under it grabs it at the top of the jump, and the
+    // player hangs below it without falling.
+    ASSERT_TRUE(WalkTo(V(bar, bbox_left) + 24)) << Where();
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return Of(state) == kHanging; }, kMoveFrames)) << "the jump did not grab the bar"
+                                                                           << Where();
+    Up({kJumpKey});
+    const double hangY = V(bar, y) + Of(object_Height) + 2;
+    G().Frames(10);
+    EXPECT_EQ(Of(state), kHanging) << Where();
+    EXPECT_EQ(Of(y), hangY) << "the player does not hang under the bar" << Where();
+    EXPECT_EQ(Of(speed_V), 0) << Where();
+
+    // Right moves it along the bar up to 2 pixels inside the bar's end.
+    const double hangX = Of(x);
+    Down({kRight});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(bar, bbox_right) - 2; }, kMoveFrames))
+        << "the player did not move along the bar" << Where();
+    G().Frames(10);
+    Up({kRight});
+    EXPECT_GT(Of(x), hangX + 10) << Where();
+    EXPECT_EQ(Of(bbox_right), V(bar, bbox_right) - 2) << "the player went past the bar's end" << Where();
+    EXPECT_EQ(Of(y), hangY) << Where();
+    EXPECT_EQ(Of(state), kHanging) << Where();
+
+    // Down and jump let go of the bar, and the player falls to the floor.
+    Down({kDown, kJumpKey});
+    G().Frames(2);
+    Up({kDown, kJumpKey});
+    EXPECT_NE(Of(state), kHanging) << "down and jump did not let go of the bar" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
