@@ -104,28 +104,10 @@ void SLinkedList::Clear() {
 CObject::CObject(int32_t index_) : events(new ObjectEventMap()), index(index_) {}
 
 CObject::~CObject() {
-    // What Clear frees, without the fresh event map it would make.
     Memory_Free(name, 0);
     ClearInstanceLists();
     for (CEvent* event : ownEvents) delete event;
     delete events;
-}
-
-void CObject::Clear() {
-    Memory_Free(name, 0);
-    name = nullptr;
-    ClearInstanceLists();
-    joinCount = 0;
-    events->Create(kEventMapFirstCapacity);
-    for (CEvent* event : ownEvents) delete event;
-    ownEvents.clear();
-    children.clear();
-    parent = nullptr;
-    flags = kObjectDefaultFlags;
-    parentIndex = -1;
-    spriteIndex = -1;
-    maskIndex = -1;
-    depth = 0;
 }
 
 void CObject::SetName(const char* text) {

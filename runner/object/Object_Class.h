@@ -104,8 +104,6 @@ public:
     CObject(const CObject&) = delete;
     CObject& operator=(const CObject&) = delete;
 
-    // Frees the name, empties both lists and the events, restores the defaults.
-    void Clear();
     // Copies text; null or empty leaves the name null.
     void SetName(const char* text);
 
