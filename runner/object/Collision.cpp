@@ -91,6 +91,17 @@ void DeleteTrees() {
     }
 }
 
+// Every tree new and empty. One no instance ever entered stays: it is as a new
+// one, and rooms made and freed by the hundred (a package's load and its end)
+// each renewed all three, a pool block of nodes apiece.
+void RenewTrees() {
+    for (RTree*& tree : g_trees) {
+        if (tree != nullptr && tree->Untouched() && !tree->beingSearched) continue;
+        delete tree;
+        tree = new RTree();
+    }
+}
+
 // Removes inst from tree under rect, else under the whole tree's cover.
 void RemoveFromTree(RTree* tree, const TreeRect& rect, CInstance* inst) {
     if (tree->Remove(rect, inst)) tree->Remove(tree->Cover(), inst);
@@ -352,8 +363,7 @@ void Collision_FlushDirtyBoxes() {
 
 void Collision_ResetTrees() {
     RegionIndex_Reset();
-    DeleteTrees();
-    for (int32_t i = 0; i < kTreeCount; ++i) Collision_GetTree(i);
+    RenewTrees();
     EmptyLists();
 }
 
@@ -369,8 +379,7 @@ void Collision_ClearAllObjectsSpatial() { g_AllObjectsSpatial = false; }
 
 void Collision_RebuildTrees(bool clearMarks) {
     RegionIndex_Reset();
-    DeleteTrees();
-    for (int32_t i = 0; i < kTreeCount; ++i) Collision_GetTree(i);
+    RenewTrees();
     if (CurrentRoom == nullptr) return;
     if (clearMarks) Object_ClearSpatialMarks();
     for (CInstance* inst = CurrentRoom->activeHead; inst != nullptr; inst = inst->roomNext) {

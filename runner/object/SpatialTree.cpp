@@ -132,6 +132,7 @@ void RTree::Insert(const TreeRect& rect, CInstance* inst) {
     Branch b;
     b.rect = rect;
     b.instance = inst;
+    m_touched = true;
     InsertAtLevel(b, 0);
     ++m_count;
 }

@@ -72,6 +72,8 @@ public:
     int32_t RootLevel() const { return m_root->level; }
     // Instances the tree holds.
     int32_t Count() const { return m_count; }
+    // No instance has ever entered the tree: it is as a new tree is.
+    bool Untouched() const { return !m_touched; }
 
     bool beingSearched = false;  // set while the collision pass searches this tree
 
@@ -91,4 +93,5 @@ private:
     int32_t m_usedInNewest = kPoolBlock;  // nodes handed out of the newest block
     Node* m_free = nullptr;      // released nodes, linked through their first word
     int32_t m_count = 0;         // entries at level 0: inserted and not yet removed
+    bool m_touched = false;      // an entry was inserted once
 };
