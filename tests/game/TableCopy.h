@@ -65,6 +65,20 @@ struct TableCopy {
     std::vector<game::assets::InstanceRow> instances;
 };
 
+// The package written from the table of a fixture type that holds one
+// (`table`), once per program: a fixture whose table is the same in every case
+// need not write it in every case.
+template <class Fixture>
+const std::vector<uint8_t>& PackageOnce() {
+    static const std::vector<uint8_t> package = [] {
+        const Fixture fixture;
+        pack::Builder builder;
+        game::WritePackage(builder, fixture.table);
+        return builder.Build();
+    }();
+    return package;
+}
+
 // The runner's check of a package against the game's asset table, set
 // aside while this lives: a fixture that starts the runner on a package
 // written from a changed copy holds one.

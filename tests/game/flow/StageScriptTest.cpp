@@ -137,21 +137,25 @@ protected:
         m_hadData = old != nullptr;
         if (m_hadData) m_oldData = old;
         setenv("XDG_DATA_HOME", m_root.c_str(), 1);
-        // Four bonus rooms answer to names that do not spell their numbers.
-        gametest::TableCopy table;
-        for (game::assets::RoomRow& row : table.rooms) {
-            for (const Renamed& r : kRenamed) {
-                if (row.index == r.room) row.name = r.name;
+        // The package is the same in every case: it is written once.
+        static const std::vector<uint8_t> package = [] {
+            // Four bonus rooms answer to names that do not spell their numbers.
+            gametest::TableCopy table;
+            for (game::assets::RoomRow& row : table.rooms) {
+                for (const Renamed& r : kRenamed) {
+                    if (row.index == r.room) row.name = r.name;
+                }
             }
-        }
-        table.Bind();
-        game::PackageOptions options = gametest::BarePlayers();
-        for (const game::assets::RoomRow& row : table.rooms) {
-            options.standIns[std::string("kwl_Room_") + row.name + "_Create"] = "stagescripttest_NoRoomCode";
-        }
-        pack::Builder builder;
-        WritePackage(builder, table.table, options);
-        m_package = builder.Build();
+            table.Bind();
+            game::PackageOptions options = gametest::BarePlayers();
+            for (const game::assets::RoomRow& row : table.rooms) {
+                options.standIns[std::string("kwl_Room_") + row.name + "_Create"] = "stagescripttest_NoRoomCode";
+            }
+            pack::Builder builder;
+            WritePackage(builder, table.table, options);
+            return builder.Build();
+        }();
+        m_package = package;
         Runner_PackageCheck check = Runner_SetPackageCheck(nullptr);
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;

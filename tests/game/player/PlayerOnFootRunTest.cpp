@@ -82,15 +82,19 @@ protected:
     // The collision objects in the hierarchy the collision scripts probe:
     // the solid family under the solids, the solids under the ground.
     std::vector<uint8_t> Package() override {
-        gametest::TableCopy table;
-        table.Object(1180).parent = 1181;
-        table.Object(kSolid).parent = 1180;
-        table.Bind();
-        pack::Builder builder;
-        WritePackage(builder, table.table, Options());
+        // The package is the same in every case: it is written once.
+        static const std::vector<uint8_t> package = [this] {
+            gametest::TableCopy table;
+            table.Object(1180).parent = 1181;
+            table.Object(kSolid).parent = 1180;
+            table.Bind();
+            pack::Builder builder;
+            WritePackage(builder, table.table, Options());
+            return builder.Build();
+        }();
         // The game's check of its assets stands aside for the changed parents.
         check = Runner_SetPackageCheck(nullptr);
-        return builder.Build();
+        return package;
     }
     void TearDown() override {
         swaps.clear();

@@ -23,6 +23,7 @@
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/InProcessRunner.h"
+#include "tests/game/TableCopy.h"
 
 namespace a = game::assets;
 namespace o = game::collision;
@@ -109,9 +110,7 @@ protected:
         // The fixture is not the game's package: the game's check of its
         // assets stands aside while it runs.
         m_check = Runner_SetPackageCheck(nullptr);
-        pack::Builder builder;
-        game::WritePackage(builder, fixture.table);
-        m_package = builder.Build();
+        m_package = gametest::PackageOnce<Fixture>();
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
@@ -274,7 +273,6 @@ protected:
     }
     int Errors() const { return Error_ReportCount() - m_errors; }
 
-    Fixture fixture;
     Heard heard;
     ConsoleCapture console;
     std::vector<uint8_t> m_package;

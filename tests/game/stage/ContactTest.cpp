@@ -25,6 +25,7 @@
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/InProcessRunner.h"
+#include "tests/game/TableCopy.h"
 
 namespace a = game::assets;
 namespace c = game::contact;
@@ -177,9 +178,7 @@ protected:
         }
         g_seen = &seen;
         m_check = Runner_SetPackageCheck(nullptr);
-        pack::Builder builder;
-        game::WritePackage(builder, fixture.table);
-        m_package = builder.Build();
+        m_package = gametest::PackageOnce<Fixture>();
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
@@ -336,7 +335,6 @@ protected:
     void Destroy(CInstance* inst) { frame->Call(fn::instance_destroy, inst->id); }
     int Errors() const { return Error_ReportCount() - m_errors; }
 
-    Fixture fixture;
     Seen seen;
     ConsoleCapture console;
     std::vector<uint8_t> m_package;

@@ -26,6 +26,7 @@
 #include "tools/pack/Pack.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/InProcessRunner.h"
+#include "tests/game/TableCopy.h"
 
 namespace a = game::assets;
 namespace o = game::collision;
@@ -113,9 +114,7 @@ protected:
         }
         g_heard = &heard;
         m_check = Runner_SetPackageCheck(nullptr);
-        pack::Builder builder;
-        game::WritePackage(builder, fixture.table);
-        m_package = builder.Build();
+        m_package = gametest::PackageOnce<Fixture>();
         Runner_Reset();
         ASSERT_TRUE(LoadPackageReportsReturn(m_package.data(), m_package.size())) << console.text;
         Runner_StartGame();
@@ -255,7 +254,6 @@ protected:
     Val Object(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
     int Errors() const { return Error_ReportCount() - m_errors; }
 
-    Fixture fixture;
     Heard heard;
     ConsoleCapture console;
     std::vector<uint8_t> m_package;

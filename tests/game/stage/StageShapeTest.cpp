@@ -208,22 +208,25 @@ TEST_F(Shapes, AnActorLandsOnAFloorAndAPlatformAndJumpsUpThroughTheOneWayOne) {
 class ShapeLife : public Stage {
 protected:
     std::vector<uint8_t> Package() override {
-        gametest::TableCopy copy;
-        copy.Object(a::pCollision).parent = a::pObject;
-        instances.assign(copy.table.instances.begin(), copy.table.instances.end());
-        instances.push_back({a::s1, 0, a::pHide, a::noCode});
-        copy.table.instances = {instances.data(), instances.size()};
-        pack::Builder builder;
-        WritePackage(builder, copy.table, Options());
+        // The package is the same in every case: it is written once.
+        static const std::vector<uint8_t> package = [this] {
+            gametest::TableCopy copy;
+            copy.Object(a::pCollision).parent = a::pObject;
+            std::vector<a::InstanceRow> instances(copy.table.instances.begin(), copy.table.instances.end());
+            instances.push_back({a::s1, 0, a::pHide, a::noCode});
+            copy.table.instances = {instances.data(), instances.size()};
+            pack::Builder builder;
+            WritePackage(builder, copy.table, Options());
+            return builder.Build();
+        }();
         Runner_PackageCheck check = Runner_SetPackageCheck(nullptr);
         m_check = check;
-        return builder.Build();
+        return package;
     }
     void TearDown() override {
         Stage::TearDown();
         Runner_SetPackageCheck(m_check);
     }
-    std::vector<a::InstanceRow> instances;
     Runner_PackageCheck m_check = nullptr;
 };
 
