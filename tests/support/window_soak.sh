@@ -8,7 +8,9 @@
 #   - the game executable's window as game_window_tests makes it
 #     (tests/support/window_keys.sh), without a window manager and under
 #     openbox: the window appears, and the game ends on SIGTERM;
-#   - with GAME_ROUTES=1, game_window_tests whole too (some minutes a round).
+#   - with GAME_ROUTES=1, the game's window programs whole too
+#     (game_window_tests, game_window_openbox_tests, game_window_slots_tests;
+#     some minutes a round).
 # Environment: RUNS (rounds, default 200), CORES (the cores the rounds and
 # the hog share, default 0,1), WORKERS (rounds at a time, default 4), LIMIT
 # (seconds before a run counts as hung and is killed, default 300), HOGS
@@ -63,7 +65,9 @@ round() {
       "$out/game.$wm.$r" "$wm" "$build/tests/game/xwd_share"
   done
   if [ "${GAME_ROUTES:-0}" = 1 ]; then
-    run game_window_tests "$r" "$top/tests/support/run_test_program.sh" "$build/tests/game/game_window_tests"
+    for program in game_window_tests game_window_openbox_tests game_window_slots_tests; do
+      run $program "$r" "$top/tests/support/run_test_program.sh" "$build/tests/game/$program"
+    done
   fi
   # A round that did not pass keeps the game's own log and shots.
   [ -e "$out/keep.$r" ] || rm -f "$out/game."*".$r"*
