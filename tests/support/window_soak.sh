@@ -4,7 +4,8 @@
 # that can wait forever shows here as a hang long before it shows in CI.
 #   tests/support/window_soak.sh [<build folder>]
 # Each round runs, each under a virtual X server of its own:
-#   - os_window_tests whole, as ctest runs it (shuffled, then reversed);
+#   - os_window_tests and os_window_unmapped_tests whole, as ctest runs
+#     them (shuffled, then reversed);
 #   - the game executable's window as game_window_tests makes it
 #     (tests/support/window_keys.sh), without a window manager and under
 #     openbox: the window appears, and the game ends on SIGTERM;
@@ -59,7 +60,9 @@ run() {
 
 round() {
   local r=$1
-  run os_window_tests "$r" "$top/tests/support/run_test_program.sh" --xvfb "$build/tests/os/os_window_tests"
+  for program in os_window_tests os_window_unmapped_tests; do
+    run $program "$r" "$top/tests/support/run_test_program.sh" --xvfb "$build/tests/os/$program"
+  done
   for wm in none openbox; do
     run "game_window_$wm" "$r" bash "$top/tests/support/window_keys.sh" "$build/game/kilnworks" Kilnworks \
       "$out/game.$wm.$r" "$wm" "$build/tests/game/xwd_share"
