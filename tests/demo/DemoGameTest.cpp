@@ -31,7 +31,7 @@ using demotest::DemoGame;
 // nothing (on the software rasteriser the frames cost ten times as long, all
 // of it in drawing nobody looks at). Set before main, so before the device
 // opens; a value given from outside stays. The demo processes the program
-// starts inherit it, but for the one whose window is shot.
+// starts say for themselves how they draw (DemoProcessTest.cpp).
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 constexpr int32_t kVkLeft = 37;

@@ -32,12 +32,14 @@ using xwdtest::Screenshot;
 
 class DemoProcess : public proctest::ProcessTest {};
 
+// The benchmark's frames are drawn on Mesa's no-op driver: the run reads no
+// pixels, and its average is only printed.
 TEST_F(DemoProcess, TheBenchmarkRunsWithoutADisplayAndEndsTheGame) {
-    RunResult run = Run(KW_DEMO_COMMAND, {"-headless", "-bench", "30"}, {"KW_DEMO_BENCH="});
+    RunResult run = Run(KW_DEMO_COMMAND, {"-headless", "-bench", "30"}, {"KW_DEMO_BENCH=", "GALLIUM_NOOP=1"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Sprite benchmark: 30 instances, average frame time "), std::string::npos) << run.out;
 
-    run = Run(KW_DEMO_COMMAND, {"-headless"}, {"KW_DEMO_BENCH=20"});
+    run = Run(KW_DEMO_COMMAND, {"-headless"}, {"KW_DEMO_BENCH=20", "GALLIUM_NOOP=1"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Sprite benchmark: 20 instances, average frame time "), std::string::npos) << run.out;
 }
