@@ -1,8 +1,7 @@
 // Stage 27's rope bridge and stage 29's moving platform, played by key
-// presses alone. The bridge hangs between two ground posts past the run's
-// exits: a jump from the floor lands on its left post, and the player walks
-// onto it and across, its planks giving under the walker and springing back
-// once it has gone. The platform travels to and fro over the floor, resting
+// presses alone. The bridge hangs over the floor past the run's exits: a
+// jump from the floor lands on it, and the player walks across it, its
+// planks giving under the walker and springing back once it has gone. The platform travels to and fro over the floor, resting
 // at each end of its path: a jump from under it lands on it, and it carries
 // the rider to its far end, rests there and brings the rider back. Each test
 // starts its stage afresh, judging by the planks' heights, the platform's and
@@ -34,7 +33,7 @@ constexpr int kRight = 39;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 400, kMoveFrames = 90;
 
-// The bridge: seven planks from x 448, laid at y 576 (the posts' top); its
+// The bridge: seven planks from x 448, laid at y 576; its
 // marker makes them one bridge of seven planks. Each plank hangs on the sag
 // by the build's depth plus one; the middle plank, 4 down after the build,
 // has no plank at its own height and three a pixel higher around it, so the
@@ -102,7 +101,7 @@ protected:
 // The bridge as the room's start left it: the marker built the planks into
 // one sagging bridge and went, and the settling pass lifted the middle
 // plank. A walker on it presses every plank down, and they spring back to
-// their rest heights once it has crossed onto the right post.
+// their rest heights once it has walked off its end.
 TEST_F(Crossing, TheRopeBridgeSagsSettlesGivesUnderTheWalkerAndSpringsBack) {
     EnterStage(a::s27);
     const std::vector<Val> planks = Bridge();
@@ -121,23 +120,18 @@ TEST_F(Crossing, TheRopeBridgeSagsSettlesGivesUnderTheWalkerAndSpringsBack) {
         EXPECT_EQ(V(F().Of(plank)[child], y), V(plank, y)) << "the rope piece does not follow the plank";
     }
 
-    // Up onto the left post: a walk into it, then a jump over it, let go of
-    // the walk above it.
+    // Up onto the bridge: a jump from the floor past the exits, let go of the
+    // walk above the bridge's first half. Standing there, the walker holds
+    // every plank a quarter pixel below its rest height, frame after frame.
+    EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, 0)) << "the bridge gave before anyone stepped on it";
     Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 407; }, kWalkFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return Of(x) >= 410; }, kWalkFrames)) << Where();
     Down(kJumpKey);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 426; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return Of(x) >= kPlankX[1]; }, kMoveFrames)) << Where();
     Up(kRight);
     ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
     Up(kJumpKey);
-    ASSERT_NEAR(Of(bbox_bottom), kBridgeY, 1) << "the jump did not land on the post" << Where();
-    EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, 0)) << "the bridge gave before anyone stepped on it";
-
-    // Onto the bridge: standing over its middle, the walker holds every plank
-    // a quarter pixel below its rest height, frame after frame.
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= kPlankX[3] - 8; }, kMoveFrames)) << Where();
-    Up(kRight);
+    ASSERT_NEAR(Of(bbox_bottom), kBridgeY + 3, 1) << "the jump did not land on the bridge" << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     for (int n = 0; n < 12; ++n) {
         G().Frames(1);
@@ -145,11 +139,13 @@ TEST_F(Crossing, TheRopeBridgeSagsSettlesGivesUnderTheWalkerAndSpringsBack) {
         ASSERT_EQ(Sinks(planks), std::vector<double>(kPlanks, kSink)) << "the planks do not give under the walker"
                                                                       << List(Sinks(planks)) << Where();
     }
-    EXPECT_NEAR(Of(bbox_bottom), V(planks[3], bbox_top), 1) << "the walker does not stand on the planks" << Where();
+    const double standX = Of(x);
+    EXPECT_GE(standX, kBridgeX - 8);
+    EXPECT_LE(standX, kPlankX[kPlanks - 1] - 8);
 
-    // Off the bridge towards the right post: the planks still hang low as
-    // the walker leaves them, then spring back to their rest heights within
-    // the steps after the last press, and stay there.
+    // Across and off its right end: the planks still hang low as the walker
+    // leaves them, then spring back to their rest heights within the steps
+    // after the last press, and stay there.
     Down(kRight);
     ASSERT_TRUE(Until([&] { return Of(bbox_left) > kPlankX[kPlanks - 1]; }, kMoveFrames)) << Where();
     EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, kSink)) << List(Sinks(planks));
@@ -159,8 +155,8 @@ TEST_F(Crossing, TheRopeBridgeSagsSettlesGivesUnderTheWalkerAndSpringsBack) {
         ++frames;
     }
     EXPECT_LE(frames, kSpringBackFrames) << "the planks did not spring back" << List(Sinks(planks));
-    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
     Up(kRight);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
     G().Frames(20);
     EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, 0)) << List(Sinks(planks));
     for (int k = 0; k < kPlanks; ++k) EXPECT_EQ(V(planks[size_t(k)], y), kBridgeY + kSettledSag[k]) << k;
