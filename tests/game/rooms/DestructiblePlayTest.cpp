@@ -9,9 +9,10 @@
 // and the break sound, then bursts and is gone; the coin it held shows where
 // it lay and is taken by a walk over it. Stage 46's breakable wall at the
 // water's surface stops the swimming first mount, and its dash breaks the
-// wall and runs on through it.
+// wall and runs on through it; the wall then shows its broken look for good.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -239,9 +240,18 @@ TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
     IO_OnKeyUp(kUp, 0);
     ASSERT_TRUE(WalkUpTo(wallLeft - 40)) << "the swim never stopped" << Where();
     IO_OnKeyUp(kRight, 0);
-    G().Frames(20);
+    // Intact, the wall's look loops over its frames but the last.
+    const double intact = V(wall, frames);
+    ASSERT_GE(intact, 1) << "the wall's image has no intact frames";
+    double highest = 0;
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        highest = std::max(highest, V(wall, image_index));
+    }
     EXPECT_FALSE(IsTrue(F().Of(wall)[drawFlash])) << "the swim broke the wall";
     EXPECT_LE(Of(bbox_right), wallLeft + 1) << "the swim went into the wall";
+    EXPECT_GT(highest, 0) << "the intact wall does not animate";
+    EXPECT_LT(highest, intact + 1) << "the intact wall showed its broken look";
 
     // Back a dash's run-up, turned to the wall again, then a full charge
     // let go.
@@ -257,8 +267,20 @@ TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
     ASSERT_TRUE(Breaks(wall, kMoveFrames)) << "the dash did not break the wall" << Where();
     EXPECT_EQ(Of(substate_ATTACK), 36);
     EXPECT_EQ(BreakShown(wall, wallX, wallBottom), "");
+    // The step after, the wall shows its broken look for good, takes its
+    // broken mask and the front objects' depth, and the secret-found sound
+    // plays.
+    ASSERT_TRUE(Until([&] { return V(wall, image_index) >= intact + 1; }, 8)) << "the wall never showed broken";
+    EXPECT_EQ(V(wall, mask_index), a::kSpriteWallBroken);
+    EXPECT_EQ(V(wall, depth), ToReal(F().global[g::layer_Objects_Front]));
+    EXPECT_TRUE(Sounding(a::kSoundSecretFound)) << "no secret-found sound";
     EXPECT_TRUE(Until([&] { return Of(bbox_left) > wallRight; }, 40)) << "the dash stopped at the wall" << Where();
-    EXPECT_TRUE(Alive(wall)) << "a broken wall stays";
+    // Its animation runs on past the last frame, and is put back on it.
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(Alive(wall)) << "a broken wall stays";
+        ASSERT_EQ(std::floor(V(wall, image_index)), intact + 1) << "the broken look did not stay, frame " << n;
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
