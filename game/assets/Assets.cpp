@@ -62,6 +62,7 @@ const ObjectSpriteRow kObjectSprites[] = {
 #define SOUND_ROLE(name, index)
 #define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
 #define SPRITE_CENTRED(name, index, width, height, frames) {#name, index, width, height, frames, true},
+#define SPRITE_PACED(name, index, width, height, frames, speed) {#name, index, width, height, frames, false, speed},
 #define SOUND(name, index)
 #define SPRITE_COUNT(count)
 #define SOUND_COUNT(count)
@@ -71,21 +72,25 @@ const SpriteRow kSprites[] = {
     {nullptr, -1, 0, 0, 0}};
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_PACED
 #undef SOUND
 #define SPRITE(name, index, width, height, frames)
 #define SPRITE_CENTRED(name, index, width, height, frames)
+#define SPRITE_PACED(name, index, width, height, frames, speed)
 #define SOUND(name, index) {#name, index},
 const SoundRow kSounds[] = {
 #include "game/assets/Media.def"
     {nullptr, -1}};
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_COUNT
 #undef SOUND_COUNT
 
 #define SPRITE(name, index, width, height, frames)
 #define SPRITE_CENTRED(name, index, width, height, frames)
+#define SPRITE_PACED(name, index, width, height, frames, speed)
 #define SOUND(name, index)
 #define SPRITE_COUNT(count) constexpr int32_t kSpriteCount = count;
 #define SOUND_COUNT(count) constexpr int32_t kSoundCount = count;
@@ -103,6 +108,7 @@ const SoundRow kSounds[] = {
 #include "game/assets/Media.def"
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_ROLE
 #undef SOUND_ROLE

@@ -274,11 +274,12 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     struct Size {
         int32_t width = kDefaultSpriteSize, height = kDefaultSpriteSize, frames = 1;
         bool centred = false;
+        double speed = 1;
     };
     std::vector<Size> sizes(size_t(table.spriteCount));
     for (const SpriteRow& s : table.sprites) {
         if (s.index >= int32_t(sizes.size())) sizes.resize(size_t(s.index) + 1);
-        sizes[size_t(s.index)] = {s.width, s.height, s.frames, s.centred};
+        sizes[size_t(s.index)] = {s.width, s.height, s.frames, s.centred, s.speed};
     }
 
     Packer packer;
@@ -365,8 +366,8 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
         s.collisionKind = 1;
         // Placeholder sprites show one frame per game frame at image speed 1:
         // the rate the game's animation code counts in (its per-step image
-        // speeds are frames per second over 60).
-        s.playbackSpeed = 1;
+        // speeds are frames per second over 60); a paced one its own rate.
+        s.playbackSpeed = sizes[i].speed;
         s.playbackSpeedType = 1;
         const std::vector<uint8_t> mask(size_t((s.width + 7) / 8) * size_t(s.height), 0xFF);
         for (int32_t f = 0; f < sizes[i].frames; ++f) {

@@ -1,0 +1,287 @@
+// Crates and a breakable wall broken in play by key presses alone, with both
+// characters in the party (the first stage's turtle brought in by a walk to
+// it, once per program). Stage 33 holds a crate on the floor ahead of the
+// start, over a coin it takes in, and a moth-hut crate hanging at a jump's
+// height before it: a walk into the floor crate is stopped by it and breaks
+// nothing, an attack breaks it, and so does the turtle's ground pound onto
+// it; a jump under the hanging crate breaks it with the head. A broken crate
+// flashes for a frame with debris at its foot, an impact beside the player
+// and the break sound, then bursts and is gone; the coin it held shows where
+// it lay and is taken by a walk over it. Stage 46's breakable wall at the
+// water's surface stops the swimming first mount, and its dash breaks the
+// wall and runs on through it; the wall then shows its broken look for good.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kJump = 32;     // Space
+constexpr int kAttack = 90;   // Z
+constexpr int kTagTeam = 67;  // C
+// Frames a walk or a move may take.
+constexpr int kWalkFrames = 300, kMoveFrames = 90;
+
+class Destructible : public gametest::OneGamePlay {
+protected:
+    void SetUp() override {
+        OneGamePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        for (int key : {kAttack, kTagTeam}) IO_OnKeyUp(key, 0);
+        OneGamePlay::TearDown();
+    }
+    // Once per program: the first stage's turtle, brought into the party by
+    // a walk to it. Empty when it joined, else what did not come.
+    std::string Party() {
+        static const std::string joined = [this]() -> std::string {
+            if (!G().EnterAfresh(a::s1)) return "the first stage was not entered";
+            G().Frames(60);
+            IO_OnKeyDown(kRight, 0, false);
+            const bool in = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, 1200);
+            IO_OnKeyUp(kRight, 0);
+            if (!in) return "the walk never brought the turtle in";
+            if (!Until([&] { return !IsTrue(F().global[g::pause_All]); }, 240)) return "the join never ended";
+            return "";
+        }();
+        return joined;
+    }
+    Val P() { return Controlled(); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The first instance of exactly this object (not of a child).
+    Val Only(int32_t object) {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
+        for (int k = 0; k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object) return inst;
+        }
+        return Val(-4.0);
+    }
+    // An effect with this sprite at (ex, ey), within a pixel.
+    bool EffectAt(int32_t sprite, double ex, double ey) {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+        for (int k = 0; k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (V(e, sprite_index) == sprite && std::abs(V(e, x) - ex) <= 1 && std::abs(V(e, y) - ey) <= 1) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Starts stage 33 afresh and lets its players drop onto the floor.
+    void EnterStage(int32_t room = a::s33) {
+        ASSERT_TRUE(G().EnterAfresh(room));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), room);
+    }
+    // Holds right until the player, past `past`, has stood still against
+    // what is ahead for five frames, right still held; whether it did.
+    bool WalkUpTo(double past) {
+        IO_OnKeyDown(kRight, 0, false);
+        double last = Of(x);
+        int still = 0;
+        return Until([&] {
+            still = Of(x) > past && Of(x) == last ? still + 1 : 0;
+            last = Of(x);
+            return still >= 5;
+        }, kWalkFrames);
+    }
+    // Frames until the destructible breaks (flashes); whether it did.
+    bool Breaks(const Val& d, int limit) {
+        return Until([&] { return !Alive(d) || IsTrue(F().Of(d)[drawFlash]); }, limit);
+    }
+    // What a break shows in its frame: the destructible flashing, its debris
+    // at its foot, the impact beside the player on the side it faces, and the
+    // break sound. Empty when all are there.
+    std::string BreakShown(const Val& d, double dx, double bottom) {
+        if (!Alive(d) || !IsTrue(F().Of(d)[drawFlash])) return "no flash";
+        if (!EffectAt(a::kSpriteDebris, dx, bottom)) return "no debris at its foot";
+        const double side = IsTrue(F().Of(P())[object_Direction]) ? Of(bbox_right) + 10 : Of(bbox_left) - 10;
+        const double lower = Of(state_MOUNT_ID) != -4 ? 5 : 0;
+        if (!EffectAt(a::kSpriteImpact, side, Of(y) + 7 + lower)) return "no impact beside the player";
+        if (!Sounding(a::kSoundBreak)) return "no break sound";
+        return "";
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+// The floor crate has taken the coin under it: it shows it on its frame and
+// hides it. A walk into the crate stops against it and breaks nothing; an
+// attack breaks it, the coin shows where it lay, and a walk on takes it.
+TEST_F(Destructible, AWalkStopsAtTheCrateAndAnAttackBreaksItForTheCoinInside) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val crate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no floor crate";
+    const Val coin = F().Of(crate)[tracker];
+    ASSERT_TRUE(Alive(coin)) << "the crate holds nothing";
+    EXPECT_EQ(V(coin, object_index), a::oCoin);
+    EXPECT_EQ(V(crate, image_index), 1) << "the crate does not show its coin";
+    EXPECT_FALSE(IsTrue(F().Of(coin)[visible]));
+    const double crateX = V(crate, x), crateLeft = V(crate, bbox_left), crateBottom = V(crate, bbox_bottom);
+
+    ASSERT_TRUE(WalkUpTo(crateLeft - 40)) << "the walk never stopped" << Where();
+    G().Frames(20);
+    EXPECT_TRUE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the walk broke the crate";
+    EXPECT_LE(Of(bbox_right), crateLeft + 1) << "the walk went into the crate";
+
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Breaks(crate, 20)) << "the attack did not break the crate" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom), "");
+    EXPECT_TRUE(IsTrue(F().Of(coin)[visible]) && !IsTrue(F().Of(coin)[hide])) << "the coin stayed hidden";
+    EXPECT_EQ(V(coin, x), crateX) << "the coin is not where it lay in the crate";
+    // It bursts once the break's impact pause is over, and the walk on
+    // takes the coin.
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
+    EXPECT_TRUE(Until([&] { return !Alive(coin); }, kMoveFrames)) << "the walk on did not take the coin" << Where();
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle, tagged in, jumps onto the floor crate and ground-pounds: the
+// crate breaks under it and the pound goes on down to the floor.
+TEST_F(Destructible, TheTurtlesGroundPoundBreaksTheCrateItFallsOnto) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    Press(kTagTeam);
+    ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+    const Val crate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(crate));
+    const double crateX = V(crate, x), crateTop = V(crate, bbox_top), crateBottom = V(crate, bbox_bottom);
+
+    ASSERT_TRUE(WalkUpTo(V(crate, bbox_left) - 40)) << "the walk never stopped" << Where();
+    // A jump on over the crate, and the pound once above its middle.
+    IO_OnKeyDown(kJump, 0, false);
+    const bool over = Until([&] { return Of(x) >= crateX - 2 && Of(bbox_bottom) < crateTop; }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(over) << "the jump never got above the crate" << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+    ASSERT_TRUE(Breaks(crate, kMoveFrames)) << "the pound did not break the crate" << Where();
+    IO_OnKeyUp(kDown, 0);
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom), "");
+    EXPECT_EQ(Of(baseState), 21) << "the pound stopped at the crate";
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    EXPECT_FALSE(Alive(crate));
+    EXPECT_NEAR(Of(bbox_bottom), crateBottom, 1) << "the pound did not reach the floor under the crate";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A walk passes under the hanging crate; a jump from under it breaks it
+// with the head, and the jump rises on through where it hung.
+TEST_F(Destructible, AJumpFromUnderTheHangingCrateBreaksItWithTheHead) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
+    const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
+    const double crateLeft = V(crate, bbox_left), crateRight = V(crate, bbox_right);
+
+    // Let go a slide short of it, the walk comes to rest under it.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(x) >= crateLeft - 20; }, kWalkFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_GT(Of(bbox_right), crateLeft + 4) << "the walk stopped short of the crate" << Where();
+    ASSERT_LT(Of(bbox_left), crateRight - 4) << "the walk went on past the crate" << Where();
+    G().Frames(10);
+    EXPECT_TRUE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the walk under it broke the crate";
+    EXPECT_EQ(V(crate, y), 552) << "the hanging crate did not stay where it hangs";
+
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Breaks(crate, kMoveFrames)) << "the jump did not break the crate" << Where();
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom), "");
+    EXPECT_LT(Of(speed_V), 0);
+    EXPECT_TRUE(Until([&] { return Of(bbox_top) < crateBottom - 8; }, 20)) << "the jump stopped at the crate" << Where();
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_FALSE(Alive(crate));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 46 the first mount swims up to the surface and along it into
+// the breakable wall, which stops it; back off a little, a charged dash
+// breaks the wall and runs on through it.
+TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
+    EnterStage(a::s46);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido; }, 30)) << "no mount" << Where();
+    const Val wall = First(a::pBreakableWall);
+    ASSERT_TRUE(Alive(wall)) << "stage 46 holds no breakable wall";
+    const double wallX = V(wall, x), wallLeft = V(wall, bbox_left), wallRight = V(wall, bbox_right);
+    const double wallBottom = V(wall, bbox_bottom);
+
+    IO_OnKeyDown(kUp, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_top) < wallBottom - 4; }, 200)) << "the swim up did not reach the wall" << Where();
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(WalkUpTo(wallLeft - 40)) << "the swim never stopped" << Where();
+    IO_OnKeyUp(kRight, 0);
+    // Intact, the wall's look loops over its frames but the last.
+    const double intact = V(wall, frames);
+    ASSERT_GE(intact, 1) << "the wall's image has no intact frames";
+    double highest = 0;
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        highest = std::max(highest, V(wall, image_index));
+    }
+    EXPECT_FALSE(IsTrue(F().Of(wall)[drawFlash])) << "the swim broke the wall";
+    EXPECT_LE(Of(bbox_right), wallLeft + 1) << "the swim went into the wall";
+    EXPECT_GT(highest, 0) << "the intact wall does not animate";
+    EXPECT_LT(highest, intact + 1) << "the intact wall showed its broken look";
+
+    // Back a dash's run-up, turned to the wall again, then a full charge
+    // let go.
+    IO_OnKeyDown(kLeft, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) < wallLeft - 60; }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kLeft, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(object_Direction) == 1 && Of(speed_H) > 0; }, 40)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyDown(kTagTeam, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(object_Sprite) == 2; }, 80)) << "the charge never got full" << Where();
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(Breaks(wall, kMoveFrames)) << "the dash did not break the wall" << Where();
+    EXPECT_EQ(Of(substate_ATTACK), 36);
+    EXPECT_EQ(BreakShown(wall, wallX, wallBottom), "");
+    // The step after, the wall shows its broken look for good, takes its
+    // broken mask and the front objects' depth, and the secret-found sound
+    // plays.
+    ASSERT_TRUE(Until([&] { return V(wall, image_index) >= intact + 1; }, 8)) << "the wall never showed broken";
+    EXPECT_EQ(V(wall, mask_index), a::kSpriteWallBroken);
+    EXPECT_EQ(V(wall, depth), ToReal(F().global[g::layer_Objects_Front]));
+    EXPECT_TRUE(Sounding(a::kSoundSecretFound)) << "no secret-found sound";
+    EXPECT_TRUE(Until([&] { return Of(bbox_left) > wallRight; }, 40)) << "the dash stopped at the wall" << Where();
+    // Its animation runs on past the last frame, and is put back on it.
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(Alive(wall)) << "a broken wall stays";
+        ASSERT_EQ(std::floor(V(wall, image_index)), intact + 1) << "the broken look did not stay, frame " << n;
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
