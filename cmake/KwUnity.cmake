@@ -13,8 +13,12 @@
 # positions come out as they do for a file compiled alone, and a unit's text
 # is the same in every checkout, so ccache hands its object to all of them.
 #
-# The groups were checked with GCC: another compiler compiles each file alone.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# The groups were checked with GCC: another compiler compiles each file alone,
+# but for the fuzz build's clang, under which every group compiles as well;
+# there they take a sixth off the instrumented compile of the game's code
+# (the precompiled header's load and the inline functions the files share,
+# once a unit).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR KW_FUZZ)
   set(kw_unity_default ON)
 else()
   set(kw_unity_default OFF)

@@ -394,10 +394,22 @@ void Reset() {
 
 }  // namespace
 
+// Nothing here reads a pixel back: the frames run their whole draw on Mesa's
+// no-op driver, which takes every call of the graphics device and
+// rasterises nothing (on the software rasteriser a fifth of the target's
+// time goes to drawing nobody looks at). Set before the device opens; a
+// value given from outside stays (GALLIUM_NOOP=0 rasterises).
+//
+// The no-op driver leaves the records and the storage of its resources
+// allocated when the process ends, which the leak check at the end would
+// report: allocations made inside the driver are not this code's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\n"; }
+
 // The boot moves into the process's game folder; libFuzzer opens the inputs
 // named on the command line after this, relative to the folder it was
 // started in.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("GALLIUM_NOOP", "1", 0);
     const std::filesystem::path started = std::filesystem::current_path();
     Boot();
     std::filesystem::current_path(started);

@@ -38,11 +38,23 @@ FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-20}
 FUZZ_SEED=${FUZZ_SEED:-1}
 jobs=${JOBS:-2}
 
-# Every target, named after its source file.
+# The targets whose corpus takes longer to read than a short run's time (a
+# target runs every input of it before it looks at the clock), the longest
+# first: they start first, so that the short ones fill the other jobs
+# meanwhile and no long one is left running alone at the end of the run.
+long_first=(fuzz_saved_files_applied fuzz_save_records fuzz_sequence fuzz_package fuzz_input_profile
+  fuzz_input_sdl2 fuzz_input_csv)
+
+# Every target, named after its source file: the long ones first, then the
+# others by name.
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
+  for name in "${long_first[@]}"; do
+    [ -f "$here/$name.cpp" ] && targets+=("$name")
+  done
   for source in "$here"/fuzz_*.cpp; do
-    targets+=("$(basename "$source" .cpp)")
+    name=$(basename "$source" .cpp)
+    [[ " ${long_first[*]} " == *" $name "* ]] || targets+=("$name")
   done
 fi
 
