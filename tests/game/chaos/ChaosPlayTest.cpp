@@ -9,6 +9,8 @@
 // in chaos again.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -20,6 +22,14 @@ namespace {
 
 using namespace chaostest;
 namespace fs = std::filesystem;
+
+// The chaos games are checked by what the game holds and does, never by
+// pixels: the frames run the whole draw on Mesa's no-op driver, which takes
+// every call of the graphics device and rasterises nothing (in software the
+// HUD's drawn frames cost more than the rest of their case). Set before main,
+// so before the device opens; a value given from outside stays. It holds for
+// the whole program, the modifiers' plays included.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The options' defaults: three active modifiers, a change every
 // (10 - 3) x 60 frames.

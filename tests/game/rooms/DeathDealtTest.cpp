@@ -11,6 +11,8 @@
 // no playing test.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -22,6 +24,14 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+
+// The deaths are checked by the rooms the game goes through and what the
+// players are afterwards, never by pixels: the drawn frames run the whole
+// draw on Mesa's no-op driver, which takes every call of the graphics device
+// and rasterises nothing (on the software rasteriser the death's drawn
+// frames cost ten times as long, all of it in drawing nobody looks at). Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The damage kinds of an enemy's touch on a player that is not soul-linked
 // and of a kill zone's touch.

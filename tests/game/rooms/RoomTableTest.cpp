@@ -18,10 +18,10 @@
 // The rooms are split into groups, one test case each, so that ctest runs
 // them side by side. The frames run with the draw events switched off (the
 // game's own draw_enable_drawevent), apart from the last frames of each
-// room, which are drawn on the headless device: drawing a frame of the
-// game's 1920 x 1080 application surface in software costs far more than
-// its step.
+// room, which are drawn as the game draws them, on the no-op driver below.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -45,6 +45,14 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+
+// The rooms are checked by what their instances do, never by pixels: the
+// frames run the whole draw on Mesa's no-op driver, which takes every call of
+// the graphics device and rasterises nothing (drawing the last frames of
+// each room, of the game's 1920 x 1080 application surface, in software
+// costs nearly a quarter of the whole run). Set before main, so before the device
+// opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // Test cases the rooms are split over.
 constexpr int kGroups = 8;
