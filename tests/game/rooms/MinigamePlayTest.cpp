@@ -121,8 +121,9 @@ TEST_F(MinigamePlay, TheChargedLeapLandsInThePoolAndSinksSlowlyToStandInItsWater
 }
 
 // s92: the runner sets off at a walk, takes the pepper on the floor ahead,
-// which boosts it to a run in the fast pose with the boost's loop playing,
-// and crosses the sticky floor after it slowed by a quarter, still boosted.
+// which is heard and boosts it to a run in the fast pose with the boost's
+// loop playing, crosses the sticky floor after it slowed by a quarter, still
+// boosted, and walks again when the boost runs out, with its end sound.
 TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt) {
     FromTheHub(a::s92, 2);
     ASSERT_TRUE(Exists(a::oPepper) && Exists(a::oSticky_H)) << "the run holds no boost or sticky floor";
@@ -137,6 +138,7 @@ TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt)
     ASSERT_TRUE(Until([&] { return Of(substate_CANNON_POUNDLOCK) > 0; }, kMoveFrames)) << "the runner took no boost"
                                                                                         << Where();
     EXPECT_TRUE(IsTrue(F().Of(pepper)[isActive])) << "the pepper was not used";
+    EXPECT_TRUE(Until([&] { return Sounding(a::kBoostPickupSound); }, 20)) << "the pickup was not heard";
     ASSERT_TRUE(Until([&] { return std::abs(Of(speed_H) - kBoosted) < 1e-9; }, 20)) << "the boost did not speed the run"
                                                                                      << Where();
     G().Frames(2);
@@ -158,6 +160,15 @@ TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt)
     ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(sticky, bbox_right); }, kMoveFrames)) << Where();
     G().Frames(2);
     EXPECT_NEAR(Of(speed_H), kBoosted, 1e-9) << Where();
+
+    // The boost runs out: the loop stops with the boost's end sound, and
+    // the runner walks again.
+    ASSERT_TRUE(Until([&] { return Of(substate_CANNON_POUNDLOCK) == 0; }, 300)) << "the boost never ran out";
+    EXPECT_TRUE(Sounding(a::kBoostEndSound)) << "the boost ended unheard";
+    EXPECT_FALSE(Sounding(a::kSoundBoostLoop)) << "the boost's loop plays on";
+    G().Frames(2);
+    EXPECT_NEAR(Of(speed_H), kWalk, 1e-9) << Where();
+    EXPECT_EQ(Of(object_Sprite), kIdlePose) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -214,7 +225,7 @@ TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberBackAndTheCeilingStopsTheClimb
 TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
     IntoTheMinigame(a::s94, 4);
     EXPECT_EQ(Of(state), kSwimming) << Where();
-    const Val island = F().Call(fn::instance_nearest, 352, 432, Obj(a::pSolid));
+    const Val island = F().Call(fn::instance_nearest, 568, 432, Obj(a::pSolid));
     ASSERT_LT(V(island, bbox_top), V(First(a::oWater), bbox_top)) << "no island stands out of the water";
     IO_OnKeyDown(kRight, 0, false);
     ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(island, bbox_left) - 40; }, kMoveFrames)) << Where();
