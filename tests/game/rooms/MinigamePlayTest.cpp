@@ -261,7 +261,7 @@ TEST_F(MinigamePlay, ZivsTongueLatchesOntoTheFlowerAheadAndThePullClearsTheJumpA
                                                                                  << Where();
     EXPECT_TRUE(IsTrue(F().Of(flower)[isActive])) << "the flower did not catch the tongue";
     bool spentFarOff = false, clearedAtIt = false;
-    while (IsTrue(F().Of(P())[substate_ATTACK])) {
+    for (int n = 0; n < kMoveFrames && IsTrue(F().Of(P())[substate_ATTACK]); ++n) {
         G().Frames(1);
         if (!IsTrue(F().Of(P())[substate_ATTACK])) break;
         const bool ahead = Of(bbox_right) + 15 * Of(object_Direction) >= V(flower, bbox_left);
