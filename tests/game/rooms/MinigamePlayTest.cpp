@@ -174,11 +174,13 @@ TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt)
 
 // s93: up climbs from the start into the salamancer leaning over the climb;
 // its touch knocks the climber back to the left, sliding on a push that
-// decays each frame, with the climb held off; then the climb goes on up to
-// the ceiling, where it stops while the meter still fills.
-TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberBackAndTheCeilingStopsTheClimb) {
+// decays each frame, with the climb held off, onto the line of the climb's
+// pieces; then the climb goes on up through the coins to the ceiling over
+// the top, where it stops while the meter still fills.
+TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberOntoThePiecesAndTheCeilingStopsTheClimb) {
     IntoTheMinigame(a::s93, 3);
     ASSERT_TRUE(Exists(a::oSalamancer)) << "the climb holds no salamancer";
+    const Val goal = First(a::oMinigame_Goal_CHIME_RUNNERS);
     const double startX = Of(x), startY = Of(y);
 
     IO_OnKeyDown(kUp, 0, false);
@@ -200,21 +202,27 @@ TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberBackAndTheCeilingStopsTheClimb
     ASSERT_TRUE(Until([&] { return Of(state) != kKnockedBack; }, 30)) << Where();
     const double landedX = Of(x);
     EXPECT_LT(landedX, startX - 30) << "the knock-back did not carry the climber aside" << Where();
+    EXPECT_GT(Of(bbox_right), V(goal, bbox_left) + 8) << "the climber was not set down under the goal" << Where();
+    EXPECT_LT(Of(bbox_left), V(goal, bbox_right) - 8) << "the climber was not set down under the goal" << Where();
 
-    // The climb resumes, up to the ceiling's underside, and stops there
-    // while the meter fills.
+    // The climb resumes, through the coins, up to the ceiling's underside,
+    // and stops there while the meter fills.
+    const int coins = int(ToReal(F().Call(fn::instance_number, Obj(a::oMinigame_Collectible))));
     ASSERT_TRUE(Until([&] {
         const double height = Of(y);
         G().Frames(1);
         return Of(state) == kRising && Of(y) == height;
-    }, kMoveFrames)) << "the climb never stopped" << Where();
+    }, 1000)) << "the climb never stopped" << Where();
     const double meter = Of(substate_COYOTETIME), top = Of(bbox_top);
     G().Frames(5);
     EXPECT_EQ(Of(bbox_top), top) << Where();
     EXPECT_EQ(Of(x), landedX) << Where();
-    EXPECT_LT(top, startY - 40) << "the climb stopped short of the ceiling" << Where();
+    EXPECT_LT(top, V(goal, bbox_top)) << "the climb stopped short of the top" << Where();
     EXPECT_EQ(Of(substate_COYOTETIME), std::min(100.0, meter + 5)) << "the meter stopped filling" << Where();
     IO_OnKeyUp(kUp, 0);
+    EXPECT_EQ(coins, 2) << "the climb's line holds other than its two coins";
+    EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oMinigame_Collectible))), 0)
+        << "the climb passed the coins by";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
