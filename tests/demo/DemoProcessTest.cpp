@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,12 +32,14 @@ using xwdtest::Screenshot;
 
 class DemoProcess : public proctest::ProcessTest {};
 
+// The benchmark's frames are drawn on Mesa's no-op driver: the run reads no
+// pixels, and its average is only printed.
 TEST_F(DemoProcess, TheBenchmarkRunsWithoutADisplayAndEndsTheGame) {
-    RunResult run = Run(KW_DEMO_COMMAND, {"-headless", "-bench", "30"}, {"KW_DEMO_BENCH="});
+    RunResult run = Run(KW_DEMO_COMMAND, {"-headless", "-bench", "30"}, {"KW_DEMO_BENCH=", "GALLIUM_NOOP=1"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Sprite benchmark: 30 instances, average frame time "), std::string::npos) << run.out;
 
-    run = Run(KW_DEMO_COMMAND, {"-headless"}, {"KW_DEMO_BENCH=20"});
+    run = Run(KW_DEMO_COMMAND, {"-headless"}, {"KW_DEMO_BENCH=20", "GALLIUM_NOOP=1"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Sprite benchmark: 20 instances, average frame time "), std::string::npos) << run.out;
 }
@@ -64,14 +67,26 @@ TEST_F(DemoProcess, BadCountsAndAMissingGameFileAreRefused) {
 }
 
 // The smoke test: the demo in a window under Xvfb with Mesa's software
-// renderer for a few seconds, and its window's screenshot checked at points.
+// renderer, and its window's screenshot checked at points. Its window is
+// shot every quarter of a second until the player shows in it (the room's
+// frame is presented whole, so then the rest of the room shows too), for up
+// to ten seconds; the last shot is the one checked. The demo draws for real
+// whatever the program's own frames run on.
 TEST_F(DemoProcess, ThePlayRoomShowsInAWindow) {
-    // One shot once the demo has drawn for four seconds.
     const std::string prefix = File("window");
-    const std::string shot = prefix + "1.xwd";
-    RunResult run = Run("/bin/bash", {KW_WINDOW_SHOTS, KW_DEMO_COMMAND, "Kilnworks Demo", prefix, "1", "4"}, {"KW_DEMO_BENCH="});
+    constexpr int kShots = 40;
+    const uint32_t player = (kPlayerColour & 0xFF) << 16 | (kPlayerColour & 0xFF00) | kPlayerColour >> 16;
+    char playerHex[8];
+    snprintf(playerHex, sizeof playerHex, "%06x", player);
+    RunResult run = Run("/bin/bash",
+                        {KW_WINDOW_SHOTS, KW_DEMO_COMMAND, "Kilnworks Demo", prefix, std::to_string(kShots), "0.25",
+                         KW_XWD_SHARE, playerHex, "1"},
+                        {"KW_DEMO_BENCH=", "GALLIUM_NOOP="});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
+    int last = kShots;
+    while (last > 1 && !std::filesystem::exists(prefix + std::to_string(last) + ".xwd")) --last;
+    const std::string shot = prefix + std::to_string(last) + ".xwd";
     Screenshot screen;
     std::string why;
     ASSERT_TRUE(ReadXwd(shot, &screen, &why)) << why;

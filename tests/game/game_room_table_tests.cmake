@@ -7,17 +7,25 @@ add_dependencies(game_room_table_tests game_data)
 # The kept list of the objects the run may leave unmade is read from the
 # source folder.
 target_compile_definitions(game_room_table_tests PRIVATE KW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The stages walked through and the deaths met on the way read no pixels:
+# their frames draw on the no-op driver. The one walk-through case that reads
+# what a frame shows has a program of its own, which draws for real.
 kw_add_test(game_walk_through_tests GL SOURCES rooms/WalkThroughTest.cpp rooms/DeathRestartTest.cpp BootedGame.cpp
-  LIBS game_code game_package runner_run pack runner_os)
+  NoRasterising.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_walk_through_tests game_data)
+kw_add_test(game_walk_through_shown_tests GL SOURCES rooms/WalkThroughShownTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_walk_through_shown_tests game_data)
 # The deaths play cannot bring about, dealt through the game's damage routine
 # as their toucher would run it: no playing test, as it calls a routine of
 # the game.
 kw_add_test(game_death_dealt_tests GL SOURCES rooms/DeathDealtTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_death_dealt_tests game_data)
+# A new game played through, and a knock-out: no pixel is read, so their
+# frames draw on the no-op driver.
 kw_add_test(game_playthrough_tests GL SOURCES rooms/PlaythroughTest.cpp rooms/KnockOutTest.cpp BootedGame.cpp
-  LIBS game_code game_package runner_run pack runner_os)
+  NoRasterising.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_playthrough_tests game_data)
 # The game played with game pads alone, from the title on.
 kw_add_test(game_gamepad_play_tests GL SOURCES rooms/GamepadPlayTest.cpp BootedGame.cpp

@@ -4,11 +4,14 @@
 # that can wait forever shows here as a hang long before it shows in CI.
 #   tests/support/window_soak.sh [<build folder>]
 # Each round runs, each under a virtual X server of its own:
-#   - os_window_tests whole, as ctest runs it (shuffled, then reversed);
+#   - os_window_tests and os_window_unmapped_tests whole, as ctest runs
+#     them (shuffled, then reversed);
 #   - the game executable's window as game_window_tests makes it
 #     (tests/support/window_keys.sh), without a window manager and under
 #     openbox: the window appears, and the game ends on SIGTERM;
-#   - with GAME_ROUTES=1, game_window_tests whole too (some minutes a round).
+#   - with GAME_ROUTES=1, the game's window programs whole too
+#     (game_window_tests, game_window_openbox_tests, game_window_slots_tests;
+#     some minutes a round).
 # Environment: RUNS (rounds, default 200), CORES (the cores the rounds and
 # the hog share, default 0,1), WORKERS (rounds at a time, default 4), LIMIT
 # (seconds before a run counts as hung and is killed, default 300), HOGS
@@ -57,13 +60,17 @@ run() {
 
 round() {
   local r=$1
-  run os_window_tests "$r" "$top/tests/support/run_test_program.sh" --xvfb "$build/tests/os/os_window_tests"
+  for program in os_window_tests os_window_unmapped_tests; do
+    run $program "$r" "$top/tests/support/run_test_program.sh" --xvfb "$build/tests/os/$program"
+  done
   for wm in none openbox; do
     run "game_window_$wm" "$r" bash "$top/tests/support/window_keys.sh" "$build/game/kilnworks" Kilnworks \
       "$out/game.$wm.$r" "$wm" "$build/tests/game/xwd_share"
   done
   if [ "${GAME_ROUTES:-0}" = 1 ]; then
-    run game_window_tests "$r" "$top/tests/support/run_test_program.sh" "$build/tests/game/game_window_tests"
+    for program in game_window_tests game_window_openbox_tests game_window_slots_tests; do
+      run $program "$r" "$top/tests/support/run_test_program.sh" "$build/tests/game/$program"
+    done
   fi
   # A round that did not pass keeps the game's own log and shots.
   [ -e "$out/keep.$r" ] || rm -f "$out/game."*".$r"*

@@ -1,0 +1,95 @@
+// What the window tests of the game executable share: the parts of the
+// window they look at, the console's room switch lines, and the steps that
+// take the game from its boot logo to the player standing at the title's
+// start point (tests/support/window_keys.sh runs the steps).
+#pragma once
+
+#include <stdint.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/package/GamePackage.h"
+#include "tests/support/Xwd.h"
+
+namespace windowroute {
+
+using xwdtest::Region;
+
+// The colour of the title menu's rows that are not chosen, as the window
+// shows them.
+inline constexpr uint32_t kMenuRow = 0x7e9ebb;
+inline constexpr uint32_t kBlack = 0x000000;
+
+// Parts of the window in thousandths, the game view being 320 x 180: the
+// player's box at the start point after the lift (x 40 to 56, y 84 to 100,
+// less a pixel at the top), the menu's rows below the cards, the prompt's
+// text in its place over the floor and the floor just above it.
+inline constexpr Region kStartPoint{125, 472, 175, 550};
+inline constexpr Region kBelowStartPoint{125, 561, 175, 572};
+inline constexpr Region kMenuRows{0, 640, 1000, 1000};
+inline constexpr Region kPrompt{330, 770, 670, 820};
+inline constexpr Region kAbovePrompt{330, 700, 670, 760};
+
+inline std::string Hex(uint32_t rgb) {
+    char text[8];
+    snprintf(text, sizeof text, "%06x", rgb);
+    return text;
+}
+
+// The console's line of a room switch, which names the rooms.
+inline std::string SwitchLine(int32_t from, int32_t to) {
+    auto name = [](int32_t index) {
+        for (const game::assets::RoomRow& room : game::assets::Game().rooms) {
+            if (room.index == index) return std::string(room.name);
+        }
+        return std::string("<undefined>");
+    };
+    return "Room switch from " + name(from) + " to " + name(to);
+}
+
+inline std::string Part(const Region& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+}
+
+// From the boot logo to the player standing at the title's start point, as
+// a person gets there: the prompt, the menu, its play row and the lift. The
+// boot route's own checks on the way (held: the menu held open past the
+// stage manager's deactivation waves, the player still standing a second
+// after it was set down) take a few seconds of waiting; a run that only
+// needs the start point leaves them out. The player has the keys from the
+// frame it is set down in.
+inline std::vector<std::string> ToTheStartPoint(bool held = true) {
+    const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
+    std::vector<std::string> steps = {
+        // The boot logo hands over to the title room; the prompt rises.
+        "log 60 " + SwitchLine(3, 1),
+        "colour title " + Hex(ground) + " 900 30 " + Part(kAbovePrompt),
+        "fewer prompt " + Hex(ground) + " 850 30 " + Part(kPrompt),
+        "sleep 0.5",
+        // Any key, pressed again while nothing happens: the menu opens, its
+        // rows below the cards.
+        "press Return menu " + Hex(kMenuRow) + " 20 30 " + Part(kMenuRows),
+    };
+    if (held) {
+        // The open menu waits for its key past the stage manager's
+        // deactivation waves.
+        steps.insert(steps.end(), {"sleep 3", "colour menuHeld " + Hex(kMenuRow) + " 20 5 " + Part(kMenuRows)});
+    }
+    steps.insert(steps.end(), {
+        // Play: the title scene's lift takes the player up out of the start
+        // point, where it stood under the menu, and the menu closes; once
+        // risen, the player is set down at the start point, where it stays.
+        "key Return",
+        "colour lifted " + Hex(kBlack) + " 950 5 " + Part(kStartPoint),
+        "fewer menuClosed " + Hex(kMenuRow) + " 0 5 " + Part(kMenuRows),
+        "fewer landed " + Hex(kBlack) + " 50 30 " + Part(kStartPoint),
+    });
+    if (held) steps.insert(steps.end(), {"sleep 1", "fewer standing " + Hex(kBlack) + " 50 5 " + Part(kStartPoint)});
+    return steps;
+}
+
+}  // namespace windowroute

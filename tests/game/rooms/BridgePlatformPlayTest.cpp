@@ -1,0 +1,223 @@
+// Stage 27's rope bridge and stage 29's moving platform, played by key
+// presses alone. The bridge hangs over the floor past the run's exits: a
+// jump from the floor lands on it, and the player walks across it, its
+// planks giving under the walker and springing back once it has gone. The platform travels to and fro over the floor, resting
+// at each end of its path: a jump from under it lands on it, and it carries
+// the rider to its far end, rests there and brings the rider back. Each test
+// starts its stage afresh, judging by the planks' heights, the platform's and
+// the player's places over the frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// No case here reads a pixel: the frames draw on Mesa's no-op driver, which
+// takes every call of the graphics device and rasterises nothing. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls: the right arrow walks, Space jumps.
+constexpr int kRight = 39;
+// Frames any one walk or move may take.
+constexpr int kWalkFrames = 400, kMoveFrames = 90;
+
+// The bridge: seven planks from x 448, laid at y 576; its
+// marker makes them one bridge of seven planks. Each plank hangs on the sag
+// by the build's depth plus one; the middle plank, 4 down after the build,
+// has no plank at its own height and three a pixel higher around it, so the
+// settling pass lifts it to 3.
+constexpr double kBridgeX = 448, kBridgeY = 576;
+constexpr int kPlanks = 7;
+const double kSettledSag[kPlanks] = {2, 3, 3, 3, 3, 3, 2};
+// Where the planks lie once built (the second half mirrored, moved 10 px
+// right to cover the same span) and which way they face.
+const double kPlankX[kPlanks] = {448, 458, 468, 478, 498, 508, 518};
+const double kPlankFacing[kPlanks] = {1, 1, 1, 1, -1, -1, -1};
+// How far a plank hangs below its rest height under a walker: each press
+// sinks the planks within reach by a quarter pixel, and each plank rises as
+// much once its hold is over, just before the next press.
+constexpr double kSink = 0.25;
+// The steps the planks keep springing back after the last press, and the
+// hold each plank keeps first.
+constexpr int kSpringBackFrames = 7;
+
+// The moving platform: 40 px each side of its start, at rest 45 frames at
+// each end.
+constexpr double kPlatformX = 520, kPathHalf = 40, kTopSpeed = 1.5;
+constexpr int kEndRest = 45;
+
+class Crossing : public gametest::OneGamePlay {
+protected:
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    void EnterStage(int32_t stage) {
+        ASSERT_TRUE(G().EnterAfresh(stage));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), stage);
+    }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
+    // The room's whole planks over the bridge's span, left to right.
+    std::vector<Val> Bridge() {
+        std::vector<Val> planks;
+        const Val object = Obj(a::oOneWay_T_RopeBridge);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, object))); k < n; ++k) {
+            const Val plank = F().Call(fn::instance_find, object, k);
+            if (V(plank, x) >= kBridgeX && V(plank, x) <= kBridgeX + kPlanks * 10) planks.push_back(plank);
+        }
+        std::sort(planks.begin(), planks.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+        return planks;
+    }
+    // How far each plank hangs below its rest height.
+    std::vector<double> Sinks(const std::vector<Val>& planks) {
+        std::vector<double> sinks;
+        for (const Val& plank : planks) sinks.push_back(V(plank, y) - V(plank, zb));
+        return sinks;
+    }
+    static std::string List(const std::vector<double>& values) {
+        std::string out;
+        for (double v : values) out += " " + std::to_string(v);
+        return out;
+    }
+    std::string Where() {
+        return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+// The bridge as the room's start left it: the marker built the planks into
+// one sagging bridge and went, and the settling pass lifted the middle
+// plank. A walker on it presses every plank down, and they spring back to
+// their rest heights once it has walked off its end.
+TEST_F(Crossing, TheRopeBridgeSagsSettlesGivesUnderTheWalkerAndSpringsBack) {
+    EnterStage(a::s27);
+    const std::vector<Val> planks = Bridge();
+    ASSERT_EQ(planks.size(), size_t(kPlanks)) << "the stage holds no bridge of seven planks";
+    EXPECT_FALSE(Exists(a::oMovement_OutputLength)) << "the bridge marker was not used up";
+    for (int k = 0; k < kPlanks; ++k) {
+        SCOPED_TRACE("plank " + std::to_string(k));
+        const Val plank = planks[size_t(k)];
+        EXPECT_EQ(V(plank, bridge_Built), 2) << "the plank was not built and settled";
+        EXPECT_EQ(V(plank, bridge_StartX), kBridgeX);
+        EXPECT_EQ(V(plank, bridge_Length), kPlanks);
+        EXPECT_EQ(V(plank, x), kPlankX[k]);
+        EXPECT_EQ(V(plank, image_xscale), kPlankFacing[k]);
+        EXPECT_EQ(V(plank, y), kBridgeY + kSettledSag[k]) << "the plank does not hang on the settled sag";
+        EXPECT_EQ(V(plank, zb), V(plank, y)) << "the plank does not rest where it hangs";
+        EXPECT_EQ(V(F().Of(plank)[child], y), V(plank, y)) << "the rope piece does not follow the plank";
+    }
+
+    // Up onto the bridge: a jump from the floor past the exits, let go of the
+    // walk above the bridge's first half. Standing there, the walker holds
+    // every plank a quarter pixel below its rest height, frame after frame.
+    EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, 0)) << "the bridge gave before anyone stepped on it";
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 410; }, kWalkFrames)) << Where();
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(x) >= kPlankX[1]; }, kMoveFrames)) << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
+    Up(kJumpKey);
+    ASSERT_NEAR(Of(bbox_bottom), kBridgeY + 3, 1) << "the jump did not land on the bridge" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    for (int n = 0; n < 12; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(OnGround()) << Where();
+        ASSERT_EQ(Sinks(planks), std::vector<double>(kPlanks, kSink)) << "the planks do not give under the walker"
+                                                                      << List(Sinks(planks)) << Where();
+    }
+    const double standX = Of(x);
+    EXPECT_GE(standX, kBridgeX - 8);
+    EXPECT_LE(standX, kPlankX[kPlanks - 1] - 8);
+
+    // Across and off its right end: the planks still hang low as the walker
+    // leaves them, then spring back to their rest heights within the steps
+    // after the last press, and stay there.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > kPlankX[kPlanks - 1]; }, kMoveFrames)) << Where();
+    EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, kSink)) << List(Sinks(planks));
+    int frames = 0;
+    while (Sinks(planks) != std::vector<double>(kPlanks, 0) && frames <= kSpringBackFrames) {
+        G().Frames(1);
+        ++frames;
+    }
+    EXPECT_LE(frames, kSpringBackFrames) << "the planks did not spring back" << List(Sinks(planks));
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
+    G().Frames(20);
+    EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, 0)) << List(Sinks(planks));
+    for (int k = 0; k < kPlanks; ++k) EXPECT_EQ(V(planks[size_t(k)], y), kBridgeY + kSettledSag[k]) << k;
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The platform takes its path from the marker over it, and a jump from under
+// it as it comes to rest at its left end lands on it. It carries the rider
+// right, slows into its right end, rests there and reverses, bringing the
+// rider back.
+TEST_F(Crossing, TheMovingPlatformCarriesItsRiderToItsEndRestsAndReverses) {
+    EnterStage(a::s29);
+    const Val platform = First(a::oPlatform_Move);
+    ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
+    ASSERT_EQ(V(platform, distance_H), kPathHalf) << "no path marker reached the platform";
+    ASSERT_EQ(V(platform, origin_X), kPlatformX);
+    const double low = kPlatformX - kPathHalf, high = kPlatformX + kPathHalf;
+
+    // Under the platform's left end, a jump as the platform comes in to rest
+    // there.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= low - 8; }, kWalkFrames)) << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return V(platform, speed_H) < 0 && V(platform, x) <= low + 20; }, 300))
+        << "the platform never came back to its left end at " << V(platform, x);
+    Down(kJumpKey);
+    G().Frames(20);
+    Up(kJumpKey);
+    ASSERT_TRUE(Until([&] { return OnGround() && std::abs(Of(bbox_bottom) - V(platform, bbox_top)) < 1; }, kMoveFrames))
+        << "the jump did not land on the platform at " << V(platform, x) << Where();
+    ASSERT_EQ(V(platform, x), low) << "the platform is not at rest at its left end";
+
+    // Carried right: the rider keeps its place on the platform as it goes,
+    // and the platform never passes its end by more than a frame's move.
+    const double offset = Of(x) - V(platform, x);
+    double last = V(platform, x);
+    ASSERT_TRUE(Until([&] {
+        // Put back on its end after passing it, the platform's only step back.
+        EXPECT_TRUE(V(platform, x) >= last || V(platform, x) == high) << "the platform turned back before its end";
+        EXPECT_LE(V(platform, x), high + kTopSpeed);
+        EXPECT_NEAR(Of(x) - V(platform, x), offset, 0.5) << "the rider is not carried" << Where();
+        last = V(platform, x);
+        return V(platform, x) == high && V(platform, speed_H) == 0;
+    }, kEndRest + 120))
+        << "the platform never reached its right end: at " << V(platform, x);
+
+    // At rest there, then back to the left with the rider.
+    int rest = 0;
+    ASSERT_TRUE(Until([&] {
+        if (V(platform, x) == high) ++rest;
+        return V(platform, x) < high;
+    }, kEndRest + 10))
+        << "the platform did not reverse";
+    EXPECT_GE(rest, kEndRest - 1) << "the platform did not rest at its end";
+    const double turnX = Of(x);
+    G().Frames(30);
+    EXPECT_LT(V(platform, x), high - 20) << "the platform does not travel back";
+    EXPECT_TRUE(OnGround()) << Where();
+    EXPECT_NEAR(Of(x) - V(platform, x), offset, 1) << "the rider was not carried back" << Where();
+    EXPECT_LT(Of(x), turnX - 20) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
