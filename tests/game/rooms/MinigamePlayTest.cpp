@@ -1,0 +1,285 @@
+// The minigame rooms played by key presses as their players play them, each
+// over the piece its run meets on the way from the start: the pool a charged
+// leap lands in (s91), the boost and the sticky floor of the auto-runner
+// (s92), the salamancer that knocks the climber back and the ceiling over
+// the climb (s93), the island the swimmer must not land on (s94); and the
+// grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
+// from the arcade hub, as the minigames are entered (s47 from it too, which
+// ends any minigame mode), and judges by what the player does: its state,
+// pose, place and speeds, and what it hears.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads pixels: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls: the arrows move and climb, Space jumps, Z attacks.
+constexpr int kUp = 38, kRight = 39, kAttack = 90;
+// The player's states: standing, crouched for a leap, rising, falling, knocked
+// back, swimming.
+constexpr double kStanding = 0, kCrouching = 14, kRising = 24, kKnockedBack = 16, kSwimming = 34;
+// The poses: the idle pose on land, the crouch, the fall (and idle in
+// water), the fast run.
+constexpr double kIdlePose = 35, kCrouchPose = 13, kFallPose = 23, kFastRunPose = 51;
+// The runner's speeds: walking, boosted, and boosted on a sticky floor.
+constexpr double kWalk = 1.9, kBoosted = 2.575, kBoostedSticky = 2.575 * 0.75;
+// Frames a move may take; frames an intro may take.
+constexpr int kMoveFrames = 200, kIntroFrames = 400;
+
+class MinigamePlay : public gametest::OneGamePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kAttack, 0);
+        OneGamePlay::TearDown();
+    }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    double Mode() { return ToReal(F().global[g::mode_Minigame]); }
+    // From the arcade hub, which ends any minigame mode, into room, which
+    // starts itself again under its own mode.
+    void FromTheHub(int32_t room, double mode) {
+        ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+        ASSERT_TRUE(Until([&] { return Mode() == 0; }, 30)) << "the hub kept minigame mode " << Mode();
+        ASSERT_TRUE(G().Enter(room));
+        ASSERT_TRUE(Until([&] { return G().Room() == room && Mode() == mode; }, 30));
+        G().Frames(2);
+        ASSERT_EQ(G().Room(), room);
+    }
+    // The same, then the minigame's intro played out: the timer runs.
+    void IntoTheMinigame(int32_t room, double mode) {
+        FromTheHub(room, mode);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + " pose " + std::to_string(Of(object_Sprite)) + G().Errors(m_errors);
+    }
+};
+
+// s91: a charged leap from the start lands in the pool ahead, where the
+// player sinks at a capped 1.5 px a frame (4 on land) in the falling pose,
+// and stands on its bottom in that pose, where on land it stands in the
+// idle pose.
+TEST_F(MinigamePlay, TheChargedLeapLandsInThePoolAndSinksSlowlyToStandInItsWater) {
+    IntoTheMinigame(a::s91, 1);
+    ASSERT_TRUE(Exists(a::oWater)) << "the room holds no water";
+    const Val pool = First(a::oWater);
+    EXPECT_TRUE(OnGround()) << Where();
+    EXPECT_EQ(Of(object_Sprite), kIdlePose) << Where();
+
+    // Jump held crouches and charges; let go with right held, it leaps.
+    IO_OnKeyDown(kJumpKey, 0, false);
+    G().Frames(20);
+    EXPECT_EQ(Of(state), kCrouching) << Where();
+    EXPECT_EQ(Of(object_Sprite), kCrouchPose) << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(Until([&] { return Of(state) == kRising; }, 5)) << "the charge did not leap" << Where();
+    EXPECT_LT(Of(speed_V), -4) << Where();
+
+    // The leap comes down in the pool and sinks.
+    ASSERT_TRUE(Until([&] { return Of(state_SWIM_ID) == V(pool, id); }, kMoveFrames)) << "the leap missed the pool"
+                                                                                      << Where();
+    IO_OnKeyUp(kRight, 0);
+    G().Frames(1);
+    for (int n = 0; n < 6 && !OnGround(); ++n) {
+        const double before = Of(y);
+        G().Frames(1);
+        EXPECT_EQ(Of(speed_V), 1.5) << "the fall in water is not capped at 1.5" << Where();
+        EXPECT_NEAR(Of(y) - before, 1.5, 1e-4) << Where();
+        EXPECT_EQ(Of(object_Sprite), kFallPose) << Where();
+    }
+
+    // On the pool's bottom it stands in the water, in the falling pose.
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << "the player never reached the pool's bottom"
+                                                               << Where();
+    G().Frames(5);
+    EXPECT_TRUE(OnGround()) << Where();
+    EXPECT_EQ(Of(speed_H), 0) << Where();
+    EXPECT_EQ(Of(state), kSwimming) << Where();
+    EXPECT_EQ(Of(object_Sprite), kFallPose) << "the player stands in the water in its idle pose" << Where();
+    EXPECT_GT(Of(bbox_left), V(pool, bbox_left)) << Where();
+    EXPECT_LT(Of(bbox_right), V(pool, bbox_right)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s92: the runner sets off at a walk, takes the pepper on the floor ahead,
+// which is heard and boosts it to a run in the fast pose with the boost's
+// loop playing, crosses the sticky floor after it slowed by a quarter, still
+// boosted, and walks again when the boost runs out, with its end sound.
+TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt) {
+    FromTheHub(a::s92, 2);
+    ASSERT_TRUE(Exists(a::oPepper) && Exists(a::oSticky_H)) << "the run holds no boost or sticky floor";
+    const Val pepper = First(a::oPepper);
+    const Val sticky = First(a::oSticky_H);
+    ASSERT_LT(Of(bbox_right), V(pepper, bbox_left)) << "the runner starts past the pepper" << Where();
+    ASSERT_TRUE(Until([&] { return std::abs(Of(speed_H) - kWalk) < 1e-9; }, 60)) << "the runner does not walk"
+                                                                                 << Where();
+    EXPECT_EQ(Of(object_Sprite), kIdlePose) << Where();
+    EXPECT_FALSE(Sounding(a::kSoundBoostLoop));
+
+    ASSERT_TRUE(Until([&] { return Of(substate_CANNON_POUNDLOCK) > 0; }, kMoveFrames)) << "the runner took no boost"
+                                                                                        << Where();
+    EXPECT_TRUE(IsTrue(F().Of(pepper)[isActive])) << "the pepper was not used";
+    EXPECT_TRUE(Until([&] { return Sounding(a::kBoostPickupSound); }, 20)) << "the pickup was not heard";
+    ASSERT_TRUE(Until([&] { return std::abs(Of(speed_H) - kBoosted) < 1e-9; }, 20)) << "the boost did not speed the run"
+                                                                                     << Where();
+    G().Frames(2);
+    EXPECT_NEAR(Of(speed_H), kBoosted, 1e-9) << Where();
+    EXPECT_EQ(Of(object_Sprite), kFastRunPose) << Where();
+    EXPECT_TRUE(Sounding(a::kSoundBoostLoop)) << "the boost's loop does not play";
+
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[substate_STICKY_FLOOR]); }, kMoveFrames))
+        << "the runner never stood on the sticky floor" << Where();
+    for (int n = 0; n < 8; ++n) {
+        const double before = Of(x);
+        G().Frames(1);
+        if (!IsTrue(F().Of(P())[substate_STICKY_FLOOR])) break;
+        EXPECT_NEAR(Of(speed_H), kBoostedSticky, 1e-9) << "the sticky floor did not slow the run" << Where();
+        EXPECT_NEAR(Of(x) - before, kBoostedSticky, 1e-4) << Where();
+        EXPECT_EQ(Of(object_Sprite), kFastRunPose) << Where();
+    }
+    // Past it the boosted run is back to its speed.
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(sticky, bbox_right); }, kMoveFrames)) << Where();
+    G().Frames(2);
+    EXPECT_NEAR(Of(speed_H), kBoosted, 1e-9) << Where();
+
+    // The boost runs out: the loop stops with the boost's end sound, and
+    // the runner walks again.
+    ASSERT_TRUE(Until([&] { return Of(substate_CANNON_POUNDLOCK) == 0; }, 300)) << "the boost never ran out";
+    EXPECT_TRUE(Sounding(a::kBoostEndSound)) << "the boost ended unheard";
+    EXPECT_FALSE(Sounding(a::kSoundBoostLoop)) << "the boost's loop plays on";
+    G().Frames(2);
+    EXPECT_NEAR(Of(speed_H), kWalk, 1e-9) << Where();
+    EXPECT_EQ(Of(object_Sprite), kIdlePose) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s93: up climbs from the start into the salamancer leaning over the climb;
+// its touch knocks the climber back to the left, sliding on a push that
+// decays each frame, with the climb held off, onto the line of the climb's
+// pieces; then the climb goes on up through the coins to the ceiling over
+// the top, where it stops while the meter still fills.
+TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberOntoThePiecesAndTheCeilingStopsTheClimb) {
+    IntoTheMinigame(a::s93, 3);
+    ASSERT_TRUE(Exists(a::oSalamancer)) << "the climb holds no salamancer";
+    const Val goal = First(a::oMinigame_Goal_CHIME_RUNNERS);
+    const double startX = Of(x), startY = Of(y);
+
+    IO_OnKeyDown(kUp, 0, false);
+    G().Frames(10);
+    EXPECT_EQ(Of(state), kRising) << Where();
+    EXPECT_LT(Of(y), startY - 4) << "up did not climb" << Where();
+    EXPECT_EQ(Of(x), startX) << Where();
+    ASSERT_TRUE(Until([&] { return Of(state) == kKnockedBack; }, kMoveFrames))
+        << "the climber was never knocked back" << Where();
+    ASSERT_LT(Of(accel_Deflect), -1) << "the knock-back pushes the climber no way" << Where();
+    for (int n = 0; n < 10; ++n) {
+        const double push = Of(accel_Deflect), before = Of(x), height = Of(y);
+        G().Frames(1);
+        ASSERT_EQ(Of(state), kKnockedBack) << Where();
+        EXPECT_NEAR(Of(x) - before, push, 1e-4) << "the climber does not slide on the push" << Where();
+        EXPECT_NEAR(Of(accel_Deflect), push * 0.962, 1e-9) << "the push does not decay" << Where();
+        EXPECT_EQ(Of(y), height) << "the knocked-back climber went on climbing" << Where();
+    }
+    ASSERT_TRUE(Until([&] { return Of(state) != kKnockedBack; }, 30)) << Where();
+    const double landedX = Of(x);
+    EXPECT_LT(landedX, startX - 30) << "the knock-back did not carry the climber aside" << Where();
+    EXPECT_GT(Of(bbox_right), V(goal, bbox_left) + 8) << "the climber was not set down under the goal" << Where();
+    EXPECT_LT(Of(bbox_left), V(goal, bbox_right) - 8) << "the climber was not set down under the goal" << Where();
+
+    // The climb resumes, through the coins, up to the ceiling's underside,
+    // and stops there while the meter fills.
+    const int coins = int(ToReal(F().Call(fn::instance_number, Obj(a::oMinigame_Collectible))));
+    ASSERT_TRUE(Until([&] {
+        const double height = Of(y);
+        G().Frames(1);
+        return Of(state) == kRising && Of(y) == height;
+    }, 1000)) << "the climb never stopped" << Where();
+    const double meter = Of(substate_COYOTETIME), top = Of(bbox_top);
+    G().Frames(5);
+    EXPECT_EQ(Of(bbox_top), top) << Where();
+    EXPECT_EQ(Of(x), landedX) << Where();
+    EXPECT_LT(top, V(goal, bbox_top)) << "the climb stopped short of the top" << Where();
+    EXPECT_EQ(Of(substate_COYOTETIME), std::min(100.0, meter + 5)) << "the meter stopped filling" << Where();
+    IO_OnKeyUp(kUp, 0);
+    EXPECT_EQ(coins, 2) << "the climb's line holds other than its two coins";
+    EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oMinigame_Collectible))), 0)
+        << "the climb passed the coins by";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s94: the swimmer swims right and, a short way before the island ahead,
+// taps jump: it leaps out of the water and comes down on the island's dry
+// top, where the landing hurts it, and in a minigame a hurt is the end of a
+// life: it dies there.
+TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
+    IntoTheMinigame(a::s94, 4);
+    EXPECT_EQ(Of(state), kSwimming) << Where();
+    const Val island = F().Call(fn::instance_nearest, 568, 432, Obj(a::pSolid));
+    ASSERT_LT(V(island, bbox_top), V(First(a::oWater), bbox_top)) << "no island stands out of the water";
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(island, bbox_left) - 40; }, kMoveFrames)) << Where();
+    Press(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(state_SWIM_ID) == -4; }, 30)) << "the swimmer did not leap out" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() || Of(state_SWIM_ID) != -4; }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(OnGround()) << "the leap came down in the water" << Where();
+    EXPECT_NEAR(Of(bbox_bottom), V(island, bbox_top), 1) << "the swimmer did not land on the island" << Where();
+    EXPECT_GT(Of(bbox_right), V(island, bbox_left)) << Where();
+    EXPECT_LT(Of(bbox_left), V(island, bbox_right)) << Where();
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
+    G().Frames(1);
+    EXPECT_TRUE(IsTrue(F().Of(P())[isDead])) << "the dry landing did not hurt the swimmer" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47, riding Ziv: the tongue shot from the start latches onto the
+// flower ahead and reels the rider in; on the frames of the pull the flower
+// is right ahead of the rider, the jump's latches are cleared, where farther
+// off the let-go jump stays spent.
+TEST_F(MinigamePlay, ZivsTongueLatchesOntoTheFlowerAheadAndThePullClearsTheJumpAtIt) {
+    FromTheHub(a::s47, 0);
+    G().Frames(60);
+    ASSERT_EQ(ToReal(F().Of(P())[state_MOUNT_ID]), a::kZiv) << "the stage is not ridden on Ziv";
+    ASSERT_TRUE(Exists(a::kGrappleFlower)) << "the stage holds no grapple flower";
+    const Val flower = F().Call(fn::instance_nearest, Of(x), Of(y), Obj(a::kGrappleFlower));
+    const double startX = Of(x);
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[substate_ATTACK]); }, 30)) << "the tongue latched onto nothing"
+                                                                                 << Where();
+    EXPECT_TRUE(IsTrue(F().Of(flower)[isActive])) << "the flower did not catch the tongue";
+    bool spentFarOff = false, clearedAtIt = false;
+    for (int n = 0; n < kMoveFrames && IsTrue(F().Of(P())[substate_ATTACK]); ++n) {
+        G().Frames(1);
+        if (!IsTrue(F().Of(P())[substate_ATTACK])) break;
+        const bool ahead = Of(bbox_right) + 15 * Of(object_Direction) >= V(flower, bbox_left);
+        if (ahead && Of(hold_Jump) == 0) clearedAtIt = true;
+        if (!ahead && Of(hold_Jump) == Of(hold_Jump_Window)) spentFarOff = true;
+    }
+    EXPECT_GT(Of(x), startX + 30) << "the tongue did not reel the rider in" << Where();
+    EXPECT_TRUE(spentFarOff) << "the jump was cleared far from the flower too";
+    EXPECT_TRUE(clearedAtIt) << "the jump's latches were not cleared at the flower";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
