@@ -957,7 +957,10 @@ void DestroyFrame::Run() {
 }
 
 // function object_GarbageCollect(): the caller's lists, queues, audio
-// emitters and surfaces are freed; each freed variable holds -1 after.
+// emitters and surfaces are freed; each freed variable holds -1 after. The
+// rope-bridge list that collision_Lists makes with the collision list is
+// freed with it: left alone, every actor that made its collision lists would
+// leave that list behind when it ends.
 KWL_ROUTINE(kwl_Script_object_GarbageCollect, 0) {
     const kwl::Var* lists[] = {&list_actors, &list_backgrounds, &list_foregrounds, &list_instances, &list_spawnObjects,
                                &listLast_spawnObjects, &list_inView, &listLast_inView, &list_collisions, &list_bridges,
