@@ -1126,10 +1126,13 @@ KWL_ROUTINE(kwl_Script_angle_Correction, 2) {
     if (!IsTrue(Call(fn::is_real, angle))) return Return(angle);
     double a = ToReal(angle);
     if (!std::isfinite(a)) return Return(angle);
-    // Whole turns at once, so a huge angle cannot spin the loop.
+    // Whole turns at once, so a huge angle cannot spin the loop; then the
+    // turn's ends compared by the runtime's rules, within its tolerance, so
+    // that an angle a hair past a whole turn is that turn.
     if (a <= 0 || a > 360) a -= std::floor(a / 360) * 360;
-    if (a <= 0) a += 360;
-    if (IsTrue(zeroAt360) && a == 360) a = 0;
+    while (Le(a, 0)) a += 360;
+    while (Gt(a, 360)) a -= 360;
+    if (IsTrue(zeroAt360) && Ge(a, 360)) a = 0;
     Return(a);
 }
 

@@ -64,7 +64,10 @@ TEST_F(StageScript3, AnglesComeIntoOneTurn) {
         double expected;
     };
     for (const Case& c : {Case{0, false, 360}, Case{0, true, 0}, Case{-30, false, 330}, Case{725, false, 5},
-                          Case{360, false, 360}, Case{360, true, 0}, Case{-720, false, 360}, Case{90, true, 90}}) {
+                          Case{360, false, 360}, Case{360, true, 0}, Case{-720, false, 360}, Case{90, true, 90},
+                          // Within the runtime's tolerance of a whole turn's ends.
+                          Case{360.000001, true, 0}, Case{720.000001, false, 360.000001}, Case{0.000001, false, 360.000001},
+                          Case{-0.000001, true, 0}, Case{359.999999, false, 359.999999}}) {
         EXPECT_DOUBLE_EQ(Real(frame->Call(angle_Correction, c.angle, c.zeroAtFull ? 1 : 0)), c.expected)
             << c.angle << " " << c.zeroAtFull;
     }
