@@ -239,7 +239,10 @@ KWL_EVENT(kwl_Object_oGoal_Pole_Step_2) {
 KWL_EVENT(kwl_Object_oGoal_Pole_Draw_0) {
     constexpr double kWhite = 0xFFFFFF;
     Call(fn::draw_sprite_ext, self[sprite_index], self[lightFrame], self[x], self[y], self[xScale_Pole], 1, 0, kWhite, 1);
-    Call(fn::draw_sprite, Spr(kSpriteGoalSpringBase), 0, Of(self[spring])[x], Of(self[spring])[y]);
+    // The base stands on the pole's line under the spring: of the spring the
+    // pole reads only its x, not the pad's height, which moves with every
+    // landing.
+    Call(fn::draw_sprite, Spr(kSpriteGoalSpringBase), 0, Of(self[spring])[x], self[y]);
     Call(fn::draw_sprite_ext, Spr(sGoal_Tube), self[tubeFrame], self[tubeX], self[y], 1, self[drawSquish_Y], 0, kWhite, 1);
     Call(fn::draw_sprite, self[wheelSprite], self[wheelFrame], self[wheelX], self[drawOffset_Y]);
     Call(fn::draw_sprite, Spr(kSpriteGoalWheelCap), 0, self[wheelX], self[drawOffset_Y]);
