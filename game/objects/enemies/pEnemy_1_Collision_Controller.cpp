@@ -409,9 +409,13 @@ void EnemyControl::Specials() {
                     strikes = Gt(h, 20) && ((Gt(below, deep) && Lt(h, longReach)) ||
                                             (Gt(below, 10) && Le(below, deep) && Lt(h, shortReach)));
                 }
+                // The target it carries is popped and removed; the warning
+                // enemy itself flies on.
                 if (strikes && Ne(self[trackTarget], -4)) {
-                    for (auto tracked : With(self[trackTarget])) Call(enemy_Death, victim);
-                    self[destroy] = 9999;
+                    for (auto tracked : With(self[trackTarget])) {
+                        Call(enemy_Death, victim);
+                        self[destroy] = 9999;
+                    }
                 }
             }
         }

@@ -360,6 +360,25 @@ TEST_F(Enemies, AChaserRunsAtTheFirstPlayerAndTurnsBackPastIt) {
     EXPECT_EQ(ToReal(Control(Enemy(50, 144, a::kIceWalkerA), 4)), 0);
 }
 
+// A warning enemy that sees a player pass below it ahead pops the target
+// it carries: the target dies and is removed, the warning enemy stays.
+TEST_F(Enemies, AWarningEnemyPopsItsTargetOverAPlayerBelowItAhead) {
+    Val warner = Enemy(100, 40, a::kRegionEnemyB);
+    Val target = Enemy(100, 30, a::kSlowFlyer);
+    Of(warner)[beware] = 1;
+    Of(warner)[move_Speed] = 0;
+    Of(warner)[trackTarget] = target;
+    // Facing right, it has the player ahead of it: 60 px on and 100 px down.
+    Of(warner)[object_Direction] = 1;
+    Val p = Player(160, 140, 0);
+    Of(p)[state_MOUNT_ID] = -4;
+    global[g::view_Y] = 0;
+    Control(warner, 6);
+    EXPECT_EQ(V(target, destroy), 9999);
+    EXPECT_NE(V(warner, destroy), 9999);
+    EXPECT_TRUE(Active(warner));
+}
+
 TEST_F(Enemies, ADropperFallsWaitsAndRisesBack) {
     Val dropper = Enemy(100, 40, a::kSlowFlyer);
     Of(dropper)[isDropping] = 0;
