@@ -25,6 +25,11 @@ using xwdtest::Screenshot;
 
 class GameProcess : public proctest::ProcessTest {};
 
+// This program's own frames draw on the no-op driver (NoRasterising.cpp),
+// and a program it starts inherits that: the game executable's shaders and
+// its window's pixels are those of the rasteriser, so those starts go without it.
+const char* const kRasterise = "GALLIUM_NOOP=";
+
 // Whether the shot shows the title room's floor: its colour across a
 // twentieth of the window.
 bool ShowsTitleFloor(const Screenshot& screen) {
@@ -44,7 +49,7 @@ bool Shows(const Screenshot& screen, uint32_t rgb) {
 }
 
 TEST_F(GameProcess, TheGameStartsOnThePackageBesideIt) {
-    RunResult run = Run(KW_GAME_COMMAND, {"-headless"}, {"SDL_AUDIODRIVER=dummy"});
+    RunResult run = Run(KW_GAME_COMMAND, {"-headless"}, {"SDL_AUDIODRIVER=dummy", kRasterise});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("Run_Start"), std::string::npos) << run.out;
     // Its shaders compile on the device a headless start makes too.
@@ -133,7 +138,7 @@ TEST_F(GameProcess, TheBootSplashShowsOnlyItsSceneInAWindow) {
     snprintf(colour, sizeof colour, "%06x", ground);
     RunResult run = Run("/bin/bash", {KW_WINDOW_SHOTS, KW_GAME_COMMAND, "Kilnworks", prefix, std::to_string(shots), "0.5",
                                       KW_XWD_SHARE, colour, "50"},
-                        {});
+                        {kRasterise});
     if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
     ASSERT_EQ(run.exitCode, 0) << run.out;
 
