@@ -1,6 +1,7 @@
 // The job manager: jobs run on worker threads, main-thread jobs run inside
-// RunMainThreadJobs on the calling thread, task tokens order jobs, and idle
-// workers give their threads back. Timing is checked for ordering only.
+// RunMainThreadJobs on the calling thread, task tokens order jobs, and the
+// manager's end stops busy and idle workers (a worker idle for long ends its
+// own thread: JobIdleTest.cpp). Timing is checked for ordering only.
 #include <gtest/gtest.h>
 
 #include <atomic>
