@@ -1,6 +1,7 @@
 // The job manager: jobs run on worker threads, main-thread jobs run inside
-// RunMainThreadJobs on the calling thread, task tokens order jobs, and idle
-// workers give their threads back. Timing is checked for ordering only.
+// RunMainThreadJobs on the calling thread, task tokens order jobs, and the
+// manager's end stops busy and idle workers (a worker idle for long ends its
+// own thread: JobIdleTest.cpp). Timing is checked for ordering only.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,52 +17,15 @@
 #include "runner/base/JobManager.h"
 #include "runner/base/Thread.h"
 #include "runner/base/Timing.h"
+#include "tests/base/JobTestSupport.h"
 #include "tests/support/ConsoleSink.h"
 
 namespace {
 
-template <typename Condition>
-bool WaitFor(Condition condition, int seconds = 30) {
-    for (int k = 0; k < seconds * 1000; ++k) {
-        if (condition()) return true;
-        Thread_SleepMs(1);
-    }
-    return condition();
-}
+using jobtest::Capture;
+using jobtest::CountJob;
+using jobtest::WaitFor;
 
-// Collects reports of token misuse and lines of the debug console.
-struct Capture {
-    static std::mutex lock;
-    static std::string reports;
-    static std::string console;
-    Capture() {
-        reports.clear();
-        console.clear();
-        JobManager_SetErrorReporter([](const char* text) {
-            std::lock_guard<std::mutex> hold(lock);
-            reports += text;
-        });
-        Console_SetSink([](void*, const char* text) {
-            std::lock_guard<std::mutex> hold(lock);
-            console += text;
-        }, nullptr);
-    }
-    ~Capture() {
-        JobManager_SetErrorReporter(nullptr);
-        Console_SetSink(nullptr, nullptr);
-    }
-    std::string Reports() {
-        std::lock_guard<std::mutex> hold(lock);
-        return reports;
-    }
-    std::string Console() {
-        std::lock_guard<std::mutex> hold(lock);
-        return console;
-    }
-};
-std::mutex Capture::lock;
-std::string Capture::reports;
-std::string Capture::console;
 
 // A job that records which thread ran it and in what order.
 struct Record {
@@ -84,7 +48,6 @@ void RecordJob(void* data) {
     t->record->count.fetch_add(1);
 }
 
-void CountJob(void* data) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }
 
 TEST(JobManager, WorkerCountFollowsTheProcessorCount) {
     const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {16, 14}};
@@ -409,35 +372,6 @@ TEST(JobManager, JobForAWorkerWhoseThreadIsEndingStillRuns) {
     submitter.join();
     ASSERT_TRUE(WaitFor([&] { return ran.load() == 1; }));
     EXPECT_NE(w->thread.load(), nullptr);
-}
-
-// A worker idle for 10 seconds ends its thread; the main loop reaps one worker
-// a frame, or the next job for it does, and the worker starts a new thread
-// without any complaint.
-TEST(JobIdle, IdleWorkerEndsItsThreadAndRestartsForNewWork) {
-    Capture capture;
-    JobManager m;
-    m.Start(4);  // two workers
-    std::atomic<int> ran{0};
-    for (int32_t i = 0; i < 2; ++i) m.Worker(i)->AddJob(&CountJob, nullptr, &ran, -1, nullptr, 0);
-    ASSERT_TRUE(WaitFor([&] { return ran.load() == 2; }));
-    ASSERT_TRUE(WaitFor([&] {
-        return m.Worker(0)->state.load() == kJobWorkerFinished && m.Worker(1)->state.load() == kJobWorkerFinished;
-    }, 60));
-    // Each thread ended only once it had been idle for longer than the limit.
-    for (int32_t i = 0; i < 2; ++i) EXPECT_GT(Timing_Time() - m.Worker(i)->idleSince, kJobWorkerIdleLimitMicros);
-
-    // The main loop's reap takes worker 0 on its first call.
-    m.RunMainThreadJobs(0);
-    EXPECT_EQ(m.Worker(0)->state.load(), kJobWorkerNoThread);
-    EXPECT_FALSE(m.Worker(0)->thread.load()->HasSystemThread());
-    EXPECT_EQ(m.Worker(1)->state.load(), kJobWorkerFinished);
-
-    // New work: worker 0 starts afresh; worker 1 is joined by AddJob first.
-    for (int32_t i = 0; i < 2; ++i) m.Worker(i)->AddJob(&CountJob, nullptr, &ran, -1, nullptr, 0);
-    ASSERT_TRUE(WaitFor([&] { return ran.load() == 4; }));
-    EXPECT_NE(m.Worker(1)->state.load(), kJobWorkerFinished);
-    EXPECT_EQ(capture.Console(), "");
 }
 
 }  // namespace

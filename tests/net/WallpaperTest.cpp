@@ -55,16 +55,19 @@ public:
         client = accept(m_listener, nullptr, nullptr);
         return client >= 0;
     }
-    // The next message's text; "<none>" when nothing whole arrives in time,
-    // "<closed>" when the runner closed the connection.
-    std::string Read() {
-        std::string head = ReadBytes(4);
+    // The next message's text; "<none>" when nothing whole arrives within
+    // the wait, "<closed>" when the runner closed the connection. The runner
+    // sends inside the call that makes a message, so a message it sent is
+    // here at once: a read that must find nothing waits kNothingSentMs.
+    std::string Read(int waitMs = 1000) {
+        std::string head = ReadBytes(4, waitMs);
         if (head.size() < 4) return head.empty() && m_closed ? "<closed>" : "<none>";
         uint32_t n = 0;
         for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t(head[size_t(i)])) << (8 * i);
-        std::string text = ReadBytes(n);
+        std::string text = ReadBytes(n, waitMs);
         return text.size() == n ? text : "<none>";
     }
+    static constexpr int kNothingSentMs = 100;
     void SendRaw(const std::string& bytes) { send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
     static std::string Frame(const std::string& text) {
         std::string out(4, '\0');
@@ -75,11 +78,11 @@ public:
     int client = -1;
 
 private:
-    std::string ReadBytes(size_t n) {
+    std::string ReadBytes(size_t n, int waitMs) {
         std::string out;
         while (out.size() < n) {
             pollfd p{client, POLLIN, 0};
-            if (poll(&p, 1, 1000) <= 0) break;
+            if (poll(&p, 1, waitMs) <= 0) break;
             char chunk[4096];
             ssize_t got = recv(client, chunk, std::min(sizeof chunk, n - out.size()), 0);
             if (got <= 0) {
@@ -260,7 +263,7 @@ TEST_F(Wallpaper, OutsideWallpaperModeTheConfigIsBuiltButNothingIsSent) {
     CallBuiltin("wallpaper_set_subscriptions", {Json("[\"desktop_mouse\"]")});
     EXPECT_FALSE(g_DesktopMouseWanted);
     EXPECT_EQ(Read("wallpaper_subscription_data", "x"), "<none>");  // no holder was made: no value
-    EXPECT_EQ(host.Read(), "<none>");
+    EXPECT_EQ(host.Read(Host::kNothingSentMs), "<none>");
 }
 
 // "connected" applies its value, then the runner sends the definition, the
@@ -317,7 +320,7 @@ TEST_F(Wallpaper, MessagesAreHandledWholeAcrossReads) {
     EXPECT_EQ(Read("wallpaper_config", "extra"), "<missing>");  // replaced whole, not merged
 
     // config_reset brings back the config as set up, and sends it.
-    while (host.Read() != "<none>") {
+    while (host.Read(Host::kNothingSentMs) != "<none>") {
     }
     host.SendRaw(Host::Frame("{\"type\": \"config_reset\"}"));
     Frames();
