@@ -80,8 +80,8 @@ protected:
 };
 
 // The level select's entry point for stage 13 stands on the floor ahead of
-// the start: a walker in it has the HUD show stage 13, and once past it the
-// HUD shows no stage. The moth hut's prompt zone shows its prompt while the
+// the start, under the first bonus warp: a walker in it has the HUD show
+// stage 13, and once past it the HUD shows no stage. The moth hut's prompt zone shows its prompt while the
 // walker stands in it and takes it down when it has left, the position
 // staying.
 TEST_F(StageFlowPlay, AWalkerInAnEntryZoneHasTheHudShowItsStageAndPrompt) {
@@ -92,6 +92,10 @@ TEST_F(StageFlowPlay, AWalkerInAnEntryZoneHasTheHudShowItsStageAndPrompt) {
     ASSERT_TRUE(WalkUntil([&] { return Overlaps(entry); })) << "no walk meets the entry point" << Where() ;
     G().Frames(1);
     EXPECT_EQ(HudStage(), kEntryStage) << "the HUD does not show the zone's stage" << Where();
+    // The zone reaches under the first bonus warp, which hands it its own
+    // activation state in this room of a menu stage type.
+    const Val warp = First(a::oBonus_Warp);
+    EXPECT_TRUE(Eq(F().Of(entry)[isUnlocked], F().Of(warp)[isActive])) << "the bonus warp did not unlock the zone";
     EXPECT_TRUE(Eq(F().Of(entry)[isActive], F().Of(P())[id])) << "the zone was not taken over" << Where();
     ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) > V(entry, bbox_right) + 4; })) << Where();
     G().Frames(1);
