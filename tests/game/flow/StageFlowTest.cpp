@@ -376,7 +376,8 @@ TEST_F(MothSearch, TheMothRoomEndsTheModeOnItsSecondFrame) {
     global[g::frameCount_Room] = 0;
     global[g::room_JustStarted] = 1;
     global[g::mothMode][0] = 1;
-    Player(100, 100, 0);
+    Val player = Player(100, 100, 0);
+    Val camera = Create(300, 300, a::oCamera);
     Manager();
     // The moth room's own second player is not part of this.
     frame->Call(fn::instance_activate_object, Obj(698));
@@ -388,6 +389,13 @@ TEST_F(MothSearch, TheMothRoomEndsTheModeOnItsSecondFrame) {
     EXPECT_EQ(Real(global[g::mothMode][0]), 0);
     ASSERT_EQ(CallsOf("set_Direction").size(), 1u);
     EXPECT_EQ(CallsOf("set_Direction")[0].args, (std::vector<double>{-1, -1}));
+    // The player and the camera stand at the room's spot, 5 above it.
+    const Val spot = Val(double(115166));
+    ASSERT_TRUE(Active(spot)) << "the moth room holds no spot";
+    EXPECT_EQ(V(player, x), V(spot, x));
+    EXPECT_EQ(V(player, y), V(spot, y) - 5);
+    EXPECT_EQ(V(camera, x), V(spot, x));
+    EXPECT_EQ(V(camera, y), V(spot, y) - 5);
 }
 
 // ---- markers ----
@@ -397,9 +405,7 @@ TEST_F(StageFlow, MarkersTakeTheirPlaces) {
     EXPECT_EQ(V(back, canRandomize), 1);
     // The stand-in room is 1280 x 720 and the indicator's sprite 16 wide.
     Val pit = Create(300, 40, 1322);
-    // The stand-in object has no sprite: the placement's 16-wide one, made again.
-    Of(pit)[sprite_index] = Spr(kBox);
-    for (auto each : frame->With(pit)) frame->Call(fn::event_perform, 0, 0);
+    // The indicator's own sprite is 16 wide.
     EXPECT_EQ(V(pit, x), -16);
     EXPECT_EQ(V(pit, y), 720);
     EXPECT_EQ(V(pit, image_xscale), 1280.0 / 16 + 2);
@@ -431,7 +437,7 @@ TEST_F(StageFlow, ASpawnerReleasesMoversOnTimeAndRemovesItsGroup) {
     Val other = Placed(900, 300, 1118);
     Of(other)[spawn_LinkID] = 2;
     EXPECT_EQ(V(first, sprite_index), 1382);
-    EXPECT_EQ(V(first, mask_index), -1);  // the placement's sprite: none here
+    EXPECT_EQ(V(first, mask_index), 1382);  // the sprite the object gives its instances
     Player(100, 100, 0);
     Step();  // frame 0: the touch
     EXPECT_EQ(V(first, collisionPause), 1);

@@ -1,0 +1,250 @@
+// The stage-flow pieces a player meets, played by key presses alone from a
+// room's start: the stage entry zones of the level select, a moth hut and
+// stage 3, which show their stage number and prompt and set the stage type;
+// the timed spawner of stage 14, which releases its movers once touched; the
+// pit indicator and the player stop of stage 3, which holds up a walker; the
+// helper trophy of stage 37's secret exit, which lifts the players out of
+// the room and leads to the first map; and the moth-room exit of the arcade
+// hub, which puts the players and the camera at its spot.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "runner/code/Code_Variable.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+using namespace kwl::literals;
+
+// The room tests read no pixels: their frames run on the no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls: the arrows walk and use doors (up), Space jumps.
+constexpr int kUp = 38, kRight = 39;
+// Frames a walk, a settling, the trophy's scene and a room change may take.
+constexpr int kWalkFrames = 600, kSettleFrames = 30, kSceneFrames = 400, kRoomFrames = 300;
+// The state the trophy's scene puts every player in: the jump.
+constexpr double kJumping = 24;
+// The stage type the zone on stage 3's run gives, and the stage number of
+// the level select's entry point on its run.
+constexpr double kZoneStageType = 8, kEntryStage = 13;
+// The moth hut's prompt zone: its prompt text and position.
+constexpr double kHutPrompt = 408, kHutPromptPos = 9;
+// The stage 14 spawner on the run: each mover released where the spawner
+// stands, at the kill plane, going left and up; a time-out of 42 frames.
+constexpr double kMoverDirectionH = -1, kMoverDistanceV = 3.25;
+constexpr int kSpawnTimeOut = 42;
+// The arcade hub's spot of the moth-room exit: its placed instance's id.
+constexpr int32_t kMothRoomSpot = 115166;
+
+class StageFlowPlay : public gametest::OneGamePlay {
+protected:
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    std::string Where() { return PlayAt(m_errors); }
+    bool Overlaps(const Val& inst) {
+        return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&
+               Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
+    }
+    // Starts the room afresh and lets its players drop onto the floor.
+    void EnterAfresh(int32_t room) {
+        ASSERT_TRUE(G().EnterAfresh(room));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), room);
+    }
+    // A walk right until the test holds, the walk then let go of; whether it
+    // held.
+    bool WalkUntil(const std::function<bool()>& test) {
+        IO_OnKeyDown(kRight, 0, false);
+        const bool held = Until(test, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        return held;
+    }
+    double HudStage() { return ToReal(F().global[g::HUD_StageNumber]); }
+    // The zone whose routine the room gave the stage number or prompt.
+    Val ZoneWith(const kwl::VarAt& name, double value) {
+        const Val zones = Obj(a::oStageType);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, zones))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, zones, k);
+            if (Eq(F().Of(each)[name], Val(value))) return each;
+        }
+        return Val(-4.0);
+    }
+};
+
+// The level select's entry point for stage 13 stands on the floor ahead of
+// the start, under the first bonus warp: a walker in it has the HUD show
+// stage 13, and once past it the HUD shows no stage. The moth hut's prompt zone shows its prompt while the
+// walker stands in it and takes it down when it has left, the position
+// staying.
+TEST_F(StageFlowPlay, AWalkerInAnEntryZoneHasTheHudShowItsStageAndPrompt) {
+    EnterAfresh(a::sLevelSelect);
+    const Val entry = ZoneWith(stage, kEntryStage);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, entry))) << "the level select holds no entry for stage 13";
+    EXPECT_EQ(HudStage(), -1);
+    ASSERT_TRUE(WalkUntil([&] { return Overlaps(entry); })) << "no walk meets the entry point" << Where() ;
+    G().Frames(1);
+    EXPECT_EQ(HudStage(), kEntryStage) << "the HUD does not show the zone's stage" << Where();
+    // The zone reaches under the first bonus warp, which hands it its own
+    // activation state in this room of a menu stage type.
+    const Val warp = First(a::oBonus_Warp);
+    EXPECT_TRUE(Eq(F().Of(entry)[isUnlocked], F().Of(warp)[isActive])) << "the bonus warp did not unlock the zone";
+    EXPECT_TRUE(Eq(F().Of(entry)[isActive], F().Of(P())[id])) << "the zone was not taken over" << Where();
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) > V(entry, bbox_right) + 4; })) << Where();
+    G().Frames(1);
+    EXPECT_EQ(HudStage(), -1) << "the HUD still shows the stage past the zone" << Where();
+    EXPECT_EQ(V(entry, isActive), 0) << Where();
+
+    EnterAfresh(a::m1);
+    const Val prompt = ZoneWith(menuType, kHutPrompt);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, prompt))) << "the moth hut holds no prompt zone";
+    ASSERT_TRUE(WalkUntil([&] { return Overlaps(prompt); })) << "no walk meets the prompt zone" << Where();
+    G().Frames(1);
+    EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kHutPrompt) << "the HUD shows no prompt" << Where();
+    EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][1]), kHutPromptPos) << Where();
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) > V(prompt, bbox_right) + 4; })) << Where();
+    G().Frames(1);
+    EXPECT_TRUE(Eq(F().global[g::HUD_MenuType][0], Val(""_s))) << "the prompt stays past the zone" << Where();
+    EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][1]), kHutPromptPos) << Where();
+
+    // Stage 3's zone on its run gives the stage type.
+    EnterAfresh(a::s3);
+    const Val zone = ZoneWith(type, kZoneStageType);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, zone))) << "stage 3 holds no zone of the stage type";
+    ASSERT_NE(ToReal(F().global[g::stageType]), kZoneStageType);
+    ASSERT_TRUE(WalkUntil([&] { return Overlaps(zone); })) << "no walk meets the zone" << Where();
+    G().Frames(1);
+    EXPECT_EQ(ToReal(F().global[g::stageType]), kZoneStageType) << "the zone did not set the stage type" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14's spawner on the floor ahead of the start: a walker's touch
+// starts its series; the next frame a mover comes up from the kill plane
+// where the spawner stands, with the spawner's movement, and the next one
+// a time-out later.
+TEST_F(StageFlowPlay, ATouchedSpawnerReleasesAMoverAndAnotherATimeOutLater) {
+    EnterAfresh(a::s14);
+    const Val movers = Obj(a::oRaybow);
+    auto count = [&] { return ToReal(F().Call(fn::instance_number, movers)); };
+    // The spawner on the run, the one in the room's left half.
+    Val spawner(-4.0);
+    const Val spawners = Obj(a::oSpawnThings);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, spawners))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, spawners, k);
+        if (V(each, x) < 640) spawner = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spawner))) << "stage 14 holds no spawner on its run";
+    ASSERT_EQ(V(spawner, collisionPause), 0);
+    const double before = count();
+    ASSERT_TRUE(WalkUntil([&] { return V(spawner, collisionPause) == 1; })) << "no walk touches the spawner" << Where();
+    ASSERT_TRUE(Until([&] { return count() > before; }, 2)) << "the touch released no mover" << Where();
+    const Val mover = F().Call(fn::instance_find, movers, count() - 1);
+    EXPECT_EQ(V(mover, x), V(spawner, x)) << Where();
+    EXPECT_EQ(V(mover, y), ToReal(F().global[g::room_KillPlane])) << Where();
+    EXPECT_EQ(V(mover, direction_H), kMoverDirectionH);
+    EXPECT_EQ(V(mover, distance_V), kMoverDistanceV);
+    EXPECT_EQ(V(mover, pause_Action), 1);
+    G().Frames(kSpawnTimeOut - 2);
+    EXPECT_EQ(count(), before + 1) << "the second mover came early" << Where();
+    G().Frames(2);
+    EXPECT_EQ(count(), before + 2) << "no second mover a time-out later" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 3 walked from its start: its pit indicator lies along the room's
+// bottom edge, drawn as a faint strip; the player stop on the floor holds
+// the walker up, and a jump clears it.
+TEST_F(StageFlowPlay, Stage3sPitIndicatorLiesAlongItsBottomAndItsPlayerStopHoldsAWalkerUp) {
+    EnterAfresh(a::s3);
+    const Val pit = First(a::oPitIndicator);
+    EXPECT_EQ(V(pit, x), -16);
+    EXPECT_EQ(V(pit, y), 720);
+    EXPECT_EQ(V(pit, image_xscale), 1280.0 / 16 + 2);
+    EXPECT_EQ(V(pit, bbox_right) - V(pit, bbox_left), 1280 + 32) << "the strip does not span the room";
+    EXPECT_EQ(V(pit, image_alpha), 0.25);
+    EXPECT_TRUE(IsTrue(F().Of(pit)[visible]));
+
+    // The stop holds the walker up short of it.
+    const Val stop = First(a::oStopPlayer);
+    IO_OnKeyDown(kRight, 0, false);
+    EXPECT_TRUE(Until([&] { return Of(bbox_right) >= V(stop, bbox_left) - 1; }, kWalkFrames)) << Where();
+    G().Frames(kSettleFrames);
+    const double heldX = Of(x);
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(Of(x), heldX) << "the stop did not hold the walker up" << Where();
+    EXPECT_LT(Of(bbox_left), V(stop, bbox_left)) << "the walk went through the stop" << Where();
+    // A jump clears it.
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool cleared = Until([&] { return Of(bbox_left) > V(stop, bbox_right); }, kSettleFrames * 3);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(cleared) << "the jump did not clear the stop" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The secret exit of stage 37: the helper trophy on its floor ahead of the
+// start does nothing to a walker, but a jump into it starts its scene,
+// which lifts the players out of the top of the room, whitens the screen
+// and leads to the first map.
+TEST_F(StageFlowPlay, AJumpIntoTheTrophyLiftsThePlayersOutAndLeadsToTheMap) {
+    EnterAfresh(a::s37x);
+    // A walker under the trophy starts nothing; a jump there starts the scene.
+    const Val trophy = First(a::pBackground_3_Helper);
+    const double middle = (V(trophy, bbox_left) + V(trophy, bbox_right)) / 2;
+    ASSERT_TRUE(WalkUntil([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= middle - 2; })) << Where();
+    G().Frames(kSettleFrames);
+    ASSERT_TRUE(Overlaps(trophy)) << Where();
+    EXPECT_EQ(V(trophy, isActive), 0) << "a walker started the scene" << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool started = Until([&] { return V(trophy, isActive) != 0; }, kSettleFrames);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(started) << "the jump did not start the trophy's scene" << Where();
+    EXPECT_EQ(V(trophy, isActive), 2) << Where();
+    EXPECT_EQ(Of(state), kJumping) << Where();
+    EXPECT_TRUE(IsTrue(F().global[g::cutscene])) << Where();
+    // The players rise out of the top of the room, the screen whitens.
+    const double startY = Of(y);
+    ASSERT_TRUE(Until([&] { return Of(y) <= -20; }, kSceneFrames)) << "the player did not rise out" << Where();
+    EXPECT_LT(Of(y), startY);
+    ASSERT_TRUE(Until([&] { return V(trophy, fade) >= 1; }, kSceneFrames)) << "the screen did not whiten" << Where();
+    EXPECT_EQ(G().Room(), a::s37x);
+    ASSERT_TRUE(InRoom(a::w1, kRoomFrames)) << "the scene did not lead to the first map" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The hint shop turns moth-hut mode on on the way to the map; back in the
+// hub, the moth-room exit ends the mode, faces the players left and puts
+// them and the camera at its spot.
+TEST_F(StageFlowPlay, TheMothRoomExitPutsThePlayersAndTheCameraAtItsSpot) {
+    ASSERT_TRUE(G().Enter(a::w1)) << Where();
+    G().Frames(kSettleFrames);
+    EnterAfresh(a::m0);
+    const Val shop = First(a::oEvent_Arcade_HintShop);
+    ASSERT_TRUE(WalkUntil([&] { return Overlaps(shop); })) << "no walk meets the hint shop" << Where();
+    G().Frames(kSettleFrames);
+    Press(kUp);
+    ASSERT_TRUE(InRoom(a::w1, kSceneFrames)) << "the shop did not lead to the map" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::mothMode][0]); }, kSceneFrames)) << Where();
+
+    ASSERT_TRUE(G().Enter(a::m0)) << Where();
+    const Val spot = F().Call(fn::instance_find, Obj(a::kBonusReturnPoint), 0);
+    ASSERT_TRUE(Until([&] { return Not(F().global[g::mothMode][0]); }, kSettleFrames))
+        << "the hub did not end moth-hut mode" << Where();
+    EXPECT_TRUE(Eq(F().Of(spot)[id], Val(double(kMothRoomSpot))));
+    EXPECT_EQ(Of(x), V(spot, x)) << "the players were not put at the spot" << Where();
+    EXPECT_NEAR(Of(y), V(spot, y) - 5, 1) << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << Where();
+    const Val camera = First(a::oCamera);
+    EXPECT_NEAR(V(camera, x), V(spot, x), 1) << "the camera was not put at the spot" << Where();
+    EXPECT_NEAR(V(camera, y), V(spot, y) - 5, 8) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
