@@ -22,11 +22,12 @@ namespace {
 
 using namespace chaostest;
 
-// One modifier at a time, a new one every (10 - 8) x 60 frames (or, after
-// a change to the next slower frequency, every 180).
+// One modifier at a time, a new one every (10 - 7) x 60 frames (or, after
+// a change to the next slower frequency, every 240): time enough for the
+// longest meeting, a walk to the bonus warp and its pull.
 constexpr double kCapacity = 1;
-constexpr double kFrequency = 8;
-constexpr int kInterval = 120;
+constexpr double kFrequency = 7;
+constexpr int kInterval = 180;
 // Before the play the options hold the slowest change, so that in a new room
 // the first modifier waits (10 - 1) x 30 frames while the baselines are taken.
 constexpr double kSlowest = 1;
@@ -73,6 +74,15 @@ protected:
     }
     bool Settled(int limit = 40) {
         return Until([&] { return Grounded() && State() == kStanding; }, limit);
+    }
+    // The modifier active runs the player about by itself (attacks, jumps
+    // or runs).
+    bool RunAbout() { return Active(51) || Active(52) || Active(55); }
+    // On the ground, and standing still unless a modifier runs it about.
+    bool AtRest() {
+        if (!Here()) return true;
+        const bool still = State() == kStanding && std::abs(V(P(), speed_H)) < 0.01;
+        return Grounded() && (still || RunAbout());
     }
     // The arrow that walks the player towards dx, as the modifiers turn it.
     int Towards(double dx) { return (dx > 0) != Active(76) ? kRight : kLeft; }
@@ -199,8 +209,8 @@ protected:
         ASSERT_EQ(Newest(), 0) << "a modifier was active as the stage began";
     }
     // The next modifier at once, as a player brings one: on the chaos page
-    // (its keys tapped) the frequency one step, between a change every two
-    // seconds and every three, since each change of it brings a modifier as
+    // (its keys tapped) the frequency one step, between a change every three
+    // seconds and every four, since each change of it brings a modifier as
     // the menu closes. Empty, or what failed.
     std::string NextModifier() {
         const std::vector<double> before = Slots();
@@ -211,10 +221,10 @@ protected:
         if (!set.empty()) return set;
         return Slots() != before || UntilNewModifier(5) > 0 ? "" : "the change of frequency brought no modifier";
     }
-    // The chaos page set to a change every two seconds: a modifier enters
+    // The chaos page set to a change every three seconds: a modifier enters
     // at once, and the play goes on until every meeting's modifier has come
     // and been met, at most limit frames. Each meeting runs as its modifier
-    // enters (when it is one of them, not yet met, and most of its two
+    // enters (when it is one of them, not yet met, and most of its three
     // seconds are left); between them, idle keeps the player at home, and
     // the chaos page brings the next modifier. Every outcome is checked; the
     // ids that never came are returned.
@@ -231,16 +241,17 @@ protected:
             Release();
             if (Newest() == last) {
                 // The player comes to rest first, as in a wait for the
-                // rotation: on the ground, and standing unless a modifier
-                // runs it about.
-                Until([&] {
-                    return !Here() || (Grounded() && (State() == kStanding || Active(51) || Active(52) || Active(55)));
-                }, 60);
+                // rotation: on the ground, and standing still unless a
+                // modifier runs it about; after such a one (the next is of
+                // another group), once the next has come.
+                const bool runAbout = RunAbout();
+                Until([&] { return AtRest(); }, 60);
                 const std::string next = NextModifier();
                 if (!next.empty()) {
                     ADD_FAILURE() << next << Where();
                     break;
                 }
+                if (runAbout) Until([&] { return AtRest(); }, 30);
             }
             last = Newest();
             if (waiting.count(last) == 0 || HudTimer() < kInterval - 30) continue;
@@ -269,7 +280,7 @@ protected:
     std::function<void()> Home(double home, bool faceRight, int away) {
         return [this, home, faceRight, away] {
             if (Dying()) return;
-            if (Active(51) || Active(52) || Active(55)) {
+            if (RunAbout()) {
                 // Kept within a band from home away from what lies ahead.
                 const double id = Newest();
                 int key = Towards(away);
