@@ -39,6 +39,9 @@ TEST_F(ChaosModifiers, AmongBaddiesTheTouchAndTheThrowFollowEachModifier) {
     const std::function<void()> toHome = Home(home, true, -1);
     const auto idle = [&] {
         ASSERT_FALSE(knockedOut()) << "a character was knocked out" << Where();
+        // The partner follows the player's steps: left behind after a throw,
+        // it is called back by a few steps away from home and back.
+        if (std::abs(V(Partner(), x) - PX()) >= 24) WalkTo(home - 48);
         toHome();
     };
     ASSERT_TRUE(WalkTo(home, 600)) << Where();
@@ -172,6 +175,12 @@ TEST_F(ChaosModifiers, AmongCoinsTheCoinsAndTheBonusWarpFollowEachModifier) {
         toHome();
     };
     EXPECT_EQ(Ids(MeetAll(meetings, idle)), "") << "modifiers the play never brought";
+    // The coin magnet came last (or only other magnets after it): the chaos
+    // page brings more until one lets the coins go.
+    for (int n = 0; n < 400 && !letGo && !HasFailure(); ++n) {
+        ASSERT_EQ(NextModifier(), "") << Where();
+        idle();
+    }
     EXPECT_TRUE(letGo) << "the play never brought another modifier after the coin magnet";
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -1,9 +1,10 @@
 // The chaos modifier plays shared by the programs that meet the modifiers:
-// one modifier active at a time and a new one every two seconds, set on the
-// pause menu's chaos page, and the player plays on in a stage, meeting each
-// modifier as the rotation brings it. The rotation's draws follow the
-// runner's fixed seed from the room's start, so a play brings the same
-// modifiers in the same order each time.
+// one modifier active at a time, set on the pause menu's chaos page, and the
+// player plays on in a stage, meeting each modifier as the rotation brings
+// it. A modifier not to be met is not waited out: a change of the page's
+// frequency brings the next one at once, as it does for a player. The
+// rotation's draws follow the runner's fixed seed from the room's start, so
+// a play brings the same modifiers in the same order each time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,10 +22,12 @@ namespace {
 
 using namespace chaostest;
 
-// One modifier at a time, a new one every (10 - 8) x 60 frames.
+// One modifier at a time, a new one every (10 - 7) x 60 frames (or, after
+// a change to the next slower frequency, every 240): time enough for the
+// longest meeting, a walk to the bonus warp and its pull.
 constexpr double kCapacity = 1;
-constexpr double kFrequency = 8;
-constexpr int kInterval = 120;
+constexpr double kFrequency = 7;
+constexpr int kInterval = 180;
 // Before the play the options hold the slowest change, so that in a new room
 // the first modifier waits (10 - 1) x 30 frames while the baselines are taken.
 constexpr double kSlowest = 1;
@@ -71,6 +74,15 @@ protected:
     }
     bool Settled(int limit = 40) {
         return Until([&] { return Grounded() && State() == kStanding; }, limit);
+    }
+    // The modifier active runs the player about by itself (attacks, jumps
+    // or runs).
+    bool RunAbout() { return Active(51) || Active(52) || Active(55); }
+    // On the ground, and standing still unless a modifier runs it about.
+    bool AtRest() {
+        if (!Here()) return true;
+        const bool still = State() == kStanding && std::abs(V(P(), speed_H)) < 0.01;
+        return Grounded() && (still || RunAbout());
     }
     // The arrow that walks the player towards dx, as the modifiers turn it.
     int Towards(double dx) { return (dx > 0) != Active(76) ? kRight : kLeft; }
@@ -196,12 +208,26 @@ protected:
         ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
         ASSERT_EQ(Newest(), 0) << "a modifier was active as the stage began";
     }
-    // The chaos page set to a change every two seconds: a modifier enters
+    // The next modifier at once, as a player brings one: on the chaos page
+    // (its keys tapped) the frequency one step, between a change every three
+    // seconds and every four, since each change of it brings a modifier as
+    // the menu closes. Empty, or what failed.
+    std::string NextModifier() {
+        const std::vector<double> before = Slots();
+        m_tapping = true;
+        const std::string set =
+            ChaosOptions(kCapacity, Global(g::option_Chaos_Frequency) == kFrequency ? kFrequency - 1 : kFrequency);
+        m_tapping = false;
+        if (!set.empty()) return set;
+        return Slots() != before || UntilNewModifier(5) > 0 ? "" : "the change of frequency brought no modifier";
+    }
+    // The chaos page set to a change every three seconds: a modifier enters
     // at once, and the play goes on until every meeting's modifier has come
     // and been met, at most limit frames. Each meeting runs as its modifier
-    // enters (when it is one of them, not yet met, and most of its two
-    // seconds are left); between them, idle keeps the player at home. Every
-    // outcome is checked; the ids that never came are returned.
+    // enters (when it is one of them, not yet met, and most of its three
+    // seconds are left); between them, idle keeps the player at home, and
+    // the chaos page brings the next modifier. Every outcome is checked; the
+    // ids that never came are returned.
     std::set<double> MeetAll(const std::vector<Meeting>& meetings, const std::function<void()>& idle,
                              int limit = kPlayFrames) {
         EXPECT_EQ(ChaosOptions(kCapacity, kFrequency), "") << Where();
@@ -213,10 +239,19 @@ protected:
         while (!waiting.empty() && Global(g::frameCount) - start < limit && G().Room() == room && !HasFatalFailure()) {
             idle();
             Release();
-            // A death and the room's restart take a few seconds.
-            if (Newest() == last && UntilNewModifier(kInterval * 4) < 0) {
-                ADD_FAILURE() << "no modifier entered for eight seconds" << Where();
-                break;
+            if (Newest() == last) {
+                // The player comes to rest first, as in a wait for the
+                // rotation: on the ground, and standing still unless a
+                // modifier runs it about; after such a one (the next is of
+                // another group), once the next has come.
+                const bool runAbout = RunAbout();
+                Until([&] { return AtRest(); }, 60);
+                const std::string next = NextModifier();
+                if (!next.empty()) {
+                    ADD_FAILURE() << next << Where();
+                    break;
+                }
+                if (runAbout) Until([&] { return AtRest(); }, 30);
             }
             last = Newest();
             if (waiting.count(last) == 0 || HudTimer() < kInterval - 30) continue;
@@ -239,18 +274,20 @@ protected:
     }
     // Idles at home: back there (facing the way given) when it has left.
     // While a modifier runs the player about by itself (attacks, jumps or
-    // runs), the arrows keep it within a band from home away from what lies
-    // ahead (the side away gives) until the modifier goes.
+    // runs), the arrows bring it within a band from home away from what lies
+    // ahead (the side away gives), and keep it there until the modifier goes
+    // or the band is reached: the next modifier is brought at once.
     std::function<void()> Home(double home, bool faceRight, int away) {
         return [this, home, faceRight, away] {
             if (Dying()) return;
-            if (Active(51) || Active(52) || Active(55)) {
+            if (RunAbout()) {
                 // Kept within a band from home away from what lies ahead.
                 const double id = Newest();
                 int key = Towards(away);
                 for (int n = 0; n < kInterval + 10 && Newest() == id && Here(); ++n) {
                     if (Active(52)) ClearOfWarps();
                     const double out = (PX() - home) * away;
+                    if (out >= -4 && out <= 40) break;
                     if (out < -4) key = Towards(away);
                     if (out > 40) key = Towards(-away);
                     IO_OnKeyUp(key == kLeft ? kRight : kLeft, 0);

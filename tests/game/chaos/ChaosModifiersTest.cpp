@@ -1,7 +1,8 @@
 // Each chaos modifier met where its effect shows, in chaos games played by
-// keys alone: one modifier active at a time and a new one every two seconds,
-// set on the pause menu's chaos page, and the player plays on in a stage,
-// meeting each modifier of the table as the rotation brings it. The key a
+// keys alone: one modifier active at a time, set on the pause menu's chaos
+// page (whose change of frequency brings the next one at once), and the
+// player plays on in a stage, meeting each modifier of the table as the
+// rotation brings it. The key a
 // modifier takes away does nothing and the one it presses goes by itself;
 // the jump's height follows the gravity; the player slides, swims, or is
 // drawn stretched, unseen or as the other character; the world is drawn

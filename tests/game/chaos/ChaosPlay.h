@@ -96,24 +96,38 @@ protected:
         const Val key = F().Of(menu)[option][V(menu, selectedOption)];
         return IsNumber(key) ? ToReal(key) : -1;
     }
+    // A key of the menus: pressed, or while m_tapping, tapped as quick as
+    // the menu takes it (down two frames: a key held one frame is no press),
+    // then until the menu takes keys again (it waits a few frames after
+    // each change of page) or has gone.
+    void MenuKey(int key) {
+        if (!m_tapping) {
+            Press(key);
+            return;
+        }
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(2);
+        IO_OnKeyUp(key, 0);
+        Until([&] { return !Exists(a::oMenu) || V(First(a::oMenu), menuActive) > 2; }, kMenuFrames);
+    }
     bool DownTo(double row) {
-        for (int n = 0; n < 12 && SelectedRow() != row; ++n) Press(kDown);
+        for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuKey(kDown);
         return SelectedRow() == row;
     }
     // The pause key until the menu shows.
     bool OpenPauseMenu() {
-        for (int n = 0; n < 10 && !Exists(a::oMenu); ++n) Press(kPause);
+        for (int n = 0; n < 10 && !Exists(a::oMenu); ++n) MenuKey(kPause);
         return Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames);
     }
     bool ClosePauseMenu() {
-        for (int n = 0; n < 10 && Exists(a::oMenu); ++n) Press(kPause);
-        return Until([&] { return !Exists(a::oMenu); }, kMenuFrames);
+        for (int n = 0; n < 10 && Exists(a::oMenu); ++n) MenuKey(kPause);
+        return !Exists(a::oMenu) || Until([&] { return !Exists(a::oMenu); }, kMenuFrames);
     }
     // On the chaos page of the open pause menu (its chaos row chosen), the
     // left and right arrows on the row until it shows value; whether it does.
     bool SetRow(double row, double value, const kwl::GlobalAt& option) {
         if (!DownTo(row)) return false;
-        for (int n = 0; n < 10 && Global(option) != value; ++n) Press(Global(option) < value ? kRight : kLeft);
+        for (int n = 0; n < 10 && Global(option) != value; ++n) MenuKey(Global(option) < value ? kRight : kLeft);
         return Global(option) == value;
     }
     // The pause menu, its chaos page, the number of active modifiers and how
@@ -121,7 +135,7 @@ protected:
     std::string ChaosOptions(double capacity, double frequency) {
         if (!OpenPauseMenu()) return "the pause key opened no menu";
         if (!DownTo(kChaosRow)) return "the pause menu has no chaos row";
-        Press(kEnter);
+        MenuKey(kEnter);
         if (!Until([&] { return SelectedRow() == 251; }, kMenuFrames)) return "the chaos row opened no page";
         if (!SetRow(kCapacityRow, capacity, g::option_Chaos_Capacity)) return "the capacity did not follow the arrows";
         if (!SetRow(kFrequencyRow, frequency, g::option_Chaos_Frequency)) return "the frequency did not follow the arrows";
@@ -160,6 +174,9 @@ protected:
         }
         return -1;
     }
+
+    // Whether the menus' keys are tapped (MenuKey) rather than pressed.
+    bool m_tapping = false;
 };
 
 }  // namespace chaostest
