@@ -7,7 +7,7 @@
 // owns the platforms it lies over.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +27,14 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 // The right arrow walks.
 constexpr int kRight = 39;
 constexpr int kWalkFrames = 300;
+// The pause key, the arrow that moves down the pause menu's rows, the
+// confirming key; the pause menu's rows that send the player back to the
+// checkpoint and restart the stage, and the yes and no of a question.
+constexpr int kPause = 27, kDown = 40, kConfirm = 13;
+constexpr double kRestartCheckpointRow = 104, kRestartStageRow = 101, kYes = 80, kNo = 81;
+constexpr int kRestartFrames = 300;
+// The game view's width.
+constexpr double kViewWidth = 320;
 
 class Markers : public gametest::OneGamePlay {
 protected:
@@ -40,6 +48,25 @@ protected:
     bool Overlap(const Val& l, const Val& r) {
         return V(l, bbox_left) <= V(r, bbox_right) && V(r, bbox_left) <= V(l, bbox_right) &&
                V(l, bbox_top) <= V(r, bbox_bottom) && V(r, bbox_top) <= V(l, bbox_bottom);
+    }
+    // The pause menu's row now chosen.
+    double Chosen() {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
+    }
+    // The pause menu opened, the row chosen and confirmed, and yes to the
+    // question it may ask.
+    bool FromThePauseMenu(double row) {
+        for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kPause);
+        if (!Exists(a::oMenu)) return false;
+        for (int rows = 0; rows < 8 && Chosen() != row; ++rows) Press(kDown);
+        if (Chosen() != row) return false;
+        Press(kConfirm);
+        if (Exists(a::oMenu) && (Chosen() == kNo || Chosen() == kYes)) {
+            for (int sides = 0; sides < 2 && Chosen() != kYes; ++sides) Press(kRight);
+            if (Chosen() == kYes) Press(kConfirm);
+        }
+        return true;
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     std::string Where() {
@@ -98,9 +125,52 @@ TEST_F(Markers, TheReverseMarkerTurnsTheCheckpointThePlayerWalksThrough) {
     IO_OnKeyDown(kRight, 0, false);
     ASSERT_TRUE(Until([&] { return ToReal(F().global[g::player_Checkpoint]) == ToReal(checkpoint); }, kWalkFrames))
         << "the player never took the checkpoint" << Where();
+    ASSERT_TRUE(Until([&] { return Of(x) > V(checkpoint, x) + 64; }, kWalkFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
     EXPECT_EQ(ToReal(F().global[g::player_Checkpoint_Direction]), -1) << "the checkpoint kept the unreversed facing";
     EXPECT_EQ(V(checkpoint, image_xscale), 1);
+    G().Frames(20);
+
+    // Sent back to the checkpoint from the pause menu, the player comes back
+    // there facing left, as the checkpoint recorded.
+    ASSERT_TRUE(FromThePauseMenu(kRestartCheckpointRow));
+    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && std::abs(Of(x) - atX) < 1; }, kRestartFrames))
+        << "the player was not sent back to the checkpoint" << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the player came back facing right" << Where();
+    // The stage restarted from its start, as a player leaves it, leaves no
+    // checkpoint for the rooms after.
+    ASSERT_TRUE(FromThePauseMenu(kRestartStageRow));
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().global[g::player_Checkpoint]); }, kRestartFrames));
+    G().Frames(20);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The spawn link lies over the propeller platform: at the room's start it
+// takes the platform as its own, and stays, holding it. The link comes into
+// play as the player walking right nears it, the platform as it comes under
+// the view's edge; once the player has walked on to the room's far end, both
+// go out of play in the same frame.
+TEST_F(Markers, TheSpawnLinkedPlatformGoesOutOfPlayWithItsLink) {
+    EnterStage(a::s29);
+    ASSERT_TRUE(Exists(a::oMovement_SpawnLink));
+    const Val link = First(a::oMovement_SpawnLink);
+    IO_OnKeyDown(kRight, 0, false);
+    // Out of view, the platform is put away until the player nears it.
+    ASSERT_TRUE(Until([&] { return Exists(a::pPlatform_Propeller); }, kWalkFrames)) << Where();
+    const Val platform = First(a::pPlatform_Propeller);
+    ASSERT_TRUE(Alive(link)) << "the spawn link linked nothing and went";
+    EXPECT_EQ(V(platform, isSpawnLinked), ToReal(link)) << "the link does not own the platform";
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(platform)[isSpawned]); }, kWalkFrames)) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(link)[isSpawned])) << "the platform came into play before its link";
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(platform)[isSpawned]) || !IsTrue(F().Of(link)[isSpawned]); },
+                      2 * kWalkFrames))
+        << "the platform and its link stayed in play" << Where();
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_FALSE(IsTrue(F().Of(platform)[isSpawned])) << "the link went out of play without its platform";
+    EXPECT_FALSE(IsTrue(F().Of(link)[isSpawned])) << "the platform went out of play without its link";
+    EXPECT_FALSE(IsTrue(F().Of(platform)[visible]));
+    EXPECT_GT(Of(x), V(platform, x) + kViewWidth / 2) << "the platform went out of play in view" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
