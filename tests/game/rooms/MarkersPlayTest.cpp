@@ -4,7 +4,7 @@
 // whose other alter marker lies over the bee; stage 3, whose reverse marker
 // turns the recorded facing of the checkpoint under it, so that the players
 // walking through it are sent back facing left; stage 29, whose spawn link
-// owns the platforms it lies over.
+// owns the platform it lies over and takes out of play with it.
 #include <gtest/gtest.h>
 
 #include <cmath>
