@@ -54,7 +54,11 @@ protected:
                Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
     }
     // Starts the room afresh and lets its players drop onto the floor.
+    // The room entered afresh, as a player comes to it from the map: no
+    // checkpoint an earlier case took in it still holds (stage 3's run
+    // passes its checkpoint), so the player starts at the room's start.
     void EnterAfresh(int32_t room) {
+        F().Call(player_Checkpoint_Clear, 1);
         ASSERT_TRUE(G().EnterAfresh(room));
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
