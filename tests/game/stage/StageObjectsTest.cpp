@@ -543,8 +543,13 @@ TEST_F(StageObjects, PsychicCountdownShowsStepsBlinksAndSwitchesOff) {
     global[g::platform_Psychic] = -31;  // step 2 next
     Step();
     EXPECT_EQ(V(batcher, pCountdown_Last), 2);
-    // Only the first piece visited is looked at; both are off frame 0 here.
-    for (const Val& piece : pieces) Of(piece)[image_index] = 2;
+    // Only the first piece visited is looked at; both are off frame 0 here,
+    // on a look of five frames: the stand-in's one-frame switch looks would
+    // end at once, and the pieces' animation end would put them on frame 0.
+    for (const Val& piece : pieces) {
+        Of(piece)[sprite_index] = Spr(a::sTrapdoor_Pound);
+        Of(piece)[image_index] = 2;
+    }
     global[g::platform_Psychic] = 30;
     Of(batcher)[pCountdown_Last] = 3;
     Step();  // 29: step 2, a blink step, but the first piece is on frame 2
