@@ -22,7 +22,7 @@ using game::assets::kHitboxFamily;
 using game::assets::oCheckpoint;
 using game::assets::kAlwaysActiveF;
 using game::assets::kSpout;
-using game::assets::kAlwaysActiveD;
+using game::assets::oSalamancerPlatform;
 using game::assets::kAlwaysActiveA;
 using game::assets::kBridgeUnit;
 using game::assets::kAlwaysActiveG;
@@ -1064,7 +1064,7 @@ KWL_ROUTINE(kwl_Script_activate_ActorRegion, 0) {
 // rooms.
 KWL_ROUTINE(kwl_Script_activate_ImportantStuff, 0) {
     const int32_t important[] = {input_controller_object, kAlwaysActiveFamily, kRoomEndFamily, kHitboxFamily, pPlayer,
-                                 oCheckpoint, kAlwaysActiveF, kReturnPoint, kSpout, kAlwaysActiveD, kAlwaysActiveA,
+                                 oCheckpoint, kAlwaysActiveF, kReturnPoint, kSpout, oSalamancerPlatform, kAlwaysActiveA,
                                  kBridgeUnit, kAlwaysActiveG, kAlwaysActiveH, kAlwaysActiveE, oRaybow, oBucket,
                                  oWaterFountain, kAlwaysActiveC, kAlwaysActiveB};
     for (int32_t object : important) Call(fn::instance_activate_object, AssetRef(REF_OBJECT, object));

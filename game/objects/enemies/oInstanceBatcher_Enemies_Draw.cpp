@@ -53,7 +53,7 @@ bool EnemyBatcherEndStep::DrawValuesOf(const Val& family, const Val& wave) {
         }
         self[check_LANDING] = Clamp(self[check_LANDING] - 1, 0, 9999);
         bool shown = (Not(chaos90) && IsTrue(self[isInView]) && IsTrue(self[isSpawned])) || Eq(self[draw], 9999);
-        if (!Eq(self[draw], 9999)) self[draw] = shown;
+        self[draw] = shown;
         self[visible] = self[draw];
         if (!shown) continue;
         Call(set_Rounding);

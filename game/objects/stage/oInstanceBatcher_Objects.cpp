@@ -21,7 +21,7 @@ constexpr int32_t kParticleObjects[] = {a::kParticleHolder,   a::kObjectsFrontCo
 // kActivateFrom on they are also brought back when deactivated.
 constexpr int32_t kUnpauseObjects[] = {a::kSceneryFamily, a::pCollectible,      a::pScenery_CloudPlatform,
                                        a::pBreakableWall, a::pEnemy_1_Collision, a::kPausedSprites,
-                                       a::kAlwaysActiveD, a::kSpout,             a::oWaterFountain,
+                                       a::oSalamancerPlatform, a::kSpout,             a::oWaterFountain,
                                        a::oParticle_Bubble, a::oBubble,          a::oDandelion_Fluff,
                                        a::kAlwaysActiveC, a::kSawTarget0,        a::kSawTarget3,
                                        a::oConveyor};
@@ -33,7 +33,7 @@ constexpr int32_t kCollectibleTargets[] = {a::oCoin,      a::oCoin_Cluster, a::o
                                            a::oCometCoin, a::oMoonCoin,     a::oSunCoin,           a::oCartridge,
                                            a::oRecord};
 // Drawn further back once a room has started.
-constexpr int32_t kSetBack[] = {a::pCrate, a::pBreakableWall, a::kStatues, a::kAlwaysActiveD};
+constexpr int32_t kSetBack[] = {a::pCrate, a::pBreakableWall, a::kStatues, a::oSalamancerPlatform};
 
 // The covers that fade while a player stands behind them.
 constexpr int32_t kCovers = a::kAlwaysActiveG;

@@ -133,13 +133,13 @@ void ObjectBatcherBeginStep::PsychicCountdown() {
         if (Lt(step, kBlinkBelow) && IsTrue(Call(isEven, step))) {
             // Only the first piece is looked at: the blink waits until its
             // animation is back at its first frame.
-            for (auto piece : With(Obj(a::kAlwaysActiveD))) {
+            for (auto piece : With(Obj(a::oSalamancerPlatform))) {
                 if (Ne(Call(fn::floor, self[image_index]), 0)) changed = false;
                 break;
             }
             if (changed) {
                 look = Spr(a::kSpritePsychicBlink);
-                for (auto piece : With(Obj(a::kAlwaysActiveD))) self[image_index] = 0;
+                for (auto piece : With(Obj(a::oSalamancerPlatform))) self[image_index] = 0;
             } else {
                 self[pCountdown_Last] = kHeard;
                 global[g::platform_Psychic] += 1;
@@ -157,8 +157,8 @@ void ObjectBatcherBeginStep::PsychicCountdown() {
             break;
         }
     }
-    Call(fn::instance_activate_object, Obj(a::kAlwaysActiveD));
-    for (auto piece : With(Obj(a::kAlwaysActiveD))) {
+    Call(fn::instance_activate_object, Obj(a::oSalamancerPlatform));
+    for (auto piece : With(Obj(a::oSalamancerPlatform))) {
         self[isActive] = off ? 0 : 1;
         self[sprite_index] = off ? Spr(a::kSpritePsychicOff) : look;
         self[mask_index] = mask;

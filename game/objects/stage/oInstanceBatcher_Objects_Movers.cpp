@@ -52,7 +52,7 @@ void ObjectBatcherEndStep::CloudLayers() {
             for (auto front : With(self[frontCloud])) self[depth] = layer;
         }
     }
-    for (auto piece : With(Obj(a::kAlwaysActiveD))) {
+    for (auto piece : With(Obj(a::oSalamancerPlatform))) {
         if (Eq(self[sprite_index], Spr(a::kSpritePsychicOff)) && Gt(self[image_index], kPsychicMaskFrame)) {
             self[mask_index] = Spr(a::kSpritePsychicStart);
         }

@@ -579,13 +579,21 @@ TEST_F(EnemyBatcher, DrawingValuesFollowViewSpawnChaosAndADestroyEndsTheEndStep)
     EXPECT_EQ(V(hidden, draw), 0);
     EXPECT_EQ(V(hidden, visible), 0);
     EXPECT_EQ(V(forced, visible), 1);
-    // Chaos modifier 90: only the forced one is drawn.
+    // The forcing value becomes a plain truth value: once nothing forces the
+    // enemy again, it follows its view like the others.
+    EXPECT_EQ(V(forced, draw), 1);
+    // Chaos modifier 90: only the one forced again this frame is drawn.
+    Of(forced)[draw] = 9999;
     {
         Swap chaos(modifier_Check, batchertest_Chaos90);
         Step();
     }
     EXPECT_EQ(V(shown, visible), 0);
     EXPECT_EQ(V(forced, visible), 1);
+    EXPECT_EQ(V(forced, draw), 1);
+    Step();
+    EXPECT_EQ(V(forced, draw), 0) << "a forced enemy stays forced after nothing forces it";
+    EXPECT_EQ(V(forced, visible), 0);
     // A destroyed enemy ends the end step: those after it keep last frame's
     // values for one frame.
     Step();

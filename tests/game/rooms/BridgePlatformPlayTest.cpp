@@ -220,4 +220,57 @@ TEST_F(Crossing, TheMovingPlatformCarriesItsRiderToItsEndRestsAndReverses) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The salamancer left of the start and the psychic pieces above the run.
+// The pieces come into the room switched off: the off animation plays once
+// and they rest on its still look. A jump onto the salamancer starts the
+// psychic time: once its loop sound is heard the pieces play the switch-on
+// animation, which ends on the resting on look and clears the batcher's
+// sound state, and they stay there while the time runs.
+TEST_F(Crossing, TheSalamancersSwitchPlaysAndThePsychicPiecesComeToRest) {
+    constexpr int kLeft = 37;
+    constexpr int kHeardFrames = 600;
+    EnterStage(a::s29);
+    ASSERT_TRUE(Exists(a::oSalamancer)) << "the stage holds no salamancer";
+    const Val batcher = First(a::oInstanceBatcher_Objects);
+    std::vector<Val> pieces;
+    for (int32_t object : {a::oOneWay_B_Psychic, a::oOneWay_L_Psychic, a::oOneWay_R_Psychic}) {
+        ASSERT_TRUE(Exists(object)) << "the stage lacks a psychic piece";
+        pieces.push_back(First(object));
+    }
+    auto Showing = [&](int32_t sprite) {
+        for (const Val& piece : pieces) {
+            if (V(piece, sprite_index) != sprite || V(piece, mask_index) != sprite) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(Showing(a::kSpritePsychicOffRest)) << "the pieces did not rest after switching off: sprite "
+                                                   << V(pieces[0], sprite_index);
+    EXPECT_EQ(V(pieces[0], isActive), 0);
+
+    // Left and up onto the salamancer.
+    Down(kLeft);
+    G().Frames(3);
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::platform_Psychic]) != 0; }, kMoveFrames))
+        << "the jump never struck the salamancer" << Where();
+    Up(kLeft);
+    Up(kJumpKey);
+    ASSERT_TRUE(Until([&] { return V(batcher, pSound) == 1; }, 10)) << "the psychic time did not start";
+    EXPECT_TRUE(Showing(a::kSpritePsychicStart)) << "the pieces do not show the starting look: sprite "
+                                                 << V(pieces[0], sprite_index);
+    // How soon the loop counts as heard follows the sound's own playing
+    // time, not the frames: the bound is wide.
+    ASSERT_TRUE(Until([&] { return V(batcher, pSound) != 1; }, kHeardFrames)) << "the loop sound was never heard";
+    ASSERT_TRUE(Until([&] { return Showing(a::kSpritePsychicRest); }, 30))
+        << "the pieces never came to rest: sprite " << V(pieces[0], sprite_index);
+    EXPECT_EQ(V(batcher, pSound), -1) << "the sound state was not cleared";
+    G().Frames(30);
+    EXPECT_TRUE(Showing(a::kSpritePsychicRest)) << "the pieces left their rest: sprite " << V(pieces[0], sprite_index);
+    EXPECT_EQ(V(batcher, pSound), -1);
+    for (const Val& piece : pieces) EXPECT_EQ(V(piece, isActive), 1);
+    // The rider keeps bouncing on the salamancer, striking it again.
+    EXPECT_NE(ToReal(F().global[g::platform_Psychic]), 0) << "the psychic time is not running";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace

@@ -65,7 +65,10 @@ TEST_F(WalkThrough, RunningFromTheStartFiresTheChaseTriggerWhoseChaserChargesAtT
         return ShownInFill(a::kSpriteEdgeChargerFirst);
     };
     ASSERT_EQ(V(chase, reappearing), 1) << "the chaser was never sent round" << Where();
-    EXPECT_EQ(V(chaser, draw), 9999) << "the chase did not bring its chaser out";
+    // The chase forces the chaser's drawing each frame; the enemies' draw
+    // preparation turns that into a plain yes.
+    EXPECT_EQ(V(chaser, draw), 1) << "the chase did not bring its chaser out";
+    EXPECT_EQ(V(chaser, visible), 1) << "the chase did not bring its chaser out";
     const double previewFrom = V(chase, drawOffset_X);
     // While its preview crosses the view, the chaser stays parked out of
     // sight, out of the stage manager's in-view region; once the preview has

@@ -153,7 +153,7 @@ TEST_F(ObjectBatcher, RoomStartSetsTheRoomsObjectsBackOnce) {
     EXPECT_EQ(V(batcher, pStart), 0);
     EXPECT_EQ(V(batcher, pCountdown_Last), -1);
     std::vector<Val> setBack;
-    for (int32_t object : {a::pCrate, a::pBreakableWall, a::kStatues, a::kAlwaysActiveD}) {
+    for (int32_t object : {a::pCrate, a::pBreakableWall, a::kStatues, a::oSalamancerPlatform}) {
         setBack.push_back(Create(0, 0, object));
         Of(setBack.back())[depth] = 10;
         Of(setBack.back())[isInView] = 0;

@@ -137,12 +137,12 @@ TEST_F(StageObjects, CloudFrontsFollowThePlayersFeetAndPsychicPiecesSwapMasks) {
     Val pieces[3];
     const double frames[3] = {3, 3.5, 4};
     for (int i = 0; i < 3; ++i) {
-        pieces[i] = Create(0, 0, a::kAlwaysActiveD);
+        pieces[i] = Create(0, 0, a::oSalamancerPlatform);
         Of(pieces[i])[sprite_index] = Spr(a::kSpritePsychicOff);
         Of(pieces[i])[image_speed] = 0;
         Of(pieces[i])[mask_index] = -1;
     }
-    Val other = Create(0, 0, a::kAlwaysActiveD);
+    Val other = Create(0, 0, a::oSalamancerPlatform);
     Of(other)[sprite_index] = Spr(kBox);
     Of(other)[image_speed] = 0;
     Of(other)[mask_index] = -1;
@@ -504,7 +504,7 @@ TEST_F(Crates, BrokenCratesGoAndFallingOnesCarryRidersAndContents) {
 TEST_F(StageObjects, PsychicCountdownShowsStepsBlinksAndSwitchesOff) {
     Val pieces[2];
     for (Val& piece : pieces) {
-        piece = Create(0, 0, a::kAlwaysActiveD);
+        piece = Create(0, 0, a::oSalamancerPlatform);
         Of(piece)[image_speed] = 0;
         Of(piece)[image_index] = 0;
         Of(piece)[isActive] = 0;
@@ -543,8 +543,13 @@ TEST_F(StageObjects, PsychicCountdownShowsStepsBlinksAndSwitchesOff) {
     global[g::platform_Psychic] = -31;  // step 2 next
     Step();
     EXPECT_EQ(V(batcher, pCountdown_Last), 2);
-    // Only the first piece visited is looked at; both are off frame 0 here.
-    for (const Val& piece : pieces) Of(piece)[image_index] = 2;
+    // Only the first piece visited is looked at; both are off frame 0 here,
+    // on a look of five frames: the stand-in's one-frame switch looks would
+    // end at once, and the pieces' animation end would put them on frame 0.
+    for (const Val& piece : pieces) {
+        Of(piece)[sprite_index] = Spr(a::sTrapdoor_Pound);
+        Of(piece)[image_index] = 2;
+    }
     global[g::platform_Psychic] = 30;
     Of(batcher)[pCountdown_Last] = 3;
     Step();  // 29: step 2, a blink step, but the first piece is on frame 2
