@@ -39,7 +39,7 @@ KWL_ROOM_CC(kwl_RoomCC_s42_11_Create) {
     self[spotlight] = 0;
 }
 KWL_ROOM_CC(kwl_RoomCC_s42_12_Create) {
-    self[target_Object] = Obj(a::kCannonRider);
+    self[target_Object] = Obj(a::oThrillNeckCannon);
     self[forcedDespawn] = 0;
 }
 KWL_ROOM_CC(kwl_RoomCC_s42_13_Create) { self[bgParallaxDepth] = 4; }

@@ -112,7 +112,7 @@ using game::assets::kAttackJumper;
 using game::assets::kBehindWaterActor;
 using game::assets::kBonusWarp;
 using game::assets::kBumper;
-using game::assets::kCannonRider;
+using game::assets::oThrillNeckCannon;
 using game::assets::kChosenDropperA;
 using game::assets::kChosenDropperB;
 using game::assets::kChosenJumperA;
@@ -595,7 +595,7 @@ void SpawnEnemyFrame::KindAdjustments() {
         self[isActive] = 0;
     } else if (IsAnyObj(base, {kNoBonusA, kNoPacifistA})) {
         self[dealsDamage] = 0;
-    } else if (IsObj(base, kCannonRider)) {
+    } else if (IsObj(base, oThrillNeckCannon)) {
         self[pause_Action] = 0;
         self[pause_Action2] = 9999;
         self[state_CANNON_ID] = -4;
@@ -1424,7 +1424,7 @@ const SpriteEntry kSpriteEntries[] = {
     {kNoPacifistA, 1, 1, 2, 1, 1, 2, 0, kSpriteNoPacifistAFirst},
     {kBumper, 1, 1, 1, 1, 1, 1, 0, kSpriteBumperFirst},
     {kAttackJumper, 1, 1, 6, 1, 1, 6, 0, kSpriteAttackJumperFirst},
-    {kCannonRider, 1, 1, 4, 1, 1, 6, 0, kSpriteCannonRiderFirst},
+    {oThrillNeckCannon, 1, 1, 4, 1, 1, 6, 0, kSpriteCannonRiderFirst},
     {kPathSwooper, 3, 1, 4, 3, 1, 4, 0, kSpritePathSwooperFirst},
 };
 static_assert(sizeof(kSpriteEntries) / sizeof(kSpriteEntries[0]) == 54);

@@ -81,7 +81,7 @@ using game::assets::kAlternatingCharger;
 using game::assets::kAttackJumper;
 using game::assets::kBehindWaterActor;
 using game::assets::kBreakingShot;
-using game::assets::kCannonRider;
+using game::assets::oThrillNeckCannon;
 using game::assets::kChosenDropperA;
 using game::assets::kChosenDropperB;
 using game::assets::kChosenJumperA;
@@ -578,7 +578,7 @@ const DeathSound kDeathSounds[] = {
     {{kPushedEnemy, kStillEnemy}, kSoundDeathStillEnemy, 0.8, false, false},
     {{kNoPacifistA}, kSoundDeathNoPacifistA, 1, false, false},
     {{kKnockable}, kSoundDeathKnockable, 1, false, false},
-    {{kAttackJumper, kCannonRider}, kSoundDeathAttackJumper, 1, false, false},
+    {{kAttackJumper, oThrillNeckCannon}, kSoundDeathAttackJumper, 1, false, false},
     {{kPathSwooper}, kSoundDeathPathSwooper, 1, false, false},
 };
 
@@ -1116,7 +1116,7 @@ void EnemySprite::StateRules() {
         jumpPose = true;
         fallPose = true;
         fallSpeed = -1.5;
-    } else if (Is({kCannonRider})) {
+    } else if (Is({oThrillNeckCannon})) {
         if (Ne(self[speed_V], 0) || Ne(self[speed_H], 0)) {
             if (Eq(self[speed_H], 0)) {
                 if (Lt(self[speed_V], -0.5)) {

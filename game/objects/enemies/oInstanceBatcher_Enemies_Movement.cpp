@@ -45,7 +45,7 @@ void EnemyBatcherEndStep::Stalkers() {
 void EnemyBatcherEndStep::CannonRiders() {
     for (auto enemy : With(Obj(a::pEnemy_3_Static))) {
         if (!Control()) continue;
-        if (Eq(self[baseObject], Obj(a::kCannonRider))) CannonRider();
+        if (Eq(self[baseObject], Obj(a::oThrillNeckCannon))) CannonRider();
         Do(applySprite);
     }
 }

@@ -492,7 +492,7 @@ TEST_F(EnemyBatcher, ACannonPullsItsRiderInAndFiresItAlongItsDirection) {
     Of(cannon)[squish_YScale] = 1;
     Val rider = Enemy(190, 99, a::pEnemy_3_Static);
     Record(rider);
-    Of(rider)[baseObject] = Obj(a::kCannonRider);
+    Of(rider)[baseObject] = Obj(a::oThrillNeckCannon);
     Of(rider)[state_CANNON_ID] = cannon;
     Of(rider)[pause_Action] = 3;
     Of(rider)[pause_Action2] = 0;

@@ -285,7 +285,7 @@ const Want kS42[] = {
     {9, &waterType, Num(1)}, {10, &backgroundColour, Num(5752309)}, {10, &newTime, Num(0.3235294117647059)},
     {10, &rain, Num(0)}, {10, &darkness, Num(0)}, {10, &spotlight, Num(0)}, {11, &backgroundColour, Num(3808542)},
     {11, &newTime, Num(0.29411764705882354)}, {11, &rain, Num(1)}, {11, &darkness, Num(20)},
-    {11, &spotlight, Num(0)}, {12, &target_Object, Ref(REF_OBJECT, a::kCannonRider)}, {12, &forcedDespawn, Num(0)},
+    {11, &spotlight, Num(0)}, {12, &target_Object, Ref(REF_OBJECT, a::oThrillNeckCannon)}, {12, &forcedDespawn, Num(0)},
     {13, &bgParallaxDepth, Num(4)}};
 const Want kS42B1[] = {
     {0, &type, Num(8)}, {1, &type, Num(8)}, {2, &type, Num(8)}, {3, &type, Num(5)}};
