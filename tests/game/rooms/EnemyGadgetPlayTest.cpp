@@ -6,6 +6,7 @@
 // line with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ protected:
             if (V(inst, object_index) == object) return inst;
         }
         return Val(-4.0);
+    }
+    // The instance of exactly this object nearest to the place along x.
+    Val Nearest(int32_t object, double at) {
+        Val found(-4.0);
+        double best = 1e9;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object && std::abs(V(inst, x) - at) < best) {
+                best = std::abs(V(inst, x) - at);
+                found = inst;
+            }
+        }
+        return found;
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 };
@@ -120,7 +134,8 @@ constexpr int kRight = 39, kJump = 32;
 // Stage 13's staunchin stands at the foot of the forest attack pillar behind
 // the start, squarely inside its platform: as soon as the pillar has made the
 // platform the staunchin strikes it, with its own ring, and the platform
-// rises; the strike holds off the next for 60 frames.
+// rises; the strike holds off the next for 60 frames. It strikes the bridge
+// wheel laid over it too, which spins.
 TEST_F(EnemyGadgets, TheStaunchinAtAPillarsFootSetsThePillarOff) {
     EnterStage(a::s13);
     if (HasFatalFailure()) return;
@@ -146,6 +161,10 @@ TEST_F(EnemyGadgets, TheStaunchinAtAPillarsFootSetsThePillarOff) {
         last = V(platform, y);
     }
     EXPECT_LT(last, rest - 5);
+    // The bridge wheel laid over it spins.
+    const Val wheel = Nearest(a::oBridgeWheel, V(staunchin, x));
+    ASSERT_TRUE(Alive(wheel) && V(wheel, x) < V(platform, bbox_right)) << "no wheel over the staunchin";
+    EXPECT_TRUE(Until([&] { return V(wheel, isSpinning) > 0; }, 10)) << "the staunchin did not spin the wheel";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -203,6 +222,17 @@ TEST_F(EnemyGadgets, AKnockedTaptapTakesTheCoinsAndSetsThePillarOff) {
     EXPECT_GT(V(taptap, x), V(platform, bbox_left) + 10);
     EXPECT_TRUE(gametest::Sounding(a::kSoundPillarRingTaptap)) << "no taptap ring";
     EXPECT_TRUE(Until([&] { return V(platform, y) < rest - 5; }, 30)) << "the platform did not rise";
+    // On beyond: the bridge wheel spins, the bell rings and the anemometer
+    // spins faster as the taptap passes each.
+    const Val wheel = Nearest(a::oBridgeWheel, V(platform, bbox_right));
+    const Val bell = Only(a::oBell), vane = Only(a::oAnemometer);
+    ASSERT_TRUE(Alive(wheel) && Alive(bell) && Alive(vane)) << "no wheel, bell and anemometer beyond the pillar";
+    const double vaneSpeed = V(vane, image_speed);
+    EXPECT_TRUE(Until([&] { return V(wheel, isSpinning) > 0; }, 30)) << "the taptap did not spin the wheel";
+    EXPECT_TRUE(Until([&] { return V(bell, image_index) >= 1; }, 30)) << "the taptap did not ring the bell";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundBell)) << "no bell";
+    EXPECT_TRUE(Until([&] { return V(vane, image_speed) > vaneSpeed; }, 30))
+        << "the taptap did not spin the anemometer; it is at " << V(taptap, x);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
