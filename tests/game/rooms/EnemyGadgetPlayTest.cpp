@@ -161,8 +161,8 @@ TEST_F(EnemyGadgets, TheStaunchinAtAPillarsFootSetsThePillarOff) {
         last = V(platform, y);
     }
     EXPECT_LT(last, rest - 5);
-    // The bridge wheel laid over it spins.
-    const Val wheel = Nearest(a::oBridgeWheel, V(staunchin, x));
+    // The attack wheel laid over it spins.
+    const Val wheel = Nearest(a::pAttackWheel, V(staunchin, x));
     ASSERT_TRUE(Alive(wheel) && V(wheel, x) < V(platform, bbox_right)) << "no wheel over the staunchin";
     EXPECT_TRUE(Until([&] { return V(wheel, isSpinning) > 0; }, 10)) << "the staunchin did not spin the wheel";
     EXPECT_EQ(G().Errors(m_errors), "");
@@ -222,9 +222,9 @@ TEST_F(EnemyGadgets, AKnockedTaptapTakesTheCoinsAndSetsThePillarOff) {
     EXPECT_GT(V(taptap, x), V(platform, bbox_left) + 10);
     EXPECT_TRUE(gametest::Sounding(a::kSoundPillarRingTaptap)) << "no taptap ring";
     EXPECT_TRUE(Until([&] { return V(platform, y) < rest - 5; }, 30)) << "the platform did not rise";
-    // On beyond: the bridge wheel spins, the bell rings and the anemometer
+    // On beyond: the attack wheel spins, the bell rings and the anemometer
     // spins faster as the taptap passes each.
-    const Val wheel = Nearest(a::oBridgeWheel, V(platform, bbox_right));
+    const Val wheel = Nearest(a::pAttackWheel, V(platform, bbox_right));
     const Val bell = Only(a::oBell), vane = Only(a::oAnemometer);
     ASSERT_TRUE(Alive(wheel) && Alive(bell) && Alive(vane)) << "no wheel, bell and anemometer beyond the pillar";
     const double vaneSpeed = V(vane, image_speed);
