@@ -260,14 +260,16 @@ TEST_F(EnemyGadgets, ThePathSwooperChargesLeftAlongTheFloorAtAPlayerInLine) {
 
     // The wind-up, where it is.
     int wound = 0;
+    bool windUpSound = false;
     while (V(swooper, InProximity) == 1 && wound < 40) {
         EXPECT_EQ(V(swooper, x), x0);
         EXPECT_EQ(V(swooper, speed_H), 0);
         G().Frames(1);
-        ++wound;
+        if (++wound == 1) windUpSound = gametest::Sounding(a::kSoundChargeStart);
     }
     EXPECT_NEAR(wound, 24, 1) << "wound up for " << wound << " frames";
-    EXPECT_TRUE(gametest::Sounding(a::kSoundChargeStart)) << "no charge sound";
+    EXPECT_TRUE(windUpSound) << "no wind-up sound";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDash)) << "no charge sound";
     // The charge, to the left only.
     double last = V(swooper, speed_H);
     int rising = 0;
