@@ -134,7 +134,7 @@ constexpr int kRight = 39, kJump = 32;
 // Stage 13's staunchin stands at the foot of the forest attack pillar behind
 // the start, squarely inside its platform: as soon as the pillar has made the
 // platform the staunchin strikes it, with its own ring, and the platform
-// rises; the strike holds off the next for 60 frames. It strikes the bridge
+// rises; the strike holds off the next for 60 frames. It strikes the attack
 // wheel laid over it too, which spins.
 TEST_F(EnemyGadgets, TheStaunchinAtAPillarsFootSetsThePillarOff) {
     EnterStage(a::s13);
@@ -171,8 +171,9 @@ TEST_F(EnemyGadgets, TheStaunchinAtAPillarsFootSetsThePillarOff) {
 // Stage 13's taptap walks towards a player past the exits. A jump onto it
 // makes it hop up, harmless, and the bounce coming down on it again knocks it
 // away ahead along the floor: it takes the two coins on its way, for the
-// player, and runs into the floral attack pillar's platform, which it sets
-// off with its own ring.
+// player, runs into the floral attack pillar's platform, which it sets off
+// with its own ring, and on beyond spins an attack wheel, rings a bell and
+// spins an anemometer.
 TEST_F(EnemyGadgets, AKnockedTaptapTakesTheCoinsAndSetsThePillarOff) {
     EnterStage(a::s13);
     if (HasFatalFailure()) return;
@@ -236,12 +237,12 @@ TEST_F(EnemyGadgets, AKnockedTaptapTakesTheCoinsAndSetsThePillarOff) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 15's path swooper sits on the floor past the exits, its path marker
-// turned to the left. A player who comes in line ahead of it sets it off: it
-// winds up for 24 frames where it is, then charges left along the floor,
-// gaining a quarter pixel a frame up to 2.65 px a frame and keeping its
-// height, and leaves a trail shot behind it 9 frames after it reached full
-// speed and every 21 frames on.
+// Stage 15's path swooper hovers just over the floor past the exits, its
+// path marker turned to the left. A player who comes in line ahead of it sets
+// it off: it winds up for 24 frames where it is, then charges left along the
+// floor, gaining a quarter pixel a frame up to 2.65 px a frame and keeping
+// its height, and leaves its first trail shot behind it 9 frames after it
+// reached full speed.
 TEST_F(EnemyGadgets, ThePathSwooperChargesLeftAlongTheFloorAtAPlayerInLine) {
     EnterStage(a::s15);
     if (HasFatalFailure()) return;
