@@ -1,10 +1,15 @@
 // Enemies meeting stage gadgets in play: stage 38's thrill-neck cannon enemy
 // drops into the cannon under it, is held there and fired out along the
-// cannon's aim.
+// cannon's aim; stage 13's staunchin and a taptap a player knocks away set
+// off attack pillars, the taptap taking coins for the player on its way; and
+// stage 15's path swooper charges along its marker's axis at a player in
+// line with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -32,6 +37,19 @@ protected:
             if (V(inst, object_index) == object) return inst;
         }
         return Val(-4.0);
+    }
+    // The instance of exactly this object nearest to the place along x.
+    Val Nearest(int32_t object, double at) {
+        Val found(-4.0);
+        double best = 1e9;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object && std::abs(V(inst, x) - at) < best) {
+                best = std::abs(V(inst, x) - at);
+                found = inst;
+            }
+        }
+        return found;
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 };
@@ -106,6 +124,176 @@ TEST_F(EnemyGadgets, TheThrillNeckDropsIntoTheCannonIsHeldAndFiredOutAlongItsAim
     const double top = V(rider, y);
     EXPECT_TRUE(Until([&] { return V(rider, y) > top; }, 30)) << "it never fell back";
     EXPECT_GT(V(rider, speed_V), -4) << "gravity did not take it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// The keys of the default controls.
+constexpr int kRight = 39, kJump = 32;
+
+// Stage 13's staunchin stands at the foot of the forest attack pillar behind
+// the start, squarely inside its platform: as soon as the pillar has made the
+// platform the staunchin strikes it, with its own ring, and the platform
+// rises; the strike holds off the next for 60 frames. It strikes the attack
+// wheel laid over it too, which spins.
+TEST_F(EnemyGadgets, TheStaunchinAtAPillarsFootSetsThePillarOff) {
+    EnterStage(a::s13);
+    if (HasFatalFailure()) return;
+    const Val staunchin = Only(a::oStaunchinFollow);
+    ASSERT_TRUE(Alive(staunchin)) << "stage 13 holds no staunchin";
+    Val platform(-4.0);
+    ASSERT_TRUE(Until([&] { return Alive(platform = Only(a::kPillarPlatformForest)); }, 5))
+        << "the forest pillar made no platform";
+    const double rest = V(platform, y);
+    ASSERT_TRUE(Until([&] { return V(platform, collisionPause) > 0; }, 10))
+        << "the staunchin never struck the pillar; it is at " << V(staunchin, x) << "," << V(staunchin, y)
+        << G().Errors(m_errors);
+    EXPECT_GT(V(staunchin, x), V(platform, bbox_left) + 10);
+    EXPECT_LT(V(staunchin, x), V(platform, bbox_right) - 10);
+    EXPECT_NEAR(V(platform, collisionPause), 60, 2);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPillarRingStaunchin)) << "no staunchin ring";
+    EXPECT_TRUE(gametest::Sounding(a::kPillarSound)) << "the pillar did not start";
+    // The platform rises, faster each frame at first.
+    double last = V(platform, y);
+    for (int k = 0; k < 10; ++k) {
+        G().Frames(1);
+        EXPECT_LT(V(platform, y), last) << "frame " << k;
+        last = V(platform, y);
+    }
+    EXPECT_LT(last, rest - 5);
+    // The attack wheel laid over it spins.
+    const Val wheel = Nearest(a::pAttackWheel, V(staunchin, x));
+    ASSERT_TRUE(Alive(wheel) && V(wheel, x) < V(platform, bbox_right)) << "no wheel over the staunchin";
+    EXPECT_TRUE(Until([&] { return V(wheel, isSpinning) > 0; }, 10)) << "the staunchin did not spin the wheel";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 13's taptap walks towards a player past the exits. A jump onto it
+// makes it hop up, harmless, and the bounce coming down on it again knocks it
+// away ahead along the floor: it takes the two coins on its way, for the
+// player, runs into the floral attack pillar's platform, which it sets off
+// with its own ring, and on beyond spins an attack wheel, rings a bell and
+// spins an anemometer.
+TEST_F(EnemyGadgets, AKnockedTaptapTakesTheCoinsAndSetsThePillarOff) {
+    EnterStage(a::s13);
+    if (HasFatalFailure()) return;
+    const Val taptap = Only(a::oTaptap);
+    ASSERT_TRUE(Alive(taptap)) << "stage 13 holds no taptap";
+    std::vector<Val> coins;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oCoin)))); k < n; ++k) {
+        const Val coin = F().Call(fn::instance_find, Obj(a::oCoin), k);
+        if (V(coin, object_index) == a::oCoin && V(coin, x) > V(taptap, x)) coins.push_back(coin);
+    }
+    ASSERT_EQ(coins.size(), 2u) << "no coins ahead of the taptap";
+    Val platform(-4.0);
+    ASSERT_TRUE(Until([&] { return Alive(platform = Only(a::kPillarPlatformFloral)); }, 5))
+        << "the floral pillar made no platform";
+    const double rest = V(platform, y);
+    const Val p = First(a::kPlayerOne);
+
+    // Past the exits, then a wait for the taptap coming on.
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] { return V(p, x) >= 480; }, 300);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(there) << "the walk never passed the exits" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - V(p, bbox_right) < 20; }, 240))
+        << "the taptap never came; it is at " << V(taptap, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(taptap, isActive), 0);
+    // The jump lands on it: it hops, harmless for a while; the bounce off it
+    // comes down on it again and knocks it away ahead.
+    IO_OnKeyDown(kJump, 0, false);
+    const bool stomped = Until([&] { return V(taptap, isActive) > 0; }, 90);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(stomped) << "the jump never landed on the taptap at " << V(taptap, x) << PlayAt(m_errors);
+    EXPECT_LE(V(taptap, isActive), 300);
+    EXPECT_EQ(V(taptap, dealsDamage), 0) << "the hopping taptap still hurts";
+    ASSERT_TRUE(Until([&] { return V(taptap, isActive) == 9999; }, 90))
+        << "the bounce never knocked the taptap away; it is at " << V(taptap, x) << " active "
+        << V(taptap, isActive) << PlayAt(m_errors);
+    EXPECT_GT(V(taptap, speed_H), 2) << "it was not knocked ahead";
+    const double playerX = V(p, x);
+
+    // The coins, taken as it passes them, well ahead of the player.
+    ASSERT_TRUE(Until([&] { return !Alive(coins[0]) && !Alive(coins[1]); }, 60))
+        << "the taptap did not take the coins; it is at " << V(taptap, x) << PlayAt(m_errors);
+    EXPECT_LT(V(p, x), playerX + 60) << "the player came to the coins";
+    // The pillar, struck from inside its platform.
+    ASSERT_TRUE(Until([&] { return V(platform, collisionPause) > 0; }, 60))
+        << "the taptap never struck the pillar; it is at " << V(taptap, x) << PlayAt(m_errors);
+    EXPECT_GT(V(taptap, x), V(platform, bbox_left) + 10);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPillarRingTaptap)) << "no taptap ring";
+    EXPECT_TRUE(Until([&] { return V(platform, y) < rest - 5; }, 30)) << "the platform did not rise";
+    // On beyond: the attack wheel spins, the bell rings and the anemometer
+    // spins faster as the taptap passes each.
+    const Val wheel = Nearest(a::pAttackWheel, V(platform, bbox_right));
+    const Val bell = Only(a::oBell), vane = Only(a::oAnemometer);
+    ASSERT_TRUE(Alive(wheel) && Alive(bell) && Alive(vane)) << "no wheel, bell and anemometer beyond the pillar";
+    const double vaneSpeed = V(vane, image_speed);
+    EXPECT_TRUE(Until([&] { return V(wheel, isSpinning) > 0; }, 30)) << "the taptap did not spin the wheel";
+    EXPECT_TRUE(Until([&] { return V(bell, image_index) >= 1; }, 30)) << "the taptap did not ring the bell";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundBell)) << "no bell";
+    EXPECT_TRUE(Until([&] { return V(vane, image_speed) > vaneSpeed; }, 30))
+        << "the taptap did not spin the anemometer; it is at " << V(taptap, x);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 15's path swooper hovers just over the floor past the exits, its
+// path marker turned to the left. A player who comes in line ahead of it sets
+// it off: it winds up for 24 frames where it is, then charges left along the
+// floor, gaining a quarter pixel a frame up to 2.65 px a frame and keeping
+// its height, and leaves its first trail shot behind it 9 frames after it
+// reached full speed.
+TEST_F(EnemyGadgets, ThePathSwooperChargesLeftAlongTheFloorAtAPlayerInLine) {
+    EnterStage(a::s15);
+    if (HasFatalFailure()) return;
+    const Val swooper = Only(a::kPathSwooper);
+    ASSERT_TRUE(Alive(swooper)) << "stage 15 holds no path swooper";
+    const Val p = First(a::kPlayerOne);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool seen = Until([&] { return V(swooper, InProximity) >= 1; }, 400);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(seen) << "the swooper never saw the player; it is at " << V(swooper, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(swooper, move_Direction), 1) << "the marker did not set it along the floor";
+    EXPECT_EQ(V(swooper, move_Distance), -1) << "the marker did not turn it left";
+    EXPECT_LT(V(p, x), V(swooper, x));
+    EXPECT_LT(V(swooper, x) - V(p, x), 140);
+    const double x0 = V(swooper, x), y0 = V(swooper, y);
+
+    // The wind-up, where it is.
+    int wound = 0;
+    bool windUpSound = false;
+    while (V(swooper, InProximity) == 1 && wound < 40) {
+        EXPECT_EQ(V(swooper, x), x0);
+        EXPECT_EQ(V(swooper, speed_H), 0);
+        G().Frames(1);
+        if (++wound == 1) windUpSound = gametest::Sounding(a::kSoundChargeStart);
+    }
+    EXPECT_NEAR(wound, 24, 1) << "wound up for " << wound << " frames";
+    EXPECT_TRUE(windUpSound) << "no wind-up sound";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDash)) << "no charge sound";
+    // The charge, to the left only.
+    double last = V(swooper, speed_H);
+    int rising = 0;
+    while (V(swooper, InProximity) == 2 && rising < 20) {
+        G().Frames(1);
+        ++rising;
+        if (V(swooper, InProximity) == 2) EXPECT_NEAR(V(swooper, speed_H), last - 0.25, 1e-9);
+        last = V(swooper, speed_H);
+    }
+    EXPECT_EQ(V(swooper, InProximity), 3) << "it never reached full speed";
+    EXPECT_EQ(V(swooper, speed_H), -2.65);
+    EXPECT_EQ(V(swooper, speed_V), 0);
+    const int shots0 = int(ToReal(F().Call(fn::instance_number, Obj(a::kSelfHurting))));
+    int firstShot = -1;
+    for (int k = 0; k < 12; ++k) {
+        const double before = V(swooper, x);
+        G().Frames(1);
+        EXPECT_NEAR(V(swooper, x), before - 2.65, 1e-3) << "frame " << k;
+        EXPECT_EQ(V(swooper, y), y0) << "frame " << k;
+        if (firstShot < 0 && int(ToReal(F().Call(fn::instance_number, Obj(a::kSelfHurting)))) > shots0) firstShot = k;
+    }
+    EXPECT_LT(V(swooper, x), x0 - 30);
+    EXPECT_NEAR(firstShot, 9, 1) << "no trail shot came in time";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
