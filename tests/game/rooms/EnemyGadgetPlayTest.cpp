@@ -1,6 +1,6 @@
 // Enemies meeting stage gadgets in play: stage 38's thrill-neck cannon enemy
 // drops into the cannon under it, is held there and fired out along the
-// cannon's aim.
+// cannon's aim; stage 27's ice shooter's shot dies against the room's wall.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,6 +106,57 @@ TEST_F(EnemyGadgets, TheThrillNeckDropsIntoTheCannonIsHeldAndFiredOutAlongItsAim
     const double top = V(rider, y);
     EXPECT_TRUE(Until([&] { return V(rider, y) > top; }, 30)) << "it never fell back";
     EXPECT_GT(V(rider, speed_V), -4) << "gravity did not take it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's ice shooter (region 2) drops to the floor ahead of a player who
+// has run up to it and fires its breaking shots to the right; a shot that
+// flies on, in view, into the room's right wall dies there as an enemy dies:
+// it is gone, a grey death actor of its kind takes its place showing the
+// sprite the shot was shown with, and the shot's death sound plays. The
+// shot's sprite table holds a single region row, read here at its
+// shooter's region 2: no runtime error.
+TEST_F(EnemyGadgets, TheIceShootersShotDiesAgainstTheWall) {
+    EnterStage(a::s27);
+    if (HasFatalFailure()) return;
+    const Val player = F().Call(fn::instance_find, Obj(a::kPlayerOne), 0);
+    // Run up to just short of the shooter, where the view shows the room's
+    // right wall, and stand.
+    constexpr int kRight = 39;
+    IO_OnKeyDown(kRight, 0, false);
+    IO_Poll();
+    const bool ran = Until([&] { return V(player, x) >= 950; }, 450);
+    IO_OnKeyUp(kRight, 0);
+    IO_Poll();
+    ASSERT_TRUE(ran) << "the player never reached the shooter; it is at " << V(player, x) << G().Errors(m_errors);
+
+    // The first shot flies on to the wall, 16 pixels inside the room's edge.
+    Val shot(-4.0);
+    ASSERT_TRUE(Until([&] {
+        shot = Only(a::kBreakingShot);
+        return Alive(shot) && V(shot, x) > 1150;
+    }, 300)) << "no shot flew towards the wall" << G().Errors(m_errors);
+    EXPECT_EQ(V(shot, regionVariant), 2);
+    double lastX = V(shot, x), sprite = V(shot, sprite_index);
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(shot)) return true;
+        lastX = V(shot, x);
+        sprite = V(shot, sprite_index);
+        return false;
+    }, 200)) << "the shot is still flying, at " << V(shot, x);
+    EXPECT_GT(lastX, 1230) << "the shot was gone before it reached the wall";
+
+    // Its death actor, grey, showing the shot's sprite, and its sound.
+    Val death(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pEnemyDeath)))); k < n; ++k) {
+        const Val d = F().Call(fn::instance_find, Obj(a::pEnemyDeath), k);
+        if (V(d, inheritedObject) == a::kBreakingShot) death = d;
+    }
+    ASSERT_TRUE(Alive(death)) << "the shot left no death actor" << G().Errors(m_errors);
+    EXPECT_EQ(V(death, sprite_index), sprite);
+    EXPECT_GE(sprite, 0);
+    EXPECT_EQ(V(death, image_blend), ToReal(F().Call(fn::make_colour_hsv, 0, 0, 140)));
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeathBreakingShot)) << "no death sound";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
