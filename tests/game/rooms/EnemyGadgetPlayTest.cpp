@@ -1,11 +1,14 @@
 // Enemies meeting stage gadgets in play: stage 38's thrill-neck cannon enemy
 // drops into the cannon under it, is held there and fired out along the
 // cannon's aim; stage 13's staunchin and a taptap a player knocks away set
-// off attack pillars, the taptap taking coins for the player on its way; and
+// off attack pillars, the taptap taking coins for the player on its way;
 // stage 15's path swooper charges along its marker's axis at a player in
-// line with it.
+// line with it; stage 27's ice shooter's shot dies against the room's wall;
+// stage 23's stacking jumper and dropper and stage 24's harmless walker and
+// slow dropper act as their families make them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -52,6 +55,16 @@ protected:
         return found;
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    bool Alive(double inst) { return Alive(Val(inst)); }
+    // The right arrow of the default controls, held for frames.
+    static constexpr int kRightKey = 39;
+    void Hold(int key, int frames) {
+        IO_OnKeyDown(key, 0, false);
+        IO_Poll();
+        G().Frames(frames);
+        IO_OnKeyUp(key, 0);
+        IO_Poll();
+    }
 };
 
 // Stage 38's thrill-neck cannon enemy hangs over the cannon by the start,
@@ -294,6 +307,158 @@ TEST_F(EnemyGadgets, ThePathSwooperChargesLeftAlongTheFloorAtAPlayerInLine) {
     }
     EXPECT_LT(V(swooper, x), x0 - 30);
     EXPECT_NEAR(firstShot, 9, 1) << "no trail shot came in time";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's ice shooter (region 2) drops to the floor ahead of a player who
+// has run up to it and fires its breaking shots to the right; a shot that
+// flies on, in view, into the room's right wall dies there as an enemy dies:
+// it is gone, a grey death actor of its kind takes its place showing the
+// sprite the shot was shown with, and the shot's death sound plays. The
+// shot's sprite table holds a single region row, read here at its
+// shooter's region 2: no runtime error.
+TEST_F(EnemyGadgets, TheIceShootersShotDiesAgainstTheWall) {
+    EnterStage(a::s27);
+    if (HasFatalFailure()) return;
+    const Val player = F().Call(fn::instance_find, Obj(a::kPlayerOne), 0);
+    // Run up to just short of the shooter, where the view shows the room's
+    // right wall, and stand.
+    IO_OnKeyDown(kRightKey, 0, false);
+    IO_Poll();
+    const bool ran = Until([&] { return V(player, x) >= 950; }, 450);
+    IO_OnKeyUp(kRightKey, 0);
+    IO_Poll();
+    ASSERT_TRUE(ran) << "the player never reached the shooter; it is at " << V(player, x) << G().Errors(m_errors);
+
+    // The first shot flies on to the wall, 16 pixels inside the room's edge.
+    Val shot(-4.0);
+    ASSERT_TRUE(Until([&] {
+        shot = Only(a::kBreakingShot);
+        return Alive(shot) && V(shot, x) > 1150;
+    }, 300)) << "no shot flew towards the wall" << G().Errors(m_errors);
+    EXPECT_EQ(V(shot, regionVariant), 2);
+    double lastX = V(shot, x), sprite = V(shot, sprite_index);
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(shot)) return true;
+        lastX = V(shot, x);
+        sprite = V(shot, sprite_index);
+        return false;
+    }, 200)) << "the shot is still flying, at " << V(shot, x);
+    EXPECT_GT(lastX, 1230) << "the shot was gone before it reached the wall";
+
+    // Its death actor, grey, showing the shot's sprite, and its sound.
+    Val death(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pEnemyDeath)))); k < n; ++k) {
+        const Val d = F().Call(fn::instance_find, Obj(a::pEnemyDeath), k);
+        if (V(d, inheritedObject) == a::kBreakingShot) death = d;
+    }
+    ASSERT_TRUE(Alive(death)) << "the shot left no death actor" << G().Errors(m_errors);
+    EXPECT_EQ(V(death, sprite_index), sprite);
+    EXPECT_GE(sprite, 0);
+    EXPECT_EQ(V(death, image_blend), ToReal(F().Call(fn::make_colour_hsv, 0, 0, 140)));
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeathBreakingShot)) << "no death sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23, a few steps in: the stacking jumper ahead on the floor jumps at
+// once, then stands out half its window, winds up with its wind-up sound and
+// jumps again with its jump sound; the dropper hanging behind the start
+// shows its petals (with their sound) as it waits at the top, drops with its
+// sound, and rises back.
+TEST_F(EnemyGadgets, StageTwentyThreesStackingJumperWindsUpAndJumpsAndItsDropperDrops) {
+    EnterStage(a::s23);
+    if (HasFatalFailure()) return;
+    const Val jumper = Only(a::kStackingJumper);
+    const Val dropper = Only(a::kDropper);
+    ASSERT_TRUE(Alive(jumper) && Alive(dropper)) << "stage 23 holds no stacking jumper and dropper";
+    Hold(kRightKey, 10);
+    const double floorY = V(jumper, y);
+    // What is seen and heard, frame by frame: -1 until it happens.
+    int windUpAt = -1, windUpSoundAt = -1, jumpAt = -1, jumpSoundAt = -1, highAt = -1;
+    int petalsAt = -1, petalsSoundAt = -1, dropAt = -1, dropSoundAt = -1, riseAt = -1;
+    double top = 0, bottom = 0;
+    for (int n = 0; n < 300 && (highAt < 0 || riseAt < 0); ++n) {
+        G().Frames(1);
+        if (windUpAt < 0 && V(jumper, pause_Action3) > 0) {
+            windUpAt = n;
+            EXPECT_EQ(V(jumper, pause_Action3), 30);
+            EXPECT_LT(V(jumper, y), floorY + 1) << "it wound up off the ground";
+        }
+        if (windUpAt >= 0 && windUpSoundAt < 0 && gametest::Sounding(a::kSoundStackerWindUpB)) windUpSoundAt = n;
+        if (windUpSoundAt >= 0 && jumpAt < 0 && V(jumper, speed_V) < -2) {
+            jumpAt = n;
+            if (gametest::Sounding(a::kSoundStackerJumpB)) jumpSoundAt = n;
+            EXPECT_EQ(V(jumper, pause_Action), V(jumper, pause_Action_Window) * 0.5);
+        }
+        if (jumpAt >= 0 && highAt < 0 && V(jumper, y) < floorY - 30) highAt = n;
+        if (petalsAt < 0 && V(dropper, isDropping) > 0 && Alive(V(dropper, petals))) {
+            petalsAt = n;
+            top = V(dropper, y);
+        }
+        if (petalsAt >= 0 && petalsSoundAt < 0 && gametest::Sounding(a::kSoundPetalsAppear)) petalsSoundAt = n;
+        if (petalsAt >= 0 && dropAt < 0 && V(dropper, y) > top + 60) {
+            dropAt = n;
+            bottom = V(dropper, y);
+        }
+        if (petalsAt >= 0 && dropSoundAt < 0 && gametest::Sounding(a::kSoundDeathDropper)) dropSoundAt = n;
+        if (dropAt >= 0) bottom = std::max(bottom, V(dropper, y));
+        if (dropAt >= 0 && riseAt < 0 && V(dropper, y) < bottom - 10) riseAt = n;
+    }
+    EXPECT_GE(windUpAt, 0) << "the jumper never wound up";
+    EXPECT_GE(windUpSoundAt, 0) << "no wind-up sound";
+    EXPECT_GE(jumpAt, 0) << "no jump after the wind-up";
+    EXPECT_EQ(jumpSoundAt, jumpAt) << "no jump sound";
+    EXPECT_GE(highAt, 0) << "the jump stayed low";
+    EXPECT_GE(petalsAt, 0) << "the dropper showed no petals";
+    EXPECT_GE(petalsSoundAt, 0) << "no petals sound";
+    EXPECT_GE(dropAt, 0) << "the dropper never dropped";
+    EXPECT_GE(dropSoundAt, 0) << "no drop sound";
+    EXPECT_GE(riseAt, 0) << "the dropper never rose back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 24: the walker behind the start walks up to the standing player and
+// into it, and the player is not hurt; the slow dropper
+// hanging over the walker sinks under a pixel a frame with its drop sound and
+// waits at the bottom nearly twice its window.
+TEST_F(EnemyGadgets, StageTwentyFoursWalkerDoesNoHarmAndItsSlowDropperSinks) {
+    EnterStage(a::s24);
+    if (HasFatalFailure()) return;
+    const Val walker = Only(a::kEnemyNoSplash);
+    const Val dropper = Only(a::kChosenDropperA);
+    ASSERT_TRUE(Alive(walker) && Alive(dropper)) << "stage 24 holds no walker and slow dropper";
+    const Val player = F().Call(fn::instance_find, Obj(a::kPlayerOne), 0);
+
+    // The slow drop, with its sound as it starts.
+    const double top = V(dropper, y);
+    ASSERT_TRUE(Until([&] { return V(dropper, y) > top; }, 60)) << "the slow dropper never sank" << G().Errors(m_errors);
+    EXPECT_TRUE(gametest::Sounding(a::kDropSound)) << "no drop sound";
+    double last = V(dropper, y);
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        EXPECT_LT(V(dropper, y) - last, 1) << "it fell fast";
+        EXPECT_GE(V(dropper, y), last) << "it rose mid-drop";
+        last = V(dropper, y);
+    }
+
+    // The walker walks up to the player and into it.
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) > 1; }, 60)) << "the walker never walked";
+    const double from = V(walker, x);
+    G().Frames(10);
+    EXPECT_GT(V(walker, x) - from, 5) << "the walker does not walk up to the player";
+    EXPECT_EQ(V(walker, dealsDamage), 0);
+    const bool met = Until([&] { return V(walker, bbox_right) >= V(player, bbox_left); }, 120);
+    bool hurt = false;
+    for (int n = 0; n < 10 && met; ++n) {
+        G().Frames(1);
+        hurt = hurt || V(player, invincibility) > 0 || IsTrue(F().Of(player)[isDying]);
+    }
+    ASSERT_TRUE(met) << "the walker never reached the player; it is at " << V(walker, x) << ", the player at " << V(player, x);
+    EXPECT_FALSE(hurt) << "the walker hurt the player";
+
+    // At the bottom it waits nearly twice its window.
+    ASSERT_TRUE(Until([&] { return V(dropper, isDropping) < 0; }, 300)) << "the slow dropper never reached its bottom";
+    EXPECT_EQ(V(dropper, isDropping), V(dropper, pause_Action_Window) * -1.9);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
