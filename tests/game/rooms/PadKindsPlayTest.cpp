@@ -1,0 +1,257 @@
+// Pads of every kind the input library tells apart, played as a person with
+// a drawer full of pads plays them: the game started with the controller
+// files a player may put beside it (a controller database, a type table and
+// a blocklist) and a database line in SDL_GAMECONTROLLERCONFIG; in the first
+// stage one pad after another is plugged in, and its A press takes the
+// player and jumps, each kind read through its own button layout, with the
+// prompts' button style the kind has. The pads the blocklist names, and the
+// wheels that are no game pads, are ignored: their presses take nobody and
+// move nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "tests/support/ScopedEnv.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int32_t kFirst = a::kPlayerOne;
+// The automatic button styles: the generic one, PlayStation's and Nintendo's.
+constexpr double kGeneric = 1;
+constexpr double kPlayStation = 2;
+constexpr double kNintendo = 3;
+// A room clears the players' input in its first frames.
+constexpr double kOpeningFrames = 31;
+// Frames the steps may take.
+constexpr int kRestFrames = 240;
+constexpr int kPadFrames = 100;
+constexpr int kJumpHeld = 14;
+constexpr double kJumpRise = 16;
+// The runner's game pad slots.
+constexpr int kSlots = 12;
+// Pads plugged in at a time beside the one in hand.
+constexpr size_t kHandful = 7;
+
+// The files beside the game. The database's line for the database pad puts
+// A on raw button 5, where no other layout has it; its Mac line and the
+// comment are passed over.
+const char kDatabase[] =
+    "# Kiln pads\n"
+    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b5,b:b4,x:b3,y:b2,back:b8,start:b9,leftshoulder:b6,"
+    "rightshoulder:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,rightx:a3,righty:a4~,"
+    "lefttrigger:a2,righttrigger:+a5,platform:Linux,\n"
+    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:Mac OS X,\n";
+// The environment's line: A on raw button 7 of another pad.
+const char kEnvironmentLine[] =
+    "030000003f3f00000104000000000000,Kiln Env Pad,a:b7,b:b6,start:b9,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
+    "dpright:h0.2,leftx:a0,lefty:a1,platform:Linux";
+// Raw types by vendor and product (each id low byte first).
+const char kTypes[] =
+    "AppleController,3f3f0102\n"
+    "HIDJoyConLeft,3f3f0202\n"
+    "HIDJoyConRight,3f3f0302\n"
+    "HIDAtariVCSClassic,3f3f0402\n"
+    "HIDWiiRemote,3f3f0502\n"
+    "HIDWiiClassic,3f3f0602\n";
+const char kBlocklist[] =
+    "windows,vid+pid,3f3f0105\n"
+    "windows,description contains,kilnblocked\n";
+
+// One kind of pad: how SDL sees it (its name, ids and counts), where its A
+// button and its triggers are, the raw type the library gives it, and the
+// button style the game's prompts take for it; a blocked one takes nobody.
+struct Kind {
+    const char* label;
+    padtest::VirtualPadDesc desc;
+    int a;
+    int triggers[2];
+    const char* rawType;
+    double font;
+    bool blocked;
+};
+const Kind kKinds[] = {
+    // Told apart by their ids and counts, with layouts of their own.
+    {"GameCube adapter", {"GameCube Adapter Port 1", 0x1234, 0xBEAD, 6, 12, 0, false}, 0, {-1, -1}, "CommunityGameCube",
+     kNintendo, false},
+    {"N64 pad", {"N64 Controller (Dinput)", 0x2563, 0x0575, 4, 13, 1, false}, 1, {-1, -1}, "CommunityN64", kGeneric,
+     false},
+    {"NeoGeo Mini", {"NEOGEO mini PAD", 0x2563, 0x0575, 2, 17, 0, false}, 1, {-1, -1}, "CommunityNeoGeoMini",
+     kGeneric, false},
+    {"Saturn pad of the Switch kind", {"SWITCH CO.,LTD. Retro-bit Controller", 0x2563, 0x0575, 4, 13, 1, false}, 0,
+     {-1, -1}, "CommunityLikeSwitch", kNintendo, false},
+    {"Anne Pro keyboard", {"Anne Pro 2", 0x04D9, 0xA293, 4, 12, 0, false}, 10, {0, 1}, "CommunityAnnePro", kGeneric,
+     false},
+    // Told apart by their names.
+    {"Stadia pad", {"Stadia Controller", 0x3F3F, 0x0701, 6, 15, 1, true}, 0, {-1, -1}, "CommunityStadia", kGeneric,
+     false},
+    {"DualSense", {"DualSense Wireless Controller", 0x3F3F, 0x0801, 6, 15, 1, true}, 0, {4, 5}, "PS5Controller",
+     kPlayStation, false},
+    {"Joy-Con pair", {"Joy-Con (L/R)", 0x3F3F, 0x0901, 6, 15, 1, true}, 0, {4, 5}, "SwitchJoyConPair", kNintendo,
+     false},
+    {"GameCube-style pad", {"Wired Fight Pad Pro for Nintendo", 0x3F3F, 0x0A01, 6, 15, 1, true}, 0, {4, 5},
+     "CommunityGameCube", kNintendo, false},
+    // Typed by the type table beside the game.
+    {"MFi pad", {"Kiln MFi", 0x3F3F, 0x0201, 4, 15, 0, true}, 4, {-1, -1}, "AppleController", kGeneric, false},
+    {"left Joy-Con", {"Kiln Left", 0x3F3F, 0x0202, 2, 11, 0, true}, 9, {-1, -1}, "HIDJoyConLeft", kNintendo, false},
+    {"right Joy-Con", {"Kiln Right", 0x3F3F, 0x0203, 2, 11, 0, true}, 1, {-1, -1}, "HIDJoyConRight", kNintendo, false},
+    {"Atari VCS Classic", {"Kiln Classic", 0x3F3F, 0x0204, 2, 5, 1, true}, 0, {-1, -1}, "HIDAtariVCSClassic",
+     kGeneric, false},
+    {"Wii Remote", {"Kiln Remote", 0x3F3F, 0x0205, 0, 11, 0, true}, 9, {-1, -1}, "HIDWiiRemote", kGeneric, false},
+    {"Wii Classic", {"Kiln Classic Pad", 0x3F3F, 0x0206, 0, 15, 0, true}, 1, {-1, -1}, "HIDWiiClassic", kNintendo,
+     false},
+    // Mapped by the database beside the game and by the environment's line.
+    {"database pad", {"Kiln Pad", 0x3F3F, 0x0301, 6, 12, 1, true}, 5, {2, 5}, "CommunitySaturn", kGeneric, false},
+    {"environment's pad", {"Kiln Pad", 0x3F3F, 0x0401, 2, 12, 1, true}, 7, {-1, -1}, "Unknown", kGeneric, false},
+    // Ignored.
+    {"pad the blocklist names by its ids", {"Kiln Pad", 0x3F3F, 0x0501, 2, 12, 1, true}, 0, {-1, -1}, "Unknown",
+     kGeneric, true},
+    {"pad the blocklist names by its name", {"Kiln Blocked Pad", 0x3F3F, 0x0601, 2, 12, 1, true}, 0, {-1, -1},
+     "Unknown", kGeneric, true},
+    {"racing wheel", {"Kiln Racing Wheel", 0x3F3F, 0x0B01, 2, 12, 1, true}, 0, {-1, -1}, "SDLWheel",
+     kGeneric, true},
+};
+
+class PadKindsPlay : public ::testing::Test, protected gametest::KeyPlay {
+protected:
+    void TearDown() override {
+        for (Pad& pad : m_pads) UnplugPad(pad);
+        if (m_game) {
+            IO_Poll();
+            m_game->Stop();
+        }
+    }
+    gametest::StartedGame& G() override { return *m_game; }
+    // Starts the game with the controller files beside it, as a player puts
+    // them into the game's folder.
+    void Start() {
+        const gametest::StartedGame::Prelude area = gametest::OwnSaveArea("PadKindsPlay");
+        const auto prelude = [area](const std::string& root) {
+            area(root);
+            std::ofstream(root + "/sdl2.txt", std::ios::binary) << kDatabase;
+            std::ofstream(root + "/controllertypes.csv", std::ios::binary) << kTypes;
+            std::ofstream(root + "/controllerblacklist.csv", std::ios::binary) << kBlocklist;
+        };
+        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), prelude, "kw_pad_kinds_play");
+        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
+        m_errors = Error_ReportCount();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    double Pads(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
+    bool TakesInput() {
+        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
+               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
+    }
+    bool Standing() { return TakesInput() && IsTrue(F().Of(First(kFirst))[onGround]); }
+    // The input library's record of the pad in the slot.
+    Val Record(double slot) { return F().Call(input_global_)[gamepads_][slot]; }
+    // The input library's record of the pad of these ids (each low byte
+    // first, as the library writes them).
+    Val RecordOf(const padtest::VirtualPadDesc& desc) {
+        char ids[16];
+        snprintf(ids, sizeof ids, "%02x%02x%02x%02x", desc.vendor & 0xFF, desc.vendor >> 8, desc.product & 0xFF,
+                 desc.product >> 8);
+        for (int k = 0; k < kSlots; ++k) {
+            const Val record = Record(k);
+            if (IsStruct(record) && Text(F().Of(record)[vendor]) + Text(F().Of(record)[product]) == ids) return record;
+        }
+        return Val(-4.0);
+    }
+    static std::string Text(const Val& v) { return IsString(v) ? std::string(Value_GetText(v.get())) : "(no text)"; }
+    // How high the first character's feet rise while the raw button is held.
+    double Rise(const Pad& pad, int button) {
+        const double ground = V(First(kFirst), y);
+        double highest = ground;
+        padtest::VirtualPad_SetButton(pad.handle, button, true);
+        for (int n = 0; n < kJumpHeld; ++n) {
+            G().Frames(1);
+            highest = std::min(highest, V(First(kFirst), y));
+        }
+        padtest::VirtualPad_SetButton(pad.handle, button, false);
+        return ground - highest;
+    }
+
+    std::unique_ptr<gametest::StartedGame> m_game;
+    std::vector<Pad> m_pads;
+    std::vector<std::unique_ptr<PadKind>> m_layouts;
+    int m_errors = 0;
+};
+
+// Each kind's A press takes the player from the pad before it and jumps; the
+// button style follows the kind in hand. A pad the game ignores takes nobody
+// and lifts no foot, and the pad before it plays on.
+TEST_F(PadKindsPlay, EachKindOfPadTakesThePlayerWithItsOwnLayoutAndBlockedPadsAreIgnored) {
+    const ScopedEnv environment("SDL_GAMECONTROLLERCONFIG", kEnvironmentLine);
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s1)) << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+
+    // A pad in hand first: its first press takes the player from the
+    // keyboard.
+    Pad held = m_pads.emplace_back(PlugPad(DualShockPad()));
+    ASSERT_TRUE(held) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    PadPress(held, kPadA);
+    ASSERT_GE(Pads(0), 0) << "the first pad did not take the player" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+
+    // The kinds come in handfuls, plugged in beside the pad in hand (the
+    // runner has eight slots for pads of these kinds), then picked up in
+    // turn; the others are pulled out at the end of each handful.
+    const size_t kinds = sizeof(kKinds) / sizeof(kKinds[0]);
+    for (size_t from = 0; from < kinds; from += kHandful) {
+        const size_t to = std::min(kinds, from + kHandful);
+        std::vector<Pad> plugged;
+        for (size_t k = from; k < to; ++k) {
+            const Kind& kind = kKinds[k];
+            m_layouts.push_back(std::make_unique<PadKind>(
+                PadKind{kind.desc, {kind.a}, {-1, -1, -1, -1}, -1, -1, {kind.triggers[0], kind.triggers[1]}}));
+            plugged.push_back(m_pads.emplace_back(PlugPad(*m_layouts.back())));
+            ASSERT_TRUE(plugged.back()) << "SDL took no virtual pad for the " << kind.label;
+        }
+        ASSERT_TRUE(PadsSeen(int(1 + to - from), kPadFrames)) << "the game never saw the pads" << Where();
+        for (size_t k = from; k < to; ++k) {
+            const Kind& kind = kKinds[k];
+            SCOPED_TRACE(kind.label);
+            const double before = Pads(0);
+            const double rise = Rise(plugged[k - from], kind.a);
+            const double now = Pads(0);
+            if (kind.blocked) {
+                EXPECT_EQ(now, before) << "the ignored pad took the player";
+                EXPECT_LT(rise, 2) << "the ignored pad jumped";
+                const Val record = RecordOf(kind.desc);
+                EXPECT_TRUE(IsTrue(F().Of(record)[blacklisted])) << "the pad's record is not blocked";
+                EXPECT_EQ(Text(F().Of(record)[raw_type]), kind.rawType);
+            } else {
+                EXPECT_NE(now, before) << "the pad's A did not take the player" << Where();
+                EXPECT_GT(rise, kJumpRise) << "the pad's A did not jump" << Where();
+                if (now >= 0) {
+                    EXPECT_EQ(Text(F().Of(Record(now))[raw_type]), kind.rawType);
+                }
+                EXPECT_EQ(ToReal(F().global[g::option_Controls_ControllerFontAuto]), kind.font);
+                held = plugged[k - from];
+            }
+            ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << "the jump never landed" << Where();
+        }
+        for (Pad& pad : m_pads) {
+            if (pad.handle != held.handle) UnplugPad(pad);
+        }
+        ASSERT_TRUE(PadsSeen(1, kPadFrames)) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
