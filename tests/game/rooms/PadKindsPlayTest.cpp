@@ -38,6 +38,12 @@ constexpr double kOpeningFrames = 31;
 // Frames the steps may take.
 constexpr int kRestFrames = 240;
 constexpr int kPadFrames = 100;
+constexpr int kTitleFrames = 400;
+constexpr int kMenuFrames = 60;
+// The title prompt's phase while it waits for a press, and how close to its
+// place it takes one.
+constexpr double kPromptWaiting = 60;
+constexpr double kPressable = 20;
 constexpr int kJumpHeld = 14;
 constexpr double kJumpRise = 16;
 // The runner's game pad slots.
@@ -251,6 +257,32 @@ TEST_F(PadKindsPlay, EachKindOfPadTakesThePlayerWithItsOwnLayoutAndBlockedPadsAr
         }
         ASSERT_TRUE(PadsSeen(1, kPadFrames)) << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// At the title's prompt a pad's stick is a press like any button's: a pad
+// pressed while the prompt still rises is the player's, and once the prompt
+// has risen its stick pushed opens the menu.
+TEST_F(PadKindsPlay, AStickPushedAtTheTitlesPromptOpensTheMenu) {
+    Pad pad = m_pads.emplace_back(PlugPad(XboxPad()));
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    ASSERT_TRUE(Exists(a::oGUI_PressAnyButton) && V(First(a::oGUI_PressAnyButton), offset_Y) > kPressable)
+        << "the prompt had risen before the pad was seen" << Where();
+    PadPress(pad, kPadA);
+    ASSERT_GE(Pads(0), 0) << "the press did not take the player" << Where();
+    ASSERT_TRUE(Until([&] {
+        const Val prompt = First(a::oGUI_PressAnyButton);
+        return Exists(a::oGUI_PressAnyButton) && V(prompt, offset_Y) <= kPressable;
+    }, kTitleFrames)) << "the title's prompt never came" << Where();
+    G().Frames(2);
+    ASSERT_EQ(V(First(a::oGUI_PressAnyButton), isActive), kPromptWaiting) << "the prompt took the early press";
+    PadStick(pad, 1, 0);
+    const bool opened = Until([&] { return Exists(a::oMenu); }, kMenuFrames);
+    PadStick(pad, 0, 0);
+    EXPECT_TRUE(opened) << "the stick did not open the menu" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
