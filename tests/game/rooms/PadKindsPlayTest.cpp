@@ -56,10 +56,23 @@ constexpr size_t kHandful = 7;
 // comment are passed over.
 const char kDatabase[] =
     "# Kiln pads\n"
-    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b5,b:b4,x:b3,y:b2,back:b8,start:b9,leftshoulder:b6,"
-    "rightshoulder:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,rightx:a3,righty:a4~,"
-    "lefttrigger:a2,righttrigger:+a5,platform:Linux,\n"
-    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:Mac OS X,\n";
+    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b5,b:b4,x:b3,y:b2,back:b8,start:b9,guide:b10,"
+    "leftshoulder:b6,rightshoulder:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,"
+    "-rightx:b10,+rightx:b11,-righty:h0.1,+righty:h0.4,lefttrigger:a2,righttrigger:+a5,misc9:b1,paddle1:x3,"
+    "start:b9,platform:Linux,\n"
+    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:Mac OS X,\n"
+    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:Android,\n"
+    "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:iOS,\n"
+    // A second line for the same ids, and one for a pad's very GUID, which
+    // wins over the ids; a line without its name is passed over.
+    "030000003f3f00000103000001000000,Kiln Saturn Pad Rev B,a:b1,b:b0,platform:Linux,\n"
+    "ff0000003f3f0000010d000000007601,Kiln Pad By GUID,a:b6,b:b0,platform:Linux,\n"
+    "ff0000003f3f0000010d000000007601,Kiln Pad By GUID,a:b6,b:b0,start:b9,platform:Linux,\n"
+    "030000003f3f00000000000000000000\n"
+    // A line of a pad without ids, filed by the head of its GUID, and one
+    // without a platform.
+    "05000000abcdef0123456789abcdef01,Kiln Unnamed Pad,a:b0,b:b1,platform:Linux,\n"
+    "030000003f3f00000e01000000000000,Kiln Old Pad,a:b0,b:b1\n";
 // The environment's line: A on raw button 7 of another pad.
 const char kEnvironmentLine[] =
     "030000003f3f00000104000000000000,Kiln Env Pad,a:b7,b:b6,start:b9,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
@@ -74,7 +87,8 @@ const char kTypes[] =
     "HIDWiiClassic,3f3f0602\n";
 const char kBlocklist[] =
     "windows,vid+pid,3f3f0105\n"
-    "windows,description contains,kilnblocked\n";
+    "windows,description contains,kilnblocked\n"
+    "windows,guid,ff0000003f3f0000010c000000007601\n";
 
 // One kind of pad: how SDL sees it (its name, ids and counts), where its A
 // button and its triggers are, the raw type the library gives it, and the
@@ -109,6 +123,29 @@ const Kind kKinds[] = {
      false},
     {"GameCube-style pad", {"Wired Fight Pad Pro for Nintendo", 0x3F3F, 0x0A01, 6, 15, 1, true}, 0, {4, 5},
      "CommunityGameCube", kNintendo, false},
+    {"8BitDo Ultimate", {"8BitDo Ultimate Wireless", 0x3F3F, 0x2001, 6, 15, 1, true}, 0, {4, 5}, "CommunityLikeXBox",
+     kGeneric, false},
+    {"8BitDo M30", {"8BitDo M30 gamepad", 0x3F3F, 0x2101, 6, 15, 1, true}, 0, {4, 5}, "CommunitySaturn", kGeneric,
+     false},
+    {"8BitDo P30", {"8BitDo P30 classic", 0x3F3F, 0x2201, 6, 15, 1, true}, 0, {4, 5}, "CommunityPSX", kPlayStation,
+     false},
+    {"8BitDo N64", {"8BitDo N64 Modkit", 0x3F3F, 0x2301, 6, 15, 1, true}, 0, {4, 5}, "CommunityN64", kGeneric, false},
+    {"8BitDo Pro", {"8BitDo Pro 2", 0x3F3F, 0x2401, 6, 15, 1, true}, 0, {4, 5}, "Community8BitDo", kNintendo, false},
+    {"SNES-style pad", {"Kiln SNES Pad", 0x3F3F, 0x2501, 6, 15, 1, true}, 0, {4, 5}, "CommunitySNES", kNintendo,
+     false},
+    {"Retroid handheld", {"Retroid Pocket", 0x3F3F, 0x2601, 6, 15, 1, true}, 0, {4, 5}, "CommunitySuperFamicom",
+     kNintendo, false},
+    {"Luna pad", {"Amazon Game Pad", 0x3F3F, 0x2701, 6, 15, 1, true}, 0, {4, 5}, "CommunityLuna", kGeneric, false},
+    {"Ouya pad", {"OUYA Game Controller", 0x3F3F, 0x2801, 6, 15, 1, true}, 0, {4, 5}, "CommunityOuya", kGeneric,
+     false},
+    {"Steam pad", {"Kiln Steam Pad", 0x3F3F, 0x2901, 6, 15, 1, true}, 0, {4, 5}, "SteamController", kGeneric, false},
+    {"PlayStation pad", {"Kiln PlayStation Classic", 0x3F3F, 0x2A01, 6, 15, 1, true}, 0, {4, 5}, "CommunityPSX",
+     kPlayStation, false},
+    {"left Joy-Con by name", {"Joy-Con (L)", 0x3F3F, 0x2B01, 6, 15, 1, true}, 0, {4, 5}, "SwitchJoyConLeft",
+     kNintendo, false},
+    {"right Joy-Con by name", {"Joy-Con (R)", 0x3F3F, 0x2C01, 6, 15, 1, true}, 0, {4, 5}, "SwitchJoyConRight",
+     kNintendo, false},
+    {"Nimbus pad", {"Nimbus+", 0x3F3F, 0x2D01, 6, 15, 1, true}, 0, {4, 5}, "AppleController", kGeneric, false},
     // Typed by the type table beside the game.
     {"MFi pad", {"Kiln MFi", 0x3F3F, 0x0201, 4, 15, 0, true}, 4, {-1, -1}, "AppleController", kGeneric, false},
     {"left Joy-Con", {"Kiln Left", 0x3F3F, 0x0202, 2, 11, 0, true}, 9, {-1, -1}, "HIDJoyConLeft", kNintendo, false},
@@ -121,13 +158,28 @@ const Kind kKinds[] = {
     // Mapped by the database beside the game and by the environment's line.
     {"database pad", {"Kiln Pad", 0x3F3F, 0x0301, 6, 12, 1, true}, 5, {2, 5}, "CommunitySaturn", kGeneric, false},
     {"environment's pad", {"Kiln Pad", 0x3F3F, 0x0401, 2, 12, 1, true}, 7, {-1, -1}, "Unknown", kGeneric, false},
+    {"pad the database names by its GUID", {"Kiln Pad", 0x3F3F, 0x0D01, 2, 12, 1, true}, 6, {-1, -1}, "Unknown",
+     kGeneric, false},
     // Ignored.
     {"pad the blocklist names by its ids", {"Kiln Pad", 0x3F3F, 0x0501, 2, 12, 1, true}, 0, {-1, -1}, "Unknown",
      kGeneric, true},
     {"pad the blocklist names by its name", {"Kiln Blocked Pad", 0x3F3F, 0x0601, 2, 12, 1, true}, 0, {-1, -1},
      "Unknown", kGeneric, true},
+    {"pad the blocklist names by its GUID", {"Kiln Pad", 0x3F3F, 0x0C01, 2, 12, 1, true}, 0, {-1, -1}, "Unknown",
+     kGeneric, true},
     {"racing wheel", {"Kiln Racing Wheel", 0x3F3F, 0x0B01, 2, 12, 1, true}, 0, {-1, -1}, "SDLWheel",
      kGeneric, true},
+    {"throttle", {"Kiln Throttle", 0x3F3F, 0x1001, 2, 12, 1, true}, 0, {-1, -1}, "SDLThrottle", kGeneric, true},
+    {"flight stick", {"Kiln Flight Stick", 0x3F3F, 0x1101, 2, 12, 1, true}, 0, {-1, -1}, "SDLFlightstick",
+     kGeneric, true},
+    {"drum kit", {"Kiln Drum Kit", 0x3F3F, 0x1201, 2, 12, 1, true}, 0, {-1, -1}, "UnknownDrumkit", kGeneric, true},
+    {"guitar", {"Kiln Guitar", 0x3F3F, 0x1301, 2, 12, 1, true}, 0, {-1, -1}, "UnknownGuitar", kGeneric, true},
+    {"skateboard", {"Kiln Skateboard", 0x3F3F, 0x1401, 2, 12, 1, true}, 0, {-1, -1}, "UnknownSkateboard", kGeneric,
+     true},
+    {"dance mat", {"Kiln Dance Mat", 0x3F3F, 0x1501, 2, 12, 1, true}, 0, {-1, -1}, "UnknownDancepad", kGeneric,
+     true},
+    {"PS3 pad that reports itself wrongly", {"PLAYSTATION(R)3 Controller", 0x054C, 0x0268, 4, 19, 0, false}, 0,
+     {-1, -1}, "CommunityPSX", kPlayStation, true},
 };
 
 class PadKindsPlay : public ::testing::Test, protected gametest::KeyPlay {
