@@ -5,8 +5,9 @@
 // stage one pad after another is plugged in, and its A press takes the
 // player and jumps, each kind read through its own button layout, with the
 // prompts' button style the kind has. The pads the blocklist names, and the
-// wheels that are no game pads, are ignored: their presses take nobody and
-// move nothing.
+// devices that are no game pads, are ignored: their presses take nobody and
+// move nothing. On the title screen: a pad's stick at the prompt opens the
+// menu, and a landing's rumble stops when the player touches a file card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,8 @@ constexpr int kRestFrames = 240;
 constexpr int kPadFrames = 100;
 constexpr int kTitleFrames = 400;
 constexpr int kMenuFrames = 60;
+// A short hop: A held this long.
+constexpr int kHopHeld = 3;
 // The title prompt's phase while it waits for a press, and how close to its
 // place it takes one.
 constexpr double kPromptWaiting = 60;
@@ -335,6 +338,55 @@ TEST_F(PadKindsPlay, AStickPushedAtTheTitlesPromptOpensTheMenu) {
     const bool opened = Until([&] { return Exists(a::oMenu); }, kMenuFrames);
     PadStick(pad, 0, 0);
     EXPECT_TRUE(opened) << "the stick did not open the menu" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A rumble running when the player touches a file card stops at once: a hop
+// from the file strip's start lands just short of the first card, the
+// landing rumbles, and the walk on into the card ends the rumble well before
+// the landing's rumble would have run out.
+TEST_F(PadKindsPlay, ALandingsRumbleStopsAtOnceWhenThePlayerTouchesAFileCard) {
+    Pad pad = m_pads.emplace_back(PlugPad(XboxPad()));
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    ASSERT_TRUE(Until([&] {
+        const Val prompt = First(a::oGUI_PressAnyButton);
+        return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == kPromptWaiting &&
+               V(prompt, offset_Y) <= kPressable;
+    }, kTitleFrames)) << "the title's prompt never came" << Where();
+    PadPress(pad, kPadA);
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+        << "the pad's press did not open the menu" << Where();
+    PadPress(pad, kPadA);
+    ASSERT_TRUE(Until([&] {
+        return Exists(a::oCutscene_Title) && V(First(a::oCutscene_Title), cameraLock) == 2;
+    }, kTitleFrames)) << "the lift never set the player down" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+
+    // The hop: the stick right, A for a few frames.
+    PadStick(pad, 1, 0);
+    PadButton(pad, kPadA, true);
+    G().Frames(kHopHeld);
+    PadButton(pad, kPadA, false);
+    const auto rumble = [&] { return ToReal(F().global[g::controls_Gamepad_Rumble][0.0]); };
+    const bool landed = Until([&] { return rumble() > 0; }, kRestFrames);
+    const double left = rumble();
+    int frames = 0;
+    const bool touched = Until([&] {
+        ++frames;
+        return IsTrue(F().global[g::player_Warping]);
+    }, kRestFrames);
+    PadStick(pad, 0, 0);
+    ASSERT_TRUE(landed) << "the landing did not rumble" << Where();
+    ASSERT_TRUE(touched) << "the walk never reached the first card" << Where();
+    ASSERT_LT(frames, left) << "the card was reached after the rumble had run out";
+    EXPECT_EQ(rumble(), 0) << "the rumble ran on after the touch";
+    uint16_t low = 0, high = 0;
+    int changes = 0;
+    ASSERT_TRUE(padtest::VirtualPad_Rumble(pad.handle, &low, &high, &changes));
+    EXPECT_GT(changes, 0) << "the pad never rumbled";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
