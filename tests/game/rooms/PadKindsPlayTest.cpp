@@ -8,12 +8,16 @@
 // devices that are no game pads, are ignored: their presses take nobody and
 // move nothing. On the title screen: a pad's stick at the prompt opens the
 // menu, and a landing's rumble stops when the player touches a file card.
+// And the first stage's twister secret, played on the keyboard, which
+// unlocks the whole game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,21 @@ constexpr int kRestFrames = 240;
 constexpr int kPadFrames = 100;
 constexpr int kTitleFrames = 400;
 constexpr int kMenuFrames = 60;
+// Keys of the default controls.
+constexpr int kLeftKey = 37;
+constexpr int kRightKey = 39;
+constexpr int kDownKey = 40;
+constexpr int kJoinFrames = 2400;
+constexpr int kPoseFrames = 400;
+constexpr int kRoomChangeFrames = 600;
+// The story events the unlock puts behind the player, and what each holds
+// then.
+constexpr struct {
+    int event;
+    double value;
+} kUnlockedEvents[] = {{4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 2}};
+// How far into the twister secret's zone the duck walks back.
+constexpr double kInZone = 40;
 // A short hop: A held this long.
 constexpr int kHopHeld = 3;
 // The title prompt's phase while it waits for a press, and how close to its
@@ -387,6 +406,68 @@ TEST_F(PadKindsPlay, ALandingsRumbleStopsAtOnceWhenThePlayerTouchesAFileCard) {
     int changes = 0;
     ASSERT_TRUE(padtest::VirtualPad_Rumble(pad.handle, &low, &high, &changes));
     EXPECT_GT(changes, 0) << "the pad never rumbled";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first stage's twister secret, played on the keyboard: the turtle
+// walked into the party, the duck's pose held facing left in the secret's
+// zone until the twister comes and reaches it; then the whole game is
+// unlocked, saved, and the game warps to the map.
+class TwisterSecret : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    double EventHeld(int event) { return ToReal(F().global[g::array_Events][double(event)]); }
+    bool TakesInput() {
+        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
+               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
+    }
+};
+
+TEST_F(TwisterSecret, TheTwisterSummonedByThePoseUnlocksTheWholeGame) {
+    // File 0 with the intro stage cleared, resumed on the first map; the
+    // first stage started from there.
+    const std::string save = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_EQ(StageClear(2), 0) << "the save holds the second stage cleared";
+    for (const auto& each : kUnlockedEvents) ASSERT_NE(EventHeld(each.event), each.value) << "event " << each.event;
+    ASSERT_TRUE(G().Enter(a::s1)) << Where();
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    const Val zone = First(a::oEvent_s1_TwisterSecret);
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool back = Until([&] { return V(First(kFirst), x) < V(zone, x) + kInZone; }, kJoinFrames);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(back) << "the walk back never reached the zone" << Where();
+
+    // The duck, facing left, held down: the twister rises, drifts to the
+    // zone and carries the game off.
+    IO_OnKeyDown(kDownKey, 0, false);
+    const bool summoned = Until([&] { return Exists(a::oTwister); }, kPoseFrames);
+    const bool home = summoned && InRoom(a::w1, kRoomChangeFrames);
+    IO_OnKeyUp(kDownKey, 0);
+    ASSERT_TRUE(summoned) << "the pose summoned no twister" << Where();
+    ASSERT_TRUE(home) << "the twister's arrival never warped the game to the map" << Where();
+
+    // Every stage cleared, the story's early events behind the player, and
+    // all of it saved in file 0.
+    for (int stage : {1, 2, 20, 100}) EXPECT_GE(StageClear(stage), 1) << "stage " << stage;
+    for (const auto& each : kUnlockedEvents) EXPECT_EQ(EventHeld(each.event), each.value) << "event " << each.event;
+    std::string written = ReadFile(m_folder + "Save1.save");
+    std::smatch clears;
+    ASSERT_TRUE(std::regex_search(written, clears, std::regex("\"stage_Clears\":\"([^\"]*)\""))) << written.substr(0, 400);
+    std::stringstream entries(clears[1].str());
+    int uncleared = 0;
+    for (std::string entry; std::getline(entries, entry, '|');) uncleared += entry == "0" ? 1 : 0;
+    EXPECT_EQ(uncleared, 0) << "stages saved uncleared: " << clears[1].str();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
