@@ -8,8 +8,10 @@
 // devices that are no game pads, are ignored: their presses take nobody and
 // move nothing. On the title screen: a pad's stick at the prompt opens the
 // menu, and a landing's rumble stops when the player touches a file card.
-// And the first stage's twister secret, played on the keyboard, which
-// unlocks the whole game.
+// And, on the keyboard: the first stage's twister secret, which unlocks the
+// whole game, and two-player play switched off with the first player's
+// character knocked out, which leaves the one still standing in the first
+// player's hands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +54,22 @@ constexpr int kDownKey = 40;
 constexpr int kJoinFrames = 2400;
 constexpr int kPoseFrames = 400;
 constexpr int kRoomChangeFrames = 600;
+constexpr int kEnterKey = 13;
+constexpr int kEscapeKey = 27;
+constexpr int kJumpKey = 32;
+// The run into the interactions room's enemies: a hop every so many frames,
+// at most so long; then frames for the knock-out to play out. A walk this
+// long moves a character at least kWalked.
+constexpr int kHopEvery = 30;
+constexpr int kRunFrames = 900;
+constexpr int kSettleFrames = 120;
+constexpr int kWalkFrames = 30;
+constexpr double kWalked = 16;
+// Menu rows by their label key: the pause menu's options, the options'
+// two-player page and its switch.
+constexpr double kOptionsRow = 131;
+constexpr double kMultiplayerPageRow = 210;
+constexpr double kTwoPlayersRow = 211;
 // The story events the unlock puts behind the player, and what each holds
 // then.
 constexpr struct {
@@ -468,6 +486,104 @@ TEST_F(TwisterSecret, TheTwisterSummonedByThePoseUnlocksTheWholeGame) {
     int uncleared = 0;
     for (std::string entry; std::getline(entries, entry, '|');) uncleared += entry == "0" ? 1 : 0;
     EXPECT_EQ(uncleared, 0) << "stages saved uncleared: " << clears[1].str();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two-player play switched on in the options by a player on the keyboard;
+// the first player's character is knocked out by an enemy while the second
+// stands; two-player play switched off again puts the character left
+// standing in the first player's hands, and the arrows walk it.
+class TwoPlayersOff : public gametest::OwnGamePlay {
+protected:
+    double Down(int slot) { return ToReal(F().global[g::player_isDead][double(slot)]); }
+    std::string Character(int slot) {
+        const Val name = F().global[g::player_Character][double(slot)];
+        return IsString(name) ? std::string(Value_GetText(name.get())) : "(none)";
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
+    void MenuPress(int key) {
+        Press(key);
+        Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+    }
+    bool DownTo(double row) {
+        for (int n = 0; n < 16 && SelectedRow() != row; ++n) MenuPress(kDownKey);
+        return SelectedRow() == row;
+    }
+    bool Choose(double row) {
+        if (!DownTo(row)) return false;
+        MenuPress(kEnterKey);
+        return MenuTakesInput();
+    }
+    // Escape, the options' two-player page and its switch: empty when the
+    // switch was pressed, else the step that did not come.
+    std::string TwoPlayersSwitch() {
+        Press(kEscapeKey);
+        if (!Until([&] { return MenuTakesInput(); }, kMenuFrames)) return "escape did not pause";
+        if (!Choose(kOptionsRow)) return "no options row";
+        if (!Choose(kMultiplayerPageRow)) return "no two-player page";
+        if (!Choose(kTwoPlayersRow)) return "no two-player switch";
+        return "";
+    }
+    bool CloseMenu() {
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) MenuPress(kEscapeKey);
+        return !Exists(a::oMenu);
+    }
+};
+
+TEST_F(TwoPlayersOff, TwoPlayersSwitchedOffPutTheCharacterLeftStandingInTheFirstPlayersHands) {
+    const std::string save = ProgressSave({61}, "0|1", 1, 61);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
+    // The interactions room, whose enemies meet a run from its start; its
+    // frames drawn, as every frame of the running game is.
+    ASSERT_TRUE(G().Enter(a::xTest_Interactions));
+    const gametest::Drawing drawing;
+    G().Frames(60);
+    ASSERT_EQ(Down(0) + Down(1), 0) << "both characters play";
+    const std::string first = Character(0), second = Character(1);
+    ASSERT_NE(first, second);
+
+    ASSERT_EQ(TwoPlayersSwitch(), "") << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "two-player play did not come on";
+    ASSERT_TRUE(CloseMenu()) << Where();
+    // The first player runs right, hopping, into the enemies.
+    IO_OnKeyDown(kRightKey, 0, false);
+    int n = 0;
+    const bool touched = Until([&] {
+        if (n % kHopEvery == 0) IO_OnKeyDown(kJumpKey, 0, false);
+        if (n % kHopEvery == kHopEvery / 2) IO_OnKeyUp(kJumpKey, 0);
+        ++n;
+        return Down(0) + Down(1) > 0;
+    }, kRunFrames);
+    IO_OnKeyUp(kRightKey, 0);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(touched) << "nothing touched the players" << Where();
+    ASSERT_EQ(Down(0), 1) << "the first player's character was not the one knocked out";
+    ASSERT_EQ(Down(1), 0);
+    G().Frames(kSettleFrames);
+
+    ASSERT_EQ(TwoPlayersSwitch(), "") << Where();
+    EXPECT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 0) << "two-player play did not go off";
+    EXPECT_EQ(Character(0), second) << "the character left standing is not the first player's";
+    EXPECT_EQ(Character(1), first);
+    EXPECT_EQ(Down(0), 0);
+    EXPECT_EQ(Down(1), 1);
+    ASSERT_TRUE(CloseMenu()) << Where();
+    const Val player = Controlled();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, player))) << "no character under control" << Where();
+    const Val shown = F().Of(player)[player_Character];
+    EXPECT_EQ(IsString(shown) ? std::string(Value_GetText(shown.get())) : "", second)
+        << "the character under control is not the one left standing";
+    EXPECT_FALSE(IsTrue(F().Of(player)[isDead]));
+    const double from = V(player, x);
+    IO_OnKeyDown(kLeftKey, 0, false);
+    G().Frames(kWalkFrames);
+    IO_OnKeyUp(kLeftKey, 0);
+    EXPECT_LT(V(player, x), from - kWalked) << "the arrows did not walk the character left" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
