@@ -253,6 +253,14 @@ protected:
                !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
     }
     bool Standing() { return TakesInput() && IsTrue(F().Of(First(kFirst))[onGround]); }
+    // Frames until the title's prompt has risen near enough to take a
+    // press; whether it did.
+    bool PromptUp() {
+        return Until([&] {
+            const Val prompt = First(a::oGUI_PressAnyButton);
+            return Exists(a::oGUI_PressAnyButton) && V(prompt, offset_Y) <= kPressable;
+        }, kTitleFrames);
+    }
     // The input library's record of the pad in the slot.
     Val Record(double slot) { return F().Call(input_global_)[gamepads_][slot]; }
     // The input library's record of the pad of these ids (each low byte
@@ -365,10 +373,7 @@ TEST_F(PadKindsPlay, AStickPushedAtTheTitlesPromptOpensTheMenu) {
         << "the prompt had risen before the pad was seen" << Where();
     PadPress(pad, kPadA);
     ASSERT_GE(Pads(0), 0) << "the press did not take the player" << Where();
-    ASSERT_TRUE(Until([&] {
-        const Val prompt = First(a::oGUI_PressAnyButton);
-        return Exists(a::oGUI_PressAnyButton) && V(prompt, offset_Y) <= kPressable;
-    }, kTitleFrames)) << "the title's prompt never came" << Where();
+    ASSERT_TRUE(PromptUp()) << "the title's prompt never came" << Where();
     G().Frames(2);
     ASSERT_EQ(V(First(a::oGUI_PressAnyButton), isActive), kPromptWaiting) << "the prompt took the early press";
     PadStick(pad, 1, 0);
@@ -388,11 +393,7 @@ TEST_F(PadKindsPlay, ALandingsRumbleStopsAtOnceWhenThePlayerTouchesAFileCard) {
     Start();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    ASSERT_TRUE(Until([&] {
-        const Val prompt = First(a::oGUI_PressAnyButton);
-        return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == kPromptWaiting &&
-               V(prompt, offset_Y) <= kPressable;
-    }, kTitleFrames)) << "the title's prompt never came" << Where();
+    ASSERT_TRUE(PromptUp()) << "the title's prompt never came" << Where();
     PadPress(pad, kPadA);
     ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
         << "the pad's press did not open the menu" << Where();
@@ -431,26 +432,25 @@ TEST_F(PadKindsPlay, ALandingsRumbleStopsAtOnceWhenThePlayerTouchesAFileCard) {
 // walked into the party, the duck's pose held facing left in the secret's
 // zone until the twister comes and reaches it; then the whole game is
 // unlocked, saved, and the game warps to the map.
-class TwisterSecret : public gametest::OwnGamePlay {
+// A game on file 0 with the intro stage cleared, resumed on the first map
+// (KeyPlay's OnTheFirstMap), and played on the keyboard.
+class FileZeroPlay : public gametest::OwnGamePlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
-    double EventHeld(int event) { return ToReal(F().global[g::array_Events][double(event)]); }
     bool TakesInput() {
         return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
                !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
     }
 };
 
+class TwisterSecret : public FileZeroPlay {
+protected:
+    double EventHeld(int event) { return ToReal(F().global[g::array_Events][double(event)]); }
+};
+
 TEST_F(TwisterSecret, TheTwisterSummonedByThePoseUnlocksTheWholeGame) {
-    // File 0 with the intro stage cleared, resumed on the first map; the
-    // first stage started from there.
-    const std::string save = ProgressSave({61}, "0|-1", 1, 61);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", save}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    // The duck alone on the first map; the first stage started from there.
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 61)), "") << Where();
     ASSERT_EQ(StageClear(2), 0) << "the save holds the second stage cleared";
     for (const auto& each : kUnlockedEvents) ASSERT_NE(EventHeld(each.event), each.value) << "event " << each.event;
     ASSERT_TRUE(G().Enter(a::s1)) << Where();
@@ -493,14 +493,13 @@ TEST_F(TwisterSecret, TheTwisterSummonedByThePoseUnlocksTheWholeGame) {
 // the first player's character is knocked out by an enemy while the second
 // stands; two-player play switched off again puts the character left
 // standing in the first player's hands, and the arrows walk it.
-class TwoPlayersOff : public gametest::OwnGamePlay {
+class TwoPlayersOff : public FileZeroPlay {
 protected:
     double Down(int slot) { return ToReal(F().global[g::player_isDead][double(slot)]); }
     std::string Character(int slot) {
         const Val name = F().global[g::player_Character][double(slot)];
         return IsString(name) ? std::string(Value_GetText(name.get())) : "(none)";
     }
-    std::string Where() { return PlayAt(m_errors); }
     bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
     void MenuPress(int key) {
         Press(key);
@@ -532,12 +531,7 @@ protected:
 };
 
 TEST_F(TwoPlayersOff, TwoPlayersSwitchedOffPutTheCharacterLeftStandingInTheFirstPlayersHands) {
-    const std::string save = ProgressSave({61}, "0|1", 1, 61);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", save}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|1", 1, 61)), "") << Where();
     // The interactions room, whose enemies meet a run from its start; its
     // frames drawn, as every frame of the running game is.
     ASSERT_TRUE(G().Enter(a::xTest_Interactions));
