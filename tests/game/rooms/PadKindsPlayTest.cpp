@@ -97,7 +97,7 @@ constexpr size_t kHandful = 7;
 const char kDatabase[] =
     "# Kiln pads\n"
     "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b5,b:b4,x:b3,y:b2,back:b8,start:b9,guide:b10,"
-    "leftshoulder:b6,rightshoulder:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,leftx:a0,lefty:a1,"
+    "leftshoulder:b6,rightshoulder:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,-leftx:-a0,+leftx:+a0,lefty:a1~,"
     "-rightx:b10,+rightx:b11,-righty:h0.1,+righty:h0.4,lefttrigger:a2,righttrigger:+a5,misc9:b1,paddle1:x3,"
     "start:b9,platform:Linux,\n"
     "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:Mac OS X,\n"
@@ -186,6 +186,24 @@ const Kind kKinds[] = {
     {"right Joy-Con by name", {"Joy-Con (R)", 0x3F3F, 0x2C01, 6, 15, 1, true}, 0, {4, 5}, "SwitchJoyConRight",
      kNintendo, false},
     {"Nimbus pad", {"Nimbus+", 0x3F3F, 0x2D01, 6, 15, 1, true}, 0, {4, 5}, "AppleController", kGeneric, false},
+    // Two ports of one N64 adapter, each told by the other beside it, of two
+    // makers: each pair stands within one handful of kHandful rows from the
+    // table's start, so that its ports are plugged in together.
+    {"N64 adapter's first port", {"Kiln Adapter", 0x0E8F, 0x3013, 6, 25, 0, false}, 0, {-1, -1}, "CommunityN64",
+     kGeneric, false},
+    {"N64 adapter's second port", {"Kiln Adapter", 0x0E8F, 0x3013, 6, 25, 0, false}, 0, {-1, -1}, "CommunityN64",
+     kGeneric, false},
+    {"other N64 adapter's first port", {"Kiln Adapter B", 0x20D6, 0xA710, 6, 25, 0, false}, 0, {-1, -1},
+     "CommunityN64", kGeneric, false},
+    {"other N64 adapter's second port", {"Kiln Adapter B", 0x20D6, 0xA710, 6, 25, 0, false}, 0, {-1, -1},
+     "CommunityN64", kGeneric, false},
+    {"Xbox One pad of another maker", {"Kiln Xbox Wireless Pad", 0x3F3F, 0x2E01, 6, 15, 1, true}, 0, {4, 5},
+     "CommunityXBoxOne", kGeneric, false},
+    {"Xbox 360 pad of another maker", {"Kiln Xbox 360 Pad", 0x3F3F, 0x2F01, 6, 15, 1, true}, 0, {4, 5},
+     "CommunityXBox360", kGeneric, false},
+    {"Xbox-style pad", {"Kiln Xbox Style Pad", 0x3F3F, 0x3001, 6, 15, 1, true}, 0, {4, 5}, "CommunityLikeXBox",
+     kGeneric, false},
+    {"pad without ids", {"Kiln Nameless Pad", 0, 0, 6, 15, 1, true}, 0, {4, 5}, "Unknown", kGeneric, false},
     // Typed by the type table beside the game.
     {"MFi pad", {"Kiln MFi", 0x3F3F, 0x0201, 4, 15, 0, true}, 4, {-1, -1}, "AppleController", kGeneric, false},
     {"left Joy-Con", {"Kiln Left", 0x3F3F, 0x0202, 2, 11, 0, true}, 9, {-1, -1}, "HIDJoyConLeft", kNintendo, false},
@@ -218,6 +236,8 @@ const Kind kKinds[] = {
      true},
     {"dance mat", {"Kiln Dance Mat", 0x3F3F, 0x1501, 2, 12, 1, true}, 0, {-1, -1}, "UnknownDancepad", kGeneric,
      true},
+    {"device without a control", {"Kiln Empty Device", 0x3F3F, 0x1601, 0, 0, 0, false}, 0, {-1, -1}, "Unknown",
+     kGeneric, true},
     {"PS3 pad that reports itself wrongly", {"PLAYSTATION(R)3 Controller", 0x054C, 0x0268, 4, 19, 0, false}, 0,
      {-1, -1}, "CommunityPSX", kPlayStation, true},
 };
