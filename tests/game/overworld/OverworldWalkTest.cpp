@@ -144,13 +144,7 @@ TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
     constexpr int kStages = 100;
     std::vector<int> cleared;
     for (int stage = 1; stage <= kStages; ++stage) cleared.push_back(stage);
-    const std::string save = ProgressSave(cleared, "0|-1", 1, 61);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", save}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_EQ(OnTheFirstMap(ProgressSave(cleared, "0|-1", 1, 61)), "") << Where();
     const auto walk = [&](int key, int32_t to) {
         Press(key);
         ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames * 2)) << "walking to room " << to << Where();

@@ -383,6 +383,20 @@ protected:
         m_errors = Error_ReportCount();
     }
 
+    // Starts a game on a save area holding save as file 0, and resumes it by
+    // the first card on the first map, the token at rest. Empty when it came
+    // there, else the step that did not come.
+    std::string OnTheFirstMap(const std::string& save) {
+        if (save.empty()) return "no save to start on";
+        Start({{"Save1.save", save}});
+        if (!m_game || !G().ok()) return "the game did not start";
+        const std::string card = IntoTheFirstCard();
+        if (!card.empty()) return card;
+        if (!InRoom(game::assets::w1, 400)) return "file 0 did not resume on the first map";
+        if (!Until([&] { return Resting(); }, 240)) return "the token never came to rest";
+        return "";
+    }
+
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;

@@ -21,10 +21,8 @@ using kwl::Val;
 
 // The run key of the default controls: the right arrow.
 constexpr int kRight = 39;
-// Frames the map takes to come up, the run to meet a touch, and the
-// knocked-out character's actor to go.
-constexpr int kRoomChangeFrames = 400;
-constexpr int kRestFrames = 240;
+// Frames the run may take to meet a touch, and the knocked-out character's
+// actor to go.
 constexpr int kRunFrames = 900;
 constexpr int kActorFrames = 120;
 
@@ -35,13 +33,7 @@ protected:
 };
 
 TEST_F(KnockOut, AnEnemysTouchKnocksOutOneOfTwoPlayersAndThePlayerLeftRunsOn) {
-    const std::string save = ProgressSave({61}, "0|1", 1, 61);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", save}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|1", 1, 61)), "") << Where();
     ASSERT_TRUE(G().Enter(a::xTest_Interactions));
     G().Frames(60);
     ASSERT_EQ(Down(0) + Down(1), 0) << "both characters play";

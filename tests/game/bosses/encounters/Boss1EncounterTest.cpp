@@ -172,13 +172,7 @@ protected:
     // to the boss stage's marker and the stage entered. The first character
     // plays alone (the first stage's turtle, past its goal, was not met).
     void IntoTheBossRoom() {
-        const std::string save = ProgressSave(kClearedBefore, "0|-1", 1, int(kStageBeforeNumber));
-        ASSERT_FALSE(save.empty()) << "no save to start on";
-        Start({{"Save1.save", save}});
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "file 0 did not resume on the first map" << Where();
-        ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+        ASSERT_EQ(OnTheFirstMap(ProgressSave(kClearedBefore, "0|-1", 1, int(kStageBeforeNumber))), "") << Where();
         ASSERT_TRUE(OnMarkerTo(kStageBefore)) << Where();
         G().Frames(30);
         Press(kJump);

@@ -1,0 +1,6 @@
+# Pads of every kind the input library tells apart plugged in one after
+# another and played, with the controller files a player may put beside the
+# game: no pixel is read, so the frames draw on the no-op driver.
+kw_add_test(game_pad_kinds_play_tests GL SOURCES rooms/PadKindsPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_pad_kinds_play_tests game_data)
