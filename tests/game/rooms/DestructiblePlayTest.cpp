@@ -4,7 +4,8 @@
 // start, over a coin it takes in, and a moth-hut crate hanging at a jump's
 // height before it: a walk into the floor crate is stopped by it and breaks
 // nothing, an attack breaks it, and so does the turtle's ground pound onto
-// it; a jump under the hanging crate breaks it with the head. A broken crate
+// it; a jump under the hanging crate breaks it with the head, and the turtle
+// thrown from the lead's back breaks the floor crate and rebounds. A broken crate
 // flashes for a frame with debris at its foot, an impact beside the player
 // and the break sound, then bursts and is gone; the coin it held shows where
 // it lay and is taken by a walk over it. Stage 46's breakable wall at the
@@ -36,6 +37,9 @@ constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kJump = 32;     // Space
 constexpr int kAttack = 90;   // Z
 constexpr int kTagTeam = 67;  // C
+constexpr int kPiggyback = 88;  // X
+// The carrier's base state with the partner on its back.
+constexpr double kCarrying = 26;
 // Frames a walk or a move may take.
 constexpr int kWalkFrames = 300, kMoveFrames = 90;
 
@@ -113,12 +117,15 @@ protected:
     // What a break shows in its frame: the destructible flashing, its debris
     // at its foot, the impact beside the player on the side it faces, and the
     // break sound. Empty when all are there.
-    std::string BreakShown(const Val& d, double dx, double bottom) {
+    // The impact is beside the actor that broke it: the player, or another.
+    std::string BreakShown(const Val& d, double dx, double bottom) { return BreakShown(d, dx, bottom, P()); }
+    std::string BreakShown(const Val& d, double dx, double bottom, const Val& actor) {
         if (!Alive(d) || !IsTrue(F().Of(d)[drawFlash])) return "no flash";
         if (!EffectAt(a::kSpriteDebris, dx, bottom)) return "no debris at its foot";
-        const double side = IsTrue(F().Of(P())[object_Direction]) ? Of(bbox_right) + 10 : Of(bbox_left) - 10;
-        const double lower = Of(state_MOUNT_ID) != -4 ? 5 : 0;
-        if (!EffectAt(a::kSpriteImpact, side, Of(y) + 7 + lower)) return "no impact beside the player";
+        const double side =
+            IsTrue(F().Of(actor)[object_Direction]) ? V(actor, bbox_right) + 10 : V(actor, bbox_left) - 10;
+        const double lower = V(actor, state_MOUNT_ID) != -4 ? 5 : 0;
+        if (!EffectAt(a::kSpriteImpact, side, V(actor, y) + 7 + lower)) return "no impact beside the player";
         if (!Sounding(a::kSoundBreak)) return "no break sound";
         return "";
     }
@@ -284,4 +291,36 @@ TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The lead takes the turtle on its back and throws it at the floor crate:
+// the thrown turtle breaks it, rebounds the way it came, and the impact
+// pause goes to the thrower, not to the turtle.
+TEST_F(Destructible, TheThrownTurtleBreaksTheCrateAndRebounds) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val crate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(crate));
+    const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
+    const Val lead = P();
+    ASSERT_FALSE(IsTrue(F().Of(lead)[isTurtle])) << "the turtle leads";
+    const Val turtle = F().Of(lead)[otherPlayer];
+
+    // Up on the back, and thrown once the carry has settled.
+    Press(kPiggyback);
+    ASSERT_TRUE(Until([&] {
+        return V(lead, baseState) == kCarrying && !IsTrue(F().Of(lead)[animation_Piggyback]) &&
+               V(lead, buffer_PiggybackAttack) == 0;
+    }, kMoveFrames)) << "the turtle was not taken up" << Where();
+    Press(kAttack);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) > 0; }, 10)) << "the turtle was not thrown" << Where();
+    ASSERT_TRUE(Breaks(crate, kMoveFrames)) << "the thrown turtle did not break the crate" << Where();
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom, turtle), "");
+    EXPECT_LT(V(turtle, speed_H), 0) << "the turtle did not rebound off the crate";
+    EXPECT_GT(V(lead, pause_Impact), 0) << "the thrower got no impact pause";
+    EXPECT_EQ(V(turtle, pause_Impact), 0) << "the impact pause went to the turtle";
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
+    EXPECT_TRUE(Until([&] { return V(turtle, x) < crateX - 40; }, kMoveFrames)) << "the rebound did not carry it back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
+
