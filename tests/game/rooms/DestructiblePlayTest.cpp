@@ -297,12 +297,19 @@ TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
 TEST_F(Destructible, TheThrownTurtleBreaksTheCrateAndRebounds) {
     EnterStage();
     if (HasFatalFailure()) return;
+    // The turtle is the one thrown: if it leads, a tag brings the other in
+    // and the stage is started again with it.
+    if (IsTrue(F().Of(P())[isTurtle])) {
+        Press(kTagTeam);
+        EnterStage();
+        if (HasFatalFailure()) return;
+    }
+    const Val lead = P();
+    ASSERT_FALSE(IsTrue(F().Of(lead)[isTurtle])) << "the tag team did not bring the thrower in" << Where();
+    const Val turtle = F().Of(lead)[otherPlayer];
     const Val crate = Only(a::pCrate);
     ASSERT_TRUE(Alive(crate));
     const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
-    const Val lead = P();
-    ASSERT_FALSE(IsTrue(F().Of(lead)[isTurtle])) << "the turtle leads";
-    const Val turtle = F().Of(lead)[otherPlayer];
 
     // Up on the back, and thrown once the carry has settled.
     Press(kPiggyback);
