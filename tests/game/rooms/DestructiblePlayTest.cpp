@@ -5,7 +5,9 @@
 // height before it: a walk into the floor crate is stopped by it and breaks
 // nothing, an attack breaks it, and so does the turtle's ground pound onto
 // it; a jump under the hanging crate breaks it with the head, and the turtle
-// thrown from the lead's back breaks the floor crate and rebounds. A broken crate
+// thrown from the lead's back breaks the floor crate and rebounds. Further on,
+// a taptap knocked away by two landings on it breaks the crate it slides
+// into. A broken crate
 // flashes for a frame with debris at its foot, an impact beside the player
 // and the break sound, then bursts and is gone; the coin it held shows where
 // it lay and is taken by a walk over it. Stage 46's breakable wall at the
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -72,12 +75,13 @@ protected:
     Val P() { return Controlled(); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    // The first instance of exactly this object (not of a child).
-    Val Only(int32_t object) {
+    // The first instance of exactly this object (not of a child) that
+    // passes the test.
+    Val Only(int32_t object, const std::function<bool(const Val&)>& passes = nullptr) {
         const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
         for (int k = 0; k < n; ++k) {
             const Val inst = F().Call(fn::instance_find, Obj(object), k);
-            if (V(inst, object_index) == object) return inst;
+            if (V(inst, object_index) == object && (!passes || passes(inst))) return inst;
         }
         return Val(-4.0);
     }
@@ -329,5 +333,44 @@ TEST_F(Destructible, TheThrownTurtleBreaksTheCrateAndRebounds) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-}  // namespace
+// Past the floor crate a taptap walks toward the player, with a crate behind
+// it. Standing still, a jump straight up lets it walk in under the player:
+// the first landing on it makes it hop, the second knocks it away along the
+// floor, and the knocked taptap breaks the crate it slides into and goes on.
+TEST_F(Destructible, AKnockedTaptapBreaksTheCrateItSlidesInto) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val floorCrate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(floorCrate));
+    // Over the floor crate, and on until the taptap comes into play.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(floorCrate, bbox_left) - 24; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(floorCrate, bbox_right); }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return Alive(First(a::oTaptap)) && V(First(a::oTaptap), x) - Of(x) < 100; }, kWalkFrames))
+        << "no taptap ahead" << Where();
+    IO_OnKeyUp(kRight, 0);
+    const Val taptap = First(a::oTaptap);
+    const Val crate = Only(a::pCrate, [&](const Val& c) { return V(c, x) > V(taptap, x); });
+    ASSERT_TRUE(Alive(crate)) << "no crate behind the taptap";
+    EXPECT_FALSE(Alive(F().Of(crate)[tracker])) << "the crate behind the taptap holds something";
+    const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
 
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && V(taptap, x) - Of(x) < 40; }, kMoveFrames))
+        << "the taptap did not walk up" << Where();
+    EXPECT_LT(V(taptap, speed_H), 0) << "the taptap does not walk toward the player";
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return V(taptap, isActive) == 9999; }, 120)) << "the landings did not knock it" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundKnocked)) << "no knock sound";
+    EXPECT_GT(V(taptap, speed_H), 0) << "the taptap was not knocked toward the crate";
+    ASSERT_TRUE(Breaks(crate, kWalkFrames)) << "the knocked taptap did not break the crate" << Where();
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom, taptap), "");
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
+    EXPECT_TRUE(Until([&] { return V(taptap, x) > crateX + 16; }, 20)) << "the taptap stopped at the crate";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
