@@ -4,8 +4,8 @@
 kw_add_test(game_destructible_play_tests GL SOURCES rooms/DestructiblePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_destructible_play_tests game_data)
-# Enemies meeting stage gadgets in play: a thrill-neck cannon enemy riding a
-# cannon in stage 38.
+# Enemies met in play: a thrill-neck cannon enemy riding a cannon in stage 38,
+# the harmless walker bumping the player in stage 36.
 kw_add_test(game_enemy_gadget_play_tests GL SOURCES rooms/EnemyGadgetPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_enemy_gadget_play_tests game_data)

@@ -1,6 +1,6 @@
-// Enemies meeting stage gadgets in play: stage 38's thrill-neck cannon enemy
-// drops into the cannon under it, is held there and fired out along the
-// cannon's aim.
+// Enemies met in play: stage 38's thrill-neck cannon enemy drops into the
+// cannon under it, is held there and fired out along the cannon's aim;
+// stage 36's harmless walker walks into the player and the two bounce apart.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -106,6 +106,34 @@ TEST_F(EnemyGadgets, TheThrillNeckDropsIntoTheCannonIsHeldAndFiredOutAlongItsAim
     const double top = V(rider, y);
     EXPECT_TRUE(Until([&] { return V(rider, y) > top; }, 30)) << "it never fell back";
     EXPECT_GT(V(rider, speed_V), -4) << "gravity did not take it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's harmless walker starts behind the players and walks along the
+// floor into the one standing at the start: the two bounce apart, the player
+// pushed on ahead without being hurt, and the walker turns and walks back.
+TEST_F(EnemyGadgets, TheHarmlessWalkerBumpsThePlayerAwayAndTurnsBack) {
+    EnterStage(a::s36);
+    if (HasFatalFailure()) return;
+    const Val walker = Only(a::kEnemyNoSplash);
+    ASSERT_TRUE(Alive(walker)) << "stage 36 holds no harmless walker";
+    const Val player = Controlled();
+    const double startX = V(player, x);
+    const double health = ToReal(F().global[g::player_HP]);
+    ASSERT_LT(V(walker, x), startX) << "the walker does not start behind the player";
+
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) > 0; }, 60)) << "the walker does not walk" << G().Errors(m_errors);
+    EXPECT_EQ(V(walker, dealsDamage), 0) << "the harmless walker deals damage";
+    EXPECT_EQ(V(walker, move_Speed), 1.5);
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) < 0; }, 120)) << "the walker never turned back at "
+                                                                    << V(walker, x) << G().Errors(m_errors);
+    const double turnedAt = V(walker, x);
+    EXPECT_GT(V(walker, bbox_right), V(player, bbox_left) - 8) << "the walker turned short of the player";
+    G().Frames(20);
+    EXPECT_GT(V(player, x), startX + 10) << "the player was not pushed on";
+    EXPECT_EQ(ToReal(F().global[g::player_HP]), health) << "the bump hurt the player";
+    EXPECT_EQ(V(player, invincibility), 0) << "the bump hurt the player";
+    EXPECT_TRUE(Until([&] { return V(walker, x) < turnedAt - 20; }, 60)) << "the walker did not walk back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
