@@ -5,14 +5,14 @@
 // height before it: a walk into the floor crate is stopped by it and breaks
 // nothing, an attack breaks it, and so does the turtle's ground pound onto
 // it; a jump under the hanging crate breaks it with the head, and the turtle
-// thrown from the lead's back breaks the floor crate and rebounds. Further on,
-// a taptap knocked away by two landings on it breaks the crate it slides
-// into. A broken crate
-// flashes for a frame with debris at its foot, an impact beside the player
-// and the break sound, then bursts and is gone; the coin it held shows where
-// it lay and is taken by a walk over it. Stage 46's breakable wall at the
-// water's surface stops the swimming first mount, and its dash breaks the
-// wall and runs on through it; the wall then shows its broken look for good.
+// thrown from the lead's back breaks the floor crate and rebounds. Further
+// on, a taptap knocked away by two landings on it breaks the crate it slides
+// into. A broken crate flashes for a frame with debris at its foot, an impact
+// beside what broke it and the break sound, then bursts and is gone; the coin
+// it held shows where it lay and is taken by a walk over it. Stage 46's
+// breakable wall at the water's surface stops the swimming first mount, and
+// its dash breaks the wall and runs on through it; the wall then shows its
+// broken look for good.
 #include <gtest/gtest.h>
 
 #include <algorithm>
