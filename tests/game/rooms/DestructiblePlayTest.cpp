@@ -9,7 +9,8 @@
 // on, a taptap knocked away by two landings on it breaks the crate it slides
 // into. A broken crate flashes for a frame with debris at its foot, an impact
 // beside what broke it and the break sound, then bursts and is gone; the coin
-// it held shows where it lay and is taken by a walk over it. Stage 46's
+// it held shows where it lay and is taken by a walk over it. In stage 47 the
+// tongue that Ziv's rider shoots breaks a crate, with no impact. Stage 46's
 // breakable wall at the water's surface stops the swimming first mount, and
 // its dash breaks the wall and runs on through it; the wall then shows its
 // broken look for good.
@@ -370,6 +371,37 @@ TEST_F(Destructible, AKnockedTaptapBreaksTheCrateItSlidesInto) {
     EXPECT_EQ(BreakShown(crate, crateX, crateBottom, taptap), "");
     EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
     EXPECT_TRUE(Until([&] { return V(taptap, x) > crateX + 16; }, 20)) << "the taptap stopped at the crate";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47 is ridden on Ziv. Past the grapple flowers a crate stands on the
+// floor; the rider walks up to it and shoots the tongue, which breaks it:
+// the crate flashes with its debris at its foot and the break sound, with no
+// impact beside the tongue, the tongue draws back, and the crate bursts.
+TEST_F(Destructible, ZivsTongueBreaksTheCrateItIsShotAt) {
+    EnterStage(a::s47);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    const Val crate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(crate)) << "stage 47 holds no crate";
+    const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(crate, bbox_left) - 40; }, kWalkFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the walk broke the crate";
+
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::oHueTongue); }, 10)) << "no tongue" << Where();
+    const Val tongue = First(a::oHueTongue);
+    ASSERT_TRUE(Breaks(crate, 20)) << "the tongue did not break the crate" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_TRUE(EffectAt(a::kSpriteDebris, crateX, crateBottom)) << "no debris at its foot";
+    EXPECT_FALSE(EffectAt(a::kSpriteImpact, V(tongue, bbox_right) + 10, V(tongue, y) + 7)) << "the tongue made an impact";
+    EXPECT_TRUE(Sounding(a::kSoundBreak)) << "no break sound";
+    const double reach = V(tongue, x);
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 20)) << "the broken crate did not burst";
+    EXPECT_TRUE(Until([&] { return !Alive(tongue) || V(tongue, x) < reach; }, 20)) << "the tongue did not draw back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
