@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Writes cmake/unity-groups.txt: the runs of the game's code and of each test
-# program's files that compile as one unit (cmake/KwUnity.cmake). Each run
-# is made of neighbours in the target's order (in one folder, for the game's
-# code) compiled with the same command; a file joins the run before it only
+# Writes cmake/unity-groups.txt: the runs of the runner's libraries, of the
+# game's code and of each test program's files that compile as one unit
+# (cmake/KwUnity.cmake). Each run is made of neighbours in the target's order
+# (in one folder, for the runner and the game's code) compiled with the same
+# command; a file joins the run before it only
 # when the run's unit with it
 #   - compiles (no two files define one name each for itself, no macro or
 #     using-directive of one file breaks a later one), and
@@ -15,8 +16,8 @@
 # own) configured with -DKW_UNITY=OFF and built, whose objects are the files
 # compiled alone.
 #   tools/unity-groups.sh <build folder> [<output>]
-# GAME_SIZE and TEST_SIZE (default 16 and 8) bound a unit of the game's code
-# and of a test program; JOBS runs that many folders at a time; ONLY, a
+# GAME_SIZE and TEST_SIZE (default 16 and 8) bound a unit of the runner's or
+# the game's code and of a test program; JOBS runs that many folders at a time; ONLY, a
 # regular expression, groups only the targets it matches (for a look at one);
 # EXCLUDE, one over source paths, leaves the files it matches alone (a file
 # that takes long to compile by itself gains nothing in a unit, and makes
@@ -57,7 +58,7 @@ awk '
     print target "\t" file "\t" object "\t" command
   }' "$dir/compile_commands.json" |
   awk -F '\t' -v top="$top/" -v only="${ONLY:-.}" '
-    index($2, top) == 1 && $2 ~ /\.cpp$/ && ($1 == "game_code" || ($3 ~ /^tests\// && $1 ~ /_tests(_gl)?$/)) &&
+    index($2, top) == 1 && $2 ~ /\.cpp$/ && ($1 == "game_code" || $1 ~ /^runner_/ || ($3 ~ /^tests\// && $1 ~ /_tests(_gl)?$/)) &&
     $1 ~ only' \
     >"$work/compiles"
 [ -s "$work/compiles" ] || { echo "unity-groups: no compile commands in $dir" >&2; exit 2; }
@@ -73,7 +74,7 @@ awk -F '\t' -v work="$work" -v exclude="${EXCLUDE:-}" '
     # the code of the game by folder (runs of one folder, many trials at once);
     # a test program whole (its files of several folders come in turns)
     folder = ""
-    if ($1 == "game_code") { folder = $2; sub(/\/[^\/]*$/, "", folder) }
+    if ($1 == "game_code" || $1 ~ /^runner_/) { folder = $2; sub(/\/[^\/]*$/, "", folder) }
     key = $1 "\t" folder "\t" command
     if (exclude != "" && $2 ~ exclude) key = "alone " NR
     if (key != last) { n++; last = key }
@@ -266,7 +267,7 @@ export top dir work
 for chunk in "$work"/chunk.*; do
   target=$(head -n 1 "$chunk" | cut -f 1)
   size=$test_size
-  [ "$target" = game_code ] && size=$game_size
+  if [ "$target" = game_code ] || [[ $target == runner_* ]]; then size=$game_size; fi
   echo "$(wc -l <"$chunk") $chunk $size"
 done | sort -rn | awk '$1 > 1 { print $2, $3 }' |
   xargs -P "$jobs" -n 2 bash -c 'group_chunk "$0" "$1" >"$0.groups"' || {

@@ -5,8 +5,10 @@
 kw_add_test(game_destructible_play_tests GL SOURCES rooms/DestructiblePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_destructible_play_tests game_data)
-# Enemies met in play: a thrill-neck cannon enemy riding a cannon in stage 38,
-# the harmless walker bumping the player in stage 36.
+# Enemies meeting stage gadgets in play: a thrill-neck cannon enemy riding a
+# cannon in stage 38, a staunchin and a knocked taptap setting off attack
+# pillars and wheels (the taptap taking coins, ringing a bell and spinning an
+# anemometer on its way) in stage 13, and a path swooper's charge in stage 15.
 kw_add_test(game_enemy_gadget_play_tests GL SOURCES rooms/EnemyGadgetPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_enemy_gadget_play_tests game_data)

@@ -565,7 +565,10 @@ void EnemyControl::Swoop() {
 }
 
 // InProximity is the phase: 0 watching, 1 wind-up, 2 accelerating, 3
-// charging with a trail of shots.
+// charging with a trail of shots. move_Direction 2 is the vertical axis and
+// 1 the horizontal one; a path swooper with no path marker keeps the
+// swooping pattern's direction 0, which charges along the horizontal axis
+// too.
 void EnemyControl::Charge() {
     result = 1;
     if (Not(self[InProximity]) && Not(Call(inView, self[x], self[y], -20))) return;

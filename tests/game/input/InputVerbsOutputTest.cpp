@@ -472,7 +472,9 @@ TEST_F(InputVerbsOutput, TriggerEffectArgumentsThatAreNoNumberFailInTheScaling) 
     const std::vector<Case> cases = {{kwl::Val(), "invalid type for *= lhs=undefined (type=5)"},
                                      {kwl::Val("1"_s), "invalid type for *= lhs=1 (type=1)"},
                                      {kwl::Val(0.5), ""}};
-    for (const auto& [name, make] : slots) {
+    for (const auto& slot : slots) {
+        const auto& name = slot.first;
+        const auto& make = slot.second;
         for (const Case& c : cases) {
             const std::string error = ErrorOf([&] { make(c.value); });
             if (c.error.empty()) {

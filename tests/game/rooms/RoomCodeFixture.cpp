@@ -91,9 +91,13 @@ std::string HookName(size_t k) { return "roomtest_hook_" + std::to_string(k); }
 template <size_t... K>
 bool RegisterHooks(std::index_sequence<K...>) {
     static std::array<std::string, kHooks> names;
-    ((names[K] = HookName(K),
-      CompiledCode_Register(names[K].c_str(), reinterpret_cast<void*>(&Hook<K>), kRoutineStyleEvent)),
-     ...);
+    // The hooks in a table, then registered in a loop: a fold over every hook
+    // nests one expression a hook, past what a compiler must allow.
+    const std::array<void*, kHooks> hooks{reinterpret_cast<void*>(&Hook<K>)...};
+    for (size_t k = 0; k < kHooks; ++k) {
+        names[k] = HookName(k);
+        CompiledCode_Register(names[k].c_str(), hooks[k], kRoutineStyleEvent);
+    }
     return true;
 }
 const bool g_hooksRegistered = RegisterHooks(std::make_index_sequence<kHooks>{});
