@@ -43,7 +43,7 @@ kw_add_test(game_two_device_play_tests GL SOURCES rooms/TwoDevicePlayTest.cpp Bo
 add_dependencies(game_two_device_play_tests game_data)
 # The arcade hub's doors walked to and entered: its exit to the moth hut
 # room, and its hint shop, which leads into moth-hut mode and a hint bought
-# on the map.
+# on the map; the stage entry under its first cabinet walked onto.
 kw_add_test(game_arcade_play_tests GL SOURCES rooms/ArcadePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_arcade_play_tests game_data)

@@ -4,7 +4,8 @@
 // the hint shop leaves for the map in moth-hut mode, where a hint bought for
 // the first stage sends the moth, the players and the camera to the comet
 // shard it names; the jukebox, the achievements poster and the action-figure
-// spot each open the menu on their own page.
+// spot each open the menu on their own page; the entry under the first
+// cabinet offers its minigame on the stage panel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,8 @@ constexpr double kMothLook = 2;
 // starts its flight from it.
 constexpr double kShard = 1;
 constexpr double kFlyFromX = 5, kFlyFromY = 15;
+// The stage panel's page for the first visit of the first minigame.
+constexpr double kFirstCabinetPage = 401;
 
 class ArcadePlay : public gametest::OwnGamePlay {
 protected:
@@ -194,6 +197,33 @@ TEST_F(ArcadePlay, TheJukeboxThePosterAndTheFigureSpotEachOpenTheMenuOnTheirPage
         ASSERT_FALSE(Exists(a::oMenu)) << "the menu did not close" << Where();
         G().Frames(kSettleFrames);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first cabinet stands on the floor past the props, over a stage entry.
+// Walked onto, the entry offers the cabinet's minigame on the stage panel
+// (the first visit's page of minigame 1), not the entry's own page, and
+// keeps it on the frames after.
+TEST_F(ArcadePlay, TheEntryUnderTheFirstCabinetOffersItsMinigameOnThePanel) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    Val cabinet(-4.0);
+    const int cabinets = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet))));
+    for (int k = 0; k < cabinets; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
+        if (V(each, minigame) == 1) cabinet = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "no cabinet of the first minigame";
+    const Val entry = F().Call(fn::instance_nearest, V(cabinet, x), V(cabinet, y), Obj(a::oStageType));
+    ASSERT_TRUE(Overlaps(cabinet, entry)) << "the first cabinet stands over no stage entry";
+    ASSERT_TRUE(WalkOnto(entry)) << "the entry stands where no walk meets it" << Where();
+    EXPECT_EQ(V(entry, arcadeCheck), 9999) << "the entry's cabinet check did not settle";
+    EXPECT_EQ(V(entry, menuType), kFirstCabinetPage);
+    EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFirstCabinetPage) << "the panel does not offer the minigame";
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFirstCabinetPage);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -4,17 +4,22 @@
 // start, over a coin it takes in, and a moth-hut crate hanging at a jump's
 // height before it: a walk into the floor crate is stopped by it and breaks
 // nothing, an attack breaks it, and so does the turtle's ground pound onto
-// it; a jump under the hanging crate breaks it with the head. A broken crate
-// flashes for a frame with debris at its foot, an impact beside the player
-// and the break sound, then bursts and is gone; the coin it held shows where
-// it lay and is taken by a walk over it. Stage 46's breakable wall at the
-// water's surface stops the swimming first mount, and its dash breaks the
-// wall and runs on through it; the wall then shows its broken look for good.
+// it; a jump under the hanging crate breaks it with the head, and the turtle
+// thrown from the lead's back breaks the floor crate and rebounds. Further
+// on, a taptap knocked away by two landings on it breaks the crate it slides
+// into. A broken crate flashes for a frame with debris at its foot, an impact
+// beside what broke it and the break sound, then bursts and is gone; the coin
+// it held shows where it lay and is taken by a walk over it. In stage 47 the
+// tongue that Ziv's rider shoots breaks a crate, with no impact. Stage 46's
+// breakable wall at the water's surface stops the swimming first mount, and
+// its dash breaks the wall and runs on through it; the wall then shows its
+// broken look for good.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -36,6 +41,9 @@ constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kJump = 32;     // Space
 constexpr int kAttack = 90;   // Z
 constexpr int kTagTeam = 67;  // C
+constexpr int kPiggyback = 88;  // X
+// The carrier's base state with the partner on its back.
+constexpr double kCarrying = 26;
 // Frames a walk or a move may take.
 constexpr int kWalkFrames = 300, kMoveFrames = 90;
 
@@ -68,12 +76,13 @@ protected:
     Val P() { return Controlled(); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    // The first instance of exactly this object (not of a child).
-    Val Only(int32_t object) {
+    // The first instance of exactly this object (not of a child) that
+    // passes the test.
+    Val Only(int32_t object, const std::function<bool(const Val&)>& passes = nullptr) {
         const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
         for (int k = 0; k < n; ++k) {
             const Val inst = F().Call(fn::instance_find, Obj(object), k);
-            if (V(inst, object_index) == object) return inst;
+            if (V(inst, object_index) == object && (!passes || passes(inst))) return inst;
         }
         return Val(-4.0);
     }
@@ -113,12 +122,15 @@ protected:
     // What a break shows in its frame: the destructible flashing, its debris
     // at its foot, the impact beside the player on the side it faces, and the
     // break sound. Empty when all are there.
-    std::string BreakShown(const Val& d, double dx, double bottom) {
+    // The impact is beside the actor that broke it: the player, or another.
+    std::string BreakShown(const Val& d, double dx, double bottom) { return BreakShown(d, dx, bottom, P()); }
+    std::string BreakShown(const Val& d, double dx, double bottom, const Val& actor) {
         if (!Alive(d) || !IsTrue(F().Of(d)[drawFlash])) return "no flash";
         if (!EffectAt(a::kSpriteDebris, dx, bottom)) return "no debris at its foot";
-        const double side = IsTrue(F().Of(P())[object_Direction]) ? Of(bbox_right) + 10 : Of(bbox_left) - 10;
-        const double lower = Of(state_MOUNT_ID) != -4 ? 5 : 0;
-        if (!EffectAt(a::kSpriteImpact, side, Of(y) + 7 + lower)) return "no impact beside the player";
+        const double side =
+            IsTrue(F().Of(actor)[object_Direction]) ? V(actor, bbox_right) + 10 : V(actor, bbox_left) - 10;
+        const double lower = V(actor, state_MOUNT_ID) != -4 ? 5 : 0;
+        if (!EffectAt(a::kSpriteImpact, side, V(actor, y) + 7 + lower)) return "no impact beside the player";
         if (!Sounding(a::kSoundBreak)) return "no break sound";
         return "";
     }
@@ -281,6 +293,115 @@ TEST_F(Destructible, TheFirstMountsDashBreaksTheWallThatStopsItsSwim) {
         ASSERT_TRUE(Alive(wall)) << "a broken wall stays";
         ASSERT_EQ(std::floor(V(wall, image_index)), intact + 1) << "the broken look did not stay, frame " << n;
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The lead takes the turtle on its back and throws it at the floor crate:
+// the thrown turtle breaks it, rebounds the way it came, and the impact
+// pause goes to the thrower, not to the turtle.
+TEST_F(Destructible, TheThrownTurtleBreaksTheCrateAndRebounds) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    // The turtle is the one thrown: if it leads, a tag brings the other in
+    // and the stage is started again with it.
+    if (IsTrue(F().Of(P())[isTurtle])) {
+        Press(kTagTeam);
+        EnterStage();
+        if (HasFatalFailure()) return;
+    }
+    const Val lead = P();
+    ASSERT_FALSE(IsTrue(F().Of(lead)[isTurtle])) << "the tag team did not bring the thrower in" << Where();
+    const Val turtle = F().Of(lead)[otherPlayer];
+    const Val crate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(crate));
+    const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
+
+    // Up on the back, and thrown once the carry has settled.
+    Press(kPiggyback);
+    ASSERT_TRUE(Until([&] {
+        return V(lead, baseState) == kCarrying && !IsTrue(F().Of(lead)[animation_Piggyback]) &&
+               V(lead, buffer_PiggybackAttack) == 0;
+    }, kMoveFrames)) << "the turtle was not taken up" << Where();
+    Press(kAttack);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) > 0; }, 10)) << "the turtle was not thrown" << Where();
+    ASSERT_TRUE(Breaks(crate, kMoveFrames)) << "the thrown turtle did not break the crate" << Where();
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom, turtle), "");
+    EXPECT_LT(V(turtle, speed_H), 0) << "the turtle did not rebound off the crate";
+    EXPECT_GT(V(lead, pause_Impact), 0) << "the thrower got no impact pause";
+    EXPECT_EQ(V(turtle, pause_Impact), 0) << "the impact pause went to the turtle";
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
+    EXPECT_TRUE(Until([&] { return V(turtle, x) < crateX - 40; }, kMoveFrames)) << "the rebound did not carry it back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past the floor crate a taptap walks toward the player, with a crate behind
+// it. Standing still, a jump straight up lets it walk in under the player:
+// the first landing on it makes it hop, the second knocks it away along the
+// floor, and the knocked taptap breaks the crate it slides into and goes on.
+TEST_F(Destructible, AKnockedTaptapBreaksTheCrateItSlidesInto) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val floorCrate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(floorCrate));
+    // Over the floor crate, and on until the taptap comes into play.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(floorCrate, bbox_left) - 24; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(floorCrate, bbox_right); }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return Alive(First(a::oTaptap)) && V(First(a::oTaptap), x) - Of(x) < 100; }, kWalkFrames))
+        << "no taptap ahead" << Where();
+    IO_OnKeyUp(kRight, 0);
+    const Val taptap = First(a::oTaptap);
+    const Val crate = Only(a::pCrate, [&](const Val& c) { return V(c, x) > V(taptap, x); });
+    ASSERT_TRUE(Alive(crate)) << "no crate behind the taptap";
+    EXPECT_FALSE(Alive(F().Of(crate)[tracker])) << "the crate behind the taptap holds something";
+    const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
+
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && V(taptap, x) - Of(x) < 40; }, kMoveFrames))
+        << "the taptap did not walk up" << Where();
+    EXPECT_LT(V(taptap, speed_H), 0) << "the taptap does not walk toward the player";
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return V(taptap, isActive) == 9999; }, 120)) << "the landings did not knock it" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundKnocked)) << "no knock sound";
+    EXPECT_GT(V(taptap, speed_H), 0) << "the taptap was not knocked toward the crate";
+    ASSERT_TRUE(Breaks(crate, kWalkFrames)) << "the knocked taptap did not break the crate" << Where();
+    EXPECT_EQ(BreakShown(crate, crateX, crateBottom, taptap), "");
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
+    EXPECT_TRUE(Until([&] { return V(taptap, x) > crateX + 16; }, 20)) << "the taptap stopped at the crate";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47 is ridden on Ziv. Past the grapple flowers a crate stands on the
+// floor; the rider walks up to it and shoots the tongue, which breaks it:
+// the crate flashes with its debris at its foot and the break sound, with no
+// impact beside the tongue, the tongue draws back, and the crate bursts.
+TEST_F(Destructible, ZivsTongueBreaksTheCrateItIsShotAt) {
+    EnterStage(a::s47);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    const Val crate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(crate)) << "stage 47 holds no crate";
+    const double crateX = V(crate, x), crateBottom = V(crate, bbox_bottom);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(crate, bbox_left) - 40; }, kWalkFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the walk broke the crate";
+
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::oHueTongue); }, 10)) << "no tongue" << Where();
+    const Val tongue = First(a::oHueTongue);
+    ASSERT_TRUE(Breaks(crate, 20)) << "the tongue did not break the crate" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_TRUE(EffectAt(a::kSpriteDebris, crateX, crateBottom)) << "no debris at its foot";
+    EXPECT_FALSE(EffectAt(a::kSpriteImpact, V(tongue, bbox_right) + 10, V(tongue, y) + 7)) << "the tongue made an impact";
+    EXPECT_TRUE(Sounding(a::kSoundBreak)) << "no break sound";
+    const double reach = V(tongue, x);
+    EXPECT_TRUE(Until([&] { return !Alive(crate); }, 20)) << "the broken crate did not burst";
+    EXPECT_TRUE(Until([&] { return !Alive(tongue) || V(tongue, x) < reach; }, 20)) << "the tongue did not draw back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
