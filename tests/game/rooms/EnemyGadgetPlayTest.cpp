@@ -247,6 +247,11 @@ TEST_F(EnemyGadgets, AKnockedTaptapTakesTheCoinsAndSetsThePillarOff) {
     EXPECT_TRUE(gametest::Sounding(a::kSoundBell)) << "no bell";
     EXPECT_TRUE(Until([&] { return V(vane, image_speed) > vaneSpeed; }, 30))
         << "the taptap did not spin the anemometer; it is at " << V(taptap, x);
+    // The player walks on and comes up against the wheel itself.
+    IO_OnKeyDown(kRight, 0, false);
+    const bool reached = Until([&] { return V(p, bbox_right) >= V(wheel, bbox_left); }, 400);
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_TRUE(reached) << "the player never came to the wheel; it is at " << V(p, x) << PlayAt(m_errors);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
