@@ -128,6 +128,31 @@ if [ -f "$kept_list" ]; then
            print substr($0, 1, i - 1) "\t" substr($0, i + 2, j - i - 2) "\t" substr($0, j + 4) }' >"$kept"
 fi
 
+# A function of a unity unit (cmake/KwUnity.cmake) is named by the unit's
+# file: it goes by the file of the unit that defines it, the one the kept
+# list names it by, else the first whose text holds its name.
+while IFS=$'\t' read -r file name; do
+  unit=$file
+  [[ $unit == /* ]] || unit=$top/$unit
+  if [[ $file == */unity/* ]] && [ -f "$unit" ]; then
+    members=$(sed -n 's/^#include "\(.*\)"$/\1/p' "$unit")
+    found=
+    for member in $members; do
+      if grep -qxF -- "$member"$'\t'"$name" <(cut -f 1,2 "$kept"); then found=$member; break; fi
+    done
+    if [ -z "$found" ]; then
+      word=${name%%(*}
+      word=${word##*::}
+      for member in $members; do
+        if grep -qF -- "$word" "$top/$member"; then found=$member; break; fi
+      done
+    fi
+    [ -n "$found" ] && file=$found
+  fi
+  printf '%s\t%s\n' "$file" "$name"
+done <"$work/list" | sort -u >"$work/list.files"
+mv "$work/list.files" "$work/list"
+
 status=0
 awk -F '\t' -v kept="$kept" '
   BEGIN { while ((getline line < kept) > 0) { split(line, f, "\t"); why[f[1] "\t" f[2]] = f[3] } }

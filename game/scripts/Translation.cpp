@@ -9,7 +9,6 @@
 
 #include "game/names/Names.h"
 
-using namespace kwl::literals;
 
 namespace game::text {
 namespace {
@@ -52,20 +51,46 @@ bool InRanges(const Range (&ranges)[N], int key) {
     return false;
 }
 
-#define TEXT(key, language, text) {key, language, &text##_s},
-const Text kTexts[] = {
+// The own texts as constants of one table, and their keys and languages in
+// the same order.
+#define TEXT(key, language, text) kwl::TableStr{text},
+constinit kwl::TableStr g_ownTexts[] = {
 #include "game/scripts/TranslationTexts.def"
 #include "game/scripts/TranslationTexts_Menus.def"
 #include "game/scripts/TranslationTexts_Places.def"
 };
 #undef TEXT
+struct KeyLanguage {
+    int16_t key;
+    int8_t language;
+};
+#define TEXT(key, language, text) {key, language},
+constexpr KeyLanguage kOwnKeys[] = {
+#include "game/scripts/TranslationTexts.def"
+#include "game/scripts/TranslationTexts_Menus.def"
+#include "game/scripts/TranslationTexts_Places.def"
+};
+#undef TEXT
+constexpr size_t kOwnCount = sizeof(kOwnKeys) / sizeof(kOwnKeys[0]);
+static_assert(sizeof(g_ownTexts) / sizeof(g_ownTexts[0]) == kOwnCount);
 
-// kTexts by language and key.
+// Each own text on the list of constants, before start-up builds them.
+const bool g_ownTextsJoined = [] {
+    for (kwl::TableStr& text : g_ownTexts) kwl::StrJoin join(text);
+    return true;
+}();
+
+// The own texts by language and key.
 struct Index {
     std::array<std::array<const kwl::Str*, kRowLength>, kLanguages> own{};
     std::array<int16_t, kUsedKeys> order{};
+    std::array<Text, kOwnCount> texts{};
     Index() {
-        for (const Text& t : kTexts) own[size_t(t.language)][size_t(t.key)] = t.text;
+        for (size_t i = 0; i < kOwnCount; ++i) {
+            const KeyLanguage& k = kOwnKeys[i];
+            texts[i] = {k.key, k.language, &g_ownTexts[i]};
+            own[size_t(k.language)][size_t(k.key)] = &g_ownTexts[i];
+        }
         size_t n = 0;
         for (const Range& r : kOrder) {
             for (int key = r.first; key <= r.last && n < order.size(); ++key) order[n++] = int16_t(key);
@@ -94,8 +119,8 @@ bool IsCopyKey(int language, int key) {
 
 const int16_t* KeyOrder() { return TheIndex().order.data(); }
 
-const Text* Texts() { return kTexts; }
-size_t TextCount() { return sizeof(kTexts) / sizeof(kTexts[0]); }
+const Text* Texts() { return TheIndex().texts.data(); }
+size_t TextCount() { return kOwnCount; }
 
 const kwl::Str* OwnText(int language, int key) {
     if (language < 0 || language >= kLanguages || key < 0 || key >= kRowLength) return nullptr;

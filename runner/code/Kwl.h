@@ -317,8 +317,10 @@ public:
     static void BuildAll();
     static void ReleaseAll();
 
-private:
+protected:
     explicit constexpr Str(const char* text) : m_text(text) {}
+
+private:
     template <Literal L>
     friend const Str& StaticString();
     friend struct StrJoin;
@@ -334,6 +336,18 @@ struct StrJoin {
 };
 template <Literal L>
 inline const StrJoin g_strJoin{StaticString<L>()};
+
+// A constant string of a table of texts (the game's own texts, thousands of
+// them, which as "..."_s literals would each instantiate templates of their
+// own and take the compiler half a minute): constant-initialised, kept in a
+// table that is not const, and joined to the list of constants by a StrJoin
+// of each entry before start-up; it is then built and released as a
+// literal's constant is. An entry is its table's own: a literal of the same
+// text is another constant.
+class TableStr : public Str {
+public:
+    explicit constexpr TableStr(const char* text) : Str(text) {}
+};
 
 template <Literal L>
 const Str& StaticString() {
