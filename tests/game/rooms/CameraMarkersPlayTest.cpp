@@ -59,8 +59,13 @@ protected:
                Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The stage entered afresh as a player comes to it, from the first map,
+    // which forgets any checkpoint an earlier case took (stage 3's run
+    // passes one): the players start at the room's start.
     void EnterAfresh(int32_t room) {
-        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_TRUE(G().Enter(a::w1));
+        G().Frames(2);
+        ASSERT_TRUE(G().Enter(room));
         ASSERT_EQ(G().Room(), room);
     }
     // A walk right until the test holds, each frame seen by `each`, the walk
