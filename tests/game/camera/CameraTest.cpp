@@ -586,7 +586,6 @@ TEST_F(Camera, APositionTriggerSetsTheColumnAndTurnsThePlayers) {
         Of(p)[object_Direction] = -c.facing;
         Of(p)[image_xscale] = 1;
         Val trigger = Create(600, 400, a::oCameraPosition);
-        Of(trigger)[sprite_index] = Spr(kBox);
         EXPECT_EQ(V(trigger, position), 80);
         Of(trigger)[position] = c.position;
         Step();
@@ -607,7 +606,6 @@ TEST_F(Camera, APositionTriggerWaitsForAPlayerAndItsTime) {
     Of(partner)[x] = 100;
     Of(partner)[y] = 100;
     Val trigger = Create(100, 100, a::oCameraPosition);
-    Of(trigger)[sprite_index] = Spr(kBox);
     Of(trigger)[position] = 240;
     global[g::frameCount_Room] = 30;
     Step();
@@ -618,7 +616,6 @@ TEST_F(Camera, APositionTriggerWaitsForAPlayerAndItsTime) {
     EXPECT_FALSE(Active(trigger));
     // Kept past count 32, it acts on the first touch, at count 200.
     Val kept = Create(300, 300, a::oCameraPosition);
-    Of(kept)[sprite_index] = Spr(kBox);
     Of(kept)[dontDestroy] = 1;
     Of(kept)[position] = 240;
     global[g::frameCount_Room] = 20;
@@ -669,12 +666,9 @@ TEST_F(Camera, AFieldBindsTheFirstMagnetItOverlapsAndSwitchesIt) {
     MakeCamera();
     Opening();
     Val field = Create(300, 300, a::oCamera_MagneticField);
-    Of(field)[sprite_index] = Spr(kBox);
     EXPECT_EQ(V(field, magnetID), -4);
     Val first = Create(302, 302, a::oCameraMagnet);
     Val second = Create(304, 304, a::oCameraMagnet);
-    Of(first)[sprite_index] = Spr(kBox);
-    Of(second)[sprite_index] = Spr(kBox);
     global[g::room_JustStarted] = 1;
     Step();
     global[g::room_JustStarted] = 0;
