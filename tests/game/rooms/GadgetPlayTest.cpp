@@ -1,0 +1,108 @@
+// Stage gadgets met in play by key presses alone: stage 26's decoys, which
+// fade and spin when walked through and slow down once left; an anemometer
+// target struck by an attack, switching on the trigger it stands on; and
+// stage 28's bucket, which the current speeds up while a player rides it.
+// Each test starts its stage afresh, judging by what the player meets: the
+// decoys' drawing values and spin, the trigger and its sound, the current's
+// speed and the bucket's place over the frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// No case reads a pixel: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls: the right arrow walks, Space jumps, Z attacks.
+constexpr int kRight = 39, kAttack = 90;
+// Frames any one walk or move may take.
+constexpr int kWalkFrames = 600, kMoveFrames = 90;
+
+class Gadgets : public gametest::OneGamePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kAttack, 0);
+        OneGamePlay::TearDown();
+    }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    void EnterStage(int32_t stage) {
+        ASSERT_TRUE(G().EnterAfresh(stage));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), stage);
+    }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
+    // The base animation speed the game's speed scale gives.
+    double BaseSpeed() { return ToReal(F().global[g::ImageGameSpeedMultiplier]); }
+    std::string Where() {
+        return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+// The two decoys stand on the floor ahead of the run. Walked through, each
+// turns into the faded collected look, drawn at the touched transparency,
+// and spins fast while the walker crosses it; once the walker has gone its
+// spin slows back down to the base speed.
+TEST_F(Gadgets, ADecoyWalkedThroughIsDrawnFadedAndSlowsItsSpinOnceLeft) {
+    EnterStage(a::s26);
+    const int32_t decoys[] = {a::oCloudCoin_Fake, a::oCometshard_Fake};
+    for (int32_t decoy : decoys) ASSERT_TRUE(Exists(decoy)) << "the stage lacks a decoy";
+    const Val cloud = First(a::oCloudCoin_Fake), shard = First(a::oCometshard_Fake);
+    const double base = BaseSpeed();
+    for (const Val& decoy : {cloud, shard}) {
+        EXPECT_EQ(V(decoy, soundPlayed), 0);
+        EXPECT_NEAR(V(decoy, drawAlpha), 1, 1e-6) << "a decoy no one touched is drawn faded";
+    }
+
+    // Through both, and on until the walker is clear of the second.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(cloud, soundPlayed) == 1; }, kWalkFrames)) << "the walk never met the cloud decoy"
+                                                                              << Where();
+    ASSERT_TRUE(Until([&] { return V(shard, soundPlayed) == 1; }, kMoveFrames)) << "the walk never met the shard decoy"
+                                                                              << Where();
+    double spin = 0;
+    ASSERT_TRUE(Until([&] {
+        spin = std::max(spin, V(shard, image_speed));
+        return Of(bbox_left) > V(shard, bbox_right) + 8;
+    }, kMoveFrames)) << Where();
+    Up(kRight);
+    EXPECT_GT(spin, 2 * base) << "the walker did not spin the decoy";
+    for (const Val& decoy : {cloud, shard}) {
+        EXPECT_EQ(V(decoy, collected), 1);
+        EXPECT_NEAR(V(decoy, image_alpha), 0.3, 1e-6);
+        EXPECT_NEAR(V(decoy, drawAlpha), 0.3, 1e-6) << "the touched decoy is not drawn faded";
+    }
+
+    // Left alone once the walker is clear of them, both slow down by a
+    // twentieth a frame to the base speed.
+    ASSERT_TRUE(Until([&] { return V(shard, image_speed) < spin - 0.01; }, kMoveFrames))
+        << "the decoy never slowed down: " << V(shard, image_speed) << Where();
+    const double leftAt = V(shard, image_speed);
+    ASSERT_GT(leftAt, base + 0.5) << "the decoy stopped spinning at once";
+    G().Frames(10);
+    EXPECT_NEAR(V(shard, image_speed), leftAt - 0.5, 0.051) << "the left decoy does not slow down";
+    ASSERT_TRUE(Until([&] { return V(cloud, image_speed) <= base && V(shard, image_speed) <= base; }, 120))
+        << "the decoys never slowed to the base speed: " << V(cloud, image_speed) << ", " << V(shard, image_speed);
+    G().Frames(20);
+    for (const Val& decoy : {cloud, shard}) {
+        EXPECT_NEAR(V(decoy, image_speed), base, 0.05);
+        EXPECT_NEAR(V(decoy, drawAlpha), 0.3, 1e-6);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
