@@ -105,4 +105,47 @@ TEST_F(Gadgets, ADecoyWalkedThroughIsDrawnFadedAndSlowsItsSpinOnceLeft) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 7's anemometer target stands on the floor ahead of the run, on the
+// grabby-hand event it links to. A walker's attack on it sets it spinning,
+// and in the batcher's next pass its trigger is switched on, with its sound:
+// the hand over it sets off down its path. The spin eases back to the base
+// speed and settles on the first frame.
+TEST_F(Gadgets, AnAttackOnTheAnemometerTargetSwitchesOnItsTrigger) {
+    EnterStage(a::s7);
+    ASSERT_TRUE(Exists(a::oAnemometer_Targets)) << "the stage holds no anemometer target";
+    const Val target = First(a::oAnemometer_Targets);
+    const Val trigger = First(a::oEvent_s7_GrabbyHand_CloudCoin_0);
+    const Val hand = First(a::oGrabbyHand);
+    ASSERT_TRUE(Exists(a::oEvent_s7_GrabbyHand_CloudCoin_0) && Exists(a::oGrabbyHand));
+    ASSERT_EQ(V(target, target_Object), V(trigger, id)) << "the target did not link to the trigger it stands on";
+    EXPECT_EQ(V(target, coinType), a::oCloudCoin) << "the target did not take the trigger's coin";
+    EXPECT_EQ(V(trigger, isActive), 0);
+    const double base = BaseSpeed(), handFrom = V(hand, y);
+
+    // Up to the target and an attack on it.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(target, collisionPause) > 0; }, kMoveFrames))
+        << "the attack never struck the target" << Where();
+    Up(kAttack);
+    EXPECT_EQ(V(trigger, isActive), 0) << "the trigger came on before the batcher saw the strike";
+    EXPECT_EQ(V(target, collisionPause), 36);
+    EXPECT_GT(V(target, image_speed), base) << "the strike did not spin the target";
+    // The strike's hit pause holds the batcher; its first pass after it
+    // finds the target's pause still full and switches the trigger on.
+    ASSERT_TRUE(Until([&] { return V(trigger, isActive) == 1; }, 30)) << "the strike did not switch the trigger on";
+    EXPECT_EQ(V(target, collisionPause), 35) << "the trigger came on later than the first pass after the strike";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundTargetSwitch)) << "the trigger came on without its sound";
+    ASSERT_TRUE(Until([&] { return V(hand, y) > handFrom + 20; }, kMoveFrames)) << "the hand did not set off";
+
+    // The spin eases back and settles on the first frame.
+    ASSERT_TRUE(Until([&] { return V(target, image_speed) == base; }, kMoveFrames))
+        << "the spin never came back to the base speed: " << V(target, image_speed);
+    ASSERT_TRUE(Until([&] { return V(target, image_index) == 0; }, 10)) << "the target did not settle";
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
