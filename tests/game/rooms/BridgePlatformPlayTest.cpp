@@ -3,9 +3,10 @@
 // jump from the floor lands on it, and the player walks across it, its
 // planks giving under the walker and springing back once it has gone. The platform travels to and fro over the floor, resting
 // at each end of its path: a jump from under it lands on it, and it carries
-// the rider to its far end, rests there and brings the rider back. Each test
-// starts its stage afresh, judging by the planks' heights, the platform's and
-// the player's places over the frames.
+// the rider to its far end, rests there and brings the rider back. Stage
+// 29's falling platform and sinking block go down under a rider who jumps
+// onto them. Each test starts its stage afresh, judging by the planks'
+// heights, the platforms' and the player's places over the frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>

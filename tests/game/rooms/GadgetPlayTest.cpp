@@ -148,4 +148,48 @@ TEST_F(Gadgets, AnAttackOnTheAnemometerTargetSwitchesOnItsTrigger) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 28's current marker stands by the start. The current holds at its
+// first speed while no bucket is ridden; a jump into the bucket that has
+// dropped onto the floor ahead starts the ride, and from then the current
+// speeds up a fortieth a frame to its top speed, one step past it, and
+// stays there, the bucket drifting on it with its rider ever faster.
+TEST_F(Gadgets, ARiddenBucketSpeedsTheCurrentUpToItsTop) {
+    constexpr double kFirstSpeed = 0.01, kStep = 0.025, kTop = 2.25;
+    EnterStage(a::s28);
+    ASSERT_TRUE(Exists(a::oBucketSpeed)) << "the stage holds no current marker";
+    auto current = [&] { return ToReal(F().global[g::water_Speed_H]); };
+    EXPECT_NEAR(current(), kFirstSpeed, 1e-9) << "the current moved with no bucket ridden";
+
+    // A jump from the run, let go of over the bucket, drops into it.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 360; }, kWalkFrames)) << Where();
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 392; }, kMoveFrames)) << Where();
+    Up(kJumpKey);
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return V(P(), state_BUCKET_ID) != -4; }, kMoveFrames))
+        << "the jump did not drop into a bucket" << Where();
+    const Val bucket = F().Of(P())[state_BUCKET_ID];
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 1);
+    const double boardedAt = V(bucket, x);
+
+    // The rise, a step a frame, up to one step past the top.
+    double last = current();
+    int frames = 0;
+    while (current() < kTop && frames < 120) {
+        G().Frames(1);
+        ++frames;
+        ASSERT_NEAR(current() - last, kStep, 1e-6) << "the current does not rise a step a frame, at " << current();
+        last = current();
+    }
+    EXPECT_LE(frames, int((kTop - kFirstSpeed) / kStep) + 1) << "the current rose too slowly";
+    EXPECT_LT(current(), kTop + kStep);
+    G().Frames(10);
+    EXPECT_EQ(current(), last) << "the current did not stop at its top";
+    EXPECT_GT(V(bucket, x), boardedAt + 80) << "the bucket did not drift on the current";
+    EXPECT_NEAR(Of(x), V(bucket, x), 4) << "the rider did not drift with the bucket" << Where();
+    EXPECT_EQ(V(P(), isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
