@@ -1,7 +1,9 @@
 // Scenery a player meets in play: stage 21's train front fades while the
 // player runs behind it and comes back once the player has left it; stage
 // 36's cloud strip drifts with the wind and snaps back each image width;
-// stage 44's fog bracket sets its shader and resets it in the room's draw.
+// stage 44's fog bracket sets its shader and resets it in the room's draw;
+// the arcade's lamp creature flies its path point by point when a player
+// sends it, and stage 7's lamp waits at the moth hut, turning to the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +129,71 @@ TEST_F(SceneryPlay, TheFogBracketSetsItsShaderAndResetsItInTheRoomsDraw) {
     EXPECT_EQ(Runs("kwl_Object_oFogShader_Start_Draw_0"), starts + 2) << "the fog shader was never set";
     EXPECT_EQ(Runs("kwl_Object_oFogShader_End_Draw_0"), ends + 2) << "the fog shader was never reset";
     EXPECT_EQ(Shader_Pending(), -1) << "the frame ended with a shader still set";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The arcade's lamp rests at the near end of its path until the player walks
+// into the region whose fly point is the far end: then it joins the path at
+// its second point and flies on point by point, accelerating and darkening
+// as it goes, and comes to rest at the far end, bright again a while later.
+TEST_F(SceneryPlay, TheArcadeLampFliesItsPathPointByPointWhenAPlayerSendsIt) {
+    EnterStage(a::m0);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::oMothHut_Region)) << "the arcade holds no lamp or no region";
+    const Val lamp = First(a::oVaduv);
+    EXPECT_EQ(V(lamp, location), 1);
+    EXPECT_EQ(V(lamp, isActive), 0);
+    EXPECT_EQ(V(lamp, x), 85);
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    ASSERT_TRUE(Until([&] { return V(lamp, isActive) == 1; }, 400))
+        << "the lamp was never sent" << PlayAt(m_errors);
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_EQ(V(lamp, flyPointX_Start), 485);
+    EXPECT_EQ(V(lamp, flyPointY_Start), 330);
+
+    // The points it stops on, in order, and how dark it got.
+    const double path[][2] = {{220, 175}, {240, 300}, {475, 325}, {485, 330}};
+    size_t reached = 0;
+    double darkest = 255;
+    const bool arrived = Until([&] {
+        if (reached < 4 && V(lamp, x) == path[reached][0] && V(lamp, y) == path[reached][1]) ++reached;
+        const double blend = V(lamp, image_blend);
+        darkest = std::min(darkest, double(int64_t(blend) & 0xFF));
+        return V(lamp, isActive) == 0;
+    }, 400);
+    ASSERT_TRUE(arrived) << "the lamp never came to rest; it is at " << V(lamp, x) << "," << V(lamp, y)
+                         << PlayAt(m_errors);
+    EXPECT_EQ(reached, 4u) << "it did not stop on each point of its path";
+    EXPECT_EQ(V(lamp, x), 485);
+    EXPECT_EQ(V(lamp, y), 330);
+    EXPECT_EQ(V(lamp, flyTime), 0);
+    EXPECT_EQ(V(lamp, onFlightPath), 1);
+    EXPECT_LT(darkest, 255) << "it did not darken in flight";
+    EXPECT_TRUE(Until([&] { return V(lamp, image_blend) == 16777215; }, 60)) << "it did not brighten again at rest";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's lamp waits at the moth hut's spot while the hut's coins are short
+// of its threshold: idle, still, and turning to face the player wherever
+// the player stands.
+TEST_F(SceneryPlay, TheMothHutLampWaitsAtItsSpotAndTurnsToThePlayer) {
+    EnterStage(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::pScenery_MothHut)) << "stage 7 holds no lamp at a hut";
+    const Val lamp = First(a::oVaduv);
+    const Val hut = First(a::pScenery_MothHut);
+    EXPECT_EQ(V(lamp, location), 0);
+    ASSERT_LT(V(hut, coins), V(hut, threshold));
+    const Val player = Controlled();
+    ASSERT_LT(V(player, x), V(lamp, x));
+    // The player stands to its left: once its wait is over it turns left.
+    EXPECT_TRUE(Until([&] { return V(lamp, image_xscale) == -1; }, 120)) << "it never turned to the player";
+    EXPECT_TRUE(Until([&] { return V(lamp, sprite_index) == a::kSpriteLampIdle; }, 60));
+    EXPECT_EQ(V(lamp, x), V(lamp, origin_X));
+    EXPECT_EQ(V(lamp, y), V(lamp, origin_Y));
+    EXPECT_EQ(V(lamp, isActive), 0);
+    EXPECT_EQ(V(lamp, sinX), 0) << "it shakes with no coin paid in";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
