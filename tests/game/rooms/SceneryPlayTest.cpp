@@ -144,6 +144,11 @@ TEST_F(SceneryPlay, TheArcadeLampFliesItsPathPointByPointWhenAPlayerSendsIt) {
     EXPECT_EQ(V(lamp, location), 1);
     EXPECT_EQ(V(lamp, isActive), 0);
     EXPECT_EQ(V(lamp, x), 85);
+    // The lights along the path that it switches on for good as it passes.
+    const int32_t lights[] = {a::oScenery_Arcade_FairyLight_1, a::oScenery_Arcade_FairyLight_2,
+                              a::oScenery_Arcade_Lamp_1,       a::oScenery_Arcade_Lamp_2,
+                              a::oScenery_Arcade_Lamp_3,       a::oScenery_Arcade_Lamp_4};
+    for (int32_t light : lights) EXPECT_EQ(V(First(light), isActive), 0) << "light " << light << " is on already";
 
     IO_OnKeyDown(kRightKey, 0, false);
     ASSERT_TRUE(Until([&] { return V(lamp, isActive) == 1; }, 400))
@@ -170,6 +175,7 @@ TEST_F(SceneryPlay, TheArcadeLampFliesItsPathPointByPointWhenAPlayerSendsIt) {
     EXPECT_EQ(V(lamp, flyTime), 0);
     EXPECT_EQ(V(lamp, onFlightPath), 1);
     EXPECT_LT(darkest, 255) << "it did not darken in flight";
+    for (int32_t light : lights) EXPECT_TRUE(IsTrue(F().Of(First(light))[isActive])) << "light " << light << " stayed off";
     EXPECT_TRUE(Until([&] { return V(lamp, image_blend) == 16777215; }, 60)) << "it did not brighten again at rest";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
