@@ -65,18 +65,8 @@ constexpr int kFallDelay = 17;
 constexpr double kFallTopSpeed = 4, kSinkSpeed = 0.2;
 constexpr double kFloorTop = 608;
 
-class Crossing : public gametest::OneGamePlay {
+class Crossing : public gametest::StagePlay {
 protected:
-    Val P() { return First(a::kPlayerOne); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
-    void EnterStage(int32_t stage) {
-        ASSERT_TRUE(G().EnterAfresh(stage));
-        G().Frames(60);
-        ASSERT_EQ(G().Room(), stage);
-    }
-    void Down(int key) { IO_OnKeyDown(key, 0, false); }
-    void Up(int key) { IO_OnKeyUp(key, 0); }
     // The room's whole planks over the bridge's span, left to right.
     std::vector<Val> Bridge() {
         std::vector<Val> planks;

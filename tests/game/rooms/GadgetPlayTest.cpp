@@ -29,22 +29,12 @@ constexpr int kRight = 39, kAttack = 90;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
 
-class Gadgets : public gametest::OneGamePlay {
+class Gadgets : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
-        OneGamePlay::TearDown();
+        StagePlay::TearDown();
     }
-    Val P() { return First(a::kPlayerOne); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
-    void EnterStage(int32_t stage) {
-        ASSERT_TRUE(G().EnterAfresh(stage));
-        G().Frames(60);
-        ASSERT_EQ(G().Room(), stage);
-    }
-    void Down(int key) { IO_OnKeyDown(key, 0, false); }
-    void Up(int key) { IO_OnKeyUp(key, 0); }
     // The base animation speed the game's speed scale gives.
     double BaseSpeed() { return ToReal(F().global[g::ImageGameSpeedMultiplier]); }
     std::string Where() {

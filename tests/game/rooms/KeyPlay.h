@@ -348,6 +348,24 @@ protected:
     int m_errors = 0;
 };
 
+// A playing test on the one game that enters its stages afresh (from the
+// first map, so that no checkpoint an earlier case took carries over): the
+// first player, its values and its keys.
+class StagePlay : public OneGamePlay {
+protected:
+    kwl::Val P() { return First(game::assets::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    // The stage, entered and played for its first second.
+    void EnterStage(int32_t stage) {
+        ASSERT_TRUE(G().EnterAfresh(stage));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), stage);
+    }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
+};
+
 // A test that starts games of its own, each on a save area of its own set up
 // as the executable's start-up sets one up beside its package, holding what
 // a player's save area may hold: files put there before the start (a save

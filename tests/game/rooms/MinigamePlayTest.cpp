@@ -41,15 +41,12 @@ constexpr double kWalk = 1.9, kBoosted = 2.575, kBoostedSticky = 2.575 * 0.75;
 // Frames a move may take; frames an intro may take.
 constexpr int kMoveFrames = 200, kIntroFrames = 400;
 
-class MinigamePlay : public gametest::OneGamePlay {
+class MinigamePlay : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
-        OneGamePlay::TearDown();
+        StagePlay::TearDown();
     }
-    Val P() { return First(a::kPlayerOne); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
     double Mode() { return ToReal(F().global[g::mode_Minigame]); }
     // From the arcade hub, which ends any minigame mode, into room, which
     // starts itself again under its own mode.
