@@ -25,7 +25,7 @@ using game::assets::oWaterSpout;
 using game::assets::oSalamancerPlatform;
 using game::assets::kAlwaysActiveA;
 using game::assets::kBridgeUnit;
-using game::assets::kAlwaysActiveG;
+using game::assets::pScenery_Train_Front;
 using game::assets::kAlwaysActiveH;
 using game::assets::kAlwaysActiveE;
 using game::assets::oRaybow;
@@ -1065,8 +1065,8 @@ KWL_ROUTINE(kwl_Script_activate_ActorRegion, 0) {
 KWL_ROUTINE(kwl_Script_activate_ImportantStuff, 0) {
     const int32_t important[] = {input_controller_object, kAlwaysActiveFamily, kRoomEndFamily, kHitboxFamily, pPlayer,
                                  oCheckpoint, kAlwaysActiveF, kReturnPoint, oWaterSpout, oSalamancerPlatform,
-                                 kAlwaysActiveA, kBridgeUnit, kAlwaysActiveG, kAlwaysActiveH, kAlwaysActiveE, oRaybow,
-                                 oBucket, oWaterFountain, kAlwaysActiveC, kAlwaysActiveB};
+                                 kAlwaysActiveA, kBridgeUnit, pScenery_Train_Front, kAlwaysActiveH, kAlwaysActiveE,
+                                 oRaybow, oBucket, oWaterFountain, kAlwaysActiveC, kAlwaysActiveB};
     for (int32_t object : important) Call(fn::instance_activate_object, AssetRef(REF_OBJECT, object));
     if (IsTrue(global[g::cutscene])) {
         Call(fn::instance_activate_object, AssetRef(REF_OBJECT, oGoal_Spring));

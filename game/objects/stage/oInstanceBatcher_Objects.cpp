@@ -36,7 +36,7 @@ constexpr int32_t kCollectibleTargets[] = {a::oCoin,      a::oCoin_Cluster, a::o
 constexpr int32_t kSetBack[] = {a::pCrate, a::pBreakableWall, a::kStatues, a::oSalamancerPlatform};
 
 // The covers that fade while a player stands behind them.
-constexpr int32_t kCovers = a::kAlwaysActiveG;
+constexpr int32_t kCovers = a::pScenery_Train_Front;
 // While an instance of this object is in the room, the scenery animates.
 constexpr int32_t kSceneryWind = a::oBackground_5_Tornado_1;
 // The platforms told of the pause cause.

@@ -380,8 +380,10 @@ TEST_F(Collectibles, AShardDecoyStandsForShardThree) {
     EXPECT_NE(V(decoy, image_speed), 5 * G(g::ImageGameSpeedMultiplier));
     Of(p)[speed_V] = -2;
     Touch(decoy, p);
+    // Spun in the step's alarm, it is slowed in the same step by the object
+    // batcher's end step, as the real shard is.
     Step();
-    EXPECT_EQ(V(decoy, image_speed), 5 * G(g::ImageGameSpeedMultiplier));
+    EXPECT_NEAR(V(decoy, image_speed), 5 * G(g::ImageGameSpeedMultiplier) - 0.05, 1e-6);
     EXPECT_EQ(Heard(a::kSoundCoinNumberBase + 3), 1u);
     EXPECT_EQ(Real(global[g::array_CometShards][0][2]), 0);
 }

@@ -3,9 +3,10 @@
 // jump from the floor lands on it, and the player walks across it, its
 // planks giving under the walker and springing back once it has gone. The platform travels to and fro over the floor, resting
 // at each end of its path: a jump from under it lands on it, and it carries
-// the rider to its far end, rests there and brings the rider back. Each test
-// starts its stage afresh, judging by the planks' heights, the platform's and
-// the player's places over the frames.
+// the rider to its far end, rests there and brings the rider back. Stage
+// 29's falling platform and sinking block go down under a rider who jumps
+// onto them. Each test starts its stage afresh, judging by the planks'
+// heights, the platforms' and the player's places over the frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +59,12 @@ constexpr int kSpringBackFrames = 7;
 constexpr double kPlatformX = 520, kPathHalf = 40, kTopSpeed = 1.5;
 constexpr int kEndRest = 45;
 
+// The falling platform holds its rider this many frames, then drops at up
+// to this speed; the sinking block sinks at this one. The floor's top.
+constexpr int kFallDelay = 17;
+constexpr double kFallTopSpeed = 4, kSinkSpeed = 0.2;
+constexpr double kFloorTop = 608;
+
 class Crossing : public gametest::OneGamePlay {
 protected:
     Val P() { return First(a::kPlayerOne); }
@@ -91,6 +98,22 @@ protected:
         std::string out;
         for (double v : values) out += " " + std::to_string(v);
         return out;
+    }
+    // From a walk right towards a narrow piece over the floor: the walk let
+    // go of as the player's middle comes under the piece's middle, and a
+    // jump straight up through it, landing on its top; whether it landed.
+    bool JumpUpOnto(const Val& piece) {
+        const double middle = (V(piece, bbox_left) + V(piece, bbox_right)) / 2;
+        if (!Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= middle - 6; }, kWalkFrames)) return false;
+        Up(kRight);
+        if (!Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) return false;
+        Down(kJumpKey);
+        G().Frames(20);
+        Up(kJumpKey);
+        // A platform takes a rider landing within a few pixels above its top.
+        return Until([&] {
+            return OnGround() && Of(bbox_bottom) > V(piece, bbox_top) - 6 && Of(bbox_bottom) < V(piece, bbox_top) + 2;
+        }, kMoveFrames);
     }
     std::string Where() {
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
@@ -270,6 +293,81 @@ TEST_F(Crossing, TheSalamancersSwitchPlaysAndThePsychicPiecesComeToRest) {
     for (const Val& piece : pieces) EXPECT_EQ(V(piece, isActive), 1);
     // The rider keeps bouncing on the salamancer, striking it again.
     EXPECT_NE(ToReal(F().global[g::platform_Psychic]), 0) << "the psychic time is not running";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The falling platform over the floor ahead of the run: a jump from under
+// it lands on it, and it holds still under its rider for its delay, then
+// drops, faster and faster, taking the rider down with it to the floor.
+TEST_F(Crossing, TheFallingPlatformHoldsUnderItsRiderThenDropsWithIt) {
+    EnterStage(a::s29);
+    ASSERT_TRUE(Exists(a::oPlatform_Fall)) << "the stage holds no falling platform";
+    const Val platform = First(a::oPlatform_Fall);
+    const double rest = V(platform, y);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(platform)[isSpawned]); }, kWalkFrames))
+        << "the platform never came into play" << Where();
+    EXPECT_EQ(V(platform, y), rest) << "the platform moved before anyone stood on it";
+    ASSERT_TRUE(JumpUpOnto(platform)) << "the jump did not land on the platform" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(platform)[isActive])) << "the landing did not set the platform off";
+
+    // Its delay: it holds still under the rider.
+    int held = 0;
+    while (V(platform, y) == rest && held < 40) {
+        G().Frames(1);
+        ++held;
+    }
+    EXPECT_GE(held, kFallDelay - 1) << "the platform dropped at once";
+    EXPECT_LE(held, kFallDelay + 1) << "the platform held too long";
+    // Then it drops, faster every frame, with the rider on it, until the
+    // rider meets the floor; the platform drops on through it.
+    double last = V(platform, y), lastSpeed = 0;
+    int carried = 0;
+    while (Of(bbox_bottom) < kFloorTop - 1 && carried < 60) {
+        G().Frames(1);
+        ++carried;
+        const double speed = V(platform, y) - last;
+        EXPECT_GT(speed, lastSpeed - 1e-9) << "the platform does not speed up";
+        EXPECT_LE(speed, kFallTopSpeed + 1e-9);
+        EXPECT_NEAR(Of(bbox_bottom), V(platform, bbox_top), 2) << "the rider is not carried down" << Where();
+        last = V(platform, y);
+        lastSpeed = speed;
+    }
+    EXPECT_LT(carried, 60) << "the rider never came down to the floor" << Where();
+    EXPECT_GT(V(platform, y), rest + 20);
+    ASSERT_TRUE(Until([&] { return V(platform, y) > kFloorTop; }, kMoveFrames)) << "the platform stopped falling";
+    EXPECT_TRUE(OnGround()) << Where();
+    EXPECT_NEAR(Of(bbox_bottom), kFloorTop, 1) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The sinking block ahead on the run: a jump lands on it, and it starts to
+// sink under its rider a frame later, slowly, wobbling, the rider going down
+// with it.
+TEST_F(Crossing, TheSinkingBlockSinksUnderItsRider) {
+    EnterStage(a::s29);
+    ASSERT_TRUE(Exists(a::oSinkingBlock)) << "the stage holds no sinking block";
+    const Val block = First(a::oSinkingBlock);
+    const double rest = V(block, y);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(block)[isSpawned]); }, kWalkFrames))
+        << "the block never came into play" << Where();
+    EXPECT_EQ(V(block, y), rest) << "the block moved before anyone stood on it";
+    ASSERT_TRUE(JumpUpOnto(block)) << "the jump did not land on the block" << Where();
+
+    // It sinks at its slow top speed, the rider on it, wobbling from side
+    // to side where it is drawn.
+    const double from = V(block, y), riderFrom = Of(bbox_bottom);
+    bool wobbled = false;
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        ASSERT_GT(Of(bbox_bottom), V(block, bbox_top) - 6) << "the rider left the block" << Where();
+        ASSERT_LT(Of(bbox_bottom), V(block, bbox_top) + 2) << "the rider sank into the block" << Where();
+        wobbled = wobbled || V(block, drawOffset_X) != V(block, x);
+    }
+    EXPECT_NEAR(V(block, y) - from, 30 * kSinkSpeed, 1) << "the block does not sink at its speed";
+    EXPECT_GT(Of(bbox_bottom) - riderFrom, 30 * kSinkSpeed - 1) << "the rider was not taken down" << Where();
+    EXPECT_TRUE(wobbled) << "the block does not wobble as it sinks";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

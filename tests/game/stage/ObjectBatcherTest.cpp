@@ -489,12 +489,12 @@ TEST_F(ObjectBatcher, SceneryAnimatesOnlyOnItsWaveWithTheWindObject) {
 }
 
 TEST_F(ObjectBatcher, CoversFadeWithThePlayerBehindThem) {
-    Val cover = Create(0, 0, a::kAlwaysActiveG);
+    Val cover = Create(0, 0, a::pScenery_Train_Front);
     Of(cover)[sprite_index] = Spr(kBox);
     Of(cover)[ignorePlayer] = 0;
     Of(cover)[player_ID] = -4;
     Of(cover)[image_alpha] = 0;
-    Val fixed = Create(0, 0, a::kAlwaysActiveG);
+    Val fixed = Create(0, 0, a::pScenery_Train_Front);
     Of(fixed)[ignorePlayer] = 1;
     Of(fixed)[image_alpha] = 0.4;
     Step(9);

@@ -1,0 +1,206 @@
+// Scenery a player meets in play: stage 21's train front fades while the
+// player runs behind it and comes back once the player has left it; stage
+// 36's cloud strip drifts with the wind and snaps back each image width;
+// stage 44's fog bracket sets its shader and resets it in the room's draw;
+// the arcade's lamp creature flies its path point by point when a player
+// sends it, and stage 7's lamp waits at the moth hut, turning to the player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/code/Code_Code.h"
+#include "runner/gfx/Shader.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kRightKey = 39;
+
+class SceneryPlay : public gametest::OneGamePlay {
+protected:
+    void EnterStage(int32_t room) {
+        ASSERT_TRUE(G().EnterAfresh(room));
+        ASSERT_EQ(G().Room(), room);
+    }
+    // Times the compiled routine has run in this process.
+    static uint32_t Runs(const char* routine) {
+        const CompiledCodeRow* row = CompiledCode_Find(routine);
+        return row != nullptr && row->runs != nullptr ? *row->runs : 0;
+    }
+};
+
+// The player runs right from the start behind the train front on the floor:
+// the front takes the player's id and fades out while the player is behind
+// it, lets go in the first frame the player is past it and fades in again.
+TEST_F(SceneryPlay, TheTrainFrontFadesWhileThePlayerRunsBehindItAndComesBackAfter) {
+    EnterStage(a::s21);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pScenery_Train_Front)) << "stage 21 holds no train front";
+    const Val front = First(a::pScenery_Train_Front);
+    G().Frames(30);
+    EXPECT_EQ(V(front, image_alpha), 1);
+    EXPECT_EQ(V(front, player_ID), -4);
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    const Val player = Controlled();
+    ASSERT_TRUE(Until([&] { return V(front, player_ID) != -4; }, 240))
+        << "the player never got behind the train front" << PlayAt(m_errors);
+    EXPECT_EQ(V(front, player_ID), V(player, id));
+    double lowest = 1;
+    ASSERT_TRUE(Until([&] {
+        lowest = std::min(lowest, V(front, image_alpha));
+        return V(front, player_ID) == -4;
+    }, 120)) << "the front never let the player go" << PlayAt(m_errors);
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_LE(lowest, 0.5) << "the front did not fade while the player was behind it";
+    EXPECT_GT(V(player, bbox_left), V(front, bbox_right)) << "let go before the player had left it";
+    const double left = V(front, image_alpha);
+    G().Frames(1);
+    EXPECT_NEAR(V(front, image_alpha), std::min(1.0, left + 0.1), 1e-6) << "it did not fade in again";
+    G().Frames(10);
+    EXPECT_EQ(V(front, image_alpha), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The strip stretched over eight room widths shows its front frame and
+// drifts with the room's wind, a step a frame, until it has drifted its
+// image's width; then it snaps back by what it has drifted.
+TEST_F(SceneryPlay, TheCloudStripDriftsWithTheWindAndSnapsBackEachImageWidth) {
+    EnterStage(a::s36);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pCloud_Horizontal)) << "stage 36 holds no cloud strip";
+    const Val strip = First(a::pCloud_Horizontal);
+    G().Frames(2);
+    const double width = ToReal(F().Call(fn::sprite_get_width, V(strip, sprite_index)));
+    ASSERT_GT(width, 0) << "the strip has no image";
+    EXPECT_EQ(V(strip, distanceX_Max), width);
+    EXPECT_EQ(V(strip, image_xscale), std::round(V(strip, room_width) / width * 8));
+    EXPECT_EQ(V(strip, image_index), 1);
+    const double wind = ToReal(F().global[g::weather_Wind]) * 0.01;
+    ASSERT_NE(wind, 0) << "no wind in stage 36";
+
+    // Positions and alphas are kept in single precision.
+    constexpr double kNear = 1e-3;
+    double lastX = V(strip, x), drifted = 0;
+    bool snapped = false;
+    for (int n = 0; n < 200 && !snapped; ++n) {
+        G().Frames(1);
+        const double nowX = V(strip, x);
+        if (V(strip, distanceX) == 0) {
+            EXPECT_GE(drifted, width - kNear) << "it snapped back before it had drifted its width";
+            EXPECT_NEAR(nowX, lastX - drifted * (wind > 0 ? 1 : -1), 0.01) << "it did not snap back by its drift";
+            snapped = true;
+        } else {
+            EXPECT_NEAR(nowX - lastX, wind, kNear) << "frame " << n;
+            EXPECT_EQ(V(strip, image_index), 1) << "frame " << n;
+            drifted = V(strip, distanceX);
+        }
+        lastX = nowX;
+    }
+    EXPECT_TRUE(snapped) << "the strip never snapped back";
+    EXPECT_NEAR(V(strip, image_alpha), ToReal(F().global[g::weather_Fog]) * 0.01 - 0.05, kNear);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 44's drawn frames the fog bracket's start sets the fog shader and
+// its end resets it: both draw events run, and no shader is left set once
+// the frame is drawn.
+TEST_F(SceneryPlay, TheFogBracketSetsItsShaderAndResetsItInTheRoomsDraw) {
+    EnterStage(a::s44);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oFogShader_Start) && Exists(a::oFogShader_End)) << "stage 44 holds no fog bracket";
+    const uint32_t starts = Runs("kwl_Object_oFogShader_Start_Draw_0");
+    const uint32_t ends = Runs("kwl_Object_oFogShader_End_Draw_0");
+    {
+        gametest::Drawing drawing;
+        G().Frames(2);
+    }
+    EXPECT_EQ(Runs("kwl_Object_oFogShader_Start_Draw_0"), starts + 2) << "the fog shader was never set";
+    EXPECT_EQ(Runs("kwl_Object_oFogShader_End_Draw_0"), ends + 2) << "the fog shader was never reset";
+    EXPECT_EQ(Shader_Pending(), -1) << "the frame ended with a shader still set";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The arcade's lamp rests at the near end of its path until the player walks
+// into the region whose fly point is the far end: then it joins the path at
+// its second point and flies on point by point, accelerating and darkening
+// as it goes, and comes to rest at the far end, bright again a while later.
+TEST_F(SceneryPlay, TheArcadeLampFliesItsPathPointByPointWhenAPlayerSendsIt) {
+    EnterStage(a::m0);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::oMothHut_Region)) << "the arcade holds no lamp or no region";
+    const Val lamp = First(a::oVaduv);
+    EXPECT_EQ(V(lamp, location), 1);
+    EXPECT_EQ(V(lamp, isActive), 0);
+    EXPECT_EQ(V(lamp, x), 85);
+    // The lights along the path that it switches on for good as it passes.
+    const int32_t lights[] = {a::oScenery_Arcade_FairyLight_1, a::oScenery_Arcade_FairyLight_2,
+                              a::oScenery_Arcade_Lamp_1,       a::oScenery_Arcade_Lamp_2,
+                              a::oScenery_Arcade_Lamp_3,       a::oScenery_Arcade_Lamp_4};
+    for (int32_t light : lights) EXPECT_EQ(V(First(light), isActive), 0) << "light " << light << " is on already";
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    ASSERT_TRUE(Until([&] { return V(lamp, isActive) == 1; }, 400))
+        << "the lamp was never sent" << PlayAt(m_errors);
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_EQ(V(lamp, flyPointX_Start), 485);
+    EXPECT_EQ(V(lamp, flyPointY_Start), 330);
+
+    // The points it stops on, in order, and how dark it got.
+    const double path[][2] = {{220, 175}, {240, 300}, {475, 325}, {485, 330}};
+    size_t reached = 0;
+    double darkest = 255;
+    const bool arrived = Until([&] {
+        if (reached < 4 && V(lamp, x) == path[reached][0] && V(lamp, y) == path[reached][1]) ++reached;
+        const double blend = V(lamp, image_blend);
+        darkest = std::min(darkest, double(int64_t(blend) & 0xFF));
+        return V(lamp, isActive) == 0;
+    }, 400);
+    ASSERT_TRUE(arrived) << "the lamp never came to rest; it is at " << V(lamp, x) << "," << V(lamp, y)
+                         << PlayAt(m_errors);
+    EXPECT_EQ(reached, 4u) << "it did not stop on each point of its path";
+    EXPECT_EQ(V(lamp, x), 485);
+    EXPECT_EQ(V(lamp, y), 330);
+    EXPECT_EQ(V(lamp, flyTime), 0);
+    EXPECT_EQ(V(lamp, onFlightPath), 1);
+    EXPECT_LT(darkest, 255) << "it did not darken in flight";
+    for (int32_t light : lights) EXPECT_TRUE(IsTrue(F().Of(First(light))[isActive])) << "light " << light << " stayed off";
+    EXPECT_TRUE(Until([&] { return V(lamp, image_blend) == 16777215; }, 60)) << "it did not brighten again at rest";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's lamp waits at the moth hut's spot while the hut's coins are short
+// of its threshold: idle, still, and turning to face the player wherever
+// the player stands.
+TEST_F(SceneryPlay, TheMothHutLampWaitsAtItsSpotAndTurnsToThePlayer) {
+    EnterStage(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::pScenery_MothHut)) << "stage 7 holds no lamp at a hut";
+    const Val lamp = First(a::oVaduv);
+    const Val hut = First(a::pScenery_MothHut);
+    EXPECT_EQ(V(lamp, location), 0);
+    ASSERT_LT(V(hut, coins), V(hut, threshold));
+    const Val player = Controlled();
+    ASSERT_LT(V(player, x), V(lamp, x));
+    // The player stands to its left: once its wait is over it turns left.
+    EXPECT_TRUE(Until([&] { return V(lamp, image_xscale) == -1; }, 120)) << "it never turned to the player";
+    EXPECT_TRUE(Until([&] { return V(lamp, sprite_index) == a::kSpriteLampIdle; }, 60));
+    EXPECT_EQ(V(lamp, x), V(lamp, origin_X));
+    EXPECT_EQ(V(lamp, y), V(lamp, origin_Y));
+    EXPECT_EQ(V(lamp, isActive), 0);
+    EXPECT_EQ(V(lamp, sinX), 0) << "it shakes with no coin paid in";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
