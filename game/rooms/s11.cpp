@@ -43,8 +43,8 @@ KWL_ROOM_CC(kwl_RoomCC_s11_3_Create) { self[coinNumber] = 1; }
 KWL_ROOM_CC(kwl_RoomCC_s11_4_Create) { self[type] = 9; }
 KWL_ROOM_CC(kwl_RoomCC_s11_5_Create) { self[type] = 10; }
 KWL_ROOM_CC(kwl_RoomCC_s11_6_Create) { ClearedPrompt(*this, kPromptAttack, a::kFallingShot); }
-KWL_ROOM_CC(kwl_RoomCC_s11_7_Create) { ClearedPrompt(*this, kPromptTagTeam, a::kSpout); }
-KWL_ROOM_CC(kwl_RoomCC_s11_8_Create) { ClearedPrompt(*this, kPromptTagTeam, a::kSpout); }
+KWL_ROOM_CC(kwl_RoomCC_s11_7_Create) { ClearedPrompt(*this, kPromptTagTeam, a::oWaterSpout); }
+KWL_ROOM_CC(kwl_RoomCC_s11_8_Create) { ClearedPrompt(*this, kPromptTagTeam, a::oWaterSpout); }
 
 // Routines 9 and 29: a pad's prompt stands to one side, a keyboard's lower
 // (routine 29); the device is read once, at room start.
@@ -56,7 +56,7 @@ KWL_ROOM_CC(kwl_RoomCC_s11_9_Create) {
 }
 
 KWL_ROOM_CC(kwl_RoomCC_s11_10_Create) { self[ignoreY] = 1; }
-KWL_ROOM_CC(kwl_RoomCC_s11_11_Create) { ClearedPrompt(*this, kPromptTagTeam, a::kSpout); }
+KWL_ROOM_CC(kwl_RoomCC_s11_11_Create) { ClearedPrompt(*this, kPromptTagTeam, a::oWaterSpout); }
 KWL_ROOM_CC(kwl_RoomCC_s11_12_Create) { self[coinNumber] = 4; }
 KWL_ROOM_CC(kwl_RoomCC_s11_13_Create) { self[type] = 10; }
 KWL_ROOM_CC(kwl_RoomCC_s11_14_Create) { self[type] = 7; }

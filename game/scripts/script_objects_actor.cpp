@@ -21,7 +21,7 @@ using game::assets::kRoomEndFamily;
 using game::assets::kHitboxFamily;
 using game::assets::oCheckpoint;
 using game::assets::kAlwaysActiveF;
-using game::assets::kSpout;
+using game::assets::oWaterSpout;
 using game::assets::oSalamancerPlatform;
 using game::assets::kAlwaysActiveA;
 using game::assets::kBridgeUnit;
@@ -1064,9 +1064,9 @@ KWL_ROUTINE(kwl_Script_activate_ActorRegion, 0) {
 // rooms.
 KWL_ROUTINE(kwl_Script_activate_ImportantStuff, 0) {
     const int32_t important[] = {input_controller_object, kAlwaysActiveFamily, kRoomEndFamily, kHitboxFamily, pPlayer,
-                                 oCheckpoint, kAlwaysActiveF, kReturnPoint, kSpout, oSalamancerPlatform, kAlwaysActiveA,
-                                 kBridgeUnit, pScenery_Train_Front, kAlwaysActiveH, kAlwaysActiveE, oRaybow, oBucket,
-                                 oWaterFountain, kAlwaysActiveC, kAlwaysActiveB};
+                                 oCheckpoint, kAlwaysActiveF, kReturnPoint, oWaterSpout, oSalamancerPlatform,
+                                 kAlwaysActiveA, kBridgeUnit, pScenery_Train_Front, kAlwaysActiveH, kAlwaysActiveE,
+                                 oRaybow, oBucket, oWaterFountain, kAlwaysActiveC, kAlwaysActiveB};
     for (int32_t object : important) Call(fn::instance_activate_object, AssetRef(REF_OBJECT, object));
     if (IsTrue(global[g::cutscene])) {
         Call(fn::instance_activate_object, AssetRef(REF_OBJECT, oGoal_Spring));

@@ -57,7 +57,7 @@ const LightSource kSources[] = {
     {a::kEdgeCharger, true, false, true, false, -10, false},
     {a::pCollectible, true, true, false, false, 0, false},
     {a::kBonusWarp, true, false, false, false, 0, true},
-    {a::kSpout, false, false, false, false, 10, false},
+    {a::oWaterSpout, false, false, false, false, 10, false},
     {a::kInViewFamily, false, false, false, false, 0, false},
     {a::pCannon, true, true, false, false, 0, false},
 };

@@ -103,7 +103,7 @@ KWL_EVENT(kwl_Object_oButtonPrompt_Step_0) {
             }
         }
     } else if (Eq(wanted, Obj(a::kRirar))) {
-        cleared = (Eq(clearing, Obj(a::kFallingShot)) || Eq(clearing, Obj(a::kSpout))) &&
+        cleared = (Eq(clearing, Obj(a::kFallingShot)) || Eq(clearing, Obj(a::oWaterSpout))) &&
                   IsTrue(Call(fn::instance_exists, clearing));
     } else if (Eq(wanted, Obj(a::kRivaza))) {
         cleared = false;

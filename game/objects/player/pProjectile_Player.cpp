@@ -26,7 +26,7 @@ using game::assets::kEnemy;  // with its descendants, what a projectile damages
 using game::assets::kPushedEnemy;  // cannot die; pushed by hits
 using game::assets::kStillEnemy;  // cannot die; a still one becomes a pushed one
 using game::assets::kWakes;  // wakes when a projectile touches it
-using game::assets::kSpout;
+using game::assets::oWaterSpout;
 using game::assets::oEffect;
 const int32_t kPoppingHazards[] = {kPoppingHazardA, kPoppingHazardB, kSawTarget0, kPoppingHazardC, kPoppingHazardD,
                                    kSawTarget3};
@@ -254,8 +254,8 @@ KWL_EVENT(kwl_Object_pProjectile_Player_Destroy_0) {
         for (auto thrower : With(self[tracker])) self[tracker_WaterSpout] = -4;
         if (Not(self[isInView])) return;
         Call(sfx_Play, Snd(kSpoutSound), 100, 0, 0.6);
-        Val n = Call(fn::instance_number, Obj(kSpout));
-        Val spout = Call(fn::instance_create_layer, self[x], self[y], "Objects"_s, Obj(kSpout));
+        Val n = Call(fn::instance_number, Obj(oWaterSpout));
+        Val spout = Call(fn::instance_create_layer, self[x], self[y], "Objects"_s, Obj(oWaterSpout));
         Of(spout)[depth] += 10 - n;
         Of(spout)[tracker] = self[tracker];
         for (auto thrower : With(self[tracker])) self[waterSpouts][0] = spout;

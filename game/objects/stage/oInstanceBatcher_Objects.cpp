@@ -21,7 +21,7 @@ constexpr int32_t kParticleObjects[] = {a::kParticleHolder,   a::kObjectsFrontCo
 // kActivateFrom on they are also brought back when deactivated.
 constexpr int32_t kUnpauseObjects[] = {a::kSceneryFamily, a::pCollectible,      a::pScenery_CloudPlatform,
                                        a::pBreakableWall, a::pEnemy_1_Collision, a::kPausedSprites,
-                                       a::oSalamancerPlatform, a::kSpout,             a::oWaterFountain,
+                                       a::oSalamancerPlatform, a::oWaterSpout,       a::oWaterFountain,
                                        a::oParticle_Bubble, a::oBubble,          a::oDandelion_Fluff,
                                        a::kAlwaysActiveC, a::kSawTarget0,        a::kSawTarget3,
                                        a::oConveyor};

@@ -492,7 +492,7 @@ TEST_F(Parallax, DarkWeatherListsTheLightsInView) {
     Of(p)[drawSpotlight] = 1;
     Val unlit = Player(180, 100, 1);
     Of(unlit)[drawSpotlight] = 0;
-    Val spout = Create(200, 60, a::kSpout);
+    Val spout = Create(200, 60, a::oWaterSpout);
     Step();
     EXPECT_EQ(V(d, drawSpotlight), 1);
     EXPECT_NEAR(V(d, darkness), 0.5, 1e-12);

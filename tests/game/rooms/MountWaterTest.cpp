@@ -6,9 +6,12 @@
 // of splashes; the Rirar walks into its pool, shoots its attack spout there
 // at the water's slower speed, strokes up puffed and deflates on the down
 // button; the Rivaza runs into its pool by itself and swims at two thirds of
-// its running speed.
+// its running speed. The Rirar's tag-team spouts leave standing spouts that
+// grow, hold and go, the oldest retired by the third; and s35's torrent
+// carries a player through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -240,6 +243,151 @@ TEST_F(MountWater, TheRivazaRunsIntoItsPoolByItselfAndSwimsAtTwoThirdsOfItsRunni
     EXPECT_TRUE(Swimming(a::kRivaza)) << Where();
     EXPECT_NEAR(R(speed_H), 3.29 * 0.67, 1e-9);
     EXPECT_NEAR(R(x), entered + 30 * 3.29 * 0.67, 3.29) << "it did not swim on";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s35's torrent reaches down to the floor ahead of the run and flows right.
+// Five frames in it has filled itself with its stream of bubbles, which
+// drift along it at its 1.5 pixels a frame. A player who walks into it and
+// lets go of the keys is carried on through it at a steady pace, where on
+// plain floor the walk would die away in a few pixels, and comes to rest
+// only past its far side.
+TEST_F(MountWater, TheStage35TorrentCarriesAPlayerThroughItAlongsideItsDriftingBubbles) {
+    ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
+    ASSERT_TRUE(Exists(a::oTorrent));
+    const Val torrent = First(a::oTorrent);
+    ASSERT_TRUE(Until([&] { return V(torrent, isActive) == 1; }, 10)) << "the torrent never set itself up";
+    const double left = V(torrent, bbox_left), right = V(torrent, bbox_right);
+    EXPECT_GE(right - left, 60) << "the torrent has no area";
+    EXPECT_EQ(V(torrent, aLength), 6);
+    EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oParticle_Bubble))), 6);
+
+    IO_OnKeyDown(kRight, 0, false);
+    const bool inside = Until([&] { return R(bbox_right) >= left + 8; }, 400);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(inside) << "the walk never reached the torrent" << Where();
+    ASSERT_LT(R(bbox_left), left) << "the walk went past the torrent's near side";
+
+    // Carried: every frame inside it the player moves on right by the same
+    // steady pace, held at full strength by the current.
+    std::vector<double> paces;
+    double last = R(x);
+    const bool through = Until([&] {
+        paces.push_back(R(x) - last);
+        last = R(x);
+        return R(x) > right;
+    }, 40);
+    ASSERT_TRUE(through) << "the torrent did not carry the player through it" << Where();
+    ASSERT_GE(paces.size(), 10u);
+    for (size_t k = 3; k + 1 < paces.size(); ++k) EXPECT_NEAR(paces[k], paces[2], 1e-9) << "frame " << k;
+    EXPECT_GT(paces[2], 2);
+
+    // The bubbles drift right along the flow a step of 1.5 a frame (one may
+    // be starting again at the torrent's near side).
+    std::vector<double> before;
+    for (int i = 0; i < 6; ++i) before.push_back(V(F().Of(torrent)[bubbles][double(i)], x));
+    G().Frames(1);
+    int drifted = 0;
+    for (int i = 0; i < 6; ++i) drifted += V(F().Of(torrent)[bubbles][double(i)], x) - before[size_t(i)] == 1.5;
+    EXPECT_GE(drifted, 5);
+
+    // Out of the current the player comes to rest.
+    EXPECT_TRUE(Until([&] { return R(speed_H) == 0; }, 60)) << Where();
+    EXPECT_GT(R(x), right);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Rirar's tag-team spout, shot upward and popped by a second press,
+// leaves a standing spout where it burst: it grows to its height over a few
+// frames and holds it while its life runs down a frame at a time. The rider
+// keeps two of them: the third shot retires the oldest, which then runs out
+// at twice the pace from 59 frames, ends, collapses fading and shrinking,
+// and goes, while the second stands on.
+TEST_F(MountWater, TheRirarsStandingSpoutsGrowHoldAndTheOldestIsRetiredByTheThird) {
+    EnterMounted(a::s49, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Rider())[onGround]); }, 60)) << Where();
+    // The tag-team button, held until the rider's spout flies.
+    auto shoot = [&] {
+        IO_OnKeyDown(kTagTeam, 0, false);
+        const bool flying = Until([&] { return Exists(a::kTagTeamSpout); }, 30);
+        IO_OnKeyUp(kTagTeam, 0);
+        return flying;
+    };
+    auto spouts = [&] { return int(ToReal(F().Call(fn::instance_number, Obj(a::oWaterSpout)))); };
+    // Shot upward, popped once it has risen 32 pixels: the standing spout it
+    // left.
+    auto shootAndPop = [&]() -> Val {
+        EXPECT_TRUE(Until([&] { return R(wasGliding) == 0 && R(tracker_WaterSpout) == -4; }, 60)) << Where();
+        const int had = spouts();
+        IO_OnKeyDown(kUp, 0, false);
+        EXPECT_TRUE(shoot()) << "no tag-team spout" << Where();
+        EXPECT_TRUE(Until([&] { return V(First(a::kTagTeamSpout), y) < R(y) - 32; }, 40)) << "it did not rise";
+        IO_OnKeyDown(kTagTeam, 0, false);
+        const bool left = Until([&] { return spouts() > had; }, 3);
+        IO_OnKeyUp(kTagTeam, 0);
+        IO_OnKeyUp(kUp, 0);
+        if (!left) return Val(-4.0);
+        double newest = -4;
+        for (int k = 0; k < spouts(); ++k) {
+            newest = std::max(newest, V(F().Call(fn::instance_find, Obj(a::oWaterSpout), k), id));
+        }
+        return Val(newest);
+    };
+
+    const Val first = shootAndPop();
+    ASSERT_NE(ToReal(first), -4) << "the popped spout left no standing spout" << Where();
+    EXPECT_EQ(V(first, sprite_index), a::kSpriteSpoutRise);
+    const double height = V(first, scaleMax);
+    ASSERT_GT(height, 1.1) << "a spout with no room to grow";
+    // From its first 0.4 it stands 1 high the next frame, grows by 0.125 a
+    // frame to its height and holds it (a scale is kept to a float's
+    // precision); its life runs down from 240, a frame at a time.
+    std::vector<double> scales{V(first, image_yscale)};
+    double life = V(first, lifeSpan);
+    EXPECT_GT(life, 230);
+    for (int n = 0; n < 8; ++n) {
+        G().Frames(1);
+        scales.push_back(V(first, image_yscale));
+        EXPECT_EQ(V(first, lifeSpan), life - 1) << "frame " << n;
+        life = V(first, lifeSpan);
+    }
+    ASSERT_EQ(scales.size(), 9u);
+    EXPECT_NEAR(scales[0], 0.4, 1e-6) << "not the spout's first scale";
+    EXPECT_NEAR(scales[1], 1, 1e-6);
+    for (size_t k = 2; k < scales.size(); ++k) {
+        EXPECT_NEAR(scales[k], std::min(scales[k - 1] + 0.125, height), 1e-6) << "frame " << k;
+    }
+    EXPECT_NEAR(scales.back(), height, 1e-6) << "it did not reach its height";
+    EXPECT_EQ(V(first, sprite_index), a::kSpriteSpoutRise);
+    EXPECT_EQ(V(first, image_alpha), 1);
+
+    const Val second = shootAndPop();
+    ASSERT_NE(ToReal(second), -4) << Where();
+    ASSERT_NE(ToReal(second), ToReal(first));
+    EXPECT_EQ(V(first, lifeDrain), 1) << "the first was retired by the second";
+    EXPECT_EQ(spouts(), 2);
+
+    // The third shot retires the first: 59 frames left, drained two a frame.
+    ASSERT_TRUE(Until([&] { return R(wasGliding) == 0 && R(tracker_WaterSpout) == -4; }, 60)) << Where();
+    ASSERT_GT(V(first, lifeSpan), 100);
+    IO_OnKeyDown(kUp, 0, false);
+    EXPECT_TRUE(shoot()) << "no third tag-team spout" << Where();
+    IO_OnKeyUp(kUp, 0);
+    EXPECT_EQ(V(first, lifeDrain), 2) << "the oldest spout was not retired";
+    EXPECT_LE(V(first, lifeSpan), 59);
+    EXPECT_GE(V(first, lifeSpan), 59 - 2 * 2);
+    EXPECT_EQ(V(second, lifeDrain), 1) << "the second was retired";
+
+    // Its end, its collapse (fading and shrinking) and its going, in turn.
+    ASSERT_TRUE(Until([&] { return V(first, sprite_index) == a::kSpriteSpoutEnd; }, 5)) << "no end phase";
+    ASSERT_TRUE(Until([&] { return V(first, sprite_index) == a::kSpriteSpoutCollapse; }, 35)) << "no collapse";
+    EXPECT_EQ(V(first, lifeSpan), 0);
+    EXPECT_LT(V(first, image_alpha), 1);
+    EXPECT_LT(V(first, image_yscale), height);
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, first)); }, 30)) << "the spout never went";
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, second))) << "the second spout went with it";
+    EXPECT_EQ(V(second, sprite_index), a::kSpriteSpoutRise);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

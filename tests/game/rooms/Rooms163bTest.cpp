@@ -370,10 +370,10 @@ TEST_F(Rooms, StageElevenPlacesTwoPromptsForTheLastDeviceAndSetsItsInstances) {
                    // clearing operand.
                    {9, &clearCondition, -1}, {29, &clearCondition, -1}});
     ExpectRefs({{6, &condition, REF_OBJECT, a::kRirar}, {6, &clearCondition, REF_OBJECT, a::kFallingShot},
-                {7, &condition, REF_OBJECT, a::kRirar}, {7, &clearCondition, REF_OBJECT, a::kSpout},
-                {8, &condition, REF_OBJECT, a::kRirar}, {8, &clearCondition, REF_OBJECT, a::kSpout},
+                {7, &condition, REF_OBJECT, a::kRirar}, {7, &clearCondition, REF_OBJECT, a::oWaterSpout},
+                {8, &condition, REF_OBJECT, a::kRirar}, {8, &clearCondition, REF_OBJECT, a::oWaterSpout},
                 {9, &condition, REF_OBJECT, a::kRirar},
-                {11, &condition, REF_OBJECT, a::kRirar}, {11, &clearCondition, REF_OBJECT, a::kSpout},
+                {11, &condition, REF_OBJECT, a::kRirar}, {11, &clearCondition, REF_OBJECT, a::oWaterSpout},
                 {29, &condition, REF_OBJECT, a::kRirar},
                 {26, &target_Room, REF_ROOM, a::s11b2}, {26, &target_WarpBack, REF_INSTANCE, 120507},
                 {28, &target_Room, REF_ROOM, a::s11b1}, {28, &target_WarpBack, REF_INSTANCE, 120509},

@@ -270,9 +270,11 @@ TEST_F(Effects, ASpoutSlidesOutOfAThinWallButNotAThickOne) {
 TEST_F(Effects, ASpoutGrowsHoldsCollapsesAndGoes) {
     Val spout = Create(100, 100, a::oWaterSpout);
     Of(spout)[scaleMax] = 2;
-    Of(spout)[image_speed] = 0;
     Step();
     EXPECT_EQ(V(spout, image_yscale), 1);  // at least 1 from the first step
+    // The object batcher's first step starts the spouts' animations; from
+    // here on the test ends them itself.
+    Of(spout)[image_speed] = 0;
     Step(8);
     EXPECT_EQ(V(spout, image_yscale), 2);  // held at its greatest height
     EXPECT_EQ(V(spout, lifeSpan), 240 - 9);
@@ -295,13 +297,19 @@ TEST_F(Effects, ASpoutGrowsHoldsCollapsesAndGoes) {
     Step();
     EXPECT_NEAR(V(spout, image_yscale), 2 - 1.5 / 24, 1e-9);
     EXPECT_NEAR(V(spout, image_alpha), 0.25, 1e-6);
-    global[g::pause_All] = 1;  // nothing moves while paused
-    Step();
-    EXPECT_NEAR(V(spout, image_alpha), 0.25, 1e-6);
-    global[g::pause_All] = 0;
     Step(2);
     EXPECT_EQ(Real(Of(spout)[mask_index]), a::kSpriteWakeFirstFrame);
-    AnimationEnd(spout);
+    const double alpha = V(spout, image_alpha);
+    global[g::pause_All] = 1;  // nothing moves while paused
+    Step();
+    EXPECT_NEAR(V(spout, image_alpha), alpha, 1e-6);
+    EXPECT_TRUE(Active(spout));
+    // Unpaused, the object batcher starts the spout's animation again, and
+    // the collapse's end takes it away.
+    global[g::pause_All] = 0;
+    Step();
+    EXPECT_GT(V(spout, image_speed), 0);
+    Step();
     EXPECT_FALSE(Active(spout));
 }
 
