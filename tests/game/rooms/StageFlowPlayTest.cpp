@@ -32,6 +32,8 @@ constexpr int kUp = 38, kRight = 39;
 constexpr int kWalkFrames = 600, kSettleFrames = 30, kSceneFrames = 400, kRoomFrames = 300;
 // The state the trophy's scene puts every player in: the jump.
 constexpr double kJumping = 24;
+// The height of the pit indicator's strip.
+constexpr double kStripHeight = 16;
 // The stage type the zone on stage 3's run gives, and the stage number of
 // the level select's entry point on its run.
 constexpr double kZoneStageType = 8, kEntryStage = 13;
@@ -163,8 +165,8 @@ TEST_F(StageFlowPlay, ATouchedSpawnerReleasesAMoverAndAnotherATimeOutLater) {
 }
 
 // Stage 3 walked from its start: its pit indicator lies along the room's
-// bottom edge, drawn as a faint strip; the player stop on the floor holds
-// the walker up, and a jump clears it.
+// bottom edge, drawn as a faint strip inside the room; the player stop on
+// the floor holds the walker up, and a jump clears it.
 TEST_F(StageFlowPlay, Stage3sPitIndicatorLiesAlongItsBottomAndItsPlayerStopHoldsAWalkerUp) {
     EnterAfresh(a::s3);
     const Val pit = First(a::oPitIndicator);
@@ -174,6 +176,11 @@ TEST_F(StageFlowPlay, Stage3sPitIndicatorLiesAlongItsBottomAndItsPlayerStopHolds
     EXPECT_EQ(V(pit, bbox_right) - V(pit, bbox_left), 1280 + 32) << "the strip does not span the room";
     EXPECT_EQ(V(pit, image_alpha), 0.25);
     EXPECT_TRUE(IsTrue(F().Of(pit)[visible]));
+    // The strip stands on the bottom edge inside the room, where a view
+    // lowered to the room's bottom (as over a player dropping into a pit)
+    // shows it: the view never goes below the room.
+    EXPECT_EQ(V(pit, bbox_bottom), 720) << "the strip does not stand on the room's bottom edge";
+    EXPECT_EQ(V(pit, bbox_top), 720 - kStripHeight) << "the strip lies outside the room";
 
     // The stop holds the walker up short of it.
     const Val stop = First(a::oStopPlayer);
