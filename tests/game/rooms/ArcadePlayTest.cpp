@@ -5,7 +5,8 @@
 // the first stage sends the moth, the players and the camera to the comet
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
-// cabinet offers its minigame on the stage panel.
+// cabinet offers its minigame on the stage panel. In the moth hut room, moon
+// coins paid at the first hut open it and its door, which leads into the hub.
 #include <gtest/gtest.h>
 
 #include <string>
