@@ -9,6 +9,7 @@
 // coins paid at the first hut open it and its door, which leads into the hub.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -278,6 +279,7 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     ASSERT_TRUE(Until([&] { return V(hut, isActive) >= 1; }, kDoorFrames)) << "the hut never opened" << Where();
     int frame = 0, warpAt = -1, doorAt = -1;
     bool hopped = false;
+    double lampPhase = 0;
     ASSERT_TRUE(Until([&] {
         ++frame;
         // The warp has no state until the hut gives it one.
@@ -285,6 +287,7 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
         if (warpAt < 0 && warpStated && V(warp, isActive) == 1) warpAt = frame;
         if (doorAt < 0 && V(door, isActive) >= 1) doorAt = frame;
         hopped = hopped || V(lamp, isActive) >= 1;
+        lampPhase = std::max(lampPhase, V(lamp, isActive));
         return !IsTrue(F().global[g::cutscene_Cinematic]);
     }, 2 * kDoorFrames)) << "the unlock scene never ended" << Where();
     EXPECT_EQ(V(hut, isActive), 2);
@@ -292,6 +295,7 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     EXPECT_GE(warpAt, 0) << "the warp never came to life";
     EXPECT_EQ(doorAt - warpAt, 240) << "the warp and the door did not come to life one after the other";
     EXPECT_TRUE(hopped) << "the lamp did not hop at the full hut";
+    EXPECT_GE(lampPhase, 2) << "the lamp did not rise once the hut had opened";
     G().Frames(kSettleFrames);
     EXPECT_EQ(V(door, isActive), 2) << "the door did not stay open";
 
