@@ -79,6 +79,34 @@ protected:
         ASSERT_TRUE(G().Enter(a::m0)) << Where();
         G().Frames(2 * kSettleFrames);
     }
+    // The stage entry the first minigame's cabinet stands over; no instance
+    // when there is none.
+    Val FirstCabinetsEntry() {
+        Val cabinet(-4.0);
+        const int cabinets = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet))));
+        for (int k = 0; k < cabinets; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
+            if (V(each, minigame) == 1) cabinet = each;
+        }
+        if (!IsTrue(F().Call(fn::instance_exists, cabinet))) return Val(-4.0);
+        const Val entry = F().Call(fn::instance_nearest, V(cabinet, x), V(cabinet, y), Obj(a::oStageType));
+        return Overlaps(cabinet, entry) ? entry : Val(-4.0);
+    }
+    // The texts the stage panel queued for its draw this frame, one a line.
+    std::string PanelTexts() {
+        const Val panel = First(a::oGUI_Overworld);
+        std::string texts;
+        for (int q = 0; q < 4; ++q) {
+            const Val list = F().Of(panel)[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            // Each queued text is ten values, the text third.
+            for (int i = 2; i < n; i += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, i);
+                if (IsString(text)) texts += std::string(Value_GetText(text.get())) + "\n";
+            }
+        }
+        return texts;
+    }
 };
 
 TEST_F(ArcadePlay, TheExitDoorTakesThePlayersToTheMothHutRoomOnceUpIsPressedAfresh) {
@@ -209,15 +237,8 @@ TEST_F(ArcadePlay, TheEntryUnderTheFirstCabinetOffersItsMinigameOnThePanel) {
     if (HasFatalFailure()) return;
     IntoTheHub();
     if (HasFatalFailure()) return;
-    Val cabinet(-4.0);
-    const int cabinets = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet))));
-    for (int k = 0; k < cabinets; ++k) {
-        const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
-        if (V(each, minigame) == 1) cabinet = each;
-    }
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "no cabinet of the first minigame";
-    const Val entry = F().Call(fn::instance_nearest, V(cabinet, x), V(cabinet, y), Obj(a::oStageType));
-    ASSERT_TRUE(Overlaps(cabinet, entry)) << "the first cabinet stands over no stage entry";
+    const Val entry = FirstCabinetsEntry();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, entry))) << "the first cabinet stands over no stage entry";
     ASSERT_TRUE(WalkOnto(entry)) << "the entry stands where no walk meets it" << Where();
     EXPECT_EQ(V(entry, arcadeCheck), 9999) << "the entry's cabinet check did not settle";
     EXPECT_EQ(V(entry, menuType), kFirstCabinetPage);
@@ -225,6 +246,42 @@ TEST_F(ArcadePlay, TheEntryUnderTheFirstCabinetOffersItsMinigameOnThePanel) {
     G().Frames(kSettleFrames);
     EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFirstCabinetPage);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a file that has found the first minigame, its entry offers the
+// discovery message; on one that has finished it, its title with the best
+// score the file holds, marked as finished.
+TEST_F(ArcadePlay, TheFirstCabinetsEntryShowsTheDiscoveryOrTheBestScoreByTheMinigamesState) {
+    struct Case {
+        const char* states;
+        const char* scores;
+        double page;
+        const char* title;
+        const char* line;
+    };
+    const Case cases[] = {{"2|0|0|0|0", "0|0|0|0|0", 341, "NEW MINIGAME FOUND!", "STEP RIGHT UP AND PLAY"},
+                          {"5|0|0|0|0", "1234|0|0|0|0", 343, "BUBBLE POP!", "HIGH SCORE - 1234"}};
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.states);
+        const std::string save =
+            With(With(progress, "arcade_Minigames", c.states), "arcade_MinigameScores", c.scores);
+        ASSERT_NE(save, progress) << "the record holds no minigame states";
+        ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+        IntoTheHub();
+        if (HasFatalFailure()) return;
+        const Val entry = FirstCabinetsEntry();
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, entry))) << "the first cabinet stands over no stage entry";
+        ASSERT_TRUE(WalkOnto(entry)) << "the entry stands where no walk meets it" << Where();
+        EXPECT_EQ(V(entry, menuType), c.page);
+        EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), c.page);
+        const std::string texts = PanelTexts();
+        EXPECT_NE(texts.find(std::string(c.title) + "\n"), std::string::npos) << texts;
+        EXPECT_NE(texts.find(std::string(c.line) + "\n"), std::string::npos) << texts;
+        EXPECT_EQ(G().Errors(m_errors), "");
+        Stop();
+    }
 }
 
 }  // namespace
