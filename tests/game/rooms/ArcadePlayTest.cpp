@@ -49,6 +49,9 @@ constexpr double kShard = 1;
 constexpr double kFlyFromX = 5, kFlyFromY = 15;
 // The stage panel's page for the first visit of the first minigame.
 constexpr double kFirstCabinetPage = 401;
+// The figure gallery's depths: the shop and a figure's purchase prompt.
+constexpr double kFigureShop = 1;
+constexpr double kFigurePrompt = 2;
 
 class ArcadePlay : public gametest::OwnGamePlay {
 protected:
@@ -282,6 +285,56 @@ TEST_F(ArcadePlay, TheFirstCabinetsEntryShowsTheDiscoveryOrTheBestScoreByTheMini
         EXPECT_EQ(G().Errors(m_errors), "");
         Stop();
     }
+}
+
+// In the figure shop a bought figure's coins are taken a few at a time, and
+// the menu reads no key until the last are taken: a cancel pressed on the
+// step that takes them leaves the shop open; pressed after, it closes the
+// menu.
+TEST_F(ArcadePlay, TheFigureShopReadsNoKeyOnTheStepThatTakesTheLastCoins) {
+    // A file whose first moth hut is paid, which shows the first figures.
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    std::string huts;
+    ASSERT_TRUE(Member(progress, "arcade_Huts", huts)) << "the record holds no moth huts";
+    const std::string save = With(With(progress, "arcade_Huts", "5" + huts.substr(huts.find('|'))), "coins_Star", "500");
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_ActionFigures))) << "the figure spot stands where no walk meets it"
+                                                                   << Where();
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    // Into the shop, onto its first figure and its purchase prompt.
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kFigureShop) << Where();
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kFigurePrompt) << "the first figure is not for sale" << Where();
+    // The purchase: the figure is boxed at once, its price still to take.
+    IO_OnKeyDown(kJump, 0, false);
+    const bool bought = Until([&] { return V(menu, menuDepth) == kFigureShop; }, kSettleFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(bought) << "the confirm bought nothing" << Where();
+    const double price = V(menu, starSteal);
+    ASSERT_GT(price, V(menu, starSpeed)) << "the price is taken in one step";
+    // Up to the step that takes the last coins, with cancel pressed for it:
+    // a key goes down a frame before the menu reads it.
+    ASSERT_TRUE(Until([&] { return V(menu, starSteal) <= V(menu, starSpeed) && V(menu, starPause) == 2; },
+                      kSettleFrames))
+        << Where();
+    IO_OnKeyDown(kEscape, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kEscape, 0);
+    EXPECT_EQ(ToReal(F().global[g::coins]), 500 - price);
+    // A cancel in the shop closes the hub's menu.
+    ASSERT_TRUE(Exists(a::oMenu)) << "the cancel of the transfer's last step was read";
+    EXPECT_EQ(V(menu, starSteal), 0) << "the transfer did not end";
+    EXPECT_EQ(V(menu, menuDepth), kFigureShop);
+    // The next cancel is read.
+    Press(kEscape);
+    EXPECT_FALSE(Exists(a::oMenu)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
