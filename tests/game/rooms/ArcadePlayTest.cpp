@@ -8,6 +8,7 @@
 // cabinet offers its minigame on the stage panel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -20,6 +21,10 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+
+// No case here reads a pixel: the frames draw on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the arrows walk and use doors (up), Space jumps and
 // confirms on the map, Escape backs out of the menu.
