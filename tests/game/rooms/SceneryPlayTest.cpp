@@ -120,7 +120,7 @@ TEST_F(SceneryPlay, TheCloudStripDriftsWithTheWindAndSnapsBackEachImageWidth) {
 // stays on its first frame; the other animates and, once its animation
 // has ended, loops over every frame but the first. The cloud platforms
 // beside them each make their front cloud at their own spot, with their own
-// front sprite.
+// front sprite. All of them are drawn without a runtime error.
 TEST_F(SceneryPlay, TheCottagesHoldOrLoopAndTheCloudPlatformsMakeTheirFrontClouds) {
     EnterStage(a::s43);
     if (HasFatalFailure()) return;
@@ -132,6 +132,8 @@ TEST_F(SceneryPlay, TheCottagesHoldOrLoopAndTheCloudPlatformsMakeTheirFrontCloud
     ASSERT_EQ(V(pinned, startFrame), 0) << "no cottage is pinned";
     EXPECT_EQ(V(free, startFrame), 1);
     bool looped = false, freeMoved = false;
+    // Drawn, so that a piece without an image of its own is reported.
+    gametest::Drawing drawing;
     for (int n = 0; n < 40; ++n) {
         G().Frames(1);
         EXPECT_EQ(V(pinned, image_index), 0) << "the pinned cottage moved, frame " << n;
