@@ -5,9 +5,11 @@
 // the first stage sends the moth, the players and the camera to the comet
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
-// cabinet offers its minigame on the stage panel.
+// cabinet offers its minigame on the stage panel. In the moth hut room, moon
+// coins paid at the first hut open it and its door, which leads into the hub.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -224,6 +226,102 @@ TEST_F(ArcadePlay, TheEntryUnderTheFirstCabinetOffersItsMinigameOnThePanel) {
     EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFirstCabinetPage) << "the panel does not offer the minigame";
     G().Frames(kSettleFrames);
     EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFirstCabinetPage);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first moth hut, in the moth hut room, paid by a file that holds five
+// moon coins, three of them paid in already: each press of up at the shut
+// hut pays one coin in while the lamp beside it creeps nearer; the coin that
+// fills it starts the unlock scene, after which the hut opens, its warp and
+// then its door come to life, and the door stays open. Up on the open door
+// takes the players into the hub; the hub's exit brings them back to a hut
+// shown open at once, the players left where that exit put them.
+TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBack) {
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    const std::string save =
+        WithEntries(WithEntries(progress, "coins_Moon", {{0, "2-2-2-2-2"}}), "arcade_Huts", {{0, "3"}});
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(G().Enter(a::m1)) << Where();
+    G().Frames(2 * kSettleFrames);
+    ASSERT_TRUE(Exists(a::pScenery_MothHut) && Exists(a::pScenery_MothHut_Door) && Exists(a::kHutWarp) &&
+                Exists(a::oVaduv))
+        << "the moth hut room holds no hut, door, warp or lamp";
+    const Val hut = First(a::pScenery_MothHut);
+    const Val door = First(a::pScenery_MothHut_Door);
+    const Val warp = First(a::kHutWarp);
+    const Val lamp = First(a::oVaduv);
+    ASSERT_EQ(V(hut, coins), 3);
+    ASSERT_EQ(V(hut, threshold), 5);
+    EXPECT_EQ(V(hut, isActive), 0);
+    EXPECT_EQ(V(door, isActive), 0);
+    EXPECT_EQ(V(lamp, x), V(lamp, origin_X) - 3) << "the lamp does not wait nearer with three coins in";
+
+    // Up on the shut door pays in, one coin a press.
+    ASSERT_TRUE(WalkOnto(door)) << "the door stands where no walk meets it" << Where();
+    ASSERT_TRUE(Overlaps(Player(), hut));
+    Press(kUp);
+    EXPECT_EQ(V(hut, coins), 4) << Where();
+    EXPECT_EQ(V(door, isActive), 0) << "up on the shut door did more than pay";
+    EXPECT_EQ(G().Room(), a::m1);
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(V(lamp, x), V(lamp, origin_X) - 4) << "the lamp did not creep nearer";
+    Press(kUp);
+    ASSERT_EQ(V(hut, coins), 5) << Where();
+    EXPECT_EQ(ToReal(F().global[g::array_MothHut][0.0][0.0]), 5);
+    EXPECT_TRUE(IsTrue(F().global[g::cutscene_Cinematic])) << "the filling coin started no unlock scene";
+
+    // The hut opens once the coins have landed; the lamp hops; the warp
+    // comes to life and then the door, which opens and stays open.
+    ASSERT_TRUE(Until([&] { return V(hut, isActive) >= 1; }, kDoorFrames)) << "the hut never opened" << Where();
+    int frame = 0, warpAt = -1, doorAt = -1;
+    bool hopped = false;
+    double lampPhase = 0;
+    ASSERT_TRUE(Until([&] {
+        ++frame;
+        // The warp has no state until the hut gives it one.
+        const bool warpStated = IsTrue(F().Call(fn::variable_instance_exists, warp, "isActive"_s));
+        if (warpAt < 0 && warpStated && V(warp, isActive) == 1) warpAt = frame;
+        if (doorAt < 0 && V(door, isActive) >= 1) doorAt = frame;
+        hopped = hopped || V(lamp, isActive) >= 1;
+        lampPhase = std::max(lampPhase, V(lamp, isActive));
+        return !IsTrue(F().global[g::cutscene_Cinematic]);
+    }, 2 * kDoorFrames)) << "the unlock scene never ended" << Where();
+    EXPECT_EQ(V(hut, isActive), 2);
+    EXPECT_EQ(V(hut, sprite_index), a::kSpriteMothHut1Open);
+    EXPECT_GE(warpAt, 0) << "the warp never came to life";
+    EXPECT_EQ(doorAt - warpAt, 240) << "the warp and the door did not come to life one after the other";
+    EXPECT_TRUE(hopped) << "the lamp did not hop at the full hut";
+    EXPECT_GE(lampPhase, 2) << "the lamp did not rise once the hut had opened";
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(V(door, isActive), 2) << "the door did not stay open";
+
+    // Up on the open door: every player takes the door state and the door's
+    // transition leads into the hub, at the door's arrival spot.
+    Press(kUp);
+    EXPECT_EQ(V(Player(), state), kDoorState) << Where();
+    ASSERT_TRUE(InRoom(a::m0, kDoorFrames)) << "the open door did not lead into the hub" << Where();
+    G().Frames(1);
+    EXPECT_EQ(V(Player(), x), 120) << Where();
+    EXPECT_NEAR(V(Player(), y), 340, 8) << Where();
+
+    // The hub's exit leads back: the hut is open from the room's first
+    // counted step, with its door and warp, and the players stay where the
+    // exit put them.
+    G().Frames(2 * kSettleFrames);
+    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Door))) << Where();
+    Press(kUp);
+    ASSERT_TRUE(InRoom(a::m1, kDoorFrames)) << "the hub's exit did not lead back" << Where();
+    ASSERT_TRUE(Until([&] { return V(First(a::pScenery_MothHut), isActive) != 0; }, 3)) << "not open at once" << Where();
+    EXPECT_EQ(V(First(a::pScenery_MothHut), isActive), 2);
+    EXPECT_EQ(V(First(a::pScenery_MothHut), sprite_index), a::kSpriteMothHut1Open);
+    EXPECT_EQ(V(First(a::pScenery_MothHut_Door), isActive), 2);
+    EXPECT_EQ(V(First(a::kHutWarp), isActive), 2);
+    EXPECT_EQ(V(First(a::kHutWarp), sprite_index), a::kSpriteHutWarpOpen);
+    EXPECT_EQ(V(Player(), x), kHutArrivalX) << "the open hut moved the players off the exit's spot" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -18,7 +18,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -441,17 +440,36 @@ protected:
     // The record text with one member's value replaced (every member the
     // game writes is a text).
     static std::string With(const std::string& record, const std::string& key, const std::string& value) {
-        const std::regex member("\"" + key + "\":\"[^\"]*\"");
-        return std::regex_replace(record, member, "\"" + key + "\":\"" + value + "\"");
+        const std::string opening = "\"" + key + "\":\"";
+        std::string replaced;
+        size_t from = 0;
+        for (size_t at; (at = record.find(opening, from)) != std::string::npos;) {
+            const size_t end = record.find('"', at + opening.size());
+            if (end == std::string::npos) break;
+            replaced.append(record, from, at - from).append(opening).append(value).append("\"");
+            from = end + 1;
+        }
+        return replaced.append(record, from, std::string::npos);
+    }
+    // The text of a member's value, the first time the record holds it;
+    // false when it holds none.
+    static bool Member(const std::string& record, const std::string& key, std::string& value) {
+        const std::string opening = "\"" + key + "\":\"";
+        const size_t at = record.find(opening);
+        if (at == std::string::npos) return false;
+        const size_t end = record.find('"', at + opening.size());
+        if (end == std::string::npos) return false;
+        value = record.substr(at + opening.size(), end - at - opening.size());
+        return true;
     }
     // The record with entries of a list member ("a|b|...") replaced, by
     // their index.
     static std::string WithEntries(const std::string& record, const std::string& key,
                                    const std::map<int, std::string>& entries) {
-        std::smatch found;
-        if (!std::regex_search(record, found, std::regex("\"" + key + "\":\"([^\"]*)\""))) return record;
+        std::string value;
+        if (!Member(record, key, value)) return record;
         std::vector<std::string> list;
-        std::stringstream text(found[1].str());
+        std::stringstream text(value);
         for (std::string entry; std::getline(text, entry, '|');) list.push_back(entry);
         for (const auto& [index, value] : entries) {
             if (index >= 0 && size_t(index) < list.size()) list[size_t(index)] = value;

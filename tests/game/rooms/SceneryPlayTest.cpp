@@ -5,7 +5,8 @@
 // make their front clouds;
 // stage 44's fog bracket sets its shader and resets it in the room's draw;
 // the arcade's lamp creature flies its path point by point when a player
-// sends it, and stage 7's lamp waits at the moth hut, turning to the player.
+// sends it, and the first moth hut's lamp waits at the hut, turning to the
+// player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,13 +229,13 @@ TEST_F(SceneryPlay, TheArcadeLampFliesItsPathPointByPointWhenAPlayerSendsIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 7's lamp waits at the moth hut's spot while the hut's coins are short
-// of its threshold: idle, still, and turning to face the player wherever
+// The first moth hut room's lamp waits at its spot while the hut's coins are
+// short of its threshold: idle, still, and turning to face the player wherever
 // the player stands.
 TEST_F(SceneryPlay, TheMothHutLampWaitsAtItsSpotAndTurnsToThePlayer) {
-    EnterStage(a::s7);
+    EnterStage(a::m1);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::pScenery_MothHut)) << "stage 7 holds no lamp at a hut";
+    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::pScenery_MothHut)) << "the moth hut room holds no lamp at a hut";
     const Val lamp = First(a::oVaduv);
     const Val hut = First(a::pScenery_MothHut);
     EXPECT_EQ(V(lamp, location), 0);
