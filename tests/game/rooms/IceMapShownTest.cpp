@@ -5,13 +5,10 @@
 // hidden ice tiles lie and the ground just below them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "game/package/GamePackage.h"
 #include "runner/gfx/Graphics.h"
 #include "runner/gfx/Graphics_Internal.h"
 #include "runner/os/Device.h"
