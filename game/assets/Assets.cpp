@@ -144,6 +144,7 @@ constexpr int32_t kGroundSize = 16;
 #define GROUND_ID(room, id, x, y, width, height) \
     {room, id, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define STAGE_LAYERS(room)
+#define ICE(room, x, y, width, height)
 const InstanceRow kInstances[] = {
 #include "game/assets/Instances.def"
 };
@@ -177,6 +178,13 @@ const SceneryRow kScenery[] = {
 const StageLayersRow kStageLayers[] = {
 #include "game/assets/Instances.def"
     {-1}};
+#undef STAGE_LAYERS
+#undef ICE
+#define STAGE_LAYERS(room)
+#define ICE(room, x, y, width, height) {room, x, y, width, height},
+const IceRow kIce[] = {
+#include "game/assets/Instances.def"
+    {-1, 0, 0, 0, 0}};
 #undef INSTANCE
 #undef INSTANCE_ID
 #undef PLACE
@@ -186,6 +194,7 @@ const StageLayersRow kStageLayers[] = {
 #undef GROUND
 #undef GROUND_ID
 #undef STAGE_LAYERS
+#undef ICE
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
 #define UNIFORM(shader, name)
@@ -228,7 +237,7 @@ Rows<T> All(const T (&rows)[N], size_t spare = 0) {
 const Table kGame = {
     All(kObjects), All(kFlags, 1), All(kEvents), All(kSprites, 1), All(kSounds, 1), All(kRooms), All(kInstances),
     All(kUniforms), All(kConstructors), kSpriteCount, kSoundCount, kShaderCount, All(kObjectSprites, 1),
-    All(kScenery, 1), All(kStageLayers, 1), All(kTextureGroups),
+    All(kScenery, 1), All(kStageLayers, 1), All(kTextureGroups), All(kIce, 1),
 };
 
 }  // namespace

@@ -255,6 +255,15 @@ struct StageLayersRow {
     int32_t room;
 };
 
+// A stretch of ice: ice tiles over a rectangle of a room (its top-left
+// corner at (x, y)), on the room's ice tile layer "FG_Ice". The layer is
+// hidden; the stage manager draws the ice from it.
+struct IceRow {
+    int32_t room;
+    int32_t x, y;
+    int32_t width, height;
+};
+
 template <class T>
 struct Rows {
     const T* data = nullptr;
@@ -287,6 +296,7 @@ struct Table {
     Rows<SceneryRow> scenery;
     Rows<StageLayersRow> stageLayers;
     Rows<TextureGroupRow> textureGroups;
+    Rows<IceRow> ice;
 };
 
 // The game's table.

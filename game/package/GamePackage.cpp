@@ -17,6 +17,7 @@
 #include "runner/code/Code_Code.h"
 #include "runner/os/DialogText.h"
 #include "tools/pack/Chunks.h"
+#include "tools/pack/Chunks_Background.h"
 #include "tools/pack/Chunks_Font.h"
 #include "tools/pack/Chunks_Path.h"
 #include "tools/pack/Chunks_Shader.h"
@@ -74,6 +75,17 @@ constexpr uint32_t kLayerAssets = 3;
 constexpr const char* kBackdropLayer = "Background";
 constexpr int32_t kBackdropDepth = 10000;
 constexpr uint32_t kBackdropColour = 0xFF000000;  // alpha 1, black
+// The ice tile layer of a room with ice: the stage code finds it by name,
+// hides it and draws the ice from its tiles. Its depth lies behind the
+// placed instances and above 0, as the stage code takes a depth of 0 or
+// less for a missing layer. Its tiles are cut from the ice fill's image, in
+// the package's only tile set; cell value 0 is an empty cell.
+constexpr const char* kIceLayer = "FG_Ice";
+constexpr int32_t kIceDepth = 50;
+constexpr uint32_t kLayerTilemap = 4;
+constexpr int32_t kIceTileset = 0;
+constexpr int32_t kIceTile = 8;
+constexpr uint32_t kIceCell = 1;
 // The views of every room the players play in: the camera object steers the
 // camera of view 0, the game's 320 x 180 window on the room, and keeps view 7,
 // a 1280 x 720 debug view, hidden unless the debug camera is on. Both ports
@@ -379,6 +391,19 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     }
     pack::WriteSprites(builder, sprites);
 
+    // The ice tile set, over the first frame of the ice fill's image.
+    size_t fillEntry = 0;
+    for (size_t i = 0; i < size_t(kSpriteIceFill) && i < sizes.size(); ++i) fillEntry += size_t(sizes[i].frames);
+    const Size& fill = sizes.at(size_t(kSpriteIceFill));
+    const int32_t tileColumns = fill.width / kIceTile;
+    if (tileColumns * (fill.height / kIceTile) <= int32_t(kIceCell)) {
+        throw pack::PackError("the ice fill's image is too small for the ice tile set");
+    }
+    pack::BackgroundInfo iceTiles =
+        pack::SimpleTileset("tsIce", kIceTile, kIceTile, tileColumns, tileColumns * (fill.height / kIceTile));
+    iceTiles.pageEntry = int32_t(fillEntry);
+    pack::WriteBackgrounds(builder, {iceTiles}, frames);
+
     // The fonts, at their indices; an index no font role names stays an
     // empty slot.
     int32_t fontCount = 0;
@@ -398,6 +423,7 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     for (size_t p = 0; p < pixels.size(); ++p) all.pages.push_back(uint32_t(p));
     for (size_t i = 0; i < sizes.size(); ++i) all.sprites.push_back(uint32_t(i));
     for (const StandInFont& f : kStandInFonts) all.fonts.push_back(uint32_t(f.index));
+    all.tilesets.push_back(uint32_t(kIceTileset));
     std::vector<pack::TextureGroupSpec> groups{all};
     for (const TextureGroupRow& g : table.textureGroups) {
         pack::TextureGroupSpec named;
@@ -617,6 +643,36 @@ pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name) {
     throw pack::PackError("room " + room.name + " has no layer " + name + " for what the table places in it");
 }
 
+// A room's ice tile layer, where the table lays ice in it: a cell of
+// ice wherever a stretch of the room's ice covers the cell's centre.
+void IceLayer(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo& room) {
+    const int32_t columns = (r.width + kIceTile - 1) / kIceTile, rows = (r.height + kIceTile - 1) / kIceTile;
+    std::vector<uint32_t> cells;
+    for (const IceRow& ice : table.ice) {
+        if (ice.room != r.index) continue;
+        if (cells.empty()) cells.assign(size_t(columns) * size_t(rows), 0);
+        for (int32_t row = 0; row < rows; ++row) {
+            const int32_t cy = row * kIceTile + kIceTile / 2;
+            if (cy < ice.y || cy >= ice.y + ice.height) continue;
+            for (int32_t column = 0; column < columns; ++column) {
+                const int32_t cx = column * kIceTile + kIceTile / 2;
+                if (cx >= ice.x && cx < ice.x + ice.width) cells[size_t(row) * size_t(columns) + size_t(column)] = kIceCell;
+            }
+        }
+    }
+    if (cells.empty()) return;
+    pack::RoomLayerInfo layer;
+    layer.name = kIceLayer;
+    layer.id = id;
+    layer.type = kLayerTilemap;
+    layer.depth = kIceDepth;
+    layer.tileset = kIceTileset;
+    layer.tilemapWidth = columns;
+    layer.tilemapHeight = rows;
+    layer.encodedCells = pack::EncodeTileCells(cells);
+    room.layers.push_back(layer);
+}
+
 // Views 0 and 7 on, each with the camera the runner makes for a package
 // view, and their ports over the window.
 void GameViews(pack::RoomInfo& room, int32_t windowWidth, int32_t windowHeight) {
@@ -812,6 +868,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.layers.push_back(ground);
         backdrop.id = id + 1;
         room.layers.push_back(backdrop);
+        IceLayer(table, r, id + 2, room);
     }
 
     // Ids the table gives are kept; the others take the free ids in order.

@@ -219,7 +219,13 @@ void F_DrawTilemap(RValue* r, ZBObjectBase*, ZBObjectBase*, int argc, RValue* ar
         Error_ReportRuntime("draw_tilemap() - tilemap element corrupted");
         return;
     }
-    Draw_TilemapElement(g_RoomDraw.visible, nullptr, e, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+    // Culled against the view the graphics back end has applied now: a
+    // surface set as the target brings a view over the surface, and the
+    // room view's region would cull away every tile drawn at the surface's
+    // coordinates.
+    const GR_CullBounds cull = GR_GetCullBounds();
+    const DrawRegion region{cull.left, cull.top, cull.right, cull.bottom};
+    Draw_TilemapElement(region, nullptr, e, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                         DirectDepth(GR_GetDrawDepth()));
 }
 

@@ -8,13 +8,14 @@ add_dependencies(game_room_table_tests game_data)
 # source folder.
 target_compile_definitions(game_room_table_tests PRIVATE KW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 # The stages walked through and the deaths met on the way read no pixels:
-# their frames draw on the no-op driver. The one walk-through case that reads
-# what a frame shows has a program of its own, which draws for real.
+# their frames draw on the no-op driver. The walk-through cases that read
+# what a frame shows (a chaser's preview, an ice stage's floor) have a
+# program of their own, which draws for real.
 kw_add_test(game_walk_through_tests GL SOURCES rooms/WalkThroughTest.cpp rooms/DeathRestartTest.cpp BootedGame.cpp
   NoRasterising.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_walk_through_tests game_data)
-kw_add_test(game_walk_through_shown_tests GL SOURCES rooms/WalkThroughShownTest.cpp BootedGame.cpp
-  LIBS game_code game_package runner_run pack runner_os)
+kw_add_test(game_walk_through_shown_tests GL SOURCES rooms/WalkThroughShownTest.cpp rooms/IceMapShownTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_walk_through_shown_tests game_data)
 # The deaths play cannot bring about, dealt through the game's damage routine
 # as their toucher would run it: no playing test, as it calls a routine of
