@@ -428,6 +428,52 @@ TEST_F(TranslationTable, EveryTextKeepsTheFormRules) {
     }
 }
 
+// The forms the rules let a few texts take are the forms those texts hold:
+// the empty titles, the blanks at an edge or doubled, the one small letter
+// and the longest text where the table names its key.
+TEST_F(TranslationTable, TheListedTextsHoldTheirOwnForms) {
+    const auto cells = Cells();
+    auto text = [&](int language, int key) {
+        const char* t = cells[size_t(language)][size_t(key)];
+        return std::string(t == nullptr ? "" : t);
+    };
+    for (const Cell& c : kEmptyTitle) {
+        EXPECT_EQ(text(c.first, c.second).compare(0, kSeparator.size(), kSeparator), 0)
+            << c.first << "/" << c.second << " \"" << text(c.first, c.second) << "\"";
+    }
+    for (const Cell& c : kLeadingBlank) {
+        const std::string t = text(c.first, c.second);
+        EXPECT_TRUE(t.size() > 1 && t[0] == ' ' && t[1] != ' ') << c.first << "/" << c.second << " \"" << t << "\"";
+    }
+    const Cell trailing[] = {{13, 237}, {13, 394}, {15, 371}, {17, 32}, {17, 508}};
+    for (const Cell& c : trailing) {
+        const std::string t = text(c.first, c.second);
+        EXPECT_TRUE(t.size() > 1 && t.back() == ' ' && t[t.size() - 2] != ' ')
+            << c.first << "/" << c.second << " \"" << t << "\"";
+    }
+    // Two blanks in a row: in key 182's title in RUSSIAN, in key 365's
+    // description in ARABIC.
+    struct Doubled {
+        int language;
+        int key;
+        bool inTitle;
+    };
+    for (const Doubled& d : {Doubled{13, 182, true}, Doubled{17, 365, false}}) {
+        const std::string t = text(d.language, d.key);
+        const size_t separator = t.find(kSeparator);
+        ASSERT_NE(separator, std::string::npos) << d.language << "/" << d.key;
+        const std::string part = d.inTitle ? t.substr(0, separator) : t.substr(separator + kSeparator.size());
+        EXPECT_EQ(Count(part, "  "), 1u) << d.language << "/" << d.key << " \"" << t << "\"";
+    }
+    int small = 0;
+    for (uint32_t c : CodePoints(text(14, 383))) small += IsLowercaseLetter(c) ? 1 : 0;
+    EXPECT_EQ(small, 1) << text(14, 383);
+    // The two Spanish variants' longest text: key 140, 179 characters.
+    for (int language : {5, 6}) {
+        EXPECT_EQ(CodePoints(text(language, 140)).size(), 179u) << language << "/140 \"" << text(language, 140) << "\"";
+    }
+}
+
 TEST_F(TranslationTable, TheDataHoldsOneOwnTextPerLanguageAndKey) {
     std::set<Cell> seen;
     for (size_t i = 0; i < game::text::TextCount(); ++i) {
