@@ -430,7 +430,7 @@ TEST_F(TranslationTable, EveryTextKeepsTheFormRules) {
 
 // The forms the rules let a few texts take are the forms those texts hold:
 // the empty titles, the blanks at an edge or doubled, the one small letter
-// and the longest text where the table names its key.
+// and each language's longest text where the table names its key.
 TEST_F(TranslationTable, TheListedTextsHoldTheirOwnForms) {
     const auto cells = Cells();
     auto text = [&](int language, int key) {
@@ -468,9 +468,34 @@ TEST_F(TranslationTable, TheListedTextsHoldTheirOwnForms) {
     int small = 0;
     for (uint32_t c : CodePoints(text(14, 383))) small += IsLowercaseLetter(c) ? 1 : 0;
     EXPECT_EQ(small, 1) << text(14, 383);
-    // The two Spanish variants' longest text: key 140, 179 characters.
-    for (int language : {5, 6}) {
-        EXPECT_EQ(CodePoints(text(language, 140)).size(), 179u) << language << "/140 \"" << text(language, 140) << "\"";
+    // Each language's longest own text, at the key the table names: its
+    // characters, and its bytes where the table gives them (0: not given).
+    // TURKISH's text of most bytes is another: key 251, 90 bytes.
+    struct Longest {
+        int language;
+        int key;
+        size_t characters;
+        size_t bytes;
+    };
+    const Longest longest[] = {{5, 140, 179, 0},  {6, 140, 179, 0},  {12, 590, 75, 0},
+                               {13, 590, 101, 180}, {14, 590, 92, 164}, {15, 590, 87, 0},
+                               {7, 590, 86, 87},   {16, 590, 86, 87},  {17, 194, 64, 116}};
+    for (const Longest& l : longest) {
+        const std::string t = text(l.language, l.key);
+        EXPECT_EQ(CodePoints(t).size(), l.characters) << l.language << "/" << l.key << " \"" << t << "\"";
+        if (l.bytes != 0) EXPECT_EQ(t.size(), l.bytes) << l.language << "/" << l.key << " \"" << t << "\"";
+        size_t most = 0;
+        size_t mostBytes = 0;
+        for (int key = 0; key < kRowLength; ++key) {
+            if (IsCopyKey(l.language, key)) continue;
+            most = std::max(most, CodePoints(text(l.language, key)).size());
+            mostBytes = std::max(mostBytes, text(l.language, key).size());
+        }
+        EXPECT_EQ(most, l.characters) << l.language;
+        if (l.language == 12) {
+            EXPECT_EQ(text(12, 251).size(), 90u) << text(12, 251);
+            EXPECT_EQ(mostBytes, 90u);
+        }
     }
 }
 
