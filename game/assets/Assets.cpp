@@ -62,6 +62,7 @@ const ObjectSpriteRow kObjectSprites[] = {
 #define SOUND_ROLE(name, index)
 #define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
 #define SPRITE_CENTRED(name, index, width, height, frames) {#name, index, width, height, frames, true},
+#define SPRITE_BOTTOM(name, index, width, height, frames) {#name, index, width, height, frames, false, 1, true},
 #define SPRITE_PACED(name, index, width, height, frames, speed) {#name, index, width, height, frames, false, speed},
 #define SOUND(name, index)
 #define SPRITE_COUNT(count)
@@ -72,10 +73,12 @@ const SpriteRow kSprites[] = {
     {nullptr, -1, 0, 0, 0}};
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_BOTTOM
 #undef SPRITE_PACED
 #undef SOUND
 #define SPRITE(name, index, width, height, frames)
 #define SPRITE_CENTRED(name, index, width, height, frames)
+#define SPRITE_BOTTOM(name, index, width, height, frames)
 #define SPRITE_PACED(name, index, width, height, frames, speed)
 #define SOUND(name, index) {#name, index},
 const SoundRow kSounds[] = {
@@ -83,6 +86,7 @@ const SoundRow kSounds[] = {
     {nullptr, -1}};
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_BOTTOM
 #undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_COUNT
@@ -90,6 +94,7 @@ const SoundRow kSounds[] = {
 
 #define SPRITE(name, index, width, height, frames)
 #define SPRITE_CENTRED(name, index, width, height, frames)
+#define SPRITE_BOTTOM(name, index, width, height, frames)
 #define SPRITE_PACED(name, index, width, height, frames, speed)
 #define SOUND(name, index)
 #define SPRITE_COUNT(count) constexpr int32_t kSpriteCount = count;
@@ -108,6 +113,7 @@ const SoundRow kSounds[] = {
 #include "game/assets/Media.def"
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_BOTTOM
 #undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_ROLE

@@ -132,6 +132,7 @@ constexpr int32_t kAvatarShot = kSelfHurting;
 #undef BOOT_ROOM
 #define SPRITE(name, index, width, height, frames) constexpr int32_t name = index;
 #define SPRITE_CENTRED(name, index, width, height, frames) constexpr int32_t name = index;
+#define SPRITE_BOTTOM(name, index, width, height, frames) constexpr int32_t name = index;
 #define SPRITE_PACED(name, index, width, height, frames, speed) constexpr int32_t name = index;
 #define SOUND(name, index) constexpr int32_t name = index;
 #define SPRITE_ROLE(name, index) constexpr int32_t name = index;
@@ -141,6 +142,7 @@ constexpr int32_t kAvatarShot = kSelfHurting;
 #include "game/assets/Media.def"
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_BOTTOM
 #undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_ROLE
@@ -200,6 +202,7 @@ struct SpriteRow {
     int32_t width, height, frames;
     bool centred = false;  // the origin at the image's centre, else its top-left corner
     double speed = 1;      // image frames shown per game frame
+    bool bottom = false;   // the origin at the image's bottom-left corner (never with centred)
 };
 
 struct SoundRow {

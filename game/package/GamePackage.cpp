@@ -275,11 +275,12 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
         int32_t width = kDefaultSpriteSize, height = kDefaultSpriteSize, frames = 1;
         bool centred = false;
         double speed = 1;
+        bool bottom = false;
     };
     std::vector<Size> sizes(size_t(table.spriteCount));
     for (const SpriteRow& s : table.sprites) {
         if (s.index >= int32_t(sizes.size())) sizes.resize(size_t(s.index) + 1);
-        sizes[size_t(s.index)] = {s.width, s.height, s.frames, s.centred, s.speed};
+        sizes[size_t(s.index)] = {s.width, s.height, s.frames, s.centred, s.speed, s.bottom};
     }
 
     Packer packer;
@@ -346,7 +347,7 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     pack::WriteTexturePages(builder, pages);
 
     // Every sprite: its frames, the origin at its top-left corner (or its
-    // centre where the table says so) and a
+    // centre or bottom-left corner where the table says so) and a
     // precise mask per frame that covers the whole image.
     std::vector<pack::SpriteInfo> sprites(sizes.size());
     size_t entry = 0;
@@ -359,6 +360,7 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
             s.originX = s.width / 2;
             s.originY = s.height / 2;
         }
+        if (sizes[i].bottom) s.originY = s.height;
         s.bboxLeft = 0;
         s.bboxTop = 0;
         s.bboxRight = s.width - 1;
@@ -697,6 +699,7 @@ Shape ShapeOf(const Table& table, int32_t object) {
             shape.width = s.width;
             shape.height = s.height;
             if (s.centred) shape.left = -s.width / 2, shape.top = -s.height / 2;
+            if (s.bottom) shape.top = -s.height;
         }
     }
     return shape;

@@ -12,8 +12,9 @@ namespace game::save {
 
 // The writer writes one struct in an array: the first struct of the array is
 // the record (undefined when there is none, or no array); *stray counts the
-// other elements.
-kwl::Val FirstRecord(kwl::Frame& f, kwl::Val parsed, int* stray);
+// other elements, but for the structs after it when laterRecords counts
+// those.
+kwl::Val FirstRecord(kwl::Frame& f, kwl::Val parsed, int* stray, int* laterRecords = nullptr);
 
 // Keeps a damaged file under another name before its own is written again:
 // a copy, or for a file past the largest record read, the file itself

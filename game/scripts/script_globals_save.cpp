@@ -405,17 +405,28 @@ int SlotLoad::Read(const Val& name, Val* why) {
     KWL_TRY {
         Val text = Call(save_ReadText, name);
         if (IsUndefined(text)) Throw("the record is empty, unreadable or too large"_s);
-        if (Ne(global[g::_platform], "PC"_s)) Call(fn::show_debug_message, text);
+        // The slot's blob entry, decoded, goes to the debug console on every
+        // platform: elsewhere it is the text read; on the desktop, whatever
+        // the blob holds under the slot's name (a blob not yet made holds
+        // nothing to look up).
+        if (Ne(global[g::_platform], "PC"_s)) {
+            Call(fn::show_debug_message, text);
+        } else if (IsStruct(global[g::SAVE_DATA_BLOB])) {
+            Call(fn::show_debug_message,
+                 Call(fn::base64_decode, Call(fn::struct_get, global[g::SAVE_DATA_BLOB], name)));
+        }
         parsed = Call(save_ParseText, text);
         if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
     } KWL_CATCH(e) {
         *why = e;
         return kUnreadable;
     }
-    // The record is applied once; every other element is stray and counts
-    // as damaged.
+    // The record is applied once. The structs after it are sound but take
+    // no effect (applied from the last to the first, the first one's values
+    // would win); any other element is stray and counts as damaged.
     int stray = 0;
-    Val record = game::save::FirstRecord(*this, parsed, &stray);
+    int laterRecords = 0;
+    Val record = game::save::FirstRecord(*this, parsed, &stray, &laterRecords);
     for (int k = 0; k < stray; ++k) Damage("an element besides the record"_s);
     KWL_TRY {
         if (IsTrue(preview)) {
@@ -485,8 +496,8 @@ const ListMember* RunList(const kwl::Var& member) {
 // goes and take each entry's number, so a preview entry that holds none is
 // the blank slot's, and a list cut short is filled up with blank entries.
 // A list longer than the run's is cut to it. The players' first two entries
-// must name characters (or -1, none) and their third a map, as a full load
-// reads them.
+// are given characters the card can draw, and their third must name a map,
+// as a full load reads it.
 void SlotLoad::Preview(const Val& element) {
     constexpr size_t kPreviewListCount = sizeof kPreviewLists / sizeof kPreviewLists[0];
     static_assert(kPreviewListCount == sizeof previewLists / sizeof previewLists[0]);
@@ -508,10 +519,12 @@ void SlotLoad::Preview(const Val& element) {
         }
         for (Val i = 0; Lt(i, count); i += 1) entries[i] = PreviewEntry(entries[i], run);
         if (run == nullptr) {
-            // "first|second|map|value": the characters and the map.
+            // "first|second|map|value": the characters and the map. A
+            // player field that names no character is a slot without a
+            // player, no damage; the card is given a character it can draw
+            // for the first and none for the second.
             for (int i = 0; i < 2; ++i) {
                 if (!PlayerInRange(Call(fn::floor, Call(fn::real, entries[i])))) {
-                    Damage(Call(fn::string, "the player \"{0}\" names no character"_s, entries[i]));
                     entries[i] = i == 0 ? Val("0"_s) : Val("-1"_s);
                 }
             }
@@ -568,14 +581,13 @@ Val SlotLoad::PreviewEntry(const Val& entry, const ListMember* list) {
 void SlotLoad::Stage(const Val& element) {
     Val fields = Call(fn::string_split, Text(element, stage_Players) + "|-1"_s, "|"_s);
     Val n = Call(fn::array_length, fields);
+    // A field other than 0 or 1 is a slot without a player, which the
+    // player slots resolve.
     players[0] = Number(fields[0], 0);
     players[1] = Number(fields[1], -1);
-    for (int i = 0; i < 2; ++i) {
-        if (PlayerInRange(players[i])) continue;
-        Damage(Call(fn::string, "the player {0} names no character"_s, players[i]));
-        players[i] = i == 0 ? 0 : -1;
-    }
-    // An absent room field, or the writer's "<undefined>", stands for w1.
+    // The writer's "<undefined>" stands for w1; a text without its map field
+    // (a missing member among them) is damaged, and w1 stands.
+    if (Le(n, 3)) Damage("the players text holds no map field: w1"_s);
     Val roomField = Gt(n, 3) ? Val(fields[2]) : Val("1"_s);
     if (Eq(roomField, "<undefined>"_s)) roomField = "1"_s;
     overworldRoom = MapRoom(roomField);

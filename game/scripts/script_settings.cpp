@@ -248,15 +248,18 @@ KWL_ROUTINE(kwl_Script_save_ParseText, 1) {
 
 namespace game::save {
 
-kwl::Val FirstRecord(kwl::Frame& f, kwl::Val parsed, int* stray) {
+kwl::Val FirstRecord(kwl::Frame& f, kwl::Val parsed, int* stray, int* laterRecords) {
     kwl::Val record;
     *stray = 0;
+    if (laterRecords != nullptr) *laterRecords = 0;
     if (!kwl::IsTrue(f.Call(fn::is_array, parsed))) return record;
     kwl::Val length = f.Call(fn::array_length, parsed);
     for (kwl::Val i = 0; kwl::Lt(i, length); i += 1) {
         kwl::Val element = parsed[i];
         if (kwl::IsUndefined(record) && kwl::IsStruct(element)) {
             record = element;
+        } else if (laterRecords != nullptr && kwl::IsStruct(element)) {
+            *laterRecords += 1;
         } else {
             *stray += 1;
         }

@@ -1,6 +1,7 @@
 # The stage-flow pieces a player meets, played with the keyboard: the stage
-# entry zones, a timed spawner, stage 3's pit indicator, player stop and
-# helper trophy, and the arcade hub's moth-room exit; the camera's markers:
+# entry zones, stage 14's timed spawners and their linked group's end, stage
+# 3's pit indicator, player stop and helper trophy, and the arcade hub's
+# moth-room exit; the camera's markers:
 # the start triggers of stages 2 and 36, stage 2's centring zones and stage
 # 36's magnet in its field.
 kw_add_test(game_stage_flow_play_tests GL SOURCES rooms/StageFlowPlayTest.cpp rooms/CameraMarkersPlayTest.cpp

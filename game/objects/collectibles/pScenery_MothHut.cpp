@@ -210,11 +210,19 @@ KWL_EVENT(kwl_Object_pScenery_MothHut_Step_0) {
     Val frameCount = global[g::frameCount_Room];
     Val cut = global[g::cutscene];
     if (Not(Call(fn::place_meeting, self[x], self[y], Obj(pPlayer)))) self[holdLock] = 1;
-    if (IsTrue(justStarted)) return;
-    if (Eq(frameCount, 1) && Ge(self[coins], self[threshold])) {
+    // A full hut is restored open on the room's first counted step, while
+    // the room's opening frames still run: the stage manager keeps
+    // room_JustStarted set until frameCount_Room reaches 30 (it jumps there
+    // on the room's 15th frame), so a restore that waited for the flag to
+    // clear would never see the count at 1, and the full hut would run its
+    // unlock countdown again on every visit, with its sounds and, for huts 2
+    // to 5, another count in the events record. An open hut is not restored
+    // twice when the count starts over after a linked run's transition.
+    if (Eq(frameCount, 1) && Ge(self[coins], self[threshold]) && Ne(self[isActive], 2)) {
         RestoreOpen(*this);
         return;
     }
+    if (IsTrue(justStarted)) return;
     if (Eq(self[isActive], 0)) Closed(*this, cut);
     else if (Eq(self[isActive], 1)) Opening(*this);
     else Open(*this);

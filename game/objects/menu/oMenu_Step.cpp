@@ -208,9 +208,12 @@ struct MenuBeginStep : kwl::Frame {
         }
         key = SelectedKey();
         if (IsTrue(self[refresh])) Rebuild();
+        // A purchase's coin transfer holds the input for each of its steps,
+        // the one that takes the last coins too.
+        const bool paying = Gt(self[starSteal], 0);
         MenuGallery_Transfer(*this);
         if (TypeIs(kGallery)) MenuGallery_ZoomBack(*this);
-        Sample();
+        Sample(paying);
         HoldRepeat();
         ConfirmAndCancel();
         EndOfFrame();
@@ -409,9 +412,9 @@ struct MenuBeginStep : kwl::Frame {
 
     // ---- input ----
 
-    void Sample() {
+    void Sample(bool paying) {
         left = right = up = down = confirm = cancel = pauseIn = clear = total = 0;
-        if (Not(self[isExiting]) && !Gt(self[starSteal], 0)) {
+        if (Not(self[isExiting]) && !paying) {
             for (auto controller : With(self[menuController])) {
                 left += self[act_Menu_Left];
                 right += self[act_Menu_Right];

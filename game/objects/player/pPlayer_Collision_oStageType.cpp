@@ -33,9 +33,12 @@ constexpr int32_t kArcadeMinigameMode = 3;
 constexpr int32_t kArcadeUp = 10;
 constexpr int32_t kArcadeDown = 5;
 
-// The menu an arcade cabinet offers for its minigame (1 to 5) at progress p:
-// the finished menu, the menu of a minigame in progress, or its first visit.
-Val CabinetMenu(const Val& minigame, const Val& p) {
+// The menu an arcade cabinet offers for its minigame (1 to 5) by the state
+// of the minigame's (state, best score) record: the discovery message once it
+// is found, its title with the best score once it is played, else the
+// message of a cartridge not yet found.
+Val CabinetMenu(const Val& minigame, Val record) {
+    Val p = record[0];
     if (Eq(p, 2)) return 341;
     if (Eq(p, 3) || Eq(p, 4) || Eq(p, 5)) return 342 + minigame;
     return 400 + minigame;

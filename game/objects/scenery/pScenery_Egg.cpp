@@ -43,10 +43,14 @@ constexpr double kFallSprite = 0.5;
 // The shake moves this much towards rest each step.
 constexpr double kShakeDecay = 0.25;
 
-// Sounds: priority, gains and the random pitch spread.
+// Sounds: priority, gains and the random pitch spread. sfx_Play moves the
+// pitch by a whole number of tenths up to its spread argument, truncated to
+// a whole number: a spread of 1 gives the pitches 0.9, 1.0 and 1.1. (Passing
+// the tenth itself, 0.1, truncates to no spread at all, and every egg sound
+// played at pitch 1.)
 constexpr double kPriority = 100;
 constexpr double kHopGain = 0.3, kWobbleGain = 0.5, kHatchGain = 0.3, kHitGain = 0.5;
-constexpr double kPitchSpread = 0.1;
+constexpr double kPitchSpread = 1;
 constexpr double kHitPitchMin = 15, kHitPitchMax = 18, kHitPitchUnit = 0.1;
 
 constexpr double kWhite = 16777215;

@@ -194,10 +194,10 @@ TEST_F(MenuGallery, ABuyTakesTheCoinsInStepsThenSaves) {
     EXPECT_EQ(Coins(), 500);
     EXPECT_EQ(Sounds(kEnter), 1);
     // Takes of 12.5 on the first step and every third after; no input in
-    // between, not even cancel.
+    // between, not even cancel, nor on the step of the last take.
     int steps = 0;
     while (V(m, starSteal) > 0 && steps < 200) {
-        Frame(steps == 10 ? kCancel : kNone);
+        Frame(steps == 10 || steps == 117 ? kCancel : kNone);
         steps += 1;
         if (steps == 1 || steps == 3) {
             EXPECT_DOUBLE_EQ(Coins(), 487.5);
@@ -213,6 +213,10 @@ TEST_F(MenuGallery, ABuyTakesTheCoinsInStepsThenSaves) {
     EXPECT_EQ(Heard("game_Save(u,u,u)"), 1) << Calls();
     EXPECT_EQ(Heard("sound_Coin()"), 1) << Calls();
     EXPECT_EQ(Heard("achievement_Update(21,0)"), 0);
+    // The purchase's confirm still hides confirm and cancel from the first
+    // step that reads input.
+    Frame(kCancel);
+    EXPECT_EQ(Depth(m), 1);
 
     // Refusals: the boxed figure again, a figure dearer than the coins, a
     // locked figure; none changes the depth.

@@ -567,15 +567,16 @@ TEST_F(StageEntry, ActivationFillsTheStagePanelUnlessPresenting) {
 
 TEST_F(StageEntry, ArcadeCabinetsChooseTheMenuByProgress) {
     EnterRoom(a::m0);
-    // The room's own cabinets read their minigame's (grade, score) record,
-    // which the bare progress numbers below are not, and its leaves want the
-    // stage's leaf layer: they go first.
+    // Only the cabinet placed below stands over the entry: the room's own
+    // go first, and its leaves, which want the stage's leaf layer.
     for (int32_t object : {a::oScenery_Arcade_Cabinet, a::oLeaves_Green}) {
         for (auto each : frame->With(Obj(object))) frame->Call(fn::instance_destroy);
     }
     const std::pair<double, double> progress[] = {{2, 341}, {3, 344}, {5, 344}, {0, 402}, {7, 402}};
     for (const auto& [p, menu] : progress) {
-        global[g::array_Minigame][1] = p;
+        // The minigame's record is (state, best score), as the game holds it.
+        global[g::array_Minigame][1][0] = p;
+        global[g::array_Minigame][1][1] = 120;
         Val e = Entry(6, 1);
         Of(e)[arcadeCheck] = 0;
         Val cabinet = Placed(100, 100, 714);

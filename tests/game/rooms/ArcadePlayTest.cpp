@@ -5,9 +5,12 @@
 // the first stage sends the moth, the players and the camera to the comet
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
-// cabinet offers its minigame on the stage panel.
+// cabinet offers its minigame on the stage panel. In the moth hut room, moon
+// coins paid at the first hut open it and its door, which leads into the hub.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -20,6 +23,10 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+
+// No case here reads a pixel: the frames draw on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the arrows walk and use doors (up), Space jumps and
 // confirms on the map, Escape backs out of the menu.
@@ -49,6 +56,9 @@ constexpr double kShard = 1;
 constexpr double kFlyFromX = 5, kFlyFromY = 15;
 // The stage panel's page for the first visit of the first minigame.
 constexpr double kFirstCabinetPage = 401;
+// The figure gallery's depths: the shop and a figure's purchase prompt.
+constexpr double kFigureShop = 1;
+constexpr double kFigurePrompt = 2;
 
 class ArcadePlay : public gametest::OwnGamePlay {
 protected:
@@ -78,6 +88,34 @@ protected:
     void IntoTheHub() {
         ASSERT_TRUE(G().Enter(a::m0)) << Where();
         G().Frames(2 * kSettleFrames);
+    }
+    // The stage entry the first minigame's cabinet stands over; no instance
+    // when there is none.
+    Val FirstCabinetsEntry() {
+        Val cabinet(-4.0);
+        const int cabinets = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet))));
+        for (int k = 0; k < cabinets; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
+            if (V(each, minigame) == 1) cabinet = each;
+        }
+        if (!IsTrue(F().Call(fn::instance_exists, cabinet))) return Val(-4.0);
+        const Val entry = F().Call(fn::instance_nearest, V(cabinet, x), V(cabinet, y), Obj(a::oStageType));
+        return Overlaps(cabinet, entry) ? entry : Val(-4.0);
+    }
+    // The texts the stage panel queued for its draw this frame, one a line.
+    std::string PanelTexts() {
+        const Val panel = First(a::oGUI_Overworld);
+        std::string texts;
+        for (int q = 0; q < 4; ++q) {
+            const Val list = F().Of(panel)[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            // Each queued text is ten values, the text third.
+            for (int i = 2; i < n; i += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, i);
+                if (IsString(text)) texts += std::string(Value_GetText(text.get())) + "\n";
+            }
+        }
+        return texts;
     }
 };
 
@@ -209,21 +247,196 @@ TEST_F(ArcadePlay, TheEntryUnderTheFirstCabinetOffersItsMinigameOnThePanel) {
     if (HasFatalFailure()) return;
     IntoTheHub();
     if (HasFatalFailure()) return;
-    Val cabinet(-4.0);
-    const int cabinets = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet))));
-    for (int k = 0; k < cabinets; ++k) {
-        const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
-        if (V(each, minigame) == 1) cabinet = each;
-    }
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "no cabinet of the first minigame";
-    const Val entry = F().Call(fn::instance_nearest, V(cabinet, x), V(cabinet, y), Obj(a::oStageType));
-    ASSERT_TRUE(Overlaps(cabinet, entry)) << "the first cabinet stands over no stage entry";
+    const Val entry = FirstCabinetsEntry();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, entry))) << "the first cabinet stands over no stage entry";
     ASSERT_TRUE(WalkOnto(entry)) << "the entry stands where no walk meets it" << Where();
     EXPECT_EQ(V(entry, arcadeCheck), 9999) << "the entry's cabinet check did not settle";
     EXPECT_EQ(V(entry, menuType), kFirstCabinetPage);
     EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFirstCabinetPage) << "the panel does not offer the minigame";
     G().Frames(kSettleFrames);
     EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), kFirstCabinetPage);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first moth hut, in the moth hut room, paid by a file that holds five
+// moon coins, three of them paid in already: each press of up at the shut
+// hut pays one coin in while the lamp beside it creeps nearer; the coin that
+// fills it starts the unlock scene, after which the hut opens, its warp and
+// then its door come to life, and the door stays open. Up on the open door
+// takes the players into the hub; the hub's exit brings them back to a hut
+// shown open at once, the players left where that exit put them.
+TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBack) {
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    const std::string save =
+        WithEntries(WithEntries(progress, "coins_Moon", {{0, "2-2-2-2-2"}}), "arcade_Huts", {{0, "3"}});
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(G().Enter(a::m1)) << Where();
+    G().Frames(2 * kSettleFrames);
+    ASSERT_TRUE(Exists(a::pScenery_MothHut) && Exists(a::pScenery_MothHut_Door) && Exists(a::kHutWarp) &&
+                Exists(a::oVaduv))
+        << "the moth hut room holds no hut, door, warp or lamp";
+    const Val hut = First(a::pScenery_MothHut);
+    const Val door = First(a::pScenery_MothHut_Door);
+    const Val warp = First(a::kHutWarp);
+    const Val lamp = First(a::oVaduv);
+    ASSERT_EQ(V(hut, coins), 3);
+    ASSERT_EQ(V(hut, threshold), 5);
+    EXPECT_EQ(V(hut, isActive), 0);
+    EXPECT_EQ(V(door, isActive), 0);
+    EXPECT_EQ(V(lamp, x), V(lamp, origin_X) - 3) << "the lamp does not wait nearer with three coins in";
+
+    // Up on the shut door pays in, one coin a press.
+    ASSERT_TRUE(WalkOnto(door)) << "the door stands where no walk meets it" << Where();
+    ASSERT_TRUE(Overlaps(Player(), hut));
+    Press(kUp);
+    EXPECT_EQ(V(hut, coins), 4) << Where();
+    EXPECT_EQ(V(door, isActive), 0) << "up on the shut door did more than pay";
+    EXPECT_EQ(G().Room(), a::m1);
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(V(lamp, x), V(lamp, origin_X) - 4) << "the lamp did not creep nearer";
+    Press(kUp);
+    ASSERT_EQ(V(hut, coins), 5) << Where();
+    EXPECT_EQ(ToReal(F().global[g::array_MothHut][0.0][0.0]), 5);
+    EXPECT_TRUE(IsTrue(F().global[g::cutscene_Cinematic])) << "the filling coin started no unlock scene";
+
+    // The hut opens once the coins have landed; the lamp hops; the warp
+    // comes to life and then the door, which opens and stays open.
+    ASSERT_TRUE(Until([&] { return V(hut, isActive) >= 1; }, kDoorFrames)) << "the hut never opened" << Where();
+    int frame = 0, warpAt = -1, doorAt = -1;
+    bool hopped = false;
+    double lampPhase = 0;
+    ASSERT_TRUE(Until([&] {
+        ++frame;
+        // The warp has no state until the hut gives it one.
+        const bool warpStated = IsTrue(F().Call(fn::variable_instance_exists, warp, "isActive"_s));
+        if (warpAt < 0 && warpStated && V(warp, isActive) == 1) warpAt = frame;
+        if (doorAt < 0 && V(door, isActive) >= 1) doorAt = frame;
+        hopped = hopped || V(lamp, isActive) >= 1;
+        lampPhase = std::max(lampPhase, V(lamp, isActive));
+        return !IsTrue(F().global[g::cutscene_Cinematic]);
+    }, 2 * kDoorFrames)) << "the unlock scene never ended" << Where();
+    EXPECT_EQ(V(hut, isActive), 2);
+    EXPECT_EQ(V(hut, sprite_index), a::kSpriteMothHut1Open);
+    EXPECT_GE(warpAt, 0) << "the warp never came to life";
+    EXPECT_EQ(doorAt - warpAt, 240) << "the warp and the door did not come to life one after the other";
+    EXPECT_TRUE(hopped) << "the lamp did not hop at the full hut";
+    EXPECT_GE(lampPhase, 2) << "the lamp did not rise once the hut had opened";
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(V(door, isActive), 2) << "the door did not stay open";
+
+    // Up on the open door: every player takes the door state and the door's
+    // transition leads into the hub, at the door's arrival spot.
+    Press(kUp);
+    EXPECT_EQ(V(Player(), state), kDoorState) << Where();
+    ASSERT_TRUE(InRoom(a::m0, kDoorFrames)) << "the open door did not lead into the hub" << Where();
+    G().Frames(1);
+    EXPECT_EQ(V(Player(), x), 120) << Where();
+    EXPECT_NEAR(V(Player(), y), 340, 8) << Where();
+
+    // The hub's exit leads back: the hut is open from the room's first
+    // counted step, with its door and warp, and the players stay where the
+    // exit put them.
+    G().Frames(2 * kSettleFrames);
+    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Door))) << Where();
+    Press(kUp);
+    ASSERT_TRUE(InRoom(a::m1, kDoorFrames)) << "the hub's exit did not lead back" << Where();
+    ASSERT_TRUE(Until([&] { return V(First(a::pScenery_MothHut), isActive) != 0; }, 3)) << "not open at once" << Where();
+    EXPECT_EQ(V(First(a::pScenery_MothHut), isActive), 2);
+    EXPECT_EQ(V(First(a::pScenery_MothHut), sprite_index), a::kSpriteMothHut1Open);
+    EXPECT_EQ(V(First(a::pScenery_MothHut_Door), isActive), 2);
+    EXPECT_EQ(V(First(a::kHutWarp), isActive), 2);
+    EXPECT_EQ(V(First(a::kHutWarp), sprite_index), a::kSpriteHutWarpOpen);
+    EXPECT_EQ(V(Player(), x), kHutArrivalX) << "the open hut moved the players off the exit's spot" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a file that has found the first minigame, its entry offers the
+// discovery message; on one that has finished it, its title with the best
+// score the file holds, marked as finished.
+TEST_F(ArcadePlay, TheFirstCabinetsEntryShowsTheDiscoveryOrTheBestScoreByTheMinigamesState) {
+    struct Case {
+        const char* states;
+        const char* scores;
+        double page;
+        const char* title;
+        const char* line;
+    };
+    const Case cases[] = {{"2|0|0|0|0", "0|0|0|0|0", 341, "NEW MINIGAME FOUND!", "STEP RIGHT UP AND PLAY"},
+                          {"5|0|0|0|0", "1234|0|0|0|0", 343, "BUBBLE POP!", "HIGH SCORE - 1234"}};
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.states);
+        const std::string save =
+            With(With(progress, "arcade_Minigames", c.states), "arcade_MinigameScores", c.scores);
+        ASSERT_NE(save, progress) << "the record holds no minigame states";
+        ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+        IntoTheHub();
+        if (HasFatalFailure()) return;
+        const Val entry = FirstCabinetsEntry();
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, entry))) << "the first cabinet stands over no stage entry";
+        ASSERT_TRUE(WalkOnto(entry)) << "the entry stands where no walk meets it" << Where();
+        EXPECT_EQ(V(entry, menuType), c.page);
+        EXPECT_EQ(ToReal(F().global[g::HUD_MenuType][0]), c.page);
+        const std::string texts = PanelTexts();
+        EXPECT_NE(texts.find(std::string(c.title) + "\n"), std::string::npos) << texts;
+        EXPECT_NE(texts.find(std::string(c.line) + "\n"), std::string::npos) << texts;
+        EXPECT_EQ(G().Errors(m_errors), "");
+        Stop();
+    }
+}
+
+// In the figure shop a bought figure's coins are taken a few at a time, and
+// the menu reads no key until the last are taken: a cancel pressed on the
+// step that takes them leaves the shop open; pressed after, it closes the
+// menu.
+TEST_F(ArcadePlay, TheFigureShopReadsNoKeyOnTheStepThatTakesTheLastCoins) {
+    // A file whose first moth hut is paid, which shows the first figures.
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    std::string huts;
+    ASSERT_TRUE(Member(progress, "arcade_Huts", huts)) << "the record holds no moth huts";
+    const std::string save = With(With(progress, "arcade_Huts", "5" + huts.substr(huts.find('|'))), "coins_Star", "500");
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_ActionFigures))) << "the figure spot stands where no walk meets it"
+                                                                   << Where();
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    // Into the shop, onto its first figure and its purchase prompt.
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kFigureShop) << Where();
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kFigurePrompt) << "the first figure is not for sale" << Where();
+    // The purchase: the figure is boxed at once, its price still to take.
+    IO_OnKeyDown(kJump, 0, false);
+    const bool bought = Until([&] { return V(menu, menuDepth) == kFigureShop; }, kSettleFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(bought) << "the confirm bought nothing" << Where();
+    const double price = V(menu, starSteal);
+    ASSERT_GT(price, V(menu, starSpeed)) << "the price is taken in one step";
+    // Up to the step that takes the last coins, with cancel pressed for it:
+    // a key goes down a frame before the menu reads it.
+    ASSERT_TRUE(Until([&] { return V(menu, starSteal) <= V(menu, starSpeed) && V(menu, starPause) == 2; },
+                      kSettleFrames))
+        << Where();
+    IO_OnKeyDown(kEscape, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kEscape, 0);
+    EXPECT_EQ(ToReal(F().global[g::coins]), 500 - price);
+    // A cancel in the shop closes the hub's menu.
+    ASSERT_TRUE(Exists(a::oMenu)) << "the cancel of the transfer's last step was read";
+    EXPECT_EQ(V(menu, starSteal), 0) << "the transfer did not end";
+    EXPECT_EQ(V(menu, menuDepth), kFigureShop);
+    // The next cancel is read.
+    Press(kEscape);
+    EXPECT_FALSE(Exists(a::oMenu)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -38,8 +38,15 @@ constexpr double kLeftQuarter = 80, kRightQuarter = 240;
 // The view's half width, and how far the camera lets its target walk ahead
 // of it before it follows.
 constexpr double kViewHalf = 160, kFollowGap = 15;
+// How near across the camera's target a magnet aims at the magnet itself
+// (the inner zone) and at the midpoint between them (the middle zone); where
+// a walk is let go of to come to rest in each (a walker slides some 12 px),
+// and the frames the rest takes.
 // How near across a player comes before a magnet that is on takes the camera.
 constexpr double kMagnetReach = 288;
+constexpr double kInnerZone = 128, kMiddleZone = 192;
+constexpr double kMiddleZoneStop = 176, kInnerZoneStop = 96;
+constexpr int kStopFrames = 20;
 
 class CameraMarkersPlay : public gametest::OneGamePlay {
 protected:
@@ -178,9 +185,13 @@ TEST_F(CameraMarkersPlay, TheCentringZonesBringTheWalkerToTheViewsMiddle) {
 
 // Stage 36 walked right: the field has taken the magnet inside it as the
 // room began. Walking in, the player comes in the magnet's reach before the
-// field, which keeps the magnet off; standing in the field, the magnet takes
-// the camera and pulls the view's middle onto itself; walking out of the
-// field, the magnet lets the camera go and the view follows the walker again.
+// field, which keeps the magnet off. Standing in the field's near part, in
+// the magnet's middle zone, the magnet takes the camera, brings its framing
+// column back to the view's middle and aims between walker and magnet: the
+// view's middle comes to rest short of the magnet. Walked on into the inner
+// zone, the magnet pulls the view's middle onto itself and locks it there;
+// walking out of the field, the magnet lets the camera go and the view
+// follows the walker again.
 TEST_F(CameraMarkersPlay, TheMagnetHoldsTheViewOnlyWhileThePlayerStandsInItsField) {
     EnterAfresh(a::s36);
     G().Frames(kStartFrames);
@@ -190,19 +201,43 @@ TEST_F(CameraMarkersPlay, TheMagnetHoldsTheViewOnlyWhileThePlayerStandsInItsFiel
     EXPECT_EQ(V(field, magnetID), V(magnet, id)) << "the field did not take the magnet";
     EXPECT_EQ(V(magnet, fieldActivated), 0);
     const double magnetX = V(magnet, x);
-    bool heldOutside = false;
-    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) >= V(field, bbox_left) + 16; },
-                          [&] { heldOutside = heldOutside || (!Overlaps(field) && IsTrue(F().Of(Cam())[isMagnetised])); }))
+    bool heldOutside = false, reachedOutside = false;
+    // The walk let go of where the player comes to rest in the middle zone.
+    ASSERT_TRUE(WalkUntil([&] { return Of(x) >= magnetX - kMiddleZoneStop; },
+                          [&] {
+                              if (Overlaps(field)) return;
+                              heldOutside = heldOutside || IsTrue(F().Of(Cam())[isMagnetised]);
+                              reachedOutside = reachedOutside || std::abs(Of(x) - magnetX) < kMagnetReach;
+                          }))
         << Where();
+    G().Frames(kStopFrames);
+    EXPECT_TRUE(reachedOutside) << "the walk did not come in the magnet's reach before the field";
     EXPECT_FALSE(heldOutside) << "the magnet held the camera before the player stood in its field";
-    EXPECT_LT(std::abs(Of(x) - magnetX), kMagnetReach) << "the walk did not come in the magnet's reach";
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Cam())[isMagnetised]); }, 3)) << "the magnet did not take the camera"
-                                                                                 << Where();
+    const double restX = Of(x);
+    ASSERT_GE(magnetX - restX, kInnerZone) << "the player came to rest in the inner zone" << Where();
+    ASSERT_LT(magnetX - restX, kMiddleZone) << Where();
+    ASSERT_TRUE(Overlaps(field)) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(Cam())[isMagnetised])) << "the magnet did not take the camera" << Where();
     EXPECT_EQ(V(magnet, fieldActivated), 0);
-    const double startMiddle = ViewX() + kViewHalf;
-    ASSERT_GT(std::abs(startMiddle - magnetX), 8) << "the view's middle is on the magnet already" << Where();
+    // The walker to the right was framed left of the middle; the magnet
+    // brings the column back half a pixel a step to the view's middle.
+    EXPECT_LT(Cam(cW_Position), Cam(cW_Half) - 8) << Where();
+    ASSERT_TRUE(Until([&] { return Cam(cW_Position) == Cam(cW_Half); }, kSettleFrames))
+        << "the magnet did not bring the framing back to the middle" << Where();
+    G().Frames(kSettleFrames / 2);
+    EXPECT_EQ(Cam(cW_Position), Cam(cW_Half));
+    const double midpoint = (restX + magnetX) / 2;
+    EXPECT_GT(ViewX() + kViewHalf, midpoint + 8) << "the view's middle is not pulled past the midpoint" << Where();
+    EXPECT_LT(ViewX() + kViewHalf, magnetX - 8) << "the view's middle reached the magnet from the middle zone"
+                                                << Where();
+    EXPECT_EQ(V(magnet, magnetLock_X), 0) << Where();
+
+    const double middleZoneView = ViewX() + kViewHalf;
+    ASSERT_TRUE(WalkUntil([&] { return Of(x) >= magnetX - kInnerZoneStop; })) << Where();
+    ASSERT_LT(magnetX - Of(x), kInnerZone) << Where();
     ASSERT_TRUE(Until([&] { return V(magnet, magnetLock_X) == 1; }, kSettleFrames))
         << "the view's middle never reached the magnet" << Where();
+    EXPECT_GT(magnetX - middleZoneView, 8);
     EXPECT_NEAR(ViewX() + kViewHalf, magnetX, 2) << Where();
     EXPECT_GT(std::abs(Cam(x) - Of(x)), kFollowGap) << "the view's middle is the walker's, not the magnet's" << Where();
 

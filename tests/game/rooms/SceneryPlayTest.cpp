@@ -1,14 +1,18 @@
 // Scenery a player meets in play: stage 21's train front fades while the
 // player runs behind it and comes back once the player has left it; stage
 // 36's cloud strip drifts with the wind and snaps back each image width;
+// stage 43's cottages hold or loop their frames and its cloud platforms
+// make their front clouds;
 // stage 44's fog bracket sets its shader and resets it in the room's draw;
 // the arcade's lamp creature flies its path point by point when a player
-// sends it, and stage 7's lamp waits at the moth hut, turning to the player.
+// sends it, and the first moth hut's lamp waits at the hut, turning to the
+// player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -113,6 +117,51 @@ TEST_F(SceneryPlay, TheCloudStripDriftsWithTheWindAndSnapsBackEachImageWidth) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 43's cottages on the floor by the start: the one its room pins
+// stays on its first frame; the other animates and, once its animation
+// has ended, loops over every frame but the first. The cloud platforms
+// beside them each make their front cloud at their own spot, with their own
+// front sprite. All of them are drawn without a runtime error.
+TEST_F(SceneryPlay, TheCottagesHoldOrLoopAndTheCloudPlatformsMakeTheirFrontClouds) {
+    EnterStage(a::s43);
+    if (HasFatalFailure()) return;
+    const int cottages = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_CloudCottage))));
+    ASSERT_EQ(cottages, 2) << "stage 43 lacks its two cottages";
+    Val pinned = F().Call(fn::instance_find, Obj(a::oScenery_CloudCottage), 0);
+    Val free = F().Call(fn::instance_find, Obj(a::oScenery_CloudCottage), 1);
+    if (V(pinned, startFrame) != 0) std::swap(pinned, free);
+    ASSERT_EQ(V(pinned, startFrame), 0) << "no cottage is pinned";
+    EXPECT_EQ(V(free, startFrame), 1);
+    bool looped = false, freeMoved = false;
+    // Drawn, so that a piece without an image of its own is reported.
+    gametest::Drawing drawing;
+    for (int n = 0; n < 40; ++n) {
+        G().Frames(1);
+        EXPECT_EQ(V(pinned, image_index), 0) << "the pinned cottage moved, frame " << n;
+        const double frame = V(free, image_index);
+        freeMoved = freeMoved || frame >= 1;
+        if (looped) EXPECT_GE(frame, 1) << "the loop came back to the first frame, frame " << n;
+        looped = looped || frame >= 3;
+    }
+    EXPECT_TRUE(freeMoved && looped) << "the free cottage never went round its frames";
+
+    const std::pair<int32_t, int32_t> platforms[] = {{a::kCloudPlatformA, a::kSpriteCloudFrontA},
+                                                     {a::kCloudPlatformB, a::kSpriteCloudFrontB},
+                                                     {a::kCloudPlatformC, a::kSpriteCloudFrontC}};
+    for (const auto& [object, sprite] : platforms) {
+        ASSERT_TRUE(Exists(object)) << "stage 43 lacks cloud platform " << object;
+        const Val platform = First(object);
+        const Val front = F().Of(platform)[frontCloud];
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, front))) << "platform " << object << " made no front cloud";
+        EXPECT_EQ(V(front, x), V(platform, x));
+        EXPECT_EQ(V(front, y), V(platform, y));
+        EXPECT_TRUE(Eq(F().Of(front)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite)))
+            << "platform " << object << "'s front cloud has another sprite";
+        EXPECT_EQ(V(front, depth), V(platform, enemiesLayer));
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // In stage 44's drawn frames the fog bracket's start sets the fog shader and
 // its end resets it: both draw events run, and no shader is left set once
 // the frame is drawn.
@@ -180,13 +229,13 @@ TEST_F(SceneryPlay, TheArcadeLampFliesItsPathPointByPointWhenAPlayerSendsIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 7's lamp waits at the moth hut's spot while the hut's coins are short
-// of its threshold: idle, still, and turning to face the player wherever
+// The first moth hut room's lamp waits at its spot while the hut's coins are
+// short of its threshold: idle, still, and turning to face the player wherever
 // the player stands.
 TEST_F(SceneryPlay, TheMothHutLampWaitsAtItsSpotAndTurnsToThePlayer) {
-    EnterStage(a::s7);
+    EnterStage(a::m1);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::pScenery_MothHut)) << "stage 7 holds no lamp at a hut";
+    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::pScenery_MothHut)) << "the moth hut room holds no lamp at a hut";
     const Val lamp = First(a::oVaduv);
     const Val hut = First(a::pScenery_MothHut);
     EXPECT_EQ(V(lamp, location), 0);

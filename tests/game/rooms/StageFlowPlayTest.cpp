@@ -1,7 +1,8 @@
 // The stage-flow pieces a player meets, played by key presses alone from a
 // room's start: the stage entry zones of the level select, a moth hut and
 // stage 3, which show their stage number and prompt and set the stage type;
-// the timed spawner of stage 14, which releases its movers once touched; the
+// the timed spawners of stage 14, which release their movers once touched
+// and, at a series' end, leave with their linked group; the
 // pit indicator and the player stop of stage 3, which holds up a walker; the
 // helper trophy of stage 37's secret exit, which lifts the players out of
 // the room and leads to the first map; and the moth-room exit of the arcade
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -32,6 +34,8 @@ constexpr int kUp = 38, kRight = 39;
 constexpr int kWalkFrames = 600, kSettleFrames = 30, kSceneFrames = 400, kRoomFrames = 300;
 // The state the trophy's scene puts every player in: the jump.
 constexpr double kJumping = 24;
+// The height of the pit indicator's strip.
+constexpr double kStripHeight = 16;
 // The stage type the zone on stage 3's run gives, and the stage number of
 // the level select's entry point on its run.
 constexpr double kZoneStageType = 8, kEntryStage = 13;
@@ -132,17 +136,25 @@ TEST_F(StageFlowPlay, AWalkerInAnEntryZoneHasTheHudShowItsStageAndPrompt) {
 // Stage 14's spawner on the floor ahead of the start: a walker's touch
 // starts its series; the next frame a mover comes up from the kill plane
 // where the spawner stands, with the spawner's movement, and the next one
-// a time-out later.
+// a time-out later. The spawner further on, of the other linked group,
+// once touched releases its whole series, and its end removes it with the
+// group's other spawners in the same frame.
 TEST_F(StageFlowPlay, ATouchedSpawnerReleasesAMoverAndAnotherATimeOutLater) {
     EnterAfresh(a::s14);
     const Val movers = Obj(a::oRaybow);
     auto count = [&] { return ToReal(F().Call(fn::instance_number, movers)); };
-    // The spawner on the run, the one in the room's left half.
-    Val spawner(-4.0);
+    // The spawner on the run nearest the start, and the one further on.
+    Val spawner(-4.0), further(-4.0);
     const Val spawners = Obj(a::oSpawnThings);
     for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, spawners))); k < n; ++k) {
         const Val each = F().Call(fn::instance_find, spawners, k);
-        if (V(each, x) < 640) spawner = each;
+        if (V(each, x) >= 640) continue;
+        if (!IsTrue(F().Call(fn::instance_exists, spawner)) || V(each, x) < V(spawner, x)) {
+            further = spawner;
+            spawner = each;
+        } else {
+            further = each;
+        }
     }
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spawner))) << "stage 14 holds no spawner on its run";
     ASSERT_EQ(V(spawner, collisionPause), 0);
@@ -159,12 +171,47 @@ TEST_F(StageFlowPlay, ATouchedSpawnerReleasesAMoverAndAnotherATimeOutLater) {
     EXPECT_EQ(count(), before + 1) << "the second mover came early" << Where();
     G().Frames(2);
     EXPECT_EQ(count(), before + 2) << "no second mover a time-out later" << Where();
+
+    // The spawner further on is of the other group, whose two other
+    // spawners stand out of the run's way: touched, it releases its series
+    // and at its end removes itself and the rest of its group together.
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, further))) << "stage 14 holds no second spawner on its run";
+    const double group = V(further, spawn_LinkID);
+    ASSERT_NE(group, V(spawner, spawn_LinkID));
+    std::vector<Val> partners;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, spawners))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, spawners, k);
+        if (!Eq(each, further) && V(each, spawn_LinkID) == group) partners.push_back(each);
+    }
+    ASSERT_FALSE(partners.empty()) << "the second spawner has no group";
+    ASSERT_TRUE(WalkUntil([&] { return V(further, collisionPause) == 1; })) << "no walk touches the second spawner"
+                                                                             << Where();
+    // The movers that go the way the second spawner sends them.
+    const double secondDirection = V(further, spawnDirection_H);
+    auto goingAsSecond = [&] {
+        int n = 0;
+        for (int k = 0, all = int(count()); k < all; ++k) {
+            const Val each = F().Call(fn::instance_find, movers, k);
+            n += F().Has(each, direction_H) && V(each, direction_H) == secondDirection;
+        }
+        return n;
+    };
+    const int atTouchSecond = goingAsSecond();
+    const int series = int(V(further, spawn_Count));
+    const int timeOut = int(V(further, spawn_TimeOut));
+    auto alive = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    G().Frames(series * timeOut - 1);
+    EXPECT_TRUE(alive(further)) << "the series ended early" << Where();
+    for (const Val& p : partners) EXPECT_TRUE(alive(p)) << "a partner went before the series ended";
+    ASSERT_TRUE(Until([&] { return !alive(further); }, 4)) << "the series never ended" << Where();
+    for (const Val& p : partners) EXPECT_FALSE(alive(p)) << "the series' end left a spawner of its group";
+    EXPECT_EQ(goingAsSecond(), atTouchSecond + series) << "the series did not release its movers" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 // Stage 3 walked from its start: its pit indicator lies along the room's
-// bottom edge, drawn as a faint strip; the player stop on the floor holds
-// the walker up, and a jump clears it.
+// bottom edge, drawn as a faint strip inside the room; the player stop on
+// the floor holds the walker up, and a jump clears it.
 TEST_F(StageFlowPlay, Stage3sPitIndicatorLiesAlongItsBottomAndItsPlayerStopHoldsAWalkerUp) {
     EnterAfresh(a::s3);
     const Val pit = First(a::oPitIndicator);
@@ -174,6 +221,11 @@ TEST_F(StageFlowPlay, Stage3sPitIndicatorLiesAlongItsBottomAndItsPlayerStopHolds
     EXPECT_EQ(V(pit, bbox_right) - V(pit, bbox_left), 1280 + 32) << "the strip does not span the room";
     EXPECT_EQ(V(pit, image_alpha), 0.25);
     EXPECT_TRUE(IsTrue(F().Of(pit)[visible]));
+    // The strip stands on the bottom edge inside the room, where a view
+    // lowered to the room's bottom (as over a player dropping into a pit)
+    // shows it: the view never goes below the room.
+    EXPECT_EQ(V(pit, bbox_bottom), 720) << "the strip does not stand on the room's bottom edge";
+    EXPECT_EQ(V(pit, bbox_top), 720 - kStripHeight) << "the strip lies outside the room";
 
     // The stop holds the walker up short of it.
     const Val stop = First(a::oStopPlayer);

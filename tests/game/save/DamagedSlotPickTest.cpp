@@ -70,8 +70,9 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
         {"an empty map field", With(record, "stage_Players", "0|-1||1"), "", a::w1, kCoins, true},
         {"a fractional map field", With(record, "stage_Players", "0|-1|2.5|1"), "", a::w1, kCoins, true},
         {"a huge map field", With(record, "stage_Players", "0|-1|100000000000|1"), "", a::w1, kCoins, true},
-        {"two player fields and no map", With(record, "stage_Players", "0|1"), "", a::w1, kCoins, false},
-        {"a player index of 1e11", With(record, "stage_Players", "100000000000|-1|3|1"), "", a::w3, kCoins, true},
+        {"two player fields and no map", With(record, "stage_Players", "0|1"), "", a::w1, kCoins, true},
+        // A field other than 0 or 1 is a slot without a player.
+        {"a player index of 1e11", With(record, "stage_Players", "100000000000|-1|3|1"), "", a::w3, kCoins, false},
         {"201 stage clears", With(record, "stage_Clears", clears), "", a::w1, kCoins, false},
         {"cut short, no copy", cut, "", a::s61, 0, true},
         {"cut short, a whole copy", cut, onW3, a::w3, kCoins, true},

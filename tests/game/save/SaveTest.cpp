@@ -195,6 +195,16 @@ Record SlotRecord() {
 }
 
 std::string WithZero(const std::string& text) { return text + std::string(1, '\0'); }
+// The slot's record followed by another, whose values (7 coins, every stage
+// cleared) the first one's outweigh.
+std::string SecondRecord() {
+    Record other = SlotRecord();
+    other["coins_Star"] = "\"7\"";
+    other["stage_Clears"] = List(200, "1");
+    const std::string first = SlotRecord().Text();
+    const std::string second = other.Text();
+    return first.substr(0, first.size() - 1) + "," + second.substr(1);
+}
 
 // The members of a written record ("[{...}]" and its zero byte), each
 // member's name and its text exactly as written. The runtime writes a
@@ -692,6 +702,12 @@ TEST_F(SaveSlot, DamagedSlotsLoadToTheirDefinedResults) {
         {"a negative coin count", with("coins_Star", "\"-5\""), 1, 0, 0, 0, s1},
         {"a reference marker", with("coins_Star", "\"@ref instance(3)\""), 2, 0, 0, 0, s1},
         {"empty players", with("stage_Players", "\"\""), 2, 1234, 0, 0, s1},
+        // A field other than 0 or 1 is a slot without a player.
+        {"players -1 and 7", with("stage_Players", "\"-1|7|1|1\""), 1, 1234, 0, 0, s1},
+        // The overworld position reads the map field, which these lack.
+        {"players without their map", with("stage_Players", "\"0|-1\""), 2, 1234, 0, 0, s1},
+        {"a missing players member", with("stage_Players", kDrop), 2, 1234, 0, 0, s1},
+        {"a second record", WithZero(SecondRecord()), 1, 1234, 0, 0, s1},
         {"a checkpoint naming a sprite", with("stage_Checkpoint", "\"ref room sGround|3\""), 2, 1234, 0, 0, -1},
         {"a checkpoint with no room", with("stage_Checkpoint", "\"-4|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0\""), 1, 1234,
          0, 0, -1},
@@ -719,6 +735,22 @@ TEST_F(SaveSlot, DamagedSlotsLoadToTheirDefinedResults) {
                       : G(g::player_Checkpoint_Stage, 0),
                   c.checkpointRoom);
     }
+}
+
+// The desktop reads the slot's file, and writes what the blob holds under the
+// slot's name, decoded, to the debug console, as the other platforms write
+// the entry they read.
+TEST_F(SaveSlot, TheDesktopWritesTheSlotsBlobEntryToTheDebugConsole) {
+    global[g::settingsLoaded] = 1;
+    global[g::saveFile] = 2;
+    Write("Save3.save", WithZero(SlotRecord().Text()));
+    const std::string line = "THE BLOB'S COPY OF SAVE3";
+    frame->Call(fn::struct_set, global[g::SAVE_DATA_BLOB], "Save3.save"_s,
+                frame->Call(fn::base64_encode, "THE BLOB'S COPY OF SAVE3"_s));
+    console.text.clear();
+    EXPECT_EQ(ToReal(Run(game_Load, 2, 0)), 1);
+    EXPECT_EQ(G(g::coins), 1234);
+    EXPECT_TRUE(console.Has(line + "\n")) << console.text;
 }
 
 TEST_F(SaveSlot, APreviewFillsOnlyTheFileSelectArrays) {

@@ -97,7 +97,7 @@ TEST_F(Egg, AnAttackHatchesTheEggAndSetsItsFlag) {
     EXPECT_TRUE(pause >= 60 && pause <= 180) << pause;
     EXPECT_EQ(Real(global[g::array_Events][12]), 1);
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "sfx_Play(183,100,0,0.3,u,u,0.1)");
+    EXPECT_EQ(calls[0], "sfx_Play(183,100,0,0.3,u,u,1)");
     EXPECT_TRUE(calls[1] == "sfx_Play(167,100,0,0.5,u,u,u,u,1.5)" || calls[1] == "sfx_Play(167,100,0,0.5,u,u,u,u,1.6)" ||
                 calls[1] == "sfx_Play(167,100,0,0.5,u,u,u,u,1.7)" || calls[1] == "sfx_Play(167,100,0,0.5,u,u,u,u,1.8)")
         << calls[1];
@@ -114,7 +114,7 @@ TEST_F(Egg, AnAttackHatchesTheEggAndSetsItsFlag) {
     EXPECT_EQ(V(other, isDuck), 0);
     EXPECT_EQ(V(other, image_xscale), 1);
     EXPECT_TRUE(Is(other, a::kSpriteEggOtherHop));
-    EXPECT_EQ(calls[0], "sfx_Play(350,100,0,0.3,u,u,0.1)");
+    EXPECT_EQ(calls[0], "sfx_Play(350,100,0,0.3,u,u,1)");
 }
 
 TEST_F(Egg, NothingHatchesWhileHeldBack) {
@@ -235,13 +235,13 @@ TEST_F(Egg, AStandingCreatureHopsTurnsOrWobbles) {
             EXPECT_EQ(V(egg, image_index), 0);
             const double pause = V(egg, collisionPause);
             EXPECT_TRUE(pause >= 60 && pause <= 180) << pause;
-            EXPECT_EQ(calls[0], "sfx_Play(352,100,0,0.3,u,u,0.1)");
+            EXPECT_EQ(calls[0], "sfx_Play(352,100,0,0.3,u,u,1)");
         } else {
             ++wobbles;
             EXPECT_TRUE(Is(egg, a::kSpriteEggOtherWobble));
             EXPECT_EQ(V(egg, y), 102);
             EXPECT_EQ(V(egg, collisionPause), 9999);
-            EXPECT_EQ(calls[0], "sfx_Play(343,100,0,0.5,u,u,0.1)");
+            EXPECT_EQ(calls[0], "sfx_Play(343,100,0,0.5,u,u,1)");
             // The wobble ends in the idle pose with a shorter rest.
             Perform(egg, kOther, kAnimationEnd);
             EXPECT_TRUE(Is(egg, a::kSpriteEggOtherIdle));

@@ -602,6 +602,7 @@ std::vector<std::pair<int32_t, const char*>> NamedSprites() {
     };
 #define SPRITE(name, index, width, height, frames) add(#name, index);
 #define SPRITE_CENTRED(name, index, width, height, frames) add(#name, index);
+#define SPRITE_BOTTOM(name, index, width, height, frames) add(#name, index);
 #define SPRITE_PACED(name, index, width, height, frames, speed) add(#name, index);
 #define SPRITE_ROLE(name, index) add(#name, index);
 #define SOUND(name, index)
@@ -611,6 +612,7 @@ std::vector<std::pair<int32_t, const char*>> NamedSprites() {
 #include "game/assets/Media.def"
 #undef SPRITE
 #undef SPRITE_CENTRED
+#undef SPRITE_BOTTOM
 #undef SPRITE_PACED
 #undef SPRITE_ROLE
 #undef SOUND

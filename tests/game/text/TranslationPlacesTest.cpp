@@ -3,6 +3,8 @@
 // readers rely on in every language: the markers the scoreboard and the coin
 // slot complete, where a line may break, short one-line names, and the
 // credits headings the roll splits into lines.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ using namespace texttest;
 namespace {
 
 constexpr int kLanguages = 18;
+constexpr int kFrench = 2;
+constexpr int kGerman = 4;
 constexpr int kArabic = 17;
 const std::string kSeparator = " || ";
 
@@ -78,22 +82,28 @@ TEST_F(TranslationPlaces, ScoreRowsHiddenNamesAndTheCoinSlotKeepTheirMarkers) {
         if (Cell(language, 280, &figure)) {
             EXPECT_EQ(figure, marker) << language;
         }
-        // The coins still to pay are drawn right after the coin slot's prompt.
+        // The coins still to pay are drawn right after the coin slot's
+        // prompt, whose one trailing blank is the gap before them.
         const std::string prompt = Description(At(language, 408));
         ASSERT_FALSE(prompt.empty()) << language;
         const bool gap = prompt.back() == ' ' && (prompt.size() < 2 || prompt[prompt.size() - 2] != ' ');
-        EXPECT_EQ(gap, language != kArabic) << language << ": \"" << prompt << "\"";
+        EXPECT_TRUE(gap) << language << ": \"" << prompt << "\"";
     }
     EXPECT_EQ(Errors(), 0) << LastError();
 }
 
 TEST_F(TranslationPlaces, ALineBreaksOnlyInsideADescription) {
     const int ranges[][2] = {{340, 409}, {420, 472}, {480, 593}};
+    // The texts of these keys that break a line: French and German only.
+    const std::map<int, std::set<int>> expected = {
+        {kFrench, {340, 381, 384, 385, 386, 388, 389, 391, 393, 406, 422, 423, 427}}, {kGerman, {387}}};
+    std::map<int, std::set<int>> breaking;
     for (int language = 0; language < kLanguages; ++language) {
         for (const auto& range : ranges) {
             for (int key = range[0]; key <= range[1]; ++key) {
                 std::string text;
                 if (!Cell(language, key, &text) || text.find('\n') == std::string::npos) continue;
+                breaking[language].insert(key);
                 const size_t at = text.find(kSeparator);
                 const size_t lf = text.find('\n');
                 EXPECT_EQ(Count(text, "\n"), 1u) << language << "/" << key;
@@ -102,6 +112,7 @@ TEST_F(TranslationPlaces, ALineBreaksOnlyInsideADescription) {
             }
         }
     }
+    EXPECT_EQ(breaking, expected);
 }
 
 TEST_F(TranslationPlaces, StageAndPlaceNamesAreShortSingleLines) {
