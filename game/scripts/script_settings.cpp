@@ -27,7 +27,11 @@ constexpr double kMaxSaveFileBytes = 1 << 20;
 // stick sensitivity never below 1), the window a scale of 1 to 6, the chaos
 // slots 1 to 5 and their rotation 1 to 9, the controller font 0 to 3, the
 // language one of the translation table's, the last slot -1 (none) or one of
-// the 12.
+// the 12. A plain reader would take any floored number; a value outside its
+// option's range is refused here instead (the member counts as damaged and
+// keeps its value), since the options index tables with it: a language past
+// the translation table, a font past the fonts or a slot past the twelve
+// raises an error where it is first read, which ends the game at every start.
 struct Range {
     double low;
     double high;
@@ -313,9 +317,16 @@ KWL_ROUTINE(kwl_Script_settings_Save, 1) {
 
 namespace {
 
-// One record of the settings file, read whole before any global changes:
+// The records of the settings file, read whole before any global changes:
 // each member that holds a sound value is staged; the others keep the
 // globals' current values, which at start-up are the options' defaults.
+//
+// A plain loader would assign the members one by one and stop at the first
+// damaged one, leaving the bindings and the option applications undone and
+// then writing the record again from the globals as they stood: one damaged
+// member would throw away every value read after it and every binding of the
+// file. Staging keeps what the file holds soundly: only a damaged member
+// keeps its value.
 struct SettingsRecord {
     Val lastSave;
     Val font;
@@ -324,8 +335,32 @@ struct SettingsRecord {
     bool hasBinding[kBindingCount] = {};
 };
 
+// The number value converts to as `real` converts it (a number, a bool or
+// a number's text, any form the number reader takes); undefined when it
+// converts to none, or to no finite one. The conversion's report is held
+// back, so a damaged member raises no error.
+Val ReadReal(kwl::Frame& f, const Val& value) {
+    Val n;
+    const bool pending = g_ErrorPending;
+    g_ErrorPending = false;
+    {
+        ErrorSuppressScope quiet;
+        if (kwl::IsNumber(value) || kwl::IsString(value)) n = f.Call(fn::real, value);
+    }
+    const bool failed = g_ErrorPending;
+    g_ErrorPending = pending;
+    if (failed || kwl::IsUndefined(n) || kwl::IsTrue(f.Call(fn::is_nan, n)) ||
+        kwl::IsTrue(f.Call(fn::is_infinity, n))) {
+        return Val();
+    }
+    return n;
+}
+
 // Whether code is one a binding's slot can hold: -1, or a key of the key
 // table of the slot's device (a gamepad axis also as its positive side).
+// A code the key table lacks is refused rather than bound: the binding
+// pages and the prompts look its name and glyph up by code, and a code they
+// lack raises an error there.
 bool SoundCode(kwl::Frame& f, const Val& code, int slot) {
     if (kwl::Eq(code, kEmptySlot)) return true;
     Val whole = f.Call(fn::floor, code);
@@ -342,24 +377,22 @@ bool SoundCode(kwl::Frame& f, const Val& code, int slot) {
 }  // namespace
 
 // The settings loader: reads and parses the record, then stages and applies
-// its first struct.
+// its structs.
 struct SettingsLoad : kwl::Frame {
     Val restoreLastSave;
-    int damaged = 0;  // members that could not be read, and stray elements
+    int damaged = 0;  // members that could not be read, and elements that are no record
     void Run();
     void Damaged(const kwl::Name& key);
-    void KeepDamaged();
     Val Number(const Val& element, const kwl::Var& key, const Range& range);
     void Stage(const Val& element, SettingsRecord* r);
     void Apply(SettingsRecord* r);
 };
 
 // function settings_Load(restoreLastSave): 1 when a record was read (also
-// one with nothing to apply), 0 when there was none (a fresh one is written),
-// 2 when it did not parse or was damaged (its sound members are applied, and
-// the record is written again whole from the globals, the damaged file kept
-// first as "Settings.damaged"). A text that parses but is no array holds no
-// record the writer writes: damaged too.
+// one with nothing to apply: an empty array, or a text that holds no array),
+// 0 when there was none (a fresh one is written), 2 when it did not parse or
+// was damaged (its sound members are applied, and the record is written
+// again whole from the globals).
 KWL_ROUTINE_FRAME(kwl_Script_settings_Load, SettingsLoad, 1);
 
 void SettingsLoad::Run() {
@@ -381,48 +414,53 @@ void SettingsLoad::Run() {
         if (IsUndefined(parsed) && Ne(text, "null"_s)) Throw("the text is no JSON"_s);
     } KWL_CATCH(e) {
         Call(msgbox, "ERROR PARSING THE JSON!"_s, e);
-        KeepDamaged();
         Call(settings_Save);
         Return(2);
         return;
     }
+    // A value that is no array holds no record: nothing is applied and the
+    // file stays as it is.
+    if (Not(Call(fn::is_array, parsed))) {
+        Return(1);
+        return;
+    }
     KWL_TRY {
+        // Every record is applied, the last one first, so the first one's
+        // values are those in force. Their sound members are staged in that
+        // order, each over the one before, and applied once: the globals end
+        // as the records applied one after another leave them.
+        SettingsRecord r;
+        bool any = false;
         int stray = 0;
-        Val record = game::save::FirstRecord(*this, parsed, &stray);
-        if (!IsUndefined(parsed) && Not(Call(fn::is_array, parsed))) {
-            damaged += 1;
-            Call(fn::show_debug_message, "settings_Load: the text holds no array of records"_s);
+        for (Val i = Call(fn::array_length, parsed) - 1; Ge(i, 0); i -= 1) {
+            Val element = parsed[i];
+            if (IsStruct(element)) {
+                Stage(element, &r);
+                any = true;
+            } else {
+                stray += 1;
+            }
         }
         if (stray > 0) {
             damaged += 1;
             Call(fn::show_debug_message,
-                 Call(fn::string, "settings_Load: {0} elements besides the record skipped"_s, stray));
+                 Call(fn::string, "settings_Load: {0} elements that are no record skipped"_s, stray));
         }
-        if (!IsUndefined(record)) {
-            SettingsRecord r;
-            Stage(record, &r);
-            Apply(&r);
-        }
+        if (any) Apply(&r);
     } KWL_CATCH(e) {
         Call(msgbox, "INVALID JSON STRUCTURE"_s, e);
-        KeepDamaged();
         Call(settings_Save);
         Return(2);
         return;
     }
     if (damaged > 0) {
         Call(msgbox, "INVALID JSON STRUCTURE"_s, Call(fn::string, "{0} damaged members"_s, damaged));
-        KeepDamaged();
         Call(settings_Save);
         Return(2);
         return;
     }
     Return(1);
 }
-
-// The damaged file, kept beside the record before the record is written
-// again (on the desktop; the consoles' blob keeps one entry a file).
-void SettingsLoad::KeepDamaged() { game::save::KeepDamaged(*this, "Settings.config"_s, "Settings.damaged"_s); }
 
 // A member that is missing or holds no value its option can take: counted,
 // and named in a debug line.
@@ -436,7 +474,7 @@ void SettingsLoad::Damaged(const kwl::Name& key) {
 // element lacks it, it holds no finite number or one outside the range.
 Val SettingsLoad::Number(const Val& element, const kwl::Var& key, const Range& range) {
     Val n;
-    if (Has(element, key)) n = Call(save_ReadNumber, element[key], undefined);
+    if (Has(element, key)) n = ReadReal(*this, element[key]);
     if (!IsUndefined(n)) n = Call(fn::floor, n);
     if (IsUndefined(n) || Lt(n, range.low) || Gt(n, range.high)) {
         Damaged(key);
@@ -445,27 +483,37 @@ Val SettingsLoad::Number(const Val& element, const kwl::Var& key, const Range& r
     return n;
 }
 
+// Stages the element's sound members over those staged before.
 void SettingsLoad::Stage(const Val& element, SettingsRecord* r) {
-    if (IsTrue(restoreLastSave)) r->lastSave = Number(element, game_LastSave, kLastSave);
-    r->font = Number(element, controls_ControllerFont, kFont);
-    if (!IsUndefined(r->font)) r->font = Call(fn::floor, Call(getConsoleButtonFont, r->font));
-    for (int k = 0; k < kOptionCount; ++k) r->options[k] = Number(element, kOptions[k].key, kOptions[k].range);
-    // A binding is "a|b|c|d": four codes; codes past the fourth are ignored.
-    // One code its slot cannot hold damages the whole binding.
+    auto stage = [](Val* into, const Val& n) {
+        if (!IsUndefined(n)) *into = n;
+    };
+    if (IsTrue(restoreLastSave)) stage(&r->lastSave, Number(element, game_LastSave, kLastSave));
+    Val font = Number(element, controls_ControllerFont, kFont);
+    if (!IsUndefined(font)) r->font = Call(fn::floor, Call(getConsoleButtonFont, font));
+    for (int k = 0; k < kOptionCount; ++k) stage(&r->options[k], Number(element, kOptions[k].key, kOptions[k].range));
+    // A binding is "a|b|c|d": four codes; codes past the fourth are ignored
+    // and codes are not floored. One code its slot cannot hold damages the
+    // whole binding.
     for (int b = 0; b < kBindingCount; ++b) {
         Val text;
         if (Has(element, kBindings[b].key)) text = element[kBindings[b].key];
         bool sound = IsString(text);
+        Val codes[kSlots];
         if (sound) {
             Val parts = Call(fn::string_split, text + "|"_s, "|"_s);
             sound = Ge(Call(fn::array_length, parts), kSlots);
             for (int i = 0; sound && i < kSlots; ++i) {
-                r->bindings[b][i] = Call(save_ReadNumber, parts[i], undefined);
-                sound = !IsUndefined(r->bindings[b][i]) && SoundCode(*this, r->bindings[b][i], i);
+                codes[i] = ReadReal(*this, parts[i]);
+                sound = !IsUndefined(codes[i]) && SoundCode(*this, codes[i], i);
             }
         }
-        r->hasBinding[b] = sound;
-        if (!sound) Damaged(kBindings[b].key);
+        if (!sound) {
+            Damaged(kBindings[b].key);
+            continue;
+        }
+        r->hasBinding[b] = true;
+        for (int i = 0; i < kSlots; ++i) r->bindings[b][i] = codes[i];
     }
 }
 

@@ -250,15 +250,6 @@ TEST_F(DamagedFiles, EachDamagedSettingsFileStartsTheGameWithItsOptionsAtTheirDe
     std::string junk = "[";
     for (int i = 0; i < 5000; ++i) junk += i % 2 == 0 ? "5," : "\"x\",";
     junk += base.substr(1);
-    // As many records as fit in the largest file read, the first with the
-    // music at 6 and every later one at another level: only the first is
-    // applied.
-    std::string records = "[" + base.substr(1, base.size() - 2) + ",";
-    for (int i = 1; i < 300; ++i) {
-        const std::string other = With(defaults, "audio_Music", std::to_string(1 + i % 5) + ".0");
-        records += other.substr(1, other.size() - 2) + ",";
-    }
-    records += With(defaults, "audio_Music", "2.0").substr(1);
     const SettingsCase cases[] = {
         {"the language past the table", with("language", "18.0"), &g::option_Language, -1, 0, 6,
          "settings_Load: language is missing or out of range, the default stays"},
@@ -299,9 +290,7 @@ TEST_F(DamagedFiles, EachDamagedSettingsFileStartsTheGameWithItsOptionsAtTheirDe
         {"a string where a number stands", with("audio_Master", "\"loud\""), &g::option_Audio_Master, -1, 10, 6,
          "settings_Load: audio_Master is missing or out of range, the default stays"},
         {"a record after 5,000 elements that are none", junk + '\0', &g::option_Language, -1, 0, 6,
-         "settings_Load: 5000 elements besides the record skipped"},
-        {"300 records", records + '\0', &g::option_Language, -1, 0, 6,
-         "settings_Load: 300 elements besides the record skipped"},
+         "settings_Load: 5000 elements that are no record skipped"},
         {"not JSON", "Settings!", &g::option_Audio_Music, -1, 10, 10,
          "ERROR PARSING THE JSON!"},
         {"cut short", base.substr(0, base.size() / 2), &g::option_Audio_Music, -1, 10, 10,
@@ -323,11 +312,84 @@ TEST_F(DamagedFiles, EachDamagedSettingsFileStartsTheGameWithItsOptionsAtTheirDe
         EXPECT_LT(run.seconds, kSecondsBound);
         EXPECT_EQ(c.element < 0 ? G(*c.option) : G(*c.option, c.element), c.expected);
         EXPECT_EQ(G(g::option_Audio_Music), c.music);
-        // Written again as one sound record.
+        // Written again as one sound record, and no other file.
+        EXPECT_FALSE(std::filesystem::exists(Path("Settings.damaged")));
         const std::string after = ReadFile(Path("Settings.config"));
         EXPECT_NE(after, c.bytes);
         EXPECT_EQ(after.find('{', after.find('}')), std::string::npos) << after.substr(0, 300);
         EXPECT_NE(after.find(c.music == 6 ? "\"audio_Music\":6.0" : "\"audio_Music\":10.0"), std::string::npos);
+    }
+}
+
+// Files a hand or another build may leave that are no damage: a record
+// outside its array, several records, numbers in any form the number reader
+// takes. Each loads as the splash screen loads it, and the title room is
+// entered again.
+TEST_F(DamagedFiles, EachFileOfOtherRecordsStartsTheGameWithTheirValues) {
+    const std::string defaults = Defaults();
+    // Two records without their array's brackets.
+    auto inner = [](const std::string& record) { return record.substr(1, record.size() - 2); };
+    auto without = [](const std::string& record, const std::string& key) {
+        const std::string at = "\"" + key + "\":";
+        const size_t from = record.find(at);
+        const size_t to = record.find_first_of(",}", from);
+        return record.substr(0, from) + record.substr(to + (record[to] == ',' ? 1 : 0));
+    };
+    const std::string first = With(defaults, "audio_Music", "6.0");
+    const std::string second = With(With(defaults, "audio_Music", "3.0"), "audio_Sound", "4.0");
+    // As many records as fit in the largest file read, the first with the
+    // music at 6 and every later one at another level.
+    std::string records = "[" + inner(first) + ",";
+    for (int i = 1; i < 300; ++i) records += inner(With(defaults, "audio_Music", std::to_string(1 + i % 5) + ".0")) + ",";
+    records += inner(With(defaults, "audio_Music", "2.0")) + "]";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        double result;
+        bool kept;     // the file left as it was: nothing applied
+        double music;  // option_Audio_Music afterwards (10 by default)
+        double sound;  // option_Audio_Sound afterwards (7 by default)
+        double left0;  // binding_Left[0] afterwards (37 by default)
+    };
+    const Case cases[] = {
+        // Not inside an array: no record, so nothing is applied or written.
+        {"a record outside an array", first.substr(1, first.size() - 2), 1, true, 10, 7, 37},
+        // Every record is applied, the last first: the first one's values
+        // stand, and a member the first lacks keeps the second one's.
+        {"two records", "[" + inner(first) + "," + inner(second) + "]", 1, false, 6, 7, 37},
+        {"two records, the first without a member", "[" + inner(without(first, "audio_Sound")) + "," + inner(second) + "]",
+         2, false, 6, 4, 37},
+        {"300 records", records, 1, false, 6, 7, 37},
+        {"numbers in exponent form", With(With(first, "audio_Sound", "\"0.4e1\""), "controls_Left", "\"6.5e1|37|-1|-1\""),
+         1, false, 6, 4, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clean();
+        WriteFile(Path("Settings.config"), Defaults() + '\0');
+        ASSERT_EQ(LoadSettings(0).errors, "");
+        WriteFile(Path("Settings.config"), c.bytes + '\0');
+        double result = -1;
+        const Outcome run = Run([&](kwl::Frame& f) {
+            result = ToReal(f.Call(settings_Load, 1));
+            f.Call(fn::room_restart);
+        });
+        ASSERT_EQ(run.errors, "");
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(G(g::option_Audio_Music), c.music);
+        EXPECT_EQ(G(g::option_Audio_Sound), c.sound);
+        EXPECT_EQ(G(g::binding_Left, 0), c.left0);
+        // An applied file is written again by the option applications, as
+        // one record of the values in force.
+        const std::string after = ReadFile(Path("Settings.config"));
+        if (c.kept) {
+            EXPECT_EQ(after, c.bytes + '\0');
+        } else {
+            EXPECT_EQ(after.find('{', after.find('}')), std::string::npos) << after.substr(0, 300);
+            EXPECT_NE(after.find("\"audio_Sound\":" + std::to_string(int(c.sound)) + ".0"), std::string::npos)
+                << after.substr(0, 300);
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path("Settings.damaged")));
     }
 }
 

@@ -420,8 +420,8 @@ TEST_F(SettingsFile, DamagedFilesLoadToTheirDefinedResults) {
         {"not JSON", "Settings!", 2, true, 10, 65},
         {"cut short", SettingsRecord().Text().substr(0, 500), 2, true, 10, 65},
         {"an empty array", "[]", 1, false, 10, 65},
-        {"an object outside an array", "{\"audio_Master\":3.0}", 2, true, 10, 65},
-        {"a number", "5", 2, true, 10, 65},
+        {"an object outside an array", "{\"audio_Master\":3.0}", 1, false, 10, 65},
+        {"a number", "5", 1, false, 10, 65},
         {"an array of a number", "[5]", 2, true, 10, 65},
         {"nested past the reader's depth", deep, 2, true, 10, 65},
         {"larger than any record", "[" + std::string(2 << 20, ' ') + "]", 2, true, 10, 65},
@@ -450,12 +450,12 @@ TEST_F(SettingsFile, DamagedFilesLoadToTheirDefinedResults) {
         EXPECT_EQ(G(g::binding_Left, 1), c.left1);
         const std::string after = Read("Settings.config");
         if (c.rewritten) {
-            // Written again whole from the globals as they now stand, the
-            // damaged file kept beside it first.
+            // Written again whole from the globals as they now stand, and
+            // no other file kept.
             Run(settings_Save);
             EXPECT_EQ(after, Read("Settings.config"));
             EXPECT_NE(after.find("\"controls_Heal\":"), std::string::npos);
-            EXPECT_EQ(Read("Settings.damaged"), c.bytes);
+            EXPECT_FALSE(Exists("Settings.damaged"));
         } else {
             EXPECT_EQ(after, c.bytes);
         }

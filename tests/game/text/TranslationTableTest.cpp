@@ -428,6 +428,77 @@ TEST_F(TranslationTable, EveryTextKeepsTheFormRules) {
     }
 }
 
+// The forms the rules let a few texts take are the forms those texts hold:
+// the empty titles, the blanks at an edge or doubled, the one small letter
+// and each language's longest text where the table names its key.
+TEST_F(TranslationTable, TheListedTextsHoldTheirOwnForms) {
+    const auto cells = Cells();
+    auto text = [&](int language, int key) {
+        const char* t = cells[size_t(language)][size_t(key)];
+        return std::string(t == nullptr ? "" : t);
+    };
+    for (const Cell& c : kEmptyTitle) {
+        EXPECT_EQ(text(c.first, c.second).compare(0, kSeparator.size(), kSeparator), 0)
+            << c.first << "/" << c.second << " \"" << text(c.first, c.second) << "\"";
+    }
+    for (const Cell& c : kLeadingBlank) {
+        const std::string t = text(c.first, c.second);
+        EXPECT_TRUE(t.size() > 1 && t[0] == ' ' && t[1] != ' ') << c.first << "/" << c.second << " \"" << t << "\"";
+    }
+    const Cell trailing[] = {{13, 237}, {13, 394}, {15, 371}, {17, 32}, {17, 508}};
+    for (const Cell& c : trailing) {
+        const std::string t = text(c.first, c.second);
+        EXPECT_TRUE(t.size() > 1 && t.back() == ' ' && t[t.size() - 2] != ' ')
+            << c.first << "/" << c.second << " \"" << t << "\"";
+    }
+    // Two blanks in a row: in key 182's title in RUSSIAN, in key 365's
+    // description in ARABIC.
+    struct Doubled {
+        int language;
+        int key;
+        bool inTitle;
+    };
+    for (const Doubled& d : {Doubled{13, 182, true}, Doubled{17, 365, false}}) {
+        const std::string t = text(d.language, d.key);
+        const size_t separator = t.find(kSeparator);
+        ASSERT_NE(separator, std::string::npos) << d.language << "/" << d.key;
+        const std::string part = d.inTitle ? t.substr(0, separator) : t.substr(separator + kSeparator.size());
+        EXPECT_EQ(Count(part, "  "), 1u) << d.language << "/" << d.key << " \"" << t << "\"";
+    }
+    int small = 0;
+    for (uint32_t c : CodePoints(text(14, 383))) small += IsLowercaseLetter(c) ? 1 : 0;
+    EXPECT_EQ(small, 1) << text(14, 383);
+    // Each language's longest own text, at the key the table names: its
+    // characters, and its bytes where the table gives them (0: not given).
+    // TURKISH's text of most bytes is another: key 251, 90 bytes.
+    struct Longest {
+        int language;
+        int key;
+        size_t characters;
+        size_t bytes;
+    };
+    const Longest longest[] = {{5, 140, 179, 0},  {6, 140, 179, 0},  {12, 590, 75, 0},
+                               {13, 590, 101, 180}, {14, 590, 92, 164}, {15, 590, 87, 0},
+                               {7, 590, 86, 87},   {16, 590, 86, 87},  {17, 194, 64, 116}};
+    for (const Longest& l : longest) {
+        const std::string t = text(l.language, l.key);
+        EXPECT_EQ(CodePoints(t).size(), l.characters) << l.language << "/" << l.key << " \"" << t << "\"";
+        if (l.bytes != 0) EXPECT_EQ(t.size(), l.bytes) << l.language << "/" << l.key << " \"" << t << "\"";
+        size_t most = 0;
+        size_t mostBytes = 0;
+        for (int key = 0; key < kRowLength; ++key) {
+            if (IsCopyKey(l.language, key)) continue;
+            most = std::max(most, CodePoints(text(l.language, key)).size());
+            mostBytes = std::max(mostBytes, text(l.language, key).size());
+        }
+        EXPECT_EQ(most, l.characters) << l.language;
+        if (l.language == 12) {
+            EXPECT_EQ(text(12, 251).size(), 90u) << text(12, 251);
+            EXPECT_EQ(mostBytes, 90u);
+        }
+    }
+}
+
 TEST_F(TranslationTable, TheDataHoldsOneOwnTextPerLanguageAndKey) {
     std::set<Cell> seen;
     for (size_t i = 0; i < game::text::TextCount(); ++i) {
