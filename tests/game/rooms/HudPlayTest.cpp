@@ -1,0 +1,135 @@
+// What a player hears and sees change in play: stage 18's music fade zone
+// lowers the music as the player comes up towards its height, and the
+// player's run into it stops the music and removes the zone; stage 2's jump
+// prompt shows over the player who stands in its trigger and goes with a jump.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+KWL_BUILTIN(audio_sound_get_gain);
+KWL_BUILTIN(audio_is_playing);
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kRightKey = 39;
+
+class HudPlay : public gametest::StagePlay {
+protected:
+    // The music controller's audible track: its sound and the gain set on it.
+    Val Audible() {
+        const Val music = First(a::oMusic);
+        return F().Of(music)[track][ToReal(F().global[g::music_Track])];
+    }
+    double Gain() { return ToReal(F().Call(audio_sound_get_gain, Audible())); }
+    bool Playing() { return IsTrue(F().Call(audio_is_playing, Audible())); }
+};
+
+// The zone measures the player's height against its own: standing on the
+// floor the music is lowered by the share of the zone's fade distance
+// between them, a jump up towards its height lowers it further, and the run
+// into the zone stops the music and takes the zone away.
+TEST_F(HudPlay, StageEighteensFadeZoneLowersTheMusicAsThePlayerRisesAndTheRunIntoItStopsIt) {
+    EnterStage(a::s18);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMusicFader)) << "stage 18 holds no music fade zone";
+    const Val zone = First(a::oMusicFader);
+    ASSERT_TRUE(Playing()) << "stage 18 plays no music";
+    const double full = Gain() / ToReal(F().global[g::music_Fade]);
+    const double standing = (Of(y) - V(zone, y)) / V(zone, fadeDistance);
+    ASSERT_GT(standing, 0.25);
+    ASSERT_LT(standing, 1);
+    EXPECT_NEAR(ToReal(F().global[g::music_Fade]), standing, 1e-6);
+    const double heard = Gain();
+
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return !OnGround(); }, 10)) << "the player did not jump" << PlayAt(m_errors);
+    double lowest = heard;
+    ASSERT_TRUE(Until([&] {
+        lowest = std::min(lowest, Gain());
+        return OnGround();
+    }, 120)) << "the player never came down" << PlayAt(m_errors);
+    Up(kJumpKey);
+    EXPECT_LT(lowest, heard - 0.05 * full) << "the music did not fall as the player rose";
+    G().Frames(2);
+    EXPECT_NEAR(Gain(), heard, 1e-3) << "the music did not come back on the floor";
+
+    Down(kRightKey);
+    Until([&] { return !Exists(a::oMusicFader) || G().Room() != a::s18; }, 600);
+    Up(kRightKey);
+    ASSERT_EQ(G().Room(), a::s18) << "the player left the stage without meeting the zone";
+    ASSERT_FALSE(Exists(a::oMusicFader)) << "the player never ran into the zone, at x " << Of(x) << PlayAt(m_errors);
+    EXPECT_FALSE(Playing()) << "the touch did not stop the music";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Standing in the trigger on the floor, the player gets the jump key's cap
+// drawn over them in the prompt object's first slot after the trigger's
+// count; a jump takes the player off the floor, and the prompt is gone in
+// the same step.
+TEST_F(HudPlay, StageTwosJumpPromptShowsOverThePlayerStandingInItsTriggerAndGoesWithAJump) {
+    EnterStage(a::s2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGUI_ButtonPrompt)) << "stage 2 has no prompt object";
+    const Val prompts = First(a::oGUI_ButtonPrompt);
+    const auto shown = [&] { return IsTrue(F().Of(prompts)[visible]) && V(prompts, aLength) >= 1; };
+    EXPECT_FALSE(shown()) << "a prompt shows before the player met a trigger";
+
+    // Walk right until the player stands in a trigger, then wait there.
+    const auto inside = [&](const Val& area) {
+        return Of(bbox_right) > V(area, bbox_left) && Of(bbox_left) < V(area, bbox_right) &&
+               Of(bbox_bottom) > V(area, bbox_top) && Of(bbox_top) < V(area, bbox_bottom);
+    };
+    Val trigger;
+    bool found = false;
+    Down(kRightKey);
+    Until([&] {
+        for (int n = 0; n < 2 && !found; ++n) {
+            trigger = F().Call(fn::instance_find, Obj(a::oButtonPrompt), n);
+            found = IsTrue(F().Call(fn::instance_exists, trigger)) && inside(trigger);
+        }
+        return found || G().Room() != a::s2;
+    }, 300);
+    Up(kRightKey);
+    ASSERT_EQ(G().Room(), a::s2);
+    ASSERT_TRUE(found) << "the player never stood in a prompt's trigger, at x " << Of(x) << PlayAt(m_errors);
+    double lastX = -1;
+    ASSERT_TRUE(Until([&] {
+        const bool still = Of(x) == lastX;
+        lastX = Of(x);
+        return OnGround() && still;
+    }, 60)) << PlayAt(m_errors);
+    ASSERT_TRUE(inside(trigger)) << "the player stopped outside the trigger";
+    ASSERT_TRUE(Until(shown, 60)) << "no prompt showed over the standing player" << PlayAt(m_errors);
+    EXPECT_EQ(V(trigger, isActive), 1);
+    EXPECT_EQ(V(trigger, collisionTarget), V(P(), id));
+    const auto slot0 = [&](int entry) { return ToReal(F().Of(prompts)[drawButtons][0][entry]); };
+    const int device = int(ToReal(F().global[g::controls_LastDevice]));
+    const double key = V(trigger, buttonPrompt) == 157 ? ToReal(F().global[g::binding_Jump][device * 2])
+                                                       : ToReal(F().global[g::binding_Down][device * 2]);
+    EXPECT_EQ(slot0(2), key) << "the prompt shows another key";
+    EXPECT_EQ(slot0(0), std::floor(Of(x) + V(trigger, offset_X)));
+    EXPECT_EQ(slot0(1), std::floor(Of(y) + V(trigger, offset_Y)));
+
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return !OnGround(); }, 10)) << "the player did not jump" << PlayAt(m_errors);
+    G().Frames(1);
+    Up(kJumpKey);
+    EXPECT_FALSE(shown()) << "the prompt stayed while the player was in the air";
+    EXPECT_EQ(V(trigger, isActive), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
