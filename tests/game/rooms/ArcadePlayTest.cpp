@@ -200,6 +200,46 @@ TEST_F(ArcadePlay, TheJukeboxThePosterAndTheFigureSpotEachOpenTheMenuOnTheirPage
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// At the jukebox a file that has unlocked its first songs plays one: the
+// cursor moved right onto an unlocked song and confirmed has the music
+// controller play that song; a song still locked, confirmed, is refused and
+// the one playing stays.
+TEST_F(ArcadePlay, TheJukeboxPlaysTheUnlockedSongTheCursorIsConfirmedOn) {
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", WithEntries(save, "arcade_Jukebox", {{0, "2"}, {1, "2"}, {2, "2"}})}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Jukebox))) << Where();
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    const double start = V(menu, jukeboxValue);
+    ASSERT_LT(start, 2) << "the cursor starts past the unlocked songs";
+    const double song = start + 1;
+    Press(kRight);
+    ASSERT_EQ(V(menu, jukeboxValue), song) << "right did not move the cursor" << Where();
+    Press(kJump);
+    EXPECT_EQ(V(menu, jukeboxSelected), song) << "the song was not chosen" << Where();
+    const Val music = First(a::oMusic);
+    EXPECT_EQ(ToReal(F().Of(music)[jukeboxMode][2]), song) << "the music controller does not play the song";
+    // Three cells on, a locked song: refused, the chosen song plays on.
+    Press(kRight);
+    Press(kRight);
+    ASSERT_EQ(V(menu, jukeboxValue), song + 2) << Where();
+    ASSERT_EQ(ToReal(F().global[g::array_Jukebox][song + 2]), 0) << "the cell is not locked";
+    Press(kJump);
+    EXPECT_EQ(V(menu, jukeboxSelected), song) << "a locked song was chosen";
+    EXPECT_EQ(ToReal(F().Of(music)[jukeboxMode][2]), song);
+    for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) Press(kEscape);
+    EXPECT_FALSE(Exists(a::oMenu)) << "the jukebox did not close" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The first cabinet stands on the floor past the props, over a stage entry.
 // Walked onto, the entry offers the cabinet's minigame on the stage panel
 // (the first visit's page of minigame 1), not the entry's own page, and
