@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -237,6 +238,56 @@ TEST_F(ArcadePlay, TheJukeboxPlaysTheUnlockedSongTheCursorIsConfirmedOn) {
     EXPECT_EQ(ToReal(F().Of(music)[jukeboxMode][2]), song);
     for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) Press(kEscape);
     EXPECT_FALSE(Exists(a::oMenu)) << "the jukebox did not close" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On the achievements poster's scoreboard a player marks an achievement's
+// card: the cursor moved down from the minigames' row onto a card the
+// player may mark, and confirmed, flips its mark; the page closed, the
+// file's save holds the new mark.
+TEST_F(ArcadePlay, AScoreboardMarkToggledIsKeptInTheSaveWhenThePageCloses) {
+    constexpr int kDown = 40;
+    constexpr double kFirstCard = 6;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Poster_Achievements))) << Where();
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    // Down off the minigames' row, then right to a card whose mark the
+    // player sets (not one of the marks the game keeps, nor one earned).
+    for (int n = 0; n < 4 && V(menu, scorecardValue) < kFirstCard; ++n) Press(kDown);
+    const auto markable = [&] {
+        const double k = V(menu, scorecardValue) - kFirstCard;
+        return k >= 0 && k != 0 && k != 2 && k != 8 && ToReal(F().global[g::array_Scoreboard][k]) <= 1;
+    };
+    for (int n = 0; n < 6 && !markable(); ++n) Press(kRight);
+    ASSERT_TRUE(markable()) << "no card to mark at " << V(menu, scorecardValue) << Where();
+    const double card = V(menu, scorecardValue) - kFirstCard;
+    const double before = ToReal(F().global[g::array_Scoreboard][card]);
+    Press(kJump);
+    const double after = ToReal(F().global[g::array_Scoreboard][card]);
+    EXPECT_EQ(after, before != 0 ? 0 : 1) << "the confirm did not flip the mark" << Where();
+    for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) Press(kEscape);
+    ASSERT_FALSE(Exists(a::oMenu)) << "the scoreboard did not close" << Where();
+    std::string record = ReadFile(m_folder + "Save1.save"), marks;
+    ASSERT_TRUE(Member(record, "arcade_Scoreboard", marks)) << record.substr(0, 400);
+    std::vector<std::string> entries;
+    for (size_t from = 0;;) {
+        const size_t bar = marks.find('|', from);
+        entries.push_back(marks.substr(from, bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    ASSERT_LT(size_t(card), entries.size()) << marks;
+    EXPECT_EQ(std::stod(entries[size_t(card)]), after) << "the save does not hold the mark: " << marks;
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
