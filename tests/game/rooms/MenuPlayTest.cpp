@@ -8,7 +8,6 @@
 // right-to-left drawing.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,7 +39,6 @@ constexpr uint8_t kHatRight = 2;
 constexpr uint8_t kHatDown = 4;
 constexpr uint8_t kHatLeft = 8;
 // Menu rows by their label key.
-constexpr int kStartRow = 91;
 constexpr int kReloadRow = 93;
 constexpr int kQuitRow = 94;
 constexpr int kOptionsRow = 131;
