@@ -414,6 +414,31 @@ TEST_F(MenuPlay, TheTitlesReloadLeavesForTheFileRoomAndItsQuitEndsTheGame) {
     EXPECT_FALSE(Run_IsRunning()) << "the quit did not end the game";
 }
 
+// On the first boss's stage the pause menu's restart, answered yes, has the
+// music controller start its track again once the stage restarts, the room
+// entered afresh.
+TEST_F(MenuPlay, RestartingABossStageFromThePauseMenuRestartsItsMusic) {
+    constexpr int kRestartRow = 101;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s8)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && Exists(a::kPlayerOne); }, kRestFrames * 4))
+        << "the boss stage never took input" << Where();
+    const Hands keys = Keys();
+    const Val music = First(a::oMusic);
+    EXPECT_FALSE(IsTrue(F().Of(music)[music_Restart]));
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << Where();
+    ASSERT_TRUE(Choose(kRestartRow, keys)) << "no restart row" << Where();
+    keys.right();
+    ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+    keys.confirm();
+    EXPECT_TRUE(IsTrue(F().Of(music)[music_Restart])) << "the music was not asked to start again" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && G().Room() == a::s8; }, kRestFrames * 4))
+        << "the stage did not restart" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // From the title menu's options, the language row stepped through every
 // language the options offer: each one's page is drawn in its own words.
 // On Arabic, the menu, the title and a stage's HUD pass their texts
