@@ -42,6 +42,11 @@ add_dependencies(game_rebind_play_tests game_data)
 kw_add_test(game_two_device_play_tests GL SOURCES rooms/TwoDevicePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_two_device_play_tests game_data)
+# The menus played: every options page and row by keys and by pad, kept for
+# the next start; the quits; the game in every language. No pixel is read.
+kw_add_test(game_menu_play_tests GL SOURCES rooms/MenuPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_menu_play_tests game_data)
 # The arcade hub's doors walked to and entered: its exit to the moth hut
 # room, and its hint shop, which leads into moth-hut mode and a hint bought
 # on the map; the stage entry under its first cabinet walked onto.

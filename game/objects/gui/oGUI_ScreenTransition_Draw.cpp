@@ -76,8 +76,14 @@ const Piece kPiecesFailure[] = {{1, 1, -1}, {0, 0, -1}};
 KWL_EVENT(kwl_Object_oGUI_ScreenTransition_Step_2) {
     if (IsTrue(self[tShapeMask])) {
         if (Not(Call(fn::surface_exists, self[mask_surface]))) self[mask_surface] = Call(fn::surface_create, 320, 180);
-        self[drawOffset_X] = Of(self[transitionTarget])[x] - global[g::view_X];
-        self[drawOffset_Y] = Of(self[transitionTarget])[y] - global[g::view_Y] - 10;
+        // The mask follows its player. A room without that player (the boot
+        // room a quit to the title leads through) has no position to read:
+        // there the mask stays where the player last was, rather than
+        // reading a missing instance on every frame of the uncovering half.
+        if (IsTrue(Call(fn::instance_exists, self[transitionTarget]))) {
+            self[drawOffset_X] = Of(self[transitionTarget])[x] - global[g::view_X];
+            self[drawOffset_Y] = Of(self[transitionTarget])[y] - global[g::view_Y] - 10;
+        }
     } else if (IsTrue(self[tBonusMask])) {
         self[vX] = global[g::view_X];
         self[vY] = global[g::view_Y];

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -235,6 +236,173 @@ TEST_F(ArcadePlay, TheJukeboxThePosterAndTheFigureSpotEachOpenTheMenuOnTheirPage
         ASSERT_FALSE(Exists(a::oMenu)) << "the menu did not close" << Where();
         G().Frames(kSettleFrames);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// At the jukebox a file that has unlocked its first songs plays one: the
+// cursor moved right onto an unlocked song and confirmed has the music
+// controller play that song; a song still locked, confirmed, is refused and
+// the one playing stays.
+TEST_F(ArcadePlay, TheJukeboxPlaysTheUnlockedSongTheCursorIsConfirmedOn) {
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", WithEntries(save, "arcade_Jukebox", {{0, "2"}, {1, "2"}, {2, "2"}})}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Jukebox))) << Where();
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    const double start = V(menu, jukeboxValue);
+    ASSERT_LT(start, 2) << "the cursor starts past the unlocked songs";
+    const double song = start + 1;
+    Press(kRight);
+    ASSERT_EQ(V(menu, jukeboxValue), song) << "right did not move the cursor" << Where();
+    Press(kJump);
+    EXPECT_EQ(V(menu, jukeboxSelected), song) << "the song was not chosen" << Where();
+    const Val music = First(a::oMusic);
+    EXPECT_EQ(ToReal(F().Of(music)[jukeboxMode][2]), song) << "the music controller does not play the song";
+    // Three cells on, a locked song: refused, the chosen song plays on.
+    Press(kRight);
+    Press(kRight);
+    ASSERT_EQ(V(menu, jukeboxValue), song + 2) << Where();
+    ASSERT_EQ(ToReal(F().global[g::array_Jukebox][song + 2]), 0) << "the cell is not locked";
+    Press(kJump);
+    EXPECT_EQ(V(menu, jukeboxSelected), song) << "a locked song was chosen";
+    EXPECT_EQ(ToReal(F().Of(music)[jukeboxMode][2]), song);
+    for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) Press(kEscape);
+    EXPECT_FALSE(Exists(a::oMenu)) << "the jukebox did not close" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On the achievements poster's scoreboard a player marks an achievement's
+// card: the cursor moved down from the minigames' row onto a card the
+// player may mark, and confirmed, flips its mark; the page closed, the
+// file's save holds the new mark.
+TEST_F(ArcadePlay, AScoreboardMarkToggledIsKeptInTheSaveWhenThePageCloses) {
+    constexpr int kDown = 40;
+    constexpr double kFirstCard = 6;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Poster_Achievements))) << Where();
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    // Down off the minigames' row, then right to a card whose mark the
+    // player sets (not one of the marks the game keeps, nor one earned).
+    for (int n = 0; n < 4 && V(menu, scorecardValue) < kFirstCard; ++n) Press(kDown);
+    const auto markable = [&] {
+        const double k = V(menu, scorecardValue) - kFirstCard;
+        return k >= 0 && k != 0 && k != 2 && k != 8 && ToReal(F().global[g::array_Scoreboard][k]) <= 1;
+    };
+    for (int n = 0; n < 6 && !markable(); ++n) Press(kRight);
+    ASSERT_TRUE(markable()) << "no card to mark at " << V(menu, scorecardValue) << Where();
+    const double card = V(menu, scorecardValue) - kFirstCard;
+    const double before = ToReal(F().global[g::array_Scoreboard][card]);
+    Press(kJump);
+    const double after = ToReal(F().global[g::array_Scoreboard][card]);
+    EXPECT_EQ(after, before != 0 ? 0 : 1) << "the confirm did not flip the mark" << Where();
+    for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) Press(kEscape);
+    ASSERT_FALSE(Exists(a::oMenu)) << "the scoreboard did not close" << Where();
+    std::string record = ReadFile(m_folder + "Save1.save"), marks;
+    ASSERT_TRUE(Member(record, "arcade_Scoreboard", marks)) << record.substr(0, 400);
+    std::vector<std::string> entries;
+    for (size_t from = 0;;) {
+        const size_t bar = marks.find('|', from);
+        entries.push_back(marks.substr(from, bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    ASSERT_LT(size_t(card), entries.size()) << marks;
+    EXPECT_EQ(std::stod(entries[size_t(card)]), after) << "the save does not hold the mark: " << marks;
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// At the action-figure spot a file with coins buys a figure and unboxes it
+// (the eighth stage cleared, which puts its figures on show): the shop's
+// first figure on show, confirmed twice, is boxed and its price
+// leaves the coins; in the collection the boxed figure, confirmed through
+// the unbox prompt and its confirmation, is unboxed, and the save holds it.
+TEST_F(ArcadePlay, AFigureBoughtWithTheFilesCoinsIsUnboxedInTheCollectionAndSaved) {
+    constexpr int kDown = 40, kBackspace = 8;
+    constexpr double kShop = 1, kCollection = 5, kUnboxed = 8;
+    const std::string save = ProgressSave({61, 8}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", With(save, "coins_Star", "9999")}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_ActionFigures))) << Where();
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    const auto figure = [&] { return V(menu, actionfiguresValue); };
+    const auto hidden = [&] {
+        return ToReal(F().Of(menu)[coordShift][1][figure()][3]) == V(menu, actionfiguresMax);
+    };
+    const auto state = [&](double v) { return ToReal(F().global[g::array_ActionFigures][v]); };
+
+    // The shop, and its first figure on show.
+    ASSERT_EQ(figure(), 0) << "the page does not start on the shop";
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kShop) << Where();
+    for (int n = 0; n < 30 && (hidden() || state(figure()) != 0); ++n) Press(kDown);
+    ASSERT_FALSE(hidden()) << "the shop shows no figure" << Where();
+    const double bought = figure();
+    const double price = ToReal(F().Of(menu)[actionfiguresInfo][bought][0]);
+    const double coins = ToReal(F().global[g::coins]);
+    ASSERT_GE(coins, price);
+    Press(kJump);
+    Press(kJump);
+    EXPECT_EQ(state(bought), 1) << "the figure was not bought" << Where();
+    EXPECT_EQ(V(menu, menuDepth), kShop);
+    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::coins]) == coins - price; }, 600))
+        << "the price did not leave the coins: " << ToReal(F().global[g::coins]) << Where();
+
+    // Back (the cancel key; the pause key would close the page), on to the
+    // collection, and the boxed figure unboxed.
+    Press(kBackspace);
+    ASSERT_TRUE(Exists(a::oMenu)) << "the cancel key closed the page" << Where();
+    ASSERT_EQ(V(menu, menuDepth), 0) << Where();
+    for (int n = 0; n < 3 && figure() != 1; ++n) Press(n == 0 ? kDown : kRight);
+    ASSERT_EQ(figure(), 1) << "no collection row" << Where();
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kCollection) << Where();
+    // Down the rows to the figure's, then along it.
+    for (int n = 0; n < 30 && figure() != bought; ++n) {
+        Press(figure() + V(menu, actionfiguresColumns) <= bought ? kDown : kRight);
+    }
+    ASSERT_EQ(figure(), bought) << Where();
+    for (int n = 0; n < 3 && state(bought) != 2; ++n) Press(kJump);
+    EXPECT_EQ(state(bought), 2) << "the figure was not unboxed" << Where();
+    EXPECT_EQ(V(menu, menuDepth), kUnboxed);
+    std::string figures;
+    ASSERT_TRUE(Member(ReadFile(m_folder + "Save1.save"), "arcade_ActionFigures", figures));
+    std::vector<std::string> entries;
+    for (size_t from = 0;;) {
+        const size_t bar = figures.find('|', from);
+        entries.push_back(figures.substr(from, bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    ASSERT_LT(size_t(bought), entries.size()) << figures;
+    EXPECT_EQ(std::stod(entries[size_t(bought)]), 2) << "the save does not hold the unboxed figure: " << figures;
+    for (int tries = 0; tries < 12 && Exists(a::oMenu); ++tries) Press(kEscape);
+    EXPECT_FALSE(Exists(a::oMenu)) << "the page did not close" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

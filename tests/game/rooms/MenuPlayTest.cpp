@@ -1,0 +1,504 @@
+// The menus played as a person plays them, through the real start-up: a
+// stage's pause menu, its options and every options page, each row changed
+// by the keys or by a pad's d-pad and A, the change seen where the game
+// shows it (the row's value, the sound manager's gain, the window's size,
+// the second player) and kept by the settings file for the next start; the
+// quit to the title from the pause menu, the title's reload and its quit;
+// and the game in each language the options offer, Arabic shaped for its
+// right-to-left drawing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+namespace fs = std::filesystem;
+using kwl::Val;
+
+// Windows key codes.
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kLeft = 37;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+// SDL's hat bits.
+constexpr uint8_t kHatRight = 2;
+constexpr uint8_t kHatDown = 4;
+constexpr uint8_t kHatLeft = 8;
+// Menu rows by their label key.
+constexpr int kReloadRow = 93;
+constexpr int kQuitRow = 94;
+constexpr int kOptionsRow = 131;
+constexpr int kQuitToTitleRow = 264;
+constexpr int kYesRow = 80;
+constexpr int kLanguageRow = 220;
+// The window's size at scale 1.
+constexpr double kBaseWidth = 320;
+// The languages the options offer, English first and Arabic last.
+constexpr double kLanguages = 18;
+constexpr double kArabic = 17;
+// A room clears the players' input in its first frames.
+constexpr double kOpeningFrames = 31;
+constexpr int kMenuFrames = 60;
+constexpr int kRestFrames = 240;
+constexpr int kPadFrames = 100;
+constexpr int kTitleFrames = 600;
+constexpr int32_t kStage = a::s5;
+
+// How a row changes: confirm flips a switch, the arrows step a value.
+enum class Change { Flip, Step };
+struct RowCase {
+    int page;  // the options row that opens the row's page
+    int row;
+    Change change;
+    const kwl::Global* setting;
+    double low;  // the value's lowest step
+};
+// Every row of the options pages a stage's pause menu reaches, page by page
+// in the order the options list them. The fullscreen switch comes after the
+// window size, as the size row is hidden while the game is fullscreen.
+const RowCase kRows[] = {
+    {132, 140, Change::Step, &g::option_Controls_ControllerStickSensitivity, 1},
+    {132, 141, Change::Step, &g::option_Controls_ControllerRumble, 0},
+    {170, 172, Change::Flip, &g::option_Video_VSync, 0},
+    {170, 173, Change::Step, &g::option_Video_ScreenSize, 1},
+    {170, 198, Change::Flip, &g::option_Gameplay_Flashes, 0},
+    {170, 195, Change::Flip, &g::option_Gameplay_Weather, 0},
+    {170, 196, Change::Flip, &g::option_Gameplay_Shaders, 0},
+    {170, 197, Change::Flip, &g::option_Gameplay_Particles, 0},
+    {170, 171, Change::Flip, &g::option_Video_Fullscreen, 0},
+    {180, 181, Change::Step, &g::option_Audio_Master, 0},
+    {180, 182, Change::Step, &g::option_Audio_Music, 0},
+    {180, 183, Change::Step, &g::option_Audio_Sound, 0},
+    {190, 191, Change::Flip, &g::option_Gameplay_Speedrun_Game, 0},
+    {190, 192, Change::Flip, &g::option_Gameplay_Speedrun_Stage, 0},
+    {190, 193, Change::Flip, &g::option_Gameplay_Hasty, 0},
+    {190, 194, Change::Flip, &g::option_Gameplay_AutoRetry, 0},
+    {190, 199, Change::Step, &g::option_Gameplay_Screenshake, 0},
+    {230, 231, Change::Step, &g::option_Assist_GameSpeed, 0},
+    {230, 232, Change::Flip, &g::option_Assist_Checkpoint_Create, 0},
+    {230, 233, Change::Flip, &g::option_Assist_Heal_Create, 0},
+    {230, 234, Change::Flip, &g::option_Assist_StageSkip, 0},
+    {230, 235, Change::Flip, &g::option_Assist_Infinite_Jump, 0},
+    {230, 236, Change::Flip, &g::option_Assist_Invincibility_Player, 0},
+    {230, 240, Change::Flip, &g::option_Assist_SoulLink, 0},
+    {230, 237, Change::Flip, &g::option_Assist_Checkpoint_Remove, 0},
+    {230, 238, Change::Flip, &g::option_Assist_Heal_Remove, 0},
+    {230, 239, Change::Flip, &g::option_Assist_Retry_Remove, 0},
+    {230, 241, Change::Flip, &g::option_Assist_Death_Collectible, 0},
+    {230, 242, Change::Flip, &g::option_Assist_Death_Enemy, 0},
+};
+// The pages a page is entered through: the assists page lies on the
+// gameplay page.
+int ParentPage(int page) { return page == 230 ? 190 : kOptionsRow; }
+
+// The inputs a player works the menu with: the keyboard's, or a pad's.
+struct Hands {
+    std::function<void()> down, left, right, confirm, back;
+};
+
+class MenuPlay : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        UnplugPad(m_pad);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    Val Menu() { return First(a::oMenu); }
+    double Setting(const kwl::Global& setting) { return ToReal(F().global[setting]); }
+
+    Hands Keys() {
+        return {[&] { Press(kDown); }, [&] { Press(kLeft); }, [&] { Press(kRight); }, [&] { Press(kEnter); },
+                [&] { Press(kEscape); }};
+    }
+    Hands PadHands() {
+        return {[&] { PadDpadPress(m_pad, kHatDown); }, [&] { PadDpadPress(m_pad, kHatLeft); },
+                [&] { PadDpadPress(m_pad, kHatRight); }, [&] { PadPress(m_pad, kPadA); },
+                [&] { PadPress(m_pad, kPadB); }};
+    }
+
+    void IntoTheStage() {
+        ASSERT_TRUE(G().Enter(kStage)) << Where();
+        ASSERT_TRUE(Until([&] {
+            return TakesInput() && Exists(a::kPlayerOne) && IsTrue(F().Of(First(a::kPlayerOne))[onGround]);
+        }, kRestFrames)) << "the player never stood in the stage" << Where();
+    }
+    bool TakesInput() {
+        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
+               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
+    }
+    bool MenuTakesInput() {
+        return Exists(a::oMenu) && V(Menu(), menuActive) > 2 && V(Menu(), menuInputLockout) == 0;
+    }
+    bool Settle() { return Until([&] { return MenuTakesInput(); }, kMenuFrames); }
+    bool StepTo(int key, const Hands& hands) {
+        for (int n = 0; n < 24 && SelectedRow() != key; ++n) {
+            hands.down();
+            Settle();
+        }
+        return SelectedRow() == key;
+    }
+    bool Choose(int key, const Hands& hands) {
+        if (!StepTo(key, hands)) return false;
+        hands.confirm();
+        return Settle();
+    }
+    // The selected row's value of a kind, -1 when the row has none.
+    double Shown(const kwl::Var& kind) { return ToReal(F().Of(Menu())[kind][V(Menu(), selectedOption)]); }
+    // The page the menu shows: the newest key of its history.
+    std::string PageShown() {
+        const Val history = F().Of(Menu())[selectionHistory];
+        const std::string text = IsString(history) ? Value_GetText(history.get()) : "";
+        return text.substr(0, text.find('-'));
+    }
+    // From the pause menu's root into page (through its parent page).
+    bool IntoPage(int page, const Hands& hands) {
+        if (page != kOptionsRow && ParentPage(page) != kOptionsRow && !IntoPage(ParentPage(page), hands)) {
+            return false;
+        }
+        if (page != kOptionsRow && ParentPage(page) == kOptionsRow && !Choose(kOptionsRow, hands)) return false;
+        return page == kOptionsRow || Choose(page, hands);
+    }
+    void Back(const Hands& hands, int times) {
+        for (int n = 0; n < times && Exists(a::oMenu); ++n) {
+            hands.back();
+            Settle();
+        }
+    }
+
+    // Every row of kRows changed once with the hands, from a stage's pause
+    // menu (opened by open): the row shows the new value and the setting
+    // holds it. Gives the values set, by row.
+    std::map<int, double> ChangeEveryRow(const Hands& hands, const std::function<void()>& open) {
+        std::map<int, double> set;
+        int page = -1;
+        for (const RowCase& row : kRows) {
+            SCOPED_TRACE("row " + std::to_string(row.row));
+            if (row.page != page) {
+                if (page != -1) Back(hands, 6);
+                EXPECT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "the menu did not close" << Where();
+                open();
+                EXPECT_TRUE(Settle()) << "the pause menu did not open" << Where();
+                EXPECT_TRUE(IntoPage(row.page, hands)) << "no page " << row.page << Where();
+                EXPECT_EQ(PageShown(), std::to_string(row.page)) << Where();
+                page = row.page;
+            }
+            if (!StepTo(row.row, hands)) {
+                ADD_FAILURE() << "the page shows no row " << row.row << Where();
+                continue;
+            }
+            const double before = Setting(*row.setting);
+            double expected = 0;
+            if (row.change == Change::Flip) {
+                EXPECT_EQ(Shown(toggle), before);
+                expected = before != 0 ? 0 : 1;
+                hands.confirm();
+            } else {
+                const bool up = before <= row.low;
+                expected = before + (up ? 1 : -1);
+                up ? hands.right() : hands.left();
+            }
+            Settle();
+            EXPECT_EQ(Setting(*row.setting), expected) << Where();
+            if (row.change == Change::Flip) {
+                EXPECT_EQ(Shown(toggle), expected) << "the row does not show the change";
+            } else {
+                const double shown = row.row == 173 ? Shown(screenSize) : Shown(percent);
+                EXPECT_EQ(shown, expected) << "the row does not show the change";
+            }
+            set[row.row] = expected;
+            // What the change does at once, where the game shows it.
+            if (row.row == 181) {
+                EXPECT_DOUBLE_EQ(V(First(a::oSoundManager), master), expected * 0.1) << "the gain did not follow";
+            }
+            if (row.row == 173) {
+                EXPECT_EQ(ToReal(F().Call(fn::window_get_width)), kBaseWidth * expected) << "the window kept its size";
+            }
+            if (row.row == 171) {
+                EXPECT_EQ(ToReal(F().Call(fn::window_get_fullscreen)), expected) << "the window did not follow";
+            }
+            if (row.row == 231) {
+                EXPECT_DOUBLE_EQ(Setting(g::option_Assist_GameSpeedMultiplier), (expected + 5) * 0.1);
+            }
+        }
+        Back(hands, 6);
+        EXPECT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "the menu did not close" << Where();
+        return set;
+    }
+
+    // The multiplayer page's switch turned on: the page shows the rows of
+    // two players' play (their order first).
+    void SecondPlayerJoins(const Hands& hands, const std::function<void()>& open) {
+        open();
+        ASSERT_TRUE(Settle()) << Where();
+        ASSERT_TRUE(IntoPage(210, hands)) << "no multiplayer page" << Where();
+        ASSERT_TRUE(StepTo(211, hands)) << Where();
+        EXPECT_EQ(Shown(toggle), 0);
+        EXPECT_FALSE(StepTo(212, hands)) << "the order row shows with one player";
+        ASSERT_TRUE(StepTo(211, hands)) << Where();
+        hands.confirm();
+        Settle();
+        EXPECT_EQ(Setting(g::option_Controls_Multiplayer), 1) << Where();
+        EXPECT_EQ(Shown(toggle), 1);
+        G().Frames(2);
+        EXPECT_TRUE(StepTo(212, hands)) << "no order row for two players" << Where();
+        Back(hands, 6);
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "the menu did not close" << Where();
+    }
+
+    // A new start on a copy of what the save area holds now.
+    void Restart() {
+        const fs::path kept = fs::temp_directory_path() / ("kw_menu_kept_" + std::to_string(::getpid()));
+        fs::remove_all(kept);
+        fs::copy(m_folder, kept, fs::copy_options::recursive);
+        Start({}, kept.string());
+        fs::remove_all(kept);
+    }
+    void KeptOverARestart(const std::map<int, double>& set) {
+        Restart();
+        if (HasFatalFailure()) return;
+        for (const RowCase& row : kRows) {
+            EXPECT_EQ(Setting(*row.setting), set.at(row.row)) << "row " << row.row << " not kept";
+        }
+        EXPECT_DOUBLE_EQ(V(First(a::oSoundManager), master), set.at(181) * 0.1);
+        EXPECT_EQ(ToReal(F().Call(fn::window_get_fullscreen)), set.at(171));
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+
+    // The texts the stage object has queued for its draw-GUI-end pass.
+    std::vector<std::string> QueuedTexts() {
+        std::vector<std::string> texts;
+        for (const Val& text : Queued()) texts.push_back(Value_GetText(text.get()));
+        return texts;
+    }
+    std::vector<Val> Queued() {
+        std::vector<Val> texts;
+        const Val stage = First(a::oStage);
+        if (!Exists(a::oStage)) return texts;
+        Val lists = F().Of(stage)[list_Text];
+        for (int q = 0, n = int(ToReal(F().Call(fn::array_length, lists))); q < n; ++q) {
+            Val list = lists[q];
+            const int size = int(ToReal(F().Call(fn::ds_list_size, list)));
+            for (int k = 2; k < size; k += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, k);
+                if (IsString(text)) texts.push_back(text);
+            }
+        }
+        return texts;
+    }
+
+    // How many of the queued texts the shaping keeps (with forms, only
+    // those shaped into the presentation forms: U+FE80 on, in UTF-8 from
+    // EF BA 80).
+    int Shaped(bool forms = true) {
+        if (!F().Has(g::arabic_dict)) return 0;
+        const Val dict = F().global[g::arabic_dict];
+        int count = 0;
+        for (const Val& key : Queued()) {
+            if (!IsTrue(F().Call(fn::ds_map_exists, dict, key))) continue;
+            const Val kept = F().Call(fn::ds_map_find_value, dict, key);
+            const std::string shaped = IsString(kept) ? Value_GetText(kept.get()) : "";
+            if (!forms || shaped.find("\xEF\xBA") != std::string::npos || shaped.find("\xEF\xBB") != std::string::npos) ++count;
+        }
+        return count;
+    }
+
+    Pad m_pad;
+};
+
+// By the keys, every row of the options pages changed from a stage's pause
+// menu, the second player brought in, and a new start keeps every change.
+TEST_F(MenuPlay, EveryOptionsRowChangedByKeysIsShownAndKeptForTheNextStart) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    const Hands keys = Keys();
+    const auto open = [&] { Press(kEscape); };
+    const std::map<int, double> set = ChangeEveryRow(keys, open);
+    SecondPlayerJoins(keys, open);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(G().Errors(m_errors), "");
+    KeptOverARestart(set);
+}
+
+// The same by a pad: the d-pad moves and steps, A confirms, B backs out,
+// start pauses.
+TEST_F(MenuPlay, EveryOptionsRowChangedByAPadIsShownAndKeptForTheNextStart) {
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    PadPress(m_pad, kPadA);
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::controls_Gamepad][0]) == 0; }, kPadFrames))
+        << "the pad never became the player's" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    const Hands pad = PadHands();
+    const auto open = [&] { PadPress(m_pad, kPadStart); };
+    const std::map<int, double> set = ChangeEveryRow(pad, open);
+    SecondPlayerJoins(pad, open);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(G().Errors(m_errors), "");
+    UnplugPad(m_pad);
+    KeptOverARestart(set);
+}
+
+// The pause menu's quit to the title, answered yes: the run's lists are
+// torn down and the game goes back through its boot room to the title,
+// from which a new game starts again.
+TEST_F(MenuPlay, QuitToTitleFromThePauseMenuReturnsToTheTitleAndANewGameStartsFromIt) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    const Hands keys = Keys();
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << Where();
+    ASSERT_TRUE(Choose(kQuitToTitleRow, keys)) << "no quit row" << Where();
+    keys.right();
+    ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+    keys.confirm();
+    ASSERT_TRUE(InRoom(a::rmBoot, kMenuFrames * 2)) << "the quit did not leave for the boot room" << Where();
+    EXPECT_EQ(ToReal(F().global[g::isPacifist]), 2);
+    EXPECT_EQ(ToReal(F().global[g::player_Return_StageType]), 0);
+    EXPECT_EQ(ToReal(F().global[g::isBroke]), 2);
+    ASSERT_TRUE(InRoom(a::sTitle, gametest::StartedGame::kBootFrames)) << "the title never came" << Where();
+    EXPECT_FALSE(Exists(a::oMenu));
+    EXPECT_EQ(Setting(g::option_Controls_Multiplayer), 0);
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    EXPECT_TRUE(InRoom(a::s61, kTitleFrames)) << "the new game did not open with the intro" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The title menu's reload reads the slot back and leaves for the file room;
+// its quit ends the game a second after.
+TEST_F(MenuPlay, TheTitlesReloadLeavesForTheFileRoomAndItsQuitEndsTheGame) {
+    Start();
+    if (HasFatalFailure()) return;
+    const Hands keys = Keys();
+    const auto titleMenu = [&] {
+        return Until([&] {
+            const Val prompt = First(a::oGUI_PressAnyButton);
+            return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == 60 && V(prompt, offset_Y) <= 20;
+        }, kTitleFrames) && (Press(kEnter), Settle());
+    };
+    ASSERT_TRUE(titleMenu()) << "the title menu did not open" << Where();
+    ASSERT_TRUE(StepTo(kReloadRow, keys)) << Where();
+    keys.confirm();
+    EXPECT_TRUE(InRoom(a::s62, kTitleFrames)) << "the reload did not lead to the file room" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(titleMenu()) << "the title menu did not open" << Where();
+    ASSERT_TRUE(StepTo(kQuitRow, keys)) << Where();
+    keys.confirm();
+    EXPECT_TRUE(Run_IsRunning()) << "the game ended at once";
+    for (int n = 0; n < kMenuFrames * 2 && Run_IsRunning(); ++n) G().Frames(1);
+    EXPECT_FALSE(Run_IsRunning()) << "the quit did not end the game";
+}
+
+// On the first boss's stage the pause menu's restart, answered yes, has the
+// music controller start its track again once the stage restarts, the room
+// entered afresh.
+TEST_F(MenuPlay, RestartingABossStageFromThePauseMenuRestartsItsMusic) {
+    constexpr int kRestartRow = 101;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s8)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && Exists(a::kPlayerOne); }, kRestFrames * 4))
+        << "the boss stage never took input" << Where();
+    const Hands keys = Keys();
+    const Val music = First(a::oMusic);
+    EXPECT_FALSE(IsTrue(F().Of(music)[music_Restart]));
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << Where();
+    ASSERT_TRUE(Choose(kRestartRow, keys)) << "no restart row" << Where();
+    keys.right();
+    ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+    keys.confirm();
+    EXPECT_TRUE(IsTrue(F().Of(music)[music_Restart])) << "the music was not asked to start again" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && G().Room() == a::s8; }, kRestFrames * 4))
+        << "the stage did not restart" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// From the title menu's options, the language row stepped through every
+// language the options offer: each one's page is drawn in its own words.
+// On Arabic, the menu, the title and a stage's HUD pass their texts
+// through the right-to-left shaping, which keeps each one it shaped; a new
+// start keeps the language.
+TEST_F(MenuPlay, EveryLanguageDrawsTheMenuInItsWordsAndArabicIsShapedInPlay) {
+    Start();
+    if (HasFatalFailure()) return;
+    const Hands keys = Keys();
+    ASSERT_TRUE(Until([&] {
+        const Val prompt = First(a::oGUI_PressAnyButton);
+        return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == 60 && V(prompt, offset_Y) <= 20;
+    }, kTitleFrames)) << Where();
+    Press(kEnter);
+    ASSERT_TRUE(Settle()) << "the title menu did not open" << Where();
+    ASSERT_TRUE(StepTo(kOptionsRow, keys)) << Where();
+    ASSERT_TRUE(Choose(kOptionsRow, keys)) << Where();
+    ASSERT_TRUE(StepTo(kLanguageRow, keys)) << "no language row" << Where();
+    ASSERT_EQ(Shown(language), 0);
+
+    std::set<std::string> pages;
+    size_t before = 0;
+    const gametest::Drawing drawing;
+    for (double lang = 0; lang < kLanguages; ++lang) {
+        SCOPED_TRACE("language " + std::to_string(int(lang)));
+        if (lang > 0) {
+            keys.right();
+            Settle();
+        }
+        EXPECT_EQ(Setting(g::option_Language), lang) << Where();
+        EXPECT_EQ(Shown(language), lang);
+        G().Frames(2);
+        std::string page;
+        for (const std::string& text : QueuedTexts()) page += text + "\n";
+        EXPECT_FALSE(page.empty()) << "the page queued no text";
+        pages.insert(page);
+        if (lang == kArabic) EXPECT_EQ(pages.size(), before + 1) << "Arabic reads as another language:\n" << page;
+        before = pages.size();
+    }
+    // The languages that share their texts with a sibling (the two English,
+    // Spanish and Portuguese ones) aside, each reads in its own words.
+    EXPECT_GE(pages.size(), kLanguages - 3);
+    // Past the last language the row stays.
+    keys.right();
+    Settle();
+    EXPECT_EQ(Setting(g::option_Language), kArabic);
+
+    // The shaped texts are kept by their text: the menu's and the title's
+    // are among them, in the presentation forms of their letters; a stage
+    // plays and draws in Arabic.
+    EXPECT_GT(Shaped(), 0) << "no text of the page went through the shaping";
+    Back(keys, 3);
+    G().Frames(30);
+    EXPECT_GT(Shaped(), 0) << "no text of the title went through the shaping";
+    ASSERT_TRUE(G().Enter(kStage)) << Where();
+    G().Frames(90);
+    EXPECT_EQ(G().Errors(m_errors), "");
+    Restart();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Setting(g::option_Language), kArabic) << "the language was not kept";
+}
+
+}  // namespace
