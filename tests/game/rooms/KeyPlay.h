@@ -67,6 +67,21 @@ protected:
     static int ClearIndex(int stage) { return (stage - 1) * 2; }
     double StageClear(double stage) { return ToReal(F().global[g::array_StageClears][double(ClearIndex(int(stage)))]); }
 
+    // The room reads the players' input (it clears it in its first 31
+    // frames) and no pause, scene or menu holds the play.
+    bool TakesInput() {
+        return ToReal(F().global[g::frameCount_Room]) > 31 && !IsTrue(F().global[g::pause_All]) &&
+               !IsTrue(F().global[g::cutscene]) && !Exists(game::assets::oMenu);
+    }
+    // Into the stage by the game's own room change, within limit frames the
+    // first player standing in it and the room taking input; whether so.
+    bool IntoStage(int32_t stage, int limit) {
+        return G().Enter(stage) && Until([&] {
+            return TakesInput() && Exists(game::assets::kPlayerOne) &&
+                   IsTrue(F().Of(First(game::assets::kPlayerOne))[onGround]);
+        }, limit);
+    }
+
     // Frames until the test holds, at most limit; whether it held.
     bool Until(const std::function<bool()>& test, int limit) {
         for (int n = 0; n < limit && Run_IsRunning(); ++n) {

@@ -50,8 +50,6 @@ constexpr double kBaseWidth = 320;
 // The languages the options offer, English first and Arabic last.
 constexpr double kLanguages = 18;
 constexpr double kArabic = 17;
-// A room clears the players' input in its first frames.
-constexpr double kOpeningFrames = 31;
 constexpr int kMenuFrames = 60;
 constexpr int kRestFrames = 240;
 constexpr int kPadFrames = 100;
@@ -131,14 +129,7 @@ protected:
     }
 
     void IntoTheStage() {
-        ASSERT_TRUE(G().Enter(kStage)) << Where();
-        ASSERT_TRUE(Until([&] {
-            return TakesInput() && Exists(a::kPlayerOne) && IsTrue(F().Of(First(a::kPlayerOne))[onGround]);
-        }, kRestFrames)) << "the player never stood in the stage" << Where();
-    }
-    bool TakesInput() {
-        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
-               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
+        ASSERT_TRUE(IntoStage(kStage, kRestFrames)) << "the player never stood in the stage" << Where();
     }
     bool MenuTakesInput() {
         return Exists(a::oMenu) && V(Menu(), menuActive) > 2 && V(Menu(), menuInputLockout) == 0;

@@ -40,8 +40,6 @@ constexpr int32_t kFirst = a::kPlayerOne;
 constexpr double kGeneric = 1;
 constexpr double kPlayStation = 2;
 constexpr double kNintendo = 3;
-// A room clears the players' input in its first frames.
-constexpr double kOpeningFrames = 31;
 // Frames the steps may take.
 constexpr int kRestFrames = 240;
 constexpr int kPadFrames = 100;
@@ -268,10 +266,6 @@ protected:
     }
     std::string Where() { return PlayAt(m_errors); }
     double Pads(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
-    bool TakesInput() {
-        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
-               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
-    }
     bool Standing() { return TakesInput() && IsTrue(F().Of(First(kFirst))[onGround]); }
     // Frames until the title's prompt has risen near enough to take a
     // press; whether it did.
@@ -457,10 +451,6 @@ TEST_F(PadKindsPlay, ALandingsRumbleStopsAtOnceWhenThePlayerTouchesAFileCard) {
 class FileZeroPlay : public gametest::OwnGamePlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
-    bool TakesInput() {
-        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
-               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
-    }
 };
 
 class TwisterSecret : public FileZeroPlay {

@@ -65,8 +65,6 @@ constexpr int32_t kClearedSound = 360;
 constexpr int32_t kRefusedSound = 367;
 // A capture listens this many frames before it gives up.
 constexpr int kListeningFrames = 150;
-// A room clears the players' input in its first frames.
-constexpr double kOpeningFrames = 31;
 // Frames the steps may take.
 constexpr int kMenuFrames = 60;
 constexpr int kCaptureFrames = 60;
@@ -90,14 +88,7 @@ protected:
 
     // Into the stage from the title, standing and taking input.
     void IntoTheStage() {
-        ASSERT_TRUE(G().Enter(kStage)) << Where();
-        ASSERT_TRUE(Until([&] {
-            return TakesInput() && Exists(a::kPlayerOne) && IsTrue(F().Of(First(a::kPlayerOne))[onGround]);
-        }, kRestFrames)) << "the player never stood in the stage" << Where();
-    }
-    bool TakesInput() {
-        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
-               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
+        ASSERT_TRUE(IntoStage(kStage, kRestFrames)) << "the player never stood in the stage" << Where();
     }
     // Whether holding the input (set(true), then set(false)) lifts the
     // player's feet; then it lands again.

@@ -86,8 +86,6 @@ constexpr uint8_t kHatDown = 4;
 // the stage's end, right of the exits that hover over the floor at its
 // start.
 constexpr double kPlayX = 700;
-// A room clears the players' input in its first frames.
-constexpr double kOpeningFrames = 31;
 // Frames the steps may take.
 constexpr int kJoinFrames = 2400;
 constexpr int kWalkBackFrames = 600;
@@ -116,10 +114,6 @@ protected:
     double PadOf(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
     double Global(const kwl::Global& name) { return ToReal(F().global[name]); }
     bool OnGround(int32_t object) { return IsTrue(F().Of(First(object))[onGround]); }
-    bool TakesInput() {
-        return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
-               !IsTrue(F().global[g::cutscene]) && !Exists(a::oMenu);
-    }
 
     // A new game's first stage, entered from the title and walked right on
     // the keyboard until its turtle joins the party; then back left, the
