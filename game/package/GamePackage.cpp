@@ -48,15 +48,18 @@ constexpr int32_t kScreenLayerDepth = -10000;
 // The layers of a stage room, front to back: those the game's code finds by
 // name (its layer depths, and the layers it makes instances on). The placed
 // instances stand on "Objects" (water bodies on "Water_Front"); the
-// ground's scenery lies behind them all.
+// ground's scenery lies behind them all. "Scenery" takes what the game makes
+// behind the placed instances (coins of a spawner further back, the dimmer
+// of stage 28's falling rocks): behind "Objects" and the ice layer's 50, in
+// front of "Effects".
 struct StageLayer {
     const char* name;
     int32_t depth;
 };
 constexpr StageLayer kStageLayers[] = {
     {"Screen", kScreenLayerDepth}, {"Water_Front", -400}, {"Objects_Front", -300}, {"Player", -200},
-    {"Enemies", -100},             {"Objects", 0},        {"Effects", 100},        {"Collision", 200},
-    {"Water", 300},
+    {"Enemies", -100},             {"Objects", 0},        {"Scenery", 75},         {"Effects", 100},
+    {"Collision", 200},            {"Water", 300},
 };
 // A bonus room's background builder lays one faded picture on each of these
 // layers, behind the ground, the static one backmost.

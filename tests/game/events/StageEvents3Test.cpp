@@ -400,6 +400,45 @@ TEST_F(MagmaWell, ALivingPlayerStartsTheRumbleOnceTheGuardAllowsIt) {
     EXPECT_EQ(CallCount("sound_Ambience"), 0u);
 }
 
+// With particles on, as the game starts, the rumble's rocks fall in the
+// room's own layers: 19 steps in a darker one on "Scenery", 18 later one on
+// "Water_Front", each just above the view and lifted 90 in front of its
+// layer. The stage rooms lacked "Scenery", whose error ended the game.
+TEST_F(MagmaWell, WithParticlesOnItsRocksFallOnTheRoomsSceneryAndFrontWaterLayers) {
+    global[g::option_Gameplay_Particles] = 1;
+    Of(guard)[isActive] = 1;
+    Val p = Standing(1100, 600, 0);
+    Step();
+    ASSERT_EQ(V(well, isActive), 1);
+    frame->Call(fn::instance_destroy, p);
+    const auto rocks = [&] {
+        std::vector<Val> found;
+        const Val effect = Obj(a::oEffect);
+        for (int k = 0, n = int(Real(frame->Call(fn::instance_number, effect))); k < n; ++k) {
+            const Val each = frame->Call(fn::instance_find, effect, k);
+            const double sprite = V(each, sprite_index);
+            if (sprite >= a::kSpriteDebrisSet4Piece0 && sprite <= a::kSpriteDebrisSet4Piece2) found.push_back(each);
+        }
+        return found;
+    };
+    const auto layerDepth = [&](const Val& name) {
+        return Real(frame->Call(fn::layer_get_depth, frame->Call(fn::layer_get_id, name)));
+    };
+    Step(18);
+    EXPECT_TRUE(rocks().empty());
+    Step();
+    std::vector<Val> fallen = rocks();
+    ASSERT_EQ(fallen.size(), 1u) << Error_LastText();
+    EXPECT_EQ(V(fallen[0], depth), layerDepth("Scenery"_s) - 90);
+    EXPECT_EQ(V(fallen[0], image_blend), 140 * (1 + 256 + 65536));
+    EXPECT_EQ(V(fallen[0], falls), 1);
+    Step(18);
+    fallen = rocks();
+    ASSERT_EQ(fallen.size(), 2u) << Error_LastText();
+    EXPECT_EQ(V(fallen[1], depth), layerDepth("Water_Front"_s) - 90);
+    EXPECT_EQ(V(fallen[1], image_blend), 0xFFFFFF);
+}
+
 TEST_F(MagmaWell, RumblesFor1500StepsThenFadesOutIn150) {
     Of(guard)[isActive] = 1;
     Val p = Standing(1100, 600, 0);
