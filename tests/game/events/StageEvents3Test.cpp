@@ -358,8 +358,11 @@ protected:
         global[g::option_Gameplay_Particles] = 0;
         well = frame->Call(fn::instance_find, Obj(a::oEvent_s28_ZudozIell), 0);
         Of(well)[sprite_index] = Spr(kBox);
+        // The well's guard is the room's sinking block, at rest (isActive
+        // false) until a player stands on it; taken out of play, it lets
+        // the well react.
         guard = Placed(133350);
-        Of(guard)[isActive] = 0;
+        ASSERT_EQ(V(guard, isActive), 0);
     }
     Val well, guard;
 };
@@ -375,7 +378,7 @@ TEST_F(MagmaWell, ALivingPlayerStartsTheRumbleOnceTheGuardAllowsIt) {
     Step();
     g_calls.clear();
     EXPECT_EQ(V(well, isActive), 0);
-    Of(guard)[isActive] = 1;
+    frame->Call(fn::instance_deactivate_object, guard);
     Of(p)[isDead] = 1;
     Step();
     EXPECT_EQ(V(well, isActive), 0);
@@ -406,7 +409,7 @@ TEST_F(MagmaWell, ALivingPlayerStartsTheRumbleOnceTheGuardAllowsIt) {
 // layer. The stage rooms lacked "Scenery", whose error ended the game.
 TEST_F(MagmaWell, WithParticlesOnItsRocksFallOnTheRoomsSceneryAndFrontWaterLayers) {
     global[g::option_Gameplay_Particles] = 1;
-    Of(guard)[isActive] = 1;
+    frame->Call(fn::instance_deactivate_object, guard);
     Val p = Standing(1100, 600, 0);
     Step();
     ASSERT_EQ(V(well, isActive), 1);
@@ -440,7 +443,7 @@ TEST_F(MagmaWell, WithParticlesOnItsRocksFallOnTheRoomsSceneryAndFrontWaterLayer
 }
 
 TEST_F(MagmaWell, RumblesFor1500StepsThenFadesOutIn150) {
-    Of(guard)[isActive] = 1;
+    frame->Call(fn::instance_deactivate_object, guard);
     Val p = Standing(1100, 600, 0);
     Step();
     ASSERT_EQ(V(well, isActive), 1);

@@ -6,12 +6,17 @@
 // pit indicator and the player stop of stage 3, which holds up a walker; the
 // helper trophy of stage 37's secret exit, which lifts the players out of
 // the room and leads to the first map; and the moth-room exit of the arcade
-// hub, which puts the players and the camera at its spot.
+// hub, which puts the players and the camera at its spot; and stage 28's
+// magma well, whose rumble a walker sets off and whose rocks fall on two
+// layers of the room.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -29,7 +34,7 @@ using namespace kwl::literals;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the arrows walk and use doors (up), Space jumps.
-constexpr int kUp = 38, kRight = 39;
+constexpr int kUp = 38, kRight = 39, kJump = 32;
 // Frames a walk, a settling, the trophy's scene and a room change may take.
 constexpr int kWalkFrames = 600, kSettleFrames = 30, kSceneFrames = 400, kRoomFrames = 300;
 // The state the trophy's scene puts every player in: the jump.
@@ -301,6 +306,72 @@ TEST_F(StageFlowPlay, TheMothRoomExitPutsThePlayersAndTheCameraAtItsSpot) {
     EXPECT_NEAR(V(camera, x), V(spot, x), 1) << "the camera was not put at the spot" << Where();
     EXPECT_NEAR(V(camera, y), V(spot, y) - 5, 8) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's magma well, touched by a walker with the game's own options
+// (particles on): the rumble starts with its ambience and shakes the view,
+// and the rocks it drops fall from above the view, the first on the room's
+// "Scenery" layer, darker, and the next on "Water_Front"; the game plays on
+// past them with no runtime error.
+TEST_F(StageFlowPlay, TheMagmaWellsRumbleShakesTheViewAndDropsRocksOnTwoLayers) {
+    constexpr double kJumpReach = 40, kRockDepth = 90, kBackRockGrey = 140 * (1 + 256 + 65536);
+    // The rocks fall 19 and 37 steps into the rumble, the next 56 steps in.
+    constexpr int kPastTheRocks = 45;
+    EnterAfresh(a::s28);
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kSettleFrames * 2)) << Where();
+    const Val well = First(a::oEvent_s28_ZudozIell);
+    // An edge charger runs after the walker on the floor before the well:
+    // the walker jumps it as it comes near from behind, the jump key held
+    // for 15 frames. On the way the walker crosses the sinking block that
+    // holds the well back until a player has stood on it.
+    int held = 0;
+    const auto chargerNear = [&] {
+        const Val charger = Obj(a::kEdgeCharger);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, charger))); k < n; ++k) {
+            const double behind = Of(x) - V(F().Call(fn::instance_find, charger, k), x);
+            if (behind > 0 && behind < kJumpReach) return true;
+        }
+        return false;
+    };
+    const bool touched = WalkUntil([&] {
+        if (held > 0 && --held == 0) IO_OnKeyUp(kJump, 0);
+        if (held == 0 && IsTrue(Of(onGround)) && chargerNear()) {
+            IO_OnKeyDown(kJump, 0, false);
+            held = 15;
+        }
+        return !Exists(a::kPlayerOne) || IsTrue(Of(isDead)) || IsTrue(F().Of(well)[isActive]);
+    });
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(touched && IsTrue(F().Of(well)[isActive])) << "no walk set the well off" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundRumble)) << "no rumble is heard" << Where();
+    // Each rock the frames show, by its id: its depth and blend when first seen.
+    std::map<double, std::pair<double, double>> rocks;
+    bool shaken = false, aboveTheView = true;
+    for (int n = 0; n < kPastTheRocks && Run_IsRunning(); ++n) {
+        G().Frames(1);
+        shaken = shaken || ToReal(F().global[g::screenShake_H]) != 0 || ToReal(F().global[g::screenShake_V]) != 0;
+        const Val effect = Obj(a::oEffect);
+        for (int k = 0, count = int(ToReal(F().Call(fn::instance_number, effect))); k < count; ++k) {
+            const Val each = F().Call(fn::instance_find, effect, k);
+            const double sprite = ToReal(F().Of(each)[sprite_index]);
+            if (sprite < a::kSpriteDebrisSet4Piece0 || sprite > a::kSpriteDebrisSet4Piece2) continue;
+            if (rocks.emplace(V(each, id), std::make_pair(V(each, depth), V(each, image_blend))).second) {
+                aboveTheView = aboveTheView && V(each, y) < ToReal(F().global[g::view_Y]);
+            }
+        }
+    }
+    ASSERT_TRUE(Run_IsRunning()) << "the game ended" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+    EXPECT_TRUE(shaken) << "the view never shook";
+    const auto layerDepth = [&](const Val& name) {
+        return ToReal(F().Call(fn::layer_get_depth, F().Call(fn::layer_get_id, name)));
+    };
+    const std::vector<std::pair<double, double>> want = {{layerDepth("Scenery"_s) - kRockDepth, kBackRockGrey},
+                                                         {layerDepth("Water_Front"_s) - kRockDepth, 0xFFFFFF}};
+    std::vector<std::pair<double, double>> seen;
+    for (const auto& [rock, look] : rocks) seen.push_back(look);
+    EXPECT_EQ(seen, want) << Where();
+    EXPECT_TRUE(aboveTheView);
 }
 
 }  // namespace
