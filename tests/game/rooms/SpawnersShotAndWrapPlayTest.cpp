@@ -83,8 +83,12 @@ TEST_F(SpawnersPlay, TheStagesSpawnersOnTheRunReleaseStingraysOnceTouched) {
         ASSERT_EQ(spawners.size(), 1u);
         const Val spawner = spawners[0];
         const double released = Count(a::oRaybow);
-        ASSERT_TRUE(WalkUntil(kRight, [&] { return V(spawner, collisionPause) == 1; })) << "no walk touches the spawner"
-                                                                                       << Where();
+        // Each room's own: a room whose walk meets no spawner is told, and
+        // the next room played.
+        if (!WalkUntil(kRight, [&] { return V(spawner, collisionPause) == 1; })) {
+            ADD_FAILURE() << "no walk touches the spawner" << Where();
+            continue;
+        }
         ExpectARelease(spawner, released, V(spawner, x) + c.spawnAhead, c.kind);
         if (HasFatalFailure()) return;
         G().Frames(int(c.kind.timeOut) - 2);
