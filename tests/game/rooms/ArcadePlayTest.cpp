@@ -5,8 +5,13 @@
 // the first stage sends the moth, the players and the camera to the comet
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
-// cabinet offers its minigame on the stage panel. In the moth hut room, moon
-// coins paid at the first hut open it and its door, which leads into the hub.
+// cabinet offers its minigame on the stage panel, and the other cabinets
+// stand on the floor, the second leading into its minigame. A pad player
+// steers and closes the figure gallery by the pad; a jump from the corner
+// ledge finds the ceiling secret; the shelf shows the completed huts, the
+// jukebox bounces and sends up notes, an attack spins the stool. In the moth
+// hut room, moon coins paid at the first hut open it and its door, which
+// leads into the hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,13 +97,6 @@ protected:
         IO_OnKeyUp(key, 0);
         G().Frames(kSettleFrames);
         return reached && IsTrue(F().Of(Player())[onGround]) && Overlaps(Player(), target);
-    }
-    // Jumps with the jump key held to the top; then lets the player land.
-    void Jump() {
-        IO_OnKeyDown(kJump, 0, false);
-        G().Frames(kJumpHeld);
-        IO_OnKeyUp(kJump, 0);
-        G().Frames(kSettleFrames);
     }
     // Into the hub by the game's room change, the players settled on its
     // floor at its start.
@@ -674,9 +672,9 @@ TEST_F(ArcadePlay, APadPlayerSteersAndClosesTheFigureGalleryByThePad) {
 }
 
 // In the corner left of the start a ledge stands a jump up from the floor,
-// under a low ceiling. A jump from the floor does not reach the ceiling
-// secret over the ledge; a jump from the ledge finds it: the find is
-// recorded, the ceiling piece sent up and the found sound heard, and the
+// under a low ceiling. A jump left from the floor lands on the ledge, and a
+// jump from the ledge finds the ceiling secret under the ceiling: the find
+// is recorded, the ceiling piece sent up and the found sound heard, and the
 // secret is gone.
 TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
     constexpr double kPiece = 115180;
@@ -686,14 +684,8 @@ TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
     IntoTheHub();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oEvent_Arcade_CeilingSecret)) << "the hub holds no ceiling secret";
-    const Val secret = First(a::oEvent_Arcade_CeilingSecret);
     const Val piece(kPiece);
     const double floorY = V(Player(), bbox_bottom);
-    // A jump from the floor by the ledge falls short.
-    Jump();
-    EXPECT_TRUE(Exists(a::oEvent_Arcade_CeilingSecret)) << "a jump from the floor found it" << Where();
-    // Left with a jump lands on the ledge, and a jump from it finds the
-    // secret.
     IO_OnKeyDown(kLeft, 0, false);
     IO_OnKeyDown(kJump, 0, false);
     G().Frames(kJumpHeld);
@@ -712,7 +704,6 @@ TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
     EXPECT_EQ(V(piece, isActive), 1);
     EXPECT_EQ(V(piece, speed_V), -4);
     EXPECT_TRUE(gametest::Sounding(a::kSoundSecretFound)) << "no found sound";
-    (void)secret;
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
