@@ -707,15 +707,22 @@ TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Walking right along the hub on a file whose first two moth huts are
-// complete: the shelf shows the frame of two completed huts, the jukebox
-// bounces on its beat frames and sends up its music notes, and the stool on
-// the floor, attacked by a player facing left, spins five passes mirrored
-// and comes to rest.
-TEST_F(ArcadePlay, TheShelfTheJukeboxAndTheStoolShowThemselvesToAPlayerWalkingBy) {
+// Along the hub's floor on a file whose first two moth huts are complete and
+// whose second minigame is playable: the shelf shows the frame of two
+// completed huts; the jukebox bounces on its beat frames and sends up its
+// music notes; the stool on the floor, attacked by a player facing left,
+// spins five passes mirrored and comes to rest; cabinets 2 to 5 stand on
+// the floor past the first, each where a walk meets it, and up at the
+// second opens its title card, whose confirm leads into its minigame.
+TEST_F(ArcadePlay, TheShelfTheJukeboxTheStoolAndTheCabinetsPlayOnTheHubsFloor) {
+    constexpr int kEnter = 13;
     const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
     ASSERT_FALSE(progress.empty()) << "no save to start on";
-    ASSERT_EQ(OnTheFirstMap(WithEntries(progress, "arcade_Huts", {{0, "5"}, {1, "10"}})), "") << Where();
+    const std::string save =
+        With(WithEntries(progress, "arcade_Huts", {{0, "5"}, {1, "10"}}), "arcade_Minigames", "0|3|0|0|0");
+    ASSERT_NE(save.find("\"arcade_Minigames\":\"0|3|0|0|0\""), std::string::npos)
+        << "the record holds no minigame states";
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
     IntoTheHub();
     if (HasFatalFailure()) return;
     EXPECT_EQ(V(First(a::oScenery_Arcade_Shelf), image_index), 1) << "the shelf does not show two completed huts";
@@ -760,22 +767,8 @@ TEST_F(ArcadePlay, TheShelfTheJukeboxAndTheStoolShowThemselvesToAPlayerWalkingBy
     EXPECT_EQ(passes, 5);
     G().Frames(2);
     EXPECT_EQ(V(stool, image_index), 0);
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
 
-// Cabinets 2 to 5 stand on the floor past the first, each where a walk
-// meets it; on a file on which the second minigame is playable, up at its
-// cabinet opens its title card, and a confirm leads into the minigame's
-// room.
-TEST_F(ArcadePlay, TheOtherCabinetsStandOnTheFloorAndTheSecondLeadsIntoItsMinigame) {
-    constexpr int kEnter = 13;
-    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
-    ASSERT_FALSE(progress.empty()) << "no save to start on";
-    const std::string save = With(progress, "arcade_Minigames", "0|3|0|0|0");
-    ASSERT_NE(save, progress) << "the record holds no minigame states";
-    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
-    IntoTheHub();
-    if (HasFatalFailure()) return;
+    // The cabinets, from the last back to the second, which is played.
     Val cabinets[6];
     for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet)))); k < n; ++k) {
         const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
