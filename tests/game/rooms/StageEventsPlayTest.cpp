@@ -131,7 +131,7 @@ TEST_F(StageEventsPlay, TheSurfaceSwimmerRidesItsPoolAndLungesAtThePlayer) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 1's secret exit stands on the floor near the run's end: a walker's
+// Stage 1's secret exit stands on the floor halfway along the run: a walker's
 // touch takes over the flyer over the floor, which flies up and to the
 // left, ever faster, facing left; high in the room the flight completes and
 // the flyer is sent home.
