@@ -124,7 +124,8 @@ TEST_F(StageEventsPlay, TheSurfaceSwimmerRidesItsPoolAndLungesAtThePlayer) {
         const int effects = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
         for (int e = 0; e < effects; ++e) {
             const Val each = F().Call(fn::instance_find, Obj(a::oEffect), e);
-            bubbles = bubbles || Eq(F().Of(each)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteSwimmerBubble));
+            const Val bubble = kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteSwimmerBubble);
+            bubbles = bubbles || Eq(F().Of(each)[sprite_index], bubble);
         }
     }
     EXPECT_TRUE(bubbles) << "the lunge threw up no bubbles";
