@@ -94,8 +94,9 @@ constexpr uint32_t kIceCell = 1;
 // enemies, warps, checkpoints and goal. The marks lie in a band over the top
 // of each block of ground, so that what is put there stands, or hovers, where
 // a player on that ground reaches it with a jump; a cell inside ground is left
-// unmarked. The stage code hides the layer; it lies at the back, before the
-// backdrop only, so it would cover nothing of the play if it were shown.
+// unmarked. A mark is the ice tile of the package's one tile set. The stage
+// code hides the layer; it lies at the back, before the backdrop only, so it
+// would cover nothing of the play if it were shown.
 constexpr const char* kRandomizerLayer = "Randomizer";
 constexpr int32_t kRandomizerDepth = 9500;
 constexpr int32_t kRandomizerBand = 64;
@@ -656,6 +657,22 @@ pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name) {
     throw pack::PackError("room " + room.name + " has no layer " + name + " for what the table places in it");
 }
 
+// A tile layer of the package's one tile set, its cells of kIceTile pixels
+// (0 an empty cell), over the room from its top-left corner.
+void TileLayer(pack::RoomInfo& room, const char* name, int32_t id, int32_t depth, int32_t columns, int32_t rows,
+               const std::vector<uint32_t>& cells) {
+    pack::RoomLayerInfo layer;
+    layer.name = name;
+    layer.id = id;
+    layer.type = kLayerTilemap;
+    layer.depth = depth;
+    layer.tileset = kIceTileset;
+    layer.tilemapWidth = columns;
+    layer.tilemapHeight = rows;
+    layer.encodedCells = pack::EncodeTileCells(cells);
+    room.layers.push_back(layer);
+}
+
 // A room's ice tile layer, where the table lays ice in it: a cell of
 // ice wherever a stretch of the room's ice covers the cell's centre.
 void IceLayer(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo& room) {
@@ -674,16 +691,7 @@ void IceLayer(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo& 
         }
     }
     if (cells.empty()) return;
-    pack::RoomLayerInfo layer;
-    layer.name = kIceLayer;
-    layer.id = id;
-    layer.type = kLayerTilemap;
-    layer.depth = kIceDepth;
-    layer.tileset = kIceTileset;
-    layer.tilemapWidth = columns;
-    layer.tilemapHeight = rows;
-    layer.encodedCells = pack::EncodeTileCells(cells);
-    room.layers.push_back(layer);
+    TileLayer(room, kIceLayer, id, kIceDepth, columns, rows, cells);
 }
 
 // Views 0 and 7 on, each with the camera the runner makes for a package
@@ -810,17 +818,9 @@ void RandomizerLayer(const Table& table, pack::RoomInfo& room) {
             if (over && !inGround(cx, cy)) cells[size_t(row) * size_t(columns) + size_t(column)] = kIceCell;
         }
     }
-    pack::RoomLayerInfo layer;
-    layer.name = kRandomizerLayer;
-    layer.id = 1;
-    for (const pack::RoomLayerInfo& l : room.layers) layer.id = std::max(layer.id, l.id + 1);
-    layer.type = kLayerTilemap;
-    layer.depth = kRandomizerDepth;
-    layer.tileset = kIceTileset;
-    layer.tilemapWidth = columns;
-    layer.tilemapHeight = rows;
-    layer.encodedCells = pack::EncodeTileCells(cells);
-    room.layers.push_back(layer);
+    int32_t id = 1;
+    for (const pack::RoomLayerInfo& l : room.layers) id = std::max(id, l.id + 1);
+    TileLayer(room, kRandomizerLayer, id, kRandomizerDepth, columns, rows, cells);
 }
 
 // The walk-reached exits of a room, laid out by the writer (by their place
