@@ -1,10 +1,12 @@
 // A randomizer game started as a player starts one: the title's prompt,
 // menu and lift, the walk along the file strip into the first randomizer
-// card (a new game in file 9), whose options page opens; the first map, and
-// the stage its token rests on, which the shuffled stage order turns into
-// another. There the room's collectibles, enemies and warps stand on the
-// marked ground of its placement layer, and the placement grid holds their
-// spots.
+// card (a new game in file 9), whose options page opens, and the first map.
+// In each room the randomizer's pass puts the collectibles, enemies, warps,
+// checkpoints and goal on the marked ground of the room's placement layer
+// and records their spots in its grid: the intro, whose goal is taken on its
+// new spot; the stage that the shuffled stage order puts behind the first
+// stage's marker, and the bonus warp taken there. Saved and resumed by the
+// same card, the file keeps its seed, its order and the stage's layout.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -49,59 +51,16 @@ constexpr double kPassFrame = 15;
 
 class RandomizerGame : public gametest::OwnGamePlay {
 protected:
+    void TearDown() override {
+        OwnGamePlay::TearDown();
+        std::error_code ignored;
+        if (!m_kept.empty()) fs::remove_all(m_kept, ignored);
+    }
     std::string Where() { return PlayAt(m_errors); }
     double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
 
-    // Onto the file strip, then a walk right along it, hopping each card
-    // before the randomizer card (the arrow let go over it, to come down in
-    // the gap behind it), into the card of file 9. Empty when the card took
-    // the players, else the step that did not come.
-    std::string IntoTheRandomizerCard() {
-        const std::string strip = OntoTheFileStrip();
-        if (!strip.empty()) return strip;
-        const Val player = First(a::kPlayerOne);
-        double hopping = -1;  // the right edge of the card being hopped
-        IO_OnKeyDown(kRight, 0, false);
-        bool warping = false;
-        for (int n = 0; n < 3600 && !warping && Run_IsRunning(); ++n) {
-            const bool grounded = IsTrue(F().Of(player)[onGround]);
-            if (hopping < 0 && grounded) {
-                const int cards = int(ToReal(F().Call(fn::instance_number, Obj(a::oFileSelect))));
-                for (int k = 0; k < cards; ++k) {
-                    const Val card = F().Call(fn::instance_find, Obj(a::oFileSelect), k);
-                    const double gap = V(card, bbox_left) - V(player, bbox_right);
-                    if (V(card, file) != kRandomizerFile && gap > 0 && gap < 24) {
-                        hopping = V(card, bbox_right);
-                        IO_OnKeyDown(kJump, 0, false);
-                    }
-                }
-            } else if (hopping >= 0) {
-                if (V(player, bbox_left) > hopping + 1) {
-                    IO_OnKeyUp(kJump, 0);
-                    IO_OnKeyUp(kRight, 0);
-                    if (grounded) {
-                        hopping = -1;
-                        IO_OnKeyDown(kRight, 0, false);
-                    }
-                }
-            }
-            G().Frames(1);
-            warping = IsTrue(F().global[g::player_Warping]);
-        }
-        for (int key : {kRight, kJump}) IO_OnKeyUp(key, 0);
-        if (!warping) return "the walk never reached the randomizer card";
-        if (Global(g::saveFile) != kRandomizerFile) return "the card taken was file " + std::to_string(Global(g::saveFile));
-        return "";
-    }
-    // The menu's keys, pressed until the menu takes keys again.
-    void MenuKey(int key) {
-        IO_OnKeyDown(key, 0, false);
-        G().Frames(2);
-        IO_OnKeyUp(key, 0);
-        Until([&] { return !Exists(a::oMenu) || V(First(a::oMenu), menuActive) > 2; }, kMenuFrames);
-    }
     bool DownTo(double row) {
-        for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuKey(kDown);
+        for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuTap(kDown);
         return SelectedRow() == row;
     }
 
@@ -206,7 +165,7 @@ protected:
 TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumedWithItsLayouts) {
     Start();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheRandomizerCard(), "") << Where();
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
     EXPECT_EQ(Global(g::mode_Randomizer), 1) << "the randomizer card did not turn randomizer mode on";
     // A new randomizer file opens its options page, with a seed of its own;
     // its start row carries on to the first map, which the new file is
@@ -218,7 +177,7 @@ TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumed
     EXPECT_GE(seed, 1);
     EXPECT_LE(seed, 9999);
     ASSERT_TRUE(DownTo(kStartRow)) << "the options page has no start row" << Where();
-    MenuKey(kEnter);
+    MenuTap(kEnter);
     ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the randomizer card did not lead to the first map" << Where();
     EXPECT_TRUE(fs::exists(m_folder + kRandomizerSave)) << "the new randomizer file was not saved";
 
@@ -275,7 +234,7 @@ TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumed
     Stop();
     Start({}, m_kept);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheRandomizerCard(), "") << Where();
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
     ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the saved randomizer file did not resume on the map" << Where();
     EXPECT_FALSE(Exists(a::oMenu)) << "the saved file opened the options of a new one";
     EXPECT_EQ(Global(g::fileSeed), seed) << "the resumed file has another seed";
