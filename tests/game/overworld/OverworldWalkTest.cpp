@@ -18,6 +18,8 @@
 // with its secret exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -104,14 +106,17 @@ protected:
     bool On(const Val& marker) {
         return Resting() && V(Token(), x) == V(marker, x) && V(Token(), y) == V(marker, y);
     }
-    // A save of file 0 with every main stage cleared, the token on the
-    // eighth stage's marker of the first map; with the sun coin and the
-    // eighth stage's secret exit when asked.
+    // A save of file 0 with every main stage cleared and the moths of the
+    // second and fourth huts brought, the token on the eighth stage's marker
+    // of the first map; with the sun coin and the eighth stage's secret exit
+    // when asked.
     std::string EighthStageSave(bool sunCoin) {
         std::vector<int> cleared;
         for (int stage = 1; stage <= 100; ++stage) cleared.push_back(stage);
         std::string save = ProgressSave(cleared, "0|-1", 1, 8);
-        if (!sunCoin || save.empty()) return save;
+        if (save.empty()) return save;
+        save = WithEntries(save, "arcade_Huts", {{1, "10"}, {3, "20"}});
+        if (!sunCoin) return save;
         return With(WithEntries(save, "stage_Clears", {{ClearIndex(8) + 1, "1"}}), "coins_Sun", "1");
     }
     // The token's transparency and depth on a frame.
@@ -251,6 +256,23 @@ TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
 TEST_F(OverworldWalk, SwitchesLeadBetweenMapsOverHidingZonesToAShutSunGate) {
     ASSERT_EQ(OnTheFirstMap(EighthStageSave(false)), "") << Where();
     ASSERT_TRUE(On(MarkerTo(a::s8))) << Where();
+
+    // The five moth huts along the map's top: the second and fourth, whose
+    // moths are brought, animate past their first frame; the others hold
+    // it (the first hut its second half's, its stage being cleared).
+    const int32_t huts[] = {a::kMothHutMarker1, a::kMothHutMarker2, a::kMothHutMarker3, a::kMothHutMarker4,
+                            a::kMothHutMarker5};
+    std::vector<std::vector<double>> frames(std::size(huts));
+    for (int n = 0; n < 12; ++n) {
+        G().Frames(1);
+        for (size_t k = 0; k < std::size(huts); ++k) frames[k].push_back(std::floor(V(First(huts[k]), image_index)));
+    }
+    for (size_t k = 0; k < std::size(huts); ++k) {
+        const auto [low, high] = std::minmax_element(frames[k].begin(), frames[k].end());
+        const bool animates = k == 1 || k == 3;
+        EXPECT_EQ(*low, animates ? 1 : k == 0 ? 4 : 0) << "hut " << k + 1;
+        EXPECT_EQ(*high > *low, animates) << "hut " << k + 1;
+    }
     Press(kRight);
     G().Frames(30);
     EXPECT_TRUE(On(MarkerTo(a::s8))) << "the token took the shut secret path" << Where();
