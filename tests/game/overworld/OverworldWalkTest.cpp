@@ -15,7 +15,7 @@
 // the switch leads back, where the token enters the first map again. With
 // the sun coin the gate opens, and its path turns each kind of bend on the
 // way to the sixtieth stage's marker; the eighth stage's secret path opens
-// with its secret exit.
+// with its secret exit. The moth huts on the first map show their state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,15 +244,15 @@ TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-
-// Up from the eighth stage's marker the token fades out under each hiding
-// zone, drawn at the zone's depth, and back in between; the switch at the
-// top leads to w8, where the token enters the world over the switch back
-// without setting it off and stops at the sun gate. Without the sun coin
-// the gate shows its count, refuses the confirm aloud and keeps its path
-// shut; the switch leads back to the first map, where the token comes in
-// again down to the eighth stage's marker. The eighth stage's secret path
-// is shut while its secret exit is not cleared.
+// The moth huts along the first map's top show whether their moths are
+// brought. Up from the eighth stage's marker the token fades out under each
+// hiding zone, drawn at the zone's depth, and back in between; the switch at
+// the top leads to w8, where the token enters the world over the switch
+// back without setting it off and stops at the sun gate. Without the sun
+// coin the gate shows its count, refuses the confirm aloud and keeps its
+// path shut; the switch leads back to the first map, where the token comes
+// in again down to the eighth stage's marker. The eighth stage's secret
+// path is shut while its secret exit is not cleared.
 TEST_F(OverworldWalk, SwitchesLeadBetweenMapsOverHidingZonesToAShutSunGate) {
     ASSERT_EQ(OnTheFirstMap(EighthStageSave(false)), "") << Where();
     ASSERT_TRUE(On(MarkerTo(a::s8))) << Where();
