@@ -15,7 +15,8 @@
 // the switch leads back, where the token enters the first map again. With
 // the sun coin the gate opens, and its path turns each kind of bend on the
 // way to the sixtieth stage's marker; the eighth stage's secret path opens
-// with its secret exit. The moth huts on the first map show their state.
+// with its secret exit, and the path from its end climbs onto the switch to
+// w2. The moth huts on the first map show their state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,8 @@ constexpr int kHatchedEvent = 10;
 
 constexpr int kUp = 38;
 constexpr int kLeft = 37;
+// The second map's marker a warp from the first places the token at.
+constexpr double kFromTheFirstMap = 135742;
 // The sun gate's story event.
 constexpr int kSunEvent = 7;
 
@@ -334,10 +337,11 @@ TEST_F(OverworldWalk, SwitchesLeadBetweenMapsOverHidingZonesToAShutSunGate) {
 }
 
 // With the sun coin the gate opens on the confirm: its path is revealed
-// and walked both ways, round a bend of each of the four kinds, to the
-// sixtieth stage's marker, and the gate's event is recorded. Before that,
-// the eighth stage's secret path, open with its secret exit, is walked to
-// its marker and back.
+// and walked both ways, round an upper-right, a lower-left and an
+// upper-left bend, to the sixtieth stage's marker, and the gate's event is
+// recorded. Before that, the eighth stage's secret path, open with its
+// secret exit, is walked to its marker and back; at the end the path up
+// from its marker leads onto the switch to w2.
 TEST_F(OverworldWalk, TheSunCoinOpensTheGateWhosePathTurnsEveryBend) {
     ASSERT_EQ(OnTheFirstMap(EighthStageSave(true)), "") << Where();
     const Val eighth = MarkerTo(a::s8);
@@ -376,6 +380,19 @@ TEST_F(OverworldWalk, TheSunCoinOpensTheGateWhosePathTurnsEveryBend) {
         EXPECT_TRUE(there) << "walking the gate's path with key " << key << Where();
     }
     EXPECT_EQ(std::vector<int>(m_crossed, m_crossed + 3), std::vector<int>(3, 3));
+
+    // Back to the first map, along the secret path to its marker, and up
+    // the path from there onto the switch to w2, which places the token on
+    // its marker there.
+    Press(kRight);
+    ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w1, [&] { return MarkerTo(a::s8); }));
+    Press(kRight);
+    ASSERT_TRUE(Until([&] { return On(secretEnd); }, kRestFrames * 2)) << Where();
+    Press(kUp);
+    ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames)) << "the switch above the secret path's end did not lead to w2" << Where();
+    const Val arrival(kFromTheFirstMap);
+    EXPECT_TRUE(Until([&] { return V(Token(), x) == V(arrival, x) && V(Token(), y) == V(arrival, y); }, kRestFrames))
+        << "the token is not on w2's marker from the first map" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
