@@ -66,3 +66,4 @@ KWL_ROOM_CC(kwl_RoomCC_s43_21_Create) {
     self[speed_BackgroundColour] *= 10;
 }
 KWL_ROOM_CC(kwl_RoomCC_s43_22_Create) { self[image_alpha] = 0; }
+KWL_ROOM_CC(kwl_RoomCC_s43_23_Create) { self[image_alpha] = 0; }
