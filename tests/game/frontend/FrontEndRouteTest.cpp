@@ -39,15 +39,58 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
 
     // Four jump presses hatch the egg; the intro's scenes then carry
     // everyone on to the first overworld map.
-    Frames(120);
-    for (int press = 0; press < 4; ++press) {
-        Down(kJump);
-        Frames(6);
-        Up(kJump);
-        Frames(14);
-    }
-    EXPECT_EQ(V(a::oCutscene_Intro, scene), 1) << "the egg did not hatch" << Log();
-    ASSERT_GT(UntilRoom(a::w1, 1200), 0) << "room " << CurrentRoom->index << Log();
+    ASSERT_NO_FATAL_FAILURE(HatchIntoTheFirstMap());
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// The hard-mode choice stands in a file's home, the first stage, over the
+// start point. A new game's intro keeps the player in the egg and leaves it
+// alone; back home afterwards, a jump at the start opens it: the game
+// pauses and the menu fades in, Right moves the highlight to the second
+// option, and Enter takes it: the second solo mode, the first player
+// playing the turtle, the sign gone, the game running again and the choice
+// kept in the file's events, so that the home offers it no more.
+TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
+    ASSERT_NO_FATAL_FAILURE(IntoTheFirstStage());
+    EXPECT_EQ(V(a::oHardMode, isActive), 0) << "the intro opened the choice";
+    ASSERT_NO_FATAL_FAILURE(HatchIntoTheFirstMap());
+
+    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s61));
+    ASSERT_GT(UntilRoom(a::s61, 5), 0) << Log();
+    Frames(40);
+    ASSERT_TRUE(Exists(a::oHardMode));
+    EXPECT_FALSE(Exists(kEgg)) << "the home still holds the intro's egg";
+    EXPECT_EQ(V(a::oHardMode, isActive), 0);
+    EXPECT_EQ(ToReal(F().global[g::mode_Solo]), -1);
+    EXPECT_EQ(V(kFirstPlayer, isTurtle), 0);
+
+    Press(kJump, 8);
+    ASSERT_GT(Until([&] { return V(a::oHardMode, isActive) == 1; }, 40), 0)
+        << "x " << V(kFirstPlayer, x) << " y " << V(kFirstPlayer, y) << Log();
+    // The touch comes after the sign's begin step; the next one pauses.
+    Frames(1);
+    EXPECT_TRUE(IsTrue(F().global[g::pause_All]));
+    ASSERT_GT(Until([&] { return V(a::oHardMode, screenFade) == 0; }, 40), 0) << Log();
+    Frames(2);
+    Press(kRightArrow);
+    EXPECT_EQ(V(a::oHardMode, option), 1);
+    Press(kEnter);
+    ASSERT_GT(Until([&] { return !Exists(a::oHardMode); }, 10), 0) << Log();
+    EXPECT_EQ(ToReal(F().global[g::mode_Solo]), 2);
+    EXPECT_EQ(V(kFirstPlayer, isTurtle), 1);
+    EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
+
+    // The game runs again: the player walks.
+    Frames(10);
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All]));
+    const double startX = V(kFirstPlayer, x);
+    Press(kRightArrow, 20);
+    EXPECT_GT(V(kFirstPlayer, x), startX + 10);
+
+    // Home again, the sign goes at once.
+    F().Call(fn::room_restart);
+    Frames(3);
+    EXPECT_FALSE(Exists(a::oHardMode));
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
