@@ -7,9 +7,14 @@
 // FrontEndRouteShownTest.cpp, whose program draws for real).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/frontend/FrontEndRoute.h"
+#include "tests/game/rooms/KeyPlay.h"
 
 namespace {
 
@@ -91,6 +96,64 @@ TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
     F().Call(fn::room_restart);
     Frames(3);
     EXPECT_FALSE(Exists(a::oHardMode));
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// A save area whose settings name file 0 the last one played, as the boot
+// finds them.
+class SavedFile : public Route {
+protected:
+    void SetUp() override {
+        Route::SetUp();
+        if (HasFatalFailure()) return;
+        m_area = g_SaveArea;
+        gametest::OwnSaveArea("Kilnworks")(data.root());
+        std::ofstream(Save_GetPrePend() + "Settings.config") << "[{\"game_LastSave\":0}]";
+    }
+    void TearDown() override {
+        Route::TearDown();
+        g_SaveArea = m_area;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    SaveAreaState m_area;
+};
+
+// The demo's level select holds the load-game warp. Entered, the room
+// writes file 0 from the run (as every room entry does); the file then
+// comes to hold more coins than the run (as a save copied in from another
+// machine would). In the room's second frame the game loads file 0 and
+// enters the room afresh through the pass-through room; the room then plays
+// on with the file's coins, and loads no more.
+TEST_F(SavedFile, TheDemoLevelSelectLoadsTheCurrentFileAndEntersItselfAfresh) {
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    ASSERT_EQ(ToReal(F().global[g::saveFile]), 0) << Log();
+    EXPECT_EQ(ToReal(F().global[g::coins]), 0);
+    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::sLevelSelect_Demo));
+    ASSERT_GT(UntilRoom(a::sLevelSelect_Demo, 5), 0) << Log();
+    ASSERT_TRUE(Exists(a::oGUI_LoadGame));
+
+    const std::string file = Save_GetPrePend() + "Save1.save";
+    std::string record = Read(file);
+    const std::string coins = "\"coins_Star\":\"0\"";
+    const size_t at = record.find(coins);
+    ASSERT_NE(at, std::string::npos) << record.substr(0, 300);
+    record.replace(at, coins.size(), "\"coins_Star\":\"500\"");
+    std::ofstream(file, std::ios::binary) << record;
+
+    ASSERT_GT(UntilRoom(a::sEmpty, 5), 0) << "the room was not left to be entered afresh" << Log();
+    EXPECT_EQ(ToReal(F().global[g::coins]), 500) << Log();
+    ASSERT_GT(UntilRoom(a::sLevelSelect_Demo, 5), 0) << Log();
+    for (int n = 0; n < 60; ++n) {
+        Frames(1);
+        ASSERT_EQ(CurrentRoom->index, a::sLevelSelect_Demo) << "the room was left again after " << n << " frames";
+    }
+    EXPECT_FALSE(Exists(a::oGUI_LoadGame));
+    EXPECT_EQ(ToReal(F().global[g::coins]), 500);
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
