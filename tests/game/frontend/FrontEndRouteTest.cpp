@@ -48,9 +48,9 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
-// The hard-mode choice stands in a file's home, the first stage, over the
+// The hard-mode choice stands in a file's home, the first stage, behind the
 // start point. A new game's intro keeps the player in the egg and leaves it
-// alone; back home afterwards, a jump at the start opens it: the game
+// alone; back home afterwards, a step back and a jump open it: the game
 // pauses and the menu fades in, Right moves the highlight to the second
 // option, and Enter takes it: the second solo mode, the first player
 // playing the turtle, the sign gone, the game running again and the choice
@@ -69,6 +69,8 @@ TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
     EXPECT_EQ(ToReal(F().global[g::mode_Solo]), -1);
     EXPECT_EQ(V(kFirstPlayer, isTurtle), 0);
 
+    // Back to the floor's left end, and up.
+    Press(kLeftArrow, 8);
     Press(kJump, 8);
     ASSERT_GT(Until([&] { return V(a::oHardMode, isActive) == 1; }, 40), 0)
         << "x " << V(kFirstPlayer, x) << " y " << V(kFirstPlayer, y) << Log();
