@@ -15,6 +15,7 @@
 #include "game/names/Names.h"
 #include "tests/game/frontend/FrontEndRoute.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/sprite/VideoFixtures.h"
 
 namespace {
 
@@ -156,6 +157,25 @@ TEST_F(SavedFile, TheDemoLevelSelectLoadsTheCurrentFileAndEntersItselfAfresh) {
     }
     EXPECT_FALSE(Exists(a::oGUI_LoadGame));
     EXPECT_EQ(ToReal(F().global[g::coins]), 500);
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// The title left alone: once the prompt has stood for its idle wait, the
+// screen is covered and the first attract video in the game's folder plays
+// over it; at its end the video closes and the cover lifts again, the
+// prompt waiting as before.
+TEST_F(SavedFile, LeftAloneTheTitlePlaysItsAttractVideo) {
+    videotest::ClipSpec clip;
+    ASSERT_TRUE(videotest::WriteClip(data.root() + "/Attract1.mp4", clip));
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    const int covered = Until([&] { return V(a::oGUI_PressAnyButton, clear) == 1; }, 1100);
+    ASSERT_GT(covered, 900) << Log();
+    EXPECT_GE(V(a::oGUI_PressAnyButton, blackAlpha), 1);
+    ASSERT_GT(Until([&] { return V(a::oGUI_PressAnyButton, video) == 1; }, 30), 0) << "the video did not start" << Log();
+    ASSERT_GT(Until([&] { return V(a::oGUI_PressAnyButton, video) == 0; }, 120), 0) << "the video did not end" << Log();
+    EXPECT_EQ(V(a::oGUI_PressAnyButton, clear), 0);
+    ASSERT_GT(Until([&] { return V(a::oGUI_PressAnyButton, blackAlpha) == 0; }, 60), 0) << "the cover stayed" << Log();
+    EXPECT_TRUE(Exists(a::oGUI_PressAnyButton));
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
