@@ -57,38 +57,10 @@ using game::assets::sTitle;
 constexpr int kGuiWidth = 320;
 constexpr int kGuiHeight = 180;
 
-// The gamepad button codes a binding slot may hold (the axis codes follow
-// them).
-constexpr double kFirstPadButton = 32769;
-constexpr double kLastPadButton = 32784;
-
 // Plays a menu sound: sound, gain, and the third argument where a call gives
 // it.
 void SoundMenu(kwl::Frame& f, int32_t sound, double gain, const Val& third = kwl::undefined) {
     f.Call(sound_Menu, kwl::Frame::AssetRef(REF_SOUND, sound), kwl::undefined, third, Obj(oStage), gain);
-}
-
-// The skip input as the player's own action flags would read it, for a room
-// without a player instance (the boot room holds none): the jump or the
-// confirm binding held, on a keyboard key (slots 0 and 1) or on a button
-// of any connected gamepad (slots 2 and 3; an axis binding is not a
-// button and does not count).
-bool SkipInputHeld(kwl::Frame& f) {
-    const kwl::Global* bindings[] = {&g::binding_Jump, &g::binding_Confirm};
-    const Val pads = f.Call(fn::gamepad_get_device_count);
-    for (const kwl::Global* binding : bindings) {
-        for (int slot = 0; slot < 2; ++slot) {
-            if (IsTrue(f.Call(fn::keyboard_check, f.global[*binding][slot]))) return true;
-        }
-        for (int slot = 2; slot < 4; ++slot) {
-            const Val button = f.global[*binding][slot];
-            if (!kwl::Ge(button, kFirstPadButton) || !kwl::Le(button, kLastPadButton)) continue;
-            for (int pad = 0; kwl::Lt(pad, pads); ++pad) {
-                if (IsTrue(f.Call(fn::gamepad_button_check, pad, button))) return true;
-            }
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -178,20 +150,13 @@ struct SplashStep : kwl::Frame {
     void Run() {
         global[g::pause_All] = 1;
         skipHeld = 0;
-        bool players = false;
         for (auto player : With(Obj(pPlayer))) {
-            players = true;
             Call(canNoLonger);
             if (IsTrue(Call(cutscene_HoldToSkip))) {
                 skipHeld = 1;
                 break;
             }
         }
-        // The boot room, where the scene plays, holds no player instance,
-        // so the players' skip would never be read there and the scene
-        // could not be shortened: the same input is read from the keyboard
-        // and the gamepads themselves.
-        if (!players && SkipInputHeld(*this)) skipHeld = 1;
         if (Ne(self[shake], 0)) self[shake] = -(self[shake] - Sign(self[shake]) * 0.5);
         if (Eq(self[scene], 0)) {
             Scene0();

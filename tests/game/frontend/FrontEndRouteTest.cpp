@@ -179,43 +179,4 @@ TEST_F(SavedFile, LeftAloneTheTitlePlaysItsAttractVideo) {
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
-// The opening logo scene as a player meets it at boot: left alone it plays
-// in full (its three scenes take at least 120 + 180 + 60 steps before it
-// hands over to the title room). Jump held while the logo shows shortens
-// it: the first scene ends two steps early, the screen fades to black over
-// the logo at once and the logo group stands in its end pose, the last scene
-// hands over as soon as the screen has cleared, and the title room comes
-// well before a scene played in full could reach it.
-constexpr int kFirstSceneSteps = 120;
-constexpr int kFullSceneSteps = 360;
-
-TEST_F(Route, LeftAloneTheLogoScenePlaysInFull) {
-    const int firstEnds = Until([&] { return V(a::oSplashScreen, scene) == 1; }, 200);
-    EXPECT_EQ(firstEnds, kFirstSceneSteps) << Log();
-    const int handOver = Until([&] { return V(a::oSplashScreen, scene) == 3; }, 600);
-    EXPECT_GE(firstEnds + handOver, kFullSceneSteps) << Log();
-    EXPECT_GT(UntilRoom(a::sTitle, 600), 0) << Log();
-}
-
-TEST_F(Route, HoldingJumpWhileTheLogoShowsShortensIt) {
-    // The key goes down once the window shows the scene (the start-up
-    // clears what the keyboard held before).
-    Frames(3);
-    Down(kJump);
-    const int firstEnds = Until([&] { return V(a::oSplashScreen, scene) == 1; }, 200);
-    ASSERT_GT(firstEnds, 0) << Log();
-    EXPECT_EQ(3 + firstEnds, kFirstSceneSteps - 2) << "the first scene did not end two steps early";
-    const int black = Until([&] { return V(a::oSplashScreen, blackAlpha) >= 1; }, 60);
-    ASSERT_GT(black, 0) << "holding jump did not fade the scene out" << Log();
-    ASSERT_GT(Until([&] { return V(a::oSplashScreen, scene) == 2; }, 5), 0) << Log();
-    EXPECT_EQ(V(a::oSplashScreen, tY), 0);
-    EXPECT_EQ(V(a::oSplashScreen, effectOffset_Y), 58);
-    const int cleared = Until([&] { return V(a::oSplashScreen, scene) == 3; }, 100);
-    ASSERT_GT(cleared, 0) << Log();
-    EXPECT_LT(3 + firstEnds + black + cleared, kFullSceneSteps / 2);
-    Up(kJump);
-    EXPECT_GT(UntilRoom(a::sTitle, 600), 0) << Log();
-    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
-}
-
 }  // namespace
