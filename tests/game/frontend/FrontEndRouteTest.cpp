@@ -179,4 +179,25 @@ TEST_F(SavedFile, LeftAloneTheTitlePlaysItsAttractVideo) {
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 
+// The opening logo scene at boot. Its skip is read from the players, and
+// the boot room holds none: so jump held while the logo shows is never read,
+// and the scene plays in full (its three scenes take at least 120 + 180 + 60
+// steps before it hands over to the title room).
+constexpr int kFirstSceneSteps = 120;
+constexpr int kFullSceneSteps = 360;
+
+TEST_F(Route, WithNoPlayerInTheBootRoomAHeldJumpLeavesTheLogoSceneToPlayInFull) {
+    // The key goes down once the window shows the scene (the start-up
+    // clears what the keyboard held before).
+    Frames(3);
+    Down(kJump);
+    const int firstEnds = Until([&] { return V(a::oSplashScreen, scene) == 1; }, 200);
+    EXPECT_EQ(3 + firstEnds, kFirstSceneSteps) << Log();
+    const int handOver = Until([&] { return V(a::oSplashScreen, scene) == 3; }, 600);
+    EXPECT_GE(3 + firstEnds + handOver, kFullSceneSteps) << Log();
+    Up(kJump);
+    EXPECT_GT(UntilRoom(a::sTitle, 600), 0) << Log();
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
 }  // namespace
