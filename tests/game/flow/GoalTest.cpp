@@ -568,11 +568,12 @@ TEST_F(Goal, TheWheelClimbsToTheLightOnAFullLaunchAndRollsBackOnAWeakOne) {
     EXPECT_EQ(Sounds(a::kSoundGoalWheelDrop), 2u);
 }
 
-// A pole made with the room is not yet in the stage's in-view lists: until
-// the first marking finds it, it is drawn only while a player is near.
-TEST_F(Goal, APoleTheStageHasNotMarkedYetIsShownOnlyNearAPlayer) {
+// A pole the stage's in-view marking has left out of view is drawn only
+// while a player is near.
+TEST_F(Goal, APoleOutOfTheStagesViewIsShownOnlyNearAPlayer) {
     Val p = Player(100, 300, 0);
     Val unmarked = Create(2000, 300, a::oGoal_Pole);
+    Of(unmarked)[isInView] = 0;
     const int before = Error_ReportCount();
     Step();
     EXPECT_EQ(Error_ReportCount(), before) << Error_LastText();

@@ -498,13 +498,14 @@ TEST_F(Panel, HutRoomsShowTheMoonCoinsStillOwed) {
 
 TEST_F(Panel, ArcadeCabinetsFillInTheBestScore) {
     // Outside any minigame the room's code starts it once. The room's own
-    // panel zones, which set the panel themselves, and its leaves, which want
-    // the stage's leaf layer, are left out: the test sets the panel.
+    // panel zones, which set the panel themselves, its leaves, which want
+    // the stage's leaf layer, and its jukebox, whose notes want the game's
+    // particle holder, are left out: the test sets the panel.
     global[g::mode_Minigame] = 0;
     Room_End(false);
     Room_Start(a::m0, false);
     ASSERT_NE(CurrentRoom, nullptr);
-    for (int32_t object : {a::oStageType, a::oLeaves_Green}) {
+    for (int32_t object : {a::oStageType, a::oLeaves_Green, a::oScenery_Arcade_Jukebox}) {
         for (auto each : frame->With(Obj(object))) frame->Call(fn::instance_destroy);
     }
     global[g::room_JustStarted] = 0;
