@@ -72,9 +72,11 @@ TEST_F(SpawnersPlay, TheStagesSpawnersOnTheRunReleaseStingraysOnceTouched) {
         gametest::Release kind;
         bool toTheEnd;
     };
-    const Case cases[] = {{a::s31, 200, gametest::kSlowRightward, false},
-                          {a::s4, 0, gametest::kQuickLeftward, true},
-                          {a::s14b3, 450, {2, 42, -1, 4}, false}};
+    // The bonus room first: the stages entered after it leave the game as
+    // a stage leaves it, for the cases that come next.
+    const Case cases[] = {{a::s14b3, 450, {2, 42, -1, 4}, false},
+                          {a::s31, 200, gametest::kSlowRightward, false},
+                          {a::s4, 0, gametest::kQuickLeftward, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("room " + std::to_string(c.room));
         EnterAfresh(c.room);
