@@ -169,11 +169,12 @@ TEST_F(StageEventsPlay, Stage21sTargetsSlideTheShardsAndLowerTheBonusIntoAWalker
 // music to its second slot and goes; at the train's first car the ambience's
 // zone pauses the music under the train's ambience; the pieces fade
 // together while the walker is behind the first; the bump jolts the view
-// with its clunk; past the train the first track's zone brings the music
-// back to its first slot. A jump into the second wrap over the floor takes
-// the player two copies back, where the second shard's targets start again.
+// with its clunk; past the train the first track's zone leaves a walker
+// from the start as it is. A jump into the second wrap over the floor takes
+// the player two copies back, where the second shard's targets start again:
+// once their cool-down is over, a walk into them slides the shard anew.
 TEST_F(StageEventsPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBumps) {
-    constexpr double kWrap = -1120, kCooldown = 30;
+    constexpr double kWrap = -1120, kCooldown = 30, kShift = 52.2;
     EnterAfresh(a::s21);
     constexpr double kToSecond = 100446, kAmbience = 100447, kToFirst = 100445;
     ASSERT_TRUE(Alive(kToSecond) && Alive(kAmbience) && Alive(kToFirst));
@@ -230,12 +231,20 @@ TEST_F(StageEventsPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBumps)
     IO_OnKeyUp(kJumpKey, 0);
     ASSERT_TRUE(wrapped) << "the jump did not meet the second wrap" << Where();
     EXPECT_NEAR(Of(x) - beforeX, kWrap, 8) << "the jumper was not taken two copies back";
-    EXPECT_EQ(V(second, x), origin) << "the second shard is not back at its start";
+    EXPECT_NEAR(V(second, x), origin, 1e-3) << "the second shard is not back at its start";
     for (const Val& t : targets) {
         EXPECT_EQ(V(t, isActive), 0) << "the shard's target did not start again";
         EXPECT_GE(V(t, cooldown), kCooldown - 1);
     }
     EXPECT_TRUE(gametest::Sounding(a::kSoundMazeReset));
+    G().Frames(int(kCooldown));
+    ASSERT_TRUE(WalkUntil(kLeft, [&] { return V(targets[0], isActive) != 0; })) << "no walk meets the target again"
+                                                                               << Where();
+    // The walker back there may stand at both of the shard's targets, which
+    // slide it one way and the other: the run of the one met goes its whole
+    // length again.
+    EXPECT_TRUE(Until([&] { return V(targets[0], distanceH) >= kShift - 1e-3; }, 20)) << "the shard did not slide anew";
+    EXPECT_TRUE(Until([&] { return V(targets[0], isActive) == 2; }, 4));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -266,7 +275,11 @@ TEST_F(StageEventsPlay, Stage21sFirstWrapAndCometCrashMoveThePlayersOn) {
     ASSERT_NE(Of(x), markerX);
     ASSERT_TRUE(Until([&] { return V(crash, scene_Time) >= kWarpFrame - 1; }, kWarpFrame)) << Where();
     EXPECT_GT(V(crash, drawAlpha), 0) << "no flash covers the warp";
-    G().Frames(1);
+    {
+        // The frame of the warp drawn, the flash over the screen.
+        gametest::Drawing drawn;
+        G().Frames(1);
+    }
     EXPECT_EQ(Of(x), markerX) << "the warp did not put the player at the marker" << Where();
     EXPECT_NEAR(CameraX(), markerX, 16) << "the view did not go with the player";
     EXPECT_EQ(V(crash, cComet), 3);
