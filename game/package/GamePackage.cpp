@@ -592,6 +592,10 @@ constexpr int32_t kExitsX = 200, kExitSpacing = 64, kExitHover = 40;
 // makes 35 to its left and 20 above itself to lie on the floor, in a
 // jump's reach.
 constexpr int32_t kGoalFromRight = 80, kSpringAbovePole = 20;
+// A room whose edges wrap around (a screen-wrap zone of its rows reaches one
+// of its sides) is open at both sides, and its floor reaches this far past
+// each: a walker moved across the room by the wrap lands on it.
+constexpr int32_t kWrapOverhang = 64;
 
 // A room's kind, told by its name as the room list names its families: s
 // and a number a stage, then x a secret exit or b and a number a bonus room;
@@ -791,6 +795,17 @@ Shape ShapeOf(const Table& table, int32_t object) {
     return shape;
 }
 
+// Whether a screen-wrap zone of the room's rows reaches one of its sides.
+bool WrapsAround(const Table& table, const pack::RoomInfo& room) {
+    const Shape shape = ShapeOf(table, oEvent_ScreenWrap);
+    for (const pack::RoomInstanceInfo& i : room.instances) {
+        if (i.object != oEvent_ScreenWrap) continue;
+        const float left = float(i.x) + float(shape.left) * i.xScale;
+        if (left <= 0 || left + float(shape.width) * i.xScale >= float(room.width)) return true;
+    }
+    return false;
+}
+
 // The walk-reached exits of a room, laid out by the writer (by their place
 // in its instance list), and its laid-out enemies.
 struct LaidOut {
@@ -818,9 +833,14 @@ void Furnish(const Table& table, pack::RoomInfo& room, const RoomKind& kind, con
         } else if (h.object == kPlayerOne) {
             room.width = std::max(room.width, kExitsX + int32_t(laidOut.exits.size()) * kExitSpacing + kGoalFromRight);
             Place(room, kPlayerOne, kStartX, kStartY, 1, 1, nextId, given, lastId);
-            Ground(room, 0, kFloorTop, room.width, room.height - kFloorTop, nextId, given, lastId);
-            Ground(room, 0, 0, kWallWidth, kFloorTop, nextId, given, lastId);
-            Ground(room, room.width - kWallWidth, 0, kWallWidth, kFloorTop, nextId, given, lastId);
+            if (WrapsAround(table, room)) {
+                Ground(room, -kWrapOverhang, kFloorTop, room.width + 2 * kWrapOverhang, room.height - kFloorTop,
+                       nextId, given, lastId);
+            } else {
+                Ground(room, 0, kFloorTop, room.width, room.height - kFloorTop, nextId, given, lastId);
+                Ground(room, 0, 0, kWallWidth, kFloorTop, nextId, given, lastId);
+                Ground(room, room.width - kWallWidth, 0, kWallWidth, kFloorTop, nextId, given, lastId);
+            }
             // The enemies the writer lays out stand on the floor ahead of the
             // players, where the stage manager brings them into play.
             for (size_t k = 0; k < enemies.size(); ++k) {

@@ -31,6 +31,19 @@ inline void Clouds(kwl::Frame& f, double alpha, double scrollX) {
     f.self[scrollSpeedY] = -0.1;
 }
 
+// A spawner's release of stingrays (object index 706): its link group, its
+// time-out between releases and the movement each stingray is given.
+struct Release {
+    double linkId, timeOut, directionH, distanceH, directionV, distanceV;
+};
+// The two kinds of release the stages' spawners make: a slow one rising
+// steeply to the right and a quicker one rising to the left.
+constexpr Release kGroup1 = {1, 48, 1, 1.5, -1, 4.25};
+constexpr Release kGroup2 = {2, 42, -1, 1, -1, 3.25};
+// A spawner that, once a player touches it, releases six stingrays from
+// spawnAt, one every time-out, each given the release's movement.
+void Spawner(kwl::Frame& f, const Release& r, const Val& spawnAt);
+
 // The array owner that the routines filling an instance's object list run
 // under, in place of the instance: the list is stamped with it, so with
 // copy-on-write on the instance's own events, which run as the instance,
@@ -48,6 +61,10 @@ struct SwayingLayer final : kwl::Frame {
 }  // namespace roomcode
 
 using roomcode::Clouds;
+using roomcode::kGroup1;
+using roomcode::kGroup2;
+using roomcode::Release;
+using roomcode::Spawner;
 using roomcode::Inst;
 using roomcode::kListOwner;
 using roomcode::Obj;

@@ -19,26 +19,6 @@ constexpr int32_t kBackFromBonus2 = 103057;
 // The shard that lies in s14b3.
 constexpr double kShardInBonus3 = 4;
 
-// A spawner of stingrays; the group's three spawners release the same way.
-struct Release {
-    double linkId, timeOut, directionH, distanceH, directionV, distanceV;
-};
-constexpr Release kGroup1 = {1, 48, 1, 1.5, -1, 4.25};
-constexpr Release kGroup2 = {2, 42, -1, 1, -1, 3.25};
-constexpr double kReleases = 6;
-
-void Spawner(kwl::Frame& f, const Release& r, const Val& spawnAt) {
-    f.self[target_Object] = Obj(a::oRaybow);
-    f.self[spawn_LinkID] = r.linkId;
-    f.self[spawnX] = spawnAt;
-    f.self[spawn_Count] = kReleases;
-    f.self[spawn_TimeOut] = r.timeOut;
-    f.self[spawnDirection_H] = r.directionH;
-    f.self[spawnDistance_H] = r.distanceH;
-    f.self[spawnDirection_V] = r.directionV;
-    f.self[spawnDistance_V] = r.distanceV;
-}
-
 void StingrayZone(kwl::Frame& f) {
     f.self[target_Object] = Obj(a::oRaybow);
     f.self[target_Selfdestruct] = 1;

@@ -49,7 +49,8 @@ KWL_ROOM_CC(kwl_RoomCC_s31_13_Create) { self[coinNumber] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s31_14_Create) { Warp(*this, a::s31b2, kBackFromBonus2); }
 KWL_ROOM_CC(kwl_RoomCC_s31_15_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s31_16_Create) { self[type] = 10; }
-KWL_ROOM_CC(kwl_RoomCC_s31_17_Create) { self[target_Object] = Obj(a::oBeevy); }
+// Routine 17: a spawner of stingrays that rise 200 to the right of it.
+KWL_ROOM_CC(kwl_RoomCC_s31_17_Create) { Spawner(*this, kGroup1, self[x] + 200); }
 
 // Routine 18: the day-night cycle starts at 9/17 of the day.
 KWL_ROOM_CC(kwl_RoomCC_s31_18_Create) { self[timeOfDay] = 9.0 / 17; }

@@ -1,7 +1,8 @@
 // Stage 41, s41: the storm stage. It keeps the storm's enemies active and
 // plays the wind's ambience. The instance routines set a droplet emitter that
 // drops dirt, the water, a background layer, the storm's two weather zones, a
-// camera stop, three shots already in flight and three forced despawn zones.
+// camera stop, three shots already in flight, three forced despawn zones,
+// and the projectile trigger's target, a shot it holds.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -10,6 +11,9 @@ namespace a = game::assets;
 namespace {
 
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
+
+// The shot the projectile trigger holds until a player touches it.
+constexpr int32_t kHeldShot = 143257;
 
 }  // namespace
 
@@ -71,3 +75,7 @@ KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_8_Create, FlyingShot);
 KWL_ROOM_CC(kwl_RoomCC_s41_9_Create) { self[target_Object] = Inst(143185); }
 KWL_ROOM_CC(kwl_RoomCC_s41_10_Create) { self[target_Object] = Inst(143186); }
 KWL_ROOM_CC(kwl_RoomCC_s41_11_Create) { self[target_Object] = Inst(143184); }
+// Routine 12: the projectile trigger releases the held shot; routine 13 sets
+// that shot up as the shots in flight are.
+KWL_ROOM_CC(kwl_RoomCC_s41_12_Create) { self[target_Object] = Inst(kHeldShot); }
+KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_13_Create, FlyingShot);

@@ -16,8 +16,10 @@ KWL_ROOM(kwl_Room_s91_Create) {
 }
 
 KWL_ROOM_CC(kwl_RoomCC_s91_0_Create) { self[type] = 7; }
-KWL_ROOM_CC(kwl_RoomCC_s91_1_Create) { self[target_Object] = Obj(a::kNoBonusC); }
-KWL_ROOM_CC(kwl_RoomCC_s91_2_Create) { self[target_Object] = Obj(a::kIceWalkerB); }
+// Routines 1 and 2: spawners of stingrays, one of each group, rising where
+// they stand.
+KWL_ROOM_CC(kwl_RoomCC_s91_1_Create) { Spawner(*this, kGroup1, self[x]); }
+KWL_ROOM_CC(kwl_RoomCC_s91_2_Create) { Spawner(*this, kGroup2, self[x]); }
 // Routine 3: the day-night cycle starts at 10/17.
 KWL_ROOM_CC(kwl_RoomCC_s91_3_Create) { self[timeOfDay] = 10.0 / 17; }
 KWL_ROOM_CC(kwl_RoomCC_s91_4_Create) {

@@ -3,8 +3,8 @@
 // again when another mode was on; then thick fog and a strong wind from the
 // right. Forced despawn zones: two act on a pair of placed instances, one
 // sending them away, the other sending them away and straight back; two more
-// send every ekkobra away and back. Two spawners make ekkobras; the rest are
-// stage-type zones and a day-night start time.
+// send every ekkobra away and back. Two spawners release stingrays; the rest
+// are stage-type zones and a day-night start time.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -46,10 +46,12 @@ KWL_ROOM_CC(kwl_RoomCC_s92_4_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s92_5_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s92_6_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s92_7_Create) { EkkobraZone(*this); }
-KWL_ROOM_CC(kwl_RoomCC_s92_8_Create) { self[target_Object] = Obj(a::oEkkobra); }
+// Routines 8 and 12: spawners of stingrays, one of each group, rising 200
+// to the right of them, ahead of the runner.
+KWL_ROOM_CC(kwl_RoomCC_s92_8_Create) { Spawner(*this, kGroup2, self[x] + 200); }
 KWL_ROOM_CC(kwl_RoomCC_s92_9_Create) { self[type] = 7; }
 KWL_ROOM_CC(kwl_RoomCC_s92_10_Create) { self[type] = 10; }
 KWL_ROOM_CC(kwl_RoomCC_s92_11_Create) { EkkobraZone(*this); }
-KWL_ROOM_CC(kwl_RoomCC_s92_12_Create) { self[target_Object] = Obj(a::oEkkobra); }
+KWL_ROOM_CC(kwl_RoomCC_s92_12_Create) { Spawner(*this, kGroup1, self[x] + 200); }
 // Routine 13: the day-night cycle starts at 23/34.
 KWL_ROOM_CC(kwl_RoomCC_s92_13_Create) { self[timeOfDay] = 23.0 / 34; }

@@ -14,7 +14,7 @@
 #include <stdint.h>
 
 struct RValue;
-struct ZBObjectBase;
+class ZBObjectBase;
 struct json_object;
 
 // Class name of structs made from JSON objects.

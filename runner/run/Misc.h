@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 struct RValue;
-struct ZBObjectBase;
+class ZBObjectBase;
 
 // The shared do-nothing built-in: sets the result to 0. Rows of several areas
 // are bound to it.

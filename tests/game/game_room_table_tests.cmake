@@ -49,7 +49,9 @@ kw_add_test(game_menu_play_tests GL SOURCES rooms/MenuPlayTest.cpp BootedGame.cp
 add_dependencies(game_menu_play_tests game_data)
 # The arcade hub's doors walked to and entered: its exit to the moth hut
 # room, and its hint shop, which leads into moth-hut mode and a hint bought
-# on the map; the stage entry under its first cabinet walked onto.
+# on the map; the stage entry under its first cabinet walked onto, the other
+# cabinets and the props met on the floor, the ceiling secret found from its
+# ledge, the figure gallery played by a pad.
 kw_add_test(game_arcade_play_tests GL SOURCES rooms/ArcadePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_arcade_play_tests game_data)

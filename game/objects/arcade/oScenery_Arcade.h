@@ -15,7 +15,8 @@ inline Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
 // on page: notices a closed menu, runs the door check with its hold lock and
 // opens the menu with the player's held menu directions. freshHold makes the
 // menu's input hold a new array (0, max - 1, max - 1); without it the
-// menu's own first element is kept.
-void OpenMenuOnHold(kwl::Frame& f, double page, bool freshHold);
+// menu's own first element is kept. unlockedOnly opens it only while the
+// prop's isUnlocked is true (a closed menu is still noticed).
+void OpenMenuOnHold(kwl::Frame& f, double page, bool freshHold, bool unlockedOnly = false);
 
 }  // namespace arcade

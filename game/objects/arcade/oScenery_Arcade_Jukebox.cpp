@@ -33,7 +33,7 @@ constexpr double kUpwards = 90;
 
 namespace arcade {
 
-void OpenMenuOnHold(kwl::Frame& f, double page, bool freshHold) {
+void OpenMenuOnHold(kwl::Frame& f, double page, bool freshHold, bool unlockedOnly) {
     Val prop = f.self[id];
     if (Not(f.Call(fn::instance_exists, Obj(a::oMenu))) && Ne(f.self[menu], kNoMenu)) {
         // The menu has closed: up must be let go before it opens again.
@@ -42,6 +42,7 @@ void OpenMenuOnHold(kwl::Frame& f, double page, bool freshHold) {
         return;
     }
     if (!Eq(f.self[menu], kNoMenu)) return;
+    if (unlockedOnly && Not(f.self[isUnlocked])) return;
     bool accepted = false;
     for (auto player : f.With(f.other)) accepted = IsTrue(f.Call(player_Door_Enter, prop, 1, 0));
     if (!accepted) return;

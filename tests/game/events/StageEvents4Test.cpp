@@ -1170,7 +1170,9 @@ TEST_F(Stage41, TheShakingBlockKeepsToItsAnchorUntilAPlayerSetsItFalling) {
 
 TEST_F(Stage41, TheProjectileTriggerHoldsItsTargetUntilAPlayerReleasesIt) {
     Val trigger = Find(a::oEvent_s41_Projectile);
-    // No target: a touch only marks the trigger.
+    // No target (the room's routine names one; here it is taken away): a
+    // touch only marks the trigger.
+    Of(trigger)[target_Object] = -4;
     Val p = Player(V(trigger, x), V(trigger, y), 0);
     g_sounds.clear();
     Step();

@@ -5,8 +5,13 @@
 // the first stage sends the moth, the players and the camera to the comet
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
-// cabinet offers its minigame on the stage panel. In the moth hut room, moon
-// coins paid at the first hut open it and its door, which leads into the hub.
+// cabinet offers its minigame on the stage panel, and the other cabinets
+// stand on the floor, the second leading into its minigame. A pad player
+// steers and closes the figure gallery by the pad; a jump from the corner
+// ledge finds the ceiling secret; the shelf shows the completed huts, the
+// jukebox bounces and sends up notes, an attack spins the stool. In the moth
+// hut room, moon coins paid at the first hut open it and its door, which
+// leads into the hub.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +24,8 @@
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "tests/game/rooms/KeyPlay.h"
+
+KWL_BUILTIN(part_particles_count);
 
 namespace {
 
@@ -60,9 +67,16 @@ constexpr double kFirstCabinetPage = 401;
 // The figure gallery's depths: the shop and a figure's purchase prompt.
 constexpr double kFigureShop = 1;
 constexpr double kFigurePrompt = 2;
+// The attack key, and the frames a held jump takes to its top.
+constexpr int kAttack = 90;
+constexpr int kJumpHeld = 20;
 
 class ArcadePlay : public gametest::OwnGamePlay {
 protected:
+    void TearDown() override {
+        UnplugPad(m_pad);
+        OwnGamePlay::TearDown();
+    }
     Val Player() { return First(a::kPlayerOne); }
     std::string Where() { return PlayAt(m_errors); }
     double MidX(const Val& inst) { return (V(inst, bbox_left) + V(inst, bbox_right)) / 2; }
@@ -118,6 +132,9 @@ protected:
         }
         return texts;
     }
+
+    // A pad a case plugs in, pulled out after it.
+    Pad m_pad;
 };
 
 TEST_F(ArcadePlay, TheExitDoorTakesThePlayersToTheMothHutRoomOnceUpIsPressedAfresh) {
@@ -605,6 +622,171 @@ TEST_F(ArcadePlay, TheFigureShopReadsNoKeyOnTheStepThatTakesTheLastCoins) {
     // The next cancel is read.
     Press(kEscape);
     EXPECT_FALSE(Exists(a::oMenu)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A pad player in two-player mode (switched on in the options by the pad,
+// which makes the pad the first player's device) opens the figure gallery
+// at its spot with the d-pad's up; the gallery follows the pad's d-pad and
+// the pad's start closes it.
+TEST_F(ArcadePlay, APadPlayerSteersAndClosesTheFigureGalleryByThePad) {
+    constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
+    constexpr uint8_t kHatUp = 1, kHatRight = 2;
+    Pad& pad = m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kSettleFrames * 4)) << "the game never saw the pad" << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    PadPress(pad, kPadA);
+    ASSERT_EQ(ToReal(F().global[g::controls_LastDevice]), 1) << "the pad's press was not the player's" << Where();
+    G().Frames(kSettleFrames);
+    PadPress(pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kSettleFrames * 2)) << "start did not open the menu" << Where();
+    ASSERT_TRUE(Choose(pad, kOptionsRow)) << Where();
+    ASSERT_TRUE(Choose(pad, kMultiplayerPageRow)) << Where();
+    ASSERT_TRUE(Choose(pad, kTwoPlayersRow)) << Where();
+    ASSERT_EQ(ToReal(F().global[g::option_Controls_P1Device]), 1) << "the first player's device is not the pad";
+    for (int tries = 0; tries < 4 && Exists(a::oMenu); ++tries) PadPress(pad, kPadStart);
+    ASSERT_FALSE(Exists(a::oMenu)) << "start did not close the menu" << Where();
+
+    // The d-pad walks the player onto the spot; up opens the gallery.
+    const Val spot = First(a::oEvent_Arcade_ActionFigures);
+    PadDpad(pad, kHatRight);
+    const bool reached = Until([&] { return MidX(Player()) >= MidX(spot) - 4; }, kWalkFrames);
+    PadDpad(pad, 0);
+    ASSERT_TRUE(reached) << Where();
+    G().Frames(kSettleFrames);
+    PadDpadPress(pad, kHatUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    ASSERT_EQ(V(menu, menuType), 4);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kSettleFrames)) << Where();
+    const double first = V(menu, actionfiguresValue);
+    PadDpadPress(pad, kHatDown);
+    EXPECT_NE(V(menu, actionfiguresValue), first) << "the gallery does not follow the pad" << Where();
+    for (int tries = 0; tries < 10 && Exists(a::oMenu); ++tries) PadPress(pad, kPadStart);
+    EXPECT_FALSE(Exists(a::oMenu)) << "the pad did not close the gallery" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the corner left of the start a ledge stands a jump up from the floor,
+// under a low ceiling. A jump left from the floor lands on the ledge, and a
+// jump from the ledge finds the ceiling secret under the ceiling: the find
+// is recorded, the ceiling piece sent up and the found sound heard, and the
+// secret is gone.
+TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
+    constexpr double kPiece = 115180;
+    constexpr int kFoundEvent = 3;
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oEvent_Arcade_CeilingSecret)) << "the hub holds no ceiling secret";
+    const Val piece(kPiece);
+    const double floorY = V(Player(), bbox_bottom);
+    IO_OnKeyDown(kLeft, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(kJumpHeld);
+    IO_OnKeyUp(kJump, 0);
+    G().Frames(kSettleFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(IsTrue(F().Of(Player())[onGround]) && V(Player(), bbox_bottom) < floorY - 32)
+        << "the jump did not land on the ledge" << Where();
+    ASSERT_TRUE(Exists(a::oEvent_Arcade_CeilingSecret)) << "found before the jump from the ledge";
+    ASSERT_FALSE(IsTrue(F().global[g::array_Events][kFoundEvent]));
+    IO_OnKeyDown(kJump, 0, false);
+    const bool found = Until([&] { return !Exists(a::oEvent_Arcade_CeilingSecret); }, kJumpHeld);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(found) << "the jump from the ledge did not find the secret" << Where();
+    EXPECT_TRUE(IsTrue(F().global[g::array_Events][kFoundEvent]));
+    EXPECT_EQ(V(piece, isActive), 1);
+    EXPECT_EQ(V(piece, speed_V), -4);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundSecretFound)) << "no found sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Along the hub's floor on a file whose first two moth huts are complete and
+// whose second minigame is playable: the shelf shows the frame of two
+// completed huts; the jukebox bounces on its beat frames and sends up its
+// music notes; the stool on the floor, attacked by a player facing left,
+// spins five passes mirrored and comes to rest; cabinets 2 to 5 stand on
+// the floor past the first, each where a walk meets it, and up at the
+// second opens its title card, whose confirm leads into its minigame.
+TEST_F(ArcadePlay, TheShelfTheJukeboxTheStoolAndTheCabinetsPlayOnTheHubsFloor) {
+    constexpr int kEnter = 13;
+    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    const std::string save =
+        With(WithEntries(progress, "arcade_Huts", {{0, "5"}, {1, "10"}}), "arcade_Minigames", "0|3|0|0|0");
+    ASSERT_NE(save.find("\"arcade_Minigames\":\"0|3|0|0|0\""), std::string::npos)
+        << "the record holds no minigame states";
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(V(First(a::oScenery_Arcade_Shelf), image_index), 1) << "the shelf does not show two completed huts";
+
+    // The jukebox, watched for two loops of its animation.
+    const Val jukebox = First(a::oScenery_Arcade_Jukebox);
+    const Val notes = F().Of(First(a::kParticleHolder))[particle_System];
+    double widest = 1, flattest = 1, mostNotes = 0;
+    for (int n = 0; n < 64; ++n) {
+        G().Frames(1);
+        widest = std::max(widest, V(jukebox, squish_XScale));
+        flattest = std::min(flattest, V(jukebox, squish_YScale));
+        mostNotes = std::max(mostNotes, ToReal(F().Call(part_particles_count, notes)));
+    }
+    EXPECT_NEAR(widest, 1.3, 1e-9) << "the jukebox did not bounce on its off-beat";
+    EXPECT_NEAR(flattest, 0.8, 1e-9);
+    EXPECT_GT(mostNotes, 0) << "the jukebox sent up no notes";
+
+    // The stool: walked past and back onto, facing left, then attacked.
+    const Val stool = First(a::oScenery_Arcade_Stool);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool past = Until([&] { return MidX(Player()) > MidX(stool) + 48; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << Where();
+    ASSERT_TRUE(WalkOnto(stool)) << "the stool stands where no walk meets it" << Where();
+    ASSERT_EQ(V(Player(), object_Direction), -1);
+    EXPECT_EQ(V(stool, isActive), 0) << "walking onto the stool spun it";
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool hit = Until([&] { return V(stool, isActive) == 1; }, kSettleFrames);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(hit) << "the attack did not spin the stool" << Where();
+    EXPECT_EQ(V(stool, image_xscale), -1) << "the stool does not spin in the attacker's facing";
+    // The first pass from the hit's frame, each later one from a wrap.
+    int passes = 1;
+    double last = V(stool, image_index);
+    ASSERT_TRUE(Until([&] {
+        const double now = V(stool, image_index);
+        if (now < last && IsTrue(V(stool, isActive))) ++passes;
+        last = now;
+        return V(stool, isActive) == 0;
+    }, kWalkFrames)) << "the stool never came to rest" << Where();
+    EXPECT_EQ(passes, 5);
+    G().Frames(2);
+    EXPECT_EQ(V(stool, image_index), 0);
+
+    // The cabinets, from the last back to the second, which is played.
+    Val cabinets[6];
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
+        const int number = int(V(each, minigame));
+        if (number >= 1 && number <= 5) cabinets[number] = each;
+    }
+    for (int number = 5; number >= 2; --number) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(WalkOnto(cabinets[number])) << "the cabinet stands where no walk meets it" << Where();
+    }
+    const Val second = cabinets[2];
+    EXPECT_EQ(V(second, isUnlocked), 1) << "the second cabinet is not playable";
+    G().Frames(2);
+    Press(kUp);
+    ASSERT_TRUE(Until([&] { return V(second, menu) == 2; }, kSettleFrames)) << "up did not open the title card"
+                                                                            << Where();
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(a::s92, kDoorFrames)) << "the card did not lead into the minigame" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -13,7 +13,8 @@
 // tongue that Ziv's rider shoots breaks a crate, with no impact. Stage 46's
 // breakable wall at the water's surface stops the swimming first mount, and
 // its dash breaks the wall and runs on through it; the wall then shows its
-// broken look for good.
+// broken look for good. Stage 29's trapdoor swings open under the turtle's
+// ground pound, which falls on through it to the floor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -402,6 +403,60 @@ TEST_F(Destructible, ZivsTongueBreaksTheCrateItIsShotAt) {
     const double reach = V(tongue, x);
     EXPECT_TRUE(Until([&] { return !Alive(crate); }, 20)) << "the broken crate did not burst";
     EXPECT_TRUE(Until([&] { return !Alive(tongue) || V(tongue, x) < reach; }, 20)) << "the tongue did not draw back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's trapdoor hangs over the floor beyond the stage's platforms. The
+// lead walks up to it, jumping what stands in the way, and tags the turtle
+// in, which jumps above the trapdoor and ground-pounds: the trapdoor swings open with its sound, the pound goes
+// on through it down to the floor, and once the swing has run its count the
+// trapdoor rests closed again.
+TEST_F(Destructible, TheTurtlesGroundPoundSwingsTheTrapdoorOpenAndFallsThrough) {
+    EnterStage(a::s29);
+    if (HasFatalFailure()) return;
+    const Val door = Only(a::oTrapdoor);
+    ASSERT_TRUE(Alive(door)) << "the stage holds no trapdoor";
+    const double doorX = V(door, x) + 16, doorTop = V(door, bbox_top);
+    ASSERT_GT(V(door, bbox_right), V(door, bbox_left)) << "the trapdoor has no box to meet";
+
+    // On along the floor, jumping whatever stands in the way, until the
+    // walk is on the floor near the trapdoor.
+    IO_OnKeyDown(kRight, 0, false);
+    double last = Of(x);
+    int still = 0, held = 0;
+    const bool near = Until([&] {
+        still = Of(x) == last ? still + 1 : 0;
+        last = Of(x);
+        if (held > 0 && --held == 0) IO_OnKeyUp(kJump, 0);
+        if (still >= 3 && held == 0) {
+            IO_OnKeyDown(kJump, 0, false);
+            held = 12;
+        }
+        return held == 0 && Of(x) >= doorX - 48 && IsTrue(F().Of(P())[onGround]);
+    }, 2 * kWalkFrames);
+    ASSERT_TRUE(near) << "the walk never came near" << Where();
+    IO_OnKeyUp(kRight, 0);
+    Press(kTagTeam);
+    ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool over = Until([&] { return Of(x) >= doorX - 4 && Of(bbox_bottom) < doorTop; }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(over) << "the jump never got above the trapdoor" << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+    ASSERT_TRUE(Until([&] { return V(door, sprite_index) == a::kSpriteTrapdoorOpen; }, kMoveFrames))
+        << "the pound did not swing the trapdoor open" << Where();
+    IO_OnKeyUp(kDown, 0);
+    EXPECT_TRUE(Sounding(a::kSoundTrapdoorOpen)) << "the trapdoor opened without its sound";
+    EXPECT_EQ(V(door, colliding), V(door, colliding_Max));
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+    EXPECT_GT(Of(bbox_top), doorTop) << "the pound stopped on the trapdoor" << Where();
+    EXPECT_NEAR(Of(bbox_bottom), 608, 1) << "the pound did not reach the floor under it" << Where();
+    ASSERT_TRUE(Until([&] { return V(door, colliding) == 0; }, kMoveFrames)) << "the swing never ended";
+    EXPECT_EQ(V(door, sprite_index), a::sTrapdoor_Rest);
+    EXPECT_EQ(V(door, image_index), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

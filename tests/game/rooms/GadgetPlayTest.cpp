@@ -1,7 +1,8 @@
 // Stage gadgets met in play by key presses alone: stage 26's decoys, which
 // fade and spin when walked through and slow down once left; an anemometer
 // target struck by an attack, switching on the trigger it stands on; and
-// stage 28's bucket, which the current speeds up while a player rides it.
+// stage 28's bucket, which the current speeds up while a player rides it;
+// stage 10's bridge wheel, which an attack sets laying out its bridge.
 // Each test starts its stage afresh, judging by what the player meets: the
 // decoys' drawing values and spin, the trigger and its sound, the current's
 // speed and the bucket's place over the frames.
@@ -25,7 +26,7 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the right arrow walks, Space jumps, Z attacks.
-constexpr int kRight = 39, kAttack = 90;
+constexpr int kRight = 39, kJump = 32, kAttack = 90;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
 
@@ -33,6 +34,7 @@ class Gadgets : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
+        IO_OnKeyUp(kJump, 0);
         StagePlay::TearDown();
     }
     // The base animation speed the game's speed scale gives.
@@ -179,6 +181,64 @@ TEST_F(Gadgets, ARiddenBucketSpeedsTheCurrentUpToItsTop) {
     EXPECT_GT(V(bucket, x), boardedAt + 80) << "the bucket did not drift on the current";
     EXPECT_NEAR(Of(x), V(bucket, x), 4) << "the rider did not drift with the bucket" << Where();
     EXPECT_EQ(V(P(), isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 10's first bridge wheel stands on the floor ahead of the start. A
+// walker's attack on it lays out its bridge with the bridge sound: its units
+// slide out of the wheel to the right, each ten pixels further than the
+// last, and take their arrival pose: the two ends draw their edge piece
+// outward, the middle two of the even bridge show the middle plank, and the
+// halves face each other. Once all have arrived the wheel is done, and a
+// player jumping onto the bridge stands on it.
+TEST_F(Gadgets, AnAttackOnTheBridgeWheelLaysOutItsBridge) {
+    EnterStage(a::s10);
+    ASSERT_TRUE(Exists(a::oBridgeWheel)) << "the stage holds no bridge wheel";
+    const Val wheel = First(a::oBridgeWheel);
+    const int length = int(V(wheel, bridge_Length));
+    ASSERT_EQ(length, 32) << "the wheel did not take its bridge's length";
+    EXPECT_EQ(V(wheel, isActive), 0);
+    EXPECT_FALSE(Exists(a::oOneWay_T_BridgeWheel)) << "a bridge stood before the wheel was struck";
+
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(wheel, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(wheel, isActive) == 1; }, kMoveFrames)) << "the attack never set the wheel off"
+                                                                            << Where();
+    Up(kAttack);
+    EXPECT_TRUE(gametest::Sounding(a::kBridgeSound)) << "the bridge came without its sound";
+    EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oOneWay_T_BridgeWheel))), length);
+    auto unit = [&](int i) { return F().Of(wheel)[bridge_Unit][double(i)]; };
+    const double wx = V(wheel, x), far = wx + 10 * length + 5;
+    EXPECT_LT(V(unit(length), x), far - 100) << "the far unit did not start at the wheel";
+
+    ASSERT_TRUE(Until([&] { return V(wheel, isActive) == 2; }, 120)) << "the bridge never finished";
+    G().Frames(1);
+    for (int i = 1; i <= length; ++i) {
+        SCOPED_TRACE("unit " + std::to_string(i));
+        const Val u = unit(i);
+        EXPECT_EQ(V(u, x), wx + 10 * i + 5);
+        EXPECT_EQ(V(u, y), V(wheel, bbox_bottom) - 5);
+        EXPECT_EQ(V(u, image_index), i == length / 2 || i == length / 2 + 1 ? 2 : 1);
+        EXPECT_EQ(V(u, image_xscale), i <= length / 2 ? 1 : -1);
+        EXPECT_EQ(V(u, isEdge), i == 1 ? 1 : i == length ? -1 : 0);
+        EXPECT_EQ(V(u, drawEdge), i == 1 || i == length ? 1 : 0);
+        EXPECT_EQ(V(u, drawOffset_X), V(u, x) - 10 * V(u, isEdge));
+        EXPECT_GT(V(u, bbox_right), V(u, bbox_left)) << "the unit has no box to stand on";
+    }
+
+    // A jump to the right lands on the bridge, above the floor under it.
+    const double top = V(unit(8), bbox_top);
+    Down(kRight);
+    Down(kJump);
+    G().Frames(6);
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return Of(x) > V(unit(8), x) && OnGround(); }, kMoveFrames)) << Where();
+    Up(kRight);
+    G().Frames(10);
+    EXPECT_TRUE(OnGround()) << Where();
+    EXPECT_NEAR(Of(bbox_bottom), top, 1) << "the player does not stand on the bridge" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -166,20 +166,6 @@ protected:
         return ToReal(F().global[g::frameCount_Room]) > kOpeningFrames && !IsTrue(F().global[g::pause_All]) &&
                !IsTrue(F().global[g::cutscene]);
     }
-    // The menu is open and its rows follow the pad (it counts its first
-    // frames in).
-    bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
-    // Down the menu's rows with the d-pad to the row of key.
-    bool DownTo(const Pad& pad, int key) {
-        for (int n = 0; n < 12 && SelectedRow() != key; ++n) PadDpadPress(pad, kHatDown);
-        return SelectedRow() == key;
-    }
-    // Down to the row of key, and A on it.
-    bool Choose(const Pad& pad, int key) {
-        if (!DownTo(pad, key)) return false;
-        PadPress(pad, kPadA);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    }
     // How far the stick, held for frames, moves the character of object.
     double StickWalk(const Pad& pad, int32_t object, double towards, int frames) {
         const double from = V(First(object), x);

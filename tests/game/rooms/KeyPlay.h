@@ -311,6 +311,24 @@ protected:
         const uint8_t order[4] = {1, 4, 8, 2};
         for (int k = 0; k < 4; ++k) padtest::VirtualPad_SetButton(pad.handle, pad.kind->dpad[k], (bits & order[k]) != 0);
     }
+    // SDL's hat bit for down, and the frames a menu takes to open.
+    static constexpr uint8_t kHatDown = 4;
+    static constexpr int kMenuOpenFrames = 60;
+    // The menu is open and its rows follow the pad (it counts its first
+    // frames in).
+    bool MenuTakesInput() { return Exists(game::assets::oMenu) && V(First(game::assets::oMenu), menuActive) > 2; }
+    // Down the menu's rows with the d-pad to the row of key.
+    bool DownTo(const Pad& pad, int key) {
+        for (int n = 0; n < 12 && SelectedRow() != key; ++n) PadDpadPress(pad, kHatDown);
+        return SelectedRow() == key;
+    }
+    // Down to the row of key, and A on it; whether the menu takes input
+    // again after it.
+    bool Choose(const Pad& pad, int key) {
+        if (!DownTo(pad, key)) return false;
+        PadPress(pad, kPadA);
+        return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
+    }
 };
 
 // What a started game's start-up sets up before the game: a save area of its

@@ -1,8 +1,9 @@
 // The minigame rooms played by key presses as their players play them, each
 // over the piece its run meets on the way from the start: the pool a charged
-// leap lands in (s91), the boost and the sticky floor of the auto-runner
-// (s92), the salamancer that knocks the climber back and the ceiling over
-// the climb (s93), the island the swimmer must not land on (s94); and the
+// leap lands in (s91) and the spawners two leaps touch, the boost and the
+// sticky floor of the auto-runner (s92) and the spawners of its floor, the
+// salamancer that knocks the climber back and the ceiling over the climb
+// (s93), the island the swimmer must not land on (s94); and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
 // from the arcade hub, as the minigames are entered (s47 from it too, which
 // ends any minigame mode), and judges by what the player does: its state,
@@ -17,6 +18,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/SpawnerPlay.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ constexpr double kWalk = 1.9, kBoosted = 2.575, kBoostedSticky = 2.575 * 0.75;
 // Frames a move may take; frames an intro may take.
 constexpr int kMoveFrames = 200, kIntroFrames = 400;
 
-class MinigamePlay : public gametest::StagePlay {
+class MinigamePlay : public gametest::SpawnerPlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
@@ -64,7 +66,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
     }
-    std::string Where() {
+    std::string Where() override {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + " pose " + std::to_string(Of(object_Sprite)) + G().Errors(m_errors);
     }
@@ -166,6 +168,58 @@ TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt)
     G().Frames(2);
     EXPECT_NEAR(Of(speed_H), kWalk, 1e-9) << Where();
     EXPECT_EQ(Of(object_Sprite), kIdlePose) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The leaping minigame (s91): a charged leap from the start lands in the
+// pool, whose spawner it touches; a leap out of the pool comes down on the
+// next spawner. Each releases its stingrays where it stands.
+TEST_F(MinigamePlay, TheLeapsOfTheHoppingMinigameTouchItsTwoSpawners) {
+    IntoTheMinigame(a::s91, 1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> spawners = Spawners();
+    ASSERT_EQ(spawners.size(), 2u);
+    const gametest::Release kinds[] = {gametest::kSlowRightward, gametest::kQuickLeftward};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE("leap " + std::to_string(k + 1));
+        const Val spawner = spawners[k];
+        const double released = Count(a::oRaybow);
+        // Jump held crouches and charges; let go with right held, it leaps.
+        IO_OnKeyDown(kJumpKey, 0, false);
+        G().Frames(20);
+        IO_OnKeyDown(kRight, 0, false);
+        IO_OnKeyUp(kJumpKey, 0);
+        G().Frames(5);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(Until([&] { return V(spawner, collisionPause) == 1; }, kMoveFrames)) << "the leap missed the spawner"
+                                                                                       << Where();
+        ExpectARelease(spawner, released, V(spawner, x), kinds[k]);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner (s92) runs through both spawners on its floor, each of a
+// group of its own, and each releases 200 ahead of itself; the first
+// one's series ends while the second's goes on, before the run's goal.
+TEST_F(MinigamePlay, TheAutoRunnerRunsThroughBothSpawnersOfItsFloor) {
+    FromTheHub(a::s92, 2);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> spawners = Spawners();
+    ASSERT_EQ(spawners.size(), 2u);
+    const gametest::Release kinds[] = {gametest::kQuickLeftward, gametest::kSlowRightward};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE("spawner " + std::to_string(k + 1));
+        const double released = Count(a::oRaybow);
+        ASSERT_TRUE(Until([&] { return V(spawners[k], collisionPause) == 1; }, kMoveFrames))
+            << "the run does not touch the spawner" << Where();
+        ExpectARelease(spawners[k], released, V(spawners[k], x) + 200, kinds[k]);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(Until([&] { return !Alive(spawners[0]); }, gametest::kSeries * int(gametest::kQuickLeftward.timeOut)))
+        << "the first series never ended" << Where();
+    EXPECT_TRUE(Alive(spawners[1])) << "the first series' end took the other group's spawner" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -19,7 +19,7 @@
 #include "tests/game/BootedGame.h"
 #include "tests/run/ConsoleCapture.h"
 
-struct CRoom;
+class CRoom;
 
 namespace roomtest {
 

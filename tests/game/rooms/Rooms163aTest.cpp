@@ -129,7 +129,7 @@ TEST_F(Rooms, StageFourEntersAsAStageAndSetsItsInstances) {
                    {40, &scrollSpeedX, 0.3}, {41, &scrollSpeedX, -0.3}});
     ExpectRefs({{3, &target_Room, REF_ROOM, a::s4b1}, {3, &target_WarpBack, REF_INSTANCE, 113195},
                 {5, &target_Room, REF_ROOM, a::s4b2}, {5, &target_WarpBack, REF_INSTANCE, 113158},
-                {7, &target_Object, REF_OBJECT, a::kFlyerA}, {26, &coinObject, REF_OBJECT, a::oCoin_Cluster},
+                {7, &target_Object, REF_OBJECT, a::oRaybow}, {26, &coinObject, REF_OBJECT, a::oCoin_Cluster},
                 {36, &condition, REF_OBJECT, a::oVorido}, {37, &condition, REF_OBJECT, a::oVorido},
                 {38, &condition, REF_OBJECT, a::oVorido}});
     // The despawn zone's list: the second element is written first, so a
@@ -274,7 +274,7 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     ExpectCreationOrder(Routines(0, 21));
     ExpectRuns({{5, &type, {5, 7, 10, 7, 5, 5, 5, 5, 5, 7, 7, 7, 7, 5, 5, 7, 7}}});
     ExpectNumbers({{0, &type, 7}, {3, &timeOfDay, 0.5882352941176471}, {4, &bgBacklight, 0.6}});
-    ExpectRefs({{1, &target_Object, REF_OBJECT, a::kNoBonusC}, {2, &target_Object, REF_OBJECT, a::kIceWalkerB}});
+    ExpectRefs({{1, &target_Object, REF_OBJECT, a::oRaybow}, {2, &target_Object, REF_OBJECT, a::oRaybow}});
     // The sprite goes through the built-in: no own variable of that name.
     EXPECT_EQ(V(Placed(4), sprite_index), a::kSpriteS91Layer);
     RunsCleanlyWithAPlayer();
@@ -292,7 +292,7 @@ TEST_F(Rooms, MinigameStagesSetTheirZonesSpawnersAndLayers) {
     for (int n : {0, 1}) ExpectPair(Of(Placed(n))[target_Object], 115411, 115408);
     // The spawners hold the object; the zones' room start makes theirs a
     // list of one.
-    ExpectRefs({{8, &target_Object, REF_OBJECT, a::oEkkobra}, {12, &target_Object, REF_OBJECT, a::oEkkobra}});
+    ExpectRefs({{8, &target_Object, REF_OBJECT, a::oRaybow}, {12, &target_Object, REF_OBJECT, a::oRaybow}});
     for (int n : {7, 11}) EXPECT_TRUE(IsRef(Of(Placed(n))[target_Object][0], REF_OBJECT, a::oEkkobra)) << n;
     RunsCleanlyWithAPlayer();
     if (HasFatalFailure()) return;

@@ -228,7 +228,7 @@ TEST_F(Rooms, StageThirtyOneSetsItsZoneTargetsWarpsAndWater) {
                 {4, &target_Room, REF_ROOM, a::s31b1}, {4, &target_WarpBack, REF_INSTANCE, 118508},
                 {14, &target_Room, REF_ROOM, a::s31b2}, {14, &target_WarpBack, REF_INSTANCE, 118524},
                 {22, &target_Room, REF_ROOM, a::s31x},
-                {17, &target_Object, REF_OBJECT, a::oBeevy}});
+                {17, &target_Object, REF_OBJECT, a::oRaybow}});
     EXPECT_EQ(V(Placed(22), target_WarpBack), -4);
     // The targets in three forms: six instances in order, a one-element list
     // of a kind, and a plain kind.

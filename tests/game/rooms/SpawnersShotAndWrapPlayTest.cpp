@@ -1,0 +1,174 @@
+// Stage pieces a player meets on the run from a room's start, played by key
+// presses alone: the timed spawners of stages 31, 4 and 14's third bonus
+// room, which release stingrays from the kill plane once touched and leave
+// at their series' end; stage 41's projectile trigger, which holds its shot in the
+// air until a walker touches it and then lets it fly, heard; and stage 42,
+// whose sides wrap around, so that a walker leaving one side comes back at
+// the other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/SpawnerPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// No case reads pixels: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls: the arrows walk, Space jumps.
+constexpr int kLeft = 37, kRight = 39;
+// Frames a walk may take.
+constexpr int kWalkFrames = 600;
+
+class SpawnersPlay : public gametest::SpawnerPlay {
+protected:
+    std::string Where() override {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in room " + std::to_string(G().Room()) +
+               G().Errors(m_errors);
+    }
+    // The room entered afresh, as a player comes to it from the map: no
+    // checkpoint an earlier case took still holds, so the player starts at
+    // the room's start; and none this case takes holds in the next.
+    void EnterAfresh(int32_t room) {
+        F().Call(player_Checkpoint_Clear, 1);
+        EnterStage(room);
+    }
+    void TearDown() override {
+        F().Call(player_Checkpoint_Clear, 1);
+        SpawnerPlay::TearDown();
+    }
+    // A walk with key held until the test holds, then let go; whether it held.
+    bool WalkUntil(int key, const std::function<bool()>& test) {
+        Down(key);
+        const bool held = Until(test, kWalkFrames);
+        Up(key);
+        return held;
+    }
+};
+
+// Stages 31 and 4 and stage 14's third bonus room, walked from the start:
+// the spawner on the floor ahead is touched, and the next frame a stingray
+// rises from the kill plane at its release point (200 to its right, where
+// it stands, 450 to its right), a time-out later the next. Stage 4's series
+// is played to its end, which takes the spawner away after its six.
+TEST_F(SpawnersPlay, TheStagesSpawnersOnTheRunReleaseStingraysOnceTouched) {
+    struct Case {
+        int32_t room;
+        double spawnAhead;
+        gametest::Release kind;
+        bool toTheEnd;
+    };
+    const Case cases[] = {{a::s31, 200, gametest::kSlowRightward, false},
+                          {a::s4, 0, gametest::kQuickLeftward, true},
+                          {a::s14b3, 450, {2, 42, -1, 4}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("room " + std::to_string(c.room));
+        EnterAfresh(c.room);
+        if (HasFatalFailure()) return;
+        const std::vector<Val> spawners = Spawners();
+        ASSERT_EQ(spawners.size(), 1u);
+        const Val spawner = spawners[0];
+        const double released = Count(a::oRaybow);
+        // Each room's own: a room whose walk meets no spawner is told, and
+        // the next room played.
+        if (!WalkUntil(kRight, [&] { return V(spawner, collisionPause) == 1; })) {
+            ADD_FAILURE() << "no walk touches the spawner" << Where();
+            continue;
+        }
+        ExpectARelease(spawner, released, V(spawner, x) + c.spawnAhead, c.kind);
+        if (HasFatalFailure()) return;
+        G().Frames(int(c.kind.timeOut) - 2);
+        EXPECT_EQ(Count(a::oRaybow), released + 1) << "the second stingray came early" << Where();
+        ASSERT_TRUE(Until([&] { return Count(a::oRaybow) == released + 2; }, 3)) << "no second stingray" << Where();
+        if (!c.toTheEnd) continue;
+        G().Frames((gametest::kSeries - 1) * int(c.kind.timeOut) - 2);
+        EXPECT_TRUE(Alive(spawner)) << "the series ended early" << Where();
+        ASSERT_TRUE(Until([&] { return !Alive(spawner); }, 4)) << "the series never ended" << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 41, walked from the start: the projectile trigger's shot hangs in
+// the air ahead, over a jump's reach, held at its start while it would fly;
+// the walker's touch releases it as a projectile, with its sound, and it
+// flies left over the walker.
+TEST_F(SpawnersPlay, TheProjectileTriggerHoldsItsShotUntilAWalkerTouchesIt) {
+    constexpr double kShotSpeed = -1.16;
+    EnterAfresh(a::s41);
+    if (HasFatalFailure()) return;
+    const Val trigger = First(a::oEvent_s41_Projectile);
+    const Val shot = F().Of(trigger)[target_Object];
+    ASSERT_TRUE(Alive(shot)) << "the trigger has no target";
+    const double start = V(shot, x);
+    bool held = true;
+    ASSERT_TRUE(WalkUntil(kRight, [&] {
+        if (V(trigger, isActive) == 1) return true;
+        held = held && V(shot, x) == start;
+        return false;
+    })) << "no walk touches the trigger" << Where();
+    EXPECT_TRUE(held) << "the shot moved before the touch";
+    // Released in the frame of the touch, it flew on in that frame.
+    EXPECT_NEAR(V(shot, x), start + kShotSpeed, 1e-3) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(shot)[visible])) << "the shot is not shown near the trigger" << Where();
+    EXPECT_EQ(V(shot, isProjectile), 1);
+    EXPECT_TRUE(Sounding(a::kSoundProjectileRelease)) << "the release is not heard";
+    const double released = V(shot, x);
+    G().Frames(10);
+    EXPECT_NEAR(V(shot, x), released + 10 * kShotSpeed, 1e-3) << "the released shot does not fly";
+    EXPECT_LT(V(shot, bbox_bottom), Of(bbox_top)) << "the shot flies at the walker";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 42 wraps around at its sides: a walker going left from the start
+// leaves the room's left side and comes back at its right, the view with
+// it, and walks on there on the floor; going right it leaves the right side
+// and comes back at the left.
+TEST_F(SpawnersPlay, AWalkerLeavingStage42AtOneSideComesBackAtTheOther) {
+    EnterAfresh(a::s42);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+    // The game view's width, and how far a walker's step goes at most.
+    constexpr double kViewWidth = 320, kStep = 3;
+    const double width = V(P(), room_width);
+    struct Way {
+        const char* what;
+        int key;
+        std::function<bool()> across;
+    };
+    const Way ways[] = {{"left", kLeft, [&] { return Of(bbox_left) < width - 40 && Of(bbox_left) > width / 2; }},
+                        {"right", kRight, [&] { return Of(bbox_right) > 40 && Of(bbox_right) < width / 2; }}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        double jump = 0, last = Of(x);
+        ASSERT_TRUE(WalkUntil(w.key, [&] {
+            jump = std::max(jump, std::abs(Of(x) - last));
+            last = Of(x);
+            return w.across();
+        })) << "the walker did not come back at the other side" << Where();
+        EXPECT_NEAR(jump, width, kStep) << "the walker was not moved by the room's width" << Where();
+        G().Frames(10);
+        EXPECT_TRUE(OnGround()) << "the walker is off the floor" << Where();
+        EXPECT_GT(Of(bbox_left), 0) << Where();
+        EXPECT_LT(Of(bbox_right), width) << Where();
+        const double viewX = ToReal(F().global[g::view_X]);
+        EXPECT_TRUE(viewX <= Of(bbox_left) && Of(bbox_right) <= viewX + kViewWidth) << "the view did not follow"
+                                                                                     << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
