@@ -107,8 +107,10 @@ TEST_F(StageEventsPlay, AWalkerIntoTheSpireFadesItsOuterWallOutAndBackOnceOut) {
     EXPECT_NEAR(V(zone, outAlpha), 1, 1e-6) << Where();
     EXPECT_TRUE(IsTrue(Of(drawSpotlight))) << "the spotlight is off inside the spire" << Where();
 
-    ASSERT_TRUE(WalkUntil(kRight, [&] { return Of(bbox_left) > V(zone, bbox_right) + 4; })) << Where();
-    ASSERT_TRUE(Until([&] { return V(zone, isActive) == 0; }, 4)) << "leaving did not end the visit" << Where();
+    // Walked on out of it: the visit ends once no player (a partner
+    // following behind neither) is inside.
+    ASSERT_TRUE(WalkUntil(kRight, [&] { return V(zone, isActive) == 0; })) << "leaving did not end the visit" << Where();
+    EXPECT_GT(Of(bbox_left), V(zone, bbox_right)) << "the visit ended with the walker inside";
     G().Frames(kFadeFrames);
     EXPECT_NEAR(V(zone, inAlpha), 1, 1e-6) << "the outer wall did not fade back" << Where();
     EXPECT_NEAR(V(zone, outAlpha), 0, 1e-6);
