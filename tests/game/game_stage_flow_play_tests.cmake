@@ -6,6 +6,6 @@
 # 36's magnet in its field; the stage events of stages 16 and 21 and of
 # stage 25's fifth bonus room.
 kw_add_test(game_stage_flow_play_tests GL SOURCES rooms/StageFlowPlayTest.cpp rooms/CameraMarkersPlayTest.cpp rooms/SpawnersShotAndWrapPlayTest.cpp
-  rooms/StageEventsPlayTest.cpp
+  rooms/StageEventsWalkPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage_flow_play_tests game_data)

@@ -35,7 +35,7 @@ constexpr int kLeft = 37, kRight = 39;
 // Frames a walk to a piece may take, and a fade of 20 steps with room to spare.
 constexpr int kWalkFrames = 900, kFadeFrames = 24;
 
-class StageEventsPlay : public gametest::OneGamePlay {
+class StageEventsWalkPlay : public gametest::OneGamePlay {
 protected:
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
@@ -82,7 +82,7 @@ protected:
 // it has the outer wall (the front set) fade out and the inner wall fade in
 // over 20 steps, and the spotlight on while inside; once out past it the
 // fade runs back and the spotlight goes off.
-TEST_F(StageEventsPlay, AWalkerIntoTheSpireFadesItsOuterWallOutAndBackOnceOut) {
+TEST_F(StageEventsWalkPlay, AWalkerIntoTheSpireFadesItsOuterWallOutAndBackOnceOut) {
     EnterAfresh(a::s16);
     const Val zone = Placed(a::oEvent_s16_InTheSpire);
     // Whether the room draws its layer of that name.
@@ -122,7 +122,7 @@ TEST_F(StageEventsPlay, AWalkerIntoTheSpireFadesItsOuterWallOutAndBackOnceOut) {
 // slide their shard; the third lowers the bonus's carrier into reach with
 // its trigger, which a walker then touches, opening the bonus. Walked back
 // left, the third maze wrap throws the walker and the view two copies on.
-TEST_F(StageEventsPlay, Stage21sTargetsSlideTheShardsAndLowerTheBonusIntoAWalkersReach) {
+TEST_F(StageEventsWalkPlay, Stage21sTargetsSlideTheShardsAndLowerTheBonusIntoAWalkersReach) {
     constexpr double kUp = 61.6, kAcross = 65.25, kShift = 52.2, kLowered = 152, kWrap = 1120;
     constexpr double kBonusSprite = 365;
     EnterAfresh(a::s21);
@@ -175,7 +175,7 @@ TEST_F(StageEventsPlay, Stage21sTargetsSlideTheShardsAndLowerTheBonusIntoAWalker
 // from the start as it is. A jump into the second wrap over the floor takes
 // the player two copies back, where the second shard's targets start again:
 // once their cool-down is over, a walk into them slides the shard anew.
-TEST_F(StageEventsPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBumps) {
+TEST_F(StageEventsWalkPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBumps) {
     constexpr double kWrap = -1120, kCooldown = 30, kShift = 52.2;
     EnterAfresh(a::s21);
     constexpr double kToSecond = 100446, kAmbience = 100447, kToFirst = 100445;
@@ -254,7 +254,7 @@ TEST_F(StageEventsPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBumps)
 // right one copy on; the comet crash's trigger on the floor there starts its
 // scene, whose flash rises and under which the warp puts the players and the
 // view down at the crash's marker; the flash then fades and the scene ends.
-TEST_F(StageEventsPlay, Stage21sFirstWrapAndCometCrashMoveThePlayersOn) {
+TEST_F(StageEventsWalkPlay, Stage21sFirstWrapAndCometCrashMoveThePlayersOn) {
     constexpr double kWrap = 560;
     constexpr int kWarpFrame = 135, kSceneEnd = 195;
     EnterAfresh(a::s21);
@@ -295,7 +295,7 @@ TEST_F(StageEventsPlay, Stage21sFirstWrapAndCometCrashMoveThePlayersOn) {
 // enemies are held out of play and drawn dark, the moon coin held back;
 // the first wave brings in its enemy kind, with its sound and spawn effect,
 // the others still held back.
-TEST_F(StageEventsPlay, TheEnemyRushHoldsItsEnemiesBackAndBringsInTheFirstWave) {
+TEST_F(StageEventsWalkPlay, TheEnemyRushHoldsItsEnemiesBackAndBringsInTheFirstWave) {
     constexpr double kHeld = 9999;
     // The wave's enemy comes in once the stage manager has counted its spawn
     // effect down, in the manager's pass over the enemies every eighth step.
