@@ -89,6 +89,17 @@ constexpr uint32_t kLayerTilemap = 4;
 constexpr int32_t kIceTileset = 0;
 constexpr int32_t kIceTile = 8;
 constexpr uint32_t kIceCell = 1;
+// The placement layer of a stage or bonus room: a hidden tile layer whose
+// marked cells are where the randomizer may put the room's collectibles,
+// enemies, warps, checkpoints and goal. The marks lie in a band over the top
+// of each block of ground, so that what is put there stands, or hovers, where
+// a player on that ground reaches it with a jump; a cell inside ground is left
+// unmarked. A mark is the ice tile of the package's one tile set. The stage
+// code hides the layer; it lies at the back, before the backdrop only, so it
+// would cover nothing of the play if it were shown.
+constexpr const char* kRandomizerLayer = "Randomizer";
+constexpr int32_t kRandomizerDepth = 9500;
+constexpr int32_t kRandomizerBand = 64;
 // The views of every room the players play in: the camera object steers the
 // camera of view 0, the game's 320 x 180 window on the room, and keeps view 7,
 // a 1280 x 720 debug view, hidden unless the debug camera is on. Both ports
@@ -650,22 +661,40 @@ pack::RoomLayerInfo& Layer(pack::RoomInfo& room, const std::string& name) {
     throw pack::PackError("room " + room.name + " has no layer " + name + " for what the table places in it");
 }
 
+// A tile layer of the package's one tile set, its cells of kIceTile pixels
+// (0 an empty cell), over the room from its top-left corner.
+void TileLayer(pack::RoomInfo& room, const char* name, int32_t id, int32_t depth, int32_t columns, int32_t rows,
+               const std::vector<uint32_t>& cells) {
+    pack::RoomLayerInfo layer;
+    layer.name = name;
+    layer.id = id;
+    layer.type = kLayerTilemap;
+    layer.depth = depth;
+    layer.tileset = kIceTileset;
+    layer.tilemapWidth = columns;
+    layer.tilemapHeight = rows;
+    layer.encodedCells = pack::EncodeTileCells(cells);
+    room.layers.push_back(layer);
+}
+
 // A room's tile layers, where the table lays tiles in it: its ice tile
 // layer, and each tile layer a row names, in the order the rows first name
 // them, with the layer ids from `id` on. A cell is laid wherever a
 // rectangle of the layer's rows covers the cell's centre.
 void TileLayers(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo& room) {
     const int32_t columns = (r.width + kIceTile - 1) / kIceTile, rows = (r.height + kIceTile - 1) / kIceTile;
+    const auto nameOf = [](const IceRow& tiles) { return std::string(tiles.layer != nullptr ? tiles.layer : kIceLayer); };
     std::vector<std::string> names;
     for (const IceRow& tiles : table.ice) {
-        const std::string name = tiles.layer != nullptr ? tiles.layer : kIceLayer;
-        if (tiles.room == r.index && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        if (tiles.room == r.index && std::find(names.begin(), names.end(), nameOf(tiles)) == names.end()) {
+            names.push_back(nameOf(tiles));
+        }
     }
     for (const std::string& name : names) {
         std::vector<uint32_t> cells(size_t(columns) * size_t(rows), 0);
         int32_t depth = kIceDepth;
         for (const IceRow& tiles : table.ice) {
-            if (tiles.room != r.index || name != (tiles.layer != nullptr ? tiles.layer : kIceLayer)) continue;
+            if (tiles.room != r.index || nameOf(tiles) != name) continue;
             if (tiles.layer != nullptr) depth = tiles.depth;
             for (int32_t row = 0; row < rows; ++row) {
                 const int32_t cy = row * kIceTile + kIceTile / 2;
@@ -678,16 +707,7 @@ void TileLayers(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo
                 }
             }
         }
-        pack::RoomLayerInfo layer;
-        layer.name = name;
-        layer.id = id++;
-        layer.type = kLayerTilemap;
-        layer.depth = depth;
-        layer.tileset = kIceTileset;
-        layer.tilemapWidth = columns;
-        layer.tilemapHeight = rows;
-        layer.encodedCells = pack::EncodeTileCells(cells);
-        room.layers.push_back(layer);
+        TileLayer(room, name.c_str(), id++, depth, columns, rows, cells);
     }
 }
 
@@ -804,6 +824,47 @@ bool WrapsAround(const Table& table, const pack::RoomInfo& room) {
         if (left <= 0 || left + float(shape.width) * i.xScale >= float(room.width)) return true;
     }
     return false;
+}
+
+// The placement layer of a room whose instances the randomizer moves, over
+// the ground the room holds (its blocks of object pSolid).
+void RandomizerLayer(const Table& table, pack::RoomInfo& room) {
+    const int32_t columns = (room.width + kIceTile - 1) / kIceTile, rows = (room.height + kIceTile - 1) / kIceTile;
+    if (columns <= 0 || rows <= 0) return;
+    struct Box {
+        int32_t left, top, right, bottom;
+    };
+    std::vector<Box> ground;
+    const Shape shape = ShapeOf(table, pSolid);
+    for (const pack::RoomInstanceInfo& i : room.instances) {
+        if (i.object != pSolid) continue;
+        const int32_t left = i.x + int32_t(float(shape.left) * i.xScale);
+        const int32_t top = i.y + int32_t(float(shape.top) * i.yScale);
+        ground.push_back({left, top, left + int32_t(float(shape.width) * i.xScale),
+                          top + int32_t(float(shape.height) * i.yScale)});
+    }
+    if (ground.empty()) return;
+    std::vector<uint32_t> cells(size_t(columns) * size_t(rows), 0);
+    const auto inGround = [&ground](int32_t x, int32_t y) {
+        for (const Box& b : ground) {
+            if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
+        }
+        return false;
+    };
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t cy = row * kIceTile + kIceTile / 2;
+        for (int32_t column = 0; column < columns; ++column) {
+            const int32_t cx = column * kIceTile + kIceTile / 2;
+            bool over = false;
+            for (const Box& b : ground) {
+                over = over || (cx >= b.left && cx < b.right && cy < b.top && cy >= b.top - kRandomizerBand);
+            }
+            if (over && !inGround(cx, cy)) cells[size_t(row) * size_t(columns) + size_t(column)] = kIceCell;
+        }
+    }
+    int32_t id = 1;
+    for (const pack::RoomLayerInfo& l : room.layers) id = std::max(id, l.id + 1);
+    TileLayer(room, kRandomizerLayer, id, kRandomizerDepth, columns, rows, cells);
 }
 
 // The walk-reached exits of a room, laid out by the writer (by their place
@@ -986,6 +1047,13 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
                 Furnish(table, room, KindOf(room.name), laidOut[size_t(&room - rooms.data())], &nextId, given, lastId);
             }
         }
+    }
+    // The rooms the randomizer's orders send the players to: the stages,
+    // their secret exits and the bonus rooms.
+    for (pack::RoomInfo& room : rooms) {
+        if (!room.present) continue;
+        const std::string kind = KindOf(room.name).name;
+        if (kind == "stage" || kind == "secret exit" || kind == "bonus") RandomizerLayer(table, room);
     }
     for (const SceneryRow& s : table.scenery) {
         if (s.room < 0 || s.room >= count || !rooms[size_t(s.room)].present) {

@@ -29,7 +29,9 @@ KWL_EVENT(kwl_Object_oRuzova_Fake_Create_0) {
 // No pause test: it turns, sways and runs while the game is paused too.
 KWL_EVENT(kwl_Object_oRuzova_Fake_Step_1) {
     // With no player in the room there is nobody to face or flee; it keeps
-    // its facing and its speed.
+    // its facing and its speed. Reading the first player's position with no
+    // player at all would stop the game with a runtime error in every frame
+    // a room holds this actor without a player, so that read is skipped.
     const bool anyPlayer = IsTrue(Call(fn::instance_exists, Obj(a::pPlayer)));
     if (anyPlayer) self[image_xscale] = Sign(Of(Obj(a::pPlayer))[x] - self[x]);
     Call(hover_Update);

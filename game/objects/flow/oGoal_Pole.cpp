@@ -217,9 +217,9 @@ void GoalPoleStep::Confetti() {
 }
 
 KWL_EVENT(kwl_Object_oGoal_Pole_Step_2) {
-    // Only the stage's in-view marking gives the pole its isInView, and the
-    // pole's end steps before the first marking find none: until then it
-    // counts as out of view.
+    // The pole's parent gives it isInView (in view) from its creation, and
+    // the stage's in-view marking keeps it; a pole without the flag counts as
+    // out of view.
     bool shown = Not(Call(modifier_Check, kModifierHideGoal)) &&
                  ((Has(self, isInView) && IsTrue(self[isInView])) || Le(Call(distance_ToPlayer), kDrawDistance));
     self[draw] = shown;

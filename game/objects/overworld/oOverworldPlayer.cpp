@@ -39,7 +39,7 @@ using game::assets::kSoundTokenEnter;
 using game::assets::kSoundTokenMothEnter;
 using game::assets::kSoundTokenTurtleEnter;
 using game::assets::kSpriteTokenMask;
-using game::assets::kTokenHider;
+using game::assets::oEvent_Overworld_HidePlayer;
 using game::assets::oCamera;
 using game::assets::oOverworldCompanion;
 using game::assets::oStage;
@@ -409,7 +409,7 @@ KWL_EVENT(kwl_Object_oOverworldPlayer_Step_2) {
     }
 
     // Fading back in once nothing hides the token; the companion matches it.
-    if (Not(Call(fn::place_meeting, self[x], self[y], Obj(kTokenHider)))) {
+    if (Not(Call(fn::place_meeting, self[x], self[y], Obj(oEvent_Overworld_HidePlayer)))) {
         self[image_alpha] = Clamp(ToReal(self[image_alpha]) + 0.25, 0, 1);
     }
     Val alpha = self[image_alpha];

@@ -40,48 +40,9 @@ protected:
     std::string Where() { return PlayAt(m_errors); }
     double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
 
-    // Onto the title's file strip (KeyPlay), then a walk right along it,
-    // hopping each card before the first chaos card (the arrow let go over
-    // it, to come down in the gap behind it) and waiting at the screen's edge
-    // for the camera to move on, into the chaos card of file 6. Empty when
-    // the card took the players, else the step that did not come.
-    std::string IntoTheChaosCard() {
-        const std::string strip = OntoTheFileStrip();
-        if (!strip.empty()) return strip;
-        const Val player = First(a::kPlayerOne);
-        double hopping = -1;  // the right edge of the card being hopped
-        IO_OnKeyDown(kRight, 0, false);
-        bool warping = false;
-        for (int n = 0; n < 2400 && !warping && Run_IsRunning(); ++n) {
-            const bool grounded = IsTrue(F().Of(player)[onGround]);
-            if (hopping < 0 && grounded) {
-                const int cards = int(ToReal(F().Call(fn::instance_number, Obj(a::oFileSelect))));
-                for (int k = 0; k < cards; ++k) {
-                    const Val card = F().Call(fn::instance_find, Obj(a::oFileSelect), k);
-                    const double gap = V(card, bbox_left) - V(player, bbox_right);
-                    if (V(card, file) != kChaosFile && gap > 0 && gap < 24) {
-                        hopping = V(card, bbox_right);
-                        IO_OnKeyDown(kJump, 0, false);
-                    }
-                }
-            } else if (hopping >= 0) {
-                if (V(player, bbox_left) > hopping + 1) {
-                    IO_OnKeyUp(kJump, 0);
-                    IO_OnKeyUp(kRight, 0);
-                    if (grounded) {
-                        hopping = -1;
-                        IO_OnKeyDown(kRight, 0, false);
-                    }
-                }
-            }
-            G().Frames(1);
-            warping = IsTrue(F().global[g::player_Warping]);
-        }
-        for (int key : {kRight, kJump}) IO_OnKeyUp(key, 0);
-        if (!warping) return "the walk never reached the chaos card";
-        if (Global(g::saveFile) != kChaosFile) return "the card taken was file " + std::to_string(Global(g::saveFile));
-        return "";
-    }
+    // The walk along the file strip into the chaos card of file 6 (KeyPlay).
+    // Empty when the card took the players, else the step that did not come.
+    std::string IntoTheChaosCard() { return IntoTheCardOf(kChaosFile); }
 
     // The room reads the players' input (it clears it in its first frames)
     // and nothing holds the play.
@@ -96,19 +57,13 @@ protected:
         const Val key = F().Of(menu)[option][V(menu, selectedOption)];
         return IsNumber(key) ? ToReal(key) : -1;
     }
-    // A key of the menus: pressed, or while m_tapping, tapped as quick as
-    // the menu takes it (down two frames: a key held one frame is no press),
-    // then until the menu takes keys again (it waits a few frames after
-    // each change of page) or has gone.
+    // A key of the menus: pressed, or while m_tapping, tapped (KeyPlay).
     void MenuKey(int key) {
         if (!m_tapping) {
             Press(key);
             return;
         }
-        IO_OnKeyDown(key, 0, false);
-        G().Frames(2);
-        IO_OnKeyUp(key, 0);
-        Until([&] { return !Exists(a::oMenu) || V(First(a::oMenu), menuActive) > 2; }, kMenuFrames);
+        MenuTap(key);
     }
     bool DownTo(double row) {
         for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuKey(kDown);

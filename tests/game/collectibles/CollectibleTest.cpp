@@ -408,8 +408,10 @@ TEST_F(Collectibles, AGrabbyHandReadsItsCoinFromItsName) {
 }
 
 TEST_F(Collectibles, AGrabbyHandTakesHoldAndFixesItsTravel) {
-    // No hand: the travel is measured from (0, 0). The stage-7 hand goes
-    // 80 down and takes the room's hands, as the parent does by default.
+    // No hand (the room's own set aside): the travel is measured from
+    // (0, 0). The stage-7 hand goes 80 down and takes the room's hands, as
+    // the parent does by default.
+    for (auto each : frame->With(Obj(a::oGrabbyHand))) frame->Call(fn::instance_destroy);
     Val lonely = Create(0, 0, a::oEvent_s7_GrabbyHand_CloudCoin_0);
     Step();
     EXPECT_EQ(V(lonely, startY), 0);

@@ -42,6 +42,9 @@ protected:
         // looked at.
         for (auto each : frame->With(Obj(a::kPlayerOne))) frame->Call(fn::instance_destroy);
         for (auto each : frame->With(Obj(a::oInstanceBatcher_Player))) frame->Call(fn::instance_destroy);
+        // So do the room's twisters: a case that looks at a push makes a
+        // twister of its own, over the test's player.
+        for (auto each : frame->With(Obj(a::oTwister))) frame->Call(fn::instance_destroy);
         player = DoorPlayer(96, 592, 1);
         Of(player)[checkpointLockout] = 0;
         Of(player)[collisionPause] = 0;

@@ -131,6 +131,19 @@ protected:
         ASSERT_GT(UntilRoom(a::s61, 400), 0) << Log();
         EXPECT_EQ(ToReal(F().global[g::saveFile]), 0);
     }
+    // In the intro's egg: four jump presses hatch it, and the intro's scenes
+    // then carry everyone on to the first overworld map.
+    void HatchIntoTheFirstMap() {
+        Frames(120);
+        for (int press = 0; press < 4; ++press) {
+            Down(kJump);
+            Frames(6);
+            Up(kJump);
+            Frames(14);
+        }
+        EXPECT_EQ(V(a::oCutscene_Intro, scene), 1) << "the egg did not hatch" << Log();
+        ASSERT_GT(UntilRoom(a::w1, 1200), 0) << "room " << CurrentRoom->index << Log();
+    }
 };
 
 }  // namespace frontendroute

@@ -7,9 +7,15 @@
 // FrontEndRouteShownTest.cpp, whose program draws for real).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/frontend/FrontEndRoute.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "tests/sprite/VideoFixtures.h"
 
 namespace {
 
@@ -39,15 +45,158 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
 
     // Four jump presses hatch the egg; the intro's scenes then carry
     // everyone on to the first overworld map.
-    Frames(120);
-    for (int press = 0; press < 4; ++press) {
-        Down(kJump);
-        Frames(6);
-        Up(kJump);
-        Frames(14);
+    ASSERT_NO_FATAL_FAILURE(HatchIntoTheFirstMap());
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// The hard-mode choice stands in a file's home, the first stage, behind the
+// start point. A new game's intro keeps the player in the egg and leaves it
+// alone; back home afterwards, a step back and a jump open it: the game
+// pauses and the menu fades in, Right moves the highlight to the second
+// option, and Enter takes it: the second solo mode, the first player
+// playing the turtle, the sign gone, the game running again and the choice
+// kept in the file's events, so that the home offers it no more.
+TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
+    ASSERT_NO_FATAL_FAILURE(IntoTheFirstStage());
+    EXPECT_EQ(V(a::oHardMode, isActive), 0) << "the intro opened the choice";
+    ASSERT_NO_FATAL_FAILURE(HatchIntoTheFirstMap());
+
+    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::s61));
+    ASSERT_GT(UntilRoom(a::s61, 5), 0) << Log();
+    Frames(40);
+    ASSERT_TRUE(Exists(a::oHardMode));
+    EXPECT_FALSE(Exists(kEgg)) << "the home still holds the intro's egg";
+    EXPECT_EQ(V(a::oHardMode, isActive), 0);
+    EXPECT_EQ(ToReal(F().global[g::mode_Solo]), -1);
+    EXPECT_EQ(V(kFirstPlayer, isTurtle), 0);
+
+    // Back to the floor's left end, and up.
+    Press(kLeftArrow, 8);
+    Press(kJump, 8);
+    ASSERT_GT(Until([&] { return V(a::oHardMode, isActive) == 1; }, 40), 0)
+        << "x " << V(kFirstPlayer, x) << " y " << V(kFirstPlayer, y) << Log();
+    // The touch comes after the sign's begin step; the next one pauses.
+    Frames(1);
+    EXPECT_TRUE(IsTrue(F().global[g::pause_All]));
+    ASSERT_GT(Until([&] { return V(a::oHardMode, screenFade) == 0; }, 40), 0) << Log();
+    Frames(2);
+    Press(kRightArrow);
+    EXPECT_EQ(V(a::oHardMode, option), 1);
+    Press(kEnter);
+    ASSERT_GT(Until([&] { return !Exists(a::oHardMode); }, 10), 0) << Log();
+    EXPECT_EQ(ToReal(F().global[g::mode_Solo]), 2);
+    EXPECT_EQ(V(kFirstPlayer, isTurtle), 1);
+    EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
+
+    // The game runs again: the player walks.
+    Frames(10);
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All]));
+    const double startX = V(kFirstPlayer, x);
+    Press(kRightArrow, 20);
+    EXPECT_GT(V(kFirstPlayer, x), startX + 10);
+
+    // Home again, the sign goes at once.
+    F().Call(fn::room_restart);
+    Frames(3);
+    EXPECT_FALSE(Exists(a::oHardMode));
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// A save area whose settings name file 0 the last one played, as the boot
+// finds them.
+class SavedFile : public Route {
+protected:
+    void SetUp() override {
+        Route::SetUp();
+        if (HasFatalFailure()) return;
+        m_area = g_SaveArea;
+        gametest::OwnSaveArea("Kilnworks")(data.root());
+        std::ofstream(Save_GetPrePend() + "Settings.config") << "[{\"game_LastSave\":0}]";
     }
-    EXPECT_EQ(V(a::oCutscene_Intro, scene), 1) << "the egg did not hatch" << Log();
-    ASSERT_GT(UntilRoom(a::w1, 1200), 0) << "room " << CurrentRoom->index << Log();
+    void TearDown() override {
+        Route::TearDown();
+        g_SaveArea = m_area;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    SaveAreaState m_area;
+};
+
+// The demo's level select holds the load-game warp. Entered, the room
+// writes file 0 from the run (as every room entry does); the file then
+// comes to hold more coins than the run (as a save copied in from another
+// machine would). In the room's second frame the game loads file 0 and
+// enters the room afresh through the pass-through room; the room then plays
+// on with the file's coins, and loads no more.
+TEST_F(SavedFile, TheDemoLevelSelectLoadsTheCurrentFileAndEntersItselfAfresh) {
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    ASSERT_EQ(ToReal(F().global[g::saveFile]), 0) << Log();
+    EXPECT_EQ(ToReal(F().global[g::coins]), 0);
+    F().Call(fn::room_goto, F().AssetRef(REF_ROOM, a::sLevelSelect_Demo));
+    ASSERT_GT(UntilRoom(a::sLevelSelect_Demo, 5), 0) << Log();
+    ASSERT_TRUE(Exists(a::oGUI_LoadGame));
+
+    const std::string file = Save_GetPrePend() + "Save1.save";
+    std::string record = Read(file);
+    const std::string coins = "\"coins_Star\":\"0\"";
+    const size_t at = record.find(coins);
+    ASSERT_NE(at, std::string::npos) << record.substr(0, 300);
+    record.replace(at, coins.size(), "\"coins_Star\":\"500\"");
+    std::ofstream(file, std::ios::binary) << record;
+
+    ASSERT_GT(UntilRoom(a::sEmpty, 5), 0) << "the room was not left to be entered afresh" << Log();
+    EXPECT_EQ(ToReal(F().global[g::coins]), 500) << Log();
+    ASSERT_GT(UntilRoom(a::sLevelSelect_Demo, 5), 0) << Log();
+    for (int n = 0; n < 60; ++n) {
+        Frames(1);
+        ASSERT_EQ(CurrentRoom->index, a::sLevelSelect_Demo) << "the room was left again after " << n << " frames";
+    }
+    EXPECT_FALSE(Exists(a::oGUI_LoadGame));
+    EXPECT_EQ(ToReal(F().global[g::coins]), 500);
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// The title left alone: once the prompt has stood for its idle wait, the
+// screen is covered and the first attract video in the game's folder plays
+// over it; at its end the video closes and the cover lifts again, the
+// prompt waiting as before.
+TEST_F(SavedFile, LeftAloneTheTitlePlaysItsAttractVideo) {
+    videotest::ClipSpec clip;
+    ASSERT_TRUE(videotest::WriteClip(data.root() + "/Attract1.mp4", clip));
+    ASSERT_GT(UntilRoom(a::sTitle, 2000), 0) << Log();
+    const int covered = Until([&] { return V(a::oGUI_PressAnyButton, clear) == 1; }, 1100);
+    ASSERT_GT(covered, 900) << Log();
+    EXPECT_GE(V(a::oGUI_PressAnyButton, blackAlpha), 1);
+    ASSERT_GT(Until([&] { return V(a::oGUI_PressAnyButton, video) == 1; }, 30), 0) << "the video did not start" << Log();
+    ASSERT_GT(Until([&] { return V(a::oGUI_PressAnyButton, video) == 0; }, 120), 0) << "the video did not end" << Log();
+    EXPECT_EQ(V(a::oGUI_PressAnyButton, clear), 0);
+    ASSERT_GT(Until([&] { return V(a::oGUI_PressAnyButton, blackAlpha) == 0; }, 60), 0) << "the cover stayed" << Log();
+    EXPECT_TRUE(Exists(a::oGUI_PressAnyButton));
+    EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
+}
+
+// The opening logo scene at boot. Its skip is read from the players, and
+// the boot room holds none: so jump held while the logo shows is never read,
+// and the scene plays in full (its three scenes take at least 120 + 180 + 60
+// steps before it hands over to the title room).
+constexpr int kFirstSceneSteps = 120;
+constexpr int kFullSceneSteps = 360;
+
+TEST_F(Route, WithNoPlayerInTheBootRoomAHeldJumpLeavesTheLogoSceneToPlayInFull) {
+    // The key goes down once the window shows the scene (the start-up
+    // clears what the keyboard held before).
+    Frames(3);
+    Down(kJump);
+    const int firstEnds = Until([&] { return V(a::oSplashScreen, scene) == 1; }, 200);
+    EXPECT_EQ(3 + firstEnds, kFirstSceneSteps) << Log();
+    const int handOver = Until([&] { return V(a::oSplashScreen, scene) == 3; }, 600);
+    EXPECT_GE(3 + firstEnds + handOver, kFullSceneSteps) << Log();
+    Up(kJump);
+    EXPECT_GT(UntilRoom(a::sTitle, 600), 0) << Log();
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 

@@ -532,8 +532,7 @@ TEST_F(Overworld, TokenFadesBackInAndTheCompanionFollowsItsAlphaAndDepth) {
     Step(16);
     Val follower = Of(walker)[companion];
     ASSERT_TRUE(IsTrue(frame->Call(fn::instance_exists, follower)));
-    Val hider = Create(300, 400, a::kTokenHider);
-    Of(hider)[sprite_index] = Spr(a::kSpriteTokenStand);
+    Val hider = Create(300, 400, a::oEvent_Overworld_HidePlayer);
     Of(walker)[image_alpha] = 0;
     Step(3);
     EXPECT_EQ(V(walker, image_alpha), 0);

@@ -63,6 +63,9 @@ protected:
         swaps.emplace_back(std::make_unique<ScriptSwap>(achievement_Update, pupdatetest_achievement_Update));
         swaps.emplace_back(std::make_unique<ScriptSwap>(player_ShellJump, pupdatetest_ShellJump));
         PlainPlayerFrame();
+        // The room's grabby hand, which brings its region into play on its
+        // own wave, stays out: the region calls counted are the players'.
+        for (auto each : frame->With(Obj(a::oGrabbyHand))) frame->Call(fn::instance_destroy);
         batcher = Create(0, 0, kBatcher);
     }
     void TearDown() override {

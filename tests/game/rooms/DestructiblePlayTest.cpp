@@ -180,7 +180,8 @@ TEST_F(Destructible, AWalkStopsAtTheCrateAndAnAttackBreaksItForTheCoinInside) {
 TEST_F(Destructible, TheTurtlesGroundPoundBreaksTheCrateItFallsOnto) {
     EnterStage();
     if (HasFatalFailure()) return;
-    Press(kTagTeam);
+    // An earlier case may have left the turtle leading.
+    if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
     ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
     const Val crate = Only(a::pCrate);
     ASSERT_TRUE(Alive(crate));
@@ -414,6 +415,14 @@ TEST_F(Destructible, ZivsTongueBreaksTheCrateItIsShotAt) {
 TEST_F(Destructible, TheTurtlesGroundPoundSwingsTheTrapdoorOpenAndFallsThrough) {
     EnterStage(a::s29);
     if (HasFatalFailure()) return;
+    // The walk is the other's: if the turtle leads, a tag brings the other
+    // in and the stage is started again with it.
+    if (IsTrue(F().Of(P())[isTurtle])) {
+        Press(kTagTeam);
+        EnterStage(a::s29);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_FALSE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the walker in" << Where();
     const Val door = Only(a::oTrapdoor);
     ASSERT_TRUE(Alive(door)) << "the stage holds no trapdoor";
     const double doorX = V(door, x) + 16, doorTop = V(door, bbox_top);

@@ -1,6 +1,7 @@
 // The first stage's eggs met in play, through the real start-up and the
 // keyboard: a new game opens with the players inside the intro's egg, which
-// hides them and marks the intro under way; on a file that has completed
+// hides them and marks the intro under way, and once hatched the room's
+// twisters push them along to the first map; on a file that has completed
 // the main game the eggs on the floor beyond the step hatch when a player
 // attacks them (duck eggs and the other kind, plain and mirrored), pop up
 // and land as creatures that hop and wobble, and the next time the room is
@@ -33,6 +34,12 @@ constexpr int kWalkFrames = 600, kMoveFrames = 90, kSettleFrames = 30;
 // set: 8 the intro under way, 10 its egg hatched; 4 the main game completed.
 constexpr int32_t kIntroEgg = 152494;
 constexpr double kHidingEvent = 10, kIntroEvent = 8, kGameCompleted = 4;
+// The twisters stand still until the hatched player has landed (the scene's
+// step 270, well after this many frames from the hatching); then they push
+// the player they catch by this much a frame, far more than this in the
+// frames a move takes.
+constexpr int kTwisterStill = 200;
+constexpr double kTwisterPush = 2.9, kPushedFarther = 100;
 // The step the floor rises by on the way to the eggs: its left edge; the
 // first egg beyond it and the gap to the next.
 constexpr double kStepLeft = 480;
@@ -109,8 +116,9 @@ protected:
 
 // The intro's egg stands where the new game puts its players: while they
 // are inside it they are hidden and the intro is marked under way. Hatched
-// by the fourth jump press, the egg goes and the player is seen again.
-TEST_F(EggPlay, TheIntroEggHidesThePlayersInsideItUntilItHatches) {
+// by the fourth jump press, the egg goes and the player is seen again; the
+// twisters behind it then push the player along until the intro leads on.
+TEST_F(EggPlay, TheIntroEggHidesThePlayersInsideItUntilItHatchesAndTheTwistersPushThemOn) {
     Start();
     if (HasFatalFailure()) return;
     ASSERT_EQ(IntoTheFirstCard(), "") << Where();
@@ -131,6 +139,30 @@ TEST_F(EggPlay, TheIntroEggHidesThePlayersInsideItUntilItHatches) {
     EXPECT_EQ(Event(kHidingEvent), 1);
     G().Frames(2);
     EXPECT_EQ(Of(visible), 1) << "the player stayed hidden out of the egg" << Where();
+
+    // The room's twisters stand still behind the egg while the player glides
+    // down and lands; then they drift right, catch the player and push it
+    // along the floor, turned to face them, until the transition.
+    const int twisters = int(ToReal(F().Call(fn::instance_number, Obj(a::oTwister))));
+    ASSERT_EQ(twisters, 2) << "the intro room holds no twisters";
+    std::vector<Val> twister;
+    std::vector<double> placedX;
+    for (int k = 0; k < twisters; ++k) {
+        twister.push_back(F().Call(fn::instance_find, Obj(a::oTwister), k));
+        placedX.push_back(V(twister.back(), x));
+        EXPECT_LT(V(twister.back(), bbox_right), Of(bbox_left)) << "a twister does not stand behind the player";
+    }
+    G().Frames(kTwisterStill);
+    for (int k = 0; k < twisters; ++k) EXPECT_EQ(V(twister[k], x), placedX[k]) << "a twister moved early";
+    const double landedX = Of(x);
+    ASSERT_TRUE(Until([&] { return V(twister[0], x) > placedX[0]; }, kMoveFrames)) << "the twisters never drift";
+    ASSERT_TRUE(Until([&] { return Of(accel_Deflect) == kTwisterPush; }, kWalkFrames))
+        << "no twister caught the player" << Where();
+    EXPECT_EQ(Of(image_xscale), -1) << "the pushed player does not face the twisters";
+    G().Frames(kMoveFrames);
+    EXPECT_GT(Of(x), landedX + kPushedFarther) << "the twisters did not push the player along" << Where();
+    for (int k = 0; k < twisters; ++k) EXPECT_GT(V(twister[k], x), placedX[k] + kPushedFarther);
+    ASSERT_TRUE(InRoom(a::w1, kWalkFrames)) << "the intro never led to the map" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -147,6 +179,7 @@ TEST_F(EggPlay, AttackedEggsHatchIntoCreaturesAndStandHatchedOnTheNextVisit) {
     G().Frames(kSettleFrames);
     ASSERT_EQ(Event(kGameCompleted), 1) << "the file's events did not load";
     EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, kIntroEgg))) << "a later visit kept the intro's egg";
+    EXPECT_FALSE(Exists(a::oTwister)) << "a later visit kept the intro's twisters";
 
     std::vector<Val> eggs;
     std::vector<double> placedY;

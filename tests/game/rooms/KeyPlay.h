@@ -141,6 +141,62 @@ protected:
         return "";
     }
 
+    // Onto the file strip, then a walk right along it, hopping each card
+    // before the card of file (the arrow let go over it, to come down in the
+    // gap behind it) and waiting at the screen's edge for the camera to move
+    // on, into that card. Empty when the card took the players, else the
+    // step that did not come.
+    std::string IntoTheCardOf(double wanted) {
+        constexpr int kRight = 39, kJump = 32;
+        const std::string strip = OntoTheFileStrip();
+        if (!strip.empty()) return strip;
+        const kwl::Val player = First(game::assets::kPlayerOne);
+        const kwl::Val card = Obj(game::assets::oFileSelect);
+        double hopping = -1;  // the right edge of the card being hopped
+        IO_OnKeyDown(kRight, 0, false);
+        bool warping = false;
+        for (int n = 0; n < 3600 && !warping && Run_IsRunning(); ++n) {
+            const bool grounded = IsTrue(F().Of(player)[onGround]);
+            if (hopping < 0 && grounded) {
+                const int cards = int(ToReal(F().Call(fn::instance_number, card)));
+                for (int k = 0; k < cards; ++k) {
+                    const kwl::Val each = F().Call(fn::instance_find, card, k);
+                    const double gap = V(each, bbox_left) - V(player, bbox_right);
+                    if (V(each, file) != wanted && gap > 0 && gap < 24) {
+                        hopping = V(each, bbox_right);
+                        IO_OnKeyDown(kJump, 0, false);
+                    }
+                }
+            } else if (hopping >= 0) {
+                if (V(player, bbox_left) > hopping + 1) {
+                    IO_OnKeyUp(kJump, 0);
+                    IO_OnKeyUp(kRight, 0);
+                    if (grounded) {
+                        hopping = -1;
+                        IO_OnKeyDown(kRight, 0, false);
+                    }
+                }
+            }
+            G().Frames(1);
+            warping = IsTrue(F().global[g::player_Warping]);
+        }
+        for (int key : {kRight, kJump}) IO_OnKeyUp(key, 0);
+        if (!warping) return "the walk never reached the card of file " + std::to_string(int(wanted));
+        const double taken = ToReal(F().global[g::saveFile]);
+        if (taken != wanted) return "the card taken was file " + std::to_string(taken);
+        return "";
+    }
+    // A key of the menus tapped as quick as the menu takes it (down two
+    // frames: a key held one frame is no press), then until the menu takes
+    // keys again (it waits a few frames after each change of page) or has
+    // gone.
+    void MenuTap(int key) {
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(2);
+        IO_OnKeyUp(key, 0);
+        Until([&] { return !Exists(game::assets::oMenu) || V(First(game::assets::oMenu), menuActive) > 2; }, 60);
+    }
+
     // The player under control, or no instance.
     kwl::Val Controlled() {
         for (int32_t object : {game::assets::kPlayerOne, game::assets::kPlayerTwo}) {

@@ -79,6 +79,9 @@ int PlayFrames(int32_t room) {
 }
 // The first player has dropped onto the ground after this many frames.
 constexpr int kSettleFrames = 60;
+// A room holding the load-game warp is entered afresh within this many
+// frames of its entry.
+constexpr int kReloadFrames = 10;
 // The run key of the default controls: the right arrow.
 constexpr int kRunKey = 39;
 // The attack key of the default controls, Z, pressed once every so many
@@ -206,6 +209,14 @@ protected:
             ASSERT_TRUE(G().Enter(kMap)) << "the map was not entered";
         }
         ASSERT_TRUE(G().Enter(room)) << "the room was not entered";
+        // A room holding the load-game warp loads the current file in its
+        // second frame and is entered afresh through the pass-through room,
+        // where the warp leaves at once: the room is played from there.
+        if (Count(a::oGUI_LoadGame) > 0) {
+            for (int n = 0; n < kReloadFrames && !(G().Room() == room && Count(a::oGUI_LoadGame) == 0); ++n) G().Frames(1);
+            ASSERT_EQ(G().Room(), room) << "the room was not entered afresh after its load";
+            ASSERT_EQ(Count(a::oGUI_LoadGame), 0) << "the room's load-game warp did not leave";
+        }
         const game::RoomKind& kind = game::KindOf(name);
 
         // What the table names, once each: in play, or (what the room

@@ -55,8 +55,18 @@ constexpr double kStopAt = 600;
 // right beside it runs into its side); it keeps this far off while the boss
 // is out of reach.
 constexpr double kJumpFar = 60, kJumpNear = 20, kKeepOff = 160;
-// A gliding boss is jumped at from this near, as it comes on.
+// A gliding boss is jumped at from this near, as it comes on; a boss flying
+// faster than this outruns the player.
 constexpr double kGlideJump = 70;
+constexpr double kOutrun = 2;
+// Against a swooping boss: the span the player stands off in while it
+// rushes, and the span it waits in and jumps from once it rests.
+constexpr double kRushNear = 80, kRushFar = 110;
+constexpr double kStandNear = 45, kStandFar = 75;
+// The drop back from its swoop takes about 33 frames, and the rest after
+// it as little as 17; a jump takes about 25 frames to come down on the
+// boss, and starts at this frame of the drop.
+constexpr int kDropJump = 14;
 // Frames a marker may take to carry the players off, and a bonus room to be
 // won and hand them back; the jump key is pressed this often while the
 // players are carried in.
@@ -130,8 +140,31 @@ protected:
         // A gliding boss comes at the player: it waits for it and jumps as
         // it comes near.
         const bool gliding = open && V(Boss(), sprite_index) == a::kSpriteRuzovaGlideStart;
+        // A swooping boss is met in its own way (below).
+        const double pose = V(Boss(), sprite_index);
+        if (pose == a::kSpriteRuzovaSwoop) {
+            m_swooping = true;
+            m_dropping = 0;
+        } else if (pose == a::kSpriteRuzovaJump) {
+            ++m_dropping;
+        } else if (pose == a::kSpriteRuzovaRest) {
+            m_restTop = V(Boss(), bbox_top);
+        } else {
+            m_swooping = false;
+        }
+        if (m_swooping) {
+            SwoopFrame(dx, open, airborne, pose == a::kSpriteRuzovaSwoop);
+            return;
+        }
+        // A boss flying at the player faster than it runs, over its head, is
+        // passed underneath.
+        const double bossSpeed = V(Boss(), speed_H);
+        const bool overhead = V(Boss(), bbox_bottom) < V(Player(), bbox_top);
+        const bool comingOver = !open && !airborne && overhead && bossSpeed * dx < 0 && std::abs(bossSpeed) > kOutrun;
         if (gliding && !airborne) {
             Hold(0);
+        } else if (comingOver) {
+            Hold(dx > 0 ? kRight : kLeft);
         } else if (open || airborne) {
             Hold(dx > 3 ? kRight : dx < -3 ? kLeft : 0);
         } else if (std::abs(dx) < kKeepOff) {
@@ -144,6 +177,38 @@ protected:
             if (--m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
         } else if (open && !airborne && std::abs(dx) < (gliding ? kGlideJump : kJumpFar) &&
                    std::abs(dx) > kJumpNear) {
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpFor = kJumpHeld;
+        }
+        G().Frames(1);
+    }
+
+    // A swooping boss rushes on the spot, untouchable, rises and drops back
+    // where it was, and rests there only a moment before the next rush. The
+    // player stands off, out of reach of the rush and of the drop, and near
+    // enough to jump at the boss just before it lands, to come down on it as
+    // it rests: straight up first, clear of its side, then over onto it. A
+    // jump caught by a rush is steered away from it.
+    void SwoopFrame(double dx, bool open, bool airborne, bool swooping) {
+        const double far = std::abs(dx);
+        const int toward = dx > 0 ? kRight : dx < 0 ? kLeft : 0, away = dx > 0 ? kLeft : kRight;
+        if (airborne) {
+            if (swooping && !open) {
+                Hold(away);
+            } else if (V(Player(), bbox_bottom) > m_restTop) {
+                Hold(0);
+            } else {
+                Hold(far > 3 ? toward : 0);
+            }
+        } else {
+            const double nearest = swooping && !open ? kRushNear : kStandNear;
+            const double farthest = swooping && !open ? kRushFar : kStandFar;
+            Hold(far > farthest ? toward : far < nearest ? away : 0);
+        }
+        if (m_jumpFor > 0) {
+            if (--m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+        } else if ((open || m_dropping >= kDropJump) && !swooping && !airborne && far > kStandNear &&
+                   far < kStandFar) {
             IO_OnKeyDown(kJump, 0, false);
             m_jumpFor = kJumpHeld;
         }
@@ -189,6 +254,10 @@ protected:
     void DrawFor(int frames) { m_drawUntil = m_frame + frames; }
 
     int m_held = 0;
+    bool m_swooping = false;
+    int m_dropping = 0;
+    // The top of the boss as it last rested.
+    double m_restTop = 0;
     int m_jumpFor = 0;
     int m_drawUntil = 0;
     int m_frame = 0;

@@ -8,8 +8,10 @@
 // and the middle battle's bar fills. In the middle battle the Capt. Pipt
 // avatar, steered by the arrows, jumps under the storm and strikes up into
 // it until the storm is down to its second threshold; the storm withdraws,
-// the Ruzova avatar rams it from below the arena, lands and runs off with the
-// characters; behind a screen transition the chase is set up and its bar
+// the Ruzova avatar rams it from below the arena, bursting through the wall
+// in the arena's floor, whose hidden pieces show, lands, runs over the
+// players' barrels, smashing them, and flies off with the characters;
+// behind a screen transition the chase is set up and its bar
 // fills, and the players' bodies come to rest in the room's camera stop,
 // which holds the camera still; in the chase the avatar keeps clear of the
 // storm and its shots and hops over the enemies of each wave, which fly on
@@ -563,8 +565,22 @@ TEST_F(Boss6Encounter, TheStormFightPlaysFromTheFirstArenaToTheGoal) {
     }));
     StopDriving();
     // The storm withdraws; the Ruzova avatar, waiting below the arena, rams
-    // it, lands, and runs off with the living characters.
+    // up through the wall in the arena's floor, which breaks and shows its
+    // pieces, and on into the storm; it lands, runs over the players'
+    // barrels, smashing them, and flies off with the living characters.
+    ASSERT_TRUE(Exists(a::kWallPieceHidden) && Exists(a::kWallPieceEnemyHit));
+    EXPECT_EQ(V(First(a::kWallPieceHidden), image_alpha), 0);
+    EXPECT_EQ(V(First(a::kWallPieceEnemyHit), image_alpha), 0);
     ASSERT_NO_FATAL_FAILURE(Play({
+        {"the ram bursts through the wall in the arena's floor", 600,
+         [&] { return ToReal(F().Of(Leader())[sprite_index]) == a::kSpriteRuzovaAvatarImpact; },
+         [&] {
+             EXPECT_EQ(Scene(), 7);
+             EXPECT_EQ(V(Leader(), isActive), 2);
+             EXPECT_NE(V(Leader(), pause_Action), 9999);
+             EXPECT_EQ(V(First(a::kWallPieceHidden), image_alpha), 1);
+             EXPECT_EQ(V(First(a::kWallPieceEnemyHit), image_alpha), 1);
+         }},
         {"the Ruzova avatar's ram meets the storm", 600, [&] { return Scene() == 8; },
          [&] {
              EXPECT_EQ(V(Leader(), pause_Action), 9999);
@@ -574,9 +590,19 @@ TEST_F(Boss6Encounter, TheStormFightPlaysFromTheFirstArenaToTheGoal) {
          [&] {
              EXPECT_EQ(V(First(a::oVirazStorm), y), -40);
              EXPECT_EQ(V(Leader(), isActive), 4);
+             EXPECT_TRUE(Exists(a::oScenery_BossBarrel));
          }},
-        {"the avatar runs out of the view", 900, [&] { return Scene() == 10; },
-         [&] { EXPECT_LT(V(Leader(), x), ViewX() - 30); }},
+        {"the avatar's run smashes the players' barrels", 600, [&] { return !Exists(a::oScenery_BossBarrel); },
+         [&] {
+             EXPECT_EQ(Scene(), 9);
+             EXPECT_EQ(ToReal(F().Of(Leader())[sprite_index]), a::kSpriteRuzovaAvatarRun);
+         }},
+        {"the run ends in the take-off and the avatar flies out of the view", 900, [&] { return Scene() == 10; },
+         [&] {
+             EXPECT_LT(V(Leader(), x), ViewX() - 30);
+             EXPECT_EQ(V(Leader(), pause_Action), 9999);
+             EXPECT_EQ(ToReal(F().Of(Leader())[sprite_index]), a::kSpriteRuzovaAvatarFly);
+         }},
         {"behind the cover the chase is set up and its bar fills with the game held", 600,
          [&] { return Paused() && SceneTime() == 9999; },
          [&] {

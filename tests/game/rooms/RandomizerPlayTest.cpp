@@ -1,0 +1,255 @@
+// A randomizer game started as a player starts one: the title's prompt,
+// menu and lift, the walk along the file strip into the first randomizer
+// card (a new game in file 9), whose options page opens, and the first map.
+// In each room the randomizer's pass puts the collectibles, enemies, warps,
+// checkpoints and goal on the marked ground of the room's placement layer
+// and records their spots in its grid: the intro, whose goal is taken on its
+// new spot; the stage that the shuffled stage order puts behind the first
+// stage's marker, and the bonus warp taken there. Saved and resumed by the
+// same card, the file keeps its seed, its order and the stage's layout.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+namespace fs = std::filesystem;
+using kwl::Val;
+
+// Nothing here reads pixels: the frames draw on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32, kEnter = 13;
+// The first randomizer card's save file, and its file name in the save area.
+constexpr double kRandomizerFile = 9;
+const char* const kRandomizerSave = "Save10.save";
+// The randomizer options page: its seed row and its start row.
+constexpr double kSeedRow = 110;
+constexpr double kStartRow = 91;
+constexpr int kRoomChangeFrames = 600;
+constexpr int kRestFrames = 240;
+constexpr int kMenuFrames = 60;
+constexpr int kWalkFrames = 1500;
+// The top of the stand-in floor of a stage.
+constexpr double kFloorTop = 608;
+// The frame of a room on which the stage manager runs the randomizer's pass.
+constexpr double kPassFrame = 15;
+
+class RandomizerGame : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        OwnGamePlay::TearDown();
+        std::error_code ignored;
+        if (!m_kept.empty()) fs::remove_all(m_kept, ignored);
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
+
+    bool DownTo(double row) {
+        for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuTap(kDown);
+        return SelectedRow() == row;
+    }
+
+    double Cell(const Val& grid, int column, size_t row) {
+        return ToReal(F().Call(fn::ds_grid_get, grid, column, double(row)));
+    }
+    // Whether the room's placement layer marks the pixel.
+    bool Marked(double px, double py) {
+        const Val tilemap = F().Call(fn::layer_tilemap_get_id, F().Call(fn::layer_get_id, "Randomizer"_s));
+        return IsTrue(F().Call(fn::tilemap_get_at_pixel, tilemap, px, py));
+    }
+    // The instances of the objects, in the order of their ids.
+    std::vector<Val> Instances(std::initializer_list<int32_t> objects) {
+        std::vector<Val> all;
+        for (int32_t object : objects) {
+            const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
+            for (int k = 0; k < n; ++k) all.push_back(F().Call(fn::instance_find, Obj(object), k));
+        }
+        return all;
+    }
+
+    // The room the shuffled order puts at the place of room in the order
+    // (the room itself where the order does not hold it).
+    double ShuffledFrom(const kwl::GlobalAt& order, const kwl::GlobalAt& shuffled, int32_t room) {
+        Val from = F().global[order];
+        Val to = F().global[shuffled];
+        const int n = int(ToReal(F().Call(fn::array_length, from)));
+        for (int k = 0; k < n; ++k) {
+            if (Eq(from[k][0.0], Rm(room))) return ToReal(F().Call(fn::real, to[k][0.0]));
+        }
+        return room;
+    }
+
+    // A room's randomizer pass, from the room's first frames: the spots of
+    // the instances it may move before it, and of those of them still
+    // there after it (a goal pole is made anew).
+    using Spot = std::pair<double, double>;
+    struct Pass {
+        std::map<double, Spot> before, after;
+    };
+    Pass ThePass() {
+        Pass pass;
+        if (!Until([&] { return Global(g::frameCount_Room) >= 2; }, kRoomChangeFrames)) return pass;
+        for (const Val& i : Instances({a::kStatues, a::oHeal, a::kPausedSprites, a::pCollectible, a::oGoal_Pole,
+                                       a::pEnemy_1_Collision, a::kBonusWarp, a::kAlwaysActiveF, a::oCheckpoint})) {
+            if (IsTrue(F().Of(i)[canRandomize])) pass.before[V(i, id)] = {V(i, x), V(i, y)};
+        }
+        if (!Until([&] { return Global(g::frameCount_Room) > kPassFrame; }, kRoomChangeFrames)) return pass;
+        for (const auto& [id, spot] : pass.before) {
+            if (IsTrue(F().Call(fn::instance_exists, id))) pass.after[id] = {V(id, x), V(id, y)};
+        }
+        return pass;
+    }
+    // The checks of one room's pass: every instance it may move stands on a
+    // marked spot of the placement layer, and the placement grid holds that
+    // spot; some have left their place in the room's data for it.
+    void ExpectPlacedAndRecorded(const Pass& pass, const Val& grid, const char* room) {
+        ASSERT_FALSE(pass.after.empty()) << room << ": nothing for the randomizer to place";
+        int moved = 0;
+        std::vector<Spot> rows;
+        for (size_t r = 0; r < 1000 && rows.size() < pass.after.size() + 8; ++r) {
+            rows.push_back({Cell(grid, 0, r), Cell(grid, 1, r)});
+        }
+        for (const auto& [id, spot] : pass.after) {
+            const auto& [px, py] = spot;
+            if (spot != pass.before.at(id)) ++moved;
+            EXPECT_TRUE(Marked(px, py)) << room << ": instance " << id << " stands off the marked ground, at " << px
+                                             << "," << py;
+            EXPECT_NE(std::find(rows.begin(), rows.end(), spot), rows.end())
+                << room << ": the grid does not hold the spot of instance " << id;
+        }
+        EXPECT_GT(moved, 0) << room << ": the randomizer moved nothing";
+    }
+
+    // Walks the first player under the instance and jumps, high, until done
+    // holds; empty when it did.
+    std::string OnTo(const Val& target, const std::function<bool()>& done, int limit) {
+        const Val player = First(a::kPlayerOne);
+        int held = -1;
+        for (int n = 0; n < limit && Run_IsRunning(); ++n) {
+            if (done()) break;
+            const double dx = (V(target, bbox_left) + V(target, bbox_right)) / 2 - (V(player, bbox_left) + V(player, bbox_right)) / 2;
+            IO_OnKeyUp(dx > 0 ? kLeft : kRight, 0);
+            if (std::abs(dx) > 4) IO_OnKeyDown(dx > 0 ? kRight : kLeft, 0, false);
+            else IO_OnKeyUp(dx > 0 ? kRight : kLeft, 0);
+            if (held < 0 && IsTrue(F().Of(player)[onGround]) && std::abs(dx) < 40) {
+                IO_OnKeyDown(kJump, 0, false);
+                held = 0;
+            } else if (held >= 0 && ++held > 30) {
+                IO_OnKeyUp(kJump, 0);
+                if (IsTrue(F().Of(player)[onGround])) held = -1;
+            }
+            G().Frames(1);
+        }
+        for (int key : {kLeft, kRight, kJump}) IO_OnKeyUp(key, 0);
+        return done() ? "" : "the player never got onto it";
+    }
+
+    std::string m_kept;
+};
+
+TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumedWithItsLayouts) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
+    EXPECT_EQ(Global(g::mode_Randomizer), 1) << "the randomizer card did not turn randomizer mode on";
+    // A new randomizer file opens its options page, with a seed of its own;
+    // its start row carries on to the first map, which the new file is
+    // saved on.
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+        << "the new randomizer file opened no options" << Where();
+    EXPECT_EQ(SelectedRow(), kSeedRow) << "the options page is not the randomizer's";
+    const double seed = Global(g::fileSeed);
+    EXPECT_GE(seed, 1);
+    EXPECT_LE(seed, 9999);
+    ASSERT_TRUE(DownTo(kStartRow)) << "the options page has no start row" << Where();
+    MenuTap(kEnter);
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the randomizer card did not lead to the first map" << Where();
+    EXPECT_TRUE(fs::exists(m_folder + kRandomizerSave)) << "the new randomizer file was not saved";
+
+    // The intro, from the marker the token rests on: its goal and its
+    // checkpoint stand on marked ground, and the goal taken there leads
+    // back to the map.
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << "the map took no input" << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s61)) << "the token does not rest on the intro's marker";
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the intro's marker did not enter the intro" << Where();
+    const Pass intro = ThePass();
+    ExpectPlacedAndRecorded(intro, F().global[g::randomizer_Grid][0.0], "the intro");
+    ASSERT_TRUE(Exists(a::oGoal_Pole) && Exists(a::oGoal_Spring)) << "the goal was not made again";
+    const Val pole = First(a::oGoal_Pole);
+    EXPECT_TRUE(Marked(V(pole, x), V(pole, y))) << "the goal pole stands off the marked ground";
+    EXPECT_LT(V(pole, y), kFloorTop) << "the goal pole stands in the floor";
+    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::oGoal_Spring)))), 1) << "the old goal's spring was kept";
+    ASSERT_EQ(OnTo(First(a::oGoal_Spring), [&] { return G().Room() != a::s61; }, kWalkFrames), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the intro's goal did not lead to the map" << Where();
+    EXPECT_GE(StageClear(61), 1) << "the intro's clear was not recorded";
+
+    // The path on, to the first stage's marker, which leads where the
+    // shuffled stage order puts the first stage.
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << "the map took no input" << Where();
+    const double shuffled = ShuffledFrom(g::array_StageID, g::array_StageID_Shuffled, a::s1);
+    Press(kRight);
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames * 2)) << "the token never stopped" << Where();
+    ASSERT_TRUE(OnMarkerTo(int32_t(shuffled))) << "the first stage's marker does not lead to the shuffled stage";
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(int32_t(shuffled), kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    const Pass stage = ThePass();
+    ExpectPlacedAndRecorded(stage, F().global[g::randomizer_Grid][0.0], "the stage");
+
+    // The nearest bonus warp, on its new spot, taken into a bonus room.
+    const Val player = First(a::kPlayerOne);
+    Val warp(-4.0);
+    for (const Val& w : Instances({a::oBonus_Warp})) {
+        if (!IsTrue(F().Call(fn::instance_exists, warp)) || std::abs(V(w, x) - V(player, x)) < std::abs(V(warp, x) - V(player, x))) {
+            warp = w;
+        }
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "the stage has no bonus warp" << Where();
+    ASSERT_TRUE(stage.after.count(V(warp, id))) << "the bonus warp was not placed";
+    ASSERT_EQ(OnTo(warp, [&] { return IsTrue(F().global[g::player_Warping]); }, kWalkFrames), "") << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() != int32_t(shuffled) && IsTrue(F().global[g::isBonus]); }, kRoomChangeFrames))
+        << "the bonus warp did not lead into a bonus room" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+
+    // Resumed by the same card, the file keeps its seed, its stage order and
+    // the stage's layout.
+    m_kept = G().dataRoot() + "-kept";
+    fs::copy(m_folder, m_kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Stop();
+    Start({}, m_kept);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the saved randomizer file did not resume on the map" << Where();
+    EXPECT_FALSE(Exists(a::oMenu)) << "the saved file opened the options of a new one";
+    EXPECT_EQ(Global(g::fileSeed), seed) << "the resumed file has another seed";
+    EXPECT_EQ(ShuffledFrom(g::array_StageID, g::array_StageID_Shuffled, a::s1), shuffled);
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << "the map took no input" << Where();
+    if (!OnMarkerTo(int32_t(shuffled))) {
+        Press(kRight);
+        ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames * 2)) << Where();
+    }
+    ASSERT_TRUE(OnMarkerTo(int32_t(shuffled))) << "the resumed map does not lead to the same stage";
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(int32_t(shuffled), kRoomChangeFrames)) << Where();
+    const Pass again = ThePass();
+    EXPECT_EQ(again.after, stage.after) << "the resumed file laid the stage out anew";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace

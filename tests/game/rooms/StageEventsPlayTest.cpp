@@ -1,0 +1,255 @@
+// Stage events met in play, through the real start-up and the keyboard,
+// each room entered by the game's own room change: the chase trigger of
+// stage 28's first bonus room, whose alternating charger comes in from one
+// side of the view, charges across and comes back from the other; the chase
+// of its third bonus room, whose surface swimmer rides its pool under the
+// floor and lunges up at the player; stage 1's secret exit, which flies its
+// flyer up and away to the left; stage 20's mount, whose ride fades in and
+// speeds up the ride's layers and brings the music back; and stage 14's ship
+// zone, which brings the ship in over the sky; and the grabby-hand events of
+// six rooms, whose hands an attack on the anemometer target linked to each
+// sends out along its way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the right arrow walks, Space jumps, Z attacks, X
+// gets off a mount.
+constexpr int kRight = 39, kAttack = 90, kJump = 32, kPiggyback = 88;
+constexpr int kWalkFrames = 600, kMoveFrames = 120, kSettleFrames = 30;
+// A chaser's passes: its approach, wait and charge take well under this.
+constexpr int kPassFrames = 600;
+// A charger this near is jumped over, the jump held this long.
+constexpr double kJumpAhead = 72;
+constexpr int kJumpHeld = 24;
+// The jump onto a mount is held this long before the drift onto it.
+constexpr int kHopHeld = 12;
+
+class StageEventsPlay : public gametest::StagePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    static Val Inst(double id) { return Val(id); }
+    // A walk right until the test holds, the walk then let go of; whether it
+    // held.
+    bool WalkUntil(const std::function<bool()>& test, int limit = kWalkFrames) {
+        Down(kRight);
+        const bool held = Until(test, limit);
+        Up(kRight);
+        return held;
+    }
+};
+
+// Stage 28's first bonus room: the chase trigger on the floor ahead of the
+// start drives the alternating charger. A walker's touch starts the chase;
+// the charger comes in at the view's left edge, wobbles there, charges
+// right, and the next pass comes in from the right edge.
+TEST_F(StageEventsPlay, TheAlternatingChargerComesBackFromTheOtherSide) {
+    EnterStage(a::s28b1);
+    ASSERT_TRUE(Exists(a::kAlternatingCharger) && Exists(a::oEvent_VizivoZudoziChase))
+        << "the room holds no alternating charger's chase";
+    const Val chase = First(a::oEvent_VizivoZudoziChase);
+    const Val charger = First(a::kAlternatingCharger);
+    ASSERT_TRUE(Eq(F().Of(chase)[target_Object], Obj(a::kAlternatingCharger)));
+    ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the trigger" << Where();
+    // Each pass: in view at the start line of its side, waiting, then
+    // charging toward the other side.
+    for (double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        ASSERT_TRUE(Until([&] { return V(chase, direction_H) == side && V(charger, isInView) == 1; }, kPassFrames))
+            << "the charger never came in" << Where();
+        const double startLine = side > 0 ? ToReal(F().global[g::view_X]) + 40 : ToReal(F().global[g::view_X2]) - 40;
+        EXPECT_NEAR(V(charger, x), startLine, 3.01) << "it came in off its side's start line";
+        EXPECT_EQ((V(charger, x) - Of(x)) * side < 0, true) << "it came in ahead of the player";
+        ASSERT_TRUE(Until([&] { return V(chase, charging) == 1; }, kPassFrames)) << "it never charged" << Where();
+        EXPECT_TRUE(gametest::Sounding(a::kSoundChaseReturn)) << "it charged without its sound";
+        // The charge crosses the view at the player, who jumps over it.
+        const double from = V(charger, x);
+        int held = 0;
+        ASSERT_TRUE(Until([&] {
+            if (held > 0 && --held == 0) Up(kJump);
+            if (held == 0 && OnGround() && std::abs(V(charger, x) - Of(x)) < kJumpAhead) {
+                Down(kJump);
+                held = kJumpHeld;
+            }
+            return (V(charger, x) - Of(x)) * side > kJumpAhead;
+        }, kPassFrames)) << "the charge never crossed the player" << Where();
+        Up(kJump);
+        EXPECT_GT((V(charger, x) - from) * side, 2 * kJumpAhead) << "the charge does not cross the view";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's third bonus room: its chase drives the surface swimmer in the
+// pool under the floor. A walker's touch starts the chase; the swimmer rides
+// just under the pool's surface, swims off past the view's edge, turns, and
+// lunges at the player, rising out of the surface with bubbles.
+TEST_F(StageEventsPlay, TheSurfaceSwimmerRidesItsPoolAndLungesAtThePlayer) {
+    EnterStage(a::s28b3);
+    ASSERT_TRUE(Exists(a::kBehindWaterActor) && Exists(a::oEvent_VizivoZudoziChase))
+        << "the room holds no surface swimmer's chase";
+    const Val chase = First(a::oEvent_VizivoZudoziChase);
+    const Val swimmer = First(a::kBehindWaterActor);
+    const Val pool = Inst(133965);
+    ASSERT_TRUE(Eq(F().Of(chase)[target_Object], Obj(a::kBehindWaterActor)));
+    ASSERT_TRUE(Eq(F().Of(chase)[target_Water], pool)) << "the chase is not linked to the pool";
+    ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the trigger" << Where();
+    G().Frames(2);
+    // Its ride height changes by a pixel a frame, after the step has set it.
+    EXPECT_NEAR(V(swimmer, y), V(pool, bbox_top) + 5 - V(chase, waterY_Offset), 1) << "it does not ride the surface";
+    EXPECT_GT(V(swimmer, depth), V(pool, depth)) << "it is not drawn behind its pool";
+    ASSERT_TRUE(Until([&] { return V(chase, charging) == 1; }, kPassFrames)) << "it never lunged" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundChaseReturn)) << "it lunged without its sound";
+    ASSERT_TRUE(Until([&] { return V(swimmer, y) < V(pool, bbox_top) - 5; }, kMoveFrames))
+        << "it never rose out of the surface" << Where();
+    bool bubbles = false;
+    for (int n = 0; n < 10 && !bubbles; ++n) {
+        G().Frames(1);
+        const int effects = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+        for (int e = 0; e < effects; ++e) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oEffect), e);
+            const Val bubble = kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteSwimmerBubble);
+            bubbles = bubbles || Eq(F().Of(each)[sprite_index], bubble);
+        }
+    }
+    EXPECT_TRUE(bubbles) << "the lunge threw up no bubbles";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 1's secret exit stands on the floor halfway along the run: a walker's
+// touch takes over the flyer over the floor, which flies up and to the
+// left, ever faster, facing left; high in the room the flight completes and
+// the flyer is sent home.
+TEST_F(StageEventsPlay, TheSecretExitFliesItsFlyerUpAndAway) {
+    EnterStage(a::s1);
+    ASSERT_TRUE(Exists(a::oEvent_s1_SecretExit));
+    const Val exit = First(a::oEvent_s1_SecretExit);
+    const Val flyer = Inst(100612);
+    ASSERT_TRUE(WalkUntil([&] { return V(exit, isActive) == 1; }, kWalkFrames * 2)) << "no walk touches the zone"
+                                                                                    << Where();
+    // The flyer, out of play until the walker came near, is in play now.
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, flyer))) << "the flyer is not in play" << Where();
+    const double fromX = V(flyer, xstart), fromY = V(flyer, ystart);
+    ASSERT_TRUE(Until([&] { return V(flyer, y) < fromY - 40; }, kPassFrames)) << "the flyer never rose" << Where();
+    EXPECT_LT(V(flyer, x), fromX - 40) << "it did not fly to the left";
+    EXPECT_EQ(V(flyer, image_xscale), -1) << "it does not face left";
+    ASSERT_TRUE(Until([&] { return V(exit, isActive) == 2; }, kPassFrames)) << "the flight never completed" << Where();
+    G().Frames(2);
+    EXPECT_EQ(V(flyer, x), fromX) << "the flyer was not sent home";
+    EXPECT_EQ(V(flyer, y), fromY);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 20's mount stands on the floor ahead of the start: a walker gets on
+// it, and from then the ride's two layers show faint and scroll ever faster
+// to the left, and the music the mount paused comes back 60 frames later.
+TEST_F(StageEventsPlay, RidingStageTwentysMountSpeedsUpItsLayersAndBringsTheMusicBack) {
+    EnterStage(a::s20);
+    ASSERT_TRUE(Exists(a::kRivaza)) << "the stage holds no mount to ride";
+    const Val ride = First(a::oEvent_s20_Mount);
+    const Val near = Inst(120793), far = Inst(120794);
+    const double alpha = V(near, image_alpha);
+    // A jump from the start and a drift right onto the mount, which stands
+    // a step ahead.
+    Down(kJump);
+    G().Frames(kHopHeld);
+    Up(kJump);
+    const bool riding = WalkUntil([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)); }, kMoveFrames);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    ASSERT_TRUE(Until([&] { return V(ride, isActive) == 1; }, 2)) << "the ride did not start" << Where();
+    EXPECT_GT(V(ride, music), 50) << "the mount paused no music";
+    ASSERT_TRUE(Until([&] { return V(ride, music) == 0; }, kMoveFrames)) << "the music never came back";
+    EXPECT_EQ(V(First(a::oMusic), music_Restart), 1) << "the music was not restarted";
+    for (const Val& layer : {near, far}) {
+        // The ride keeps its layers faint, at a tenth at most.
+        EXPECT_NEAR(V(layer, image_alpha), 0.1, 1e-6) << "a ride layer is not held faint, from " << alpha;
+        EXPECT_LT(V(layer, scrollSpeedX), -0.05) << "a ride layer does not scroll left ever faster";
+    }
+    // Back on the first map, as after the stage, the ride ends.
+    ASSERT_TRUE(G().Enter(a::w1)) << Where();
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14's ship zone stands on the floor past the run's first spawners:
+// a walker's touch brings the ship in to its hovering height, with the sky
+// family under it, and raises the raybow's offset.
+TEST_F(StageEventsPlay, TheShipZoneBringsTheShipInOverTheSky) {
+    EnterStage(a::s14);
+    ASSERT_TRUE(Exists(a::oEvent_s14_PipShip));
+    const Val zone = First(a::oEvent_s14_PipShip);
+    const Val ship = Inst(103160);
+    const Val raybow = First(a::oEvent_s14_Raybow);
+    const double fromY = V(ship, startY);
+    ASSERT_TRUE(WalkUntil([&] { return V(zone, isActive) == 1; })) << "no walk touches the zone" << Where();
+    ASSERT_TRUE(Until([&] { return V(zone, isActive) == 2; }, kPassFrames)) << "the ship never came in" << Where();
+    EXPECT_NEAR(V(ship, startY), 180, 1) << "the ship does not hover at its height, from " << fromY;
+    EXPECT_GT(V(raybow, isActive), 0) << "the raybow's offset did not rise";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The grabby-hand events of six rooms, each on the floor with the
+// anemometer target linked to it: a walker's attack on each target, left to
+// right, switches its event on, and the hand the event moves sets off along
+// its axis the way the event sends it.
+TEST_F(StageEventsPlay, AnAttackOnEachGrabbyHandsTargetSendsItsHandOut) {
+    const struct {
+        int32_t room;
+        int events;
+    } rooms[] = {{a::s1, 1}, {a::s11, 1}, {a::s16, 1}, {a::s31, 2}, {a::s31b2, 3}, {a::s40, 1}};
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.room);
+        EnterStage(room.room);
+        // The targets on the floor, left to right.
+        std::vector<Val> targets;
+        const Val all = Obj(a::oAnemometer_Targets);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, all))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, all, k);
+            const Val linked = F().Of(each)[target_Object];
+            if (!IsTrue(F().Call(fn::instance_exists, linked))) continue;
+            const Val kind = F().Of(linked)[object_index];
+            if (!IsTrue(F().Call(fn::object_is_ancestor, kind, Obj(a::pEvent_GrabbyHand)))) continue;
+            targets.push_back(each);
+        }
+        std::sort(targets.begin(), targets.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+        ASSERT_EQ(int(targets.size()), room.events) << "not every grabby hand has a target linked to it";
+        for (const Val& target : targets) {
+            const Val event = F().Of(target)[target_Object];
+            // The hand: the instance the event names, or the room's grabby hand.
+            Val hand = F().Of(event)[target_Object];
+            if (Eq(hand, Obj(a::oGrabbyHand))) hand = First(a::oGrabbyHand);
+            ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, hand))) << "the event has no hand to move";
+            const bool horizontal = V(event, dirType) == 1;
+            const double way = V(event, dir);
+            auto along = [&] { return horizontal ? V(hand, x) : V(hand, y); };
+            const double from = along();
+            EXPECT_EQ(V(event, isActive), 0);
+            ASSERT_TRUE(WalkUntil([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; })) << Where();
+            Down(kAttack);
+            const bool on = Until([&] { return V(event, isActive) == 1; }, kMoveFrames);
+            Up(kAttack);
+            ASSERT_TRUE(on) << "the attack did not switch the event on" << Where();
+            ASSERT_TRUE(Until([&] { return (along() - from) * way > 10; }, kMoveFrames))
+                << "the hand did not set off its way, from " << from << " now " << along();
+        }
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
