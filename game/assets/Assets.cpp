@@ -139,12 +139,15 @@ constexpr int32_t kGroundSize = 16;
     {room, 0, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define PLACE_SIZED_ID(room, id, object, code, x, y, width, height) \
     {room, id, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
+#define PLACE_SIZED_ON(room, layer, depth, object, code, x, y, width, height) \
+    {room, 0, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize, layer, depth},
 #define GROUND(room, x, y, width, height) \
     {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) \
     {room, id, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define STAGE_LAYERS(room)
 #define ICE(room, x, y, width, height)
+#define TILES(room, layer, depth, x, y, width, height)
 const InstanceRow kInstances[] = {
 #include "game/assets/Instances.def"
 };
@@ -152,12 +155,14 @@ const InstanceRow kInstances[] = {
 #undef PLACE_ID
 #undef PLACE_SIZED
 #undef PLACE_SIZED_ID
+#undef PLACE_SIZED_ON
 #undef GROUND
 #undef GROUND_ID
 #define PLACE(room, object, code, x, y)
 #define PLACE_ID(room, id, object, code, x, y)
 #define PLACE_SIZED(room, object, code, x, y, width, height)
 #define PLACE_SIZED_ID(room, id, object, code, x, y, width, height)
+#define PLACE_SIZED_ON(room, layer, depth, object, code, x, y, width, height)
 #define GROUND(room, x, y, width, height) \
     {room, sGround, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) GROUND(room, x, y, width, height)
@@ -180,8 +185,10 @@ const StageLayersRow kStageLayers[] = {
     {-1}};
 #undef STAGE_LAYERS
 #undef ICE
+#undef TILES
 #define STAGE_LAYERS(room)
 #define ICE(room, x, y, width, height) {room, x, y, width, height},
+#define TILES(room, layer, depth, x, y, width, height) {room, x, y, width, height, layer, depth},
 const IceRow kIce[] = {
 #include "game/assets/Instances.def"
     {-1, 0, 0, 0, 0}};
@@ -191,10 +198,12 @@ const IceRow kIce[] = {
 #undef PLACE_ID
 #undef PLACE_SIZED
 #undef PLACE_SIZED_ID
+#undef PLACE_SIZED_ON
 #undef GROUND
 #undef GROUND_ID
 #undef STAGE_LAYERS
 #undef ICE
+#undef TILES
 
 #define SHADER_COUNT(count) constexpr int32_t kShaderCount = count;
 #define UNIFORM(shader, name)

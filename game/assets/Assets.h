@@ -239,6 +239,10 @@ struct InstanceRow {
     bool placed = false;
     int32_t x = 0, y = 0;
     double xScale = 1, yScale = 1;
+    // The instance layer it stands on and that layer's depth (the layer is
+    // made where the room has none of that name); nullptr: the placed layer.
+    const char* layer = nullptr;
+    int32_t layerDepth = 0;
 };
 
 // A sprite drawn on a room's scenery layer, behind every instance: what a
@@ -257,11 +261,14 @@ struct StageLayersRow {
 
 // A stretch of ice: ice tiles over a rectangle of a room (its top-left
 // corner at (x, y)), on the room's ice tile layer "FG_Ice". The layer is
-// hidden; the stage manager draws the ice from it.
+// hidden; the stage manager draws the ice from it. A row that names a layer
+// lays its tiles on that tile layer of the room instead, at the depth given.
 struct IceRow {
     int32_t room;
     int32_t x, y;
     int32_t width, height;
+    const char* layer = nullptr;
+    int32_t depth = 0;
 };
 
 template <class T>

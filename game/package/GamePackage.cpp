@@ -677,25 +677,54 @@ void TileLayer(pack::RoomInfo& room, const char* name, int32_t id, int32_t depth
     room.layers.push_back(layer);
 }
 
-// A room's ice tile layer, where the table lays ice in it: a cell of
-// ice wherever a stretch of the room's ice covers the cell's centre.
-void IceLayer(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo& room) {
+// A room's tile layers, where the table lays tiles in it: its ice tile
+// layer, and each tile layer a row names, in the order the rows first name
+// them, with the layer ids from `id` on. A cell is laid wherever a
+// rectangle of the layer's rows covers the cell's centre.
+void TileLayers(const Table& table, const RoomRow& r, int32_t id, pack::RoomInfo& room) {
     const int32_t columns = (r.width + kIceTile - 1) / kIceTile, rows = (r.height + kIceTile - 1) / kIceTile;
-    std::vector<uint32_t> cells;
-    for (const IceRow& ice : table.ice) {
-        if (ice.room != r.index) continue;
-        if (cells.empty()) cells.assign(size_t(columns) * size_t(rows), 0);
-        for (int32_t row = 0; row < rows; ++row) {
-            const int32_t cy = row * kIceTile + kIceTile / 2;
-            if (cy < ice.y || cy >= ice.y + ice.height) continue;
-            for (int32_t column = 0; column < columns; ++column) {
-                const int32_t cx = column * kIceTile + kIceTile / 2;
-                if (cx >= ice.x && cx < ice.x + ice.width) cells[size_t(row) * size_t(columns) + size_t(column)] = kIceCell;
-            }
+    const auto nameOf = [](const IceRow& tiles) { return std::string(tiles.layer != nullptr ? tiles.layer : kIceLayer); };
+    std::vector<std::string> names;
+    for (const IceRow& tiles : table.ice) {
+        if (tiles.room == r.index && std::find(names.begin(), names.end(), nameOf(tiles)) == names.end()) {
+            names.push_back(nameOf(tiles));
         }
     }
-    if (cells.empty()) return;
-    TileLayer(room, kIceLayer, id, kIceDepth, columns, rows, cells);
+    for (const std::string& name : names) {
+        std::vector<uint32_t> cells(size_t(columns) * size_t(rows), 0);
+        int32_t depth = kIceDepth;
+        for (const IceRow& tiles : table.ice) {
+            if (tiles.room != r.index || nameOf(tiles) != name) continue;
+            if (tiles.layer != nullptr) depth = tiles.depth;
+            for (int32_t row = 0; row < rows; ++row) {
+                const int32_t cy = row * kIceTile + kIceTile / 2;
+                if (cy < tiles.y || cy >= tiles.y + tiles.height) continue;
+                for (int32_t column = 0; column < columns; ++column) {
+                    const int32_t cx = column * kIceTile + kIceTile / 2;
+                    if (cx >= tiles.x && cx < tiles.x + tiles.width) {
+                        cells[size_t(row) * size_t(columns) + size_t(column)] = kIceCell;
+                    }
+                }
+            }
+        }
+        TileLayer(room, name.c_str(), id++, depth, columns, rows, cells);
+    }
+}
+
+// A room's instance layer by name, made at the depth given where the room
+// has none of that name (for an instance that the table puts on a layer of
+// its own).
+pack::RoomLayerInfo& InstanceLayer(pack::RoomInfo& room, const std::string& name, int32_t depth) {
+    for (pack::RoomLayerInfo& layer : room.layers) {
+        if (layer.name == name) return layer;
+    }
+    pack::RoomLayerInfo layer;
+    layer.name = name;
+    layer.type = kLayerInstances;
+    layer.depth = depth;
+    for (const pack::RoomLayerInfo& other : room.layers) layer.id = std::max(layer.id, other.id + 1);
+    room.layers.push_back(layer);
+    return room.layers.back();
 }
 
 // Views 0 and 7 on, each with the camera the runner makes for a package
@@ -950,7 +979,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.layers.push_back(ground);
         backdrop.id = id + 1;
         room.layers.push_back(backdrop);
-        IceLayer(table, r, id + 2, room);
+        TileLayers(table, r, id + 2, room);
     }
 
     // Ids the table gives are kept; the others take the free ids in order.
@@ -1006,7 +1035,11 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         room.instances.push_back(inst);
         room.creationOrder.push_back(id);
         const bool isWater = i.object >= 0 && size_t(i.object) < water.size() && water[size_t(i.object)];
-        Layer(room, isWater ? kWaterFrontLayer : kPlacedLayer).instanceIds.push_back(id);
+        if (i.layer != nullptr) {
+            InstanceLayer(room, i.layer, i.layerDepth).instanceIds.push_back(id);
+        } else {
+            Layer(room, isWater ? kWaterFrontLayer : kPlacedLayer).instanceIds.push_back(id);
+        }
     }
     if (!options.bareRooms) {
         for (pack::RoomInfo& room : rooms) {

@@ -793,14 +793,25 @@ protected:
         Go(a::s21);
         Manager();
         event = Find(a::oEvent_s21_CometCrash);
+        // The trigger taken up into the room's first screen, where the
+        // fixture's view keeps it in play whatever the warp does.
+        Of(event)[x] = 800;
+        Of(event)[y] = 320;
         comet = Inst(132138);
         for (const Val& inst : {event, comet, Inst(132137), Inst(132139)}) Of(inst)[globallyLoaded] = 1;
+        // The comet held on the frames the test gives it, high in the sky
+        // near the room's start: in the stage manager's reach while paused,
+        // and out of the view, where the manager would set it going again.
         Of(comet)[image_speed] = 0;
+        Of(comet)[x] = 900;
+        Of(comet)[y] = 40;
         Of(comet)[startX] = 0;
         global[g::layer_Screen] = -900;
         p = Player(V(event, x), V(event, y), 0);
         Of(p)[globallyLoaded] = 1;
     }
+    // The x of the crash's marker, where the warp puts the play area.
+    double MarkerX() { return V(Inst(132003), x); }
     Val event, comet, p;
 };
 
@@ -842,17 +853,17 @@ TEST_F(CometCrash, TheCometStrikesTheFlashCoversTheWarpAndFades) {
     Of(Inst(132139))[startY] = 20;
     ASSERT_TRUE(StepUntil(event, scene_Time, 135, 200));
     EXPECT_EQ(V(event, cComet), 3);
-    EXPECT_EQ(V(p, x), 9500);
-    EXPECT_EQ(V(p, last_PosX), 9500);
+    EXPECT_EQ(V(p, x), MarkerX());
+    EXPECT_EQ(V(p, last_PosX), MarkerX());
     EXPECT_EQ(Heard("set_State(8)"), 1);
     for (auto camera : frame->With(Obj(a::oCamera))) {
-        EXPECT_EQ(Real(frame->self[x]), 9500);
+        EXPECT_EQ(Real(frame->self[x]), MarkerX());
         EXPECT_EQ(Real(frame->self[snapX]), 0);
     }
-    EXPECT_EQ(V(effect, x), 9500);
+    EXPECT_EQ(V(effect, x), MarkerX());
     EXPECT_EQ(V(effect, y), 5);
     EXPECT_FALSE(Active(splash));
-    EXPECT_EQ(V(comet, startX), -9500);
+    EXPECT_EQ(V(comet, startX), -MarkerX());
     EXPECT_EQ(V(Inst(132139), startX), 310);
     EXPECT_EQ(V(Inst(132139), startY), 50);
     EXPECT_EQ(V(Inst(132137), bgBacklight), 0.5);
@@ -878,7 +889,7 @@ TEST_F(CometCrash, WithoutItsCometTheSceneStillWarps) {
     EXPECT_EQ(V(event, drawAlpha), 0);
     EXPECT_EQ(Heard("sfx_Play(166,100,0)"), 0);
     EXPECT_TRUE(Active(comet));
-    EXPECT_EQ(V(p, x), 9500);
+    EXPECT_EQ(V(p, x), MarkerX());
 }
 
 // The flash covers the GUI in white at its alpha.

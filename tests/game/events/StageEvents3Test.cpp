@@ -1119,7 +1119,14 @@ TEST_F(Stage21Train, TheFirstPlayersPieceSetsTheTrainsTransparency) {
     EXPECT_EQ(V(Placed(131660), skipAlpha), 1);
     EXPECT_EQ(V(Placed(131473), skipAlpha), 1);
     const int32_t ids[] = {131407, 131408, 131409, 131410};
-    for (int32_t id : ids) Of(Placed(id))[sprite_index] = Spr(kBox);
+    // Boxes of the box sprite's size, their own fading (they are train
+    // fronts) held off: only the train's event moves their alphas here.
+    for (int32_t id : ids) {
+        Of(Placed(id))[sprite_index] = Spr(kBox);
+        Of(Placed(id))[image_xscale] = 1;
+        Of(Placed(id))[image_yscale] = 1;
+        Of(Placed(id))[ignorePlayer] = 1;
+    }
     auto alphas = [&](std::vector<double> to) {
         for (size_t i = 0; i < 4; ++i) Of(Placed(ids[i]))[image_alpha] = to[i];
     };
@@ -1264,6 +1271,9 @@ TEST_F(BonusRooms, TheFirstTwoRoomsGiveOutTheCoinOnceTheirWatchedEnemiesAreGone)
 TEST_F(BonusRooms, TheRushHoldsItsEnemiesThenBringsThemInWaveByWave) {
     Go(a::s25b5);
     Val event = Find(a::oEvent_s25b5);
+    // The room's own enemies taken out: the case brings in its own.
+    frame->Call(fn::instance_activate_object, Obj(a::pEnemy_1_Collision));
+    frame->Call(fn::instance_destroy, Obj(a::pEnemy_1_Collision));
     Val held = Create(300, 300, a::pEnemy_1_Collision);
     Val first = Create(200, 150, a::kIceWalkerB);
     Val hoppers[] = {Create(220, 150, a::kHopper), Create(240, 150, a::kHopper)};

@@ -37,6 +37,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "runner/object/Instance.h"
 #include "runner/object/Object_Class.h"
 #include "tests/game/rooms/KeyPlay.h"
 #include "tests/game/rooms/StartedGame.h"
@@ -124,6 +125,19 @@ protected:
     gametest::StartedGame& G() override { return Game(); }
     kwl::Frame& F() { return G().F(); }
     int Count(int32_t object) { return int(ToReal(F().Call(fn::instance_number, Obj(object)))); }
+    // The room's instances of the object or a descendant that are out of play.
+    static int OutOfPlay(int32_t object) {
+        int n = 0;
+        for (CInstance* inst = CurrentRoom->deactivatedHead; inst != nullptr; inst = inst->roomNext) {
+            for (const CObject* o = inst->objectRecord; o != nullptr; o = o->parent) {
+                if (o->index == object) {
+                    ++n;
+                    break;
+                }
+            }
+        }
+        return n;
+    }
     std::vector<Val> All(int32_t object) {
         std::vector<Val> found;
         const int n = Count(object);
@@ -205,11 +219,15 @@ protected:
         }
         const game::RoomKind& kind = game::KindOf(name);
 
-        // What the table names, once each.
+        // What the table names, once each: in play, or (what the room
+        // places, such as the goal of a room wider than the stage manager's
+        // reach) taken out of play by the manager until the players come
+        // near.
         const auto holdsOnce = [&](const char* when) {
             for (const game::Held& h : kind.holds) {
-                EXPECT_EQ(Count(h.object), 1) << name << " (" << kind.name << ") holds " << Name(h.object)
-                                              << " " << when;
+                const int outOfPlay = h.how == game::Comes::Placed ? OutOfPlay(h.object) : 0;
+                EXPECT_EQ(Count(h.object) + outOfPlay, 1)
+                    << name << " (" << kind.name << ") holds " << Name(h.object) << " " << when;
             }
         };
         holdsOnce("on entry");

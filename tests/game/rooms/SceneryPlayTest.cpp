@@ -51,7 +51,14 @@ TEST_F(SceneryPlay, TheTrainFrontFadesWhileThePlayerRunsBehindItAndComesBackAfte
     EnterStage(a::s21);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::pScenery_Train_Front)) << "stage 21 holds no train front";
-    const Val front = First(a::pScenery_Train_Front);
+    // The front nearest the start (the train's pieces further on are
+    // fronts too).
+    const Val fronts = Obj(a::pScenery_Train_Front);
+    Val front = First(a::pScenery_Train_Front);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, fronts))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, fronts, k);
+        if (V(each, x) < V(front, x)) front = each;
+    }
     G().Frames(30);
     EXPECT_EQ(V(front, image_alpha), 1);
     EXPECT_EQ(V(front, player_ID), -4);
