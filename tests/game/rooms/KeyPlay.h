@@ -452,6 +452,18 @@ protected:
     }
     void Down(int key) { IO_OnKeyDown(key, 0, false); }
     void Up(int key) { IO_OnKeyUp(key, 0); }
+    // The room entered afresh, as a player comes to it from the map: no
+    // checkpoint an earlier case took in it still holds, so the player starts
+    // at the room's start.
+    void EnterAfresh(int32_t room) {
+        F().Call(player_Checkpoint_Clear, 1);
+        EnterStage(room);
+    }
+    // Whether the player's box and the instance's overlap.
+    bool Overlaps(const kwl::Val& inst) {
+        return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&
+               Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
+    }
 };
 
 // A test that starts games of its own, each on a save area of its own set up
@@ -466,6 +478,26 @@ protected:
     void TearDown() override {
         for (int key : {13, 27, 32, 37, 38, 39, 40, 90}) IO_OnKeyUp(key, 0);
         Stop();
+        if (!m_kept.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_kept, ignored);
+            m_kept.clear();
+        }
+    }
+    // Ends the game and starts another on a copy of what its save area
+    // holds, as a player's save folder is kept over a restart (the copy goes
+    // with the test). Empty when the new game started on it, else why not.
+    std::string RestartOnItsSaves() {
+        namespace fs = std::filesystem;
+        m_kept = G().dataRoot() + "-kept";
+        std::error_code error;
+        fs::remove_all(m_kept, error);
+        fs::copy(m_folder, m_kept, fs::copy_options::recursive, error);
+        if (error) return "the save area was not copied: " + error.message();
+        if (fs::is_empty(m_kept, error)) return "the game saved nothing in " + m_folder;
+        Start({}, m_kept);
+        if (!m_game || !G().ok()) return "the game did not start again";
+        return "";
     }
     // Ends the test's game, if one runs.
     void Stop() {
@@ -583,6 +615,8 @@ protected:
 
     std::unique_ptr<StartedGame> m_game;
     std::string m_folder;
+    // The copy of a save area a restart started on, removed with the test.
+    std::string m_kept;
     int m_errors = 0;
 };
 

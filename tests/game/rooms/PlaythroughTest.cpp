@@ -16,7 +16,6 @@
 #include <functional>
 #include <string>
 
-#include <unistd.h>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -28,7 +27,6 @@
 namespace {
 
 namespace a = game::assets;
-namespace fs = std::filesystem;
 using kwl::Val;
 
 // The default controls: the arrows move, Space jumps, Return confirms.
@@ -66,11 +64,6 @@ struct Progress {
 
 class Playthrough : public gametest::OwnGamePlay {
 protected:
-    void TearDown() override {
-        OwnGamePlay::TearDown();
-        std::error_code ignored;
-        if (!m_kept.empty()) fs::remove_all(m_kept, ignored);
-    }
     std::string Where() { return PlayAt(m_errors); }
     // A new game in file 0 opens with the intro; four jump presses hatch the
     // egg, and the intro carries everyone on to the first map, where the
@@ -139,7 +132,6 @@ protected:
         return p;
     }
 
-    std::string m_kept;
 };
 
 TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed) {
@@ -212,15 +204,7 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
 
     // A fresh start on the same save area: what the first run saved is kept
     // aside, the run ends, and the next one starts on a copy of it.
-    m_kept = (fs::temp_directory_path() / ("kw_playthrough_saves_" + std::to_string(getpid()))).string();
-    std::error_code error;
-    fs::remove_all(m_kept, error);
-    fs::copy(Save_GetPrePend(), m_kept, fs::copy_options::recursive, error);
-    ASSERT_FALSE(error) << error.message();
-    ASSERT_FALSE(fs::is_empty(m_kept)) << "the game saved nothing in " << Save_GetPrePend();
-    Stop();
-    Start({}, m_kept);
-    if (HasFatalFailure()) return;
+    ASSERT_EQ(RestartOnItsSaves(), "");
 
     // The title and file 0 again: the game resumes on the map, both stages
     // cleared and their collectibles counted as before.

@@ -51,11 +51,6 @@ constexpr double kPassFrame = 15;
 
 class RandomizerGame : public gametest::OwnGamePlay {
 protected:
-    void TearDown() override {
-        OwnGamePlay::TearDown();
-        std::error_code ignored;
-        if (!m_kept.empty()) fs::remove_all(m_kept, ignored);
-    }
     std::string Where() { return PlayAt(m_errors); }
     double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
 
@@ -159,7 +154,6 @@ protected:
         return done() ? "" : "the player never got onto it";
     }
 
-    std::string m_kept;
 };
 
 TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumedWithItsLayouts) {
@@ -229,11 +223,7 @@ TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumed
 
     // Resumed by the same card, the file keeps its seed, its stage order and
     // the stage's layout.
-    m_kept = G().dataRoot() + "-kept";
-    fs::copy(m_folder, m_kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    Stop();
-    Start({}, m_kept);
-    if (HasFatalFailure()) return;
+    ASSERT_EQ(RestartOnItsSaves(), "");
     ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
     ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the saved randomizer file did not resume on the map" << Where();
     EXPECT_FALSE(Exists(a::oMenu)) << "the saved file opened the options of a new one";

@@ -40,13 +40,7 @@ protected:
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in room " + std::to_string(G().Room()) +
                G().Errors(m_errors);
     }
-    // The room entered afresh, as a player comes to it from the map: no
-    // checkpoint an earlier case took still holds, so the player starts at
-    // the room's start; and none this case takes holds in the next.
-    void EnterAfresh(int32_t room) {
-        F().Call(player_Checkpoint_Clear, 1);
-        EnterStage(room);
-    }
+    // No checkpoint this case takes holds in the next.
     void TearDown() override {
         F().Call(player_Checkpoint_Clear, 1);
         SpawnerPlay::TearDown();

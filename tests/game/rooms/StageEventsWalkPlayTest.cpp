@@ -35,10 +35,8 @@ constexpr int kLeft = 37, kRight = 39;
 // Frames a walk to a piece may take, and a fade of 20 steps with room to spare.
 constexpr int kWalkFrames = 900, kFadeFrames = 24;
 
-class StageEventsWalkPlay : public gametest::OneGamePlay {
+class StageEventsWalkPlay : public gametest::StagePlay {
 protected:
-    Val P() { return First(a::kPlayerOne); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
     std::string Where() { return PlayAt(m_errors); }
     Val Id(double id) { return Val(id); }
     // The room's first instance of exactly that object, in play or not (the
@@ -53,17 +51,6 @@ protected:
     }
     // Whether the placed instance is still in the room (in play or not).
     static bool Alive(double id) { return Instance_FindById(int32_t(id)) != nullptr; }
-    bool Overlaps(const Val& inst) {
-        return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&
-               Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
-    }
-    // The room entered afresh, as from the map: the players at its start.
-    void EnterAfresh(int32_t room) {
-        F().Call(player_Checkpoint_Clear, 1);
-        ASSERT_TRUE(G().EnterAfresh(room));
-        G().Frames(60);
-        ASSERT_EQ(G().Room(), room);
-    }
     // A walk with the key held until the test holds (checked each frame);
     // whether it held. The key stays held when `keep` is set.
     bool WalkUntil(int key, const std::function<bool()>& test, bool keep = false) {
@@ -202,12 +189,17 @@ TEST_F(StageEventsWalkPlay, Stage21sTrainSectionPlaysItsMusicFadesItsPiecesAndBu
     // back to the stage (from its checkpoint or a bonus room), whose music
     // the room starts on the second slot: a walker from the start leaves it
     // and the music as they are.
+    // The first bump comes a random while after the touch, so the view is
+    // watched from the touch on.
     const Val toFirst = Id(kToFirst);
-    ASSERT_TRUE(WalkUntil(kRight, [&] { return Overlaps(toFirst); })) << "no walk meets the first track's zone"
-                                                                      << Where();
     bool shaken = false;
+    const auto watch = [&] { shaken = shaken || ToReal(F().global[g::screenShake_V]) != 0; };
+    ASSERT_TRUE(WalkUntil(kRight, [&] {
+        watch();
+        return Overlaps(toFirst);
+    })) << "no walk meets the first track's zone" << Where();
     ASSERT_TRUE(Until([&] {
-        shaken = shaken || ToReal(F().global[g::screenShake_V]) != 0;
+        watch();
         return V(bump, bumpCount) == 1;
     }, 60)) << "the train never bumped" << Where();
     EXPECT_TRUE(shaken || ToReal(F().global[g::screenShake_V]) != 0) << "the bump did not jolt the view";

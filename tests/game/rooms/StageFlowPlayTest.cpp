@@ -53,25 +53,9 @@ constexpr int kSpawnTimeOut = 42;
 // The arcade hub's spot of the moth-room exit: its placed instance's id.
 constexpr int32_t kMothRoomSpot = 115166;
 
-class StageFlowPlay : public gametest::OneGamePlay {
+class StageFlowPlay : public gametest::StagePlay {
 protected:
-    Val P() { return First(a::kPlayerOne); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
     std::string Where() { return PlayAt(m_errors); }
-    bool Overlaps(const Val& inst) {
-        return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&
-               Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
-    }
-    // Starts the room afresh and lets its players drop onto the floor.
-    // The room entered afresh, as a player comes to it from the map: no
-    // checkpoint an earlier case took in it still holds (stage 3's run
-    // passes its checkpoint), so the player starts at the room's start.
-    void EnterAfresh(int32_t room) {
-        F().Call(player_Checkpoint_Clear, 1);
-        ASSERT_TRUE(G().EnterAfresh(room));
-        G().Frames(60);
-        ASSERT_EQ(G().Room(), room);
-    }
     // A walk right until the test holds, the walk then let go of; whether it
     // held.
     bool WalkUntil(const std::function<bool()>& test) {
