@@ -7,7 +7,8 @@
 // keep the progress and the best score in the file and show the best-score
 // label. Lost: the run walks into the walker, which ends its one life; the
 // results show no bonus, and the progress stays. Either way the menu that
-// follows is left with "no" and the goal warps back to the hub.
+// follows is left with "no" and the goal warps back to the hub. The music
+// turns to the win's or the loss's track.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,8 @@ constexpr int kTimedMinigame = 5;
 constexpr double kResultsPage = 73, kNoRow = 81;
 // Progress of a minigame whose cartridge is in its cabinet, and won.
 constexpr const char* kAllInserted = "3|3|3|3|3";
+// The music controller's track rows of a won and a lost minigame.
+constexpr double kWinMusic = 89, kLossMusic = 90;
 
 class MinigameResults : public gametest::OwnGamePlay {
 protected:
@@ -51,6 +54,7 @@ protected:
     double Goal(const kwl::VarAt& name) { return V(Goal(), name); }
     double Score() { return V(First(a::oStage), minigame_Score); }
     std::string Where() { return PlayAt(m_errors); }
+    double MusicRow() { return ToReal(F().Of(First(a::oMusic))[jukeboxMode][0.0]); }
     double MidX(const Val& inst) { return (V(inst, bbox_left) + V(inst, bbox_right)) / 2; }
     std::string Saved(const char* key) {
         std::string value;
@@ -160,6 +164,7 @@ TEST_F(MinigameResults, AWonRunShowsItsTallyAddsTheMultiplierBonusKeepsTheBestSc
     ASSERT_TRUE(Until([&] { return Goal(isActive) == kResults; }, 25)) << "the fade did not end in the results";
     EXPECT_EQ(Goal(minigame), kTimedMinigame);
     EXPECT_EQ(Goal(win), 1);
+    EXPECT_EQ(MusicRow(), kWinMusic) << "the win's music did not start";
 
     // The rows: coins of the room, the multiplier, the score.
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Goal())[drawScore]); }, 200)) << "the rows never showed";
@@ -208,6 +213,7 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     // A loss fades to black in 100 steps.
     ASSERT_TRUE(Until([&] { return Goal(isActive) == kResults; }, 100)) << "the fade did not end in the results";
     EXPECT_EQ(Goal(win), 0);
+    EXPECT_EQ(MusicRow(), kLossMusic) << "the loss's music did not start";
 
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Goal())[drawScore]); }, 200)) << "the rows never showed";
     EXPECT_TRUE(Shows("x0")) << Joined(Texts());
