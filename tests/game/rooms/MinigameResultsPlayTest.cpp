@@ -1,0 +1,233 @@
+// A minigame played to its results and out again, through the real start-up:
+// a file whose cartridges all stand in their cabinets is resumed, the hub's
+// fifth cabinet started with up and confirmed, which leads into the plain-run
+// minigame (s95) and notes the hub as the room to come back to. Won: the run
+// beats the walker on its floor and reaches the goal; the results fade in,
+// show the coins, the multiplier and the score, add the multiplier's bonus,
+// keep the progress and the best score in the file and show the best-score
+// label. Lost: the run walks into the walker, which ends its one life; the
+// results show no bonus, and the progress stays. Either way the menu that
+// follows is left with "no" and the goal warps back to the hub. The music
+// turns to the win's or the loss's track.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// No case reads a pixel: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls: the arrows walk and start a cabinet (up), Space
+// jumps, Return confirms.
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kJump = 32, kEnter = 13;
+constexpr int kWalkFrames = 600, kSettleFrames = 30, kDoorFrames = 200, kIntroFrames = 400;
+// The goal's states: playing, won and fading, lost and fading, the results.
+constexpr double kPlaying = 0, kWonFading = 1, kLostFading = -1, kResults = 2;
+// The results steps of the best-score label and of the menu's way out.
+constexpr double kBestShown = 3, kWayOut = 4;
+// The timed minigame's number, the menu's results page and its "no" row.
+constexpr int kTimedMinigame = 5;
+constexpr double kResultsPage = 73, kNoRow = 81;
+// Progress of a minigame whose cartridge is in its cabinet, and won.
+constexpr const char* kAllInserted = "3|3|3|3|3";
+// The music controller's track rows of a won and a lost minigame.
+constexpr double kWinMusic = 89, kLossMusic = 90;
+
+class MinigameResults : public gametest::OwnGamePlay {
+protected:
+    Val Player() { return First(a::kPlayerOne); }
+    Val Goal() { return First(a::oMinigame_Goal_VOZUDI_MY_BELOVED); }
+    double Goal(const kwl::VarAt& name) { return V(Goal(), name); }
+    double Score() { return V(First(a::oStage), minigame_Score); }
+    std::string Where() { return PlayAt(m_errors); }
+    double MusicRow() { return ToReal(F().Of(First(a::oMusic))[jukeboxMode][0.0]); }
+    double MidX(const Val& inst) { return (V(inst, bbox_left) + V(inst, bbox_right)) / 2; }
+    std::string Saved(const char* key) {
+        std::string value;
+        Member(ReadFile(m_folder + "Save1.save"), key, value);
+        return value;
+    }
+
+    // A file whose every cartridge stands in its cabinet, resumed; through
+    // the hub's fifth cabinet into the timed minigame, its intro played out.
+    void IntoTheTimedMinigame() {
+        const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
+        ASSERT_FALSE(progress.empty()) << "no save to start on";
+        const std::string save = With(progress, "arcade_Minigames", kAllInserted);
+        ASSERT_NE(save, progress) << "the record holds no minigame states";
+        ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+        ASSERT_TRUE(G().Enter(a::m0)) << Where();
+        G().Frames(2 * kSettleFrames);
+        Val cabinet(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
+            if (V(each, minigame) == kTimedMinigame) cabinet = each;
+        }
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "the hub holds no fifth cabinet";
+        const bool rightwards = MidX(Player()) < MidX(cabinet);
+        IO_OnKeyDown(rightwards ? kRight : kLeft, 0, false);
+        const bool reached = Until([&] {
+            return rightwards ? MidX(Player()) >= MidX(cabinet) - 4 : MidX(Player()) <= MidX(cabinet) + 4;
+        }, kWalkFrames);
+        IO_OnKeyUp(rightwards ? kRight : kLeft, 0);
+        ASSERT_TRUE(reached) << "the cabinet stands where no walk meets it" << Where();
+        G().Frames(kSettleFrames);
+        Press(kUp);
+        ASSERT_TRUE(Until([&] { return V(cabinet, menu) == 2; }, kSettleFrames)) << "up did not open the title card"
+                                                                                 << Where();
+        Press(kEnter);
+        ASSERT_TRUE(InRoom(a::s95, kDoorFrames)) << "the card did not lead into the minigame" << Where();
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
+        ASSERT_EQ(Goal(isActive), kPlaying);
+        ASSERT_TRUE(Exists(a::oMinchi)) << "the run holds no walker";
+    }
+    // Right along the floor until the goal's state leaves play; with
+    // stomp, a jump onto the walker on the way.
+    void RunRight(bool stomp) {
+        const Val walker = First(a::oMinchi);
+        IO_OnKeyDown(kRight, 0, false);
+        if (stomp) {
+            ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= V(walker, bbox_left) - 40; }, kWalkFrames))
+                << Where();
+            Press(kJump);
+        }
+        const bool ended = Until([&] { return Goal(isActive) != kPlaying; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(ended) << "the run never ended" << Where();
+    }
+    // The texts the goal queued for its results this step.
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (int q = 0; q < 4; ++q) {
+            const Val list = F().Of(Goal())[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            // Each queued text is ten values, the text third.
+            for (int i = 2; i < n; i += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, i);
+                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
+            }
+        }
+        return texts;
+    }
+    bool Shows(const std::string& text) {
+        const std::vector<std::string> texts = Texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    static std::string Joined(const std::vector<std::string>& texts) {
+        std::string all;
+        for (const std::string& t : texts) all += "[" + t + "]";
+        return all;
+    }
+    // The results' menu left with "no": the goal waits, then warps back to
+    // the hub the cabinet led from.
+    void OutByTheMenu() {
+        ASSERT_TRUE(Until([&] { return Goal(resultsStep) == kWayOut; }, 600)) << "the results opened no menu";
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) << "the menu takes no keys";
+        EXPECT_EQ(V(First(a::oMenu), menu), kResultsPage);
+        for (int n = 0; n < 3 && SelectedRow() != kNoRow; ++n) MenuTap(kRight);
+        ASSERT_EQ(SelectedRow(), kNoRow) << "the results menu offers no \"no\"";
+        MenuTap(kEnter);
+        ASSERT_FALSE(Exists(a::oMenu)) << "\"no\" left the menu open";
+        EXPECT_EQ(G().Room(), a::s95) << "the goal did not wait after the menu";
+        ASSERT_TRUE(InRoom(a::m0, kDoorFrames)) << "the goal did not warp back to the hub" << Where();
+        ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, kSettleFrames));
+        EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the hub was entered paused";
+    }
+};
+
+TEST_F(MinigameResults, AWonRunShowsItsTallyAddsTheMultiplierBonusKeepsTheBestScoreAndWarpsBackToTheHub) {
+    IntoTheTimedMinigame();
+    if (HasFatalFailure()) return;
+    RunRight(true);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Goal(isActive), kWonFading) << "the run did not reach the goal" << Where();
+    EXPECT_FALSE(Exists(a::oMinchi)) << "the walker was not beaten";
+    const double played = Score(), multiplier = ToReal(F().global[g::multiplier_Minigame]);
+    EXPECT_GT(played, 0) << "beating the walker scored nothing";
+    EXPECT_TRUE(IsTrue(F().global[g::timer_Stop])) << "the clock runs on after the win";
+    EXPECT_TRUE(IsTrue(F().global[g::pause_All])) << "the win did not pause the game";
+    // A win fades to black in 20 steps.
+    ASSERT_TRUE(Until([&] { return Goal(isActive) == kResults; }, 25)) << "the fade did not end in the results";
+    EXPECT_EQ(Goal(minigame), kTimedMinigame);
+    EXPECT_EQ(Goal(win), 1);
+    EXPECT_EQ(MusicRow(), kWinMusic) << "the win's music did not start";
+
+    // The rows: coins of the room, the multiplier, the score.
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Goal())[drawScore]); }, 200)) << "the rows never showed";
+    const double collected = ToReal(F().global[g::coins_Minigame_Collected]);
+    const double total = ToReal(F().global[g::coins_Minigame_Total]);
+    ASSERT_LT(collected, total) << "the run took every coin";
+    const std::string coins = "00" + std::to_string(int(collected)) + "/" + std::to_string(int(total));
+    EXPECT_TRUE(Shows(coins)) << Joined(Texts());
+    EXPECT_TRUE(Shows("x" + std::to_string(int(multiplier)))) << Joined(Texts());
+    const Val shownScore = F().Of(First(a::oStage))[minigame_ScoreString];
+    const std::string before = IsString(shownScore) ? Value_GetText(shownScore.get()) : "";
+    EXPECT_TRUE(Shows(before)) << Joined(Texts());
+
+    // The bonuses: none for the coins, the multiplier's in gold, added to
+    // the score when the tally ends; the progress and the best score kept,
+    // and written to the file; the best-score label.
+    const std::string bonus = "+" + std::to_string(int(10000 * multiplier));
+    ASSERT_TRUE(Until([&] { return Shows(bonus); }, 200)) << Joined(Texts());
+    ASSERT_TRUE(Until([&] { return Goal(resultsStep) == kBestShown; }, 200)) << "the tally never ended";
+    const double scored = played + 10000 * multiplier;
+    EXPECT_EQ(Score(), scored);
+    EXPECT_EQ(ToReal(F().global[g::array_Minigame][4.0][0.0]), 4) << "the win was not kept";
+    EXPECT_EQ(ToReal(F().global[g::array_Minigame][4.0][1.0]), scored) << "the best score was not kept";
+    EXPECT_EQ(Saved("arcade_Minigames"), "3|3|3|3|4");
+    EXPECT_EQ(Saved("arcade_MinigameScores"), "0|0|0|0|" + std::to_string(int(scored)));
+    G().Frames(1);
+    EXPECT_EQ(Goal(highscore), 1);
+    EXPECT_EQ(Texts().size(), 5u) << "the tally shows more than its rows, the score and the best-score label: "
+                                  << Joined(Texts());
+
+    OutByTheMenu();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHub) {
+    IntoTheTimedMinigame();
+    if (HasFatalFailure()) return;
+    RunRight(false);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Goal(isActive), kLostFading) << "walking into the walker did not end the run" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(Player())[isDead])) << Where();
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the loss paused the game before its delay ran out";
+    // The loss's delay runs out: the game pauses and the clock stops.
+    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, 200)) << "the loss never paused the game";
+    EXPECT_TRUE(IsTrue(F().global[g::timer_Stop]));
+    // A loss fades to black in 100 steps.
+    ASSERT_TRUE(Until([&] { return Goal(isActive) == kResults; }, 100)) << "the fade did not end in the results";
+    EXPECT_EQ(Goal(win), 0);
+    EXPECT_EQ(MusicRow(), kLossMusic) << "the loss's music did not start";
+
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Goal())[drawScore]); }, 200)) << "the rows never showed";
+    EXPECT_TRUE(Shows("x0")) << Joined(Texts());
+    EXPECT_TRUE(Shows("000000")) << Joined(Texts());
+    ASSERT_TRUE(Until([&] { return Goal(resultsStep) == kBestShown; }, 200)) << "the tally never ended";
+    EXPECT_EQ(Score(), 0) << "the loss was given a bonus";
+    EXPECT_EQ(ToReal(F().global[g::array_Minigame][4.0][0.0]), 3) << "the loss changed the progress";
+    EXPECT_EQ(Saved("arcade_Minigames"), kAllInserted);
+    G().Frames(1);
+    EXPECT_EQ(Goal(highscore), 0);
+    for (const std::string& text : Texts()) EXPECT_EQ(text.find('+'), std::string::npos) << Joined(Texts());
+
+    OutByTheMenu();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
