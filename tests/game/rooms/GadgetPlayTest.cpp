@@ -2,7 +2,9 @@
 // fade and spin when walked through and slow down once left; an anemometer
 // target struck by an attack, switching on the trigger it stands on; and
 // stage 28's bucket, which the current speeds up while a player rides it;
-// stage 10's bridge wheel, which an attack sets laying out its bridge.
+// stage 10's bridge wheel, which an attack sets laying out its bridge;
+// stage 46's belts, which carry the rider each its own way; and stage 36's
+// timed bells and giant bell, rung by an attack.
 // Each test starts its stage afresh, judging by what the player meets: the
 // decoys' drawing values and spin, the trigger and its sound, the current's
 // speed and the bucket's place over the frames.
@@ -239,6 +241,154 @@ TEST_F(Gadgets, AnAttackOnTheBridgeWheelLaysOutItsBridge) {
     G().Frames(10);
     EXPECT_TRUE(OnGround()) << Where();
     EXPECT_NEAR(Of(bbox_bottom), top, 1) << "the player does not stand on the bridge" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 46 is played on the Vorido, under water. Its two belts lie on the
+// floor ahead of the start: the first carries to the right at 3 a frame, the
+// second, mirrored, to the left at 4.25. A rider let go of onto the first
+// moves on at its own speed plus the belt's, and stops only past the belt's
+// end; held to the right against the second, it is pushed back off it.
+TEST_F(Gadgets, TheBeltsCarryTheRiderEachItsOwnWay) {
+    EnterStage(a::s46);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::oVorido) << "the stage is not ridden on the Vorido";
+    const Val right = First(a::oConveyor), left = F().Call(fn::instance_find, Obj(a::oConveyor), 1.0);
+    ASSERT_TRUE(Exists(a::oConveyor));
+    ASSERT_LT(V(right, x), V(left, bbox_left)) << "the belts are not in the order they are placed";
+    ASSERT_LT(V(right, bbox_top), Of(bbox_bottom)) << "the first belt is not where a rider meets it" << Where();
+
+    // Onto the first belt, let go of: carried on at the belt's speed.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(right, bbox_left) - 4; }, kWalkFrames)) << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(isConveyor) != 0; }, 20)) << "the first belt never took the rider" << Where();
+    EXPECT_EQ(Of(isConveyor), 3) << "the belt's velocity is not the rider's";
+    for (int n = 0; n < 10; ++n) {
+        const double from = Of(x);
+        G().Frames(1);
+        ASSERT_NEAR(Of(x) - from - Of(speed_H), 3, 0.1) << "frame " << n << Where();
+    }
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    G().Frames(5);
+    EXPECT_GT(Of(bbox_left), V(right, bbox_right) - 8) << "the belt left the rider short of its end" << Where();
+    const double stopped = Of(x);
+    G().Frames(5);
+    EXPECT_EQ(Of(x), stopped) << "the rider goes on past the belt";
+
+    // Held to the right against the second belt: pushed back off it.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(isConveyor) < 0; }, kMoveFrames)) << "the second belt never took the rider"
+                                                                         << Where();
+    EXPECT_EQ(Of(isConveyor), -4.25);
+    double furthest = Of(bbox_right);
+    for (int n = 0; n < 40; ++n) {
+        G().Frames(1);
+        furthest = std::max(furthest, Of(bbox_right));
+    }
+    Up(kRight);
+    EXPECT_LT(furthest, V(left, bbox_left) + 12) << "the rider made headway against the belt";
+    EXPECT_LT(Of(bbox_right), V(left, bbox_left) + 6) << "the belt did not push the rider back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's timed bells hang side by side on the floor ahead of the start.
+// An attack on the first rings it, lit for 18 frames; walked on, the attack
+// rings the second while the first is lit, and the pair chimes and stays
+// lit for good. The next step opens one of the stage's bonus warps, which
+// the ring left shut.
+TEST_F(Gadgets, AnAttackRingsTheTimedBellsAsAPairThatOpensABonusWarp) {
+    EnterStage(a::s36);
+    Val bells[2];
+    int found = 0;
+    const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBell))));
+    for (int k = 0; k < n && found < 2; ++k) {
+        const Val bell = F().Call(fn::instance_find, Obj(a::oBell), double(k));
+        if (V(bell, isTimed) == 18) bells[found++] = bell;
+    }
+    ASSERT_EQ(found, 2) << "the stage holds no timed pair";
+    const Val first = bells[0], second = bells[1];
+    ASSERT_LT(V(first, bbox_top), Of(bbox_bottom)) << "the timed bells are out of a walker's reach";
+    auto openWarps = [&] {
+        int open = 0;
+        const int warps = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp))));
+        for (int k = 0; k < warps; ++k) open += V(F().Call(fn::instance_find, Obj(a::oBonus_Warp), double(k)), isActive) != 0;
+        return open;
+    };
+    ASSERT_EQ(openWarps(), 0) << "a bonus warp was open before the bells";
+
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(first, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(first, isActive) == 1; }, kMoveFrames)) << "the attack never rang the bell"
+                                                                            << Where();
+    Up(kAttack);
+    EXPECT_EQ(V(first, activeTimer), 18);
+    EXPECT_EQ(V(first, coinCount), 0) << "a timed bell paid out";
+    EXPECT_EQ(V(second, isActive), 0) << "the attack rang both at once";
+    EXPECT_EQ(V(first, stayActive), 0) << "a lone timed bell stays lit";
+
+    // On into the second while the first is lit.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(second, isActive) == 1; }, 17)) << "the second bell was not rung in time"
+                                                                     << Where();
+    Up(kRight);
+    EXPECT_GT(V(first, activeTimer), 0);
+    EXPECT_EQ(V(first, stayActive), 1);
+    EXPECT_EQ(V(second, stayActive), 1);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundLockedDefeat)) << "the pair did not chime";
+    EXPECT_TRUE(Until([&] { return openWarps() == 1; }, 10)) << "the pair did not open a bonus warp";
+    // Past the first bell's time both stay lit.
+    G().Frames(30);
+    for (const Val& bell : {first, second}) {
+        EXPECT_EQ(V(bell, isActive), 1);
+        EXPECT_EQ(V(bell, stayActive), 2);
+        EXPECT_EQ(V(bell, sprite_index), a::kSpriteBellLit);
+    }
+    EXPECT_EQ(openWarps(), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's giant bell stands on the floor past its timed bells. An attack
+// on it switches it to its struck look with its sound and marks the room to
+// be warped into; it shakes for 29 frames, then its overlay fades in over
+// 100, and at full opacity the screen transition takes the player back to
+// the stage's start.
+TEST_F(Gadgets, AnAttackOnTheGiantBellFadesTheStageOutAndStartsItAgain) {
+    EnterStage(a::s36);
+    ASSERT_TRUE(Exists(a::oGiantBell)) << "the stage holds no giant bell";
+    const Val bell = First(a::oGiantBell);
+    ASSERT_LT(V(bell, bbox_top), Of(bbox_bottom)) << "the giant bell is out of a walker's reach";
+    EXPECT_EQ(V(bell, drawAlpha), 0);
+    const double startX = Of(x);
+
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(bell, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(bell, isActive) == 1; }, kMoveFrames)) << "the attack never struck the bell"
+                                                                           << Where();
+    Up(kAttack);
+    EXPECT_EQ(V(bell, sprite_index), a::kSpriteGiantBellStruck);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundGiantBell)) << "the bell was struck without its sound";
+    EXPECT_EQ(ToReal(F().global[g::roomWarp]), 1);
+    EXPECT_LE(ToReal(F().global[g::player_Checkpoint]), 0) << "the checkpoint was kept";
+
+    // The shake, then the fade from the first hundredth up to full.
+    ASSERT_TRUE(Until([&] { return V(bell, drawAlpha) > 0; }, 45)) << "the fade did not start after the shake";
+    EXPECT_NEAR(V(bell, drawAlpha), 0.01, 1e-9);
+    EXPECT_EQ(V(bell, isActive), 1);
+    G().Frames(50);
+    EXPECT_NEAR(V(bell, drawAlpha), 0.51, 1e-6) << "the overlay does not fade in a hundredth a frame";
+    ASSERT_TRUE(Until([&] { return V(bell, isActive) == 2; }, 51)) << "the fade never started the transition";
+    EXPECT_EQ(V(bell, drawAlpha), 1);
+
+    // The transition warps back into the stage: the player at its start,
+    // the bell waiting again.
+    // The warp passes through the empty room, which holds no player.
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s36 && Exists(a::kPlayerOne) && Of(x) == startX; }, 60))
+        << "the transition did not start the stage again";
+    EXPECT_EQ(V(First(a::oGiantBell), isActive), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
