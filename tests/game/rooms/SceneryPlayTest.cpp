@@ -6,13 +6,18 @@
 // stage 44's fog bracket sets its shader and resets it in the room's draw;
 // the arcade's lamp creature flies its path point by point when a player
 // sends it, and the first moth hut's lamp waits at the hut, turning to the
-// player.
+// player;
+// the helper statues on the floor: stage 16's first Hue statue, bumped on the
+// run, clears its twin, rises over two figure cycles and lets its creature
+// out, spent after; stage 21's, jumped onto, hops the player up and lets its
+// creature out after one cycle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -30,12 +35,50 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRightKey = 39;
+constexpr int kJumpKey = 32;
 
 class SceneryPlay : public gametest::OneGamePlay {
 protected:
     void EnterStage(int32_t room) {
         ASSERT_TRUE(G().EnterAfresh(room));
         ASSERT_EQ(G().Room(), room);
+    }
+    // The statue of the object nearest the start, and how many there are.
+    Val NearestStatue(int32_t object, int& count) {
+        const Val statues = Obj(object);
+        count = int(ToReal(F().Call(fn::instance_number, statues)));
+        Val nearest = First(object);
+        for (int k = 0; k < count; ++k) {
+            const Val each = F().Call(fn::instance_find, statues, k);
+            if (V(each, x) < V(nearest, x)) nearest = each;
+        }
+        return nearest;
+    }
+    // Frames until the statue has let its creature out, at most limit: the
+    // creature, or no instance. The strengths the statue went through on the
+    // way and how far its figure rose.
+    Val Released(const Val& statue, int limit, std::vector<double>& strengths, double& rose) {
+        rose = 0;
+        const bool out = Until([&] {
+            const double strength = V(statue, isActive);
+            if (strength != 0 && (strengths.empty() || strengths.back() != strength)) strengths.push_back(strength);
+            rose = std::max(rose, V(statue, drawOffset_Y3));
+            return Exists(a::kZiv);
+        }, limit);
+        return out ? First(a::kZiv) : Val(-4.0);
+    }
+    // The statue spent once its creature is out: the pedestal's spent look,
+    // kept from the next frame on, and no more player contact taken.
+    void ExpectSpent(const Val& statue, const Val& creature) {
+        EXPECT_EQ(V(statue, collisionSuccess), 9999);
+        EXPECT_EQ(V(statue, isActive), 0);
+        EXPECT_EQ(V(statue, drawOffset_Y3), 0);
+        EXPECT_EQ(V(creature, x), V(statue, x)) << "the creature came out beside the statue";
+        EXPECT_LT(V(creature, y), V(statue, y)) << "the creature came out below the risen figure";
+        EXPECT_TRUE(gametest::Sounding(a::kSoundStatueRelease)) << "the release made no sound";
+        G().Frames(1);
+        EXPECT_TRUE(Eq(F().Of(statue)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteStatueSpent)));
+        EXPECT_EQ(V(statue, windFrame), 0) << "a holding statue's pedestal animated";
     }
     // Times the compiled routine has run in this process.
     static uint32_t Runs(const char* routine) {
@@ -256,6 +299,84 @@ TEST_F(SceneryPlay, TheMothHutLampWaitsAtItsSpotAndTurnsToThePlayer) {
     EXPECT_EQ(V(lamp, y), V(lamp, origin_Y));
     EXPECT_EQ(V(lamp, isActive), 0);
     EXPECT_EQ(V(lamp, sinX), 0) << "it shakes with no coin paid in";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 16's two Hue statues stand on the floor ahead of the start, each
+// clearing the other once used. The player running right bumps the first:
+// its twin is gone at once, the statue takes the player, plays its sound
+// and, at a bump's strength, goes round two figure cycles (strength 1, then
+// 1.5) while the figure rises; then it lets the Hue creature out where the
+// figure stood and turns spent.
+TEST_F(SceneryPlay, AStatueBumpedOnTheRunClearsItsTwinAndLetsItsCreatureOutAfterTwoCycles) {
+    EnterStage(a::s16);
+    if (HasFatalFailure()) return;
+    int count = 0;
+    const Val statue = NearestStatue(a::oHelperStatue_Hue, count);
+    ASSERT_EQ(count, 2) << "stage 16 lacks its two Hue statues";
+    const Val twin = F().Call(fn::instance_find, Obj(a::oHelperStatue_Hue), V(First(a::oHelperStatue_Hue), id) == V(statue, id) ? 1 : 0);
+    G().Frames(30);
+    const Val player = Controlled();
+    ASSERT_LT(V(player, x), V(statue, x));
+    EXPECT_EQ(V(statue, collisionSuccess), -4);
+    EXPECT_EQ(V(statue, isActive), 0);
+    EXPECT_FALSE(Exists(a::kZiv));
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    ASSERT_TRUE(Until([&] { return V(statue, collisionSuccess) != -4; }, 240))
+        << "the player never bumped the statue" << PlayAt(m_errors);
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_EQ(V(statue, collisionSuccess), V(player, id));
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, twin))) << "the twin statue stayed";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundStatueActivate)) << "the activation made no sound";
+    EXPECT_TRUE(Eq(F().Of(statue)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteFigureHue)));
+
+    std::vector<double> strengths{V(statue, isActive)};
+    double rose = 0;
+    const Val creature = Released(statue, 600, strengths, rose);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, creature))) << "no creature came out" << PlayAt(m_errors);
+    EXPECT_EQ(strengths, (std::vector<double>{1, 1.5})) << "a bump did not take two cycles";
+    EXPECT_GT(rose, 0) << "the figure did not rise";
+    ExpectSpent(statue, creature);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 21's Hue statue stands on the floor past the train front. The
+// player runs at it and jumps onto it: falling into it hops the player up
+// and activates it at full strength, so the creature comes out after one
+// figure cycle.
+TEST_F(SceneryPlay, AStatueJumpedOntoHopsThePlayerUpAndLetsItsCreatureOutAfterOneCycle) {
+    EnterStage(a::s21);
+    if (HasFatalFailure()) return;
+    int count = 0;
+    const Val statue = NearestStatue(a::oHelperStatue_Hue, count);
+    ASSERT_EQ(count, 1) << "stage 21 lacks its Hue statue";
+    G().Frames(30);
+    const Val player = Controlled();
+    ASSERT_LT(V(player, x), V(statue, x));
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    ASSERT_TRUE(Until([&] { return V(statue, bbox_left) - V(player, bbox_right) < 40; }, 400))
+        << "the player never came near the statue" << PlayAt(m_errors);
+    // Up, and the arrow let go over the statue, to come down on it.
+    IO_OnKeyDown(kJumpKey, 0, false);
+    double fall = 0;
+    ASSERT_TRUE(Until([&] {
+        if (V(statue, collisionSuccess) != -4) return true;
+        if (V(player, bbox_left) >= V(statue, bbox_left) - 12) IO_OnKeyUp(kRightKey, 0);
+        fall = V(player, speed_V);
+        return false;
+    }, 120)) << "the jump never came down on the statue" << PlayAt(m_errors);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_GT(fall, 0) << "the player was not falling onto the statue";
+    EXPECT_LT(V(player, speed_V), 0) << "the player was not hopped up";
+    std::vector<double> strengths{V(statue, isActive)};
+    double rose = 0;
+    const Val creature = Released(statue, 400, strengths, rose);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, creature))) << "no creature came out" << PlayAt(m_errors);
+    EXPECT_EQ(strengths, (std::vector<double>{1.5})) << "a drop took more than one cycle";
+    ExpectSpent(statue, creature);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

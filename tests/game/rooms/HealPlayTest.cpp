@@ -1,0 +1,90 @@
+// The heal assist met in play: a player whose settings file has the assist
+// switched on and a key bound to heal, on a file whose story has opened the
+// heals, is knocked out of a partner by the interactions room's enemies,
+// presses the heal key, and the heal made takes the partner back.
+// The settings file holds only the two members it sets: the game keeps the
+// defaults of the others.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kRightKey = 39;
+// The key the settings file binds to heal: H.
+constexpr int kHealKey = 72;
+// The settings a player holds once the options' assists page has the heal
+// assist on and the controls page has H as the heal key.
+const char* const kSettings = R"([{"assist_Heal_Create":1,"controls_Heal":"72|-1|-1|-1"}])";
+
+class HealPlay : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
+};
+
+// The run right from the start meets the room's enemies, whose touch knocks
+// a player out of its partner. The heal key then makes a heal at the player
+// left, which takes it at once: the heal shows its used look, the partner is
+// back, and once its used animation has ended the heal is gone.
+TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
+    // Both characters play (the first stage's turtle has joined).
+    const std::string both = ProgressSave({61}, "0|1", 1, 61);
+    ASSERT_FALSE(both.empty());
+    Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Create]), 1);
+    EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
+    ASSERT_TRUE(G().Enter(a::xTest_Interactions));
+    G().Frames(60);
+    ASSERT_TRUE(BothAlive()) << "both characters play";
+    EXPECT_FALSE(Exists(a::oHeal));
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    ASSERT_TRUE(Until([&] { return !BothAlive(); }, 900)) << "nothing knocked a player out" << Where();
+    IO_OnKeyUp(kRightKey, 0);
+    // The knocked-out character's damage actor plays out; the player left
+    // has control then.
+    ASSERT_TRUE(Until([&] { return !Exists(a::oPlayer_Damage); }, 120)) << "the damage actor stayed" << Where();
+    const Val player = Controlled();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, player))) << "no player left under control";
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(player)[onGround]); }, 120)) << Where();
+
+    // Drawn from here, so that the heal's draw runs while it lives.
+    const gametest::Drawing drawing;
+    IO_OnKeyDown(kHealKey, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::oHeal); }, 10)) << "the heal key made no heal" << Where();
+    IO_OnKeyUp(kHealKey, 0);
+    const Val heal = First(a::oHeal);
+    EXPECT_EQ(V(heal, save), 0) << "a made heal saves the game";
+    EXPECT_NEAR(V(heal, x), V(player, x), 4);
+    // Taken, it plays its used animation (one frame in the stand-in
+    // package) and goes; the partner is back as the player's companion.
+    const auto there = [&] { return IsTrue(F().Call(fn::instance_exists, heal)); };
+    ASSERT_TRUE(Until([&] { return BothAlive(); }, 60)) << "the heal never took the partner back" << Where();
+    EXPECT_TRUE(Until([&] { return !there(); }, 60)) << "the used heal stayed" << Where();
+    const Val partner = F().Of(player)[otherPlayer];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, partner)));
+    EXPECT_FALSE(IsTrue(F().Of(partner)[isDead]));
+    EXPECT_TRUE(IsTrue(F().Of(partner)[isCompanion]));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
