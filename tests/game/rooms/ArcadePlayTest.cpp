@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,8 @@ TEST_F(ArcadePlay, TheJukeboxPlaysTheUnlockedSongTheCursorIsConfirmedOn) {
     IntoTheHub();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Jukebox))) << Where();
+    // The page drawn on each frame, as the running game draws it.
+    const gametest::Drawing drawing;
     Press(kUp);
     ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
     const Val menu = First(a::oMenu);
@@ -312,6 +316,8 @@ TEST_F(ArcadePlay, AScoreboardMarkToggledIsKeptInTheSaveWhenThePageCloses) {
     IntoTheHub();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Poster_Achievements))) << Where();
+    // The page drawn on each frame, as the running game draws it.
+    const gametest::Drawing drawing;
     Press(kUp);
     ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
     const Val menu = First(a::oMenu);
@@ -418,6 +424,97 @@ TEST_F(ArcadePlay, AFigureBoughtWithTheFilesCoinsIsUnboxedInTheCollectionAndSave
     }
     ASSERT_LT(size_t(bought), entries.size()) << figures;
     EXPECT_EQ(std::stod(entries[size_t(bought)]), 2) << "the save does not hold the unboxed figure: " << figures;
+    for (int tries = 0; tries < 12 && Exists(a::oMenu); ++tries) Press(kEscape);
+    EXPECT_FALSE(Exists(a::oMenu)) << "the page did not close" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// An unboxed figure shown in the collection, its page drawn on each frame as
+// the running game draws it: confirmed, it stands in its poses view with the
+// first pose icon chosen; right moves the choice along the icons and a
+// confirm plays the chosen pose; the step icon, confirmed, opens the
+// step-through view, where right steps the pose on by a frame and a held
+// up or down zooms the figure in or out.
+TEST_F(ArcadePlay, AnUnboxedFiguresPosesPlayStepAndZoomOnTheDrawnPage) {
+    constexpr int kDown = 40;
+    constexpr double kCollection = 5, kPoses = 8, kStepThrough = 9, kUnboxed = 2;
+    const std::string save = ProgressSave({61, 8}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    std::map<int, std::string> unboxed;
+    for (int k = 0; k < 64; ++k) unboxed[k] = "2";
+    Start({{"Save1.save", WithEntries(save, "arcade_ActionFigures", unboxed)}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_ActionFigures))) << Where();
+    const gametest::Drawing drawing;
+    Press(kUp);
+    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
+    const Val menu = First(a::oMenu);
+    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    const auto figure = [&] { return V(menu, actionfiguresValue); };
+    const auto hidden = [&] {
+        return ToReal(F().Of(menu)[coordShift][1][figure()][3]) == V(menu, actionfiguresMax);
+    };
+    for (int n = 0; n < 3 && figure() != 1; ++n) Press(n == 0 ? kDown : kRight);
+    ASSERT_EQ(figure(), 1) << "no collection row" << Where();
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kCollection) << Where();
+    // Along each row (right wraps within it), then down a row.
+    const int columns = int(V(menu, actionfiguresColumns));
+    for (int n = 0; n < 64 && hidden(); ++n) Press(n % columns == columns - 1 ? kDown : kRight);
+    ASSERT_FALSE(hidden()) << "the collection shows no figure" << Where();
+    const double shown = figure();
+    ASSERT_EQ(ToReal(F().global[g::array_ActionFigures][shown]), kUnboxed);
+    const auto pose = [&] { return ToReal(F().Of(menu)[coordShift][2][4][2]); };
+    const auto poseFrame = [&] { return ToReal(F().Of(menu)[coordShift][2][4][3]); };
+
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kPoses) << "the unboxed figure opened no poses view" << Where();
+    EXPECT_EQ(V(menu, actionfiguresActionValue), 1);
+    const double actions = V(menu, actionfiguresActions);
+    ASSERT_GE(actions, 2) << "the figure has one pose to choose";
+    Press(kRight);
+    EXPECT_EQ(V(menu, actionfiguresActionValue), 2) << "right did not move along the icons" << Where();
+    Press(kJump);
+    EXPECT_EQ(V(menu, actionfiguresActive), 1) << "the confirm played no pose" << Where();
+    EXPECT_EQ(pose(), ToReal(F().Of(menu)[actionfiguresInfo][shown][4])) << "the shown pose is not the chosen one";
+
+    // Left past the first icon to the step icon, and into the step-through.
+    for (int n = 0; n < 4 && V(menu, actionfiguresActionValue) != 0; ++n) Press(kLeft);
+    ASSERT_EQ(V(menu, actionfiguresActionValue), 0) << Where();
+    Press(kJump);
+    ASSERT_EQ(V(menu, menuDepth), kStepThrough) << "the step icon opened no step-through" << Where();
+    EXPECT_EQ(V(menu, actionfiguresActive), -1) << "the pose plays on in the step-through";
+    // Each right shows the next whole frame of the pose, wrapping past its
+    // last back to the first.
+    const double frames = ToReal(F().Of(menu)[coordShift][2][4][4]);
+    for (int n = 0; n < 2; ++n) {
+        const double frame = poseFrame();
+        Press(kRight);
+        EXPECT_NE(poseFrame(), frame) << "right did not step the pose on" << Where();
+        EXPECT_EQ(poseFrame(), std::round(poseFrame())) << "the step shows part of a frame";
+        EXPECT_GE(poseFrame(), 0);
+        EXPECT_LE(poseFrame(), frames);
+    }
+    // A held up zooms in, a held down back out (never below the figure's
+    // own size).
+    const auto scale = [&] { return std::abs(V(menu, actionfiguresCharacterScaleX)); };
+    const double before = scale();
+    const auto hold = [&](int key) {
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(kSettleFrames);
+        IO_OnKeyUp(key, 0);
+        G().Frames(2);
+    };
+    hold(kUp);
+    const double zoomed = scale();
+    EXPECT_GT(zoomed, before) << "a held up did not zoom in" << Where();
+    hold(kDown);
+    EXPECT_LT(scale(), zoomed) << "a held down did not zoom out" << Where();
+    EXPECT_GE(scale(), 1 - 1e-6);
     for (int tries = 0; tries < 12 && Exists(a::oMenu); ++tries) Press(kEscape);
     EXPECT_FALSE(Exists(a::oMenu)) << "the page did not close" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
