@@ -6,7 +6,9 @@
 // and records their spots in its grid: the intro, whose goal is taken on its
 // new spot; the stage that the shuffled stage order puts behind the first
 // stage's marker, and the bonus warp taken there. Saved and resumed by the
-// same card, the file keeps its seed, its order and the stage's layout.
+// same card, the file keeps its seed, its order and the stage's layout. The
+// options page's seed row steps and wraps, and the file starts on the seed
+// set.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -43,6 +45,9 @@ constexpr double kStartRow = 91;
 constexpr int kRoomChangeFrames = 600;
 constexpr int kRestFrames = 240;
 constexpr int kMenuFrames = 60;
+// The frames the seed row's left may be held for until the seed wraps (from
+// 9999 it takes about 320).
+constexpr int kSeedHoldFrames = 600;
 constexpr int kWalkFrames = 1500;
 // The top of the stand-in floor of a stage.
 constexpr double kFloorTop = 608;
@@ -239,6 +244,48 @@ TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumed
     ASSERT_TRUE(InRoom(int32_t(shuffled), kRoomChangeFrames)) << Where();
     const Pass again = ThePass();
     EXPECT_EQ(again.after, stage.after) << "the resumed file laid the stage out anew";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a new randomizer file's options page the seed row takes the arrows.
+// Right steps the seed by one. Held left, it steps on while held, ten times
+// further every twenty steps, wraps below 0 round to 9999 and never leaves
+// 0 to 9999. The start row saves the new file with the seed set.
+TEST_F(RandomizerGame, TheSeedRowStepsWrapsAndStartsTheFileOnTheSeedSet) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+        << "the new randomizer file opened no options" << Where();
+    ASSERT_EQ(SelectedRow(), kSeedRow) << "the options page is not the randomizer's";
+    const double seed = Global(g::fileSeed);
+    MenuTap(kRight);
+    EXPECT_EQ(Global(g::fileSeed), seed >= 9999 ? 0 : seed + 1) << "right did not step the seed" << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    double last = Global(g::fileSeed), longest = 0;
+    bool wrapped = false;
+    for (int n = 0; n < kSeedHoldFrames && !wrapped; ++n) {
+        G().Frames(1);
+        const double now = Global(g::fileSeed);
+        EXPECT_GE(now, 0);
+        EXPECT_LE(now, 9999);
+        if (now > last) wrapped = true;
+        if (now < last) longest = std::max(longest, last - now);
+        last = now;
+    }
+    IO_OnKeyUp(kLeft, 0);
+    G().Frames(2);
+    EXPECT_TRUE(wrapped) << "the held seed never wrapped: " << seed << " to " << last << Where();
+    EXPECT_GE(longest, 100) << "the held seed's steps did not grow" << Where();
+    const double set = Global(g::fileSeed);
+    ASSERT_EQ(SelectedRow(), kSeedRow);
+    ASSERT_TRUE(DownTo(kStartRow)) << "the options page has no start row" << Where();
+    MenuTap(kEnter);
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the randomizer card did not lead to the first map" << Where();
+    EXPECT_EQ(Global(g::fileSeed), set);
+    std::string saved;
+    ASSERT_TRUE(Member(ReadFile(m_folder + kRandomizerSave), "game_Seed", saved)) << "the new file holds no seed";
+    EXPECT_EQ(std::stod(saved), set) << "the file was saved with another seed";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
