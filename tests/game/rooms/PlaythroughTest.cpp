@@ -5,7 +5,8 @@
 // marker is entered, the stage walked and jumped to its goal, whose clear
 // opens the path to the first stage; the token walks there, the first stage
 // is entered, one of its bonus rooms visited, its moon coin taken and the
-// room left, and the stage played to its goal; the game saves on the map.
+// room left (the warp-back marker launching the players toward the goal),
+// and the stage played to its goal; the game saves on the map.
 // Then a fresh start of the game on the same save area, the title and file 0
 // again: the game resumes on the map with both stages cleared and the coin
 // counted. And a player who falls into the intro stage's pit comes back at
@@ -187,6 +188,22 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     ASSERT_TRUE(InRoom(a::s1, kBonusHandBackFrames)) << "the bonus room " << bonusRoom << " never handed back" << Where();
     G().Frames(5);
     EXPECT_NEAR(V(First(kFirstPlayer), x), backX, 48) << Where();
+    // The warp-back marker at the return spot, drawn as the running game
+    // draws it, keeps the players out of checkpoints until its animation
+    // reaches its launch frame, then sends them up with a hop facing the
+    // goal pole, and is gone when its animation ends.
+    {
+        const gametest::Drawing drawing;
+        ASSERT_TRUE(Exists(a::oBonus_Warpback)) << "no warp-back marker at the return spot" << Where();
+        const Val marker = First(a::oBonus_Warpback);
+        EXPECT_EQ(V(First(kFirstPlayer), checkpointLockout), 1) << "the waiting players take checkpoints";
+        ASSERT_TRUE(Until([&] { return V(marker, isActive) != 0; }, kRestFrames)) << "the marker never launched" << Where();
+        const Val player = First(kFirstPlayer);
+        EXPECT_LT(V(player, speed_V), 0) << "the launch sent the player up with no hop";
+        const double towardPole = V(First(a::oGoal_Pole), x) >= V(player, x) ? 1 : -1;
+        EXPECT_EQ(V(player, object_Direction), towardPole) << "the player does not face the goal pole";
+        EXPECT_TRUE(Until([&] { return !Exists(a::oBonus_Warpback); }, kRestFrames)) << "the marker stayed" << Where();
+    }
     G().Frames(60);
 
     // On to the goal, and back to the map, which saves the game.
