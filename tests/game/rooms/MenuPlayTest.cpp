@@ -3,7 +3,8 @@
 // by the keys or by a pad's d-pad and A, the change seen where the game
 // shows it (the row's value, the sound manager's gain, the window's size,
 // the second player) and kept by the settings file for the next start; the
-// quit to the title from the pause menu, the title's reload and its quit;
+// stage skipped by the assist to the map, counted cleared; the quit to the
+// title from the pause menu, the title's reload and its quit;
 // and the game in each language the options offer, Arabic shaped for its
 // right-to-left drawing.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -427,6 +429,56 @@ TEST_F(MenuPlay, RestartingABossStageFromThePauseMenuRestartsItsMusic) {
     EXPECT_TRUE(IsTrue(F().Of(music)[music_Restart])) << "the music was not asked to start again" << Where();
     ASSERT_TRUE(Until([&] { return TakesInput() && G().Room() == a::s8; }, kRestFrames * 4))
         << "the stage did not restart" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// With the stage-skip assist turned on from the assists page, a stage's
+// pause menu offers to skip the stage; answered yes, it leaves for the map
+// with the stage counted cleared and the file saved.
+TEST_F(MenuPlay, TheStageSkipAssistSkipsTheStageToTheMapCountingItCleared) {
+    constexpr int kAssistsPage = 230, kStageSkipRow = 234, kSkipStageRow = 105;
+    // File 0 resumed on the first map, its token on the first stage's marker.
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kTitleFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << "the map took no input" << Where();
+    Press(kEnter);
+    ASSERT_TRUE(InRoom(a::s1, kTitleFrames)) << "the marker did not enter the first stage" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && Exists(a::kPlayerOne); }, kRestFrames)) << Where();
+    const Hands keys = Keys();
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << Where();
+    EXPECT_FALSE(StepTo(kSkipStageRow, keys)) << "the skip row shows with the assist off";
+    ASSERT_TRUE(IntoPage(kAssistsPage, keys)) << Where();
+    ASSERT_TRUE(StepTo(kStageSkipRow, keys)) << Where();
+    keys.confirm();
+    Settle();
+    ASSERT_EQ(Setting(g::option_Assist_StageSkip), 1) << Where();
+    Back(keys, 6);
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "the menu did not close" << Where();
+    const double clear = ToReal(F().Call(convert_ToStageClearIndex, F().global[g::stageNumber]));
+    const double before = ToReal(F().global[g::array_StageClears][clear]);
+    ASSERT_EQ(before, 0) << "the stage was cleared before";
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << Where();
+    ASSERT_TRUE(Choose(kSkipStageRow, keys)) << "no skip row with the assist on" << Where();
+    keys.right();
+    ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+    keys.confirm();
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s1 && !Exists(a::oMenu); }, kRestFrames * 2))
+        << "the skip did not leave the stage" << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRestFrames)) << "the skip led to room " << G().Room() << ", not the map" << Where();
+    EXPECT_EQ(ToReal(F().global[g::array_StageClears][clear]), 1) << "the skipped stage is not counted cleared";
+    std::string clears;
+    ASSERT_TRUE(Member(ReadFile(m_folder + "Save1.save"), "stage_Clears", clears)) << "the skip saved no file";
+    std::vector<std::string> entries;
+    std::stringstream list(clears);
+    for (std::string entry; std::getline(list, entry, '|');) entries.push_back(entry);
+    ASSERT_LT(size_t(clear), entries.size()) << clears;
+    EXPECT_EQ(std::stod(entries[size_t(clear)]), 1) << "the file does not hold the skipped stage's clear: " << clears;
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
