@@ -1237,7 +1237,8 @@ TEST_F(CloudCoins, OnFrameFourteenTheMarkersAtOrBelowThePlayersTurnAsFarAsTheCoi
         bool randomizer, explorer, player;
         double platforms, total;
     };
-    // Two markers lie below the player (y 400), two above; the room ends at 720.
+    // Two markers lie below the player (y 560), on the floor line, two above;
+    // the room ends at 720.
     const Case cases[] = {{"no coins", 0, false, false, true, 0, 0},
                           {"one coin", 1, false, false, true, 1, 1},
                           {"more coins than markers below", 5, false, false, true, 2, 2},
@@ -1251,7 +1252,7 @@ TEST_F(CloudCoins, OnFrameFourteenTheMarkersAtOrBelowThePlayersTurnAsFarAsTheCoi
         global[g::mode_Randomizer] = c.randomizer ? 1 : 0;
         global[g::option_Randomizer_Explorer] = c.explorer ? 1 : 0;
         Val p;
-        if (c.player) p = Player(100, 400, 0);
+        if (c.player) p = Player(100, 560, 0);
         frame->Call(fn::instance_deactivate_object, Obj(a::oCloudCoinPlatform_Stencil));
         global[g::room_JustStarted] = 1;
         global[g::frameCount_Room] = 13;
