@@ -38,6 +38,7 @@ struct SlotCase {
     int32_t room;       // the room the card leads to
     double coins;       // the run's star coins there
     bool damaged;       // kept as Save1.damaged
+    const char* logged = nullptr;  // what the game's log names, if anything
 };
 
 class DamagedSlotPick : public gametest::OwnGamePlay {
@@ -74,6 +75,16 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
         // A field other than 0 or 1 is a slot without a player.
         {"a player index of 1e11", With(record, "stage_Players", "100000000000|-1|3|1"), "", a::w3, kCoins, false},
         {"201 stage clears", With(record, "stage_Clears", clears), "", a::w1, kCoins, false},
+        // A damaged member takes the blank slot's value; the rest resumes.
+        {"star coins that are no number", With(record, "coins_Star", "lots"), "", a::w1, 0, true},
+        {"a checkpoint with fewer numbers than it keeps", With(record, "stage_Checkpoint", "-4|1"), "", a::w1, kCoins,
+         true},
+        {"a moon coin entry with fewer than five flags", WithEntries(record, "coins_Moon", {{0, "1-0"}}), "", a::w1,
+         kCoins, true},
+        // A seed the run was set to as a text is written as it was: named,
+        // seed 0 used, and the file not kept as damaged.
+        {"a seed that is no number", With(record, "game_Seed", "abc"), "", a::w1, kCoins, false,
+         "the randomizer seed \"abc\" is not a number: seed 0 is used"},
         {"cut short, no copy", cut, "", a::s61, 0, true},
         {"cut short, a whole copy", cut, onW3, a::w3, kCoins, true},
         {"the map field 9, a whole copy", With(record, "stage_Players", "0|-1|9|1"), onW3, a::w3, kCoins, true},
@@ -91,6 +102,10 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
         EXPECT_TRUE(InRoom(c.room, kRoomChangeFrames)) << "the card did not lead to room " << c.room << Where();
         EXPECT_EQ(Global(g::coins), c.coins) << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
+        if (c.logged != nullptr) {
+            EXPECT_NE(G().console().text.find(c.logged), std::string::npos) << "the log does not name it";
+            EXPECT_EQ(Global(g::fileSeed), 0) << "seed 0 is not used";
+        }
         const std::string kept = m_folder + "Save1.damaged";
         EXPECT_EQ(fs::exists(kept), c.damaged);
         if (c.damaged && fs::exists(kept)) EXPECT_EQ(ReadFile(kept), c.slot);
