@@ -6,10 +6,13 @@
 // sound members (a damaged member at the blank slot's value) or, where the
 // slot does not read, offers a new game; where a whole copy exists, the
 // progress it holds is resumed. Never a runtime error report, and a slot
-// that did not read whole is kept as "Save1.damaged".
+// that did not read whole is kept as "Save1.damaged". And a damaged settings
+// file at the start: named, its unread options at their defaults, written
+// again whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -111,6 +114,58 @@ TEST_F(DamagedSlotPick, TheCardResumesTheSoundMembersOrTheWholeCopyOrOffersANewG
         if (c.damaged && fs::exists(kept)) EXPECT_EQ(ReadFile(kept), c.slot);
         // The whole copy is never replaced by the damaged slot.
         if (!c.backup.empty()) EXPECT_NE(ReadFile(m_folder + "Save1.lastSaved"), c.slot);
+    }
+}
+
+// A damaged settings file in the save area, as a player's hand or a crash may
+// leave it, at the game's start: the start-up's loader names the damage in
+// the game's log, the options it could not read keep their defaults (what it
+// read stands), no runtime error is raised, and the file is written again as
+// one whole record; a file that is JSON but holds no records is left as it
+// is, and nothing is applied from it.
+TEST_F(DamagedSlotPick, ADamagedSettingsFileStartsTheGameOnItsDefaultsNamedAndWrittenWhole) {
+    Start();
+    if (HasFatalFailure()) return;
+    std::string defaults = ReadFile(m_folder + "Settings.config");
+    defaults = defaults.substr(0, defaults.find('\0'));
+    ASSERT_NE(defaults.find("\"audio_Music\":"), std::string::npos) << "the first start wrote no settings";
+    const auto set = [](const std::string& record, const std::string& key, const std::string& value) {
+        return std::regex_replace(record, std::regex("\"" + key + "\":(\"[^\"]*\"|[^,}\\]]*)"),
+                                  "\"" + key + "\":" + value);
+    };
+    // The player's file: the music at 6, everything else at its default.
+    const std::string base = set(defaults, "audio_Music", "6.0");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        double music, master;
+        const char* logged;  // the log line naming the damage; none when kept
+    };
+    const Case cases[] = {
+        {"not JSON", "Settings!", 10, 10, "ERROR PARSING THE JSON!"},
+        {"cut short", base.substr(0, base.size() / 2), 10, 10, "ERROR PARSING THE JSON!"},
+        {"a string where a number stands", set(base, "audio_Master", "\"loud\""), 6, 10,
+         "settings_Load: audio_Master is missing or out of range, the default stays"},
+        {"a record after two elements that are none", "[5,\"x\"," + base.substr(1), 6, 10,
+         "settings_Load: 2 elements that are no record skipped"},
+        {"JSON that holds no record", "5", 10, 10, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({{"Settings.config", c.bytes}});
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(G().Errors(m_errors), "");
+        EXPECT_EQ(Global(g::option_Audio_Music), c.music);
+        EXPECT_EQ(Global(g::option_Audio_Master), c.master);
+        const std::string after = ReadFile(m_folder + "Settings.config");
+        if (c.logged == nullptr) {
+            EXPECT_EQ(after, c.bytes) << "a file with no records was written over";
+            continue;
+        }
+        EXPECT_NE(G().console().text.find(c.logged), std::string::npos) << "the log does not name the damage";
+        EXPECT_NE(after, c.bytes) << "the damaged file was not written again";
+        EXPECT_EQ(after.find('{', after.find('}')), std::string::npos) << "not one record: " << after.substr(0, 300);
+        EXPECT_NE(after.find(c.music == 6 ? "\"audio_Music\":6.0" : "\"audio_Music\":10.0"), std::string::npos);
     }
 }
 
