@@ -1,11 +1,12 @@
-// The stage events of stages 16, 21 and 25's fifth bonus room, played by key
-// presses alone from the room's start: stage 16's spire, whose outer wall
+// The stage events of stages 16, 21, 59 and 25's fifth bonus room, played by
+// key presses alone from the room's start: stage 16's spire, whose outer wall
 // fades out while a player is inside and whose spotlight follows the
 // walker; stage 21's moving targets, the bonus their third one lowers into
 // reach, its maze wraps, its music zones, its train's pieces fading
 // together and its bump, and its comet crash, whose warp puts the players
-// down at its marker; and the fifth bonus room's enemy rush, which holds the
-// enemies back and brings in the first wave.
+// down at its marker; stage 59's scenery changes, which bring their
+// background sets back as a walker passes each; and the fifth bonus room's
+// enemy rush, which holds the enemies back and brings in the first wave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -322,6 +324,59 @@ TEST_F(StageEventsWalkPlay, TheEnemyRushHoldsItsEnemiesBackAndBringsInTheFirstWa
         if (!Eq(e, first)) EXPECT_FALSE(IsTrue(F().Of(e)[isSpawned])) << "an enemy came in before its wave";
     }
     EXPECT_EQ(V(rush, isActive), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 59's three scenery changes stand as zones on the floor ahead of the
+// start. As the room starts each hides its background set 9999 px up; a
+// walker passing each zone brings its set back down and the zone is gone:
+// the first with nothing else; the second removes the aurora and its other
+// listed object and resets the water to the default colours; the third
+// removes the second's set and its own listed object, makes the rainbow
+// event with its rainbow, and fades the far bonus backgrounds.
+TEST_F(StageEventsWalkPlay, Stage59sSceneryChangesBringTheirSetsBackAsAWalkerPassesEach) {
+    constexpr double kLift = 9999, kFaded = 0.66, kDefaultFill = 8535825;
+    const std::vector<int32_t> sets[] = {{a::kSceneryChangeA1, a::kSceneryChangeA2},
+                                         {a::kSceneryChangeB1, a::kSceneryChangeB2, a::kSceneryChangeB3,
+                                          a::kSceneryChangeB4},
+                                         {a::kRaybowFamily, a::kShipFamily}};
+    const double zones[] = {100411, 100412, 100413};
+    EnterAfresh(a::s59);
+    // Each set's layers, hidden: their anchor lifted from where they stand.
+    std::vector<std::vector<Val>> layers(3);
+    for (int set = 0; set < 3; ++set) {
+        for (int32_t object : sets[set]) {
+            const Val layer = Placed(object);
+            ASSERT_TRUE(Alive(ToReal(layer))) << "no layer of set " << set;
+            EXPECT_EQ(V(layer, startY), V(layer, ystart) - kLift) << "set " << set << " is not hidden";
+            layers[set].push_back(layer);
+        }
+    }
+    const double aurora = ToReal(Placed(a::kAuroraBackground)), second = ToReal(Placed(a::kListedObjectD)),
+                 third = ToReal(Placed(a::kListedObjectE));
+    for (int set = 0; set < 3; ++set) {
+        SCOPED_TRACE("change " + std::to_string(set));
+        ASSERT_TRUE(Alive(zones[set])) << "the change is gone before its touch";
+        ASSERT_TRUE(WalkUntil(kRight, [&] { return !Alive(zones[set]); }, true)) << "the walk never met it" << Where();
+        for (const Val& layer : layers[set]) {
+            if (set < 2 || Alive(ToReal(layer))) EXPECT_EQ(V(layer, startY), V(layer, ystart)) << "the set stays hidden";
+        }
+        if (set == 1) {
+            EXPECT_FALSE(Alive(aurora)) << "the aurora stays";
+            EXPECT_FALSE(Alive(second));
+            EXPECT_EQ(ToReal(F().global[g::water_Colour_Fill]), kDefaultFill) << "the water kept its colours";
+        }
+        if (set == 2) {
+            for (const Val& layer : layers[1]) EXPECT_FALSE(Alive(ToReal(layer))) << "the second set stays";
+            EXPECT_FALSE(Alive(third));
+            ASSERT_TRUE(Exists(a::oEvent_s14_Raybow)) << "no rainbow event";
+            EXPECT_EQ(V(First(a::oEvent_s14_Raybow), includeRainbow), 1);
+            for (int32_t far : {a::kBonusBackgroundSemiFar, a::kBonusBackgroundFar, a::kBonusBackgroundStatic}) {
+                EXPECT_NEAR(V(Placed(far), image_alpha), kFaded, 1e-6) << "a far background is not faded";
+            }
+        }
+    }
+    Up(kRight);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
