@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,32 @@ protected:
             }
         }
         return texts;
+    }
+
+    // File 0 of the save resumed on the first map, the hub entered, a walk
+    // onto the prop and up: the page it opens, once it takes input; no
+    // instance where a step did not come (the failure added). With drawn,
+    // the frames are drawn from the page's opening on, as the running game
+    // draws them.
+    Val OpenedPage(const std::string& save, int32_t prop, std::optional<gametest::Drawing>* drawn = nullptr) {
+        const Val none(-4.0);
+        if (save.empty()) return ADD_FAILURE() << "no save to start on", none;
+        Start({{"Save1.save", save}});
+        if (HasFatalFailure()) return none;
+        const std::string card = IntoTheFirstCard();
+        if (!card.empty()) return ADD_FAILURE() << card << Where(), none;
+        if (!InRoom(a::w1, kDoorFrames)) return ADD_FAILURE() << "file 0 did not resume on the first map" << Where(), none;
+        IntoTheHub();
+        if (HasFatalFailure()) return none;
+        if (!WalkOnto(First(prop))) return ADD_FAILURE() << "the walk did not stop on the prop" << Where(), none;
+        if (drawn != nullptr) drawn->emplace();
+        Press(kUp);
+        if (!Exists(a::oMenu)) return ADD_FAILURE() << "up opened no menu" << Where(), none;
+        const Val menu = First(a::oMenu);
+        if (!Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) {
+            return ADD_FAILURE() << "the page took no input" << Where(), none;
+        }
+        return menu;
     }
 
     // A pad a case plugs in, pulled out after it.
@@ -263,21 +290,11 @@ TEST_F(ArcadePlay, TheJukeboxThePosterAndTheFigureSpotEachOpenTheMenuOnTheirPage
 // controller play that song; a song still locked, confirmed, is refused and
 // the one playing stays.
 TEST_F(ArcadePlay, TheJukeboxPlaysTheUnlockedSongTheCursorIsConfirmedOn) {
+    std::optional<gametest::Drawing> drawing;
     const std::string save = ProgressSave({61}, "0|-1", 1, 1);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", WithEntries(save, "arcade_Jukebox", {{0, "2"}, {1, "2"}, {2, "2"}})}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
-    IntoTheHub();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Jukebox))) << Where();
-    // The page drawn on each frame, as the running game draws it.
-    const gametest::Drawing drawing;
-    Press(kUp);
-    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
-    const Val menu = First(a::oMenu);
-    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    const Val menu = OpenedPage(WithEntries(save, "arcade_Jukebox", {{0, "2"}, {1, "2"}, {2, "2"}}),
+                                a::oScenery_Arcade_Jukebox, &drawing);
+    if (HasFailure()) return;
     const double start = V(menu, jukeboxValue);
     ASSERT_LT(start, 2) << "the cursor starts past the unlocked songs";
     const double song = start + 1;
@@ -307,21 +324,9 @@ TEST_F(ArcadePlay, TheJukeboxPlaysTheUnlockedSongTheCursorIsConfirmedOn) {
 TEST_F(ArcadePlay, AScoreboardMarkToggledIsKeptInTheSaveWhenThePageCloses) {
     constexpr int kDown = 40;
     constexpr double kFirstCard = 6;
-    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", save}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
-    IntoTheHub();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WalkOnto(First(a::oScenery_Arcade_Poster_Achievements))) << Where();
-    // The page drawn on each frame, as the running game draws it.
-    const gametest::Drawing drawing;
-    Press(kUp);
-    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
-    const Val menu = First(a::oMenu);
-    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    std::optional<gametest::Drawing> drawing;
+    const Val menu = OpenedPage(ProgressSave({61}, "0|-1", 1, 1), a::oScenery_Arcade_Poster_Achievements, &drawing);
+    if (HasFailure()) return;
     // Down off the minigames' row, then right to a card whose mark the
     // player sets (not one of the marks the game keeps, nor one earned).
     for (int n = 0; n < 4 && V(menu, scorecardValue) < kFirstCard; ++n) Press(kDown);
@@ -360,19 +365,9 @@ TEST_F(ArcadePlay, AScoreboardMarkToggledIsKeptInTheSaveWhenThePageCloses) {
 TEST_F(ArcadePlay, AFigureBoughtWithTheFilesCoinsIsUnboxedInTheCollectionAndSaved) {
     constexpr int kDown = 40, kBackspace = 8;
     constexpr double kShop = 1, kCollection = 5, kUnboxed = 8;
-    const std::string save = ProgressSave({61, 8}, "0|-1", 1, 1);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
-    Start({{"Save1.save", With(save, "coins_Star", "9999")}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
-    IntoTheHub();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_ActionFigures))) << Where();
-    Press(kUp);
-    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
-    const Val menu = First(a::oMenu);
-    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    const Val menu =
+        OpenedPage(With(ProgressSave({61, 8}, "0|-1", 1, 1), "coins_Star", "9999"), a::oEvent_Arcade_ActionFigures);
+    if (HasFailure()) return;
     const auto figure = [&] { return V(menu, actionfiguresValue); };
     const auto hidden = [&] {
         return ToReal(F().Of(menu)[coordShift][1][figure()][3]) == V(menu, actionfiguresMax);
@@ -438,22 +433,12 @@ TEST_F(ArcadePlay, AFigureBoughtWithTheFilesCoinsIsUnboxedInTheCollectionAndSave
 TEST_F(ArcadePlay, AnUnboxedFiguresPosesPlayStepAndZoomOnTheDrawnPage) {
     constexpr int kDown = 40;
     constexpr double kCollection = 5, kPoses = 8, kStepThrough = 9, kUnboxed = 2;
-    const std::string save = ProgressSave({61, 8}, "0|-1", 1, 1);
-    ASSERT_FALSE(save.empty()) << "no save to start on";
     std::map<int, std::string> unboxed;
     for (int k = 0; k < 64; ++k) unboxed[k] = "2";
-    Start({{"Save1.save", WithEntries(save, "arcade_ActionFigures", unboxed)}});
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
-    IntoTheHub();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_ActionFigures))) << Where();
-    const gametest::Drawing drawing;
-    Press(kUp);
-    ASSERT_TRUE(Exists(a::oMenu)) << "up opened no menu" << Where();
-    const Val menu = First(a::oMenu);
-    ASSERT_TRUE(Until([&] { return V(menu, menuActive) > 2; }, kSettleFrames)) << Where();
+    std::optional<gametest::Drawing> drawing;
+    const Val menu = OpenedPage(WithEntries(ProgressSave({61, 8}, "0|-1", 1, 1), "arcade_ActionFigures", unboxed),
+                                a::oEvent_Arcade_ActionFigures, &drawing);
+    if (HasFailure()) return;
     const auto figure = [&] { return V(menu, actionfiguresValue); };
     const auto hidden = [&] {
         return ToReal(F().Of(menu)[coordShift][1][figure()][3]) == V(menu, actionfiguresMax);
