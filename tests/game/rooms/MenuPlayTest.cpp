@@ -4,7 +4,8 @@
 // shows it (the row's value, the sound manager's gain, the window's size,
 // the second player) and kept by the settings file for the next start; the
 // stage skipped by the assist to the map, counted cleared; the quit to the
-// title from the pause menu, the title's reload and its quit;
+// title from the pause menu, the title's pictures dressed by the file it
+// comes back from, the title's reload and its quit;
 // and the game in each language the options offer, Arabic shaped for its
 // right-to-left drawing.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "game/names/Names.h"
 #include "runner/code/Code_Error.h"
 #include "tests/game/rooms/KeyPlay.h"
+
 
 namespace {
 
@@ -376,6 +378,50 @@ TEST_F(MenuPlay, QuitToTitleFromThePauseMenuReturnsToTheTitleAndANewGameStartsFr
     EXPECT_EQ(Setting(g::option_Controls_Multiplayer), 0);
     ASSERT_EQ(IntoTheFirstCard(), "") << Where();
     EXPECT_TRUE(InRoom(a::s61, kTitleFrames)) << "the new game did not open with the intro" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The title's backdrop dresses its pictures by the current file's progress a
+// few steps after the title room starts: at the first start, with no file
+// chosen, the pictures of the cleared boss stages stay as they are (the one
+// of the first boss hidden) and the first moth hut shows short of its
+// coins; back at the title from the map's pause menu on a file that has
+// cleared the boss stages, the pictures take their cleared looks (the last
+// one its look for all three), the first boss's shows, and the full-clear
+// picture stays hidden.
+TEST_F(MenuPlay, TheTitlesPicturesAreDressedByTheClearedBossStagesOfTheFileItComesBackFrom) {
+    constexpr int kDressFrames = 10;
+    const auto sprite = [&](int32_t picture) { return ToReal(F().Of(First(picture))[sprite_index]); };
+    const auto shown = [&](int32_t picture) { return IsTrue(F().Of(First(picture))[visible]); };
+    const std::string save = ProgressSave({61, 18, 25, 34}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    G().Frames(kDressFrames);
+    ASSERT_TRUE(Exists(a::kTitlePicture660)) << "the title has no pictures";
+    EXPECT_FALSE(shown(a::kTitlePicture664)) << "the first boss's picture shows with no file chosen";
+    EXPECT_EQ(sprite(a::kTitlePicture665), a::kSpriteTitleHutShort);
+    EXPECT_NE(sprite(a::kTitlePicture660), a::kSpriteTitle660Cleared);
+    EXPECT_FALSE(shown(a::kTitlePicture669));
+
+    const Hands keys = Keys();
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kTitleFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << Where();
+    ASSERT_TRUE(Choose(kQuitToTitleRow, keys)) << "no quit row on the map" << Where();
+    keys.right();
+    ASSERT_EQ(SelectedRow(), kYesRow) << Where();
+    keys.confirm();
+    ASSERT_TRUE(InRoom(a::sTitle, gametest::StartedGame::kBootFrames)) << "the title never came back" << Where();
+    G().Frames(kDressFrames);
+    EXPECT_EQ(sprite(a::kTitlePicture660), a::kSpriteTitle660Cleared) << "the pictures kept their first looks";
+    EXPECT_EQ(sprite(a::kTitlePicture661), a::kSpriteTitle661Cleared);
+    EXPECT_EQ(sprite(a::kTitlePicture668), a::kSpriteTitle668AllCleared) << "the last picture has not its look for all three";
+    EXPECT_EQ(sprite(a::kTitlePicture665), a::kSpriteTitleHutShortCleared);
+    EXPECT_TRUE(shown(a::kTitlePicture664)) << "the first boss's picture stays hidden";
+    EXPECT_FALSE(shown(a::kTitlePicture669)) << "the full-clear picture shows for a file without one";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
