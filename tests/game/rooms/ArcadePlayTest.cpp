@@ -6,7 +6,8 @@
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
 // cabinet offers its minigame on the stage panel, and the other cabinets
-// stand on the floor, the second leading into its minigame. A pad player
+// stand on the floor, the second leading into its minigame, a locked one
+// taking a found cartridge and opening its card. A pad player
 // steers and closes the figure gallery by the pad; a jump from the corner
 // ledge finds the ceiling secret; the shelf shows the completed huts, the
 // jukebox bounces and sends up notes, an attack spins the stool. In the moth
@@ -869,6 +870,58 @@ TEST_F(ArcadePlay, TheShelfTheJukeboxTheStoolAndTheCabinetsPlayOnTheHubsFloor) {
                                                                             << Where();
     Press(kEnter);
     ASSERT_TRUE(InRoom(a::s92, kDoorFrames)) << "the card did not lead into the minigame" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a file that has found the third minigame's cartridge but not the
+// fourth's: up at the fourth cabinet is refused and leaves it locked; up at
+// the third has the player insert the cartridge, which unlocks the cabinet,
+// saves the file with it inserted and opens the title card at once; the
+// cancel key closes the card and frees the player.
+TEST_F(ArcadePlay, ALockedCabinetTakesAFoundCartridgeAndOpensItsCardWhichTheCancelKeyCloses) {
+    constexpr int kBackspace = 8;
+    constexpr double kClosed = -1, kOpen = 2, kFound = 2, kInserted = 3, kOnTheCard = 25;
+    const std::string save = ProgressSave({61}, "0|-1", 1, 1);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(With(save, "arcade_Minigames", "0|0|2|0|0")), "") << Where();
+    IntoTheHub();
+    if (HasFatalFailure()) return;
+    Val cabinets[6];
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
+        const int number = int(V(each, minigame));
+        if (number >= 1 && number <= 5) cabinets[number] = each;
+    }
+    const auto progress = [&](int number) {
+        return ToReal(F().global[g::array_Minigame][double(number - 1)][0.0]);
+    };
+    ASSERT_EQ(progress(3), kFound);
+
+    // The fourth: nothing found for it, the press refused.
+    const Val fourth = cabinets[4];
+    ASSERT_TRUE(WalkOnto(fourth)) << Where();
+    Press(kUp);
+    G().Frames(kSettleFrames);
+    EXPECT_EQ(V(fourth, menu), kClosed) << "a locked cabinet opened its card";
+    EXPECT_EQ(V(fourth, isUnlocked), 0);
+    EXPECT_EQ(progress(4), 0);
+
+    // The third: the cartridge goes in, and its card opens at once.
+    const Val third = cabinets[3];
+    ASSERT_TRUE(WalkOnto(third)) << Where();
+    EXPECT_EQ(V(third, isUnlocked), 0);
+    Press(kUp);
+    ASSERT_TRUE(Until([&] { return V(third, menu) == kOpen; }, kRestFrames)) << "the card never opened" << Where();
+    EXPECT_EQ(progress(3), kInserted) << "the cartridge was not inserted";
+    EXPECT_EQ(V(third, isUnlocked), 1);
+    std::string minigames;
+    ASSERT_TRUE(Member(ReadFile(m_folder + "Save1.save"), "arcade_Minigames", minigames));
+    EXPECT_EQ(minigames.substr(0, 6), "0|0|3|") << "the file was not saved with the cartridge in";
+    Press(kBackspace);
+    EXPECT_TRUE(Until([&] { return V(third, menu) == kClosed; }, kSettleFrames * 2)) << "the card did not close"
+                                                                                    << Where();
+    EXPECT_EQ(G().Room(), a::m0) << "the cancel left the hub";
+    EXPECT_NE(V(Player(), state), kOnTheCard) << "the player stays on the card";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
