@@ -425,6 +425,26 @@ TEST_F(MenuPlay, TheTitlesPicturesAreDressedByTheClearedBossStagesOfTheFileItCom
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The pause menu's rows wrap: up from the first row selects the last, down
+// from the last the first.
+TEST_F(MenuPlay, ThePauseMenusRowsWrapAtBothEnds) {
+    constexpr int kUp = 38, kResumeRow = 100;
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    Press(kEscape);
+    ASSERT_TRUE(Settle()) << Where();
+    ASSERT_EQ(SelectedRow(), kResumeRow) << "the pause menu does not open on its first row";
+    Press(kUp);
+    Settle();
+    EXPECT_EQ(SelectedRow(), kQuitToTitleRow) << "up from the first row did not select the last" << Where();
+    Press(kDown);
+    Settle();
+    EXPECT_EQ(SelectedRow(), kResumeRow) << "down from the last row did not select the first" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The title menu's reload reads the slot back and leaves for the file room;
 // its quit ends the game a second after.
 TEST_F(MenuPlay, TheTitlesReloadLeavesForTheFileRoomAndItsQuitEndsTheGame) {
