@@ -163,6 +163,15 @@ protected:
         return menu;
     }
 
+    // The scoreboard's marks, as the run holds them.
+    std::string Marks() {
+        std::string marks;
+        for (double k = 0; k < ToReal(F().Call(fn::array_length, F().global[g::array_Scoreboard])); ++k) {
+            marks += std::to_string(int(ToReal(F().global[g::array_Scoreboard][k]))) + ",";
+        }
+        return marks;
+    }
+
     // A pad a case plugs in, pulled out after it.
     Pad m_pad;
 };
@@ -922,6 +931,32 @@ TEST_F(ArcadePlay, ALockedCabinetTakesAFoundCartridgeAndOpensItsCardWhichTheCanc
                                                                                     << Where();
     EXPECT_EQ(G().Room(), a::m0) << "the cancel left the hub";
     EXPECT_NE(V(Player(), state), kOnTheCard) << "the player stays on the card";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The scoreboard's cursor wraps round its grid: left from the first
+// minigame goes to the last minigame and right from there back; up from the
+// minigames' row goes to the bottom row of cards and down from there back to
+// the row; a confirm on a minigame is refused and marks nothing.
+TEST_F(ArcadePlay, TheScoreboardsCursorWrapsRoundItsGrid) {
+    constexpr int kDown = 40, kLeft = 37;
+    constexpr double kMinigames = 5, kLastRow = 30;
+    std::optional<gametest::Drawing> drawing;
+    const Val menu = OpenedPage(ProgressSave({61}, "0|-1", 1, 1), a::oScenery_Arcade_Poster_Achievements, &drawing);
+    if (HasFailure()) return;
+    const auto at = [&] { return V(menu, scorecardValue); };
+    ASSERT_EQ(at(), 0) << "the page does not open on the first minigame";
+    Press(kLeft);
+    EXPECT_EQ(at(), kMinigames - 1) << "left from the first minigame did not wrap to the last";
+    Press(kRight);
+    EXPECT_EQ(at(), 0) << "right from the last minigame did not wrap to the first";
+    const std::string marks = Marks();
+    Press(kJump);
+    EXPECT_EQ(Marks(), marks) << "a confirm on a minigame marked a card";
+    Press(kUp);
+    EXPECT_GE(at(), kLastRow) << "up from the minigames did not wrap to the bottom row";
+    Press(kDown);
+    EXPECT_LT(at(), kMinigames) << "down from the bottom row did not wrap to the minigames";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
