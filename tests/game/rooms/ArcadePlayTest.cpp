@@ -960,4 +960,32 @@ TEST_F(ArcadePlay, TheScoreboardsCursorWrapsRoundItsGrid) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The jukebox's cursor wraps round its grid of songs: left from a row's
+// first song goes to the row's last and right from there back; up from the
+// top row goes to the bottom row's song in the same column and down from
+// there back.
+TEST_F(ArcadePlay, TheJukeboxsCursorWrapsRoundItsGrid) {
+    constexpr int kDown = 40, kLeft = 37;
+    std::optional<gametest::Drawing> drawing;
+    const Val menu = OpenedPage(ProgressSave({61}, "0|-1", 1, 1), a::oScenery_Arcade_Jukebox, &drawing);
+    if (HasFailure()) return;
+    const auto at = [&] { return V(menu, jukeboxValue); };
+    const double columns = V(menu, jukeboxColumns), songs = V(menu, jukeboxMax);
+    ASSERT_GT(columns, 1);
+    ASSERT_GT(songs, columns) << "the songs fill one row";
+    for (int n = 0; n < int(songs) && at() != 0; ++n) Press(at() >= columns ? kUp : kLeft);
+    ASSERT_EQ(at(), 0) << "the cursor never came to the first song" << Where();
+    Press(kLeft);
+    EXPECT_EQ(at(), columns - 1) << "left from the row's first song did not wrap to its last";
+    Press(kRight);
+    EXPECT_EQ(at(), 0) << "right from the row's last song did not wrap to its first";
+    Press(kUp);
+    const double bottom = at();
+    EXPECT_GE(bottom, columns) << "up from the top row did not wrap to the bottom row";
+    EXPECT_EQ(std::fmod(bottom, columns), 0) << "the wrap left the column";
+    Press(kDown);
+    EXPECT_EQ(at(), 0) << "down from the bottom row did not wrap to the top";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
