@@ -207,8 +207,12 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     ASSERT_EQ(Goal(isActive), kLostFading) << "walking into the walker did not end the run" << Where();
     EXPECT_TRUE(IsTrue(F().Of(Player())[isDead])) << Where();
     EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the loss paused the game before its delay ran out";
-    // The loss's delay runs out: the game pauses and the clock stops.
-    ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, 200)) << "the loss never paused the game";
+    // The loss's delay runs out: the game pauses and the clock stops. Its
+    // fade is drawn, as the running game draws it.
+    {
+        const gametest::Drawing drawing;
+        ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::pause_All]); }, 200)) << "the loss never paused the game";
+    }
     EXPECT_TRUE(IsTrue(F().global[g::timer_Stop]));
     // A loss fades to black in 100 steps.
     ASSERT_TRUE(Until([&] { return Goal(isActive) == kResults; }, 100)) << "the fade did not end in the results";
@@ -225,6 +229,11 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     G().Frames(1);
     EXPECT_EQ(Goal(highscore), 0);
     for (const std::string& text : Texts()) EXPECT_EQ(text.find('+'), std::string::npos) << Joined(Texts());
+    // The results screen drawn for a few frames, as the running game draws it.
+    {
+        const gametest::Drawing drawing;
+        G().Frames(3);
+    }
 
     OutByTheMenu();
     EXPECT_EQ(G().Errors(m_errors), "");
