@@ -3,7 +3,8 @@
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
 // sticky floor of the auto-runner (s92) and the spawners of its floor, the
 // salamancer that knocks the climber back and the ceiling over the climb
-// (s93), the island the swimmer must not land on (s94); and the
+// (s93), the island the swimmer must not land on (s94) and the life lost
+// there past its checkpoint, which the swimmer comes back at; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
 // from the arcade hub, as the minigames are entered (s47 from it too, which
 // ends any minigame mode), and judges by what the player does: its state,
@@ -31,7 +32,7 @@ using gametest::Sounding;
 using kwl::Val;
 
 // The default controls: the arrows move and climb, Space jumps, Z attacks.
-constexpr int kUp = 38, kRight = 39, kAttack = 90;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kAttack = 90;
 // The player's states: standing, crouched for a leap, rising, falling, knocked
 // back, swimming.
 constexpr double kStanding = 0, kCrouching = 14, kRising = 24, kKnockedBack = 16, kSwimming = 34;
@@ -299,6 +300,61 @@ TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
     EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
     G().Frames(1);
     EXPECT_TRUE(IsTrue(F().Of(P())[isDead])) << "the dry landing did not hurt the swimmer" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s94 past its island: a leap held from close before the island clears it
+// and comes down in the water beyond, where the swimmer takes the
+// checkpoint. Back at the island, a leap onto its dry top ends a life: while
+// the swimmer dies the HUD's progress marker shows it dying, then the
+// screen closes, one of the four lives is gone from the HUD and the swimmer
+// is back in the water at the checkpoint, alive, facing the run.
+TEST_F(MinigamePlay, ALifeLostPastTheCheckpointRespawnsTheSwimmerThereWithOneLifeLess) {
+    IntoTheMinigame(a::s94, 4);
+    const Val checkpoint = First(a::oMinigame_Checkpoint);
+    const Val manager = First(a::oStage);
+    ASSERT_EQ(ToReal(F().global[g::lives_Minigame]), 4);
+    const double island = 616;  // the island's right edge
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= 470; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool past = Until([&] { return IsTrue(F().Of(P())[isDead]) || Of(bbox_left) > V(checkpoint, bbox_right); },
+                            kMoveFrames);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << Where();
+    ASSERT_FALSE(IsTrue(F().Of(P())[isDead])) << "the held leap did not clear the island" << Where();
+    EXPECT_EQ(V(checkpoint, isActive), 1) << "the swimmer passed the checkpoint without taking it";
+    EXPECT_EQ(V(manager, minigame_Checkpoint), V(checkpoint, id));
+    ASSERT_TRUE(Until([&] { return Of(state) == kSwimming; }, kMoveFrames)) << Where();
+
+    // On to x 800, then back left at the swimmer's pace, and a held leap
+    // onto the island's top.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 800; }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyDown(kLeft, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) <= island + 70; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kMoveFrames);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(died) << "the leap back did not end on the island" << Where();
+    G().Frames(1);
+    EXPECT_EQ(V(manager, markerFrame), 3) << "the HUD's marker does not show the dying swimmer";
+    EXPECT_EQ(ToReal(F().global[g::lives_Minigame]), 4) << "the life went before the screen closed";
+
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::lives_Minigame]) == 3; }, 120)) << "no life was lost"
+                                                                                         << Where();
+    EXPECT_EQ(G().Room(), a::s94) << "the game left the minigame with lives left";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDying])) << Where();
+    EXPECT_EQ(Of(x), V(checkpoint, x)) << "the swimmer did not come back at the checkpoint";
+    EXPECT_EQ(Of(y), V(checkpoint, bbox_bottom) - 15) << Where();
+    EXPECT_EQ(Of(object_Direction), 1);
+    EXPECT_EQ(V(manager, kill_Target), -4);
+    ASSERT_TRUE(Until([&] { return Of(state) == kSwimming; }, 60)) << "the swimmer is not back in the water" << Where();
+    EXPECT_EQ(V(manager, markerFrame), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
