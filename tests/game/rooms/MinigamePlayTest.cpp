@@ -4,7 +4,8 @@
 // sticky floor of the auto-runner (s92) and the spawners of its floor, the
 // salamancer that knocks the climber back and the ceiling over the climb
 // (s93), the island the swimmer must not land on (s94) and the life lost
-// there past its checkpoint, which the swimmer comes back at; and the
+// there past its checkpoint, which the swimmer comes back at; the clock of
+// the timed minigame (s95) run down to its end; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
 // from the arcade hub, as the minigames are entered (s47 from it too, which
 // ends any minigame mode), and judges by what the player does: its state,
@@ -355,6 +356,49 @@ TEST_F(MinigamePlay, ALifeLostPastTheCheckpointRespawnsTheSwimmerThereWithOneLif
     EXPECT_EQ(V(manager, kill_Target), -4);
     ASSERT_TRUE(Until([&] { return Of(state) == kSwimming; }, 60)) << "the swimmer is not back in the water" << Where();
     EXPECT_EQ(V(manager, markerFrame), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s95, the timed minigame, left to its clock: the player stands at the
+// start while the time runs down from 25 seconds. The HUD's multiplier falls
+// a tier each five seconds, its fill blending to the tier's colour; in the
+// last five seconds the bar's back flashes with the timer's frames; at 0 the
+// time is out, the player dies and the run is lost to its results.
+TEST_F(MinigamePlay, TheTimedMinigamesClockRunsDownThroughItsTiersAndItsEndEndsTheRun) {
+    IntoTheMinigame(a::s95, 5);
+    const Val manager = First(a::oStage);
+    const auto timer = [&] { return V(manager, minigame_Timer); };
+    const auto multiplier = [&] { return ToReal(F().global[g::multiplier_Minigame]); };
+    ASSERT_EQ(ToReal(F().global[g::lives_Minigame]), 1);
+    ASSERT_LE(timer(), 25);
+    ASSERT_GT(timer(), 20);
+    EXPECT_EQ(multiplier(), 5);
+    EXPECT_EQ(V(manager, minigame_TimerHighlightColour), 6352574);
+    // Each tier from 20 seconds down, with its colours.
+    const struct {
+        double above, multiplier, fill, highlight;
+    } tiers[] = {{15, 4, 8052214, 8840701}, {10, 3, 3975152, 8052214}, {5, 2, 2055116, 3975152}, {0, 1, 3618745, 7763681}};
+    for (const auto& tier : tiers) {
+        ASSERT_TRUE(Until([&] { return timer() <= tier.above + 5 && timer() > tier.above; }, 1600)) << Where();
+        G().Frames(12);
+        EXPECT_EQ(multiplier(), tier.multiplier) << "at " << timer() << " s";
+        EXPECT_EQ(V(manager, minigame_TimerColour2), tier.fill) << "at " << timer() << " s";
+        EXPECT_EQ(V(manager, minigame_TimerColour), tier.fill) << "the fill did not blend to the tier's colour";
+        EXPECT_EQ(V(manager, minigame_TimerHighlightColour), tier.highlight);
+        // The bar's back: still, or in the last tier on the timer's frame.
+        const double frame = V(manager, minigame_TimerFrame);
+        G().Frames(1);
+        EXPECT_EQ(V(manager, minigame_TimerBarFrame), tier.multiplier == 1 ? frame : 0);
+    }
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead]));
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isDead]); }, 400)) << "the time ran out on a living player"
+                                                                         << Where();
+    EXPECT_EQ(timer(), 0);
+    EXPECT_EQ(ToReal(F().global[g::timer_Minigame]), 0);
+    // The loss: the goal fades the run out and opens its results.
+    const Val goal = First(a::oMinigame_Goal_VOZUDI_MY_BELOVED);
+    EXPECT_EQ(V(goal, isActive), -1) << "the time-out did not lose the run";
+    EXPECT_TRUE(Until([&] { return V(goal, isActive) == 2; }, 200)) << "the lost run shows no results" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
