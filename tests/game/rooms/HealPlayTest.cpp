@@ -1,7 +1,8 @@
 // The heal assist met in play: a player whose settings file has the assist
 // switched on and a key bound to heal, on a file whose story has opened the
-// heals, is knocked out of a partner by the interactions room's enemies,
-// presses the heal key, and the heal made takes the partner back.
+// heals, is knocked out of a partner by the jumper on stage 23's floor ahead
+// of its start, presses the heal key, and the heal made takes the partner
+// back.
 // The settings file holds only the two members it sets: the game keeps the
 // defaults of the others.
 #include <gtest/gtest.h>
@@ -37,8 +38,8 @@ protected:
     }
 };
 
-// The run right from the start meets the room's enemies, whose touch knocks
-// a player out of its partner. The heal key then makes a heal at the player
+// The run right from stage 23's start meets the jumper on its floor, whose
+// touch knocks a player out of its partner. The heal key then makes a heal at the player
 // left, which takes it at once: the heal shows its used look, the partner is
 // back, and once its used animation has ended the heal is gone.
 TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
@@ -52,7 +53,7 @@ TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
     ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
     EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Create]), 1);
     EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
-    ASSERT_TRUE(G().Enter(a::xTest_Interactions));
+    ASSERT_TRUE(G().Enter(a::s23));
     G().Frames(60);
     ASSERT_TRUE(BothAlive()) << "both characters play";
     EXPECT_FALSE(Exists(a::oHeal));
