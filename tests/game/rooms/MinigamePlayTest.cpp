@@ -1,7 +1,8 @@
 // The minigame rooms played by key presses as their players play them, each
 // over the piece its run meets on the way from the start: the pool a charged
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
-// sticky floor of the auto-runner (s92) and the spawners of its floor, the
+// sticky floor of the auto-runner (s92), the spawners of its floor and the
+// HUD's marker of its jump, the
 // salamancer that knocks the climber back and the ceiling over the climb
 // (s93), the island the swimmer must not land on (s94) and the life lost
 // there past its checkpoint, which the swimmer comes back at; the clock of
@@ -170,6 +171,36 @@ TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt)
     G().Frames(2);
     EXPECT_NEAR(Of(speed_H), kWalk, 1e-9) << Where();
     EXPECT_EQ(Of(object_Sprite), kIdlePose) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s92, the HUD's progress marker over the run: it shows the runner on the
+// floor, rising and falling through a jump, and its progress along the bar
+// follows the runner going right.
+TEST_F(MinigamePlay, TheHudsProgressMarkerShowsTheRunnersJumpAndFollowsTheRun) {
+    FromTheHub(a::s92, 2);
+    const Val manager = First(a::oStage);
+    const auto frame = [&] { return V(manager, markerFrame); };
+    ASSERT_TRUE(Until([&] { return std::abs(Of(speed_H) - kWalk) < 1e-9; }, 60)) << "the runner does not walk"
+                                                                                 << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 60)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), 0) << Where();
+    EXPECT_EQ(V(manager, markerDir), 1);
+    const double start = V(manager, minigame_Progress);
+    IO_OnKeyDown(kJumpKey, 0, false);
+    ASSERT_TRUE(Until([&] { return !OnGround() && Of(speed_V) < 0 && !IsTrue(F().Of(P())[substate_COYOTETIME]); }, 20))
+        << "the runner did not jump" << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), 2) << "the marker does not show the rise" << Where();
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > 0.5; }, 60)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), OnGround() ? 0 : 3) << "the marker does not show the fall" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 120)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_GT(V(manager, minigame_Progress), start) << "the marker's progress did not follow the run";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
