@@ -2,11 +2,10 @@
 // over the piece its run meets on the way from the start: the pool a charged
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
 // sticky floor of the auto-runner (s92), the spawners of its floor and the
-// HUD's marker of its jump, the
-// salamancer that knocks the climber back and the ceiling over the climb
-// (s93), the island the swimmer must not land on (s94) and the life lost
-// there past its checkpoint, which the swimmer comes back at; the clock of
-// the timed minigame (s95) run down to its end; and the
+// HUD's marker of its jump, the salamancer that knocks the climber back and
+// the ceiling over the climb (s93), the island the swimmer must not land on
+// (s94) and the life lost there past its checkpoint, which the swimmer comes
+// back at; the clock of the timed minigame (s95) run down to its end; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
 // from the arcade hub, as the minigames are entered (s47 from it too, which
 // ends any minigame mode), and judges by what the player does: its state,
