@@ -28,6 +28,7 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRightKey = 39;
+constexpr int kEnterKey = 13;
 
 class HudPlay : public gametest::StagePlay {
 protected:
@@ -152,7 +153,8 @@ TEST_F(HudPlay, StageTwosJumpPromptShowsOverThePlayerStandingInItsTriggerAndGoes
 // A jump into stage 39's first bonus warp: the screen closes on the warp's
 // picture as a bonus zoom, and the card of the room's objective shows
 // inside the shape, with its title queued over it; in the bonus room the
-// screen opens again and the transition goes.
+// screen opens again and the transition goes. The bonus is then left as a
+// player leaves it, back to the stage.
 TEST_F(HudPlay, ABonusWarpClosesTheScreenOnTheCardOfItsRoomsObjective) {
     EnterStage(a::s39);
     if (HasFatalFailure()) return;
@@ -189,6 +191,15 @@ TEST_F(HudPlay, ABonusWarpClosesTheScreenOnTheCardOfItsRoomsObjective) {
 
     ASSERT_TRUE(Until([&] { return G().Room() != a::s39; }, 600)) << "the warp led nowhere" << PlayAt(m_errors);
     ASSERT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, 300)) << "the screen never opened again";
+    // The bonus left as a player leaves it: its escort fails, and "no" to
+    // the retry leads back to the stage.
+    const int32_t bonus = G().Room();
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_TryAgain); }, 600)) << "the bonus never ended";
+    G().Frames(30);
+    Press(kRightKey);
+    Press(kEnterKey);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s39; }, 600)) << "bonus room " << bonus << " was never left";
+    EXPECT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, 300)) << "the stage's screen never opened";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
