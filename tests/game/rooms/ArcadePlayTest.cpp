@@ -1,7 +1,8 @@
 // The arcade hub played by key presses, through the real start-up: a player
 // walks along its floor to each of its doors and props and uses it with up.
 // The exit door leads to the moth hut room once up is pressed afresh at it;
-// the hint shop leaves for the map in moth-hut mode, where a hint bought for
+// the hint shop leaves for the map in moth-hut mode behind a wipe zooming out
+// from its door, where a hint bought for
 // the first stage sends the moth, the players and the camera to the comet
 // shard it names; the jukebox, the achievements poster and the action-figure
 // spot each open the menu on their own page; the entry under the first
@@ -226,6 +227,25 @@ TEST_F(ArcadePlay, TheHintShopLeavesForTheMapInMothModeWhereABoughtHintSendsTheM
     EXPECT_EQ(V(Player(), state), kDoorState) << Where();
     EXPECT_EQ(V(shop, isActive), 1) << "the shop's scene did not start" << Where();
     EXPECT_FALSE(IsTrue(F().global[g::mothMode][0])) << "moth-hut mode came before the scene";
+    // The shop's wipe closes the screen zooming out from the shop's door.
+    ASSERT_TRUE(Exists(a::kTransitionZoomPoint)) << "the hub holds no point for the shop's wipe";
+    const Val point = First(a::kTransitionZoomPoint);
+    EXPECT_TRUE(V(point, x) > V(shop, bbox_left) && V(point, x) < V(shop, bbox_right) &&
+                V(point, y) > V(shop, bbox_top) && V(point, y) < V(shop, bbox_bottom))
+        << "the wipe's point is not at the shop's door";
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_ScreenTransition); }, kShopFrames)) << "the shop closed no screen";
+    const Val wipe = First(a::oGUI_ScreenTransition);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(wipe)[tInit]); }, 5)) << Where();
+    G().Frames(2);
+    ASSERT_EQ(V(wipe, isActive), 0) << "the wipe is not closing the screen";
+    EXPECT_EQ(ToReal(F().Of(wipe)[transitionDir][0.0]), 7) << "the wipe is no zoom on a point";
+    const double viewX = ToReal(F().global[g::view_X]), viewY = ToReal(F().global[g::view_Y]);
+    EXPECT_EQ(V(wipe, drawOffset_X), V(point, x) + 3 - viewX) << "the wipe is not drawn at the shop's door";
+    EXPECT_EQ(V(wipe, drawOffset_Y), V(point, y) - 2 - viewY);
+    EXPECT_GT(V(wipe, drawOffset_X), 0);
+    EXPECT_LT(V(wipe, drawOffset_X), 320);
+    EXPECT_GT(V(wipe, drawOffset_Y), 0);
+    EXPECT_LT(V(wipe, drawOffset_Y), 180);
     // Its transition leads back to the map, in moth-hut mode: the token
     // shows the moth.
     ASSERT_TRUE(InRoom(a::w1, kShopFrames)) << "the shop did not lead back to the map" << Where();

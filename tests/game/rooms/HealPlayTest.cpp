@@ -1,13 +1,16 @@
 // The heal assist met in play: a player whose settings file has the assist
 // switched on and a key bound to heal, on a file whose story has opened the
-// heals, is knocked out of a partner by the interactions room's enemies,
-// presses the heal key, and the heal made takes the partner back.
+// heals, is knocked out of a partner by the jumper on stage 23's floor ahead
+// of its start, presses the heal key, and the heal made takes the partner
+// back. Both characters entering stage 9, which is played soul-linked, see
+// the soul link's animation over the covered screen.
 // The settings file holds only the two members it sets: the game keeps the
 // defaults of the others.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -37,8 +40,8 @@ protected:
     }
 };
 
-// The run right from the start meets the room's enemies, whose touch knocks
-// a player out of its partner. The heal key then makes a heal at the player
+// The run right from stage 23's start meets the jumper on its floor, whose
+// touch knocks a player out of its partner. The heal key then makes a heal at the player
 // left, which takes it at once: the heal shows its used look, the partner is
 // back, and once its used animation has ended the heal is gone.
 TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
@@ -52,7 +55,7 @@ TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
     ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
     EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Create]), 1);
     EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
-    ASSERT_TRUE(G().Enter(a::xTest_Interactions));
+    ASSERT_TRUE(G().Enter(a::s23));
     G().Frames(60);
     ASSERT_TRUE(BothAlive()) << "both characters play";
     EXPECT_FALSE(Exists(a::oHeal));
@@ -84,6 +87,47 @@ TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, partner)));
     EXPECT_FALSE(IsTrue(F().Of(partner)[isDead]));
     EXPECT_TRUE(IsTrue(F().Of(partner)[isCompanion]));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// Stage 9 is played soul-linked. Entered by both characters, the screen
+// that covers the entry holds while the soul link's animation plays over
+// it: the two characters come together, burst into a heart with its
+// particles, and the heart flies to its place on the HUD at the bottom
+// right. The room's clock waits meanwhile; then the pause counts down and
+// the screen opens on the stage.
+TEST_F(HealPlay, ASoulLinkedStageEnteredByBothCharactersPlaysTheSoulLinkOverTheCoveredScreen) {
+    const std::string both = ProgressSave({61}, "0|1", 1, 61);
+    ASSERT_FALSE(both.empty());
+    ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
+    // Drawn from here, so that the animation's draw runs.
+    const gametest::Drawing drawing;
+    ASSERT_TRUE(G().Enter(a::s9, 1));
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s9 && Exists(a::oGUI_ScreenTransition); }, 10)) << Where();
+    EXPECT_EQ(ToReal(F().global[g::isSoulLinked]), 1) << "stage 9 is not played soul-linked";
+    ASSERT_TRUE(BothAlive());
+    const Val screen = First(a::oGUI_ScreenTransition);
+    const auto there = [&] { return IsTrue(F().Call(fn::instance_exists, screen)); };
+    const auto stage = [&] { return V(screen, animation_SoulLink); };
+    ASSERT_TRUE(Until([&] { return stage() >= 1; }, 10)) << "the soul link never started" << Where();
+    // Its stages in their order, the screen covered and the clock held.
+    std::vector<double> seen;
+    ASSERT_TRUE(Until([&] {
+        if (seen.empty() || seen.back() != stage()) seen.push_back(stage());
+        EXPECT_EQ(V(screen, isActive), 0.5) << "the screen opened under the soul link";
+        EXPECT_LE(ToReal(F().global[g::frameCount_Room]), 1) << "the room's clock ran under the soul link";
+        return stage() == 9999;
+    }, 400)) << "the soul link never ended" << Where();
+    const std::vector<double> order = {1, 2, 3, 4, 5, 6, 9999};
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(ToReal(F().Of(screen)[animation_SoulLinkX][0.0]), 309) << "the heart did not reach its place";
+    EXPECT_EQ(ToReal(F().Of(screen)[animation_SoulLinkY][0.0]), 172);
+    EXPECT_EQ(ToReal(F().global[g::SoulLinkTransition]), 1);
+    ASSERT_TRUE(Until([&] { return !there() || V(screen, isActive) == 1; }, 120)) << "the pause never ended";
+    EXPECT_TRUE(Until([&] { return !there(); }, 120)) << "the screen never opened" << Where();
+    EXPECT_GT(ToReal(F().global[g::frameCount_Room]), 1);
+    EXPECT_TRUE(BothAlive());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,12 +1,15 @@
 // What a player hears and sees change in play: stage 18's music fade zone
 // lowers the music as the player comes up towards its height, and the
 // player's run into it stops the music and removes the zone; stage 2's jump
-// prompt shows over the player who stands in its trigger and goes with a jump.
+// prompt shows over the player who stands in its trigger and goes with a jump;
+// stage 39's first bonus warp closes the screen on its objective's card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -25,6 +28,7 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRightKey = 39;
+constexpr int kEnterKey = 13;
 
 class HudPlay : public gametest::StagePlay {
 protected:
@@ -35,6 +39,20 @@ protected:
     }
     double Gain() { return ToReal(F().Call(audio_sound_get_gain, Audible())); }
     bool Playing() { return IsTrue(F().Call(audio_is_playing, Audible())); }
+    // The texts an instance queued for its draw events this frame.
+    std::vector<std::string> QueuedTexts(const Val& inst) {
+        std::vector<std::string> texts;
+        for (int q = 0; q < 4; ++q) {
+            const Val list = F().Of(inst)[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            // Each queued text is ten values, the text third.
+            for (int i = 2; i < n; i += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, i);
+                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
+            }
+        }
+        return texts;
+    }
 };
 
 // The zone measures the player's height against its own: standing on the
@@ -129,6 +147,59 @@ TEST_F(HudPlay, StageTwosJumpPromptShowsOverThePlayerStandingInItsTriggerAndGoes
     Up(kJumpKey);
     EXPECT_FALSE(shown()) << "the prompt stayed while the player was in the air";
     EXPECT_EQ(V(trigger, isActive), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A jump into stage 39's first bonus warp: the screen closes on the warp's
+// picture as a bonus zoom, and the card of the room's objective shows
+// inside the shape, with its title queued over it; in the bonus room the
+// screen opens again and the transition goes. The bonus is then left as a
+// player leaves it, back to the stage.
+TEST_F(HudPlay, ABonusWarpClosesTheScreenOnTheCardOfItsRoomsObjective) {
+    EnterStage(a::s39);
+    if (HasFatalFailure()) return;
+    const Val warp = First(a::oBonus_Warp);
+    const double middle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+    Down(kRightKey);
+    const bool under = Until([&] { return Of(x) + 8 >= middle; }, 600);
+    Up(kRightKey);
+    ASSERT_TRUE(under) << PlayAt(m_errors);
+    // Drawn from here: the card draws in the transition's GUI pass.
+    const gametest::Drawing drawing;
+    Down(kJumpKey);
+    G().Frames(12);
+    Up(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_ScreenTransition); }, 200)) << "the warp closed no screen"
+                                                                              << PlayAt(m_errors);
+    const Val screen = First(a::oGUI_ScreenTransition);
+    ASSERT_TRUE(Until([&] { return V(screen, tBonusMask) == 4; }, 10)) << "the warp's cover is no bonus card";
+    G().Frames(10);
+    ASSERT_EQ(G().Room(), a::s39);
+    EXPECT_EQ(V(screen, tShapeMask), 0);
+    // The card of the warp's objective, reaching the exit, and its title.
+    EXPECT_TRUE(Eq(F().Of(warp)[names::condition], Obj(a::kBonusCondition_Default)));
+    EXPECT_TRUE(Eq(F().Of(screen)[bonusType], Obj(a::kBonusCondition_Default)));
+    EXPECT_TRUE(Eq(F().Of(screen)[names::card], Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteBonusCardGoal))))
+        << "the card is not the objective's";
+    const std::vector<std::string> queued = QueuedTexts(screen);
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), "REACH THE EXIT!"), 1) << "the card's title is not shown";
+    // The card's pieces drift.
+    const auto piece0 = [&] { return ToReal(F().Of(screen)[layerX][0.0]); };
+    const double before = piece0();
+    G().Frames(5);
+    EXPECT_NE(piece0(), before) << "the card's pieces stand still";
+
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s39; }, 600)) << "the warp led nowhere" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, 300)) << "the screen never opened again";
+    // The bonus left as a player leaves it: its escort fails, and "no" to
+    // the retry leads back to the stage.
+    const int32_t bonus = G().Room();
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_TryAgain); }, 600)) << "the bonus never ended";
+    G().Frames(30);
+    Press(kRightKey);
+    Press(kEnterKey);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s39; }, 600)) << "bonus room " << bonus << " was never left";
+    EXPECT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, 300)) << "the stage's screen never opened";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,9 +1,11 @@
 // The minigame rooms played by key presses as their players play them, each
 // over the piece its run meets on the way from the start: the pool a charged
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
-// sticky floor of the auto-runner (s92) and the spawners of its floor, the
-// salamancer that knocks the climber back and the ceiling over the climb
-// (s93), the island the swimmer must not land on (s94); and the
+// sticky floor of the auto-runner (s92), the spawners of its floor and the
+// HUD's marker of its jump, the salamancer that knocks the climber back and
+// the ceiling over the climb (s93), the island the swimmer must not land on
+// (s94) and the life lost there past its checkpoint, which the swimmer comes
+// back at; the clock of the timed minigame (s95) run down to its end; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
 // from the arcade hub, as the minigames are entered (s47 from it too, which
 // ends any minigame mode), and judges by what the player does: its state,
@@ -31,7 +33,7 @@ using gametest::Sounding;
 using kwl::Val;
 
 // The default controls: the arrows move and climb, Space jumps, Z attacks.
-constexpr int kUp = 38, kRight = 39, kAttack = 90;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kAttack = 90;
 // The player's states: standing, crouched for a leap, rising, falling, knocked
 // back, swimming.
 constexpr double kStanding = 0, kCrouching = 14, kRising = 24, kKnockedBack = 16, kSwimming = 34;
@@ -171,6 +173,36 @@ TEST_F(MinigamePlay, TheBoostSpeedsTheRunnerWithItsLoopAndTheStickyFloorSlowsIt)
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s92, the HUD's progress marker over the run: it shows the runner on the
+// floor, rising and falling through a jump, and its progress along the bar
+// follows the runner going right.
+TEST_F(MinigamePlay, TheHudsProgressMarkerShowsTheRunnersJumpAndFollowsTheRun) {
+    FromTheHub(a::s92, 2);
+    const Val manager = First(a::oStage);
+    const auto frame = [&] { return V(manager, markerFrame); };
+    ASSERT_TRUE(Until([&] { return std::abs(Of(speed_H) - kWalk) < 1e-9; }, 60)) << "the runner does not walk"
+                                                                                 << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 60)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), 0) << Where();
+    EXPECT_EQ(V(manager, markerDir), 1);
+    const double start = V(manager, minigame_Progress);
+    IO_OnKeyDown(kJumpKey, 0, false);
+    ASSERT_TRUE(Until([&] { return !OnGround() && Of(speed_V) < 0 && !IsTrue(F().Of(P())[substate_COYOTETIME]); }, 20))
+        << "the runner did not jump" << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), 2) << "the marker does not show the rise" << Where();
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > 0.5; }, 60)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), OnGround() ? 0 : 3) << "the marker does not show the fall" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 120)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_GT(V(manager, minigame_Progress), start) << "the marker's progress did not follow the run";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The leaping minigame (s91): a charged leap from the start lands in the
 // pool, whose spawner it touches; a leap out of the pool comes down on the
 // next spawner. Each releases its stingrays where it stands.
@@ -299,6 +331,104 @@ TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
     EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
     G().Frames(1);
     EXPECT_TRUE(IsTrue(F().Of(P())[isDead])) << "the dry landing did not hurt the swimmer" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s94 past its island: a leap held from close before the island clears it
+// and comes down in the water beyond, where the swimmer takes the
+// checkpoint. Back at the island, a leap onto its dry top ends a life: while
+// the swimmer dies the HUD's progress marker shows it dying, then the
+// screen closes, one of the four lives is gone from the HUD and the swimmer
+// is back in the water at the checkpoint, alive, facing the run.
+TEST_F(MinigamePlay, ALifeLostPastTheCheckpointRespawnsTheSwimmerThereWithOneLifeLess) {
+    IntoTheMinigame(a::s94, 4);
+    const Val checkpoint = First(a::oMinigame_Checkpoint);
+    const Val manager = First(a::oStage);
+    ASSERT_EQ(ToReal(F().global[g::lives_Minigame]), 4);
+    const double island = 616;  // the island's right edge
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= 470; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool past = Until([&] { return IsTrue(F().Of(P())[isDead]) || Of(bbox_left) > V(checkpoint, bbox_right); },
+                            kMoveFrames);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << Where();
+    ASSERT_FALSE(IsTrue(F().Of(P())[isDead])) << "the held leap did not clear the island" << Where();
+    EXPECT_EQ(V(checkpoint, isActive), 1) << "the swimmer passed the checkpoint without taking it";
+    EXPECT_EQ(V(manager, minigame_Checkpoint), V(checkpoint, id));
+    ASSERT_TRUE(Until([&] { return Of(state) == kSwimming; }, kMoveFrames)) << Where();
+
+    // On to x 800, then back left at the swimmer's pace, and a held leap
+    // onto the island's top.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 800; }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyDown(kLeft, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) <= island + 70; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kMoveFrames);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(died) << "the leap back did not end on the island" << Where();
+    G().Frames(1);
+    EXPECT_EQ(V(manager, markerFrame), 3) << "the HUD's marker does not show the dying swimmer";
+    EXPECT_EQ(ToReal(F().global[g::lives_Minigame]), 4) << "the life went before the screen closed";
+
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::lives_Minigame]) == 3; }, 120)) << "no life was lost"
+                                                                                         << Where();
+    EXPECT_EQ(G().Room(), a::s94) << "the game left the minigame with lives left";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDying])) << Where();
+    EXPECT_EQ(Of(x), V(checkpoint, x)) << "the swimmer did not come back at the checkpoint";
+    EXPECT_EQ(Of(y), V(checkpoint, bbox_bottom) - 15) << Where();
+    EXPECT_EQ(Of(object_Direction), 1);
+    EXPECT_EQ(V(manager, kill_Target), -4);
+    ASSERT_TRUE(Until([&] { return Of(state) == kSwimming; }, 60)) << "the swimmer is not back in the water" << Where();
+    EXPECT_EQ(V(manager, markerFrame), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s95, the timed minigame, left to its clock: the player stands at the
+// start while the time runs down from 25 seconds. The HUD's multiplier falls
+// a tier each five seconds, its fill blending to the tier's colour; in the
+// last five seconds the bar's back flashes with the timer's frames; at 0 the
+// time is out, the player dies and the run is lost to its results.
+TEST_F(MinigamePlay, TheTimedMinigamesClockRunsDownThroughItsTiersAndItsEndEndsTheRun) {
+    IntoTheMinigame(a::s95, 5);
+    const Val manager = First(a::oStage);
+    const auto timer = [&] { return V(manager, minigame_Timer); };
+    const auto multiplier = [&] { return ToReal(F().global[g::multiplier_Minigame]); };
+    ASSERT_EQ(ToReal(F().global[g::lives_Minigame]), 1);
+    ASSERT_LE(timer(), 25);
+    ASSERT_GT(timer(), 20);
+    EXPECT_EQ(multiplier(), 5);
+    EXPECT_EQ(V(manager, minigame_TimerHighlightColour), 6352574);
+    // Each tier from 20 seconds down, with its colours.
+    const struct {
+        double above, multiplier, fill, highlight;
+    } tiers[] = {{15, 4, 8052214, 8840701}, {10, 3, 3975152, 8052214}, {5, 2, 2055116, 3975152}, {0, 1, 3618745, 7763681}};
+    for (const auto& tier : tiers) {
+        ASSERT_TRUE(Until([&] { return timer() <= tier.above + 5 && timer() > tier.above; }, 1600)) << Where();
+        G().Frames(12);
+        EXPECT_EQ(multiplier(), tier.multiplier) << "at " << timer() << " s";
+        EXPECT_EQ(V(manager, minigame_TimerColour2), tier.fill) << "at " << timer() << " s";
+        EXPECT_EQ(V(manager, minigame_TimerColour), tier.fill) << "the fill did not blend to the tier's colour";
+        EXPECT_EQ(V(manager, minigame_TimerHighlightColour), tier.highlight);
+        // The bar's back: still, or in the last tier on the timer's frame.
+        const double frame = V(manager, minigame_TimerFrame);
+        G().Frames(1);
+        EXPECT_EQ(V(manager, minigame_TimerBarFrame), tier.multiplier == 1 ? frame : 0);
+    }
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead]));
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isDead]); }, 400)) << "the time ran out on a living player"
+                                                                         << Where();
+    EXPECT_EQ(timer(), 0);
+    EXPECT_EQ(ToReal(F().global[g::timer_Minigame]), 0);
+    // The loss: the goal fades the run out and opens its results.
+    const Val goal = First(a::oMinigame_Goal_VOZUDI_MY_BELOVED);
+    EXPECT_EQ(V(goal, isActive), -1) << "the time-out did not lose the run";
+    EXPECT_TRUE(Until([&] { return V(goal, isActive) == 2; }, 200)) << "the lost run shows no results" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
