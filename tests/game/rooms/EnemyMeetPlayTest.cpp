@@ -1,6 +1,6 @@
 // Enemies in play, as a player meets them with the keyboard: stage 19's
 // cawbie swooping in a dive at a player who walks up below and in front of
-// it; stage 34's taptap, knocked away by a player, sliding into the enemies
+// it; stage 50's taptap, knocked away by a player, sliding into the enemies
 // beyond it.
 #include <gtest/gtest.h>
 
@@ -37,6 +37,17 @@ protected:
         return found;
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The highest pitch at which a voice of the sound is playing; 0 for none.
+    static double Pitch(int32_t sound) {
+        double pitch = 0;
+        for (const AudioNoise* voice : Audio_Voices()) {
+            if (voice == nullptr || voice->stopping || int32_t(voice->assetId) != sound || !Audio_NoiseIsPlaying(voice)) {
+                continue;
+            }
+            pitch = std::max(pitch, double(voice->pitch));
+        }
+        return pitch;
+    }
 };
 
 // Stage 19's cawbie hangs in the air ahead of the start, facing the
@@ -107,6 +118,78 @@ TEST_F(EnemyMeet, TheCawbieSwoopsAtAPlayerBelowAndInFrontOfIt) {
     int deaths = 0;
     for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oCawbie ? 1 : 0;
     EXPECT_EQ(deaths, 1) << "the cawbie left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 50's taptap walks towards a player waiting past the start. A jump
+// onto it makes it hop up, harmless, and the bounce coming down on it again
+// knocks it away ahead along the floor; the player runs after it. It slides
+// into the two thrill-necks standing beyond, knocking each out in turn with
+// a rising sound (pitch 1, then 1.125), each leaving a death actor of its
+// kind; then it runs into the pushed enemy standing still, which hops, and
+// rebounds, turned round, back the way it came with the sound of the knock.
+TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEnemy) {
+    EnterAfresh(a::s50);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> taptaps = All(a::oTaptap);
+    ASSERT_EQ(taptaps.size(), 1u) << "stage 50 holds no taptap";
+    const Val taptap = taptaps[0];
+
+    // Up to it, and a wait for the taptap coming on.
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) >= 380; }, 200);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the walk never came past the start" << PlayAt(m_errors);
+    // The enemies beyond it, in play as the player comes by.
+    const std::vector<Val> necks = All(a::oThrillNeck);
+    const std::vector<Val> pushed = All(a::kPushedEnemy);
+    ASSERT_EQ(necks.size(), 2u) << "no thrill-necks beyond the taptap";
+    ASSERT_EQ(pushed.size(), 1u) << "no pushed enemy beyond the thrill-necks";
+    ASSERT_LT(V(necks[0], x), V(necks[1], x));
+    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 200))
+        << "the taptap never came; it is at " << V(taptap, x) << PlayAt(m_errors);
+
+    // The jump lands on it and the bounce knocks it away ahead.
+    Down(kJump);
+    const bool stomped = Until([&] { return V(taptap, isActive) > 0; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(stomped) << "the jump never landed on the taptap at " << V(taptap, x) << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(taptap, isActive) == 9999; }, 90))
+        << "the bounce never knocked the taptap away; it is at " << V(taptap, x) << PlayAt(m_errors);
+    EXPECT_GT(V(taptap, speed_H), 2) << "it was not knocked ahead";
+    EXPECT_EQ(V(taptap, bowlCount), -1);
+
+    // After it, into the thrill-necks: each is knocked out in turn.
+    Down(kRight);
+    for (int k = 0; k < 2; ++k) {
+        const Val neck = necks[size_t(k)];
+        ASSERT_TRUE(Until([&] { return !Alive(neck); }, 150))
+            << "the taptap did not knock thrill-neck " << k << " out; it is at " << V(taptap, x) << PlayAt(m_errors);
+        EXPECT_EQ(V(taptap, bowlCount), k) << "knock-out " << k;
+        EXPECT_EQ(V(taptap, isActive), 9999) << "the taptap stopped at thrill-neck " << k;
+        EXPECT_GT(V(taptap, speed_H), 2) << "the taptap stopped at thrill-neck " << k;
+        EXPECT_NEAR(Pitch(a::kSoundDeathKnockable), 1 + 0.125 * k, 1e-6) << "knock-out " << k;
+    }
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oThrillNeck ? 1 : 0;
+    EXPECT_EQ(deaths, 2) << "the thrill-necks left no death actors";
+
+    // Into the pushed enemy: it hops, and the taptap rebounds.
+    const Val block = pushed[0];
+    ASSERT_TRUE(Until([&] { return V(taptap, speed_H) < 0; }, 90))
+        << "the taptap never rebounded; it is at " << V(taptap, x) << PlayAt(m_errors);
+    Up(kRight);
+    EXPECT_LT(V(taptap, x), V(block, x));
+    EXPECT_EQ(V(taptap, object_Direction), -1) << "it did not turn round";
+    EXPECT_EQ(V(taptap, isActive), 9999);
+    EXPECT_LT(V(taptap, speed_V), 0) << "it did not bounce up off the pushed enemy";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundKnocked)) << "no knock sound";
+    EXPECT_TRUE(Alive(block)) << "the pushed enemy was hurt";
+    EXPECT_EQ(V(block, speed_V), -2.4) << "the pushed enemy did not hop";
+    EXPECT_GT(V(block, collisionPause2), 0);
+    const double back = V(taptap, x);
+    G().Frames(10);
+    EXPECT_LT(V(taptap, x), back - 20) << "it does not slide back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
