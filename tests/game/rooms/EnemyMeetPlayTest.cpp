@@ -2,7 +2,8 @@
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
 // beyond it; stage 58's stacking jumper riding another's head, and its
-// walker turning at the pushed enemy in its way.
+// walker turning at the pushed enemy in its way; stage 56's looping walker
+// knocking out the minchi in its way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,6 +270,49 @@ TEST_F(EnemyMeet, TheWalkerTurnsAtThePushedEnemyWhichIsPushedUp) {
     EXPECT_GT(V(walker, x), from + 10) << "the walker does not walk off";
     EXPECT_TRUE(Alive(walker) && Alive(block));
     EXPECT_GT(V(walker, bbox_left), Of(bbox_right) + 100) << "the walker came up to the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 56, ahead of the start: the looping walker walks left towards the
+// players and runs into the minchi standing in its way, which it knocks out
+// (gone, a death actor of its kind in its place) without stopping. A jump
+// as it comes takes the player over it unhurt.
+TEST_F(EnemyMeet, TheLoopingWalkerKnocksOutTheMinchiInItsWay) {
+    EnterAfresh(a::s56);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> minchis = All(a::oMinchi);
+    const std::vector<Val> walkers = All(a::kLoopingWalker);
+    ASSERT_EQ(minchis.size(), 1u) << "stage 56 holds no minchi";
+    ASSERT_EQ(walkers.size(), 1u) << "stage 56 holds no looping walker";
+    const Val minchi = minchis[0], walker = walkers[0];
+    ASSERT_GT(V(walker, x), V(minchi, x));
+    EXPECT_LT(V(walker, speed_H), 0) << "the looping walker does not walk towards the players";
+    const double floorY = V(walker, y);
+
+    ASSERT_TRUE(Until([&] { return !Alive(minchi); }, 150))
+        << "the looping walker never knocked the minchi out; it is at " << V(walker, x) << PlayAt(m_errors);
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oMinchi ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the minchi left no death actor";
+    ASSERT_TRUE(Alive(walker));
+    EXPECT_EQ(V(walker, hp), 1) << "the looping walker was hurt";
+    EXPECT_NEAR(V(walker, y), floorY, 1) << "the looping walker left the floor";
+    const double at = V(walker, x);
+    G().Frames(10);
+    EXPECT_LT(V(walker, x), at - 10) << "the looping walker stopped";
+
+    // Over it, as it comes.
+    ASSERT_TRUE(Until([&] { return V(walker, bbox_left) - Of(bbox_right) < 20; }, 150))
+        << "the looping walker never came to the player" << PlayAt(m_errors);
+    Down(kJump);
+    bool hurt = false;
+    const bool passed = Until([&] {
+        hurt = hurt || Of(invincibility) > 0;
+        return V(walker, bbox_right) < Of(bbox_left);
+    }, 60);
+    Up(kJump);
+    EXPECT_TRUE(passed) << "the looping walker never passed under the player";
+    EXPECT_FALSE(hurt) << "the jump did not clear it";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
