@@ -3,7 +3,8 @@
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
 // beyond it; stage 58's stacking jumper riding another's head, and its
 // walker turning at the pushed enemy in its way; stage 56's looping walker
-// knocking out the minchi in its way.
+// knocking out the minchi in its way; an accessory jumper striking down an
+// ekkobra in stage 21's bonus room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -313,6 +314,37 @@ TEST_F(EnemyMeet, TheLoopingWalkerKnocksOutTheMinchiInItsWay) {
     Up(kJump);
     EXPECT_TRUE(passed) << "the looping walker never passed under the player";
     EXPECT_FALSE(hurt) << "the jump did not clear it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 21's bonus room, ahead of the start: an accessory jumper walks left
+// towards the players and comes to the ekkobra standing in its way. It
+// strikes, with its screech, and the ekkobra is beaten: gone, a death actor
+// of its kind in its place; the jumper walks on unhurt.
+TEST_F(EnemyMeet, AnAccessoryJumperStrikesDownTheEkkobraInItsWay) {
+    EnterAfresh(a::s21b1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> ekkobras = All(a::oEkkobra);
+    const std::vector<Val> jumpers = All(a::kAccessoryJumperA);
+    ASSERT_EQ(ekkobras.size(), 1u) << "the bonus room holds no ekkobra";
+    ASSERT_EQ(jumpers.size(), 1u) << "the bonus room holds no accessory jumper";
+    const Val ekkobra = ekkobras[0], jumper = jumpers[0];
+    ASSERT_GT(V(jumper, x), V(ekkobra, x));
+    EXPECT_EQ(V(jumper, isAttacking), 0);
+    EXPECT_LT(V(jumper, speed_H), 0) << "the jumper does not walk towards the players";
+
+    ASSERT_TRUE(Until([&] { return !Alive(ekkobra); }, 90))
+        << "the jumper never struck the ekkobra; it is at " << V(jumper, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(jumper, isAttacking), 60) << "the jumper did not strike";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundScreech)) << "no screech";
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oEkkobra ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the ekkobra left no death actor";
+    ASSERT_TRUE(Alive(jumper));
+    EXPECT_EQ(V(jumper, hp), 1) << "the jumper was hurt";
+    const double at = V(jumper, x);
+    G().Frames(10);
+    EXPECT_LT(V(jumper, x), at - 10) << "the jumper stopped";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
