@@ -2,9 +2,9 @@
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
 // beyond it; stage 58's stacking jumper riding another's head, and its
-// walker turning at the pushed enemy in its way; stage 56's looping walker
-// knocking out the minchi in its way; an accessory jumper striking down an
-// ekkobra in stage 21's bonus room.
+// walker turning at the pushed enemy in its way; the looping walker of stage
+// 22's bonus room knocking out the minchi in its way; an accessory jumper
+// striking down an ekkobra in stage 21's bonus room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -274,17 +274,17 @@ TEST_F(EnemyMeet, TheWalkerTurnsAtThePushedEnemyWhichIsPushedUp) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 56, ahead of the start: the looping walker walks left towards the
-// players and runs into the minchi standing in its way, which it knocks out
-// (gone, a death actor of its kind in its place) without stopping. A jump
-// as it comes takes the player over it unhurt.
+// Stage 22's bonus room, ahead of the start: the looping walker walks left
+// towards the players and runs into the minchi standing in its way, which it
+// knocks out (gone, a death actor of its kind in its place) without
+// stopping. A jump as it comes takes the player over it unhurt.
 TEST_F(EnemyMeet, TheLoopingWalkerKnocksOutTheMinchiInItsWay) {
-    EnterAfresh(a::s56);
+    EnterAfresh(a::s22b2);
     if (HasFatalFailure()) return;
     const std::vector<Val> minchis = All(a::oMinchi);
     const std::vector<Val> walkers = All(a::kLoopingWalker);
-    ASSERT_EQ(minchis.size(), 1u) << "stage 56 holds no minchi";
-    ASSERT_EQ(walkers.size(), 1u) << "stage 56 holds no looping walker";
+    ASSERT_EQ(minchis.size(), 1u) << "the bonus room holds no minchi";
+    ASSERT_EQ(walkers.size(), 1u) << "the bonus room holds no looping walker";
     const Val minchi = minchis[0], walker = walkers[0];
     ASSERT_GT(V(walker, x), V(minchi, x));
     EXPECT_LT(V(walker, speed_H), 0) << "the looping walker does not walk towards the players";
