@@ -596,10 +596,14 @@ void EnemyControl::Charge() {
         }
     } else if (Eq(self[InProximity], 3)) {
         self[pause_Action2] += 1;
-        bool clear = Not(Call(outOfBounds, 0, 1)) &&
-                     Not(Call(fn::place_meeting, self[x], self[y], Obj(a::kSolidFamily))) &&
-                     Not(Call(fn::place_meeting, self[x], self[y] + 2, Obj(a::kSolidFamily)));
-        if (Ge(self[pause_Action2], 21) && clear) ChargeShot();
+        // The room's bounds are asked only once a shot is due: the bounds
+        // test stops an actor that leaves sideways from falling, which must
+        // not hold a charger between its shots.
+        if (Ge(self[pause_Action2], 21) && Not(Call(outOfBounds, 0, 1)) &&
+            Not(Call(fn::place_meeting, self[x], self[y], Obj(a::kSolidFamily))) &&
+            Not(Call(fn::place_meeting, self[x], self[y] + 2, Obj(a::kSolidFamily)))) {
+            ChargeShot();
+        }
         self[pause_Action] = 9999;
     } else {
         self[speed_H] = 0;

@@ -497,6 +497,23 @@ TEST_F(Enemies, AChargerWindsUpChargesAndLeavesATrail) {
     EXPECT_EQ(V(idle, InProximity), 0);
 }
 
+// The room's bounds are asked only once a shot is due: a charger past the
+// room's left edge, facing out of it, keeps its vertical charge between its
+// shots (the bounds test stops an actor leaving sideways from falling).
+TEST_F(Enemies, AChargerPastTheRoomsEdgeKeepsItsChargeBetweenShots) {
+    Val charger = Enemy(-20, 100, a::kEdgeCharger);
+    Of(charger)[move_Direction] = 2;
+    Of(charger)[move_Distance] = 1;
+    Of(charger)[object_Direction] = -1;
+    Of(charger)[InProximity] = 3;
+    Of(charger)[speed_V] = 2.65;
+    Of(charger)[pause_Action2] = 0;
+    Control(charger, 8);
+    EXPECT_EQ(V(charger, pause_Action2), 1);
+    EXPECT_EQ(V(charger, speed_V), 2.65);
+    EXPECT_EQ(V(charger, pause_Action), 9999);
+}
+
 TEST_F(Enemies, OrbitsAndSwingsFollowTheirAngle) {
     // The orbit's radius is the square of its distance, either sign.
     for (double distance : {6.0, -6.0}) {

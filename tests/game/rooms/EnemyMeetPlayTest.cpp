@@ -1,0 +1,351 @@
+// Enemies in play, as a player meets them with the keyboard: stage 19's
+// cawbie swooping in a dive at a player who walks up below and in front of
+// it; stage 50's taptap, knocked away by a player, sliding into the enemies
+// beyond it; stage 58's stacking jumper riding another's head, and its
+// walker turning at the pushed enemy in its way; the looping walker of stage
+// 22's bonus room knocking out the minchi in its way; an accessory jumper
+// striking down an ekkobra in stage 21's bonus room.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The keys of the default controls.
+constexpr int kRight = 39, kJump = 32;
+
+class EnemyMeet : public gametest::StagePlay {
+protected:
+    // The instances of exactly this object, in creation order.
+    std::vector<Val> All(int32_t object) {
+        std::vector<Val> found;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object) found.push_back(inst);
+        }
+        return found;
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The highest pitch at which a voice of the sound is playing; 0 for none.
+    static double Pitch(int32_t sound) {
+        double pitch = 0;
+        for (const AudioNoise* voice : Audio_Voices()) {
+            if (voice == nullptr || voice->stopping || int32_t(voice->assetId) != sound || !Audio_NoiseIsPlaying(voice)) {
+                continue;
+            }
+            pitch = std::max(pitch, double(voice->pitch));
+        }
+        return pitch;
+    }
+};
+
+// Stage 19's cawbie hangs in the air ahead of the start, facing the
+// players. A player who walks up below and in front of it sets it off: it
+// winds up where it is for 36 frames with its wind-up sound, then dives at
+// the player with its dive sound, 3.6 px a frame down and gaining speed
+// forward, pulls up and flies on, climbing, low along the floor into the
+// standing player's feet, where it is beaten: gone, a death actor of its
+// kind in its place.
+TEST_F(EnemyMeet, TheCawbieSwoopsAtAPlayerBelowAndInFrontOfIt) {
+    EnterAfresh(a::s19);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> found = All(a::oCawbie);
+    ASSERT_EQ(found.size(), 1u) << "stage 19 holds no cawbie";
+    const Val cawbie = found[0];
+    ASSERT_EQ(V(cawbie, object_Direction), -1) << "the cawbie does not face the players";
+    const double x0 = V(cawbie, x), y0 = V(cawbie, y);
+
+    // The walk up to it, until it sees the player below and ahead of it.
+    Down(kRight);
+    const bool seen = Until([&] { return V(cawbie, InProximity) >= 1; }, 200);
+    Up(kRight);
+    ASSERT_TRUE(seen) << "the cawbie never saw the player; the player is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_LT(Of(x), x0 - 30);
+    EXPECT_GT(Of(y), y0);
+
+    // The wind-up, where it is.
+    int wound = 0;
+    bool windUpSound = false;
+    while (V(cawbie, InProximity) == 1 && wound < 40) {
+        EXPECT_EQ(V(cawbie, x), x0);
+        EXPECT_EQ(V(cawbie, y), y0);
+        G().Frames(1);
+        if (++wound == 1) windUpSound = gametest::Sounding(a::kSoundSwoopWindUp);
+    }
+    EXPECT_NEAR(wound, 36, 1) << "wound up for " << wound << " frames";
+    EXPECT_TRUE(windUpSound) << "no wind-up sound";
+    ASSERT_EQ(V(cawbie, InProximity), 2) << "it never dived";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundSwoopDive)) << "no dive sound";
+    EXPECT_EQ(V(cawbie, speed_V), 3.6);
+
+    // The dive, down and towards the player, then the pull-up.
+    double lastY = V(cawbie, y), lastX = V(cawbie, x);
+    int diving = 0;
+    while (V(cawbie, InProximity) == 2 && diving < 30) {
+        G().Frames(1);
+        ++diving;
+        EXPECT_GT(V(cawbie, y), lastY) << "frame " << diving;
+        EXPECT_LT(V(cawbie, x), lastX) << "frame " << diving;
+        lastY = V(cawbie, y);
+        lastX = V(cawbie, x);
+    }
+    ASSERT_EQ(V(cawbie, InProximity), 3) << "it never pulled out of the dive";
+    EXPECT_LT(V(cawbie, speed_V), 3.6) << "no pull-up";
+    EXPECT_GT(V(cawbie, y), y0 + 50);
+
+    // It flies on, low, and climbs at the most 0.3 px a frame, until it meets
+    // the player's feet and is beaten.
+    double climbing = 0;
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(cawbie)) return true;
+        climbing = std::min(climbing, V(cawbie, speed_V));
+        EXPECT_EQ(V(cawbie, pause_Action), 9999);
+        EXPECT_EQ(V(cawbie, canBeAttacked_Front), 0);
+        return false;
+    }, 60)) << "the cawbie flew on past the player; it is at " << V(cawbie, x) << "," << V(cawbie, y);
+    EXPECT_EQ(climbing, -0.3) << "it did not climb at its limit";
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oCawbie ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the cawbie left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 50's taptap walks towards a player waiting past the start. A jump
+// onto it makes it hop up, harmless, and the bounce coming down on it again
+// knocks it away ahead along the floor; the player runs after it. It slides
+// into the two thrill-necks standing beyond, knocking each out in turn with
+// a rising sound (pitch 1, then 1.125), each leaving a death actor of its
+// kind; then it runs into the pushed enemy standing still, which hops, and
+// rebounds, turned round, back the way it came with the sound of the knock.
+TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEnemy) {
+    EnterAfresh(a::s50);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> taptaps = All(a::oTaptap);
+    ASSERT_EQ(taptaps.size(), 1u) << "stage 50 holds no taptap";
+    const Val taptap = taptaps[0];
+
+    // Up to it, and a wait for the taptap coming on.
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) >= 380; }, 200);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the walk never came past the start" << PlayAt(m_errors);
+    // The enemies beyond it, in play as the player comes by.
+    const std::vector<Val> necks = All(a::oThrillNeck);
+    const std::vector<Val> pushed = All(a::kPushedEnemy);
+    ASSERT_EQ(necks.size(), 2u) << "no thrill-necks beyond the taptap";
+    ASSERT_EQ(pushed.size(), 1u) << "no pushed enemy beyond the thrill-necks";
+    ASSERT_LT(V(necks[0], x), V(necks[1], x));
+    ASSERT_TRUE(Until([&] { return V(taptap, bbox_left) - Of(bbox_right) < 20; }, 200))
+        << "the taptap never came; it is at " << V(taptap, x) << PlayAt(m_errors);
+
+    // The jump lands on it and the bounce knocks it away ahead.
+    Down(kJump);
+    const bool stomped = Until([&] { return V(taptap, isActive) > 0; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(stomped) << "the jump never landed on the taptap at " << V(taptap, x) << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(taptap, isActive) == 9999; }, 90))
+        << "the bounce never knocked the taptap away; it is at " << V(taptap, x) << PlayAt(m_errors);
+    EXPECT_GT(V(taptap, speed_H), 2) << "it was not knocked ahead";
+    EXPECT_EQ(V(taptap, bowlCount), -1);
+
+    // After it, into the thrill-necks: each is knocked out in turn.
+    Down(kRight);
+    for (int k = 0; k < 2; ++k) {
+        const Val neck = necks[size_t(k)];
+        ASSERT_TRUE(Until([&] { return !Alive(neck); }, 150))
+            << "the taptap did not knock thrill-neck " << k << " out; it is at " << V(taptap, x) << PlayAt(m_errors);
+        EXPECT_EQ(V(taptap, bowlCount), k) << "knock-out " << k;
+        EXPECT_EQ(V(taptap, isActive), 9999) << "the taptap stopped at thrill-neck " << k;
+        EXPECT_GT(V(taptap, speed_H), 2) << "the taptap stopped at thrill-neck " << k;
+        EXPECT_NEAR(Pitch(a::kSoundDeathKnockable), 1 + 0.125 * k, 1e-6) << "knock-out " << k;
+    }
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oThrillNeck ? 1 : 0;
+    EXPECT_EQ(deaths, 2) << "the thrill-necks left no death actors";
+
+    // Into the pushed enemy: it hops, and the taptap rebounds.
+    const Val block = pushed[0];
+    ASSERT_TRUE(Until([&] { return V(taptap, speed_H) < 0; }, 90))
+        << "the taptap never rebounded; it is at " << V(taptap, x) << PlayAt(m_errors);
+    Up(kRight);
+    EXPECT_LT(V(taptap, x), V(block, x));
+    EXPECT_EQ(V(taptap, object_Direction), -1) << "it did not turn round";
+    EXPECT_EQ(V(taptap, isActive), 9999);
+    EXPECT_LT(V(taptap, speed_V), 0) << "it did not bounce up off the pushed enemy";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundKnocked)) << "no knock sound";
+    EXPECT_TRUE(Alive(block)) << "the pushed enemy was hurt";
+    EXPECT_EQ(V(block, speed_V), -2.4) << "the pushed enemy did not hop";
+    EXPECT_GT(V(block, collisionPause2), 0);
+    const double back = V(taptap, x);
+    G().Frames(10);
+    EXPECT_LT(V(taptap, x), back - 20) << "it does not slide back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 58, behind the start: a stacking jumper dropped onto another's head
+// rides it. While the carrier hops up the rider keeps to its head, drawn
+// behind it; once the carrier falls back the rider leaves it, at the
+// enemies' depth, with a jump of its own, and comes down on its head again.
+TEST_F(EnemyMeet, AStackingJumperRidesItsCarrierAndJumpsOffAsItFalls) {
+    EnterAfresh(a::s58);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> jumpers = All(a::kStackingJumper);
+    ASSERT_EQ(jumpers.size(), 2u) << "stage 58 holds no two stacking jumpers";
+    const Val carrier = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[0] : jumpers[1];
+    const Val rider = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[1] : jumpers[0];
+    const double enemiesDepth = ToReal(F().global[g::layer_Enemies]);
+
+    // On its head, riding up with it.
+    ASSERT_TRUE(Until([&] { return V(carrier, speed_V) < -1; }, 120)) << "the carrier never hopped" << PlayAt(m_errors);
+    ASSERT_GT(V(rider, isTethered), 0) << "the rider is not on the carrier's head";
+    const double start = V(rider, y), above = V(carrier, y) - start;
+    int rode = 0;
+    while (V(carrier, speed_V) <= 0 && rode < 60) {
+        EXPECT_EQ(V(rider, onGround), 1);
+        EXPECT_EQ(V(rider, depth), V(carrier, depth) + 1);
+        EXPECT_NEAR(V(carrier, y) - V(rider, y), above, 10) << "frame " << rode;
+        EXPECT_LT(V(rider, bbox_top), V(carrier, bbox_top));
+        G().Frames(1);
+        ++rode;
+    }
+    EXPECT_GT(rode, 10) << "it rode for " << rode << " frames";
+    EXPECT_LT(V(rider, y), start - 30) << "it did not ride up";
+
+    // The carrier falls: the rider leaves it with a jump.
+    ASSERT_TRUE(Until([&] { return V(rider, isJumping) == 1; }, 10)) << "the rider never jumped off";
+    EXPECT_EQ(V(rider, depth), enemiesDepth);
+    EXPECT_LT(V(rider, speed_V), -3) << "no jump of its own";
+    const double off = V(rider, y);
+    ASSERT_TRUE(Until([&] { return V(rider, y) < off - 20; }, 30)) << "the rider did not rise off it";
+    EXPECT_GT(V(carrier, speed_V), 0);
+
+    // And back down onto the carrier's head.
+    ASSERT_TRUE(Until([&] { return V(rider, isTethered) == 0; }, 10)) << "the rider kept its hold";
+    ASSERT_TRUE(Until([&] { return V(rider, isTethered) > 0; }, 120)) << "the rider never came back onto the carrier";
+    EXPECT_EQ(V(rider, depth), V(carrier, depth) + 1);
+    EXPECT_LT(V(rider, y), V(carrier, y));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 58, ahead of the start: the walker that deals no damage walks left
+// towards the standing player and meets the pushed enemy standing in its way,
+// facing it. The walker turns round and walks off to the right; the pushed
+// enemy is pushed up with its sound. Neither is hurt, and the walker never
+// reaches the player.
+TEST_F(EnemyMeet, TheWalkerTurnsAtThePushedEnemyWhichIsPushedUp) {
+    EnterAfresh(a::s58);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> walkers = All(a::kEnemyNoSplash);
+    const std::vector<Val> pushed = All(a::kPushedEnemy);
+    ASSERT_EQ(walkers.size(), 1u) << "stage 58 holds no walker";
+    ASSERT_EQ(pushed.size(), 1u) << "stage 58 holds no pushed enemy";
+    const Val walker = walkers[0], block = pushed[0];
+    ASSERT_GT(V(walker, x), V(block, x));
+    ASSERT_EQ(V(block, collisionPause2), 0) << "they met before the player saw them";
+
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) < 0; }, 60)) << "the walker never walked" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(block, collisionPause2) > 0; }, 120))
+        << "the walker never met the pushed enemy; it is at " << V(walker, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(block, collisionPause2), 2 * V(block, collisionPause_Window));
+    EXPECT_EQ(V(block, speed_V), -2.4) << "the pushed enemy was not pushed up";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeathStillEnemy)) << "no push sound";
+    EXPECT_GT(V(walker, isTurning), 0) << "the walker did not turn";
+    EXPECT_GT(V(walker, collisionPause2), 0);
+    ASSERT_TRUE(Until([&] { return V(walker, object_Direction) == 1; }, 20)) << "the walker never turned round";
+    const double from = V(walker, x);
+    G().Frames(20);
+    EXPECT_GT(V(walker, x), from + 10) << "the walker does not walk off";
+    EXPECT_TRUE(Alive(walker) && Alive(block));
+    EXPECT_GT(V(walker, bbox_left), Of(bbox_right) + 100) << "the walker came up to the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 22's bonus room, ahead of the start: the looping walker walks left
+// towards the players and runs into the minchi standing in its way, which it
+// knocks out (gone, a death actor of its kind in its place) without
+// stopping. A jump as it comes takes the player over it unhurt.
+TEST_F(EnemyMeet, TheLoopingWalkerKnocksOutTheMinchiInItsWay) {
+    EnterAfresh(a::s22b2);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> minchis = All(a::oMinchi);
+    const std::vector<Val> walkers = All(a::kLoopingWalker);
+    ASSERT_EQ(minchis.size(), 1u) << "the bonus room holds no minchi";
+    ASSERT_EQ(walkers.size(), 1u) << "the bonus room holds no looping walker";
+    const Val minchi = minchis[0], walker = walkers[0];
+    ASSERT_GT(V(walker, x), V(minchi, x));
+    EXPECT_LT(V(walker, speed_H), 0) << "the looping walker does not walk towards the players";
+    const double floorY = V(walker, y);
+
+    ASSERT_TRUE(Until([&] { return !Alive(minchi); }, 150))
+        << "the looping walker never knocked the minchi out; it is at " << V(walker, x) << PlayAt(m_errors);
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oMinchi ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the minchi left no death actor";
+    ASSERT_TRUE(Alive(walker));
+    EXPECT_EQ(V(walker, hp), 1) << "the looping walker was hurt";
+    EXPECT_NEAR(V(walker, y), floorY, 1) << "the looping walker left the floor";
+    const double at = V(walker, x);
+    G().Frames(10);
+    EXPECT_LT(V(walker, x), at - 10) << "the looping walker stopped";
+
+    // Over it, as it comes.
+    ASSERT_TRUE(Until([&] { return V(walker, bbox_left) - Of(bbox_right) < 20; }, 150))
+        << "the looping walker never came to the player" << PlayAt(m_errors);
+    Down(kJump);
+    bool hurt = false;
+    const bool passed = Until([&] {
+        hurt = hurt || Of(invincibility) > 0;
+        return V(walker, bbox_right) < Of(bbox_left);
+    }, 60);
+    Up(kJump);
+    EXPECT_TRUE(passed) << "the looping walker never passed under the player";
+    EXPECT_FALSE(hurt) << "the jump did not clear it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 21's bonus room, ahead of the start: an accessory jumper walks left
+// towards the players and comes to the ekkobra standing in its way. It
+// strikes, with its screech, and the ekkobra is beaten: gone, a death actor
+// of its kind in its place; the jumper walks on unhurt.
+TEST_F(EnemyMeet, AnAccessoryJumperStrikesDownTheEkkobraInItsWay) {
+    EnterAfresh(a::s21b1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> ekkobras = All(a::oEkkobra);
+    const std::vector<Val> jumpers = All(a::kAccessoryJumperA);
+    ASSERT_EQ(ekkobras.size(), 1u) << "the bonus room holds no ekkobra";
+    ASSERT_EQ(jumpers.size(), 1u) << "the bonus room holds no accessory jumper";
+    const Val ekkobra = ekkobras[0], jumper = jumpers[0];
+    ASSERT_GT(V(jumper, x), V(ekkobra, x));
+    EXPECT_EQ(V(jumper, isAttacking), 0);
+    EXPECT_LT(V(jumper, speed_H), 0) << "the jumper does not walk towards the players";
+
+    ASSERT_TRUE(Until([&] { return !Alive(ekkobra); }, 90))
+        << "the jumper never struck the ekkobra; it is at " << V(jumper, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(jumper, isAttacking), 60) << "the jumper did not strike";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundScreech)) << "no screech";
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oEkkobra ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the ekkobra left no death actor";
+    ASSERT_TRUE(Alive(jumper));
+    EXPECT_EQ(V(jumper, hp), 1) << "the jumper was hurt";
+    const double at = V(jumper, x);
+    G().Frames(10);
+    EXPECT_LT(V(jumper, x), at - 10) << "the jumper stopped";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
