@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
+#include <algorithm>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -222,6 +224,68 @@ TEST_F(MountRide, PettingStageTwentysRivazaStopsItAndShowsTheHearts) {
     EXPECT_LE(heartsMade, 1);
     EXPECT_TRUE(Until([&] { return Of(speed_H) > 0.2; }, 60)) << "the run never went on" << Where();
     EXPECT_EQ(Of(state_MOUNT_ID), a::kRivaza);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s47's Ziv: from a stand, Left turns it round at once (a four-frame
+// turn); the jump button jumps; the
+// tag-team button curls it up, invincible, until let go, when it uncurls;
+// and Down pets nothing while the stage keeps the rider on its mount.
+TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
+    EnterMounted(a::s47, a::kZiv);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(object_Direction), 1);
+    Down(kLeft);
+    G().Frames(1);
+    // Four frames, the first counted off by the frame's own pose step.
+    EXPECT_EQ(Of(isTurning), 3) << "no turn" << Where();
+    EXPECT_TRUE(Until([&] { return Of(object_Direction) == -1; }, 8)) << "it never turned round" << Where();
+    Up(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, 60)) << Where();
+
+    // The jump: up and back onto the floor.
+    const double floorY = Of(y);
+    Tap(kJump, 6);
+    EXPECT_FALSE(OnGround()) << "no jump" << Where();
+    double top = floorY;
+    EXPECT_TRUE(Until([&] {
+        top = std::min(top, Of(y));
+        return OnGround();
+    }, 120)) << "it never landed" << Where();
+    EXPECT_LT(top, floorY - 20) << "the jump was low";
+
+    // The curl: in, held curled and invincible, out once let go.
+    std::vector<double> phases;
+    auto watch = [&] {
+        const double phase = Of(substate_GROUNDPOUND_LANDING);
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+    };
+    Down(kTagTeam);
+    bool invincible = false;
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        watch();
+        invincible = invincible || Of(invincibility) > 0;
+    }
+    EXPECT_EQ(Of(substate_GROUNDPOUND_LANDING), 2) << "not held curled" << Where();
+    EXPECT_EQ(Of(object_Sprite), 34);
+    EXPECT_TRUE(invincible) << "the curl did not guard the rider";
+    Up(kTagTeam);
+    EXPECT_TRUE(Until([&] {
+        watch();
+        return Of(substate_GROUNDPOUND_LANDING) == 0;
+    }, 60)) << "it never uncurled" << Where();
+    ASSERT_GE(phases.size(), 4u);
+    EXPECT_EQ(phases[0], 1);
+    EXPECT_EQ(phases[1], 2);
+    EXPECT_EQ(phases[2], 3);
+    EXPECT_EQ(phases.back(), 0);
+
+    // No petting in a mount stage.
+    G().Frames(40);
+    Tap(kDown);
+    EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
