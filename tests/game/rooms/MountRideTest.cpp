@@ -289,4 +289,49 @@ TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s46's Vorido, in the water the room is filled with: a full charge let go
+// dashes; an attack press turns the dash into a lunge that keeps the dash's
+// speed until the stroke slows, and the lunge ends by itself. A second dash
+// steered against stops at once. The jump button pets nothing in a mount
+// stage.
+TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteeredAgainst) {
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s46));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+        << "not swimming on the Vorido" << Where();
+    auto dash = [&] {
+        Down(kTagTeam);
+        const bool full = Until([&] { return Of(object_Sprite) == 2; }, 60);
+        Up(kTagTeam);
+        G().Frames(2);
+        return full && Of(substate_ATTACK) == 36;
+    };
+    ASSERT_TRUE(dash()) << "no dash" << Where();
+    G().Frames(4);
+    const double dashSpeed = Of(speed_H);
+    ASSERT_GT(dashSpeed, 3);
+    Down(kAttack);
+    G().Frames(1);
+    Up(kAttack);
+    EXPECT_EQ(Of(substate_ATTACK), 35) << "the attack press did not make a lunge" << Where();
+    EXPECT_GT(Of(speed_H), dashSpeed * 0.9) << "the lunge lost the dash's speed";
+    EXPECT_EQ(Of(object_Sprite), 1) << "not the stroke pose";
+    EXPECT_TRUE(Until([&] { return Of(substate_ATTACK) == 0; }, 200)) << "the lunge never ended" << Where();
+    EXPECT_LT(Of(speed_H), dashSpeed * 0.5);
+
+    // A dash steered against ends where it is.
+    ASSERT_TRUE(Until([&] { return Of(wasAttacking) == 0 && Of(isTurning) == 0; }, 60)) << Where();
+    ASSERT_TRUE(dash()) << "no second dash" << Where();
+    G().Frames(4);
+    Down(kLeft);
+    G().Frames(1);
+    Up(kLeft);
+    EXPECT_EQ(Of(substate_ATTACK), 0) << "the dash went on against the steering" << Where();
+
+    Tap(kJump);
+    EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
+    EXPECT_TRUE(IsTrue(F().Of(P())[mountTransformation]));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
