@@ -97,8 +97,18 @@ TEST_F(MountRide, TheZaderFlapsOnEachPressAndUpAndDownSetItsFallSpeed) {
     G().Frames(30);
     Up(kDown);
     EXPECT_EQ(Of(speed_V), 2.65) << "not the dive" << Where();
-    EXPECT_FALSE(OnGround());
+    ASSERT_FALSE(OnGround());
+    // Up out of the dive: the fall faster than the slowed cap eases down by
+    // 0.96 squared a frame, not cut to it.
+    Down(kUp);
+    G().Frames(1);
+    EXPECT_NEAR(Of(speed_V), (2.65 + 0.03375 * 0.75) * 0.96 * 0.96, 1e-9) << "the fall was not eased" << Where();
+    Up(kUp);
     EXPECT_TRUE(Until([&] { return OnGround(); }, 200)) << "it never landed" << Where();
+    // The piggyback button would pet the mount: not in a mount stage.
+    Tap(kPiggyback);
+    EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZader);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -292,13 +302,21 @@ TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
 // s46's Vorido, in the water the room is filled with: a full charge let go
 // dashes; an attack press turns the dash into a lunge that keeps the dash's
 // speed until the stroke slows, and the lunge ends by itself. A second dash
-// steered against stops at once. The jump button pets nothing in a mount
-// stage.
+// steered against stops at once; a partial charge let go is dropped. The
+// jump button pets nothing in a mount stage.
 TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteeredAgainst) {
     F().Call(player_Checkpoint_Clear, 1);
     ASSERT_TRUE(G().EnterAfresh(a::s46));
     ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
         << "not swimming on the Vorido" << Where();
+    // A charge let go short of full is dropped, with no dash.
+    Down(kTagTeam);
+    G().Frames(20);
+    EXPECT_EQ(Of(substate_COYOTETIME), 20) << "not charging" << Where();
+    Up(kTagTeam);
+    G().Frames(1);
+    EXPECT_EQ(Of(substate_COYOTETIME), 0) << "a partial charge let go was kept";
+    EXPECT_EQ(Of(substate_ATTACK), 0) << "a partial charge dashed";
     auto dash = [&] {
         Down(kTagTeam);
         const bool full = Until([&] { return Of(object_Sprite) == 2; }, 60);
