@@ -300,8 +300,9 @@ TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
 }
 
 // s46's Vorido, in the water the room is filled with: a full charge let go
-// dashes; an attack press turns the dash into a lunge that keeps the dash's
-// speed until the stroke slows, and the lunge ends by itself. A second dash
+// dashes; an attack press (or a fresh tag-team press) turns the dash into a
+// lunge that keeps the dash's speed until the stroke slows, and the lunge
+// ends by itself. A second dash
 // steered against stops at once; a partial charge let go is dropped. The
 // jump button pets nothing in a mount stage.
 TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteeredAgainst) {
@@ -337,13 +338,26 @@ TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteere
     EXPECT_TRUE(Until([&] { return Of(substate_ATTACK) == 0; }, 200)) << "the lunge never ended" << Where();
     EXPECT_LT(Of(speed_H), dashSpeed * 0.5);
 
-    // A dash steered against ends where it is.
+    // Turned round, away from the bonus warp: a fresh tag-team press turns
+    // a dash into a lunge as well.
+    Down(kLeft);
+    EXPECT_TRUE(Until([&] { return Of(object_Direction) == -1; }, 20)) << "it never turned" << Where();
+    Up(kLeft);
     ASSERT_TRUE(Until([&] { return Of(wasAttacking) == 0 && Of(isTurning) == 0; }, 60)) << Where();
     ASSERT_TRUE(dash()) << "no second dash" << Where();
     G().Frames(4);
-    Down(kLeft);
+    EXPECT_LT(Of(speed_H), -3) << "the dash did not go left";
+    Tap(kTagTeam);
+    EXPECT_EQ(Of(substate_ATTACK), 35) << "the tag-team press did not make a lunge" << Where();
+    EXPECT_TRUE(Until([&] { return Of(substate_ATTACK) == 0; }, 200)) << "the lunge never ended" << Where();
+
+    // A dash steered against ends where it is.
+    ASSERT_TRUE(Until([&] { return Of(wasAttacking) == 0 && Of(isTurning) == 0; }, 60)) << Where();
+    ASSERT_TRUE(dash()) << "no third dash" << Where();
+    G().Frames(4);
+    Down(kRight);
     G().Frames(1);
-    Up(kLeft);
+    Up(kRight);
     EXPECT_EQ(Of(substate_ATTACK), 0) << "the dash went on against the steering" << Where();
 
     Tap(kJump);
