@@ -60,3 +60,9 @@ add_dependencies(game_arcade_play_tests game_data)
 kw_add_test(game_mount_water_tests GL SOURCES rooms/MountWaterTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_mount_water_tests game_data)
+# The mounts ridden by keys: the Zader's flight, flaps, screech and echo,
+# Ziv's turn, jump and curl, the Vorido's dash and lunge, s20's Rivaza
+# petted; and the duck's charged spin.
+kw_add_test(game_mount_ride_tests GL SOURCES rooms/MountRideTest.cpp rooms/SpinPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_mount_ride_tests game_data)

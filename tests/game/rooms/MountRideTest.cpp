@@ -1,0 +1,369 @@
+// The mounts ridden by keys alone, each mount room entered by the game's own
+// room change and its mount put on by the room's entry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+#include <algorithm>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// No case reads pixels.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls.
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kJump = 32;       // Space
+constexpr int kAttack = 90;     // Z
+constexpr int kPiggyback = 88;  // X
+constexpr int kTagTeam = 67;    // C
+
+class MountRide : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kAttack, kPiggyback, kTagTeam}) IO_OnKeyUp(key, 0);
+        StagePlay::TearDown();
+    }
+    std::string Where() {
+        return PlayAt(m_errors) + ", state " + std::to_string(Of(state)) + ", pose " +
+               std::to_string(Of(object_Sprite)) + ", at " + std::to_string(Of(x)) + "," + std::to_string(Of(y));
+    }
+    // Enters the room afresh and lets the room's entry put the mount on.
+    void EnterMounted(int32_t room, int32_t mount) {
+        F().Call(player_Checkpoint_Clear, 1);
+        ASSERT_TRUE(G().EnterAfresh(room)) << "the room was not entered";
+        ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == mount && OnGround(); }, 60))
+            << "the room's mount was not put on" << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, 60)) << Where();
+    }
+    // A fresh press of the key, held for the frames, and a frame let go.
+    void Tap(int key, int frames = 1) {
+        Down(key);
+        G().Frames(frames);
+        Up(key);
+        G().Frames(1);
+    }
+    int Count(int32_t object) { return int(ToReal(F().Call(fn::instance_number, Obj(object)))); }
+};
+
+// s45's Zader flaps up on every fresh press of the jump button, with no
+// floor needed, and only floats while the button stays held; Up and Down
+// set the fall's cap (1.325 and 2.65 where calm air holds it at 2).
+TEST_F(MountRide, TheZaderFlapsOnEachPressAndUpAndDownSetItsFallSpeed) {
+    EnterMounted(a::s45, a::kZader);
+    if (HasFatalFailure()) return;
+    // A press: the flap's -1.75, less the frame's gravity (0.03375, 95 % of
+    // it with the button held).
+    const double floorY = Of(y);
+    Down(kJump);
+    G().Frames(1);
+    EXPECT_NEAR(Of(speed_V), -1.75 + 0.03375 * 0.95, 1e-9) << "no flap" << Where();
+    // Held: no second flap, the climb slows a held frame at a time.
+    double last = Of(speed_V);
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        EXPECT_NEAR(Of(speed_V) - last, 0.03375 * 0.95, 1e-9) << "frame " << n;
+        last = Of(speed_V);
+    }
+    Up(kJump);
+    G().Frames(1);
+    // Pressed again in the air, with Up held: the stronger flap, -2.25.
+    Down(kUp);
+    Tap(kJump);
+    EXPECT_NEAR(Of(speed_V), -2.25 + 0.03375 * 0.75 * (0.95 + 1), 1e-9) << "no flap in the air" << Where();
+    // Three more to climb, then the fall with Up held settles at 1.325.
+    for (int n = 0; n < 3; ++n) {
+        G().Frames(30);
+        Tap(kJump);
+    }
+    EXPECT_LT(Of(y), floorY - 100) << "the flaps did not climb";
+    EXPECT_TRUE(Until([&] { return Of(speed_V) > 1; }, 200)) << Where();
+    G().Frames(40);
+    EXPECT_EQ(Of(speed_V), 1.325) << "not the slowed fall" << Where();
+    Up(kUp);
+    // Calm air: 2; Down: 2.65, before the floor.
+    G().Frames(40);
+    EXPECT_EQ(Of(speed_V), 2) << "not the calm air's fall" << Where();
+    Down(kDown);
+    G().Frames(30);
+    Up(kDown);
+    EXPECT_EQ(Of(speed_V), 2.65) << "not the dive" << Where();
+    ASSERT_FALSE(OnGround());
+    // Up out of the dive: the fall faster than the slowed cap eases down by
+    // 0.96 squared a frame, not cut to it.
+    Down(kUp);
+    G().Frames(1);
+    EXPECT_NEAR(Of(speed_V), (2.65 + 0.03375 * 0.75) * 0.96 * 0.96, 1e-9) << "the fall was not eased" << Where();
+    Up(kUp);
+    EXPECT_TRUE(Until([&] { return OnGround(); }, 200)) << "it never landed" << Where();
+    // The piggyback button would pet the mount: not in a mount stage.
+    Tap(kPiggyback);
+    EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZader);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Zader steers with momentum up to 2.65 a frame and turns only once
+// braked below 1.813; the attack button winds up the screech, which throws
+// its shot ahead with half the rider's speed, and another may start only
+// 30 frames after the last.
+TEST_F(MountRide, TheZaderSteersWithMomentumAndItsScreechThrowsAShotAhead) {
+    EnterMounted(a::s45, a::kZader);
+    if (HasFatalFailure()) return;
+    // Left, away from the bonus warp ahead of the start.
+    Tap(kJump);
+    Down(kLeft);
+    G().Frames(32);
+    EXPECT_NEAR(Of(speed_H), -2.65, 1e-9) << "not the steering's cap" << Where();
+    EXPECT_EQ(Of(object_Direction), -1);
+    // Against the motion: no turn until braked below 1.813.
+    Up(kLeft);
+    Down(kRight);
+    bool turnedFast = false;
+    const bool turned = Until([&] {
+        turnedFast = turnedFast || (Of(isTurning) > 0 && std::abs(Of(speed_H)) >= 1.813 + 0.1);
+        return Of(object_Direction) == 1;
+    }, 40);
+    Up(kRight);
+    EXPECT_TRUE(turned) << "it never turned" << Where();
+    EXPECT_FALSE(turnedFast) << "it turned at speed";
+    // The screech: the wind-up, then the shot and the recovery.
+    Tap(kJump);
+    G().Frames(10);
+    ASSERT_EQ(Count(a::kBouncingShot), 0);
+    Down(kAttack);
+    G().Frames(1);
+    EXPECT_EQ(Of(state), 14) << "no wind-up" << Where();
+    EXPECT_EQ(Of(object_Sprite), 1);
+    double riderSpeed = 0;
+    ASSERT_TRUE(Until([&] {
+        riderSpeed = Of(speed_H);
+        return Count(a::kBouncingShot) > 0;
+    }, 30)) << "no shot" << Where();
+    Up(kAttack);
+    EXPECT_EQ(Of(state), 38) << "no recovery" << Where();
+    const Val shot = First(a::kBouncingShot);
+    EXPECT_GT(V(shot, x), Of(x) + 20) << "the shot is not ahead";
+    EXPECT_NEAR(V(shot, speed_H), 2.65 + riderSpeed * 0.5, 0.2) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Zader's echo scans every 150 frames for the nearest uncollected item
+// in view: s45's first coin, a short flight ahead of the start, shows the
+// near band's indicator, full on the scan frame and for 15 frames after it,
+// then fading out by the 75th; flown away from it, the next scan shows a
+// farther band.
+TEST_F(MountRide, TheZadersEchoSensesTheCoinAheadAndFadesBetweenScans) {
+    EnterMounted(a::s45, a::kZader);
+    if (HasFatalFailure()) return;
+    auto echo = [&](double slot) { return ToReal(F().Of(P())[drawEcho][slot]); };
+    ASSERT_TRUE(Until([&] { return Of(check_OFFGROUND) == 150; }, 160)) << "no scan" << Where();
+    EXPECT_EQ(echo(1), a::kSpriteEchoBandNear) << "the coin ahead was not sensed" << Where();
+    EXPECT_EQ(Of(check_ONGROUND), 1);
+    EXPECT_EQ(echo(5), 1);
+    G().Frames(15);
+    EXPECT_EQ(echo(5), 1) << "faded too early";
+    G().Frames(30);
+    EXPECT_NEAR(echo(5), 0.5, 1e-9);
+    G().Frames(30);
+    EXPECT_EQ(echo(5), 0) << "not faded out";
+    // Away to the left along the floor, and the next scan.
+    Down(kLeft);
+    G().Frames(40);
+    Up(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(check_OFFGROUND) == 150; }, 160)) << "no second scan" << Where();
+    EXPECT_TRUE(echo(1) == a::kSpriteEchoBandMiddle || echo(1) == a::kEchoSprite)
+        << "not a farther band: " << echo(1) << Where();
+    EXPECT_EQ(Of(check_ONGROUND), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s20's Rivaza, got on from the start: a press of Down before it is up to
+// speed pets it. The mount stops, the rider shows the petting pose squashed
+// wide and low, and the hearts rise 10 pixels over the rider; a second press
+// while petting changes nothing, and the run goes on after it.
+TEST_F(MountRide, PettingStageTwentysRivazaStopsItAndShowsTheHearts) {
+    EnterAfresh(a::s20);
+    Down(kJump);
+    G().Frames(12);
+    Up(kJump);
+    Down(kRight);
+    const bool riding = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)); }, 120);
+    Up(kRight);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) > 0.2; }, 60)) << "it never ran" << Where();
+    ASSERT_LT(Of(speed_H), 2);
+    auto hearts = [&] {
+        for (int k = 0; k < Count(a::oEffect); ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (V(e, sprite_index) == a::kSpritePettingHearts) return e;
+        }
+        return Val(-4.0);
+    };
+    ASSERT_EQ(ToReal(hearts()), -4);
+    Down(kDown);
+    G().Frames(1);
+    EXPECT_EQ(Of(isPetting), 1) << "no petting" << Where();
+    EXPECT_EQ(Of(speed_H), 0) << "the petted mount ran on";
+    EXPECT_EQ(Of(object_Sprite), 49) << "not the petting pose";
+    EXPECT_NEAR(Of(squish_XScale), 1.4, 0.05);
+    EXPECT_NEAR(Of(squish_YScale), 0.7, 0.05);
+    const Val made = hearts();
+    ASSERT_NE(ToReal(made), -4) << "no hearts";
+    EXPECT_EQ(V(made, x), Of(x));
+    EXPECT_NEAR(V(made, y), Of(y) - 10, 0.5) << "the hearts were not raised";
+    EXPECT_EQ(V(made, image_speed), 1.5);
+    Up(kDown);
+    // Petted again while the petting lasts: no second heart.
+    Down(kPiggyback);
+    G().Frames(1);
+    Up(kPiggyback);
+    int heartsMade = 0;
+    for (int k = 0; k < Count(a::oEffect); ++k) {
+        heartsMade += V(F().Call(fn::instance_find, Obj(a::oEffect), k), sprite_index) == a::kSpritePettingHearts;
+    }
+    EXPECT_LE(heartsMade, 1);
+    EXPECT_TRUE(Until([&] { return Of(speed_H) > 0.2; }, 60)) << "the run never went on" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kRivaza);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s47's Ziv: from a stand, Left turns it round at once (a four-frame
+// turn); the jump button jumps; the
+// tag-team button curls it up, invincible, until let go, when it uncurls;
+// and Down pets nothing while the stage keeps the rider on its mount.
+TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
+    EnterMounted(a::s47, a::kZiv);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(object_Direction), 1);
+    Down(kLeft);
+    G().Frames(1);
+    // Four frames, the first counted off by the frame's own pose step.
+    EXPECT_EQ(Of(isTurning), 3) << "no turn" << Where();
+    EXPECT_TRUE(Until([&] { return Of(object_Direction) == -1; }, 8)) << "it never turned round" << Where();
+    Up(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, 60)) << Where();
+
+    // The jump: up and back onto the floor.
+    const double floorY = Of(y);
+    Tap(kJump, 6);
+    EXPECT_FALSE(OnGround()) << "no jump" << Where();
+    double top = floorY;
+    EXPECT_TRUE(Until([&] {
+        top = std::min(top, Of(y));
+        return OnGround();
+    }, 120)) << "it never landed" << Where();
+    EXPECT_LT(top, floorY - 20) << "the jump was low";
+
+    // The curl: in, held curled and invincible, out once let go.
+    std::vector<double> phases;
+    auto watch = [&] {
+        const double phase = Of(substate_GROUNDPOUND_LANDING);
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+    };
+    Down(kTagTeam);
+    bool invincible = false;
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        watch();
+        invincible = invincible || Of(invincibility) > 0;
+    }
+    EXPECT_EQ(Of(substate_GROUNDPOUND_LANDING), 2) << "not held curled" << Where();
+    EXPECT_EQ(Of(object_Sprite), 34);
+    EXPECT_TRUE(invincible) << "the curl did not guard the rider";
+    Up(kTagTeam);
+    EXPECT_TRUE(Until([&] {
+        watch();
+        return Of(substate_GROUNDPOUND_LANDING) == 0;
+    }, 60)) << "it never uncurled" << Where();
+    ASSERT_GE(phases.size(), 4u);
+    EXPECT_EQ(phases[0], 1);
+    EXPECT_EQ(phases[1], 2);
+    EXPECT_EQ(phases[2], 3);
+    EXPECT_EQ(phases.back(), 0);
+
+    // No petting in a mount stage.
+    G().Frames(40);
+    Tap(kDown);
+    EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s46's Vorido, in the water the room is filled with: a full charge let go
+// dashes; an attack press (or a fresh tag-team press) turns the dash into a
+// lunge that keeps the dash's speed until the stroke slows, and the lunge
+// ends by itself. A second dash
+// steered against stops at once; a partial charge let go is dropped. The
+// jump button pets nothing in a mount stage.
+TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteeredAgainst) {
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s46));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+        << "not swimming on the Vorido" << Where();
+    // A charge let go short of full is dropped, with no dash.
+    Down(kTagTeam);
+    G().Frames(20);
+    EXPECT_EQ(Of(substate_COYOTETIME), 20) << "not charging" << Where();
+    Up(kTagTeam);
+    G().Frames(1);
+    EXPECT_EQ(Of(substate_COYOTETIME), 0) << "a partial charge let go was kept";
+    EXPECT_EQ(Of(substate_ATTACK), 0) << "a partial charge dashed";
+    auto dash = [&] {
+        Down(kTagTeam);
+        const bool full = Until([&] { return Of(object_Sprite) == 2; }, 60);
+        Up(kTagTeam);
+        G().Frames(2);
+        return full && Of(substate_ATTACK) == 36;
+    };
+    ASSERT_TRUE(dash()) << "no dash" << Where();
+    G().Frames(4);
+    const double dashSpeed = Of(speed_H);
+    ASSERT_GT(dashSpeed, 3);
+    Down(kAttack);
+    G().Frames(1);
+    Up(kAttack);
+    EXPECT_EQ(Of(substate_ATTACK), 35) << "the attack press did not make a lunge" << Where();
+    EXPECT_GT(Of(speed_H), dashSpeed * 0.9) << "the lunge lost the dash's speed";
+    EXPECT_EQ(Of(object_Sprite), 1) << "not the stroke pose";
+    EXPECT_TRUE(Until([&] { return Of(substate_ATTACK) == 0; }, 200)) << "the lunge never ended" << Where();
+    EXPECT_LT(Of(speed_H), dashSpeed * 0.5);
+
+    // Turned round, away from the bonus warp: a fresh tag-team press turns
+    // a dash into a lunge as well.
+    Down(kLeft);
+    EXPECT_TRUE(Until([&] { return Of(object_Direction) == -1; }, 20)) << "it never turned" << Where();
+    Up(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(wasAttacking) == 0 && Of(isTurning) == 0; }, 60)) << Where();
+    ASSERT_TRUE(dash()) << "no second dash" << Where();
+    G().Frames(4);
+    EXPECT_LT(Of(speed_H), -3) << "the dash did not go left";
+    Tap(kTagTeam);
+    EXPECT_EQ(Of(substate_ATTACK), 35) << "the tag-team press did not make a lunge" << Where();
+    EXPECT_TRUE(Until([&] { return Of(substate_ATTACK) == 0; }, 200)) << "the lunge never ended" << Where();
+
+    // A dash steered against ends where it is.
+    ASSERT_TRUE(Until([&] { return Of(wasAttacking) == 0 && Of(isTurning) == 0; }, 60)) << Where();
+    ASSERT_TRUE(dash()) << "no third dash" << Where();
+    G().Frames(4);
+    Down(kRight);
+    G().Frames(1);
+    Up(kRight);
+    EXPECT_EQ(Of(substate_ATTACK), 0) << "the dash went on against the steering" << Where();
+
+    Tap(kJump);
+    EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
+    EXPECT_TRUE(IsTrue(F().Of(P())[mountTransformation]));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
