@@ -7,7 +7,8 @@
 // stays mounted and is spared a while), and the touch that finds no point
 // left kills it and starts the stage again with both points back; in stage
 // 47 Ziv's rider runs into the big saw, with the saw's sound, and pays a
-// point for it.
+// point for it. On foot, the first stage's pit behind its start takes a
+// player who walks into it below the kill plane, and the stage starts again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +34,11 @@ constexpr int kAttack = 90;  // Z
 // Frames a walk back to what stands behind the start may take, and a death
 // until the stage has started again.
 constexpr int kWalkFrames = 120, kRestartFrames = 400;
+// The intro: the event its hatched egg sets, the scene step from which the
+// egg's prompt shows, and the frames it may take.
+constexpr int kHatchedEvent = 10;
+constexpr double kEggPromptStep = 120;
+constexpr int kIntroFrames = 1200;
 
 class DamagePlay : public gametest::OneGamePlay {
 protected:
@@ -178,6 +184,49 @@ TEST_F(DamagePlay, ZivsRiderRunningIntoTheSawBehindTheStartPaysAPoint) {
     EXPECT_EQ(HP(), before - 1) << "the saw did not cost one point";
     EXPECT_EQ(R(state_MOUNT_ID), a::kZiv);
     EXPECT_GT(R(invincibility), 0) << "the hit rider is not spared";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 61, on foot: the floor leaves a pit between the left wall and the
+// start. Entered from the first map's marker once the intro's egg has
+// hatched, a walk left drops the player into it; below the room's kill
+// plane it dies, and the stage starts again with the player back at its
+// start.
+TEST_F(DamagePlay, AFallIntoThePitBehindTheFirstStagesStartKillsAndTheStageStartsAgain) {
+    // The intro, as a new game opens with it: its egg hatched by presses of
+    // the jump key once its prompt shows, and on to the first map.
+    if (!IsTrue(F().global[g::array_Events][kHatchedEvent])) {
+        ASSERT_TRUE(G().EnterAfresh(a::s61));
+        ASSERT_TRUE(Until([&] {
+            return Exists(a::oCutscene_Intro) && V(First(a::oCutscene_Intro), scene_Time) >= kEggPromptStep;
+        }, kIntroFrames)) << "the egg's prompt never showed" << Where();
+        for (int presses = 0; presses < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent]); ++presses) {
+            Press(kJumpKey);
+        }
+        ASSERT_TRUE(IsTrue(F().global[g::array_Events][kHatchedEvent])) << "the egg never hatched" << Where();
+        ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
+    } else {
+        ASSERT_TRUE(G().EnterAfresh(a::w1));
+    }
+    ASSERT_TRUE(Until([&] { return Resting() && OnMarkerTo(a::s61) && TakesInput(); }, 240))
+        << "the token never came to rest on the first stage's marker" << Where();
+    Press(kJumpKey);
+    ASSERT_TRUE(InRoom(a::s61, 400)) << "the marker did not enter its stage" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && Exists(a::kPlayerOne) && IsTrue(F().Of(Rider())[onGround]); }, 240))
+        << Where();
+    const double startX = R(x), startY = R(y);
+    const double killPlane = ToReal(F().global[g::room_KillPlane]);
+    ASSERT_GT(killPlane, startY);
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool fell = Until([&] { return Dead(); }, 200);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(fell) << "the walk left never fell to its death" << Where();
+    EXPECT_GT(R(y), killPlane) << "the player died above the kill plane";
+    EXPECT_LT(R(x), startX);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s61 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
+                      kRestartFrames))
+        << "the stage did not start again" << Where();
+    EXPECT_EQ(R(x), startX) << "the player is not back at the start";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
