@@ -230,4 +230,35 @@ TEST_F(DamagePlay, AFallIntoThePitBehindTheFirstStagesStartKillsAndTheStageStart
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Ahead of stage 49's start a bell hangs at the height of the Rirar's shot,
+// over the rider's head; ahead of its bonus room's start an attack wheel.
+// The attack, facing them, shoots: the shot rings the bell, with its sound,
+// and spins the wheel the way the shot flies; each stops the shot.
+TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
+    for (const int32_t room : {a::s49, a::s49b1}) {
+        SCOPED_TRACE(room == a::s49 ? "s49" : "s49b1");
+        EnterMounted(room, a::kRirar);
+        if (HasFatalFailure()) return;
+        const int32_t kind = room == a::s49 ? a::oBell : a::pAttackWheel;
+        ASSERT_TRUE(Exists(kind)) << "nothing ahead to shoot at";
+        const Val gadget = First(kind);
+        ASSERT_GT(V(gadget, bbox_left), R(bbox_right));
+        ASSERT_LT(V(gadget, bbox_bottom), R(bbox_top)) << "the rider would walk into it";
+        IO_OnKeyDown(kAttack, 0, false);
+        ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+        IO_OnKeyUp(kAttack, 0);
+        const Val shot = First(a::kFallingShot);
+        ASSERT_TRUE(Until([&] { return Eq(F().Of(gadget)[collisionSuccess], shot); }, 40))
+            << "the shot never struck it" << Where();
+        if (kind == a::oBell) {
+            EXPECT_TRUE(Sounding(a::kSoundBell)) << "the struck bell did not ring";
+        } else {
+            EXPECT_GT(V(gadget, isSpinning), 0) << "the struck wheel does not spin";
+            EXPECT_EQ(V(gadget, object_Direction), 1) << "the wheel spins against the shot";
+        }
+        EXPECT_TRUE(Until([&] { return !Alive(shot); }, 3)) << "the shot flew on through it";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
 }  // namespace
