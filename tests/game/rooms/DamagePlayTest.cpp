@@ -34,6 +34,8 @@ constexpr int kAttack = 90;  // Z
 // Frames a walk back to what stands behind the start may take, and a death
 // until the stage has started again.
 constexpr int kWalkFrames = 120, kRestartFrames = 400;
+// The right edge of the mount stages' left wall.
+constexpr double kLeftWall = 16;
 // The intro: the event its hatched egg sets, the scene step from which the
 // egg's prompt shows, and the frames it may take.
 constexpr int kHatchedEvent = 10;
@@ -233,7 +235,8 @@ TEST_F(DamagePlay, AFallIntoThePitBehindTheFirstStagesStartKillsAndTheStageStart
 // Ahead of stage 49's start a bell hangs at the height of the Rirar's shot,
 // over the rider's head; ahead of its bonus room's start an attack wheel.
 // The attack, facing them, shoots: the shot rings the bell, with its sound,
-// and spins the wheel the way the shot flies; each stops the shot.
+// and spins the wheel the way the shot flies; each stops the shot. A shot
+// turned away from the wheel pops against the room's left wall.
 TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
     for (const int32_t room : {a::s49, a::s49b1}) {
         SCOPED_TRACE(room == a::s49 ? "s49" : "s49b1");
@@ -244,6 +247,33 @@ TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
         const Val gadget = First(kind);
         ASSERT_GT(V(gadget, bbox_left), R(bbox_right));
         ASSERT_LT(V(gadget, bbox_bottom), R(bbox_top)) << "the rider would walk into it";
+        if (room == a::s49b1) {
+            // First turned away: the shot flies into the room's left wall and
+            // pops there.
+            IO_OnKeyDown(kLeft, 0, false);
+            G().Frames(2);
+            IO_OnKeyUp(kLeft, 0);
+            ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(Rider())[object_Direction]) && R(speed_H) == 0; }, 20));
+            IO_OnKeyDown(kAttack, 0, false);
+            ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+            IO_OnKeyUp(kAttack, 0);
+            const Val away = First(a::kFallingShot);
+            double last = V(away, x);
+            ASSERT_TRUE(Until([&] {
+                if (!Alive(away)) return true;
+                last = V(away, x);
+                return false;
+            }, 80)) << "the shot never stopped" << Where();
+            EXPECT_LT(last, kLeftWall + 16) << "the shot stopped short of the wall";
+            EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
+            IO_OnKeyDown(kRight, 0, false);
+            G().Frames(2);
+            IO_OnKeyUp(kRight, 0);
+            // Facing the wheel, once the shot's wait is over.
+            ASSERT_TRUE(Until([&] {
+                return IsTrue(F().Of(Rider())[object_Direction]) && R(speed_H) == 0 && R(wasGliding) == 0;
+            }, 60)) << Where();
+        }
         IO_OnKeyDown(kAttack, 0, false);
         ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
         IO_OnKeyUp(kAttack, 0);
