@@ -1,0 +1,294 @@
+// The player hurt and its shots striking, in the mount stages, by key
+// presses alone. Each stage is entered by the game's own room change, which
+// puts its mount on as a transformation; behind each start stands what a
+// rider turned back meets. In stage 49 the Rirar's attack shot flies at the
+// minchi walking there and defeats it, and pops; in stage 45 the minchi's
+// touch on Zader costs one of the shared health points (the rider, hit,
+// stays mounted and is spared a while), and the touch that finds no point
+// left kills it and starts the stage again with both points back; in stage
+// 47 Ziv's rider runs into the big saw, with the saw's sound, and pays a
+// point for it. On foot, the first stage's pit behind its start takes a
+// player who walks into it below the kill plane, and the stage starts again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39;
+constexpr int kAttack = 90;  // Z
+// Frames a walk back to what stands behind the start may take, and a death
+// until the stage has started again.
+constexpr int kWalkFrames = 120, kRestartFrames = 400;
+// The right edge of the mount stages' left wall.
+constexpr double kLeftWall = 16;
+// The intro: the event its hatched egg sets, the scene step from which the
+// egg's prompt shows, and the frames it may take.
+constexpr int kHatchedEvent = 10;
+constexpr double kEggPromptStep = 120;
+constexpr int kIntroFrames = 1200;
+
+class DamagePlay : public gametest::OneGamePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kAttack, 0);
+        OneGamePlay::TearDown();
+    }
+    Val Rider() { return First(a::kPlayerOne); }
+    double R(const kwl::VarAt& name) { return V(Rider(), name); }
+    double HP() { return ToReal(F().global[g::player_HP]); }
+    bool Dead() { return Exists(a::kPlayerOne) && IsTrue(F().Of(Rider())[isDead]); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // Starts the stage afresh and lets its entry put the mount on.
+    void EnterMounted(int32_t room, int32_t mount) {
+        ASSERT_TRUE(G().EnterAfresh(room)) << "the stage was not entered";
+        ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == mount && IsTrue(F().Of(Rider())[onGround]); },
+                          120))
+            << "the stage's mount was not put on" << Where();
+    }
+    // Holds left until the touch behind the start has cost a point or
+    // killed; the health before it in `before`. Whether it came.
+    bool BackIntoIt(double& before) {
+        before = HP();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool hurt = Until([&] { return Dead() || HP() < before; }, kWalkFrames);
+        IO_OnKeyUp(kLeft, 0);
+        return hurt;
+    }
+    // After a touch at no point left: the stage starts again, the rider
+    // back on its mount, alive, with both points.
+    void StartsAgain(int32_t room, int32_t mount) {
+        ASSERT_TRUE(Dead());
+        ASSERT_TRUE(Until([&] { return G().Room() == room && Exists(a::kPlayerOne) && !Dead() &&
+                                       R(state_MOUNT_ID) == mount && TakesInput(); },
+                          kRestartFrames))
+            << "the stage did not start again" << Where();
+        EXPECT_EQ(HP(), 2) << "the stage started again without both points";
+    }
+    // The touch behind the start, met until it costs a point with the rider
+    // left alive: a rider that came in with no point to spare dies of the
+    // first and meets it again in the stage started afresh.
+    void HurtOnce(int32_t room, int32_t mount, double& before) {
+        ASSERT_TRUE(BackIntoIt(before)) << "nothing behind the start hurt the rider" << Where();
+        if (!Dead()) return;
+        EXPECT_LE(before, 1) << "a touch killed a rider with a point to spare";
+        StartsAgain(room, mount);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(BackIntoIt(before)) << "nothing behind the start hurt the rider again" << Where();
+        ASSERT_FALSE(Dead()) << "a touch at full health killed" << Where();
+    }
+    std::string Where() {
+        if (!Exists(a::kPlayerOne)) return PlayAt(m_errors);
+        return PlayAt(m_errors) + ", state " + std::to_string(R(state)) + ", mount " +
+               std::to_string(R(state_MOUNT_ID)) + ", health " + std::to_string(HP());
+    }
+};
+
+// Stage 49, ridden on the Rirar: turned back to the minchi walking behind
+// the start, the attack shoots the Rirar's shot at it. The shot flies into
+// it: the minchi is defeated and gone, and the shot pops there, with its
+// pop and its sound.
+TEST_F(DamagePlay, TheRirarsShotDefeatsTheMinchiBehindTheStartAndPops) {
+    EnterMounted(a::s49, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
+    const Val minchi = First(a::oMinchi);
+    ASSERT_LT(V(minchi, x), R(x));
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(Rider())[object_Direction]) && R(speed_H) == 0; }, 20))
+        << "the rider did not turn back" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val shot = First(a::kFallingShot);
+    EXPECT_LT(V(shot, speed_H), 0) << "the shot flies away from the minchi";
+    ASSERT_TRUE(Until([&] { return !Alive(minchi); }, 40)) << "the shot never defeated the minchi" << Where();
+    // The hit holds the shot a frame, and it pops.
+    EXPECT_TRUE(Until([&] { return !Alive(shot); }, 3)) << "the shot flew on through the minchi";
+    EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot popped without its sound";
+    bool popped = false;
+    const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+    for (int k = 0; k < n; ++k) {
+        const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+        popped = popped || V(e, sprite_index) == a::kPopSprite;
+    }
+    EXPECT_TRUE(popped) << "the shot left no pop";
+    EXPECT_EQ(R(state_MOUNT_ID), a::kRirar);
+    EXPECT_FALSE(Dead());
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 45, flown as Zader: the minchi behind the start touches the rider.
+// With a point to spare the touch costs one: the rider stays on Zader,
+// alive, and is spared further hits a while. The touch that finds no point
+// left kills, and the stage starts again with both points back.
+TEST_F(DamagePlay, TouchesOnZaderCostItsSharedHealthAndTheLastKills) {
+    EnterMounted(a::s45, a::kZader);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
+    double before = 0;
+    HurtOnce(a::s45, a::kZader, before);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(HP(), before - 1) << "the touch did not cost one point";
+    EXPECT_EQ(R(state_MOUNT_ID), a::kZader) << "the hit rider lost its mount";
+    EXPECT_GT(R(invincibility), 0) << "the hit rider is not spared";
+    EXPECT_TRUE(IsTrue(F().Of(Rider())[isPlayer]));
+
+    // Spared, it passes the minchi without a cost; once the grace is over,
+    // back into it until no point is left, the last touch kills.
+    ASSERT_TRUE(Until([&] { return R(invincibility) == 0; }, 200)) << "the grace never ended" << Where();
+    while (HP() > 0 && !Dead()) {
+        const double had = HP();
+        IO_OnKeyDown(kRight, 0, false);
+        G().Frames(20);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(BackIntoIt(before)) << "the minchi no longer hurts" << Where();
+        if (!Dead()) {
+            ASSERT_EQ(HP(), had - 1) << Where();
+            ASSERT_TRUE(Until([&] { return R(invincibility) == 0; }, 200)) << Where();
+        }
+    }
+    if (!Dead()) {
+        ASSERT_TRUE(BackIntoIt(before)) << "the minchi no longer hurts" << Where();
+    }
+    EXPECT_EQ(HP(), 0);
+    StartsAgain(a::s45, a::kZader);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47, ridden on Ziv: behind the start a big saw stands on the
+// floor. The rider turned back runs into it: the saw's sound plays and the
+// hit costs a shared point, the rider left alive on Ziv and spared a while.
+TEST_F(DamagePlay, ZivsRiderRunningIntoTheSawBehindTheStartPaysAPoint) {
+    EnterMounted(a::s47, a::kZiv);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw behind the start";
+    double before = 0;
+    HurtOnce(a::s47, a::kZiv, before);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(Sounding(a::kSoundSaw)) << "the saw's hit had no sound";
+    EXPECT_EQ(HP(), before - 1) << "the saw did not cost one point";
+    EXPECT_EQ(R(state_MOUNT_ID), a::kZiv);
+    EXPECT_GT(R(invincibility), 0) << "the hit rider is not spared";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 61, on foot: the floor leaves a pit between the left wall and the
+// start. Entered from the first map's marker once the intro's egg has
+// hatched, a walk left drops the player into it; below the room's kill
+// plane it dies, and the stage starts again with the player back at its
+// start.
+TEST_F(DamagePlay, AFallIntoThePitBehindTheFirstStagesStartKillsAndTheStageStartsAgain) {
+    // The intro, as a new game opens with it: its egg hatched by presses of
+    // the jump key once its prompt shows, and on to the first map.
+    if (!IsTrue(F().global[g::array_Events][kHatchedEvent])) {
+        ASSERT_TRUE(G().EnterAfresh(a::s61));
+        ASSERT_TRUE(Until([&] {
+            return Exists(a::oCutscene_Intro) && V(First(a::oCutscene_Intro), scene_Time) >= kEggPromptStep;
+        }, kIntroFrames)) << "the egg's prompt never showed" << Where();
+        for (int presses = 0; presses < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent]); ++presses) {
+            Press(kJumpKey);
+        }
+        ASSERT_TRUE(IsTrue(F().global[g::array_Events][kHatchedEvent])) << "the egg never hatched" << Where();
+        ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
+    } else {
+        ASSERT_TRUE(G().EnterAfresh(a::w1));
+    }
+    ASSERT_TRUE(Until([&] { return Resting() && OnMarkerTo(a::s61) && TakesInput(); }, 240))
+        << "the token never came to rest on the first stage's marker" << Where();
+    Press(kJumpKey);
+    ASSERT_TRUE(InRoom(a::s61, 400)) << "the marker did not enter its stage" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && Exists(a::kPlayerOne) && IsTrue(F().Of(Rider())[onGround]); }, 240))
+        << Where();
+    const double startX = R(x), startY = R(y);
+    const double killPlane = ToReal(F().global[g::room_KillPlane]);
+    ASSERT_GT(killPlane, startY);
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool fell = Until([&] { return Dead(); }, 200);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(fell) << "the walk left never fell to its death" << Where();
+    EXPECT_GT(R(y), killPlane) << "the player died above the kill plane";
+    EXPECT_LT(R(x), startX);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s61 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
+                      kRestartFrames))
+        << "the stage did not start again" << Where();
+    EXPECT_EQ(R(x), startX) << "the player is not back at the start";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Ahead of stage 49's start a bell hangs at the height of the Rirar's shot,
+// over the rider's head; ahead of its bonus room's start an attack wheel.
+// The attack, facing them, shoots: the shot rings the bell, with its sound,
+// and spins the wheel the way the shot flies; each stops the shot. A shot
+// turned away from the wheel pops against the room's left wall.
+TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
+    for (const int32_t room : {a::s49, a::s49b1}) {
+        SCOPED_TRACE(room == a::s49 ? "s49" : "s49b1");
+        EnterMounted(room, a::kRirar);
+        if (HasFatalFailure()) return;
+        const int32_t kind = room == a::s49 ? a::oBell : a::pAttackWheel;
+        ASSERT_TRUE(Exists(kind)) << "nothing ahead to shoot at";
+        const Val gadget = First(kind);
+        ASSERT_GT(V(gadget, bbox_left), R(bbox_right));
+        ASSERT_LT(V(gadget, bbox_bottom), R(bbox_top)) << "the rider would walk into it";
+        if (room == a::s49b1) {
+            // First turned away: the shot flies into the room's left wall and
+            // pops there.
+            IO_OnKeyDown(kLeft, 0, false);
+            G().Frames(2);
+            IO_OnKeyUp(kLeft, 0);
+            ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(Rider())[object_Direction]) && R(speed_H) == 0; }, 20));
+            IO_OnKeyDown(kAttack, 0, false);
+            ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+            IO_OnKeyUp(kAttack, 0);
+            const Val away = First(a::kFallingShot);
+            double last = V(away, x);
+            ASSERT_TRUE(Until([&] {
+                if (!Alive(away)) return true;
+                last = V(away, x);
+                return false;
+            }, 80)) << "the shot never stopped" << Where();
+            EXPECT_LT(last, kLeftWall + 16) << "the shot stopped short of the wall";
+            EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
+            IO_OnKeyDown(kRight, 0, false);
+            G().Frames(2);
+            IO_OnKeyUp(kRight, 0);
+            // Facing the wheel, once the shot's wait is over.
+            ASSERT_TRUE(Until([&] {
+                return IsTrue(F().Of(Rider())[object_Direction]) && R(speed_H) == 0 && R(wasGliding) == 0;
+            }, 60)) << Where();
+        }
+        IO_OnKeyDown(kAttack, 0, false);
+        ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+        IO_OnKeyUp(kAttack, 0);
+        const Val shot = First(a::kFallingShot);
+        ASSERT_TRUE(Until([&] { return Eq(F().Of(gadget)[collisionSuccess], shot); }, 40))
+            << "the shot never struck it" << Where();
+        if (kind == a::oBell) {
+            EXPECT_TRUE(Sounding(a::kSoundBell)) << "the struck bell did not ring";
+        } else {
+            EXPECT_GT(V(gadget, isSpinning), 0) << "the struck wheel does not spin";
+            EXPECT_EQ(V(gadget, object_Direction), 1) << "the wheel spins against the shot";
+        }
+        EXPECT_TRUE(Until([&] { return !Alive(shot); }, 3)) << "the shot flew on through it";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+}  // namespace
