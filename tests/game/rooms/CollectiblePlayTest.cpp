@@ -1,0 +1,216 @@
+// Collectibles and their gadgets met in play by key presses alone: stage
+// 16's Hue, let out of its statue, ridden on into the empty statue ahead,
+// which takes it back, bursts and pays out its cloud coin, taken with a
+// jump (and on a later visit shown taken, only ringing and spinning); the
+// grabby hands of stages 7 and 16, which take hold of the coin in their grip
+// and carry it when their anemometer target is struck, until a jump takes it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the arrows walk, Space jumps, Z attacks.
+constexpr int kRight = 39, kLeft = 37, kJump = 32, kAttack = 90;
+// Frames any one walk or move may take.
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+
+class Collectibles : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kAttack, 0);
+        StagePlay::TearDown();
+    }
+    std::string Where() {
+        return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + ", mount " + std::to_string(Of(state_MOUNT_ID)) + G().Errors(m_errors);
+    }
+    bool IsSprite(const Val& inst, int32_t sprite) {
+        return Eq(F().Of(inst)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite));
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The stage manager's HUD shows the collectible of object just taken.
+    bool HudShows(int32_t object) {
+        const Val stage = First(a::oStage);
+        return IsTrue(F().Of(stage)[guiCollectible_Animation]) &&
+               Eq(F().Of(stage)[guiCollectible_Type], Obj(object));
+    }
+    // Space held, with the arrow toward it held too while the player's box
+    // is short of the instance's, until the instance has gone (taken).
+    bool JumpInto(const Val& item, int limit) {
+        Down(kJump);
+        const bool taken = Until([&] {
+            if (!Alive(item)) return true;
+            const bool right = Of(bbox_right) < V(item, bbox_left) + 4;
+            const bool left = Of(bbox_left) > V(item, bbox_right) - 4;
+            right ? Down(kRight) : Up(kRight);
+            left ? Down(kLeft) : Up(kLeft);
+            if (OnGround() && Of(speed_V) >= 0) {
+                Up(kJump);
+                G().Frames(1);
+                Down(kJump);
+            }
+            return false;
+        }, limit);
+        for (int key : {kJump, kRight, kLeft}) Up(key);
+        return taken;
+    }
+
+    // Stage 16 from its start: the player runs into the first Hue statue,
+    // waits for its creature and jumps onto it; then rides right until the
+    // empty statue takes it off. The empty statue, or no instance.
+    Val RideTheHueIntoTheEmptyStatue() {
+        EnterAfresh(a::s16);
+        if (HasFatalFailure()) return Val(-4.0);
+        EXPECT_TRUE(Exists(a::pHelperStatue));
+        Val empty(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
+            if (V(each, object_index) == a::pHelperStatue) empty = each;
+        }
+        if (!Alive(empty)) {
+            ADD_FAILURE() << "stage 16 holds no empty statue";
+            return empty;
+        }
+        EXPECT_EQ(V(empty, statue), -1);
+        EXPECT_GT(V(empty, x), Of(x)) << "the empty statue is not ahead of the start";
+
+        Down(kRight);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, kWalkFrames);
+        Up(kRight);
+        if (!bumped) {
+            ADD_FAILURE() << "the player never bumped the Hue statue" << Where();
+            return Val(-4.0);
+        }
+        if (!Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400)) {
+            ADD_FAILURE() << "the statue let no creature out" << Where();
+            return Val(-4.0);
+        }
+        Down(kJump);
+        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+        Up(kJump);
+        if (!mounted) {
+            ADD_FAILURE() << "the jump never landed on the creature" << Where();
+            return Val(-4.0);
+        }
+        G().Frames(10);
+        Down(kRight);
+        const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, kWalkFrames);
+        Up(kRight);
+        if (!off) {
+            ADD_FAILURE() << "the ride never got off at the empty statue" << Where();
+            return Val(-4.0);
+        }
+        return empty;
+    }
+};
+
+// The rider brought to the empty statue gets off on the floor beside it (it
+// does not sink through the floor), and the statue takes the riderless Hue
+// in: the creature goes, its figure shows in the statue where it stood and
+// settles onto the pedestal; the statue spins up, bursts with its sound, and
+// at the burst's fourth frame its cloud coin comes out 10 px above and
+// 2.5 px right of the figure; when the burst has played the statue is gone.
+// A jump takes the coin: the HUD shows it, with its pickup sound.
+TEST_F(Collectibles, AHueRiddenIntoTheEmptyStatueIsTakenBackAndPaysOutItsCloudCoin) {
+    const Val empty = RideTheHueIntoTheEmptyStatue();
+    if (HasFailure()) return;
+    const double floorBottom = V(empty, bbox_bottom);
+    EXPECT_NEAR(Of(bbox_bottom), floorBottom, 1) << "the rider was not set down on the floor" << Where();
+    EXPECT_LE(Of(bbox_right), V(empty, bbox_right) + 16) << "the rider was not set down at the statue";
+
+    ASSERT_TRUE(Until([&] { return V(empty, spawnCounter) > 0; }, 10)) << "the statue did not take the Hue in" << Where();
+    EXPECT_FALSE(Exists(a::kZiv)) << "the creature stayed";
+    EXPECT_TRUE(IsSprite(empty, a::kSpriteFigureHue)) << "the statue does not show the Hue's figure";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundStatueTakeIn)) << "the statue took the creature in silently";
+    // Settling, 30 frames at least: the figure moves a pixel a frame onto
+    // its rest, 3 px to the side it faces and 25 px up, and only then spins
+    // up.
+    const double restX = V(empty, image_xscale) * 3, speedAtRest = V(empty, image_speed);
+    ASSERT_TRUE(Until([&] { return V(empty, spawnCounter) == 31; }, 80)) << "the figure never settled";
+    EXPECT_EQ(V(empty, drawOffset_X3), restX);
+    EXPECT_EQ(V(empty, drawOffset_Y3), 25);
+    EXPECT_EQ(V(empty, image_speed), speedAtRest) << "the figure spun up while it settled";
+    ASSERT_TRUE(Until([&] { return V(empty, coinSpawned) == 1; }, 60)) << "the statue never burst";
+    EXPECT_GT(V(empty, image_speed), speedAtRest + 1) << "the figure did not spin up";
+    EXPECT_TRUE(IsSprite(empty, a::kSpriteFigureHue));
+    EXPECT_TRUE(Eq(F().Of(empty)[baseSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sHelperStatue_Burst)));
+    EXPECT_TRUE(gametest::Sounding(a::kSoundStatueBurst)) << "the burst made no sound";
+
+    ASSERT_TRUE(Until([&] { return Exists(a::oCloudCoin); }, 60)) << "the burst paid out no cloud coin" << Where();
+    const Val coin = First(a::oCloudCoin);
+    EXPECT_EQ(std::floor(V(empty, windFrame)), 3) << "the coin came out at another frame of the burst";
+    EXPECT_NEAR(V(coin, x), V(empty, drawOffset_X2) + 2.5, 1e-6);
+    EXPECT_NEAR(V(coin, y), V(empty, drawOffset_Y2) - 10, 1e-6);
+    EXPECT_EQ(V(coin, coinNumber), 16) << "the coin is not the stage's";
+    EXPECT_EQ(V(coin, collected), 0);
+    ASSERT_TRUE(Until([&] { return !Alive(empty); }, 60)) << "the statue stayed after its burst";
+    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::oCloudCoin)))), 1) << "more than one coin came out";
+
+    ASSERT_TRUE(JumpInto(coin, 200)) << "the jump never took the coin" << Where();
+    EXPECT_TRUE(HudShows(a::oCloudCoin)) << "the HUD does not show the coin taken";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPickupCloudCoin)) << "the coin was taken silently";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's hand holds the stage's cloud coin above a jump's reach. A strike
+// on its target sends the hand down its 80 px, the coin riding at the hand
+// as it goes; at the bottom a jump from the floor takes the coin.
+TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach) {
+    EnterAfresh(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGrabbyHand) && Exists(a::oCloudCoin) && Exists(a::oAnemometer_Targets));
+    const Val hand = First(a::oGrabbyHand), coin = First(a::oCloudCoin), target = First(a::oAnemometer_Targets);
+    const Val trigger = First(a::oEvent_s7_GrabbyHand_CloudCoin_0);
+    EXPECT_EQ(V(hand, contents), 1) << "the hand did not take hold of the coin in its grip";
+    EXPECT_EQ(V(hand, target_Object), V(coin, id));
+    const double handFrom = V(hand, y), offsetY = V(coin, y) - V(hand, y);
+
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    // Out of reach at rest: a jump from under it falls short.
+    double highest = Of(bbox_top);
+    Down(kJump);
+    Until([&] {
+        highest = std::min(highest, Of(bbox_top));
+        return false;
+    }, 50);
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames));
+    EXPECT_GT(highest, V(coin, bbox_bottom)) << "the coin is in reach before the hand comes down";
+    EXPECT_TRUE(Alive(coin));
+
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames)) << "the strike did not send the hand"
+                                                                               << Where();
+    Up(kAttack);
+    bool rode = true;
+    ASSERT_TRUE(Until([&] {
+        rode = rode && std::fabs(V(coin, y) - V(hand, y) - offsetY) < 1e-6 && V(coin, x) == V(hand, x);
+        return V(trigger, isActive) == 0;
+    }, kMoveFrames)) << "the hand never came to the bottom";
+    EXPECT_TRUE(rode) << "the coin did not ride with the hand";
+    EXPECT_NEAR(V(hand, y), handFrom + 80, 1e-6);
+
+    ASSERT_TRUE(JumpInto(coin, 120)) << "the jump never took the brought-down coin" << Where();
+    EXPECT_TRUE(HudShows(a::oCloudCoin));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
