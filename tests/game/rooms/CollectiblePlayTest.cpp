@@ -210,6 +210,123 @@ TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach
 
     ASSERT_TRUE(JumpInto(coin, 120)) << "the jump never took the brought-down coin" << Where();
     EXPECT_TRUE(HudShows(a::oCloudCoin));
+    // The record takes it once the HUD has shown it.
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(First(a::oStage))[guiCollectible_Animation]); }, 600));
+    EXPECT_EQ(ToReal(F().global[g::array_CloudCoins][6]), 2) << "the record did not keep the coin";
+
+    // On a later visit the coin in the hand shows taken. Brought down and
+    // jumped into again it stays: it rings once and spins while the player
+    // moves through it.
+    EnterAfresh(a::s7);
+    if (HasFatalFailure()) return;
+    const Val again = First(a::oCloudCoin), handAgain = First(a::oGrabbyHand);
+    const Val targetAgain = First(a::oAnemometer_Targets), triggerAgain = First(a::oEvent_s7_GrabbyHand_CloudCoin_0);
+    EXPECT_TRUE(IsSprite(again, a::kSpriteCloudCoinCollected)) << "the coin taken before does not show taken";
+    EXPECT_EQ(V(again, collected), 1);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(targetAgain, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(triggerAgain, isActive) == 1; }, kMoveFrames)) << Where();
+    Up(kAttack);
+    ASSERT_TRUE(Until([&] { return V(triggerAgain, isActive) == 0; }, kMoveFrames));
+    EXPECT_NEAR(V(handAgain, y), handFrom + 80, 1e-6);
+    double spin = 0;
+    Down(kJump);
+    ASSERT_TRUE(Until([&] {
+        spin = std::max(spin, V(again, image_speed));
+        if (OnGround() && Of(speed_V) >= 0) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return V(again, soundPlayed) == 1;
+    }, kMoveFrames)) << "the jump never met the taken coin" << Where();
+    for (int n = 0; n < 10; ++n) {
+        G().Frames(1);
+        spin = std::max(spin, V(again, image_speed));
+    }
+    Up(kJump);
+    EXPECT_TRUE(Alive(again)) << "a coin taken before was taken again";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPickupCloudCoin)) << "the taken coin did not ring";
+    EXPECT_GT(spin, 2 * ToReal(F().global[g::ImageGameSpeedMultiplier])) << "the taken coin did not spin";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 16's hand holds the stage's fourth comet shard over its target. A
+// strike sends the hand 60 px to the right, the shard riding with it; a jump
+// takes the shard there, with its number's sound.
+TEST_F(Collectibles, TheStruckTargetsHandCarriesItsCometShardAlongUntilAJumpTakesIt) {
+    EnterAfresh(a::s16);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGrabbyHand) && Exists(a::oAnemometer_Targets));
+    const Val hand = First(a::oGrabbyHand), target = First(a::oAnemometer_Targets);
+    const Val trigger = First(a::oEvent_s16_GrabbyHand_CometShard_4);
+    Val shard(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oCometShard)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oCometShard), k);
+        if (V(each, coinNumber) == 4) shard = each;
+    }
+    ASSERT_TRUE(Alive(shard)) << "stage 16 holds no fourth shard";
+    EXPECT_EQ(V(hand, target_Object), V(shard, id)) << "the hand did not take hold of the shard in its grip";
+    const double handFrom = V(hand, x), offsetX = V(shard, x) - V(hand, x);
+
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    EXPECT_TRUE(Alive(shard)) << "the walk took the shard from the hand";
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames)) << "the strike did not send the hand"
+                                                                               << Where();
+    Up(kAttack);
+    bool rode = true;
+    ASSERT_TRUE(Until([&] {
+        rode = rode && std::fabs(V(shard, x) - V(hand, x) - offsetX) < 1e-6 && V(shard, y) == V(hand, y);
+        return V(trigger, isActive) == 0;
+    }, 300)) << "the hand never came to its end";
+    EXPECT_TRUE(rode) << "the shard did not ride with the hand";
+    EXPECT_NEAR(V(hand, x), handFrom + 60, 1e-6);
+
+    ASSERT_TRUE(JumpInto(shard, 200)) << "the jump never took the shard" << Where();
+    EXPECT_TRUE(HudShows(a::oCometShard));
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCoinNumberBase + 4)) << "the shard was taken without its number's sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's wind vane stands on the floor on the way. It faces the wind
+// from its first frame; the player walks past it, turns back and strikes it:
+// it spins faster and faces the striker; then, once its spin comes round to
+// the vane's side-on frame, it plays its turn and faces the wind again,
+// back on its spin at that frame.
+TEST_F(Collectibles, AStruckWindVaneSpinsUpFacesTheStrikerAndTurnsBackToTheWind) {
+    EnterAfresh(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oAnemometer)) << "stage 7 holds no wind vane";
+    const Val vane = First(a::oAnemometer);
+    const double wind = ToReal(F().global[g::weather_Wind]);
+    const double facing = wind < 0 ? -1 : 1;
+    EXPECT_EQ(V(vane, object_Direction), facing) << "the vane does not face the wind";
+    EXPECT_TRUE(IsSprite(vane, a::sAnemometer));
+
+    // Past it on the side the wind blows to, then back at it.
+    const int away = facing > 0 ? kRight : kLeft, back = facing > 0 ? kLeft : kRight;
+    Down(away);
+    ASSERT_TRUE(Until([&] {
+        return facing > 0 ? Of(bbox_left) > V(vane, bbox_right) + 4 : Of(bbox_right) < V(vane, bbox_left) - 4;
+    }, kWalkFrames)) << "the walk never passed the vane" << Where();
+    Up(away);
+    Press(back);
+    ASSERT_EQ(Of(object_Direction), -facing) << "the player did not turn back";
+    const double before = V(vane, image_speed);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(vane, object_Direction) == -facing; }, kMoveFrames))
+        << "the strike did not turn the vane to the striker" << Where();
+    Up(kAttack);
+    EXPECT_GT(V(vane, image_speed), before) << "the strike did not spin the vane up";
+    ASSERT_TRUE(Until([&] { return IsSprite(vane, a::sAnemometer_Turn); }, 240)) << "the vane never began its turn";
+    ASSERT_TRUE(Until([&] { return IsSprite(vane, a::sAnemometer); }, 240)) << "the vane's turn never ended";
+    EXPECT_EQ(V(vane, object_Direction), facing) << "the turn did not face the wind";
+    EXPECT_EQ(std::floor(V(vane, image_index)), 6) << "the spin did not resume at the side-on frame";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
