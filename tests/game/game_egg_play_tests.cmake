@@ -2,6 +2,6 @@
 # hiding the players inside it, and the eggs on the floor hatched by
 # attacks on a file that has completed the main game; and stage 3's ruined
 # moth hut, whose opened exit launches a jumping player to the seventh map.
-kw_add_test(game_egg_play_tests GL SOURCES rooms/EggPlayTest.cpp rooms/MothHutRuinPlayTest.cpp BootedGame.cpp
+kw_add_test(game_egg_play_tests GL SOURCES rooms/EggPlayTest.cpp rooms/ProgressPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_egg_play_tests game_data)

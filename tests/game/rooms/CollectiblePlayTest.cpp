@@ -1,13 +1,16 @@
-// Collectibles and their gadgets met in play by key presses alone: stage
-// 16's Hue, let out of its statue, ridden on into the empty statue ahead,
-// which takes it back, bursts and pays out its cloud coin, taken with a
-// jump (and on a later visit shown taken, only ringing and spinning); the
+// Collectibles and their gadgets met in play by key presses alone: in
+// stages 16, 50 and 11 the Hue let out of its statue and ridden on into the
+// empty statue ahead, which takes it back, bursts and pays out its reward
+// (a cloud coin, a comet shard, a coin cluster), taken with a jump; the
 // grabby hands of stages 7 and 16, which take hold of the coin in their grip
-// and carry it when their anemometer target is struck, until a jump takes it.
+// and carry it when their anemometer target is struck, until a jump takes it
+// (and on a later visit the taken coin shows taken, only ringing and
+// spinning); stage 7's wind vane, struck, turning back to the wind.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -69,11 +72,11 @@ protected:
         return taken;
     }
 
-    // Stage 16 from its start: the player runs into the first Hue statue,
+    // The stage from its start: the player runs into the first Hue statue,
     // waits for its creature and jumps onto it; then rides right until the
     // empty statue takes it off. The empty statue, or no instance.
-    Val RideTheHueIntoTheEmptyStatue() {
-        EnterAfresh(a::s16);
+    Val RideTheHueIntoTheEmptyStatue(int32_t room) {
+        EnterAfresh(room);
         if (HasFatalFailure()) return Val(-4.0);
         EXPECT_TRUE(Exists(a::pHelperStatue));
         Val empty(-4.0);
@@ -82,7 +85,7 @@ protected:
             if (V(each, object_index) == a::pHelperStatue) empty = each;
         }
         if (!Alive(empty)) {
-            ADD_FAILURE() << "stage 16 holds no empty statue";
+            ADD_FAILURE() << "the stage holds no empty statue";
             return empty;
         }
         EXPECT_EQ(V(empty, statue), -1);
@@ -120,15 +123,35 @@ protected:
     }
 };
 
+// The stages with an empty statue ahead of a Hue statue: the reward the
+// empty statue pays out, the coin number it carries and, for a special
+// collectible, the sound it is taken with.
+struct StatueRoom {
+    const char* name;
+    int32_t room, reward;
+    double number;
+    int32_t pickup;  // -1: a plain collectible
+};
+const StatueRoom kStatueRooms[] = {
+    {"Stage16CloudCoin", a::s16, a::oCloudCoin, 16, a::kSoundPickupCloudCoin},
+    {"Stage50CometShard", a::s50, a::oCometShard, 5, a::kSoundCoinNumberBase + 5},
+    {"Stage11CoinCluster", a::s11, a::oCoin_Cluster, -1, -1},
+};
+void PrintTo(const StatueRoom& r, std::ostream* os) { *os << r.name; }
+
+class EmptyStatues : public Collectibles, public ::testing::WithParamInterface<StatueRoom> {};
+
 // The rider brought to the empty statue gets off on the floor beside it (it
 // does not sink through the floor), and the statue takes the riderless Hue
 // in: the creature goes, its figure shows in the statue where it stood and
 // settles onto the pedestal; the statue spins up, bursts with its sound, and
-// at the burst's fourth frame its cloud coin comes out 10 px above and
-// 2.5 px right of the figure; when the burst has played the statue is gone.
-// A jump takes the coin: the HUD shows it, with its pickup sound.
-TEST_F(Collectibles, AHueRiddenIntoTheEmptyStatueIsTakenBackAndPaysOutItsCloudCoin) {
-    const Val empty = RideTheHueIntoTheEmptyStatue();
+// at the burst's fourth frame its reward comes out 10 px above and 2.5 px
+// right of the figure, readied by its kind; when the burst has played the
+// statue is gone. A jump takes the reward: a special one shows in the HUD,
+// with its pickup sound.
+TEST_P(EmptyStatues, AHueRiddenIntoTheEmptyStatueIsTakenBackAndPaysOutItsReward) {
+    const StatueRoom& r = GetParam();
+    const Val empty = RideTheHueIntoTheEmptyStatue(r.room);
     if (HasFailure()) return;
     const double floorBottom = V(empty, bbox_bottom);
     EXPECT_NEAR(Of(bbox_bottom), floorBottom, 1) << "the rider was not set down on the floor" << Where();
@@ -152,21 +175,32 @@ TEST_F(Collectibles, AHueRiddenIntoTheEmptyStatueIsTakenBackAndPaysOutItsCloudCo
     EXPECT_TRUE(Eq(F().Of(empty)[baseSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sHelperStatue_Burst)));
     EXPECT_TRUE(gametest::Sounding(a::kSoundStatueBurst)) << "the burst made no sound";
 
-    ASSERT_TRUE(Until([&] { return Exists(a::oCloudCoin); }, 60)) << "the burst paid out no cloud coin" << Where();
-    const Val coin = First(a::oCloudCoin);
-    EXPECT_EQ(std::floor(V(empty, windFrame)), 3) << "the coin came out at another frame of the burst";
-    EXPECT_NEAR(V(coin, x), V(empty, drawOffset_X2) + 2.5, 1e-6);
-    EXPECT_NEAR(V(coin, y), V(empty, drawOffset_Y2) - 10, 1e-6);
-    EXPECT_EQ(V(coin, coinNumber), 16) << "the coin is not the stage's";
-    EXPECT_EQ(V(coin, collected), 0);
+    const int before = int(ToReal(F().Call(fn::instance_number, Obj(r.reward))));
+    ASSERT_TRUE(Until([&] { return int(ToReal(F().Call(fn::instance_number, Obj(r.reward)))) > before; }, 60))
+        << "the burst paid out no reward" << Where();
+    Val reward(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(r.reward)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(r.reward), k);
+        if (std::fabs(V(each, x) - V(empty, drawOffset_X2) - 2.5) < 1e-6) reward = each;
+    }
+    ASSERT_TRUE(Alive(reward)) << "the reward did not come out 2.5 px right of the figure";
+    EXPECT_EQ(std::floor(V(empty, windFrame)), 3) << "the reward came out at another frame of the burst";
+    EXPECT_NEAR(V(reward, y), V(empty, drawOffset_Y2) - 10, 1e-6);
+    if (r.number >= 0) EXPECT_EQ(V(reward, coinNumber), r.number) << "the reward is not the stage's";
+    if (r.pickup >= 0) EXPECT_EQ(V(reward, collected), 0);
     ASSERT_TRUE(Until([&] { return !Alive(empty); }, 60)) << "the statue stayed after its burst";
-    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::oCloudCoin)))), 1) << "more than one coin came out";
+    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(r.reward)))), before + 1) << "more than one reward came out";
 
-    ASSERT_TRUE(JumpInto(coin, 200)) << "the jump never took the coin" << Where();
-    EXPECT_TRUE(HudShows(a::oCloudCoin)) << "the HUD does not show the coin taken";
-    EXPECT_TRUE(gametest::Sounding(a::kSoundPickupCloudCoin)) << "the coin was taken silently";
+    ASSERT_TRUE(JumpInto(reward, 200)) << "the jump never took the reward" << Where();
+    if (r.pickup >= 0) {
+        EXPECT_TRUE(HudShows(r.reward)) << "the HUD does not show the reward taken";
+        EXPECT_TRUE(gametest::Sounding(r.pickup)) << "the reward was taken silently";
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, EmptyStatues, ::testing::ValuesIn(kStatueRooms),
+                         [](const ::testing::TestParamInfo<StatueRoom>& info) { return std::string(info.param.name); });
 
 // Stage 7's hand holds the stage's cloud coin above a jump's reach. A strike
 // on its target sends the hand down its 80 px, the coin riding at the hand
