@@ -1,11 +1,15 @@
-// Stage 3's ruined moth hut met in play, through the real start-up and the
-// keyboard, on a file that has cleared the first stages and whose story has
-// opened the ruin's exit (event 5, which the unlock of the whole game also
-// sets): the ruin shows its trophy, and a
-// player jumping up into it is launched into the sky with the music fading,
-// until a transition carries the game to the seventh map, at its marker.
+// Stages met in play, through the real start-up and the keyboard, on files
+// holding progress a player may have. Stage 3's ruined moth hut, on a file
+// that has cleared the first stages and whose story has opened the ruin's
+// exit (event 5, which the unlock of the whole game also sets): the ruin
+// shows its trophy, and a player jumping up into it is launched into the sky
+// with the music fading, until a transition carries the game to the seventh
+// map, at its marker. Stage 44 on a file holding cloud coins: a walker coming
+// near a marker over the floor sends a cloud flying to it, which leaves a
+// cloud platform there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -29,7 +33,7 @@ constexpr int kWalkFrames = 600, kMoveFrames = 90;
 constexpr double kExitEvent = 5;
 constexpr int32_t kResumeMarker = 139188;
 
-class RuinPlay : public gametest::OwnGamePlay {
+class ProgressPlay : public gametest::OwnGamePlay {
 protected:
     Val Player() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(Player(), name); }
@@ -41,7 +45,7 @@ protected:
 // in its cutscene; once the player is above the view a transition takes the
 // game to the seventh map, the token at the marker the ruin names. A walk
 // into it on the floor alone does nothing.
-TEST_F(RuinPlay, AJumpIntoTheOpenedRuinLaunchesThePlayerToTheSeventhMap) {
+TEST_F(ProgressPlay, AJumpIntoTheOpenedRuinLaunchesThePlayerToTheSeventhMap) {
     const std::string progress = ProgressSave({61, 1, 2, 3}, "0|-1", 1, 1);
     ASSERT_FALSE(progress.empty()) << "no save to start on";
     ASSERT_EQ(OnTheFirstMap(WithEntries(progress, "game_Events", {{int(kExitEvent), "1"}})), "") << Where();
@@ -84,6 +88,67 @@ TEST_F(RuinPlay, AJumpIntoTheOpenedRuinLaunchesThePlayerToTheSeventhMap) {
         return IsTrue(F().Call(fn::instance_exists, marker)) && V(token, x) == V(marker, x) && V(token, y) == V(marker, y);
     }, 120))
         << "the token is not at the ruin's marker: " << V(token, x) << "," << V(token, y);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44 on a file holding three cloud coins: the two markers below the
+// players' start turn into platforms at the room's start, and the coins left
+// pay for the marker over the floor ahead. Walking up to it, the walker
+// sends a cloud flying from where it stands, with its sound; the cloud flies
+// to 25 px above the marker and, arrived, leaves a cloud platform at the
+// marker and goes.
+TEST_F(ProgressPlay, AWalkerNearAPaidMarkerSendsACloudThatLeavesAPlatformThere) {
+    const std::string progress = ProgressSave({61, 1, 2, 3}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    ASSERT_EQ(OnTheFirstMap(WithEntries(progress, "coins_Cloud", {{0, "2"}, {1, "2"}, {2, "2"}})), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s44)) << Where();
+    G().Frames(30);
+    ASSERT_EQ(ToReal(F().global[g::collected_CloudCoins]), 3) << "the file's cloud coins did not load";
+    ASSERT_TRUE(Exists(a::oEvent_s44_CloudCoinsToPlatforms));
+    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::oCloudCoinPlatform)))), 2)
+        << "the markers below the start did not turn at once";
+    Val marker(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oCloudCoinPlatform_Stencil)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oCloudCoinPlatform_Stencil), k);
+        if (V(each, y) > 400) marker = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, marker))) << "the stage holds no marker over its floor";
+    const double markerX = V(marker, x), markerY = V(marker, y);
+
+    // The flying cloud: an effect of the cloud's sprite.
+    const auto cloud = [&] {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (Eq(F().Of(each)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteFlyingCloud))) return each;
+        }
+        return Val(-4.0);
+    };
+    IO_OnKeyDown(kRight, 0, false);
+    const bool sent = Until([&] { return IsTrue(F().Call(fn::instance_exists, cloud())); }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(sent) << "the walk never sent a cloud" << Where();
+    const Val flying = cloud();
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, marker))) << "the paid marker stayed";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCloudTransition)) << "the cloud flew off silently";
+    EXPECT_EQ(V(flying, destinationX), markerX);
+    EXPECT_EQ(V(flying, destinationY), markerY - 25);
+    double lastX = V(flying, x);
+    bool towards = true;
+    const bool arrived = Until([&] {
+        if (!IsTrue(F().Call(fn::instance_exists, flying))) return true;
+        towards = towards && std::abs(V(flying, x) - markerX) <= std::abs(lastX - markerX) + 1e-6;
+        lastX = V(flying, x);
+        return false;
+    }, kWalkFrames);
+    ASSERT_TRUE(arrived) << "the cloud never arrived";
+    EXPECT_TRUE(towards) << "the cloud did not fly towards the marker";
+    bool platform = false;
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oCloudCoinPlatform)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oCloudCoinPlatform), k);
+        platform = platform || (V(each, x) == markerX && V(each, y) == markerY);
+    }
+    EXPECT_TRUE(platform) << "the cloud left no platform at the marker";
+    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::oCloudCoinPlatform)))), 3);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
