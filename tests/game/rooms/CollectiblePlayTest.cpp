@@ -72,6 +72,35 @@ protected:
         return taken;
     }
 
+    // The player walks right up to the instance.
+    bool WalkUpTo(const Val& inst) {
+        Down(kRight);
+        const bool at = Until([&] { return Of(bbox_right) >= V(inst, bbox_left) - 6; }, kWalkFrames);
+        Up(kRight);
+        return at;
+    }
+    // The player at the anemometer target strikes it: the trigger comes on
+    // and the hand travels out to the end of its trip. Whether the item rode
+    // at the hand all the way, at the offset it had (false, with a failure,
+    // when the hand never set off or never arrived).
+    bool StrikeAndRide(const Val& trigger, const Val& hand, const Val& item, int limit) {
+        const double dx = V(item, x) - V(hand, x), dy = V(item, y) - V(hand, y);
+        Down(kAttack);
+        const bool sent = Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames);
+        Up(kAttack);
+        if (!sent) {
+            ADD_FAILURE() << "the strike did not send the hand" << Where();
+            return false;
+        }
+        bool rode = true;
+        const bool arrived = Until([&] {
+            rode = rode && std::fabs(V(item, x) - V(hand, x) - dx) < 1e-6 && std::fabs(V(item, y) - V(hand, y) - dy) < 1e-6;
+            return V(trigger, isActive) == 0;
+        }, limit);
+        if (!arrived) ADD_FAILURE() << "the hand never came to the end of its trip";
+        return arrived && rode;
+    }
+
     // The stage from its start: the player runs into the first Hue statue,
     // waits for its creature and jumps onto it; then rides right until the
     // empty statue takes it off. The empty statue, or no instance.
@@ -213,11 +242,9 @@ TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach
     const Val trigger = First(a::oEvent_s7_GrabbyHand_CloudCoin_0);
     EXPECT_EQ(V(hand, contents), 1) << "the hand did not take hold of the coin in its grip";
     EXPECT_EQ(V(hand, target_Object), V(coin, id));
-    const double handFrom = V(hand, y), offsetY = V(coin, y) - V(hand, y);
+    const double handFrom = V(hand, y);
 
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames)) << Where();
-    Up(kRight);
+    ASSERT_TRUE(WalkUpTo(target)) << Where();
     // Out of reach at rest: a jump from under it falls short.
     double highest = Of(bbox_top);
     Down(kJump);
@@ -230,16 +257,8 @@ TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach
     EXPECT_GT(highest, V(coin, bbox_bottom)) << "the coin is in reach before the hand comes down";
     EXPECT_TRUE(Alive(coin));
 
-    Down(kAttack);
-    ASSERT_TRUE(Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames)) << "the strike did not send the hand"
-                                                                               << Where();
-    Up(kAttack);
-    bool rode = true;
-    ASSERT_TRUE(Until([&] {
-        rode = rode && std::fabs(V(coin, y) - V(hand, y) - offsetY) < 1e-6 && V(coin, x) == V(hand, x);
-        return V(trigger, isActive) == 0;
-    }, kMoveFrames)) << "the hand never came to the bottom";
-    EXPECT_TRUE(rode) << "the coin did not ride with the hand";
+    EXPECT_TRUE(StrikeAndRide(trigger, hand, coin, kMoveFrames)) << "the coin did not ride with the hand";
+    if (HasFailure()) return;
     EXPECT_NEAR(V(hand, y), handFrom + 80, 1e-6);
 
     ASSERT_TRUE(JumpInto(coin, 120)) << "the jump never took the brought-down coin" << Where();
@@ -257,13 +276,9 @@ TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach
     const Val targetAgain = First(a::oAnemometer_Targets), triggerAgain = First(a::oEvent_s7_GrabbyHand_CloudCoin_0);
     EXPECT_TRUE(IsSprite(again, a::kSpriteCloudCoinCollected)) << "the coin taken before does not show taken";
     EXPECT_EQ(V(again, collected), 1);
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(targetAgain, bbox_left) - 6; }, kWalkFrames)) << Where();
-    Up(kRight);
-    Down(kAttack);
-    ASSERT_TRUE(Until([&] { return V(triggerAgain, isActive) == 1; }, kMoveFrames)) << Where();
-    Up(kAttack);
-    ASSERT_TRUE(Until([&] { return V(triggerAgain, isActive) == 0; }, kMoveFrames));
+    ASSERT_TRUE(WalkUpTo(targetAgain)) << Where();
+    EXPECT_TRUE(StrikeAndRide(triggerAgain, handAgain, again, kMoveFrames));
+    if (HasFailure()) return;
     EXPECT_NEAR(V(handAgain, y), handFrom + 80, 1e-6);
     double spin = 0;
     Down(kJump);
@@ -303,22 +318,13 @@ TEST_F(Collectibles, TheStruckTargetsHandCarriesItsCometShardAlongUntilAJumpTake
     }
     ASSERT_TRUE(Alive(shard)) << "stage 16 holds no fourth shard";
     EXPECT_EQ(V(hand, target_Object), V(shard, id)) << "the hand did not take hold of the shard in its grip";
-    const double handFrom = V(hand, x), offsetX = V(shard, x) - V(hand, x);
+    const double handFrom = V(hand, x);
 
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames)) << Where();
-    Up(kRight);
+    ASSERT_TRUE(WalkUpTo(target)) << Where();
     EXPECT_TRUE(Alive(shard)) << "the walk took the shard from the hand";
-    Down(kAttack);
-    ASSERT_TRUE(Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames)) << "the strike did not send the hand"
-                                                                               << Where();
-    Up(kAttack);
-    bool rode = true;
-    ASSERT_TRUE(Until([&] {
-        rode = rode && std::fabs(V(shard, x) - V(hand, x) - offsetX) < 1e-6 && V(shard, y) == V(hand, y);
-        return V(trigger, isActive) == 0;
-    }, 300)) << "the hand never came to its end";
-    EXPECT_TRUE(rode) << "the shard did not ride with the hand";
+    // The hand eases out slowly: most of three seconds for its 60 px.
+    EXPECT_TRUE(StrikeAndRide(trigger, hand, shard, 300)) << "the shard did not ride with the hand";
+    if (HasFailure()) return;
     EXPECT_NEAR(V(hand, x), handFrom + 60, 1e-6);
 
     ASSERT_TRUE(JumpInto(shard, 200)) << "the jump never took the shard" << Where();
