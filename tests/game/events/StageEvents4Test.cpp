@@ -915,6 +915,10 @@ TEST_F(Events4, EachLaterGrabbyHandSetsItsTravelAndTakesHoldOfItsHand) {
     };
     for (const Case& c : cases) {
         Go(c.room);
+        // Stage 7's hand holds the stage's cloud coin, which takes its number
+        // from the stage's start-up, left out here: the case looks at the
+        // hand only.
+        if (c.room == a::s7) frame->Call(fn::instance_destroy, Obj(a::oCloudCoin));
         Val event = Find(c.event);
         ASSERT_TRUE(Exists(event)) << c.event;
         EXPECT_EQ(V(event, dirType), c.axis) << c.event;
@@ -1237,12 +1241,13 @@ TEST_F(CloudCoins, OnFrameFourteenTheMarkersAtOrBelowThePlayersTurnAsFarAsTheCoi
         bool randomizer, explorer, player;
         double platforms, total;
     };
-    // Two markers lie below the player (y 400), two above; the room ends at 720.
+    // Three markers lie below the player (y 400), two above; the room ends at
+    // 720.
     const Case cases[] = {{"no coins", 0, false, false, true, 0, 0},
                           {"one coin", 1, false, false, true, 1, 1},
-                          {"more coins than markers below", 5, false, false, true, 2, 2},
+                          {"more coins than markers below", 5, false, false, true, 3, 3},
                           {"no player: only the room's bottom", 5, false, false, false, 0, 0},
-                          {"randomizer explorer", 0, true, true, true, 4, -9995}};
+                          {"randomizer explorer", 0, true, true, true, 5, -9994}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Go(a::s44);
