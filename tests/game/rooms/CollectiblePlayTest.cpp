@@ -291,13 +291,13 @@ TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach
         }
         return V(again, soundPlayed) == 1;
     }, kMoveFrames)) << "the jump never met the taken coin" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPickupCloudCoin)) << "the taken coin did not ring";
     for (int n = 0; n < 10; ++n) {
         G().Frames(1);
         spin = std::max(spin, V(again, image_speed));
     }
     Up(kJump);
     EXPECT_TRUE(Alive(again)) << "a coin taken before was taken again";
-    EXPECT_TRUE(gametest::Sounding(a::kSoundPickupCloudCoin)) << "the taken coin did not ring";
     EXPECT_GT(spin, 2 * ToReal(F().global[g::ImageGameSpeedMultiplier])) << "the taken coin did not spin";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
