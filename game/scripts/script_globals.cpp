@@ -1007,12 +1007,18 @@ KWL_ROUTINE(kwl_Script_screenTransition_tInit_Out, 1) {
     if (Gt(self[warp], -1) && Not(self[warpCount])) {
         self[warpCount] += 1;
         if (Eq(self[warp], a::m0) || Eq(self[warp], a::sTitle)) Call(reset_Minigame);
+        // The marker its caller named (the ruined hut's exit names the one
+        // play resumes at) stays when the table has none for this pair:
+        // cleared, the arrival would fall back to a start the map lacks and
+        // leave the token off the map.
+        const Val named = self[owMarker];
         self[owMarker] = -4;
         if (IsTrue(Call(isOverworldRoom, self[warp]))) {
             Call(music_Pause);
             for (const OverworldMarker& m : kOverworldMarkers) {
                 if (Eq(self[warp], m.warp) && Eq(self[room], m.from)) self[owMarker] = m.marker;
             }
+            if (Eq(self[owMarker], -4)) self[owMarker] = named;
         }
         Call(music_FocusLayer, 0, 0);
         Call(WarpTo, self[warp], self[returnX], self[returnY], self[bonus], self[returnRoom], undefined);

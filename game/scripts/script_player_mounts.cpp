@@ -260,7 +260,15 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
         }
     }
 
-    // Placing the rider by the mount's shape.
+    // Placing the rider by the mount's shape. The placement puts the rider's
+    // mask centre where the mount's was and then lowers it out of solids
+    // (10 px further with a statue as blocker, whose bottom lies at the
+    // rider's feet); for a rider standing on the ground that lowering meets
+    // the ground itself and would push the rider through it, lost under the
+    // floor. A rider that stood on the ground is therefore never left lower
+    // than it stood.
+    const bool standing = IsTrue(self[onGround]);
+    const Val standingY = self[y];
     if (Eq(mountKind, OBJ(oVorido))) {
         self[substate_ATTACK] = 0;
         self[y] = self[bbox_top];
@@ -283,6 +291,7 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
         self[y] += 5;
         if (drops >= 20) break;
     }
+    if (standing && Gt(self[y], standingY)) self[y] = standingY;
 
     Call(reset_PlayerState, undefined, undefined, undefined, undefined, undefined, undefined, undefined, 0);
     Call(reset_Piggyback, undefined, 0, undefined);

@@ -915,6 +915,10 @@ TEST_F(Events4, EachLaterGrabbyHandSetsItsTravelAndTakesHoldOfItsHand) {
     };
     for (const Case& c : cases) {
         Go(c.room);
+        // Stage 7's hand holds the stage's cloud coin, which takes its number
+        // from the stage's start-up, left out here: the case looks at the
+        // hand only.
+        if (c.room == a::s7) frame->Call(fn::instance_destroy, Obj(a::oCloudCoin));
         Val event = Find(c.event);
         ASSERT_TRUE(Exists(event)) << c.event;
         EXPECT_EQ(V(event, dirType), c.axis) << c.event;

@@ -91,8 +91,9 @@ TEST_F(CloudCoinPlay, CollectedCloudCoinsTurnStage44sMarkersIntoPlatformsAtTheSt
     // The walk: near each marker above, a cloud flies from the player to it
     // and becomes a platform there.
     IO_OnKeyDown(kRight, 0, false);
+    bool heard = false;
     const bool near = Until([&] {
-        Flying();
+        if (Flying() > 0) heard = heard || gametest::Sounding(a::kSoundCloudTransition);
         return Count(a::oCloudCoinPlatform_Stencil) == 0;
     }, kWalkFrames);
     IO_OnKeyUp(kRight, 0);
@@ -101,6 +102,7 @@ TEST_F(CloudCoinPlay, CollectedCloudCoinsTurnStage44sMarkersIntoPlatformsAtTheSt
         << "the clouds did not become platforms: " << Count(a::oCloudCoinPlatform) << " made, " << Flying()
         << " still flying" << Where();
     EXPECT_EQ(m_seen.size(), size_t(kMarkers - kOnTheFloorLine)) << "not one cloud flew to each marker above";
+    EXPECT_TRUE(heard) << "the clouds flew off silently";
     EXPECT_EQ(Spent(), kMarkers) << "each platform spends one coin";
     G().Frames(1);
     EXPECT_EQ(Counter(), "03/40");

@@ -1,0 +1,373 @@
+// Collectibles and their gadgets met in play by key presses alone: in
+// stages 16, 50 and 11 the Hue let out of its statue and ridden on into the
+// empty statue ahead, which takes it back, bursts and pays out its reward
+// (a cloud coin, a comet shard, a coin cluster), taken with a jump; the
+// grabby hands of stages 7 and 16, which take hold of the coin in their grip
+// and carry it when their anemometer target is struck, until a jump takes it
+// (and on a later visit the taken coin shows taken, only ringing and
+// spinning); stage 7's wind vane, struck, turning back to the wind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the arrows walk, Space jumps, Z attacks.
+constexpr int kRight = 39, kLeft = 37, kJump = 32, kAttack = 90;
+// Frames any one walk or move may take.
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+
+class Collectibles : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kAttack, 0);
+        StagePlay::TearDown();
+    }
+    std::string Where() {
+        return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + ", mount " + std::to_string(Of(state_MOUNT_ID)) + G().Errors(m_errors);
+    }
+    bool IsSprite(const Val& inst, int32_t sprite) {
+        return Eq(F().Of(inst)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite));
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The stage manager's HUD shows the collectible of object just taken.
+    bool HudShows(int32_t object) {
+        const Val stage = First(a::oStage);
+        return IsTrue(F().Of(stage)[guiCollectible_Animation]) &&
+               Eq(F().Of(stage)[guiCollectible_Type], Obj(object));
+    }
+    // Space held, with the arrow toward it held too while the player's box
+    // is short of the instance's, until the instance has gone (taken).
+    bool JumpInto(const Val& item, int limit) {
+        Down(kJump);
+        const bool taken = Until([&] {
+            if (!Alive(item)) return true;
+            const bool right = Of(bbox_right) < V(item, bbox_left) + 4;
+            const bool left = Of(bbox_left) > V(item, bbox_right) - 4;
+            right ? Down(kRight) : Up(kRight);
+            left ? Down(kLeft) : Up(kLeft);
+            if (OnGround() && Of(speed_V) >= 0) {
+                Up(kJump);
+                G().Frames(1);
+                Down(kJump);
+            }
+            return false;
+        }, limit);
+        for (int key : {kJump, kRight, kLeft}) Up(key);
+        return taken;
+    }
+
+    // The player walks right up to the instance.
+    bool WalkUpTo(const Val& inst) {
+        Down(kRight);
+        const bool at = Until([&] { return Of(bbox_right) >= V(inst, bbox_left) - 6; }, kWalkFrames);
+        Up(kRight);
+        return at;
+    }
+    // The player at the anemometer target strikes it: the trigger comes on
+    // and the hand travels out to the end of its trip. Whether the item rode
+    // at the hand all the way, at the offset it had (false, with a failure,
+    // when the hand never set off or never arrived).
+    bool StrikeAndRide(const Val& trigger, const Val& hand, const Val& item, int limit) {
+        const double dx = V(item, x) - V(hand, x), dy = V(item, y) - V(hand, y);
+        Down(kAttack);
+        const bool sent = Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames);
+        Up(kAttack);
+        if (!sent) {
+            ADD_FAILURE() << "the strike did not send the hand" << Where();
+            return false;
+        }
+        bool rode = true;
+        const bool arrived = Until([&] {
+            rode = rode && std::fabs(V(item, x) - V(hand, x) - dx) < 1e-6 && std::fabs(V(item, y) - V(hand, y) - dy) < 1e-6;
+            return V(trigger, isActive) == 0;
+        }, limit);
+        if (!arrived) ADD_FAILURE() << "the hand never came to the end of its trip";
+        return arrived && rode;
+    }
+
+    // The stage from its start: the player runs into the first Hue statue,
+    // waits for its creature and jumps onto it; then rides right until the
+    // empty statue takes it off. The empty statue, or no instance.
+    Val RideTheHueIntoTheEmptyStatue(int32_t room) {
+        EnterAfresh(room);
+        if (HasFatalFailure()) return Val(-4.0);
+        EXPECT_TRUE(Exists(a::pHelperStatue));
+        Val empty(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
+            if (V(each, object_index) == a::pHelperStatue) empty = each;
+        }
+        if (!Alive(empty)) {
+            ADD_FAILURE() << "the stage holds no empty statue";
+            return empty;
+        }
+        EXPECT_EQ(V(empty, statue), -1);
+        EXPECT_GT(V(empty, x), Of(x)) << "the empty statue is not ahead of the start";
+
+        Down(kRight);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, kWalkFrames);
+        Up(kRight);
+        if (!bumped) {
+            ADD_FAILURE() << "the player never bumped the Hue statue" << Where();
+            return Val(-4.0);
+        }
+        if (!Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400)) {
+            ADD_FAILURE() << "the statue let no creature out" << Where();
+            return Val(-4.0);
+        }
+        Down(kJump);
+        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+        Up(kJump);
+        if (!mounted) {
+            ADD_FAILURE() << "the jump never landed on the creature" << Where();
+            return Val(-4.0);
+        }
+        G().Frames(10);
+        Down(kRight);
+        const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, kWalkFrames);
+        Up(kRight);
+        if (!off) {
+            ADD_FAILURE() << "the ride never got off at the empty statue" << Where();
+            return Val(-4.0);
+        }
+        return empty;
+    }
+};
+
+// The stages with an empty statue ahead of a Hue statue: the reward the
+// empty statue pays out, the coin number it carries and, for a special
+// collectible, the sound it is taken with.
+struct StatueRoom {
+    const char* name;
+    int32_t room, reward;
+    double number;
+    int32_t pickup;  // -1: a plain collectible
+};
+const StatueRoom kStatueRooms[] = {
+    {"Stage16CloudCoin", a::s16, a::oCloudCoin, 16, a::kSoundPickupCloudCoin},
+    {"Stage50CometShard", a::s50, a::oCometShard, 5, a::kSoundCoinNumberBase + 5},
+    {"Stage11CoinCluster", a::s11, a::oCoin_Cluster, -1, -1},
+};
+void PrintTo(const StatueRoom& r, std::ostream* os) { *os << r.name; }
+
+class EmptyStatues : public Collectibles, public ::testing::WithParamInterface<StatueRoom> {};
+
+// The rider brought to the empty statue gets off on the floor beside it (it
+// does not sink through the floor), and the statue takes the riderless Hue
+// in: the creature goes, its figure shows in the statue where it stood and
+// settles onto the pedestal; the statue spins up, bursts with its sound, and
+// at the burst's fourth frame its reward comes out 10 px above and 2.5 px
+// right of the figure, readied by its kind; when the burst has played the
+// statue is gone. A jump takes the reward: a special one shows in the HUD,
+// with its pickup sound.
+TEST_P(EmptyStatues, AHueRiddenIntoTheEmptyStatueIsTakenBackAndPaysOutItsReward) {
+    const StatueRoom& r = GetParam();
+    const Val empty = RideTheHueIntoTheEmptyStatue(r.room);
+    if (HasFailure()) return;
+    const double floorBottom = V(empty, bbox_bottom);
+    EXPECT_NEAR(Of(bbox_bottom), floorBottom, 1) << "the rider was not set down on the floor" << Where();
+    EXPECT_LE(Of(bbox_right), V(empty, bbox_right) + 16) << "the rider was not set down at the statue";
+
+    ASSERT_TRUE(Until([&] { return V(empty, spawnCounter) > 0; }, 10)) << "the statue did not take the Hue in" << Where();
+    EXPECT_FALSE(Exists(a::kZiv)) << "the creature stayed";
+    EXPECT_TRUE(IsSprite(empty, a::kSpriteFigureHue)) << "the statue does not show the Hue's figure";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundStatueTakeIn)) << "the statue took the creature in silently";
+    // Settling, 30 frames at least: the figure moves a pixel a frame onto
+    // its rest, 3 px to the side it faces and 25 px up, and only then spins
+    // up.
+    const double restX = V(empty, image_xscale) * 3, speedAtRest = V(empty, image_speed);
+    ASSERT_TRUE(Until([&] { return V(empty, spawnCounter) == 31; }, 80)) << "the figure never settled";
+    EXPECT_EQ(V(empty, drawOffset_X3), restX);
+    EXPECT_EQ(V(empty, drawOffset_Y3), 25);
+    EXPECT_EQ(V(empty, image_speed), speedAtRest) << "the figure spun up while it settled";
+    ASSERT_TRUE(Until([&] { return V(empty, coinSpawned) == 1; }, 60)) << "the statue never burst";
+    EXPECT_GT(V(empty, image_speed), speedAtRest + 1) << "the figure did not spin up";
+    EXPECT_TRUE(IsSprite(empty, a::kSpriteFigureHue));
+    EXPECT_TRUE(Eq(F().Of(empty)[baseSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sHelperStatue_Burst)));
+    EXPECT_TRUE(gametest::Sounding(a::kSoundStatueBurst)) << "the burst made no sound";
+
+    const int before = int(ToReal(F().Call(fn::instance_number, Obj(r.reward))));
+    ASSERT_TRUE(Until([&] { return int(ToReal(F().Call(fn::instance_number, Obj(r.reward)))) > before; }, 60))
+        << "the burst paid out no reward" << Where();
+    Val reward(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(r.reward)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(r.reward), k);
+        if (std::fabs(V(each, x) - V(empty, drawOffset_X2) - 2.5) < 1e-6) reward = each;
+    }
+    ASSERT_TRUE(Alive(reward)) << "the reward did not come out 2.5 px right of the figure";
+    EXPECT_EQ(std::floor(V(empty, windFrame)), 3) << "the reward came out at another frame of the burst";
+    EXPECT_NEAR(V(reward, y), V(empty, drawOffset_Y2) - 10, 1e-6);
+    if (r.number >= 0) EXPECT_EQ(V(reward, coinNumber), r.number) << "the reward is not the stage's";
+    if (r.pickup >= 0) EXPECT_EQ(V(reward, collected), 0);
+    ASSERT_TRUE(Until([&] { return !Alive(empty); }, 60)) << "the statue stayed after its burst";
+    EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(r.reward)))), before + 1) << "more than one reward came out";
+
+    ASSERT_TRUE(JumpInto(reward, 200)) << "the jump never took the reward" << Where();
+    if (r.pickup >= 0) {
+        EXPECT_TRUE(HudShows(r.reward)) << "the HUD does not show the reward taken";
+        EXPECT_TRUE(gametest::Sounding(r.pickup)) << "the reward was taken silently";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, EmptyStatues, ::testing::ValuesIn(kStatueRooms),
+                         [](const ::testing::TestParamInfo<StatueRoom>& info) { return std::string(info.param.name); });
+
+// Stage 7's hand holds the stage's cloud coin above a jump's reach. A strike
+// on its target sends the hand down its 80 px, the coin riding at the hand
+// as it goes; at the bottom a jump from the floor takes the coin.
+TEST_F(Collectibles, TheStruckTargetsHandBringsItsCloudCoinDownWithinAJumpsReach) {
+    EnterAfresh(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGrabbyHand) && Exists(a::oCloudCoin) && Exists(a::oAnemometer_Targets));
+    const Val hand = First(a::oGrabbyHand), coin = First(a::oCloudCoin), target = First(a::oAnemometer_Targets);
+    const Val trigger = First(a::oEvent_s7_GrabbyHand_CloudCoin_0);
+    EXPECT_EQ(V(hand, contents), 1) << "the hand did not take hold of the coin in its grip";
+    EXPECT_EQ(V(hand, target_Object), V(coin, id));
+    const double handFrom = V(hand, y);
+
+    ASSERT_TRUE(WalkUpTo(target)) << Where();
+    // Out of reach at rest: a jump from under it falls short.
+    double highest = Of(bbox_top);
+    Down(kJump);
+    Until([&] {
+        highest = std::min(highest, Of(bbox_top));
+        return false;
+    }, 50);
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames));
+    EXPECT_GT(highest, V(coin, bbox_bottom)) << "the coin is in reach before the hand comes down";
+    EXPECT_TRUE(Alive(coin));
+
+    EXPECT_TRUE(StrikeAndRide(trigger, hand, coin, kMoveFrames)) << "the coin did not ride with the hand";
+    if (HasFailure()) return;
+    EXPECT_NEAR(V(hand, y), handFrom + 80, 1e-6);
+
+    ASSERT_TRUE(JumpInto(coin, 120)) << "the jump never took the brought-down coin" << Where();
+    EXPECT_TRUE(HudShows(a::oCloudCoin));
+    // The record takes it once the HUD has shown it.
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(First(a::oStage))[guiCollectible_Animation]); }, 600));
+    EXPECT_EQ(ToReal(F().global[g::array_CloudCoins][6]), 2) << "the record did not keep the coin";
+
+    // On a later visit the coin in the hand shows taken. Brought down and
+    // jumped into again it stays: it rings once and spins while the player
+    // moves through it.
+    EnterAfresh(a::s7);
+    if (HasFatalFailure()) return;
+    const Val again = First(a::oCloudCoin), handAgain = First(a::oGrabbyHand);
+    const Val targetAgain = First(a::oAnemometer_Targets), triggerAgain = First(a::oEvent_s7_GrabbyHand_CloudCoin_0);
+    EXPECT_TRUE(IsSprite(again, a::kSpriteCloudCoinCollected)) << "the coin taken before does not show taken";
+    EXPECT_EQ(V(again, collected), 1);
+    ASSERT_TRUE(WalkUpTo(targetAgain)) << Where();
+    EXPECT_TRUE(StrikeAndRide(triggerAgain, handAgain, again, kMoveFrames));
+    if (HasFailure()) return;
+    EXPECT_NEAR(V(handAgain, y), handFrom + 80, 1e-6);
+    double spin = 0;
+    Down(kJump);
+    ASSERT_TRUE(Until([&] {
+        spin = std::max(spin, V(again, image_speed));
+        if (OnGround() && Of(speed_V) >= 0) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return V(again, soundPlayed) == 1;
+    }, kMoveFrames)) << "the jump never met the taken coin" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPickupCloudCoin)) << "the taken coin did not ring";
+    for (int n = 0; n < 10; ++n) {
+        G().Frames(1);
+        spin = std::max(spin, V(again, image_speed));
+    }
+    Up(kJump);
+    EXPECT_TRUE(Alive(again)) << "a coin taken before was taken again";
+    EXPECT_GT(spin, 2 * ToReal(F().global[g::ImageGameSpeedMultiplier])) << "the taken coin did not spin";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 16's hand holds the stage's fourth comet shard over its target. A
+// strike sends the hand 60 px to the right, the shard riding with it; a jump
+// takes the shard there, with its number's sound.
+TEST_F(Collectibles, TheStruckTargetsHandCarriesItsCometShardAlongUntilAJumpTakesIt) {
+    EnterAfresh(a::s16);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGrabbyHand) && Exists(a::oAnemometer_Targets));
+    const Val hand = First(a::oGrabbyHand), target = First(a::oAnemometer_Targets);
+    const Val trigger = First(a::oEvent_s16_GrabbyHand_CometShard_4);
+    Val shard(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oCometShard)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oCometShard), k);
+        if (V(each, coinNumber) == 4) shard = each;
+    }
+    ASSERT_TRUE(Alive(shard)) << "stage 16 holds no fourth shard";
+    EXPECT_EQ(V(hand, target_Object), V(shard, id)) << "the hand did not take hold of the shard in its grip";
+    const double handFrom = V(hand, x);
+
+    ASSERT_TRUE(WalkUpTo(target)) << Where();
+    EXPECT_TRUE(Alive(shard)) << "the walk took the shard from the hand";
+    // The hand eases out slowly: most of three seconds for its 60 px.
+    EXPECT_TRUE(StrikeAndRide(trigger, hand, shard, 300)) << "the shard did not ride with the hand";
+    if (HasFailure()) return;
+    EXPECT_NEAR(V(hand, x), handFrom + 60, 1e-6);
+
+    ASSERT_TRUE(JumpInto(shard, 200)) << "the jump never took the shard" << Where();
+    EXPECT_TRUE(HudShows(a::oCometShard));
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCoinNumberBase + 4)) << "the shard was taken without its number's sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's wind vane stands on the floor on the way. It faces the wind
+// from its first frame; the player walks past it, turns back and strikes it:
+// it spins faster and faces the striker; then, once its spin comes round to
+// the vane's side-on frame, it plays its turn and faces the wind again,
+// back on its spin at that frame.
+TEST_F(Collectibles, AStruckWindVaneSpinsUpFacesTheStrikerAndTurnsBackToTheWind) {
+    EnterAfresh(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oAnemometer)) << "stage 7 holds no wind vane";
+    const Val vane = First(a::oAnemometer);
+    const double wind = ToReal(F().global[g::weather_Wind]);
+    const double facing = wind < 0 ? -1 : 1;
+    EXPECT_EQ(V(vane, object_Direction), facing) << "the vane does not face the wind";
+    EXPECT_TRUE(IsSprite(vane, a::sAnemometer));
+
+    // Past it on the side the wind blows to, then back at it.
+    const int away = facing > 0 ? kRight : kLeft, back = facing > 0 ? kLeft : kRight;
+    Down(away);
+    ASSERT_TRUE(Until([&] {
+        return facing > 0 ? Of(bbox_left) > V(vane, bbox_right) + 4 : Of(bbox_right) < V(vane, bbox_left) - 4;
+    }, kWalkFrames)) << "the walk never passed the vane" << Where();
+    Up(away);
+    Press(back);
+    ASSERT_EQ(Of(object_Direction), -facing) << "the player did not turn back";
+    const double before = V(vane, image_speed);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(vane, object_Direction) == -facing; }, kMoveFrames))
+        << "the strike did not turn the vane to the striker" << Where();
+    Up(kAttack);
+    EXPECT_GT(V(vane, image_speed), before) << "the strike did not spin the vane up";
+    ASSERT_TRUE(Until([&] { return IsSprite(vane, a::sAnemometer_Turn); }, 240)) << "the vane never began its turn";
+    ASSERT_TRUE(Until([&] { return IsSprite(vane, a::sAnemometer); }, 240)) << "the vane's turn never ended";
+    EXPECT_EQ(V(vane, object_Direction), facing) << "the turn did not face the wind";
+    EXPECT_EQ(std::floor(V(vane, image_index)), 6) << "the spin did not resume at the side-on frame";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
