@@ -134,15 +134,16 @@ TEST_F(EnemyMeet, TheCawbieSwoopsAtAPlayerBelowAndInFrontOfIt) {
 TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEnemy) {
     EnterAfresh(a::s50);
     if (HasFatalFailure()) return;
+
+    // Up past the statues, where the taptap comes into play, and a wait for
+    // it coming on.
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) >= 780; }, 400);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the walk never came past the start" << PlayAt(m_errors);
     const std::vector<Val> taptaps = All(a::oTaptap);
     ASSERT_EQ(taptaps.size(), 1u) << "stage 50 holds no taptap";
     const Val taptap = taptaps[0];
-
-    // Up to it, and a wait for the taptap coming on.
-    Down(kRight);
-    const bool there = Until([&] { return Of(x) >= 380; }, 200);
-    Up(kRight);
-    ASSERT_TRUE(there) << "the walk never came past the start" << PlayAt(m_errors);
     // The enemies beyond it, in play as the player comes by.
     const std::vector<Val> necks = All(a::oThrillNeck);
     const std::vector<Val> pushed = All(a::kPushedEnemy);
