@@ -1,0 +1,161 @@
+// The tutorial ghosts of stage 1 met in play, through the real start-up and
+// the keyboard, the stage entered by the game's own room change: a walker
+// along the stage comes near each ghost in turn, which shows itself, poses
+// as a player character, plays its demonstration away from its spot and
+// shows the button of its move, and turns fainter while the walker passes
+// through it; the ground-pound ghost goes once the walker is past its zone;
+// the attack ghost behind the start sparks on the practice target beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kRight = 39;
+// The walk stops short of the goal pole, past the last pair of ghosts, and
+// the walker then waits there for the last demonstrations to play out.
+constexpr double kWalkTo = 1100;
+constexpr int kWalkFrames = 700, kWaitFrames = 240;
+// A ghost that plays its demonstration leaves its spot by more than this.
+constexpr double kMoved = 8;
+
+// The stage's ghosts: the id, its demonstration, whether that shows a
+// button prompt, and whether it stands on the walker's way (the attack
+// ghost plays behind the start, and only its poses all loop).
+struct Ghost {
+    double id;
+    const char* what;
+    bool prompts, onTheWay;
+};
+const Ghost kGhosts[] = {
+    {100290, "the attack", true, false},         {100291, "the run and jump", true, true},
+    {100292, "the glide", true, true},           {100582, "the ground pound", true, true},
+    {100580, "the piggyback turtle", true, true}, {100584, "the piggyback duck", true, true},
+    {100581, "the tag-team duck", true, true},   {100583, "the carrying turtle", false, true},
+};
+
+class TutorialGhostPlay : public gametest::StagePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // Whether the button-prompt object shows a prompt at the ghost's prompt
+    // spot in this frame.
+    bool PromptShownFor(const Val& ghost) {
+        if (!Exists(a::oGUI_ButtonPrompt) || V(ghost, buttonX) < -9000) return false;
+        const Val prompt = First(a::oGUI_ButtonPrompt);
+        const int shown = int(V(prompt, aLength));
+        for (int s = 0; s < shown; ++s) {
+            Val slot = F().Of(prompt)[drawButtons][double(s)];
+            if (ToReal(slot[0.0]) == std::floor(V(ghost, buttonX)) && ToReal(slot[1.0]) == std::floor(V(ghost, buttonY))) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(TutorialGhostPlay, AWalkAlongStageOneMeetsEachGhostsDemonstration) {
+    EnterStage(a::s1);
+    struct Seen {
+        double x0 = 0, y0 = 0;
+        bool shown = false, posed = false, moved = false, prompted = false, touched = false, held = false;
+    } seen[std::size(kGhosts)];
+    const Val marker = kwl::Frame::AssetRef(REF_SPRITE, a::kMarkerSprite);
+    for (size_t k = 0; k < std::size(kGhosts); ++k) {
+        const Val ghost(kGhosts[k].id);
+        ASSERT_TRUE(Alive(ghost)) << kGhosts[k].what << " ghost is not in the stage";
+        seen[k].x0 = V(ghost, xstart);
+        seen[k].y0 = V(ghost, ystart);
+    }
+    auto look = [&] {
+        for (size_t k = 0; k < std::size(kGhosts); ++k) {
+            const Val ghost(kGhosts[k].id);
+            if (!Alive(ghost) || V(ghost, isActive) != 1) continue;
+            Seen& s = seen[k];
+            s.shown = s.shown || (IsTrue(F().Of(ghost)[visible]) && V(ghost, image_alpha) > 0.2);
+            s.posed = s.posed || !Eq(F().Of(ghost)[sprite_index], marker);
+            s.moved = s.moved || std::abs(V(ghost, x) - s.x0) > kMoved || V(ghost, y) < s.y0 - kMoved;
+            s.prompted = s.prompted || PromptShownFor(ghost);
+            // Passing through it, the walker sees it fainter.
+            s.touched = s.touched || (Overlaps(ghost) && V(ghost, alphaDrop) == 0.4 && V(ghost, image_alpha) < 0.4);
+            // A pose that does not loop stops on its last frame.
+            s.held = s.held || (V(ghost, sprite_Loop) == 0 && V(ghost, image_speed) == 0 &&
+                                V(ghost, image_index) == V(ghost, image_number) - 1);
+        }
+    };
+    Down(kRight);
+    bool past = Until([&] {
+        look();
+        return Of(x) >= kWalkTo;
+    }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(past) << "the walk never came past the ghosts" << Where();
+    // The ground-pound ghost went once the walker was past its zone.
+    EXPECT_FALSE(Alive(Val(100582.0))) << "the ground-pound ghost is still there";
+    Until([&] {
+        look();
+        return false;
+    }, kWaitFrames);
+    for (size_t k = 0; k < std::size(kGhosts); ++k) {
+        SCOPED_TRACE(kGhosts[k].what);
+        EXPECT_TRUE(seen[k].shown) << "the ghost never showed itself";
+        EXPECT_TRUE(seen[k].posed) << "the ghost never posed as a player character";
+        EXPECT_TRUE(seen[k].moved) << "the ghost never left its spot";
+        EXPECT_EQ(seen[k].prompted, kGhosts[k].prompts) << "the prompt of its move";
+        EXPECT_EQ(seen[k].touched, kGhosts[k].onTheWay) << "whether the walker saw it fainter as it passed through";
+        EXPECT_EQ(seen[k].held, kGhosts[k].onTheWay) << "whether a pose of its held its last frame";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The attack ghost behind the start plays its attack to the right and back
+// over the practice target beside it: each attack throws up a half-faded
+// spark, no sooner than a second after the last, and leaves the target
+// standing.
+TEST_F(TutorialGhostPlay, TheAttackGhostSparksOnThePracticeTarget) {
+    EnterStage(a::s1);
+    const Val ghost(100290.0);
+    ASSERT_TRUE(Exists(a::oTarget)) << "no practice target stands by the attack ghost";
+    const Val target = First(a::oTarget);
+    const Val spark = kwl::Frame::AssetRef(REF_SPRITE, a::kSparkSprite);
+    auto sparkShown = [&] {
+        const Val effect = Obj(a::oEffect);
+        for (int e = 0, n = int(ToReal(F().Call(fn::instance_number, effect))); e < n; ++e) {
+            const Val each = F().Call(fn::instance_find, effect, e);
+            if (Eq(F().Of(each)[sprite_index], spark) && V(each, image_alpha) == 0.5) return true;
+        }
+        return false;
+    };
+    int sparks = 0;
+    int since = 1000, closest = 1000;
+    Until([&] {
+        ++since;
+        if (V(ghost, collisionPause) == 60) {
+            EXPECT_TRUE(sparkShown()) << "the touch threw up no spark";
+            closest = std::min(closest, since);
+            since = 0;
+            ++sparks;
+        }
+        return sparks == 3;
+    }, 400);
+    EXPECT_EQ(sparks, 3) << "the ghost's attacks did not spark on the target" << Where();
+    EXPECT_GE(closest, 60) << "two sparks came within a second";
+    EXPECT_TRUE(Alive(target)) << "the target did not stand";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
