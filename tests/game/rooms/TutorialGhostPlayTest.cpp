@@ -5,6 +5,10 @@
 // shows the button of its move, and turns fainter while the walker passes
 // through it; the ground-pound ghost goes once the walker is past its zone;
 // the attack ghost behind the start sparks on the practice target beside it.
+// And the ghosts of the stage's first two bonus rooms, each entered by the
+// game's own room change: the charged attack and long jump of the first,
+// which vanishes at the end and plays again from its start a moment later,
+// and the ground pounds and dashes of the second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,6 +159,82 @@ TEST_F(TutorialGhostPlay, TheAttackGhostSparksOnThePracticeTarget) {
     EXPECT_EQ(sparks, 3) << "the ghost's attacks did not spark on the target" << Where();
     EXPECT_GE(closest, 60) << "two sparks came within a second";
     EXPECT_TRUE(Alive(target)) << "the target did not stand";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first bonus room's ghost charges its attack (drawn as the smear),
+// runs and jumps far to the right, then vanishes back at its start for 75
+// frames and plays again.
+TEST_F(TutorialGhostPlay, TheFirstBonusRoomsGhostChargesJumpsAndStartsOverAfterAPause) {
+    gametest::Drawing drawing;
+    EnterStage(a::s1b1);
+    const Val ghost(100293.0);
+    ASSERT_TRUE(Alive(ghost)) << "the bonus room holds no ghost";
+    const double x0 = V(ghost, xstart);
+    bool smear = false, prompted = false;
+    double farthest = x0, highest = V(ghost, ystart);
+    const bool ended = Until([&] {
+        smear = smear || V(ghost, sprite_Smear) == 1;
+        prompted = prompted || PromptShownFor(ghost);
+        farthest = std::max(farthest, V(ghost, x));
+        highest = std::min(highest, V(ghost, y));
+        return V(ghost, isActive) == 2;
+    }, 400);
+    ASSERT_TRUE(ended) << "its demonstration never came to an end" << Where();
+    EXPECT_TRUE(smear) << "the charged attack was not drawn as the smear";
+    EXPECT_TRUE(prompted) << "it never showed the attack's button";
+    EXPECT_GT(farthest - x0, 300) << "it did not run far to the right";
+    EXPECT_LT(highest, V(ghost, ystart) - 20) << "it did not jump";
+    // Vanished at its start until it plays again.
+    int waited = 0;
+    const bool again = Until([&] {
+        if (V(ghost, isActive) != 2) return true;
+        ++waited;
+        EXPECT_EQ(V(ghost, image_alpha), 0) << "it did not vanish";
+        EXPECT_EQ(V(ghost, x), x0) << "it did not go back to its start";
+        return false;
+    }, 120);
+    ASSERT_TRUE(again) << "it never played again" << Where();
+    EXPECT_NEAR(waited, 75, 2) << "its pause is not a second and a quarter";
+    G().Frames(3);
+    EXPECT_GT(V(ghost, image_alpha), 0.2) << "it did not show itself again";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The second bonus room's turtle ghost jumps, hangs and ground-pounds, then
+// dashes level to the right with the button shown beside it; then the same
+// to the left.
+TEST_F(TutorialGhostPlay, TheSecondBonusRoomsGhostPoundsAndDashesBothWays) {
+    EnterStage(a::s1b2);
+    const Val ghost(100294.0);
+    ASSERT_TRUE(Alive(ghost)) << "the bonus room holds no ghost";
+    bool pounded = false, prompted = false;
+    double rightmost = V(ghost, x), leftmost = V(ghost, x);
+    double dashY = -1;
+    bool level = true;
+    int dashes = 0;
+    bool dashing = false;
+    Until([&] {
+        pounded = pounded || V(ghost, speed_V) == 5;
+        prompted = prompted || PromptShownFor(ghost);
+        const bool now = V(ghost, state) == 17;
+        if (now && !dashing) {
+            ++dashes;
+            dashY = V(ghost, y);
+        }
+        if (now) {
+            level = level && V(ghost, y) == dashY;
+            rightmost = std::max(rightmost, V(ghost, x));
+            leftmost = std::min(leftmost, V(ghost, x));
+        }
+        dashing = now;
+        return dashes == 2 && !now;
+    }, 400);
+    EXPECT_TRUE(pounded) << "it never came down in a ground pound";
+    EXPECT_TRUE(prompted) << "it never showed the button beside it";
+    EXPECT_EQ(dashes, 2) << "it did not dash both ways" << Where();
+    EXPECT_TRUE(level) << "a dash did not keep it level";
+    EXPECT_GT(rightmost - leftmost, 80) << "its dashes did not carry it along";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
