@@ -4,11 +4,13 @@
 // as a player character, plays its demonstration away from its spot and
 // shows the button of its move, and turns fainter while the walker passes
 // through it; the ground-pound ghost goes once the walker is past its zone;
-// the attack ghost behind the start sparks on the practice target beside it.
+// the attack ghost behind the start sparks on the practice target beside
+// it, hides once the walker has left it out of view and starts over when
+// the walker comes back.
 // And the ghosts of the stage's first two bonus rooms, each entered by the
 // game's own room change: the charged attack and long jump of the first,
-// which vanishes at the end and plays again from its start a moment later,
-// and the ground pounds and dashes of the second.
+// which vanishes at the end and plays again from its start, and the ground
+// pounds and dashes of the second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,26 +32,29 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRight = 39;
-// The walk stops short of the goal pole, past the last pair of ghosts, and
-// the walker then waits there for the last demonstrations to play out.
-constexpr double kWalkTo = 1100;
-constexpr int kWalkFrames = 700, kWaitFrames = 240;
+// The walk stops short of the goal pole, past the last pair of ghosts. On
+// the way the walker stops this far short of each ghost and watches it for
+// at most kWatchFrames; the ghosts of a pair stand within kPairSpan.
+constexpr double kWalkTo = 1100, kStopShort = 24, kPairSpan = 40;
+constexpr int kWalkFrames = 700, kWatchFrames = 320;
 // A ghost that plays its demonstration leaves its spot by more than this.
 constexpr double kMoved = 8;
 
-// The stage's ghosts: the id, its demonstration, whether that shows a
-// button prompt, and whether it stands on the walker's way (the attack
-// ghost plays behind the start, and only its poses all loop).
+// The stage's ghosts, left to right: the id, its demonstration, whether
+// that shows a button prompt, whether it stands on the walker's way (the
+// attack ghost plays behind the start, and only its poses all loop), and
+// whether the walker walking on meets it where it stands (the piggyback
+// duck is then off on its run and jumps, wherever the watch left it).
 struct Ghost {
     double id;
     const char* what;
-    bool prompts, onTheWay;
+    bool prompts, onTheWay, metStanding;
 };
 const Ghost kGhosts[] = {
-    {100290, "the attack", true, false},         {100291, "the run and jump", true, true},
-    {100292, "the glide", true, true},           {100582, "the ground pound", true, true},
-    {100580, "the piggyback turtle", true, true}, {100584, "the piggyback duck", true, true},
-    {100581, "the tag-team duck", true, true},   {100583, "the carrying turtle", false, true},
+    {100290, "the attack", true, false, false},          {100291, "the run and jump", true, true, true},
+    {100292, "the glide", true, true, true},             {100582, "the ground pound", true, true, true},
+    {100580, "the piggyback turtle", true, true, true},  {100584, "the piggyback duck", true, true, false},
+    {100581, "the tag-team duck", true, true, true},     {100583, "the carrying turtle", false, true, true},
 };
 
 class TutorialGhostPlay : public gametest::StagePlay {
@@ -101,8 +106,30 @@ TEST_F(TutorialGhostPlay, AWalkAlongStageOneMeetsEachGhostsDemonstration) {
                                 V(ghost, image_index) == V(ghost, image_number) - 1);
         }
     };
+    // The walker stops short of each ghost on the way (a pair counts as
+    // one, its two ghosts placed within a step) and watches until what it
+    // shows has played, then walks on through it.
+    auto played = [&](size_t k) { return seen[k].moved && (seen[k].held || !kGhosts[k].onTheWay); };
+    for (size_t k = 0; k < std::size(kGhosts); ++k) {
+        if (!kGhosts[k].onTheWay || Of(x) >= seen[k].x0 - kStopShort) continue;
+        SCOPED_TRACE(kGhosts[k].what);
+        Down(kRight);
+        const bool reached = Until([&] {
+            look();
+            return Of(x) >= seen[k].x0 - kStopShort;
+        }, kWalkFrames);
+        Up(kRight);
+        ASSERT_TRUE(reached) << "the walk never came to the ghost" << Where();
+        Until([&] {
+            look();
+            for (size_t j = k; j < std::size(kGhosts); ++j) {
+                if (std::abs(seen[j].x0 - seen[k].x0) < kPairSpan && !played(j)) return false;
+            }
+            return true;
+        }, kWatchFrames);
+    }
     Down(kRight);
-    bool past = Until([&] {
+    const bool past = Until([&] {
         look();
         return Of(x) >= kWalkTo;
     }, kWalkFrames);
@@ -110,17 +137,13 @@ TEST_F(TutorialGhostPlay, AWalkAlongStageOneMeetsEachGhostsDemonstration) {
     ASSERT_TRUE(past) << "the walk never came past the ghosts" << Where();
     // The ground-pound ghost went once the walker was past its zone.
     EXPECT_FALSE(Alive(Val(100582.0))) << "the ground-pound ghost is still there";
-    Until([&] {
-        look();
-        return false;
-    }, kWaitFrames);
     for (size_t k = 0; k < std::size(kGhosts); ++k) {
         SCOPED_TRACE(kGhosts[k].what);
         EXPECT_TRUE(seen[k].shown) << "the ghost never showed itself";
         EXPECT_TRUE(seen[k].posed) << "the ghost never posed as a player character";
         EXPECT_TRUE(seen[k].moved) << "the ghost never left its spot";
         EXPECT_EQ(seen[k].prompted, kGhosts[k].prompts) << "the prompt of its move";
-        EXPECT_EQ(seen[k].touched, kGhosts[k].onTheWay) << "whether the walker saw it fainter as it passed through";
+        if (kGhosts[k].metStanding) EXPECT_TRUE(seen[k].touched) << "the walker passing through saw it no fainter";
         EXPECT_EQ(seen[k].held, kGhosts[k].onTheWay) << "whether a pose of its held its last frame";
     }
     EXPECT_EQ(G().Errors(m_errors), "");
@@ -162,41 +185,85 @@ TEST_F(TutorialGhostPlay, TheAttackGhostSparksOnThePracticeTarget) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The attack ghost behind the start hides once the walker has left it out
+// of view, back at its start with its demonstration dropped; walking back,
+// the walker sees it show itself again and start over from its first move,
+// standing still and facing left.
+TEST_F(TutorialGhostPlay, TheAttackGhostHidesOutOfViewAndStartsOverWhenTheWalkerComesBack) {
+    EnterStage(a::s1);
+    const Val ghost(100290.0);
+    ASSERT_TRUE(Until([&] { return V(ghost, isActive) == 1 && V(ghost, speed_H) != 0; }, 120))
+        << "the attack ghost never played" << Where();
+    Down(kRight);
+    const bool hidden = Until([&] { return Alive(ghost) && V(ghost, isActive) == 0; }, 400);
+    Up(kRight);
+    ASSERT_TRUE(hidden) << "the ghost played on out of view" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(ghost)[visible])) << "it did not hide";
+    EXPECT_EQ(V(ghost, x), V(ghost, startX)) << "it was not put back at its start";
+    EXPECT_EQ(V(ghost, speed_H), 0);
+    G().Frames(30);
+    EXPECT_EQ(V(ghost, isActive), 0) << "it came back out of view";
+    constexpr int kLeft = 37;
+    Down(kLeft);
+    const bool back = Until([&] { return V(ghost, isActive) == 1; }, 400);
+    Up(kLeft);
+    ASSERT_TRUE(back) << "walking back, the ghost never showed itself again" << Where();
+    const double from = V(ghost, x);
+    G().Frames(2);
+    EXPECT_TRUE(IsTrue(F().Of(ghost)[visible])) << "it is not shown again";
+    for (int n = 0; n < 10; ++n) {
+        G().Frames(1);
+        EXPECT_EQ(V(ghost, x), from) << "it did not start over with its first move, standing";
+        EXPECT_EQ(V(ghost, image_xscale), -1) << "it did not start over facing left";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The first bonus room's ghost charges its attack (drawn as the smear),
-// runs and jumps far to the right, then vanishes back at its start for 75
-// frames and plays again.
-TEST_F(TutorialGhostPlay, TheFirstBonusRoomsGhostChargesJumpsAndStartsOverAfterAPause) {
+// then runs and jumps far to the right, the walker following it; at the end
+// it vanishes back at its start, and walking back the walker sees it play
+// again from there.
+TEST_F(TutorialGhostPlay, TheFirstBonusRoomsGhostChargesJumpsVanishesAndPlaysAgain) {
     gametest::Drawing drawing;
     EnterStage(a::s1b1);
     const Val ghost(100293.0);
     ASSERT_TRUE(Alive(ghost)) << "the bonus room holds no ghost";
-    const double x0 = V(ghost, xstart);
+    const double x0 = V(ghost, xstart), y0 = V(ghost, ystart);
     bool smear = false, prompted = false;
-    double farthest = x0, highest = V(ghost, ystart);
-    const bool ended = Until([&] {
+    double farthest = x0, highest = y0;
+    auto look = [&] {
         smear = smear || V(ghost, sprite_Smear) == 1;
         prompted = prompted || PromptShownFor(ghost);
         farthest = std::max(farthest, V(ghost, x));
         highest = std::min(highest, V(ghost, y));
+    };
+    // The walker sets off as the attack is charged, to keep the run in view.
+    ASSERT_TRUE(Until([&] {
+        look();
+        return smear;
+    }, 200)) << "it never charged its attack" << Where();
+    Down(kRight);
+    const bool ended = Until([&] {
+        look();
         return V(ghost, isActive) == 2;
     }, 400);
+    Up(kRight);
     ASSERT_TRUE(ended) << "its demonstration never came to an end" << Where();
     EXPECT_TRUE(smear) << "the charged attack was not drawn as the smear";
     EXPECT_TRUE(prompted) << "it never showed the attack's button";
     EXPECT_GT(farthest - x0, 300) << "it did not run far to the right";
-    EXPECT_LT(highest, V(ghost, ystart) - 20) << "it did not jump";
-    // Vanished at its start until it plays again.
-    int waited = 0;
-    const bool again = Until([&] {
-        if (V(ghost, isActive) != 2) return true;
-        ++waited;
-        EXPECT_EQ(V(ghost, image_alpha), 0) << "it did not vanish";
-        EXPECT_EQ(V(ghost, x), x0) << "it did not go back to its start";
-        return false;
-    }, 120);
-    ASSERT_TRUE(again) << "it never played again" << Where();
-    EXPECT_NEAR(waited, 75, 2) << "its pause is not a second and a quarter";
-    G().Frames(3);
+    EXPECT_LT(highest, y0 - 20) << "it did not jump";
+    EXPECT_EQ(V(ghost, image_alpha), 0) << "it did not vanish";
+    EXPECT_EQ(V(ghost, x), x0) << "it did not go back to its start";
+    constexpr int kLeft = 37;
+    Down(kLeft);
+    const bool again = Until([&] { return V(ghost, isActive) == 1 && IsTrue(F().Of(ghost)[visible]); }, 400);
+    Up(kLeft);
+    ASSERT_TRUE(again) << "walking back, it never played again" << Where();
+    for (int n = 0; n < 10; ++n) {
+        G().Frames(1);
+        EXPECT_EQ(V(ghost, x), x0) << "it did not play again from its start";
+    }
     EXPECT_GT(V(ghost, image_alpha), 0.2) << "it did not show itself again";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
