@@ -10,7 +10,8 @@
 // And the ghosts of the stage's first two bonus rooms, each entered by the
 // game's own room change: the charged attack and long jump of the first,
 // which vanishes at the end and plays again from its start, and the ground
-// pounds and dashes of the second.
+// pounds and dashes of the second; and stage 55's linked pair, whose thrown
+// turtle hangs in its shell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +303,35 @@ TEST_F(TutorialGhostPlay, TheSecondBonusRoomsGhostPoundsAndDashesBothWays) {
     EXPECT_EQ(dashes, 2) << "it did not dash both ways" << Where();
     EXPECT_TRUE(level) << "a dash did not keep it level";
     EXPECT_GT(rightmost - leftmost, 80) << "its dashes did not carry it along";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 55's linked pair: the duck carries the turtle and throws it; the
+// turtle, thrown up in its shell, hangs in the air for its held moves, then
+// both come down and start over together from where they looped.
+TEST_F(TutorialGhostPlay, StageFiftyFivesThrownTurtleHangsInItsShell) {
+    EnterStage(a::s55);
+    const Val turtle(118930.0), duck(118931.0);
+    ASSERT_TRUE(Alive(turtle) && Alive(duck)) << "the stage holds no pair of ghosts";
+    const double y0 = V(turtle, ystart);
+    int heldFrames = 0;
+    double heldAt = -1;
+    bool level = true, bothShown = false;
+    const bool hung = Until([&] {
+        bothShown = bothShown || (V(turtle, isActive) == 1 && V(duck, isActive) == 1 &&
+                                  V(turtle, image_alpha) > 0.2 && V(duck, image_alpha) > 0.2);
+        if (V(turtle, isActive) == 1 && V(turtle, stopV) == 1) {
+            if (heldFrames == 0) heldAt = V(turtle, y);
+            level = level && V(turtle, y) == heldAt;
+            ++heldFrames;
+        }
+        return heldFrames > 0 && V(turtle, stopV) == 0;
+    }, 500);
+    ASSERT_TRUE(hung) << "the turtle never hung in the air" << Where();
+    EXPECT_TRUE(bothShown) << "the pair did not show itself together";
+    EXPECT_LT(heldAt, y0 - 10) << "it hung no higher than the floor";
+    EXPECT_TRUE(level) << "it did not hang level";
+    EXPECT_GE(heldFrames, 16) << "it hung for no whole move";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
