@@ -75,6 +75,15 @@ protected:
         }
         return sprites;
     }
+    // The puffs of a cannon flight's trail, behind the player.
+    std::set<double> Trail() {
+        std::set<double> puffs;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect)))); k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (V(e, sprite_index) == a::kSpriteSmokePuff && std::abs(V(e, x) - Of(x)) < 80) puffs.insert(V(e, id));
+        }
+        return puffs;
+    }
     // Right held until the player sits in the cannon; then let go.
     void WalkInto(const Val& cannon) {
         Down(kRight);
@@ -98,8 +107,9 @@ protected:
 // its seat with the entry sound and a squish and holds the player there:
 // still, however long right is held. Jump fires it: the shot's flash (the
 // manual cannon's layers, diagonal) and sound, and the player flies its
-// range in a straight line along its aim, no steering taken, then falls on
-// and lands beyond the salamancers, the flight's values cleared.
+// range in a straight line along its aim, no steering taken, leaving a trail
+// of puffs, then falls on and lands beyond the salamancers, the flight's
+// values cleared.
 TEST_F(Cannons, TheManualCannonHoldsThePlayerUntilJumpThenShootsAlongItsAimForItsRange) {
     EnterStage(a::s38);
     const Val cannon = CannonNear(a::pCannon, 140);
@@ -134,7 +144,9 @@ TEST_F(Cannons, TheManualCannonHoldsThePlayerUntilJumpThenShootsAlongItsAimForIt
     G().Frames(5);
     double lastX = Of(x), lastY = Of(y);
     double step = 0;
+    std::set<double> puffs;
     ASSERT_TRUE(Until([&] {
+        for (const double puff : Trail()) puffs.insert(puff);
         if (Of(baseState) != kLaunched) return true;
         if (step == 0) step = Of(x) - lastX;
         EXPECT_NEAR(Of(x) - lastX, step, 0.05) << "the flight left its aim" << Where();
@@ -145,6 +157,7 @@ TEST_F(Cannons, TheManualCannonHoldsThePlayerUntilJumpThenShootsAlongItsAimForIt
         return false;
     }, kWalkFrames)) << "the flight never ended" << Where();
     EXPECT_GT(y0 - Of(y), 200) << "the flight fell short of the cannon's range";
+    EXPECT_GE(puffs.size(), 8u) << "the flight left no trail of puffs";
     EXPECT_GE(Of(fire_Distance), 250);
     ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << "the player never landed" << Where();
     Up(kRight);
