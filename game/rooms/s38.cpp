@@ -47,3 +47,21 @@ KWL_ROOM_CC(kwl_RoomCC_s38_26_Create) { self[waterType] = 1; }
 KWL_ROOM_CC(kwl_RoomCC_s38_27_Create) { self[type] = 8; }
 KWL_ROOM_CC(kwl_RoomCC_s38_28_Create) { self[silhouette] = 1; }
 KWL_ROOM_CC(kwl_RoomCC_s38_29_Create) { self[timeOfDay] = 0.29411764705882354; }
+
+// The cannons' aims, in degrees counter-clockwise from straight up (270 is
+// right, 315 up and to the right): each cannon rests at its start and, when
+// it sweeps, turns toward its finish by its direction's steps.
+namespace {
+void Aim(kwl::Frame& f, double start, double finish, double direction) {
+    f.self[angle_Start] = start;
+    f.self[angle_Current] = start;
+    f.self[angle_Finish] = finish;
+    f.self[angle_Direction] = direction;
+}
+}  // namespace
+// The manual cannon by the start fires up and to the right.
+KWL_ROOM_CC(kwl_RoomCC_s38_40_Create) { Aim(*this, 315, 315, 1); }
+// The sweeping self-firing cannon: from right to up-right, where it fires.
+KWL_ROOM_CC(kwl_RoomCC_s38_41_Create) { Aim(*this, 270, 315, -1); }
+// The spinning self-firing cannon fires each time it comes round to right.
+KWL_ROOM_CC(kwl_RoomCC_s38_42_Create) { Aim(*this, 270, 270, 1); }

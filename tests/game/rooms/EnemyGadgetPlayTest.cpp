@@ -77,7 +77,8 @@ TEST_F(EnemyGadgets, TheThrillNeckDropsIntoTheCannonIsHeldAndFiredOutAlongItsAim
     EnterStage(a::s38);
     if (HasFatalFailure()) return;
     const Val rider = Only(a::oThrillNeckCannon);
-    const Val cannon = Only(a::pCannon);
+    // Stage 38 has more cannons along its run: the one under the rider.
+    const Val cannon = Nearest(a::pCannon, 300);
     ASSERT_TRUE(Alive(rider) && Alive(cannon)) << "stage 38 holds no thrill-neck cannon enemy over a cannon";
     const double cx = V(cannon, x), cy = V(cannon, y);
     ASSERT_EQ(V(cannon, fire_Direction_V), -1) << "the cannon does not aim up";

@@ -1,0 +1,249 @@
+// Stage 38's cannons met in play by key presses alone. A player walks from
+// the start into the manual cannon, is held in its seat and fires it with
+// jump: the shot carries the player up and to the right along its aim for
+// its marker's range and over the salamancers' ground. Walking on, the
+// player meets the two self-firing cannons: one that spins round while it
+// runs along its track and fires right as its aim comes round (a jump
+// hurries it), and one that rests until it is loaded, then rises with its
+// rider, sweeps its aim up to its finish and fires there by itself, the
+// launched player kept from steering until landing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// No case reads a pixel: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls: the right arrow walks, Space jumps.
+constexpr int kRight = 39, kJump = 32;
+// Frames a walk to the next cannon, or one flight, may take.
+constexpr int kWalkFrames = 300;
+// The player states of a cannon ride: held, launched.
+constexpr double kHeld = 7, kLaunched = 8;
+
+class Cannons : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kJump, 0);
+        StagePlay::TearDown();
+    }
+    std::string Where() {
+        return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+    // The one instance of exactly this object.
+    Val Only(int32_t object) {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object) return inst;
+        }
+        return Val(-4.0);
+    }
+    // The cannon of exactly this object whose start is nearest along x.
+    Val CannonNear(int32_t object, double at) {
+        Val found(-4.0);
+        double best = 1e9;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pCannon)))); k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(a::pCannon), k);
+            if (V(inst, object_index) == object && std::abs(V(inst, origin_X) - at) < best) {
+                best = std::abs(V(inst, origin_X) - at);
+                found = inst;
+            }
+        }
+        return found;
+    }
+    double Held() { return Of(baseState) == kHeld ? V(F().Of(P())[state_CANNON_ID], id) : -4; }
+    // The muzzle flash's two layers, made at the cannon's mouth.
+    std::multiset<double> Flash(const Val& cannon) {
+        std::multiset<double> sprites;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect)))); k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (V(e, x) == V(cannon, x) && V(e, y) == V(cannon, y) + 1) sprites.insert(V(e, sprite_index));
+        }
+        return sprites;
+    }
+    // The puffs of a cannon flight's trail, behind the player.
+    std::set<double> Trail() {
+        std::set<double> puffs;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect)))); k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (V(e, sprite_index) == a::kSpriteSmokePuff && std::abs(V(e, x) - Of(x)) < 80) puffs.insert(V(e, id));
+        }
+        return puffs;
+    }
+    // Right held until the player sits in the cannon; then let go.
+    void WalkInto(const Val& cannon) {
+        Down(kRight);
+        ASSERT_TRUE(Until([&] { return Held() == V(cannon, id); }, kWalkFrames))
+            << "the walk never came into the cannon at " << V(cannon, x) << Where();
+        Up(kRight);
+    }
+    // From the start through the manual cannon's shot to its landing.
+    void RideTheFirstCannon(const Val& cannon) {
+        WalkInto(cannon);
+        G().Frames(10);
+        Down(kJump);
+        ASSERT_TRUE(Until([&] { return Of(baseState) == kLaunched; }, 10)) << "jump did not fire the cannon" << Where();
+        Up(kJump);
+        ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << "the flight never landed" << Where();
+    }
+};
+
+// The manual cannon stands by the start, aimed up and to the right, and its
+// range marker gives it a long shot. Walked into, it pulls the player into
+// its seat with the entry sound and a squish and holds the player there:
+// still, however long right is held. Jump fires it: the shot's flash (the
+// manual cannon's layers, diagonal) and sound, and the player flies its
+// range in a straight line along its aim, no steering taken, leaving a trail
+// of puffs, then falls on and lands beyond the salamancers, the flight's
+// values cleared.
+TEST_F(Cannons, TheManualCannonHoldsThePlayerUntilJumpThenShootsAlongItsAimForItsRange) {
+    EnterStage(a::s38);
+    const Val cannon = CannonNear(a::pCannon, 140);
+    ASSERT_EQ(V(cannon, x), 140) << "stage 38 has no manual cannon by the start";
+    EXPECT_EQ(V(cannon, fire_Distance), 250) << "the range marker did not reach the cannon";
+    EXPECT_EQ(V(cannon, fire_Direction_H), 1);
+    EXPECT_EQ(V(cannon, fire_Direction_V), -1) << "the cannon is not aimed up and to the right";
+
+    WalkInto(cannon);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCannonEnter)) << "no entry sound";
+    EXPECT_GT(V(cannon, squish_XScale), 1.1) << "the cannon did not squish on the entry";
+    // Held: walking does not move the player out of the seat.
+    Down(kRight);
+    G().Frames(40);
+    Up(kRight);
+    EXPECT_EQ(Of(baseState), kHeld) << "the cannon let go of the player" << Where();
+    EXPECT_EQ(Of(x), V(cannon, x) + 1);
+    EXPECT_EQ(Of(y), V(cannon, y) + 12);
+
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kLaunched; }, 10)) << "jump did not fire the cannon" << Where();
+    Up(kJump);
+    const std::multiset<double> manualDiagonal{a::kSpriteFlashManual, a::kSpriteFlashManualDiagonal};
+    EXPECT_EQ(Flash(cannon), manualDiagonal) << "not the manual cannon's diagonal flash";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundShot)) << "no shot sound";
+    EXPECT_EQ(Of(fire_Distance_Max), 250);
+
+    // The flight, right held all along: once up to speed, a straight line up
+    // and to the right at the shot's speed.
+    const double y0 = Of(y);
+    Down(kRight);
+    G().Frames(5);
+    double lastX = Of(x), lastY = Of(y);
+    double step = 0;
+    std::set<double> puffs;
+    ASSERT_TRUE(Until([&] {
+        for (const double puff : Trail()) puffs.insert(puff);
+        if (Of(baseState) != kLaunched) return true;
+        if (step == 0) step = Of(x) - lastX;
+        EXPECT_NEAR(Of(x) - lastX, step, 0.05) << "the flight left its aim" << Where();
+        EXPECT_NEAR(step, 4.5, 0.3) << "not the shot's speed" << Where();
+        EXPECT_NEAR(lastY - Of(y), 4.5, 0.05) << "the flight left its aim" << Where();
+        lastX = Of(x);
+        lastY = Of(y);
+        return false;
+    }, kWalkFrames)) << "the flight never ended" << Where();
+    EXPECT_GT(y0 - Of(y), 200) << "the flight fell short of the cannon's range";
+    EXPECT_GE(puffs.size(), 8u) << "the flight left no trail of puffs";
+    EXPECT_GE(Of(fire_Distance), 250);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << "the player never landed" << Where();
+    Up(kRight);
+    EXPECT_GT(Of(x), 520) << "the shot did not carry the player over the salamancers' ground";
+    EXPECT_EQ(Of(cannon_Inertia_H), 0);
+    EXPECT_EQ(Of(cannon_TrailTimer), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past the landing the two self-firing cannons stand on the floor. The
+// first runs along its track and spins round once loaded; a jump cuts its
+// countdown, and it fires right (the automatic cannon's straight flash) as
+// its aim comes round, leaving the player free to steer. The second rests
+// until loaded, then rises with its rider, sweeps its aim from right to up
+// and right and fires there by itself; its launch holds the player's
+// steering until the landing clears it.
+TEST_F(Cannons, TheSelfFiringCannonsSpinOrSweepWithTheirRiderAndFireAtTheirAim) {
+    EnterStage(a::s38);
+    ASSERT_NO_FATAL_FAILURE(RideTheFirstCannon(CannonNear(a::pCannon, 140)));
+    const Val spinning = CannonNear(a::oCannon_Auto_Unlocked, 880);
+    ASSERT_EQ(V(spinning, object_index), a::oCannon_Auto_Unlocked) << "stage 38 has no unlocked self-firing cannon";
+    EXPECT_EQ(V(spinning, angle_Continuous), 1) << "the rotation marker did not reach the cannon";
+
+    // The spinning cannon: it runs along its track before anyone is in it.
+    const double runFrom = V(spinning, x);
+    G().Frames(5);
+    EXPECT_NE(V(spinning, x), runFrom) << "the cannon does not run along its track";
+    WalkInto(spinning);
+    std::set<double> aims;
+    double xMin = 1e9, xMax = -1e9;
+    ASSERT_TRUE(Until([&] {
+        aims.insert(V(spinning, angle_Current));
+        xMin = std::min(xMin, V(spinning, x));
+        xMax = std::max(xMax, V(spinning, x));
+        if (Of(baseState) == kHeld) EXPECT_EQ(Of(x), V(spinning, x) + 1) << "the rider left the seat";
+        return IsTrue(F().Of(spinning)[isAutofiring]) && aims.size() > 4;
+    }, kWalkFrames)) << "the cannon did not spin with its rider" << Where();
+    Down(kJump);
+    G().Frames(2);
+    Up(kJump);
+    EXPECT_LE(V(spinning, fire_Countdown), 2) << "jump did not hurry the countdown";
+    ASSERT_TRUE(Until([&] {
+        aims.insert(V(spinning, angle_Current));
+        xMin = std::min(xMin, V(spinning, x));
+        xMax = std::max(xMax, V(spinning, x));
+        return Of(baseState) == kLaunched;
+    }, kWalkFrames)) << "the spinning cannon never fired" << Where();
+    EXPECT_GT(xMax - xMin, 10) << "the loaded cannon stood still";
+    EXPECT_GE(aims.size(), 8u) << "the aim did not come round";
+    EXPECT_EQ(V(spinning, angle_Current), 270) << "it fired off its aim";
+    EXPECT_EQ(Of(fire_Direction_H), 1);
+    EXPECT_EQ(Of(fire_Direction_V), 0);
+    EXPECT_EQ(Of(substate_CANNON_GROUNDLOCK), 0) << "the unlocked cannon locked the steering";
+    const std::multiset<double> autoStraight{a::kSpriteFlashAuto, a::kSpriteFlashAutoStraight};
+    EXPECT_EQ(Flash(spinning), autoStraight) << "not the automatic cannon's straight flash";
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << "the player never landed" << Where();
+
+    // The sweeping cannon rests on the floor, aimed right, until loaded.
+    const Val sweeping = CannonNear(a::oCannon_Auto_Locked, 1080);
+    ASSERT_EQ(V(sweeping, object_index), a::oCannon_Auto_Locked) << "stage 38 has no locked self-firing cannon";
+    const double rest = V(sweeping, y);
+    G().Frames(5);
+    EXPECT_EQ(V(sweeping, y), rest) << "the cannon moves before it is loaded";
+    EXPECT_EQ(V(sweeping, angle_Current), 270);
+    WalkInto(sweeping);
+    double top = 1e9;
+    std::set<double> swept;
+    ASSERT_TRUE(Until([&] {
+        top = std::min(top, V(sweeping, y));
+        swept.insert(V(sweeping, angle_Current));
+        return Of(baseState) == kLaunched;
+    }, kWalkFrames)) << "the sweeping cannon never fired by itself" << Where();
+    EXPECT_LT(top, 560) << "the loaded cannon did not rise with its rider";
+    EXPECT_EQ(swept, (std::set<double>{270, 292.5, 315})) << "the aim did not sweep from right to up and right";
+    EXPECT_EQ(V(sweeping, angle_Current), 315);
+    EXPECT_EQ(Of(fire_Direction_H), 1);
+    EXPECT_EQ(Of(fire_Direction_V), -1);
+    const std::multiset<double> autoDiagonal{a::kSpriteFlashAuto, a::kSpriteFlashAutoDiagonal};
+    EXPECT_EQ(Flash(sweeping), autoDiagonal) << "not the automatic cannon's diagonal flash";
+    EXPECT_EQ(Of(substate_CANNON_GROUNDLOCK), 1) << "the locked cannon left the steering free";
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kWalkFrames)) << "the player never landed" << Where();
+    // The landing's clean-up runs on the step after the one that landed.
+    G().Frames(1);
+    EXPECT_EQ(Of(substate_CANNON_GROUNDLOCK), 0) << "the landing did not free the steering";
+    EXPECT_GT(Of(x), V(sweeping, x) + 60) << "the shot did not carry the player on";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
