@@ -4,6 +4,8 @@
 // stage 40's first bonus room, which hurts a player who stays in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -27,6 +29,15 @@ protected:
         for (int k = 0; k < n; ++k) {
             const Val w = F().Call(fn::instance_find, Obj(a::oWater), k);
             if (V(w, object_index) == a::oWater && V(w, waterType) == kind) return w;
+        }
+        return Val(-4.0);
+    }
+    // The placed instance of the object with the id, or -4.
+    Val Placed(int32_t object, double id) {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
+        for (int k = 0; k < n; ++k) {
+            const Val i = F().Call(fn::instance_find, Obj(object), k);
+            if (ToReal(i) == id) return i;
         }
         return Val(-4.0);
     }
@@ -92,6 +103,108 @@ TEST_F(WaterPlay, TheStage40BonusHarmfulWaterHurtsAPlayerWhoStaysInIt) {
     EXPECT_GT(V(pool, inWaterDuration), 0) << "no exposure counted";
     EXPECT_TRUE(Until([&] { return ToReal(F().global[g::player_HP]) < hp || Of(isDying) == 1; }, 40))
         << "the water never hurt the player" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's rising water, as a player brings it about. The run from the
+// start, jumping each charge of the chaser, reaches the magma well, which
+// starts the stage's event; back at the bonus warp to the second bonus room
+// a jump takes the player in, where the bonus is lost in the lava and the
+// retry prompt answered no. The game brings the player back to the warp's
+// return point, and the water level event restores the room for it: the
+// room's water body comes up to the default level, ten pixels above the
+// bucket that gives it, and from there rises, its speed going a step of
+// 0.005 a frame to half a pixel a frame; the player swims in it, its
+// follower keeps forty pixels below the surface, the floating bucket rises
+// with it, and the chase trigger waits at the return point's height.
+TEST_F(WaterPlay, TheStage28WellAndABonusReturnRaiseTheWaterThePlayerSwimsIn) {
+    constexpr int kRight = 39, kEnter = 13;
+    constexpr int32_t kWaterBody = 133007, kFollower = 133809, kLevelBucket = 133326, kReturnPoint = 133398;
+    EnterAfresh(a::s28);
+    if (HasFatalFailure()) return;
+    const Val well = First(a::oEvent_s28_ZudozIell);
+    // Walks with the arrow key until done holds, jumping each charge of
+    // the chaser as it comes near from behind (from the left).
+    double chaserWas = -1;
+    auto walkJumpingTheCharges = [&](int key, const std::function<bool()>& done, int limit) {
+        Down(key);
+        int held = 0;
+        bool reached = false;
+        for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
+            G().Frames(1);
+            const Val chaser = First(a::kEdgeCharger);
+            const double cx = Exists(a::kEdgeCharger) ? V(chaser, x) : -1, closing = cx - chaserWas;
+            chaserWas = cx;
+            if (held > 0) {
+                if (--held == 0) Up(kJumpKey);
+            } else if (cx >= 0 && Of(x) - cx > 0 && Of(x) - cx < 70 && closing > 2.5 && OnGround()) {
+                Down(kJumpKey);
+                held = 14;
+            }
+            reached = done();
+        }
+        Up(key);
+        Up(kJumpKey);
+        return reached;
+    };
+    ASSERT_TRUE(walkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
+        << "the run never reached the well" << Where();
+    EXPECT_EQ(ToReal(F().global[g::stageEvent]), 1) << "the well started no stage event";
+
+    Val warp(-4.0);
+    for (int k = 0; k < int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp)))); ++k) {
+        const Val w = F().Call(fn::instance_find, Obj(a::oBonus_Warp), k);
+        if (V(w, target_Room) == a::s28b2) warp = w;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the second bonus room";
+    const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+    ASSERT_TRUE(walkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
+        << "the walk back never reached the warp" << Where();
+    G().Frames(20);
+    Down(kJumpKey);
+    G().Frames(12);
+    Up(kJumpKey);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s28b2; }, 1500)) << "the warp took the player nowhere" << Where();
+
+    // The bonus lost in the lava, and the retry refused.
+    G().Frames(30);
+    Down(kLeft);
+    const bool prompted = Until([&] { return Exists(a::oMenu); }, 400);
+    Up(kLeft);
+    ASSERT_TRUE(prompted) << "no retry prompt after the lava";
+    G().Frames(20);
+    const Val menu = First(a::oMenu);
+    Press(kRight);
+    ASSERT_EQ(ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]), 81) << "the prompt's no was not chosen";
+    Press(kEnter);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
+
+    // Back at the return point, the water at the default level and rising.
+    const Val body = Placed(a::oWater, kWaterBody), follower = Placed(a::kRisingWaterFollower, kFollower);
+    const Val bucket = Placed(a::oBucket, kLevelBucket), back = Placed(a::kBonusReturnPoint, kReturnPoint);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, body)) && IsTrue(F().Call(fn::instance_exists, bucket)));
+    const double level = V(bucket, y) - 10;
+    G().Frames(2);
+    EXPECT_NEAR(V(body, y), level, 0.1) << "the water was not put at the default level";
+    EXPECT_NEAR(Of(x), V(back, x), 1) << "the player did not come back at the return point";
+    EXPECT_EQ(V(First(a::oEvent_VizivoZudoziChase), y), V(back, y));
+    double speed = V(body, speed_V);
+    for (int n = 0; n < 20; ++n) {
+        G().Frames(1);
+        EXPECT_NEAR(V(body, speed_V), std::max(speed - 0.005, -0.5), 1e-9) << "frame " << n;
+        speed = V(body, speed_V);
+    }
+    const double bucketFrom = V(bucket, y);
+    G().Frames(80);
+    EXPECT_NEAR(V(body, speed_V), -0.5, 1e-9) << "the water did not take the rising speed";
+    EXPECT_LT(V(body, y), level - 20) << "the water did not rise";
+    // The follower is put by the event's step, before the water's rise of
+    // the frame.
+    EXPECT_NEAR(V(follower, y), V(body, bbox_top) + 40, 0.5 + 1e-6) << "the follower left the surface";
+    EXPECT_LT(V(bucket, y), bucketFrom - 20) << "the bucket did not rise with the water";
+    EXPECT_NEAR(V(bucket, waterLevel_Y), V(body, bbox_top), 1) << "the bucket does not float on the water";
+    EXPECT_EQ(Of(baseState), 34) << "the player does not swim in the water" << Where();
+    EXPECT_TRUE(InBody(body)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
