@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -40,6 +41,30 @@ protected:
             if (ToReal(i) == id) return i;
         }
         return Val(-4.0);
+    }
+    // The row the open menu has chosen.
+    double Chosen() {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
+    }
+    // The stage restarted from the pause menu, as a player starts it afresh:
+    // its stage event from an earlier play is over.
+    void RestartTheStage(int32_t stage) {
+        constexpr int kEscape = 27, kEnter = 13, kDown = 40, kRight = 39;
+        constexpr double kRestartRow = 101, kYesRow = 80;
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the pause menu did not open";
+        G().Frames(10);
+        for (int k = 0; k < 8 && Chosen() != kRestartRow; ++k) Press(kDown);
+        ASSERT_EQ(Chosen(), kRestartRow) << "no restart row";
+        Press(kEnter);
+        for (int k = 0; k < 3 && Chosen() != kYesRow; ++k) Press(kRight);
+        ASSERT_EQ(Chosen(), kYesRow);
+        Press(kEnter);
+        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && G().Room() == stage && TakesInput() && Exists(a::kPlayerOne); },
+                          600))
+            << "the stage did not restart";
+        G().Frames(30);
     }
     bool InBody(const Val& body) {
         return Of(bbox_right) >= V(body, bbox_left) && Of(bbox_left) <= V(body, bbox_right) &&
@@ -108,19 +133,39 @@ TEST_F(WaterPlay, TheStage40BonusHarmfulWaterHurtsAPlayerWhoStaysInIt) {
 
 // Stage 28's rising water, as a player brings it about. The run from the
 // start, jumping each charge of the chaser, reaches the magma well, which
-// starts the stage's event; back at the bonus warp to the second bonus room
-// a jump takes the player in, where the bonus is lost in the lava and the
-// retry prompt answered no. The game brings the player back to the warp's
-// return point, and the water level event restores the room for it: the
-// room's water body comes up to the default level, ten pixels above the
-// bucket that gives it, and from there rises, its speed going a step of
-// 0.005 a frame to half a pixel a frame; the player swims in it, its
-// follower keeps forty pixels below the surface, the floating bucket rises
-// with it, and the chase trigger waits at the return point's height.
-TEST_F(WaterPlay, TheStage28WellAndABonusReturnRaiseTheWaterThePlayerSwimsIn) {
+// starts the stage's event; back at a bonus warp a jump takes the player
+// into its bonus room, where the bonus is lost (in the lava of the second,
+// to the chaser of the first) and the retry prompt answered no. The game
+// brings the player back to the warp's return point, and the water level
+// event restores the room for it: the room's water body comes up to the
+// level of that return, ten pixels above the bucket that gives it, and
+// from there rises, its speed going a step of 0.005 a frame to half a
+// pixel a frame; the player swims in it, its follower keeps forty pixels
+// below the surface, the level's bucket floats on it, and the chase
+// trigger waits at the return point's height.
+struct BonusReturn {
+    const char* name;
+    int32_t bonusRoom;
+    int lose;                // the arrow held in the bonus room until it is lost
+    int32_t returnPoint;     // the placed return point of the warp
+    int32_t levelBucket;     // the placed bucket giving the level
+    double level;            // the level: that bucket's placed y, less 10
+};
+const BonusReturn kBonusReturns[] = {
+    {"Default", a::s28b2, kLeft, 133398, 133326, 592 - 10},
+    {"Middle", a::s28b1, 39, 133386, 133327, 410 - 10},
+};
+void PrintTo(const BonusReturn& r, std::ostream* os) { *os << r.name; }
+
+class Stage28Return : public WaterPlay, public ::testing::WithParamInterface<BonusReturn> {};
+
+TEST_P(Stage28Return, TheWellAndABonusLostRaiseTheWaterFromTheReturnsLevel) {
+    const BonusReturn& r = GetParam();
     constexpr int kRight = 39, kEnter = 13;
-    constexpr int32_t kWaterBody = 133007, kFollower = 133809, kLevelBucket = 133326, kReturnPoint = 133398;
+    constexpr int32_t kWaterBody = 133007, kFollower = 133809;
     EnterAfresh(a::s28);
+    if (HasFatalFailure()) return;
+    RestartTheStage(a::s28);
     if (HasFatalFailure()) return;
     const Val well = First(a::oEvent_s28_ZudozIell);
     // Walks with the arrow key until done holds, jumping each charge of
@@ -154,9 +199,9 @@ TEST_F(WaterPlay, TheStage28WellAndABonusReturnRaiseTheWaterThePlayerSwimsIn) {
     Val warp(-4.0);
     for (int k = 0; k < int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp)))); ++k) {
         const Val w = F().Call(fn::instance_find, Obj(a::oBonus_Warp), k);
-        if (V(w, target_Room) == a::s28b2) warp = w;
+        if (V(w, target_Room) == r.bonusRoom) warp = w;
     }
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the second bonus room";
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the bonus room";
     const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
     ASSERT_TRUE(walkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
         << "the walk back never reached the warp" << Where();
@@ -164,14 +209,14 @@ TEST_F(WaterPlay, TheStage28WellAndABonusReturnRaiseTheWaterThePlayerSwimsIn) {
     Down(kJumpKey);
     G().Frames(12);
     Up(kJumpKey);
-    ASSERT_TRUE(Until([&] { return G().Room() == a::s28b2; }, 1500)) << "the warp took the player nowhere" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == r.bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
 
-    // The bonus lost in the lava, and the retry refused.
+    // The bonus lost, and the retry refused.
     G().Frames(30);
-    Down(kLeft);
-    const bool prompted = Until([&] { return Exists(a::oMenu); }, 400);
-    Up(kLeft);
-    ASSERT_TRUE(prompted) << "no retry prompt after the lava";
+    Down(r.lose);
+    const bool prompted = Until([&] { return Exists(a::oMenu); }, 600);
+    Up(r.lose);
+    ASSERT_TRUE(prompted) << "no retry prompt after the bonus was lost";
     G().Frames(20);
     const Val menu = First(a::oMenu);
     Press(kRight);
@@ -179,13 +224,12 @@ TEST_F(WaterPlay, TheStage28WellAndABonusReturnRaiseTheWaterThePlayerSwimsIn) {
     Press(kEnter);
     ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
 
-    // Back at the return point, the water at the default level and rising.
+    // Back at the return point, the water at the return's level and rising.
     const Val body = Placed(a::oWater, kWaterBody), follower = Placed(a::kRisingWaterFollower, kFollower);
-    const Val bucket = Placed(a::oBucket, kLevelBucket), back = Placed(a::kBonusReturnPoint, kReturnPoint);
+    const Val bucket = Placed(a::oBucket, r.levelBucket), back = Placed(a::kBonusReturnPoint, r.returnPoint);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, body)) && IsTrue(F().Call(fn::instance_exists, bucket)));
-    const double level = V(bucket, y) - 10;
     G().Frames(2);
-    EXPECT_NEAR(V(body, y), level, 0.1) << "the water was not put at the default level";
+    EXPECT_NEAR(V(body, y), r.level, 0.1) << "the water was not put at the return's level";
     EXPECT_NEAR(Of(x), V(back, x), 1) << "the player did not come back at the return point";
     EXPECT_EQ(V(First(a::oEvent_VizivoZudoziChase), y), V(back, y));
     double speed = V(body, speed_V);
@@ -194,18 +238,20 @@ TEST_F(WaterPlay, TheStage28WellAndABonusReturnRaiseTheWaterThePlayerSwimsIn) {
         EXPECT_NEAR(V(body, speed_V), std::max(speed - 0.005, -0.5), 1e-9) << "frame " << n;
         speed = V(body, speed_V);
     }
-    const double bucketFrom = V(bucket, y);
     G().Frames(80);
     EXPECT_NEAR(V(body, speed_V), -0.5, 1e-9) << "the water did not take the rising speed";
-    EXPECT_LT(V(body, y), level - 20) << "the water did not rise";
+    EXPECT_LT(V(body, y), r.level - 20) << "the water did not rise";
     // The follower is put by the event's step, before the water's rise of
     // the frame.
     EXPECT_NEAR(V(follower, y), V(body, bbox_top) + 40, 0.5 + 1e-6) << "the follower left the surface";
-    EXPECT_LT(V(bucket, y), bucketFrom - 20) << "the bucket did not rise with the water";
+    EXPECT_LT(V(bucket, y), r.level) << "the bucket did not rise with the water";
     EXPECT_NEAR(V(bucket, waterLevel_Y), V(body, bbox_top), 1) << "the bucket does not float on the water";
     EXPECT_EQ(Of(baseState), 34) << "the player does not swim in the water" << Where();
     EXPECT_TRUE(InBody(body)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Returns, Stage28Return, ::testing::ValuesIn(kBonusReturns),
+                         [](const ::testing::TestParamInfo<BonusReturn>& info) { return std::string(info.param.name); });
 
 }  // namespace
