@@ -60,8 +60,9 @@ add_dependencies(game_arcade_play_tests game_data)
 kw_add_test(game_mount_water_tests GL SOURCES rooms/MountWaterTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_mount_water_tests game_data)
-# The water of the stages met on foot and by bucket: lava and harmful pools
-# walked into, a bucket ridden on the current to its stop. No pixel is read.
+# The water of the stages played: lava and harmful pools walked into, stage
+# 28's water raised by its event after a bonus, a torrent ridden on a mount.
+# No pixel is read.
 kw_add_test(game_water_play_tests GL SOURCES rooms/WaterPlayTest.cpp BootedGame.cpp NoRasterising.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_water_play_tests game_data)

@@ -1,7 +1,9 @@
 // The water of the stages met on foot, by key presses alone: the lava pool
 // of stage 28's second bonus room, which bubbles while in view and kills a
 // player who walks into it, the dying player sinking; the harmful pool of
-// stage 40's first bonus room, which hurts a player who stays in it.
+// stage 40's first bonus room, which hurts a player who stays in it; stage
+// 28's water raised by its stage event for a player back from a bonus; and
+// the torrent of stage 46's first bonus room, ridden on the Vorido.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,5 +255,52 @@ TEST_P(Stage28Return, TheWellAndABonusLostRaiseTheWaterFromTheReturnsLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Returns, Stage28Return, ::testing::ValuesIn(kBonusReturns),
                          [](const ::testing::TestParamInfo<BonusReturn>& info) { return std::string(info.param.name); });
+
+// s46b1's torrent flows right through the Vorido's water ahead of the
+// start. Ridden into, it holds the mount to the flow's pace: two pixels a
+// frame steered with it, one and a half let go, and one steered against
+// it, when it still carries the mount on downstream; a dash against it,
+// charged on the tag-team button, is held to two pixels a frame upstream.
+TEST_F(WaterPlay, TheStage46BonusTorrentHoldsTheVoridoToItsFlowAsItSteers) {
+    constexpr int kRight = 39, kTagTeam = 67;
+    ASSERT_TRUE(G().EnterAfresh(a::s46b1));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido; }, 30)) << "the room's mount was not put on";
+    ASSERT_TRUE(Exists(a::oTorrent)) << "the room holds no torrent";
+    const Val torrent = First(a::oTorrent);
+    ASSERT_TRUE(Until([&] { return V(torrent, isActive) == 1; }, 10));
+    Down(kRight);
+    const bool in = Until([&] { return Of(bbox_left) > V(torrent, bbox_left) + 8; }, 200);
+    ASSERT_TRUE(in) << "the swim never reached the torrent" << Where();
+    ASSERT_LT(Of(bbox_bottom), V(torrent, bbox_bottom) + 1) << Where();
+    // Its pace, steered each way, over a few frames; the mount always goes
+    // downstream.
+    struct Steer {
+        int key;
+        double pace;
+    };
+    for (const Steer& s : {Steer{kRight, 2}, Steer{0, 1.5}, Steer{kLeft, 1}}) {
+        Up(kRight);
+        Up(kLeft);
+        if (s.key != 0) Down(s.key);
+        G().Frames(6);
+        const double from = Of(x);
+        G().Frames(4);
+        EXPECT_NEAR(Of(accel_Move), s.pace, 1e-9) << "steering " << s.key;
+        EXPECT_NEAR(Of(x) - from, 4 * s.pace, 0.5) << "steering " << s.key;
+        EXPECT_EQ(Of(isConveyor), 9999);
+    }
+    // Still facing upstream: the dash's full charge, let go.
+    Down(kTagTeam);
+    const bool charged = Until([&] { return Of(object_Sprite) == 2; }, 60);
+    Up(kTagTeam);
+    ASSERT_TRUE(charged) << "the charge never got full" << Where();
+    ASSERT_TRUE(Until([&] { return Of(substate_ATTACK) == 36; }, 5)) << "no dash" << Where();
+    G().Frames(1);
+    EXPECT_EQ(Of(object_Direction), -1);
+    EXPECT_NEAR(Of(accel_Move), -2, 1e-9) << "the dash upstream was not held" << Where();
+    EXPECT_LT(Of(bbox_right), V(torrent, bbox_right)) << "the mount left the torrent" << Where();
+    Up(kLeft);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 }  // namespace
