@@ -73,9 +73,15 @@ KWL_EVENT(kwl_Object_oWater_Create_0) {
 }
 
 // The room's water alpha is known once the room's creation code has run.
+// So is the body's own water type, which an instance's creation code gives
+// after the create event took the type to return to: the return is taken
+// again here. Without it the psychic flicker that every stage's set-up
+// starts (its manager's fourth alarm) would leave every lava or harmful body
+// plain water from its fifth frame on.
 KWL_EVENT(kwl_Object_oWater_Alarm_11) {
     self[startAlpha] = global[g::water_Alpha];
     self[endAlpha] = self[startAlpha] - kAlphaGap;
+    self[returnWaterType] = self[waterType];
 }
 
 KWL_EVENT(kwl_Object_oWater_Collision_pLeaf) {
