@@ -61,7 +61,7 @@ void Aim(kwl::Frame& f, double start, double finish, double direction) {
 }  // namespace
 // The manual cannon by the start fires up and to the right.
 KWL_ROOM_CC(kwl_RoomCC_s38_40_Create) { Aim(*this, 315, 315, 1); }
-// The sweeping self-firing cannon: from right to up-right, where it fires.
-KWL_ROOM_CC(kwl_RoomCC_s38_41_Create) { Aim(*this, 270, 315, -1); }
 // The spinning self-firing cannon fires each time it comes round to right.
-KWL_ROOM_CC(kwl_RoomCC_s38_42_Create) { Aim(*this, 270, 270, 1); }
+KWL_ROOM_CC(kwl_RoomCC_s38_41_Create) { Aim(*this, 270, 270, 1); }
+// The sweeping self-firing cannon: from right to up-right, where it fires.
+KWL_ROOM_CC(kwl_RoomCC_s38_42_Create) { Aim(*this, 270, 315, -1); }

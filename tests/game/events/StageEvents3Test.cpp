@@ -269,14 +269,14 @@ TEST_F(RisingWater, RestoresTheLevelForWhereThePlayerCameBack) {
         double level, speed, triggerY;
         bool despawn;
     };
-    // The default bucket sits at 610 and its marker at 620; the middle
-    // bucket at 410 and its marker at 420; the top marker at 120. Middle
-    // returns lie from 180 up to 100 above the default marker.
+    // The default bucket and its marker stand on the floor at 592; the
+    // middle bucket at 410 and its marker at 420; the top marker at 120.
+    // Middle returns lie from 180 up to 100 above the default marker.
     const Case cases[] = {{"no event yet", 0, 300, 650, 0, 500, false},
-                          {"no return", 1, 0, 600, -0.5, 620, true},
+                          {"no return", 1, 0, 582, -0.5, 592, true},
                           {"top return", 1, 150, 145, 0, 120, false},
                           {"middle return", 1, 300, 400, -0.5, 420, true},
-                          {"low return", 1, 520, 600, -0.5, 620, true}};
+                          {"low return", 1, 520, 582, -0.5, 592, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Go(c.stageEvent, c.returnY);
@@ -332,8 +332,8 @@ TEST_F(RisingWater, AMovingWaterTakesTheSpeedOfTheWindowItEntersAndFadesWhatItsS
     // Pieces touched by the moving surface fade; others and a still
     // surface leave them.
     Of(water)[y] = 400;
-    Val touched = Create(0, 392, a::kMovingWater);
-    Val apart = Create(0, 300, a::kMovingWater);
+    Val touched = Create(64, 392, a::kMovingWater);
+    Val apart = Create(64, 300, a::kMovingWater);
     for (const Val& piece : {touched, apart}) {
         Of(piece)[sprite_index] = Spr(kBox);
         Of(piece)[image_alpha] = 1;
@@ -485,7 +485,7 @@ TEST_F(MagmaWell, TheBucketTriggerKeepsOneBucketThenDrawsTheBucketsToTheMiddle) 
     Of(trigger)[sprite_index] = Spr(kBox);
     Step();
     EXPECT_EQ(V(trigger, startX), 400);
-    EXPECT_EQ(V(trigger, startY), 610);
+    EXPECT_EQ(V(trigger, startY), 592);
     // A companion's first touch keeps bucket 133326.
     Val companion = Standing(1000, 600, 1);
     Of(companion)[isPlayer] = 0;
@@ -511,7 +511,7 @@ TEST_F(MagmaWell, TheBucketTriggerKeepsOneBucketThenDrawsTheBucketsToTheMiddle) 
     Standing(1000, 600, 0);
     Step();
     EXPECT_EQ(V(Placed(133323), x), 400);
-    EXPECT_EQ(V(Placed(133323), y), 610);
+    EXPECT_EQ(V(Placed(133323), y), 592);
 }
 
 // ---- stage 40's tide ----

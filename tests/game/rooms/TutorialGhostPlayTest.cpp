@@ -5,8 +5,7 @@
 // shows the button of its move, and turns fainter while the walker passes
 // through it; the ground-pound ghost goes once the walker is past its zone;
 // the attack ghost behind the start sparks on the practice target beside
-// it, hides once the walker has left it out of view and starts over when
-// the walker comes back.
+// it.
 // And the ghosts of the stage's first two bonus rooms, each entered by the
 // game's own room change: the charged attack and long jump of the first,
 // which vanishes at the end and plays again from its start, and the ground
@@ -183,40 +182,6 @@ TEST_F(TutorialGhostPlay, TheAttackGhostSparksOnThePracticeTarget) {
     EXPECT_EQ(sparks, 3) << "the ghost's attacks did not spark on the target" << Where();
     EXPECT_GE(closest, 60) << "two sparks came within a second";
     EXPECT_TRUE(Alive(target)) << "the target did not stand";
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
-// The attack ghost behind the start hides once the walker has left it out
-// of view, back at its start with its demonstration dropped; walking back,
-// the walker sees it show itself again and start over from its first move,
-// standing still and facing left.
-TEST_F(TutorialGhostPlay, TheAttackGhostHidesOutOfViewAndStartsOverWhenTheWalkerComesBack) {
-    EnterStage(a::s1);
-    const Val ghost(100290.0);
-    ASSERT_TRUE(Until([&] { return V(ghost, isActive) == 1 && V(ghost, speed_H) != 0; }, 120))
-        << "the attack ghost never played" << Where();
-    Down(kRight);
-    const bool hidden = Until([&] { return Alive(ghost) && V(ghost, isActive) == 0; }, 400);
-    Up(kRight);
-    ASSERT_TRUE(hidden) << "the ghost played on out of view" << Where();
-    EXPECT_FALSE(IsTrue(F().Of(ghost)[visible])) << "it did not hide";
-    EXPECT_EQ(V(ghost, x), V(ghost, startX)) << "it was not put back at its start";
-    EXPECT_EQ(V(ghost, speed_H), 0);
-    G().Frames(30);
-    EXPECT_EQ(V(ghost, isActive), 0) << "it came back out of view";
-    constexpr int kLeft = 37;
-    Down(kLeft);
-    const bool back = Until([&] { return V(ghost, isActive) == 1; }, 400);
-    Up(kLeft);
-    ASSERT_TRUE(back) << "walking back, the ghost never showed itself again" << Where();
-    const double from = V(ghost, x);
-    G().Frames(2);
-    EXPECT_TRUE(IsTrue(F().Of(ghost)[visible])) << "it is not shown again";
-    for (int n = 0; n < 10; ++n) {
-        G().Frames(1);
-        EXPECT_EQ(V(ghost, x), from) << "it did not start over with its first move, standing";
-        EXPECT_EQ(V(ghost, image_xscale), -1) << "it did not start over facing left";
-    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

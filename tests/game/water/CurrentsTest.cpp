@@ -18,6 +18,9 @@ class Currents : public StageDraw {
 protected:
     void SetUp() override {
         StageDraw::SetUp();
+        // The stage's practice target is left out: the cases look at the
+        // torrents and a player only.
+        frame->Call(fn::instance_destroy, Obj(a::oTarget));
         PlainPlayerFrame();
         global[g::layer_Objects] = 0;
         global[g::layer_Water_Front] = -400;
