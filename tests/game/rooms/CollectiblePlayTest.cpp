@@ -2,6 +2,8 @@
 // stages 16, 50 and 11 the Hue let out of its statue and ridden on into the
 // empty statue ahead, which takes it back, bursts and pays out its reward
 // (a cloud coin, a comet shard, a coin cluster), taken with a jump; the
+// statue's Hue petted, left on the dismount button and ridden again, and
+// knocked from under its rider by stage 50's taptap, running off; the
 // grabby hands of stages 7 and 16, which take hold of the coin in their grip
 // and carry it when their anemometer target is struck, until a jump takes it
 // (and on a later visit the taken coin shows taken, only ringing and
@@ -313,6 +315,65 @@ TEST_F(Collectibles, TheStatuesHueIsPettedOnDownLeftOnTheDismountButtonAndRidden
     G().Frames(1);
     Up(kPiggyback);
     EXPECT_EQ(Of(state_MOUNT_ID), -4) << "X did not take the rider off again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 50's Hue, ridden out of its statue over the empty statue (a jump
+// clears it) and on towards the taptap walking to meet it: the taptap's
+// touch knocks the rider off. The rider, shielded by its mount, is not
+// hurt; the Hue stands again where its rider was, with its hurt look and
+// cry, and runs off on its own, straight on at its running speed.
+TEST_F(Collectibles, ATaptapKnocksTheStatuesHueFromUnderItsRiderAndTheHueRunsOff) {
+    EnterAfresh(a::s50);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RideTheStatuesHue());
+    const Val empty = [&] {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
+            if (V(each, object_index) == a::pHelperStatue) return each;
+        }
+        return Val(-4.0);
+    }();
+    ASSERT_TRUE(Alive(empty)) << "stage 50 holds no empty statue";
+    G().Frames(20);
+    Down(kRight);
+    bool jumped = false;
+    const bool past = Until([&] {
+        if (Of(state_MOUNT_ID) != a::kZiv) return true;
+        if (!jumped && Of(bbox_right) >= V(empty, bbox_left) - 24) Down(kJump), jumped = true;
+        if (jumped && Of(bbox_left) > V(empty, bbox_right)) Up(kJump);
+        return Of(x) >= 780;
+    }, kWalkFrames);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(past && Of(state_MOUNT_ID) == a::kZiv) << "the ride did not get past the empty statue" << Where();
+    ASSERT_TRUE(Exists(a::oTaptap)) << "stage 50 holds no taptap";
+    const Val taptap = First(a::oTaptap);
+    const double hp = ToReal(F().global[g::player_HP]);
+    double riderX = 0;
+    const bool off = Until([&] {
+        riderX = Of(x);
+        return Of(state_MOUNT_ID) == -4;
+    }, 400);
+    ASSERT_TRUE(off) << "the taptap never knocked the rider off; it is at " << V(taptap, x) << Where();
+    EXPECT_EQ(ToReal(F().global[g::player_HP]), hp) << "the rider was hurt through its mount";
+    EXPECT_FALSE(IsTrue(Of(isDead)));
+    EXPECT_EQ(Of(object_Sprite), 14) << "not the knocked-off pose";
+    ASSERT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::kZiv)))), 1) << "the Hue did not stand again";
+    const Val hue = First(a::kZiv);
+    EXPECT_EQ(V(hue, x), riderX) << "the Hue stands elsewhere than its rider was";
+    EXPECT_TRUE(IsSprite(hue, a::kSpriteMountHitZiv)) << "the Hue does not look hurt";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundMountHitZiv)) << "the Hue did not cry out";
+    EXPECT_EQ(V(hue, isRunning), 2);
+    // Held through the hit's pause, then off on its own, away from where
+    // it stood, at its running speed with what its rider handed it.
+    ASSERT_TRUE(Until([&] { return V(hue, isRunning) == 1; }, 30)) << "the Hue never ran off" << Where();
+    G().Frames(5);
+    ASSERT_TRUE(Alive(hue));
+    EXPECT_TRUE(IsSprite(hue, a::kSpriteZivLooseRunning)) << "the Hue does not run";
+    EXPECT_NEAR(V(hue, speed_H), 2.9375, 1e-9) << "not the running speed";
+    EXPECT_GT(V(hue, x), riderX + 10) << "the Hue did not run on ahead";
+    EXPECT_EQ(Of(state_MOUNT_ID), -4);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
