@@ -2,6 +2,8 @@
 // stages 16, 50 and 11 the Hue let out of its statue and ridden on into the
 // empty statue ahead, which takes it back, bursts and pays out its reward
 // (a cloud coin, a comet shard, a coin cluster), taken with a jump; the
+// statue's Hue petted, left on the dismount button and ridden again, and
+// knocked from under its rider by stage 50's taptap, running off; the
 // grabby hands of stages 7 and 16, which take hold of the coin in their grip
 // and carry it when their anemometer target is struck, until a jump takes it
 // (and on a later visit the taken coin shows taken, only ringing and
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -101,9 +104,32 @@ protected:
         return arrived && rode;
     }
 
-    // The stage from its start: the player runs into the first Hue statue,
-    // waits for its creature and jumps onto it; then rides right until the
-    // empty statue takes it off. The empty statue, or no instance.
+    // From the stage's start the player runs into the first Hue statue,
+    // waits for its creature and jumps onto it. Whether it rides the Hue.
+    bool RideTheStatuesHue() {
+        Down(kRight);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, kWalkFrames);
+        Up(kRight);
+        if (!bumped) {
+            ADD_FAILURE() << "the player never bumped the Hue statue" << Where();
+            return false;
+        }
+        if (!Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400)) {
+            ADD_FAILURE() << "the statue let no creature out" << Where();
+            return false;
+        }
+        Down(kJump);
+        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+        Up(kJump);
+        if (!mounted) ADD_FAILURE() << "the jump never landed on the creature" << Where();
+        return mounted;
+    }
+
+    // The stage from its start: the Hue ridden out of the first statue, then
+    // right until the empty statue takes the rider off. The empty statue, or
+    // no instance.
     Val RideTheHueIntoTheEmptyStatue(int32_t room) {
         EnterAfresh(room);
         if (HasFatalFailure()) return Val(-4.0);
@@ -119,27 +145,7 @@ protected:
         }
         EXPECT_EQ(V(empty, statue), -1);
         EXPECT_GT(V(empty, x), Of(x)) << "the empty statue is not ahead of the start";
-
-        Down(kRight);
-        const bool bumped = Until([&] {
-            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-        }, kWalkFrames);
-        Up(kRight);
-        if (!bumped) {
-            ADD_FAILURE() << "the player never bumped the Hue statue" << Where();
-            return Val(-4.0);
-        }
-        if (!Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400)) {
-            ADD_FAILURE() << "the statue let no creature out" << Where();
-            return Val(-4.0);
-        }
-        Down(kJump);
-        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
-        Up(kJump);
-        if (!mounted) {
-            ADD_FAILURE() << "the jump never landed on the creature" << Where();
-            return Val(-4.0);
-        }
+        if (!RideTheStatuesHue()) return Val(-4.0);
         G().Frames(10);
         Down(kRight);
         const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, kWalkFrames);
@@ -230,6 +236,146 @@ TEST_P(EmptyStatues, AHueRiddenIntoTheEmptyStatueIsTakenBackAndPaysOutItsReward)
 
 INSTANTIATE_TEST_SUITE_P(Stages, EmptyStatues, ::testing::ValuesIn(kStatueRooms),
                          [](const ::testing::TestParamInfo<StatueRoom>& info) { return std::string(info.param.name); });
+
+// The Hue let out of stage 16's statue, ridden in a stage that turns nobody
+// into a creature: Down pets it (the petting sound and the Hue's cry, hearts
+// 10 px above the rider, the rider squashed; a second press while the petting
+// lasts starts none), and the petting runs out over its three cycles. X then
+// takes the rider off with a hop: the Hue stands again where the rider was,
+// not to be ridden for a while, and idles on the floor; a jump onto it once
+// that while is over rides it again.
+TEST_F(Collectibles, TheStatuesHueIsPettedOnDownLeftOnTheDismountButtonAndRiddenAgain) {
+    constexpr int kDown = 40, kPiggyback = 88;
+    EnterAfresh(a::s16);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
+    EXPECT_FALSE(IsTrue(Of(mountTransformation))) << "the stage turned the player into its creature";
+    auto hearts = [&] {
+        int made = 0;
+        Val last(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect)))); k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            if (IsSprite(e, a::kSpritePettingHearts)) ++made, last = e;
+        }
+        return std::make_pair(made, last);
+    };
+    ASSERT_EQ(hearts().first, 0);
+    Down(kDown);
+    G().Frames(1);
+    EXPECT_EQ(Of(isPetting), 3) << "Down did not pet the Hue" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPetting)) << "the petting made no sound";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCryZiv)) << "the Hue did not cry";
+    // Squashed, and a frame of its return already gone.
+    EXPECT_NEAR(Of(squish_XScale), 1.4, 0.1);
+    EXPECT_NEAR(Of(squish_YScale), 0.7, 0.1);
+    const auto [made, heart] = hearts();
+    ASSERT_EQ(made, 1) << "no hearts";
+    EXPECT_EQ(V(heart, x), Of(x));
+    EXPECT_NEAR(V(heart, y), Of(y) - 10, 0.5) << "the hearts were not raised";
+    Up(kDown);
+    ASSERT_TRUE(Until([&] { return Of(isPetting) == 2; }, 100)) << "the petting did not count down" << Where();
+    Down(kDown);
+    G().Frames(1);
+    Up(kDown);
+    EXPECT_LT(Of(isPetting), 3) << "a press while petting started the petting again";
+    ASSERT_TRUE(Until([&] { return Of(isPetting) == 0; }, 200)) << "the petting never ran out" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv);
+
+    const double riderX = Of(x);
+    Down(kPiggyback);
+    G().Frames(1);
+    Up(kPiggyback);
+    EXPECT_EQ(Of(state_MOUNT_ID), -4) << "X did not take the rider off" << Where();
+    ASSERT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::kZiv)))), 1) << "the Hue did not stand again";
+    const Val hue = First(a::kZiv);
+    EXPECT_EQ(V(hue, x), riderX) << "the Hue stands elsewhere than its rider was";
+    EXPECT_GE(V(hue, dismounting), 28) << "the Hue can be ridden again at once";
+    EXPECT_EQ(Of(object_Sprite), 42) << "not the hop-off pose";
+    EXPECT_LT(Of(speed_V), 0) << "the rider did not hop off";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDuckHopOff)) << "the hop off made no sound";
+    // The hop lands the rider back on the Hue, which takes it only once its
+    // while is over; meanwhile the Hue idles on the floor.
+    double lockLeft = -1;
+    bool idled = false;
+    const bool again = Until([&] {
+        if (Of(state_MOUNT_ID) == a::kZiv) return true;
+        lockLeft = V(hue, dismounting);
+        idled = idled || (IsTrue(F().Of(hue)[onGround]) && IsSprite(hue, a::kSpriteZivLooseIdle));
+        return false;
+    }, kMoveFrames);
+    EXPECT_TRUE(again) << "landing on the Hue did not ride it again" << Where();
+    EXPECT_EQ(lockLeft, 0) << "the Hue was ridden again while it could not be";
+    EXPECT_TRUE(idled) << "the Hue did not idle on the floor";
+    EXPECT_FALSE(Alive(hue));
+    // Off again once the landing's pause is over, so that no later stage is
+    // entered on the Hue.
+    G().Frames(20);
+    Down(kPiggyback);
+    G().Frames(1);
+    Up(kPiggyback);
+    EXPECT_EQ(Of(state_MOUNT_ID), -4) << "X did not take the rider off again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 50's Hue, ridden out of its statue over the empty statue (a jump
+// clears it) and on towards the taptap walking to meet it: the taptap's
+// touch knocks the rider off. The rider, shielded by its mount, is not
+// hurt; the Hue stands again where its rider was, with its hurt look and
+// cry, and runs off on its own, straight on at its running speed.
+TEST_F(Collectibles, ATaptapKnocksTheStatuesHueFromUnderItsRiderAndTheHueRunsOff) {
+    EnterAfresh(a::s50);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RideTheStatuesHue());
+    const Val empty = [&] {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
+            if (V(each, object_index) == a::pHelperStatue) return each;
+        }
+        return Val(-4.0);
+    }();
+    ASSERT_TRUE(Alive(empty)) << "stage 50 holds no empty statue";
+    G().Frames(20);
+    Down(kRight);
+    bool jumped = false;
+    const bool past = Until([&] {
+        if (Of(state_MOUNT_ID) != a::kZiv) return true;
+        if (!jumped && Of(bbox_right) >= V(empty, bbox_left) - 24) Down(kJump), jumped = true;
+        if (jumped && Of(bbox_left) > V(empty, bbox_right)) Up(kJump);
+        return Of(x) >= 780;
+    }, kWalkFrames);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(past && Of(state_MOUNT_ID) == a::kZiv) << "the ride did not get past the empty statue" << Where();
+    ASSERT_TRUE(Exists(a::oTaptap)) << "stage 50 holds no taptap";
+    const Val taptap = First(a::oTaptap);
+    const double hp = ToReal(F().global[g::player_HP]);
+    double riderX = 0;
+    const bool off = Until([&] {
+        riderX = Of(x);
+        return Of(state_MOUNT_ID) == -4;
+    }, 400);
+    ASSERT_TRUE(off) << "the taptap never knocked the rider off; it is at " << V(taptap, x) << Where();
+    EXPECT_EQ(ToReal(F().global[g::player_HP]), hp) << "the rider was hurt through its mount";
+    EXPECT_FALSE(IsTrue(Of(isDead)));
+    EXPECT_EQ(Of(object_Sprite), 14) << "not the knocked-off pose";
+    ASSERT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::kZiv)))), 1) << "the Hue did not stand again";
+    const Val hue = First(a::kZiv);
+    EXPECT_EQ(V(hue, x), riderX) << "the Hue stands elsewhere than its rider was";
+    EXPECT_TRUE(IsSprite(hue, a::kSpriteMountHitZiv)) << "the Hue does not look hurt";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundMountHitZiv)) << "the Hue did not cry out";
+    EXPECT_EQ(V(hue, isRunning), 2);
+    // Held through the hit's pause, then off on its own, away from where
+    // it stood, at its running speed with what its rider handed it.
+    ASSERT_TRUE(Until([&] { return V(hue, isRunning) == 1; }, 30)) << "the Hue never ran off" << Where();
+    G().Frames(5);
+    ASSERT_TRUE(Alive(hue));
+    EXPECT_TRUE(IsSprite(hue, a::kSpriteZivLooseRunning)) << "the Hue does not run";
+    EXPECT_NEAR(V(hue, speed_H), 2.9375, 1e-9) << "not the running speed";
+    EXPECT_GT(V(hue, x), riderX + 10) << "the Hue did not run on ahead";
+    EXPECT_EQ(Of(state_MOUNT_ID), -4);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // Stage 7's hand holds the stage's cloud coin above a jump's reach. A strike
 // on its target sends the hand down its 80 px, the coin riding at the hand
