@@ -2,7 +2,8 @@
 // lowers the music as the player comes up towards its height, and the
 // player's run into it stops the music and removes the zone; stage 2's jump
 // prompt shows over the player who stands in its trigger and goes with a jump;
-// stage 39's first bonus warp closes the screen on its objective's card.
+// stage 39's first bonus warp closes the screen on its objective's card;
+// stage 23's five comet shards, taken in a run, assemble into the whole comet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,6 +201,79 @@ TEST_F(HudPlay, ABonusWarpClosesTheScreenOnTheCardOfItsRoomsObjective) {
     Press(kEnterKey);
     ASSERT_TRUE(Until([&] { return G().Room() == a::s39; }, 600)) << "bonus room " << bonus << " was never left";
     EXPECT_TRUE(Until([&] { return !Exists(a::oGUI_ScreenTransition); }, 300)) << "the stage's screen never opened";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23's five comet shards lie in a row on its floor: a run to the right
+// takes them one after another. Each flies to its HUD slot beside the shards
+// found before it; when the fifth has landed the HUD counts five, the panel
+// shows the comet coin, and the five turn into the whole comet, which
+// flashes and leaves with the icon row.
+TEST_F(HudPlay, StageTwentyThreesFiveCometShardsTakenInARunAssembleIntoTheWholeComet) {
+    EnterStage(a::s23);
+    if (HasFatalFailure()) return;
+    // The shards and the whole comet are drawn in the manager's GUI pass.
+    const gametest::Drawing drawing;
+    const Val stage = First(a::oStage);
+    const Val panel = First(a::oGUI_Overworld);
+    const double s = ToReal(F().global[g::stageNumber]) - 1;
+    const auto found = [&] {
+        int n = 0;
+        for (int i = 0; i < 5; ++i) n += IsTrue(F().global[g::array_CometShards][s][double(i)]) ? 1 : 0;
+        return n;
+    };
+    const auto shardsLeft = [&] { return ToReal(F().Call(fn::instance_number, Obj(a::oCometShard))); };
+    ASSERT_EQ(found(), 0) << "stage 23's shards were found before the run";
+    const double placed = shardsLeft();
+
+    Down(kRightKey);
+    // The stacking jumper on the floor ahead is jumped over, as a player does.
+    const auto jumperAhead = [&] {
+        if (!Exists(a::kStackingJumper)) return false;
+        const double gap = V(First(a::kStackingJumper), bbox_left) - Of(bbox_right);
+        return gap > -8 && gap < 40;
+    };
+    int jumping = 0;
+    Until([&] {
+        if (jumping == 0 && OnGround() && jumperAhead()) {
+            Down(kJumpKey);
+            jumping = 20;
+        } else if (jumping > 0 && --jumping == 0) {
+            Up(kJumpKey);
+        }
+        return shardsLeft() <= placed - 5 || G().Room() != a::s23;
+    }, 600);
+    Up(kJumpKey);
+    Up(kRightKey);
+    ASSERT_EQ(G().Room(), a::s23) << PlayAt(m_errors);
+    ASSERT_EQ(shardsLeft(), placed - 5) << "the run took " << placed - shardsLeft() << " shards, up to x " << Of(x)
+                                        << PlayAt(m_errors);
+    EXPECT_TRUE(Eq(F().Of(stage)[guiCollectible_Type], Obj(a::oCometShard))) << "the HUD shows no shard";
+
+    // The last shard lands in its slot, the four found before it stand in
+    // theirs: side by side, a shard's width apart.
+    ASSERT_TRUE(Until([&] { return V(stage, guiComet_Sum) == 5; }, 300))
+        << "the HUD never counted five shards, it counts " << V(stage, guiComet_Sum) << PlayAt(m_errors);
+    EXPECT_EQ(found(), 5);
+    EXPECT_TRUE(Eq(F().Of(panel)[gui_Icon_Type], Obj(a::oCometCoin))) << "the panel does not show the comet coin";
+    const double width = V(stage, guiCollectible_Width);
+    const double last = V(stage, guiCollectible_Number);
+    EXPECT_NEAR(V(stage, guiCollectible_X), 160 + width * (last - 3), 1e-6) << "the last shard is not in its slot";
+    for (int i = 0; i < 5; ++i) {
+        if (i == last - 1) continue;
+        EXPECT_NEAR(ToReal(F().Of(stage)[guiComet_X][double(i)]), 160 + width * (i - 2), 1e-6) << "shard " << i + 1;
+    }
+
+    // The assembly: the whole comet takes the shards' place.
+    ASSERT_TRUE(Until([&] { return V(stage, guiCollectible_Timer) == 120; }, 300))
+        << "the shards never became the whole comet" << PlayAt(m_errors);
+    EXPECT_TRUE(Eq(F().Of(stage)[guiCollectible_Sprite],
+                   Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteGuiCollectible))));
+    EXPECT_EQ(V(stage, guiCollectible_Animation), 3);
+    // The comet's animation runs out, and the HUD animation ends.
+    ASSERT_TRUE(Until([&] { return V(stage, guiCollectible_Animation) == 0; }, 400))
+        << "the whole comet never left, in state " << V(stage, guiCollectible_Animation) << PlayAt(m_errors);
+    EXPECT_TRUE(Eq(F().Of(panel)[gui_Icon_Type], Obj(a::oCometCoin)));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
