@@ -350,8 +350,6 @@ TEST_F(EnemyMeet, AnAccessoryJumperStrikesDownTheEkkobraInItsWay) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-}  // namespace
-
 // Stage 37's bees hang over the run, each under a movement marker but the
 // last; a player walks in below them and stops. The bee under the
 // horizontal path marker (4 wide) patrols back and forth along x, the one
@@ -426,3 +424,5 @@ TEST_F(EnemyMeet, TheMarkersOverTheEnemiesSetHowEachMoves) {
     EXPECT_NEAR(sWalked, 2 * pWalked, 1) << "the scaled taptap walked " << sWalked << ", the plain one " << pWalked;
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+}  // namespace
