@@ -2,8 +2,9 @@
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
 // beyond it; the looping walker of stage 22's bonus room knocking out the
-// minchi in its way; an accessory jumper
-// striking down an ekkobra in stage 21's bonus room.
+// minchi in its way; an accessory jumper striking down an ekkobra in stage
+// 21's bonus room; stage 37's bees and taptaps moving as the movement
+// markers laid over them say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +268,81 @@ TEST_F(EnemyMeet, AnAccessoryJumperStrikesDownTheEkkobraInItsWay) {
     const double at = V(jumper, x);
     G().Frames(10);
     EXPECT_LT(V(jumper, x), at - 10) << "the jumper stopped";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's bees hang over the run, each under a movement marker but the
+// last; a player walks in below them and stops. The bee under the
+// horizontal path marker (4 wide) patrols back and forth along x, the one
+// under the vertical path (3 high) bobs up and down along y, the one under
+// the orbit marker circles close round where it stood; the unmarked bee
+// keeps its place. Further on, the taptap under the size marker (2 by 2)
+// walks at twice the pace of the plain taptap behind it.
+TEST_F(EnemyMeet, TheMarkersOverTheEnemiesSetHowEachMoves) {
+    EnterAfresh(a::s37);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> bees = All(a::oBeevy);
+    ASSERT_EQ(bees.size(), 4u) << "stage 37 holds no four bees";
+    struct Range {
+        double lo = 1e9, hi = -1e9;
+        void Add(double v) { lo = std::min(lo, v), hi = std::max(hi, v); }
+        double Span() const { return hi - lo; }
+        double Mid() const { return (lo + hi) / 2; }
+    };
+    Range bx[4], by[4];
+    auto watch = [&] {
+        for (int k = 0; k < 4; ++k) bx[k].Add(V(bees[k], x)), by[k].Add(V(bees[k], y));
+    };
+
+    // In below them, and a stop there.
+    Down(kRight);
+    const bool below = Until([&] { return watch(), Of(x) >= 200; }, 120);
+    Up(kRight);
+    ASSERT_TRUE(below) << "the player never came below the bees; it is at " << Of(x) << PlayAt(m_errors);
+    for (int f = 0; f < 150; ++f) G().Frames(1), watch();
+
+    // The patrol: about 2 x 30 px along x round its place, at one height.
+    EXPECT_GT(bx[0].Span(), 50) << "the path-marked bee did not patrol";
+    EXPECT_NEAR(bx[0].Mid(), 160, 8);
+    EXPECT_EQ(by[0].Span(), 0);
+    // The bob: along y only.
+    EXPECT_GT(by[1].Span(), 40) << "the vertically marked bee did not bob";
+    EXPECT_EQ(bx[1].Span(), 0);
+    // The circle: both ways, a few px round its place.
+    EXPECT_NEAR(bx[2].Span(), 8, 0.5) << "the orbit-marked bee did not circle";
+    EXPECT_NEAR(by[2].Span(), 8, 0.5);
+    EXPECT_NEAR(bx[2].Mid(), 304, 0.5);
+    EXPECT_NEAR(by[2].Mid(), 448, 0.5);
+    // The unmarked bee, still.
+    EXPECT_EQ(bx[3].Span(), 0);
+    EXPECT_EQ(by[3].Span(), 0);
+    for (int32_t marker : {a::kMarkerPathH, a::kMarkerPathV, a::kMarkerOrbitA, a::kMarkerSizeScale}) {
+        EXPECT_FALSE(Exists(marker)) << "marker " << marker << " was not taken up";
+    }
+
+    // On to the taptaps, until both walk in play.
+    std::vector<Val> taptaps;
+    double sStart = 0, pStart = 0;
+    Down(kRight);
+    const bool met = Until([&] {
+        if (taptaps.size() < 2) {
+            taptaps = All(a::oTaptap);
+            if (taptaps.size() == 2 && V(taptaps[0], x) > V(taptaps[1], x)) std::swap(taptaps[0], taptaps[1]);
+            if (taptaps.size() == 2) sStart = V(taptaps[0], x), pStart = V(taptaps[1], x);
+            return false;
+        }
+        return V(taptaps[0], x) < sStart && V(taptaps[1], x) < pStart;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the taptaps never walked in play (" << taptaps.size() << " met); the player is at " << Of(x)
+                     << PlayAt(m_errors);
+    const Val scaled = taptaps[0], plain = taptaps[1];
+    G().Frames(2);
+    const double s0 = V(scaled, x), p0 = V(plain, x);
+    G().Frames(20);
+    const double sWalked = s0 - V(scaled, x), pWalked = p0 - V(plain, x);
+    EXPECT_GT(pWalked, 5) << "the plain taptap did not walk towards the player";
+    EXPECT_NEAR(sWalked, 2 * pWalked, 1) << "the scaled taptap walked " << sWalked << ", the plain one " << pWalked;
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
