@@ -173,6 +173,41 @@ protected:
         return marks;
     }
 
+    // Whether the coin, followed until it is gone with its frames drawn,
+    // rose well above its start and came back down to it, resting there
+    // squashed.
+    bool CoinLands(const Val& coin) {
+        const gametest::Drawing drawn;
+        const double startY = V(coin, origin_Y);
+        double highest = startY;
+        bool landed = false;
+        const bool gone = Until([&] {
+            if (!IsTrue(F().Call(fn::instance_exists, coin))) return true;
+            highest = std::min(highest, V(coin, y));
+            landed = landed || (V(coin, y) == startY && V(coin, isActive) == 1 && V(coin, squish_XScale) > 1);
+            return false;
+        }, kDoorFrames);
+        if (!gone) ADD_FAILURE() << "the coin never went";
+        if (highest > startY - 16) ADD_FAILURE() << "the coin did not pop up: highest " << highest;
+        if (!landed) ADD_FAILURE() << "the coin went before it landed";
+        return gone && landed && highest <= startY - 16;
+    }
+    // Whether the hut, just begun to open, plays its opening frames over
+    // several steps while the view shakes, then takes its open look.
+    bool PlaysItsOpening(const Val& hut) {
+        int steps = 0;
+        double shake = 0;
+        const bool open = Until([&] {
+            if (V(hut, isActive) != 1) return true;
+            ++steps;
+            shake = std::max(shake, std::abs(ToReal(F().global[g::screenShake_V])));
+            return false;
+        }, kSettleFrames);
+        if (steps < 3) ADD_FAILURE() << "the hut opened in " << steps << " steps, its opening unplayed";
+        if (shake == 0) ADD_FAILURE() << "the view did not shake as the hut opened";
+        return open && steps >= 3 && shake > 0;
+    }
+
     // A pad a case plugs in, pulled out after it.
     Pad m_pad;
 };
@@ -593,7 +628,11 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     EXPECT_EQ(V(hut, coins), 4) << Where();
     EXPECT_EQ(V(door, isActive), 0) << "up on the shut door did more than pay";
     EXPECT_EQ(G().Room(), a::m1);
-    G().Frames(kSettleFrames);
+    // The paid coin pops up out of the hut, hops and falls back to the height
+    // it started from, where it lands squashed before it goes; drawn, as the
+    // running game draws it.
+    ASSERT_TRUE(Exists(a::oMothHut_Coin)) << "the deposit made no coin";
+    EXPECT_TRUE(CoinLands(First(a::oMothHut_Coin))) << Where();
     EXPECT_EQ(V(lamp, x), V(lamp, origin_X) - 4) << "the lamp did not creep nearer";
     Press(kUp);
     ASSERT_EQ(V(hut, coins), 5) << Where();
@@ -603,6 +642,7 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     // The hut opens once the coins have landed; the lamp hops; the warp
     // comes to life and then the door, which opens and stays open.
     ASSERT_TRUE(Until([&] { return V(hut, isActive) >= 1; }, kDoorFrames)) << "the hut never opened" << Where();
+    EXPECT_TRUE(PlaysItsOpening(hut)) << Where();
     int frame = 0, warpAt = -1, doorAt = -1;
     bool hopped = false;
     double lampPhase = 0;
