@@ -13,7 +13,8 @@
 // ledge finds the ceiling secret; the shelf shows the completed huts, the
 // jukebox bounces and sends up notes, an attack spins the stool. In the moth
 // hut room, moon coins paid at the first hut open it and its door, which
-// leads into the hub.
+// leads into the hub; after its stage's clear the hut opens in its other
+// looks, and a visit not made through a door finds it open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -688,6 +689,48 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     EXPECT_EQ(V(First(a::kHutWarp), isActive), 2);
     EXPECT_EQ(V(First(a::kHutWarp), sprite_index), a::kSpriteHutWarpOpen);
     EXPECT_EQ(V(Player(), x), kHutArrivalX) << "the open hut moved the players off the exit's spot" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Once the first hut's stage is cleared the hut wears its other looks: paid
+// full, it plays its opening from its cleared closed look and turns to its
+// cleared open look; the room started again by the game's own room change,
+// not through a door, shows it open at once and puts the players at the
+// hut's arrival spot.
+TEST_F(ArcadePlay, TheFirstHutAfterItsStagesClearOpensInItsOtherLooksAndPutsPlayersNotBroughtByADoorAtItsSpot) {
+    constexpr double kStageOfTheFirstHut = 7;
+    constexpr double kRestoredX = 40, kRestoredY = 330;
+    const std::string progress = ProgressSave({61, int(kStageOfTheFirstHut)}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    const std::string save =
+        WithEntries(WithEntries(progress, "coins_Moon", {{0, "2-2-2-2-2"}}), "arcade_Huts", {{0, "4"}});
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(G().Enter(a::m1)) << Where();
+    G().Frames(2 * kSettleFrames);
+    ASSERT_TRUE(Exists(a::pScenery_MothHut)) << "the moth hut room holds no hut";
+    const Val hut = First(a::pScenery_MothHut);
+    EXPECT_EQ(V(hut, sprite_index), a::kSpriteMothHut1Cleared) << "the hut does not wear its look after the clear";
+    ASSERT_TRUE(WalkOnto(First(a::pScenery_MothHut_Door))) << "the door stands where no walk meets it" << Where();
+    Press(kUp);
+    ASSERT_EQ(V(hut, coins), 5) << Where();
+    ASSERT_TRUE(Until([&] { return V(hut, isActive) >= 1; }, kDoorFrames)) << "the hut never opened" << Where();
+    EXPECT_TRUE(PlaysItsOpening(hut)) << Where();
+    EXPECT_EQ(V(hut, sprite_index), a::kSpriteMothHut1OpenCleared);
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::cutscene_Cinematic]); }, 2 * kDoorFrames))
+        << "the unlock scene never ended" << Where();
+
+    // Started again by the game's own room change, with no door that led
+    // here: the players stand at the hut's spot, the hut open at once.
+    ASSERT_TRUE(G().EnterAfresh(a::m1)) << Where();
+    ASSERT_TRUE(Until([&] { return V(First(a::pScenery_MothHut), isActive) != 0; }, kSettleFrames))
+        << "not open at once" << Where();
+    EXPECT_EQ(V(First(a::pScenery_MothHut), sprite_index), a::kSpriteMothHut1OpenCleared);
+    EXPECT_EQ(V(First(a::pScenery_MothHut_Door), isActive), 2);
+    EXPECT_EQ(V(Player(), x), kRestoredX) << Where();
+    EXPECT_NEAR(V(Player(), y), kRestoredY, 8) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
