@@ -13,7 +13,8 @@
 // ledge finds the ceiling secret; the shelf shows the completed huts, the
 // jukebox bounces and sends up notes, an attack spins the stool. In the moth
 // hut room, moon coins paid at the first hut open it and its door, which
-// leads into the hub.
+// leads into the hub; after its stage's clear the hut opens in its other
+// looks, and a visit not made through a door finds it open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +172,41 @@ protected:
             marks += std::to_string(int(ToReal(F().global[g::array_Scoreboard][k]))) + ",";
         }
         return marks;
+    }
+
+    // Whether the coin, followed until it is gone with its frames drawn,
+    // rose well above its start and came back down to it, resting there
+    // squashed.
+    bool CoinLands(const Val& coin) {
+        const gametest::Drawing drawn;
+        const double startY = V(coin, origin_Y);
+        double highest = startY;
+        bool landed = false;
+        const bool gone = Until([&] {
+            if (!IsTrue(F().Call(fn::instance_exists, coin))) return true;
+            highest = std::min(highest, V(coin, y));
+            landed = landed || (V(coin, y) == startY && V(coin, isActive) == 1 && V(coin, squish_XScale) > 1);
+            return false;
+        }, kDoorFrames);
+        if (!gone) ADD_FAILURE() << "the coin never went";
+        if (highest > startY - 16) ADD_FAILURE() << "the coin did not pop up: highest " << highest;
+        if (!landed) ADD_FAILURE() << "the coin went before it landed";
+        return gone && landed && highest <= startY - 16;
+    }
+    // Whether the hut, just begun to open, plays its opening frames over
+    // several steps while the view shakes, then takes its open look.
+    bool PlaysItsOpening(const Val& hut) {
+        int steps = 0;
+        double shake = 0;
+        const bool open = Until([&] {
+            if (V(hut, isActive) != 1) return true;
+            ++steps;
+            shake = std::max(shake, std::abs(ToReal(F().global[g::screenShake_V])));
+            return false;
+        }, kSettleFrames);
+        if (steps < 3) ADD_FAILURE() << "the hut opened in " << steps << " steps, its opening unplayed";
+        if (shake == 0) ADD_FAILURE() << "the view did not shake as the hut opened";
+        return open && steps >= 3 && shake > 0;
     }
 
     // A pad a case plugs in, pulled out after it.
@@ -593,7 +629,11 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     EXPECT_EQ(V(hut, coins), 4) << Where();
     EXPECT_EQ(V(door, isActive), 0) << "up on the shut door did more than pay";
     EXPECT_EQ(G().Room(), a::m1);
-    G().Frames(kSettleFrames);
+    // The paid coin pops up out of the hut, hops and falls back to the height
+    // it started from, where it lands squashed before it goes; drawn, as the
+    // running game draws it.
+    ASSERT_TRUE(Exists(a::oMothHut_Coin)) << "the deposit made no coin";
+    EXPECT_TRUE(CoinLands(First(a::oMothHut_Coin))) << Where();
     EXPECT_EQ(V(lamp, x), V(lamp, origin_X) - 4) << "the lamp did not creep nearer";
     Press(kUp);
     ASSERT_EQ(V(hut, coins), 5) << Where();
@@ -603,6 +643,7 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     // The hut opens once the coins have landed; the lamp hops; the warp
     // comes to life and then the door, which opens and stays open.
     ASSERT_TRUE(Until([&] { return V(hut, isActive) >= 1; }, kDoorFrames)) << "the hut never opened" << Where();
+    EXPECT_TRUE(PlaysItsOpening(hut)) << Where();
     int frame = 0, warpAt = -1, doorAt = -1;
     bool hopped = false;
     double lampPhase = 0;
@@ -648,6 +689,48 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
     EXPECT_EQ(V(First(a::kHutWarp), isActive), 2);
     EXPECT_EQ(V(First(a::kHutWarp), sprite_index), a::kSpriteHutWarpOpen);
     EXPECT_EQ(V(Player(), x), kHutArrivalX) << "the open hut moved the players off the exit's spot" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Once the first hut's stage is cleared the hut wears its other looks: paid
+// full, it plays its opening from its cleared closed look and turns to its
+// cleared open look; the room started again by the game's own room change,
+// not through a door, shows it open at once and puts the players at the
+// hut's arrival spot.
+TEST_F(ArcadePlay, TheFirstHutAfterItsStagesClearOpensInItsOtherLooksAndPutsPlayersNotBroughtByADoorAtItsSpot) {
+    constexpr double kStageOfTheFirstHut = 7;
+    constexpr double kRestoredX = 40, kRestoredY = 330;
+    const std::string progress = ProgressSave({61, int(kStageOfTheFirstHut)}, "0|-1", 1, 1);
+    ASSERT_FALSE(progress.empty()) << "no save to start on";
+    const std::string save =
+        WithEntries(WithEntries(progress, "coins_Moon", {{0, "2-2-2-2-2"}}), "arcade_Huts", {{0, "4"}});
+    Start({{"Save1.save", save}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(G().Enter(a::m1)) << Where();
+    G().Frames(2 * kSettleFrames);
+    ASSERT_TRUE(Exists(a::pScenery_MothHut)) << "the moth hut room holds no hut";
+    const Val hut = First(a::pScenery_MothHut);
+    EXPECT_EQ(V(hut, sprite_index), a::kSpriteMothHut1Cleared) << "the hut does not wear its look after the clear";
+    ASSERT_TRUE(WalkOnto(First(a::pScenery_MothHut_Door))) << "the door stands where no walk meets it" << Where();
+    Press(kUp);
+    ASSERT_EQ(V(hut, coins), 5) << Where();
+    ASSERT_TRUE(Until([&] { return V(hut, isActive) >= 1; }, kDoorFrames)) << "the hut never opened" << Where();
+    EXPECT_TRUE(PlaysItsOpening(hut)) << Where();
+    EXPECT_EQ(V(hut, sprite_index), a::kSpriteMothHut1OpenCleared);
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::cutscene_Cinematic]); }, 2 * kDoorFrames))
+        << "the unlock scene never ended" << Where();
+
+    // Started again by the game's own room change, with no door that led
+    // here: the players stand at the hut's spot, the hut open at once.
+    ASSERT_TRUE(G().EnterAfresh(a::m1)) << Where();
+    ASSERT_TRUE(Until([&] { return V(First(a::pScenery_MothHut), isActive) != 0; }, kSettleFrames))
+        << "not open at once" << Where();
+    EXPECT_EQ(V(First(a::pScenery_MothHut), sprite_index), a::kSpriteMothHut1OpenCleared);
+    EXPECT_EQ(V(First(a::pScenery_MothHut_Door), isActive), 2);
+    EXPECT_EQ(V(Player(), x), kRestoredX) << Where();
+    EXPECT_NEAR(V(Player(), y), kRestoredY, 8) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
