@@ -101,6 +101,7 @@ TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     EXPECT_GT(V(eraser, isSpinning), 0) << "the eraser does not turn";
     EXPECT_LT(Of(x), before) << "the attacker was not bounced off";
     EXPECT_TRUE(Until([&] { return V(eraser, toggleFrame) == 4; }, 60)) << "the overlay does not show erase mode";
+    EXPECT_EQ(V(scene, visible), 1) << "the erase prompt is not shown";
 
     WalkHopping(kLeft, 0, [] { return false; });
     ASSERT_EQ(ToReal(F().global[g::saveFile]), 0) << "file 0's card did not take the player" << Where();
