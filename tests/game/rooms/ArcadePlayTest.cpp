@@ -165,6 +165,21 @@ protected:
         return menu;
     }
 
+    // File 0 of a save that has cleared the stages and taken the first
+    // stage's moon coins, the first hut holding the coins paid, resumed on
+    // the first map; then the moth hut room by the game's room change.
+    void IntoTheHutRoom(const std::vector<int>& cleared, const std::string& paid) {
+        const std::string progress = ProgressSave(cleared, "0|-1", 1, 1);
+        ASSERT_FALSE(progress.empty()) << "no save to start on";
+        Start({{"Save1.save", WithEntries(WithEntries(progress, "coins_Moon", {{0, "2-2-2-2-2"}}), "arcade_Huts",
+                                          {{0, paid}})}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(G().Enter(a::m1)) << Where();
+        G().Frames(2 * kSettleFrames);
+    }
+
     // The scoreboard's marks, as the run holds them.
     std::string Marks() {
         std::string marks;
@@ -599,16 +614,8 @@ TEST_F(ArcadePlay, TheEntryUnderTheFirstCabinetOffersItsMinigameOnThePanel) {
 // takes the players into the hub; the hub's exit brings them back to a hut
 // shown open at once, the players left where that exit put them.
 TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBack) {
-    const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
-    ASSERT_FALSE(progress.empty()) << "no save to start on";
-    const std::string save =
-        WithEntries(WithEntries(progress, "coins_Moon", {{0, "2-2-2-2-2"}}), "arcade_Huts", {{0, "3"}});
-    Start({{"Save1.save", save}});
+    IntoTheHutRoom({61}, "3");
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(G().Enter(a::m1)) << Where();
-    G().Frames(2 * kSettleFrames);
     ASSERT_TRUE(Exists(a::pScenery_MothHut) && Exists(a::pScenery_MothHut_Door) && Exists(a::kHutWarp) &&
                 Exists(a::oVaduv))
         << "the moth hut room holds no hut, door, warp or lamp";
@@ -700,16 +707,8 @@ TEST_F(ArcadePlay, CoinsPaidAtTheFirstHutOpenItAndItsDoorWhichLeadsToTheHubAndBa
 TEST_F(ArcadePlay, TheFirstHutAfterItsStagesClearOpensInItsOtherLooksAndPutsPlayersNotBroughtByADoorAtItsSpot) {
     constexpr double kStageOfTheFirstHut = 7;
     constexpr double kRestoredX = 40, kRestoredY = 330;
-    const std::string progress = ProgressSave({61, int(kStageOfTheFirstHut)}, "0|-1", 1, 1);
-    ASSERT_FALSE(progress.empty()) << "no save to start on";
-    const std::string save =
-        WithEntries(WithEntries(progress, "coins_Moon", {{0, "2-2-2-2-2"}}), "arcade_Huts", {{0, "4"}});
-    Start({{"Save1.save", save}});
+    IntoTheHutRoom({61, int(kStageOfTheFirstHut)}, "4");
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(G().Enter(a::m1)) << Where();
-    G().Frames(2 * kSettleFrames);
     ASSERT_TRUE(Exists(a::pScenery_MothHut)) << "the moth hut room holds no hut";
     const Val hut = First(a::pScenery_MothHut);
     EXPECT_EQ(V(hut, sprite_index), a::kSpriteMothHut1Cleared) << "the hut does not wear its look after the clear";
