@@ -4,15 +4,36 @@ and how many of them the playing tests ran.
 
 The library holds far more than the game uses; its figure counts only the
 functions that the rest of the game's code calls, directly or through other
-functions of the library, and those that ran. A call is found by name: a
-routine is called by its name in the game's name table (`input_check`, or
-`input_x_` for a library-private `__input_x`), a method by its member name
-(`set_key_` for `__set_key`), a C++ helper by its own name. Names that a
-constructor only binds to its methods (`Static(name) = Unbound(...)`) or
-that a file's top-level code only binds to a global
-(`global[g::name] = Method(...)`) are no call, and a method is called only
-once its class's constructor is reached. The figure is an upper bound of
-what the game needs: a name used is taken as called on every path.
+functions of the library, and those that ran. A call is found by name, in
+code only (a name in a comment calls nothing; a string counts only as the
+one name it spells, which a member look-up may use):
+- a routine is called by its name in the game's name table (`input_check`,
+  or `input_x_` for a library-private `__x`) wherever any code names it;
+- a method by its member name (`set_key_` for `__set_key`) only where the
+  name is called (`.Call(name, ...)`, `Method(record, name)`) or spelled in
+  a string; the game's own code may also read it off anything but its
+  instances and the global struct (`record[name]`); the runtime itself
+  calls `toString` (a struct's text form) on any struct. A method is called
+  only once its class's constructor is reached;
+- a C++ helper (and a member function of a routine's frame besides its Run)
+  by its own name, only from the library's code, and only from its own file
+  when it has internal linkage (an unnamed namespace, `static`).
+Names that a constructor only binds to its methods (`Static(name) =
+Unbound(...)`) or that a file's top-level code only binds to a global
+(`global[g::name] = Method(...)`) are no call.
+
+A branch that runs only while one of the library's private fields (a name
+ending in `_`, which no stored file holds) holds a true value, `if
+(IsTrue(x[f_]) && ...) ...`, `if (Gt(x[f_], 0)) {...}`, or the rest of a block
+after `if (Not(x[f_])) return;` / `if (Not(Call(fn::is_struct, x[f_])))
+return;`, counts only once the counted code may set that field to something
+but false, 0 or undefined: what the branch names is called, and its lines are
+reachable, only then (e.g. the virtual buttons' touch loop waits for a touch
+player that only an unused routine sets; the cursor's glide for a
+translation that only an unused routine starts).
+
+The figure is an upper bound of what the game needs: a name used is taken as
+called on every path, and a function that ran is reached.
 
     tools/coverage-called.py <game.lcov> <checkout top> <never-run output> [<unreached output>]
 
@@ -26,6 +47,166 @@ import re
 import sys
 
 IDENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+# A comment, or a string or character literal (kept: a name in a string may
+# still be looked up at run time).
+COMMENT_OR_LITERAL = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*.*?\*/', re.S)
+
+
+def code_of(text):
+    """The text with its comments blanked out (line breaks kept, so line
+    numbers still hold): a name in a comment calls nothing."""
+    def blank(m):
+        t = m.group(0)
+        if t[0] == "'":
+            return "' '"
+        if t[0] == '"':
+            return t if re.fullmatch(r'"[A-Za-z_]\w*"', t) else '""'
+        return re.sub(r"[^\n]", " ", t)
+    return COMMENT_OR_LITERAL.sub(blank, text)
+
+
+# A call of a record's method: `.Call(name, ...)` on the record (`Call(name`
+# on the frame's own), or `Method(record, name)`; the library reads no method
+# off a record to call it later. A string that is a name may look a member
+# up by that name (`variable_struct_get(record, "__name")`).
+MEMBER_CALL = re.compile(r"\bCall\(\s*([A-Za-z_]\w*)\b(?!\s*::)|\bMethod\([^,()]*,\s*([A-Za-z_]\w*)\b(?!\s*::)")
+NAME_STRING = re.compile(r'"([A-Za-z_]\w*)"')
+
+
+def called_members(code):
+    """The member names that the code may call a record's method by."""
+    names = set()
+    for m in MEMBER_CALL.finditer(code):
+        names.add(m.group(1) or m.group(2))
+    for m in NAME_STRING.finditer(code):
+        names |= {m.group(1), key_of(m.group(1))}
+    return names
+
+
+# A branch the library takes only while one of its own fields holds a true
+# value: `if (IsTrue(x[f_]) && ...) ...;`, `if (Gt(x[f_], 0) ...) {...}`, or
+# the rest of a block after `if (Not(x[f_])) return;` or
+# `if (Not(Call(fn::is_struct, x[f_]))) return;`. A library-private field
+# (a name ending in `_`, which no stored file holds) that reached code only
+# ever sets to false, 0 or undefined never holds a true value, so what such
+# a branch names is not called.
+FIELD_TRUE = re.compile(r"^(?:IsTrue\((?:\w+(?:\[\w+\])*|\w+\(\)(?:\[\w+\])*)\[(\w+_)\]\)"
+                        r"|Gt\((?:\w+(?:\[\w+\])*)\[(\w+_)\],\s*0\))$")
+FIELD_FALSE = re.compile(r"^Not\((?:Call\(fn::is_struct,\s*)?(?:\w+(?:\[\w+\])*)\[(\w+_)\]\)?\)$")
+FALSY = {"false", "0", "undefined"}
+# Members the runtime itself calls on any struct: its text form.
+RUNTIME_MEMBERS = {"toString"}
+
+
+def closing(text, at, opening, close):
+    """Where the bracket opened at `at` closes (the index after it)."""
+    depth = 0
+    for i in range(at, len(text)):
+        if text[i] == opening:
+            depth += 1
+        elif text[i] == close:
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(text)
+
+
+def top_level_split(text, sep):
+    """The parts of the text between its top-level separators."""
+    parts, depth, last = [], 0, 0
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif depth == 0 and text.startswith(sep, i):
+            parts.append(text[last:i])
+            last = i + len(sep)
+            i += len(sep) - 1
+        i += 1
+    parts.append(text[last:])
+    return [p.strip() for p in parts]
+
+
+def guarded_spans(body):
+    """(start, end, field) for each stretch of the body that runs only while
+    the field holds a true value."""
+    spans = []
+    for m in re.finditer(r"\bif\s*\(", body):
+        open_at = m.end() - 1
+        cond_end = closing(body, open_at, "(", ")")
+        cond = body[open_at + 1:cond_end - 1].strip()
+        rest = body[cond_end:]
+        stripped = rest.lstrip()
+        at = cond_end + len(rest) - len(stripped)
+        fields = []
+        if "||" not in cond:
+            for part in top_level_split(cond, "&&"):
+                f = FIELD_TRUE.match(part)
+                if f:
+                    fields.append(f.group(1) or f.group(2))
+        if fields:
+            if stripped.startswith("{"):
+                end = closing(body, at, "{", "}")
+            else:
+                end = at
+                depth = 0
+                while end < len(body):
+                    c = body[end]
+                    if c in "([{":
+                        depth += 1
+                    elif c in ")]}":
+                        depth -= 1
+                    elif c == ";" and depth == 0:
+                        break
+                    end += 1
+            spans += [(at, end, f) for f in fields]
+        f = FIELD_FALSE.match(cond)
+        if f and re.match(r"return\b[^;]*;", stripped):
+            # The rest of the enclosing block.
+            depth = 0
+            end = at
+            while end < len(body):
+                c = body[end]
+                if c == "{":
+                    depth += 1
+                elif c == "}":
+                    depth -= 1
+                    if depth < 0:
+                        break
+                end += 1
+            spans.append((at, end, f.group(1)))
+    return spans
+
+
+def pieces_of(body):
+    """The body cut where guards start and end: (text, fields any of which
+    holding no true value makes the text never run)."""
+    spans = guarded_spans(body)
+    cuts = sorted(set([0, len(body)] + [s for s, _e, _f in spans] + [e for _s, e, _f in spans]))
+    pieces = []
+    for a, b in zip(cuts, cuts[1:]):
+        fields = frozenset(f for s, e, f in spans if s <= a and b <= e)
+        pieces.append((body[a:b], fields))
+    return pieces
+
+
+def true_writes(text):
+    """The library-private fields the text may set to a true value."""
+    fields = set()
+    for m in re.finditer(r"\[\s*(\w+_)\s*\]\s*(=(?!=)|[-+*/|&^]=)", text):
+        if m.group(2) == "=":
+            rhs = text[m.end():].split(";", 1)[0].strip()
+            if rhs in FALSY:
+                continue
+        fields.add(m.group(1))
+    for m in NAME_STRING.finditer(text):
+        fields.add(key_of(m.group(1)))
+    return fields
+
+
 MACRO = re.compile(
     r'^KWL_(ROUTINE|ROUTINE_NAMED|CONSTRUCTOR|METHOD|ROUTINE_FRAME|METHOD_FRAME|EVENT|EVENT_FRAME)\(\s*([A-Za-z0-9_]+)'
     r'(?:\s*,\s*"([^"]*)")?(?:\s*,\s*([A-Za-z0-9_]+))?(?:\s*,\s*"([^"]*)"\s*,\s*([A-Za-z0-9_]+))?')
@@ -65,6 +246,42 @@ def demangle_parts(mangled):
     return [p for p in parts if p != "_GLOBAL__N_1"]
 
 
+# Where the game's code may reach a library record's method by its name:
+# the name called (`Call(name`, `.Call(name`, `Method(x, name`), or read
+# off anything but an instance of the game or the global struct
+# (`record[name]`; `self[name]`, `other[name]` and `global[name]` are an
+# instance's or the global struct's own variables, no record's method).
+MEMBER_USE = re.compile(
+    r"\bCall\(\s*([A-Za-z_]\w*)\b(?!\s*::)|\bMethod\([^,()]*,\s*([A-Za-z_]\w*)\b(?!\s*::)"
+    r"|(?:(\b[A-Za-z_]\w*)|[)\]])\s*\[\s*([A-Za-z_]\w*)\s*\]")
+OWN_VARIABLES = {"self", "other", "global"}
+
+
+def game_code_names(game):
+    """The names in the game's code outside the library and the name table,
+    and those of them used where they may reach a library record's member."""
+    names = set()
+    members = set()
+    for folder, _dirs, files in os.walk(game):
+        rel = os.path.relpath(folder, game)
+        if rel.split(os.sep)[0] in ("input_verbs", "names"):
+            continue
+        for n in files:
+            if not n.endswith((".cpp", ".h")):
+                continue
+            with open(os.path.join(folder, n), errors="replace") as f:
+                text = code_of(f.read())
+            names.update(IDENT.findall(text))
+            members |= called_members(text)
+            for m in MEMBER_USE.finditer(text):
+                called, bound, receiver, read = m.groups()
+                if called or bound:
+                    members.add(called or bound)
+                elif receiver not in OWN_VARIABLES:
+                    members.add(read)
+    return names, members
+
+
 def main():
     lcov, top, never_out = sys.argv[1:4]
     game = os.path.join(top, "game")
@@ -101,11 +318,13 @@ def main():
         try:
             with open(source_path) as f:
                 source = f.read().split("\n")
+            code = code_of("\n".join(source)).split("\n")
         except OSError:
             continue
         # The file's routines and methods: their identifiers, the names the
         # game calls them by, and the frame class whose body they run.
         by_ident = {}
+        by_member = {}
         by_frame = {}
         routine_of = {}
         class_of = {}
@@ -114,10 +333,9 @@ def main():
             if not m:
                 continue
             kind, ident, quoted, frame, _constructor, frame2 = m.groups()
-            names = {ident, key_of(ident)}
+            by_ident[ident] = {ident, key_of(ident)}
             if kind in ("METHOD", "METHOD_FRAME") and quoted:
-                names.add(key_of(quoted))
-            by_ident[ident] = names
+                by_member[ident] = {key_of(quoted)}
             if kind in ("METHOD", "METHOD_FRAME") and _constructor:
                 class_of[ident] = "kwl_Script_" + _constructor
             if kind in ("METHOD", "METHOD_FRAME"):
@@ -127,79 +345,113 @@ def main():
                 routine_of[ident] = quoted
             else:
                 routine_of[ident] = ident
-            if kind == "ROUTINE_FRAME" and frame:
-                by_frame[frame] = names
-            if kind == "EVENT_FRAME" and frame:
-                by_frame[frame] = names
+            if kind in ("ROUTINE_FRAME", "EVENT_FRAME") and frame:
+                by_frame[frame] = ident
             if kind == "METHOD_FRAME" and frame2:
-                by_frame[frame2] = names
+                by_frame[frame2] = ident
         starts = sorted(set(v[0] for v in record["fn"].values()))
         for name, (start, count) in record["fn"].items():
             later = [s for s in starts if s > start]
             end = later[0] if later else len(source) + 1
             parts = demangle_parts(name)
-            callable_names = set()
-            routine = None
-            owner = None
+            fn = {"file": base, "name": name, "start": start, "end": end, "count": count,
+                  "routine": None, "owner": None, "names": set(), "members": set(), "helper": False,
+                  "local": False}
+            ident = None
             if parts and parts[-1] == "Run" and len(parts) >= 2 and parts[-2].endswith("_Body"):
                 ident = parts[-2][:-len("_Body")]
-                callable_names |= by_ident.get(ident, {ident, key_of(ident)})
-                routine = routine_of.get(ident)
-                owner = class_of.get(ident)
-            elif parts and parts[0] in by_frame:
-                callable_names |= by_frame[parts[0]]
-                ident = next((i for i, n in by_ident.items() if n == by_frame[parts[0]]), None)
-                owner = class_of.get(ident)
-                if len(parts) >= 2 and parts[-1] == "Run":
-                    routine = routine_of.get(ident)
+            elif parts and parts[0] in by_frame and parts[-1] == "Run":
+                ident = by_frame[parts[0]]
+            if ident is not None:
+                fn["routine"] = routine_of.get(ident)
+                fn["names"] = by_ident.get(ident, {ident, key_of(ident)})
+                fn["members"] = by_member.get(ident, set())
+                fn["owner"] = class_of.get(ident)
             else:
-                callable_names |= set(p for p in parts if p != "Run")
-            tokens = set()
-            for text in source[start - 1:end - 1]:
-                if "Unbound(" in text or re.search(r"\bglobal\[g::\w+\] = Method\(", text):
-                    continue
-                tokens.update(IDENT.findall(text))
-            functions.append((base, name, start, end, count, callable_names, tokens, routine, owner))
+                # A C++ helper, or a member function of a routine's frame
+                # besides its Run: called by its own name.
+                fn["names"] = {parts[-1]} if parts else set()
+                fn["helper"] = True
+                # Internal linkage: only its own file can call it.
+                mangled = name.split(":", 1)[-1]
+                fn["local"] = base.endswith(".cpp") and ("_GLOBAL__N_" in mangled or mangled.startswith("_ZL"))
+            lines = [("" if "Unbound(" in text or re.search(r"\bglobal\[g::\w+\] = Method\(", text) else text)
+                     for text in code[start - 1:end - 1]]
+            body = "\n".join(lines)
+            fn["pieces"] = []
+            line_of = []
+            for number, text in enumerate(lines):
+                line_of.extend([start + number] * (len(text) + 1))
+            live_chars = {}
+            at = 0
+            for text, fields in pieces_of(body):
+                fn["pieces"].append({"fields": fields, "tokens": set(IDENT.findall(text)),
+                                     "members": called_members(text), "writes": true_writes(text),
+                                     "lines": set(line_of[i] for i in range(at, at + len(text))
+                                                  if i < len(line_of) and not body[i].isspace())})
+                at += len(text)
+            functions.append(fn)
 
     # What the rest of the game names: its code outside the library and the
-    # name table.
-    reached_names = set()
-    for folder, _dirs, names in os.walk(game):
-        rel = os.path.relpath(folder, game)
-        if rel.split(os.sep)[0] in ("input_verbs", "names"):
-            continue
-        for n in names:
-            if n.endswith((".cpp", ".h")):
-                with open(os.path.join(folder, n), errors="replace") as f:
-                    reached_names.update(IDENT.findall(f.read()))
+    # name table. Its every name may call a routine of the library; a method
+    # only where the name is called or read off a value that may be a record
+    # of the library; a C++ helper of the library not at all.
+    game_names, game_members = game_code_names(game)
 
     # A method is reached only once its class's constructor is: its name in
     # reached code calls it on the records that exist, and no record of a
-    # class that nothing makes exists.
-    reached = [False] * len(functions)
+    # class that nothing makes exists. A piece of a reached function counts
+    # once every field its guard needs true may be set true by counted code.
+    reached_names = set()
+    reached_members = set(RUNTIME_MEMBERS)
+    local_names = {}
+    live_fields = set()
     constructed = set()
     changed = True
     while changed:
         changed = False
-        for i, fn in enumerate(functions):
-            if reached[i]:
+        for fn in functions:
+            if not fn.get("reached"):
+                own = local_names.get(fn["file"], set())
+                if fn["local"]:
+                    named = fn["names"] & own
+                else:
+                    named = fn["names"] & reached_names or fn["members"] & reached_members
+                    if not fn["helper"]:
+                        named = named or fn["names"] & game_names or fn["members"] & game_members
+                if fn["count"] > 0 or (named and (fn["owner"] is None or fn["owner"] in constructed)):
+                    fn["reached"] = True
+                    if fn["routine"]:
+                        constructed.add(fn["routine"])
+                    changed = True
+            if not fn.get("reached"):
                 continue
-            owner = fn[8]
-            if fn[4] > 0 or (fn[5] & reached_names and (owner is None or owner in constructed)):
-                reached[i] = True
-                reached_names |= fn[6]
-                if fn[7]:
-                    constructed.add(fn[7])
+            for piece in fn["pieces"]:
+                if piece.get("counted") or not piece["fields"] <= live_fields:
+                    continue
+                piece["counted"] = True
+                reached_names |= piece["tokens"]
+                reached_members |= piece["members"]
+                local_names.setdefault(fn["file"], set()).update(piece["tokens"])
+                live_fields |= piece["writes"]
                 changed = True
 
     lines_found = lines_hit = fn_found = fn_hit = 0
     never = []
-    for i, (base, name, start, end, count, _names, _tokens, _routine, _owner) in enumerate(functions):
-        if not reached[i]:
+    for fn in functions:
+        if not fn.get("reached"):
             continue
+        base, name, start, end, count = fn["file"], fn["name"], fn["start"], fn["end"], fn["count"]
         da = files[base]["da"]
+        dead = set()
+        for piece in fn["pieces"]:
+            if not piece.get("counted"):
+                dead |= piece["lines"]
+        for piece in fn["pieces"]:
+            if piece.get("counted"):
+                dead -= piece["lines"]
         for number in range(start, end):
-            if number in da:
+            if number in da and number not in dead:
                 lines_found += 1
                 lines_hit += da[number] > 0
         fn_found += 1
@@ -212,7 +464,7 @@ def main():
             f.write(row + "\n")
     if len(sys.argv) > 4:
         with open(sys.argv[4], "w") as f:
-            for routine in sorted(set(fn[7] for i, fn in enumerate(functions) if fn[7] and not reached[i])):
+            for routine in sorted(set(fn["routine"] for fn in functions if fn["routine"] and not fn.get("reached"))):
                 f.write(routine + "\n")
     print("%d\t%d\t%d\t%d" % (lines_found, lines_hit, fn_found, fn_hit))
 
