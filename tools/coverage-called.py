@@ -193,17 +193,25 @@ def pieces_of(body):
     return pieces
 
 
+COPY = re.compile(r"^(?:IsTrue\()?\w+(?:\[\w+\])*\[(\w+_)\]\)?$")
+
+
 def true_writes(text):
-    """The library-private fields the text may set to a true value."""
+    """The library-private fields the text may set to a true value, each
+    with the field it copies the value of (`x[f_] = IsTrue(y[g_])` sets f_
+    true only once g_ may hold a true value), or None."""
     fields = set()
     for m in re.finditer(r"\[\s*(\w+_)\s*\]\s*(=(?!=)|[-+*/|&^]=)", text):
+        copied = None
         if m.group(2) == "=":
             rhs = text[m.end():].split(";", 1)[0].strip()
             if rhs in FALSY:
                 continue
-        fields.add(m.group(1))
+            copy = COPY.match(rhs)
+            copied = copy.group(1) if copy else None
+        fields.add((m.group(1), copied))
     for m in NAME_STRING.finditer(text):
-        fields.add(key_of(m.group(1)))
+        fields.add((key_of(m.group(1)), None))
     return fields
 
 
@@ -406,6 +414,7 @@ def main():
     reached_members = set(RUNTIME_MEMBERS)
     local_names = {}
     live_fields = set()
+    writes = set()
     constructed = set()
     changed = True
     while changed:
@@ -433,7 +442,11 @@ def main():
                 reached_names |= piece["tokens"]
                 reached_members |= piece["members"]
                 local_names.setdefault(fn["file"], set()).update(piece["tokens"])
-                live_fields |= piece["writes"]
+                writes |= piece["writes"]
+                changed = True
+        for field, copied in writes:
+            if field not in live_fields and (copied is None or copied in live_fields):
+                live_fields.add(field)
                 changed = True
 
     lines_found = lines_hit = fn_found = fn_hit = 0
