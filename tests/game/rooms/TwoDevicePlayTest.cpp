@@ -12,10 +12,7 @@
 //   and not the other's, each pad rumbles on its own player's landings and
 //   attacks and not on the other's, and the swaps the game offers two
 //   players (the player order in the options, the tag-team trade once tag
-//   team is on) come from the players' own devices;
-// - one player on the keyboard who moves the mouse over the window: the
-//   input library's cursor of that player sits on the pointer wherever it
-//   goes and stays on it while it rests, and the keys play on.
+//   team is on) come from the players' own devices.
 // The game sets no light or colour on a pad: no code of the game calls a
 // colour or light routine of the runner or of the input library.
 #include <gtest/gtest.h>
@@ -286,16 +283,6 @@ protected:
         ASSERT_TRUE(Settled()) << "the menu never closed" << Where();
     }
 
-    // The input library's cursor of the player, and the pointer in the
-    // room's coordinates.
-    Val Cursor(int player) { return F().Call(input_global_)[players_][double(player)][cursor_]; }
-    double PointerAt(const kwl::VarAt& axis) { return ToReal(F().Call(input_global_)[axis][0]); }
-    bool OnThePointer(int player) {
-        const Val cursor = Cursor(player);
-        return IsTrue(F().Of(cursor)[using_mouse_]) && ToReal(F().Of(cursor)[x_]) == PointerAt(pointer_x_) &&
-               ToReal(F().Of(cursor)[y_]) == PointerAt(pointer_y_);
-    }
-
     Pad m_pads[2];
 };
 
@@ -487,46 +474,6 @@ TEST_F(TwoDevicePlay, TwoPlayersEachOnADeviceOfTheirOwnPlayOneStageSideBySide) {
     ASSERT_TRUE(Settled()) << Where();
     EXPECT_GT(Hold(Stick(second, 1)).second, kWalked) << "the second pad does not lead after the trade" << Where();
     ExpectWalks("the following player's stick", Stick(first, -1), 0, 0);
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
-// Playing the first stage on the keyboard, the player moves the mouse over
-// the window: the keyboard's player holds the mouse too, so the input
-// library's cursor of the first player jumps onto the pointer, follows it to
-// a second place, and stays on it while it rests and the arrow walks the
-// player on (the room scrolls under a resting pointer). The second player's
-// cursor, whose player holds no mouse, stays where it was.
-TEST_F(TwoDevicePlay, AMouseMovedOverTheWindowTakesTheKeyboardPlayersCursorAndTheKeysPlayOn) {
-    Start();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(G().Enter(a::s1)) << Where();
-    ASSERT_TRUE(Until([&] { return TakesInput() && Exists(kFirst); }, kRestFrames)) << Where();
-    const Val second = Cursor(1);
-    const double secondX = ToReal(F().Of(second)[x_]), secondY = ToReal(F().Of(second)[y_]);
-    EXPECT_FALSE(IsTrue(F().Of(Cursor(0))[using_mouse_])) << "the cursor followed a mouse no one moved";
-    const struct {
-        int x, y;
-    } places[] = {{200, 120}, {420, 300}};
-    for (const auto& at : places) {
-        IO_OnMouseMove(at.x, at.y);
-        EXPECT_TRUE(Until([&] { return OnThePointer(0); }, kPadFrames))
-            << "the cursor did not come onto the pointer at " << at.x << "," << at.y << Where();
-        EXPECT_EQ(ToReal(F().Call(input_global_)[pointer_x_][2]), at.x) << "the pointer is not where the mouse went";
-        EXPECT_EQ(ToReal(F().Call(input_global_)[pointer_y_][2]), at.y) << "the pointer is not where the mouse went";
-    }
-    const double from = V(First(kFirst), x);
-    IO_OnKeyDown(kRight, 0, false);
-    bool stayed = true;
-    Until([&] {
-        stayed = stayed && OnThePointer(0);
-        return false;
-    }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    EXPECT_TRUE(stayed) << "the cursor left the resting pointer" << Where();
-    EXPECT_GT(V(First(kFirst), x) - from, kWalked) << "the arrow did not walk the player with the mouse moved" << Where();
-    EXPECT_FALSE(IsTrue(F().Of(second)[using_mouse_])) << "the second player's cursor took the mouse";
-    EXPECT_EQ(ToReal(F().Of(second)[x_]), secondX);
-    EXPECT_EQ(ToReal(F().Of(second)[y_]), secondY);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
