@@ -27,10 +27,15 @@ ending in `_`, which no stored file holds) holds a true value, `if
 (IsTrue(x[f_]) && ...) ...`, `if (Gt(x[f_], 0)) {...}`, or the rest of a block
 after `if (Not(x[f_])) return;` / `if (Not(Call(fn::is_struct, x[f_])))
 return;`, counts only once the counted code may set that field to something
-but false, 0 or undefined: what the branch names is called, and its lines are
-reachable, only then (e.g. the virtual buttons' touch loop waits for a touch
-player that only an unused routine sets; the cursor's glide for a
-translation that only an unused routine starts).
+but false, 0 or undefined; one that runs only while the field holds any value
+(`if (!IsUndefined(x[f_]) && ...)`, the rest after `if (IsUndefined(x[f_]))
+return;`), only once the counted code may set it to anything but undefined.
+A field set to another field's value (`x[f_] = y[g_]`, `= IsTrue(y[g_])`)
+may hold what that one may. What the branch names is called, and its lines
+are reachable, only then (e.g. the virtual buttons' touch loop waits for a
+touch player that only an unused routine sets; the cursor's glide for a
+translation that only an unused routine starts; a pad's motion record for a
+platform service that the game never has).
 
 The figure is an upper bound of what the game needs: a name used is taken as
 called on every path, and a function that ran is reached.
@@ -93,6 +98,11 @@ def called_members(code):
 FIELD_TRUE = re.compile(r"^(?:IsTrue\((?:\w+(?:\[\w+\])*|\w+\(\)(?:\[\w+\])*)\[(\w+_)\]\)"
                         r"|Gt\((?:\w+(?:\[\w+\])*)\[(\w+_)\],\s*0\))$")
 FIELD_FALSE = re.compile(r"^Not\((?:Call\(fn::is_struct,\s*)?(?:\w+(?:\[\w+\])*)\[(\w+_)\]\)?\)$")
+FIELD_DEFINED = re.compile(r"^!IsUndefined\((?:\w+(?:\[\w+\])*)\[(\w+_)\]\)$")
+FIELD_UNDEFINED = re.compile(r"^IsUndefined\((?:\w+(?:\[\w+\])*)\[(\w+_)\]\)$")
+# A field as a guard needs it: "f_" to hold a true value, "f_?" to hold any
+# value but undefined.
+DEFINED = "?"
 FALSY = {"false", "0", "undefined"}
 # Members the runtime itself calls on any struct: its text form.
 RUNTIME_MEMBERS = {"toString"}
@@ -147,6 +157,9 @@ def guarded_spans(body):
                 f = FIELD_TRUE.match(part)
                 if f:
                     fields.append(f.group(1) or f.group(2))
+                f = FIELD_DEFINED.match(part)
+                if f:
+                    fields.append(f.group(1) + DEFINED)
         if fields:
             if stripped.startswith("{"):
                 end = closing(body, at, "{", "}")
@@ -164,7 +177,8 @@ def guarded_spans(body):
                     end += 1
             spans += [(at, end, f) for f in fields]
         f = FIELD_FALSE.match(cond)
-        if f and re.match(r"return\b[^;]*;", stripped):
+        undefined = FIELD_UNDEFINED.match(cond)
+        if (f or undefined) and re.match(r"return\b[^;]*;", stripped):
             # The rest of the enclosing block.
             depth = 0
             end = at
@@ -177,7 +191,7 @@ def guarded_spans(body):
                     if depth < 0:
                         break
                 end += 1
-            spans.append((at, end, f.group(1)))
+            spans.append((at, end, f.group(1) if f else undefined.group(1) + DEFINED))
     return spans
 
 
@@ -193,25 +207,35 @@ def pieces_of(body):
     return pieces
 
 
-COPY = re.compile(r"^(?:IsTrue\()?\w+(?:\[\w+\])*\[(\w+_)\]\)?$")
+COPY = re.compile(r"^(IsTrue\()?\w+(?:\[\w+\])*\[(\w+_)\]\)?$")
 
 
 def true_writes(text):
-    """The library-private fields the text may set to a true value, each
-    with the field it copies the value of (`x[f_] = IsTrue(y[g_])` sets f_
-    true only once g_ may hold a true value), or None."""
+    """What the text may make the library-private fields hold, as guards
+    need it ("f_" a true value, "f_?" a value but undefined), each with what
+    it waits for: None, or the guard need of the field it copies the value
+    of (`x[f_] = y[g_]` makes f_ true only once g_ may be true)."""
     fields = set()
     for m in re.finditer(r"\[\s*(\w+_)\s*\]\s*(=(?!=)|[-+*/|&^]=)", text):
-        copied = None
-        if m.group(2) == "=":
-            rhs = text[m.end():].split(";", 1)[0].strip()
-            if rhs in FALSY:
-                continue
-            copy = COPY.match(rhs)
-            copied = copy.group(1) if copy else None
-        fields.add((m.group(1), copied))
+        field = m.group(1)
+        if m.group(2) != "=":
+            fields |= {(field, None), (field + DEFINED, None)}
+            continue
+        rhs = text[m.end():].split(";", 1)[0].strip()
+        copy = COPY.match(rhs)
+        if rhs == "undefined":
+            continue
+        if rhs in FALSY:
+            fields.add((field + DEFINED, None))
+        elif copy:
+            source = copy.group(2)
+            fields.add((field, source))
+            fields.add((field + DEFINED, None if copy.group(1) else source + DEFINED))
+        else:
+            fields |= {(field, None), (field + DEFINED, None)}
     for m in NAME_STRING.finditer(text):
-        fields.add((key_of(m.group(1)), None))
+        field = key_of(m.group(1))
+        fields |= {(field, None), (field + DEFINED, None)}
     return fields
 
 
