@@ -29,13 +29,19 @@ after `if (Not(x[f_])) return;` / `if (Not(Call(fn::is_struct, x[f_])))
 return;`, counts only once the counted code may set that field to something
 but false, 0 or undefined; one that runs only while the field holds any value
 (`if (!IsUndefined(x[f_]) && ...)`, the rest after `if (IsUndefined(x[f_]))
-return;`), only once the counted code may set it to anything but undefined.
-A field set to another field's value (`x[f_] = y[g_]`, `= IsTrue(y[g_])`)
-may hold what that one may. What the branch names is called, and its lines
-are reachable, only then (e.g. the virtual buttons' touch loop waits for a
-touch player that only an unused routine sets; the cursor's glide for a
-translation that only an unused routine starts; a pad's motion record for a
-platform service that the game never has).
+return;`), only once the counted code may set it to anything but undefined;
+one that runs only while the field holds a number (`if (Eq(x[f_], 1))`),
+only once the counted code may store that number there. A field set to
+another field's value (`x[f_] = y[g_]`, `= IsTrue(y[g_])`) may hold what that
+one may; one set to a routine's argument as it came (`Val mode = arg(0); ...
+x[f_] = mode;`), what the counted calls of the routine pass it (anything
+when the routine is named but as the routine a `Call` calls, is named by the
+game's own code, or is a method). What the branch names is called, and its
+lines are reachable, only then: e.g. the virtual buttons' touch loop waits
+for a touch player that only an unused routine sets; the cursor's glide for
+a translation that only an unused routine starts; a pad's motion record for
+a platform service that the game never has; the join mode's assignment tick
+for a source mode that no call sets.
 
 The figure is an upper bound of what the game needs: a name used is taken as
 called on every path, and a function that ran is reached.
@@ -100,9 +106,12 @@ FIELD_TRUE = re.compile(r"^(?:IsTrue\((?:\w+(?:\[\w+\])*|\w+\(\)(?:\[\w+\])*)\[(
 FIELD_FALSE = re.compile(r"^Not\((?:Call\(fn::is_struct,\s*)?(?:\w+(?:\[\w+\])*)\[(\w+_)\]\)?\)$")
 FIELD_DEFINED = re.compile(r"^!IsUndefined\((?:\w+(?:\[\w+\])*)\[(\w+_)\]\)$")
 FIELD_UNDEFINED = re.compile(r"^IsUndefined\((?:\w+(?:\[\w+\])*)\[(\w+_)\]\)$")
+FIELD_EQUALS = re.compile(r"^Eq\((?:\w+(?:\[\w+\])*)\[(\w+_)\],\s*(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))\)$")
 # A field as a guard needs it: "f_" to hold a true value, "f_?" to hold any
-# value but undefined.
+# value but undefined, "f_=K" to hold the number K ("f_=*": any number).
 DEFINED = "?"
+EQUALS = "="
+ANY_VALUE = "=*"
 FALSY = {"false", "0", "undefined"}
 # Members the runtime itself calls on any struct: its text form.
 RUNTIME_MEMBERS = {"toString"}
@@ -160,6 +169,9 @@ def guarded_spans(body):
                 f = FIELD_DEFINED.match(part)
                 if f:
                     fields.append(f.group(1) + DEFINED)
+                f = FIELD_EQUALS.match(part)
+                if f:
+                    fields.append(f.group(1) + EQUALS + str(int(f.group(2) or f.group(3))))
         if fields:
             if stripped.startswith("{"):
                 end = closing(body, at, "{", "}")
@@ -208,35 +220,105 @@ def pieces_of(body):
 
 
 COPY = re.compile(r"^(IsTrue\()?\w+(?:\[\w+\])*\[(\w+_)\]\)?$")
+# What is no loose use of a routine's name: the routine a Call calls, and a
+# function's own definition line.
+LOOSE_SKIP = r"\bCall\(\s*[A-Za-z_]\w*|^KWL_\w+\(.*$"
+NUMBER = re.compile(r"^(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))$")
 
 
-def true_writes(text):
-    """What the text may make the library-private fields hold, as guards
-    need it ("f_" a true value, "f_?" a value but undefined), each with what
-    it waits for: None, or the guard need of the field it copies the value
-    of (`x[f_] = y[g_]` makes f_ true only once g_ may be true)."""
+def value_of(rhs, body):
+    """What a stored value is, as far as the guards care: ("number", K),
+    ("false",), ("undefined",), ("copy", g_, truth) for another field's value
+    (or its truth), ("argument", N, default) for the function's argument N
+    unchanged, or ("any",)."""
+    rhs = rhs.strip()
+    if rhs == "undefined":
+        return ("undefined",)
+    if rhs == "false":
+        return ("false",)
+    number = NUMBER.match(rhs)
+    if number:
+        return ("number", int(number.group(1) or number.group(2)))
+    copy = COPY.match(rhs)
+    if copy:
+        return ("copy", copy.group(2), bool(copy.group(1)))
+    if re.fullmatch(r"[A-Za-z_]\w*", rhs):
+        sets = re.findall(r"\b%s\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % re.escape(rhs), body)
+        if len(sets) == 1 and sets[0][0] == "=":
+            argument = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", sets[0][1].strip())
+            if argument:
+                return ("argument", int(argument.group(1)), argument.group(2))
+    return ("any",)
+
+
+def true_writes(text, body):
+    """What the text stores in the library-private fields: (field, value)
+    pairs (value_of; a compound assignment or a name spelled in a string
+    may store anything)."""
     fields = set()
     for m in re.finditer(r"\[\s*(\w+_)\s*\]\s*(=(?!=)|[-+*/|&^]=)", text):
-        field = m.group(1)
         if m.group(2) != "=":
-            fields |= {(field, None), (field + DEFINED, None)}
-            continue
-        rhs = text[m.end():].split(";", 1)[0].strip()
-        copy = COPY.match(rhs)
-        if rhs == "undefined":
-            continue
-        if rhs in FALSY:
-            fields.add((field + DEFINED, None))
-        elif copy:
-            source = copy.group(2)
-            fields.add((field, source))
-            fields.add((field + DEFINED, None if copy.group(1) else source + DEFINED))
+            fields.add((m.group(1), ("any",)))
         else:
-            fields |= {(field, None), (field + DEFINED, None)}
+            fields.add((m.group(1), value_of(text[m.end():].split(";", 1)[0], body)))
     for m in NAME_STRING.finditer(text):
-        field = key_of(m.group(1))
-        fields |= {(field, None), (field + DEFINED, None)}
+        fields.add((key_of(m.group(1)), ("any",)))
     return fields
+
+
+def calls_in(text):
+    """The calls by name in the text: (name, argument texts)."""
+    calls = []
+    for m in re.finditer(r"\bCall\(\s*([A-Za-z_]\w*)\s*([,)])", text):
+        arguments = []
+        if m.group(2) == ",":
+            end = closing(text, m.end() - len(m.group(0)) + m.group(0).index("("), "(", ")")
+            arguments = top_level_split(text[m.end():end - 1], ",")
+        calls.append((m.group(1), arguments))
+    return calls
+
+
+def needs_met(field, value, live, arguments):
+    """The guard needs that storing the value in the field meets, given the
+    needs already met and the values that reached calls pass each
+    argument (ANY_VALUE: any)."""
+    kind = value[0]
+    if kind == "undefined":
+        return set()
+    if kind == "false":
+        return {field + DEFINED, field + EQUALS + "0"}
+    if kind == "number":
+        met = {field + DEFINED, field + EQUALS + str(value[1])}
+        return met | ({field} if value[1] != 0 else set())
+    if kind == "copy":
+        source, truth = value[1], value[2]
+        met = {field + DEFINED} if truth else set()
+        if source in live:
+            met.add(field)
+        if truth:
+            return met | ({field + ANY_VALUE} if source in live else {field + EQUALS + "0"})
+        if source + DEFINED in live:
+            met.add(field + DEFINED)
+        prefix = source + EQUALS
+        return met | {field + need[len(source):] for need in live if need.startswith(prefix)}
+    if kind == "argument":
+        passed = arguments(value[1], value[2])
+        if passed is ANY_VALUE:
+            return needs_met(field, ("any",), live, arguments)
+        met = set()
+        for text in passed:
+            met |= needs_met(field, value_of(text, ""), live, arguments)
+        return met
+    return {field, field + DEFINED, field + ANY_VALUE}
+
+
+def need_met(need, live):
+    """Whether a guard's need is met."""
+    if need in live:
+        return True
+    if EQUALS in need:
+        return need.split(EQUALS, 1)[0] + ANY_VALUE in live
+    return False
 
 
 MACRO = re.compile(
@@ -414,11 +496,14 @@ def main():
             line_of = []
             for number, text in enumerate(lines):
                 line_of.extend([start + number] * (len(text) + 1))
-            live_chars = {}
             at = 0
             for text, fields in pieces_of(body):
                 fn["pieces"].append({"fields": fields, "tokens": set(IDENT.findall(text)),
-                                     "members": called_members(text), "writes": true_writes(text),
+                                     "members": called_members(text), "writes": true_writes(text, body),
+                                     "calls": calls_in(text),
+                                     # Names used but as the routine a Call calls: a routine
+                                     # named so may be passed on and called with anything.
+                                     "loose": set(IDENT.findall(re.sub(LOOSE_SKIP, "", text, flags=re.M))),
                                      "lines": set(line_of[i] for i in range(at, at + len(text))
                                                   if i < len(line_of) and not body[i].isspace())})
                 at += len(text)
@@ -439,7 +524,21 @@ def main():
     local_names = {}
     live_fields = set()
     writes = set()
+    call_arguments = {}
+    loose_names = set()
     constructed = set()
+
+    def arguments(fn, number, default):
+        """The values counted calls pass as the function's argument number:
+        argument texts, or ANY_VALUE where a caller is out of sight."""
+        if fn["owner"] or fn["helper"] or fn["names"] & (game_names | loose_names):
+            return ANY_VALUE
+        passed = []
+        for name in fn["names"]:
+            for given in call_arguments.get(name, []):
+                passed.append(given[number] if number < len(given) else default or "undefined")
+        return passed
+
     changed = True
     while changed:
         changed = False
@@ -460,17 +559,22 @@ def main():
             if not fn.get("reached"):
                 continue
             for piece in fn["pieces"]:
-                if piece.get("counted") or not piece["fields"] <= live_fields:
+                if piece.get("counted") or not all(need_met(need, live_fields) for need in piece["fields"]):
                     continue
                 piece["counted"] = True
                 reached_names |= piece["tokens"]
                 reached_members |= piece["members"]
                 local_names.setdefault(fn["file"], set()).update(piece["tokens"])
-                writes |= piece["writes"]
+                writes |= set((field, value, id(fn)) for field, value in piece["writes"])
+                for name, given in piece["calls"]:
+                    call_arguments.setdefault(name, []).append(given)
+                loose_names |= piece["loose"]
                 changed = True
-        for field, copied in writes:
-            if field not in live_fields and (copied is None or copied in live_fields):
-                live_fields.add(field)
+        by_id = {id(fn): fn for fn in functions}
+        for field, value, owner in writes:
+            met = needs_met(field, value, live_fields, lambda n, d: arguments(by_id[owner], n, d))
+            if not met <= live_fields:
+                live_fields |= met
                 changed = True
 
     lines_found = lines_hit = fn_found = fn_hit = 0
