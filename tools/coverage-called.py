@@ -176,10 +176,16 @@ def guarded_spans(body):
             if stripped.startswith("{"):
                 end = closing(body, at, "{", "}")
             else:
+                # One statement: up to its `;`, or to the end of the first
+                # block it opens (a loop's or a nested if's body: what comes
+                # after, an else among it, is left unguarded).
                 end = at
                 depth = 0
                 while end < len(body):
                     c = body[end]
+                    if c == "{" and depth == 0:
+                        end = closing(body, end, "{", "}")
+                        break
                     if c in "([{":
                         depth += 1
                     elif c in ")]}":
