@@ -12,7 +12,11 @@
 //   and not the other's, each pad rumbles on its own player's landings and
 //   attacks and not on the other's, and the swaps the game offers two
 //   players (the player order in the options, the tag-team trade once tag
-//   team is on) come from the players' own devices.
+//   team is on) come from the players' own devices;
+// - one player on an Xbox pad who pulls its right trigger, the piggyback's
+//   other button, half way and then all the way: the input library widens
+//   the pad's trigger scale to each new reach, and the trigger picks the
+//   turtle up.
 // The game sets no light or colour on a pad: no code of the game calls a
 // colour or light routine of the runner or of the input library.
 #include <gtest/gtest.h>
@@ -53,6 +57,13 @@ constexpr double kGliding = 20;
 // face button.
 constexpr double kPiggybackKey = 88;
 constexpr double kPiggybackButton = 32772;
+// The trigger scales of an XInput pad: the narrow reach it starts with,
+// the wider one a half pull shows, and the whole.
+constexpr double kNarrowTrigger = 0.24609375;
+constexpr double kWiderTrigger = 0.99609375;
+constexpr double kWholeTrigger = 1;
+// The Xbox pad's right trigger axis, as SDL reads one.
+constexpr int kRightTriggerAxis = 5;
 // The PlayStation style's symbol for the top face button.
 constexpr double kTriangleSymbol = 12;
 // The runner's slots: XInput-style pads from 0, the others from 4.
@@ -474,6 +485,42 @@ TEST_F(TwoDevicePlay, TwoPlayersEachOnADeviceOfTheirOwnPlayOneStageSideBySide) {
     ASSERT_TRUE(Settled()) << Where();
     EXPECT_GT(Hold(Stick(second, 1)).second, kWalked) << "the second pad does not lead after the trade" << Where();
     ExpectWalks("the following player's stick", Stick(first, -1), 0, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Playing the first stage on an Xbox pad (an XInput slot), the player pulls
+// the right trigger half way with the turtle beside: the input library's
+// record of the pad, which starts out taking the trigger's narrow reach for
+// its whole, widens the scale to the wider reach; pulled all the way it
+// takes the whole reach, and the trigger, the piggyback's second button,
+// has picked the turtle up. Let go, the scale stays.
+TEST_F(TwoDevicePlay, AnXboxPadsRightTriggerPulledInStepsWidensItsScaleAndPicksTheTurtleUp) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    Pad& pad = m_pads[0] = PlugPad(XboxPad());
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    PadPress(pad, kPadA);
+    ASSERT_EQ(PadOf(0), kXInputSlot) << "the pad's press did not take the player" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val record = F().Call(input_global_)[gamepads_][kXInputSlot];
+    const auto scale = [&] { return ToReal(F().Of(record)[xinput_trigger_range_]); };
+    EXPECT_EQ(scale(), kNarrowTrigger) << "the XInput pad did not start on the narrow trigger reach";
+
+    const struct {
+        double pull, scale;
+        const char* reach;
+    } pulls[] = {{0, kWiderTrigger, "half way"}, {1, kWholeTrigger, "all the way"}};
+    for (const auto& step : pulls) {
+        PadAxis(pad, kRightTriggerAxis, step.pull);
+        EXPECT_TRUE(Until([&] { return scale() == step.scale; }, kPadFrames))
+            << "the trigger pulled " << step.reach << " left the scale at " << scale() << Where();
+    }
+    EXPECT_TRUE(Until([&] { return V(First(kFirst), baseState) == kCarrying; }, kRestFrames))
+        << "the right trigger did not pick the turtle up" << Where();
+    PadAxis(pad, kRightTriggerAxis, -1);
+    G().Frames(kWalkFrames);
+    EXPECT_EQ(scale(), kWholeTrigger) << "the scale shrank with the trigger let go";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
