@@ -8,6 +8,8 @@
 // devices that are no game pads, are ignored: their presses take nobody and
 // move nothing. On the title screen: a pad's stick at the prompt opens the
 // menu, and a landing's rumble stops when the player touches a file card.
+// A Stadia pad whose trigger shows as an axis of its own when pulled is
+// read with analogue triggers from then on.
 // And, on the keyboard: the first stage's twister secret, which unlocks the
 // whole game, and two-player play switched off with the first player's
 // character knocked out, which leaves the one still standing in the first
@@ -371,6 +373,70 @@ TEST_F(PadKindsPlay, EachKindOfPadTakesThePlayerWithItsOwnLayoutAndBlockedPadsAr
         }
         ASSERT_TRUE(PadsSeen(1, kPadFrames)) << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first stage played on a Stadia pad, which the library reads by its
+// name's layout with its triggers as buttons: the first pull of a trigger
+// that moves an axis of its own shows the pad reports its triggers as
+// axes, and from then on the library reads the right stick from axes 2 and
+// 3 and the triggers over the whole range of axes 4 and 5. It looks once:
+// the test is over for the pad.
+TEST_F(PadKindsPlay, AStadiaPadsTriggerPulledAsAnAxisTurnsItsTriggersAnalogue) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s1)) << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    const Kind* stadia = nullptr;
+    for (const Kind& kind : kKinds) {
+        if (std::string(kind.rawType) == "CommunityStadia") stadia = &kind;
+    }
+    ASSERT_NE(stadia, nullptr);
+    m_layouts.push_back(
+        std::make_unique<PadKind>(PadKind{stadia->desc, {stadia->a}, {-1, -1, -1, -1}, -1, -1, {-1, -1}}));
+    Pad pad = m_pads.emplace_back(PlugPad(*m_layouts.back()));
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    // Its first press takes the player from the keyboard.
+    Rise(pad, stadia->a);
+    ASSERT_GE(Pads(0), 0) << "the pad's A did not take the player" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    const Val record = Record(Pads(0));
+    ASSERT_EQ(Text(F().Of(record)[raw_type]), "CommunityStadia");
+    // The raw control and its kind (1 an axis) that a constant is read from.
+    const auto mappingOf = [&](double constant) {
+        return F().Call(fn::variable_struct_get, F().Of(record)[mapping_kw_to_raw], F().Call(fn::string, constant));
+    };
+    const auto readFrom = [&](double constant) {
+        const Val mapping = mappingOf(constant);
+        return std::make_pair(ToReal(F().Of(mapping)[raw]), ToReal(F().Of(mapping)[type]));
+    };
+    constexpr double kAxisKind = 1;
+    const auto rightTrigger = readFrom(32776);
+    EXPECT_EQ(rightTrigger.first, 11) << "the right trigger was not read as its button";
+    EXPECT_NE(rightTrigger.second, kAxisKind);
+    EXPECT_TRUE(IsTrue(F().Of(record)[stadia_trigger_test_])) << "the library does not look for analogue triggers";
+
+    PadAxis(pad, 5, 1);
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Of(record)[stadia_trigger_test_]); }, kPadFrames))
+        << "the trigger's axis did not show the pad's analogue triggers" << Where();
+    PadAxis(pad, 5, 0);
+    // The right stick's two axes and the right and left triggers.
+    const struct {
+        double constant, raw;
+    } analogue[] = {{32787, 2}, {32788, 3}, {32776, 4}, {32775, 5}};
+    for (const auto& control : analogue) {
+        const auto now = readFrom(control.constant);
+        EXPECT_EQ(now.first, control.raw) << "constant " << control.constant << " is read from the wrong control";
+        EXPECT_EQ(now.second, kAxisKind) << "constant " << control.constant << " is not read as an axis";
+    }
+    // The triggers over the axes' whole range.
+    for (double trigger : {32776.0, 32775.0}) {
+        EXPECT_TRUE(IsTrue(F().Of(mappingOf(trigger))[extended_range]))
+            << "trigger " << trigger << " is not read over its whole range";
+    }
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    EXPECT_GT(Rise(pad, stadia->a), kJumpRise) << "the pad's A no longer jumps" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
