@@ -101,12 +101,14 @@ def called_members(code):
 # (a name ending in `_`, which no stored file holds) that reached code only
 # ever sets to false, 0 or undefined never holds a true value, so what such
 # a branch names is not called.
-FIELD_TRUE = re.compile(r"^(?:IsTrue\((?:\w+(?:\[\w+\])*|\w+\(\)(?:\[\w+\])*)\[(\w+_)\]\)"
-                        r"|Gt\((?:\w+(?:\[\w+\])*)\[(\w+_)\],\s*0\))$")
-FIELD_FALSE = re.compile(r"^Not\((?:Call\(fn::is_struct,\s*)?(?:\w+(?:\[\w+\])*)\[(\w+_)\]\)?\)$")
-FIELD_DEFINED = re.compile(r"^!IsUndefined\((?:\w+(?:\[\w+\])*)\[(\w+_)\]\)$")
-FIELD_UNDEFINED = re.compile(r"^IsUndefined\((?:\w+(?:\[\w+\])*)\[(\w+_)\]\)$")
-FIELD_EQUALS = re.compile(r"^Eq\((?:\w+(?:\[\w+\])*)\[(\w+_)\],\s*(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))\)$")
+# The record a field is read off: a name, a call without arguments or of a
+# routine by name (`Call(input_global_)`), then keys.
+RECORD = r"(?:\w+|\w+\(\)|Call\(\w+\))(?:\.get\(\))?(?:\[[\w:]+\])*"
+FIELD_TRUE = re.compile(r"^(?:IsTrue\(%s\[(\w+_)\]\)|Gt\(%s\[(\w+_)\],\s*0\))$" % (RECORD, RECORD))
+FIELD_FALSE = re.compile(r"^Not\((?:Call\(fn::is_struct,\s*)?%s\[(\w+_)\]\)?\)$" % RECORD)
+FIELD_DEFINED = re.compile(r"^!IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
+FIELD_UNDEFINED = re.compile(r"^IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
+FIELD_EQUALS = re.compile(r"^Eq\(%s\[(\w+_)\],\s*(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))\)$" % RECORD)
 # A field as a guard needs it: "f_" to hold a true value, "f_?" to hold any
 # value but undefined, "f_=K" to hold the number K ("f_=*": any number).
 DEFINED = "?"
@@ -225,7 +227,7 @@ def pieces_of(body):
     return pieces
 
 
-COPY = re.compile(r"^(IsTrue\()?\w+(?:\[\w+\])*\[(\w+_)\]\)?$")
+COPY = re.compile(r"^(IsTrue\()?%s\[(\w+_)\]\)?$" % RECORD)
 # What is no loose use of a routine's name: the routine a Call calls, and a
 # function's own definition line.
 LOOSE_SKIP = r"\bCall\(\s*[A-Za-z_]\w*|^KWL_\w+\(.*$"
