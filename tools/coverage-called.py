@@ -37,11 +37,15 @@ one may; one set to a routine's argument as it came (`Val mode = arg(0); ...
 x[f_] = mode;`), what the counted calls of the routine pass it (anything
 when the routine is named but as the routine a `Call` calls, is named by the
 game's own code, or is a method). What the branch names is called, and its
-lines are reachable, only then: e.g. the virtual buttons' touch loop waits
-for a touch player that only an unused routine sets; the cursor's glide for
-a translation that only an unused routine starts; a pad's motion record for
-a platform service that the game never has; the join mode's assignment tick
+lines are reachable, only then: e.g. the mouse capture's upkeep waits for a
+capture that only an unused routine turns on; the cursor's glide for a
+translation that only an unused routine starts; a pad's motion record for a
+platform service that the game never has; the join mode's assignment tick
 for a source mode that no call sets.
+
+The rules are checked against the record: a line that ran in a branch they
+leave uncounted is reported on the standard error (the rules missed a way
+in), and counted after all.
 
 The figure is an upper bound of what the game needs: a name used is taken as
 called on every path, and a function that ran is reached.
@@ -599,6 +603,9 @@ def main():
         for piece in fn["pieces"]:
             if piece.get("counted"):
                 dead -= piece["lines"]
+        for number in sorted(n for n in dead if da.get(n, 0) > 0):
+            print("coverage-called: line %s:%d ran in a branch taken as never reached" % (base, number), file=sys.stderr)
+            dead.discard(number)
         for number in range(start, end):
             if number in da and number not in dead:
                 lines_found += 1
