@@ -506,4 +506,38 @@ TEST_F(Destructible, AJumpOntoTheTrapdoorLandsOnItAndRattlesIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The turtle's ground pound, high over stage 30's floor, and the attack
+// pressed while it hangs before the fall: far from the ground, the pound
+// turns into the drop dash, which shoots the turtle ahead level through the
+// air with the dash's sound, and it comes down on the floor further on.
+TEST_F(Destructible, AnAttackOutOfTheTurtlesGroundPoundHighUpIsADropDash) {
+    EnterStage(a::s30);
+    if (HasFatalFailure()) return;
+    if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
+    ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+    G().Frames(30);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(3);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+    const double poundX = Of(x), poundY = Of(y);
+    G().Frames(5);
+    IO_OnKeyUp(kDown, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_EQ(Of(y), poundY) << "the pound did not hang before its fall" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool dashed = Until([&] { return Of(baseState) == 1; }, 40);
+    ASSERT_TRUE(dashed) << "the attack did not start a dash out of the pound" << Where();
+    EXPECT_EQ(Of(flag_DropDash), 1) << "the dash high up is not the drop dash" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundDropDash)) << "the drop dash started without its sound";
+    G().Frames(6);
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_GT(Of(x), poundX + 15) << "the drop dash did not shoot the turtle ahead" << Where();
+    EXPECT_NEAR(Of(y), poundY, 2) << "the drop dash did not fly level" << Where();
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, 2 * kMoveFrames)) << Where();
+    EXPECT_GT(Of(x), poundX + 40) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
