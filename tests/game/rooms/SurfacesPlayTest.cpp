@@ -303,9 +303,10 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
 
 // Left of the start the slope rises from the floor in steps of 4 px: the
 // walker walks up it to its top without leaving the ground, sinking into
-// it as it is drawn (the slope's drawing offset), and back down it to the
-// floor.
-TEST_F(Surfaces, TheSlopeIsWalkedUpWithoutLeavingTheGroundAndBackDown) {
+// it as it is drawn (the slope's drawing offset); a jump there bumps into
+// the ledge over it and comes back onto the top; and the walker walks back
+// down it to the floor.
+TEST_F(Surfaces, TheSlopeIsWalkedUpItsLedgeStopsAJumpAndItIsWalkedBackDown) {
     EnterStage();
     const Box slope = Span(a::pSolid_Slope, Of(x));
     ASSERT_LT(slope.left, slope.right) << "the stage holds no slope left of the start" << Where();
@@ -327,6 +328,24 @@ TEST_F(Surfaces, TheSlopeIsWalkedUpWithoutLeavingTheGroundAndBackDown) {
     EXPECT_LT(Of(y), floorY - 15) << Where();
     EXPECT_EQ(offGround, 0) << "the walk up the slope left the ground" << Where();
     EXPECT_GT(sunk, 4) << "the walker is not drawn sunk into the slope" << Where();
+
+    // The ledge over the top: a jump from the top stops under it and comes
+    // back down onto the top.
+    const Box ledge = Span(a::oOneWay_B, slope.right);
+    ASSERT_LT(ledge.left, ledge.right) << "no ledge over the slope's top" << Where();
+    const double topY = Of(y);
+    double highest = topY;
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10)) << "no jump" << Where();
+    const bool back = Until([&] {
+        highest = std::min(highest, Of(y));
+        return IsTrue(F().Of(P())[onGround]);
+    }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(back) << "the jump never came back down" << Where();
+    EXPECT_LT(highest, topY - 4) << "the jump did not rise" << Where();
+    EXPECT_GE(highest - (Of(y) - Of(bbox_top)), ledge.bottom - 1) << "the jump went up through the ledge" << Where();
+    EXPECT_NEAR(Of(y), topY, 0.6) << "the jump did not come back onto the top" << Where();
 
     Down({kRight});
     const bool foot = Until([&] {
