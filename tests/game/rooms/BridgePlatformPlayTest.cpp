@@ -105,6 +105,20 @@ protected:
             return OnGround() && Of(bbox_bottom) > V(piece, bbox_top) - 6 && Of(bbox_bottom) < V(piece, bbox_top) + 2;
         }, kMoveFrames);
     }
+    // Whether a player stands over the bridge's span, where it presses the
+    // planks.
+    bool AnyoneOn() {
+        for (int32_t object : {a::kPlayerOne, a::kPlayerTwo}) {
+            const Val p = First(object);
+            if (!Exists(object)) continue;
+            const double bottom = V(p, bbox_bottom);
+            if (V(p, bbox_right) >= kBridgeX && V(p, bbox_left) <= kPlankX[kPlanks - 1] + 10 && bottom >= kBridgeY - 2 &&
+                bottom <= kBridgeY + 8) {
+                return true;
+            }
+        }
+        return false;
+    }
     std::string Where() {
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
@@ -159,9 +173,13 @@ TEST_F(Crossing, TheRopeBridgeSagsSettlesGivesUnderTheWalkerAndSpringsBack) {
     // Across and off its right end: the planks still hang low as the walker
     // leaves them, then spring back to their rest heights within the steps
     // after the last press, and stay there.
+    // The partner, following the lead along its path, presses the planks
+    // until it has left them too: the count starts once no one stands on
+    // the bridge.
     Down(kRight);
     ASSERT_TRUE(Until([&] { return Of(bbox_left) > kPlankX[kPlanks - 1]; }, kMoveFrames)) << Where();
     EXPECT_EQ(Sinks(planks), std::vector<double>(kPlanks, kSink)) << List(Sinks(planks));
+    ASSERT_TRUE(Until([&] { return !AnyoneOn(); }, kMoveFrames)) << "the partner never left the bridge" << Where();
     int frames = 0;
     while (Sinks(planks) != std::vector<double>(kPlanks, 0) && frames <= kSpringBackFrames) {
         G().Frames(1);

@@ -14,7 +14,8 @@
 // breakable wall at the water's surface stops the swimming first mount, and
 // its dash breaks the wall and runs on through it; the wall then shows its
 // broken look for good. Stage 29's trapdoor swings open under the turtle's
-// ground pound, which falls on through it to the floor.
+// ground pound, which falls on through it to the floor, and rattles under a
+// jump that lands on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,25 @@ protected:
             last = Of(x);
             return still >= 5;
         }, kWalkFrames);
+    }
+    // On to the right along the floor, jumping whatever stands in the way,
+    // until the walk is on the floor at `to` or past it; right let go of.
+    bool WalkOnTo(double to) {
+        IO_OnKeyDown(kRight, 0, false);
+        double last = Of(x);
+        int still = 0, held = 0;
+        const bool near = Until([&] {
+            still = Of(x) == last ? still + 1 : 0;
+            last = Of(x);
+            if (held > 0 && --held == 0) IO_OnKeyUp(kJump, 0);
+            if (still >= 3 && held == 0) {
+                IO_OnKeyDown(kJump, 0, false);
+                held = 12;
+            }
+            return held == 0 && Of(x) >= to && IsTrue(F().Of(P())[onGround]);
+        }, 2 * kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        return near;
     }
     // Frames until the destructible breaks (flashes); whether it did.
     bool Breaks(const Val& d, int limit) {
@@ -428,23 +448,7 @@ TEST_F(Destructible, TheTurtlesGroundPoundSwingsTheTrapdoorOpenAndFallsThrough) 
     const double doorX = V(door, x) + 16, doorTop = V(door, bbox_top);
     ASSERT_GT(V(door, bbox_right), V(door, bbox_left)) << "the trapdoor has no box to meet";
 
-    // On along the floor, jumping whatever stands in the way, until the
-    // walk is on the floor near the trapdoor.
-    IO_OnKeyDown(kRight, 0, false);
-    double last = Of(x);
-    int still = 0, held = 0;
-    const bool near = Until([&] {
-        still = Of(x) == last ? still + 1 : 0;
-        last = Of(x);
-        if (held > 0 && --held == 0) IO_OnKeyUp(kJump, 0);
-        if (still >= 3 && held == 0) {
-            IO_OnKeyDown(kJump, 0, false);
-            held = 12;
-        }
-        return held == 0 && Of(x) >= doorX - 48 && IsTrue(F().Of(P())[onGround]);
-    }, 2 * kWalkFrames);
-    ASSERT_TRUE(near) << "the walk never came near" << Where();
-    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(WalkOnTo(doorX - 48)) << "the walk never came near" << Where();
     Press(kTagTeam);
     ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
     IO_OnKeyDown(kRight, 0, false);
@@ -466,6 +470,73 @@ TEST_F(Destructible, TheTurtlesGroundPoundSwingsTheTrapdoorOpenAndFallsThrough) 
     ASSERT_TRUE(Until([&] { return V(door, colliding) == 0; }, kMoveFrames)) << "the swing never ended";
     EXPECT_EQ(V(door, sprite_index), a::sTrapdoor_Rest);
     EXPECT_EQ(V(door, image_index), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A jump from the floor beside stage 29's trapdoor lands on it: the
+// trapdoor holds the player up, rattles (a short swing with the landing
+// sound), and lies still again once the player has walked off it.
+TEST_F(Destructible, AJumpOntoTheTrapdoorLandsOnItAndRattlesIt) {
+    EnterStage(a::s29);
+    if (HasFatalFailure()) return;
+    const Val door = Only(a::oTrapdoor);
+    ASSERT_TRUE(Alive(door)) << "the stage holds no trapdoor";
+    const double doorLeft = V(door, bbox_left), doorTop = V(door, bbox_top);
+    ASSERT_TRUE(WalkOnTo(doorLeft - 40)) << "the walk never came near" << Where();
+    ASSERT_LT(Of(bbox_right), doorLeft) << "the walk went under the trapdoor" << Where();
+    ASSERT_EQ(V(door, colliding), 0) << "the trapdoor swings before the landing";
+
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool over = Until([&] { return Of(bbox_left) >= doorLeft + 4 && Of(bbox_bottom) < doorTop; }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(over) << "the jump never got above the trapdoor" << Where();
+    const bool landed = Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed) << Where();
+    EXPECT_NEAR(Of(bbox_bottom), doorTop, 1) << "the player does not stand on the trapdoor" << Where();
+    EXPECT_GT(V(door, colliding), 0) << "the landing did not rattle the trapdoor";
+    EXPECT_TRUE(Sounding(a::kSoundLand)) << "the trapdoor rattled without its sound";
+    G().Frames(20);
+    EXPECT_NEAR(Of(bbox_bottom), doorTop, 1) << "the trapdoor let the player through" << Where();
+    EXPECT_EQ(V(door, sprite_index), a::sTrapdoor_Rest) << "a landing swung the trapdoor open";
+
+    ASSERT_TRUE(WalkOnTo(V(door, bbox_right) + 24)) << "the walk never came off the trapdoor" << Where();
+    EXPECT_TRUE(Until([&] { return V(door, colliding) == 0; }, kMoveFrames)) << "the trapdoor never lay still";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle's ground pound, high over stage 30's floor, and the attack
+// pressed while it hangs before the fall: far from the ground, the pound
+// turns into the drop dash, which shoots the turtle ahead level through the
+// air with the dash's sound, and it comes down on the floor further on.
+TEST_F(Destructible, AnAttackOutOfTheTurtlesGroundPoundHighUpIsADropDash) {
+    EnterStage(a::s30);
+    if (HasFatalFailure()) return;
+    if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
+    ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+    G().Frames(30);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(3);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+    const double poundX = Of(x), poundY = Of(y);
+    G().Frames(5);
+    IO_OnKeyUp(kDown, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_EQ(Of(y), poundY) << "the pound did not hang before its fall" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool dashed = Until([&] { return Of(baseState) == 1; }, 40);
+    ASSERT_TRUE(dashed) << "the attack did not start a dash out of the pound" << Where();
+    EXPECT_EQ(Of(flag_DropDash), 1) << "the dash high up is not the drop dash" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundDropDash)) << "the drop dash started without its sound";
+    G().Frames(6);
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_GT(Of(x), poundX + 15) << "the drop dash did not shoot the turtle ahead" << Where();
+    EXPECT_NEAR(Of(y), poundY, 2) << "the drop dash did not fly level" << Where();
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, 2 * kMoveFrames)) << Where();
+    EXPECT_GT(Of(x), poundX + 40) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -57,7 +57,7 @@ protected:
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     bool Alive(double inst) { return Alive(Val(inst)); }
     // The right arrow of the default controls, held for frames.
-    static constexpr int kRightKey = 39;
+    static constexpr int kLeftKey = 37, kRightKey = 39;
     void Hold(int key, int frames) {
         IO_OnKeyDown(key, 0, false);
         IO_Poll();
@@ -465,6 +465,39 @@ TEST_F(EnemyGadgets, StageTwentyFoursWalkerDoesNoHarmAndItsSlowDropperSinks) {
     // At the bottom it waits nearly twice its window.
     ASSERT_TRUE(Until([&] { return V(dropper, isDropping) < 0; }, 300)) << "the slow dropper never reached its bottom";
     EXPECT_EQ(V(dropper, isDropping), V(dropper, pause_Action_Window) * -1.9);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25: the bumper stands on the floor behind the start. A walk back
+// into it bumps the player: it recoils, turned away from the bumper and
+// pushed off the way it now faces, with the bump's sound, and is not hurt.
+TEST_F(EnemyGadgets, StageTwentyFivesBumperBumpsThePlayerAwayUnhurt) {
+    EnterStage(a::s25);
+    if (HasFatalFailure()) return;
+    const Val bumper = Only(a::kBumper);
+    ASSERT_TRUE(Alive(bumper)) << "stage 25 holds no bumper";
+    const Val player = F().Call(fn::instance_find, Obj(a::kPlayerOne), 0);
+    const double health = ToReal(F().global[g::player_HP]);
+    bool hurt = false;
+    auto hurtNow = [&] { return ToReal(F().global[g::player_HP]) < health || IsTrue(F().Of(player)[isDying]); };
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool met = Until([&] {
+        hurt = hurt || hurtNow();
+        return V(player, state) == 3;
+    }, 400);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(met) << "the bumper never bumped the player; it is at " << V(bumper, x) << ", the player at "
+                     << V(player, x) << G().Errors(m_errors);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundBumpPlayer)) << "no bump sound";
+    EXPECT_EQ(V(player, object_Direction), 1) << "the player did not turn away from the bumper";
+    EXPECT_GT(V(player, accel_Attack), 0) << "the bump did not push the player away";
+    const double from = V(player, x);
+    for (int n = 0; n < 10; ++n) {
+        G().Frames(1);
+        hurt = hurt || hurtNow();
+    }
+    EXPECT_GT(V(player, x), from + 5) << "the player was not pushed away";
+    EXPECT_FALSE(hurt) << "the bumper hurt the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -2,11 +2,14 @@
 // lays them out along the floor from the start: a gust zone that lifts a
 // glider, an ice zone a walker slides on, the sticky floor that slows a
 // walker, the sticky ceiling a jump turns the player upside down onto, the
-// vertical climbable, the hanging bar and the wall with a sticky face. Each
-// test starts the stage afresh and walks from its start point, judging by
-// what the player does: its state, its place and its speeds.
+// vertical climbable, the hanging bar and the wall with a sticky face; and
+// left of the start the slope. The slopes left of the starts of stages 26
+// (slippery) and 27 (one-way, and a one-way wall beyond them). Each test
+// starts its stage afresh and walks from its start point, judging by what
+// the player does: its state, its place and its speeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -22,7 +25,7 @@ using gametest::Sounding;
 using kwl::Val;
 
 // The default controls: the arrows walk and climb, Space jumps, Z glides.
-constexpr int kUp = 38, kRight = 39, kDown = 40, kGlide = 90;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kGlide = 90;
 constexpr int32_t kStage = a::s30;
 // The player's states: the jump, the glide, hanging from a bar, climbing a
 // vertical climbable, clinging to a wall.
@@ -39,10 +42,10 @@ protected:
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     // Starts the stage afresh and lets its players drop onto the floor.
-    void EnterStage() {
-        ASSERT_TRUE(G().EnterAfresh(kStage));
+    void EnterStage(int32_t stage = kStage) {
+        ASSERT_TRUE(G().EnterAfresh(stage));
         G().Frames(60);
-        ASSERT_EQ(G().Room(), kStage);
+        ASSERT_EQ(G().Room(), stage);
     }
     void Down(std::initializer_list<int> keys) {
         for (int key : keys) IO_OnKeyDown(key, 0, false);
@@ -60,6 +63,24 @@ protected:
     }
     // The first instance of a piece of the run, and its bounding box.
     Val Piece(int32_t object) { return First(object); }
+    // The box that takes in every instance of an object whose left edge
+    // lies between `from` and `before` (a piece laid as a run of blocks).
+    struct Box {
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    };
+    Box Span(int32_t object, double before, double from = 0) {
+        Box box;
+        const Val of = Obj(object);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, of))); k < n; ++k) {
+            const Val block = F().Call(fn::instance_find, of, k);
+            if (V(block, bbox_left) >= before || V(block, bbox_left) < from) continue;
+            box.left = std::min(box.left, V(block, bbox_left));
+            box.top = std::min(box.top, V(block, bbox_top));
+            box.right = std::max(box.right, V(block, bbox_right));
+            box.bottom = std::max(box.bottom, V(block, bbox_bottom));
+        }
+        return box;
+    }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
@@ -277,6 +298,127 @@ TEST_F(Surfaces, TheClimbableIsClimbedAndJumpedOffAndTheBarIsHungFromToItsEnd) {
     EXPECT_NE(Of(state), kHanging) << "down and jump did not let go of the bar" << Where();
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
     EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Left of the start the slope rises from the floor in steps of 4 px: the
+// walker walks up it to its top without leaving the ground, sinking into
+// it as it is drawn (the slope's drawing offset); a jump there bumps into
+// the ledge over it and comes back onto the top; and the walker walks back
+// down it to the floor.
+TEST_F(Surfaces, TheSlopeIsWalkedUpItsLedgeStopsAJumpAndItIsWalkedBackDown) {
+    EnterStage();
+    const Box slope = Span(a::pSolid_Slope, Of(x));
+    ASSERT_LT(slope.left, slope.right) << "the stage holds no slope left of the start" << Where();
+    const double floorY = Of(y);
+    int offGround = 0;
+    double sunk = 0;
+    auto step = [&] {
+        offGround += IsTrue(F().Of(P())[onGround]) ? 0 : 1;
+        sunk = std::max(sunk, Of(drawSlopeOffset_Y));
+    };
+    Down({kLeft});
+    const bool top = Until([&] {
+        step();
+        return Of(bbox_left) <= slope.left + 2 && Of(speed_H) == 0;
+    }, kWalkFrames);
+    Up({kLeft});
+    ASSERT_TRUE(top) << "the walk never came to the slope's top" << Where();
+    EXPECT_NEAR(Of(bbox_bottom), slope.top, 0.6) << "the walker does not stand on the slope's top" << Where();
+    EXPECT_LT(Of(y), floorY - 15) << Where();
+    EXPECT_EQ(offGround, 0) << "the walk up the slope left the ground" << Where();
+    EXPECT_GT(sunk, 4) << "the walker is not drawn sunk into the slope" << Where();
+
+    // The ledge over the top: a jump from the top stops under it and comes
+    // back down onto the top.
+    const Box ledge = Span(a::oOneWay_B, slope.right);
+    ASSERT_LT(ledge.left, ledge.right) << "no ledge over the slope's top" << Where();
+    const double topY = Of(y);
+    double highest = topY;
+    Down({kJumpKey});
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[onGround]); }, 10)) << "no jump" << Where();
+    const bool back = Until([&] {
+        highest = std::min(highest, Of(y));
+        return IsTrue(F().Of(P())[onGround]);
+    }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(back) << "the jump never came back down" << Where();
+    EXPECT_LT(highest, topY - 4) << "the jump did not rise" << Where();
+    EXPECT_GE(highest - (Of(y) - Of(bbox_top)), ledge.bottom - 1) << "the jump went up through the ledge" << Where();
+    EXPECT_NEAR(Of(y), topY, 0.6) << "the jump did not come back onto the top" << Where();
+
+    Down({kRight});
+    const bool foot = Until([&] {
+        step();
+        return Of(bbox_left) > slope.right + 16;
+    }, kWalkFrames);
+    Up({kRight});
+    ASSERT_TRUE(foot) << "the walk never came down the slope" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 26: left of the start a steep slippery slope rises from the floor.
+// A walker is stopped at its foot, for it gives no step; a jump onto it
+// lands the player on its face, which slides it back down to its foot
+// without ever standing it there.
+TEST_F(Surfaces, TheSlipperySlopeStopsAWalkerAndSlidesAJumperBackDownToItsFoot) {
+    EnterStage(a::s26);
+    const Box slope = Span(a::oSlippery_Slope, Of(x));
+    ASSERT_LT(slope.left, slope.right) << "the stage holds no slippery slope left of the start" << Where();
+    const double floorY = Of(y);
+    Down({kLeft});
+    G().Frames(60);
+    EXPECT_GE(Of(bbox_left), slope.right - 1) << "the walker went up the slippery slope" << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+
+    // A jump to the left, the walk let go of on the way: the player comes
+    // down over the slope's middle.
+    Down({kJumpKey});
+    G().Frames(14);
+    Up({kLeft});
+    double furthest = Of(bbox_left), slid = 0;
+    bool stood = false;
+    const bool down = Until([&] {
+        furthest = std::min(furthest, Of(bbox_left));
+        slid = std::max(slid, Of(slipping_Duration));
+        const bool onIt = Of(bbox_left) < slope.right - 2;
+        if (onIt && IsTrue(F().Of(P())[onGround])) stood = true;
+        return !onIt && IsTrue(F().Of(P())[onGround]);
+    }, kMoveFrames);
+    Up({kJumpKey});
+    ASSERT_TRUE(down) << "the player never came back down to the floor" << Where();
+    EXPECT_LT(furthest, slope.right - 16) << "the jump never came over the slope" << Where();
+    EXPECT_FALSE(stood) << "the player stood on the slippery slope" << Where();
+    EXPECT_GE(slid, 5) << "the player did not slip on the slope" << Where();
+    EXPECT_GE(Of(bbox_left), slope.right - 1) << "the player did not slide back to the slope's foot" << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27: left of the start a low one-way slope, a tall one and a one-way
+// wall solid from the right. The walker is lifted onto the low one, walks
+// through the tall one along the floor, and is stopped by the wall.
+TEST_F(Surfaces, TheLowOneWaySlopeLiftsAWalkerTheTallOneLetsItThroughAndTheOneWayWallStopsIt) {
+    EnterStage(a::s27);
+    const Box low = Span(a::oOneWay_T_Slope, Of(x), Of(x) - 40);
+    const Box tall = Span(a::oOneWay_T_Slope, low.left - 1);
+    const Box wall = Span(a::oOneWay_R, Of(x));
+    ASSERT_LT(tall.right, low.left) << "the stage holds no two one-way slopes left of the start" << Where();
+    ASSERT_LT(wall.right, tall.left) << "the stage holds no one-way wall beyond them" << Where();
+    const double floorY = Of(y);
+    Down({kLeft});
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) < low.right - 2; }, kWalkFrames)) << Where();
+    EXPECT_NEAR(Of(bbox_bottom), low.top, 0.6) << "the walker was not lifted onto the low slope" << Where();
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) < tall.right - 2; }, kWalkFrames)) << Where();
+    EXPECT_NEAR(Of(y), floorY, 0.5) << "the tall one-way slope did not let the walker through" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[onGround])) << Where();
+    const bool stopped = Until([&] { return Of(speed_H) > -0.5 && Of(bbox_left) < tall.left; }, kWalkFrames);
+    Up({kLeft});
+    ASSERT_TRUE(stopped) << Where();
+    G().Frames(10);
+    EXPECT_NEAR(Of(bbox_left), wall.right, 1) << "the one-way wall did not stop the walk to the left" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
