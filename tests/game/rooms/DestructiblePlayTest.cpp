@@ -206,6 +206,82 @@ TEST_F(Destructible, TheTurtlesGroundPoundBreaksTheCrateItFallsOnto) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The turtle jumps from where the stage starts and ground-pounds at the top
+// of the jump, short of the hanging crate; an attack pressed once the pound
+// has fallen to the crate's height, still high above the floor, turns it
+// into a drop-dash: with its sound and its dust the turtle hangs at that
+// height and shoots ahead along its facing. It breaks the crate in its way,
+// and the hit starts the dash afresh from there; the dash slows, and once
+// its frames are spent it ends in an attack.
+TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
+    ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(P())[onGround])) << Where();
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
+    const double crateX = V(crate, x), crateTop = V(crate, bbox_top), crateBottom = V(crate, bbox_bottom);
+    ASSERT_LT(Of(bbox_right), V(crate, bbox_left) - 16) << "the turtle does not start short of the crate";
+    IO_OnKeyDown(kRight, 0, false);
+    G().Frames(1);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    const double floor = Of(bbox_bottom);
+
+    IO_OnKeyDown(kJump, 0, false);
+    const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(top) << "the jump never topped out" << Where();
+    ASSERT_LT(Of(bbox_bottom), crateTop) << "the jump did not rise above the crate" << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+    IO_OnKeyUp(kDown, 0);
+    // The pound holds the turtle a moment, then falls.
+    ASSERT_TRUE(Until([&] { return Of(bbox_bottom) >= crateTop + 4; }, 60)) << "the pound never fell" << Where();
+    ASSERT_LT(Of(bbox_top), crateBottom - 4) << "the pound fell past the crate at once" << Where();
+    ASSERT_LT(Of(bbox_bottom), floor - 20) << "the pound fell too close to the floor" << Where();
+    const double startX = Of(x), height = Of(y);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool dash = Until([&] { return Of(state) == 17; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(dash) << "the attack did not turn the pound into a drop-dash" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[flag_DropDash])) << "a drop-dash high up is not flagged as one";
+    EXPECT_TRUE(Sounding(a::kSoundDropDash)) << "the drop-dash is silent";
+    bool dust = false;
+    const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+    for (int k = 0; k < n; ++k) {
+        dust = dust || V(F().Call(fn::instance_find, Obj(a::oEffect), k), sprite_index) == a::kSplashSprite;
+    }
+    EXPECT_TRUE(dust) << "the drop-dash raised no dust";
+    EXPECT_NEAR(Of(y), height, 6) << "the drop-dash did not start where the pound was";
+
+    ASSERT_TRUE(Breaks(crate, 30)) << "the drop-dash did not break the crate" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundBreak)) << "the crate broke without its sound";
+    EXPECT_TRUE(EffectAt(a::kSpriteDebris, crateX, crateBottom)) << "the broken crate left no debris";
+    EXPECT_EQ(Of(state), 17) << "the break ended the drop-dash";
+    EXPECT_GT(Of(state_DROPDASH_REMAINING), 20) << "the break did not start the dash afresh";
+    // The dash goes on at the height the break left it at.
+    G().Frames(1);
+    const double hang = Of(y);
+    double fastest = 0, slowest = 1e9;
+    int frames = 0;
+    const bool ends = Until([&] {
+        ++frames;
+        if (Of(state) != 17) return true;
+        EXPECT_NEAR(Of(y), hang, 1) << "the drop-dash sank in its frame " << frames;
+        fastest = std::max(fastest, std::abs(Of(speed_H)));
+        slowest = std::min(slowest, std::abs(Of(speed_H)));
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(ends) << "the drop-dash never ended" << Where();
+    EXPECT_GT(Of(x) - startX, 60) << "the drop-dash did not carry the turtle ahead" << Where();
+    EXPECT_LT(slowest, fastest) << "the drop-dash did not slow";
+    EXPECT_EQ(Of(state), 1) << "the drop-dash did not end in an attack" << Where();
+    EXPECT_FALSE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the crate stood";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // A walk passes under the hanging crate; a jump from under it breaks it
 // with the head, and the jump rises on through where it hung.
 TEST_F(Destructible, AJumpFromUnderTheHangingCrateBreaksItWithTheHead) {

@@ -8,6 +8,8 @@
 // defaults of the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRightKey = 39;
+constexpr int kLeftKey = 37, kRightKey = 39;
 // The key the settings file binds to heal: H.
 constexpr int kHealKey = 72;
 // The settings a player holds once the options' assists page has the heal
@@ -90,6 +92,63 @@ TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+
+// The heal key pressed at once after the knock-out, while the knocked-out
+// body still hops beside the player left: the heal made there takes the
+// partner back, and the body, within its reach, flies into the heal instead
+// of falling on, sits on it, fades out and is gone.
+TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
+    const std::string both = ProgressSave({61}, "0|1", 1, 61);
+    ASSERT_FALSE(both.empty());
+    Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    ASSERT_TRUE(G().Enter(a::s23));
+    G().Frames(60);
+    ASSERT_TRUE(BothAlive()) << "both characters play";
+
+    IO_OnKeyDown(kRightKey, 0, false);
+    ASSERT_TRUE(Until([&] { return !BothAlive(); }, 900)) << "nothing knocked a player out" << Where();
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knock-out left no body" << Where();
+    const Val body = First(a::oPlayer_Damage);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    // The heal key is taken once the knock-out's pause lets the player act.
+    IO_OnKeyDown(kHealKey, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::oHeal); }, 30)) << "the heal key made no heal" << Where();
+    IO_OnKeyUp(kHealKey, 0);
+    const Val heal = First(a::oHeal);
+    ASSERT_TRUE(there(body)) << "the body was gone before the heal came";
+    const double reach = std::hypot(V(body, x) - V(heal, x), V(body, y) - V(heal, y));
+    ASSERT_LE(reach, 150) << "the heal was made out of the body's reach";
+    // The body flies on to the heal, and fades only once it sits on it, on
+    // the heal's point half its own height down.
+    const double healX = V(heal, x);
+    double nearest = std::abs(V(body, x) - healX);
+    bool closing = true;
+    ASSERT_TRUE(Until([&] {
+        const double off = std::abs(V(body, x) - healX);
+        closing = closing && off <= nearest + 0.01;
+        nearest = std::min(nearest, off);
+        return V(body, image_alpha) < 1;
+    }, 120)) << "the body never faded" << Where();
+    EXPECT_TRUE(closing) << "the body moved away from the heal";
+    EXPECT_EQ(V(body, x), healX) << "the body faded before it sat on the heal";
+    EXPECT_EQ(V(body, y), V(heal, y) + V(body, sprite_height) * 0.5);
+    EXPECT_TRUE(Until([&] { return V(body, image_alpha) <= 0.5; }, 10)) << "the seated body did not go on fading";
+    EXPECT_EQ(V(body, x), healX) << "the fading body left the heal";
+    // The player left has moved on meanwhile; a walk back to the heal
+    // takes it, and the partner with it.
+    const Val player = Controlled();
+    const int toward = V(player, x) > healX ? kLeftKey : kRightKey;
+    IO_OnKeyDown(toward, 0, false);
+    const bool back = Until([&] { return BothAlive(); }, 240);
+    IO_OnKeyUp(toward, 0);
+    ASSERT_TRUE(back) << "the heal never took the partner back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // Stage 9 is played soul-linked. Entered by both characters, the screen
 // that covers the entry holds while the soul link's animation plays over
