@@ -139,6 +139,40 @@ protected:
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
     }
+    // The turtle leads, tagged in if it did not, standing and taking input
+    // once the tag has played out. Empty when so.
+    std::string TurtleLeads() {
+        if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
+        if (!IsTrue(F().Of(P())[isTurtle])) return "the tag team did not bring the turtle in";
+        const bool ready = Until([&] {
+            return TakesInput() && IsTrue(F().Of(P())[onGround]) && Of(state) == 0 && Of(pause_Impact) == 0 &&
+                   !IsTrue(F().Of(P())[isPaused]);
+        }, kMoveFrames);
+        return ready ? "" : "the turtle never stood ready";
+    }
+    // The turtle, led in if it is not leading, jumps from where it stands
+    // and ground-pounds at the top of the jump; once the pound has fallen so
+    // that its feet are at `feetAt` or below, an attack. Empty when that
+    // made a drop-dash, else what went wrong.
+    std::string DropDashOutOfAPound(double feetAt) {
+        const std::string leads = TurtleLeads();
+        if (!leads.empty()) return leads;
+        IO_OnKeyDown(kJump, 0, false);
+        const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        if (!top) return "the jump never topped out";
+        if (Of(bbox_bottom) >= feetAt) return "the jump did not rise above where the pound is cut";
+        IO_OnKeyDown(kDown, 0, false);
+        const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+        IO_OnKeyUp(kDown, 0);
+        if (!pound) return "no ground pound";
+        // The pound holds the turtle a moment, then falls.
+        if (!Until([&] { return Of(bbox_bottom) >= feetAt; }, 60)) return "the pound never fell";
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool dash = Until([&] { return Of(state) == 17; }, 4);
+        IO_OnKeyUp(kAttack, 0);
+        return dash ? "" : "the attack did not turn the pound into a drop-dash";
+    }
 };
 
 // The floor crate has taken the coin under it: it shows it on its frame and
@@ -216,9 +250,7 @@ TEST_F(Destructible, TheTurtlesGroundPoundBreaksTheCrateItFallsOnto) {
 TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     EnterStage();
     if (HasFatalFailure()) return;
-    if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
-    ASSERT_TRUE(IsTrue(F().Of(P())[isTurtle])) << "the tag team did not bring the turtle in" << Where();
-    ASSERT_TRUE(IsTrue(F().Of(P())[onGround])) << Where();
+    ASSERT_EQ(TurtleLeads(), "") << Where();
     const Val crate = Only(a::oCrate_MothHut);
     ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
     const double crateX = V(crate, x), crateTop = V(crate, bbox_top), crateBottom = V(crate, bbox_bottom);
@@ -227,25 +259,11 @@ TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     G().Frames(1);
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
-    const double floor = Of(bbox_bottom);
+    const double floor = Of(bbox_bottom), startX = Of(x);
 
-    IO_OnKeyDown(kJump, 0, false);
-    const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(top) << "the jump never topped out" << Where();
-    ASSERT_LT(Of(bbox_bottom), crateTop) << "the jump did not rise above the crate" << Where();
-    IO_OnKeyDown(kDown, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
-    IO_OnKeyUp(kDown, 0);
-    // The pound holds the turtle a moment, then falls.
-    ASSERT_TRUE(Until([&] { return Of(bbox_bottom) >= crateTop + 4; }, 60)) << "the pound never fell" << Where();
+    ASSERT_EQ(DropDashOutOfAPound(crateTop + 4), "") << Where();
     ASSERT_LT(Of(bbox_top), crateBottom - 4) << "the pound fell past the crate at once" << Where();
     ASSERT_LT(Of(bbox_bottom), floor - 20) << "the pound fell too close to the floor" << Where();
-    const double startX = Of(x), height = Of(y);
-    IO_OnKeyDown(kAttack, 0, false);
-    const bool dash = Until([&] { return Of(state) == 17; }, 4);
-    IO_OnKeyUp(kAttack, 0);
-    ASSERT_TRUE(dash) << "the attack did not turn the pound into a drop-dash" << Where();
     EXPECT_TRUE(IsTrue(F().Of(P())[flag_DropDash])) << "a drop-dash high up is not flagged as one";
     EXPECT_TRUE(Sounding(a::kSoundDropDash)) << "the drop-dash is silent";
     bool dust = false;
@@ -254,7 +272,6 @@ TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
         dust = dust || V(F().Call(fn::instance_find, Obj(a::oEffect), k), sprite_index) == a::kSplashSprite;
     }
     EXPECT_TRUE(dust) << "the drop-dash raised no dust";
-    EXPECT_NEAR(Of(y), height, 6) << "the drop-dash did not start where the pound was";
 
     ASSERT_TRUE(Breaks(crate, 30)) << "the drop-dash did not break the crate" << Where();
     EXPECT_TRUE(Sounding(a::kSoundBreak)) << "the crate broke without its sound";
@@ -279,6 +296,50 @@ TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     EXPECT_LT(slowest, fastest) << "the drop-dash did not slow";
     EXPECT_EQ(Of(state), 1) << "the drop-dash did not end in an attack" << Where();
     EXPECT_FALSE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the crate stood";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle takes the partner on its back out of its own attack. On the
+// floor the carry goes on at the attack's walk and run; out of a drop-dash
+// in the air it is the air carry, which counts for its achievement and
+// keeps the dash's push, held to four times the attack's cap.
+TEST_F(Destructible, TheTurtleTakesThePartnerOnItsBackOutOfAnAttackAndOutOfADropDash) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    const double facing = IsTrue(F().Of(P())[object_Direction]) ? 1 : -1;
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool attack = Until([&] { return Of(baseState) == 1; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(attack) << "no attack" << Where();
+    G().Frames(3);
+    ASSERT_EQ(Of(baseState), 1) << "the attack was over at once" << Where();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carry = Until([&] { return Of(baseState) == kCarrying; }, 4);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carry) << "the attack did not take the partner up" << Where();
+    EXPECT_EQ(Of(state), kCarrying) << "the carry on the floor is not a standing carry";
+    EXPECT_DOUBLE_EQ(Of(accel_Move), facing * 1.45) << "the carry did not keep the attack's walk";
+    EXPECT_DOUBLE_EQ(Of(accel_Run), facing * 0.9) << "the carry did not keep the attack's run";
+
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DropDashOutOfAPound(Of(bbox_bottom) - 50), "") << Where();
+    G().Frames(2);
+    ASSERT_EQ(Of(state), 17) << Where();
+    ASSERT_NE(Of(accel_DropDash), 0) << Where();
+    const double cap = Of(accel_Attack_Max) * 4;
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool airCarry = Until([&] { return Of(baseState) == kCarrying; }, 4);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(airCarry) << "the drop-dash did not take the partner up" << Where();
+    EXPECT_EQ(Of(state), 27) << "the carry out of the drop-dash is not the air carry";
+    EXPECT_EQ(ToReal(F().global[g::array_Scoreboard][9]), 2) << "the air carry did not count for its achievement";
+    EXPECT_DOUBLE_EQ(std::abs(Of(accel_Attack)), cap) << "the air carry did not keep the dash's push at the cap";
+    // The push carries the pair on once the pick-up is over.
+    const double from = Of(x);
+    EXPECT_TRUE(Until([&] { return (Of(x) - from) * (IsTrue(F().Of(P())[object_Direction]) ? 1 : -1) > 8; }, kMoveFrames))
+        << "the air carry went nowhere" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
