@@ -299,6 +299,83 @@ TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// A drop-dash in the air can be cut by a pound once it has run a while;
+// the turtle stays flagged as having dashed, so an attack in that pound's
+// fall buffers no new dash but launches the turtle up out of the pound,
+// with the launch's sound, on along its facing.
+TEST_F(Destructible, APoundCuttingADropDashLaunchesTheTurtleUpOnAnAttack) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    // Cut high enough to pass over the hanging crate, whose break would
+    // start the dash afresh, and pounding once past it.
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
+    ASSERT_EQ(DropDashOutOfAPound(V(crate, bbox_top) - 4), "") << Where();
+    const double past = V(crate, bbox_right) + 2;
+    ASSERT_TRUE(Until([&] { return Of(state_DROPDASH_REMAINING) <= 18 && Of(bbox_left) > past; }, kMoveFrames))
+        << Where();
+    ASSERT_TRUE(IsTrue(F().Of(P())[flag_DropDash])) << Where();
+    ASSERT_EQ(Of(state), 17) << "the drop-dash ended early" << Where();
+
+    IO_OnKeyDown(kDown, 0, false);
+    const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+    IO_OnKeyUp(kDown, 0);
+    ASSERT_TRUE(pound) << "no second pound" << Where();
+    const double poundY = Of(y);
+    ASSERT_TRUE(Until([&] { return Of(y) > poundY; }, 40)) << "the pound never fell" << Where();
+    const double facing = IsTrue(F().Of(P())[object_Direction]) ? 1 : -1;
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool launch = Until([&] { return Of(speed_V) < 0; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(launch) << "the attack did not launch the turtle out of the pound" << Where();
+    EXPECT_NE(Of(state), 17) << "the second pound dashed again";
+    EXPECT_EQ(Of(baseState), 4) << "the launch is not the attack launch";
+    EXPECT_TRUE(Sounding(a::kSoundPoundLaunch)) << "the launch is silent";
+    EXPECT_DOUBLE_EQ(Of(accel_Move), facing * 1.45) << "the launch does not go on along the facing";
+    const double launchedAt = Of(y);
+    const double launchedX = Of(x);
+    EXPECT_TRUE(Until([&] { return Of(y) < launchedAt - 10; }, kMoveFrames)) << "the launch did not rise" << Where();
+    EXPECT_GT((Of(x) - launchedX) * facing, 0) << "the launch did not go on along the facing" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A pound that lands on the floor holds a drop-dash ready for a moment: an
+// attack pressed just after the landing is a drop-dash along the floor, with
+// its sound and its longer count, not flagged as one from the air; pressed
+// once the moment has passed, the attack is a plain one.
+TEST_F(Destructible, AnAttackJustAfterAPoundLandsDropDashesAlongTheFloor) {
+    for (const int wait : {2, 30}) {
+        SCOPED_TRACE("attack " + std::to_string(wait) + " frames after the landing");
+        EnterStage();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(TurtleLeads(), "") << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(top) << Where();
+        IO_OnKeyDown(kDown, 0, false);
+        const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+        IO_OnKeyUp(kDown, 0);
+        ASSERT_TRUE(pound) << "no ground pound" << Where();
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << "the pound never landed";
+        G().Frames(wait);
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool attack = Until([&] { return Of(baseState) == 1; }, 4);
+        IO_OnKeyUp(kAttack, 0);
+        ASSERT_TRUE(attack) << "no attack" << Where();
+        if (wait < 20) {
+            EXPECT_EQ(Of(state), 17) << "the attack just after the landing did not drop-dash";
+            EXPECT_FALSE(IsTrue(F().Of(P())[flag_DropDash])) << "the dash along the floor is flagged as from the air";
+            EXPECT_GE(Of(state_DROPDASH_REMAINING), 34) << "the dash along the floor has the air's count";
+            EXPECT_TRUE(Sounding(a::kSoundDropDash)) << "the drop-dash is silent";
+        } else {
+            EXPECT_EQ(Of(state), 1) << "the attack long after the landing is no plain attack";
+        }
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // The turtle takes the partner on its back out of its own attack. On the
 // floor the carry goes on at the attack's walk and run; out of a drop-dash
 // in the air it is the air carry, which counts for its achievement and
