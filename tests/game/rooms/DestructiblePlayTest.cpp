@@ -14,7 +14,13 @@
 // breakable wall at the water's surface stops the swimming first mount, and
 // its dash breaks the wall and runs on through it; the wall then shows its
 // broken look for good. Stage 29's trapdoor swings open under the turtle's
-// ground pound, which falls on through it to the floor.
+// ground pound, which falls on through it to the floor. The turtle's pound,
+// cut by an attack high up, turns into a drop-dash that hangs at its height,
+// breaks the hanging crate and starts afresh from the hit; a pound that cuts
+// a drop-dash in its turn launches the turtle up on an attack; an attack just
+// after a pound has landed drop-dashes along the floor. The turtle takes the
+// partner on its back out of an attack, and out of a drop-dash into the air
+// carry that keeps the dash's push.
 #include <gtest/gtest.h>
 
 #include <algorithm>

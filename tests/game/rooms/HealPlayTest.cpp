@@ -2,7 +2,8 @@
 // switched on and a key bound to heal, on a file whose story has opened the
 // heals, is knocked out of a partner by the jumper on stage 23's floor ahead
 // of its start, presses the heal key, and the heal made takes the partner
-// back. Both characters entering stage 9, which is played soul-linked, see
+// back; made while the knocked-out body still hops beside the player, the
+// heal draws the body into it. Both characters entering stage 9, which is played soul-linked, see
 // the soul link's animation over the covered screen.
 // The settings file holds only the two members it sets: the game keeps the
 // defaults of the others.

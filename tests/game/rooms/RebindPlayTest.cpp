@@ -7,7 +7,9 @@
 // menu command already has is refused with the refusal sound, a gameplay
 // row takes a key another action has without moving it from there, the
 // menu's clear empties only the second column, and a capture with nothing
-// pressed runs out and changes nothing.
+// pressed runs out and changes nothing. The restart, which has no key of
+// its own, is given one on the keyboard page and then kills and starts the
+// stage again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
