@@ -41,6 +41,30 @@ protected:
     bool BothAlive() {
         return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
     }
+    // A file with both characters and the heals opened, played with the
+    // heal assist's settings: from the first map into stage 23, both
+    // characters playing; then the run right from its start until the
+    // jumper on its floor has knocked a player out of its partner.
+    void KnockedOutInStage23() {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+        EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Create]), 1);
+        EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
+        ASSERT_TRUE(G().Enter(a::s23));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+        EXPECT_FALSE(Exists(a::oHeal));
+
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool knocked = Until([&] { return !BothAlive(); }, 900);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(knocked) << "nothing knocked a player out" << Where();
+    }
 };
 
 // The run right from stage 23's start meets the jumper on its floor, whose
@@ -48,24 +72,8 @@ protected:
 // left, which takes it at once: the heal shows its used look, the partner is
 // back, and once its used animation has ended the heal is gone.
 TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
-    // Both characters play (the first stage's turtle has joined).
-    const std::string both = ProgressSave({61}, "0|1", 1, 61);
-    ASSERT_FALSE(both.empty());
-    Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+    KnockedOutInStage23();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
-    EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Create]), 1);
-    EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
-    ASSERT_TRUE(G().Enter(a::s23));
-    G().Frames(60);
-    ASSERT_TRUE(BothAlive()) << "both characters play";
-    EXPECT_FALSE(Exists(a::oHeal));
-
-    IO_OnKeyDown(kRightKey, 0, false);
-    ASSERT_TRUE(Until([&] { return !BothAlive(); }, 900)) << "nothing knocked a player out" << Where();
-    IO_OnKeyUp(kRightKey, 0);
     // The knocked-out character's damage actor plays out; the player left
     // has control then.
     ASSERT_TRUE(Until([&] { return !Exists(a::oPlayer_Damage); }, 120)) << "the damage actor stayed" << Where();
@@ -93,26 +101,14 @@ TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-
 // The heal key pressed at once after the knock-out, while the knocked-out
-// body still hops beside the player left: the heal made there takes the
-// partner back, and the body, within its reach, flies into the heal instead
-// of falling on, sits on it, fades out and is gone.
+// body still hops beside the player left: the body, within the heal's
+// reach, flies into it instead of falling on, and fades only once it sits
+// on it. The player, moved on meanwhile, walks back and takes the heal, and
+// the partner with it.
 TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
-    const std::string both = ProgressSave({61}, "0|1", 1, 61);
-    ASSERT_FALSE(both.empty());
-    Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+    KnockedOutInStage23();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
-    ASSERT_TRUE(G().Enter(a::s23));
-    G().Frames(60);
-    ASSERT_TRUE(BothAlive()) << "both characters play";
-
-    IO_OnKeyDown(kRightKey, 0, false);
-    ASSERT_TRUE(Until([&] { return !BothAlive(); }, 900)) << "nothing knocked a player out" << Where();
-    IO_OnKeyUp(kRightKey, 0);
     ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knock-out left no body" << Where();
     const Val body = First(a::oPlayer_Damage);
     const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
