@@ -1,7 +1,8 @@
 # Crates and a breakable wall broken in play with the keyboard: a crate by an
-# attack, a ground pound, a head hit, a thrown turtle and a knocked taptap in
-# stage 33, a crate by Ziv's tongue in stage 47, a wall by the first mount's
-# dash in stage 46.
+# attack, a ground pound, a head hit, a thrown turtle, a knocked taptap and
+# the turtle's drop-dash in stage 33, a crate by Ziv's tongue in stage 47, a
+# wall by the first mount's dash in stage 46; with the turtle's pound, drop-
+# dash, launch and carries out of an attack.
 kw_add_test(game_destructible_play_tests GL SOURCES rooms/DestructiblePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_destructible_play_tests game_data)

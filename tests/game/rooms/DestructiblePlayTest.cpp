@@ -15,7 +15,13 @@
 // its dash breaks the wall and runs on through it; the wall then shows its
 // broken look for good. Stage 29's trapdoor swings open under the turtle's
 // ground pound, which falls on through it to the floor, and rattles under a
-// jump that lands on it.
+// jump that lands on it. The turtle's pound,
+// cut by an attack high up, turns into a drop-dash that hangs at its height,
+// breaks the hanging crate and starts afresh from the hit; a pound that cuts
+// a drop-dash in its turn launches the turtle up on an attack; an attack just
+// after a pound has landed drop-dashes along the floor. The turtle takes the
+// partner on its back out of an attack, and out of a drop-dash into the air
+// carry that keeps the dash's push.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +165,40 @@ protected:
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
     }
+    // The turtle leads, tagged in if it did not, standing and taking input
+    // once the tag has played out. Empty when so.
+    std::string TurtleLeads() {
+        if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
+        if (!IsTrue(F().Of(P())[isTurtle])) return "the tag team did not bring the turtle in";
+        const bool ready = Until([&] {
+            return TakesInput() && IsTrue(F().Of(P())[onGround]) && Of(state) == 0 && Of(pause_Impact) == 0 &&
+                   !IsTrue(F().Of(P())[isPaused]);
+        }, kMoveFrames);
+        return ready ? "" : "the turtle never stood ready";
+    }
+    // The turtle, led in if it is not leading, jumps from where it stands
+    // and ground-pounds at the top of the jump; once the pound has fallen so
+    // that its feet are at `feetAt` or below, an attack. Empty when that
+    // made a drop-dash, else what went wrong.
+    std::string DropDashOutOfAPound(double feetAt) {
+        const std::string leads = TurtleLeads();
+        if (!leads.empty()) return leads;
+        IO_OnKeyDown(kJump, 0, false);
+        const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        if (!top) return "the jump never topped out";
+        if (Of(bbox_bottom) >= feetAt) return "the jump did not rise above where the pound is cut";
+        IO_OnKeyDown(kDown, 0, false);
+        const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+        IO_OnKeyUp(kDown, 0);
+        if (!pound) return "no ground pound";
+        // The pound holds the turtle a moment, then falls.
+        if (!Until([&] { return Of(bbox_bottom) >= feetAt; }, 60)) return "the pound never fell";
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool dash = Until([&] { return Of(state) == 17; }, 4);
+        IO_OnKeyUp(kAttack, 0);
+        return dash ? "" : "the attack did not turn the pound into a drop-dash";
+    }
 };
 
 // The floor crate has taken the coin under it: it shows it on its frame and
@@ -223,6 +263,186 @@ TEST_F(Destructible, TheTurtlesGroundPoundBreaksTheCrateItFallsOnto) {
     EXPECT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
     EXPECT_FALSE(Alive(crate));
     EXPECT_NEAR(Of(bbox_bottom), crateBottom, 1) << "the pound did not reach the floor under the crate";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle jumps from where the stage starts and ground-pounds at the top
+// of the jump, short of the hanging crate; an attack pressed once the pound
+// has fallen to the crate's height, still high above the floor, turns it
+// into a drop-dash: with its sound and its dust the turtle hangs at that
+// height and shoots ahead along its facing. It breaks the crate in its way,
+// and the hit starts the dash afresh from there; the dash slows, and once
+// its frames are spent it ends in an attack.
+TEST_F(Destructible, ADropDashOutOfTheTurtlesPoundBreaksTheHangingCrate) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
+    const double crateX = V(crate, x), crateTop = V(crate, bbox_top), crateBottom = V(crate, bbox_bottom);
+    ASSERT_LT(Of(bbox_right), V(crate, bbox_left) - 16) << "the turtle does not start short of the crate";
+    IO_OnKeyDown(kRight, 0, false);
+    G().Frames(1);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    const double floor = Of(bbox_bottom), startX = Of(x);
+
+    ASSERT_EQ(DropDashOutOfAPound(crateTop + 4), "") << Where();
+    ASSERT_LT(Of(bbox_top), crateBottom - 4) << "the pound fell past the crate at once" << Where();
+    ASSERT_LT(Of(bbox_bottom), floor - 20) << "the pound fell too close to the floor" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(P())[flag_DropDash])) << "a drop-dash high up is not flagged as one";
+    EXPECT_TRUE(Sounding(a::kSoundDropDash)) << "the drop-dash is silent";
+    bool dust = false;
+    const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+    for (int k = 0; k < n; ++k) {
+        dust = dust || V(F().Call(fn::instance_find, Obj(a::oEffect), k), sprite_index) == a::kSplashSprite;
+    }
+    EXPECT_TRUE(dust) << "the drop-dash raised no dust";
+
+    ASSERT_TRUE(Breaks(crate, 30)) << "the drop-dash did not break the crate" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundBreak)) << "the crate broke without its sound";
+    EXPECT_TRUE(EffectAt(a::kSpriteDebris, crateX, crateBottom)) << "the broken crate left no debris";
+    EXPECT_EQ(Of(state), 17) << "the break ended the drop-dash";
+    EXPECT_GT(Of(state_DROPDASH_REMAINING), 20) << "the break did not start the dash afresh";
+    // The dash goes on at the height the break left it at.
+    G().Frames(1);
+    const double hang = Of(y);
+    double fastest = 0, slowest = 1e9;
+    int frames = 0;
+    const bool ends = Until([&] {
+        ++frames;
+        if (Of(state) != 17) return true;
+        EXPECT_NEAR(Of(y), hang, 1) << "the drop-dash sank in its frame " << frames;
+        fastest = std::max(fastest, std::abs(Of(speed_H)));
+        slowest = std::min(slowest, std::abs(Of(speed_H)));
+        return false;
+    }, kMoveFrames);
+    ASSERT_TRUE(ends) << "the drop-dash never ended" << Where();
+    EXPECT_GT(Of(x) - startX, 60) << "the drop-dash did not carry the turtle ahead" << Where();
+    EXPECT_LT(slowest, fastest) << "the drop-dash did not slow";
+    EXPECT_EQ(Of(state), 1) << "the drop-dash did not end in an attack" << Where();
+    EXPECT_FALSE(Alive(crate) && !IsTrue(F().Of(crate)[drawFlash])) << "the crate stood";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A drop-dash in the air can be cut by a pound once it has run a while;
+// the turtle stays flagged as having dashed, so an attack in that pound's
+// fall buffers no new dash but launches the turtle up out of the pound,
+// with the launch's sound, on along its facing.
+TEST_F(Destructible, APoundCuttingADropDashLaunchesTheTurtleUpOnAnAttack) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    // Cut high enough to pass over the hanging crate, whose break would
+    // start the dash afresh, and pounding once past it.
+    const Val crate = Only(a::oCrate_MothHut);
+    ASSERT_TRUE(Alive(crate)) << "stage 33 holds no hanging crate";
+    ASSERT_EQ(DropDashOutOfAPound(V(crate, bbox_top) - 4), "") << Where();
+    const double past = V(crate, bbox_right) + 2;
+    ASSERT_TRUE(Until([&] { return Of(state_DROPDASH_REMAINING) <= 18 && Of(bbox_left) > past; }, kMoveFrames))
+        << Where();
+    ASSERT_TRUE(IsTrue(F().Of(P())[flag_DropDash])) << Where();
+    ASSERT_EQ(Of(state), 17) << "the drop-dash ended early" << Where();
+
+    IO_OnKeyDown(kDown, 0, false);
+    const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+    IO_OnKeyUp(kDown, 0);
+    ASSERT_TRUE(pound) << "no second pound" << Where();
+    const double poundY = Of(y);
+    ASSERT_TRUE(Until([&] { return Of(y) > poundY; }, 40)) << "the pound never fell" << Where();
+    const double facing = IsTrue(F().Of(P())[object_Direction]) ? 1 : -1;
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool launch = Until([&] { return Of(speed_V) < 0; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(launch) << "the attack did not launch the turtle out of the pound" << Where();
+    EXPECT_NE(Of(state), 17) << "the second pound dashed again";
+    EXPECT_EQ(Of(baseState), 4) << "the launch is not the attack launch";
+    EXPECT_TRUE(Sounding(a::kSoundPoundLaunch)) << "the launch is silent";
+    EXPECT_DOUBLE_EQ(Of(accel_Move), facing * 1.45) << "the launch does not go on along the facing";
+    const double launchedAt = Of(y);
+    const double launchedX = Of(x);
+    EXPECT_TRUE(Until([&] { return Of(y) < launchedAt - 10; }, kMoveFrames)) << "the launch did not rise" << Where();
+    EXPECT_GT((Of(x) - launchedX) * facing, 0) << "the launch did not go on along the facing" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A pound that lands on the floor holds a drop-dash ready for a moment: an
+// attack pressed just after the landing is a drop-dash along the floor, with
+// its sound and its longer count, not flagged as one from the air; pressed
+// once the moment has passed, the attack is a plain one.
+TEST_F(Destructible, AnAttackJustAfterAPoundLandsDropDashesAlongTheFloor) {
+    for (const int wait : {2, 30}) {
+        SCOPED_TRACE("attack " + std::to_string(wait) + " frames after the landing");
+        EnterStage();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(TurtleLeads(), "") << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(top) << Where();
+        IO_OnKeyDown(kDown, 0, false);
+        const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+        IO_OnKeyUp(kDown, 0);
+        ASSERT_TRUE(pound) << "no ground pound" << Where();
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << "the pound never landed";
+        G().Frames(wait);
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool attack = Until([&] { return Of(baseState) == 1; }, 4);
+        IO_OnKeyUp(kAttack, 0);
+        ASSERT_TRUE(attack) << "no attack" << Where();
+        if (wait < 20) {
+            EXPECT_EQ(Of(state), 17) << "the attack just after the landing did not drop-dash";
+            EXPECT_FALSE(IsTrue(F().Of(P())[flag_DropDash])) << "the dash along the floor is flagged as from the air";
+            EXPECT_GE(Of(state_DROPDASH_REMAINING), 34) << "the dash along the floor has the air's count";
+            EXPECT_TRUE(Sounding(a::kSoundDropDash)) << "the drop-dash is silent";
+        } else {
+            EXPECT_EQ(Of(state), 1) << "the attack long after the landing is no plain attack";
+        }
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle takes the partner on its back out of its own attack. On the
+// floor the carry goes on at the attack's walk and run; out of a drop-dash
+// in the air it is the air carry, which counts for its achievement and
+// keeps the dash's push, held to four times the attack's cap.
+TEST_F(Destructible, TheTurtleTakesThePartnerOnItsBackOutOfAnAttackAndOutOfADropDash) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    const double facing = IsTrue(F().Of(P())[object_Direction]) ? 1 : -1;
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool attack = Until([&] { return Of(baseState) == 1; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(attack) << "no attack" << Where();
+    G().Frames(3);
+    ASSERT_EQ(Of(baseState), 1) << "the attack was over at once" << Where();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carry = Until([&] { return Of(baseState) == kCarrying; }, 4);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carry) << "the attack did not take the partner up" << Where();
+    EXPECT_EQ(Of(state), kCarrying) << "the carry on the floor is not a standing carry";
+    EXPECT_DOUBLE_EQ(Of(accel_Move), facing * 1.45) << "the carry did not keep the attack's walk";
+    EXPECT_DOUBLE_EQ(Of(accel_Run), facing * 0.9) << "the carry did not keep the attack's run";
+
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DropDashOutOfAPound(Of(bbox_bottom) - 50), "") << Where();
+    G().Frames(2);
+    ASSERT_EQ(Of(state), 17) << Where();
+    ASSERT_NE(Of(accel_DropDash), 0) << Where();
+    const double cap = Of(accel_Attack_Max) * 4;
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool airCarry = Until([&] { return Of(baseState) == kCarrying; }, 4);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(airCarry) << "the drop-dash did not take the partner up" << Where();
+    EXPECT_EQ(Of(state), 27) << "the carry out of the drop-dash is not the air carry";
+    EXPECT_EQ(ToReal(F().global[g::array_Scoreboard][9]), 2) << "the air carry did not count for its achievement";
+    EXPECT_DOUBLE_EQ(std::abs(Of(accel_Attack)), cap) << "the air carry did not keep the dash's push at the cap";
+    // The push carries the pair on once the pick-up is over.
+    const double from = Of(x);
+    EXPECT_TRUE(Until([&] { return (Of(x) - from) * (IsTrue(F().Of(P())[object_Direction]) ? 1 : -1) > 8; }, kMoveFrames))
+        << "the air carry went nowhere" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -2,12 +2,15 @@
 // switched on and a key bound to heal, on a file whose story has opened the
 // heals, is knocked out of a partner by the jumper on stage 23's floor ahead
 // of its start, presses the heal key, and the heal made takes the partner
-// back. Both characters entering stage 9, which is played soul-linked, see
+// back; made while the knocked-out body still hops beside the player, the
+// heal draws the body into it. Both characters entering stage 9, which is played soul-linked, see
 // the soul link's animation over the covered screen.
 // The settings file holds only the two members it sets: the game keeps the
 // defaults of the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,7 +28,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRightKey = 39;
+constexpr int kLeftKey = 37, kRightKey = 39;
 // The key the settings file binds to heal: H.
 constexpr int kHealKey = 72;
 // The settings a player holds once the options' assists page has the heal
@@ -38,6 +41,30 @@ protected:
     bool BothAlive() {
         return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
     }
+    // A file with both characters and the heals opened, played with the
+    // heal assist's settings: from the first map into stage 23, both
+    // characters playing; then the run right from its start until the
+    // jumper on its floor has knocked a player out of its partner.
+    void KnockedOutInStage23() {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+        EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Create]), 1);
+        EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
+        ASSERT_TRUE(G().Enter(a::s23));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+        EXPECT_FALSE(Exists(a::oHeal));
+
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool knocked = Until([&] { return !BothAlive(); }, 900);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(knocked) << "nothing knocked a player out" << Where();
+    }
 };
 
 // The run right from stage 23's start meets the jumper on its floor, whose
@@ -45,24 +72,8 @@ protected:
 // left, which takes it at once: the heal shows its used look, the partner is
 // back, and once its used animation has ended the heal is gone.
 TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
-    // Both characters play (the first stage's turtle has joined).
-    const std::string both = ProgressSave({61}, "0|1", 1, 61);
-    ASSERT_FALSE(both.empty());
-    Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+    KnockedOutInStage23();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
-    EXPECT_EQ(ToReal(F().global[g::option_Assist_Heal_Create]), 1);
-    EXPECT_EQ(ToReal(F().global[g::array_Events][0]), 2);
-    ASSERT_TRUE(G().Enter(a::s23));
-    G().Frames(60);
-    ASSERT_TRUE(BothAlive()) << "both characters play";
-    EXPECT_FALSE(Exists(a::oHeal));
-
-    IO_OnKeyDown(kRightKey, 0, false);
-    ASSERT_TRUE(Until([&] { return !BothAlive(); }, 900)) << "nothing knocked a player out" << Where();
-    IO_OnKeyUp(kRightKey, 0);
     // The knocked-out character's damage actor plays out; the player left
     // has control then.
     ASSERT_TRUE(Until([&] { return !Exists(a::oPlayer_Damage); }, 120)) << "the damage actor stayed" << Where();
@@ -90,6 +101,51 @@ TEST_F(HealPlay, TheHealKeyMakesAHealThatTakesTheKnockedOutPartnerBack) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The heal key pressed at once after the knock-out, while the knocked-out
+// body still hops beside the player left: the body, within the heal's
+// reach, flies into it instead of falling on, and fades only once it sits
+// on it. The player, moved on meanwhile, walks back and takes the heal, and
+// the partner with it.
+TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
+    KnockedOutInStage23();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knock-out left no body" << Where();
+    const Val body = First(a::oPlayer_Damage);
+    const auto there = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    // The heal key is taken once the knock-out's pause lets the player act.
+    IO_OnKeyDown(kHealKey, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::oHeal); }, 30)) << "the heal key made no heal" << Where();
+    IO_OnKeyUp(kHealKey, 0);
+    const Val heal = First(a::oHeal);
+    ASSERT_TRUE(there(body)) << "the body was gone before the heal came";
+    const double reach = std::hypot(V(body, x) - V(heal, x), V(body, y) - V(heal, y));
+    ASSERT_LE(reach, 150) << "the heal was made out of the body's reach";
+    // The body flies on to the heal, and fades only once it sits on it, on
+    // the heal's point half its own height down.
+    const double healX = V(heal, x);
+    double nearest = std::abs(V(body, x) - healX);
+    bool closing = true;
+    ASSERT_TRUE(Until([&] {
+        const double off = std::abs(V(body, x) - healX);
+        closing = closing && off <= nearest + 0.01;
+        nearest = std::min(nearest, off);
+        return V(body, image_alpha) < 1;
+    }, 120)) << "the body never faded" << Where();
+    EXPECT_TRUE(closing) << "the body moved away from the heal";
+    EXPECT_EQ(V(body, x), healX) << "the body faded before it sat on the heal";
+    EXPECT_EQ(V(body, y), V(heal, y) + V(body, sprite_height) * 0.5);
+    EXPECT_TRUE(Until([&] { return V(body, image_alpha) <= 0.5; }, 10)) << "the seated body did not go on fading";
+    EXPECT_EQ(V(body, x), healX) << "the fading body left the heal";
+    // The player left has moved on meanwhile; a walk back to the heal
+    // takes it, and the partner with it.
+    const Val player = Controlled();
+    const int toward = V(player, x) > healX ? kLeftKey : kRightKey;
+    IO_OnKeyDown(toward, 0, false);
+    const bool back = Until([&] { return BothAlive(); }, 240);
+    IO_OnKeyUp(toward, 0);
+    ASSERT_TRUE(back) << "the heal never took the partner back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // Stage 9 is played soul-linked. Entered by both characters, the screen
 // that covers the entry holds while the soul link's animation plays over

@@ -7,7 +7,9 @@
 // menu command already has is refused with the refusal sound, a gameplay
 // row takes a key another action has without moving it from there, the
 // menu's clear empties only the second column, and a capture with nothing
-// pressed runs out and changes nothing.
+// pressed runs out and changes nothing. The restart, which has no key of
+// its own, is given one on the keyboard page and then kills and starts the
+// stage again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ constexpr int kRight = 39;
 constexpr int kDown = 40;
 constexpr int kK = 75;
 constexpr int kQ = 81;
+constexpr int kR = 82;
 constexpr int kZ = 90;
 // The game pad codes the bindings hold: A, and the right shoulder button.
 constexpr double kPadFace1 = 32769;
@@ -59,6 +62,7 @@ constexpr int kKeyboardRow = 133;
 constexpr int kControllerRow = 134;
 constexpr int kJumpRow = 157;
 constexpr int kConfirmRow = 151;
+constexpr int kRestartRow = 142;
 // The menu's sounds: a binding stored, a clear, and a refusal.
 constexpr int32_t kStoredSound = 359;
 constexpr int32_t kClearedSound = 360;
@@ -79,7 +83,7 @@ class RebindPlay : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
         UnplugPad(m_pad);
-        for (int key : {kBackspace, kK, kQ}) IO_OnKeyUp(key, 0);
+        for (int key : {kBackspace, kK, kQ, kR}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
@@ -404,6 +408,47 @@ TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
     EXPECT_TRUE(PadJumps(kPadRB)) << "the shoulder button does not jump" << Where();
     EXPECT_TRUE(Jumps([&](bool down) { PadAxis(m_pad, kRightStickX, down ? 1 : 0); }))
         << "the right stick does not jump" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The restart has no key until the keyboard page gives it one: R, bound on
+// the restart row. Out of the menu, a walk leaves the stage's start and a
+// press of R kills the player where it stands; the stage starts again with
+// the player back at its start.
+TEST_F(RebindPlay, TheRestartKeyBoundInTheMenuKillsAndStartsTheStageAgain) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheStage();
+    if (HasFatalFailure()) return;
+    const auto player = [&] { return First(a::kPlayerOne); };
+    const auto dead = [&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(player())[isDead]); };
+    const double startX = V(player(), x);
+    EXPECT_EQ(Binding(g::binding_Restart, 0), -1) << "the restart has a key before it is given one";
+
+    IntoTheBindingsPage(kKeyboardRow);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(DownTo(kRestartRow)) << "the keyboard page shows no restart row" << Where();
+    ASSERT_TRUE(CaptureKey(kR)) << "the capture never ended" << Where();
+    EXPECT_EQ(Binding(g::binding_Restart, 0), kR);
+    EXPECT_EQ(Member(Settings(), "controls_Restart").substr(0, 3), "82|");
+    OutOfTheMenu();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(dead()) << "binding the key killed";
+    IO_OnKeyDown(kRight, 0, false);
+    G().Frames(30);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_GT(V(player(), x), startX + 8) << "the walk did not leave the start" << Where();
+    const double walkedTo = V(player(), x);
+
+    IO_OnKeyDown(kR, 0, false);
+    const bool died = Until([&] { return dead(); }, 10);
+    IO_OnKeyUp(kR, 0);
+    ASSERT_TRUE(died) << "the restart key did not kill" << Where();
+    EXPECT_NEAR(V(player(), x), walkedTo, 24) << "the player did not die where it stood";
+    ASSERT_TRUE(Until([&] { return G().Room() != kStage; }, kRestFrames * 2)) << "the death never led out" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == kStage && Exists(a::kPlayerOne) && !dead() && TakesInput(); },
+                      kRestFrames * 2)) << "the stage did not start again" << Where();
+    EXPECT_EQ(V(player(), x), startX) << "the player is not back at the start";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
