@@ -12,12 +12,16 @@
 //   and not the other's, each pad rumbles on its own player's landings and
 //   attacks and not on the other's, and the swaps the game offers two
 //   players (the player order in the options, the tag-team trade once tag
-//   team is on) come from the players' own devices.
+//   team is on) come from the players' own devices;
+// - the partner buttons at play: one player setting the carried partner
+//   down, trading with it on the back in the air and calling it back once
+//   thrown, and two players on one keyboard carrying each other.
 // The game sets no light or colour on a pad: no code of the game calls a
 // colour or light routine of the runner or of the input library.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -474,6 +478,187 @@ TEST_F(TwoDevicePlay, TwoPlayersEachOnADeviceOfTheirOwnPlayOneStageSideBySide) {
     ASSERT_TRUE(Settled()) << Where();
     EXPECT_GT(Hold(Stick(second, 1)).second, kWalked) << "the second pad does not lead after the trade" << Where();
     ExpectWalks("the following player's stick", Stick(first, -1), 0, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The partner buttons of the first stage's two characters: the piggyback
+// (X), the tag team (C), the throw (Z) and the second keyboard column's keys.
+constexpr int kTagTeamKey = 67;
+constexpr int kSecondLeft = 65;   // A
+constexpr int kSecondRight = 68;  // D
+// The poses: standing, the partner's hop off the back, the carrier's and
+// the carried one's poses of a trade on the back.
+constexpr double kStandPose = 35;
+constexpr double kHopOffPose = 42;
+constexpr double kTradeCarrierPose = 37;
+constexpr double kTradeCarriedPose = 40;
+// The frames a partner's hop off the back lasts, and the moment it lingers
+// after them for one player.
+constexpr double kGetOffFrames = 30;
+constexpr double kLinger = 5;
+// The state of a character flying to its partner, and of the duck calling.
+constexpr double kWarpingState = 40;
+constexpr double kCallingState = 6;
+
+class PairPlay : public TwoDevicePlay {
+protected:
+    // Up on the character's back, the carry settled (a throw or a second
+    // press is taken only a moment after the partner is seated).
+    bool Carrying(const Val& carrier) {
+        return V(carrier, baseState) == kCarrying && !IsTrue(F().Of(carrier)[animation_Piggyback]) &&
+               V(carrier, buffer_PiggybackAttack) == 0 && !IsTrue(F().Of(carrier)[isAnimating]);
+    }
+    // A key held for a few frames from a frame of its own, watching each.
+    void HoldWatching(int key, int frames, const std::function<void()>& watch) {
+        IO_OnKeyDown(key, 0, false);
+        for (int n = 0; n < frames; ++n) {
+            G().Frames(1);
+            if (n == 3) IO_OnKeyUp(key, 0);
+            watch();
+        }
+        IO_OnKeyUp(key, 0);
+    }
+};
+
+// One player, the duck leading with the turtle behind. X takes the turtle
+// up; X again sets it down: the turtle hops off the back in its hop pose,
+// rising and coming down again beside the duck over 30 frames, and the
+// carry ends 5 frames later with the turtle following again. Carried, a
+// jump and C in the air trade the two over on the back, settling down
+// onto the floor: the carrier turns to its trade pose and the carried one
+// to its own, and once the trade is over the turtle is the one in hand,
+// still carrying. Thrown with Z, the turtle lies where it landed; X then
+// makes the duck call it, and the turtle flies back to the duck.
+TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPartnerBack) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    const Val duck = First(kFirst), turtle = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(duck)[isDuck]) && IsTrue(F().Of(duck)[isPlayer])) << "the duck does not lead";
+
+    // Up and down again.
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    double highest = V(turtle, y), lastHop = -1, ended = -1;
+    bool hopPose = false;
+    HoldWatching(kX, 45, [&] {
+        if (V(duck, animation_Piggyback) == 2) {
+            highest = std::min(highest, V(turtle, y));
+            hopPose = hopPose || V(turtle, object_Sprite) == kHopOffPose;
+            lastHop = V(duck, animation_Counter_1);
+        } else if (ended < 0 && lastHop >= 0) {
+            ended = lastHop;
+        }
+    });
+    EXPECT_TRUE(hopPose) << "the turtle did not hop off in its pose";
+    EXPECT_EQ(ended, kGetOffFrames + kLinger - 1) << "the carry did not end when the hop and its moment were over";
+    EXPECT_NE(V(duck, baseState), kCarrying) << "the duck still carries" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(turtle)[isCompanion])) << "the turtle does not follow again";
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_TRUE(OnGround(kFirst));
+    EXPECT_NEAR(V(turtle, y), V(duck, y), 1) << "the turtle did not come down beside the duck";
+    EXPECT_LT(highest, V(turtle, y) - 30) << "the hop off did not rise over the floor";
+
+    // A trade on the back, from the air.
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up again" << Where();
+    IO_OnKeyDown(kSpace, 0, false);
+    const bool rising = Until([&] { return !OnGround(kFirst) && V(duck, speed_V) < 0; }, 20);
+    IO_OnKeyUp(kSpace, 0);
+    ASSERT_TRUE(rising) << "no jump while carrying" << Where();
+    bool airborneTrade = false, carrierPose = false, carriedPose = false;
+    HoldWatching(kTagTeamKey, 60, [&] {
+        if (!IsTrue(F().Of(duck)[animation_TagTeam])) return;
+        airborneTrade = airborneTrade || !OnGround(kFirst);
+        carrierPose = carrierPose || V(duck, object_Sprite) == kTradeCarrierPose;
+        carriedPose = carriedPose || V(turtle, object_Sprite) == kTradeCarriedPose;
+    });
+    EXPECT_TRUE(airborneTrade) << "the trade did not start in the air";
+    EXPECT_TRUE(carrierPose && carriedPose) << "the trade on the back showed neither pose";
+    ASSERT_TRUE(Until([&] { return OnGround(kFirst) && !IsTrue(F().Of(duck)[isAnimating]); }, kRestFrames))
+        << "the trade never settled onto the floor" << Where();
+    const Val lead = Controlled();
+    EXPECT_TRUE(IsTrue(F().Of(lead)[isTurtle])) << "the trade did not hand the lead to the turtle";
+    EXPECT_EQ(V(lead, baseState), kCarrying) << "the trade put the partner down";
+
+    // The turtle's partner, now the duck, thrown and called back: a trade
+    // back first, so that the duck leads and carries the turtle.
+    Press(kX);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kTagTeamKey);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Controlled())[isDuck]) && Settled(); }, kRestFrames))
+        << "the tag team did not bring the duck back" << Where();
+    const Val caller = Controlled(), thrown = F().Of(caller)[otherPlayer];
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(caller); }, kRestFrames)) << Where();
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(caller)[substate_THROW_PLAYER]) && OnGround(kFirst) &&
+                                   std::abs(V(thrown, speed_H)) < 0.5; }, kRestFrames))
+        << "the thrown turtle never came to lie" << Where();
+    const double apart = std::abs(V(thrown, x) - V(caller, x));
+    ASSERT_GT(apart, 48) << "the turtle lies at the duck's feet";
+    bool called = false, flew = false;
+    HoldWatching(kX, 10, [&] {
+        called = called || V(caller, state) == kCallingState;
+        flew = flew || V(thrown, state) == kWarpingState;
+    });
+    EXPECT_TRUE(called) << "X did not make the duck call" << Where();
+    EXPECT_TRUE(flew) << "the turtle did not fly to the duck" << Where();
+    EXPECT_TRUE(Until([&] { return std::abs(V(thrown, x) - V(caller, x)) < 24; }, kRestFrames))
+        << "the turtle never came back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players on the keyboard, free to roam: the second walks up beside the
+// first on its own keys, and the first's X takes it up on the back, taking
+// its control away while carried; X again sets it down, with the hop off
+// over, at once (no lingering in free roam), its control back and the
+// jump the set-down gives it.
+TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherAndTheSetDownGivesControlBack) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    const Hand keys = Keys();
+    ToTwoPlayerPage(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Choose(keys, kTwoPlayersRow)) << Where();
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    const Val first = First(kFirst), second = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(second)[isPlayer]) && IsTrue(F().Of(first)[isMultiplayer_FreeRoam]))
+        << "the two players do not roam free" << Where();
+    // Beside the first: within three quarters of its width.
+    const double reach = V(first, object_Width) * 0.75;
+    const int toward = V(second, x) > V(first, x) ? kSecondLeft : kSecondRight;
+    IO_OnKeyDown(toward, 0, false);
+    const bool beside = Until([&] { return std::abs(V(second, x) - V(first, x)) < reach; }, kWalkBackFrames);
+    IO_OnKeyUp(toward, 0);
+    ASSERT_TRUE(beside) << "the second player never came beside the first" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_LT(std::abs(V(second, x) - V(first, x)), reach + kStill);
+
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(first); }, kRestFrames)) << "X did not take the second player up" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(second)[isPlayer])) << "the carried player kept its control";
+    ExpectWalks("the carried player's keys", Key(kSecondRight), 0, 0);
+    double ended = -1, lastHop = -1;
+    bool jumped = false;
+    HoldWatching(kX, 45, [&] {
+        if (V(first, animation_Piggyback) == 2) {
+            lastHop = V(first, animation_Counter_1);
+        } else if (ended < 0 && lastHop >= 0) {
+            ended = lastHop;
+            jumped = IsTrue(F().Of(second)[isPlayer]) && V(second, speed_V) <= 0;
+        }
+    });
+    EXPECT_EQ(ended, kGetOffFrames - 1) << "the set-down lingered or was cut short in free roam";
+    EXPECT_TRUE(jumped) << "the set-down did not give the second player its control and a jump";
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_NE(V(first, baseState), kCarrying);
+    EXPECT_TRUE(IsTrue(F().Of(second)[isPlayer])) << "the second player has no control back";
+    ExpectWalks("the second player's keys", Key(kSecondRight), 0, 1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
