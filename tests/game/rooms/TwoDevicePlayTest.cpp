@@ -278,6 +278,19 @@ protected:
         ASSERT_TRUE(Choose(hand, kOptionsRow)) << "no options row" << Where();
         ASSERT_TRUE(Choose(hand, kMultiplayerPageRow)) << "no two-player page" << Where();
     }
+    // The first stage with its turtle, and two players switched on from
+    // the keyboard by the hand: both play on the keyboard in use, and the
+    // two-player page stays open.
+    void TwoPlayersSwitchedOn(const Hand& hand) {
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ToTwoPlayerPage(hand);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Choose(hand, kTwoPlayersRow)) << Where();
+        EXPECT_EQ(Global(g::option_Controls_Multiplayer), 1) << "the switch did not turn two players on";
+        EXPECT_EQ(Global(g::option_Controls_P1Device), kKeyboard)
+            << "the first player's device is not the keyboard in use";
+    }
     // Out of the menu, back in play, standing.
     void Resume(const Hand& hand) {
         for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
@@ -377,14 +390,9 @@ TEST_F(TwoDevicePlay, APlayerOnTheKeyboardTakesUpAPadMidStageAndGoesBackToTheKey
 // with tag team on only the leading player's pad moves, and its tag-team
 // button hands the lead to the second player, whose pad then leads.
 TEST_F(TwoDevicePlay, TwoPlayersEachOnADeviceOfTheirOwnPlayOneStageSideBySide) {
-    IntoStageOneWithTheTurtle();
-    if (HasFatalFailure()) return;
     const Hand keys = Keys();
-    ToTwoPlayerPage(keys);
+    TwoPlayersSwitchedOn(keys);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Choose(keys, kTwoPlayersRow)) << Where();
-    EXPECT_EQ(Global(g::option_Controls_Multiplayer), 1) << "the switch did not turn two players on";
-    EXPECT_EQ(Global(g::option_Controls_P1Device), kKeyboard) << "the first player's device is not the keyboard in use";
     ASSERT_TRUE(StepRight(keys, kSecondDeviceRow)) << Where();
     EXPECT_EQ(Global(g::option_Controls_P2Device), kGamepad) << "the second player's device did not become a pad";
     Resume(keys);
@@ -618,12 +626,9 @@ TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPart
 // over, at once (no lingering in free roam), its control back and the
 // jump the set-down gives it.
 TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherAndTheSetDownGivesControlBack) {
-    IntoStageOneWithTheTurtle();
-    if (HasFatalFailure()) return;
     const Hand keys = Keys();
-    ToTwoPlayerPage(keys);
+    TwoPlayersSwitchedOn(keys);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Choose(keys, kTwoPlayersRow)) << Where();
     Resume(keys);
     if (HasFatalFailure()) return;
     const Val first = First(kFirst), second = First(kSecond);
