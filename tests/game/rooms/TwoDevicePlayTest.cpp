@@ -624,8 +624,9 @@ TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPart
 // first on its own keys, and the first's X takes it up on the back, taking
 // its control away while carried; X again sets it down, with the hop off
 // over, at once (no lingering in free roam), its control back and the
-// jump the set-down gives it.
-TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherAndTheSetDownGivesControlBack) {
+// jump the set-down gives it. Carried again, C in the air trades the carry
+// over to the second player.
+TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherSetDownAndTradeTheCarry) {
     const Hand keys = Keys();
     TwoPlayersSwitchedOn(keys);
     if (HasFatalFailure()) return;
@@ -664,6 +665,42 @@ TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherAndTheSetDownGivesControlB
     EXPECT_NE(V(first, baseState), kCarrying);
     EXPECT_TRUE(IsTrue(F().Of(second)[isPlayer])) << "the second player has no control back";
     ExpectWalks("the second player's keys", Key(kSecondRight), 0, 1);
+
+    // Carried again, a jump and C in the air: the trade on the back hands
+    // the carry over. The first player stays at its place while the
+    // second passes over it, and at the trade's end the second player
+    // carries the first, which has lost its control; the two settle onto
+    // the floor, and the second's keys walk them both.
+    const int back = V(second, x) > V(first, x) ? kSecondLeft : kSecondRight;
+    IO_OnKeyDown(back, 0, false);
+    const bool besideAgain = Until([&] { return std::abs(V(second, x) - V(first, x)) < reach; }, kWalkBackFrames);
+    IO_OnKeyUp(back, 0);
+    ASSERT_TRUE(besideAgain && Settled()) << "the second player never came back beside the first" << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(first); }, kRestFrames)) << "X did not take the second player up again";
+    IO_OnKeyDown(kSpace, 0, false);
+    const bool rising = Until([&] { return !OnGround(kFirst) && V(first, speed_V) < 0; }, 20);
+    IO_OnKeyUp(kSpace, 0);
+    ASSERT_TRUE(rising) << "no jump while carrying" << Where();
+    bool airborne = false, held = true;
+    double passX = -1;
+    HoldWatching(kTagTeamKey, 40, [&] {
+        if (!IsTrue(F().Of(first)[animation_TagTeam])) return;
+        airborne = airborne || !OnGround(kFirst);
+        if (V(first, animation_Counter_1) > 0) {
+            if (passX < 0) passX = V(first, x);
+            held = held && V(first, x) == passX;
+        }
+    });
+    EXPECT_TRUE(airborne) << "the trade did not start in the air";
+    EXPECT_GE(passX, 0) << "the two never passed each other";
+    EXPECT_TRUE(held) << "the first player moved while the second passed over it";
+    ASSERT_TRUE(Settled()) << "the trade never settled onto the floor" << Where();
+    EXPECT_EQ(V(second, baseState), kCarrying) << "the second player does not carry";
+    EXPECT_TRUE(IsTrue(F().Of(second)[isPlayer])) << "the second player has no control after the trade";
+    EXPECT_FALSE(IsTrue(F().Of(first)[isPlayer])) << "the carried first player kept its control";
+    EXPECT_TRUE(IsTrue(F().Of(first)[isCompanion]));
+    ExpectWalks("the carrying second player's keys", Key(kSecondRight), 1, 1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
