@@ -625,7 +625,8 @@ TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPart
 // its control away while carried; X again sets it down, with the hop off
 // over, at once (no lingering in free roam), its control back and the
 // jump the set-down gives it. Carried again, C in the air trades the carry
-// over to the second player.
+// over to the second player; the first, carried now, asks with its own X
+// to be set down, and is.
 TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherSetDownAndTradeTheCarry) {
     const Hand keys = Keys();
     TwoPlayersSwitchedOn(keys);
@@ -701,6 +702,13 @@ TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherSetDownAndTradeTheCarry) {
     EXPECT_FALSE(IsTrue(F().Of(first)[isPlayer])) << "the carried first player kept its control";
     EXPECT_TRUE(IsTrue(F().Of(first)[isCompanion]));
     ExpectWalks("the carrying second player's keys", Key(kSecondRight), 1, 1);
+    // The carried first player's own X asks to be set down: the second
+    // player sets it down, and it has its control back.
+    Press(kX);
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_NE(V(second, baseState), kCarrying) << "the carried player's X did not have it set down";
+    EXPECT_TRUE(IsTrue(F().Of(first)[isPlayer])) << "the first player has no control back";
+    ExpectWalks("the first player's arrows", Key(kRight), 1, 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
