@@ -626,8 +626,8 @@ TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPart
 // over, at once (no lingering in free roam), its control back and the
 // jump the set-down gives it. Carried again, C in the air trades the carry
 // over to the second player; the first, carried now, asks with its own X
-// to be set down, and is.
-TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherSetDownAndTradeTheCarry) {
+// to be set down, and is. Facing each other, their attacks clash.
+TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherTradeTheCarryAndClash) {
     const Hand keys = Keys();
     TwoPlayersSwitchedOn(keys);
     if (HasFatalFailure()) return;
@@ -709,6 +709,41 @@ TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherSetDownAndTradeTheCarry) {
     EXPECT_NE(V(second, baseState), kCarrying) << "the carried player's X did not have it set down";
     EXPECT_TRUE(IsTrue(F().Of(first)[isPlayer])) << "the first player has no control back";
     ExpectWalks("the first player's arrows", Key(kRight), 1, 0);
+    // Facing each other a little apart, both attack at once (Z and the
+    // second column's J): the attacks clash, each counts as a hit on the
+    // other in the same frame, and the impact pause holds both a moment.
+    constexpr int kSecondAttack = 74;  // J
+    constexpr double kApart = 48;
+    const int apartWay = V(second, x) < V(first, x) + kApart ? kSecondRight : kSecondLeft;
+    IO_OnKeyDown(apartWay, 0, false);
+    const bool apart = Until([&] { return std::abs(V(second, x) - V(first, x) - kApart) < 3; }, kWalkBackFrames);
+    IO_OnKeyUp(apartWay, 0);
+    ASSERT_TRUE(apart) << "the second player never stood apart from the first" << Where();
+    if (V(second, object_Direction) > 0) Hold(Key(kSecondLeft)), Settled();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_LT(V(first, x), V(second, x));
+    ASSERT_EQ(V(first, object_Direction), 1);
+    ASSERT_EQ(V(second, object_Direction), -1) << "the second player does not face the first";
+    const double dizzy[2] = {V(first, challenge_Dizzy), V(second, challenge_Dizzy)};
+    IO_OnKeyDown(kZ, 0, false);
+    IO_OnKeyDown(kSecondAttack, 0, false);
+    bool together = false;
+    const bool clashed = Until([&] {
+        const bool one = V(first, collisionPause) > 0, two = V(second, collisionPause) > 0;
+        together = one && two;
+        return one || two;
+    }, 60);
+    IO_OnKeyUp(kZ, 0);
+    IO_OnKeyUp(kSecondAttack, 0);
+    ASSERT_TRUE(clashed) << "the attacks never clashed" << Where();
+    EXPECT_TRUE(together) << "the clash did not strike both at once";
+    EXPECT_EQ(V(first, challenge_Dizzy), dizzy[0] + 1);
+    EXPECT_EQ(V(second, challenge_Dizzy), dizzy[1] + 1);
+    const double heldAt[2] = {V(first, x), V(second, x)};
+    G().Frames(3);
+    EXPECT_EQ(V(first, x), heldAt[0]) << "no impact pause held the first player";
+    EXPECT_EQ(V(second, x), heldAt[1]) << "no impact pause held the second player";
+    ASSERT_TRUE(Settled()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
