@@ -15,7 +15,8 @@
 //   team is on) come from the players' own devices;
 // - the partner buttons at play: one player setting the carried partner
 //   down, trading with it on the back in the air and calling it back once
-//   thrown, and two players on one keyboard carrying each other.
+//   thrown, and two players on one keyboard carrying each other, trading
+//   the carry on the back and clashing their attacks.
 // The game sets no light or colour on a pad: no code of the game calls a
 // colour or light routine of the runner or of the input library.
 #include <gtest/gtest.h>
