@@ -38,7 +38,8 @@ kw_add_test(game_rebind_play_tests GL SOURCES rooms/RebindPlayTest.cpp BootedGam
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_rebind_play_tests game_data)
 # Two devices at play: one player changing devices mid-stage, and two players
-# each on a device of its own, side by side in one stage.
+# each on a device of its own, side by side in one stage; the partner
+# buttons of one player and of two players on one keyboard.
 kw_add_test(game_two_device_play_tests GL SOURCES rooms/TwoDevicePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_two_device_play_tests game_data)

@@ -3,9 +3,11 @@
 // empty statue ahead, which takes it back, bursts and pays out its reward
 // (a cloud coin, a comet shard, a coin cluster), taken with a jump; the
 // statue's Hue petted, left on the dismount button and ridden again, and
-// knocked from under its rider by stage 50's taptap, running off; the
-// grabby hands of stages 7 and 16, which take hold of the coin in their grip
-// and carry it when their anemometer target is struck, until a jump takes it
+// knocked from under its rider by stage 50's taptap, running off; a Hue
+// left in the air over the pit of stage 37's secret exit, falling out of
+// the room and lost; the grabby hands of stages 7 and 16, which take hold
+// of the coin in their grip and carry it when their anemometer target is
+// struck, until a jump takes it
 // (and on a later visit the taken coin shows taken, only ringing and
 // spinning); stage 7's wind vane, struck, turning back to the wind.
 #include <gtest/gtest.h>
@@ -374,6 +376,62 @@ TEST_F(Collectibles, ATaptapKnocksTheStatuesHueFromUnderItsRiderAndTheHueRunsOff
     EXPECT_NEAR(V(hue, speed_H), 2.9375, 1e-9) << "not the running speed";
     EXPECT_GT(V(hue, x), riderX + 10) << "the Hue did not run on ahead";
     EXPECT_EQ(Of(state_MOUNT_ID), -4);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's secret exit: the Hue let out of the statue beyond the trophy,
+// ridden back left to the pit between the wall and the start, and left in
+// the air over it on the dismount button: the rider hops off and, steered
+// back, lands on the floor again, while the Hue stands again where its
+// rider was, idle, and falls down the pit; below the room's kill plane it
+// is lost (the lost mount's achievement is recorded), and the rider lives.
+TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
+    constexpr int kPiggyback = 88;
+    EnterAfresh(a::s37x);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
+    // Back left to the floor's edge, a jump out over the pit, and off once
+    // the rider is above it, a Hue's width in from the floor.
+    constexpr double kPitLeft = 16, kPitRight = 112, kHueWidth = 16;
+    Down(kLeft);
+    const bool atEdge = Until([&] { return Of(x) < kPitRight + 24; }, kWalkFrames);
+    ASSERT_TRUE(atEdge && Of(state_MOUNT_ID) == a::kZiv) << "the ride never came back to the pit" << Where();
+    Down(kJump);
+    const bool over = Until([&] { return !OnGround() && Of(x) < kPitRight - kHueWidth - 8; }, 60);
+    Up(kLeft);
+    Up(kJump);
+    ASSERT_TRUE(over) << "the jump never took the rider over the pit" << Where();
+    Down(kPiggyback);
+    G().Frames(1);
+    Up(kPiggyback);
+    ASSERT_EQ(Of(state_MOUNT_ID), -4) << "X did not take the rider off" << Where();
+    ASSERT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::kZiv)))), 1) << "the Hue did not stand again";
+    const Val hue = First(a::kZiv);
+    // The rider steers back onto the floor; the Hue, idle, falls.
+    Down(kRight);
+    G().Frames(1);
+    EXPECT_EQ(V(hue, isRunning), 0) << "the Hue left does not idle";
+    EXPECT_FALSE(IsTrue(F().Of(hue)[onGround])) << "the Hue stands on something";
+    EXPECT_LT(V(hue, bbox_right), kPitRight) << "the Hue stands over the floor";
+    const double killPlane = ToReal(F().global[g::room_KillPlane]);
+    double lowest = 0;
+    bool idle = true;
+    const bool lost = Until([&] {
+        if (!Alive(hue)) return true;
+        lowest = V(hue, y);
+        idle = idle && V(hue, isRunning) == 0;
+        return false;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(lost) << "the Hue was never lost; it is at " << V(hue, x) << "," << V(hue, y) << Where();
+    EXPECT_TRUE(idle) << "the Hue ran";
+    EXPECT_GT(lowest, killPlane - 4) << "the Hue went before it fell below the kill plane";
+    EXPECT_EQ(ToReal(F().global[g::array_Scoreboard][23.0]), 2) << "the lost mount's achievement was not recorded";
+    EXPECT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << "the rider never landed" << Where();
+    EXPECT_FALSE(IsTrue(Of(isDead))) << "the rider fell too";
+    EXPECT_GE(Of(bbox_right), kPitRight) << Where();
+    EXPECT_EQ(G().Room(), a::s37x);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

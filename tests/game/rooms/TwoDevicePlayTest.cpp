@@ -16,12 +16,17 @@
 // - one player on an Xbox pad who pulls its right trigger, the piggyback's
 //   other button, half way and then all the way: the input library widens
 //   the pad's trigger scale to each new reach, and the trigger picks the
-//   turtle up.
+//   turtle up;
+// - the partner buttons at play: one player setting the carried partner
+//   down, trading with it on the back in the air and calling it back once
+//   thrown, and two players on one keyboard carrying each other, trading
+//   the carry on the back and clashing their attacks.
 // The game sets no light or colour on a pad: no code of the game calls a
 // colour or light routine of the runner or of the input library.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -285,6 +290,19 @@ protected:
         ASSERT_TRUE(Choose(hand, kOptionsRow)) << "no options row" << Where();
         ASSERT_TRUE(Choose(hand, kMultiplayerPageRow)) << "no two-player page" << Where();
     }
+    // The first stage with its turtle, and two players switched on from
+    // the keyboard by the hand: both play on the keyboard in use, and the
+    // two-player page stays open.
+    void TwoPlayersSwitchedOn(const Hand& hand) {
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ToTwoPlayerPage(hand);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Choose(hand, kTwoPlayersRow)) << Where();
+        EXPECT_EQ(Global(g::option_Controls_Multiplayer), 1) << "the switch did not turn two players on";
+        EXPECT_EQ(Global(g::option_Controls_P1Device), kKeyboard)
+            << "the first player's device is not the keyboard in use";
+    }
     // Out of the menu, back in play, standing.
     void Resume(const Hand& hand) {
         for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
@@ -384,14 +402,9 @@ TEST_F(TwoDevicePlay, APlayerOnTheKeyboardTakesUpAPadMidStageAndGoesBackToTheKey
 // with tag team on only the leading player's pad moves, and its tag-team
 // button hands the lead to the second player, whose pad then leads.
 TEST_F(TwoDevicePlay, TwoPlayersEachOnADeviceOfTheirOwnPlayOneStageSideBySide) {
-    IntoStageOneWithTheTurtle();
-    if (HasFatalFailure()) return;
     const Hand keys = Keys();
-    ToTwoPlayerPage(keys);
+    TwoPlayersSwitchedOn(keys);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Choose(keys, kTwoPlayersRow)) << Where();
-    EXPECT_EQ(Global(g::option_Controls_Multiplayer), 1) << "the switch did not turn two players on";
-    EXPECT_EQ(Global(g::option_Controls_P1Device), kKeyboard) << "the first player's device is not the keyboard in use";
     ASSERT_TRUE(StepRight(keys, kSecondDeviceRow)) << Where();
     EXPECT_EQ(Global(g::option_Controls_P2Device), kGamepad) << "the second player's device did not become a pad";
     Resume(keys);
@@ -521,6 +534,264 @@ TEST_F(TwoDevicePlay, AnXboxPadsRightTriggerPulledInStepsWidensItsScaleAndPicksT
     PadAxis(pad, kRightTriggerAxis, -1);
     G().Frames(kWalkFrames);
     EXPECT_EQ(scale(), kWholeTrigger) << "the scale shrank with the trigger let go";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The partner buttons of the first stage's two characters: the piggyback
+// (X), the tag team (C), the throw (Z) and the second keyboard column's keys.
+constexpr int kTagTeamKey = 67;
+constexpr int kSecondLeft = 65;   // A
+constexpr int kSecondRight = 68;  // D
+// The poses: standing, the partner's hop off the back, the carrier's and
+// the carried one's poses of a trade on the back.
+constexpr double kStandPose = 35;
+constexpr double kHopOffPose = 42;
+constexpr double kTradeCarrierPose = 37;
+constexpr double kTradeCarriedPose = 40;
+// The frames a partner's hop off the back lasts, and the moment it lingers
+// after them for one player.
+constexpr double kGetOffFrames = 30;
+constexpr double kLinger = 5;
+// The state of a character flying to its partner, and of the duck calling.
+constexpr double kWarpingState = 40;
+constexpr double kCallingState = 6;
+
+class PairPlay : public TwoDevicePlay {
+protected:
+    // Up on the character's back, the carry settled (a throw or a second
+    // press is taken only a moment after the partner is seated).
+    bool Carrying(const Val& carrier) {
+        return V(carrier, baseState) == kCarrying && !IsTrue(F().Of(carrier)[animation_Piggyback]) &&
+               V(carrier, buffer_PiggybackAttack) == 0 && !IsTrue(F().Of(carrier)[isAnimating]);
+    }
+    // A key held for a few frames from a frame of its own, watching each.
+    void HoldWatching(int key, int frames, const std::function<void()>& watch) {
+        IO_OnKeyDown(key, 0, false);
+        for (int n = 0; n < frames; ++n) {
+            G().Frames(1);
+            if (n == 3) IO_OnKeyUp(key, 0);
+            watch();
+        }
+        IO_OnKeyUp(key, 0);
+    }
+};
+
+// One player, the duck leading with the turtle behind. X takes the turtle
+// up; X again sets it down: the turtle hops off the back in its hop pose,
+// rising and coming down again beside the duck over 30 frames, and the
+// carry ends 5 frames later with the turtle following again. Carried, a
+// jump and C in the air trade the two over on the back, settling down
+// onto the floor: the carrier turns to its trade pose and the carried one
+// to its own, and once the trade is over the turtle is the one in hand,
+// still carrying. Thrown with Z, the turtle lies where it landed; X then
+// makes the duck call it, and the turtle flies back to the duck.
+TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPartnerBack) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    const Val duck = First(kFirst), turtle = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(duck)[isDuck]) && IsTrue(F().Of(duck)[isPlayer])) << "the duck does not lead";
+
+    // Up and down again.
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    double highest = V(turtle, y), lastHop = -1, ended = -1;
+    bool hopPose = false;
+    HoldWatching(kX, 45, [&] {
+        if (V(duck, animation_Piggyback) == 2) {
+            highest = std::min(highest, V(turtle, y));
+            hopPose = hopPose || V(turtle, object_Sprite) == kHopOffPose;
+            lastHop = V(duck, animation_Counter_1);
+        } else if (ended < 0 && lastHop >= 0) {
+            ended = lastHop;
+        }
+    });
+    EXPECT_TRUE(hopPose) << "the turtle did not hop off in its pose";
+    EXPECT_EQ(ended, kGetOffFrames + kLinger - 1) << "the carry did not end when the hop and its moment were over";
+    EXPECT_NE(V(duck, baseState), kCarrying) << "the duck still carries" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(turtle)[isCompanion])) << "the turtle does not follow again";
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_TRUE(OnGround(kFirst));
+    EXPECT_NEAR(V(turtle, y), V(duck, y), 1) << "the turtle did not come down beside the duck";
+    EXPECT_LT(highest, V(turtle, y) - 30) << "the hop off did not rise over the floor";
+
+    // A trade on the back, from the air.
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up again" << Where();
+    IO_OnKeyDown(kSpace, 0, false);
+    const bool rising = Until([&] { return !OnGround(kFirst) && V(duck, speed_V) < 0; }, 20);
+    IO_OnKeyUp(kSpace, 0);
+    ASSERT_TRUE(rising) << "no jump while carrying" << Where();
+    bool airborneTrade = false, carrierPose = false, carriedPose = false;
+    HoldWatching(kTagTeamKey, 60, [&] {
+        if (!IsTrue(F().Of(duck)[animation_TagTeam])) return;
+        airborneTrade = airborneTrade || !OnGround(kFirst);
+        carrierPose = carrierPose || V(duck, object_Sprite) == kTradeCarrierPose;
+        carriedPose = carriedPose || V(turtle, object_Sprite) == kTradeCarriedPose;
+    });
+    EXPECT_TRUE(airborneTrade) << "the trade did not start in the air";
+    EXPECT_TRUE(carrierPose && carriedPose) << "the trade on the back showed neither pose";
+    ASSERT_TRUE(Until([&] { return OnGround(kFirst) && !IsTrue(F().Of(duck)[isAnimating]); }, kRestFrames))
+        << "the trade never settled onto the floor" << Where();
+    const Val lead = Controlled();
+    EXPECT_TRUE(IsTrue(F().Of(lead)[isTurtle])) << "the trade did not hand the lead to the turtle";
+    EXPECT_EQ(V(lead, baseState), kCarrying) << "the trade put the partner down";
+
+    // The turtle's partner, now the duck, thrown and called back: a trade
+    // back first, so that the duck leads and carries the turtle.
+    Press(kX);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kTagTeamKey);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Controlled())[isDuck]) && Settled(); }, kRestFrames))
+        << "the tag team did not bring the duck back" << Where();
+    const Val caller = Controlled(), thrown = F().Of(caller)[otherPlayer];
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(caller); }, kRestFrames)) << Where();
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(caller)[substate_THROW_PLAYER]) && OnGround(kFirst) &&
+                                   std::abs(V(thrown, speed_H)) < 0.5; }, kRestFrames))
+        << "the thrown turtle never came to lie" << Where();
+    const double apart = std::abs(V(thrown, x) - V(caller, x));
+    ASSERT_GT(apart, 48) << "the turtle lies at the duck's feet";
+    bool called = false, flew = false;
+    HoldWatching(kX, 10, [&] {
+        called = called || V(caller, state) == kCallingState;
+        flew = flew || V(thrown, state) == kWarpingState;
+    });
+    EXPECT_TRUE(called) << "X did not make the duck call" << Where();
+    EXPECT_TRUE(flew) << "the turtle did not fly to the duck" << Where();
+    EXPECT_TRUE(Until([&] { return std::abs(V(thrown, x) - V(caller, x)) < 24; }, kRestFrames))
+        << "the turtle never came back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players on the keyboard, free to roam: the second walks up beside the
+// first on its own keys, and the first's X takes it up on the back, taking
+// its control away while carried; X again sets it down, with the hop off
+// over, at once (no lingering in free roam), its control back and the
+// jump the set-down gives it. Carried again, C in the air trades the carry
+// over to the second player; the first, carried now, asks with its own X
+// to be set down, and is. Facing each other, their attacks clash.
+TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherTradeTheCarryAndClash) {
+    const Hand keys = Keys();
+    TwoPlayersSwitchedOn(keys);
+    if (HasFatalFailure()) return;
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    const Val first = First(kFirst), second = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(second)[isPlayer]) && IsTrue(F().Of(first)[isMultiplayer_FreeRoam]))
+        << "the two players do not roam free" << Where();
+    // Beside the first: within three quarters of its width.
+    const double reach = V(first, object_Width) * 0.75;
+    const int toward = V(second, x) > V(first, x) ? kSecondLeft : kSecondRight;
+    IO_OnKeyDown(toward, 0, false);
+    const bool beside = Until([&] { return std::abs(V(second, x) - V(first, x)) < reach; }, kWalkBackFrames);
+    IO_OnKeyUp(toward, 0);
+    ASSERT_TRUE(beside) << "the second player never came beside the first" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_LT(std::abs(V(second, x) - V(first, x)), reach + kStill);
+
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(first); }, kRestFrames)) << "X did not take the second player up" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(second)[isPlayer])) << "the carried player kept its control";
+    ExpectWalks("the carried player's keys", Key(kSecondRight), 0, 0);
+    double ended = -1, lastHop = -1;
+    bool jumped = false;
+    HoldWatching(kX, 45, [&] {
+        if (V(first, animation_Piggyback) == 2) {
+            lastHop = V(first, animation_Counter_1);
+        } else if (ended < 0 && lastHop >= 0) {
+            ended = lastHop;
+            jumped = IsTrue(F().Of(second)[isPlayer]) && V(second, speed_V) <= 0;
+        }
+    });
+    EXPECT_EQ(ended, kGetOffFrames - 1) << "the set-down lingered or was cut short in free roam";
+    EXPECT_TRUE(jumped) << "the set-down did not give the second player its control and a jump";
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_NE(V(first, baseState), kCarrying);
+    EXPECT_TRUE(IsTrue(F().Of(second)[isPlayer])) << "the second player has no control back";
+    ExpectWalks("the second player's keys", Key(kSecondRight), 0, 1);
+
+    // Carried again, a jump and C in the air: the trade on the back hands
+    // the carry over. The first player stays at its place while the
+    // second passes over it, and at the trade's end the second player
+    // carries the first, which has lost its control; the two settle onto
+    // the floor, and the second's keys walk them both.
+    const int back = V(second, x) > V(first, x) ? kSecondLeft : kSecondRight;
+    IO_OnKeyDown(back, 0, false);
+    const bool besideAgain = Until([&] { return std::abs(V(second, x) - V(first, x)) < reach; }, kWalkBackFrames);
+    IO_OnKeyUp(back, 0);
+    ASSERT_TRUE(besideAgain && Settled()) << "the second player never came back beside the first" << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(first); }, kRestFrames)) << "X did not take the second player up again";
+    IO_OnKeyDown(kSpace, 0, false);
+    const bool rising = Until([&] { return !OnGround(kFirst) && V(first, speed_V) < 0; }, 20);
+    IO_OnKeyUp(kSpace, 0);
+    ASSERT_TRUE(rising) << "no jump while carrying" << Where();
+    bool airborne = false, held = true;
+    double passX = -1;
+    HoldWatching(kTagTeamKey, 40, [&] {
+        if (!IsTrue(F().Of(first)[animation_TagTeam])) return;
+        airborne = airborne || !OnGround(kFirst);
+        if (V(first, animation_Counter_1) > 0) {
+            if (passX < 0) passX = V(first, x);
+            held = held && V(first, x) == passX;
+        }
+    });
+    EXPECT_TRUE(airborne) << "the trade did not start in the air";
+    EXPECT_GE(passX, 0) << "the two never passed each other";
+    EXPECT_TRUE(held) << "the first player moved while the second passed over it";
+    ASSERT_TRUE(Settled()) << "the trade never settled onto the floor" << Where();
+    EXPECT_EQ(V(second, baseState), kCarrying) << "the second player does not carry";
+    EXPECT_TRUE(IsTrue(F().Of(second)[isPlayer])) << "the second player has no control after the trade";
+    EXPECT_FALSE(IsTrue(F().Of(first)[isPlayer])) << "the carried first player kept its control";
+    EXPECT_TRUE(IsTrue(F().Of(first)[isCompanion]));
+    ExpectWalks("the carrying second player's keys", Key(kSecondRight), 1, 1);
+    // The carried first player's own X asks to be set down: the second
+    // player sets it down, and it has its control back.
+    Press(kX);
+    ASSERT_TRUE(Settled()) << Where();
+    EXPECT_NE(V(second, baseState), kCarrying) << "the carried player's X did not have it set down";
+    EXPECT_TRUE(IsTrue(F().Of(first)[isPlayer])) << "the first player has no control back";
+    ExpectWalks("the first player's arrows", Key(kRight), 1, 0);
+    // Facing each other a little apart, both attack at once (Z and the
+    // second column's J): the attacks clash, each counts as a hit on the
+    // other in the same frame, and the impact pause holds both a moment.
+    constexpr int kSecondAttack = 74;  // J
+    constexpr double kApart = 48;
+    const int apartWay = V(second, x) < V(first, x) + kApart ? kSecondRight : kSecondLeft;
+    IO_OnKeyDown(apartWay, 0, false);
+    const bool apart = Until([&] { return std::abs(V(second, x) - V(first, x) - kApart) < 3; }, kWalkBackFrames);
+    IO_OnKeyUp(apartWay, 0);
+    ASSERT_TRUE(apart) << "the second player never stood apart from the first" << Where();
+    if (V(second, object_Direction) > 0) Hold(Key(kSecondLeft)), Settled();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_LT(V(first, x), V(second, x));
+    ASSERT_EQ(V(first, object_Direction), 1);
+    ASSERT_EQ(V(second, object_Direction), -1) << "the second player does not face the first";
+    const double dizzy[2] = {V(first, challenge_Dizzy), V(second, challenge_Dizzy)};
+    IO_OnKeyDown(kZ, 0, false);
+    IO_OnKeyDown(kSecondAttack, 0, false);
+    bool together = false;
+    const bool clashed = Until([&] {
+        const bool one = V(first, collisionPause) > 0, two = V(second, collisionPause) > 0;
+        together = one && two;
+        return one || two;
+    }, 60);
+    IO_OnKeyUp(kZ, 0);
+    IO_OnKeyUp(kSecondAttack, 0);
+    ASSERT_TRUE(clashed) << "the attacks never clashed" << Where();
+    EXPECT_TRUE(together) << "the clash did not strike both at once";
+    EXPECT_EQ(V(first, challenge_Dizzy), dizzy[0] + 1);
+    EXPECT_EQ(V(second, challenge_Dizzy), dizzy[1] + 1);
+    const double heldAt[2] = {V(first, x), V(second, x)};
+    G().Frames(3);
+    EXPECT_EQ(V(first, x), heldAt[0]) << "no impact pause held the first player";
+    EXPECT_EQ(V(second, x), heldAt[1]) << "no impact pause held the second player";
+    ASSERT_TRUE(Settled()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
