@@ -1,10 +1,11 @@
 // Enemies in play, as a player meets them with the keyboard: stage 19's
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
-// beyond it; the looping walker of stage 22's bonus room knocking out the
-// minchi in its way; an accessory jumper striking down an ekkobra in stage
-// 21's bonus room; stage 37's bees and taptaps moving as the movement
-// markers laid over them say.
+// beyond it; stage 12's stacking jumper riding another's head, and its
+// walker turning at the pushed enemy in its way; the looping walker of stage
+// 22's bonus room knocking out the minchi in its way; an accessory jumper
+// striking down an ekkobra in stage 21's bonus room; stage 37's bees,
+// taptaps and balloon mice dressed by the markers laid over them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +195,84 @@ TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEn
     const double back = V(taptap, x);
     G().Frames(10);
     EXPECT_LT(V(taptap, x), back - 20) << "it does not slide back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12, behind the start: a stacking jumper dropped onto another's head
+// rides it. While the carrier hops up the rider keeps to its head, drawn
+// behind it; once the carrier falls back the rider leaves it, at the
+// enemies' depth, with a jump of its own, and comes down on its head again.
+TEST_F(EnemyMeet, AStackingJumperRidesItsCarrierAndJumpsOffAsItFalls) {
+    EnterAfresh(a::s12);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> jumpers = All(a::kStackingJumper);
+    ASSERT_EQ(jumpers.size(), 2u) << "stage 12 holds no two stacking jumpers";
+    const Val carrier = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[0] : jumpers[1];
+    const Val rider = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[1] : jumpers[0];
+    const double enemiesDepth = ToReal(F().global[g::layer_Enemies]);
+
+    // On its head, riding up with it.
+    ASSERT_TRUE(Until([&] { return V(carrier, speed_V) < -1; }, 120)) << "the carrier never hopped" << PlayAt(m_errors);
+    ASSERT_GT(V(rider, isTethered), 0) << "the rider is not on the carrier's head";
+    const double start = V(rider, y), above = V(carrier, y) - start;
+    int rode = 0;
+    while (V(carrier, speed_V) <= 0 && rode < 60) {
+        EXPECT_EQ(V(rider, onGround), 1);
+        EXPECT_EQ(V(rider, depth), V(carrier, depth) + 1);
+        EXPECT_NEAR(V(carrier, y) - V(rider, y), above, 10) << "frame " << rode;
+        EXPECT_LT(V(rider, bbox_top), V(carrier, bbox_top));
+        G().Frames(1);
+        ++rode;
+    }
+    EXPECT_GT(rode, 10) << "it rode for " << rode << " frames";
+    EXPECT_LT(V(rider, y), start - 30) << "it did not ride up";
+
+    // The carrier falls: the rider leaves it with a jump.
+    ASSERT_TRUE(Until([&] { return V(rider, isJumping) == 1; }, 10)) << "the rider never jumped off";
+    EXPECT_EQ(V(rider, depth), enemiesDepth);
+    EXPECT_LT(V(rider, speed_V), -3) << "no jump of its own";
+    const double off = V(rider, y);
+    ASSERT_TRUE(Until([&] { return V(rider, y) < off - 20; }, 30)) << "the rider did not rise off it";
+    EXPECT_GT(V(carrier, speed_V), 0);
+
+    // And back down onto the carrier's head.
+    ASSERT_TRUE(Until([&] { return V(rider, isTethered) == 0; }, 10)) << "the rider kept its hold";
+    ASSERT_TRUE(Until([&] { return V(rider, isTethered) > 0; }, 120)) << "the rider never came back onto the carrier";
+    EXPECT_EQ(V(rider, depth), V(carrier, depth) + 1);
+    EXPECT_LT(V(rider, y), V(carrier, y));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12, ahead of the start: the walker that deals no damage walks left
+// towards the standing player and meets the pushed enemy standing in its way,
+// facing it. The walker turns round and walks off to the right; the pushed
+// enemy is pushed up with its sound. Neither is hurt, and the walker never
+// reaches the player.
+TEST_F(EnemyMeet, TheWalkerTurnsAtThePushedEnemyWhichIsPushedUp) {
+    EnterAfresh(a::s12);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> walkers = All(a::kEnemyNoSplash);
+    const std::vector<Val> pushed = All(a::kPushedEnemy);
+    ASSERT_EQ(walkers.size(), 1u) << "stage 12 holds no walker";
+    ASSERT_EQ(pushed.size(), 1u) << "stage 12 holds no pushed enemy";
+    const Val walker = walkers[0], block = pushed[0];
+    ASSERT_GT(V(walker, x), V(block, x));
+    ASSERT_EQ(V(block, collisionPause2), 0) << "they met before the player saw them";
+
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) < 0; }, 60)) << "the walker never walked" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(block, collisionPause2) > 0; }, 120))
+        << "the walker never met the pushed enemy; it is at " << V(walker, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(block, collisionPause2), 2 * V(block, collisionPause_Window));
+    EXPECT_EQ(V(block, speed_V), -2.4) << "the pushed enemy was not pushed up";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeathStillEnemy)) << "no push sound";
+    EXPECT_GT(V(walker, isTurning), 0) << "the walker did not turn";
+    EXPECT_GT(V(walker, collisionPause2), 0);
+    ASSERT_TRUE(Until([&] { return V(walker, object_Direction) == 1; }, 20)) << "the walker never turned round";
+    const double from = V(walker, x);
+    G().Frames(20);
+    EXPECT_GT(V(walker, x), from + 10) << "the walker does not walk off";
+    EXPECT_TRUE(Alive(walker) && Alive(block));
+    EXPECT_GT(V(walker, bbox_left), Of(bbox_right) + 100) << "the walker came up to the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
