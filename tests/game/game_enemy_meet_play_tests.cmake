@@ -1,8 +1,9 @@
 # Enemies played with the keyboard: a cawbie's swoop at a player in stage 19;
 # a knocked taptap sliding into the enemies beyond it in stage 50; a stacking
-# jumper riding another and a walker turning at a pushed enemy in stage 58;
+# jumper riding another and a walker turning at a pushed enemy in stage 12;
 # the looping walker knocking out a minchi in stage 22's bonus room; an
-# accessory jumper striking down an ekkobra in stage 21's bonus room.
+# accessory jumper striking down an ekkobra in stage 21's bonus room; the
+# markers over stage 37's bees, taptaps and balloon mice.
 kw_add_test(game_enemy_meet_play_tests GL SOURCES rooms/EnemyMeetPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_enemy_meet_play_tests game_data)

@@ -409,8 +409,8 @@ void EnemyControl::Specials() {
                     strikes = Gt(h, 20) && ((Gt(below, deep) && Lt(h, longReach)) ||
                                             (Gt(below, 10) && Le(below, deep) && Lt(h, shortReach)));
                 }
-                // The target it carries is popped and removed; the warning
-                // enemy itself flies on.
+                // The target it carries is popped and removed; its death
+                // lets the warning enemy go, which drops as a walker.
                 if (strikes && Ne(self[trackTarget], -4)) {
                     for (auto tracked : With(self[trackTarget])) {
                         Call(enemy_Death, victim);

@@ -1,10 +1,11 @@
 // Enemies in play, as a player meets them with the keyboard: stage 19's
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
-// beyond it; the looping walker of stage 22's bonus room knocking out the
-// minchi in its way; an accessory jumper striking down an ekkobra in stage
-// 21's bonus room; stage 37's bees and taptaps moving as the movement
-// markers laid over them say.
+// beyond it; stage 12's stacking jumper riding another's head, and its
+// walker turning at the pushed enemy in its way; the looping walker of stage
+// 22's bonus room knocking out the minchi in its way; an accessory jumper
+// striking down an ekkobra in stage 21's bonus room; stage 37's bees,
+// taptaps and balloon mice dressed by the markers laid over them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,6 +198,84 @@ TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEn
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 12, behind the start: a stacking jumper dropped onto another's head
+// rides it. While the carrier hops up the rider keeps to its head, drawn
+// behind it; once the carrier falls back the rider leaves it, at the
+// enemies' depth, with a jump of its own, and comes down on its head again.
+TEST_F(EnemyMeet, AStackingJumperRidesItsCarrierAndJumpsOffAsItFalls) {
+    EnterAfresh(a::s12);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> jumpers = All(a::kStackingJumper);
+    ASSERT_EQ(jumpers.size(), 2u) << "stage 12 holds no two stacking jumpers";
+    const Val carrier = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[0] : jumpers[1];
+    const Val rider = V(jumpers[0], y) > V(jumpers[1], y) ? jumpers[1] : jumpers[0];
+    const double enemiesDepth = ToReal(F().global[g::layer_Enemies]);
+
+    // On its head, riding up with it.
+    ASSERT_TRUE(Until([&] { return V(carrier, speed_V) < -1; }, 120)) << "the carrier never hopped" << PlayAt(m_errors);
+    ASSERT_GT(V(rider, isTethered), 0) << "the rider is not on the carrier's head";
+    const double start = V(rider, y), above = V(carrier, y) - start;
+    int rode = 0;
+    while (V(carrier, speed_V) <= 0 && rode < 60) {
+        EXPECT_EQ(V(rider, onGround), 1);
+        EXPECT_EQ(V(rider, depth), V(carrier, depth) + 1);
+        EXPECT_NEAR(V(carrier, y) - V(rider, y), above, 10) << "frame " << rode;
+        EXPECT_LT(V(rider, bbox_top), V(carrier, bbox_top));
+        G().Frames(1);
+        ++rode;
+    }
+    EXPECT_GT(rode, 10) << "it rode for " << rode << " frames";
+    EXPECT_LT(V(rider, y), start - 30) << "it did not ride up";
+
+    // The carrier falls: the rider leaves it with a jump.
+    ASSERT_TRUE(Until([&] { return V(rider, isJumping) == 1; }, 10)) << "the rider never jumped off";
+    EXPECT_EQ(V(rider, depth), enemiesDepth);
+    EXPECT_LT(V(rider, speed_V), -3) << "no jump of its own";
+    const double off = V(rider, y);
+    ASSERT_TRUE(Until([&] { return V(rider, y) < off - 20; }, 30)) << "the rider did not rise off it";
+    EXPECT_GT(V(carrier, speed_V), 0);
+
+    // And back down onto the carrier's head.
+    ASSERT_TRUE(Until([&] { return V(rider, isTethered) == 0; }, 10)) << "the rider kept its hold";
+    ASSERT_TRUE(Until([&] { return V(rider, isTethered) > 0; }, 120)) << "the rider never came back onto the carrier";
+    EXPECT_EQ(V(rider, depth), V(carrier, depth) + 1);
+    EXPECT_LT(V(rider, y), V(carrier, y));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12, ahead of the start: the walker that deals no damage walks left
+// towards the standing player and meets the pushed enemy standing in its way,
+// facing it. The walker turns round and walks off to the right; the pushed
+// enemy is pushed up with its sound. Neither is hurt, and the walker never
+// reaches the player.
+TEST_F(EnemyMeet, TheWalkerTurnsAtThePushedEnemyWhichIsPushedUp) {
+    EnterAfresh(a::s12);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> walkers = All(a::kEnemyNoSplash);
+    const std::vector<Val> pushed = All(a::kPushedEnemy);
+    ASSERT_EQ(walkers.size(), 1u) << "stage 12 holds no walker";
+    ASSERT_EQ(pushed.size(), 1u) << "stage 12 holds no pushed enemy";
+    const Val walker = walkers[0], block = pushed[0];
+    ASSERT_GT(V(walker, x), V(block, x));
+    ASSERT_EQ(V(block, collisionPause2), 0) << "they met before the player saw them";
+
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) < 0; }, 60)) << "the walker never walked" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(block, collisionPause2) > 0; }, 120))
+        << "the walker never met the pushed enemy; it is at " << V(walker, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(block, collisionPause2), 2 * V(block, collisionPause_Window));
+    EXPECT_EQ(V(block, speed_V), -2.4) << "the pushed enemy was not pushed up";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeathStillEnemy)) << "no push sound";
+    EXPECT_GT(V(walker, isTurning), 0) << "the walker did not turn";
+    EXPECT_GT(V(walker, collisionPause2), 0);
+    ASSERT_TRUE(Until([&] { return V(walker, object_Direction) == 1; }, 20)) << "the walker never turned round";
+    const double from = V(walker, x);
+    G().Frames(20);
+    EXPECT_GT(V(walker, x), from + 10) << "the walker does not walk off";
+    EXPECT_TRUE(Alive(walker) && Alive(block));
+    EXPECT_GT(V(walker, bbox_left), Of(bbox_right) + 100) << "the walker came up to the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 22's bonus room, ahead of the start: the looping walker walks left
 // towards the players and runs into the minchi standing in its way, which it
 // knocks out (gone, a death actor of its kind in its place) without
@@ -281,8 +360,9 @@ TEST_F(EnemyMeet, AnAccessoryJumperStrikesDownTheEkkobraInItsWay) {
 TEST_F(EnemyMeet, TheMarkersOverTheEnemiesSetHowEachMoves) {
     EnterAfresh(a::s37);
     if (HasFatalFailure()) return;
-    const std::vector<Val> bees = All(a::oBeevy);
-    ASSERT_EQ(bees.size(), 4u) << "stage 37 holds no four bees";
+    std::vector<Val> bees = All(a::oBeevy);
+    ASSERT_GE(bees.size(), 4u) << "stage 37 holds no four bees";
+    bees.resize(4);
     struct Range {
         double lo = 1e9, hi = -1e9;
         void Add(double v) { lo = std::min(lo, v), hi = std::max(hi, v); }
@@ -343,6 +423,109 @@ TEST_F(EnemyMeet, TheMarkersOverTheEnemiesSetHowEachMoves) {
     const double sWalked = s0 - V(scaled, x), pWalked = p0 - V(plain, x);
     EXPECT_GT(pWalked, 5) << "the plain taptap did not walk towards the player";
     EXPECT_NEAR(sWalked, 2 * pWalked, 1) << "the scaled taptap walked " << sWalked << ", the plain one " << pWalked;
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Further along stage 37, the markers laid over two more bees and the
+// balloon mice. Before the pools, the fifth bee takes every marker over it
+// (the buff, regrowth, landing-turn and damage ones, and a short horizontal
+// path it patrols); the sixth bobs on its vertical path. Over the first
+// pool, each balloon mouse hangs under the balloon its colour marker gave
+// it. The first, with the warning sign, patrols; a player walking up to it
+// below sees its balloon popped, and the mouse, let go, drops as a walker.
+// The patrolling bee beyond pops the second mouse's balloon as it passes,
+// away from the player, and that mouse drops too.
+TEST_F(EnemyMeet, TheMarkersOverTheBeesAndBalloonMiceDressThemAndTheBalloonsPop) {
+    EnterAfresh(a::s37);
+    if (HasFatalFailure()) return;
+    G().Frames(20);
+    // The seventh bee, far on, comes into play as the player comes by.
+    std::vector<Val> bees = All(a::oBeevy);
+    ASSERT_EQ(bees.size(), 6u) << "stage 37 holds no six bees in play at its start";
+    const Val patrol = bees[4], bob = bees[5];
+    EXPECT_EQ(V(patrol, multiplayerBuff), 1) << "no buff";
+    EXPECT_EQ(V(patrol, regenerates), 1) << "no regrowth";
+    EXPECT_EQ(V(patrol, dealsDamage), 1);
+    EXPECT_EQ(V(patrol, move_Direction), 1) << "the patrolling bee does not move along x";
+    EXPECT_EQ(V(bob, move_Direction), 2) << "the bobbing bee does not move along y";
+    for (int32_t marker : {a::kMarkerMultiplayerBuff, a::kMarkerRegenerate, a::kMarkerInvertOnLanding,
+                           a::kMarkerDamage, a::kMarkerPattern, a::kMarkerBeware, a::kMarkerTrackB, a::kMarkerTrackD}) {
+        EXPECT_FALSE(Exists(marker)) << "marker " << marker << " was not taken up";
+    }
+
+    // Past the bees, where both are watched moving, and on to the mice.
+    double ax0 = V(patrol, x), ax1 = ax0, by0 = V(bob, y), by1 = by0;
+    const double ay = V(patrol, y), bx = V(bob, x);
+    std::vector<Val> mice;
+    Down(kRight);
+    const bool met = Until([&] {
+        ax0 = std::min(ax0, V(patrol, x)), ax1 = std::max(ax1, V(patrol, x));
+        by0 = std::min(by0, V(bob, y)), by1 = std::max(by1, V(bob, y));
+        mice = All(a::kRegionEnemyB);
+        return mice.size() == 2 && All(a::oBeevy).size() == 7;
+    }, 600);
+    ASSERT_TRUE(met) << "the walk never came to the two balloon mice (" << mice.size() << " met); the player is at "
+                     << Of(x) << PlayAt(m_errors);
+    EXPECT_GT(ax1 - ax0, 10) << "the patrolling bee did not patrol";
+    EXPECT_EQ(V(patrol, y), ay);
+    EXPECT_GT(by1 - by0, 10) << "the bobbing bee did not bob";
+    EXPECT_EQ(V(bob, x), bx);
+
+    const Val warner = V(mice[0], x) < V(mice[1], x) ? mice[0] : mice[1];
+    const Val still = V(mice[0], x) < V(mice[1], x) ? mice[1] : mice[0];
+    EXPECT_EQ(V(warner, beware), 1);
+    EXPECT_NE(V(warner, move_Speed), 0) << "the warning mouse does not patrol";
+    EXPECT_EQ(V(still, move_Pattern), 5) << "the pattern marker did not dress the still mouse";
+    const Val redBalloon = F().Of(warner)[trackTarget], greenBalloon = F().Of(still)[trackTarget];
+    ASSERT_TRUE(Alive(redBalloon)) << "the warning mouse carries no balloon";
+    ASSERT_TRUE(Alive(greenBalloon)) << "the still mouse carries no balloon";
+    EXPECT_EQ(V(redBalloon, object_index), a::oBalloon);
+    EXPECT_EQ(V(redBalloon, regionVariant), 3);
+    EXPECT_EQ(V(greenBalloon, regionVariant), 1);
+    EXPECT_NEAR(V(redBalloon, y), V(warner, y) - 20, 0.01) << "the red balloon does not hang over its mouse";
+
+    // On below the warning mouse, until its balloon pops; and the bee's pass
+    // over the green one.
+    double redGap = -1, beeGap = -1, greenGap = -1, warnerX = 0, stillX = 0;
+    bees = All(a::oBeevy);
+    const Val bee = bees[6];
+    const bool popped = Until([&] {
+        if (greenGap < 0 && !Alive(greenBalloon)) {
+            beeGap = std::abs(V(bee, x) - stillX);
+            greenGap = stillX - Of(x);
+        } else if (greenGap < 0) {
+            stillX = V(still, x);
+        }
+        if (redGap < 0 && !Alive(redBalloon)) {
+            redGap = warnerX - Of(x);
+        } else if (redGap < 0) {
+            warnerX = V(warner, x);
+        }
+        return redGap >= 0 && greenGap >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(popped) << "the balloons did not pop (red " << redGap << ", green " << greenGap
+                        << "); the player is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_GT(redGap, 20) << "the red balloon popped over the player";
+    EXPECT_LT(redGap, 120) << "the red balloon popped far from the player";
+    EXPECT_LT(beeGap, 50) << "the green balloon popped with the bee away";
+    EXPECT_GT(greenGap, 60) << "the player came to the green balloon";
+    int balloonDeaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) balloonDeaths += V(d, inheritedObject) == a::oBalloon ? 1 : 0;
+    EXPECT_GE(balloonDeaths, 1) << "the balloons left no death actors";
+
+    // Each mouse, let go, is a walker where it hung, dropping.
+    EXPECT_FALSE(Alive(warner));
+    EXPECT_FALSE(Alive(still));
+    const std::vector<Val> dropped = All(a::kTrackReplacement);
+    ASSERT_EQ(dropped.size(), 2u) << "the mice did not drop";
+    G().Frames(20);
+    for (const Val& walker : dropped) {
+        const double at = V(walker, x);
+        EXPECT_TRUE(std::abs(at - warnerX) < 60 || std::abs(at - stillX) < 60)
+            << "a walker dropped at " << at << ", the mice hung at " << warnerX << " and " << stillX;
+        EXPECT_GT(V(walker, y), 460) << "the walker at " << at << " does not drop";
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

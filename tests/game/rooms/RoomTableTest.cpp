@@ -79,6 +79,8 @@ int PlayFrames(int32_t room) {
 }
 // The first player has dropped onto the ground after this many frames.
 constexpr int kSettleFrames = 60;
+// The most frames a screen transition left in flight takes to land.
+constexpr int kLandFrames = 600;
 // A room holding the load-game warp is entered afresh within this many
 // frames of its entry.
 constexpr int kReloadFrames = 10;
@@ -196,6 +198,14 @@ protected:
         const auto isMinigame = [](int32_t r) {
             return std::string(game::KindOf(a::PackageName(a::Game(), a::Kind::Room, r)).name) == "minigame";
         };
+        // A room the run left by a screen transition of its own (a death's
+        // restart, an exit) is let land where the transition goes before the
+        // next room is entered: the transition is persistent, and a room
+        // change made over it carries it on into the next room, where a
+        // soul-linked room's entry holds its players frozen until the link
+        // animation has played.
+        for (int n = 0; n < kLandFrames && Count(a::oGUI_ScreenTransition) > 0; ++n) G().Frames(1);
+        ASSERT_EQ(Count(a::oGUI_ScreenTransition), 0) << "the screen transition the room before left never landed";
         if (G().Room() >= 0 && isMinigame(G().Room()) && !isMinigame(room)) {
             ASSERT_TRUE(G().Enter(a::m0)) << "the minigame hub was not entered";
         }
