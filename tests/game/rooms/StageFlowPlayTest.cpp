@@ -8,7 +8,8 @@
 // the room and leads to the first map; and the moth-room exit of the arcade
 // hub, which puts the players and the camera at its spot; and stage 28's
 // magma well, whose rumble a walker sets off and whose rocks fall on two
-// layers of the room.
+// layers of the room; and stage 3's action lock past its player stop, which
+// locks the actions of a player who jumps into it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -356,6 +357,43 @@ TEST_F(StageFlowPlay, TheMagmaWellsRumbleShakesTheViewAndDropsRocksOnTwoLayers) 
     for (const auto& [rock, look] : rocks) seen.push_back(look);
     EXPECT_EQ(seen, want) << Where();
     EXPECT_TRUE(aboveTheView);
+}
+
+// Stage 3's action lock, past the player stop, hovers over the floor: a
+// walker under it is not touched; a jump into it locks the jumper's
+// actions (a jump held no longer counts, nor a held attack or ground
+// pound). A locking zone is not used up.
+TEST_F(StageFlowPlay, AJumpIntoStage3sActionLockLocksTheJumpersActions) {
+    EnterAfresh(a::s3);
+    const Val lock = First(a::oLockActions);
+    ASSERT_TRUE(Exists(a::oLockActions)) << "stage 3 holds no action lock";
+    const Val stop = First(a::oStopPlayer);
+    // Over the stop, as its own case clears it.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(stop, bbox_left) - 1; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool cleared = Until([&] { return Of(bbox_left) > V(stop, bbox_right) && OnGround(); }, kSettleFrames * 4);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(cleared) << "the jump did not clear the stop" << Where();
+    const double middle = (V(lock, bbox_left) + V(lock, bbox_right)) / 2;
+    ASSERT_TRUE(WalkUntil([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= middle - 2; })) << Where();
+    G().Frames(kSettleFrames);
+    ASSERT_FALSE(Overlaps(lock)) << "the lock is in a walker's reach" << Where();
+    EXPECT_EQ(Of(hold_Jump_Lock), 0) << "the walker's actions were locked" << Where();
+
+    IO_OnKeyDown(kJump, 0, false);
+    const bool touched = Until([&] { return Overlaps(lock); }, kSettleFrames);
+    ASSERT_TRUE(touched) << "the jump did not reach the lock" << Where();
+    G().Frames(1);
+    EXPECT_EQ(Of(hold_Jump_Lock), 1) << "the touch did not lock the jump" << Where();
+    EXPECT_EQ(Of(hold_Jump), Of(buffer_Jump_Window)) << "the held jump still counts";
+    EXPECT_EQ(Of(hold_GroundPound_Lock), 1) << "the touch did not lock the ground pound";
+    EXPECT_EQ(Of(hold_Attack_Lock), 1) << "the touch did not lock the attack";
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kSettleFrames * 3)) << Where();
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, lock))) << "the locking zone was used up";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
