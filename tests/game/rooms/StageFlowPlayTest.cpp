@@ -8,8 +8,9 @@
 // the room and leads to the first map; and the moth-room exit of the arcade
 // hub, which puts the players and the camera at its spot; and stage 28's
 // magma well, whose rumble a walker sets off and whose rocks fall on two
-// layers of the room; and stage 3's action lock past its player stop, which
-// locks the actions of a player who jumps into it.
+// layers of the room; stage 3's action lock past its player stop, which
+// locks the actions of a player who jumps into it; and stage 7's bucket
+// mover, which a walker sets off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -393,6 +394,33 @@ TEST_F(StageFlowPlay, AJumpIntoStage3sActionLockLocksTheJumpersActions) {
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(Until([&] { return OnGround(); }, kSettleFrames * 3)) << Where();
     EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, lock))) << "the locking zone was used up";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's bucket mover on the floor ahead of the start, touched by a walker
+// with no bucket in use: a new bucket comes at the first return point, at
+// rest, the water current is set to its slow drift, nobody is in a bucket and
+// no bucket ride is on; the zone is used up.
+TEST_F(StageFlowPlay, AWalkerIntoStage7sBucketMoverBringsABucketToTheReturnPoint) {
+    constexpr double kDestination = 103358, kSlowDrift = 0.01;
+    EnterAfresh(a::s7);
+    ASSERT_TRUE(Exists(a::oMoveActiveBucket)) << "stage 7 holds no bucket mover";
+    const Val zone = First(a::oMoveActiveBucket);
+    const Val destination(kDestination);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, destination))) << "stage 7 has no return point for the bucket";
+    ASSERT_FALSE(Exists(a::oBucket));
+    ASSERT_EQ(ToReal(F().global[g::activeBucket]), 0);
+    ASSERT_TRUE(WalkUntil([&] { return !IsTrue(F().Call(fn::instance_exists, zone)); }))
+        << "no walk set the bucket mover off" << Where();
+    ASSERT_TRUE(Exists(a::oBucket)) << "no bucket came";
+    const Val bucket = First(a::oBucket);
+    EXPECT_EQ(V(bucket, x), V(destination, x)) << "the bucket did not come at the return point";
+    EXPECT_NEAR(V(bucket, y), V(destination, y), 1);
+    EXPECT_EQ(V(bucket, speed_H), 0);
+    EXPECT_EQ(V(bucket, depth), ToReal(F().global[g::layer_Objects_Front]));
+    EXPECT_EQ(ToReal(F().global[g::water_Speed_H]), kSlowDrift);
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 0);
+    EXPECT_EQ(Of(state_BUCKET_ID), -4);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
