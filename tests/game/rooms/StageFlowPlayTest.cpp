@@ -9,8 +9,8 @@
 // hub, which puts the players and the camera at its spot; and stage 28's
 // magma well, whose rumble a walker sets off and whose rocks fall on two
 // layers of the room; stage 3's action lock past its player stop, which
-// locks the actions of a player who jumps into it; and stage 7's bucket
-// mover, which a walker sets off.
+// locks the actions of a player who jumps into it; stage 7's bucket mover,
+// which a walker sets off; and stage 48's no-randomize zone over its start.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -421,6 +421,28 @@ TEST_F(StageFlowPlay, AWalkerIntoStage7sBucketMoverBringsABucketToTheReturnPoint
     EXPECT_EQ(ToReal(F().global[g::water_Speed_H]), kSlowDrift);
     EXPECT_EQ(ToReal(F().global[g::activeBucket]), 0);
     EXPECT_EQ(Of(state_BUCKET_ID), -4);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 48's no-randomize zone spans its start and first exits: the players,
+// who start in it, are all kept out of the randomizer's moves, and so is the
+// bonus warp it reaches; the comet shards, outside it, are not.
+TEST_F(StageFlowPlay, Stage48sNoRandomizeZoneKeepsThePlayersAndTheWarpInIt) {
+    EnterAfresh(a::s48);
+    ASSERT_TRUE(Exists(a::oCannotRandomize)) << "stage 48 holds no no-randomize zone";
+    const Val zone = First(a::oCannotRandomize);
+    ASSERT_TRUE(Overlaps(zone)) << "the player does not start in the zone" << Where();
+    for (int32_t object : {a::kPlayerOne, a::kPlayerTwo}) {
+        if (!Exists(object)) continue;
+        EXPECT_EQ(V(First(object), canRandomize), 0) << "a player may still be moved" << Where();
+    }
+    const Val warp = First(a::oBonus_Warp);
+    ASSERT_TRUE(Exists(a::oBonus_Warp));
+    ASSERT_LE(V(warp, bbox_right), V(zone, bbox_right)) << "the zone does not reach the warp";
+    EXPECT_EQ(V(warp, canRandomize), 0) << "the warp in the zone may still be moved";
+    ASSERT_TRUE(Exists(a::oCometShard));
+    const Val shard = First(a::oCometShard);
+    EXPECT_EQ(V(shard, canRandomize), 1) << "a shard outside the zone may not be moved";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
