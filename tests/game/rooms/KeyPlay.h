@@ -599,6 +599,15 @@ protected:
         for (size_t k = 0; k < list.size(); ++k) joined += (k > 0 ? "|" : "") + list[k];
         return With(record, key, joined);
     }
+    // The record with every entry of a list member ("a|b|...") replaced by
+    // value, the list keeping its length.
+    static std::string WithEvery(const std::string& record, const std::string& key, const std::string& value) {
+        std::string list;
+        if (!Member(record, key, list)) return record;
+        std::map<int, std::string> every;
+        for (int k = 0, n = int(std::count(list.begin(), list.end(), '|')) + 1; k < n; ++k) every[k] = value;
+        return WithEntries(record, key, every);
+    }
     // A save of file 0 as a player holds it after clearing the stages (their
     // numbers), some play time in: the characters' fields, the map (its
     // number) and the stage whose marker the token rests on. The card of the

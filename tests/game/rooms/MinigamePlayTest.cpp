@@ -312,10 +312,12 @@ TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberOntoThePiecesAndTheCeilingStop
 // s94: the swimmer swims right and, a short way before the island ahead,
 // taps jump: it leaps out of the water and comes down on the island's dry
 // top, where the landing hurts it, and in a minigame a hurt is the end of a
-// life: it dies there.
+// life: it dies there. With no checkpoint taken yet, the life lost starts the
+// minigame again from its start, which gives it its lives again.
 TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
     IntoTheMinigame(a::s94, 4);
     EXPECT_EQ(Of(state), kSwimming) << Where();
+    const double startX = Of(x), lives = ToReal(F().global[g::lives_Minigame]);
     const Val island = F().Call(fn::instance_nearest, 568, 432, Obj(a::pSolid));
     ASSERT_LT(V(island, bbox_top), V(First(a::oWater), bbox_top)) << "no island stands out of the water";
     IO_OnKeyDown(kRight, 0, false);
@@ -331,6 +333,18 @@ TEST_F(MinigamePlay, LandingOnTheIslandOutOfTheWaterHurtsTheSwimmer) {
     EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
     G().Frames(1);
     EXPECT_TRUE(IsTrue(F().Of(P())[isDead])) << "the dry landing did not hurt the swimmer" << Where();
+
+    const Val manager = First(a::oStage);
+    ASSERT_FALSE(IsTrue(F().Call(fn::instance_exists, V(manager, minigame_Checkpoint))))
+        << "a checkpoint was taken on the way";
+    // The room starts again: a new stage manager, the swimmer alive at the
+    // start, the lives given again.
+    ASSERT_TRUE(Until([&] {
+        return !IsTrue(F().Call(fn::instance_exists, manager)) && G().Room() == a::s94 && Exists(a::kPlayerOne) &&
+               !IsTrue(F().Of(P())[isDead]) && std::abs(Of(x) - startX) < 1;
+    }, kIntroFrames)) << "the minigame did not start again from its start" << Where();
+    EXPECT_EQ(ToReal(F().global[g::lives_Minigame]), lives);
+    EXPECT_EQ(Mode(), 4);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

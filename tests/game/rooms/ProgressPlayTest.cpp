@@ -4,11 +4,14 @@
 // exit (event 5, which the unlock of the whole game also sets): the ruin
 // shows its trophy, and a player jumping up into it is launched into the sky
 // with the music fading, until a transition carries the game to the seventh
-// map, at its marker.
+// map, at its marker. On the file strip, the card of a file that holds
+// everything a player can gather shows its counters at their goals and
+// sparkles.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -87,6 +90,63 @@ TEST_F(ProgressPlay, AJumpIntoTheOpenedRuinLaunchesThePlayerToTheSeventhMap) {
     }, 120))
         << "the token is not at the ruin's marker: " << V(token, x) << "," << V(token, y);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A file holding everything a player can gather (every stage cleared, every
+// cloud, comet and moon coin, the sun coin, every action figure, record,
+// scoreboard entry and best minigame trophy): on the file strip its card's
+// front counts each at its goal and marks the file fully cleared, and
+// sparkles rise from the card's width towards above its top, white in front
+// of the water and grey behind the objects, in turn.
+TEST_F(ProgressPlay, AFullyClearedFilesCardSparklesOnTheFileStrip) {
+    const std::string record = NewGameRecord();
+    ASSERT_FALSE(record.empty()) << "no save to start on";
+    std::string full = With(record, "coins_Sun", "1");
+    for (const auto& [key, value] : {std::pair<const char*, const char*>{"stage_Clears", "2"},
+                                     {"coins_Cloud", "1"},
+                                     {"coins_Comet", "1"},
+                                     {"coins_Moon", "1-1-1-1-1"},
+                                     {"arcade_ActionFigures", "1"},
+                                     {"arcade_Jukebox", "1"},
+                                     {"arcade_Scoreboard", "2"},
+                                     {"arcade_Minigames", "5"}}) {
+        full = WithEvery(full, key, value);
+    }
+    Start({{"Save1.save", full}});
+    ASSERT_EQ(OntoTheFileStrip(), "") << Where();
+    Val card(-4.0);
+    const Val cards = Obj(a::oFileSelect);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, cards))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, cards, k);
+        if (V(each, file) == 0 && V(each, isFront) == 1) card = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, card))) << "no front of file 0's card";
+    EXPECT_GE(V(card, clears_Wheel), 60);
+    EXPECT_GE(V(card, coins_Cloud), 60);
+    EXPECT_GE(V(card, coins_Comet), 55);
+    EXPECT_GE(V(card, coins_Moon), 100);
+    ASSERT_TRUE(IsTrue(F().Of(card)[fullClearFlag])) << "the card does not mark the file fully cleared";
+
+    // The sparkles of the next second, by id: their colour.
+    constexpr double kWhite = 0xFFFFFF, kGrey = 140 * (1 + 256 + 65536);
+    std::set<double> seen, colours;
+    const double top = V(card, bbox_top);
+    for (int n = 0; n < 90; ++n) {
+        G().Frames(1);
+        const Val effects = Obj(a::oEffect);
+        for (int k = 0, count = int(ToReal(F().Call(fn::instance_number, effects))); k < count; ++k) {
+            const Val each = F().Call(fn::instance_find, effects, k);
+            const double sprite = ToReal(F().Of(each)[sprite_index]);
+            if (sprite < a::kSpriteCardSparkle0 || sprite > a::kSpriteCardSparkle3) continue;
+            if (!seen.insert(V(each, id)).second) continue;
+            EXPECT_EQ(V(each, destinationY), top - 25) << "a sparkle does not rise to above the card";
+            EXPECT_GT(V(each, speed_V), 0);
+            colours.insert(V(each, image_blend));
+        }
+    }
+    EXPECT_GE(seen.size(), 2u) << "the card does not sparkle";
+    EXPECT_EQ(colours, (std::set<double>{kWhite, kGrey})) << "the sparkles do not alternate their layers";
+    EXPECT_EQ(Error_ReportCount(), m_errors) << Where();
 }
 
 }  // namespace

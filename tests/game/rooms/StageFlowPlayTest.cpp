@@ -8,7 +8,9 @@
 // the room and leads to the first map; and the moth-room exit of the arcade
 // hub, which puts the players and the camera at its spot; and stage 28's
 // magma well, whose rumble a walker sets off and whose rocks fall on two
-// layers of the room.
+// layers of the room; stage 3's action lock past its player stop, which
+// locks the actions of a player who jumps into it; stage 7's bucket mover,
+// which a walker sets off; and stage 48's no-randomize zone over its start.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -356,6 +358,92 @@ TEST_F(StageFlowPlay, TheMagmaWellsRumbleShakesTheViewAndDropsRocksOnTwoLayers) 
     for (const auto& [rock, look] : rocks) seen.push_back(look);
     EXPECT_EQ(seen, want) << Where();
     EXPECT_TRUE(aboveTheView);
+}
+
+// Stage 3's action lock, past the player stop, hovers over the floor: a
+// walker under it is not touched; a jump into it locks the jumper's
+// actions (a jump held no longer counts, nor a held attack or ground
+// pound). A locking zone is not used up.
+TEST_F(StageFlowPlay, AJumpIntoStage3sActionLockLocksTheJumpersActions) {
+    EnterAfresh(a::s3);
+    const Val lock = First(a::oLockActions);
+    ASSERT_TRUE(Exists(a::oLockActions)) << "stage 3 holds no action lock";
+    const Val stop = First(a::oStopPlayer);
+    // Over the stop, as its own case clears it.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(stop, bbox_left) - 1; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool cleared = Until([&] { return Of(bbox_left) > V(stop, bbox_right) && OnGround(); }, kSettleFrames * 4);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(cleared) << "the jump did not clear the stop" << Where();
+    const double middle = (V(lock, bbox_left) + V(lock, bbox_right)) / 2;
+    ASSERT_TRUE(WalkUntil([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= middle - 2; })) << Where();
+    G().Frames(kSettleFrames);
+    ASSERT_FALSE(Overlaps(lock)) << "the lock is in a walker's reach" << Where();
+    EXPECT_EQ(Of(hold_Jump_Lock), 0) << "the walker's actions were locked" << Where();
+
+    IO_OnKeyDown(kJump, 0, false);
+    const bool touched = Until([&] { return Overlaps(lock); }, kSettleFrames);
+    ASSERT_TRUE(touched) << "the jump did not reach the lock" << Where();
+    G().Frames(1);
+    EXPECT_EQ(Of(hold_Jump_Lock), 1) << "the touch did not lock the jump" << Where();
+    EXPECT_EQ(Of(hold_Jump), Of(buffer_Jump_Window)) << "the held jump still counts";
+    EXPECT_EQ(Of(hold_GroundPound_Lock), 1) << "the touch did not lock the ground pound";
+    EXPECT_EQ(Of(hold_Attack_Lock), 1) << "the touch did not lock the attack";
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kSettleFrames * 3)) << Where();
+    EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, lock))) << "the locking zone was used up";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's bucket mover on the floor ahead of the start, touched by a walker
+// with no bucket in use: a new bucket comes at the first return point, at
+// rest, the water current is set to its slow drift, nobody is in a bucket and
+// no bucket ride is on; the zone is used up.
+TEST_F(StageFlowPlay, AWalkerIntoStage7sBucketMoverBringsABucketToTheReturnPoint) {
+    constexpr double kDestination = 103358, kSlowDrift = 0.01;
+    EnterAfresh(a::s7);
+    ASSERT_TRUE(Exists(a::oMoveActiveBucket)) << "stage 7 holds no bucket mover";
+    const Val zone = First(a::oMoveActiveBucket);
+    const Val destination(kDestination);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, destination))) << "stage 7 has no return point for the bucket";
+    ASSERT_FALSE(Exists(a::oBucket));
+    ASSERT_EQ(ToReal(F().global[g::activeBucket]), 0);
+    ASSERT_TRUE(WalkUntil([&] { return !IsTrue(F().Call(fn::instance_exists, zone)); }))
+        << "no walk set the bucket mover off" << Where();
+    ASSERT_TRUE(Exists(a::oBucket)) << "no bucket came";
+    const Val bucket = First(a::oBucket);
+    EXPECT_EQ(V(bucket, x), V(destination, x)) << "the bucket did not come at the return point";
+    EXPECT_NEAR(V(bucket, y), V(destination, y), 1);
+    EXPECT_EQ(V(bucket, speed_H), 0);
+    EXPECT_EQ(V(bucket, depth), ToReal(F().global[g::layer_Objects_Front]));
+    EXPECT_EQ(ToReal(F().global[g::water_Speed_H]), kSlowDrift);
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 0);
+    EXPECT_EQ(Of(state_BUCKET_ID), -4);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 48's no-randomize zone spans its start and first exits: the players,
+// who start in it, are all kept out of the randomizer's moves, and so is the
+// bonus warp it reaches; the comet shards, outside it, are not.
+TEST_F(StageFlowPlay, Stage48sNoRandomizeZoneKeepsThePlayersAndTheWarpInIt) {
+    EnterAfresh(a::s48);
+    ASSERT_TRUE(Exists(a::oCannotRandomize)) << "stage 48 holds no no-randomize zone";
+    const Val zone = First(a::oCannotRandomize);
+    ASSERT_TRUE(Overlaps(zone)) << "the player does not start in the zone" << Where();
+    for (int32_t object : {a::kPlayerOne, a::kPlayerTwo}) {
+        if (!Exists(object)) continue;
+        EXPECT_EQ(V(First(object), canRandomize), 0) << "a player may still be moved" << Where();
+    }
+    const Val warp = First(a::oBonus_Warp);
+    ASSERT_TRUE(Exists(a::oBonus_Warp));
+    ASSERT_LE(V(warp, bbox_right), V(zone, bbox_right)) << "the zone does not reach the warp";
+    EXPECT_EQ(V(warp, canRandomize), 0) << "the warp in the zone may still be moved";
+    ASSERT_TRUE(Exists(a::oCometShard));
+    const Val shard = First(a::oCometShard);
+    EXPECT_EQ(V(shard, canRandomize), 1) << "a shard outside the zone may not be moved";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
