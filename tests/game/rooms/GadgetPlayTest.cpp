@@ -28,15 +28,18 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the right arrow walks, Space jumps, Z attacks.
-constexpr int kRight = 39, kJump = 32, kAttack = 90;
+constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
+// The player's base states in a cannon: held in its seat, launched.
+constexpr double kCannonHeld = 7, kCannonLaunched = 8;
 
 class Gadgets : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
         IO_OnKeyUp(kJump, 0);
+        IO_OnKeyUp(kDown, 0);
         StagePlay::TearDown();
     }
     // The base animation speed the game's speed scale gives.
@@ -44,6 +47,15 @@ protected:
     std::string Where() {
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+    // The anemometer target linked to this trigger, or -4.
+    Val TargetOf(const Val& trigger) {
+        const Val all = Obj(a::oAnemometer_Targets);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, all))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, all, k);
+            if (V(each, target_Object) == V(trigger, id)) return each;
+        }
+        return Val(-4.0);
     }
 };
 
@@ -183,6 +195,151 @@ TEST_F(Gadgets, ARiddenBucketSpeedsTheCurrentUpToItsTop) {
     EXPECT_GT(V(bucket, x), boardedAt + 80) << "the bucket did not drift on the current";
     EXPECT_NEAR(Of(x), V(bucket, x), 4) << "the rider did not drift with the bucket" << Where();
     EXPECT_EQ(V(P(), isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's bucket, ridden on the current and hopped out of by a jump:
+// the rising rider leaves the bucket's states while the ride goes on; on
+// the way up it is drawn behind the bucket, falling back towards it in
+// front of it, and it lands back in the drifting bucket, behind it again.
+TEST_F(Gadgets, AJumpOutOfTheRiddenBucketLandsBackInIt) {
+    constexpr double kInBucket = 5;
+    EnterStage(a::s28);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 360; }, kWalkFrames)) << Where();
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 392; }, kMoveFrames)) << Where();
+    Up(kJumpKey);
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into a bucket" << Where();
+    const Val bucket = F().Of(P())[state_BUCKET_ID];
+    G().Frames(20);
+    EXPECT_GT(Of(depth), V(bucket, depth)) << "the rider is not drawn behind its bucket";
+
+    // Up and out: the ride goes on without a rider.
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) < -2.6; }, 10)) << "the jump did not rise" << Where();
+    EXPECT_NE(Of(baseState), kInBucket) << "the rising rider stayed in the bucket" << Where();
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 1) << "leaving the bucket ended the ride";
+    G().Frames(1);
+    EXPECT_GT(Of(depth), V(bucket, depth)) << "the player rising out of the bucket is drawn in front of it";
+    Up(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > 0; }, kMoveFrames)) << Where();
+    G().Frames(1);
+    EXPECT_LT(Of(depth), V(bucket, depth)) << "the player falling back is drawn behind the bucket" << Where();
+
+    // Back down into the bucket, which has drifted on with the player.
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the player did not land back in the bucket" << Where();
+    EXPECT_EQ(V(F().Of(P())[state_BUCKET_ID], id), V(bucket, id));
+    G().Frames(2);
+    EXPECT_GT(Of(depth), V(bucket, depth)) << "the rider back in is not drawn behind its bucket";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 31's cannon lies in its grabby hand's grip under the floor, short
+// of the hand's target: dimmed, drawn behind the objects and closed to
+// players, so a walker passes over it. An attack on the target sends the
+// hand up 50 px; the cannon rides with it, brightening with the trip, and
+// when all but there it is drawn in front, white, and takes a player in.
+// Walked into, it holds the player, and the hand waits at the top while a
+// player is held; jump fires it, and the hand goes back down with the
+// cannon dimmed again.
+TEST_F(Gadgets, TheGrabbyHandLiftsItsCannonOutOfTheFloorForAWalkerToRide) {
+    EnterStage(a::s31);
+    ASSERT_TRUE(Exists(a::pCannon) && Exists(a::oEvent_s31_GrabbyHand_Cannon_1));
+    const Val cannon = First(a::pCannon), trigger = First(a::oEvent_s31_GrabbyHand_Cannon_1);
+    const Val hand = F().Of(trigger)[target_Object];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, hand))) << "the event holds no hand";
+    ASSERT_EQ(V(hand, target_Object), V(cannon, id)) << "the hand did not take hold of the cannon";
+    EXPECT_EQ(V(hand, target_BaseObject), a::pCannon);
+    const Val target = TargetOf(trigger);
+    ASSERT_NE(ToReal(target), -4) << "no target is linked to the cannon's event";
+    // The grey brightens with the hand's progress, from 80 at its start.
+    auto grey = [&] { return ToReal(F().Call(fn::make_colour_hsv, 0, 0, 80 + 200 * V(trigger, progressPercent))); };
+    const double white = ToReal(F().Call(fn::make_colour_hsv, 0, 0, 255));
+    const double rest = V(cannon, y), dim = V(cannon, image_blend);
+    EXPECT_EQ(V(cannon, ignorePlayer), 1);
+    EXPECT_LT(std::abs(V(trigger, progressPercent)), 0.05) << "the hand at rest is not at its start";
+    EXPECT_EQ(dim, grey()) << "the cannon at rest is not drawn dimmed";
+    EXPECT_EQ(V(cannon, depth), ToReal(F().global[g::layer_Objects]) - 50);
+
+    // Over the cannon to the target, and an attack on it.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    EXPECT_NE(Of(baseState), kCannonHeld) << "the cannon at rest took the walker in";
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames)) << "the attack did not send the hand"
+                                                                              << Where();
+    Up(kAttack);
+    // Back to stand by the cannon while it rises, brightening.
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) <= V(cannon, bbox_right) + 16; }, kMoveFrames)) << Where();
+    Up(kLeft);
+    ASSERT_TRUE(Until([&] { return V(cannon, y) < rest - 10; }, kMoveFrames)) << "the cannon did not rise";
+    EXPECT_GT(V(cannon, image_blend), dim) << "the rising cannon did not brighten";
+    EXPECT_EQ(V(cannon, image_blend), grey());
+    EXPECT_EQ(V(cannon, ignorePlayer), 1) << "the cannon opened on its way up";
+    ASSERT_TRUE(Until([&] { return V(cannon, ignorePlayer) == 0; }, kMoveFrames)) << "the cannon never opened";
+    EXPECT_NEAR(V(cannon, y), rest - 50, 3) << "the cannon opened short of the top";
+    EXPECT_EQ(V(cannon, image_blend), white);
+    EXPECT_EQ(V(cannon, depth), ToReal(F().global[g::layer_Objects_Front]));
+    EXPECT_EQ(V(cannon, x), V(hand, x)) << "the cannon left the hand's grip";
+
+    // Walked into: held, and the hand waits while it holds a player.
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCannonHeld; }, kMoveFrames))
+        << "the open cannon took no player in" << Where();
+    Up(kLeft);
+    ASSERT_EQ(V(F().Of(P())[state_CANNON_ID], id), V(cannon, id));
+    const double top = V(hand, y);
+    G().Frames(40);
+    EXPECT_EQ(V(hand, y), top) << "the hand moved while the cannon held a player";
+    EXPECT_EQ(V(cannon, ignorePlayer), 0);
+
+    // Fired up and to the right, and walked on clear of it: the hand goes
+    // back down, the cannon closing and dimming.
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCannonLaunched; }, 30)) << "jump did not fire" << Where();
+    Up(kJump);
+    EXPECT_EQ(V(cannon, fire_Direction_H), 1);
+    EXPECT_EQ(V(cannon, fire_Direction_V), -1) << "the cannon is not aimed up and to the right";
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(cannon, bbox_right) + 16; }, kMoveFrames)) << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return V(cannon, ignorePlayer) == 1; }, kMoveFrames)) << "the cannon stayed open";
+    ASSERT_TRUE(Until([&] { return V(hand, y) > top + 20; }, kWalkFrames)) << "the hand did not go back down";
+    EXPECT_LT(V(cannon, image_blend), white);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 31b2's targets events: each hand holds a target of its own in its
+// grip from the room's start; an attack on the first event's target on the
+// floor sends its hand down, and the held target rides with it.
+TEST_F(Gadgets, ATargetsHandCarriesTheTargetInItsGrip) {
+    EnterStage(a::s31b2);
+    const Val trigger = First(a::oEvent_s31b2_GrabbyHand_Targets_1);
+    const Val hand = F().Of(trigger)[target_Object];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, hand))) << "the event holds no hand";
+    ASSERT_EQ(V(hand, target_BaseObject), a::oAnemometer_Targets) << "the hand holds no target";
+    const Val held = F().Of(hand)[target_Object];
+    EXPECT_EQ(V(held, object_index), a::oAnemometer_Targets);
+    const Val floorTarget = TargetOf(trigger);
+    ASSERT_NE(ToReal(floorTarget), -4) << "no target is linked to the event";
+    const double from = V(held, y);
+
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(floorTarget, bbox_left) - 6; }, kWalkFrames)) << Where();
+    Up(kRight);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return V(trigger, isActive) == 1; }, kMoveFrames)) << "the attack did not send the hand"
+                                                                              << Where();
+    Up(kAttack);
+    ASSERT_TRUE(Until([&] { return V(held, y) > from + 40; }, kMoveFrames)) << "the held target did not go with the hand";
+    EXPECT_EQ(V(held, y) - V(hand, y), 0) << "the held target left the grip";
+    EXPECT_EQ(V(held, x), V(hand, x));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
