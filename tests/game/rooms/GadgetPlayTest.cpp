@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -503,6 +504,69 @@ TEST_F(Gadgets, AnAttackRingsTheTimedBellsAsAPairThatOpensABonusWarp) {
         EXPECT_EQ(V(bell, sprite_index), a::kSpriteBellLit);
     }
     EXPECT_EQ(openWarps(), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's four sequence bells hang in a row on the floor between the
+// start and the timed pair. Struck out of order (the second first), a bell
+// rings but stays unlit; struck in order, each lights while the one before
+// it is lit, with a chime that rises along the row, and the last locks the
+// whole row lit with the locked chime, which opens a bonus warp. None pays.
+TEST_F(Gadgets, TheSequenceBellsStruckInOrderLockLitAndOpenABonusWarp) {
+    EnterStage(a::s36);
+    std::vector<Val> row(4, Val(-4.0));
+    const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBell))));
+    for (int k = 0; k < n; ++k) {
+        const Val bell = F().Call(fn::instance_find, Obj(a::oBell), double(k));
+        const int place = int(V(bell, sequenceValue));
+        if (V(bell, sequenceMax) == 4 && place >= 1 && place <= 4) row[size_t(place - 1)] = bell;
+    }
+    for (const Val& bell : row) {
+        ASSERT_NE(ToReal(bell), -4) << "the stage lacks a bell of the four-bell sequence";
+        ASSERT_LT(V(bell, bbox_top), Of(bbox_bottom)) << "a sequence bell is out of a walker's reach";
+    }
+    auto openWarps = [&] {
+        int open = 0;
+        const int warps = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp))));
+        for (int k = 0; k < warps; ++k) open += V(F().Call(fn::instance_find, Obj(a::oBonus_Warp), double(k)), isActive) != 0;
+        return open;
+    };
+    ASSERT_EQ(openWarps(), 0);
+    // Up to the bell from whichever side, and an attack that rings it.
+    auto strike = [&](const Val& bell) {
+        const bool fromLeft = Of(x) < V(bell, x);
+        Down(fromLeft ? kRight : kLeft);
+        const bool near = Until([&] {
+            return fromLeft ? Of(bbox_right) >= V(bell, bbox_left) - 6 : Of(bbox_left) <= V(bell, bbox_right) + 6;
+        }, kWalkFrames);
+        Up(fromLeft ? kRight : kLeft);
+        if (!near) return false;
+        Down(kAttack);
+        const bool rung = Until([&] { return V(bell, image_index) >= 1; }, kMoveFrames);
+        Up(kAttack);
+        return rung;
+    };
+
+    ASSERT_TRUE(strike(row[1])) << "the attack never rang the second bell" << Where();
+    EXPECT_EQ(V(row[1], isActive), 0) << "a bell struck out of order lit";
+    G().Frames(20);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(strike(row[size_t(i)])) << "the attack never rang the bell" << Where();
+        EXPECT_EQ(V(row[size_t(i)], isActive), 1) << "the bell struck in order did not light";
+        EXPECT_EQ(V(row[size_t(i)], coinCount), 0) << "a sequence bell paid out";
+        // The first lights silently, the middle ones chime, the last locks.
+        EXPECT_EQ(gametest::Sounding(a::kSoundLockedHp3), i == 1 || i == 2) << "the chime along the row";
+        EXPECT_EQ(gametest::Sounding(a::kSoundLockedDefeat), i == 3) << "the locked chime";
+        if (i < 3) EXPECT_EQ(V(row[size_t(i)], stayActive), 0) << "the row locked before its last bell";
+        G().Frames(20);
+    }
+    for (const Val& bell : row) {
+        EXPECT_EQ(V(bell, isActive), 1);
+        EXPECT_EQ(V(bell, stayActive), 2) << "the row did not stay locked";
+        EXPECT_EQ(V(bell, sprite_index), a::kSpriteBellLit);
+    }
+    EXPECT_EQ(openWarps(), 1) << "the locked row did not open a bonus warp";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
