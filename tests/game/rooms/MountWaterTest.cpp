@@ -299,6 +299,20 @@ TEST_F(MountWater, TheStage35TorrentCarriesAPlayerThroughItAlongsideItsDriftingB
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s35's waterfall stands ahead of the run under a transparency marker
+// scaled to half size both ways: the waterfall shows at half opacity, its
+// own sprite set, and the marker is gone.
+TEST_F(MountWater, TheStage35WaterfallShowsAtItsMarkersOpacity) {
+    ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
+    ASSERT_TRUE(Exists(a::oWaterfall));
+    const Val waterfall = First(a::oWaterfall);
+    ASSERT_TRUE(Until([&] { return V(waterfall, sprite_index) == a::kSpriteWaterfallA; }, 30))
+        << "the waterfall never took its sprite";
+    EXPECT_TRUE(Until([&] { return !Exists(a::oMovement_Alpha); }, 5)) << "the marker stayed";
+    EXPECT_EQ(V(waterfall, image_alpha), 0.5) << "the waterfall did not take the marker's opacity";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Past s35's twister a torrent turned to flow straight up stands on the
 // floor. Its bubbles rise along the flow. A walker going into it is lifted
 // off the floor: the current pushes it up every frame, but never faster than
