@@ -70,10 +70,11 @@ KWL_ROOM_CC(kwl_RoomCC_s31_22_Create) {
 KWL_ROOM_CC(kwl_RoomCC_s31_23_Create) { self[type] = 5; }
 
 // Routine 24: the cannon in the grabby hand's grip rests and fires up and to
-// the right (315 degrees counter-clockwise from straight up), so that its
-// shot carries the player clear of it.
+// the left (45 degrees counter-clockwise from straight up), back the way a
+// player comes to it from its target, so that its shot carries the player
+// clear of it.
 KWL_ROOM_CC(kwl_RoomCC_s31_24_Create) {
-    self[angle_Start] = 315;
-    self[angle_Current] = 315;
-    self[angle_Finish] = 315;
+    self[angle_Start] = 45;
+    self[angle_Current] = 45;
+    self[angle_Finish] = 45;
 }
