@@ -4,7 +4,7 @@
 // points and a room warp at a spot in the next room, set stage-type zones,
 // water bodies, the targets of two despawn zones (six placed instances, and
 // a shooter kind) and of a spawner, the day-night start time and the depth
-// of two background layers.
+// of two background layers, and aim the cannon its grabby hand lifts.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -68,3 +68,13 @@ KWL_ROOM_CC(kwl_RoomCC_s31_22_Create) {
 }
 
 KWL_ROOM_CC(kwl_RoomCC_s31_23_Create) { self[type] = 5; }
+
+// Routine 24: the cannon in the grabby hand's grip rests and fires up and to
+// the left (45 degrees counter-clockwise from straight up), back the way a
+// player comes to it from its target, so that its shot carries the player
+// clear of it.
+KWL_ROOM_CC(kwl_RoomCC_s31_24_Create) {
+    self[angle_Start] = 45;
+    self[angle_Current] = 45;
+    self[angle_Finish] = 45;
+}

@@ -1,7 +1,7 @@
 // Stage 35, s35: bright. The instance routines number the comet shards, set a
 // stage-type zone, aim the bonus warp, give a statue its coin cluster and set
 // background layers (two matching another background's parallax) and the
-// day-night start.
+// day-night start, and turn a torrent to flow straight up.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -34,3 +34,7 @@ KWL_ROOM_CC(kwl_RoomCC_s35_11_Create) {
     self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::kMatchedBackgroundA));
 }
 KWL_ROOM_CC(kwl_RoomCC_s35_12_Create) { self[type] = 10; }
+
+// Routine 13: the torrent past the twister is turned a quarter round to flow
+// straight up.
+KWL_ROOM_CC(kwl_RoomCC_s35_13_Create) { self[image_angle] = 90; }

@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -28,15 +30,18 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the right arrow walks, Space jumps, Z attacks.
-constexpr int kRight = 39, kJump = 32, kAttack = 90;
+constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
+// The player's base states in a cannon: held in its seat, launched.
+constexpr double kCannonHeld = 7, kCannonLaunched = 8;
 
 class Gadgets : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
         IO_OnKeyUp(kJump, 0);
+        IO_OnKeyUp(kDown, 0);
         StagePlay::TearDown();
     }
     // The base animation speed the game's speed scale gives.
@@ -44,6 +49,43 @@ protected:
     std::string Where() {
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+    // Walks up to the instance from the side the player stands on, stopping
+    // a few pixels short of it.
+    bool WalkUpTo(const Val& inst) {
+        const bool fromLeft = Of(x) < V(inst, x);
+        const int key = fromLeft ? kRight : kLeft;
+        Down(key);
+        const bool near = Until([&] {
+            return fromLeft ? Of(bbox_right) >= V(inst, bbox_left) - 6 : Of(bbox_left) <= V(inst, bbox_right) + 6;
+        }, kWalkFrames);
+        Up(key);
+        return near;
+    }
+    // The attack button held until the strike shows.
+    bool AttackUntil(const std::function<bool()>& struck) {
+        Down(kAttack);
+        const bool hit = Until(struck, kMoveFrames);
+        Up(kAttack);
+        return hit;
+    }
+    // How many of the stage's bonus warps are open.
+    int OpenWarps() {
+        int open = 0;
+        const int warps = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp))));
+        for (int k = 0; k < warps; ++k) {
+            open += V(F().Call(fn::instance_find, Obj(a::oBonus_Warp), double(k)), isActive) != 0;
+        }
+        return open;
+    }
+    // The anemometer target linked to this trigger, or -4.
+    Val TargetOf(const Val& trigger) {
+        const Val all = Obj(a::oAnemometer_Targets);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, all))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, all, k);
+            if (V(each, target_Object) == V(trigger, id)) return each;
+        }
+        return Val(-4.0);
     }
 };
 
@@ -117,13 +159,9 @@ TEST_F(Gadgets, AnAttackOnTheAnemometerTargetSwitchesOnItsTrigger) {
     const double base = BaseSpeed(), handFrom = V(hand, y);
 
     // Up to the target and an attack on it.
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(target, bbox_left) - 6; }, kWalkFrames)) << Where();
-    Up(kRight);
-    Down(kAttack);
-    ASSERT_TRUE(Until([&] { return V(target, collisionPause) > 0; }, kMoveFrames))
+    ASSERT_TRUE(WalkUpTo(target)) << Where();
+    ASSERT_TRUE(AttackUntil([&] { return V(target, collisionPause) > 0; }))
         << "the attack never struck the target" << Where();
-    Up(kAttack);
     EXPECT_EQ(V(trigger, isActive), 0) << "the trigger came on before the batcher saw the strike";
     EXPECT_EQ(V(target, collisionPause), 36);
     EXPECT_GT(V(target, image_speed), base) << "the strike did not spin the target";
@@ -186,6 +224,145 @@ TEST_F(Gadgets, ARiddenBucketSpeedsTheCurrentUpToItsTop) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 28's bucket, ridden on the current and hopped out of by a jump:
+// the rising rider leaves the bucket's states while the ride goes on; on
+// the way up it is drawn behind the bucket, falling back towards it in
+// front of it, and it lands back in the drifting bucket, behind it again.
+TEST_F(Gadgets, AJumpOutOfTheRiddenBucketLandsBackInIt) {
+    constexpr double kInBucket = 5;
+    EnterStage(a::s28);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 360; }, kWalkFrames)) << Where();
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(x) >= 392; }, kMoveFrames)) << Where();
+    Up(kJumpKey);
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into a bucket" << Where();
+    const Val bucket = F().Of(P())[state_BUCKET_ID];
+    G().Frames(20);
+    EXPECT_GT(Of(depth), V(bucket, depth)) << "the rider is not drawn behind its bucket";
+
+    // Up and out: the ride goes on without a rider.
+    Down(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) < -2.6; }, 10)) << "the jump did not rise" << Where();
+    EXPECT_NE(Of(baseState), kInBucket) << "the rising rider stayed in the bucket" << Where();
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 1) << "leaving the bucket ended the ride";
+    G().Frames(1);
+    EXPECT_GT(Of(depth), V(bucket, depth)) << "the player rising out of the bucket is drawn in front of it";
+    Up(kJumpKey);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > 0; }, kMoveFrames)) << Where();
+    G().Frames(1);
+    EXPECT_LT(Of(depth), V(bucket, depth)) << "the player falling back is drawn behind the bucket" << Where();
+
+    // Back down into the bucket, which has drifted on with the player.
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the player did not land back in the bucket" << Where();
+    EXPECT_EQ(V(F().Of(P())[state_BUCKET_ID], id), V(bucket, id));
+    G().Frames(2);
+    EXPECT_GT(Of(depth), V(bucket, depth)) << "the rider back in is not drawn behind its bucket";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 31's cannon lies in its grabby hand's grip under the floor, short
+// of the hand's target: dimmed, drawn behind the objects and closed to
+// players, so a walker passes over it. An attack on the target sends the
+// hand up 50 px; the cannon rides with it, brightening with the trip, and
+// when all but there it is drawn in front, white, and takes a player in.
+// Walked into, it holds the player, and the hand waits at the top while a
+// player is held; jump fires it, and the hand goes back down with the
+// cannon dimmed again.
+TEST_F(Gadgets, TheGrabbyHandLiftsItsCannonOutOfTheFloorForAWalkerToRide) {
+    EnterStage(a::s31);
+    ASSERT_TRUE(Exists(a::pCannon) && Exists(a::oEvent_s31_GrabbyHand_Cannon_1));
+    const Val cannon = First(a::pCannon), trigger = First(a::oEvent_s31_GrabbyHand_Cannon_1);
+    const Val hand = F().Of(trigger)[target_Object];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, hand))) << "the event holds no hand";
+    ASSERT_EQ(V(hand, target_Object), V(cannon, id)) << "the hand did not take hold of the cannon";
+    EXPECT_EQ(V(hand, target_BaseObject), a::pCannon);
+    const Val target = TargetOf(trigger);
+    ASSERT_NE(ToReal(target), -4) << "no target is linked to the cannon's event";
+    // The grey brightens with the hand's progress, from 80 at its start.
+    auto grey = [&] { return ToReal(F().Call(fn::make_colour_hsv, 0, 0, 80 + 200 * V(trigger, progressPercent))); };
+    const double white = ToReal(F().Call(fn::make_colour_hsv, 0, 0, 255));
+    const double rest = V(cannon, y), dim = V(cannon, image_blend);
+    EXPECT_EQ(V(cannon, ignorePlayer), 1);
+    EXPECT_LT(std::abs(V(trigger, progressPercent)), 0.05) << "the hand at rest is not at its start";
+    EXPECT_EQ(dim, grey()) << "the cannon at rest is not drawn dimmed";
+    EXPECT_EQ(V(cannon, depth), ToReal(F().global[g::layer_Objects]) - 50);
+
+    // Over the cannon to the target, and an attack on it.
+    ASSERT_TRUE(WalkUpTo(target)) << Where();
+    EXPECT_NE(Of(baseState), kCannonHeld) << "the cannon at rest took the walker in";
+    ASSERT_TRUE(AttackUntil([&] { return V(trigger, isActive) == 1; }))
+        << "the attack did not send the hand" << Where();
+    // Back to stand by the cannon while it rises, brightening.
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) <= V(cannon, bbox_right) + 16; }, kMoveFrames)) << Where();
+    Up(kLeft);
+    ASSERT_TRUE(Until([&] { return V(cannon, y) < rest - 10; }, kMoveFrames)) << "the cannon did not rise";
+    EXPECT_GT(V(cannon, image_blend), dim) << "the rising cannon did not brighten";
+    EXPECT_EQ(V(cannon, image_blend), grey());
+    EXPECT_EQ(V(cannon, ignorePlayer), 1) << "the cannon opened on its way up";
+    ASSERT_TRUE(Until([&] { return V(cannon, ignorePlayer) == 0; }, kMoveFrames)) << "the cannon never opened";
+    EXPECT_NEAR(V(cannon, y), rest - 50, 3) << "the cannon opened short of the top";
+    EXPECT_EQ(V(cannon, image_blend), white);
+    EXPECT_EQ(V(cannon, depth), ToReal(F().global[g::layer_Objects_Front]));
+    EXPECT_EQ(V(cannon, x), V(hand, x)) << "the cannon left the hand's grip";
+
+    // Walked into: held, and the hand waits while it holds a player.
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCannonHeld; }, kMoveFrames))
+        << "the open cannon took no player in" << Where();
+    Up(kLeft);
+    ASSERT_EQ(V(F().Of(P())[state_CANNON_ID], id), V(cannon, id));
+    const double top = V(hand, y);
+    G().Frames(40);
+    EXPECT_EQ(V(hand, y), top) << "the hand moved while the cannon held a player";
+    EXPECT_EQ(V(cannon, ignorePlayer), 0);
+
+    // Fired up and to the left, back the way the player came, landing clear
+    // of it: the hand goes back down, the cannon closing and dimming.
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCannonLaunched; }, 30)) << "jump did not fire" << Where();
+    Up(kJump);
+    EXPECT_EQ(V(cannon, fire_Direction_H), -1);
+    EXPECT_EQ(V(cannon, fire_Direction_V), -1) << "the cannon is not aimed up and to the left";
+    Down(kLeft);
+    const bool clear = Until([&] { return OnGround() && Of(bbox_right) < V(cannon, bbox_left) - 16; }, kMoveFrames);
+    Up(kLeft);
+    ASSERT_TRUE(clear) << "the shot player did not land clear of the cannon" << Where();
+    ASSERT_TRUE(Until([&] { return V(cannon, ignorePlayer) == 1; }, kMoveFrames)) << "the cannon stayed open";
+    ASSERT_TRUE(Until([&] { return V(hand, y) > top + 20; }, kWalkFrames)) << "the hand did not go back down";
+    EXPECT_LT(V(cannon, image_blend), white);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 31b2's targets events: each hand holds a target of its own in its
+// grip from the room's start; an attack on the first event's target on the
+// floor sends its hand down, and the held target rides with it.
+TEST_F(Gadgets, ATargetsHandCarriesTheTargetInItsGrip) {
+    EnterStage(a::s31b2);
+    const Val trigger = First(a::oEvent_s31b2_GrabbyHand_Targets_1);
+    const Val hand = F().Of(trigger)[target_Object];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, hand))) << "the event holds no hand";
+    ASSERT_EQ(V(hand, target_BaseObject), a::oAnemometer_Targets) << "the hand holds no target";
+    const Val held = F().Of(hand)[target_Object];
+    EXPECT_EQ(V(held, object_index), a::oAnemometer_Targets);
+    const Val floorTarget = TargetOf(trigger);
+    ASSERT_NE(ToReal(floorTarget), -4) << "no target is linked to the event";
+    const double from = V(held, y);
+
+    ASSERT_TRUE(WalkUpTo(floorTarget)) << Where();
+    ASSERT_TRUE(AttackUntil([&] { return V(trigger, isActive) == 1; }))
+        << "the attack did not send the hand" << Where();
+    ASSERT_TRUE(Until([&] { return V(held, y) > from + 40; }, kMoveFrames))
+        << "the held target did not go with the hand";
+    EXPECT_EQ(V(held, y) - V(hand, y), 0) << "the held target left the grip";
+    EXPECT_EQ(V(held, x), V(hand, x));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 10's first bridge wheel stands on the floor ahead of the start. A
 // walker's attack on it lays out its bridge with the bridge sound: its units
 // slide out of the wheel to the right, each ten pixels further than the
@@ -202,13 +379,9 @@ TEST_F(Gadgets, AnAttackOnTheBridgeWheelLaysOutItsBridge) {
     EXPECT_EQ(V(wheel, isActive), 0);
     EXPECT_FALSE(Exists(a::oOneWay_T_BridgeWheel)) << "a bridge stood before the wheel was struck";
 
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(wheel, bbox_left) - 6; }, kWalkFrames)) << Where();
-    Up(kRight);
-    Down(kAttack);
-    ASSERT_TRUE(Until([&] { return V(wheel, isActive) == 1; }, kMoveFrames)) << "the attack never set the wheel off"
-                                                                            << Where();
-    Up(kAttack);
+    ASSERT_TRUE(WalkUpTo(wheel)) << Where();
+    ASSERT_TRUE(AttackUntil([&] { return V(wheel, isActive) == 1; }))
+        << "the attack never set the wheel off" << Where();
     EXPECT_TRUE(gametest::Sounding(a::kBridgeSound)) << "the bridge came without its sound";
     EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oOneWay_T_BridgeWheel))), length);
     auto unit = [&](int i) { return F().Of(wheel)[bridge_Unit][double(i)]; };
@@ -308,21 +481,10 @@ TEST_F(Gadgets, AnAttackRingsTheTimedBellsAsAPairThatOpensABonusWarp) {
     ASSERT_EQ(found, 2) << "the stage holds no timed pair";
     const Val first = bells[0], second = bells[1];
     ASSERT_LT(V(first, bbox_top), Of(bbox_bottom)) << "the timed bells are out of a walker's reach";
-    auto openWarps = [&] {
-        int open = 0;
-        const int warps = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp))));
-        for (int k = 0; k < warps; ++k) open += V(F().Call(fn::instance_find, Obj(a::oBonus_Warp), double(k)), isActive) != 0;
-        return open;
-    };
-    ASSERT_EQ(openWarps(), 0) << "a bonus warp was open before the bells";
+    ASSERT_EQ(OpenWarps(), 0) << "a bonus warp was open before the bells";
 
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(first, bbox_left) - 6; }, kWalkFrames)) << Where();
-    Up(kRight);
-    Down(kAttack);
-    ASSERT_TRUE(Until([&] { return V(first, isActive) == 1; }, kMoveFrames)) << "the attack never rang the bell"
-                                                                            << Where();
-    Up(kAttack);
+    ASSERT_TRUE(WalkUpTo(first)) << Where();
+    ASSERT_TRUE(AttackUntil([&] { return V(first, isActive) == 1; })) << "the attack never rang the bell" << Where();
     EXPECT_EQ(V(first, activeTimer), 18);
     EXPECT_EQ(V(first, coinCount), 0) << "a timed bell paid out";
     EXPECT_EQ(V(second, isActive), 0) << "the attack rang both at once";
@@ -337,7 +499,7 @@ TEST_F(Gadgets, AnAttackRingsTheTimedBellsAsAPairThatOpensABonusWarp) {
     EXPECT_EQ(V(first, stayActive), 1);
     EXPECT_EQ(V(second, stayActive), 1);
     EXPECT_TRUE(gametest::Sounding(a::kSoundLockedDefeat)) << "the pair did not chime";
-    EXPECT_TRUE(Until([&] { return openWarps() == 1; }, 10)) << "the pair did not open a bonus warp";
+    EXPECT_TRUE(Until([&] { return OpenWarps() == 1; }, 10)) << "the pair did not open a bonus warp";
     // Past the first bell's time both stay lit.
     G().Frames(30);
     for (const Val& bell : {first, second}) {
@@ -345,7 +507,55 @@ TEST_F(Gadgets, AnAttackRingsTheTimedBellsAsAPairThatOpensABonusWarp) {
         EXPECT_EQ(V(bell, stayActive), 2);
         EXPECT_EQ(V(bell, sprite_index), a::kSpriteBellLit);
     }
-    EXPECT_EQ(openWarps(), 1);
+    EXPECT_EQ(OpenWarps(), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's four sequence bells hang in a row on the floor between the
+// start and the timed pair. Struck out of order (the second first), a bell
+// rings but stays unlit; struck in order, each lights while the one before
+// it is lit, with a chime that rises along the row, and the last locks the
+// whole row lit with the locked chime, which opens a bonus warp. None pays.
+TEST_F(Gadgets, TheSequenceBellsStruckInOrderLockLitAndOpenABonusWarp) {
+    EnterStage(a::s36);
+    std::vector<Val> row(4, Val(-4.0));
+    const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBell))));
+    for (int k = 0; k < n; ++k) {
+        const Val bell = F().Call(fn::instance_find, Obj(a::oBell), double(k));
+        const int place = int(V(bell, sequenceValue));
+        if (V(bell, sequenceMax) == 4 && place >= 1 && place <= 4) row[size_t(place - 1)] = bell;
+    }
+    for (const Val& bell : row) {
+        ASSERT_NE(ToReal(bell), -4) << "the stage lacks a bell of the four-bell sequence";
+        ASSERT_LT(V(bell, bbox_top), Of(bbox_bottom)) << "a sequence bell is out of a walker's reach";
+    }
+    ASSERT_EQ(OpenWarps(), 0);
+    // Up to the bell from whichever side, and an attack that rings it.
+    auto strike = [&](const Val& bell) {
+        return WalkUpTo(bell) && AttackUntil([&] { return V(bell, image_index) >= 1; });
+    };
+
+    ASSERT_TRUE(strike(row[1])) << "the attack never rang the second bell" << Where();
+    EXPECT_EQ(V(row[1], isActive), 0) << "a bell struck out of order lit";
+    G().Frames(20);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(strike(row[size_t(i)])) << "the attack never rang the bell" << Where();
+        EXPECT_EQ(V(row[size_t(i)], isActive), 1) << "the bell struck in order did not light";
+        EXPECT_EQ(V(row[size_t(i)], coinCount), 0) << "a sequence bell paid out";
+        // The first lights silently, the middle ones chime, the last locks
+        // (the chime before it may still sound).
+        if (i < 3) EXPECT_EQ(gametest::Sounding(a::kSoundLockedHp3), i > 0) << "the chime along the row";
+        EXPECT_EQ(gametest::Sounding(a::kSoundLockedDefeat), i == 3) << "the locked chime";
+        if (i < 3) EXPECT_EQ(V(row[size_t(i)], stayActive), 0) << "the row locked before its last bell";
+        G().Frames(20);
+    }
+    for (const Val& bell : row) {
+        EXPECT_EQ(V(bell, isActive), 1);
+        EXPECT_EQ(V(bell, stayActive), 2) << "the row did not stay locked";
+        EXPECT_EQ(V(bell, sprite_index), a::kSpriteBellLit);
+    }
+    EXPECT_EQ(OpenWarps(), 1) << "the locked row did not open a bonus warp";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -362,13 +572,8 @@ TEST_F(Gadgets, AnAttackOnTheGiantBellFadesTheStageOutAndStartsItAgain) {
     EXPECT_EQ(V(bell, drawAlpha), 0);
     const double startX = Of(x);
 
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(bell, bbox_left) - 6; }, kWalkFrames)) << Where();
-    Up(kRight);
-    Down(kAttack);
-    ASSERT_TRUE(Until([&] { return V(bell, isActive) == 1; }, kMoveFrames)) << "the attack never struck the bell"
-                                                                           << Where();
-    Up(kAttack);
+    ASSERT_TRUE(WalkUpTo(bell)) << Where();
+    ASSERT_TRUE(AttackUntil([&] { return V(bell, isActive) == 1; })) << "the attack never struck the bell" << Where();
     EXPECT_EQ(V(bell, sprite_index), a::kSpriteGiantBellStruck);
     EXPECT_TRUE(gametest::Sounding(a::kSoundGiantBell)) << "the bell was struck without its sound";
     EXPECT_EQ(ToReal(F().global[g::roomWarp]), 1);

@@ -237,6 +237,34 @@ TEST_F(MountRide, PettingStageTwentysRivazaStopsItAndShowsTheHearts) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s20's ride: past the Rivaza, an anemometer and then an anemometer target
+// stand on the floor. The running mount's head, a shot of its rider, spins
+// each as it runs into it, the vane turning to face the way it runs.
+TEST_F(MountRide, TheRivazasHeadSpinsTheAnemometerAndTheTargetItRunsInto) {
+    EnterAfresh(a::s20);
+    ASSERT_EQ(Count(a::oAnemometer), 1);
+    ASSERT_EQ(Count(a::oAnemometer_Targets), 1);
+    const Val vane = First(a::oAnemometer), target = First(a::oAnemometer_Targets);
+    const double base = ToReal(F().global[g::ImageGameSpeedMultiplier]);
+    Down(kJump);
+    G().Frames(12);
+    Up(kJump);
+    Down(kRight);
+    const bool riding = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)); }, 120);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    const bool vaneMet = Until([&] { return V(vane, collisionPause) > 0; }, 600);
+    ASSERT_TRUE(vaneMet) << "the head never met the vane" << Where();
+    EXPECT_EQ(V(vane, collisionSuccess), V(F().Of(P())[tracker_NuggetHead], id)) << "something else spun the vane";
+    EXPECT_GT(std::abs(V(vane, image_speed)), base) << "the head did not spin the vane";
+    EXPECT_EQ(V(vane, object_Direction), 1) << "the vane does not face the way the head runs";
+    const bool targetMet = Until([&] { return V(target, collisionPause) > 0; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(targetMet) << "the head never met the target" << Where();
+    EXPECT_EQ(V(target, collisionSuccess), V(F().Of(P())[tracker_NuggetHead], id));
+    EXPECT_GT(V(target, image_speed), base) << "the head did not spin the target";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // s47's Ziv: from a stand, Left turns it round at once (a four-frame
 // turn); the jump button jumps; the
 // tag-team button curls it up, invincible, until let go, when it uncurls;

@@ -260,7 +260,9 @@ TEST_F(MountWater, TheStage35TorrentCarriesAPlayerThroughItAlongsideItsDriftingB
     const double left = V(torrent, bbox_left), right = V(torrent, bbox_right);
     EXPECT_GE(right - left, 60) << "the torrent has no area";
     EXPECT_EQ(V(torrent, aLength), 6);
-    EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oParticle_Bubble))), 6);
+    // Its bubbles and the upward torrent's further on are all there.
+    const Val upward = F().Call(fn::instance_find, Obj(a::oTorrent), 1);
+    EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oParticle_Bubble))), 6 + V(upward, aLength));
 
     IO_OnKeyDown(kRight, 0, false);
     const bool inside = Until([&] { return R(bbox_right) >= left + 8; }, 400);
@@ -294,6 +296,56 @@ TEST_F(MountWater, TheStage35TorrentCarriesAPlayerThroughItAlongsideItsDriftingB
     // Out of the current the player comes to rest.
     EXPECT_TRUE(Until([&] { return R(speed_H) == 0; }, 60)) << Where();
     EXPECT_GT(R(x), right);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s35's waterfall stands ahead of the run under a transparency marker
+// scaled to half size both ways: the waterfall shows at half opacity, its
+// own sprite set, and the marker is gone.
+TEST_F(MountWater, TheStage35WaterfallShowsAtItsMarkersOpacity) {
+    ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
+    ASSERT_TRUE(Exists(a::oWaterfall));
+    const Val waterfall = First(a::oWaterfall);
+    ASSERT_TRUE(Until([&] { return V(waterfall, sprite_index) == a::kSpriteWaterfallA; }, 30))
+        << "the waterfall never took its sprite";
+    EXPECT_TRUE(Until([&] { return !Exists(a::oMovement_Alpha); }, 5)) << "the marker stayed";
+    EXPECT_EQ(V(waterfall, image_alpha), 0.5) << "the waterfall did not take the marker's opacity";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past s35's twister a torrent turned to flow straight up stands on the
+// floor. Its bubbles rise along the flow. A walker going into it is lifted
+// off the floor: the current pushes it up every frame, but never faster than
+// 2 px a frame; out of it the walker falls back to the floor.
+TEST_F(MountWater, TheStage35UpwardTorrentLiftsAWalkerAtItsLimit) {
+    ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
+    ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oTorrent))), 2);
+    const Val torrent = F().Call(fn::instance_find, Obj(a::oTorrent), 1);
+    ASSERT_TRUE(Until([&] { return V(torrent, isActive) == 1; }, 10)) << "the torrent never set itself up";
+    EXPECT_EQ(ToReal(F().Of(torrent)[object_Direction][0.0]), 2) << "the torrent does not flow vertically";
+    EXPECT_EQ(ToReal(F().Of(torrent)[object_Direction][1.0]), -1) << "the torrent does not flow up";
+    ASSERT_GT(V(torrent, bbox_bottom) - V(torrent, bbox_top), V(torrent, bbox_right) - V(torrent, bbox_left))
+        << "the torrent was not turned upright";
+    const int count = int(V(torrent, aLength));
+    ASSERT_GT(count, 0) << "the torrent has no bubbles";
+    for (int i = 0; i < count; ++i) EXPECT_EQ(V(F().Of(torrent)[bubbles][double(i)], speed_V), -1.5) << "bubble " << i;
+
+    IO_OnKeyDown(kRight, 0, false);
+    const bool inside = Until([&] { return R(isConveyor) == -9999; }, 700);
+    ASSERT_TRUE(inside) << "the walk never came into the torrent" << Where();
+    const double floorY = R(y);
+    double fastest = 0, highest = floorY;
+    const bool through = Until([&] {
+        fastest = std::min(fastest, R(speed_V));
+        highest = std::min(highest, R(y));
+        return R(bbox_left) > V(torrent, bbox_right);
+    }, 120);
+    ASSERT_TRUE(through) << "the walker did not come out of the torrent" << Where();
+    EXPECT_NEAR(fastest, -2, 1e-9) << "the lift is not held at its limit";
+    EXPECT_LT(highest, floorY - 30) << "the torrent did not lift the walker";
+    const bool landed = Until([&] { return IsTrue(F().Of(Rider())[onGround]) && R(y) >= floorY - 1; }, 120);
+    IO_OnKeyUp(kRight, 0);
+    EXPECT_TRUE(landed) << "the walker did not fall back to the floor" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
