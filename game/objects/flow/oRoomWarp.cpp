@@ -146,7 +146,13 @@ KWL_EVENT(kwl_Object_oRoomWarp_Alarm_0) {
     if (IsTrue(self[clearCheckpoint])) Call(player_Checkpoint_Clear, 1);
     global[g::roomWarp] = 1;
     Call(randomizer_ClearGrid);
-    if (Le(global[g::stageType], 1)) {
+    if (Le(global[g::stageType], 1) && Lt(global[g::saveFile], 0)) {
+        // No card took the players: a player left standing where a card's
+        // warp comes back up once a file has been erased. No game is started
+        // or loaded for no file (its slot -1 is no save slot): the warp leads
+        // back into the title.
+        self[target_Room] = self[room];
+    } else if (Le(global[g::stageType], 1)) {
         // The file screen's choices: loading and erasing reload these globals.
         Val chaos = global[g::mode_Chaos];
         Val randomizer = global[g::mode_Randomizer];

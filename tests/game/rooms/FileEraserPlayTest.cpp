@@ -1,11 +1,11 @@
 // The title room's file eraser met in play, through the real start-up and
 // the keyboard: a walk right past the twelve cards, hopping each, to the
 // eraser wheel beyond them; an attack on it, and a walk back into file 0's
-// card, which erases the file.
+// card, which erases the file; the title then starts a new game on it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
+#include <optional>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -21,7 +21,6 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRight = 39, kLeft = 37, kJump = 32, kAttack = 90;
-constexpr int kWalkFrames = 2400;
 constexpr double kLastStop = 1386;
 
 class FileEraserPlay : public gametest::OwnGamePlay {
@@ -30,49 +29,10 @@ protected:
     double Of(const kwl::VarAt& name) { return V(Player(), name); }
     std::string Where() { return PlayAt(m_errors); }
 
-    // A walk along the strip with the arrow of dir (39 right, 37 left) held,
-    // hopping each card but file keep's (the arrow let go over it, to come
-    // down in the gap behind it), until done holds or a card takes the
-    // player; whether done held.
-    bool WalkHopping(int arrow, double keep, const std::function<bool()>& done) {
-        const double dir = arrow == kRight ? 1 : -1;
-        const Val player = Player();
-        const Val card = Obj(a::oFileSelect);
-        double hopping = -1;  // the far edge of the card being hopped
-        bool held = false;
-        IO_OnKeyDown(arrow, 0, false);
-        for (int n = 0; n < kWalkFrames && !held && Run_IsRunning(); ++n) {
-            const bool grounded = IsTrue(F().Of(player)[onGround]);
-            if (hopping < 0 && grounded) {
-                const int cards = int(ToReal(F().Call(fn::instance_number, card)));
-                for (int k = 0; k < cards; ++k) {
-                    const Val each = F().Call(fn::instance_find, card, k);
-                    const double gap = dir > 0 ? V(each, bbox_left) - V(player, bbox_right)
-                                               : V(player, bbox_left) - V(each, bbox_right);
-                    if (V(each, file) != keep && gap > 0 && gap < 24) {
-                        hopping = dir > 0 ? V(each, bbox_right) : V(each, bbox_left);
-                        IO_OnKeyDown(kJump, 0, false);
-                    }
-                }
-            } else if (hopping >= 0 && (dir > 0 ? V(player, bbox_left) > hopping + 1 : V(player, bbox_right) < hopping - 1)) {
-                IO_OnKeyUp(kJump, 0);
-                IO_OnKeyUp(arrow, 0);
-                if (grounded) {
-                    hopping = -1;
-                    IO_OnKeyDown(arrow, 0, false);
-                }
-            }
-            G().Frames(1);
-            if (IsTrue(F().global[g::player_Warping]) || Ne(F().global[g::saveFile], -1)) break;
-            held = done();
-        }
-        for (int key : {arrow, kJump}) IO_OnKeyUp(key, 0);
-        return held;
-    }
     // Onto the strip and right past every card, up to the eraser.
     bool UpToTheEraser() {
         const Val eraser = First(a::oFileEraser);
-        return WalkHopping(kRight, -1, [&] { return Of(bbox_right) >= V(eraser, bbox_left) - 4; });
+        return WalkTheStrip(kRight, -1, [&] { return Of(bbox_right) >= V(eraser, bbox_left) - 4; });
     }
 };
 
@@ -96,6 +56,9 @@ TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     G().Frames(10);
     ASSERT_EQ(V(scene, erase), 0);
     const double before = Of(x);
+    // The erase prompt is drawn while erase mode lasts.
+    std::optional<gametest::Drawing> drawing;
+    drawing.emplace();
     Press(kAttack);
     EXPECT_EQ(V(scene, erase), 1) << "the attack did not put the title in erase mode" << Where();
     EXPECT_GT(V(eraser, isSpinning), 0) << "the eraser does not turn";
@@ -103,7 +66,7 @@ TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     EXPECT_TRUE(Until([&] { return V(eraser, toggleFrame) == 4; }, 60)) << "the overlay does not show erase mode";
     EXPECT_EQ(V(scene, visible), 1) << "the erase prompt is not shown";
 
-    WalkHopping(kLeft, 0, [] { return false; });
+    WalkTheStrip(kLeft, 0, [] { return false; });
     ASSERT_EQ(ToReal(F().global[g::saveFile]), 0) << "file 0's card did not take the player" << Where();
     Val card0(-4.0);
     for (int k = 0; k < int(ToReal(F().Call(fn::instance_number, Obj(a::oFileSelect)))); ++k) {
@@ -117,11 +80,24 @@ TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     Press(kJump);
     const bool erased = Until([&] { return V(scene, erase) == 0; }, 240);
     ASSERT_TRUE(erased) << "the erase never came" << Where();
+    drawing.reset();
     EXPECT_EQ(ToReal(F().global[g::saveFile]), -1) << "the erased file is still the current one";
     EXPECT_TRUE(ReadFile(m_folder + "Save1.save").empty()) << "file 0's save is still there";
     EXPECT_EQ(V(card0, fileSelected), 0) << "the cards were not released";
     EXPECT_EQ(G().Room(), a::sTitle) << "the erase left the title";
+
+    // Erase mode over, file 0's warp comes back up where its cannon held
+    // the player, and takes it: with no file chosen it starts no game and
+    // leads back into the title, where file 0's card then starts a new game
+    // on the erased file.
+    EXPECT_FALSE(InRoom(a::s61, 600)) << "a game was started on no file" << Where();
+    EXPECT_EQ(Error_ReportCount(), m_errors) << Where();
+    ASSERT_EQ(G().Room(), a::sTitle) << Where();
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::s61, 600)) << "file 0's card did not start a new game" << Where();
+    EXPECT_EQ(ToReal(F().global[g::saveFile]), 0);
     EXPECT_EQ(Error_ReportCount(), m_errors) << Where();
 }
 
 }  // namespace
+

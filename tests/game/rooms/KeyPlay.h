@@ -141,47 +141,60 @@ protected:
         return "";
     }
 
-    // Onto the file strip, then a walk right along it, hopping each card
-    // before the card of file (the arrow let go over it, to come down in the
-    // gap behind it) and waiting at the screen's edge for the camera to move
-    // on, into that card. Empty when the card took the players, else the
-    // step that did not come.
-    std::string IntoTheCardOf(double wanted) {
+    // A walk along the file strip with an arrow held (39 right, 37 left),
+    // hopping each card but the card of file keep (the arrow let go over it,
+    // to come down in the gap behind it; the camera moves on when the player
+    // waits at the screen's edge), until done holds, a card takes the
+    // players (a warp begins or a file is taken) or limit frames have run;
+    // whether done held.
+    bool WalkTheStrip(int arrow, double keep, const std::function<bool()>& done, int limit = 3600) {
         constexpr int kRight = 39, kJump = 32;
-        const std::string strip = OntoTheFileStrip();
-        if (!strip.empty()) return strip;
+        const double dir = arrow == kRight ? 1 : -1;
         const kwl::Val player = First(game::assets::kPlayerOne);
         const kwl::Val card = Obj(game::assets::oFileSelect);
-        double hopping = -1;  // the right edge of the card being hopped
-        IO_OnKeyDown(kRight, 0, false);
-        bool warping = false;
-        for (int n = 0; n < 3600 && !warping && Run_IsRunning(); ++n) {
+        double hopping = -1;  // the far edge of the card being hopped
+        bool held = false;
+        IO_OnKeyDown(arrow, 0, false);
+        for (int n = 0; n < limit && !held && Run_IsRunning(); ++n) {
             const bool grounded = IsTrue(F().Of(player)[onGround]);
             if (hopping < 0 && grounded) {
                 const int cards = int(ToReal(F().Call(fn::instance_number, card)));
                 for (int k = 0; k < cards; ++k) {
                     const kwl::Val each = F().Call(fn::instance_find, card, k);
-                    const double gap = V(each, bbox_left) - V(player, bbox_right);
-                    if (V(each, file) != wanted && gap > 0 && gap < 24) {
-                        hopping = V(each, bbox_right);
+                    const double gap = dir > 0 ? V(each, bbox_left) - V(player, bbox_right)
+                                               : V(player, bbox_left) - V(each, bbox_right);
+                    if (V(each, file) != keep && gap > 0 && gap < 24) {
+                        hopping = dir > 0 ? V(each, bbox_right) : V(each, bbox_left);
                         IO_OnKeyDown(kJump, 0, false);
                     }
                 }
-            } else if (hopping >= 0) {
-                if (V(player, bbox_left) > hopping + 1) {
-                    IO_OnKeyUp(kJump, 0);
-                    IO_OnKeyUp(kRight, 0);
-                    if (grounded) {
-                        hopping = -1;
-                        IO_OnKeyDown(kRight, 0, false);
-                    }
+            } else if (hopping >= 0 &&
+                       (dir > 0 ? V(player, bbox_left) > hopping + 1 : V(player, bbox_right) < hopping - 1)) {
+                IO_OnKeyUp(kJump, 0);
+                IO_OnKeyUp(arrow, 0);
+                if (grounded) {
+                    hopping = -1;
+                    IO_OnKeyDown(arrow, 0, false);
                 }
             }
             G().Frames(1);
-            warping = IsTrue(F().global[g::player_Warping]);
+            if (IsTrue(F().global[g::player_Warping]) || ToReal(F().global[g::saveFile]) != -1) break;
+            held = done();
         }
-        for (int key : {kRight, kJump}) IO_OnKeyUp(key, 0);
-        if (!warping) return "the walk never reached the card of file " + std::to_string(int(wanted));
+        for (int key : {arrow, kJump}) IO_OnKeyUp(key, 0);
+        return held;
+    }
+    // Onto the file strip, then a walk right along it into the card of file
+    // wanted. Empty when the card took the players, else the step that did
+    // not come.
+    std::string IntoTheCardOf(double wanted) {
+        constexpr int kRight = 39;
+        const std::string strip = OntoTheFileStrip();
+        if (!strip.empty()) return strip;
+        WalkTheStrip(kRight, wanted, [] { return false; });
+        if (!IsTrue(F().global[g::player_Warping])) {
+            return "the walk never reached the card of file " + std::to_string(int(wanted));
+        }
         const double taken = ToReal(F().global[g::saveFile]);
         if (taken != wanted) return "the card taken was file " + std::to_string(taken);
         return "";

@@ -16,6 +16,7 @@
 // the next stomp, and the players leave by the stage's goal for the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -79,6 +80,18 @@ constexpr int kDrawnFrames = 10;
 constexpr double kRoomLeft = 200, kRoomRight = 1180;
 // The jump key is held this long: a full jump.
 constexpr int kJumpHeld = 18;
+// A dashing boss is jumped over from this near, and sooner by this many
+// frames of its speed.
+constexpr double kDashJump = 30, kDashLead = 10;
+// The dash loops its frames 10 to 20 while it runs.
+constexpr double kDashLoopEnd = 20;
+// The fight's stage of the dash.
+constexpr double kDashStage = 2;
+// The right end of the arena where a dash comes to rest, and how far short
+// of it the player waits.
+constexpr double kDashEndRight = 1106, kDashWait = 110;
+// A resting boss is run at from no farther than this.
+constexpr double kDashChase = 120;
 // The boss's sprite is 16 pixels wide; the player aims at its middle.
 constexpr double kBossHalf = 8;
 
@@ -156,6 +169,22 @@ protected:
             SwoopFrame(dx, open, airborne, pose == a::kSpriteRuzovaSwoop);
             return;
         }
+        if (pose == a::kSpriteRuzovaDash) {
+            DashFrame(dx, airborne);
+            return;
+        }
+        // In the dash stage the boss runs from one end of the arena to the
+        // other and rests there only briefly, too briefly for the player to
+        // cross the arena: the player waits a little way short of the right
+        // end, jumps over the boss as it comes, and is then near it as it
+        // rests there. A boss resting farther off is left to come.
+        if (D(warpCount) == kDashStage && !airborne && !(open && std::abs(dx) < kDashChase)) {
+            const double to = kDashEndRight - kDashWait - V(Player(), x);
+            Hold(to > 4 ? kRight : to < -4 ? kLeft : 0);
+            if (m_jumpFor > 0 && --m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+            G().Frames(1);
+            return;
+        }
         // A boss flying at the player faster than it runs, over its head, is
         // passed underneath.
         const double bossSpeed = V(Boss(), speed_H);
@@ -215,6 +244,32 @@ protected:
         G().Frames(1);
     }
 
+    // A dashing boss runs along the floor at the player, faster than it
+    // can run and untouchable: the player stands its ground and jumps over
+    // it as it comes near, the sooner the faster it comes.
+    void DashFrame(double dx, bool airborne) {
+        const double speed = V(Boss(), speed_H);
+        m_dashSeen = std::max(m_dashSeen, V(Boss(), image_index));
+        // Coming on, it is awaited; gone by toward the end where the player
+        // waits, it is followed there; gone the other way, the player goes
+        // back to its spot.
+        const double to = kDashEndRight - kDashWait - V(Player(), x);
+        if (speed * dx <= 0) {
+            Hold(0);
+        } else if (speed > 0) {
+            Hold(kRight);
+        } else {
+            Hold(to > 4 ? kRight : to < -4 ? kLeft : 0);
+        }
+        if (m_jumpFor > 0) {
+            if (--m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+        } else if (!airborne && speed * dx < 0 && std::abs(dx) < kDashJump + std::abs(speed) * kDashLead) {
+            IO_OnKeyDown(kJump, 0, false);
+            m_jumpFor = kJumpHeld;
+        }
+        G().Frames(1);
+    }
+
     // What the game shows at a checkpoint, for a failure message.
     std::string Where() {
         const Val d = Director(), b = Boss(), p = Player();
@@ -254,6 +309,8 @@ protected:
     void DrawFor(int frames) { m_drawUntil = m_frame + frames; }
 
     int m_held = 0;
+    // The furthest frame of the dash shown.
+    double m_dashSeen = -1;
     bool m_swooping = false;
     int m_dropping = 0;
     // The top of the boss as it last rested.
@@ -359,6 +416,7 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
         ASSERT_TRUE(Play(chase, [&] { return D(warpCount) > stage; }, 2000)) << "the third stomp never landed" << Where();
         EXPECT_EQ(D(dodgeCount), 0) << Where();
         EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaLoop) << Where();
+        if (stage == 2) EXPECT_GE(m_dashSeen, kDashLoopEnd) << "the boss never ran its dash" << Where();
         ASSERT_NO_FATAL_FAILURE(TakeMarker(st, V(Boss(), x), V(Boss(), y) - 15));
         ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
         // Back in the arena: the return scene of this warp, the weather of
