@@ -15,7 +15,8 @@
 // its dash breaks the wall and runs on through it; the wall then shows its
 // broken look for good. Stage 29's trapdoor swings open under the turtle's
 // ground pound, which falls on through it to the floor, and rattles under a
-// jump that lands on it.
+// jump that lands on it. High over stage 30's floor, an attack turns the
+// turtle's ground pound into the drop dash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
