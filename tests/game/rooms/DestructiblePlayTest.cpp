@@ -22,6 +22,8 @@
 // after a pound has landed drop-dashes along the floor. The turtle takes the
 // partner on its back out of an attack, and out of a drop-dash into the air
 // carry that keeps the dash's push.
+// High over stage 30's floor, an attack turns the turtle's ground pound into
+// the drop dash.
 #include <gtest/gtest.h>
 
 #include <algorithm>

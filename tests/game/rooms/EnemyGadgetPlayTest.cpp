@@ -5,7 +5,8 @@
 // stage 15's path swooper charges along its marker's axis at a player in
 // line with it; stage 27's ice shooter's shot dies against the room's wall;
 // stage 23's stacking jumper and dropper and stage 24's harmless walker and
-// slow dropper act as their families make them.
+// slow dropper act as their families make them; stage 25's bumper bumps a
+// player who walks into it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
