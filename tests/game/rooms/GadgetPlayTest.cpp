@@ -33,6 +33,8 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
+// The player's base state in a bucket.
+constexpr double kInBucket = 5;
 // The player's base states in a cannon: held in its seat, launched.
 constexpr double kCannonHeld = 7, kCannonLaunched = 8;
 
@@ -77,6 +79,17 @@ protected:
             open += V(F().Call(fn::instance_find, Obj(a::oBonus_Warp), double(k)), isActive) != 0;
         }
         return open;
+    }
+    // From stage 28's start, a jump from the run let go of over the bucket
+    // on the floor ahead, until the player rides it.
+    bool JumpIntoTheBucket() {
+        Down(kRight);
+        const bool ran = Until([&] { return Of(x) >= 360; }, kWalkFrames);
+        Down(kJumpKey);
+        const bool over = ran && Until([&] { return Of(x) >= 392; }, kMoveFrames);
+        Up(kJumpKey);
+        Up(kRight);
+        return over && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames);
     }
     // The anemometer target linked to this trigger, or -4.
     Val TargetOf(const Val& trigger) {
@@ -193,14 +206,7 @@ TEST_F(Gadgets, ARiddenBucketSpeedsTheCurrentUpToItsTop) {
     EXPECT_NEAR(current(), kFirstSpeed, 1e-9) << "the current moved with no bucket ridden";
 
     // A jump from the run, let go of over the bucket, drops into it.
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 360; }, kWalkFrames)) << Where();
-    Down(kJumpKey);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 392; }, kMoveFrames)) << Where();
-    Up(kJumpKey);
-    Up(kRight);
-    ASSERT_TRUE(Until([&] { return V(P(), state_BUCKET_ID) != -4; }, kMoveFrames))
-        << "the jump did not drop into a bucket" << Where();
+    ASSERT_TRUE(JumpIntoTheBucket()) << "the jump did not drop into a bucket" << Where();
     const Val bucket = F().Of(P())[state_BUCKET_ID];
     EXPECT_EQ(ToReal(F().global[g::activeBucket]), 1);
     const double boardedAt = V(bucket, x);
@@ -229,16 +235,8 @@ TEST_F(Gadgets, ARiddenBucketSpeedsTheCurrentUpToItsTop) {
 // the way up it is drawn behind the bucket, falling back towards it in
 // front of it, and it lands back in the drifting bucket, behind it again.
 TEST_F(Gadgets, AJumpOutOfTheRiddenBucketLandsBackInIt) {
-    constexpr double kInBucket = 5;
     EnterStage(a::s28);
-    Down(kRight);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 360; }, kWalkFrames)) << Where();
-    Down(kJumpKey);
-    ASSERT_TRUE(Until([&] { return Of(x) >= 392; }, kMoveFrames)) << Where();
-    Up(kJumpKey);
-    Up(kRight);
-    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
-        << "the jump did not drop into a bucket" << Where();
+    ASSERT_TRUE(JumpIntoTheBucket()) << "the jump did not drop into a bucket" << Where();
     const Val bucket = F().Of(P())[state_BUCKET_ID];
     G().Frames(20);
     EXPECT_GT(Of(depth), V(bucket, depth)) << "the rider is not drawn behind its bucket";

@@ -316,7 +316,8 @@ TEST_F(MountWater, TheStage35WaterfallShowsAtItsMarkersOpacity) {
 // Past s35's twister a torrent turned to flow straight up stands on the
 // floor. Its bubbles rise along the flow. A walker going into it is lifted
 // off the floor: the current pushes it up every frame, but never faster than
-// 2 px a frame; out of it the walker falls back to the floor.
+// 2 px a frame; out of it the walker falls back to the floor, and walks on
+// over the whirlpool, which fades under it.
 TEST_F(MountWater, TheStage35UpwardTorrentLiftsAWalkerAtItsLimit) {
     ASSERT_TRUE(G().EnterAfresh(a::s35)) << "the room was not entered";
     ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oTorrent))), 2);
@@ -344,8 +345,22 @@ TEST_F(MountWater, TheStage35UpwardTorrentLiftsAWalkerAtItsLimit) {
     EXPECT_NEAR(fastest, -2, 1e-9) << "the lift is not held at its limit";
     EXPECT_LT(highest, floorY - 30) << "the torrent did not lift the walker";
     const bool landed = Until([&] { return IsTrue(F().Of(Rider())[onGround]) && R(y) >= floorY - 1; }, 120);
-    IO_OnKeyUp(kRight, 0);
     EXPECT_TRUE(landed) << "the walker did not fall back to the floor" << Where();
+
+    // On over the whirlpool beyond: it fades while the walker is over it,
+    // never below a fifth, and comes back once the walker has gone by.
+    ASSERT_TRUE(Exists(a::oWhirlpool));
+    const Val pool = First(a::oWhirlpool);
+    double faintest = V(pool, drawAlpha);
+    const bool past = Until([&] {
+        faintest = std::min(faintest, V(pool, drawAlpha));
+        return R(bbox_left) > V(pool, bbox_right) + 8;
+    }, 120);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << "the walk never went past the whirlpool" << Where();
+    EXPECT_LT(faintest, 0.9) << "the whirlpool did not fade under the walker";
+    EXPECT_GE(faintest, 0.2 - 1e-9);
+    EXPECT_TRUE(Until([&] { return V(pool, drawAlpha) >= 1; }, 40)) << "the whirlpool did not come back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
