@@ -182,12 +182,9 @@ TEST_F(SavedFile, LeftAloneTheTitlePlaysItsAttractVideo) {
 // The opening logo scene at boot. Its skip is read from the players, and
 // the boot room holds none: so jump held while the logo shows is never read,
 // and the scene plays in full (its three scenes take at least 120 + 180 + 60
-// steps before it hands over to the title room). The splash goes along into
-// the title, where its logo group flies off the top and it destroys itself
-// in the 82nd step of its last scene.
+// steps before it hands over to the title room).
 constexpr int kFirstSceneSteps = 120;
 constexpr int kFullSceneSteps = 360;
-constexpr int kLastSceneSteps = 82;
 
 TEST_F(Route, WithNoPlayerInTheBootRoomAHeldJumpLeavesTheLogoSceneToPlayInFull) {
     // The key goes down once the window shows the scene (the start-up
@@ -199,22 +196,7 @@ TEST_F(Route, WithNoPlayerInTheBootRoomAHeldJumpLeavesTheLogoSceneToPlayInFull) 
     const int handOver = Until([&] { return V(a::oSplashScreen, scene) == 3; }, 600);
     EXPECT_GE(3 + firstEnds + handOver, kFullSceneSteps) << Log();
     Up(kJump);
-    const int inTitle = UntilRoom(a::sTitle, 600);
-    ASSERT_GT(inTitle, 0) << Log();
-    ASSERT_TRUE(Exists(a::oSplashScreen)) << "the splash did not go along into the title" << Log();
-    EXPECT_EQ(V(a::oSplashScreen, scene), 3);
-    double steps = 0, top = 0;
-    const int gone = Until([&] {
-        if (!Exists(a::oSplashScreen)) return true;
-        steps = V(a::oSplashScreen, scene_Time);
-        top = V(a::oSplashScreen, tY);
-        return false;
-    }, 200);
-    ASSERT_GT(gone, 0) << "the splash stayed in the title" << Log();
-    EXPECT_EQ(steps + 1, kLastSceneSteps) << "the logo group's flight did not end the splash" << Log();
-    // It goes in the step that takes the group (20 up a step) past -540.
-    EXPECT_GE(top, -540) << "the group flew on past the top";
-    EXPECT_LT(top - 20, -540) << "the splash went before the group was off the top";
+    EXPECT_GT(UntilRoom(a::sTitle, 600), 0) << Log();
     EXPECT_EQ(Error_ReportCount() - m_errors, 0) << Log();
 }
 

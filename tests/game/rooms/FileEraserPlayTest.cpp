@@ -41,7 +41,8 @@ protected:
 // taken. An attack on the eraser turns it and puts the title in erase mode,
 // the attacker bounced off; walked back to file 0's card, hopping the others,
 // the player is taken into the card's cannon and fired: file 0's save is
-// erased, erase mode ends and the cards are free again.
+// erased, erase mode ends and the cards are free again. The erase prompt is
+// drawn while erase mode lasts.
 TEST_F(FileEraserPlay, PastTheCardsAnAttackedEraserLetsFile0sCardEraseItsSave) {
     const std::string record = NewGameRecord();
     ASSERT_FALSE(record.empty()) << "no save to start on";

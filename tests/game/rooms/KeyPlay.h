@@ -154,6 +154,8 @@ protected:
         const kwl::Val card = Obj(game::assets::oFileSelect);
         double hopping = -1;  // the far edge of the card being hopped
         bool held = false;
+        // The file chosen before (a start on saves may hold the last one).
+        const double chosen = ToReal(F().global[g::saveFile]);
         IO_OnKeyDown(arrow, 0, false);
         for (int n = 0; n < limit && !held && Run_IsRunning(); ++n) {
             const bool grounded = IsTrue(F().Of(player)[onGround]);
@@ -178,7 +180,7 @@ protected:
                 }
             }
             G().Frames(1);
-            if (IsTrue(F().global[g::player_Warping]) || ToReal(F().global[g::saveFile]) != -1) break;
+            if (IsTrue(F().global[g::player_Warping]) || ToReal(F().global[g::saveFile]) != chosen) break;
             held = done();
         }
         for (int key : {arrow, kJump}) IO_OnKeyUp(key, 0);

@@ -595,6 +595,16 @@ TEST_F(MenuPlay, EveryLanguageDrawsTheMenuInItsWordsAndArabicIsShapedInPlay) {
     Settle();
     EXPECT_EQ(Setting(g::option_Language), kArabic);
 
+    // The assists page in Arabic: its infinite jumps row ends its
+    // description with "!", a run of other characters that the shaping puts
+    // before the word's reversed letters.
+    ASSERT_TRUE(Choose(190, keys)) << "no gameplay page" << Where();
+    ASSERT_TRUE(Choose(230, keys)) << "no assists page" << Where();
+    ASSERT_TRUE(StepTo(235, keys)) << "no infinite jumps row" << Where();
+    G().Frames(2);
+    EXPECT_EQ(G().Errors(m_errors), "");
+    Back(keys, 2);
+
     // The shaped texts are kept by their text: the menu's and the title's
     // are among them, in the presentation forms of their letters; a stage
     // plays and draws in Arabic.

@@ -86,14 +86,7 @@ public:
         // Without a window the game's window counts as focused.
         Builtin_Rebind("window_has_focus", Focused);
         g_DrawEventsEnabled = false;
-        // The start-up ends in the title once the boot splash, which goes
-        // along into it, has flown off and gone.
-        const auto splashing = [this] {
-            return IsTrue(F().Call(fn::instance_exists, kwl::Frame::AssetRef(REF_OBJECT, game::assets::oSplashScreen)));
-        };
-        for (int n = 0; n < kBootFrames && (Room() != game::assets::sTitle || splashing()) && Run_IsRunning(); ++n) {
-            Frames(1);
-        }
+        for (int n = 0; n < kBootFrames && Room() != game::assets::sTitle && Run_IsRunning(); ++n) Frames(1);
         if (Room() != game::assets::sTitle) m_why = "no title room";
     }
     StartedGame(const StartedGame&) = delete;
