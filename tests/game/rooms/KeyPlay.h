@@ -474,6 +474,14 @@ protected:
         F().Call(player_Checkpoint_Clear, 1);
         EnterStage(room);
     }
+    // The same with the players on foot: the game keeps a mount ridden in an
+    // earlier case the players' from room to room, and the title sets them
+    // down, as it does for a player who quits to it.
+    void EnterAfreshOnFoot(int32_t room) {
+        ASSERT_TRUE(G().Enter(game::assets::sTitle));
+        G().Frames(5);
+        EnterAfresh(room);
+    }
     // Whether the player's box and the instance's overlap.
     bool Overlaps(const kwl::Val& inst) {
         return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&

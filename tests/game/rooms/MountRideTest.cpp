@@ -192,7 +192,8 @@ TEST_F(MountRide, TheZadersEchoSensesTheCoinAheadAndFadesBetweenScans) {
 // wide and low, and the hearts rise 10 pixels over the rider; a second press
 // while petting changes nothing, and the run goes on after it.
 TEST_F(MountRide, PettingStageTwentysRivazaStopsItAndShowsTheHearts) {
-    EnterAfresh(a::s20);
+    EnterAfreshOnFoot(a::s20);
+    if (HasFatalFailure()) return;
     Down(kJump);
     G().Frames(12);
     Up(kJump);
@@ -241,7 +242,8 @@ TEST_F(MountRide, PettingStageTwentysRivazaStopsItAndShowsTheHearts) {
 // stand on the floor. The running mount's head, a shot of its rider, spins
 // each as it runs into it, the vane turning to face the way it runs.
 TEST_F(MountRide, TheRivazasHeadSpinsTheAnemometerAndTheTargetItRunsInto) {
-    EnterAfresh(a::s20);
+    EnterAfreshOnFoot(a::s20);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Count(a::oAnemometer), 1);
     ASSERT_EQ(Count(a::oAnemometer_Targets), 1);
     const Val vane = First(a::oAnemometer), target = First(a::oAnemometer_Targets);

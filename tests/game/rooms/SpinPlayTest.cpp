@@ -36,12 +36,7 @@ protected:
 // in place, its speed dying away, for as long as the button is held; let
 // go, the spin breaks out into a dashing attack the way it faces.
 TEST_F(SpinPlay, TheDucksHeldAttackChargesTheSpinAndLettingGoDashes) {
-    // A mount ridden in an earlier case is the players' still (the game
-    // keeps it from room to room); the title, as a player who quits to it
-    // comes there, sets them on foot.
-    ASSERT_TRUE(G().Enter(a::sTitle));
-    G().Frames(5);
-    EnterAfresh(a::s20);
+    EnterAfreshOnFoot(a::s20);
     if (HasFatalFailure()) return;
     if (!IsTrue(F().Of(P())[isDuck])) Press(kTagTeam);
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isDuck]) && OnGround(); }, 60))
