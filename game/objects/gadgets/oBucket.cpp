@@ -25,6 +25,8 @@ constexpr double kHardLanding = 3;
 // within how many pixels it snaps there.
 constexpr double kSlideStep = 2;
 constexpr double kSnapDistance = 3;
+// The ride's state once a stop marker has stopped it.
+constexpr double kRideStopped = 2;
 // How far beside the bucket the stop marker's wall is looked for.
 constexpr double kStopProbe = 10;
 
@@ -106,7 +108,10 @@ void Boarding(kwl::Frame& f, const Val& bucket) {
     }
     Val top = f.Of(bucket)[bbox_top];
     if (Gt(self[bbox_bottom], top + kBoardingDepth * (f.Of(bucket)[bbox_bottom] - top))) return;
-    if (Not(f.Call(check_State_BUCKET, undefined))) {
+    // A character already in a bucket state is going on with its ride; any
+    // other boarding starts a new one.
+    const bool ridingOn = IsTrue(f.Call(check_State_BUCKET, undefined));
+    if (!ridingOn) {
         f.Of(bucket)[speed_V] = 0.5;
         f.Of(bucket)[substate_PUSHING] = 5;
         if (Ge(self[speed_V], kHardLanding * self[gravity_Strength])) {
@@ -138,7 +143,12 @@ void Boarding(kwl::Frame& f, const Val& bucket) {
     if (Not(global[g::activeBucket]) && !Eq(global[g::water_Speed_H], 0)) {
         f.Call(sfx_Play, Snd(a::kSoundBucketCurrent), 100, 0, 0.2);
     }
-    global[g::activeBucket] = 1;
+    // A stop marker ends the ride once by setting it to 2. The rider's touch
+    // of its bucket comes back every frame it stays in, and setting 1 then
+    // too would undo the stop within the frame (or let the marker stop the
+    // ride again every frame, by the order of the two collisions): a ride
+    // that was stopped stays stopped until the rider boards anew.
+    if (!(ridingOn && Eq(global[g::activeBucket], kRideStopped))) global[g::activeBucket] = 1;
 }
 
 // A partner not under control: it stays in the bucket only while it is

@@ -156,6 +156,34 @@ TEST_F(Gadgets, APlayerBoardsABucketFromAboveAndLeavesItMovingUp) {
     }
 }
 
+// The ride's state a touch of the bucket leaves: a rider going on with a
+// ride its stop marker stopped keeps it stopped; a fresh boarding starts a
+// new ride, and a rider going on with any other ride makes it active.
+TEST_F(Gadgets, ARideStoppedByItsMarkerStaysStoppedUntilANewBoarding) {
+    struct Case {
+        const char* name;
+        bool aboard;
+        double before, after;
+    } cases[] = {
+        {"stopped ride, rider aboard", true, 2, 2},
+        {"stopped ride, fresh boarding", false, 2, 1},
+        {"crashed ride, rider aboard", true, -1, 1},
+        {"no ride, rider aboard", true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        global[g::water_Speed_H] = 2;
+        Val bucket = Boxed(100, 100, a::oBucket);
+        Val p = Rider(100, 90, 0.5);
+        if (c.aboard) On(p, set_State_BUCKET, undefined, bucket);
+        global[g::activeBucket] = c.before;
+        Touch(bucket, a::oBucket, p, a::pPlayer);
+        EXPECT_TRUE(InBucket(p)) << c.name;
+        EXPECT_EQ(G(g::activeBucket), c.after) << c.name;
+        for (auto each : frame->With(p)) frame->Call(fn::instance_destroy);
+        for (auto each : frame->With(bucket)) frame->Call(fn::instance_destroy);
+    }
+}
+
 TEST_F(Gadgets, ASideAttackStickingOutOfTheBucketBouncesOff) {
     Val bucket = Boxed(100, 100, a::oBucket);
     Val p = Rider(110, 90, 1);

@@ -1,7 +1,8 @@
 // Stage gadgets met in play by key presses alone: stage 26's decoys, which
 // fade and spin when walked through and slow down once left; an anemometer
 // target struck by an attack, switching on the trigger it stands on; and
-// stage 28's bucket, which the current speeds up while a player rides it;
+// stage 28's bucket, which the current speeds up while a player rides it
+// and whose ride its stop marker stops;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
 // stage 46's belts, which carry the rider each its own way; and stage 36's
 // timed bells and giant bell, rung by an attack.
@@ -259,6 +260,57 @@ TEST_F(Gadgets, AJumpOutOfTheRiddenBucketLandsBackInIt) {
     EXPECT_EQ(V(F().Of(P())[state_BUCKET_ID], id), V(bucket, id));
     G().Frames(2);
     EXPECT_GT(Of(depth), V(bucket, depth)) << "the rider back in is not drawn behind its bucket";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's stop marker stands on the floor the ride drifts over. The rider
+// who reaches it stops the ride: once, with a push on in its facing, and the
+// ride stays stopped while the rider stays in the bucket over the marker.
+// The current eases down to its floor, no longer carrying the rider, and the
+// bucket coasts on with its rider to rest a little past the marker.
+TEST_F(Gadgets, TheStopMarkerStopsTheRideOnceAndTheBucketCoastsToRest) {
+    constexpr double kStopped = 2, kPush = 1.45, kCurrentFloor = 1.9575, kStep = 0.025;
+    EnterStage(a::s28);
+    ASSERT_TRUE(Exists(a::oStopActiveBucket)) << "the stage holds no stop marker";
+    const Val stop = First(a::oStopActiveBucket);
+    ASSERT_TRUE(JumpIntoTheBucket()) << "the jump did not drop into a bucket" << Where();
+    const Val bucket = F().Of(P())[state_BUCKET_ID];
+    ASSERT_LT(V(bucket, bbox_right), V(stop, bbox_left)) << "the ride starts at the marker";
+    auto ride = [&] { return ToReal(F().global[g::activeBucket]); };
+    auto current = [&] { return ToReal(F().global[g::water_Speed_H]); };
+
+    // Carried on the current up to the marker, where the ride stops.
+    ASSERT_TRUE(Until([&] { return ride() != 1 || Of(isDead) != 0; }, 400))
+        << "the ride never stopped; bucket at " << V(bucket, x) << Where();
+    ASSERT_EQ(ride(), kStopped) << Where();
+    EXPECT_TRUE(Overlaps(stop)) << "the ride stopped away from the marker" << Where();
+    EXPECT_EQ(Of(isDead), 0) << Where();
+    const double stoppedAt = V(bucket, x), top = current();
+    double push = Of(accel_Move);
+    EXPECT_NEAR(push, kPush * Of(object_Direction), 0.1) << "the stop gave no push on";
+
+    // Coasting to rest: the ride stays stopped, the push is not given again,
+    // the current eases down a step a frame, the rider stays aboard.
+    double was = V(bucket, x);
+    bool rest = false, overMarker = false;
+    for (int k = 0; k < 90 && !rest; ++k) {
+        G().Frames(1);
+        ASSERT_EQ(Of(isDead), 0) << "frame " << k << Where();
+        ASSERT_EQ(ride(), kStopped) << "the stopped ride came back on at frame " << k << Where();
+        ASSERT_EQ(Of(baseState), kInBucket) << "the rider left the stopped bucket" << Where();
+        ASSERT_LE(Of(accel_Move), push + 1e-9) << "the marker pushed the rider again at frame " << k;
+        push = Of(accel_Move);
+        overMarker = overMarker || Overlaps(stop);
+        rest = std::abs(V(bucket, x) - was) < 1e-6 && Of(speed_H) == 0;
+        was = V(bucket, x);
+    }
+    EXPECT_TRUE(rest) << "the stopped bucket never came to rest; at " << V(bucket, x) << Where();
+    EXPECT_TRUE(overMarker) << "the rider left the marker at once";
+    EXPECT_GT(V(bucket, x), stoppedAt) << "the bucket did not coast on";
+    EXPECT_LT(V(bucket, x), stoppedAt + 40) << "the stopped bucket drifted on with the current";
+    EXPECT_NEAR(Of(x), V(bucket, x), 2) << "the rider did not come to rest in the bucket" << Where();
+    EXPECT_LT(current(), top) << "the current did not ease down";
+    EXPECT_GT(current(), kCurrentFloor - kStep - 1e-9) << "the current fell below its floor";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
