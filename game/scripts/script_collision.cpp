@@ -1012,6 +1012,19 @@ bool ActorStep::Resolve() {
             nudgeNow = nudgeWidth;
         } else {
             Call(collision_Decelerate, 1);
+            // A slippery slope ends the contact loop without taking the fall
+            // back: its sideways push is what frees the actor. Where the push
+            // cannot (a shallow face, lower by less than the fall over the
+            // push's probe, or an actor wider than the push clears), the
+            // actor is left inside the slope, the floor under it is never
+            // handled, and it sinks through both and out of the room. Such a
+            // fall is taken back onto the face and stopped there instead, so
+            // the next, slower fall is pushed and the slide goes on.
+            if (MEETS(self[x], self[y], contactObject)) {
+                Call(collision_UndoMovement, 0);
+                Call(collision_MoveToColliderObject, 0, contactObject);
+                StopVertical();
+            }
             hitKind = -3;
         }
     } else if (Eq(hitKind, 4)) {

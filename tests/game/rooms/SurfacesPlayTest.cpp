@@ -4,9 +4,10 @@
 // walker, the sticky ceiling a jump turns the player upside down onto, the
 // vertical climbable, the hanging bar and the wall with a sticky face; and
 // left of the start the slope. The slopes left of the starts of stages 26
-// (slippery) and 27 (one-way, and a one-way wall beyond them). Each test
-// starts its stage afresh and walks from its start point, judging by what
-// the player does: its state, its place and its speeds.
+// and 7 (slippery, steep and shallow) and 27 (one-way, and a one-way wall
+// beyond them). Each test starts its stage afresh and walks from its start
+// point, judging by what the player does: its state, its place and its
+// speeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -359,42 +360,48 @@ TEST_F(Surfaces, TheSlopeIsWalkedUpItsLedgeStopsAJumpAndItIsWalkedBackDown) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 26: left of the start a steep slippery slope rises from the floor.
-// A walker is stopped at its foot, for it gives no step; a jump onto it
-// lands the player on its face, which slides it back down to its foot
-// without ever standing it there.
+// Left of the start a slippery slope rises from the floor: steep on stage
+// 26 (6 px per 4 px), shallow on stage 7 (3 px per 4 px). A walker is
+// stopped at its foot, for it gives no step; a jump onto it lands the
+// player on its face, which slides it back down to its foot without ever
+// standing it there, and never lets it sink below the floor.
 TEST_F(Surfaces, TheSlipperySlopeStopsAWalkerAndSlidesAJumperBackDownToItsFoot) {
-    EnterStage(a::s26);
-    const Box slope = Span(a::oSlippery_Slope, Of(x));
-    ASSERT_LT(slope.left, slope.right) << "the stage holds no slippery slope left of the start" << Where();
-    const double floorY = Of(y);
-    Down({kLeft});
-    G().Frames(60);
-    EXPECT_GE(Of(bbox_left), slope.right - 1) << "the walker went up the slippery slope" << Where();
-    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+    for (const int32_t stage : {a::s26, a::s7}) {
+        SCOPED_TRACE(stage == a::s26 ? "the steep slope of stage 26" : "the shallow slope of stage 7");
+        EnterStage(stage);
+        const Box slope = Span(a::oSlippery_Slope, Of(x));
+        ASSERT_LT(slope.left, slope.right) << "the stage holds no slippery slope left of the start" << Where();
+        const double floorY = Of(y);
+        Down({kLeft});
+        G().Frames(60);
+        EXPECT_GE(Of(bbox_left), slope.right - 1) << "the walker went up the slippery slope" << Where();
+        EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
 
-    // A jump to the left, the walk let go of on the way: the player comes
-    // down over the slope's middle.
-    Down({kJumpKey});
-    G().Frames(14);
-    Up({kLeft});
-    double furthest = Of(bbox_left), slid = 0;
-    bool stood = false;
-    const bool down = Until([&] {
-        furthest = std::min(furthest, Of(bbox_left));
-        slid = std::max(slid, Of(slipping_Duration));
-        const bool onIt = Of(bbox_left) < slope.right - 2;
-        if (onIt && IsTrue(F().Of(P())[onGround])) stood = true;
-        return !onIt && IsTrue(F().Of(P())[onGround]);
-    }, kMoveFrames);
-    Up({kJumpKey});
-    ASSERT_TRUE(down) << "the player never came back down to the floor" << Where();
-    EXPECT_LT(furthest, slope.right - 16) << "the jump never came over the slope" << Where();
-    EXPECT_FALSE(stood) << "the player stood on the slippery slope" << Where();
-    EXPECT_GE(slid, 5) << "the player did not slip on the slope" << Where();
-    EXPECT_GE(Of(bbox_left), slope.right - 1) << "the player did not slide back to the slope's foot" << Where();
-    EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
-    EXPECT_EQ(G().Errors(m_errors), "");
+        // A jump to the left, the walk let go of on the way: the player
+        // comes down over the slope's middle.
+        Down({kJumpKey});
+        G().Frames(14);
+        Up({kLeft});
+        double furthest = Of(bbox_left), slid = 0, lowest = Of(y);
+        bool stood = false;
+        const bool down = Until([&] {
+            furthest = std::min(furthest, Of(bbox_left));
+            slid = std::max(slid, Of(slipping_Duration));
+            lowest = std::max(lowest, Of(y));
+            const bool onIt = Of(bbox_left) < slope.right - 2;
+            if (onIt && IsTrue(F().Of(P())[onGround])) stood = true;
+            return !onIt && IsTrue(F().Of(P())[onGround]);
+        }, kMoveFrames);
+        Up({kJumpKey});
+        EXPECT_LT(lowest, floorY + 1) << "the player sank below the floor" << Where();
+        ASSERT_TRUE(down) << "the player never came back down to the floor" << Where();
+        EXPECT_LT(furthest, slope.right - 16) << "the jump never came over the slope" << Where();
+        EXPECT_FALSE(stood) << "the player stood on the slippery slope" << Where();
+        EXPECT_GE(slid, 5) << "the player did not slip on the slope" << Where();
+        EXPECT_GE(Of(bbox_left), slope.right - 1) << "the player did not slide back to the slope's foot" << Where();
+        EXPECT_NEAR(Of(y), floorY, 0.5) << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 // Stage 27: left of the start a low one-way slope, a tall one and a one-way

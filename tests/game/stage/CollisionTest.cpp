@@ -434,9 +434,11 @@ TEST_F(Collision, EachCollisionClassMeetsAnActorAsItsClassSays) {
         CInstance* falling = Actor(4, 100, 182, 0, 3);
         EXPECT_EQ(Step(falling), m.hitFalling);
         EXPECT_EQ(Get(falling, onGround), m.standsOn ? 1 : 0);
-        if (m.standsOn) {
+        if (m.standsOn || m.type == 2) {
+            // A slippery face too wide for the sideways push to clear takes
+            // the fall back onto its top, not standing on it.
             EXPECT_LE(falling->y + 16, 200.5);
-        } else if (m.type != 2) {
+        } else {
             EXPECT_EQ(falling->y, 185);
         }
         CInstance* rising = Actor(4, 100, 218, 0, -3);
