@@ -131,6 +131,99 @@ TEST_F(ChaosGame, TheChaosCardStartsAChaosGameWhoseModifiersEnterAndRotateAsTheO
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// On the pause menu's first page the cursor passes, at either end of the
+// rows, onto the chaos HUD's row of modifiers once one is active: there the
+// arrows move the HUD's cursor over the active modifiers (with one, it
+// stays), the menu shows the marked one's description and the confirm key
+// does nothing; the next pass leads back onto the rows. With no modifier
+// active the rows wrap onto each other.
+TEST_F(ChaosGame, ThePauseMenuPassesOntoTheActiveModifiersAndDescribesTheOneMarked) {
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheFirstMapStage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
+    const Val hud = First(a::oGUI_ChaosMode);
+    const auto menu = [&] { return First(a::oMenu); };
+    const auto slotRow = [&] { return V(menu(), chaosMenu) == 1; };
+    // The HUD's cursor drawn over the resting slot the menu marks, and the
+    // menu's description box up for it.
+    const auto marks = [&](double slot) {
+        G().Frames(1);
+        return V(hud, menuSlot) == slot && V(hud, drawMenu) == 1 &&
+               V(hud, xxShifted) == V(hud, xx2) + slot * V(hud, spriteOffset) &&
+               IsTrue(F().Call(fn::is_array, F().Of(menu())[drawDescription]));
+    };
+    const auto intoTheSlotRow = [&](int key) {
+        MenuKey(key);
+        return slotRow() && V(hud, menuSlot) == 0;
+    };
+
+    // No modifier yet: up from the first row leads to the last one.
+    ASSERT_TRUE(OpenPauseMenu()) << Where();
+    EXPECT_EQ(V(hud, menuSlot), -1) << "the menu did not take the HUD's cursor away";
+    const double firstRow = SelectedRow();
+    MenuKey(kUp);
+    EXPECT_FALSE(slotRow()) << "the cursor passed onto an empty row of modifiers";
+    EXPECT_NE(SelectedRow(), firstRow);
+    MenuKey(kDown);
+    EXPECT_EQ(SelectedRow(), firstRow);
+    ASSERT_TRUE(ClosePauseMenu()) << Where();
+
+    // One modifier, come to rest: the cursor stays on it.
+    ASSERT_GT(UntilNewModifier(kDefaultInterval), 0) << Where();
+    ASSERT_TRUE(Until([&] { return V(hud, isActive) == 0; }, kRestFrames)) << Where();
+    ASSERT_TRUE(OpenPauseMenu()) << Where();
+    ASSERT_TRUE(intoTheSlotRow(kUp)) << "up from the first row did not pass onto the modifiers" << Where();
+    MenuKey(kRight);
+    EXPECT_TRUE(marks(0)) << "the cursor left the only modifier";
+    MenuKey(kDown);
+    EXPECT_FALSE(slotRow());
+    EXPECT_EQ(V(hud, menuSlot), -1);
+    EXPECT_EQ(SelectedRow(), firstRow) << "down from the modifiers did not lead to the first row";
+    ASSERT_TRUE(ClosePauseMenu()) << Where();
+
+    // Two: the arrows move the cursor over them, around at either end, and
+    // the confirm key does nothing there.
+    ASSERT_GT(UntilNewModifier(kDefaultInterval + 5), 0) << Where();
+    ASSERT_TRUE(Until([&] { return V(hud, isActive) == 0; }, kRestFrames)) << Where();
+    ASSERT_TRUE(OpenPauseMenu()) << Where();
+    ASSERT_TRUE(DownTo(kExitStageRow)) << Where();
+    const double lastRow = [&] {
+        double row = SelectedRow();
+        for (int n = 0; n < 12 && !slotRow(); ++n) {
+            row = SelectedRow();
+            MenuKey(kDown);
+        }
+        return row;
+    }();
+    ASSERT_TRUE(slotRow() && V(hud, menuSlot) == 0) << "down from the last row did not pass onto the modifiers" << Where();
+    EXPECT_TRUE(marks(0)) << "the newest modifier is not marked first";
+    const struct {
+        int key;
+        double slot;
+    } moves[] = {{kRight, 1}, {kRight, 0}, {kLeft, 1}, {kLeft, 0}};
+    for (const auto& move : moves) {
+        MenuKey(move.key);
+        EXPECT_TRUE(marks(move.slot)) << "key " << move.key << " to slot " << move.slot;
+    }
+    MenuKey(kEnter);
+    G().Frames(10);
+    EXPECT_TRUE(Exists(a::oMenu) && slotRow()) << "the confirm key acted on the row of modifiers";
+    MenuKey(kUp);
+    EXPECT_FALSE(slotRow());
+    EXPECT_EQ(V(hud, menuSlot), -1);
+    EXPECT_EQ(SelectedRow(), lastRow) << "up from the modifiers did not lead to the last row";
+    {
+        // The menu and the HUD's cursor drawn.
+        const gametest::Drawing drawing;
+        ASSERT_TRUE(intoTheSlotRow(kDown)) << Where();
+        G().Frames(5);
+    }
+    ASSERT_TRUE(ClosePauseMenu()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Chaos mode is a file's way of playing: the chaos card chooses it each time
 // it takes the players, so a chaos game saved on the map after some play and
 // resumed by its card plays in chaos again.
