@@ -2,17 +2,19 @@
 // presses alone. Each stage is entered by the game's own room change, which
 // puts its mount on as a transformation; behind each start stands what a
 // rider turned back meets. In stage 49 the Rirar's attack shot flies at the
-// minchi walking there and defeats it, and pops; in stage 45 the minchi's
-// touch on Zader costs one of the shared health points (the rider, hit,
-// stays mounted and is spared a while), and the touch that finds no point
-// left kills it and starts the stage again with both points back; in stage
-// 47 Ziv's rider runs into the big saw, with the saw's sound, and pays a
-// point for it. In stage 20, ridden on its Rivaza as a plain mount, the
-// running head breaks a wall, and a saw throws the rider, who dies of it
-// alone. On foot, the first stage's pit behind its start takes a
-// player who walks into it below the kill plane, and the stage starts again.
+// minchi walking there and defeats it, and pops, and past the stage's bell
+// it pops on a thorn; in stage 45 the minchi's touch on Zader costs one of
+// the shared health points (the rider, hit, stays mounted and is spared a
+// while), and the touch that finds no point left kills it and starts the
+// stage again with both points back; in stage 47 Ziv's rider runs into the
+// big saw, with the saw's sound, and pays a point for it. In stage 20,
+// ridden on its Rivaza as a plain mount, the running head breaks a wall,
+// and a saw throws the rider, who dies of it alone. On foot, the first
+// stage's pit behind its start takes a player who walks into it below the
+// kill plane, and the stage starts again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -332,6 +334,44 @@ TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) 
     ASSERT_TRUE(Until([&] { return G().Room() == a::s20 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
                       kRestartFrames))
         << "the stage did not start again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past stage 49's bell a thorn hangs at the bell's height, over the rider's
+// head. The rider walks on under the bell and stops short of the thorn; the
+// attack, facing it, shoots, and the shot pops on the thorn with its pop
+// and its sound, and the thorn stays.
+TEST_F(DamagePlay, TheRirarsShotPopsOnTheThornPastTheBell) {
+    EnterMounted(a::s49, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn past the bell";
+    const Val thorn = First(a::kPoppingHazardA), bell = First(a::oBell);
+    ASSERT_LT(V(thorn, bbox_bottom), R(bbox_top)) << "the rider would walk into the thorn";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool past = Until([&] { return R(bbox_left) > V(bell, bbox_right) + 8; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << "the walk never passed the bell" << Where();
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && R(wasGliding) == 0; }, 60)) << Where();
+    ASSERT_LT(R(bbox_right), V(thorn, bbox_left)) << "the walk ran on under the thorn";
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val shot = First(a::kFallingShot);
+    // Where the shot was on its last frame seen, and the step it took into
+    // the thorn from there.
+    double left = V(shot, bbox_left), right = V(shot, bbox_right), step = 0;
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(shot)) return true;
+        left = V(shot, bbox_left);
+        right = V(shot, bbox_right);
+        step = std::abs(V(shot, speed_H));
+        return false;
+    }, 80)) << "the shot never stopped" << Where();
+    EXPECT_GE(right + step + 1, V(thorn, bbox_left)) << "the shot stopped short of the thorn";
+    EXPECT_LE(left, V(thorn, bbox_right)) << "the shot flew on past the thorn";
+    EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
+    EXPECT_TRUE(Alive(thorn));
+    EXPECT_FALSE(Dead());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
