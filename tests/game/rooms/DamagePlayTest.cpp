@@ -2,15 +2,19 @@
 // presses alone. Each stage is entered by the game's own room change, which
 // puts its mount on as a transformation; behind each start stands what a
 // rider turned back meets. In stage 49 the Rirar's attack shot flies at the
-// minchi walking there and defeats it, and pops; in stage 45 the minchi's
-// touch on Zader costs one of the shared health points (the rider, hit,
-// stays mounted and is spared a while), and the touch that finds no point
-// left kills it and starts the stage again with both points back; in stage
-// 47 Ziv's rider runs into the big saw, with the saw's sound, and pays a
-// point for it. On foot, the first stage's pit behind its start takes a
-// player who walks into it below the kill plane, and the stage starts again.
+// minchi walking there and defeats it, and pops, and past the stage's bell
+// it pops on a thorn; in stage 45 the minchi's touch on Zader costs one of
+// the shared health points (the rider, hit, stays mounted and is spared a
+// while), and the touch that finds no point left kills it and starts the
+// stage again with both points back; in stage 47 Ziv's rider runs into the
+// big saw, with the saw's sound, and pays a point for it. In stage 20,
+// ridden on its Rivaza as a plain mount, the running head breaks a wall,
+// and a saw throws the rider, who dies of it alone. On foot, the first
+// stage's pit behind its start takes a player who walks into it below the
+// kill plane, and the stage starts again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -42,11 +46,11 @@ constexpr int kHatchedEvent = 10;
 constexpr double kEggPromptStep = 120;
 constexpr int kIntroFrames = 1200;
 
-class DamagePlay : public gametest::OneGamePlay {
+class DamagePlay : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
-        OneGamePlay::TearDown();
+        StagePlay::TearDown();
     }
     Val Rider() { return First(a::kPlayerOne); }
     double R(const kwl::VarAt& name) { return V(Rider(), name); }
@@ -289,6 +293,86 @@ TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
         EXPECT_TRUE(Until([&] { return !Alive(shot); }, 3)) << "the shot flew on through it";
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// Stage 20, got onto its Rivaza from the start and ridden right: past the
+// anemometer target a snow wall stands on the floor, and the running head
+// breaks it, so the mount runs on through; further on a big saw stands on
+// the floor. The head runs through the saw, and the mount runs into it: the
+// mount, no transformation of the stage, opens with its sound, and a rider
+// with no one to fall back on dies of the hit, and the stage starts again.
+TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) {
+    EnterAfreshOnFoot(a::s20);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBreakableWall_Snow)) << "no wall on the ride";
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw on the ride";
+    const Val wall = First(a::oBreakableWall_Snow), saw = First(a::oHazard_BigSaw);
+    const double wallX = V(wall, x);
+    IO_OnKeyDown(kJumpKey, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] { return R(state_MOUNT_ID) == a::kRivaza; }, 120);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(Rider())[mountTransformation])) << "the stage's mount is a transformation";
+    const bool broken = Until([&] { return V(wall, drawFlash) > 0; }, 900);
+    ASSERT_TRUE(broken) << "the head never broke the wall" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundBreak)) << "the wall broke without its sound";
+    EXPECT_LT(R(bbox_right), wallX) << "the rider, not the head, broke the wall";
+    EXPECT_EQ(R(state_MOUNT_ID), a::kRivaza) << "the wall threw the rider";
+    EXPECT_FALSE(Dead());
+    bool opened = false;
+    const bool thrown = Until([&] {
+        opened = opened || Sounding(a::kOpenMountASound);
+        return Dead();
+    }, 900);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(thrown) << "the saw never hurt the rider" << Where();
+    EXPECT_TRUE(opened || Sounding(a::kOpenMountASound)) << "the hit mount did not open with its sound";
+    EXPECT_GT(R(bbox_right), wallX) << "the rider was hurt short of the wall";
+    EXPECT_GE(R(bbox_right), V(saw, bbox_left)) << "something short of the saw hurt the rider";
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s20 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
+                      kRestartFrames))
+        << "the stage did not start again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past stage 49's bell a thorn hangs at the bell's height, over the rider's
+// head. The rider walks on under the bell and stops short of the thorn; the
+// attack, facing it, shoots, and the shot pops on the thorn with its pop
+// and its sound, and the thorn stays.
+TEST_F(DamagePlay, TheRirarsShotPopsOnTheThornPastTheBell) {
+    EnterMounted(a::s49, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn past the bell";
+    const Val thorn = First(a::kPoppingHazardA), bell = First(a::oBell);
+    ASSERT_LT(V(thorn, bbox_bottom), R(bbox_top)) << "the rider would walk into the thorn";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool past = Until([&] { return R(bbox_left) > V(bell, bbox_right) + 8; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << "the walk never passed the bell" << Where();
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && R(wasGliding) == 0; }, 60)) << Where();
+    ASSERT_LT(R(bbox_right), V(thorn, bbox_left)) << "the walk ran on under the thorn";
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val shot = First(a::kFallingShot);
+    // Where the shot was on its last frame seen, and the step it took into
+    // the thorn from there.
+    double left = V(shot, bbox_left), right = V(shot, bbox_right), step = 0;
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(shot)) return true;
+        left = V(shot, bbox_left);
+        right = V(shot, bbox_right);
+        step = std::abs(V(shot, speed_H));
+        return false;
+    }, 80)) << "the shot never stopped" << Where();
+    EXPECT_GE(right + step + 1, V(thorn, bbox_left)) << "the shot stopped short of the thorn";
+    EXPECT_LE(left, V(thorn, bbox_right)) << "the shot flew on past the thorn";
+    EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
+    EXPECT_TRUE(Alive(thorn));
+    EXPECT_FALSE(Dead());
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
