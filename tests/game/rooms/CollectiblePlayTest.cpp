@@ -435,6 +435,48 @@ TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The Hue let out of stage 16's statue, ridden on into stage 39 and
+// through its second bonus warp: a player who comes into a bonus room on a
+// creature finds its Hue statue spent at once (its spent look, its mask back
+// to its own), and it lets no creature out however long the rider stays.
+TEST_F(Collectibles, ARiderComingIntoABonusRoomFindsItsHueStatueSpent) {
+    EnterAfreshOnFoot(a::s16);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RideTheStatuesHue());
+    EnterAfresh(a::s39);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 39" << Where();
+    Val warp(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oBonus_Warp), k);
+        if (Eq(F().Of(each)[target_Room], kwl::Frame::AssetRef(REF_ROOM, a::s39b2))) warp = each;
+    }
+    ASSERT_TRUE(Alive(warp)) << "stage 39 has no warp into its second bonus";
+    // Right along the floor to short of the warp, then jumps steered at it.
+    Down(kRight);
+    const bool near = Until([&] { return Of(bbox_right) >= V(warp, bbox_left) - 48; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(near) << "the ride never came near the warp" << Where();
+    const bool in = JumpInto(warp, 400) && G().Room() == a::s39b2;
+    ASSERT_TRUE(in) << "the jump never took the rider through the warp" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::room_JustStarted]); }, 200));
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into the bonus room" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::isBonus]));
+    ASSERT_TRUE(Exists(a::oHelperStatue_Hue));
+    const Val statue = First(a::oHelperStatue_Hue);
+    EXPECT_EQ(V(statue, collisionSuccess), V(Controlled(), id)) << "the statue was not spent by the rider";
+    EXPECT_TRUE(IsSprite(statue, a::kSpriteStatueSpent)) << "the statue does not look spent";
+    EXPECT_EQ(V(statue, mask_index), V(statue, startMask));
+    const auto hues = [&] { return int(ToReal(F().Call(fn::instance_number, Obj(a::kZiv)))); };
+    const int before = hues();
+    G().Frames(120);
+    EXPECT_EQ(hues(), before) << "the spent statue let a creature out";
+    EXPECT_TRUE(IsSprite(statue, a::kSpriteStatueSpent));
+    EXPECT_EQ(G().Errors(m_errors), "");
+    // Back on foot for the cases after this one.
+    EnterAfreshOnFoot(a::s16);
+}
+
 // Stage 7's hand holds the stage's cloud coin above a jump's reach. A strike
 // on its target sends the hand down its 80 px, the coin riding at the hand
 // as it goes; at the bottom a jump from the floor takes the coin.
