@@ -375,6 +375,13 @@ TEST_F(Crossing, TheFallingPlatformHoldsUnderItsRiderThenDropsWithIt) {
         EXPECT_LE(sink, kWaterSinkSpeed + kFallStep + 1e-9) << "the water does not slow the platform";
     }
     EXPECT_EQ(V(platform, state_SWIM_ID), 1);
+
+    // Sunk far from its start and from the players, it goes out of play,
+    // put back at its start for the stage to bring in again.
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(platform)[isSpawned]); }, 400))
+        << "the platform never went once it had fallen away: at " << V(platform, y);
+    EXPECT_EQ(V(platform, y), rest) << "the platform did not go back to its start";
+    EXPECT_FALSE(IsTrue(F().Of(platform)[isActive]));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
