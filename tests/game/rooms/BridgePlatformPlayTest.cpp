@@ -5,7 +5,8 @@
 // at each end of its path: a jump from under it lands on it, and it carries
 // the rider to its far end, rests there and brings the rider back. Stage
 // 29's falling platform and sinking block go down under a rider who jumps
-// onto them. Each test starts its stage afresh, judging by the planks'
+// onto them; the falling platform drops on through the floor into the pool
+// under it and sinks there slowly. Each test starts its stage afresh, judging by the planks'
 // heights, the platforms' and the player's places over the frames.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 namespace {
 
 namespace a = game::assets;
+using gametest::Sounding;
 using kwl::Val;
 
 // No case here reads a pixel: the frames draw on Mesa's no-op driver, which
@@ -64,6 +66,11 @@ constexpr int kEndRest = 45;
 constexpr int kFallDelay = 17;
 constexpr double kFallTopSpeed = 4, kSinkSpeed = 0.2;
 constexpr double kFloorTop = 608;
+// The pool under the floor below the falling platform: its top, the
+// speed water holds a sinking platform to, and what a step of the fall adds
+// to its speed before the water holds it back again.
+constexpr double kPoolTop = 640;
+constexpr double kWaterSinkSpeed = 1.08, kFallStep = 0.15;
 
 class Crossing : public gametest::StagePlay {
 protected:
@@ -222,6 +229,9 @@ TEST_F(Crossing, TheMovingPlatformCarriesItsRiderToItsEndRestsAndReverses) {
 
     // Carried right: the rider keeps its place on the platform as it goes,
     // and the platform never passes its end by more than a frame's move.
+    // The frames are drawn from here, the platform drawing itself where its
+    // move takes it, as every frame of the running game does.
+    const gametest::Drawing drawing;
     const double offset = Of(x) - V(platform, x);
     double last = V(platform, x);
     ASSERT_TRUE(Until([&] {
@@ -346,6 +356,32 @@ TEST_F(Crossing, TheFallingPlatformHoldsUnderItsRiderThenDropsWithIt) {
     ASSERT_TRUE(Until([&] { return V(platform, y) > kFloorTop; }, kMoveFrames)) << "the platform stopped falling";
     EXPECT_TRUE(OnGround()) << Where();
     EXPECT_NEAR(Of(bbox_bottom), kFloorTop, 1) << Where();
+
+    // Under the floor it falls into the pool there at its top speed, with a
+    // splash heard once, and sinks on through the water no faster than the
+    // water lets it: far slower than its fall.
+    ASSERT_FALSE(IsTrue(F().Of(platform)[state_SWIM_ID])) << "the platform was in water before the pool";
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(platform)[state_SWIM_ID]); }, kMoveFrames))
+        << "the platform never fell into the pool: at " << V(platform, y);
+    EXPECT_TRUE(Sounding(a::kSoundSplash)) << "the platform fell into the water without a splash";
+    EXPECT_GT(V(platform, bbox_bottom), kPoolTop) << "the platform took to the water above it";
+    EXPECT_LT(V(platform, bbox_bottom), kPoolTop + 2 * kFallTopSpeed);
+    G().Frames(1);
+    for (int n = 0; n < 10; ++n) {
+        const double from = V(platform, y);
+        G().Frames(1);
+        const double sink = V(platform, y) - from;
+        EXPECT_GT(sink, 0) << "the platform stopped in the water";
+        EXPECT_LE(sink, kWaterSinkSpeed + kFallStep + 1e-9) << "the water does not slow the platform";
+    }
+    EXPECT_EQ(V(platform, state_SWIM_ID), 1);
+
+    // Sunk far from its start and from the players, it goes out of play,
+    // put back at its start for the stage to bring in again.
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(platform)[isSpawned]); }, 400))
+        << "the platform never went once it had fallen away: at " << V(platform, y);
+    EXPECT_EQ(V(platform, y), rest) << "the platform did not go back to its start";
+    EXPECT_FALSE(IsTrue(F().Of(platform)[isActive]));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

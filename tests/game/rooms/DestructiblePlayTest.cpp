@@ -23,7 +23,7 @@
 // partner on its back out of an attack, and out of a drop-dash into the air
 // carry that keeps the dash's push.
 // High over stage 30's floor, an attack turns the turtle's ground pound into
-// the drop dash.
+// the drop dash. A pound onto stage 29's moving platform ends on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -692,6 +692,60 @@ TEST_F(Destructible, TheTurtlesGroundPoundSwingsTheTrapdoorOpenAndFallsThrough) 
     ASSERT_TRUE(Until([&] { return V(door, colliding) == 0; }, kMoveFrames)) << "the swing never ended";
     EXPECT_EQ(V(door, sprite_index), a::sTrapdoor_Rest);
     EXPECT_EQ(V(door, image_index), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's moving platform, its top in a jump's reach over the floor: the
+// turtle stands under the platform's left end, jumps up through it as it
+// comes to rest there and ground-pounds at the top of the jump. The pound
+// lands on the platform, which ends the landing at once (the pound's
+// landing marks are cleared in the frame it rides, where on the floor they
+// run out over their frames), and the platform carries the turtle on.
+TEST_F(Destructible, TheTurtlesGroundPoundOntoTheMovingPlatformEndsItsLandingThere) {
+    EnterStage(a::s29);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    const Val platform = Only(a::oPlatform_Move);
+    ASSERT_TRUE(Alive(platform)) << "the stage holds no moving platform";
+    // The platform's path: 40 px each side of where it was placed.
+    const double low = V(platform, origin_X) - 40;
+    const double width = V(platform, bbox_right) - V(platform, bbox_left);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool under = Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= low + width / 2 - 6; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(under) << "the walk never came under the platform's left end" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return V(platform, x) == low && V(platform, speed_H) == 0; }, 400))
+        << "the platform never came to rest at its left end: at " << V(platform, x);
+
+    IO_OnKeyDown(kJump, 0, false);
+    const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(top) << "the jump never topped out" << Where();
+    ASSERT_LT(Of(bbox_bottom), V(platform, bbox_top) - 8) << "the jump did not rise above the platform" << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+    IO_OnKeyUp(kDown, 0);
+    ASSERT_TRUE(pound) << "no ground pound" << Where();
+    ASSERT_TRUE(Until([&] { return Eq(F().Of(P())[onMovingPlatform], platform); }, kMoveFrames))
+        << "the pound did not land on the platform" << Where();
+    // The landing marks the pound's end, and the platform, taking the
+    // rider in the same frame, clears the marks (on the floor they run out
+    // over their frames) and sends the rider down onto its top.
+    EXPECT_NE(Of(baseState), 21) << "the pound goes on on the platform" << Where();
+    EXPECT_EQ(Of(wasGroundPounding), 0) << "the platform did not end the pound's landing" << Where();
+    EXPECT_EQ(Of(substate_GROUNDPOUND_LANDING), 0) << "the platform did not end the pound's landing" << Where();
+    EXPECT_EQ(Of(speed_V), 4) << "the platform did not send the rider down onto it" << Where();
+    EXPECT_TRUE(Until([&] { return std::abs(Of(bbox_bottom) - V(platform, bbox_top)) < 1; }, 3))
+        << "the rider did not come down onto the platform's top" << Where();
+    EXPECT_TRUE(Eq(F().Of(P())[onMovingPlatform], platform)) << "the turtle left the platform" << Where();
+
+    // It rides on: the platform sets off right with the turtle on it.
+    const double offset = Of(x) - V(platform, x);
+    ASSERT_TRUE(Until([&] { return V(platform, x) > low + 20; }, 120)) << "the platform never set off again";
+    EXPECT_TRUE(IsTrue(F().Of(P())[onGround])) << Where();
+    EXPECT_NEAR(Of(bbox_bottom), V(platform, bbox_top), 2) << "the rider left the platform" << Where();
+    EXPECT_NEAR(Of(x) - V(platform, x), offset, 1) << "the platform does not carry the turtle" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
