@@ -119,13 +119,9 @@ struct InputsBeginStep : kwl::Frame {
         return true;
     }
 
-    // What resetRebind does, called directly: the method value is only set
-    // at the end of the first begin step.
-    void ResetRebind() {
-        self[confirmLifted] = 0;
-        self[rebindPause] = 0;
-        self[rebind_Timeout] = 0;
-    }
+    // resetRebind, run on this instance: the routine itself rather than the
+    // method value, which is only set at the end of the first begin step.
+    void ResetRebind() { CallMethod(Method(kwl_Script_resetRebind_oInputs)); }
 
     // The rebinding section: awaiting the confirm release, the settle, then
     // one capture step a frame.

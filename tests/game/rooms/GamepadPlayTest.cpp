@@ -60,6 +60,10 @@ constexpr double kEggPromptStep = 120;
 // While walking a stage: a jump every so many frames, held this long.
 constexpr int kJumpEvery = 40;
 constexpr int kJumpHeld = 14;
+// A double tap: down, up and down again this many frames each, then the
+// frames it is watched for.
+constexpr int kTapFrames = 3;
+constexpr int kDoubleTapFrames = 12;
 
 class GamepadPlay : public ::testing::Test, protected gametest::KeyPlay {
 protected:
@@ -183,7 +187,7 @@ protected:
 
 // A pad plugged in before the start is the first player's once it shows
 // input at the prompt, and it alone carries a new game from the title to
-// the intro stage's clear.
+// the intro stage's clear; a quick double tap of A is read as two taps.
 TEST_F(GamepadPlay, APadAloneStartsANewGameAndPlaysTheIntroStageToItsGoal) {
     Pad& pad = m_pads[0];
     WithAPadIntoTheIntroStage(pad);
@@ -204,6 +208,21 @@ TEST_F(GamepadPlay, APadAloneStartsANewGameAndPlaysTheIntroStageToItsGoal) {
     EXPECT_LT(highest, ground - 16) << "A did not jump" << Where();
     EXPECT_TRUE(Until([&] { return IsTrue(F().Of(First(kFirstPlayer))[onGround]); }, kRestFrames))
         << "the jump never landed" << Where();
+
+    // A tapped twice in quick succession, as a person double-taps: each tap
+    // is read, the jump held, let go and held again.
+    int taps = 0;
+    bool held = false;
+    for (int n = 0; n < kDoubleTapFrames; ++n) {
+        PadButton(pad, kPadA, n < kTapFrames || (n >= 2 * kTapFrames && n < 3 * kTapFrames));
+        G().Frames(1);
+        const bool now = IsTrue(F().Of(First(kFirstPlayer))[act_Jump]);
+        taps += now && !held ? 1 : 0;
+        held = now;
+    }
+    EXPECT_EQ(taps, 2) << "a quick second tap was not read" << Where();
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(First(kFirstPlayer))[onGround]); }, kRestFrames))
+        << "the hops never landed" << Where();
 
     ToTheGoalAndTheMap(pad, a::s61);
     if (HasFatalFailure()) return;

@@ -1,7 +1,8 @@
 // Pads of every kind the input library tells apart, played as a person with
 // a drawer full of pads plays them: the game started with the controller
-// files a player may put beside it (a controller database, a type table and
-// a blocklist) and a database line in SDL_GAMECONTROLLERCONFIG; in the first
+// files a player may put beside it (a controller database, saved with a
+// byte-order mark, a type table and a blocklist with a row of one cell) and
+// a database line in SDL_GAMECONTROLLERCONFIG; in the first
 // stage one pad after another is plugged in, and its A press takes the
 // player and jumps, each kind read through its own button layout, with the
 // prompts' button style the kind has. The pads the blocklist names, and the
@@ -93,13 +94,15 @@ constexpr size_t kHandful = 7;
 
 // The files beside the game. The database's line for the database pad puts
 // A on raw button 5, where no other layout has it; its Mac line and the
-// comment are passed over.
+// comment are passed over. The database was saved by an editor that puts
+// a byte-order mark in front of its first line, that pad's.
 const char kDatabase[] =
-    "# Kiln pads\n"
+    "\xEF\xBB\xBF"
     "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b5,b:b4,x:b3,y:b2,back:b8,start:b9,guide:b10,"
     "leftshoulder:b6,rightshoulder:b7,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,-leftx:-a0,+leftx:+a0,lefty:a1~,"
     "-rightx:b10,+rightx:b11,-righty:h0.1,+righty:h0.4,lefttrigger:a2,righttrigger:+a5,misc9:b1,paddle1:x3,"
     "start:b9,platform:Linux,\n"
+    "# Kiln pads\n"
     "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:Mac OS X,\n"
     "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:Android,\n"
     "030000003f3f00000103000000000000,Kiln Saturn Pad,a:b1,b:b0,platform:iOS,\n"
@@ -125,7 +128,9 @@ const char kTypes[] =
     "HIDAtariVCSClassic,3f3f0402\n"
     "HIDWiiRemote,3f3f0502\n"
     "HIDWiiClassic,3f3f0602\n";
+// A row of one cell says nothing and is passed over.
 const char kBlocklist[] =
+    "windows\n"
     "windows,vid+pid,3f3f0105\n"
     "windows,description contains,kilnblocked\n"
     "windows,guid,ff0000003f3f0000010c000000007601\n";
@@ -318,6 +323,8 @@ TEST_F(PadKindsPlay, EachKindOfPadTakesThePlayerWithItsOwnLayoutAndBlockedPadsAr
     const ScopedEnv environment("SDL_GAMECONTROLLERCONFIG", kEnvironmentLine);
     Start();
     if (HasFatalFailure()) return;
+    EXPECT_NE(G().console().text.find("Input: controllerblacklist.csv row 1 has too few cells, skipped"),
+              std::string::npos) << "the blocklist's row of one cell was not reported";
     ASSERT_TRUE(G().Enter(a::s1)) << Where();
     ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
 

@@ -4,10 +4,11 @@
 // the new key or button pressed. The row shows what was pressed, the player
 // jumps on the new input and no longer on the old one, and the settings
 // file the game writes keeps the new key for the next start. A key that a
-// menu command already has is refused with the refusal sound, a gameplay
-// row takes a key another action has without moving it from there, the
-// menu's clear empties only the second column, and a capture with nothing
-// pressed runs out and changes nothing. The restart, which has no key of
+// menu command already has, or one the game has no name for, is refused
+// with the refusal sound, a gameplay row takes a key another action has
+// without moving it from there, the menu's clear empties only the second
+// column, and a capture with nothing pressed runs out and changes nothing.
+// On the controller page a stick is taken on the side it is pushed to. The restart, which has no key of
 // its own, is given one on the keyboard page and then kills and starts the
 // stage again.
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ using kwl::Val;
 // Windows key codes.
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
+// Ctrl: a key the game's key table has no name for.
+constexpr int kCtrl = 17;
 constexpr int kEscape = 27;
 constexpr int kSpace = 32;
 constexpr int kLeft = 37;
@@ -48,8 +51,10 @@ constexpr int kZ = 90;
 constexpr double kPadFace1 = 32769;
 constexpr double kPadShoulderR = 32774;
 // The right stick's horizontal axis pushed right (the axis's code plus a
-// half for its positive side), and that axis on an Xbox pad as SDL reads it.
+// half for its positive side) and left (the code itself), and that axis on
+// an Xbox pad as SDL reads it.
 constexpr double kPadRightStickRight = 32787.5;
+constexpr double kPadRightStickLeft = 32787;
 constexpr int kRightStickX = 3;
 // SDL's hat bit for right.
 constexpr uint8_t kHatRight = 2;
@@ -83,7 +88,7 @@ class RebindPlay : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
         UnplugPad(m_pad);
-        for (int key : {kBackspace, kK, kQ, kR}) IO_OnKeyUp(key, 0);
+        for (int key : {kBackspace, kCtrl, kK, kQ, kR}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
@@ -223,7 +228,8 @@ protected:
 };
 
 // On the keyboard page the jump row's first slot takes Q; a key that the
-// cancel command has is refused for confirm; the jump row's second slot
+// cancel command has is refused for confirm, as is Ctrl, which the game
+// has no name for; the jump row's second slot
 // takes attack's key, which attack keeps; the clear empties that second
 // slot and not the first; a capture with nothing pressed runs out. Out
 // of the menu the player jumps on Q and no longer on space or K, and a new
@@ -303,6 +309,13 @@ TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
     EXPECT_EQ(Binding(g::binding_Cancel, 0), kBackspace);
     EXPECT_EQ(Settings(), before) << "a refused key rewrote the settings";
 
+    // Ctrl, a key the game has no name for, is refused the same way.
+    voice = MenuVoice();
+    ASSERT_TRUE(CaptureKey(kCtrl)) << Where();
+    EXPECT_EQ(NewMenuSound(voice), kRefusedSound);
+    EXPECT_EQ(Binding(g::binding_Confirm, 0), kEnter);
+    EXPECT_EQ(Settings(), before) << "a refused key rewrote the settings";
+
     // Backspace on the first column clears nothing (it is also the cancel
     // command's key, which leaves the page).
     Press(kBackspace);
@@ -336,8 +349,8 @@ TEST_F(RebindPlay, AKeyReboundInTheMenuIsPlayedAndKeptForTheNextStart) {
 // With an Xbox pad, the controller page's jump row takes the right shoulder
 // button for its first slot: the row shows a shoulder button, the pad's
 // clear is refused on that first slot; the second slot takes the right
-// stick pushed right. In play the shoulder button and the stick jump and A
-// no longer does.
+// stick pushed right, then pushed left. In play the shoulder button and the
+// stick pushed left jump; A and the stick pushed right no longer do.
 TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
     m_pad = PlugPad(XboxPad());
     ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
@@ -400,14 +413,24 @@ TEST_F(RebindPlay, APadButtonReboundOnTheControllerPageIsPlayed) {
     EXPECT_EQ(Binding(g::binding_Jump, 3), kPadRightStickRight);
     EXPECT_EQ(Member(Settings(), "controls_Jump"), "32|75|32774|32787.50");
 
-    // Start closes the menu; the shoulder button and the stick jump, A no
-    // longer does.
+    // Taken again, with the stick pushed left: the axis's negative side.
+    ASSERT_TRUE(StartCapture([&] { PadPress(m_pad, kPadA); })) << Where();
+    PadAxis(m_pad, kRightStickX, -1);
+    const bool takenLeft = Until([&] { return !Listening(); }, kListeningFrames);
+    PadAxis(m_pad, kRightStickX, 0);
+    ASSERT_TRUE(takenLeft && CaptureOver()) << "the capture never took the stick pushed left" << Where();
+    EXPECT_EQ(Binding(g::binding_Jump, 3), kPadRightStickLeft);
+
+    // Start closes the menu; the shoulder button and the stick pushed left
+    // jump; A and the stick pushed right no longer do.
     PadPress(m_pad, kPadStart);
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kMenuFrames)) << "start did not close the menu" << Where();
     EXPECT_FALSE(PadJumps(kPadA)) << "A still jumps" << Where();
     EXPECT_TRUE(PadJumps(kPadRB)) << "the shoulder button does not jump" << Where();
-    EXPECT_TRUE(Jumps([&](bool down) { PadAxis(m_pad, kRightStickX, down ? 1 : 0); }))
-        << "the right stick does not jump" << Where();
+    EXPECT_FALSE(Jumps([&](bool down) { PadAxis(m_pad, kRightStickX, down ? 1 : 0); }))
+        << "the right stick pushed right still jumps" << Where();
+    EXPECT_TRUE(Jumps([&](bool down) { PadAxis(m_pad, kRightStickX, down ? -1 : 0); }))
+        << "the right stick pushed left does not jump" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
