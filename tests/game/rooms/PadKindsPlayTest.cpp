@@ -112,9 +112,10 @@ const char kDatabase[] =
     "ff0000003f3f0000010d000000007601,Kiln Pad By GUID,a:b6,b:b0,platform:Linux,\n"
     "ff0000003f3f0000010d000000007601,Kiln Pad By GUID,a:b6,b:b0,start:b9,platform:Linux,\n"
     "030000003f3f00000000000000000000\n"
-    // A line of a pad without ids, filed by the head of its GUID, and one
-    // without a platform.
+    // Two lines of pads without ids, filed by the head of their GUID (a
+    // Windows line taken as a Linux one is), and one without a platform.
     "05000000abcdef0123456789abcdef01,Kiln Unnamed Pad,a:b0,b:b1,platform:Linux,\n"
+    "05000000abcdef0123456789abcdef02,Kiln Unnamed Pad Rev B,a:b0,b:b1,platform:Windows,\n"
     "030000003f3f00000e01000000000000,Kiln Old Pad,a:b0,b:b1\n";
 // The environment's line: A on raw button 7 of another pad.
 const char kEnvironmentLine[] =
