@@ -117,10 +117,13 @@ const char kDatabase[] =
     "05000000abcdef0123456789abcdef01,Kiln Unnamed Pad,a:b0,b:b1,platform:Linux,\n"
     "05000000abcdef0123456789abcdef02,Kiln Unnamed Pad Rev B,a:b0,b:b1,platform:Windows,\n"
     "030000003f3f00000e01000000000000,Kiln Old Pad,a:b0,b:b1\n";
-// The environment's line: A on raw button 7 of another pad.
+// The environment's line: A on raw button 7 of another pad, whose triggers
+// are buttons 4 and 5.
 const char kEnvironmentLine[] =
     "030000003f3f00000104000000000000,Kiln Env Pad,a:b7,b:b6,start:b9,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,"
-    "dpright:h0.2,leftx:a0,lefty:a1,platform:Linux";
+    "dpright:h0.2,leftx:a0,lefty:a1,lefttrigger:b4,righttrigger:b5,platform:Linux";
+// That pad's left trigger.
+constexpr int kEnvironmentLeftTrigger = 4;
 // Raw types by vendor and product (each id low byte first).
 const char kTypes[] =
     "AppleController,3f3f0102\n"
@@ -319,7 +322,8 @@ protected:
 
 // Each kind's A press takes the player from the pad before it and jumps; the
 // button style follows the kind in hand. A pad the game ignores takes nobody
-// and lifts no foot, and the pad before it plays on.
+// and lifts no foot, and the pad before it plays on. A pad whose triggers
+// are buttons is taken up by a trigger's pull as well.
 TEST_F(PadKindsPlay, EachKindOfPadTakesThePlayerWithItsOwnLayoutAndBlockedPadsAreIgnored) {
     const ScopedEnv environment("SDL_GAMECONTROLLERCONFIG", kEnvironmentLine);
     Start();
@@ -381,6 +385,23 @@ TEST_F(PadKindsPlay, EachKindOfPadTakesThePlayerWithItsOwnLayoutAndBlockedPadsAr
         }
         ASSERT_TRUE(PadsSeen(1, kPadFrames)) << Where();
     }
+
+    // The environment's pad again, taken up by a pull of its left trigger
+    // alone, a button on that pad.
+    const Kind* envPad = nullptr;
+    for (const Kind& kind : kKinds) envPad = kind.a == 7 ? &kind : envPad;
+    ASSERT_NE(envPad, nullptr);
+    m_layouts.push_back(std::make_unique<PadKind>(PadKind{envPad->desc, {envPad->a}, {-1, -1, -1, -1}, -1, -1, {-1, -1}}));
+    const Pad triggers = m_pads.emplace_back(PlugPad(*m_layouts.back()));
+    ASSERT_TRUE(triggers) << "SDL took no virtual pad";
+    ASSERT_TRUE(PadsSeen(2, kPadFrames)) << "the game never saw the pad" << Where();
+    const double before = Pads(0);
+    padtest::VirtualPad_SetButton(triggers.handle, kEnvironmentLeftTrigger, true);
+    G().Frames(kHopHeld);
+    padtest::VirtualPad_SetButton(triggers.handle, kEnvironmentLeftTrigger, false);
+    G().Frames(kHopHeld);
+    EXPECT_NE(Pads(0), before) << "the trigger did not take the player" << Where();
+    EXPECT_GE(Pads(0), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
