@@ -130,6 +130,7 @@ protected:
     double PadOf(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
     double Global(const kwl::Global& name) { return ToReal(F().global[name]); }
     bool OnGround(int32_t object) { return IsTrue(F().Of(First(object))[onGround]); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 
     // A new game's first stage, entered from the title and walked right on
     // the keyboard until its turtle joins the party; then back left, the
@@ -546,6 +547,7 @@ namespace {
 constexpr int kTagTeamKey = 67;
 constexpr int kSecondLeft = 65;   // A
 constexpr int kSecondRight = 68;  // D
+constexpr int kSecondJump = 75;   // K
 // The poses: standing, the partner's hop off the back, the carrier's and
 // the carried one's poses of a trade on the back.
 constexpr double kStandPose = 35;
@@ -792,6 +794,64 @@ TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherTradeTheCarryAndClash) {
     EXPECT_EQ(V(first, x), heldAt[0]) << "no impact pause held the first player";
     EXPECT_EQ(V(second, x), heldAt[1]) << "no impact pause held the second player";
     ASSERT_TRUE(Settled()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Tag team on, the two characters in stage 33: the leader walks into the
+// taptap there and is struck out of play. Once the hit's count is over the
+// game holds everything until the partner's player presses jump (the second
+// keyboard column's K): then the partner jumps in, taking over the lead,
+// and play goes on.
+TEST_F(PairPlay, WithTagTeamOnAStruckLeaderWaitsForThePartnersJumpToTagIn) {
+    const Hand keys = Keys();
+    TwoPlayersSwitchedOn(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Choose(keys, kTagTeamRow)) << Where();
+    EXPECT_EQ(Global(g::option_Controls_Multiplayer_TagTeam), kFirstLeads);
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s33)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val lead = Controlled();
+    // On to the right, jumping what stops the walk, until the taptap strikes.
+    IO_OnKeyDown(kRight, 0, false);
+    double last = V(lead, x);
+    int still = 0, held = 0;
+    const bool struck = Until([&] {
+        still = V(lead, x) == last ? still + 1 : 0;
+        last = V(lead, x);
+        if (held > 0 && --held == 0) IO_OnKeyUp(kSpace, 0);
+        if (still >= 3 && held == 0) {
+            IO_OnKeyDown(kSpace, 0, false);
+            held = 12;
+        }
+        return Exists(a::oPlayer_Damage);
+    }, kJoinFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kSpace, 0);
+    ASSERT_TRUE(struck) << "the walk never met the taptap" << Where();
+    const Val actor = First(a::oPlayer_Damage);
+    ASSERT_TRUE(Until([&] { return V(actor, invincibility) == -1; }, kRestFrames * 2))
+        << "the count never came to the wait for the tag-in" << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Alive(actor) && V(actor, invincibility) == -1) << "the wait ended without a press";
+    EXPECT_TRUE(IsTrue(F().global[g::pause_All])) << "the game plays on during the wait";
+    // The press ends the wait (and the actor, its work done, goes); the
+    // partner jumps in.
+    const Val partner = F().Of(actor)[otherPlayer];
+    IO_OnKeyDown(kSecondJump, 0, false);
+    bool tagged = false, jumped = false;
+    for (int n = 0; n < 6; ++n) {
+        G().Frames(1);
+        tagged = tagged || !Alive(actor) || V(actor, invincibility) == 3;
+        jumped = jumped || V(partner, speed_V) < 0;
+    }
+    IO_OnKeyUp(kSecondJump, 0);
+    EXPECT_TRUE(tagged) << "the partner's jump did not tag it in" << Where();
+    EXPECT_TRUE(jumped) << "the partner did not jump in" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::pause_All]); }, kRestFrames))
+        << "the tag-in did not let play go on" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
