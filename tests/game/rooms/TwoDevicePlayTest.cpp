@@ -667,6 +667,15 @@ TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPart
     EXPECT_TRUE(flew) << "the turtle did not fly to the duck" << Where();
     EXPECT_TRUE(Until([&] { return std::abs(V(thrown, x) - V(caller, x)) < 24; }, kRestFrames))
         << "the turtle never came back" << Where();
+    // At the duck it comes out of the flight with the arrival's sound and a
+    // hop, and lands beside the duck.
+    ASSERT_TRUE(Until([&] { return V(thrown, state) != kWarpingState; }, kRestFrames))
+        << "the flight never ended" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kWarpArrivalSound)) << "the flight ended without the arrival's sound";
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(thrown)[onGround]) || IsTrue(F().Of(thrown)[isCompanion]); },
+                      kRestFrames))
+        << "the turtle never came down" << Where();
+    EXPECT_LT(std::abs(V(thrown, x) - V(caller, x)), 24) << "the turtle did not come down beside the duck";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
