@@ -7,8 +7,9 @@
 // it; a jump under the hanging crate breaks it with the head, and the turtle
 // thrown from the lead's back breaks the floor crate and rebounds. Further
 // on, a taptap knocked away by two landings on it breaks the crate it slides
-// into. A broken crate flashes for a frame with debris at its foot, an impact
-// beside what broke it and the break sound, then bursts and is gone; the coin
+// into; the turtle's pound onto that taptap shows the pound's own impact
+// and takes it out. A broken crate flashes for a frame with debris at its
+// foot, an impact beside what broke it and the break sound, then bursts and is gone; the coin
 // it held shows where it lay and is taken by a walk over it. In stage 47 the
 // tongue that Ziv's rider shoots breaks a crate, with no impact. Stage 46's
 // breakable wall at the water's surface stops the swimming first mount, and

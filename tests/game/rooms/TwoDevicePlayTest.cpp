@@ -19,8 +19,11 @@
 //   turtle up;
 // - the partner buttons at play: one player setting the carried partner
 //   down, trading with it on the back in the air and calling it back once
-//   thrown, and two players on one keyboard carrying each other, trading
-//   the carry on the back and clashing their attacks.
+//   thrown (the call's flight landing it beside the caller), and two players
+//   on one keyboard carrying each other, trading the carry on the back and
+//   clashing their attacks;
+// - two players in tag team, the leader struck in stage 33: the game waits
+//   for the partner's player to jump in.
 // The game sets no light or colour on a pad: no code of the game calls a
 // colour or light routine of the runner or of the input library.
 #include <gtest/gtest.h>
