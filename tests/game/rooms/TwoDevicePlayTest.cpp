@@ -22,6 +22,8 @@
 //   thrown (the call's flight landing it beside the caller), and two players
 //   on one keyboard carrying each other, trading the carry on the back and
 //   clashing their attacks;
+// - two players roaming free in stage 20, the second flying to the first as
+//   it gets on the Rivaza and riding along;
 // - two players in tag team, the leader struck in stage 33: the game waits
 //   for the partner's player to jump in.
 // The game sets no light or colour on a pad: no code of the game calls a
@@ -806,6 +808,41 @@ TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherTradeTheCarryAndClash) {
     EXPECT_EQ(V(first, x), heldAt[0]) << "no impact pause held the first player";
     EXPECT_EQ(V(second, x), heldAt[1]) << "no impact pause held the second player";
     ASSERT_TRUE(Settled()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free in stage 20: the first jumps onto its Rivaza,
+// the second standing behind. Getting on, the rider calls the second after
+// it: the second flies to the rider (the warp's state) and, arriving, rides
+// along on the mount as its companion, its control handed to the rider.
+TEST_F(PairPlay, ASecondPlayerFliesToAPartnerGettingOnAMountAndRidesAlong) {
+    const Hand keys = Keys();
+    TwoPlayersSwitchedOn(keys);
+    if (HasFatalFailure()) return;
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s20)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val first = First(kFirst), second = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(second)[isMultiplayer_FreeRoam])) << "the two players do not roam free" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(second)[isCompanion]));
+    IO_OnKeyDown(kSpace, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kSpace, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] { return V(first, state_MOUNT_ID) == a::kRivaza; }, kRestFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "the first player never got on the mount" << Where();
+    bool flew = false;
+    const bool along = Until([&] {
+        flew = flew || V(second, state) == kWarpingState;
+        return IsTrue(F().Of(second)[isCompanion]);
+    }, kWalkBackFrames);
+    ASSERT_TRUE(along) << "the second player never came along on the mount" << Where();
+    EXPECT_TRUE(flew) << "the second player came along without flying to the rider";
+    EXPECT_FALSE(IsTrue(F().Of(second)[hasControl])) << "the companion kept its control";
+    EXPECT_NEAR(V(second, x), V(first, x), 10) << "the companion is not with the rider";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
