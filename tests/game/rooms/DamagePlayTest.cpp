@@ -1,7 +1,8 @@
 // The player hurt and its shots striking, in the mount stages, by key
 // presses alone. Each stage is entered by the game's own room change, which
 // puts its mount on as a transformation; behind each start stands what a
-// rider turned back meets. In stage 49 the Rirar's attack shot flies at the
+// rider turned back meets. In stage 46 the Vorido's dash strikes the minchi
+// on the water's floor face on and defeats it. In stage 49 the Rirar's attack shot flies at the
 // minchi walking there and defeats it, and pops, and past the stage's bell
 // it pops on a thorn; in stage 45 the minchi's touch on Zader costs one of
 // the shared health points (the rider, hit, stays mounted and is spared a
@@ -33,8 +34,9 @@ using gametest::Sounding;
 using kwl::Val;
 
 // The default controls.
-constexpr int kLeft = 37, kRight = 39;
+constexpr int kLeft = 37, kRight = 39, kDown = 40;
 constexpr int kAttack = 90;  // Z
+constexpr int kTagTeam = 67;  // C
 // Frames a walk back to what stands behind the start may take, and a death
 // until the stage has started again.
 constexpr int kWalkFrames = 120, kRestartFrames = 400;
@@ -50,6 +52,7 @@ class DamagePlay : public gametest::StagePlay {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
+        IO_OnKeyUp(kTagTeam, 0);
         StagePlay::TearDown();
     }
     Val Rider() { return First(a::kPlayerOne); }
@@ -101,6 +104,44 @@ protected:
                std::to_string(R(state_MOUNT_ID)) + ", health " + std::to_string(HP());
     }
 };
+
+// Stage 46, swum on the Vorido: turned back to the minchi walking on the
+// water's floor behind the start, a full charge let go dashes into it. The
+// dash strikes it face on: the minchi is defeated and gone, and the strike
+// shows its impact with the rider unhurt.
+TEST_F(DamagePlay, TheVoridosDashDefeatsTheMinchiBehindTheStart) {
+    ASSERT_TRUE(G().EnterAfresh(a::s46)) << "the stage was not entered";
+    ASSERT_TRUE(Until([&] { return TakesInput() && R(state_MOUNT_ID) == a::oVorido; }, 120))
+        << "the stage's mount was not put on" << Where();
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
+    const Val minchi = First(a::oMinchi);
+    ASSERT_LT(V(minchi, x), R(x));
+    const double health = HP();
+    IO_OnKeyDown(kLeft, 0, false);
+    ASSERT_TRUE(Until([&] { return R(object_Direction) == -1; }, 20)) << "the rider did not turn back" << Where();
+    IO_OnKeyUp(kLeft, 0);
+    // Down to the floor the minchi walks on, held through the dash.
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return R(bbox_bottom) > V(minchi, bbox_top) + 4; }, 120))
+        << "the rider never sank to the minchi's height" << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    ASSERT_TRUE(Until([&] { return R(object_Sprite) == 2; }, 80)) << "the charge never got full" << Where();
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(Until([&] { return R(substate_ATTACK) == 36; }, 4)) << "no dash" << Where();
+    bool impact = false;
+    const bool defeated = Until([&] {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+        for (int k = 0; k < n; ++k) {
+            impact = impact || V(F().Call(fn::instance_find, Obj(a::oEffect), k), sprite_index) == a::kSparkSprite;
+        }
+        return !Alive(minchi);
+    }, 120);
+    IO_OnKeyUp(kDown, 0);
+    ASSERT_TRUE(defeated) << "the dash never defeated the minchi" << Where();
+    EXPECT_TRUE(impact) << "the strike showed no impact";
+    EXPECT_EQ(HP(), health) << "the strike hurt the rider";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // Stage 49, ridden on the Rirar: turned back to the minchi walking behind
 // the start, the attack shoots the Rirar's shot at it. The shot flies into

@@ -7,8 +7,9 @@
 // it; a jump under the hanging crate breaks it with the head, and the turtle
 // thrown from the lead's back breaks the floor crate and rebounds. Further
 // on, a taptap knocked away by two landings on it breaks the crate it slides
-// into. A broken crate flashes for a frame with debris at its foot, an impact
-// beside what broke it and the break sound, then bursts and is gone; the coin
+// into; the turtle's pound onto that taptap shows the pound's own impact
+// and takes it out. A broken crate flashes for a frame with debris at its
+// foot, an impact beside what broke it and the break sound, then bursts and is gone; the coin
 // it held shows where it lay and is taken by a walk over it. In stage 47 the
 // tongue that Ziv's rider shoots breaks a crate, with no impact. Stage 46's
 // breakable wall at the water's surface stops the swimming first mount, and
@@ -615,6 +616,59 @@ TEST_F(Destructible, AKnockedTaptapBreaksTheCrateItSlidesInto) {
     EXPECT_EQ(BreakShown(crate, crateX, crateBottom, taptap), "");
     EXPECT_TRUE(Until([&] { return !Alive(crate); }, 8)) << "the broken crate did not burst";
     EXPECT_TRUE(Until([&] { return V(taptap, x) > crateX + 16; }, 20)) << "the taptap stopped at the crate";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The same taptap met by the turtle: with it walked up close, a jump straight
+// up and a pound at the top of the jump come down on it. The pound's landing
+// on it shows the pound's own impact ahead of the turtle, with the pound
+// sound, where a jump's landing shows the plain impact, and where two
+// landings only knock it, the one pound takes it out.
+TEST_F(Destructible, TheTurtlesPoundOntoTheTaptapShowsThePoundsImpact) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    const Val floorCrate = Only(a::pCrate);
+    ASSERT_TRUE(Alive(floorCrate));
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(floorCrate, bbox_left) - 24; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(floorCrate, bbox_right); }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return Alive(First(a::oTaptap)) && V(First(a::oTaptap), x) - Of(x) < 100; }, kWalkFrames))
+        << "no taptap ahead" << Where();
+    IO_OnKeyUp(kRight, 0);
+    const Val taptap = First(a::oTaptap);
+    // Near enough that it walks in under the pound as the pound falls: the
+    // jump's rise and the pound's hold in the air take the time it needs to
+    // come this far.
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && IsTrue(F().Of(P())[onGround]) && V(taptap, x) - Of(x) < 60; },
+                      kMoveFrames))
+        << "the taptap did not walk up" << Where();
+
+    IO_OnKeyDown(kJump, 0, false);
+    const bool top = Until([&] { return Of(speed_V) >= 0 && !IsTrue(F().Of(P())[onGround]); }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(top) << "the jump never topped out" << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+    IO_OnKeyUp(kDown, 0);
+    // The impact shows the frame the pound comes down on the taptap.
+    bool impact = false, plain = false, sound = false;
+    Until([&] {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oEffect))));
+        for (int k = 0; k < n; ++k) {
+            const Val e = F().Call(fn::instance_find, Obj(a::oEffect), k);
+            impact = impact || V(e, sprite_index) == a::kSpriteImpactPound;
+            plain = plain || V(e, sprite_index) == a::kSpriteImpact;
+        }
+        sound = sound || Sounding(a::kSoundGroundPound);
+        return impact || IsTrue(F().Of(P())[onGround]);
+    }, kMoveFrames);
+    EXPECT_TRUE(impact) << "the pound onto the taptap showed no pound impact" << Where();
+    EXPECT_FALSE(plain) << "the pound showed a jump's impact";
+    EXPECT_TRUE(sound) << "the pound onto the taptap made no pound sound";
+    EXPECT_TRUE(Until([&] { return !Alive(taptap); }, 30)) << "the pound did not take the taptap out" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

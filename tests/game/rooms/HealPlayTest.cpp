@@ -3,7 +3,9 @@
 // heals, is knocked out of a partner by the jumper on stage 23's floor ahead
 // of its start, presses the heal key, and the heal made takes the partner
 // back; made while the knocked-out body still hops beside the player, the
-// heal draws the body into it. Both characters entering stage 9, which is played soul-linked, see
+// heal draws the body into it. The checkpoint assist, switched on and bound
+// the same way, makes a checkpoint over a player on the floor and refuses
+// one in the air. Both characters entering stage 9, which is played soul-linked, see
 // the soul link's animation over the covered screen.
 // The settings file holds only the two members it sets: the game keeps the
 // defaults of the others.
@@ -184,6 +186,46 @@ TEST_F(HealPlay, ASoulLinkedStageEnteredByBothCharactersPlaysTheSoulLinkOverTheC
     EXPECT_TRUE(Until([&] { return !there(); }, 120)) << "the screen never opened" << Where();
     EXPECT_GT(ToReal(F().global[g::frameCount_Room]), 1);
     EXPECT_TRUE(BothAlive());
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The checkpoint assist, met the same way: its settings switch it on and
+// bind V to it. Standing on stage 23's floor, the key makes a checkpoint
+// over the player; pressed again in the air, it makes none and the refusal's
+// screech sounds instead.
+TEST_F(HealPlay, TheCheckpointKeyMakesACheckpointOverAPlayerOnTheFloorAndNoneInTheAir) {
+    constexpr int kCheckpointKey = 86;  // V
+    constexpr int kJumpKey = 32;        // Space
+    const std::string both = ProgressSave({61}, "0|1", 1, 61);
+    ASSERT_FALSE(both.empty());
+    Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})},
+           {"Settings.config", R"([{"assist_Checkpoint_Create":1,"controls_Checkpoint":"86|-1|-1|-1"}])"}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    EXPECT_EQ(ToReal(F().global[g::option_Assist_Checkpoint_Create]), 1);
+    ASSERT_TRUE(G().Enter(a::s23));
+    G().Frames(60);
+    const Val player = Controlled();
+    ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(player)[onGround]); }, 120)) << Where();
+    const auto count = [&] { return int(ToReal(F().Call(fn::instance_number, Obj(a::oCheckpoint)))); };
+    const int before = count();
+
+    Press(kCheckpointKey);
+    ASSERT_EQ(count(), before + 1) << "the key on the floor made no checkpoint" << Where();
+    const Val made = F().Call(fn::instance_find, Obj(a::oCheckpoint), before);
+    EXPECT_NEAR(V(made, x), V(player, x), 2) << "the checkpoint is not over the player";
+    EXPECT_LT(V(made, y), V(player, y)) << "the checkpoint is not over the player";
+
+    IO_OnKeyDown(kJumpKey, 0, false);
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(player)[onGround]) && V(player, speed_V) < 0; }, 20)) << Where();
+    IO_OnKeyDown(kCheckpointKey, 0, false);
+    G().Frames(3);
+    IO_OnKeyUp(kCheckpointKey, 0);
+    IO_OnKeyUp(kJumpKey, 0);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundScreechStartWater)) << "the refusal in the air made no screech";
+    EXPECT_EQ(count(), before + 1) << "the key in the air made a checkpoint";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

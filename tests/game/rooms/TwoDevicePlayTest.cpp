@@ -19,8 +19,13 @@
 //   turtle up;
 // - the partner buttons at play: one player setting the carried partner
 //   down, trading with it on the back in the air and calling it back once
-//   thrown, and two players on one keyboard carrying each other, trading
-//   the carry on the back and clashing their attacks.
+//   thrown (the call's flight landing it beside the caller), and two players
+//   on one keyboard carrying each other, trading the carry on the back and
+//   clashing their attacks;
+// - two players roaming free in stage 20, the second flying to the first as
+//   it gets on the Rivaza and riding along;
+// - two players in tag team, the leader struck in stage 33: the game waits
+//   for the partner's player to jump in.
 // The game sets no light or colour on a pad: no code of the game calls a
 // colour or light routine of the runner or of the input library.
 #include <gtest/gtest.h>
@@ -130,6 +135,7 @@ protected:
     double PadOf(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
     double Global(const kwl::Global& name) { return ToReal(F().global[name]); }
     bool OnGround(int32_t object) { return IsTrue(F().Of(First(object))[onGround]); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 
     // A new game's first stage, entered from the title and walked right on
     // the keyboard until its turtle joins the party; then back left, the
@@ -546,6 +552,7 @@ namespace {
 constexpr int kTagTeamKey = 67;
 constexpr int kSecondLeft = 65;   // A
 constexpr int kSecondRight = 68;  // D
+constexpr int kSecondJump = 75;   // K
 // The poses: standing, the partner's hop off the back, the carrier's and
 // the carried one's poses of a trade on the back.
 constexpr double kStandPose = 35;
@@ -665,6 +672,15 @@ TEST_F(PairPlay, OnePlayerSetsThePartnerDownTradesOnTheBackAndCallsTheThrownPart
     EXPECT_TRUE(flew) << "the turtle did not fly to the duck" << Where();
     EXPECT_TRUE(Until([&] { return std::abs(V(thrown, x) - V(caller, x)) < 24; }, kRestFrames))
         << "the turtle never came back" << Where();
+    // At the duck it comes out of the flight with the arrival's sound and a
+    // hop, and lands beside the duck.
+    ASSERT_TRUE(Until([&] { return V(thrown, state) != kWarpingState; }, kRestFrames))
+        << "the flight never ended" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kWarpArrivalSound)) << "the flight ended without the arrival's sound";
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(thrown)[onGround]) || IsTrue(F().Of(thrown)[isCompanion]); },
+                      kRestFrames))
+        << "the turtle never came down" << Where();
+    EXPECT_LT(std::abs(V(thrown, x) - V(caller, x)), 24) << "the turtle did not come down beside the duck";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -792,6 +808,99 @@ TEST_F(PairPlay, TwoPlayersOnOneKeyboardCarryEachOtherTradeTheCarryAndClash) {
     EXPECT_EQ(V(first, x), heldAt[0]) << "no impact pause held the first player";
     EXPECT_EQ(V(second, x), heldAt[1]) << "no impact pause held the second player";
     ASSERT_TRUE(Settled()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free in stage 20: the first jumps onto its Rivaza,
+// the second standing behind. Getting on, the rider calls the second after
+// it: the second flies to the rider (the warp's state) and, arriving, rides
+// along on the mount as its companion, its control handed to the rider.
+TEST_F(PairPlay, ASecondPlayerFliesToAPartnerGettingOnAMountAndRidesAlong) {
+    const Hand keys = Keys();
+    TwoPlayersSwitchedOn(keys);
+    if (HasFatalFailure()) return;
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s20)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val first = First(kFirst), second = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(second)[isMultiplayer_FreeRoam])) << "the two players do not roam free" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(second)[isCompanion]));
+    IO_OnKeyDown(kSpace, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kSpace, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] { return V(first, state_MOUNT_ID) == a::kRivaza; }, kRestFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "the first player never got on the mount" << Where();
+    bool flew = false;
+    const bool along = Until([&] {
+        flew = flew || V(second, state) == kWarpingState;
+        return IsTrue(F().Of(second)[isCompanion]);
+    }, kWalkBackFrames);
+    ASSERT_TRUE(along) << "the second player never came along on the mount" << Where();
+    EXPECT_TRUE(flew) << "the second player came along without flying to the rider";
+    EXPECT_FALSE(IsTrue(F().Of(second)[hasControl])) << "the companion kept its control";
+    EXPECT_NEAR(V(second, x), V(first, x), 10) << "the companion is not with the rider";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Tag team on, the two characters in stage 33: the leader walks into the
+// taptap there and is struck out of play. Once the hit's count is over the
+// game holds everything until the partner's player presses jump (the second
+// keyboard column's K): then the partner jumps in, taking over the lead,
+// and play goes on.
+TEST_F(PairPlay, WithTagTeamOnAStruckLeaderWaitsForThePartnersJumpToTagIn) {
+    const Hand keys = Keys();
+    TwoPlayersSwitchedOn(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Choose(keys, kTagTeamRow)) << Where();
+    EXPECT_EQ(Global(g::option_Controls_Multiplayer_TagTeam), kFirstLeads);
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s33)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val lead = Controlled();
+    // On to the right, jumping what stops the walk, until the taptap strikes.
+    IO_OnKeyDown(kRight, 0, false);
+    double last = V(lead, x);
+    int still = 0, held = 0;
+    const bool struck = Until([&] {
+        still = V(lead, x) == last ? still + 1 : 0;
+        last = V(lead, x);
+        if (held > 0 && --held == 0) IO_OnKeyUp(kSpace, 0);
+        if (still >= 3 && held == 0) {
+            IO_OnKeyDown(kSpace, 0, false);
+            held = 12;
+        }
+        return Exists(a::oPlayer_Damage);
+    }, kJoinFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kSpace, 0);
+    ASSERT_TRUE(struck) << "the walk never met the taptap" << Where();
+    const Val actor = First(a::oPlayer_Damage);
+    ASSERT_TRUE(Until([&] { return V(actor, invincibility) == -1; }, kRestFrames * 2))
+        << "the count never came to the wait for the tag-in" << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Alive(actor) && V(actor, invincibility) == -1) << "the wait ended without a press";
+    EXPECT_TRUE(IsTrue(F().global[g::pause_All])) << "the game plays on during the wait";
+    // The press ends the wait (and the actor, its work done, goes); the
+    // partner jumps in.
+    const Val partner = F().Of(actor)[otherPlayer];
+    IO_OnKeyDown(kSecondJump, 0, false);
+    bool tagged = false, jumped = false;
+    for (int n = 0; n < 6; ++n) {
+        G().Frames(1);
+        tagged = tagged || !Alive(actor) || V(actor, invincibility) == 3;
+        jumped = jumped || V(partner, speed_V) < 0;
+    }
+    IO_OnKeyUp(kSecondJump, 0);
+    EXPECT_TRUE(tagged) << "the partner's jump did not tag it in" << Where();
+    EXPECT_TRUE(jumped) << "the partner did not jump in" << Where();
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::pause_All]); }, kRestFrames))
+        << "the tag-in did not let play go on" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
