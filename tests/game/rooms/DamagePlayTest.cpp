@@ -303,7 +303,8 @@ TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
 // breaks it, so the mount runs on through; further on a big saw stands on
 // the floor. The head runs through the saw, and the mount runs into it: the
 // mount, no transformation of the stage, opens with its sound, and a rider
-// with no one to fall back on dies of the hit, and the stage starts again.
+// with no one to fall back on dies of the hit; the mount runs on into the
+// room's right wall and rebounds from it, and the stage starts again.
 TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) {
     EnterAfreshOnFoot(a::s20);
     if (HasFatalFailure()) return;
@@ -334,9 +335,25 @@ TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) 
     EXPECT_TRUE(opened || Sounding(a::kOpenMountASound)) << "the hit mount did not open with its sound";
     EXPECT_GT(R(bbox_right), wallX) << "the rider was hurt short of the wall";
     EXPECT_GE(R(bbox_right), V(saw, bbox_left)) << "something short of the saw hurt the rider";
-    ASSERT_TRUE(Until([&] { return G().Room() == a::s20 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
-                      kRestartFrames))
-        << "the stage did not start again" << Where();
+    // The mount left behind runs on the way it faced, into the room's right
+    // wall, and rebounds from it, turning, while the stage is about to start
+    // again.
+    bool ranOn = false, rebounded = false;
+    double turnedAt = 0;
+    ASSERT_TRUE(Until([&] {
+        if (Exists(a::kRivaza) && !rebounded) {
+            const Val mount = First(a::kRivaza);
+            if (V(mount, speed_H) > 0) ranOn = true;
+            if (ranOn && V(mount, speed_H) < 0) {
+                rebounded = V(mount, isTurning) > 0;
+                turnedAt = V(mount, bbox_right);
+                ranOn = false;
+            }
+        }
+        return G().Room() == a::s20 && Exists(a::kPlayerOne) && !Dead() && TakesInput();
+    }, kRestartFrames)) << "the stage did not start again" << Where();
+    EXPECT_TRUE(rebounded) << "the runaway mount never rebounded, turning";
+    EXPECT_GT(turnedAt, V(saw, bbox_right)) << "the mount turned short of the wall";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
