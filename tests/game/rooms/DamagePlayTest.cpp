@@ -425,7 +425,7 @@ TEST_F(DamagePlay, AWalkBackIntoTheKillZoneBehindTheStartKillsAndTheStageStartsA
 // platform stands at the height of the Rirar's shot. The rider walks on
 // under the wheel and stops short of the platform; the attack shoots, and
 // the shot strikes the platform, which starts up with its strike sound and
-// rises, the rider still on the floor short of it.
+// rises, the rider still on the floor short of it; the shot pops there.
 TEST_F(DamagePlay, TheRirarsShotStrikesThePillarPlatformPastTheWheel) {
     EnterMounted(a::s49b1, a::kRirar);
     if (HasFatalFailure()) return;
@@ -451,6 +451,10 @@ TEST_F(DamagePlay, TheRirarsShotStrikesThePillarPlatformPastTheWheel) {
     EXPECT_GT(V(pad, isMoving), 0) << "the struck platform did not start";
     EXPECT_TRUE(Sounding(a::kPillarSound)) << "no strike sound";
     EXPECT_LT(R(bbox_right), V(pad, bbox_left)) << "the rider, not the shot, struck the platform";
+    EXPECT_EQ(V(pad, collisionPause), 60) << "the strike did not hold the platform from further strikes";
+    // The strike is a hit for the shot too: it pops there.
+    EXPECT_TRUE(Until([&] { return !Alive(shot); }, 5)) << "the shot flew on through the platform";
+    EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
     ASSERT_TRUE(Until([&] { return V(pad, y) < padY - 4; }, 60)) << "the struck platform did not rise";
     EXPECT_FALSE(Dead());
     EXPECT_EQ(G().Errors(m_errors), "");
