@@ -10,9 +10,12 @@
 // stage again with both points back; in stage 47 Ziv's rider runs into the
 // big saw, with the saw's sound, and pays a point for it. In stage 20,
 // ridden on its Rivaza as a plain mount, the running head breaks a wall,
-// and a saw throws the rider, who dies of it alone. On foot, the first
-// stage's pit behind its start takes a player who walks into it below the
-// kill plane, and the stage starts again.
+// and a saw throws the rider, who dies of it alone. In stage 49's bonus
+// room the Rirar's shot, past the attack wheel, strikes an attack pillar's
+// platform, which rises. On foot, the first stage's pit behind its start
+// takes a player who walks into it below the kill plane, and stage 32's kill
+// zone behind its start one who walks into it on the floor; each stage
+// starts again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -341,7 +344,8 @@ TEST_F(DamagePlay, TheRirarsShotRingsTheBellAndSpinsTheAttackWheelAhead) {
 // breaks it, so the mount runs on through; further on a big saw stands on
 // the floor. The head runs through the saw, and the mount runs into it: the
 // mount, no transformation of the stage, opens with its sound, and a rider
-// with no one to fall back on dies of the hit, and the stage starts again.
+// with no one to fall back on dies of the hit; the mount runs on into the
+// room's right wall and rebounds from it, and the stage starts again.
 TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) {
     EnterAfreshOnFoot(a::s20);
     if (HasFatalFailure()) return;
@@ -372,9 +376,25 @@ TEST_F(DamagePlay, TheRivazasHeadBreaksTheWallOnTheRideAndTheSawThrowsTheRider) 
     EXPECT_TRUE(opened || Sounding(a::kOpenMountASound)) << "the hit mount did not open with its sound";
     EXPECT_GT(R(bbox_right), wallX) << "the rider was hurt short of the wall";
     EXPECT_GE(R(bbox_right), V(saw, bbox_left)) << "something short of the saw hurt the rider";
-    ASSERT_TRUE(Until([&] { return G().Room() == a::s20 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
-                      kRestartFrames))
-        << "the stage did not start again" << Where();
+    // The mount left behind runs on the way it faced, into the room's right
+    // wall, and rebounds from it, turning, while the stage is about to start
+    // again.
+    bool ranOn = false, rebounded = false;
+    double turnedAt = 0;
+    ASSERT_TRUE(Until([&] {
+        if (Exists(a::kRivaza) && !rebounded) {
+            const Val mount = First(a::kRivaza);
+            if (V(mount, speed_H) > 0) ranOn = true;
+            if (ranOn && V(mount, speed_H) < 0) {
+                rebounded = V(mount, isTurning) > 0;
+                turnedAt = V(mount, bbox_right);
+                ranOn = false;
+            }
+        }
+        return G().Room() == a::s20 && Exists(a::kPlayerOne) && !Dead() && TakesInput();
+    }, kRestartFrames)) << "the stage did not start again" << Where();
+    EXPECT_TRUE(rebounded) << "the runaway mount never rebounded, turning";
+    EXPECT_GT(turnedAt, V(saw, bbox_right)) << "the mount turned short of the wall";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -412,6 +432,71 @@ TEST_F(DamagePlay, TheRirarsShotPopsOnTheThornPastTheBell) {
     EXPECT_LE(left, V(thorn, bbox_right)) << "the shot flew on past the thorn";
     EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
     EXPECT_TRUE(Alive(thorn));
+    EXPECT_FALSE(Dead());
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Behind stage 32's start a kill zone lies on the floor. Entered on foot, a
+// walk left takes the player into it: it dies there, on the floor and well
+// above the kill plane, and the stage starts again with the player back at
+// its start.
+TEST_F(DamagePlay, AWalkBackIntoTheKillZoneBehindTheStartKillsAndTheStageStartsAgain) {
+    EnterAfreshOnFoot(a::s32);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oKill)) << "no kill zone behind the start";
+    const Val zone = First(a::oKill);
+    ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(Rider())[onGround]); }, 120)) << Where();
+    ASSERT_GT(R(bbox_left), V(zone, bbox_right)) << "the player starts in the zone";
+    const double startX = R(x), floorY = R(bbox_bottom);
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool died = Until([&] { return Dead(); }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(died) << "the walk left never met the zone" << Where();
+    EXPECT_LE(R(bbox_left), V(zone, bbox_right) + 1) << "something short of the zone killed the player";
+    EXPECT_NEAR(R(bbox_bottom), floorY, 2) << "the player did not die on the floor";
+    EXPECT_LT(R(y), ToReal(F().global[g::room_KillPlane])) << "the kill plane, not the zone, took the player";
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s32 && Exists(a::kPlayerOne) && !Dead() && TakesInput(); },
+                      kRestartFrames))
+        << "the stage did not start again" << Where();
+    EXPECT_EQ(R(x), startX) << "the player is not back at the start";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 49's bonus room, past the attack wheel, an attack pillar's
+// platform stands at the height of the Rirar's shot. The rider walks on
+// under the wheel and stops short of the platform; the attack shoots, and
+// the shot strikes the platform, which starts up with its strike sound and
+// rises, the rider still on the floor short of it; the shot pops there.
+TEST_F(DamagePlay, TheRirarsShotStrikesThePillarPlatformPastTheWheel) {
+    EnterMounted(a::s49b1, a::kRirar);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pAttackPillar)) << "no pillar past the wheel";
+    const Val pillar = First(a::pAttackPillar), wheel = First(a::pAttackWheel);
+    const Val pad = F().Of(pillar)[names::platform];
+    ASSERT_TRUE(Alive(pad)) << "the pillar made no platform";
+    const double padY = V(pad, y);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool past = Until([&] { return R(bbox_left) > V(wheel, bbox_right) + 8; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(past) << "the walk never passed the wheel" << Where();
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0 && R(wasGliding) == 0; }, 60)) << Where();
+    ASSERT_LT(R(bbox_right), V(pad, bbox_left)) << "the walk ran on into the platform";
+    EXPECT_EQ(V(pad, isMoving), 0) << "the platform moved before the shot";
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kFallingShot); }, 10)) << "the attack shot nothing" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val shot = First(a::kFallingShot);
+    ASSERT_TRUE(Until([&] { return Eq(F().Of(pad)[collisionSuccess], shot); }, 80))
+        << "the shot never struck the platform: shot at " << V(shot, x) << "," << V(shot, y) << " platform at "
+        << V(pad, x) << "," << V(pad, y) << Where();
+    EXPECT_GT(V(pad, isMoving), 0) << "the struck platform did not start";
+    EXPECT_TRUE(Sounding(a::kPillarSound)) << "no strike sound";
+    EXPECT_LT(R(bbox_right), V(pad, bbox_left)) << "the rider, not the shot, struck the platform";
+    EXPECT_EQ(V(pad, collisionPause), 60) << "the strike did not hold the platform from further strikes";
+    // The strike is a hit for the shot too: it pops there.
+    EXPECT_TRUE(Until([&] { return !Alive(shot); }, 5)) << "the shot flew on through the platform";
+    EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
+    ASSERT_TRUE(Until([&] { return V(pad, y) < padY - 4; }, 60)) << "the struck platform did not rise";
     EXPECT_FALSE(Dead());
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -3,7 +3,8 @@
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
 // beyond it; stage 12's stacking jumper riding another's head, and its
 // walker turning at the pushed enemy in its way; the looping walker of stage
-// 22's bonus room knocking out the minchi in its way; an accessory jumper
+// 22's bonus room knocking out the minchi in its way, and stage 52's
+// pacing to and fro on its ledge behind the start; an accessory jumper
 // striking down an ekkobra in stage 21's bonus room; stage 37's bees,
 // taptaps and balloon mice dressed by the markers laid over them.
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ using kwl::Val;
 
 // The keys of the default controls.
 constexpr int kRight = 39, kJump = 32;
+// Stage 52's ledge behind the start: its top and its ends.
+constexpr double kLedgeTop = 560, kLedgeLeft = 40, kLedgeRight = 88;
 
 class EnemyMeet : public gametest::StagePlay {
 protected:
@@ -526,6 +529,43 @@ TEST_F(EnemyMeet, TheMarkersOverTheBeesAndBalloonMiceDressThemAndTheBalloonsPop)
             << "a walker dropped at " << at << ", the mice hung at " << warnerX << " and " << stillX;
         EXPECT_GT(V(walker, y), 460) << "the walker at " << at << " does not drop";
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Behind stage 52's start the looping walker walks on a ledge over the
+// floor, clear above the players' heads. It turns at each of the ledge's
+// ends, short of walking off, and never leaves the ledge's top: to and fro,
+// while the players stand at the start.
+TEST_F(EnemyMeet, TheLoopingWalkerTurnsAtTheEndsOfItsLedge) {
+    EnterAfresh(a::s52);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> walkers = All(a::kLoopingWalker);
+    ASSERT_EQ(walkers.size(), 1u) << "the stage holds no looping walker";
+    const Val walker = walkers[0];
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(walker)[onGround]) && V(walker, speed_H) != 0; }, 120))
+        << "the walker never walked on its ledge" << PlayAt(m_errors);
+    const double top = V(walker, bbox_bottom);
+    EXPECT_NEAR(top, kLedgeTop, 1) << "the walker does not stand on the ledge";
+    EXPECT_LT(top, Of(bbox_top)) << "the ledge is not above the players' heads";
+    int turns = 0;
+    double last = V(walker, speed_H);
+    for (int k = 0; k < 400 && turns < 3; ++k) {
+        G().Frames(1);
+        ASSERT_TRUE(Alive(walker));
+        ASSERT_NEAR(V(walker, bbox_bottom), top, 1) << "the walker left the ledge's top at " << V(walker, x);
+        const double middle = (V(walker, bbox_left) + V(walker, bbox_right)) / 2;
+        EXPECT_GE(middle, kLedgeLeft) << "the walker walked off the ledge's left end";
+        EXPECT_LE(middle, kLedgeRight) << "the walker walked off the ledge's right end";
+        const double now = V(walker, speed_H);
+        if (now != 0 && last != 0 && (now > 0) != (last > 0)) {
+            ++turns;
+            // Turned by its look ahead for ground, which then rests a while.
+            EXPECT_GT(V(walker, cooldown_LedgeChecks), 0) << "the walker turned, but not at a ledge, at " << middle;
+        }
+        if (now != 0) last = now;
+    }
+    EXPECT_GE(turns, 3) << "the walker did not pace to and fro on its ledge";
+    EXPECT_FALSE(Of(invincibility) > 0) << "the walker reached the players";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

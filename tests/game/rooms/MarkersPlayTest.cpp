@@ -4,7 +4,9 @@
 // whose other alter marker lies over the bee; stage 3, whose reverse marker
 // turns the recorded facing of the checkpoint under it, so that the players
 // walking through it are sent back facing left; stage 29, whose spawn link
-// owns the platform it lies over and takes out of play with it.
+// owns the platform it lies over and takes out of play with it; stage 27,
+// whose spawn link lies over a platform loaded for the whole room, and so
+// gathers nothing and goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +37,8 @@ constexpr double kRestartCheckpointRow = 104, kRestartStageRow = 101, kYes = 80,
 constexpr int kRestartFrames = 300;
 // The game view's width.
 constexpr double kViewWidth = 320;
+// Where stage 27's placed snow pillar platform stands, under its spawn link.
+constexpr double kLinkedPlatformX = 880;
 
 class Markers : public gametest::OneGamePlay {
 protected:
@@ -171,6 +175,32 @@ TEST_F(Markers, TheSpawnLinkedPlatformGoesOutOfPlayWithItsLink) {
     EXPECT_FALSE(IsTrue(F().Of(link)[isSpawned])) << "the platform went out of play without its link";
     EXPECT_FALSE(IsTrue(F().Of(platform)[visible]));
     EXPECT_GT(Of(x), V(platform, x) + kViewWidth / 2) << "the platform went out of play in view" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's spawn link lies over the placed snow pillar platform, which is
+// loaded for the whole room and so joins no link: the link gathers no actor
+// and goes within the room's first second, and the platform stays in play
+// with no link.
+TEST_F(Markers, ASpawnLinkOverOnlyARoomLoadedPlatformGathersNothingAndGoes) {
+    EnterStage(a::s27);
+    EXPECT_TRUE(Until([&] { return !Exists(a::oMovement_SpawnLink); }, 40)) << "the link that gathered nothing stayed";
+    Val placed = kwl::Val();
+    bool found = false;
+    const int n = int(ToReal(F().Call(fn::instance_number, Obj(a::oPlatform_AttackPillar_Snow))));
+    for (int k = 0; k < n && !found; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oPlatform_AttackPillar_Snow), k);
+        if (V(each, x) == kLinkedPlatformX) {
+            placed = each;
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << "the stage holds no placed platform under the link";
+    EXPECT_EQ(V(placed, isSpawnLinked), -4) << "a link took the room's platform";
+    EXPECT_TRUE(IsTrue(F().Of(placed)[globallyLoaded]));
+    EXPECT_TRUE(IsTrue(F().Of(placed)[isSpawned])) << "the platform went out of play with the link";
+    G().Frames(60);
+    EXPECT_TRUE(Alive(placed));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
