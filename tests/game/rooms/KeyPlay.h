@@ -38,17 +38,16 @@
 
 namespace gametest {
 
-// Whether the audio engine plays a voice of the sound, on the emitter of
-// that index when one is given: what the game has asked to be heard.
+// Whether the game is heard playing the sound, on the emitter of that index
+// when one is given: what the game has asked to be heard (HeardSounds.h).
 inline bool Sounding(int32_t sound, int32_t emitter = -1) {
     const AudioEmitter* on = emitter >= 0 ? Audio_GetEmitter(emitter) : nullptr;
-    for (const AudioNoise* voice : Audio_Voices()) {
-        if (voice == nullptr || voice->stopping || int32_t(voice->assetId) != sound || !Audio_NoiseIsPlaying(voice)) {
-            continue;
-        }
-        if (emitter < 0 || (on != nullptr && voice->emitter == on)) return true;
-    }
-    return false;
+    bool heard = false;
+    ForEachHeard([&](const HeardVoice& voice) {
+        if (int32_t(voice.assetId) != sound) return;
+        if (emitter < 0 || (on != nullptr && voice.emitter == on)) heard = true;
+    });
+    return heard;
 }
 
 class KeyPlay {

@@ -21,6 +21,7 @@
 #include "runner/run/RoomLife.h"
 #include "runner/run/Startup.h"
 #include "tests/game/BootedGame.h"
+#include "tests/game/rooms/HeardSounds.h"
 #include "tests/run/ConsoleCapture.h"
 #include "tests/support/ReportsReturn.h"
 #include "tests/support/InProcessRunner.h"
@@ -108,6 +109,7 @@ public:
         for (int i = 0; i < n && Run_IsRunning(); ++i) {
             Now() += 16667;
             MainLoop_Frame();
+            NoteStartedVoices();
             m_frame.reset();
         }
     }
