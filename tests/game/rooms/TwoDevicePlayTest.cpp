@@ -24,6 +24,8 @@
 //   clashing their attacks;
 // - two players roaming free in stage 20, the second flying to the first as
 //   it gets on the Rivaza and riding along;
+// - two players roaming free in stage 61, the second falling into the pit
+//   behind the start: it is out while the first plays on;
 // - two players in tag team, the leader struck in stage 33: the game waits
 //   for the partner's player to jump in.
 // The game sets no light or colour on a pad: no code of the game calls a
@@ -843,6 +845,56 @@ TEST_F(PairPlay, ASecondPlayerFliesToAPartnerGettingOnAMountAndRidesAlong) {
     EXPECT_TRUE(flew) << "the second player came along without flying to the rider";
     EXPECT_FALSE(IsTrue(F().Of(second)[hasControl])) << "the companion kept its control";
     EXPECT_NEAR(V(second, x), V(first, x), 10) << "the companion is not with the rider";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free, come to stage 61 as a new game comes: through
+// its intro, whose egg a jump hatches, the first map and the stage's marker.
+// The second walks left on its own keys into the pit behind the start and
+// falls below the kill plane: it is out of play, kept at its partner, while
+// the first plays on in the stage, which does not start again.
+TEST_F(PairPlay, ASecondPlayerRoamingFreeWhoFallsIntoThePitIsOutWhileTheFirstPlaysOn) {
+    constexpr int kHatchedEvent = 10;
+    constexpr double kEggPromptStep = 120;
+    constexpr int kIntroFrames = 1200;
+    const Hand keys = Keys();
+    TwoPlayersSwitchedOn(keys);
+    if (HasFatalFailure()) return;
+    Resume(keys);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s61)) << Where();
+    ASSERT_TRUE(Until([&] {
+        return Exists(a::oCutscene_Intro) && V(First(a::oCutscene_Intro), scene_Time) >= kEggPromptStep;
+    }, kIntroFrames)) << "the egg's prompt never showed" << Where();
+    for (int presses = 0; presses < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent]); ++presses) {
+        Press(kSpace);
+    }
+    ASSERT_TRUE(IsTrue(F().global[g::array_Events][kHatchedEvent])) << "the egg never hatched" << Where();
+    ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting() && OnMarkerTo(a::s61) && TakesInput(); }, kRestFrames)) << Where();
+    Press(kSpace);
+    ASSERT_TRUE(InRoom(a::s61, kJoinFrames)) << "the marker did not enter its stage" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val first = First(kFirst), second = First(kSecond);
+    ASSERT_TRUE(IsTrue(F().Of(second)[isMultiplayer_FreeRoam]) && IsTrue(F().Of(second)[isPlayer]))
+        << "the second player does not roam free" << Where();
+    const double killPlane = ToReal(F().global[g::room_KillPlane]);
+    double lowest = V(second, y);
+    IO_OnKeyDown(kSecondLeft, 0, false);
+    const bool out = Until([&] {
+        lowest = std::max(lowest, V(second, y));
+        return IsTrue(F().global[g::player_isDead][1]);
+    }, kWalkBackFrames);
+    IO_OnKeyUp(kSecondLeft, 0);
+    ASSERT_TRUE(out) << "the walk left never took the second player out" << Where();
+    EXPECT_GT(lowest, killPlane) << "it was out before it fell below the kill plane";
+    G().Frames(kRestFrames);
+    EXPECT_EQ(G().Room(), a::s61);
+    EXPECT_TRUE(IsTrue(F().global[g::player_isDead][1])) << "the fallen player came back by itself";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][0])) << "the first player went out with it";
+    EXPECT_FALSE(IsTrue(F().Of(second)[isPlayer])) << "the fallen character is still in play";
+    EXPECT_NEAR(V(second, x), V(first, x), kStill) << "the fallen character is not kept at its partner";
+    EXPECT_GT(Hold(Key(kRight)).first, kWalked) << "the first player does not play on" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
