@@ -1,7 +1,8 @@
 // Enemies in play, as a player meets them with the keyboard: stage 19's
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
-// beyond it; stage 12's stacking jumper riding another's head, and its
+// beyond it, and one of stage 36's bonus room into the taptap behind it;
+// stage 12's stacking jumper riding another's head, and its
 // walker turning at the pushed enemy in its way; the looping walker of stage
 // 22's bonus room knocking out the minchi in its way; an accessory jumper
 // striking down an ekkobra in stage 21's bonus room, and the ekkobra of
@@ -694,5 +695,45 @@ TEST_F(EnemyMeet, AnAccessoryJumperWalkingIntoTheBigSawIsBeatenByIt) {
     for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::kAccessoryJumperA ? 1 : 0;
     EXPECT_EQ(deaths, 1) << "the jumper left no death actor";
     EXPECT_TRUE(Alive(saw)) << "the saw went";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's second bonus room: two taptaps walk up to the players, one
+// behind the other. A jump onto the first and the bounce after knock it
+// away, back the way it came, into the taptap still walking behind it: the
+// sliding taptap beats the one that was not knocked, which leaves a death
+// actor of its kind, and slides on.
+TEST_F(EnemyMeet, AKnockedTaptapBeatsTheTaptapWalkingBehindIt) {
+    EnterAfresh(a::s36b2);
+    if (HasFatalFailure()) return;
+    std::vector<Val> taptaps;
+    const bool met = Until([&] {
+        taptaps = All(a::oTaptap);
+        if (taptaps.size() != 2) return false;
+        if (V(taptaps[0], x) > V(taptaps[1], x)) std::swap(taptaps[0], taptaps[1]);
+        return true;
+    }, 60);
+    ASSERT_TRUE(met) << "the taptaps never came in play (" << taptaps.size() << " met); the player is at " << Of(x)
+                     << PlayAt(m_errors);
+    const Val front = taptaps[0], back = taptaps[1];
+    ASSERT_TRUE(Until([&] { return V(front, bbox_left) - Of(bbox_right) < 20; }, 200))
+        << "the taptap never came; it is at " << V(front, x) << PlayAt(m_errors);
+
+    Down(kJump);
+    const bool stomped = Until([&] { return V(front, isActive) > 0; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(stomped) << "the jump never landed on the taptap at " << V(front, x) << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(front, isActive) == 9999; }, 90))
+        << "the bounce never knocked the taptap away; it is at " << V(front, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(back, isActive), 0) << "the taptap behind was knocked too";
+
+    ASSERT_TRUE(Until([&] { return !Alive(back); }, 200))
+        << "the knocked taptap never beat the one behind; they are at " << V(front, x) << " and " << V(back, x)
+        << PlayAt(m_errors);
+    ASSERT_TRUE(Alive(front)) << "the knocked taptap was beaten too";
+    EXPECT_EQ(V(front, isActive), 9999) << "the knocked taptap stopped";
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oTaptap ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the beaten taptap left no death actor";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
