@@ -1,12 +1,18 @@
 // Enemies in play, as a player meets them with the keyboard: stage 19's
 // cawbie swooping in a dive at a player who walks up below and in front of
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
-// beyond it; stage 12's stacking jumper riding another's head, and its
+// beyond it, and one of stage 36's bonus room into the taptap behind it;
+// stage 12's stacking jumper riding another's head, and its
 // walker turning at the pushed enemy in its way; the looping walker of stage
 // 22's bonus room knocking out the minchi in its way, and stage 52's
 // pacing to and fro on its ledge behind the start; an accessory jumper
-// striking down an ekkobra in stage 21's bonus room; stage 37's bees,
-// taptaps and balloon mice dressed by the markers laid over them.
+// striking down an ekkobra in stage 21's bonus room, and the ekkobra of
+// stage 37's second bonus room striking down the other accessory jumper and
+// copying a player's jump and attack; stage 32's bonus room, where an
+// accessory jumper walks into a big saw;
+// stage 37's bees, taptaps and balloon mice dressed by the markers laid over
+// them; stage 40's second bonus room, where a beaten minchi falls into the
+// tide's pool and a landing pushes the locodile down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +34,7 @@ namespace a = game::assets;
 using kwl::Val;
 
 // The keys of the default controls.
-constexpr int kRight = 39, kJump = 32;
+constexpr int kRight = 39, kJump = 32, kAttack = 90;
 // Stage 52's ledge behind the start: its top and its ends.
 constexpr double kLedgeTop = 560, kLedgeLeft = 40, kLedgeRight = 88;
 
@@ -570,3 +576,204 @@ TEST_F(EnemyMeet, TheLoopingWalkerTurnsAtTheEndsOfItsLedge) {
 }
 
 }  // namespace
+
+// Stage 40's second bonus room: its harmful pool lies in the floor under the
+// whole room, and the tide carries the locodile on it. The minchi walking up
+// to the players is beaten by a jump onto it; its body flies up and falls
+// through the floor into the pool, splashing with the body's splash and the
+// splash sound, and sinks on in the water's state at the water's slow pace
+// until it leaves the view. Past it, a player jumping onto the locodile
+// while the tide holds it up pushes it down: a landing at speed sets its
+// collision pause.
+TEST_F(EnemyMeet, TheBeatenMinchiFallsIntoTheTidesPoolAndALandingPushesTheLocodileDown) {
+    EnterAfreshOnFoot(a::s40b2);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> minchis = All(a::oMinchi);
+    const std::vector<Val> locodiles = All(a::oLocodile);
+    ASSERT_EQ(minchis.size(), 1u) << "the room holds no minchi";
+    ASSERT_EQ(locodiles.size(), 1u) << "the room holds no locodile";
+    const Val minchi = minchis[0], locodile = locodiles[0];
+    const Val pool = First(a::oWater);
+
+    // Up to the minchi, hopping, until a landing on it beats it.
+    const bool beaten = Until([&] {
+        if (!Alive(minchi)) return true;
+        Of(bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
+        if (OnGround()) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return false;
+    }, 600);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(beaten) << "the jump never beat the minchi at " << V(minchi, x) << PlayAt(m_errors);
+    Val body;
+    for (const Val& d : All(a::pEnemyDeath)) {
+        if (V(d, inheritedObject) == a::oMinchi) body = d;
+    }
+    ASSERT_TRUE(Alive(body)) << "the minchi left no body";
+    EXPECT_NE(V(body, baseState), 34) << "the body was born in the water";
+
+    // It falls into the pool: the splash, then the water's state.
+    bool splashed = false, sounded = false;
+    ASSERT_TRUE(Until([&] {
+        if (!Alive(body)) return true;
+        for (const Val& e : All(a::oEffect)) {
+            const Val sprite = F().Of(e)[sprite_index];
+            splashed = splashed || Eq(sprite, kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteBodySplashMoving)) ||
+                       Eq(sprite, kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteSplashSlow));
+        }
+        sounded = sounded || gametest::Sounding(a::kSoundSplash);
+        return V(body, baseState) == 34;
+    }, 120)) << "the body never fell into the pool; it is at " << V(body, y) << ", the pool's top at "
+             << V(pool, bbox_top);
+    ASSERT_TRUE(Alive(body)) << "the body left the view before it reached the pool";
+    EXPECT_GE(V(body, bbox_bottom), V(pool, bbox_top));
+    EXPECT_TRUE(splashed) << "the body splashed no splash";
+    EXPECT_TRUE(sounded) << "the splash was not heard";
+    // In the water it sinks slower than it fell, and goes out of view.
+    const double y0 = V(body, y);
+    G().Frames(2);
+    if (Alive(body)) EXPECT_LT(V(body, y) - y0, 2 * 5) << "it does not sink at the water's pace";
+    EXPECT_TRUE(Until([&] { return !Alive(body); }, 300)) << "the body never went";
+
+    // On to the locodile, hopping until a landing on it pushes it.
+    Down(kRight);
+    bool pushed = false;
+    Until([&] {
+        const bool over = Of(x) > V(locodile, bbox_left) - 24;
+        over ? Up(kRight) : Down(kRight);
+        if (over && OnGround()) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        pushed = V(locodile, collisionPause) > 0;
+        return pushed;
+    }, 900);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(pushed) << "no landing pushed the locodile; it is at " << V(locodile, x) << "," << V(locodile, y)
+                        << PlayAt(m_errors);
+    EXPECT_EQ(V(locodile, collisionPause), V(locodile, collisionPause_Window));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's second bonus room, ahead of the start: the other accessory
+// jumper walks away from the players and comes to the ekkobra, which faces
+// the players and so the jumper coming from their side. With the players
+// near, the ekkobra strikes, with its attack sound, and the jumper on the
+// floor is beaten: gone, a death actor of its kind in its place; the
+// ekkobra is unhurt.
+TEST_F(EnemyMeet, TheEkkobraStrikesDownTheAccessoryJumperComingAtItsFace) {
+    EnterAfresh(a::s37b2);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> ekkobras = All(a::oEkkobra);
+    const std::vector<Val> jumpers = All(a::kAccessoryJumperB);
+    ASSERT_EQ(ekkobras.size(), 1u) << "the bonus room holds no ekkobra";
+    ASSERT_EQ(jumpers.size(), 1u) << "the bonus room holds no accessory jumper";
+    const Val ekkobra = ekkobras[0], jumper = jumpers[0];
+    ASSERT_LT(V(jumper, x), V(ekkobra, x));
+    EXPECT_EQ(V(ekkobra, object_Direction), -1) << "the ekkobra does not face the players";
+    EXPECT_GT(V(jumper, speed_H), 0) << "the jumper does not walk away from the players";
+
+    ASSERT_TRUE(Until([&] { return !Alive(jumper); }, 600))
+        << "the ekkobra never struck the jumper; it is at " << V(jumper, x) << ", the ekkobra at " << V(ekkobra, x)
+        << PlayAt(m_errors);
+    EXPECT_NEAR(V(ekkobra, isAttacking), 60, 2) << "the ekkobra did not strike";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundAttackerAttack)) << "no attack sound";
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::kAccessoryJumperB ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the jumper left no death actor";
+    ASSERT_TRUE(Alive(ekkobra)) << "the ekkobra was beaten";
+
+    // Its strike over, it copies the player near it: a jump sets it jumping,
+    // with its jump sound, off the ground on its pose's fifth frame, and an
+    // attack sets it striking again.
+    ASSERT_TRUE(Until([&] { return V(ekkobra, isAttacking) == 0; }, 90)) << "the strike never ended";
+    EXPECT_EQ(V(ekkobra, canBeAttacked_Front), 1) << "it stays closed at the front after its strike";
+    Down(kJump);
+    const bool copied = Until([&] { return V(ekkobra, isJumping) == 1; }, 60);
+    Up(kJump);
+    ASSERT_TRUE(copied) << "the ekkobra did not copy the jump" << PlayAt(m_errors);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundAttackerJump)) << "no jump sound";
+    ASSERT_TRUE(Until([&] { return V(ekkobra, speed_V) < 0; }, 30)) << "the ekkobra never left the ground";
+    EXPECT_EQ(V(ekkobra, isJumping), 0);
+    ASSERT_TRUE(Until([&] { return OnGround() && IsTrue(F().Of(ekkobra)[onGround]) && V(ekkobra, speed_V) >= 0; }, 150))
+        << "the ekkobra never came down";
+    Down(kAttack);
+    const bool struck = Until([&] { return V(ekkobra, isAttacking) > 0; }, 60);
+    Up(kAttack);
+    ASSERT_TRUE(struck) << "the ekkobra did not copy the attack" << PlayAt(m_errors);
+    EXPECT_TRUE(gametest::Sounding(a::kSoundAttackerAttack)) << "no attack sound";
+    EXPECT_EQ(V(ekkobra, canBeAttacked_Front), 0) << "it is open at the front while it strikes";
+    EXPECT_EQ(V(ekkobra, canBeAttacked_Back), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 32's second bonus room, ahead of the start: an accessory jumper
+// walks left towards the players and comes to the big saw standing in its
+// way, which hurts enemies as it hurts the players: the jumper is beaten,
+// gone, a death actor of its kind in its place; the saw stays.
+TEST_F(EnemyMeet, AnAccessoryJumperWalkingIntoTheBigSawIsBeatenByIt) {
+    EnterAfresh(a::s32b2);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> saws = All(a::oHazard_BigSaw);
+    const std::vector<Val> jumpers = All(a::kAccessoryJumperA);
+    ASSERT_EQ(saws.size(), 1u) << "the bonus room holds no big saw";
+    ASSERT_EQ(jumpers.size(), 1u) << "the bonus room holds no accessory jumper";
+    const Val saw = saws[0], jumper = jumpers[0];
+    ASSERT_GT(V(jumper, x), V(saw, x) + 20) << "the jumper is at the saw already";
+    EXPECT_LT(V(jumper, speed_H), 0) << "the jumper does not walk towards the players";
+
+    ASSERT_TRUE(Until([&] { return !Alive(jumper); }, 300))
+        << "the saw never beat the jumper; it is at " << V(jumper, x) << ", the saw at " << V(saw, x)
+        << PlayAt(m_errors);
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::kAccessoryJumperA ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the jumper left no death actor";
+    EXPECT_TRUE(Alive(saw)) << "the saw went";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 36's second bonus room: two taptaps walk up to the players, one
+// behind the other. A jump onto the first and the bounce after knock it
+// away, back the way it came, into the taptap still walking behind it: the
+// sliding taptap beats the one that was not knocked, which leaves a death
+// actor of its kind, and slides on.
+TEST_F(EnemyMeet, AKnockedTaptapBeatsTheTaptapWalkingBehindIt) {
+    EnterAfresh(a::s36b2);
+    if (HasFatalFailure()) return;
+    std::vector<Val> taptaps;
+    const bool met = Until([&] {
+        taptaps = All(a::oTaptap);
+        if (taptaps.size() != 2) return false;
+        if (V(taptaps[0], x) > V(taptaps[1], x)) std::swap(taptaps[0], taptaps[1]);
+        return true;
+    }, 60);
+    ASSERT_TRUE(met) << "the taptaps never came in play (" << taptaps.size() << " met); the player is at " << Of(x)
+                     << PlayAt(m_errors);
+    const Val front = taptaps[0], back = taptaps[1];
+    ASSERT_TRUE(Until([&] { return V(front, bbox_left) - Of(bbox_right) < 20; }, 200))
+        << "the taptap never came; it is at " << V(front, x) << PlayAt(m_errors);
+
+    Down(kJump);
+    const bool stomped = Until([&] { return V(front, isActive) > 0; }, 90);
+    Up(kJump);
+    ASSERT_TRUE(stomped) << "the jump never landed on the taptap at " << V(front, x) << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(front, isActive) == 9999; }, 90))
+        << "the bounce never knocked the taptap away; it is at " << V(front, x) << PlayAt(m_errors);
+    EXPECT_EQ(V(back, isActive), 0) << "the taptap behind was knocked too";
+
+    ASSERT_TRUE(Until([&] { return !Alive(back); }, 200))
+        << "the knocked taptap never beat the one behind; they are at " << V(front, x) << " and " << V(back, x)
+        << PlayAt(m_errors);
+    ASSERT_TRUE(Alive(front)) << "the knocked taptap was beaten too";
+    EXPECT_EQ(V(front, isActive), 9999) << "the knocked taptap stopped";
+    int deaths = 0;
+    for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oTaptap ? 1 : 0;
+    EXPECT_EQ(deaths, 1) << "the beaten taptap left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
