@@ -473,7 +473,29 @@ TEST_F(Collectibles, ARiderComingIntoABonusRoomFindsItsHueStatueSpent) {
     EXPECT_EQ(hues(), before) << "the spent statue let a creature out";
     EXPECT_TRUE(IsSprite(statue, a::kSpriteStatueSpent));
     EXPECT_EQ(G().Errors(m_errors), "");
-    // Back on foot for the cases after this one.
+    // Out of the bonus room as a player leaves it, by the pause menu's exit
+    // row (the room left by the level select would stay counted a bonus in
+    // the cases after this one), then back on foot.
+    constexpr int kEscape = 27, kEnter = 13, kDown = 40, kExitBonusRow = 260, kYesRow = 80, kMenuFrames = 60;
+    const auto menuTakesInput = [&] {
+        return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2 && V(First(a::oMenu), menuInputLockout) == 0;
+    };
+    Press(kEscape);
+    ASSERT_TRUE(Until(menuTakesInput, kMenuFrames)) << "the pause menu did not open" << Where();
+    for (int n = 0; n < 12 && SelectedRow() != kExitBonusRow; ++n) {
+        Press(kDown);
+        Until(menuTakesInput, kMenuFrames);
+    }
+    ASSERT_EQ(SelectedRow(), kExitBonusRow) << "the pause menu has no exit row" << Where();
+    // The exit asks first: right onto its yes, and confirmed.
+    Press(kEnter);
+    ASSERT_TRUE(Until(menuTakesInput, kMenuFrames)) << Where();
+    Press(kRight);
+    ASSERT_EQ(SelectedRow(), kYesRow) << "the exit asked no question" << Where();
+    Press(kEnter);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s39 && !IsTrue(F().global[g::isBonus]); }, 400))
+        << "the exit row did not lead back to stage 39: room " << G().Room() << " bonus "
+        << ToReal(F().global[g::isBonus]) << Where();
     EnterAfreshOnFoot(a::s16);
 }
 
