@@ -5,7 +5,7 @@
 // then once an interval; the pause menu stops the clock, and its chaos page
 // sets how many modifiers are active and how often they change, after which
 // the newest enters in front, the others move one place back and the oldest
-// drops off. Saved on the map and resumed by the same card, the game plays
+// drops off; its switches drop the row of modifiers and hold their alerts. Saved on the map and resumed by the same card, the game plays
 // in chaos again.
 #include <gtest/gtest.h>
 
@@ -221,6 +221,57 @@ TEST_F(ChaosGame, ThePauseMenuPassesOntoTheActiveModifiersAndDescribesTheOneMark
         G().Frames(5);
     }
     ASSERT_TRUE(ClosePauseMenu()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The chaos page's two switches, each flipped by the confirm key on its row:
+// with the icons off the HUD's row of modifiers drops most of the way out of
+// the screen, and with the alerts off a modifier that enters keeps its alert
+// waiting, its name never shown; both on again, the row comes back up and
+// the next modifier's alert runs out.
+TEST_F(ChaosGame, TheChaosPagesSwitchesDropTheModifiersRowAndHoldTheirAlerts) {
+    constexpr double kIconsRow = 251, kAlertsRow = 252, kDroppedBy = 15;
+    Start();
+    if (HasFatalFailure()) return;
+    IntoTheFirstMapStage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
+    const Val hud = First(a::oGUI_ChaosMode);
+    ASSERT_TRUE(Until([&] { return V(hud, offset_Y) == 0; }, kRestFrames)) << "the HUD never rose into view";
+    EXPECT_EQ(Global(g::option_Chaos_Icons), 1);
+    EXPECT_EQ(Global(g::option_Chaos_Alerts), 1);
+    // Both switches flipped on the chaos page; whether the page took them.
+    const auto flipBoth = [&] {
+        if (!OpenPauseMenu() || !DownTo(kChaosRow)) return false;
+        MenuKey(kEnter);
+        if (!Until([&] { return SelectedRow() == kIconsRow; }, kMenuFrames)) return false;
+        MenuKey(kEnter);
+        if (!DownTo(kAlertsRow)) return false;
+        MenuKey(kEnter);
+        return ClosePauseMenu();
+    };
+
+    ASSERT_TRUE(flipBoth()) << "the chaos page's switches were not reached" << Where();
+    EXPECT_EQ(Global(g::option_Chaos_Icons), 0);
+    EXPECT_EQ(Global(g::option_Chaos_Alerts), 0);
+    EXPECT_TRUE(Until([&] { return V(hud, offset_Y) == kDroppedBy; }, kRestFrames)) << "the row did not drop";
+    G().Frames(30);
+    EXPECT_EQ(V(hud, offset_Y), kDroppedBy) << "the row dropped on out of the screen";
+    // The alert comes once the new icon has slid into its slot.
+    ASSERT_GT(UntilNewModifier(kDefaultInterval), 0) << Where();
+    ASSERT_TRUE(Until([&] { return V(hud, isActive) == 0; }, kRestFrames)) << Where();
+    G().Frames(1);
+    const double waiting = V(hud, textPrompt);
+    EXPECT_GT(waiting, 0) << "the modifier that entered has no alert";
+    G().Frames(30);
+    EXPECT_EQ(V(hud, textPrompt), waiting) << "the alert ran with the alerts off";
+
+    ASSERT_TRUE(flipBoth()) << Where();
+    EXPECT_EQ(Global(g::option_Chaos_Icons), 1);
+    EXPECT_EQ(Global(g::option_Chaos_Alerts), 1);
+    EXPECT_TRUE(Until([&] { return V(hud, offset_Y) == 0; }, kRestFrames)) << "the row did not come back up";
+    ASSERT_GT(UntilNewModifier(kDefaultInterval + 5), 0) << Where();
+    EXPECT_TRUE(Until([&] { return V(hud, textPrompt) == 0; }, kDefaultInterval)) << "the alert never ran out";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

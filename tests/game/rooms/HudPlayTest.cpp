@@ -3,7 +3,8 @@
 // player's run into it stops the music and removes the zone; stage 2's jump
 // prompt shows over the player who stands in its trigger and goes with a jump;
 // stage 39's first bonus warp closes the screen on its objective's card;
-// stage 23's five comet shards, taken in a run, assemble into the whole comet.
+// stage 23's five comet shards, taken in a run, assemble into the whole comet;
+// the effects room's day-night tuning panel's knobs dragged with the mouse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "runner/input/IO_Main.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 KWL_BUILTIN(audio_sound_get_gain);
@@ -30,9 +32,22 @@ using kwl::Val;
 
 constexpr int kRightKey = 39;
 constexpr int kEnterKey = 13;
+constexpr int kLeftKey = 37, kDownKey = 40, kEscapeKey = 27;
 
 class HudPlay : public gametest::StagePlay {
 protected:
+    // The pause menu opened and its video page's screen size row selected,
+    // by the keys; whether it came there.
+    bool ToTheScreenSizeRow() {
+        Press(kEscapeKey);
+        if (!Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, 60)) return false;
+        for (int row : {131, 170, 173}) {
+            for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuTap(kDownKey);
+            if (SelectedRow() != row) return false;
+            if (row != 173) MenuTap(kEnterKey);
+        }
+        return true;
+    }
     // The music controller's audible track: its sound and the gain set on it.
     Val Audible() {
         const Val music = First(a::oMusic);
@@ -274,6 +289,107 @@ TEST_F(HudPlay, StageTwentyThreesFiveCometShardsTakenInARunAssembleIntoTheWholeC
     ASSERT_TRUE(Until([&] { return V(stage, guiCollectible_Animation) == 0; }, 400))
         << "the whole comet never left, in state " << V(stage, guiCollectible_Animation) << PlayAt(m_errors);
     EXPECT_TRUE(Eq(F().Of(panel)[gui_Icon_Type], Obj(a::oCometCoin)));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The effects test room's day-night tuning panel, worked with the mouse: a
+// knob pressed and dragged follows the mouse across its track, and the
+// panel turns its new place into the channel's value (half way along the
+// red track: 127.5, which rounds to the even 128); a knob dragged past the
+// end of its track stops at the end; a knob the mouse passes over while
+// another is held stays where it is; and once the button is let go the
+// knobs no longer follow the mouse.
+TEST_F(HudPlay, TheTuningPanelsKnobsFollowTheMouseAlongTheirTracksWhileHeld) {
+    ASSERT_TRUE(G().EnterAfresh(a::xTest_Effects));
+    G().Frames(5);
+    ASSERT_TRUE(Exists(a::oSlider_DayNight)) << "the effects room holds no tuning panel";
+    const Val panel = First(a::oSlider_DayNight);
+    const auto knobOf = [&](const kwl::Var& track) { return F().Of(F().Of(panel)[track])[slider]; };
+    const Val red = knobOf(colour_r), green = knobOf(colour_g);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, red)) && IsTrue(F().Call(fn::instance_exists, green)))
+        << "the panel built no knobs";
+    const double zero = V(panel, x) - 50;
+    // Without a day-night object the colour knobs start at the top of their
+    // tracks.
+    EXPECT_EQ(V(red, x), zero + 100);
+    EXPECT_EQ(V(panel, rResult), 255);
+
+    // The window given a size as a player gives it one, on the video page
+    // of the pause menu (a game started with no settings has none), so that
+    // its points map onto the room's view.
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << PlayAt(m_errors);
+    ASSERT_TRUE(ToTheScreenSizeRow()) << "no screen size row in the pause menu" << PlayAt(m_errors);
+    MenuTap(kRightKey);
+    if (ToReal(F().Call(fn::window_get_width)) == 0) MenuTap(kLeftKey);
+    while (Exists(a::oMenu)) MenuTap(kEscapeKey);
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << PlayAt(m_errors);
+    const int width = int(ToReal(F().Call(fn::window_get_width)));
+    const int height = int(ToReal(F().Call(fn::window_get_height)));
+    ASSERT_GT(width, 0) << "the screen size gave the window no size";
+    // Window points for room points: the window to room mapping, measured
+    // at two window points.
+    float ox = 0, oy = 0, ux = 0, uy = 0;
+    Input_WindowToRoom(0, 0, &ox, &oy);
+    Input_WindowToRoom(float(width) / 2, float(height) / 2, &ux, &uy);
+    ASSERT_GT(ux, ox);
+    ASSERT_GT(uy, oy);
+    const auto wx = [&](double rx) { return int32_t(std::lround((rx - ox) * (width / 2.0) / (ux - ox))); };
+    const auto wy = [&](double ry) { return int32_t(std::lround((ry - oy) * (height / 2.0) / (uy - oy))); };
+    // The panel's tracks, and the mouse's way past their ends, lie in the
+    // view the room shows.
+    const double viewX = ToReal(F().global[g::view_X]), viewY = ToReal(F().global[g::view_Y]);
+    const auto inView = [&](double rx, double ry) {
+        return rx >= viewX && rx < viewX + 320 && ry >= viewY && ry < viewY + 180;
+    };
+    ASSERT_TRUE(inView(zero - 40, V(red, y) - 5) && inView(zero + 100, V(green, y) + 5))
+        << "the panel lies outside the view, at " << V(red, x) << "," << V(red, y);
+    // The mouse moved to a room point, a frame after each move; the left
+    // button pressed or let go there.
+    const auto mouseTo = [&](double rx, double ry) {
+        IO_OnMouseMove(wx(rx), wy(ry));
+        G().Frames(1);
+    };
+    const auto button = [&](bool down, double rx, double ry) {
+        down ? IO_OnMouseButtonDown(1, wx(rx), wy(ry)) : IO_OnMouseButtonUp(1, wx(rx), wy(ry));
+        G().Frames(2);
+    };
+    const auto dragTo = [&](double from, double to, double ry) {
+        for (int k = 1; k <= 10; ++k) mouseTo(from + (to - from) * k / 10, ry);
+    };
+
+    // The red knob pressed and dragged half way down its track.
+    mouseTo(V(red, x), V(red, y));
+    button(true, V(red, x), V(red, y));
+    dragTo(zero + 100, zero + 50, V(red, y));
+    G().Frames(2);
+    EXPECT_NEAR(V(red, x), zero + 50, 1) << "the red knob did not follow the mouse";
+    EXPECT_EQ(V(panel, rResult), std::round(255 * ((V(red, x) - zero) * 0.01)));
+    EXPECT_NEAR(V(panel, rResult), 128, 3);
+    // On past the track's end, and over the green knob below on the way
+    // back: the green knob stays, the red one stops at the end.
+    const double greenAt = V(green, x);
+    dragTo(zero + 50, zero - 40, V(red, y));
+    EXPECT_EQ(V(red, x), V(F().Of(panel)[colour_r], bbox_left)) << "the red knob left its track";
+    EXPECT_EQ(V(panel, rResult), 0);
+    mouseTo(greenAt, V(green, y));
+    dragTo(greenAt, zero + 20, V(green, y));
+    EXPECT_EQ(V(green, x), greenAt) << "a knob passed over while another was held moved";
+    button(false, zero + 20, V(green, y));
+    EXPECT_EQ(V(red, sliderID), -1);
+    EXPECT_EQ(V(green, colliding), 0) << "the release did not clear the pass over the green knob";
+
+    // Let go, the knobs stay where they were left.
+    const double redAt = V(red, x);
+    dragTo(zero + 20, zero + 90, V(red, y));
+    EXPECT_EQ(V(red, x), redAt) << "the red knob follows the mouse with the button up";
+    // The green knob now pressed and taken down its track.
+    mouseTo(greenAt, V(green, y));
+    button(true, greenAt, V(green, y));
+    dragTo(greenAt, zero + 25, V(green, y));
+    button(false, zero + 25, V(green, y));
+    EXPECT_NEAR(V(green, x), zero + 25, 1) << "the green knob did not follow the mouse";
+    EXPECT_NEAR(V(panel, gResult), 64, 3);
+    EXPECT_EQ(V(red, x), redAt);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

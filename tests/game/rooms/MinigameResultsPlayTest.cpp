@@ -2,10 +2,10 @@
 // a file whose cartridges all stand in their cabinets is resumed, the hub's
 // fifth cabinet started with up and confirmed, which leads into the plain-run
 // minigame (s95) and notes the hub as the room to come back to. Won: the run
-// beats the walker on its floor and reaches the goal; the results fade in,
-// show the coins, the multiplier and the score, add the multiplier's bonus,
-// keep the progress and the best score in the file and show the best-score
-// label. Lost: the run walks into the walker, which ends its one life; the
+// beats the walker on its floor, whose points float up from it and go, and
+// reaches the goal; the results fade in, show the coins, the multiplier and
+// the score, add the multiplier's bonus, keep the progress and the best score
+// in the file and show the best-score label. Lost: the run walks into the walker, which ends its one life; the
 // results show no bonus, and the progress stays. Either way the menu that
 // follows is left with "no" and the goal warps back to the hub. The music
 // turns to the win's or the loss's track.
@@ -96,7 +96,9 @@ protected:
         ASSERT_TRUE(Exists(a::oMinchi)) << "the run holds no walker";
     }
     // Right along the floor until the goal's state leaves play; with
-    // stomp, a jump onto the walker on the way.
+    // stomp, a jump onto the walker on the way, and a stand while the
+    // points it scores float up from it, until their text has played its
+    // end and gone.
     void RunRight(bool stomp) {
         const Val walker = First(a::oMinchi);
         IO_OnKeyDown(kRight, 0, false);
@@ -104,6 +106,16 @@ protected:
             ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= V(walker, bbox_left) - 40; }, kWalkFrames))
                 << Where();
             Press(kJump);
+            IO_OnKeyUp(kRight, 0);
+            ASSERT_TRUE(Until([&] { return Exists(a::oTextEffect); }, kSettleFrames))
+                << "the stomp floated no points" << Where();
+            const Val points = First(a::oTextEffect);
+            // A stomp's 100 points, times the cartridges' multiplier.
+            EXPECT_EQ(ToReal(F().Of(points)[text]), 100 * ToReal(F().global[g::multiplier_Minigame]))
+                << "the floating text is not the stomp's points";
+            EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, points)); }, 300))
+                << "the floating points never went" << Where();
+            IO_OnKeyDown(kRight, 0, false);
         }
         const bool ended = Until([&] { return Goal(isActive) != kPlaying; }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);

@@ -270,10 +270,13 @@ TEST_F(MountRide, TheRivazasHeadSpinsTheAnemometerAndTheTargetItRunsInto) {
 // s47's Ziv: from a stand, Left turns it round at once (a four-frame
 // turn); the jump button jumps; the
 // tag-team button curls it up, invincible, until let go, when it uncurls;
-// and Down pets nothing while the stage keeps the rider on its mount.
+// and Down pets nothing while the stage keeps the rider on its mount. The
+// frames are drawn: the ridden mount's layers, the rider's among them, go
+// through the player's draw on every one.
 TEST_F(MountRide, TheZivTurnsJumpsAndCurlsUpOnItsButtons) {
     EnterMounted(a::s47, a::kZiv);
     if (HasFatalFailure()) return;
+    const gametest::Drawing drawing;
     ASSERT_EQ(Of(object_Direction), 1);
     Down(kLeft);
     G().Frames(1);
