@@ -15,7 +15,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "runner/audio/zbal/AudioNoise.h"
+#include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -101,16 +101,15 @@ protected:
         Until([&] { return IsTrue(F().Of(Player())[onGround]); }, kMoveFrames);
         return reached;
     }
-    // The pitches of the egg sounds playing now, gathered into `heard`.
+    // The pitches of the egg sounds heard now, gathered into `heard`.
     static void HearEggSounds(std::set<float>& heard) {
         const int32_t sounds[] = {a::kSoundEggDuckHatch, a::kSoundEggOtherHatch, a::kSoundEggDuckHop,
                                   a::kSoundEggOtherHop,  a::kSoundEggDuckWobble, a::kSoundEggOtherWobble};
-        for (const AudioNoise* voice : Audio_Voices()) {
-            if (voice == nullptr || voice->stopping || !Audio_NoiseIsPlaying(voice)) continue;
+        gametest::ForEachHeard([&](const gametest::HeardVoice& voice) {
             for (int32_t sound : sounds) {
-                if (int32_t(voice->assetId) == sound) heard.insert(voice->pitch);
+                if (int32_t(voice.assetId) == sound) heard.insert(voice.pitch);
             }
-        }
+        });
     }
 };
 

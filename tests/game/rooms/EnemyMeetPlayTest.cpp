@@ -22,6 +22,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/HeardSounds.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -50,15 +51,12 @@ protected:
         return found;
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    // The highest pitch at which a voice of the sound is playing; 0 for none.
+    // The highest pitch at which a voice of the sound is heard; 0 for none.
     static double Pitch(int32_t sound) {
         double pitch = 0;
-        for (const AudioNoise* voice : Audio_Voices()) {
-            if (voice == nullptr || voice->stopping || int32_t(voice->assetId) != sound || !Audio_NoiseIsPlaying(voice)) {
-                continue;
-            }
-            pitch = std::max(pitch, double(voice->pitch));
-        }
+        gametest::ForEachHeard([&](const gametest::HeardVoice& voice) {
+            if (int32_t(voice.assetId) == sound) pitch = std::max(pitch, double(voice.pitch));
+        });
         return pitch;
     }
 };
