@@ -10,7 +10,9 @@
 // the director going along; there the player takes the coin the room gives
 // out, the won countdown hands the players back to the arena, the director
 // plays the return scene of that warp under the visit's weather, and the
-// fight resumes with the next stage's attack. In the fifth stage the boss
+// fight resumes with the next stage's attack. In the fourth the boss
+// vanishes and glides on out of reach, and is stomped once its hop has
+// brought it back down. In the fifth stage the boss
 // leaves the arena and forty stars fall; once none is left the last marker
 // opens. After its bonus room the closing plays, the released boss falls to
 // the next stomp, and the players leave by the stage's goal for the map.
