@@ -233,6 +233,8 @@ TEST_F(Events, RepairerKnocksAndSquishesTheShipOnlyWhileShown) {
     Of(ship)[squish_XScale] = 1;
     Of(ship)[squish_YScale] = 1;
     Val fixer = Create(0, 0, a::oCutscene_FixPip);
+    // Held on its frame: only the animation ends fired here count.
+    Of(fixer)[image_speed] = 0;
     Step();
     EXPECT_FALSE(IsTrue(Of(fixer)[visible]));
     Fire(fixer, fixer, kOtherEvent, kAnimationEnd);

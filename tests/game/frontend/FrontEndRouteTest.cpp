@@ -52,10 +52,11 @@ TEST_F(Route, TheKeyboardAloneLeadsFromTheBootLogoIntoTheFirstStage) {
 // The hard-mode choice stands in a file's home, the first stage, behind the
 // start point. A new game's intro keeps the player in the egg and leaves it
 // alone; back home afterwards, a step back and a jump open it: the game
-// pauses and the menu fades in, Right moves the highlight to the second
-// option, and Enter takes it: the second solo mode, the first player
-// playing the turtle, the sign gone, the game running again and the choice
-// kept in the file's events, so that the home offers it no more.
+// pauses and the menu fades in, the arrows move the highlight (down below
+// the options, up, right, left) to the second option, and Enter takes it:
+// the second solo mode, the first player playing the turtle, the sign gone,
+// the game running again and the choice kept in the file's events, so that
+// the home offers it no more.
 TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
     ASSERT_NO_FATAL_FAILURE(IntoTheFirstStage());
     EXPECT_EQ(V(a::oHardMode, isActive), 0) << "the intro opened the choice";
@@ -80,8 +81,17 @@ TEST_F(Route, BackHomeAJumpOpensTheHardModeChoiceAndEnterTakesIt) {
     EXPECT_TRUE(IsTrue(F().global[g::pause_All]));
     ASSERT_GT(Until([&] { return V(a::oHardMode, screenFade) == 0; }, 40), 0) << Log();
     Frames(2);
-    Press(kRightArrow);
-    EXPECT_EQ(V(a::oHardMode, option), 1);
+    // The arrows move the highlight: down to the row below the two options,
+    // up back to the first, right to the second, left back, right again.
+    constexpr int kUpArrow = 38, kDownArrow = 40;
+    const struct {
+        int key;
+        double option;
+    } moves[] = {{kDownArrow, 2}, {kUpArrow, 0}, {kRightArrow, 1}, {kLeftArrow, 0}, {kRightArrow, 1}};
+    for (const auto& move : moves) {
+        Press(move.key);
+        EXPECT_EQ(V(a::oHardMode, option), move.option) << "after key " << move.key;
+    }
     Press(kEnter);
     ASSERT_GT(Until([&] { return !Exists(a::oHardMode); }, 10), 0) << Log();
     EXPECT_EQ(ToReal(F().global[g::mode_Solo]), 2);

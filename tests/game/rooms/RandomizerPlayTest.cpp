@@ -5,7 +5,8 @@
 // checkpoints and goal on the marked ground of the room's placement layer
 // and records their spots in its grid: the intro, whose goal is taken on its
 // new spot; the stage that the shuffled stage order puts behind the first
-// stage's marker, and the bonus warp taken there. Saved and resumed by the
+// stage's marker, restarted from the pause menu on the same spots, and the
+// bonus warp taken there. Saved and resumed by the
 // same card, the file keeps its seed, its order and the stage's layout. The
 // options page's seed row steps and wraps, and the file starts on the seed
 // set.
@@ -135,6 +136,27 @@ protected:
         EXPECT_GT(moved, 0) << room << ": the randomizer moved nothing";
     }
 
+    // The stage restarted from its pause menu, its restart answered yes, as a
+    // player restarts it; empty once the stage takes input again.
+    std::string RestartTheStage(int32_t stage) {
+        constexpr int kEscape = 27;
+        constexpr double kRestartRow = 101, kYesRow = 80;
+        if (!Until([&] { return TakesInput(); }, kRestFrames)) return "the stage took no input";
+        Press(kEscape);
+        if (!Until([&] { return MenuTakesInput(); }, kMenuFrames)) return "the pause menu did not open";
+        for (int k = 0; k < 12 && SelectedRow() != kRestartRow; ++k) MenuTap(kDown);
+        if (SelectedRow() != kRestartRow) return "the pause menu has no restart row";
+        MenuTap(kEnter);
+        for (int k = 0; k < 3 && SelectedRow() != kYesRow; ++k) MenuTap(kRight);
+        if (SelectedRow() != kYesRow) return "the restart asks no yes";
+        MenuTap(kEnter);
+        if (!Until([&] { return !Exists(a::oMenu) && G().Room() == stage && Global(g::frameCount_Room) < 2; },
+                   kRoomChangeFrames)) {
+            return "the stage did not restart";
+        }
+        return "";
+    }
+
     // Walks the first player under the instance and jumps, high, until done
     // holds; empty when it did.
     std::string OnTo(const Val& target, const std::function<bool()>& done, int limit) {
@@ -210,6 +232,12 @@ TEST_F(RandomizerGame, ARandomizerGameIsPlayedThroughItsShuffledStagesAndResumed
     ASSERT_TRUE(InRoom(int32_t(shuffled), kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
     const Pass stage = ThePass();
     ExpectPlacedAndRecorded(stage, F().global[g::randomizer_Grid][0.0], "the stage");
+
+    // Restarted from the pause menu, the stage keeps its layout: its pass
+    // puts everything back on the spots its grid recorded.
+    ASSERT_EQ(RestartTheStage(int32_t(shuffled)), "") << Where();
+    const Pass restarted = ThePass();
+    EXPECT_EQ(restarted.after, stage.after) << "the restarted stage was laid out anew";
 
     // The nearest bonus warp, on its new spot, taken into a bonus room.
     const Val player = First(a::kPlayerOne);

@@ -1,7 +1,8 @@
 // Stage pieces a player meets on the run from a room's start, played by key
 // presses alone: the timed spawners of stages 31, 4 and 14's third bonus
 // room, which release stingrays from the kill plane once touched and leave
-// at their series' end; stage 41's projectile trigger, which holds its shot in the
+// at their series' end; stage 14's despawn zone, which has every stingray
+// go at its next landing; stage 41's projectile trigger, which holds its shot in the
 // air until a walker touches it and then lets it fly, heard; and stage 42,
 // whose sides wrap around, so that a walker leaving one side comes back at
 // the other.
@@ -95,6 +96,46 @@ TEST_F(SpawnersPlay, TheStagesSpawnersOnTheRunReleaseStingraysOnceTouched) {
         EXPECT_TRUE(Alive(spawner)) << "the series ended early" << Where();
         ASSERT_TRUE(Until([&] { return !Alive(spawner); }, 4)) << "the series never ended" << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14, walked from the start past both of its spawners: the first
+// despawn zone on the floor beyond them, once touched, marks every stingray
+// of the run to destroy itself and goes. Each then goes, with its parts, the
+// next time it comes down to where it rose from; the ghost stingray, which
+// glides rather than lands, stays.
+TEST_F(SpawnersPlay, Stage14sDespawnZoneHasEveryStingrayGoAtItsNextLanding) {
+    constexpr double kZone = 100331;
+    EnterAfresh(a::s14);
+    if (HasFatalFailure()) return;
+    const Val zone(kZone);
+    ASSERT_TRUE(Alive(zone)) << "stage 14 holds no despawn zone";
+    ASSERT_TRUE(WalkUntil(kRight, [&] { return !Alive(zone); })) << "no walk touches the despawn zone" << Where();
+    std::vector<Val> rays;
+    Val ghost(-4.0);
+    for (int k = 0, n = int(Count(a::oRaybow)); k < n; ++k) {
+        const Val ray = F().Call(fn::instance_find, Obj(a::oRaybow), k);
+        if (V(ray, object_index) == a::oRaybow_Dead) {
+            ghost = ray;
+            continue;
+        }
+        rays.push_back(ray);
+        EXPECT_EQ(V(ray, selfdestruct), 1) << "a stingray was not marked" << Where();
+    }
+    ASSERT_GE(rays.size(), 2u) << "the spawners released no stingrays on the run" << Where();
+    ASSERT_TRUE(Alive(ghost)) << "stage 14 holds no ghost stingray";
+    std::vector<Val> parts;
+    for (const Val& ray : rays) {
+        for (const kwl::Var* part : {&ear, &wing_front, &wing_back}) {
+            if (Alive(F().Of(ray)[*part])) parts.push_back(F().Of(ray)[*part]);
+        }
+    }
+    auto allGone = [&](const std::vector<Val>& all) {
+        return std::none_of(all.begin(), all.end(), [&](const Val& i) { return Alive(i); });
+    };
+    EXPECT_TRUE(Until([&] { return allGone(rays); }, kWalkFrames)) << "a marked stingray never went" << Where();
+    EXPECT_TRUE(allGone(parts)) << "a stingray's parts outlived it";
+    EXPECT_TRUE(Alive(ghost)) << "the ghost stingray went too";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

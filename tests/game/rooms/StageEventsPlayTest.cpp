@@ -189,7 +189,9 @@ TEST_F(StageEventsPlay, RidingStageTwentysMountSpeedsUpItsLayersAndBringsTheMusi
 
 // Stage 14's ship zone stands on the floor past the run's first spawners:
 // a walker's touch brings the ship in to its hovering height, with the sky
-// family under it, and raises the raybow's offset.
+// family under it, and raises the raybow's offset. The story's repairer and
+// medics beside the ship animate all the while, unseen: nothing in the run
+// shows them, and the repairer's passes knock on nothing.
 TEST_F(StageEventsPlay, TheShipZoneBringsTheShipInOverTheSky) {
     EnterStage(a::s14);
     ASSERT_TRUE(Exists(a::oEvent_s14_PipShip));
@@ -201,6 +203,11 @@ TEST_F(StageEventsPlay, TheShipZoneBringsTheShipInOverTheSky) {
     ASSERT_TRUE(Until([&] { return V(zone, isActive) == 2; }, kPassFrames)) << "the ship never came in" << Where();
     EXPECT_NEAR(V(ship, startY), 180, 1) << "the ship does not hover at its height, from " << fromY;
     EXPECT_GT(V(raybow, isActive), 0) << "the raybow's offset did not rise";
+    for (const int32_t figure : {a::oCutscene_FixPip, a::oCutscene_PipMedics}) {
+        ASSERT_TRUE(Exists(figure)) << "the story's figures are not beside the ship";
+        EXPECT_FALSE(IsTrue(F().Of(First(figure))[visible])) << "a story figure shows in the run";
+    }
+    EXPECT_FALSE(gametest::Sounding(a::kSoundSoftKnock)) << "the hidden repairer knocks";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,7 +1,8 @@
 // The water of the stages met on foot, by key presses alone: the lava pool
 // of stage 28's second bonus room, which bubbles while in view and kills a
 // player who walks into it, the dying player sinking; the harmful pool of
-// stage 40's first bonus room, which hurts a player who stays in it; stage
+// stage 40's first bonus room, which hurts a player who stays in it and
+// which the stage Viraz idling over it sways into and out of; stage
 // 28's water raised by its stage event for a player back from a bonus; and
 // the torrent of stage 46's first bonus room, ridden on the Vorido.
 #include <gtest/gtest.h>
@@ -130,6 +131,35 @@ TEST_F(WaterPlay, TheStage40BonusHarmfulWaterHurtsAPlayerWhoStaysInIt) {
     EXPECT_GT(V(pool, inWaterDuration), 0) << "no exposure counted";
     EXPECT_TRUE(Until([&] { return ToReal(F().global[g::player_HP]) < hp || Of(isDying) == 1; }, 40))
         << "the water never hurt the player" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The stage Viraz idling over s40b1's pool: it stays where it hovers, its
+// sway alone dipping it into the water, which it then holds as the body it
+// is in, and lifting it out again, with the exit's sound; then in again.
+TEST_F(WaterPlay, TheIdleVirazOverTheStage40BonusPoolSwaysIntoTheWaterAndOut) {
+    constexpr double kNone = -4;
+    EnterAfresh(a::s40b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oViraz_Fake)) << "no Viraz idles in the room";
+    const Val viraz = First(a::oViraz_Fake);
+    const double startX = V(viraz, x);
+    auto swimIn = [&] { return V(viraz, state_SWIM_ID); };
+    auto inWater = [&] {
+        const Val body = F().Of(viraz)[state_SWIM_ID];
+        if (!IsTrue(F().Call(fn::instance_exists, body))) return false;
+        const Val kind = F().Of(body)[object_index];
+        return Eq(kind, Obj(a::oWater)) || IsTrue(F().Call(fn::object_is_ancestor, kind, Obj(a::oWater)));
+    };
+    ASSERT_TRUE(Until([&] { return swimIn() == kNone; }, 120)) << "it never was out of the pool" << Where();
+    ASSERT_TRUE(Until(inWater, 120)) << "the sway never took it into the pool" << Where();
+    const double body = swimIn();
+    EXPECT_GE(V(viraz, bbox_bottom), V(body, bbox_top)) << "it holds itself in the water above it";
+    ASSERT_TRUE(Until([&] { return swimIn() == kNone; }, 120)) << "it never came out of the pool" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundWaterExit)) << "the way out is not heard";
+    EXPECT_TRUE(Until([&] { return swimIn() == body; }, 120)) << "the sway did not take it in again" << Where();
+    EXPECT_EQ(V(viraz, isActive), 0) << "the idle Viraz woke";
+    EXPECT_EQ(V(viraz, x), startX) << "the idle Viraz moved sideways";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -10,7 +10,9 @@
 // the director going along; there the player takes the coin the room gives
 // out, the won countdown hands the players back to the arena, the director
 // plays the return scene of that warp under the visit's weather, and the
-// fight resumes with the next stage's attack. In the fifth stage the boss
+// fight resumes with the next stage's attack. In the fourth the boss
+// vanishes and glides on out of reach, and is stomped once its hop has
+// brought it back down. In the fifth stage the boss
 // leaves the arena and forty stars fall; once none is left the last marker
 // opens. After its bonus room the closing plays, the released boss falls to
 // the next stomp, and the players leave by the stage's goal for the map.
@@ -155,6 +157,29 @@ protected:
         const bool gliding = open && V(Boss(), sprite_index) == a::kSpriteRuzovaGlideStart;
         // A swooping boss is met in its own way (below).
         const double pose = V(Boss(), sprite_index);
+        // The vanish stage: the boss glides off gone, then hops back.
+        if (pose == a::kSpriteRuzovaGlideStart && IsTrue(F().Of(Boss())[phasedOut])) m_glidedGone = true;
+        if (pose == a::kSpriteRuzovaGlideEnd && m_glidedGone) m_hoppedBack = m_hopping = true;
+        if (pose == a::kSpriteRuzovaRest) m_hopping = false;
+        // A boss gone in its glide cannot be met, and its hop back comes
+        // straight down: the player keeps a stomp's reach from it, to be on
+        // it once it has landed.
+        const bool glidingGone = pose == a::kSpriteRuzovaGlideStart && IsTrue(F().Of(Boss())[phasedOut]);
+        if ((glidingGone || m_hopping) && !airborne) {
+            const double far = std::abs(dx);
+            Hold(far > kJumpFar + 10 ? (dx > 0 ? kRight : kLeft) : far < kJumpFar - 15 ? (dx > 0 ? kLeft : kRight) : 0);
+            if (m_jumpFor > 0) {
+                if (--m_jumpFor == 0) IO_OnKeyUp(kJump, 0);
+            } else if (m_hopping && pose == a::kSpriteRuzovaFall && V(Boss(), speed_V) >= 0 && far < kJumpFar + 10) {
+                // From the top of the hop the boss comes down about as fast
+                // as a jump started now: the player comes down on it as it
+                // rests.
+                IO_OnKeyDown(kJump, 0, false);
+                m_jumpFor = kJumpHeld;
+            }
+            G().Frames(1);
+            return;
+        }
         if (pose == a::kSpriteRuzovaSwoop) {
             m_swooping = true;
             m_dropping = 0;
@@ -276,10 +301,10 @@ protected:
         char text[400];
         snprintf(text, sizeof text,
                  " (frame %d, room %d; director active %g scene %g time %g dodges %g warps %g return %g; "
-                 "boss at %g,%g pose %g; player at %g,%g dying %g)",
+                 "boss at %g,%g pose %g%s; player at %g,%g dying %g)",
                  m_frame, G().Room(), V(d, isActive), V(d, scene), V(d, scene_Time), V(d, dodgeCount),
-                 V(d, warpCount), V(d, backgroundScene), V(b, x), V(b, y), V(b, sprite_index), V(p, x), V(p, y),
-                 V(p, isDying));
+                 V(d, warpCount), V(d, backgroundScene), V(b, x), V(b, y), V(b, sprite_index),
+                 IsTrue(F().Of(b)[phasedOut]) ? " phased out" : "", V(p, x), V(p, y), V(p, isDying));
         return std::string(text) + G().Errors(m_errors);
     }
 
@@ -311,6 +336,7 @@ protected:
     int m_held = 0;
     // The furthest frame of the dash shown.
     double m_dashSeen = -1;
+    bool m_glidedGone = false, m_hoppedBack = false, m_hopping = false;
     bool m_swooping = false;
     int m_dropping = 0;
     // The top of the boss as it last rested.
@@ -417,6 +443,10 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
         EXPECT_EQ(D(dodgeCount), 0) << Where();
         EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaLoop) << Where();
         if (stage == 2) EXPECT_GE(m_dashSeen, kDashLoopEnd) << "the boss never ran its dash" << Where();
+        if (stage == 3) {
+            EXPECT_TRUE(m_glidedGone) << "the boss never vanished into its glide" << Where();
+            EXPECT_TRUE(m_hoppedBack) << "the glide never ended in its hop back" << Where();
+        }
         ASSERT_NO_FATAL_FAILURE(TakeMarker(st, V(Boss(), x), V(Boss(), y) - 15));
         ASSERT_NO_FATAL_FAILURE(WinBonusRoom(stage));
         // Back in the arena: the return scene of this warp, the weather of
