@@ -4,7 +4,7 @@
 // stage 28's bucket, which the current speeds up while a player rides it,
 // which fades the whirlpool it drifts over and whose ride its stop marker
 // stops; the interactions test room's dandelion flower, gone at the end of
-// its animation;
+// its animation, and its belt, which its speed marker has doubled;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
 // stage 46's belts, which carry the rider each its own way; and stage 36's
 // timed bells and giant bell, rung by an attack.
@@ -126,6 +126,35 @@ TEST_F(Gadgets, TheDandelionFlowerGoesAtTheEndOfItsAnimationAndLeavesItsStem) {
     ASSERT_TRUE(gone) << "the flower never went" << Where();
     EXPECT_GE(last, frames - 1) << "the flower went before its last frame";
     EXPECT_TRUE(Exists(a::oDandelion_Stem)) << "the stem went with the flower";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past the dandelion in the interactions test room a belt lies on the
+// floor under a speed marker scaled to twice its size. The marker has
+// doubled the belt's speed, its own animation speed kept, and gone. A
+// walker let go of on the belt is carried at the doubled speed, and only to
+// its end.
+TEST_F(Gadgets, ASpeedMarkerDoublesTheBeltItLiesOn) {
+    EnterStage(a::xTest_Interactions);
+    ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
+    const Val belt = First(a::oConveyor);
+    EXPECT_FALSE(Exists(a::oMovement_SpeedMultiplier)) << "the marker stayed";
+    EXPECT_EQ(V(belt, scrollSpeed), 3) << "the marker did not double the belt's speed";
+    EXPECT_EQ(V(belt, baseSpeed), 1.5) << "the marker changed the belt's animation speed";
+    Down(kRight);
+    const bool on = Until([&] { return Of(x) >= V(belt, bbox_left) + 8; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(on) << "the walk never came onto the belt" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << "the walk did not die away" << Where();
+    ASSERT_LT(Of(x), V(belt, bbox_right) - 12) << "the walk went past the belt" << Where();
+    EXPECT_EQ(Of(isConveyor), 3) << "the belt's velocity is not the walker's";
+    const double from = Of(x);
+    G().Frames(2);
+    EXPECT_NEAR(Of(x) - from, 6, 1e-6) << "the belt did not carry the walker at its speed" << Where();
+    ASSERT_TRUE(Until([&] { return Of(x) > V(belt, bbox_right); }, kMoveFrames)) << "the belt never carried the walker off" << Where();
+    const double off = Of(x);
+    G().Frames(10);
+    EXPECT_LT(Of(x) - off, 6) << "the walker was carried on past the belt" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
