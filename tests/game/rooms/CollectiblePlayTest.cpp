@@ -9,9 +9,11 @@
 // of the coin in their grip and carry it when their anemometer target is
 // struck, until a jump takes it
 // (and on a later visit the taken coin shows taken, only ringing and
-// spinning); stage 7's wind vane, struck, turning back to the wind.
+// spinning); stage 7's wind vane, struck, turning back to the wind; and
+// stage 47's coin, taken by Ziv's tongue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -31,8 +33,8 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-// The default controls: the arrows walk, Space jumps, Z attacks.
-constexpr int kRight = 39, kLeft = 37, kJump = 32, kAttack = 90;
+// The default controls: the arrows walk, Space jumps, Z attacks, Enter chooses.
+constexpr int kRight = 39, kLeft = 37, kJump = 32, kAttack = 90, kEnter = 13;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
 
@@ -439,6 +441,7 @@ TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
 // through its second bonus warp: a player who comes into a bonus room on a
 // creature finds its Hue statue spent at once (its spent look, its mask back
 // to its own), and it lets no creature out however long the rider stays.
+// The bonus is then left as a player leaves it.
 TEST_F(Collectibles, ARiderComingIntoABonusRoomFindsItsHueStatueSpent) {
     EnterAfreshOnFoot(a::s16);
     if (HasFatalFailure()) return;
@@ -497,6 +500,52 @@ TEST_F(Collectibles, ARiderComingIntoABonusRoomFindsItsHueStatueSpent) {
         << "the exit row did not lead back to stage 39: room " << G().Room() << " bonus "
         << ToReal(F().global[g::isBonus]) << Where();
     EnterAfreshOnFoot(a::s16);
+}
+
+// Stage 47 is ridden on Ziv. Its tongue breaks the crate on the floor past
+// the grapple flowers; beyond it lies a coin. The rider walks up to within
+// the tongue's reach and shoots it: the tongue takes the coin, which goes,
+// though the rider never touched it.
+TEST_F(Collectibles, ZivsTongueTakesACoinOutOfTheRidersReach) {
+    EnterAfresh(a::s47);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    const Val crate = First(a::pCrate);
+    const Val coin = First(a::oCoin);
+    ASSERT_TRUE(Alive(crate) && Alive(coin)) << "no crate and coin on stage 47's floor";
+    ASSERT_GT(V(coin, x), V(crate, x)) << "the coin does not lie past the crate";
+    // The tongue, held until what it is shot at is gone.
+    const auto tongueAway = [&](const Val& item) {
+        Down(kAttack);
+        const bool gone = Until([&] { return !Alive(item); }, 60);
+        Up(kAttack);
+        return gone;
+    };
+    const auto walkTo = [&](double at) {
+        Down(kRight);
+        const bool there = Until([&] { return Of(bbox_right) >= at; }, kWalkFrames);
+        Up(kRight);
+        return there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    };
+    ASSERT_TRUE(walkTo(V(crate, bbox_left) - 40)) << "the ride never came up to the crate" << Where();
+    ASSERT_TRUE(tongueAway(crate)) << "the tongue did not break the crate" << Where();
+    G().Frames(20);
+
+    const double coinLeft = V(coin, bbox_left);
+    ASSERT_TRUE(walkTo(coinLeft - 40)) << "the ride never came up to the coin" << Where();
+    ASSERT_TRUE(Alive(coin)) << "the walk took the coin";
+    ASSERT_LT(Of(bbox_right), coinLeft) << "the walk went up to the coin";
+    double nearest = Of(bbox_right);
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return Exists(a::oHueTongue); }, 10)) << "no tongue" << Where();
+    const bool taken = Until([&] {
+        nearest = std::max(nearest, Of(bbox_right));
+        return !Alive(coin);
+    }, 40);
+    Up(kAttack);
+    ASSERT_TRUE(taken) << "the tongue did not take the coin" << Where();
+    EXPECT_LT(nearest, coinLeft) << "the rider reached the coin itself";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 // Stage 7's hand holds the stage's cloud coin above a jump's reach. A strike

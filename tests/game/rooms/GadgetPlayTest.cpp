@@ -1,8 +1,10 @@
 // Stage gadgets met in play by key presses alone: stage 26's decoys, which
 // fade and spin when walked through and slow down once left; an anemometer
 // target struck by an attack, switching on the trigger it stands on; and
-// stage 28's bucket, which the current speeds up while a player rides it
-// and whose ride its stop marker stops;
+// stage 28's bucket, which the current speeds up while a player rides it,
+// which fades the whirlpool it drifts over and whose ride its stop marker
+// stops; the interactions test room's dandelion flower, gone at the end of
+// its animation, and its belt, which its speed marker has doubled;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
 // stage 46's belts, which carry the rider each its own way; and stage 36's
 // timed bells and giant bell, rung by an attack.
@@ -11,6 +13,7 @@
 // speed and the bucket's place over the frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -102,6 +105,58 @@ protected:
         return Val(-4.0);
     }
 };
+
+// The interactions test room's dandelion flower stands on the floor ahead of
+// the run beside its stem. It plays its animation through once and goes;
+// its stem stays.
+TEST_F(Gadgets, TheDandelionFlowerGoesAtTheEndOfItsAnimationAndLeavesItsStem) {
+    ASSERT_TRUE(G().EnterAfresh(a::xTest_Interactions));
+    ASSERT_TRUE(Exists(a::oDandelion)) << "the room holds no dandelion flower";
+    const Val flower = First(a::oDandelion);
+    const double frames = ToReal(F().Call(fn::sprite_get_number, F().Of(flower)[sprite_index]));
+    ASSERT_GT(frames, 1) << "the flower has no animation";
+    double last = 0;
+    Down(kRight);
+    const bool gone = Until([&] {
+        if (!IsTrue(F().Call(fn::instance_exists, flower))) return true;
+        last = V(flower, image_index);
+        return false;
+    }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(gone) << "the flower never went" << Where();
+    EXPECT_GE(last, frames - 1) << "the flower went before its last frame";
+    EXPECT_TRUE(Exists(a::oDandelion_Stem)) << "the stem went with the flower";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Past the dandelion in the interactions test room a belt lies on the
+// floor under a speed marker scaled to twice its size. The marker has
+// doubled the belt's speed, its own animation speed kept, and gone. A
+// walker let go of on the belt is carried at the doubled speed, and only to
+// its end.
+TEST_F(Gadgets, ASpeedMarkerDoublesTheBeltItLiesOn) {
+    EnterStage(a::xTest_Interactions);
+    ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
+    const Val belt = First(a::oConveyor);
+    EXPECT_FALSE(Exists(a::oMovement_SpeedMultiplier)) << "the marker stayed";
+    EXPECT_EQ(V(belt, scrollSpeed), 3) << "the marker did not double the belt's speed";
+    EXPECT_EQ(V(belt, baseSpeed), 1.5) << "the marker changed the belt's animation speed";
+    Down(kRight);
+    const bool on = Until([&] { return Of(x) >= V(belt, bbox_left) + 8; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(on) << "the walk never came onto the belt" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << "the walk did not die away" << Where();
+    ASSERT_LT(Of(x), V(belt, bbox_right) - 12) << "the walk went past the belt" << Where();
+    EXPECT_EQ(Of(isConveyor), 3) << "the belt's velocity is not the walker's";
+    const double from = Of(x);
+    G().Frames(2);
+    EXPECT_NEAR(Of(x) - from, 6, 1e-6) << "the belt did not carry the walker at its speed" << Where();
+    ASSERT_TRUE(Until([&] { return Of(x) > V(belt, bbox_right); }, kMoveFrames)) << "the belt never carried the walker off" << Where();
+    const double off = Of(x);
+    G().Frames(10);
+    EXPECT_LT(Of(x) - off, 6) << "the walker was carried on past the belt" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // The two decoys stand on the floor ahead of the run. Walked through, each
 // turns into the faded collected look, drawn at the touched transparency,
@@ -260,6 +315,29 @@ TEST_F(Gadgets, AJumpOutOfTheRiddenBucketLandsBackInIt) {
     EXPECT_EQ(V(F().Of(P())[state_BUCKET_ID], id), V(bucket, id));
     G().Frames(2);
     EXPECT_GT(Of(depth), V(bucket, depth)) << "the rider back in is not drawn behind its bucket";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's ride drifts over a whirlpool on the floor short of the stop
+// marker. While the ridden bucket is over it the whirlpool fades, never
+// below a fifth; once the bucket has drifted past, it comes back.
+TEST_F(Gadgets, TheRiddenBucketFadesTheWhirlpoolItDriftsOver) {
+    EnterStage(a::s28);
+    ASSERT_TRUE(Exists(a::oWhirlpool)) << "the stage holds no whirlpool";
+    const Val pool = First(a::oWhirlpool);
+    ASSERT_TRUE(JumpIntoTheBucket()) << "the jump did not drop into a bucket" << Where();
+    const Val bucket = F().Of(P())[state_BUCKET_ID];
+    ASSERT_LT(V(bucket, bbox_right), V(pool, bbox_left)) << "the ride starts at the whirlpool";
+    EXPECT_EQ(V(pool, drawAlpha), 1) << "the whirlpool faded before the ride came";
+    double faintest = 1;
+    const bool past = Until([&] {
+        faintest = std::min(faintest, V(pool, drawAlpha));
+        return V(bucket, bbox_left) > V(pool, bbox_right);
+    }, 400);
+    ASSERT_TRUE(past) << "the ride never drifted past the whirlpool; bucket at " << V(bucket, x) << Where();
+    EXPECT_LT(faintest, 0.9) << "the whirlpool did not fade under the bucket";
+    EXPECT_GE(faintest, 0.2 - 1e-9) << "the whirlpool faded below its floor";
+    EXPECT_TRUE(Until([&] { return V(pool, drawAlpha) >= 1; }, 40)) << "the whirlpool did not come back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -5,8 +5,10 @@
 // back; made while the knocked-out body still hops beside the player, the
 // heal draws the body into it. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
-// one in the air. Both characters entering stage 9, which is played soul-linked, see
-// the soul link's animation over the covered screen.
+// one in the air. A player on its own riding Ziv through stage 47 takes the
+// heal on its floor with the tongue. Both characters entering stage 9,
+// which is played soul-linked, see the soul link's animation over the
+// covered screen.
 // The settings file holds only the two members it sets: the game keeps the
 // defaults of the others.
 #include <gtest/gtest.h>
@@ -146,6 +148,55 @@ TEST_F(HealPlay, AHealMadeBesideTheKnockedOutBodyDrawsTheBodyIntoIt) {
     const bool back = Until([&] { return BothAlive(); }, 240);
     IO_OnKeyUp(toward, 0);
     ASSERT_TRUE(back) << "the heal never took the partner back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47 is ridden on Ziv. Past its crate and its coin a heal lies on the
+// floor. A player on its own, on a file whose story has opened the heals,
+// breaks the crate with the tongue, walks on up to within the tongue's
+// reach of the heal and shoots it: the tongue takes the heal, which shows
+// its used look and, its animation over, goes, though the rider never
+// touched it.
+TEST_F(HealPlay, ZivsTongueTakesAHealOutOfTheRidersReach) {
+    constexpr int kAttackKey = 90;
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(OnTheFirstMap(WithEntries(alone, "game_Events", {{0, "2"}})), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s47));
+    G().Frames(60);
+    const Val rider = Controlled();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, rider))) << "no player under control" << Where();
+    ASSERT_EQ(V(rider, state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    ASSERT_TRUE(Exists(a::oHeal) && Exists(a::pCrate)) << "no crate and heal on stage 47's floor";
+    const Val heal = First(a::oHeal), crate = First(a::pCrate);
+    const auto alive = [&](const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); };
+    EXPECT_TRUE(IsTrue(F().Of(heal)[visible])) << "the opened story does not show the heal";
+    const auto walkTo = [&](double at) {
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool there = Until([&] { return V(rider, bbox_right) >= at; }, 600);
+        IO_OnKeyUp(kRightKey, 0);
+        return there && Until([&] { return V(rider, speed_H) == 0; }, 120);
+    };
+    ASSERT_TRUE(walkTo(V(crate, bbox_left) - 40)) << "the ride never came up to the crate" << Where();
+    IO_OnKeyDown(kAttackKey, 0, false);
+    const bool broken = Until([&] { return !alive(crate); }, 60);
+    IO_OnKeyUp(kAttackKey, 0);
+    ASSERT_TRUE(broken) << "the tongue did not break the crate" << Where();
+    G().Frames(20);
+
+    const double healLeft = V(heal, bbox_left);
+    ASSERT_TRUE(walkTo(healLeft - 40)) << "the ride never came up to the heal" << Where();
+    ASSERT_LT(V(rider, bbox_right), healLeft) << "the walk went up to the heal";
+    double nearest = V(rider, bbox_right);
+    IO_OnKeyDown(kAttackKey, 0, false);
+    const bool used = Until([&] {
+        nearest = std::max(nearest, V(rider, bbox_right));
+        return Eq(F().Of(heal)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteHealUsed));
+    }, 40);
+    IO_OnKeyUp(kAttackKey, 0);
+    ASSERT_TRUE(used) << "the tongue did not take the heal" << Where();
+    EXPECT_LT(nearest, healLeft) << "the rider reached the heal itself";
+    EXPECT_TRUE(Until([&] { return !alive(heal); }, 120)) << "the used heal stayed" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -3,14 +3,17 @@
 // player who walks into it, the dying player sinking; the harmful pool of
 // stage 40's first bonus room, which hurts a player who stays in it and
 // which the stage Viraz idling over it sways into and out of; stage
-// 28's water raised by its stage event for a player back from a bonus; and
-// the torrent of stage 46's first bonus room, ridden on the Vorido.
+// 28's water raised by its stage event for a player back from a bonus;
+// stage 35's water bubble, looping from its third frame; and the torrent of
+// stage 46's first bonus room, ridden on the Vorido.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -114,7 +117,8 @@ TEST_F(WaterPlay, TheStage28BonusLavaBubblesAndKillsAPlayerWhoWalksIntoItWhoSink
 
 // s40b1's harmful water lies behind the start. A player who walks into it
 // and stays is hurt once the exposure passes its limit, and not before some
-// frames in it.
+// frames in it: the hit costs a point, or, while the partner is along (as it
+// is after an earlier case's stage brought it back), knocks the partner out.
 TEST_F(WaterPlay, TheStage40BonusHarmfulWaterHurtsAPlayerWhoStaysInIt) {
     EnterAfresh(a::s40b1);
     if (HasFatalFailure()) return;
@@ -122,14 +126,19 @@ TEST_F(WaterPlay, TheStage40BonusHarmfulWaterHurtsAPlayerWhoStaysInIt) {
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, pool))) << "the room holds no harmful water";
     EXPECT_FALSE(InBody(pool)) << "the player starts in the water";
     const double hp = ToReal(F().global[g::player_HP]);
+    const auto knockedOut = [&] {
+        return ToReal(F().global[g::player_isDead][0]) + ToReal(F().global[g::player_isDead][1]);
+    };
+    const double out = knockedOut();
 
     Down(kLeft);
     ASSERT_TRUE(Until([&] { return InBody(pool); }, 120)) << "the walk never reached the water" << Where();
     Up(kLeft);
     G().Frames(5);
     EXPECT_EQ(ToReal(F().global[g::player_HP]), hp) << "hurt at once";
+    EXPECT_EQ(knockedOut(), out) << "hurt at once";
     EXPECT_GT(V(pool, inWaterDuration), 0) << "no exposure counted";
-    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::player_HP]) < hp || Of(isDying) == 1; }, 40))
+    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::player_HP]) < hp || Of(isDying) == 1 || knockedOut() > out; }, 40))
         << "the water never hurt the player" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
@@ -285,6 +294,32 @@ TEST_P(Stage28Return, TheWellAndABonusLostRaiseTheWaterFromTheReturnsLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Returns, Stage28Return, ::testing::ValuesIn(kBonusReturns),
                          [](const ::testing::TestParamInfo<BonusReturn>& info) { return std::string(info.param.name); });
+
+// Stage 35's water bubble floats above the floor past the torrents. From
+// the room's start it plays its four frames through once, and from then on
+// keeps to the loop of its last two: once it has shown its last frame it
+// shows no frame before the third, however long it is watched.
+TEST_F(WaterPlay, TheStage35WaterBubbleLoopsFromItsThirdFrameAfterItsFirstPass) {
+    ASSERT_TRUE(G().EnterAfresh(a::s35));
+    ASSERT_TRUE(Exists(a::oWaterBubble)) << "the room holds no water bubble";
+    const Val bubble = First(a::oWaterBubble);
+    ASSERT_EQ(ToReal(F().Call(fn::sprite_get_number, F().Of(bubble)[sprite_index])), 4) << "the bubble has not its four frames";
+    std::vector<double> frames;
+    for (int k = 0; k < 40; ++k) {
+        frames.push_back(std::floor(V(bubble, image_index)));
+        G().Frames(1);
+    }
+    const auto last = std::find(frames.begin(), frames.end(), 3.0);
+    ASSERT_NE(last, frames.end()) << "the bubble never came to its last frame";
+    EXPECT_LT(frames.front(), 3) << "the first pass was over before the room showed";
+    bool third = false;
+    for (auto f = last; f != frames.end(); ++f) {
+        EXPECT_GE(*f, 2) << "the bubble went back to an early frame, on frame " << (f - frames.begin());
+        third = third || *f == 2;
+    }
+    EXPECT_TRUE(third) << "the bubble did not loop back to its third frame";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // s46b1's torrent flows right through the Vorido's water ahead of the
 // start. Ridden into, it holds the mount to the flow's pace: two pixels a
