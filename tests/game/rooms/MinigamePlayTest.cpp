@@ -2,8 +2,8 @@
 // over the piece its run meets on the way from the start: the pool a charged
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
 // sticky floor of the auto-runner (s92), the spawners of its floor and the
-// HUD's marker of its jump, the salamancer that knocks the climber back and
-// the ceiling over the climb (s93), the island the swimmer must not land on
+// HUD's marker of its jump, the salamancer that knocks the climber back,
+// the ceiling over the climb and its background fade (s93), the island the swimmer must not land on
 // (s94) and the life lost there past its checkpoint, which the swimmer comes
 // back at; the clock of the timed minigame (s95) run down to its end; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
@@ -252,6 +252,33 @@ TEST_F(MinigamePlay, TheAutoRunnerRunsThroughBothSpawnersOfItsFloor) {
     ASSERT_TRUE(Until([&] { return !Alive(spawners[0]); }, gametest::kSeries * int(gametest::kQuickLeftward.timeOut)))
         << "the first series never ended" << Where();
     EXPECT_TRUE(Alive(spawners[1])) << "the first series' end took the other group's spawner" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s93: the background fade spans the climb from the floor up. While the
+// climber is inside it, the faded background's opacity follows the
+// climber's height below the zone's top, over the zone's height: nearly
+// full at the start on the floor, less with each step of the climb.
+TEST_F(MinigamePlay, TheClimbsBackgroundFadesWithTheClimbersHeight) {
+    IntoTheMinigame(a::s93, 3);
+    ASSERT_TRUE(Exists(a::oEvent_s93_BackgroundFade)) << "the climb holds no background fade";
+    const Val zone = First(a::oEvent_s93_BackgroundFade), faded(116309.0);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, faded))) << "the climb holds no faded background";
+    const double top = V(zone, bbox_top), height = V(zone, distance);
+    ASSERT_GT(height, 0);
+    ASSERT_TRUE(Of(x) >= V(zone, bbox_left) && Of(x) <= V(zone, bbox_right)) << "the start is not in the zone" << Where();
+    const auto expected = [&] { return std::abs(top - Of(y)) / height; };
+    G().Frames(1);
+    const double atStart = V(faded, image_alpha);
+    EXPECT_NEAR(atStart, expected(), 0.02) << Where();
+    EXPECT_GT(atStart, 0.9);
+    IO_OnKeyDown(kUp, 0, false);
+    const bool thinned = Until([&] { return V(faded, image_alpha) < atStart - 0.05; }, 60);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(thinned) << "the background did not fade with the climb" << Where();
+    G().Frames(1);
+    EXPECT_LT(Of(y), V(zone, bbox_bottom) - 20) << "up did not climb" << Where();
+    EXPECT_NEAR(V(faded, image_alpha), expected(), 0.02) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

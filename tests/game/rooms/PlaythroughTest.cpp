@@ -9,8 +9,9 @@
 // and the stage played to its goal; the game saves on the map.
 // Then a fresh start of the game on the same save area, the title and file 0
 // again: the game resumes on the map with both stages cleared and the coin
-// counted. And a player who falls into the intro stage's pit comes back at
-// the checkpoint it passed.
+// counted. The token's walk to the second stage's marker passes the map's
+// depth shift, behind the front water. And a player who falls into the intro
+// stage's pit comes back at the checkpoint it passed, which launches it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -300,6 +301,12 @@ TEST_F(Playthrough, TheFirstStagesTurtleJoinsAsTheCompanionThatFollowsTheTokenOn
     }, kRestFrames)) << "the token never stopped" << Where();
     ASSERT_TRUE(OnMarkerTo(a::s2)) << Where();
     EXPECT_TRUE(trailed) << "the companion did not walk behind the token";
+    // The path there passes the map's depth shift, which has put the token
+    // and its companion behind the front water.
+    const double behindWater = ToReal(F().global[g::layer_Water_Front]) + 100;
+    EXPECT_EQ(V(First(a::oEvent_w1_DepthShift), isActive), 1) << "the walk did not meet the depth shift";
+    EXPECT_EQ(V(token, depth), behindWater) << "the token is not behind the front water";
+    EXPECT_GT(V(follower, depth), ToReal(F().global[g::layer_Water_Front])) << "the companion is not behind the front water";
     G().Frames(20);
     EXPECT_EQ(V(follower, x), V(token, x));
     EXPECT_EQ(V(follower, y), V(token, y));
@@ -336,6 +343,15 @@ TEST_F(Playthrough, APlayerWhoFallsIntoAPitRespawnsAtTheCheckpointItPassed) {
     ASSERT_EQ(G().Room(), a::s61) << Where();
     G().Frames(30);
     EXPECT_NEAR(V(First(kFirstPlayer), x), checkpointX + 16, 24) << "the player did not come back at the checkpoint" << Where();
+    // The checkpoint holds the players a second in its capsule, opens and
+    // launches them with a small hop into the air.
+    const Val holder = First(a::oCheckpoint);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, holder))) << "no checkpoint holds the respawned players";
+    EXPECT_EQ(V(holder, respawning), 1);
+    ASSERT_TRUE(Until([&] { return V(First(kFirstPlayer), speed_V) < 0; }, 60)) << "the players were never launched"
+                                                                               << Where();
+    EXPECT_EQ(V(holder, sprite_index), a::sCheckpoint_Open) << "the capsule did not open";
+    EXPECT_FALSE(IsTrue(F().Of(First(kFirstPlayer))[onGround])) << "the launch left the player on the ground";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -443,6 +443,17 @@ TEST_F(StageFlowPlay, Stage48sNoRandomizeZoneKeepsThePlayersAndTheWarpInIt) {
     ASSERT_TRUE(Exists(a::oCometShard));
     const Val shard = First(a::oCometShard);
     EXPECT_EQ(V(shard, canRandomize), 1) << "a shard outside the zone may not be moved";
+    // The coin and the warp-back point in the zone keep their places; the
+    // crate in it stays outside a randomizer game.
+    for (int32_t object : {a::oCoin, a::oWarpBack, a::pCrate}) {
+        SCOPED_TRACE(object);
+        ASSERT_TRUE(Exists(object)) << Where();
+        const Val each = First(object);
+        EXPECT_TRUE(V(each, bbox_left) >= V(zone, bbox_left) && V(each, bbox_right) <= V(zone, bbox_right))
+            << "not in the zone";
+        if (object != a::pCrate) EXPECT_EQ(V(each, canRandomize), 0) << "it may still be moved";
+    }
+    EXPECT_GT(Of(bbox_top), V(First(a::oCoin), bbox_bottom)) << "the coin is in a walker's way" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
