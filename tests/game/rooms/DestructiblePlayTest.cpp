@@ -170,6 +170,30 @@ protected:
     }
     // The turtle leads, tagged in if it did not, standing and taking input
     // once the tag has played out. Empty when so.
+    // Right over the floor crate with a jump, and on until the taptap ahead
+    // comes into play: the taptap, or no instance.
+    Val OverTheCrateToTheTaptap() {
+        const Val none(-4.0);
+        const Val floorCrate = Only(a::pCrate);
+        if (!Alive(floorCrate)) {
+            ADD_FAILURE() << "no crate on the floor";
+            return none;
+        }
+        IO_OnKeyDown(kRight, 0, false);
+        bool on = Until([&] { return Of(bbox_right) >= V(floorCrate, bbox_left) - 24; }, kWalkFrames);
+        if (on) {
+            IO_OnKeyDown(kJump, 0, false);
+            on = Until([&] { return Of(bbox_left) > V(floorCrate, bbox_right); }, kMoveFrames);
+            IO_OnKeyUp(kJump, 0);
+        }
+        if (on) on = Until([&] { return Alive(First(a::oTaptap)) && V(First(a::oTaptap), x) - Of(x) < 100; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        if (!on) {
+            ADD_FAILURE() << "no taptap ahead past the crate" << Where();
+            return none;
+        }
+        return First(a::oTaptap);
+    }
     std::string TurtleLeads() {
         if (!IsTrue(F().Of(P())[isTurtle])) Press(kTagTeam);
         if (!IsTrue(F().Of(P())[isTurtle])) return "the tag team did not bring the turtle in";
@@ -586,18 +610,8 @@ TEST_F(Destructible, TheThrownTurtleBreaksTheCrateAndRebounds) {
 TEST_F(Destructible, AKnockedTaptapBreaksTheCrateItSlidesInto) {
     EnterStage();
     if (HasFatalFailure()) return;
-    const Val floorCrate = Only(a::pCrate);
-    ASSERT_TRUE(Alive(floorCrate));
-    // Over the floor crate, and on until the taptap comes into play.
-    IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(floorCrate, bbox_left) - 24; }, kWalkFrames)) << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(floorCrate, bbox_right); }, kMoveFrames)) << Where();
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(Until([&] { return Alive(First(a::oTaptap)) && V(First(a::oTaptap), x) - Of(x) < 100; }, kWalkFrames))
-        << "no taptap ahead" << Where();
-    IO_OnKeyUp(kRight, 0);
-    const Val taptap = First(a::oTaptap);
+    const Val taptap = OverTheCrateToTheTaptap();
+    ASSERT_TRUE(Alive(taptap)) << Where();
     const Val crate = Only(a::pCrate, [&](const Val& c) { return V(c, x) > V(taptap, x); });
     ASSERT_TRUE(Alive(crate)) << "no crate behind the taptap";
     EXPECT_FALSE(Alive(F().Of(crate)[tracker])) << "the crate behind the taptap holds something";
@@ -628,17 +642,8 @@ TEST_F(Destructible, TheTurtlesPoundOntoTheTaptapShowsThePoundsImpact) {
     EnterStage();
     if (HasFatalFailure()) return;
     ASSERT_EQ(TurtleLeads(), "") << Where();
-    const Val floorCrate = Only(a::pCrate);
-    ASSERT_TRUE(Alive(floorCrate));
-    IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= V(floorCrate, bbox_left) - 24; }, kWalkFrames)) << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(bbox_left) > V(floorCrate, bbox_right); }, kMoveFrames)) << Where();
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(Until([&] { return Alive(First(a::oTaptap)) && V(First(a::oTaptap), x) - Of(x) < 100; }, kWalkFrames))
-        << "no taptap ahead" << Where();
-    IO_OnKeyUp(kRight, 0);
-    const Val taptap = First(a::oTaptap);
+    const Val taptap = OverTheCrateToTheTaptap();
+    ASSERT_TRUE(Alive(taptap)) << Where();
     // Near enough that it walks in under the pound as the pound falls: the
     // jump's rise and the pound's hold in the air take the time it needs to
     // come this far.
