@@ -9,8 +9,9 @@
 // of the coin in their grip and carry it when their anemometer target is
 // struck, until a jump takes it
 // (and on a later visit the taken coin shows taken, only ringing and
-// spinning); stage 7's wind vane, struck, turning back to the wind; and
-// stage 47's coin, taken by Ziv's tongue.
+// spinning); stage 7's wind vane, struck, turning back to the wind;
+// stage 47's coin, taken by Ziv's tongue; and stage 26's comet coin, which
+// a jump cannot take before the stage's shards, and the cassette beyond it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -684,6 +685,58 @@ TEST_F(Collectibles, AStruckWindVaneSpinsUpFacesTheStrikerAndTurnsBackToTheWind)
     ASSERT_TRUE(Until([&] { return IsSprite(vane, a::sAnemometer); }, 240)) << "the vane's turn never ended";
     EXPECT_EQ(V(vane, object_Direction), facing) << "the turn did not face the wind";
     EXPECT_EQ(std::floor(V(vane, image_index)), 6) << "the spin did not resume at the side-on frame";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 26's comet coin hangs over the floor, out of reach until the
+// stage's shards are all taken: the walker jumps through it and it stays,
+// untaken and still not to be touched. The cassette on the floor beyond
+// stands for the stage's record, not yet on the file: a jump into it takes
+// it, and the HUD shows it taken.
+TEST_F(Collectibles, Stage26sCometCoinStaysThroughAJumpAndTheCassetteBeyondIsTaken) {
+    EnterAfreshOnFoot(a::s26);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oCometCoin) && Exists(a::oCassette));
+    const Val coin = First(a::oCometCoin), cassette = First(a::oCassette);
+    ASSERT_EQ(V(coin, coin_CriteriaMet), 0);
+    ASSERT_EQ(V(coin, collected), 0) << "the file already holds the stage's comet coin";
+    const double record = V(cassette, coinNumber);
+    ASSERT_GT(record, 0) << "the cassette took no record number";
+    ASSERT_EQ(ToReal(F().global[g::array_Jukebox][int(record)]), 0) << "the file already holds the record";
+
+    // Out of view the stage puts its items to sleep: the walk goes by their
+    // places until they are near.
+    const double coinX = V(coin, x);
+    Down(kRight);
+    const bool near = Until([&] { return Of(x) >= coinX - 48; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(near && Alive(coin)) << "the walk never came near the comet coin" << Where();
+    bool met = false;
+    Down(kJump);
+    Until([&] {
+        met = met || Overlaps(coin);
+        if (met) return true;
+        const bool right = Of(bbox_right) < V(coin, bbox_left) + 4;
+        const bool left = Of(bbox_left) > V(coin, bbox_right) - 4;
+        right ? Down(kRight) : Up(kRight);
+        left ? Down(kLeft) : Up(kLeft);
+        if (OnGround() && Of(speed_V) >= 0) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return false;
+    }, kWalkFrames);
+    for (int key : {kJump, kRight, kLeft}) Up(key);
+    ASSERT_TRUE(met) << "the jump never reached the comet coin" << Where();
+    G().Frames(20);
+    EXPECT_TRUE(Alive(coin)) << "the comet coin was taken before its shards";
+    EXPECT_EQ(V(coin, intangible), 1);
+    EXPECT_FALSE(HudShows(a::oCometCoin));
+
+    ASSERT_TRUE(JumpInto(cassette, kWalkFrames)) << "the walk never took the cassette" << Where();
+    EXPECT_TRUE(HudShows(a::oCassette)) << "the HUD does not show the cassette taken";
+    EXPECT_FALSE(Alive(cassette)) << "the taken cassette stayed";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
