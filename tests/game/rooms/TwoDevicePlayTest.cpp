@@ -21,7 +21,8 @@
 //   down, trading with it on the back in the air and calling it back once
 //   thrown (the call's flight landing it beside the caller), and two players
 //   on one keyboard carrying each other, trading the carry on the back and
-//   clashing their attacks;
+//   clashing their attacks; and the partner key held down through the
+//   tag-team trade or the pick-up it started, spent by it;
 // - two players roaming free in stage 20, the second flying to the first as
 //   it gets on the Rivaza and riding along;
 // - two players roaming free in stage 61, the second falling into the pit
@@ -895,6 +896,56 @@ TEST_F(PairPlay, ASecondPlayerRoamingFreeWhoFallsIntoThePitIsOutWhileTheFirstPla
     EXPECT_FALSE(IsTrue(F().Of(second)[isPlayer])) << "the fallen character is still in play";
     EXPECT_NEAR(V(second, x), V(first, x), kStill) << "the fallen character is not kept at its partner";
     EXPECT_GT(Hold(Key(kRight)).first, kWalked) << "the first player does not play on" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// One player, the duck leading with the turtle behind. C held down through
+// the whole tag-team trade it starts is spent by it: the turtle takes the
+// lead and keeps it while C stays down, and only C pressed afresh trades
+// back. In the same way X held through the pick-up it starts keeps the
+// partner on the back, and only X pressed afresh sets it down.
+TEST_F(PairPlay, AKeyHeldThroughTheTradeOrPickUpItStartedIsSpentByIt) {
+    constexpr int kHeldFrames = 120;
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IsTrue(F().Of(Controlled())[isDuck])) << "the duck does not lead";
+    const auto turtleLeads = [&] { return IsTrue(F().Of(Controlled())[isTurtle]); };
+    const auto traded = [&] {
+        return turtleLeads() && !IsTrue(F().Of(First(kFirst))[isAnimating]) &&
+               !IsTrue(F().Of(First(kSecond))[isAnimating]);
+    };
+
+    IO_OnKeyDown(kTagTeamKey, 0, false);
+    const bool once = Until(traded, kTradeFrames);
+    bool kept = once;
+    for (int n = 0; kept && n < kHeldFrames; ++n) {
+        G().Frames(1);
+        kept = turtleLeads();
+    }
+    IO_OnKeyUp(kTagTeamKey, 0);
+    ASSERT_TRUE(once) << "C did not trade the lead to the turtle" << Where();
+    EXPECT_TRUE(kept) << "C held down traded the lead back" << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kTagTeamKey);
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(Controlled())[isDuck]) && Settled(); }, kTradeFrames))
+        << "C pressed afresh did not trade back" << Where();
+
+    const Val carrier = Controlled();
+    IO_OnKeyDown(kX, 0, false);
+    const bool up = Until([&] { return Carrying(carrier); }, kRestFrames);
+    bool carried = up;
+    for (int n = 0; carried && n < kHeldFrames; ++n) {
+        G().Frames(1);
+        carried = V(carrier, baseState) == kCarrying;
+    }
+    IO_OnKeyUp(kX, 0);
+    ASSERT_TRUE(up) << "X did not take the partner up" << Where();
+    EXPECT_TRUE(carried) << "X held down set the partner down" << Where();
+    G().Frames(10);
+    EXPECT_EQ(V(carrier, baseState), kCarrying) << "letting X go set the partner down";
+    Press(kX);
+    EXPECT_TRUE(Until([&] { return V(carrier, baseState) != kCarrying; }, kRestFrames))
+        << "X pressed afresh did not set the partner down" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
