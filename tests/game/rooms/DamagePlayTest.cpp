@@ -15,6 +15,9 @@
 // platform, which rises. On foot, the first stage's pit behind its start
 // takes a player who walks into it below the kill plane, and stage 32's kill
 // zone behind its start one who walks into it on the floor; each stage
+// starts again. In stage 17 a big saw turns in the mouth of its first bonus
+// warp: a player on its own who jumps into the warp dies there, and the
+// warp closes the screen on the failure card, leads nowhere, and the stage
 // starts again.
 #include <gtest/gtest.h>
 
@@ -498,6 +501,63 @@ TEST_F(DamagePlay, TheRirarsShotStrikesThePillarPlatformPastTheWheel) {
     EXPECT_TRUE(Sounding(a::kPopSound)) << "the shot did not pop";
     ASSERT_TRUE(Until([&] { return V(pad, y) < padY - 4; }, 60)) << "the struck platform did not rise";
     EXPECT_FALSE(Dead());
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 17, on foot and alone: a big saw turns in the mouth of its first
+// bonus warp. A jump into the warp meets the saw in it, and the player dies
+// inside the warp. The dying touch takes no bonus: the screen closes on the
+// failure card (its own sprite, the bonus card's failure kind), the room
+// stays, and the stage starts again with the player back at its start.
+TEST_F(DamagePlay, ADeathInsideABonusWarpShowsTheFailureCardAndTheStageStartsAgain) {
+    EnterAfreshOnFoot(a::s17);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw at the warp";
+    const Val saw = First(a::oHazard_BigSaw);
+    Val warp;
+    double nearest = 1e9;
+    for (auto each : F().With(Obj(a::oBonus_Warp))) {
+        (void)each;
+        const double off = std::abs(ToReal(F().self[x]) - V(saw, x));
+        if (off < nearest) {
+            nearest = off;
+            warp = F().self[id];
+        }
+    }
+    ASSERT_LT(nearest, 1) << "the saw is not in a warp's mouth";
+    ASSERT_EQ(V(warp, nonBonus), -1) << "the warp is no bonus entrance";
+    const double startX = R(x);
+    ASSERT_GT(V(saw, bbox_top), R(bbox_bottom) - 64) << "the saw is out of a jump's reach";
+    ASSERT_LT(V(saw, bbox_bottom), R(bbox_top)) << "a walker would walk into the saw";
+    // Under the warp's left edge, then up into it.
+    IO_OnKeyDown(kRight, 0, false);
+    const bool under = Until([&] { return R(bbox_right) >= V(warp, bbox_left) + 8; }, kWalkFrames * 3);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(under) << "the walk never came under the warp" << Where();
+    // Drawn from here: the card draws in the transition's GUI pass.
+    const gametest::Drawing drawing;
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(Rider())[isDying]); }, 30);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(died) << "the jump into the warp met no saw" << Where();
+    ASSERT_TRUE(Until([&] { return V(warp, deathBonus) == 1; }, 60)) << "the warp took no dying touch" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_ScreenTransition); }, 200)) << "the warp closed no screen" << Where();
+    const Val screen = First(a::oGUI_ScreenTransition);
+    ASSERT_TRUE(Until([&] { return V(screen, tBonusMask) == 5; }, 10)) << "the cover shows no failure card" << Where();
+    EXPECT_TRUE(Eq(F().Of(screen)[names::card], Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteBonusCardFailure))))
+        << "the card is not the failure card";
+    // No warp follows: the bonus room is never entered, and the stage starts
+    // again with the player back at its start.
+    const int32_t bonusRoom = int32_t(V(warp, target_Room));
+    ASSERT_TRUE(bonusRoom == a::s17b1 || bonusRoom == a::s17b2) << "the warp leads to room " << bonusRoom;
+    bool warped = false;
+    ASSERT_TRUE(Until([&] {
+        warped = warped || G().Room() == bonusRoom;
+        return G().Room() == a::s17 && Exists(a::kPlayerOne) && !IsTrue(F().Of(Rider())[isDying]) && TakesInput();
+    }, 900)) << "the stage did not start again" << Where();
+    EXPECT_FALSE(warped) << "the dying touch warped to the bonus room";
+    EXPECT_EQ(R(x), startX) << "the player is not back at the start";
+    EXPECT_FALSE(IsTrue(F().global[g::isBonus])) << "the stage started again as a bonus";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
