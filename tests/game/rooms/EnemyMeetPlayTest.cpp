@@ -12,7 +12,8 @@
 // accessory jumper walks into a big saw;
 // stage 37's bees, taptaps and balloon mice dressed by the markers laid over
 // them; stage 40's second bonus room, where a beaten minchi falls into the
-// tide's pool and a landing pushes the locodile down.
+// tide's pool and a landing pushes the locodile down; stage 35's twister,
+// which bursts the rope-bridge plank at its foot as the run comes up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -773,5 +774,26 @@ TEST_F(EnemyMeet, AKnockedTaptapBeatsTheTaptapWalkingBehindIt) {
     int deaths = 0;
     for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oTaptap ? 1 : 0;
     EXPECT_EQ(deaths, 1) << "the beaten taptap left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's twister stands over the floor ahead of the start, a rope-bridge
+// plank hanging across its foot. The twister bursts the plank as the stage
+// starts: the plank and its rope piece are gone and the twister stays. The run then walks on up to the twister and through
+// it, where no plank is left to stand on.
+TEST_F(EnemyMeet, TheTwisterBurstsTheRopeBridgePlankAtItsFoot) {
+    EnterAfreshOnFoot(a::s35);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oTwister).size(), 1u) << "stage 35 holds no twister";
+    const Val twister = First(a::oTwister);
+    EXPECT_TRUE(All(a::oOneWay_T_RopeBridge).empty()) << "the plank at the twister's foot stayed";
+    EXPECT_TRUE(All(a::kPlankChild).empty()) << "the plank's rope piece stayed";
+
+    Down(kRight);
+    const bool past = Until([&] { return Of(bbox_left) > V(twister, bbox_right) + 16; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(past) << "the walk never came past the twister; the player is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_TRUE(Alive(twister)) << "the twister went with the plank";
+    EXPECT_TRUE(All(a::oOneWay_T_RopeBridge).empty()) << "a plank came back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
