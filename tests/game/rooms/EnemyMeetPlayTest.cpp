@@ -12,7 +12,8 @@
 // accessory jumper walks into a big saw;
 // stage 37's bees, taptaps and balloon mice dressed by the markers laid over
 // them; stage 40's second bonus room, where a beaten minchi falls into the
-// tide's pool and a landing pushes the locodile down.
+// tide's pool and a landing pushes the locodile down; stage 35's twister,
+// which bursts the rope-bridge plank at its foot as the run comes up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,8 +135,10 @@ TEST_F(EnemyMeet, TheCawbieSwoopsAtAPlayerBelowAndInFrontOfIt) {
 
 // Stage 50's taptap walks towards a player waiting past the start. A jump
 // onto it makes it hop up, harmless, and the bounce coming down on it again
-// knocks it away ahead along the floor; the player runs after it. It slides
-// into the two thrill-necks standing beyond, knocking each out in turn with
+// knocks it away ahead along the floor; the player runs after it. On its way
+// it strikes the anemometer target standing there, which turns the way it
+// flies and spins faster, with the strike sound, while the taptap flies on.
+// It slides into the two thrill-necks standing beyond, knocking each out in turn with
 // a rising sound (pitch 1, then 1.125), each leaving a death actor of its
 // kind; then it runs into the pushed enemy standing still, which hops, and
 // rebounds, turned round, back the way it came with the sound of the knock.
@@ -171,8 +174,23 @@ TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEn
     EXPECT_GT(V(taptap, speed_H), 2) << "it was not knocked ahead";
     EXPECT_EQ(V(taptap, bowlCount), -1);
 
-    // After it, into the thrill-necks: each is knocked out in turn.
+    // After it, through the target and into the thrill-necks: each is
+    // knocked out in turn.
+    ASSERT_EQ(All(a::oAnemometer_Targets).size(), 1u) << "no anemometer target on the taptap's way";
+    const Val target = All(a::oAnemometer_Targets)[0];
+    const double spin = std::abs(V(target, image_speed));
     Down(kRight);
+    bool struck = false;
+    ASSERT_TRUE(Until([&] {
+        struck = struck || gametest::Sounding(a::kSoundThrowStrike);
+        return V(target, collisionPause) > 0;
+    }, 150)) << "the taptap never struck the target; it is at " << V(taptap, x) << PlayAt(m_errors);
+    struck = struck || gametest::Sounding(a::kSoundThrowStrike);
+    EXPECT_TRUE(struck) << "no strike sound";
+    EXPECT_GT(std::abs(V(target, image_speed)), spin) << "the target did not spin faster";
+    EXPECT_EQ(V(target, object_Direction), 1) << "the target did not turn the way the taptap flies";
+    EXPECT_EQ(V(taptap, isActive), 9999) << "the taptap stopped at the target";
+    EXPECT_GT(V(taptap, speed_H), 2) << "the taptap stopped at the target";
     for (int k = 0; k < 2; ++k) {
         const Val neck = necks[size_t(k)];
         ASSERT_TRUE(Until([&] { return !Alive(neck); }, 150))
@@ -773,5 +791,27 @@ TEST_F(EnemyMeet, AKnockedTaptapBeatsTheTaptapWalkingBehindIt) {
     int deaths = 0;
     for (const Val& d : All(a::pEnemyDeath)) deaths += V(d, inheritedObject) == a::oTaptap ? 1 : 0;
     EXPECT_EQ(deaths, 1) << "the beaten taptap left no death actor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's twister stands over the floor ahead of the start, a rope-bridge
+// plank hanging across its foot. The twister bursts the plank as the stage
+// starts: the plank and its rope piece are gone and the twister stays. The
+// run then walks on up to the twister and through it, where no plank is
+// left to stand on.
+TEST_F(EnemyMeet, TheTwisterBurstsTheRopeBridgePlankAtItsFoot) {
+    EnterAfreshOnFoot(a::s35);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oTwister).size(), 1u) << "stage 35 holds no twister";
+    const Val twister = First(a::oTwister);
+    EXPECT_TRUE(All(a::oOneWay_T_RopeBridge).empty()) << "the plank at the twister's foot stayed";
+    EXPECT_TRUE(All(a::kPlankChild).empty()) << "the plank's rope piece stayed";
+
+    Down(kRight);
+    const bool past = Until([&] { return Of(bbox_left) > V(twister, bbox_right) + 16; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(past) << "the walk never came past the twister; the player is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_TRUE(Alive(twister)) << "the twister went with the plank";
+    EXPECT_TRUE(All(a::oOneWay_T_RopeBridge).empty()) << "a plank came back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
