@@ -4,7 +4,8 @@
 // stage 28's bucket, which the current speeds up while a player rides it,
 // which fades the whirlpool it drifts over and whose ride its stop marker
 // stops; the interactions test room's dandelion flower, gone at the end of
-// its animation, and its belt, which its speed marker has doubled;
+// its animation, and its belt, which its speed marker has doubled and which
+// carries the helper statue standing on it to its end;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
 // stage 46's belts, which carry the rider each its own way; and stage 36's
 // timed bells and giant bell, rung by an attack.
@@ -155,6 +156,52 @@ TEST_F(Gadgets, ASpeedMarkerDoublesTheBeltItLiesOn) {
     const double off = Of(x);
     G().Frames(10);
     EXPECT_LT(Of(x) - off, 6) << "the walker was carried on past the belt" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// An empty helper statue stands on the left end of the interactions test
+// room's belt. From the room's start the belt carries it to the right at
+// the belt's doubled speed, to just past its end, where the statue rests on
+// the floor; a walker coming along the run meets it there.
+TEST_F(Gadgets, TheBeltCarriesTheStatueOnItToItsEnd) {
+    ASSERT_TRUE(G().EnterAfresh(a::xTest_Interactions));
+    ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
+    const Val belt = First(a::oConveyor);
+    Val statue(-4.0);
+    const Val all = Obj(a::pHelperStatue);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, all))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, all, double(k));
+        if (V(each, x) >= V(belt, bbox_left) && V(each, x) <= V(belt, bbox_right) &&
+            V(each, bbox_bottom) >= V(belt, bbox_top) - 1) {
+            statue = each;
+        }
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, statue))) << "no statue stands on the belt";
+
+    // Once down on the belt, the statue moves with it a frame at a time.
+    const double start = V(statue, x);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(statue)[onGround]) && V(statue, x) != start; }, 60))
+        << "the belt never took the statue";
+    for (int n = 0; n < 10; ++n) {
+        const double from = V(statue, x);
+        G().Frames(1);
+        ASSERT_NEAR(V(statue, x) - from, V(belt, scrollSpeed), 1e-6) << "frame " << n << " at " << V(statue, x);
+    }
+
+    // Carried off the belt's end, it stays where the belt left it.
+    ASSERT_TRUE(Until([&] { return V(statue, bbox_left) > V(belt, bbox_right); }, 120))
+        << "the belt never carried the statue off, at " << V(statue, x);
+    const double rest = V(statue, x);
+    G().Frames(20);
+    EXPECT_EQ(V(statue, x), rest) << "the statue went on past the belt";
+    EXPECT_LE(V(statue, bbox_right), V(statue, room_width)) << "the statue left the room";
+
+    // A walker along the run comes to the statue where it rests.
+    Down(kRight);
+    const bool met = Until([&] { return Of(bbox_right) >= V(statue, bbox_left); }, 3 * kWalkFrames);
+    Up(kRight);
+    EXPECT_TRUE(met) << "the walk never came to the statue" << Where();
+    EXPECT_EQ(V(statue, x), rest) << "the walker moved the statue";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
