@@ -4,8 +4,9 @@
 // rider turned back meets. In stage 46 the Vorido's dash strikes the minchi
 // on the water's floor face on and defeats it. In stage 49 the Rirar's attack shot flies at the
 // minchi walking there and defeats it, and pops, and past the stage's bell
-// it pops on a thorn; in stage 45 the minchi's touch on Zader costs one of
-// the shared health points (the rider, hit, stays mounted and is spared a
+// it pops on a thorn; in stage 45 Zader's lob, lobbed from ahead, falls
+// onto the minchi and bounces back, and the minchi's touch on Zader costs
+// one of the shared health points (the rider, hit, stays mounted and is spared a
 // while), and the touch that finds no point left kills it and starts the
 // stage again with both points back; in stage 47 Ziv's rider runs into the
 // big saw, with the saw's sound, and pays a point for it. In stage 20,
@@ -220,6 +221,63 @@ TEST_F(DamagePlay, TouchesOnZaderCostItsSharedHealthAndTheLastKills) {
     }
     EXPECT_EQ(HP(), 0);
     StartsAgain(a::s45, a::kZader);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 45, flown as Zader: the screech's lob rises and falls on its arc,
+// so it needs room to come down: from a short flight ahead of the start,
+// turned back on the floor, the lob comes down onto the minchi standing
+// behind the start and defeats it. The hit throws the lob back up the way it came, a
+// third slower, with the bounce's sound, and from then on it spins faster
+// in a mid grey, hitting nothing more.
+TEST_F(DamagePlay, TheZadersLobFallsOntoTheMinchiBehindTheStartAndBouncesBack) {
+    EnterMounted(a::s45, a::kZader);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinchi)) << "no minchi behind the start";
+    const Val minchi = First(a::oMinchi);
+    // Ahead along the floor, to a stop, then turned back to face the minchi.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return R(x) >= V(minchi, x) + 110; }, kWalkFrames)) << "no flight ahead" << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0; }, kWalkFrames)) << "the rider never stopped" << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return R(object_Direction) == -1 && R(isTurning) == 0; }, 30))
+        << "the rider did not turn back" << Where();
+    ASSERT_GT(R(x), V(minchi, x) + 100) << "the turn carried the rider back" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Exists(a::kBouncingShot); }, 30)) << "the screech threw no lob" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    const Val lob = First(a::kBouncingShot);
+    EXPECT_LT(V(lob, speed_H), 0) << "the lob flies away from the minchi";
+    EXPECT_LT(V(lob, speed_V), 0) << "the lob was not thrown upward";
+    double speedBefore = 0;
+    double blendBefore = 0;
+    double spinBefore = 0;
+    const bool hit = Until([&] {
+        if (!Alive(lob)) return true;
+        if (V(lob, collisionPause) > 0) return true;
+        speedBefore = V(lob, speed_H);
+        blendBefore = V(lob, image_blend);
+        spinBefore = V(lob, image_speed);
+        return false;
+    }, 60);
+    ASSERT_TRUE(hit && Alive(lob)) << "the lob left without hitting anything" << Where();
+    EXPECT_TRUE(Until([&] { return !Alive(minchi); }, 3)) << "the lob's hit spared the minchi" << Where();
+    EXPECT_TRUE(Sounding(a::kSoundShotBounce)) << "the lob bounced without its sound";
+    EXPECT_NEAR(V(lob, speed_H), speedBefore * -0.66, 1e-6) << "the lob did not bounce back a third slower";
+    // Thrown up again at the hit, then falling by its share of gravity.
+    EXPECT_LT(V(lob, speed_V), 0) << "the lob was not thrown up by the hit";
+    const Val grey = F().Call(fn::make_colour_hsv, 0, 0, 125);
+    G().Frames(1);
+    ASSERT_TRUE(Alive(lob));
+    EXPECT_EQ(V(lob, image_blend), ToReal(grey)) << "the hit lob is not greyed";
+    EXPECT_NE(blendBefore, ToReal(grey));
+    EXPECT_GT(V(lob, image_speed), spinBefore) << "the hit lob does not spin faster";
+    EXPECT_GT(V(lob, speed_H), 0) << "the hit lob turned again";
+    EXPECT_EQ(R(state_MOUNT_ID), a::kZader);
+    EXPECT_FALSE(Dead());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,5 +1,6 @@
 // Stage 30 played over its surfaces by key presses alone, as the stand-in
-// lays them out along the floor from the start: a gust zone that lifts a
+// lays them out along the floor from the start: a stretch of glide ground
+// a glider lands on by the ground's handling, a gust zone that lifts a
 // glider, an ice zone a walker slides on, the sticky floor that slows a
 // walker, the sticky ceiling a jump turns the player upside down onto, the
 // vertical climbable, the hanging bar and the wall with a sticky face; and
@@ -135,6 +136,64 @@ TEST_F(Surfaces, TheGustLiftsAGliderAndTheIceKeepsAWalkerSliding) {
     EXPECT_EQ(Of(onIce), 1) << Where();
     EXPECT_GT(Of(speed_H), plainSpeed + 0.3) << "the ice braked the walker as the floor does" << Where();
     EXPECT_GT(Of(x), slideStart + 8) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A glider coming down onto the plain floor lands through the glide's own
+// landing (state 18) and stands the frame after. Over the stretch of glide
+// ground laid in the floor ahead, that landing is left to the ground
+// handling: the glider touches down still gliding and stands the next
+// frame, never in the landing state.
+TEST_F(Surfaces, TheGlideGroundLeavesAGlidersLandingToTheGround) {
+    EnterStage();
+    ASSERT_TRUE(Exists(a::kGlideGround)) << "the stage holds no glide ground";
+    const Val ground = Piece(a::kGlideGround);
+    struct Landing {
+        double touchState = -1, afterState = -1;
+        bool landingState = false;
+    };
+    // A jump where the player stands, the glide key held on the way down.
+    auto glideDown = [&](Landing& seen) {
+        Down({kJumpKey});
+        ASSERT_TRUE(Until([&] { return Of(speed_V) > -1; }, kMoveFrames)) << Where();
+        Up({kJumpKey});
+        Down({kGlide});
+        ASSERT_TRUE(Until([&] { return Of(state) == kGliding && Of(speed_V) > 0.5; }, kMoveFrames))
+            << "no glide" << Where();
+        ASSERT_TRUE(Until([&] {
+            seen.landingState = seen.landingState || Of(state) == 18;
+            return IsTrue(F().Of(P())[onGround]);
+        }, kWalkFrames)) << "the glider never came down" << Where();
+        seen.touchState = Of(state);
+        G().Frames(1);
+        seen.afterState = Of(state);
+        Up({kGlide});
+        G().Frames(10);
+    };
+    const struct {
+        const char* where;
+        double at;
+        bool overGlideGround;
+    } cases[] = {
+        {"the plain floor", 120, false},
+        {"the glide ground", V(ground, bbox_left) + 16, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(WalkTo(c.at)) << Where();
+        Landing seen;
+        glideDown(seen);
+        if (HasFatalFailure()) return;
+        const bool above = Of(bbox_right) > V(ground, bbox_left) && Of(bbox_left) < V(ground, bbox_right);
+        ASSERT_EQ(above, c.overGlideGround) << Where();
+        if (c.overGlideGround) {
+            EXPECT_EQ(seen.touchState, kGliding) << "the glide's own landing ran over the glide ground" << Where();
+            EXPECT_FALSE(seen.landingState) << Where();
+        } else {
+            EXPECT_EQ(seen.touchState, 18) << "no glide landing on the plain floor" << Where();
+        }
+        EXPECT_EQ(seen.afterState, 0) << "the landed glider does not stand" << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
