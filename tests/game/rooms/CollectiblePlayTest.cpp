@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -62,9 +63,13 @@ protected:
     // Space held, with the arrow toward it held too while the player's box
     // is short of the instance's, until the instance has gone (taken).
     bool JumpInto(const Val& item, int limit) {
+        return JumpAt(item, limit, [&] { return !Alive(item); });
+    }
+    // The same until done says so; whether it did.
+    bool JumpAt(const Val& item, int limit, const std::function<bool()>& done) {
         Down(kJump);
         const bool taken = Until([&] {
-            if (!Alive(item)) return true;
+            if (done()) return true;
             const bool right = Of(bbox_right) < V(item, bbox_left) + 4;
             const bool left = Of(bbox_left) > V(item, bbox_right) - 4;
             right ? Down(kRight) : Up(kRight);
@@ -711,23 +716,7 @@ TEST_F(Collectibles, Stage26sCometCoinStaysThroughAJumpAndTheCassetteBeyondIsTak
     const bool near = Until([&] { return Of(x) >= coinX - 48; }, kWalkFrames);
     Up(kRight);
     ASSERT_TRUE(near && Alive(coin)) << "the walk never came near the comet coin" << Where();
-    bool met = false;
-    Down(kJump);
-    Until([&] {
-        met = met || Overlaps(coin);
-        if (met) return true;
-        const bool right = Of(bbox_right) < V(coin, bbox_left) + 4;
-        const bool left = Of(bbox_left) > V(coin, bbox_right) - 4;
-        right ? Down(kRight) : Up(kRight);
-        left ? Down(kLeft) : Up(kLeft);
-        if (OnGround() && Of(speed_V) >= 0) {
-            Up(kJump);
-            G().Frames(1);
-            Down(kJump);
-        }
-        return false;
-    }, kWalkFrames);
-    for (int key : {kJump, kRight, kLeft}) Up(key);
+    const bool met = JumpAt(coin, kWalkFrames, [&] { return Overlaps(coin); });
     ASSERT_TRUE(met) << "the jump never reached the comet coin" << Where();
     G().Frames(20);
     EXPECT_TRUE(Alive(coin)) << "the comet coin was taken before its shards";
