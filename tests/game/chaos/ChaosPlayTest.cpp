@@ -66,15 +66,21 @@ protected:
         Press(kEnter);
         ASSERT_TRUE(InRoom(a::s1, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
     }
+    // A new chaos game started and played into the first map's stage, which
+    // shows the chaos HUD.
+    void IntoTheChaosStage() {
+        Start();
+        if (HasFatalFailure()) return;
+        IntoTheFirstMapStage();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
+    }
     std::string m_kept;
 };
 
 TEST_F(ChaosGame, TheChaosCardStartsAChaosGameWhoseModifiersEnterAndRotateAsTheOptionsSay) {
-    Start();
+    IntoTheChaosStage();
     if (HasFatalFailure()) return;
-    IntoTheFirstMapStage();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
     EXPECT_EQ(int(ToReal(F().Call(fn::instance_number, Obj(a::oGUI_ChaosMode)))), 1);
     ASSERT_EQ(Global(g::option_Chaos_Capacity), kDefaultCapacity);
     EXPECT_EQ(Slots(), std::vector<double>(3, 0)) << "the map left modifiers active";
@@ -138,11 +144,8 @@ TEST_F(ChaosGame, TheChaosCardStartsAChaosGameWhoseModifiersEnterAndRotateAsTheO
 // does nothing; the next pass leads back onto the rows. With no modifier
 // active the rows wrap onto each other.
 TEST_F(ChaosGame, ThePauseMenuPassesOntoTheActiveModifiersAndDescribesTheOneMarked) {
-    Start();
+    IntoTheChaosStage();
     if (HasFatalFailure()) return;
-    IntoTheFirstMapStage();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
     const Val hud = First(a::oGUI_ChaosMode);
     const auto menu = [&] { return First(a::oMenu); };
     const auto slotRow = [&] { return V(menu(), chaosMenu) == 1; };
@@ -231,11 +234,8 @@ TEST_F(ChaosGame, ThePauseMenuPassesOntoTheActiveModifiersAndDescribesTheOneMark
 // the next modifier's alert runs out.
 TEST_F(ChaosGame, TheChaosPagesSwitchesDropTheModifiersRowAndHoldTheirAlerts) {
     constexpr double kIconsRow = 251, kAlertsRow = 252, kDroppedBy = 15;
-    Start();
+    IntoTheChaosStage();
     if (HasFatalFailure()) return;
-    IntoTheFirstMapStage();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
     const Val hud = First(a::oGUI_ChaosMode);
     ASSERT_TRUE(Until([&] { return V(hud, offset_Y) == 0; }, kRestFrames)) << "the HUD never rose into view";
     EXPECT_EQ(Global(g::option_Chaos_Icons), 1);
