@@ -26,6 +26,11 @@
 #   key <keysym>                       press and let go (held 150 ms)
 #   down <keysym> / up <keysym>        hold a key down / let it go
 #   sleep <seconds>
+#   blur                               give the keyboard focus to the root
+#                                      window, away from the program's (a
+#                                      person switching to another program)
+#   focus                              give the focus back to the program's
+#                                      window
 # The program's output goes to <output prefix>.log. The second word, openbox,
 # runs the program under that window manager.
 # KW_WINDOW_SLOWDOWN (a whole number, default 1) stretches every wait, hold
@@ -148,6 +153,8 @@ if [ "${1:-}" = "--inside" ]; then
       down) xdotool keydown "$a" || fail "$step" ;;
       up) xdotool keyup "$a" || fail "$step" ;;
       sleep) sleep "$(stretch "$a")" ;;
+      blur) xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')" || fail "$step" ;;
+      focus) xdotool windowfocus "$(xwininfo -name "$title" | awk '/Window id:/ { print $4 }')" || fail "$step" ;;
       *) fail "unknown step: $step" ;;
     esac
   done

@@ -146,7 +146,12 @@ TEST_F(Markers, TheReverseMarkerTurnsTheCheckpointThePlayerWalksThrough) {
     // checkpoint for the rooms after.
     ASSERT_TRUE(FromThePauseMenu(kRestartStageRow));
     EXPECT_TRUE(Until([&] { return !IsTrue(F().global[g::player_Checkpoint]); }, kRestartFrames));
-    G().Frames(20);
+    // The restart's screen transition plays out in the stage, which is back
+    // in play under the player's keys, before the case ends.
+    EXPECT_TRUE(Until([&] {
+        return G().Room() == a::s3 && Exists(a::kPlayerOne) && !Exists(a::oGUI_ScreenTransition) &&
+               !Exists(a::oRoomWarp);
+    }, kRestartFrames)) << "the restart's transition never ended" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
