@@ -4,7 +4,8 @@
 # 1's tutorial ghosts, met along a walk of the stage, and those of its
 # first two bonus rooms; and the zones and scenery met on the way from a
 # stage's start: stage 24's sky, stage 18's rain, stage 46's whoosh and
-# stage 16's spire flame.
+# stage 16's spire flame; and stage 51's kill bar, which rises with the
+# climb of its stair and hits the enemy that walks into its event.
 kw_add_test(game_stage_events_play_tests GL SOURCES rooms/StageEventsPlayTest.cpp rooms/TutorialGhostPlayTest.cpp rooms/StageZonesPlayTest.cpp
   BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)

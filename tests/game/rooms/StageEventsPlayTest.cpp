@@ -260,3 +260,73 @@ TEST_F(StageEventsPlay, AnAttackOnEachGrabbyHandsTargetSendsItsHandOut) {
 }
 
 }  // namespace
+
+// Stage 51's kill bar. The taptap just past the event on the floor walks
+// left into it and is hit there, gone before it reaches the player waiting
+// at the start. Then the stair from the floor is climbed: the view rises and
+// the bar with it, kept 180 below the view's bottom edge, short of its limit
+// under the goal marker, and its two followers rise with it, 5 apart; back
+// down the stair to the floor, the view sinks and the bar stays where it
+// rose to.
+TEST_F(StageEventsPlay, TheKillBarHitsTheTaptapThatMeetsItRisesWithTheClimbAndStaysWhenTheViewSinks) {
+    constexpr int kLeft = 37;
+    EnterStage(a::s51);
+    ASSERT_TRUE(Exists(a::oEvent_s51_KillBar) && Exists(a::oTaptap)) << "the stage holds no kill bar or taptap";
+    const Val event = First(a::oEvent_s51_KillBar);
+    const Val bar = Inst(114345), far = Inst(114003), near = Inst(114355);
+    const Val taptap = First(a::oTaptap);
+    const double startY = V(bar, y), farStartY = V(far, y);
+    EXPECT_EQ(V(bar, goalY), V(First(a::oGoal_Pole), y) + 40);
+    double reached = V(taptap, bbox_left);
+    ASSERT_TRUE(Until([&] {
+        if (!IsTrue(F().Call(fn::instance_exists, taptap))) return true;
+        reached = V(taptap, bbox_left);
+        return false;
+    }, kMoveFrames)) << "the taptap walked on past the event" << Where();
+    EXPECT_LE(reached, V(event, bbox_right) + 1) << "the taptap went before it met the event";
+    EXPECT_GT(reached, Of(bbox_right) + 16) << "the taptap met the player, not the event";
+
+    // Right along the floor, under the stage's bonus warp, and a jump each
+    // time the player stands once past it: up the stair.
+    Down(kRight);
+    int held = 0;
+    const bool up = Until([&] {
+        if (held > 0 && --held == 0) Up(kJump);
+        if (held == 0 && OnGround() && Of(x) > 320) {
+            Down(kJump);
+            held = 14;
+        }
+        return OnGround() && Of(y) < 200;
+    }, 1200);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(up) << "the climb never reached the stair's top" << Where();
+    G().Frames(kSettleFrames);
+    const double risen = V(bar, y);
+    const double viewBottom = ToReal(F().global[g::view_Y2]);
+    EXPECT_LT(risen, startY - 200) << "the bar did not rise with the view";
+    EXPECT_NEAR(risen, viewBottom + 180, 4) << "the bar is not 180 below the view's bottom";
+    EXPECT_GT(risen, V(bar, goalY)) << "the bar rose past its limit";
+    // Far below the view the followers are woken one frame in five: they
+    // rise with the bar in those frames.
+    EXPECT_LT(V(far, y), farStartY - 200) << "the followers did not rise";
+    EXPECT_GE(V(far, y), risen + 380 - 0.01);
+    EXPECT_EQ(V(near, y), V(far, y) - 5);
+    // Down the stair to the floor: the view sinks, and the bar and its
+    // followers never go down with it.
+    double barY = V(bar, y), farY = V(far, y);
+    bool sank = false;
+    Down(kLeft);
+    EXPECT_TRUE(Until([&] {
+        sank = sank || V(bar, y) > barY || V(far, y) > farY;
+        barY = V(bar, y);
+        farY = V(far, y);
+        return OnGround() && Of(y) > 590;
+    }, kWalkFrames)) << "the player never came down" << Where();
+    Up(kLeft);
+    G().Frames(kSettleFrames);
+    EXPECT_GT(ToReal(F().global[g::view_Y2]), viewBottom + 100) << "the view did not sink" << Where();
+    EXPECT_FALSE(sank || V(bar, y) > barY) << "the bar or its followers sank with the view";
+    EXPECT_LT(V(bar, y), startY - 200);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
