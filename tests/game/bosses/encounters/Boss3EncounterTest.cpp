@@ -16,6 +16,8 @@
 // leaves the arena and forty stars fall; once none is left the last marker
 // opens. After its bonus room the closing plays, the released boss falls to
 // the next stomp, and the players leave by the stage's goal for the map.
+// And the stage restarted by the pause menu from the first bonus room starts
+// the encounter again from the stage's start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -328,6 +330,9 @@ protected:
     // The bonus room's coin, given out on the floor ahead: the player walks
     // to it, and its countdown, won, hands the players back to the arena.
     void WinBonusRoom(int stage);
+    // From the stage's start into the arena, whose touch starts the
+    // director, through its opening to the fight.
+    void IntoTheFight();
 
     // Draw events run (and their errors show) up to this frame: the software
     // renderer is slow, so they run over the scenes that change what shows.
@@ -381,6 +386,27 @@ void Boss3Encounter::TakeMarker(const Stage& st, double atX, double atY) {
     ASSERT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oCutscene_Boss3))), 1) << Where();
 }
 
+void Boss3Encounter::IntoTheFight() {
+    auto walkIn = [&] {
+        Hold(V(Player(), x) < kStopAt ? kRight : 0);
+        G().Frames(1);
+    };
+    // The walk from the stage's start into the arena: the touch starts the
+    // director, which makes the boss untouchable.
+    ASSERT_TRUE(Play(walkIn, [&] { return D(isActive) >= 2; }, 600)) << "the player never reached the arena" << Where();
+    EXPECT_EQ(D(scene), kOpening) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(Boss())[isUntouchable])) << Where();
+    const int touched = m_frame;
+    DrawFor(kDrawnFrames);
+
+    // The opening runs its timeline, then the boss leaps off and the fight
+    // begins.
+    ASSERT_TRUE(Play(walkIn, [&] { return D(scene) == kFight; }, kOpeningFrames + 60)) << Where();
+    EXPECT_GE(m_frame - touched, kOpeningFrames) << "the opening was cut short" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(Director())[bossFight])) << Where();
+    EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaJump) << "the boss leaps off" << Where();
+}
+
 void Boss3Encounter::WinBonusRoom(int stage) {
     auto toCoin = [&] {
         Hold(V(Player(), x) < kCoinX ? kRight : 0);
@@ -402,26 +428,8 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
     EXPECT_EQ(D(isActive), 0) << Where();
     EXPECT_EQ(D(scene), kOpening) << Where();
 
-    auto walkIn = [&] {
-        Hold(V(Player(), x) < kStopAt ? kRight : 0);
-        G().Frames(1);
-    };
     auto chase = [&] { ChaseFrame(); };
-
-    // The walk from the stage's start into the arena: the touch starts the
-    // director, which makes the boss untouchable.
-    ASSERT_TRUE(Play(walkIn, [&] { return D(isActive) >= 2; }, 600)) << "the player never reached the arena" << Where();
-    EXPECT_EQ(D(scene), kOpening) << Where();
-    EXPECT_TRUE(IsTrue(F().Of(Boss())[isUntouchable])) << Where();
-    const int touched = m_frame;
-    DrawFor(kDrawnFrames);
-
-    // The opening runs its timeline, then the boss leaps off and the fight
-    // begins.
-    ASSERT_TRUE(Play(walkIn, [&] { return D(scene) == kFight; }, kOpeningFrames + 60)) << Where();
-    EXPECT_GE(m_frame - touched, kOpeningFrames) << "the opening was cut short" << Where();
-    EXPECT_TRUE(IsTrue(F().Of(Director())[bossFight])) << Where();
-    EXPECT_EQ(V(Boss(), sprite_index), a::kSpriteRuzovaJump) << "the boss leaps off" << Where();
+    ASSERT_NO_FATAL_FAILURE(IntoTheFight());
 
     for (int stage = 0; stage < 4; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage));
@@ -527,6 +535,45 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
     // the arena from the title.)
     EXPECT_EQ(G().Room(), a::w1) << "the clear leads back to the map";
     EXPECT_FALSE(Exists(a::oCutscene_Boss3)) << "the director ends with the encounter" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first warp taken, the stage is restarted from its bonus room by the
+// pause menu (a boss stage's bonus room keeps the stage's restart): the
+// bonus is left, its return spot forgotten, and the stage starts again from
+// its start with the director waiting for the arena's touch.
+TEST_F(Boss3Encounter, TheStageRestartedFromTheFirstBonusRoomStartsTheEncounterAgain) {
+    constexpr int kPause = 27, kDown = 40, kEnter = 13;
+    constexpr double kRestartStageRow = 101, kYes = 80;
+    ASSERT_TRUE(G().Enter(a::s25, 30)) << Where();
+    const double startX = V(Player(), x);
+    ASSERT_NO_FATAL_FAILURE(IntoTheFight());
+    ASSERT_TRUE(Play([&] { ChaseFrame(); }, [&] { return D(warpCount) > 0; }, 6000)) << "the third stomp never landed" << Where();
+    ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[0], V(Boss(), x), V(Boss(), y) - 15));
+    Hold(0);
+    ASSERT_TRUE(IsTrue(F().global[g::isBonus]));
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::room_JustStarted]); }, 200));
+    G().Frames(30);
+    const auto chosen = [&] {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
+    };
+    for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kPause);
+    ASSERT_TRUE(Exists(a::oMenu)) << "the pause menu did not open" << Where();
+    for (int rows = 0; rows < 8 && chosen() != kRestartStageRow; ++rows) Press(kDown);
+    ASSERT_EQ(chosen(), kRestartStageRow) << "the bonus room's pause menu has no stage restart" << Where();
+    Press(kEnter);
+    for (int sides = 0; sides < 2 && Exists(a::oMenu) && chosen() != kYes; ++sides) Press(kRight);
+    if (Exists(a::oMenu) && chosen() == kYes) Press(kEnter);
+    ASSERT_TRUE(Until([&] {
+        return G().Room() == a::s25 && !IsTrue(F().global[g::room_JustStarted]) && Exists(a::kPlayerOne) &&
+               !Exists(a::oGUI_ScreenTransition);
+    }, 900)) << "the restart did not lead back into the arena's stage" << Where();
+    EXPECT_FALSE(IsTrue(F().global[g::isBonus])) << "the bonus was not left" << Where();
+    EXPECT_FALSE(IsTrue(F().global[g::player_Return_X])) << "the bonus's return spot is still noted";
+    EXPECT_NEAR(V(Player(), x), startX, 16) << "the stage did not start again at its start" << Where();
+    EXPECT_EQ(D(isActive), 0) << "the director did not start again" << Where();
+    EXPECT_EQ(D(warpCount), 0) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
