@@ -399,4 +399,136 @@ TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteere
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s48's Rivaza runs by itself. The jump button, pressed at the start
+// (short of the bonus warp hanging over the floor further on), jumps it off
+// the floor with its sound and a puff of dust, in the rising pose and then
+// the falling one. Held backward it never turns but brakes to its lower top
+// speed, in the braking pose. In its pool the jump button gives only a weak
+// stroke and raises no dust.
+TEST_F(MountRide, TheRivazaJumpsHighOnLandBrakesHeldBackAndOnlyStrokesInItsPool) {
+    EnterMounted(a::s48, a::kRivaza);
+    if (HasFatalFailure()) return;
+    auto puffs = [&] {
+        int n = 0;
+        for (int k = 0; k < Count(a::oEffect); ++k) {
+            const double sprite = V(F().Call(fn::instance_find, Obj(a::oEffect), k), sprite_index);
+            n += sprite == a::kSpriteJumpPuffSlow || sprite == a::kSpriteJumpPuffFast;
+        }
+        return n;
+    };
+    // The jump on land.
+    const double floorY = Of(y);
+    const int puffsBefore = puffs();
+    Down(kJump);
+    G().Frames(1);
+    const double landJump = Of(speed_V);
+    EXPECT_LT(landJump, -2) << "no jump" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundMountJump)) << "the jump made no sound";
+    EXPECT_GT(puffs(), puffsBefore) << "the jump raised no dust";
+    G().Frames(1);
+    EXPECT_EQ(Of(object_Sprite), 42) << "not the rising pose" << Where();
+    Up(kJump);
+    double top = floorY;
+    ASSERT_TRUE(Until([&] {
+        top = std::min(top, Of(y));
+        return Of(speed_V) > -0.5;
+    }, 120)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(Of(object_Sprite), 23) << "not the falling pose" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 120)) << "it never landed" << Where();
+    EXPECT_LT(top, floorY - 20) << "the jump was low";
+
+    // Held backward.
+    ASSERT_TRUE(Until([&] { return Of(speed_H) >= 3.29 - 1e-9; }, 120)) << "it never ran" << Where();
+    Down(kLeft);
+    G().Frames(1);
+    EXPECT_NEAR(Of(speed_H), 1.813 + 1.125, 1e-9) << "not cut to the backward cap at once" << Where();
+    G().Frames(10);
+    EXPECT_EQ(Of(object_Direction), 1) << "held backward, it turned";
+    EXPECT_EQ(Of(object_Sprite), 73) << "not the braking pose" << Where();
+    EXPECT_NEAR(Of(speed_H), 2.938, 1e-9);
+    Up(kLeft);
+
+    // The stroke in the pool.
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 34 && Of(speed_V) == 0; }, 400)) << "it never swam" << Where();
+    G().Frames(5);
+    const int puffsInWater = puffs();
+    Down(kJump);
+    G().Frames(1);
+    Up(kJump);
+    EXPECT_LT(Of(speed_V), 0) << "no stroke" << Where();
+    EXPECT_GT(Of(speed_V), landJump * 0.5) << "the stroke was as strong as a jump";
+    EXPECT_EQ(puffs(), puffsInWater) << "the stroke raised dust";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kRivaza);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s48's Rivaza, left to run, reaches the room's right wall and bumps off
+// it: a hop back at 2 a frame with its bump sound, facing the wall still,
+// in the knocked-back pose; the knock-back dies away by 5 % a frame, and
+// the mount charges the wall again.
+TEST_F(MountRide, TheRivazaBumpsOffTheWallWithAHopBackAndChargesAgain) {
+    EnterMounted(a::s48, a::kRivaza);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return Of(state) == 16; }, 1200)) << "it never bumped" << Where();
+    EXPECT_EQ(Of(speed_H), -2) << Where();
+    EXPECT_NEAR(Of(speed_V), -1.5, 1e-9);
+    EXPECT_EQ(Of(object_Direction), 1) << "the bump turned it";
+    EXPECT_EQ(Of(object_Sprite), 21) << "not the knocked-back pose";
+    EXPECT_TRUE(gametest::Sounding(a::kBumpSound)) << "the bump made no sound";
+    G().Frames(1);
+    EXPECT_NEAR(Of(speed_H), -1.9, 1e-9) << "the knock-back did not die away" << Where();
+    EXPECT_EQ(Of(state), 16);
+    EXPECT_TRUE(Until([&] { return Of(state) == 0; }, 60)) << "the knock-back never ended" << Where();
+    EXPECT_TRUE(Until([&] { return Of(speed_H) > 0.5; }, 60)) << "it did not charge again" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kRivaza);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s46's Vorido swims up from the floor of its water; the tag-team button
+// pressed on the way up, near the surface, starts a charge that takes the
+// swim over: the rise is braked and stopped at the surface, with no leap
+// out of the water. Held on past the charge's starting sound, the
+// charge's loop sounds on.
+TEST_F(MountRide, TheVoridosChargeBrakesItsRiseAtTheSurfaceAndLoopsItsSound) {
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s46));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+        << "not swimming on the Vorido" << Where();
+    const Val body = F().Of(P())[state_SWIM_ID];
+    const double surface = V(body, bbox_top);
+    ASSERT_GT(Of(bbox_top), surface + 60) << "not deep in the water" << Where();
+    // Up, until its feet are within the 20 pixels below the surface where a
+    // rise is braked.
+    Down(kUp);
+    const bool near = Until([&] { return Of(bbox_bottom) < surface + 19; }, 300);
+    ASSERT_TRUE(near) << "it never swam up" << Where();
+    ASSERT_LT(Of(speed_V), -1) << "not rising" << Where();
+    Down(kTagTeam);
+    G().Frames(1);
+    Up(kUp);
+    EXPECT_GT(Of(substate_COYOTETIME), 0) << "no charge" << Where();
+    // Braked by a fifth on top of the water's damping.
+    const double rise = Of(speed_V);
+    G().Frames(1);
+    EXPECT_LT(Of(speed_V) / rise, 0.96 * 0.96 * 0.8 + 1e-9) << "the rise was not braked" << Where();
+    bool looped = false;
+    double highest = Of(bbox_bottom);
+    for (int n = 0; n < 90; ++n) {
+        G().Frames(1);
+        highest = std::min(highest, Of(bbox_bottom));
+        looped = looped || gametest::Sounding(a::kSoundChargeLoop);
+    }
+    EXPECT_NEAR(Of(speed_V), 0, 1e-3) << "the rise was not stopped" << Where();
+    EXPECT_GT(highest, surface) << "the charge carried it out of the water";
+    EXPECT_LT(highest, surface + 19);
+    EXPECT_EQ(Of(baseState), 34) << "no longer swimming" << Where();
+    EXPECT_TRUE(looped) << "the held charge did not loop its sound";
+    EXPECT_EQ(Of(object_Sprite), 2) << "not the full charge's pose" << Where();
+    Up(kTagTeam);
+    G().Frames(2);
+    EXPECT_EQ(Of(substate_ATTACK), 36) << "the full charge let go did not dash" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
