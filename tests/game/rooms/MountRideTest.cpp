@@ -531,4 +531,53 @@ TEST_F(MountRide, TheVoridosChargeBrakesItsRiseAtTheSurfaceAndLoopsItsSound) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// s16's Hue statue, bumped on the walk, lets out a Ziv, ridden with a jump
+// onto it: no stage transformation, so the piggyback button gets off. Run
+// right and turned round with Left, the mount faces left while it still
+// slides right; got off at that moment, the rider hops off with its sound,
+// and the Ziv left standing is turned back the way it slides, still
+// turning, takes over the slide plus one and cannot be got on again at once.
+TEST_F(MountRide, AZivGotOffWhileStillSlidingTheOtherWayIsLeftTurnedToItsSlide) {
+    EnterAfreshOnFoot(a::s16);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no Ziv out" << Where();
+    Down(kJump);
+    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
+    Up(kJump);
+    ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(P())[mountTransformation]));
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, 120)) << Where();
+    Down(kRight);
+    G().Frames(40);
+    Up(kRight);
+    Down(kLeft);
+    const bool turned = Until([&] { return Of(object_Direction) == -1; }, 20);
+    Up(kLeft);
+    ASSERT_TRUE(turned) << "it never turned round" << Where();
+    const double slide = Of(speed_H);
+    ASSERT_GT(slide, 0.2) << "no longer sliding right" << Where();
+    ASSERT_EQ(Count(a::kZiv), 0);
+    Down(kPiggyback);
+    G().Frames(1);
+    Up(kPiggyback);
+    EXPECT_EQ(Of(state_MOUNT_ID), -4) << "the rider did not get off" << Where();
+    EXPECT_LT(Of(speed_V), 0) << "the rider did not hop off";
+    EXPECT_EQ(Of(object_Sprite), 42) << "not the hop-off pose";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDuckHopOff)) << "the hop off made no sound";
+    ASSERT_EQ(Count(a::kZiv), 1) << "no Ziv was left standing";
+    const Val left = First(a::kZiv);
+    EXPECT_EQ(V(left, object_Direction), 1) << "the Ziv was not turned to its slide";
+    EXPECT_GE(V(left, isTurning), 5) << "the Ziv is not turning";
+    EXPECT_NEAR(V(left, inherit_Speed_H), slide + 1, 0.2) << "the Ziv did not take the slide over";
+    EXPECT_GT(V(left, dismounting), 25) << "the Ziv can be got on again at once";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
