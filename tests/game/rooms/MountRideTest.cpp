@@ -45,6 +45,26 @@ protected:
             << "the room's mount was not put on" << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, 60)) << Where();
     }
+    // s16 from its start, on foot: the walk bumps its Hue statue, which lets
+    // a Ziv out, and a jump lands on it. The Ziv is the rider's own, no
+    // stage transformation, until the rider gets off.
+    void RideTheHueStatuesZiv() {
+        EnterAfreshOnFoot(a::s16);
+        if (HasFatalFailure()) return;
+        Down(kRight);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, 600);
+        Up(kRight);
+        ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+            << "the statue let no Ziv out" << Where();
+        Down(kJump);
+        const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
+        Up(kJump);
+        ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+        ASSERT_FALSE(IsTrue(F().Of(P())[mountTransformation]));
+    }
     // A fresh press of the key, held for the frames, and a frame let go.
     void Tap(int key, int frames = 1) {
         Down(key);
@@ -538,21 +558,8 @@ TEST_F(MountRide, TheVoridosChargeBrakesItsRiseAtTheSurfaceAndLoopsItsSound) {
 // and the Ziv left standing is turned back the way it slides, still
 // turning, takes over the slide plus one and cannot be got on again at once.
 TEST_F(MountRide, AZivGotOffWhileStillSlidingTheOtherWayIsLeftTurnedToItsSlide) {
-    EnterAfreshOnFoot(a::s16);
+    RideTheHueStatuesZiv();
     if (HasFatalFailure()) return;
-    Down(kRight);
-    const bool bumped = Until([&] {
-        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-    }, 600);
-    Up(kRight);
-    ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-        << "the statue let no Ziv out" << Where();
-    Down(kJump);
-    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
-    Up(kJump);
-    ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
-    ASSERT_FALSE(IsTrue(F().Of(P())[mountTransformation]));
     ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, 120)) << Where();
     Down(kRight);
     G().Frames(40);
@@ -577,6 +584,44 @@ TEST_F(MountRide, AZivGotOffWhileStillSlidingTheOtherWayIsLeftTurnedToItsSlide) 
     EXPECT_GE(V(left, isTurning), 5) << "the Ziv is not turning";
     EXPECT_NEAR(V(left, inherit_Speed_H), slide + 1, 0.2) << "the Ziv did not take the slide over";
     EXPECT_GT(V(left, dismounting), 25) << "the Ziv can be got on again at once";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Ziv ridden out of s16's statue is the rider's own from room to room:
+// in s40b1 the rider walks back into the harmful pool behind the start,
+// where the swimming Ziv, its shield, takes the water's hit. The rider is
+// knocked off in its knocked-off pose, kept from the waterline's pull for a
+// while; the Ziv left behind shows its hurt look with its hurt sound and
+// runs off; past the knock-off's pause the rider swims on in the pool.
+TEST_F(MountRide, AZivHurtInTheStage40BonusPoolLeavesItsRiderSwimmingThere) {
+    RideTheHueStatuesZiv();
+    if (HasFatalFailure()) return;
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s40b1)) << "the room was not entered";
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    Down(kLeft);
+    bool swam = false;
+    const bool off = Until([&] {
+        swam = swam || Of(baseState) == 34;
+        return Of(state_MOUNT_ID) == -4;
+    }, 400);
+    Up(kLeft);
+    ASSERT_TRUE(off) << "the pool never knocked the rider off" << Where();
+    ASSERT_TRUE(swam) << "the Ziv never swam in the pool";
+    EXPECT_EQ(Of(object_Sprite), 14) << "not the knocked-off pose" << Where();
+    EXPECT_EQ(Of(cooldown_Waterline), 30) << "the waterline was not held off";
+    ASSERT_EQ(Count(a::kZiv), 1) << "no Ziv was left behind";
+    const Val left = First(a::kZiv);
+    EXPECT_EQ(V(left, sprite_index), a::kSpriteMountHitZiv) << "the Ziv does not look hurt";
+    EXPECT_EQ(V(left, isRunning), 2) << "the Ziv does not run off";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundMountHitZiv)) << "the Ziv's hurt sound was not heard";
+    // Past the knock-off's pause the rider swims on in the pool.
+    const bool swims = Until([&] {
+        const Val body = F().Of(P())[state_SWIM_ID];
+        return Of(baseState) == 34 && IsTrue(F().Call(fn::instance_exists, body)) && V(body, object_index) == a::oWater;
+    }, 60);
+    EXPECT_TRUE(swims) << "the rider does not swim in the pool" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
