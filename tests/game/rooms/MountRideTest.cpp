@@ -7,6 +7,8 @@
 #include <vector>
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -543,6 +545,13 @@ TEST_F(MountRide, TheVoridosChargeBrakesItsRiseAtTheSurfaceAndLoopsItsSound) {
     EXPECT_GT(highest, surface) << "the charge carried it out of the water";
     EXPECT_LT(highest, surface + 19);
     EXPECT_EQ(Of(baseState), 34) << "no longer swimming" << Where();
+    // The starting sound plays out in wall time, which the frames may
+    // outrun: held on a little longer, a frame every few milliseconds.
+    for (int n = 0; n < 300 && !looped; ++n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        G().Frames(1);
+        looped = gametest::Sounding(a::kSoundChargeLoop);
+    }
     EXPECT_TRUE(looped) << "the held charge did not loop its sound";
     EXPECT_EQ(Of(object_Sprite), 2) << "not the full charge's pose" << Where();
     Up(kTagTeam);
