@@ -598,7 +598,8 @@ TEST_F(MountRide, AZivGotOffWhileStillSlidingTheOtherWayIsLeftTurnedToItsSlide) 
 
 // The Ziv ridden out of s16's statue is the rider's own from room to room:
 // in s40b1 the rider walks back into the harmful pool behind the start,
-// where the swimming Ziv, its shield, takes the water's hit. The rider is
+// shoots the tongue as the Ziv swims in, and the Ziv, its shield, takes the
+// water's hit: the tongue goes with the ride. The rider is
 // knocked off in its knocked-off pose, kept from the waterline's pull for a
 // while; the Ziv left behind shows its hurt look with its hurt sound and
 // runs off; past the knock-off's pause the rider swims on in the pool.
@@ -610,14 +611,25 @@ TEST_F(MountRide, AZivHurtInTheStage40BonusPoolLeavesItsRiderSwimmingThere) {
     ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
     Down(kLeft);
+    // Swimming in, the Ziv shoots its tongue.
     bool swam = false;
+    Val tongue(-4.0);
     const bool off = Until([&] {
-        swam = swam || Of(baseState) == 34;
+        if (swam) Up(kAttack);
+        if (!swam && Of(baseState) == 34) {
+            swam = true;
+            Down(kAttack);
+        }
+        if (Of(state_MOUNT_ID) != -4) tongue = F().Of(P())[tracker_HueTongue];
         return Of(state_MOUNT_ID) == -4;
     }, 400);
     Up(kLeft);
+    Up(kAttack);
     ASSERT_TRUE(off) << "the pool never knocked the rider off" << Where();
     ASSERT_TRUE(swam) << "the Ziv never swam in the pool";
+    ASSERT_NE(ToReal(tongue), -4) << "the tongue was not out when the hit came";
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, tongue))) << "the tongue outlived the ride";
+    EXPECT_EQ(Of(tracker_HueTongue), -4);
     EXPECT_EQ(Of(object_Sprite), 14) << "not the knocked-off pose" << Where();
     EXPECT_EQ(Of(cooldown_Waterline), 30) << "the waterline was not held off";
     ASSERT_EQ(Count(a::kZiv), 1) << "no Ziv was left behind";
