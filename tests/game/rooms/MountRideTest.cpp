@@ -7,6 +7,8 @@
 #include <vector>
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <chrono>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -44,6 +46,26 @@ protected:
         ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == mount && OnGround(); }, 60))
             << "the room's mount was not put on" << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, 60)) << Where();
+    }
+    // s16 from its start, on foot: the walk bumps its Hue statue, which lets
+    // a Ziv out, and a jump lands on it. The Ziv is the rider's own, no
+    // stage transformation, until the rider gets off.
+    void RideTheHueStatuesZiv() {
+        EnterAfreshOnFoot(a::s16);
+        if (HasFatalFailure()) return;
+        Down(kRight);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, 600);
+        Up(kRight);
+        ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+            << "the statue let no Ziv out" << Where();
+        Down(kJump);
+        const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
+        Up(kJump);
+        ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+        ASSERT_FALSE(IsTrue(F().Of(P())[mountTransformation]));
     }
     // A fresh press of the key, held for the frames, and a frame let go.
     void Tap(int key, int frames = 1) {
@@ -396,6 +418,231 @@ TEST_F(MountRide, TheVoridosDashTurnsIntoALungeOnAnAttackPressAndStopsWhenSteere
     Tap(kJump);
     EXPECT_EQ(Of(isPetting), 0) << "a petting in a mount stage";
     EXPECT_TRUE(IsTrue(F().Of(P())[mountTransformation]));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s48's Rivaza runs by itself. The jump button, pressed at the start
+// (short of the bonus warp hanging over the floor further on), jumps it off
+// the floor with its sound and a puff of dust, in the rising pose and then
+// the falling one. Held backward it never turns but brakes to its lower top
+// speed, in the braking pose. In its pool the jump button gives only a weak
+// stroke and raises no dust.
+TEST_F(MountRide, TheRivazaJumpsHighOnLandBrakesHeldBackAndOnlyStrokesInItsPool) {
+    EnterMounted(a::s48, a::kRivaza);
+    if (HasFatalFailure()) return;
+    auto puffs = [&] {
+        int n = 0;
+        for (int k = 0; k < Count(a::oEffect); ++k) {
+            const double sprite = V(F().Call(fn::instance_find, Obj(a::oEffect), k), sprite_index);
+            n += sprite == a::kSpriteJumpPuffSlow || sprite == a::kSpriteJumpPuffFast;
+        }
+        return n;
+    };
+    // The jump on land.
+    const double floorY = Of(y);
+    const int puffsBefore = puffs();
+    Down(kJump);
+    G().Frames(1);
+    const double landJump = Of(speed_V);
+    EXPECT_LT(landJump, -2) << "no jump" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundMountJump)) << "the jump made no sound";
+    EXPECT_GT(puffs(), puffsBefore) << "the jump raised no dust";
+    G().Frames(1);
+    EXPECT_EQ(Of(object_Sprite), 42) << "not the rising pose" << Where();
+    Up(kJump);
+    double top = floorY;
+    ASSERT_TRUE(Until([&] {
+        top = std::min(top, Of(y));
+        return Of(speed_V) > -0.5;
+    }, 120)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(Of(object_Sprite), 23) << "not the falling pose" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 120)) << "it never landed" << Where();
+    EXPECT_LT(top, floorY - 20) << "the jump was low";
+
+    // Held backward.
+    ASSERT_TRUE(Until([&] { return Of(speed_H) >= 3.29 - 1e-9; }, 120)) << "it never ran" << Where();
+    Down(kLeft);
+    G().Frames(1);
+    EXPECT_NEAR(Of(speed_H), 1.813 + 1.125, 1e-9) << "not cut to the backward cap at once" << Where();
+    G().Frames(10);
+    EXPECT_EQ(Of(object_Direction), 1) << "held backward, it turned";
+    EXPECT_EQ(Of(object_Sprite), 73) << "not the braking pose" << Where();
+    EXPECT_NEAR(Of(speed_H), 2.938, 1e-9);
+    Up(kLeft);
+
+    // The stroke in the pool.
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 34 && Of(speed_V) == 0; }, 400)) << "it never swam" << Where();
+    G().Frames(5);
+    const int puffsInWater = puffs();
+    Down(kJump);
+    G().Frames(1);
+    Up(kJump);
+    EXPECT_LT(Of(speed_V), 0) << "no stroke" << Where();
+    EXPECT_GT(Of(speed_V), landJump * 0.5) << "the stroke was as strong as a jump";
+    EXPECT_EQ(puffs(), puffsInWater) << "the stroke raised dust";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kRivaza);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s48's Rivaza, left to run, reaches the room's right wall and bumps off
+// it: a hop back at 2 a frame with its bump sound, facing the wall still,
+// in the knocked-back pose; the knock-back dies away by 5 % a frame, and
+// the mount charges the wall again.
+TEST_F(MountRide, TheRivazaBumpsOffTheWallWithAHopBackAndChargesAgain) {
+    EnterMounted(a::s48, a::kRivaza);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return Of(state) == 16; }, 1200)) << "it never bumped" << Where();
+    EXPECT_EQ(Of(speed_H), -2) << Where();
+    EXPECT_NEAR(Of(speed_V), -1.5, 1e-9);
+    EXPECT_EQ(Of(object_Direction), 1) << "the bump turned it";
+    EXPECT_EQ(Of(object_Sprite), 21) << "not the knocked-back pose";
+    EXPECT_TRUE(gametest::Sounding(a::kBumpSound)) << "the bump made no sound";
+    G().Frames(1);
+    EXPECT_NEAR(Of(speed_H), -1.9, 1e-9) << "the knock-back did not die away" << Where();
+    EXPECT_EQ(Of(state), 16);
+    EXPECT_TRUE(Until([&] { return Of(state) == 0; }, 60)) << "the knock-back never ended" << Where();
+    EXPECT_TRUE(Until([&] { return Of(speed_H) > 0.5; }, 60)) << "it did not charge again" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kRivaza);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s46's Vorido swims up from the floor of its water; the tag-team button
+// pressed on the way up, near the surface, starts a charge that takes the
+// swim over: the rise is braked and stopped at the surface, with no leap
+// out of the water. Held on past the charge's starting sound, the
+// charge's loop sounds on.
+TEST_F(MountRide, TheVoridosChargeBrakesItsRiseAtTheSurfaceAndLoopsItsSound) {
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s46));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+        << "not swimming on the Vorido" << Where();
+    const Val body = F().Of(P())[state_SWIM_ID];
+    const double surface = V(body, bbox_top);
+    ASSERT_GT(Of(bbox_top), surface + 60) << "not deep in the water" << Where();
+    // Up, until its feet are within the 20 pixels below the surface where a
+    // rise is braked.
+    Down(kUp);
+    const bool near = Until([&] { return Of(bbox_bottom) < surface + 19; }, 300);
+    ASSERT_TRUE(near) << "it never swam up" << Where();
+    ASSERT_LT(Of(speed_V), -1) << "not rising" << Where();
+    Down(kTagTeam);
+    G().Frames(1);
+    Up(kUp);
+    EXPECT_GT(Of(substate_COYOTETIME), 0) << "no charge" << Where();
+    // Braked by a fifth on top of the water's damping.
+    const double rise = Of(speed_V);
+    G().Frames(1);
+    EXPECT_LT(Of(speed_V) / rise, 0.96 * 0.96 * 0.8 + 1e-9) << "the rise was not braked" << Where();
+    bool looped = false;
+    double highest = Of(bbox_bottom);
+    for (int n = 0; n < 90; ++n) {
+        G().Frames(1);
+        highest = std::min(highest, Of(bbox_bottom));
+        looped = looped || gametest::Sounding(a::kSoundChargeLoop);
+    }
+    EXPECT_NEAR(Of(speed_V), 0, 1e-3) << "the rise was not stopped" << Where();
+    EXPECT_GT(highest, surface) << "the charge carried it out of the water";
+    EXPECT_LT(highest, surface + 19);
+    EXPECT_EQ(Of(baseState), 34) << "no longer swimming" << Where();
+    // The starting sound plays out in wall time, which the frames may
+    // outrun: held on a little longer, a frame every few milliseconds.
+    for (int n = 0; n < 300 && !looped; ++n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        G().Frames(1);
+        looped = gametest::Sounding(a::kSoundChargeLoop);
+    }
+    EXPECT_TRUE(looped) << "the held charge did not loop its sound";
+    EXPECT_EQ(Of(object_Sprite), 2) << "not the full charge's pose" << Where();
+    Up(kTagTeam);
+    G().Frames(2);
+    EXPECT_EQ(Of(substate_ATTACK), 36) << "the full charge let go did not dash" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s16's Hue statue, bumped on the walk, lets out a Ziv, ridden with a jump
+// onto it: no stage transformation, so the piggyback button gets off. Run
+// right and turned round with Left, the mount faces left while it still
+// slides right; got off at that moment, the rider hops off with its sound,
+// and the Ziv left standing is turned back the way it slides, still
+// turning, takes over the slide plus one and cannot be got on again at once.
+TEST_F(MountRide, AZivGotOffWhileStillSlidingTheOtherWayIsLeftTurnedToItsSlide) {
+    RideTheHueStatuesZiv();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, 120)) << Where();
+    Down(kRight);
+    G().Frames(40);
+    Up(kRight);
+    Down(kLeft);
+    const bool turned = Until([&] { return Of(object_Direction) == -1; }, 20);
+    Up(kLeft);
+    ASSERT_TRUE(turned) << "it never turned round" << Where();
+    const double slide = Of(speed_H);
+    ASSERT_GT(slide, 0.2) << "no longer sliding right" << Where();
+    ASSERT_EQ(Count(a::kZiv), 0);
+    Down(kPiggyback);
+    G().Frames(1);
+    Up(kPiggyback);
+    EXPECT_EQ(Of(state_MOUNT_ID), -4) << "the rider did not get off" << Where();
+    EXPECT_LT(Of(speed_V), 0) << "the rider did not hop off";
+    EXPECT_EQ(Of(object_Sprite), 42) << "not the hop-off pose";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDuckHopOff)) << "the hop off made no sound";
+    ASSERT_EQ(Count(a::kZiv), 1) << "no Ziv was left standing";
+    const Val left = First(a::kZiv);
+    EXPECT_EQ(V(left, object_Direction), 1) << "the Ziv was not turned to its slide";
+    EXPECT_GE(V(left, isTurning), 5) << "the Ziv is not turning";
+    EXPECT_NEAR(V(left, inherit_Speed_H), slide + 1, 0.2) << "the Ziv did not take the slide over";
+    EXPECT_GT(V(left, dismounting), 25) << "the Ziv can be got on again at once";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Ziv ridden out of s16's statue is the rider's own from room to room:
+// in s40b1 the rider walks back into the harmful pool behind the start,
+// shoots the tongue as the Ziv swims in, and the Ziv, its shield, takes the
+// water's hit: the tongue goes with the ride. The rider is
+// knocked off in its knocked-off pose, kept from the waterline's pull for a
+// while; the Ziv left behind shows its hurt look with its hurt sound and
+// runs off; past the knock-off's pause the rider swims on in the pool.
+TEST_F(MountRide, AZivHurtInTheStage40BonusPoolLeavesItsRiderSwimmingThere) {
+    RideTheHueStatuesZiv();
+    if (HasFatalFailure()) return;
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s40b1)) << "the room was not entered";
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    Down(kLeft);
+    // Swimming in, the Ziv shoots its tongue.
+    bool swam = false;
+    Val tongue(-4.0);
+    const bool off = Until([&] {
+        if (swam) Up(kAttack);
+        if (!swam && Of(baseState) == 34) {
+            swam = true;
+            Down(kAttack);
+        }
+        if (Of(state_MOUNT_ID) != -4) tongue = F().Of(P())[tracker_HueTongue];
+        return Of(state_MOUNT_ID) == -4;
+    }, 400);
+    Up(kLeft);
+    Up(kAttack);
+    ASSERT_TRUE(off) << "the pool never knocked the rider off" << Where();
+    ASSERT_TRUE(swam) << "the Ziv never swam in the pool";
+    ASSERT_NE(ToReal(tongue), -4) << "the tongue was not out when the hit came";
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, tongue))) << "the tongue outlived the ride";
+    EXPECT_EQ(Of(tracker_HueTongue), -4);
+    EXPECT_EQ(Of(object_Sprite), 14) << "not the knocked-off pose" << Where();
+    EXPECT_EQ(Of(cooldown_Waterline), 30) << "the waterline was not held off";
+    ASSERT_EQ(Count(a::kZiv), 1) << "no Ziv was left behind";
+    const Val left = First(a::kZiv);
+    EXPECT_EQ(V(left, sprite_index), a::kSpriteMountHitZiv) << "the Ziv does not look hurt";
+    EXPECT_EQ(V(left, isRunning), 2) << "the Ziv does not run off";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundMountHitZiv)) << "the Ziv's hurt sound was not heard";
+    // Past the knock-off's pause the rider swims on in the pool.
+    const bool swims = Until([&] {
+        const Val body = F().Of(P())[state_SWIM_ID];
+        return Of(baseState) == 34 && IsTrue(F().Call(fn::instance_exists, body)) && V(body, object_index) == a::oWater;
+    }, 60);
+    EXPECT_TRUE(swims) << "the rider does not swim in the pool" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
