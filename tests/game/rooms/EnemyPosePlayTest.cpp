@@ -1,8 +1,11 @@
-// Enemies whose looks follow their state, met in play by key presses alone:
-// stage 50's taptap, stunned by a jump onto it, coming round.
+// Enemies and stage objects whose looks and hits follow their state, met in
+// play by key presses alone: stage 50's taptap, stunned by a jump onto it,
+// waking and stunned afresh; stage 46's Vorido striking an anemometer
+// target with its dash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -125,6 +128,54 @@ TEST_F(EnemyPose, AStunnedTaptapWakesWithAHopAndAStompAsItWakesStunsItAfresh) {
     ASSERT_TRUE(Until([&] { return V(taptap, poseVariant) == kPoseStunned; }, 4)) << "no stunned pose";
     EXPECT_EQ(V(taptap, image_index), V(taptap, image_number) - 1) << "not held on the pose's last frame";
     EXPECT_EQ(V(taptap, dealsDamage), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 46 is swum on the Vorido. The anemometer target on the floor ahead
+// of the start stands in the way of its dash: a full charge let go dashes
+// into it, and the mount's strike counts on it as no player's attack does,
+// with the longer cool-down (90 frames, where an attack on foot gives 36)
+// and a hit-stop for the rider; the target spins faster, turned the rider's
+// way, and the dash goes on through it, striking it no more while the
+// cool-down runs.
+TEST_F(EnemyPose, TheVoridosDashStrikesTheAnemometerTargetInItsWay) {
+    constexpr int kTagTeam = 67;
+    constexpr double kMountCoolDown = 90;
+    F().Call(player_Checkpoint_Clear, 1);
+    ASSERT_TRUE(G().EnterAfresh(a::s46));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::oVorido && Of(baseState) == 34 && TakesInput(); }, 90))
+        << "not swimming on the Vorido" << PlayAt(m_errors);
+    const std::vector<Val> targets = All(a::oAnemometer_Targets);
+    ASSERT_EQ(targets.size(), 1u) << "stage 46 holds no anemometer target";
+    const Val target = targets[0];
+    ASSERT_GT(V(target, x), Of(x)) << "the target is not ahead of the start";
+    const double spin = std::abs(V(target, image_speed));
+    EXPECT_EQ(V(target, collisionPause), 0);
+
+    // The full charge, let go: the dash, into the target.
+    Down(kTagTeam);
+    ASSERT_TRUE(Until([&] { return Of(object_Sprite) == 2; }, 60)) << "the charge never got full" << PlayAt(m_errors);
+    Up(kTagTeam);
+    ASSERT_TRUE(Until([&] { return V(target, collisionPause) > 0; }, 60))
+        << "the dash never struck the target; the rider is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_EQ(Of(substate_ATTACK), 36) << "not the dash";
+    EXPECT_EQ(V(target, collisionPause), kMountCoolDown);
+    EXPECT_EQ(V(target, collisionSuccess), V(P(), id));
+    EXPECT_GT(std::abs(V(target, image_speed)), spin) << "the strike did not spin the target";
+    EXPECT_EQ(V(target, object_Direction), 1) << "the target did not turn the rider's way";
+    // The hit-stop: the rider holds still for a few frames.
+    const double heldX = Of(x);
+    G().Frames(3);
+    EXPECT_EQ(Of(x), heldX) << "no hit-stop";
+
+    // The dash goes on through it; the cool-down only runs down.
+    double last = V(target, collisionPause);
+    ASSERT_TRUE(Until([&] {
+        EXPECT_LE(V(target, collisionPause), last) << "struck again in its cool-down";
+        last = V(target, collisionPause);
+        return Of(bbox_left) > V(target, bbox_right);
+    }, 60)) << "the dash stopped at the target; the rider is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_GT(V(target, collisionPause), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
