@@ -205,8 +205,16 @@ void EnemyBatcherEndStep::WalkerRule(Val& collide) {
             self[dealsDamage] = 1;
             return;
         }
+        // The kick out of the stun comes once, on the visit whose countdown
+        // reaches it: applied again on every visit after it, while the
+        // rising roller's count holds still, it would lift the roller out
+        // of the room for good.
+        bool counted = false;
         if (Lt(self[isActive], 9999)) {
-            if (Gt(self[speed_V], 0.3) || IsTrue(self[onGround])) self[isActive] -= 1;
+            if (Gt(self[speed_V], 0.3) || IsTrue(self[onGround])) {
+                self[isActive] -= 1;
+                counted = true;
+            }
             collide = 0;
             self[dealsDamage] = 0;
             self[bowlCount] = -1;
@@ -217,7 +225,7 @@ void EnemyBatcherEndStep::WalkerRule(Val& collide) {
             self[isTurning_Window_Half] = 1;
             self[ledgeChecks] = 0;
         }
-        if (Eq(self[isActive], kRollerKick)) {
+        if (counted && Eq(self[isActive], kRollerKick)) {
             self[speed_V] = Eq(self[baseState], kStateWater) ? -0.7 : -0.7 * 3;
             self[move_Speed] = self[saved_move_Speed];
         }
