@@ -1,0 +1,141 @@
+// Stage 26's special collectibles met in play, through the real start-up and
+// the keyboard, on files holding what a player may have gathered there. On a
+// file holding the stage's five comet shards the comet coin is revealed as
+// the walker comes near and a jump takes it. On a file holding everything of
+// the stage (the shards, the comet coin, the sun coin and the cartridge) the
+// three show taken from the start; the comet coin, revealed all the same and
+// touched, only rings its ghost sound once and spins.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kWalkFrames = 600;
+// Stage 26's entry in the file's per-stage lists; 2 is an entry saved.
+constexpr int kStage26 = 25;
+// A taken cartridge is drawn at half its alpha.
+constexpr double kCartridgeFaded = 0.5;
+
+class CollectibleFilePlay : public gametest::OwnGamePlay {
+protected:
+    Val Player() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(Player(), name); }
+    std::string Where() {
+        return PlayAt(m_errors) + ", player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y));
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    bool IsSprite(const Val& inst, int32_t sprite) {
+        return Eq(F().Of(inst)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite));
+    }
+    bool Overlaps(const Val& inst) {
+        return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&
+               Of(bbox_bottom) >= V(inst, bbox_top) && Of(bbox_top) <= V(inst, bbox_bottom);
+    }
+    // A file that has cleared the first stages, with stage 26's shards, and
+    // more entries of its own, resumed on the first map; then stage 26.
+    void IntoStage26(const std::string& file) {
+        ASSERT_EQ(OnTheFirstMap(file), "") << Where();
+        ASSERT_TRUE(G().Enter(a::s26)) << Where();
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), a::s26);
+        ASSERT_TRUE(Exists(a::oCometCoin)) << "stage 26 holds no comet coin";
+    }
+    std::string WithShards(const std::string& record) {
+        return WithEntries(record, "coins_CometShard", {{kStage26, "2-2-2-2-2"}});
+    }
+    // Right along the floor until the player is near x, then jumps steered
+    // at the instance until done says so; whether it did.
+    bool JumpAt(const Val& item, const std::function<bool()>& done) {
+        IO_OnKeyDown(kRight, 0, false);
+        const double near = V(item, bbox_left) - 40;
+        const bool there = Until([&] { return Of(bbox_right) >= near; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        if (!there) return false;
+        IO_OnKeyDown(kJump, 0, false);
+        const bool met = Until([&] {
+            if (done()) return true;
+            const bool right = Of(bbox_right) < V(item, bbox_left) + 4;
+            const bool left = Of(bbox_left) > V(item, bbox_right) - 4;
+            right ? IO_OnKeyDown(kRight, 0, false) : IO_OnKeyUp(kRight, 0);
+            left ? IO_OnKeyDown(kLeft, 0, false) : IO_OnKeyUp(kLeft, 0);
+            if (IsTrue(F().Of(Player())[onGround]) && Of(speed_V) >= 0) {
+                IO_OnKeyUp(kJump, 0);
+                G().Frames(1);
+                IO_OnKeyDown(kJump, 0, false);
+            }
+            return false;
+        }, kWalkFrames);
+        for (int key : {kJump, kRight, kLeft}) IO_OnKeyUp(key, 0);
+        return met;
+    }
+};
+
+// The file's five shards of the stage: the comet coin, out of reach of the
+// walk at first, is revealed once in view and touchable; a jump takes it,
+// it goes, and the HUD shows it taken.
+TEST_F(CollectibleFilePlay, TheFilesShardsRevealStage26sCometCoinAndAJumpTakesIt) {
+    IntoStage26(WithShards(ProgressSave({61}, "0|-1", 1, 1)));
+    if (HasFatalFailure()) return;
+    const Val coin = First(a::oCometCoin);
+    ASSERT_EQ(ToReal(F().global[g::array_CometCoins][double(V(coin, coinNumber) - 1)]), 0)
+        << "the file holds the comet coin";
+    EXPECT_EQ(V(coin, collected), 0);
+    ASSERT_TRUE(JumpAt(coin, [&] { return !Alive(coin); })) << "the jump never took the comet coin" << Where();
+    const Val stage = First(a::oStage);
+    EXPECT_TRUE(IsTrue(F().Of(stage)[guiCollectible_Animation]) &&
+                Eq(F().Of(stage)[guiCollectible_Type], Obj(a::oCometCoin)))
+        << "the HUD does not show the comet coin taken";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Everything of the stage on the file: the comet coin, the sun coin and
+// the cartridge show taken from the room's start (their taken looks, the
+// cartridge faded). The comet coin, revealed by the shards, touched by a
+// jump, stays, rings the ghost sound once and spins faster while touched.
+TEST_F(CollectibleFilePlay, ATakenCometCoinSunCoinAndCartridgeShowTakenAndTheCometCoinOnlyRings) {
+    std::string file = WithShards(ProgressSave({61}, "0|-1", 1, 1));
+    file = WithEntries(file, "coins_Comet", {{kStage26, "2"}});
+    file = WithEntries(file, "arcade_Minigames", {{0, "2"}});
+    file = With(file, "coins_Sun", "1");
+    IntoStage26(file);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oSunCoin) && Exists(a::oCartridge));
+    const Val coin = First(a::oCometCoin), sun = First(a::oSunCoin), cartridge = First(a::oCartridge);
+    EXPECT_EQ(V(coin, collected), 1) << "the file's comet coin does not show taken";
+    EXPECT_TRUE(IsSprite(coin, a::kSpriteCometCoinCollected));
+    EXPECT_EQ(V(sun, collected), 1) << "the file's sun coin does not show taken";
+    EXPECT_TRUE(IsSprite(sun, a::kSpriteSunCoinCollected));
+    EXPECT_EQ(V(cartridge, collected), 1) << "the file's cartridge does not show taken";
+    EXPECT_EQ(V(cartridge, image_alpha), kCartridgeFaded);
+
+    const double plain = V(coin, image_speed);
+    bool rang = false;
+    ASSERT_TRUE(JumpAt(coin, [&] {
+        rang = rang || gametest::Sounding(a::kSoundCoinNumberBase);
+        return V(coin, soundPlayed) == 1;
+    })) << "the jump never touched the comet coin" << Where();
+    EXPECT_TRUE(Alive(coin)) << "the taken comet coin was taken again";
+    G().Frames(2);
+    rang = rang || gametest::Sounding(a::kSoundCoinNumberBase);
+    EXPECT_TRUE(rang) << "the touch rang no ghost sound";
+    EXPECT_TRUE(Alive(coin));
+    EXPECT_NE(V(coin, image_speed), plain) << "the touched coin did not spin up" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
