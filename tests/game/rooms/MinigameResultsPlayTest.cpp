@@ -8,7 +8,9 @@
 // in the file and show the best-score label. Lost: the run walks into the walker, which ends its one life; the
 // results show no bonus, and the progress stays. Either way the menu that
 // follows is left with "no" and the goal warps back to the hub. The music
-// turns to the win's or the loss's track.
+// turns to the win's or the loss's track. The second cabinet leads into the
+// auto-runner (s92), won by a jump into its goal, whose results show over
+// the auto-runner's own background.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,8 +65,14 @@ protected:
     }
 
     // A file whose every cartridge stands in its cabinet, resumed; through
-    // the hub's fifth cabinet into the timed minigame, its intro played out.
+    // the hub's cabinet of the minigame into its room, its intro played out.
     void IntoTheTimedMinigame() {
+        IntoTheMinigame(kTimedMinigame, a::s95);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Goal(isActive), kPlaying);
+        ASSERT_TRUE(Exists(a::oMinchi)) << "the run holds no walker";
+    }
+    void IntoTheMinigame(int number, int32_t room) {
         const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
         ASSERT_FALSE(progress.empty()) << "no save to start on";
         const std::string save = With(progress, "arcade_Minigames", kAllInserted);
@@ -75,9 +83,9 @@ protected:
         Val cabinet(-4.0);
         for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet)))); k < n; ++k) {
             const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
-            if (V(each, minigame) == kTimedMinigame) cabinet = each;
+            if (V(each, minigame) == number) cabinet = each;
         }
-        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "the hub holds no fifth cabinet";
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "the hub holds no cabinet " << number;
         const bool rightwards = MidX(Player()) < MidX(cabinet);
         IO_OnKeyDown(rightwards ? kRight : kLeft, 0, false);
         const bool reached = Until([&] {
@@ -90,10 +98,8 @@ protected:
         ASSERT_TRUE(Until([&] { return V(cabinet, menu) == 2; }, kSettleFrames)) << "up did not open the title card"
                                                                                  << Where();
         Press(kEnter);
-        ASSERT_TRUE(InRoom(a::s95, kDoorFrames)) << "the card did not lead into the minigame" << Where();
+        ASSERT_TRUE(InRoom(room, kDoorFrames)) << "the card did not lead into the minigame" << Where();
         ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
-        ASSERT_EQ(Goal(isActive), kPlaying);
-        ASSERT_TRUE(Exists(a::oMinchi)) << "the run holds no walker";
     }
     // Right along the floor until the goal's state leaves play; with
     // stomp, a jump onto the walker on the way, and a stand while the
@@ -248,6 +254,38 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     }
 
     OutByTheMenu();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner (the second cabinet's minigame, s92) left to run on its
+// own: the runner runs its floor, through what lies on it, and jumps into
+// the goal floating at its end. The run is won, and the results show over
+// the auto-runner's own background, which scrolls right a pixel a step.
+TEST_F(MinigameResults, TheAutoRunnerJumpsIntoItsGoalAndItsResultsScrollItsOwnBackground) {
+    IntoTheMinigame(2, a::s92);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinigame_Goal_QUICK_PIP_RUNNER)) << "the run holds no goal";
+    const Val goal = First(a::oMinigame_Goal_QUICK_PIP_RUNNER);
+    ASSERT_EQ(V(goal, isActive), kPlaying);
+    // The goal floats a hop over the floor: a jump from just before it.
+    ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= V(goal, bbox_left) - 24; }, 3 * kWalkFrames))
+        << "the run never came to its goal" << Where();
+    ASSERT_EQ(V(goal, isActive), kPlaying) << "the run ended before its goal";
+    IO_OnKeyDown(kJump, 0, false);
+    const bool ended = Until([&] { return V(goal, isActive) != kPlaying; }, kSettleFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(ended) << "the jump did not reach the goal" << Where();
+    ASSERT_EQ(V(goal, isActive), kWonFading) << "the run was lost on the way" << Where();
+    ASSERT_TRUE(Until([&] { return V(goal, isActive) == kResults; }, 25)) << "the fade did not end in the results";
+    EXPECT_EQ(V(goal, minigame), 2);
+    EXPECT_EQ(V(goal, win), 1);
+    G().Frames(2);
+    EXPECT_TRUE(Eq(F().Of(goal)[drawSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sMinigame_Background2)))
+        << "the results do not show the auto-runner's background";
+    const double scroll = V(goal, drawOffset_X), still = V(goal, drawOffset_Y);
+    G().Frames(1);
+    EXPECT_EQ(V(goal, drawOffset_X), scroll + 1) << "the background does not scroll right";
+    EXPECT_EQ(V(goal, drawOffset_Y), still);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
