@@ -4,7 +4,8 @@
 // the walker comes near and a jump takes it. On a file holding everything of
 // the stage (the shards, the comet coin, the sun coin and the cartridge) the
 // three show taken from the start; the comet coin, revealed all the same and
-// touched, only rings its ghost sound once and spins.
+// touched, only rings its ghost sound once and spins. Stage 1's first bonus
+// room shows the moon coin of a file that holds it taken.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -135,6 +136,36 @@ TEST_F(CollectibleFilePlay, ATakenCometCoinSunCoinAndCartridgeShowTakenAndTheCom
     EXPECT_TRUE(rang) << "the touch rang no ghost sound";
     EXPECT_TRUE(Alive(coin));
     EXPECT_NE(V(coin, image_speed), plain) << "the touched coin did not spin up" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 1's first bonus room, on a file holding its moon coin: jumped into
+// from the stage's bonus warp, the room shows the coin taken from its start,
+// in its taken look and touchable.
+TEST_F(CollectibleFilePlay, AMoonCoinTheFileHoldsShowsTakenInItsBonusRoom) {
+    const std::string file = WithEntries(ProgressSave({61}, "0|-1", 1, 1), "coins_Moon", {{0, "2-0-0-0-0"}});
+    ASSERT_EQ(OnTheFirstMap(file), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s1)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Exists(a::oBonus_Warp)) << "stage 1 holds no bonus warp";
+    const Val warp = First(a::oBonus_Warp);
+    const double middle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool under = Until([&] { return Of(x) + 8 >= middle; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(under) << "the walk never came under the warp" << Where();
+    // A full jump: the key held.
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(14);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s1 && IsTrue(F().global[g::isBonus]); }, 900))
+        << "the jump did not take the player into the bonus room" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oMoonCoin) && !IsTrue(F().global[g::room_JustStarted]); }, 240))
+        << "the bonus room holds no moon coin" << Where();
+    const Val coin = First(a::oMoonCoin);
+    EXPECT_EQ(V(coin, collected), 1) << "the file's moon coin does not show taken";
+    EXPECT_TRUE(IsSprite(coin, a::kSpriteMoonCoinCollected));
+    EXPECT_EQ(V(coin, intangible), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
