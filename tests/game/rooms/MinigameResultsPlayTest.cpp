@@ -9,8 +9,9 @@
 // results show no bonus, and the progress stays. Either way the menu that
 // follows is left with "no" and the goal warps back to the hub. The music
 // turns to the win's or the loss's track. The second cabinet leads into the
-// auto-runner (s92), won by a jump into its goal, whose results show over
-// the auto-runner's own background.
+// auto-runner (s92), won by a jump into its goal, and the fourth into the
+// swimmer (s94), won by a leap out of the water into its goal; the results
+// of each show over the minigame's own background.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,6 +286,48 @@ TEST_F(MinigameResults, TheAutoRunnerJumpsIntoItsGoalAndItsResultsScrollItsOwnBa
     const double scroll = V(goal, drawOffset_X), still = V(goal, drawOffset_Y);
     G().Frames(1);
     EXPECT_EQ(V(goal, drawOffset_X), scroll + 1) << "the background does not scroll right";
+    EXPECT_EQ(V(goal, drawOffset_Y), still);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The swimmer (the fourth cabinet's minigame, s94): a held leap from before
+// the island clears it, the swim goes on right, and a leap out of the water
+// at the end of the run comes up into the goal over its surface. The goal
+// takes its reached look with the swimmer's voice, the run is won, and the
+// results show over the swimmer's own background, which scrolls right half
+// a pixel a step.
+TEST_F(MinigameResults, TheSwimmerLeapsIntoItsGoalOverTheWaterAndItsResultsScrollItsOwnBackground) {
+    IntoTheMinigame(4, a::s94);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinigame_Goal_READY_AIM_FIRANHA)) << "the swim holds no goal";
+    const Val goal = First(a::oMinigame_Goal_READY_AIM_FIRANHA);
+    ASSERT_EQ(V(goal, isActive), kPlaying);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= 470; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool past = Until([&] { return V(Player(), bbox_left) > 640; }, kWalkFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(past) << "the held leap did not clear the island" << Where();
+    ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= V(goal, bbox_left) - 40; }, kWalkFrames))
+        << "the swim never came to its goal" << Where();
+    ASSERT_EQ(V(goal, isActive), kPlaying) << "the run ended before its goal" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool ended = Until([&] { return V(goal, isActive) != kPlaying; }, kWalkFrames);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(ended) << "the leap did not reach the goal" << Where();
+    ASSERT_EQ(V(goal, isActive), kWonFading) << "the run was lost on the way" << Where();
+    EXPECT_TRUE(Eq(F().Of(goal)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteNoLivesIcon)))
+        << "the goal did not take its reached look";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundGoalVoice)) << "the swimmer's voice was not heard";
+    ASSERT_TRUE(Until([&] { return V(goal, isActive) == kResults; }, 25)) << "the fade did not end in the results";
+    EXPECT_EQ(V(goal, minigame), 4);
+    G().Frames(2);
+    EXPECT_TRUE(Eq(F().Of(goal)[drawSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sMinigame_Background4)))
+        << "the results do not show the swimmer's background";
+    const double scroll = V(goal, drawOffset_X), still = V(goal, drawOffset_Y);
+    G().Frames(1);
+    EXPECT_EQ(V(goal, drawOffset_X), scroll + 0.5) << "the background does not scroll right";
     EXPECT_EQ(V(goal, drawOffset_Y), still);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
