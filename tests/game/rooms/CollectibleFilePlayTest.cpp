@@ -4,8 +4,9 @@
 // the walker comes near and a jump takes it. On a file holding everything of
 // the stage (the shards, the comet coin, the sun coin and the cartridge) the
 // three show taken from the start; the comet coin, revealed all the same and
-// touched, only rings its ghost sound once and spins. Stage 1's first bonus
-// room shows the moon coin of a file that holds it taken.
+// touched, only rings its ghost sound once and spins, as the taken
+// cartridge does at the touch of a ridden Ziv's tongue. Stage 1's first
+// bonus room shows the moon coin of a file that holds it taken.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -166,6 +167,56 @@ TEST_F(CollectibleFilePlay, AMoonCoinTheFileHoldsShowsTakenInItsBonusRoom) {
     EXPECT_EQ(V(coin, collected), 1) << "the file's moon coin does not show taken";
     EXPECT_TRUE(IsSprite(coin, a::kSpriteMoonCoinCollected));
     EXPECT_EQ(V(coin, intangible), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Ziv, let out of stage 16's statue and ridden, carried into stage 26 on a file holding the
+// stage's cartridge: the cartridge shows taken, and the tongue shot at it
+// from out of the rider's reach takes it no more: it only rings once and
+// spins up at the tongue's touch.
+TEST_F(CollectibleFilePlay, ZivsTongueOnlySpinsUpACartridgeTheFileHolds) {
+    constexpr int kAttack = 90;
+    ASSERT_EQ(OnTheFirstMap(WithEntries(ProgressSave({61}, "0|-1", 1, 1), "arcade_Minigames", {{0, "2"}})), "")
+        << Where();
+    // Stage 16's statue bumped on the walk lets its Ziv out; a jump rides it.
+    ASSERT_TRUE(G().Enter(a::s16)) << Where();
+    G().Frames(60);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(bumped) << "the walk never bumped stage 16's statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no Ziv out" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on Ziv" << Where();
+    ASSERT_TRUE(G().Enter(a::s26)) << Where();
+    G().Frames(60);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 26" << Where();
+    ASSERT_TRUE(Exists(a::oCartridge));
+    const Val cartridge = First(a::oCartridge);
+    ASSERT_EQ(V(cartridge, collected), 1) << "the file's cartridge does not show taken";
+    const double plain = V(cartridge, image_speed);
+
+    IO_OnKeyDown(kRight, 0, false);
+    const bool near = Until([&] { return Of(bbox_right) >= V(cartridge, bbox_left) - 110; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(near) << "the ride never came near the cartridge" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 120)) << Where();
+    ASSERT_LT(Of(bbox_right), V(cartridge, bbox_left)) << "the ride went up to the cartridge";
+    IO_OnKeyDown(kAttack, 0, false);
+    bool spun = false;
+    const bool rang = Until([&] {
+        spun = spun || V(cartridge, image_speed) > plain;
+        return V(cartridge, soundPlayed) == 1 && spun;
+    }, 40);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(rang) << "the tongue's touch did not ring the cartridge and spin it up (" << spun << ")" << Where();
+    EXPECT_TRUE(Alive(cartridge)) << "the tongue took the file's cartridge again";
+    EXPECT_LT(Of(bbox_right), V(cartridge, bbox_left)) << "the rider reached the cartridge itself";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
