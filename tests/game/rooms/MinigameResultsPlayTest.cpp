@@ -9,9 +9,10 @@
 // results show no bonus, and the progress stays. Either way the menu that
 // follows is left with "no" and the goal warps back to the hub. The music
 // turns to the win's or the loss's track. The second cabinet leads into the
-// auto-runner (s92), won by a jump into its goal, and the fourth into the
-// swimmer (s94), won by a leap out of the water into its goal; the results
-// of each show over the minigame's own background.
+// auto-runner (s92), won by a jump into its goal, the fourth into the
+// swimmer (s94), won by a leap out of the water into its goal, and the first
+// into the leaping minigame (s91), won by charged leaps; the results of each
+// show over the minigame's own background.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -329,6 +330,50 @@ TEST_F(MinigameResults, TheSwimmerLeapsIntoItsGoalOverTheWaterAndItsResultsScrol
     G().Frames(1);
     EXPECT_EQ(V(goal, drawOffset_X), scroll + 0.5) << "the background does not scroll right";
     EXPECT_EQ(V(goal, drawOffset_Y), still);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The leaping minigame (the first cabinet's, s91): charged leaps from the
+// start, each a jump held to crouch and let go with right held, carry the
+// player on to the goal floating at the run's end and into it. The run is
+// won, and the results show over the leaping minigame's own background,
+// which moves only on its middle frames.
+TEST_F(MinigameResults, TheLeapsOfTheHoppingMinigameReachItsGoalAndItsResultsShowItsOwnBackground) {
+    IntoTheMinigame(1, a::s91);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinigame_Goal_HOP_PRINCE)) << "the run holds no goal";
+    const Val goal = First(a::oMinigame_Goal_HOP_PRINCE);
+    ASSERT_EQ(V(goal, isActive), kPlaying);
+    for (int leap = 0; leap < 12 && V(goal, isActive) == kPlaying; ++leap) {
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(20);
+        IO_OnKeyDown(kRight, 0, false);
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(5);
+        IO_OnKeyUp(kRight, 0);
+        Until([&] {
+            return V(goal, isActive) != kPlaying ||
+                   (IsTrue(F().Of(Player())[onGround]) && V(Player(), speed_H) == 0);
+        }, kWalkFrames);
+    }
+    ASSERT_EQ(V(goal, isActive), kWonFading) << "the leaps did not win the run" << Where();
+    ASSERT_TRUE(Until([&] { return V(goal, isActive) == kResults; }, 25)) << "the fade did not end in the results";
+    EXPECT_EQ(V(goal, minigame), 1);
+    G().Frames(2);
+    EXPECT_TRUE(Eq(F().Of(goal)[drawSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sMinigame_Background1)))
+        << "the results do not show the leaping minigame's background";
+    // Over a whole loop of its frames the background moves, and only on
+    // the frames between its third and its seventh.
+    bool moved = false, movedOutside = false;
+    for (int n = 0; n < 120; ++n) {
+        const double frame = V(goal, drawIndex), before = V(goal, drawOffset_X);
+        G().Frames(1);
+        const bool moves = V(goal, drawOffset_X) != before;
+        moved = moved || moves;
+        if (moves && !(frame > 2 && frame < 7)) movedOutside = true;
+    }
+    EXPECT_TRUE(moved) << "the background never moved";
+    EXPECT_FALSE(movedOutside) << "the background moved outside its middle frames";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
