@@ -6,7 +6,8 @@
 // three show taken from the start; the comet coin, revealed all the same and
 // touched, only rings its ghost sound once and spins, as the taken
 // cartridge does at the touch of a ridden Ziv's tongue. Stage 1's first
-// bonus room shows the moon coin of a file that holds it taken.
+// bonus room shows the moon coin of a file that holds it taken. And stage
+// 20's Rivaza, ridden into stage 16, is taken back by its empty statue.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -217,6 +218,43 @@ TEST_F(CollectibleFilePlay, ZivsTongueOnlySpinsUpACartridgeTheFileHolds) {
     ASSERT_TRUE(rang) << "the tongue's touch did not ring the cartridge and spin it up (" << spun << ")" << Where();
     EXPECT_TRUE(Alive(cartridge)) << "the tongue took the file's cartridge again";
     EXPECT_LT(Of(bbox_right), V(cartridge, bbox_left)) << "the rider reached the cartridge itself";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 20's Rivaza, got on at its start and ridden into stage 16: the ride
+// bumps the Hue statue on the way, which lets its Ziv out, and comes on to
+// the empty statue ahead, which takes the rider off and the riderless
+// Rivaza in: the creature goes, and the statue shows its figure.
+TEST_F(CollectibleFilePlay, ARivazaRiddenInFromStage20IsTakenBackByStage16sEmptyStatue) {
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s20)) << Where();
+    G().Frames(60);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kRivaza; }, 120);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "no walk gets on stage 20's Rivaza" << Where();
+    ASSERT_TRUE(G().Enter(a::s16)) << Where();
+    G().Frames(60);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kRivaza) << "the ride did not come into stage 16" << Where();
+    Val empty(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
+        if (V(each, object_index) == a::pHelperStatue) empty = each;
+    }
+    ASSERT_TRUE(Alive(empty)) << "stage 16 holds no empty statue";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(off) << "the ride never got off at the empty statue" << Where();
+    EXPECT_NE(V(First(a::oHelperStatue_Hue), collisionSuccess), -4) << "the ride did not bump the Hue statue";
+    ASSERT_TRUE(Until([&] { return V(empty, spawnCounter) > 0; }, 30)) << "the statue did not take the Rivaza in"
+                                                                      << Where();
+    EXPECT_FALSE(Exists(a::kRivaza)) << "the creature stayed";
+    EXPECT_TRUE(IsSprite(empty, a::kSpriteFigureNugget)) << "the statue does not show the Rivaza's figure";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundStatueTakeIn)) << "the statue took the creature in silently";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
