@@ -12,7 +12,8 @@
 // auto-runner (s92), won by a jump into its goal, the fourth into the
 // swimmer (s94), won by a leap out of the water into its goal, and the first
 // into the leaping minigame (s91), won by charged leaps; the results of each
-// show over the minigame's own background.
+// show over the minigame's own background. An auto-runner win below the
+// file's best score keeps the best.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,10 +75,10 @@ protected:
         ASSERT_EQ(Goal(isActive), kPlaying);
         ASSERT_TRUE(Exists(a::oMinchi)) << "the run holds no walker";
     }
-    void IntoTheMinigame(int number, int32_t room) {
+    void IntoTheMinigame(int number, int32_t room, const std::string& scores = "0|0|0|0|0") {
         const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
         ASSERT_FALSE(progress.empty()) << "no save to start on";
-        const std::string save = With(progress, "arcade_Minigames", kAllInserted);
+        const std::string save = With(With(progress, "arcade_Minigames", kAllInserted), "arcade_MinigameScores", scores);
         ASSERT_NE(save, progress) << "the record holds no minigame states";
         ASSERT_EQ(OnTheFirstMap(save), "") << Where();
         ASSERT_TRUE(G().Enter(a::m0)) << Where();
@@ -102,6 +103,38 @@ protected:
         Press(kEnter);
         ASSERT_TRUE(InRoom(room, kDoorFrames)) << "the card did not lead into the minigame" << Where();
         ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
+    }
+    // Through the second cabinet into the auto-runner (s92), on a file with
+    // the best scores given; the runner left to run until it is just before
+    // the goal floating a hop over the end of its floor, and a jump into it.
+    // The goal, the run won and its results in.
+    Val WinTheAutoRunner(const std::string& scores = "0|0|0|0|0") {
+        IntoTheMinigame(2, a::s92, scores);
+        if (HasFatalFailure()) return Val(-4.0);
+        if (!Exists(a::oMinigame_Goal_QUICK_PIP_RUNNER)) {
+            ADD_FAILURE() << "the run holds no goal";
+            return Val(-4.0);
+        }
+        const Val goal = First(a::oMinigame_Goal_QUICK_PIP_RUNNER);
+        EXPECT_EQ(V(goal, isActive), kPlaying);
+        if (!Until([&] { return V(Player(), bbox_right) >= V(goal, bbox_left) - 24; }, 3 * kWalkFrames)) {
+            ADD_FAILURE() << "the run never came to its goal" << Where();
+            return Val(-4.0);
+        }
+        EXPECT_EQ(V(goal, isActive), kPlaying) << "the run ended before its goal";
+        IO_OnKeyDown(kJump, 0, false);
+        const bool ended = Until([&] { return V(goal, isActive) != kPlaying; }, kSettleFrames);
+        IO_OnKeyUp(kJump, 0);
+        if (!ended) {
+            ADD_FAILURE() << "the jump did not reach the goal" << Where();
+            return Val(-4.0);
+        }
+        EXPECT_EQ(V(goal, isActive), kWonFading) << "the run was lost on the way" << Where();
+        if (!Until([&] { return V(goal, isActive) == kResults; }, 25)) {
+            ADD_FAILURE() << "the fade did not end in the results";
+            return Val(-4.0);
+        }
+        return goal;
     }
     // Right along the floor until the goal's state leaves play; with
     // stomp, a jump onto the walker on the way, and a stand while the
@@ -264,21 +297,8 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
 // the goal floating at its end. The run is won, and the results show over
 // the auto-runner's own background, which scrolls right a pixel a step.
 TEST_F(MinigameResults, TheAutoRunnerJumpsIntoItsGoalAndItsResultsScrollItsOwnBackground) {
-    IntoTheMinigame(2, a::s92);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oMinigame_Goal_QUICK_PIP_RUNNER)) << "the run holds no goal";
-    const Val goal = First(a::oMinigame_Goal_QUICK_PIP_RUNNER);
-    ASSERT_EQ(V(goal, isActive), kPlaying);
-    // The goal floats a hop over the floor: a jump from just before it.
-    ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= V(goal, bbox_left) - 24; }, 3 * kWalkFrames))
-        << "the run never came to its goal" << Where();
-    ASSERT_EQ(V(goal, isActive), kPlaying) << "the run ended before its goal";
-    IO_OnKeyDown(kJump, 0, false);
-    const bool ended = Until([&] { return V(goal, isActive) != kPlaying; }, kSettleFrames);
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(ended) << "the jump did not reach the goal" << Where();
-    ASSERT_EQ(V(goal, isActive), kWonFading) << "the run was lost on the way" << Where();
-    ASSERT_TRUE(Until([&] { return V(goal, isActive) == kResults; }, 25)) << "the fade did not end in the results";
+    const Val goal = WinTheAutoRunner();
+    if (HasFailure()) return;
     EXPECT_EQ(V(goal, minigame), 2);
     EXPECT_EQ(V(goal, win), 1);
     G().Frames(2);
@@ -374,6 +394,29 @@ TEST_F(MinigameResults, TheLeapsOfTheHoppingMinigameReachItsGoalAndItsResultsSho
     }
     EXPECT_TRUE(moved) << "the background never moved";
     EXPECT_FALSE(movedOutside) << "the background moved outside its middle frames";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner won on a file whose best score for it is out of reach:
+// when the tally ends the best score stays, in the run and in the file,
+// no best-score label shows, and the bonus is added to the sound of a
+// score that is no record.
+TEST_F(MinigameResults, AnAutoRunnerWinBelowTheBestScoreKeepsTheBestAndSoundsNoRecord) {
+    const Val goal = WinTheAutoRunner("0|900000|0|0|0");
+    if (HasFailure()) return;
+    bool noRecord = false;
+    ASSERT_TRUE(Until([&] {
+        noRecord = noRecord || gametest::Sounding(a::kSoundResultsNoRecord);
+        return V(goal, resultsStep) == kBestShown;
+    }, 400)) << "the tally never ended" << Where();
+    G().Frames(2);
+    noRecord = noRecord || gametest::Sounding(a::kSoundResultsNoRecord);
+    EXPECT_TRUE(noRecord) << "the score that is no record made no sound";
+    EXPECT_FALSE(gametest::Sounding(a::kSoundResultsRecord));
+    EXPECT_LT(Score(), 900000);
+    EXPECT_EQ(ToReal(F().global[g::array_Minigame][1.0][1.0]), 900000) << "the best score did not stay";
+    EXPECT_EQ(Saved("arcade_MinigameScores"), "0|900000|0|0|0");
+    EXPECT_NE(V(goal, highscore), 1) << "the best-score label shows";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
