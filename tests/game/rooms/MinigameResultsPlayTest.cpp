@@ -8,7 +8,12 @@
 // in the file and show the best-score label. Lost: the run walks into the walker, which ends its one life; the
 // results show no bonus, and the progress stays. Either way the menu that
 // follows is left with "no" and the goal warps back to the hub. The music
-// turns to the win's or the loss's track.
+// turns to the win's or the loss's track. The second cabinet leads into the
+// auto-runner (s92), won by a jump into its goal, the fourth into the
+// swimmer (s94), won by a leap out of the water into its goal, and the first
+// into the leaping minigame (s91), won by charged leaps; the results of each
+// show over the minigame's own background. An auto-runner win below the
+// file's best score keeps the best.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,11 +68,17 @@ protected:
     }
 
     // A file whose every cartridge stands in its cabinet, resumed; through
-    // the hub's fifth cabinet into the timed minigame, its intro played out.
+    // the hub's cabinet of the minigame into its room, its intro played out.
     void IntoTheTimedMinigame() {
+        IntoTheMinigame(kTimedMinigame, a::s95);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Goal(isActive), kPlaying);
+        ASSERT_TRUE(Exists(a::oMinchi)) << "the run holds no walker";
+    }
+    void IntoTheMinigame(int number, int32_t room, const std::string& scores = "0|0|0|0|0") {
         const std::string progress = ProgressSave({61}, "0|-1", 1, 1);
         ASSERT_FALSE(progress.empty()) << "no save to start on";
-        const std::string save = With(progress, "arcade_Minigames", kAllInserted);
+        const std::string save = With(With(progress, "arcade_Minigames", kAllInserted), "arcade_MinigameScores", scores);
         ASSERT_NE(save, progress) << "the record holds no minigame states";
         ASSERT_EQ(OnTheFirstMap(save), "") << Where();
         ASSERT_TRUE(G().Enter(a::m0)) << Where();
@@ -75,9 +86,9 @@ protected:
         Val cabinet(-4.0);
         for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oScenery_Arcade_Cabinet)))); k < n; ++k) {
             const Val each = F().Call(fn::instance_find, Obj(a::oScenery_Arcade_Cabinet), k);
-            if (V(each, minigame) == kTimedMinigame) cabinet = each;
+            if (V(each, minigame) == number) cabinet = each;
         }
-        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "the hub holds no fifth cabinet";
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cabinet))) << "the hub holds no cabinet " << number;
         const bool rightwards = MidX(Player()) < MidX(cabinet);
         IO_OnKeyDown(rightwards ? kRight : kLeft, 0, false);
         const bool reached = Until([&] {
@@ -90,10 +101,40 @@ protected:
         ASSERT_TRUE(Until([&] { return V(cabinet, menu) == 2; }, kSettleFrames)) << "up did not open the title card"
                                                                                  << Where();
         Press(kEnter);
-        ASSERT_TRUE(InRoom(a::s95, kDoorFrames)) << "the card did not lead into the minigame" << Where();
+        ASSERT_TRUE(InRoom(room, kDoorFrames)) << "the card did not lead into the minigame" << Where();
         ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
-        ASSERT_EQ(Goal(isActive), kPlaying);
-        ASSERT_TRUE(Exists(a::oMinchi)) << "the run holds no walker";
+    }
+    // Through the second cabinet into the auto-runner (s92), on a file with
+    // the best scores given; the runner left to run until it is just before
+    // the goal floating a hop over the end of its floor, and a jump into it.
+    // The goal, the run won and its results in.
+    Val WinTheAutoRunner(const std::string& scores = "0|0|0|0|0") {
+        IntoTheMinigame(2, a::s92, scores);
+        if (HasFatalFailure()) return Val(-4.0);
+        if (!Exists(a::oMinigame_Goal_QUICK_PIP_RUNNER)) {
+            ADD_FAILURE() << "the run holds no goal";
+            return Val(-4.0);
+        }
+        const Val goal = First(a::oMinigame_Goal_QUICK_PIP_RUNNER);
+        EXPECT_EQ(V(goal, isActive), kPlaying);
+        if (!Until([&] { return V(Player(), bbox_right) >= V(goal, bbox_left) - 24; }, 3 * kWalkFrames)) {
+            ADD_FAILURE() << "the run never came to its goal" << Where();
+            return Val(-4.0);
+        }
+        EXPECT_EQ(V(goal, isActive), kPlaying) << "the run ended before its goal";
+        IO_OnKeyDown(kJump, 0, false);
+        const bool ended = Until([&] { return V(goal, isActive) != kPlaying; }, kSettleFrames);
+        IO_OnKeyUp(kJump, 0);
+        if (!ended) {
+            ADD_FAILURE() << "the jump did not reach the goal" << Where();
+            return Val(-4.0);
+        }
+        EXPECT_EQ(V(goal, isActive), kWonFading) << "the run was lost on the way" << Where();
+        if (!Until([&] { return V(goal, isActive) == kResults; }, 25)) {
+            ADD_FAILURE() << "the fade did not end in the results";
+            return Val(-4.0);
+        }
+        return goal;
     }
     // Right along the floor until the goal's state leaves play; with
     // stomp, a jump onto the walker on the way, and a stand while the
@@ -248,6 +289,134 @@ TEST_F(MinigameResults, ALostRunShowsNoBonusLeavesTheProgressAndWarpsBackToTheHu
     }
 
     OutByTheMenu();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner (the second cabinet's minigame, s92) left to run on its
+// own: the runner runs its floor, through what lies on it, and jumps into
+// the goal floating at its end. The run is won, and the results show over
+// the auto-runner's own background, which scrolls right a pixel a step.
+TEST_F(MinigameResults, TheAutoRunnerJumpsIntoItsGoalAndItsResultsScrollItsOwnBackground) {
+    const Val goal = WinTheAutoRunner();
+    if (HasFailure()) return;
+    EXPECT_EQ(V(goal, minigame), 2);
+    EXPECT_EQ(V(goal, win), 1);
+    G().Frames(2);
+    EXPECT_TRUE(Eq(F().Of(goal)[drawSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sMinigame_Background2)))
+        << "the results do not show the auto-runner's background";
+    const double scroll = V(goal, drawOffset_X), still = V(goal, drawOffset_Y);
+    G().Frames(1);
+    EXPECT_EQ(V(goal, drawOffset_X), scroll + 1) << "the background does not scroll right";
+    EXPECT_EQ(V(goal, drawOffset_Y), still);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The swimmer (the fourth cabinet's minigame, s94): a held leap from before
+// the island clears it, the swim goes on right, and a leap out of the water
+// at the end of the run comes up into the goal over its surface. The goal
+// takes its reached look with the swimmer's voice, the run is won, and the
+// results show over the swimmer's own background, which scrolls right half
+// a pixel a step.
+TEST_F(MinigameResults, TheSwimmerLeapsIntoItsGoalOverTheWaterAndItsResultsScrollItsOwnBackground) {
+    IntoTheMinigame(4, a::s94);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinigame_Goal_READY_AIM_FIRANHA)) << "the swim holds no goal";
+    const Val goal = First(a::oMinigame_Goal_READY_AIM_FIRANHA);
+    ASSERT_EQ(V(goal, isActive), kPlaying);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= 470; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool past = Until([&] { return V(Player(), bbox_left) > 640; }, kWalkFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(past) << "the held leap did not clear the island" << Where();
+    ASSERT_TRUE(Until([&] { return V(Player(), bbox_right) >= V(goal, bbox_left) - 40; }, kWalkFrames))
+        << "the swim never came to its goal" << Where();
+    ASSERT_EQ(V(goal, isActive), kPlaying) << "the run ended before its goal" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool ended = Until([&] { return V(goal, isActive) != kPlaying; }, kWalkFrames);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(ended) << "the leap did not reach the goal" << Where();
+    ASSERT_EQ(V(goal, isActive), kWonFading) << "the run was lost on the way" << Where();
+    EXPECT_TRUE(Eq(F().Of(goal)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteNoLivesIcon)))
+        << "the goal did not take its reached look";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundGoalVoice)) << "the swimmer's voice was not heard";
+    ASSERT_TRUE(Until([&] { return V(goal, isActive) == kResults; }, 25)) << "the fade did not end in the results";
+    EXPECT_EQ(V(goal, minigame), 4);
+    G().Frames(2);
+    EXPECT_TRUE(Eq(F().Of(goal)[drawSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sMinigame_Background4)))
+        << "the results do not show the swimmer's background";
+    const double scroll = V(goal, drawOffset_X), still = V(goal, drawOffset_Y);
+    G().Frames(1);
+    EXPECT_EQ(V(goal, drawOffset_X), scroll + 0.5) << "the background does not scroll right";
+    EXPECT_EQ(V(goal, drawOffset_Y), still);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The leaping minigame (the first cabinet's, s91): charged leaps from the
+// start, each a jump held to crouch and let go with right held, carry the
+// player on to the goal floating at the run's end and into it. The run is
+// won, and the results show over the leaping minigame's own background,
+// which moves only on its middle frames.
+TEST_F(MinigameResults, TheLeapsOfTheHoppingMinigameReachItsGoalAndItsResultsShowItsOwnBackground) {
+    IntoTheMinigame(1, a::s91);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMinigame_Goal_HOP_PRINCE)) << "the run holds no goal";
+    const Val goal = First(a::oMinigame_Goal_HOP_PRINCE);
+    ASSERT_EQ(V(goal, isActive), kPlaying);
+    for (int leap = 0; leap < 12 && V(goal, isActive) == kPlaying; ++leap) {
+        IO_OnKeyDown(kJump, 0, false);
+        G().Frames(20);
+        IO_OnKeyDown(kRight, 0, false);
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(5);
+        IO_OnKeyUp(kRight, 0);
+        Until([&] {
+            return V(goal, isActive) != kPlaying ||
+                   (IsTrue(F().Of(Player())[onGround]) && V(Player(), speed_H) == 0);
+        }, kWalkFrames);
+    }
+    ASSERT_EQ(V(goal, isActive), kWonFading) << "the leaps did not win the run" << Where();
+    ASSERT_TRUE(Until([&] { return V(goal, isActive) == kResults; }, 25)) << "the fade did not end in the results";
+    EXPECT_EQ(V(goal, minigame), 1);
+    G().Frames(2);
+    EXPECT_TRUE(Eq(F().Of(goal)[drawSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sMinigame_Background1)))
+        << "the results do not show the leaping minigame's background";
+    // Over a whole loop of its frames the background moves, and only on
+    // the frames between its third and its seventh.
+    bool moved = false, movedOutside = false;
+    for (int n = 0; n < 120; ++n) {
+        const double frame = V(goal, drawIndex), before = V(goal, drawOffset_X);
+        G().Frames(1);
+        const bool moves = V(goal, drawOffset_X) != before;
+        moved = moved || moves;
+        if (moves && !(frame > 2 && frame < 7)) movedOutside = true;
+    }
+    EXPECT_TRUE(moved) << "the background never moved";
+    EXPECT_FALSE(movedOutside) << "the background moved outside its middle frames";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner won on a file whose best score for it is out of reach:
+// when the tally ends the best score stays, in the run and in the file,
+// no best-score label shows, and the bonus is added to the sound of a
+// score that is no record.
+TEST_F(MinigameResults, AnAutoRunnerWinBelowTheBestScoreKeepsTheBestAndSoundsNoRecord) {
+    const Val goal = WinTheAutoRunner("0|900000|0|0|0");
+    if (HasFailure()) return;
+    bool noRecord = false;
+    ASSERT_TRUE(Until([&] {
+        noRecord = noRecord || gametest::Sounding(a::kSoundResultsNoRecord);
+        return V(goal, resultsStep) == kBestShown;
+    }, 400)) << "the tally never ended" << Where();
+    G().Frames(2);
+    noRecord = noRecord || gametest::Sounding(a::kSoundResultsNoRecord);
+    EXPECT_TRUE(noRecord) << "the score that is no record made no sound";
+    EXPECT_FALSE(gametest::Sounding(a::kSoundResultsRecord));
+    EXPECT_LT(Score(), 900000);
+    EXPECT_EQ(ToReal(F().global[g::array_Minigame][1.0][1.0]), 900000) << "the best score did not stay";
+    EXPECT_EQ(Saved("arcade_MinigameScores"), "0|900000|0|0|0");
+    EXPECT_NE(V(goal, highscore), 1) << "the best-score label shows";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

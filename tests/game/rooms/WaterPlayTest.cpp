@@ -1,8 +1,9 @@
 // The water of the stages met on foot, by key presses alone: the lava pool
 // of stage 28's second bonus room, which bubbles while in view and kills a
 // player who walks into it, the dying player sinking; the harmful pool of
-// stage 40's first bonus room, which hurts a player who stays in it and
-// which the stage Viraz idling over it sways into and out of; stage
+// stage 40's first bonus room, which hurts a player who stays in it,
+// which the stage Viraz idling over it sways into and out of and onto which
+// the room's leaves come down and float; stage
 // 28's water raised by its stage event for a player back from a bonus;
 // stage 35's water bubble, looping from its third frame; and the torrent of
 // stage 46's first bonus room, ridden on the Vorido.
@@ -140,6 +141,38 @@ TEST_F(WaterPlay, TheStage40BonusHarmfulWaterHurtsAPlayerWhoStaysInIt) {
     EXPECT_GT(V(pool, inWaterDuration), 0) << "no exposure counted";
     EXPECT_TRUE(Until([&] { return ToReal(F().global[g::player_HP]) < hp || Of(isDying) == 1 || knockedOut() > out; }, 40))
         << "the water never hurt the player" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s40b1's leaves fall over its pool from the start. A leaf of the front band
+// that comes down past the water's sinking line lands on it: it takes its
+// landing look and floats, counting its time on the water; a leaf of the
+// band behind the water passes it and ends its fall there.
+TEST_F(WaterPlay, TheStage40BonusLeavesComeDownOntoThePoolAndFloat) {
+    constexpr double kFloating = 34;
+    EnterAfresh(a::s40b1);
+    if (HasFatalFailure()) return;
+    const Val pool = Body(kHarmful);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, pool))) << "the room holds no harmful water";
+    ASSERT_TRUE(Exists(a::pLeaves)) << "no leaves fall over the pool";
+    const double front = ToReal(F().global[g::leaf_LayerDepth]);
+    Val floating(-4.0);
+    bool passed = false;
+    ASSERT_TRUE(Until([&] {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pLeaf)))); k < n; ++k) {
+            const Val leaf = F().Call(fn::instance_find, Obj(a::pLeaf), k);
+            const bool over = V(leaf, x) >= V(pool, bbox_left) && V(leaf, x) <= V(pool, bbox_right);
+            if (!over || V(leaf, bbox_bottom) < V(pool, sinkThreshold)) continue;
+            if (V(leaf, depth) <= front && V(leaf, baseState) == kFloating) floating = leaf;
+            if (V(leaf, depth) > front && V(leaf, distanceTravelled) >= V(leaf, distance)) passed = true;
+        }
+        return IsTrue(F().Call(fn::instance_exists, floating)) && passed;
+    }, 600)) << "no leaf floated on the pool (" << passed << " passed behind it)" << Where();
+    const double timer = V(floating, waterTimer);
+    G().Frames(1);
+    EXPECT_EQ(V(floating, baseState), kFloating) << Where();
+    EXPECT_GT(V(floating, waterTimer), timer) << "the floating leaf counts no time on the water";
+    EXPECT_TRUE(Eq(F().Of(floating)[sprite_index], F().Of(floating)[landingSprite])) << "the leaf took no landing look";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
