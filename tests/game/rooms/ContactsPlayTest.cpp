@@ -1,7 +1,9 @@
 // Contacts between a player and an enemy, played with the keyboard: stage
 // 50's taptap, hopping harmless after a first jump onto it, met again by a
 // player on the floor beside it (walked into or attacked), and jumped on as
-// it slides back after its knock-away.
+// it slides back after its knock-away; the hanging grabbing enemies of
+// stage 29's first bonus room, which catch a player jumping up to them and
+// drop it, throw it up or sink with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,5 +162,102 @@ TEST_F(Contacts, AJumpOntoASlidingTaptapTurnsIt) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The hanging grabbing enemies of stage 29's first bonus room: the one of
+// the kind (the marker over it makes it a dropping hook, a throwing one or,
+// upside down, a falling one), jumped up to from the floor below it until it
+// holds the player. The hook; -4 when a step failed.
+class Hooks : public Contacts {
+protected:
+    enum Kind { kDrop, kThrow, kFall };
+    Val HeldBy(Kind kind) {
+        EnterAfresh(a::s29b1);
+        if (HasFatalFailure()) return Val(-4);
+        // Along the floor until the hook is in play, and on to below it.
+        auto find = [&] {
+            for (const Val& g : All(a::oGrabba)) {
+                const VarAt& flag = kind == kDrop ? isDrop : kind == kThrow ? isThrow : isFall;
+                if (IsTrue(F().Of(g)[flag])) return g;
+            }
+            return Val(-4);
+        };
+        Val hook(-4);
+        Down(kRight);
+        const bool there = Until([&] {
+            if (ToReal(hook) < 0) hook = find();
+            if (ToReal(hook) < 0) return false;
+            // Let go short of it: the run slows to a stop past where it ends.
+            const double below = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
+            return Of(x) >= below - 10 && OnGround() && Of(baseState) != 19;
+        }, 600);
+        Up(kRight);
+        EXPECT_TRUE(there) << "the walk never came below the hook (" << ToReal(hook) << ")" << PlayAt(m_errors);
+        if (!there) return Val(-4);
+        G().Frames(20);
+        Down(kJump);
+        const Val me = F().Of(P())[id];
+        const bool held = Until([&] {
+            return V(P(), baseState) == 19 && ToReal(F().Of(hook)[state_GRABBED_ID]) == ToReal(me);
+        }, 60);
+        Up(kJump);
+        EXPECT_TRUE(held) << "the jump never reached the hook; the player is at " << Of(x) << "," << Of(y) << ", the hook at "
+                          << V(hook, x) << "," << V(hook, y) << PlayAt(m_errors);
+        if (!held) return Val(-4);
+        EXPECT_EQ(V(hook, baseState), 19) << "the hook does not hold";
+        return hook;
+    }
+};
+
+// Each hook, once it holds the player, plays out its own way of letting go:
+// the dropping hook lets go 36 frames on with its release sound and the
+// player hops off it; the throwing hook throws it high, 15 frames on, with
+// its throw sound; the falling hook sinks with it, faster and faster, until
+// the floor is near, where it lets go and the player hops off.
+TEST_F(Hooks, EachHangingHookLetsGoOfThePlayerItsOwnWay) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        int frames;     // from the catch to the letting go; 0: not counted
+        double launch;  // the player's speed up as it leaves the hook
+        int32_t sound;
+    };
+    const Case cases[] = {{"dropping", kDrop, 36, -2, a::kSoundRelease},
+                          {"throwing", kThrow, 15, -7.4, a::kTurtleThrowSound},
+                          {"falling", kFall, 0, -2, a::kSoundRelease}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Val hook = HeldBy(c.kind);
+        if (HasFailure()) return;
+        const double top = V(hook, y);
+        int held = 0;
+        double last = top, fastest = 0;
+        const bool free = Until([&] {
+            ++held;
+            fastest = std::max(fastest, V(hook, y) - last);
+            last = V(hook, y);
+            return Of(baseState) != 19;
+        }, 240);
+        ASSERT_TRUE(free) << "the hook never let go" << PlayAt(m_errors);
+        if (c.frames) EXPECT_NEAR(held, c.frames, 1) << "held " << held << " frames";
+        EXPECT_EQ(Of(state), 4) << "the player was not launched off the hook";
+        EXPECT_NEAR(Of(speed_V), c.launch, 1e-9);
+        EXPECT_TRUE(gametest::Sounding(c.sound)) << "no sound as it lets go";
+        EXPECT_EQ(V(hook, baseState), 0) << "the hook still holds";
+        if (c.kind == kFall) {
+            EXPECT_GT(V(hook, y), top + 10) << "the hook did not sink";
+            EXPECT_GE(Of(bbox_bottom) + 20, 608 - 1) << "let go far above the floor";
+            EXPECT_NEAR(fastest, 1, 1e-3) << "it did not sink at its limit of a pixel a frame";
+        } else {
+            EXPECT_NEAR(V(hook, y), top, 2) << "the hook moved off its place";
+        }
+        if (c.kind == kThrow) {
+            EXPECT_EQ(V(hook, isThrowing), 1);
+            G().Frames(20);
+            EXPECT_LT(Of(y), top - 60) << "the throw did not carry the player high";
+        }
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
 }  // namespace
+
 
