@@ -1,7 +1,8 @@
 // Contacts between a player and an enemy, played with the keyboard: stage
 // 50's taptap, hopping harmless after a first jump onto it, met again by a
 // player on the floor beside it (walked into or attacked), and jumped on as
-// it slides back after its knock-away; the hanging grabbing enemies of
+// it slides back after its knock-away; stage 36's second bonus room, where a
+// knocked taptap breaks the wall in its way; the hanging grabbing enemies of
 // stage 29's first bonus room, which catch a player jumping up to them and
 // drop it, throw it up or sink with it.
 #include <gtest/gtest.h>
@@ -159,6 +160,43 @@ TEST_F(Contacts, AJumpOntoASlidingTaptapTurnsIt) {
     EXPECT_NEAR(V(taptap, move_Speed), kKnock * 0.7, 1e-9) << "it did not keep its pace";
     EXPECT_LT(V(taptap, speed_H), 0) << "it does not move on the way it faces";
     EXPECT_TRUE(bounced) << "the player did not bounce off it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The second bonus room of stage 36: a jump onto the front one of the two
+// taptaps walking up to the players, and the bounce coming down on it again,
+// knock it away; it slides through the one behind and on into the breakable
+// wall beyond, which breaks with the break sound, flashing.
+TEST_F(Contacts, AKnockedTaptapBreaksTheWallInItsWay) {
+    EnterAfresh(a::s36b2);
+    if (HasFatalFailure()) return;
+    std::vector<Val> taptaps, walls;
+    ASSERT_TRUE(Until([&] {
+        taptaps = All(a::oTaptap);
+        return taptaps.size() == 2;
+    }, 60)) << "the taptaps never came in play" << PlayAt(m_errors);
+    if (V(taptaps[0], x) > V(taptaps[1], x)) std::swap(taptaps[0], taptaps[1]);
+    const Val front = taptaps[0];
+    ASSERT_TRUE(Until([&] { return V(front, bbox_left) - Of(bbox_right) < 20; }, 200))
+        << "the taptap never came; it is at " << V(front, x) << PlayAt(m_errors);
+    Down(kJump);
+    const bool knocked = Until([&] { return V(front, isActive) == 9999; }, 150);
+    Up(kJump);
+    ASSERT_TRUE(knocked) << "the taptap was never knocked away; it is at " << V(front, x) << PlayAt(m_errors);
+    walls = All(a::oBreakableWall_Cavern);
+    ASSERT_EQ(walls.size(), 1u) << "no wall beyond the taptaps";
+    const Val wall = walls[0];
+    ASSERT_EQ(V(wall, drawFlash), 0) << "the wall broke before the taptap came";
+    bool breakSound = false;
+    ASSERT_TRUE(Until([&] {
+        breakSound = breakSound || gametest::Sounding(a::kSoundBreak);
+        return V(wall, drawFlash) == 1;
+    }, 200)) << "the taptap never broke the wall; it is at " << V(front, x) << ", the wall at " << V(wall, x)
+             << PlayAt(m_errors);
+    breakSound = breakSound || gametest::Sounding(a::kSoundBreak);
+    EXPECT_TRUE(breakSound) << "no break sound";
+    EXPECT_EQ(V(front, isActive), 9999) << "the taptap stopped at the wall";
+    EXPECT_GE(V(front, bbox_right), V(wall, bbox_left) - 4) << "the wall broke before the taptap reached it";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
