@@ -4,7 +4,8 @@
 // it slides back after its knock-away; stage 36's second bonus room, where a
 // knocked taptap breaks the wall in its way; the hanging grabbing enemies of
 // stage 29's first bonus room, which catch a player jumping up to them and
-// drop it, throw it up or sink with it.
+// drop it, throw it up or sink with it; and a jump out through the top of
+// the pool of stage 40's first bonus room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -296,6 +297,41 @@ TEST_F(Hooks, EachHangingHookLetsGoOfThePlayerItsOwnWay) {
     }
 }
 
+// The harmful pool of stage 40's first bonus room lies behind the start,
+// level with the floor. A player jumping back over its edge rises through
+// its top: it swims for the frame it is in, is held at the water line as it
+// comes out of it still rising (its speed kept, too fast to be stopped), and
+// then hops on out of the water with the hop of three quarters of a jump
+// (2.1 up) and the exit's sound.
+TEST_F(Contacts, AJumpThroughThePoolsTopHopsOutOfItAtTheWaterLine) {
+    EnterAfresh(a::s40b1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> pools = All(a::oWater);
+    ASSERT_EQ(pools.size(), 1u) << "no pool in the room";
+    const Val pool = pools[0];
+    const Val none(-4);
+    Down(kLeft);
+    G().Frames(6);
+    Down(kJump);
+    const bool in = Until([&] { return V(P(), state_SWIM_ID) == ToReal(pool); }, 30);
+    ASSERT_TRUE(in) << "the jump never went into the pool" << PlayAt(m_errors);
+    EXPECT_EQ(Of(baseState), 34) << "not swimming in the pool";
+    EXPECT_LT(Of(speed_V), 0) << "it came in falling";
+    const double rising = Of(speed_V);
+    G().Frames(1);
+    EXPECT_EQ(V(P(), cooldown_Waterline), 60) << "not held at the line";
+    EXPECT_LT(Of(speed_V), -0.85);
+    EXPECT_GT(Of(speed_V), rising) << "the rise was not slowed by the water";
+    G().Frames(1);
+    Up(kJump);
+    Up(kLeft);
+    EXPECT_EQ(V(P(), state_SWIM_ID), -4) << "still in the water";
+    EXPECT_NE(Of(baseState), 34) << "still swimming";
+    EXPECT_EQ(V(P(), cooldown_Waterline), 0);
+    EXPECT_NEAR(Of(speed_V), -2.8 * 0.75, 1e-9) << "no hop out of the water";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundWaterExit)) << "no exit sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 }  // namespace
 
 
