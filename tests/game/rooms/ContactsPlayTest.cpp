@@ -4,8 +4,9 @@
 // it slides back after its knock-away; stage 36's second bonus room, where a
 // knocked taptap breaks the wall in its way; the hanging grabbing enemies of
 // stage 29's first bonus room, which catch a player jumping up to them and
-// drop it, throw it up or sink with it; and a jump out through the top of
-// the pool of stage 40's first bonus room.
+// drop it, throw it up or sink with it; a jump out through the top of the
+// pool of stage 40's first bonus room; and stage 30's hanging bar, hung from
+// up to its left end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -238,8 +239,8 @@ protected:
             return V(P(), baseState) == 19 && ToReal(F().Of(hook)[state_GRABBED_ID]) == ToReal(me);
         }, 60);
         Up(kJump);
-        EXPECT_TRUE(held) << "the jump never reached the hook; the player is at " << Of(x) << "," << Of(y) << ", the hook at "
-                          << V(hook, x) << "," << V(hook, y) << PlayAt(m_errors);
+        EXPECT_TRUE(held) << "the jump never reached the hook; the player is at " << Of(x) << "," << Of(y)
+                          << ", the hook at " << V(hook, x) << "," << V(hook, y) << PlayAt(m_errors);
         if (!held) return Val(-4);
         EXPECT_EQ(V(hook, baseState), 19) << "the hook does not hold";
         return hook;
@@ -332,6 +333,39 @@ TEST_F(Contacts, AJumpThroughThePoolsTopHopsOutOfItAtTheWaterLine) {
     EXPECT_TRUE(gametest::Sounding(a::kSoundWaterExit)) << "no exit sound";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+// Stage 30's hanging bar, grabbed by a jump under it near its right end:
+// left moves the hanging player along it up to 2 pixels inside its left end,
+// where it stops, still hanging at the bar's height.
+TEST_F(Contacts, AHangingPlayerStopsTwoPixelsInsideTheBarsLeftEnd) {
+    constexpr double kHanging = 11;
+    EnterAfresh(a::s30);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no bar";
+    const Val bar = First(a::kClimbBlocker);
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) >= V(bar, bbox_right) - 24; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, 90))
+        << "the walk never came under the bar" << PlayAt(m_errors);
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(state) == kHanging; }, 90))
+        << "the jump did not grab the bar" << PlayAt(m_errors);
+    Up(kJump);
+    G().Frames(10);
+    const double hangY = Of(y), hangX = Of(x);
+    Down(kLeft);
+    const bool atEnd = Until([&] { return Of(bbox_left) <= V(bar, bbox_left) + 2; }, 200);
+    G().Frames(10);
+    Up(kLeft);
+    ASSERT_TRUE(atEnd) << "the player did not move along the bar" << PlayAt(m_errors);
+    EXPECT_LT(Of(x), hangX - 10);
+    EXPECT_EQ(Of(bbox_left), V(bar, bbox_left) + 2) << "the player went past the bar's end";
+    EXPECT_EQ(Of(speed_H), 0) << "the player still moves at the bar's end";
+    EXPECT_EQ(Of(y), hangY);
+    EXPECT_EQ(Of(state), kHanging);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
 
 
