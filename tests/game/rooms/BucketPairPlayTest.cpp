@@ -1,0 +1,212 @@
+// Stage 28's floor bucket met by the party of two, once the first stage's
+// turtle has joined: the turtle's drop-dash into the bucket's side, and the
+// turtle thrown along the floor at it, both bounce off its rim.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39, kDown = 40;
+constexpr int kJump = 32;       // Space
+constexpr int kAttack = 90;     // Z
+constexpr int kTagTeam = 67;    // C
+constexpr int kPiggyback = 88;  // X
+// The base states: in a bucket, ground-pounding, carrying the partner.
+constexpr double kInBucket = 5, kPounding = 21, kCarrying = 26;
+// The drop-dash's state.
+constexpr double kDropDash = 17;
+// Frames a walk or a move may take.
+constexpr int kWalkFrames = 600, kMoveFrames = 90;
+
+class BucketPair : public gametest::OneGamePlay {
+protected:
+    void SetUp() override {
+        OneGamePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kDown, kJump, kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        OneGamePlay::TearDown();
+    }
+    // Once per program: the first stage's turtle, brought into the party by
+    // a walk to it. Empty when it joined, else what did not come.
+    std::string Party() {
+        static const std::string joined = [this]() -> std::string {
+            if (!G().EnterAfresh(a::s1)) return "the first stage was not entered";
+            G().Frames(60);
+            IO_OnKeyDown(kRight, 0, false);
+            const bool in = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, 1200);
+            IO_OnKeyUp(kRight, 0);
+            if (!in) return "the walk never brought the turtle in";
+            if (!Until([&] { return !IsTrue(F().global[g::pause_All]); }, 240)) return "the join never ended";
+            return "";
+        }();
+        return joined;
+    }
+    Val P() { return Controlled(); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
+    std::string Where() { return PlayAt(m_errors); }
+    // Stage 28 entered afresh, as from the map, and its first second played.
+    void EnterStage() {
+        F().Call(player_Checkpoint_Clear, 1);
+        ASSERT_TRUE(G().EnterAfresh(a::s28));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), a::s28);
+    }
+    // The bucket standing on the floor ahead of the start, once the one
+    // dropped onto it has crashed it and taken its place; -4 when none.
+    Val FloorBucket() {
+        constexpr int kPlaced = 4;
+        auto count = [&] { return int(ToReal(F().Call(fn::instance_number, Obj(a::oBucket)))); };
+        if (!Until([&] { return count() < kPlaced; }, 120)) return Val(-4.0);
+        G().Frames(10);
+        Val found(-4.0);
+        for (int k = 0, n = count(); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oBucket), k);
+            if (V(each, bbox_bottom) >= 600 && V(each, x) < 500) found = each;
+        }
+        return found;
+    }
+    // The turtle in the lead, standing ready; empty, else what went wrong.
+    std::string TurtleLeads() {
+        if (!IsTrue(F().Of(P())[isTurtle])) {
+            Down(kTagTeam);
+            G().Frames(2);
+            Up(kTagTeam);
+        }
+        if (!Until([&] { return IsTrue(F().Of(P())[isTurtle]); }, kMoveFrames)) return "the tag team did not bring the turtle in";
+        const bool ready = Until([&] {
+            return TakesInput() && OnGround() && Of(state) == 0 && Of(pause_Impact) == 0 &&
+                   !IsTrue(F().Of(P())[isPaused]);
+        }, kMoveFrames);
+        return ready ? "" : "the turtle never stood ready";
+    }
+    // Walks right until the leader's x is at least `at`.
+    bool WalkTo(double at) {
+        Down(kRight);
+        const bool there = Until([&] { return Of(x) >= at; }, kWalkFrames);
+        Up(kRight);
+        return there;
+    }
+};
+
+// The turtle, leading, ground-pounds just short of stage 28's floor bucket
+// and drop-dashes out of the landing along the floor into the bucket's
+// side: sticking out of the bucket sideways, it bounces off the rim with the
+// strike's and the shell's sounds, up and on in its facing with the bounce's
+// pushes, instead of boarding; it comes down into the bucket.
+TEST_F(BucketPair, TheTurtlesDropDashIntoTheBucketsSideBouncesOffItsRim) {
+    constexpr double kPushMove = 1.45, kPushRun = 0.9, kMoveDecay = 0.05;
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val bucket = FloorBucket();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
+    ASSERT_EQ(TurtleLeads(), "") << Where();
+    ASSERT_TRUE(WalkTo(V(bucket, x) - 48)) << Where();
+    G().Frames(20);
+
+    Down(kJump);
+    const bool top = Until([&] { return Of(speed_V) >= 0 && !OnGround(); }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(top) << "the jump never topped out" << Where();
+    Down(kDown);
+    const bool pound = Until([&] { return Of(baseState) == kPounding; }, 10);
+    Up(kDown);
+    ASSERT_TRUE(pound) << "no ground pound" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << "the pound never landed" << Where();
+    ASSERT_LT(Of(bbox_right), V(bucket, bbox_left)) << "the pound landed in the bucket" << Where();
+    Down(kAttack);
+    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
+    Up(kAttack);
+    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    const double facing = Of(object_Direction);
+    ASSERT_EQ(facing, 1) << "the dash does not head for the bucket";
+
+    // Into the side: the bounce.
+    const bool bounced = Until([&] { return Of(speed_V) < 0; }, 20);
+    ASSERT_TRUE(bounced) << "the dash into the bucket did not bounce" << Where();
+    EXPECT_LT(Of(bbox_left), V(bucket, bbox_left)) << "the bounce came without the turtle sticking out";
+    EXPECT_TRUE(Sounding(a::kSoundThrowStrike)) << "the bounce is silent";
+    EXPECT_TRUE(Sounding(a::kSoundShell)) << "the rim gave no shell sound";
+    EXPECT_NEAR(Of(accel_Move), kPushMove * facing, kMoveDecay + 1e-9) << "the bounce gave no push on";
+    EXPECT_NEAR(Of(accel_Run), kPushRun * facing, kMoveDecay + 1e-9);
+    EXPECT_NE(Of(baseState), kInBucket) << "the dashing turtle boarded the bucket" << Where();
+    EXPECT_EQ(Of(state_BUCKET_ID), -4) << "the bounce took a bucket";
+
+    // Up and over, and down into the bucket.
+    const double from = Of(x);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the turtle never came down into the bucket" << Where();
+    EXPECT_GT(Of(x), from) << "the bounce did not carry the turtle on";
+    EXPECT_EQ(V(F().Of(P())[state_BUCKET_ID], id), V(bucket, id));
+    EXPECT_EQ(V(P(), isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck, leading, carries the turtle up to stage 28's floor bucket and
+// throws it along the floor at it. Coming at the bucket's side, the thrown
+// turtle bounces off the rim with the shell's sound, its speed reversed, and
+// slides back away from the bucket, never in it.
+TEST_F(BucketPair, APartnerThrownAlongTheFloorAtTheBucketBouncesOffItsRim) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val bucket = FloorBucket();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
+    if (IsTrue(F().Of(P())[isTurtle])) {
+        Down(kTagTeam);
+        G().Frames(2);
+        Up(kTagTeam);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isDuck]) && TakesInput(); }, kMoveFrames)) << Where();
+    }
+    const Val mate = F().Of(P())[otherPlayer];
+    ASSERT_TRUE(WalkTo(V(bucket, x) - 120)) << Where();
+    G().Frames(30);
+    Down(kPiggyback);
+    G().Frames(2);
+    Up(kPiggyback);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kCarrying; }, 60)) << "X did not take the turtle up" << Where();
+    G().Frames(30);
+    Down(kAttack);
+    G().Frames(2);
+    Up(kAttack);
+    ASSERT_TRUE(Until([&] { return V(mate, speed_H) > 1; }, 30)) << "Z did not throw the turtle" << Where();
+
+    // At the rim, turned back.
+    double last = 0;
+    const bool back = Until([&] {
+        if (V(mate, speed_H) > 0) last = V(mate, speed_H);
+        return V(mate, speed_H) < 0;
+    }, kMoveFrames);
+    ASSERT_TRUE(back) << "the thrown turtle was not turned back; at " << V(mate, x) << Where();
+    EXPECT_TRUE(Sounding(a::kSoundShell)) << "the rim gave no shell sound";
+    EXPECT_LE(V(mate, bbox_right), V(bucket, bbox_left) + 0.25 * V(mate, object_Width) + last)
+        << "the turtle was turned back from inside the bucket";
+    EXPECT_NEAR(V(mate, speed_H), -last, 0.1) << "the rim did not reverse the throw's speed";
+    G().Frames(10);
+    EXPECT_LT(V(mate, bbox_right), V(bucket, bbox_left)) << "the turtle did not slide back away from the bucket";
+    EXPECT_NE(V(mate, baseState), kInBucket) << "the thrown turtle came into the bucket";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
