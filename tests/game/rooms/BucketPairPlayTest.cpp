@@ -1,6 +1,7 @@
 // Stage 28's floor bucket met by the party of two, once the first stage's
 // turtle has joined: the turtle's drop-dash into the bucket's side, and the
-// turtle thrown along the floor at it, both bounce off its rim.
+// turtle thrown along the floor at it, both bounce off its rim; the turtle
+// thrown into it from above lands in it and slides onto its centre line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,34 @@ protected:
         }, kMoveFrames);
         return ready ? "" : "the turtle never stood ready";
     }
+    // The duck in the lead, standing ready; empty, else what went wrong.
+    std::string DuckLeads() {
+        if (IsTrue(F().Of(P())[isTurtle])) {
+            Down(kTagTeam);
+            G().Frames(2);
+            Up(kTagTeam);
+        }
+        const bool ready = Until([&] { return IsTrue(F().Of(P())[isDuck]) && TakesInput() && OnGround(); }, kMoveFrames);
+        return ready ? "" : "the tag team did not bring the duck back";
+    }
+    // X takes the partner up on the back, and a moment later the carry is
+    // settled; empty, else what went wrong.
+    std::string Carry() {
+        Down(kPiggyback);
+        G().Frames(2);
+        Up(kPiggyback);
+        if (!Until([&] { return Of(baseState) == kCarrying; }, 60)) return "X did not take the partner up";
+        G().Frames(30);
+        return "";
+    }
+    // Z throws the partner carried; empty, else what went wrong.
+    std::string Throw() {
+        const Val mate = F().Of(P())[otherPlayer];
+        Down(kAttack);
+        G().Frames(2);
+        Up(kAttack);
+        return Until([&] { return std::abs(V(mate, speed_H)) > 1; }, 30) ? "" : "Z did not throw the partner";
+    }
     // Walks right until the leader's x is at least `at`.
     bool WalkTo(double at) {
         Down(kRight);
@@ -173,24 +202,12 @@ TEST_F(BucketPair, APartnerThrownAlongTheFloorAtTheBucketBouncesOffItsRim) {
     if (HasFatalFailure()) return;
     const Val bucket = FloorBucket();
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
-    if (IsTrue(F().Of(P())[isTurtle])) {
-        Down(kTagTeam);
-        G().Frames(2);
-        Up(kTagTeam);
-        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isDuck]) && TakesInput(); }, kMoveFrames)) << Where();
-    }
+    ASSERT_EQ(DuckLeads(), "") << Where();
     const Val mate = F().Of(P())[otherPlayer];
     ASSERT_TRUE(WalkTo(V(bucket, x) - 120)) << Where();
     G().Frames(30);
-    Down(kPiggyback);
-    G().Frames(2);
-    Up(kPiggyback);
-    ASSERT_TRUE(Until([&] { return Of(baseState) == kCarrying; }, 60)) << "X did not take the turtle up" << Where();
-    G().Frames(30);
-    Down(kAttack);
-    G().Frames(2);
-    Up(kAttack);
-    ASSERT_TRUE(Until([&] { return V(mate, speed_H) > 1; }, 30)) << "Z did not throw the turtle" << Where();
+    ASSERT_EQ(Carry(), "") << Where();
+    ASSERT_EQ(Throw(), "") << Where();
 
     // At the rim, turned back.
     double last = 0;
@@ -206,6 +223,69 @@ TEST_F(BucketPair, APartnerThrownAlongTheFloorAtTheBucketBouncesOffItsRim) {
     G().Frames(10);
     EXPECT_LT(V(mate, bbox_right), V(bucket, bbox_left)) << "the turtle did not slide back away from the bucket";
     EXPECT_NE(V(mate, baseState), kInBucket) << "the thrown turtle came into the bucket";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck, leading, walks past stage 28's floor bucket, turns back to it
+// with the turtle on its back and throws the turtle from the top of a jump.
+// Falling into the bucket from above, the turtle lands in it with the
+// landing's sound and, while the throw lasts, slides onto the bucket's centre
+// line two pixels a frame, where it snaps and stops, sitting at the bucket's
+// middle height.
+TEST_F(BucketPair, APartnerThrownIntoTheBucketFromAboveSlidesOntoItsCentreLine) {
+    constexpr double kSlide = 2;
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val bucket = FloorBucket();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
+    ASSERT_EQ(DuckLeads(), "") << Where();
+    const Val mate = F().Of(P())[otherPlayer];
+    ASSERT_TRUE(WalkTo(V(bucket, x) + 100)) << Where();
+    G().Frames(30);
+    Down(kLeft);
+    G().Frames(3);
+    Up(kLeft);
+    G().Frames(30);
+    ASSERT_EQ(Of(object_Direction), -1) << "the duck did not turn back to the bucket" << Where();
+    ASSERT_EQ(Carry(), "") << Where();
+    Down(kJump);
+    const bool top = Until([&] { return Of(speed_V) >= 0 && !OnGround(); }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(top) << "the jump never topped out" << Where();
+    ASSERT_EQ(Throw(), "") << Where();
+
+    // Into the bucket from above.
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Call(check_State_BUCKET, mate)); }, kMoveFrames))
+        << "the thrown turtle never came into the bucket; at " << V(mate, x) << "," << V(mate, y) << Where();
+    EXPECT_TRUE(Sounding(a::kSoundBucketLanding)) << "the landing in the bucket is silent";
+    EXPECT_EQ(V(mate, state_BUCKET_ID), V(bucket, id)) << "the turtle is in another bucket";
+    EXPECT_EQ(V(mate, speed_V), 0) << "the landing kept the fall";
+    // The bucket bobs on the floor by a fraction of a pixel.
+    auto middle = [&] { return V(bucket, y) + 0.5 * V(mate, object_Height) - 4; };
+
+    // The slide onto the centre line: once the throw's own speed has died
+    // away, two pixels a frame.
+    double was = V(mate, x), speed = V(mate, speed_H);
+    int slides = 0;
+    bool even = true;
+    const bool centred = Until([&] {
+        const double now = V(mate, x);
+        if (now != V(bucket, x) && speed == 0) {
+            even = even && std::abs(std::abs(now - was) - kSlide) < 1e-6;
+            ++slides;
+        }
+        was = now;
+        speed = V(mate, speed_H);
+        return now == V(bucket, x);
+    }, kMoveFrames);
+    ASSERT_TRUE(centred) << "the turtle never came onto the centre line; at " << V(mate, x) << Where();
+    EXPECT_GT(slides, 0) << "the turtle came onto the centre line with no slide";
+    EXPECT_TRUE(even) << "the slide does not go two pixels a frame";
+    EXPECT_EQ(V(mate, speed_H), 0) << "the snap left the turtle moving";
+    EXPECT_TRUE(Until([&] { return std::abs(V(mate, y) - middle()) < 0.5; }, kMoveFrames))
+        << "the turtle does not sit at the bucket's middle; at " << V(mate, y) << " for " << middle();
+    G().Frames(10);
+    EXPECT_EQ(V(mate, x), V(bucket, x)) << "the turtle slid off the centre line";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
