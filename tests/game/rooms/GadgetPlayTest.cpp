@@ -2,10 +2,13 @@
 // fade and spin when walked through and slow down once left; an anemometer
 // target struck by an attack, switching on the trigger it stands on; and
 // stage 28's bucket, which the current speeds up while a player rides it,
-// which fades the whirlpool it drifts over and whose ride its stop marker
-// stops; the interactions test room's dandelion flower, gone at the end of
-// its animation, and its belt, which its speed marker has doubled and which
-// carries the helper statue standing on it to its end;
+// which fades the whirlpool it drifts over and puts the splash it drifts
+// through behind the water, whose ride its stop marker stops and which
+// comes to rest in the zone that clears the stage's despawn zones; stage
+// 35's bucket, which leans to its rider's push in still water and which the
+// fountain lifts; the interactions test room's dandelion flower, gone at
+// the end of its animation, and its belt, which its speed marker has
+// doubled and which carries the helper statue standing on it to its end;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
 // stage 46's belts, which carry the rider each its own way; and stage 36's
 // timed bells and giant bell, rung by an attack.
@@ -873,6 +876,33 @@ TEST_F(Gadgets, InStillWaterTheRiddenBucketLeansToItsPushAndTheFountainLiftsIt) 
     ASSERT_TRUE(onto) << "the fountain never took the bucket; bucket at " << V(bucket, x) << Where();
     EXPECT_TRUE(lifted) << "the fountain did not lift the bucket" << Where();
     EXPECT_EQ(V(P(), isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's stopped ride coasts on past the stop marker into the zone on
+// the floor beside it, which clears every despawn zone of the stage at once,
+// itself among them, the rider staying aboard.
+TEST_F(Gadgets, TheStoppedRideComingToRestClearsTheStagesDespawnZones) {
+    EnterStage(a::s28);
+    ASSERT_TRUE(Exists(a::oStopActiveBucket)) << "the stage holds no stop marker";
+    const Val stop = First(a::oStopActiveBucket);
+    auto zones = [&] { return int(ToReal(F().Call(fn::instance_number, Obj(a::oForcedDespawn)))); };
+    Val clearing(-4.0);
+    for (int k = 0; k < zones(); ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oForcedDespawn), k);
+        if (V(each, bbox_left) >= V(stop, bbox_right) && V(each, bbox_bottom) >= V(stop, bbox_bottom)) clearing = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, clearing))) << "no despawn zone stands beside the stop marker";
+    const int placed = zones();
+    ASSERT_GT(placed, 1) << "the stage holds no other despawn zone";
+    ASSERT_TRUE(JumpIntoTheBucket()) << "the jump did not drop into a bucket" << Where();
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::activeBucket]) == 2 || Of(isDead) != 0; }, 400))
+        << "the ride never stopped" << Where();
+    EXPECT_EQ(zones(), placed) << "the zones went before the ride came to them";
+    const bool cleared = Until([&] { return zones() == 0 || Of(isDead) != 0; }, 120);
+    EXPECT_TRUE(cleared) << "the ride at rest left " << zones() << " zones; player at " << Of(x) << Where();
+    EXPECT_EQ(Of(isDead), 0) << Where();
+    EXPECT_EQ(Of(baseState), kInBucket) << "the rider left the bucket" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
