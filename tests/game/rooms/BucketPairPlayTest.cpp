@@ -31,6 +31,8 @@ constexpr int kTagTeam = 67;    // C
 constexpr int kPiggyback = 88;  // X
 // The base states: in a bucket, ground-pounding, carrying the partner.
 constexpr double kInBucket = 5, kPounding = 21, kCarrying = 26;
+// The state of a partner thrown into a bucket.
+constexpr double kBucketState = 29;
 // The drop-dash's state.
 constexpr double kDropDash = 17;
 // Frames a walk or a move may take.
@@ -130,6 +132,36 @@ protected:
         G().Frames(2);
         Up(kAttack);
         return Until([&] { return std::abs(V(mate, speed_H)) > 1; }, 30) ? "" : "Z did not throw the partner";
+    }
+    // Whether the character is in a bucket's states.
+    bool InABucket(const Val& who) { return V(who, baseState) == kInBucket || V(who, state) == kBucketState; }
+    // The duck, leading, walks past the floor bucket, turns back to it with
+    // the turtle on its back and throws the turtle from the top of a jump,
+    // until the turtle is in the bucket; empty, else what went wrong.
+    std::string ThrowIntoTheBucket(const Val& bucket) {
+        const std::string leads = DuckLeads();
+        if (!leads.empty()) return leads;
+        const Val mate = F().Of(P())[otherPlayer];
+        if (!WalkTo(V(bucket, x) + 100)) return "the walk past the bucket never came";
+        G().Frames(30);
+        Down(kLeft);
+        G().Frames(3);
+        Up(kLeft);
+        G().Frames(30);
+        if (Of(object_Direction) != -1) return "the duck did not turn back to the bucket";
+        const std::string carry = Carry();
+        if (!carry.empty()) return carry;
+        Down(kJump);
+        const bool top = Until([&] { return Of(speed_V) >= 0 && !OnGround(); }, kMoveFrames);
+        Up(kJump);
+        if (!top) return "the jump never topped out";
+        const std::string thrown = Throw();
+        if (!thrown.empty()) return thrown;
+        if (!Until([&] { return InABucket(mate); }, kMoveFrames)) {
+            return "the thrown turtle never came into the bucket; at " + std::to_string(V(mate, x)) + "," +
+                   std::to_string(V(mate, y));
+        }
+        return "";
     }
     // Walks right until the leader's x is at least `at`.
     bool WalkTo(double at) {
@@ -238,25 +270,8 @@ TEST_F(BucketPair, APartnerThrownIntoTheBucketFromAboveSlidesOntoItsCentreLine) 
     if (HasFatalFailure()) return;
     const Val bucket = FloorBucket();
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
-    ASSERT_EQ(DuckLeads(), "") << Where();
     const Val mate = F().Of(P())[otherPlayer];
-    ASSERT_TRUE(WalkTo(V(bucket, x) + 100)) << Where();
-    G().Frames(30);
-    Down(kLeft);
-    G().Frames(3);
-    Up(kLeft);
-    G().Frames(30);
-    ASSERT_EQ(Of(object_Direction), -1) << "the duck did not turn back to the bucket" << Where();
-    ASSERT_EQ(Carry(), "") << Where();
-    Down(kJump);
-    const bool top = Until([&] { return Of(speed_V) >= 0 && !OnGround(); }, kMoveFrames);
-    Up(kJump);
-    ASSERT_TRUE(top) << "the jump never topped out" << Where();
-    ASSERT_EQ(Throw(), "") << Where();
-
-    // Into the bucket from above.
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Call(check_State_BUCKET, mate)); }, kMoveFrames))
-        << "the thrown turtle never came into the bucket; at " << V(mate, x) << "," << V(mate, y) << Where();
+    ASSERT_EQ(ThrowIntoTheBucket(bucket), "") << Where();
     EXPECT_TRUE(Sounding(a::kSoundBucketLanding)) << "the landing in the bucket is silent";
     EXPECT_EQ(V(mate, state_BUCKET_ID), V(bucket, id)) << "the turtle is in another bucket";
     EXPECT_EQ(V(mate, speed_V), 0) << "the landing kept the fall";
