@@ -1,7 +1,8 @@
 // Stage 28's floor bucket met by the party of two, once the first stage's
 // turtle has joined: the turtle's drop-dash into the bucket's side, and the
 // turtle thrown along the floor at it, both bounce off its rim; the turtle
-// thrown into it from above lands in it and slides onto its centre line.
+// thrown into it from above lands in it and slides onto its centre line,
+// and the duck jumping in after it takes the bucket over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -301,6 +302,39 @@ TEST_F(BucketPair, APartnerThrownIntoTheBucketFromAboveSlidesOntoItsCentreLine) 
         << "the turtle does not sit at the bucket's middle; at " << V(mate, y) << " for " << middle();
     G().Frames(10);
     EXPECT_EQ(V(mate, x), V(bucket, x)) << "the turtle slid off the centre line";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// With the turtle thrown into stage 28's floor bucket and sitting still
+// there, the duck jumps into the same bucket from beside it: boarding, the
+// duck takes the bucket over and the turtle, no longer carried or thrown,
+// leaves the bucket's states.
+TEST_F(BucketPair, TheLeaderBoardingTheBucketItsPartnerSitsInTakesItOver) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    const Val bucket = FloorBucket();
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket stands on the floor" << Where();
+    const Val mate = F().Of(P())[otherPlayer];
+    ASSERT_EQ(ThrowIntoTheBucket(bucket), "") << Where();
+    ASSERT_TRUE(Until([&] { return V(mate, x) == V(bucket, x) && V(mate, speed_H) == 0; }, kMoveFrames))
+        << "the turtle never sat still in the bucket" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
+    ASSERT_TRUE(InABucket(mate)) << "the turtle left the bucket by itself" << Where();
+
+    // The duck's jump in, from the right of the bucket.
+    Down(kLeft);
+    const bool near = Until([&] { return Of(bbox_left) <= V(bucket, bbox_left) + 40; }, kWalkFrames);
+    Down(kJump);
+    const bool over = near && Until([&] { return Of(bbox_left) <= V(bucket, bbox_left) + 8; }, kMoveFrames);
+    Up(kJump);
+    Up(kLeft);
+    ASSERT_TRUE(over) << "the jump did not come over the bucket" << Where();
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the duck did not drop into the bucket" << Where();
+    EXPECT_EQ(V(F().Of(P())[state_BUCKET_ID], id), V(bucket, id)) << "the duck is in another bucket";
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 1) << "the boarding started no ride";
+    EXPECT_FALSE(InABucket(mate)) << "the turtle stayed in the bucket's states" << Where();
+    EXPECT_NE(V(mate, baseState), kCarrying) << "the turtle is still carried";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
