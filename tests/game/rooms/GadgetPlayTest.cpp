@@ -906,5 +906,41 @@ TEST_F(Gadgets, TheStoppedRideComingToRestClearsTheStagesDespawnZones) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 35's bucket boarded in still water, and hopped out of by a jump
+// back onto the floor beside it: the landing on the floor stops the ride,
+// the player keeps the bucket it left named, and it is drawn on the
+// players' layer again.
+TEST_F(Gadgets, APlayerHoppedOutOfTheBucketOntoTheFloorStopsTheRide) {
+    constexpr double kStopped = 2;
+    ASSERT_TRUE(G().Enter(a::w1)) << Where();
+    G().Frames(5);
+    EnterAfresh(a::s35);
+    ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
+    const Val bucket = First(a::oBucket);
+    Down(kRight);
+    const bool ran = Until([&] { return Of(x) >= V(bucket, x) - 40; }, kWalkFrames);
+    Down(kJumpKey);
+    const bool over = ran && Until([&] { return Of(x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kJumpKey);
+    Up(kRight);
+    ASSERT_TRUE(over && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into the bucket" << Where();
+    G().Frames(20);
+
+    Down(kLeft);
+    Down(kJumpKey);
+    const bool out = Until([&] { return Of(baseState) != kInBucket && Of(speed_V) < 0; }, 10);
+    Up(kJumpKey);
+    const bool down = out && Until([&] { return OnGround() && Of(bbox_right) < V(bucket, bbox_left); }, kMoveFrames * 2);
+    Up(kLeft);
+    ASSERT_TRUE(down) << "the hop never came down on the floor beside the bucket" << Where();
+    G().Frames(10);
+    EXPECT_NE(Of(baseState), kInBucket) << Where();
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), kStopped) << "the landing on the floor did not stop the ride";
+    EXPECT_EQ(Of(state_BUCKET_ID), V(bucket, id)) << "the player forgot the bucket it left";
+    EXPECT_EQ(Of(depth), ToReal(F().global[g::layer_Player])) << "the player on the floor is not drawn on its layer";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
 
