@@ -5,10 +5,11 @@
 // which fades the whirlpool it drifts over and puts the splash it drifts
 // through behind the water, whose ride its stop marker stops and which
 // comes to rest in the zone that clears the stage's despawn zones; stage
-// 35's bucket, which leans to its rider's push in still water and which the
-// fountain lifts; the interactions test room's dandelion flower, gone at
-// the end of its animation, and its belt, which its speed marker has
-// doubled and which carries the helper statue standing on it to its end;
+// 35's bucket, which leans to its rider's push in still water, which the
+// fountain lifts and whose ride a hop out onto the floor stops; the
+// interactions test room's dandelion flower, gone at the end of its
+// animation, and its belt, which its speed marker has doubled and which
+// carries the helper statue standing on it to its end;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
 // stage 46's belts, which carry the rider each its own way; and stage 36's
 // timed bells and giant bell, rung by an attack.
