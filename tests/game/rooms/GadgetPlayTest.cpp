@@ -2,9 +2,13 @@
 // fade and spin when walked through and slow down once left; an anemometer
 // target struck by an attack, switching on the trigger it stands on; and
 // stage 28's bucket, which the current speeds up while a player rides it,
-// which fades the whirlpool it drifts over and whose ride its stop marker
-// stops; the interactions test room's dandelion flower, gone at the end of
-// its animation, and its belt, which its speed marker has doubled and which
+// which fades the whirlpool it drifts over and puts the splash it drifts
+// through behind the water, whose ride its stop marker stops and which
+// comes to rest in the zone that clears the stage's despawn zones; stage
+// 35's bucket, which leans to its rider's push in still water, which the
+// fountain lifts and whose ride a hop out onto the floor stops; the
+// interactions test room's dandelion flower, gone at the end of its
+// animation, and its belt, which its speed marker has doubled and which
 // carries the helper statue standing on it to its end;
 // stage 10's bridge wheel, which an attack sets laying out its bridge;
 // stage 46's belts, which carry the rider each its own way; and stage 36's
@@ -772,4 +776,172 @@ TEST_F(Gadgets, AnAttackOnTheGiantBellFadesTheStageOutAndStartsItAgain) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 28's ride drifts through a waterfall's splash on the floor short of
+// the whirlpool. The splash stands in front of the water until the ridden
+// bucket comes into it, and from then behind the water.
+TEST_F(Gadgets, TheRiddenBucketPutsTheSplashItDriftsThroughBehindTheWater) {
+    constexpr double kBehindTheWater = 10;
+    EnterStage(a::s28);
+    ASSERT_TRUE(Exists(a::oWaterfall_Splash)) << "the stage holds no splash";
+    // The placed splash, in front; the copy it makes of itself behind
+    // the water draws it.
+    Val splash = First(a::oWaterfall_Splash);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oWaterfall_Splash)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oWaterfall_Splash), k);
+        if (IsTrue(F().Of(each)[isFront])) splash = each;
+    }
+    const double front = ToReal(F().global[g::layer_Water_Front]);
+    const double behind = ToReal(F().global[g::layer_Water]) + kBehindTheWater;
+    EXPECT_EQ(V(splash, depth), front) << "the splash does not stand in front of the water";
+    ASSERT_TRUE(JumpIntoTheBucket()) << "the jump did not drop into a bucket" << Where();
+    const Val bucket = F().Of(P())[state_BUCKET_ID];
+    ASSERT_LT(V(bucket, bbox_right), V(splash, bbox_left)) << "the ride starts in the splash";
+    const bool near = Until([&] { return V(bucket, bbox_right) >= V(splash, bbox_left) - 3; }, 400);
+    ASSERT_TRUE(near) << "the ride never came to the splash; bucket at " << V(bucket, x) << Where();
+    EXPECT_EQ(V(splash, depth), front) << "the splash went behind the water before the bucket came";
+    bool went = false;
+    const bool past = Until([&] {
+        went = went || (V(splash, depth) == behind && V(bucket, bbox_right) >= V(splash, bbox_left));
+        return V(bucket, bbox_left) > V(splash, bbox_right);
+    }, 200);
+    ASSERT_TRUE(past) << "the ride never drifted past the splash" << Where();
+    EXPECT_TRUE(went) << "the bucket in the splash left it in front of the water";
+    G().Frames(5);
+    EXPECT_EQ(V(splash, depth), behind) << "the splash came back in front of the water";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's bucket stands on the floor short of the waterfall, in the
+// stage's still water: its sail is furled away. The rider who pushes it
+// right leans it over to its full lean that way (frame 2) and holds it
+// there; let go, it rocks back upright; pushed left it leans the other way
+// (frames 4 to 6). Ridden on to the right, it comes onto the fountain,
+// which takes it and lifts it with its rider.
+TEST_F(Gadgets, InStillWaterTheRiddenBucketLeansToItsPushAndTheFountainLiftsIt) {
+    // As from the map, where the current of an earlier ride is forgotten.
+    ASSERT_TRUE(G().Enter(a::w1)) << Where();
+    G().Frames(5);
+    EnterAfresh(a::s35);
+    ASSERT_EQ(ToReal(F().global[g::water_Speed_H]), 0) << "the stage's water is not still";
+    ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
+    ASSERT_TRUE(Exists(a::oWaterFountain)) << "the stage holds no fountain";
+    const Val bucket = First(a::oBucket), fountain = First(a::oWaterFountain);
+    auto frame = [&] { return V(bucket, image_index); };
+    auto back = [&] { return V(F().Of(bucket)[backImage], image_index); };
+
+    Down(kRight);
+    const bool ran = Until([&] { return Of(x) >= V(bucket, x) - 40; }, kWalkFrames);
+    Down(kJumpKey);
+    const bool over = ran && Until([&] { return Of(x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kJumpKey);
+    Up(kRight);
+    ASSERT_TRUE(over && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into the bucket" << Where();
+    G().Frames(20);
+    EXPECT_EQ(V(F().Of(bucket)[sailImage], image_alpha), 0) << "the sail shows on still water";
+    EXPECT_EQ(frame(), 0) << "the bucket at rest leans";
+
+    // Pushed right: up to the full lean, held there while the push goes on.
+    Down(kRight);
+    double most = 0;
+    bool steady = true;
+    for (int k = 0; k < 30; ++k) {
+        G().Frames(1);
+        steady = steady && frame() >= most - 1e-9 && frame() <= 2 + 1e-9;
+        most = std::max(most, frame());
+        ASSERT_EQ(back(), frame()) << "the back does not lean with the bucket";
+    }
+    EXPECT_TRUE(steady) << "the lean did not climb steadily to its full lean";
+    EXPECT_GE(frame(), 2 - 1e-9) << "the push right did not lean the bucket fully" << Where();
+    Up(kRight);
+    EXPECT_TRUE(Until([&] { return frame() == 0; }, 30)) << "let go, the bucket did not rock back upright";
+
+    // Pushed left: the other lean.
+    Down(kLeft);
+    bool otherWay = false;
+    for (int k = 0; k < 30; ++k) {
+        G().Frames(1);
+        otherWay = otherWay || (frame() >= 4 && frame() <= 6 + 1e-9 && frame() > 4);
+        ASSERT_TRUE(frame() == 0 || frame() >= 4) << "the push left leaned the bucket right, frame " << frame();
+    }
+    Up(kLeft);
+    EXPECT_TRUE(otherWay) << "the push left did not lean the bucket the other way" << Where();
+    ASSERT_EQ(Of(baseState), kInBucket) << "the rider left the bucket" << Where();
+
+    // On to the fountain.
+    Down(kRight);
+    const bool onto = Until([&] { return V(bucket, inFountain) == V(fountain, id); }, kWalkFrames);
+    const double floor = V(bucket, y);
+    const bool lifted = onto && Until([&] { return V(bucket, y) < floor - 4; }, kMoveFrames);
+    Up(kRight);
+    ASSERT_TRUE(onto) << "the fountain never took the bucket; bucket at " << V(bucket, x) << Where();
+    EXPECT_TRUE(lifted) << "the fountain did not lift the bucket" << Where();
+    EXPECT_EQ(V(P(), isDead), 0) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's stopped ride coasts on past the stop marker into the zone on
+// the floor beside it, which clears every despawn zone of the stage at once,
+// itself among them, the rider staying aboard.
+TEST_F(Gadgets, TheStoppedRideComingToRestClearsTheStagesDespawnZones) {
+    EnterStage(a::s28);
+    ASSERT_TRUE(Exists(a::oStopActiveBucket)) << "the stage holds no stop marker";
+    const Val stop = First(a::oStopActiveBucket);
+    auto zones = [&] { return int(ToReal(F().Call(fn::instance_number, Obj(a::oForcedDespawn)))); };
+    Val clearing(-4.0);
+    for (int k = 0; k < zones(); ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oForcedDespawn), k);
+        if (V(each, bbox_left) >= V(stop, bbox_right) && V(each, bbox_bottom) >= V(stop, bbox_bottom)) clearing = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, clearing))) << "no despawn zone stands beside the stop marker";
+    const int placed = zones();
+    ASSERT_GT(placed, 1) << "the stage holds no other despawn zone";
+    ASSERT_TRUE(JumpIntoTheBucket()) << "the jump did not drop into a bucket" << Where();
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::activeBucket]) == 2 || Of(isDead) != 0; }, 400))
+        << "the ride never stopped" << Where();
+    EXPECT_EQ(zones(), placed) << "the zones went before the ride came to them";
+    const bool cleared = Until([&] { return zones() == 0 || Of(isDead) != 0; }, 120);
+    EXPECT_TRUE(cleared) << "the ride at rest left " << zones() << " zones; player at " << Of(x) << Where();
+    EXPECT_EQ(Of(isDead), 0) << Where();
+    EXPECT_EQ(Of(baseState), kInBucket) << "the rider left the bucket" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's bucket boarded in still water, and hopped out of by a jump
+// back onto the floor beside it: the landing on the floor stops the ride,
+// the player keeps the bucket it left named, and it is drawn on the
+// players' layer again.
+TEST_F(Gadgets, APlayerHoppedOutOfTheBucketOntoTheFloorStopsTheRide) {
+    constexpr double kStopped = 2;
+    ASSERT_TRUE(G().Enter(a::w1)) << Where();
+    G().Frames(5);
+    EnterAfresh(a::s35);
+    ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
+    const Val bucket = First(a::oBucket);
+    Down(kRight);
+    const bool ran = Until([&] { return Of(x) >= V(bucket, x) - 40; }, kWalkFrames);
+    Down(kJumpKey);
+    const bool over = ran && Until([&] { return Of(x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kJumpKey);
+    Up(kRight);
+    ASSERT_TRUE(over && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into the bucket" << Where();
+    G().Frames(20);
+
+    Down(kLeft);
+    Down(kJumpKey);
+    const bool out = Until([&] { return Of(baseState) != kInBucket && Of(speed_V) < 0; }, 10);
+    Up(kJumpKey);
+    const bool down = out && Until([&] { return OnGround() && Of(bbox_right) < V(bucket, bbox_left); }, kMoveFrames * 2);
+    Up(kLeft);
+    ASSERT_TRUE(down) << "the hop never came down on the floor beside the bucket" << Where();
+    G().Frames(10);
+    EXPECT_NE(Of(baseState), kInBucket) << Where();
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), kStopped) << "the landing on the floor did not stop the ride";
+    EXPECT_EQ(Of(state_BUCKET_ID), V(bucket, id)) << "the player forgot the bucket it left";
+    EXPECT_EQ(Of(depth), ToReal(F().global[g::layer_Player])) << "the player on the floor is not drawn on its layer";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
+
