@@ -1,0 +1,132 @@
+// A player knocked out of its partner, met by key presses alone on a file
+// whose story has opened the heals, both characters playing. Two players
+// roaming free in stage 17: the first, struck by the big saw in a bonus
+// warp's mouth, leaves its knocked-out body in the warp, which takes it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
+constexpr int kEnterKey = 13, kEscapeKey = 27, kDownKey = 40;
+// Menu rows by their label key: the pause menu's options, the options'
+// two-player page, and on it the two-player switch.
+constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
+constexpr int kMenuFrames = 60;
+
+class KnockOutPlay : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // Both characters, from the first map into the stage.
+    void BothInto(int32_t stage) {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
+        ASSERT_TRUE(G().Enter(stage));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+    }
+    // The bonus warp whose mouth the stage's big saw turns in.
+    Val SawWarp() {
+        const Val saw = First(a::oHazard_BigSaw);
+        Val warp;
+        double nearest = 1e9;
+        for (auto each : F().With(Obj(a::oBonus_Warp))) {
+            (void)each;
+            const double off = std::abs(ToReal(F().self[x]) - V(saw, x));
+            if (off < nearest) {
+                nearest = off;
+                warp = F().self[id];
+            }
+        }
+        return nearest < 1 ? warp : Val(-4);
+    }
+    bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
+    bool Choose(int row) {
+        for (int n = 0; n < 12 && SelectedRow() != row; ++n) {
+            Press(kDownKey);
+            Until([&] { return MenuTakesInput(); }, kMenuFrames);
+        }
+        if (SelectedRow() != row) return false;
+        Press(kEnterKey);
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    // Paused, two players switched on from the options' two-player page,
+    // and back in play.
+    void TwoPlayersOn() {
+        Press(kEscapeKey);
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause opened no menu" << Where();
+        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row" << Where();
+        ASSERT_TRUE(Choose(kMultiplayerPageRow)) << "no two-player page" << Where();
+        ASSERT_TRUE(Choose(kTwoPlayersRow)) << "no two-player switch" << Where();
+        ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "two players are not on";
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            Press(kEscapeKey);
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, 240)) << "the menu never closed" << Where();
+        G().Frames(30);
+    }
+};
+
+// Two players roaming free in stage 17: the first walks under the bonus
+// warp whose mouth holds the big saw and jumps into it. The saw knocks it
+// out there, and two-player play pauses nothing for a knock-out: the
+// knocked-out body, set up on the spot in the warp's mouth, touches the
+// warp and the warp takes it at once, before it has counted a frame. The
+// dying touch enters no bonus: the warp is not set off, the struck player
+// stays out and the stage goes on.
+TEST_F(KnockOutPlay, ABodyKnockedOutInABonusWarpsMouthIsTakenByTheWarp) {
+    BothInto(a::s17);
+    if (HasFatalFailure()) return;
+    TwoPlayersOn();
+    if (HasFatalFailure()) return;
+    const Val first = First(a::kPlayerOne);
+    ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    const Val warp = SawWarp();
+    ASSERT_TRUE(Alive(warp)) << "no warp holds the saw";
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool under = Until([&] { return V(first, bbox_right) >= V(warp, bbox_left) + 8; }, 400);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(under) << "the walk never came under the warp" << Where();
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, 30);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(struck) << "the jump into the warp met no saw" << Where();
+    const Val body = First(a::oPlayer_Damage);
+    EXPECT_TRUE(IsTrue(F().global[g::player_isDead][V(first, player)])) << "the saw did not knock the player out";
+    // The spot the body is set up on, a step after the hit: where the
+    // player was struck, in the warp's mouth.
+    EXPECT_GE(V(body, startX), V(warp, bbox_left));
+    EXPECT_LE(V(body, startX), V(warp, bbox_right));
+    EXPECT_GE(V(body, startY), V(warp, bbox_top));
+    EXPECT_LE(V(body, startY), V(warp, bbox_bottom));
+    EXPECT_TRUE(Until([&] { return !Alive(body); }, 2)) << "the warp did not take the body" << Where();
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "two-player play paused for the knock-out";
+    G().Frames(60);
+    EXPECT_EQ(V(warp, collided), 0) << "the dying touch set the warp off";
+    EXPECT_EQ(G().Room(), a::s17);
+    EXPECT_TRUE(IsTrue(F().global[g::player_isDead][V(first, player)])) << "the struck player came back by itself";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
