@@ -2,10 +2,12 @@
 // whose story has opened the heals, both characters playing. Two players
 // roaming free in stage 17: the first, struck by the big saw in a bonus
 // warp's mouth, leaves its knocked-out body in the warp, which takes it.
+// The same jump in one-player play pauses the game on the hit, and the warp
+// leaves the body alone; the struck player, put back on the spot in the air
+// with a hop, is taken into the bonus room.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
