@@ -4,7 +4,8 @@
 // warp's mouth, leaves its knocked-out body in the warp, which takes it.
 // The same jump in one-player play pauses the game on the hit, and the warp
 // leaves the body alone; the struck player, put back on the spot in the air
-// with a hop, is taken into the bonus room.
+// with a hop (a whole jump with the jump held), is taken into the bonus
+// room.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,46 +140,55 @@ namespace {
 // warp's mouth and the game pauses on the hit. The warp leaves the body,
 // set up on the spot in its mouth, alone while the game is paused; the body
 // hops and falls out of the mouth. At the end of the count the struck
-// player is put back on the spot, in the air, with a hop, in the lead
-// again; there the warp takes it, and it enters the bonus room.
-TEST_F(KnockOutPlay, OnePlayerKnockedOutInTheWarpsMouthComesBackThereWithAHopAndIsTakenIn) {
-    BothInto(a::s17);
-    if (HasFatalFailure()) return;
-    const Val first = First(a::kPlayerOne);
-    const Val warp = SawWarp();
-    ASSERT_TRUE(Alive(warp)) << "no warp holds the saw";
-    const int32_t bonusRoom = int32_t(V(warp, target_Room));
-    IO_OnKeyDown(kRightKey, 0, false);
-    const bool under = Until([&] { return V(first, bbox_right) >= V(warp, bbox_left) + 8; }, 400);
-    IO_OnKeyUp(kRightKey, 0);
-    ASSERT_TRUE(under) << "the walk never came under the warp" << Where();
-    IO_OnKeyDown(kJumpKey, 0, false);
-    const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, 30);
-    IO_OnKeyUp(kJumpKey, 0);
-    ASSERT_TRUE(struck) << "the jump into the warp met no saw" << Where();
-    const Val body = First(a::oPlayer_Damage);
-    const auto inMouth = [&] {
-        return V(body, x) >= V(warp, bbox_left) && V(body, x) <= V(warp, bbox_right) &&
-               V(body, y) >= V(warp, bbox_top) && V(body, y) <= V(warp, bbox_bottom);
-    };
-    ASSERT_TRUE(Until([&] { return V(body, init) == 1; }, 3)) << "the body was never set up" << Where();
-    ASSERT_TRUE(inMouth()) << "the body was not set up in the warp's mouth" << Where();
-    EXPECT_TRUE(IsTrue(F().global[g::pause_All])) << "one-player play did not pause for the knock-out";
-    const double spotX = V(body, thisX), spotY = V(body, thisY);
-    // Paused, the warp leaves the body in its mouth; it hops out.
-    ASSERT_TRUE(Until([&] { return !Alive(body) || !inMouth(); }, 120)) << Where();
-    ASSERT_TRUE(Alive(body)) << "the warp took the body while the game was paused";
-    EXPECT_EQ(V(warp, collided), 0);
-    // The count over, the struck player is back on the spot with a hop.
-    ASSERT_TRUE(Until([&] { return V(body, invincibility) == 3; }, 120)) << "the count never ended" << Where();
-    EXPECT_TRUE(IsTrue(F().Of(first)[isPlayer])) << "the struck player is not in the lead";
-    EXPECT_NEAR(V(first, x), spotX, 3) << "the struck player is not back on the spot";
-    EXPECT_NEAR(V(first, y), spotY, 3) << "the struck player is not back on the spot";
-    EXPECT_LT(V(first, speed_V), 0) << "the player put back in the air did not hop";
-    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the pause was not lifted";
-    EXPECT_TRUE(Until([&] { return V(warp, collided) > 0; }, 10)) << "the warp did not take the player" << Where();
-    EXPECT_TRUE(InRoom(bonusRoom, 900)) << "the player never entered the bonus room" << Where();
-    EXPECT_EQ(G().Errors(m_errors), "");
+// player is put back on the spot, in the air and in the lead again: with
+// the jump let go it hops, with the jump held down all along it jumps, twice
+// as fast. There the warp takes it, and it enters the bonus room.
+TEST_F(KnockOutPlay, OnePlayerKnockedOutInTheWarpsMouthComesBackThereJumpingAndIsTakenIn) {
+    double rise[2] = {0, 0};
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the jump held" : "the jump let go");
+        BothInto(a::s17);
+        if (HasFatalFailure()) return;
+        const Val first = First(a::kPlayerOne);
+        const Val warp = SawWarp();
+        ASSERT_TRUE(Alive(warp)) << "no warp holds the saw";
+        const int32_t bonusRoom = int32_t(V(warp, target_Room));
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool under = Until([&] { return V(first, bbox_right) >= V(warp, bbox_left) + 8; }, 400);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(under) << "the walk never came under the warp" << Where();
+        IO_OnKeyDown(kJumpKey, 0, false);
+        const bool struck = Until([&] { return Exists(a::oPlayer_Damage); }, 30);
+        if (!held) IO_OnKeyUp(kJumpKey, 0);
+        ASSERT_TRUE(struck) << "the jump into the warp met no saw" << Where();
+        const Val body = First(a::oPlayer_Damage);
+        const auto inMouth = [&] {
+            return V(body, x) >= V(warp, bbox_left) && V(body, x) <= V(warp, bbox_right) &&
+                   V(body, y) >= V(warp, bbox_top) && V(body, y) <= V(warp, bbox_bottom);
+        };
+        ASSERT_TRUE(Until([&] { return V(body, init) == 1; }, 3)) << "the body was never set up" << Where();
+        ASSERT_TRUE(inMouth()) << "the body was not set up in the warp's mouth" << Where();
+        EXPECT_TRUE(IsTrue(F().global[g::pause_All])) << "one-player play did not pause for the knock-out";
+        const double spotX = V(body, thisX), spotY = V(body, thisY);
+        // Paused, the warp leaves the body in its mouth; it hops out.
+        ASSERT_TRUE(Until([&] { return !Alive(body) || !inMouth(); }, 120)) << Where();
+        ASSERT_TRUE(Alive(body)) << "the warp took the body while the game was paused";
+        EXPECT_EQ(V(warp, collided), 0);
+        // The count over, the struck player is back on the spot, jumping.
+        ASSERT_TRUE(Until([&] { return V(body, invincibility) == 3; }, 120)) << "the count never ended" << Where();
+        IO_OnKeyUp(kJumpKey, 0);
+        EXPECT_TRUE(IsTrue(F().Of(first)[isPlayer])) << "the struck player is not in the lead";
+        EXPECT_NEAR(V(first, x), spotX, 3) << "the struck player is not back on the spot";
+        EXPECT_NEAR(V(first, y), spotY, 3) << "the struck player is not back on the spot";
+        EXPECT_FALSE(IsTrue(F().Of(first)[onGround]));
+        rise[held ? 1 : 0] = V(first, speed_V);
+        EXPECT_LT(rise[held ? 1 : 0], 0) << "the player put back in the air did not jump";
+        EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the pause was not lifted";
+        EXPECT_TRUE(Until([&] { return V(warp, collided) > 0; }, 10)) << "the warp did not take the player" << Where();
+        EXPECT_TRUE(InRoom(bonusRoom, 900)) << "the player never entered the bonus room" << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+    EXPECT_DOUBLE_EQ(rise[1], rise[0] * 2) << "the held jump is not a whole jump beside the hop";
 }
 
 }  // namespace
