@@ -6,7 +6,8 @@
 // heal draws the body into it. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
-// heal on its floor with the tongue. Both characters entering stage 9,
+// heal on its floor with the tongue; on a file played in solo mode 1 or 2
+// that heal is gone. Both characters entering stage 9,
 // which is played soul-linked, see the soul link's animation over the
 // covered screen.
 // The settings file holds only the two members it sets: the game keeps the
@@ -198,6 +199,31 @@ TEST_F(HealPlay, ZivsTongueTakesAHealOutOfTheRidersReach) {
     EXPECT_LT(nearest, healLeft) << "the rider reached the heal itself";
     EXPECT_TRUE(Until([&] { return !alive(heal); }, 120)) << "the used heal stayed" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47's heal on a file played in the solo modes 1 and 2, which have no
+// heals: the file, resumed on the first map and ridden into stage 47 on Ziv
+// by a player on its own, shows no heal past the crate: the heal is gone
+// from the stage once it has settled. The same file out of the solo modes
+// keeps it.
+TEST_F(HealPlay, TheSoloModesWithoutHealsTakeStage47sHealAway) {
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    std::string mode;
+    ASSERT_TRUE(Member(alone, "game_HardMode", mode)) << "the record keeps no solo mode";
+    EXPECT_EQ(mode, "-1") << "a new game is played in a solo mode";
+    for (const char* solo : {"-1", "1", "2"}) {
+        const bool keeps = std::string(solo) == "-1";
+        SCOPED_TRACE(std::string("solo mode ") + solo);
+        ASSERT_EQ(OnTheFirstMap(With(WithEntries(alone, "game_Events", {{0, "2"}}), "game_HardMode", solo)), "")
+            << Where();
+        EXPECT_EQ(ToReal(F().global[g::mode_Solo]), std::stod(solo)) << "the file did not resume in its solo mode";
+        ASSERT_TRUE(G().Enter(a::s47));
+        ASSERT_TRUE(Until([&] { return Exists(a::oHeal); }, 5)) << "stage 47 places no heal" << Where();
+        G().Frames(90);
+        EXPECT_EQ(Exists(a::oHeal), keeps) << (keeps ? "the heal went" : "the solo mode kept the heal") << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 // Stage 9 is played soul-linked. Entered by both characters, the screen
