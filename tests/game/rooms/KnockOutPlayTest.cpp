@@ -5,7 +5,8 @@
 // The same jump in one-player play pauses the game on the hit, and the warp
 // leaves the body alone; the struck player, put back on the spot in the air
 // with a hop (a whole jump with the jump held), is taken into the bonus
-// room.
+// room. In the auto-runner minigame a jump into the thorn hanging over the
+// run kills the runner, whose body tumbles away.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -189,6 +190,59 @@ TEST_F(KnockOutPlay, OnePlayerKnockedOutInTheWarpsMouthComesBackThereJumpingAndI
         EXPECT_EQ(G().Errors(m_errors), "");
     }
     EXPECT_DOUBLE_EQ(rise[1], rise[0] * 2) << "the held jump is not a whole jump beside the hop";
+}
+
+}  // namespace
+namespace {
+
+// The auto-runner minigame (s92), come to from the arcade hub: past its
+// second coin a thorn hangs over the runner's head. Run under it, the
+// runner passes; a jump under it meets it, and in a minigame every hurt
+// kills: the runner dies, its body tumbles away, thrown up and aside, with
+// the tumble's sound, and with lives to spare the stage manager ends the
+// death after the short delay of a minigame death, at the cost of a life.
+TEST_F(KnockOutPlay, AJumpIntoTheThornOverTheAutoRunnerKillsItAndItsBodyTumblesAway) {
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(OnTheFirstMap(alone), "") << Where();
+    ASSERT_TRUE(G().Enter(a::m0));
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << Where();
+    ASSERT_TRUE(G().Enter(a::s92));
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && ToReal(F().global[g::mode_Minigame]) == 2; }, 30))
+        << "the auto-runner was not entered" << Where();
+    G().Frames(2);
+    ASSERT_TRUE(Exists(a::kPoppingHazardA)) << "no thorn over the run";
+    const Val thorn = First(a::kPoppingHazardA), runner = First(a::kPlayerOne);
+    ASSERT_TRUE(Exists(a::pMinigame_Goal));
+    const Val goal = First(a::pMinigame_Goal);
+    const double lives = ToReal(F().global[g::lives_Minigame]);
+    EXPECT_GT(lives, 1) << "the runner starts on its last life";
+    // Up to a jump's way short of the thorn, then a jump into it.
+    ASSERT_TRUE(Until([&] { return V(runner, x) >= V(thorn, x) - 60; }, 900)) << "the run never came to the thorn"
+                                                                            << Where();
+    EXPECT_LT(V(thorn, bbox_bottom), V(runner, bbox_top)) << "a runner on the floor would run into the thorn";
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(runner)[isDead]); }, 60);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(died) << "the jump never met the thorn" << Where();
+    EXPECT_GE(V(runner, bbox_right), V(thorn, bbox_left) - 1) << "something short of the thorn killed the runner";
+    ASSERT_TRUE(Exists(a::pEnemyDeath)) << "the runner's body did not tumble away";
+    const Val body = First(a::pEnemyDeath);
+    EXPECT_TRUE(Eq(F().Of(body)[sprite_index], Val(kwl::Frame::AssetRef(REF_SPRITE, a::kTumblingSprite))));
+    EXPECT_TRUE(Eq(F().Of(body)[mask_index], Val(kwl::Frame::AssetRef(REF_SPRITE, a::kDeathMask))));
+    EXPECT_NE(V(body, speed_H), 0) << "the body was not thrown aside";
+    EXPECT_LT(V(body, speed_V), -3.78) << "the body was not thrown up";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCartridge2)) << "the tumble made no sound";
+    // With lives to spare the stage manager ends the death, after the short
+    // delay of a minigame death (24 frames).
+    const Val manager = First(a::oStage);
+    EXPECT_TRUE(Eq(F().Of(manager)[kill_Target], runner) || Eq(F().Of(manager)[kill_Target], Obj(a::kPlayerOne)))
+        << "the stage manager was not handed the death";
+    EXPECT_EQ(ToReal(F().Of(manager)[names::alarm][0]), 24) << "the minigame death's delay is not the short one";
+    EXPECT_NE(V(goal, isActive), -1) << "the goal took a life's end over with lives to spare";
+    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::lives_Minigame]) == lives - 1; }, 400))
+        << "the death cost no life" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
