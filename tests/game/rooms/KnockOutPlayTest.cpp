@@ -6,7 +6,9 @@
 // leaves the body alone; the struck player, put back on the spot in the air
 // with a hop (a whole jump with the jump held), is taken into the bonus
 // room. In the auto-runner minigame a jump into the thorn hanging over the
-// run kills the runner, whose body tumbles away.
+// run kills the runner, whose body tumbles away. Stage 17's other bonus
+// warp leads to a timed bonus room whose heal is there only for a player on
+// its own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,6 +245,47 @@ TEST_F(KnockOutPlay, AJumpIntoTheThornOverTheAutoRunnerKillsItAndItsBodyTumblesA
     EXPECT_TRUE(Until([&] { return ToReal(F().global[g::lives_Minigame]) == lives - 1; }, 400))
         << "the death cost no life" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+namespace {
+
+// Stage 17's second bonus warp, beside the one the saw turns in, leads to a
+// timed bonus room whose floor holds a heal. A player on its own who jumps
+// into the warp finds the heal there; one who comes with its partner along
+// finds it taken away once the room has settled.
+TEST_F(KnockOutPlay, TheHealInATimedBonusRoomIsThereOnlyForAPlayerOnItsOwn) {
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both ? "with the partner" : "on its own");
+        const std::string save =
+            WithEntries(ProgressSave({61}, both ? "0|1" : "0|-1", 1, 61), "game_Events", {{0, "2"}});
+        ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+        ASSERT_TRUE(G().Enter(a::s17));
+        G().Frames(60);
+        const Val first = First(a::kPlayerOne);
+        Val warp = Val(-4);
+        for (auto each : F().With(Obj(a::oBonus_Warp))) {
+            (void)each;
+            if (Eq(F().self[target_Room], Val(kwl::Frame::AssetRef(REF_ROOM, a::s17b2)))) warp = F().self[id];
+        }
+        ASSERT_TRUE(Alive(warp)) << "no warp leads to the bonus room";
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool under = Until([&] { return V(first, bbox_right) >= V(warp, bbox_left) + 8; }, 400);
+        IO_OnKeyUp(kRightKey, 0);
+        ASSERT_TRUE(under) << "the walk never came under the warp" << Where();
+        IO_OnKeyDown(kJumpKey, 0, false);
+        const bool taken = Until([&] { return V(warp, collided) > 0; }, 30);
+        IO_OnKeyUp(kJumpKey, 0);
+        ASSERT_TRUE(taken) << "the jump did not reach the warp" << Where();
+        ASSERT_TRUE(InRoom(a::s17b2, 900)) << "the warp never led to the bonus room" << Where();
+        ASSERT_TRUE(Exists(a::oGUI_Bonus_Countdown)) << "the bonus room is not timed";
+        EXPECT_TRUE(IsTrue(F().global[g::isBonus]));
+        EXPECT_EQ(BothAlive(), both) << "the partner did not come along";
+        ASSERT_TRUE(Until([&] { return ToReal(F().global[g::frameCount_Room]) > 35; }, 120)) << Where();
+        EXPECT_EQ(Exists(a::oHeal), !both) << (both ? "the heal stayed for a player with its partner"
+                                                    : "the heal was taken from a player on its own");
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
