@@ -8,7 +8,8 @@
 // room. In the auto-runner minigame a jump into the thorn hanging over the
 // run kills the runner, whose body tumbles away. Stage 17's other bonus
 // warp leads to a timed bonus room whose heal is there only for a player on
-// its own.
+// its own. Stage 23 run alone into the big saw past its comet shards: the
+// death drops the shard the HUD still shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -286,6 +287,58 @@ TEST_F(KnockOutPlay, TheHealInATimedBonusRoomIsThereOnlyForAPlayerOnItsOwn) {
                                                     : "the heal was taken from a player on its own");
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+}  // namespace
+namespace {
+
+// Stage 23 played alone: the run right jumps the stacking jumper and takes
+// the comet shards on the floor, and runs on into the big saw past them,
+// which kills. The death comes while the HUD still shows the last shard
+// taken: the HUD drops it, with a flash, the release's and the drop's
+// sounds, and the shard falling from its place.
+TEST_F(KnockOutPlay, ADeathWhileTheHudShowsAShardJustTakenDropsIt) {
+    const std::string save = WithEntries(ProgressSave({61}, "0|-1", 1, 61), "game_Events", {{0, "2"}});
+    ASSERT_EQ(OnTheFirstMap(save), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s23));
+    G().Frames(60);
+    const Val runner = First(a::kPlayerOne), stage = First(a::oStage);
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw past the shards";
+    const Val saw = First(a::oHazard_BigSaw);
+    const auto shardsLeft = [&] { return ToReal(F().Call(fn::instance_number, Obj(a::oCometShard))); };
+    const double placed = shardsLeft();
+    const auto jumperAhead = [&] {
+        if (!Exists(a::kStackingJumper)) return false;
+        const double gap = V(First(a::kStackingJumper), bbox_left) - V(runner, bbox_right);
+        return gap > -8 && gap < 40;
+    };
+    IO_OnKeyDown(kRightKey, 0, false);
+    int jumping = 0;
+    double animation = 0;
+    const bool died = Until([&] {
+        if (jumping == 0 && IsTrue(F().Of(runner)[onGround]) && jumperAhead()) {
+            IO_OnKeyDown(kJumpKey, 0, false);
+            jumping = 20;
+        } else if (jumping > 0 && --jumping == 0) {
+            IO_OnKeyUp(kJumpKey, 0);
+        }
+        if (!IsTrue(F().Of(runner)[isDead])) animation = V(stage, guiCollectible_Animation);
+        return IsTrue(F().Of(runner)[isDead]);
+    }, 900);
+    IO_OnKeyUp(kRightKey, 0);
+    IO_OnKeyUp(kJumpKey, 0);
+    ASSERT_TRUE(died) << "the run never died" << Where();
+    EXPECT_GE(V(runner, bbox_right), V(saw, bbox_left) - 1) << "something short of the saw killed the runner";
+    EXPECT_LT(shardsLeft(), placed) << "the run took no shard";
+    ASSERT_GE(animation, 1) << "the HUD showed no shard when the runner died";
+    ASSERT_LE(animation, 2) << "the shard had already landed in the HUD";
+    EXPECT_EQ(V(stage, guiCollectible_Animation), 2);
+    EXPECT_EQ(V(stage, drawFlashes), 1) << "the drop did not flash";
+    EXPECT_EQ(V(stage, guiCollectible_FlashAlpha), 2);
+    EXPECT_EQ(V(stage, guiSpeed_V), -2) << "the shard did not start falling from its place";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundRelease)) << "no release sound";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDropAlt)) << "no drop sound";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
