@@ -9,7 +9,8 @@
 // one of the shared health points (the rider, hit, stays mounted and is spared a
 // while), and the touch that finds no point left kills it and starts the
 // stage again with both points back; in stage 47 Ziv's rider runs into the
-// big saw, with the saw's sound, and pays a point for it. In stage 20,
+// big saw, with the saw's sound, and pays a point for it; struck with its
+// tongue out, it loses the tongue with the hit. In stage 20,
 // ridden on its Rivaza as a plain mount, the running head breaks a wall,
 // and a saw throws the rider, who dies of it alone. In stage 49's bonus
 // room the Rirar's shot, past the attack wheel, strikes an attack pillar's
@@ -616,6 +617,51 @@ TEST_F(DamagePlay, ADeathInsideABonusWarpShowsTheFailureCardAndTheStageStartsAga
     EXPECT_FALSE(warped) << "the dying touch warped to the bonus room";
     EXPECT_EQ(R(x), startX) << "the player is not back at the start";
     EXPECT_FALSE(IsTrue(F().global[g::isBonus])) << "the stage started again as a bonus";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 47, ridden on Ziv: the rider backs up to the big saw behind the
+// start and, just short of it, shoots the tongue, riding on into the saw
+// with the tongue out. The hit costs the shared health (or, with no point
+// left, kills) and takes the tongue back with it, out one frame and gone
+// the next, the attack over.
+TEST_F(DamagePlay, AHitOnZivWithItsTongueOutTakesTheTongueBack) {
+    EnterMounted(a::s47, a::kZiv);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw behind the start";
+    const Val saw = First(a::oHazard_BigSaw);
+    // A little way ahead first, so that the tongue is shot close to the saw.
+    IO_OnKeyDown(kRight, 0, false);
+    G().Frames(30);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return R(speed_H) == 0; }, 120)) << Where();
+    const double before = HP();
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool close = Until([&] { return R(bbox_left) <= V(saw, bbox_right) + 12; }, kWalkFrames);
+    if (!close) IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(close) << "the ride back never came up to the saw" << Where();
+    IO_OnKeyDown(kAttack, 0, false);
+    Val tongue;
+    bool outBefore = false;
+    const bool hit = Until([&] {
+        const bool struck = HP() < before || Dead();
+        if (!struck) {
+            outBefore = Exists(a::oHueTongue) && Eq(F().Of(Rider())[tracker_HueTongue], First(a::oHueTongue));
+            if (outBefore) tongue = First(a::oHueTongue);
+        }
+        return struck;
+    }, kWalkFrames);
+    IO_OnKeyUp(kAttack, 0);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(hit) << "the saw never hurt the rider" << Where();
+    ASSERT_TRUE(outBefore) << "the tongue was not out when the saw hit";
+    EXPECT_FALSE(Alive(tongue)) << "the tongue stayed out through the hit";
+    EXPECT_EQ(R(tracker_HueTongue), -4) << "the rider still tracks a tongue";
+    EXPECT_EQ(R(substate_ATTACK), 0) << "the attack went on through the hit";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -6,7 +6,9 @@
 // heal draws the body into it. The checkpoint assist, switched on and bound
 // the same way, makes a checkpoint over a player on the floor and refuses
 // one in the air. A player on its own riding Ziv through stage 47 takes the
-// heal on its floor with the tongue. Both characters entering stage 9,
+// heal on its floor with the tongue; on a file played in solo mode 1 or 2
+// that heal is gone; its bubble shows the face of the player alone, the
+// turtle's turning to face it. Both characters entering stage 9,
 // which is played soul-linked, see the soul link's animation over the
 // covered screen.
 // The settings file holds only the two members it sets: the game keeps the
@@ -198,6 +200,82 @@ TEST_F(HealPlay, ZivsTongueTakesAHealOutOfTheRidersReach) {
     EXPECT_LT(nearest, healLeft) << "the rider reached the heal itself";
     EXPECT_TRUE(Until([&] { return !alive(heal); }, 120)) << "the used heal stayed" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47's heal on a file played in the solo modes 1 and 2, which have no
+// heals: the file, resumed on the first map and ridden into stage 47 on Ziv
+// by a player on its own, shows no heal past the crate: the heal is gone
+// from the stage once it has settled. The same file out of the solo modes,
+// or in solo mode 3, keeps it.
+TEST_F(HealPlay, TheSoloModesWithoutHealsTakeStage47sHealAway) {
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    std::string mode;
+    ASSERT_TRUE(Member(alone, "game_HardMode", mode)) << "the record keeps no solo mode";
+    EXPECT_EQ(mode, "-1") << "a new game is played in a solo mode";
+    for (const char* solo : {"-1", "1", "2", "3"}) {
+        const bool keeps = std::string(solo) == "-1" || std::string(solo) == "3";
+        SCOPED_TRACE(std::string("solo mode ") + solo);
+        ASSERT_EQ(OnTheFirstMap(With(WithEntries(alone, "game_Events", {{0, "2"}}), "game_HardMode", solo)), "")
+            << Where();
+        EXPECT_EQ(ToReal(F().global[g::mode_Solo]), std::stod(solo)) << "the file did not resume in its solo mode";
+        ASSERT_TRUE(G().Enter(a::s47));
+        ASSERT_TRUE(Until([&] { return Exists(a::oHeal); }, 5)) << "stage 47 places no heal" << Where();
+        G().Frames(90);
+        EXPECT_EQ(Exists(a::oHeal), keeps) << (keeps ? "the heal went" : "the solo mode kept the heal") << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+// Stage 47's heal, its bubble drawn, shows the face of the character that
+// plays alone, and only the turtle's face turns towards the player: with the
+// turtle on Ziv at the start, left of the heal, the bubble shows the turtle's
+// face, then its turn, flipping half way to face the player, and the face
+// again; with the duck it shows the duck's face and stays as it was placed.
+TEST_F(HealPlay, Stage47sHealShowsTheFaceOfThePlayerAloneAndTheTurtlesTurnsToIt) {
+    const auto sprite = [&](int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); };
+    for (const bool turtle : {true, false}) {
+        SCOPED_TRACE(turtle ? "the turtle alone" : "the duck alone");
+        const std::string alone = ProgressSave({61}, turtle ? "1|-1" : "0|-1", 1, 61);
+        ASSERT_FALSE(alone.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(alone, "game_Events", {{0, "2"}})), "") << Where();
+        ASSERT_TRUE(G().Enter(a::s47));
+        const gametest::Drawing drawing;
+        ASSERT_TRUE(Until([&] { return Exists(a::oHeal) && IsTrue(F().Of(First(a::oHeal))[visible]); }, 60))
+            << "stage 47 shows no heal" << Where();
+        const Val heal = First(a::oHeal), player = Controlled();
+        ASSERT_EQ(IsTrue(F().Of(player)[isTurtle]), turtle) << "the wrong character plays";
+        ASSERT_LT(V(player, x), V(heal, x));
+        const double placed = V(heal, object_Direction);
+        ASSERT_EQ(placed, 1) << "the heal was placed facing the player";
+        if (!turtle) {
+            G().Frames(20);
+            EXPECT_TRUE(Eq(F().Of(heal)[bubbleSprite], sprite(a::kSpriteHealBubbleDuck))) << "no duck's face";
+            EXPECT_EQ(V(heal, isTurning), 0) << "the duck's face turned";
+            EXPECT_EQ(V(heal, object_Direction), placed);
+            EXPECT_EQ(G().Errors(m_errors), "");
+            continue;
+        }
+        // The turn: eight steps in the turn's sprite, a step a frame, the
+        // facing flipped after four.
+        ASSERT_TRUE(Until([&] { return V(heal, isTurning) > 0; }, 10)) << "the turtle's face never turned" << Where();
+        double last = V(heal, isTurning);
+        EXPECT_GE(last, 7) << "the turn was not seen from its start";
+        ASSERT_TRUE(Until([&] {
+            EXPECT_EQ(V(heal, isTurning), last - 1) << "the turn does not count down a step a frame";
+            last = V(heal, isTurning);
+            if (last == 0) return true;
+            EXPECT_TRUE(Eq(F().Of(heal)[bubbleSprite], sprite(a::kSpriteHealBubbleTurn))) << "the turn shows no turn";
+            EXPECT_EQ(V(heal, object_Direction), V(heal, isTurning) > 4 ? 1 : -1) << "the facing flipped off half way";
+            return false;
+        }, 20)) << "the turn never ended" << Where();
+        G().Frames(1);
+        EXPECT_TRUE(Eq(F().Of(heal)[bubbleSprite], sprite(a::kSpriteHealBubbleFace))) << "no turtle's face after the turn";
+        EXPECT_EQ(V(heal, object_Direction), -1) << "the heal does not face the player";
+        G().Frames(20);
+        EXPECT_EQ(V(heal, isTurning), 0) << "the heal facing the player turned again";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 // Stage 9 is played soul-linked. Entered by both characters, the screen
