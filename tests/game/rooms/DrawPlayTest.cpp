@@ -1,0 +1,233 @@
+// What the drawing scripts put on screen in play, the frames drawn for real
+// and read back: the charged spin's smear over the player, the layers of a
+// mount a player walks onto, the pip ship's effect in stage 14's sky, and
+// the checkpoint's star as the player runs through the flag.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Code.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/gfx/Graphics_Internal.h"
+#include "runner/os/Device.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39;
+constexpr int kAttack = 90;  // Z
+constexpr int kJump = 32;    // Space
+
+class DrawPlay : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        IO_OnKeyUp(kAttack, 0);
+        StagePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+
+    // The frame last shown, with the view it showed.
+    struct Shown {
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        double viewX = 0, viewY = 0;
+        // The pixel showing room point (x, y), as bytes R, G, B.
+        uint32_t At(double x, double y) const {
+            const double scale = double(width) / 320;
+            const int px = int((x - viewX) * scale), py = int((y - viewY) * scale);
+            if (px < 0 || py < 0 || px >= width || py >= height) return 0xFFFFFFFF;
+            return pixels[size_t(py) * size_t(width) + size_t(px)] & 0xFFFFFF;
+        }
+        // How many pixels of the room box (x1, y1)-(x2, y2) show colour
+        // (0xRRGGBB, as the stand-in art gives it), within a step or two of
+        // rounding.
+        int Count(uint32_t colour, double x1, double y1, double x2, double y2) const {
+            const uint32_t want = (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
+            int n = 0;
+            for (double y = y1; y <= y2; y += 1) {
+                for (double x = x1; x <= x2; x += 1) {
+                    const uint32_t got = At(x, y);
+                    if (got == 0xFFFFFFFF) continue;
+                    bool near = true;
+                    for (int s = 0; s < 24; s += 8) near = near && std::abs(int(got >> s & 0xFF) - int(want >> s & 0xFF)) <= 2;
+                    n += near ? 1 : 0;
+                }
+            }
+            return n;
+        }
+    };
+    // A frame drawn and read back.
+    Shown DrawnFrame() {
+        const gametest::Drawing drawing;
+        G().Frames(1);
+        return LastShown();
+    }
+    Shown LastShown() {
+        Shown shown;
+        GpuTexture* back = GR_BackBuffer();
+        if (back == nullptr || back->width == 0) return shown;
+        shown.width = back->width;
+        shown.height = back->height;
+        shown.pixels.resize(size_t(back->width) * back->height);
+        if (GR_D3D_Context()->ReadPixels(back->texture, shown.pixels.data(), back->width * 4) != dev::kOk) {
+            shown.pixels.clear();
+        }
+        shown.viewX = ToReal(F().global[g::view_X]);
+        shown.viewY = ToReal(F().global[g::view_Y]);
+        return shown;
+    }
+    // The stand-in colour of a sprite value's frame (frames wrap round the
+    // sprite's count, as the draw wraps them).
+    uint32_t Colour(const Val& sprite, double frame) {
+        const int frames = std::max(1, int(ToReal(F().Call(fn::sprite_get_number, sprite))));
+        const int shown = ((int(std::floor(frame)) % frames) + frames) % frames;
+        return game::PlaceholderColour(int32_t(ToReal(sprite)), shown) & 0xFFFFFF;
+    }
+    // Times the compiled routine has run in this process.
+    static uint32_t Runs(const char* routine) {
+        const CompiledCodeRow* row = CompiledCode_Find(routine);
+        return row != nullptr && row->runs != nullptr ? *row->runs : 0;
+    }
+};
+
+
+// The attack button held on the floor charges the spin: the spin's smear
+// layer shows over the player, in the smear sprite of the player's
+// character, for as long as the spin holds.
+TEST_F(DrawPlay, TheChargedSpinDrawsItsSmearOverThePlayer) {
+    EnterAfreshOnFoot(a::s3);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    {
+        const Shown before = DrawnFrame();
+        ASSERT_FALSE(before.pixels.empty()) << "no frame was read back";
+        EXPECT_EQ(Of(drawSmear), 0) << "a smear before any spin" << Where();
+    }
+    Down(kAttack);
+    ASSERT_TRUE(Until([&] { return Of(hold_Attack_Charge) == 9999; }, 90)) << "the spin never charged" << Where();
+    G().Frames(2);
+    const Shown spin = DrawnFrame();
+    ASSERT_EQ(Of(drawSmear), 1) << "the charged spin draws no smear" << Where();
+    const Val smear = F().Of(P())[drawSmearSprite];
+    ASSERT_FALSE(Eq(smear, kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteEmpty))) << "the smear has no sprite";
+    // The smear layer goes over the body, at the player's frame.
+    const int shown = spin.Count(Colour(smear, Of(image_index)), Of(bbox_left) - 8, Of(bbox_top) - 8, Of(bbox_right) + 8,
+                                 Of(bbox_bottom) + 8);
+    EXPECT_GT(shown, 0) << "the smear does not show over the player" << Where();
+    Up(kAttack);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// Stage 20's Rivaza stands on the floor ahead of the start: jumped onto, it
+// carries the player, and the drawn frame shows the ridden mount's layers at
+// the player's place, each over the one before, the front layer on top.
+TEST_F(DrawPlay, AMountWalkedOntoIsDrawnInItsLayers) {
+    EnterAfreshOnFoot(a::s20);
+    if (HasFatalFailure()) return;
+    Down(kJump);
+    G().Frames(12);
+    Up(kJump);
+    Down(kRight);
+    const bool riding = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)); }, 120);
+    Up(kRight);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, 120)) << Where();
+    EXPECT_EQ(Of(mountTransformation), 0) << "a mount got on is no transformation";
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    Val layers = F().Of(P())[mountLayer];
+    ASSERT_FALSE(Eq(layers, -1)) << "the ridden mount has no layers";
+    // The mount's own five layers, back to front, at the player's frame:
+    // the front one shows over the player, every one behind it is covered.
+    const double frame = Of(image_index);
+    const double x1 = Of(drawOffset_X) + 2, y1 = Of(drawOffset_Y) + 2, x2 = x1 + 11, y2 = y1 + 11;
+    const uint32_t front = Colour(layers[4.0][0.0], frame);
+    EXPECT_GT(shown.Count(front, x1, y1, x2, y2), 100) << "the front layer does not show over the player" << Where();
+    int behind = 0;
+    for (double k = 0; k < 4; k += 1) {
+        const uint32_t colour = Colour(layers[k][0.0], frame);
+        if (colour == front) continue;
+        behind += 1;
+        EXPECT_EQ(shown.Count(colour, x1, y1, x2, y2), 0) << "layer " << k << " shows through the front one" << Where();
+    }
+    EXPECT_GT(behind, 0) << "every layer has the front one's look";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14's sky holds the pip ship over the start. After each loop of its
+// animation it may show its effect, behind the ship or in front of it; the
+// drawn frames show the effect in front, tinting the ship where it lies, and
+// the ship plain where none is shown.
+TEST_F(DrawPlay, ThePipShipShowsItsEffectInStage14sSky) {
+    EnterAfreshOnFoot(a::s14);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBackground_4_PipShip)) << "stage 14 holds no pip ship";
+    const Val ship = First(a::oBackground_4_PipShip);
+    const uint32_t draws = Runs("kwl_Object_oBackground_4_PipShip_Draw_0");
+    // Frames drawn until the ship has shown no effect, the effect behind it
+    // and the effect in front of it straight over it; the pixel at the
+    // ship's middle and the one just past its right edge, 20 pixels in.
+    struct Seen {
+        bool seen = false;
+        uint32_t middle = 0, past = 0;
+    } none, behind, front;
+    for (int n = 0; n < 240 && !(none.seen && behind.seen && front.seen); ++n) {
+        const Shown shown = DrawnFrame();
+        ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+        ASSERT_EQ(V(ship, visible), 1) << "the ship over the start is out of view";
+        const double sx = V(ship, drawOffset_X), sy = V(ship, drawOffset_Y);
+        const Seen now{true, shown.At(sx + 8, sy + 8), shown.At(sx + 20, sy + 8)};
+        const double effect = V(ship, drawEffect), offset = V(ship, effectOffset_X);
+        if (effect == 0) none = now;
+        if (effect == 1) behind = now;
+        if (effect == 2 && offset == 0) front = now;
+    }
+    ASSERT_TRUE(none.seen && behind.seen && front.seen) << "the ship never showed every effect";
+    // Behind: the ship shows as without one, the effect past its edge.
+    EXPECT_EQ(behind.middle, none.middle) << "the rear effect covers the ship";
+    EXPECT_NE(behind.past, none.past) << "the rear effect does not show past the ship";
+    // In front: the effect tints the ship and shows nothing past it.
+    EXPECT_NE(front.middle, none.middle) << "the front effect does not show over the ship";
+    EXPECT_EQ(front.past, none.past);
+    EXPECT_GT(Runs("kwl_Object_oBackground_4_PipShip_Draw_0"), draws) << "the ship was never drawn";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Through stage 3's checkpoint on the floor: the flag takes the player's
+// touch and plays its activation, with the checkpoint's star drawn behind
+// it, hidden by the flag.
+TEST_F(DrawPlay, TheCheckpointsStarIsDrawnBehindTheActivatingFlag) {
+    EnterAfreshOnFoot(a::s3);
+    if (HasFatalFailure()) return;
+    const Val flag = First(a::oCheckpoint);
+    ASSERT_TRUE(Exists(a::oCheckpoint)) << "stage 3 holds no checkpoint";
+    Down(kRight);
+    const bool activated = Until([&] {
+        return Eq(F().Of(flag)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::sCheckpoint_Activate));
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(activated) << "the checkpoint never activated" << Where();
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    const double fx = V(flag, drawOffset_X), fy = V(flag, drawOffset_Y);
+    const Val star = kwl::Frame::AssetRef(REF_SPRITE, a::sCheckpoint_Star);
+    const Val activating = kwl::Frame::AssetRef(REF_SPRITE, a::sCheckpoint_Activate);
+    EXPECT_GT(shown.Count(Colour(activating, V(flag, image_index)), fx, fy, fx + 31, fy + 31), 400)
+        << "the activating flag does not show" << Where();
+    EXPECT_EQ(shown.Count(Colour(star, V(flag, starFrame)), fx, fy, fx + 31, fy + 31), 0)
+        << "the star shows in front of the activating flag" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
