@@ -1,7 +1,8 @@
 // What the drawing scripts put on screen in play, the frames drawn for real
 // and read back: the charged spin's smear over the player, the layers of a
-// mount a player walks onto, the pip ship's effect in stage 14's sky, and
-// the checkpoint's star as the player runs through the flag.
+// mount a player jumps onto, the pip ship's effects in stage 14's sky, the
+// checkpoint's star as the player runs through the flag, and the scenery
+// replayed into stage 23's ice surface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+
 
 constexpr int kLeft = 37, kRight = 39;
 constexpr int kAttack = 90;  // Z
@@ -227,6 +229,40 @@ TEST_F(DrawPlay, TheCheckpointsStarIsDrawnBehindTheActivatingFlag) {
         << "the activating flag does not show" << Where();
     EXPECT_EQ(shown.Count(Colour(star, V(flag, starFrame)), fx, fy, fx + 31, fy + 31), 0)
         << "the star shows in front of the activating flag" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// Stage 23's floor is iced over: its stage manager replays the instances near
+// the view into the ice surface, each by its family's draw, the still
+// scenery on the floor by the start among the background instances, which
+// go in first, under the tile layers (there the ground's tiles cover it).
+// The replay places the piece at its draw position on the surface.
+TEST_F(DrawPlay, TheIceMapReplaysTheSceneryOnTheIcedFloor) {
+    EnterAfreshOnFoot(a::s23);
+    if (HasFatalFailure()) return;
+    const Val stage = First(a::oStage);
+    ASSERT_TRUE(Exists(a::pScenery_Static)) << "stage 23 holds no still scenery";
+    const Val piece = First(a::pScenery_Static);
+    EXPECT_TRUE(Eq(F().Of(piece)[drawType], Obj(a::kSceneryFamily))) << "the scenery is not of the scenery family";
+    // The background instances the manager collected for the ice surface.
+    auto collected = [&] {
+        Val list = F().Of(stage)[drawInstance][0.0];
+        const double count = ToReal(F().Of(stage)[iLength][0.0]);
+        for (double i = 0; i < count; i += 1) {
+            if (Eq(list[i], piece)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(Until([&] { return V(stage, draw) == 1 && collected(); }, 60))
+        << "the scenery by the start was not collected for the ice surface" << Where();
+    ASSERT_TRUE(IsTrue(F().Call(fn::surface_exists, F().Of(stage)[surface_Ice]))) << "no ice surface" << Where();
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    // The surface lies at the snapped view position, 10 pixels out.
+    EXPECT_EQ(V(piece, drawOffset_XX), V(piece, drawOffset_X) - V(stage, floorVX_Offset))
+        << "the scenery was not replayed at its place on the surface" << Where();
+    EXPECT_EQ(V(piece, drawOffset_YY), V(piece, drawOffset_Y) - V(stage, floorVY_Offset));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
