@@ -5,103 +5,34 @@
 // replayed into stage 23's ice surface.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "game/package/GamePackage.h"
-#include "runner/code/Code_Code.h"
-#include "runner/gfx/Graphics.h"
-#include "runner/gfx/Graphics_Internal.h"
-#include "runner/os/Device.h"
+#include "tests/game/rooms/DrawnFrames.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using drawtest::Shown;
 
-
-constexpr int kLeft = 37, kRight = 39;
+constexpr int kRight = 39;
 constexpr int kAttack = 90;  // Z
 constexpr int kJump = 32;    // Space
 
-class DrawPlay : public gametest::StagePlay {
+// The one game's stages, entered afresh.
+class DrawPlay : public drawtest::DrawnFrames<gametest::StagePlay> {
 protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
         StagePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
-
-    // The frame last shown, with the view it showed.
-    struct Shown {
-        std::vector<uint32_t> pixels;
-        int width = 0, height = 0;
-        double viewX = 0, viewY = 0;
-        // The pixel showing room point (x, y), as bytes R, G, B.
-        uint32_t At(double x, double y) const {
-            const double scale = double(width) / 320;
-            const int px = int((x - viewX) * scale), py = int((y - viewY) * scale);
-            if (px < 0 || py < 0 || px >= width || py >= height) return 0xFFFFFFFF;
-            return pixels[size_t(py) * size_t(width) + size_t(px)] & 0xFFFFFF;
-        }
-        // How many pixels of the room box (x1, y1)-(x2, y2) show colour
-        // (0xRRGGBB, as the stand-in art gives it), within a step or two of
-        // rounding.
-        int Count(uint32_t colour, double x1, double y1, double x2, double y2) const {
-            const uint32_t want = (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
-            int n = 0;
-            for (double y = y1; y <= y2; y += 1) {
-                for (double x = x1; x <= x2; x += 1) {
-                    const uint32_t got = At(x, y);
-                    if (got == 0xFFFFFFFF) continue;
-                    bool near = true;
-                    for (int s = 0; s < 24; s += 8) near = near && std::abs(int(got >> s & 0xFF) - int(want >> s & 0xFF)) <= 2;
-                    n += near ? 1 : 0;
-                }
-            }
-            return n;
-        }
-    };
-    // A frame drawn and read back.
-    Shown DrawnFrame() {
-        const gametest::Drawing drawing;
-        G().Frames(1);
-        return LastShown();
-    }
-    Shown LastShown() {
-        Shown shown;
-        GpuTexture* back = GR_BackBuffer();
-        if (back == nullptr || back->width == 0) return shown;
-        shown.width = back->width;
-        shown.height = back->height;
-        shown.pixels.resize(size_t(back->width) * back->height);
-        if (GR_D3D_Context()->ReadPixels(back->texture, shown.pixels.data(), back->width * 4) != dev::kOk) {
-            shown.pixels.clear();
-        }
-        shown.viewX = ToReal(F().global[g::view_X]);
-        shown.viewY = ToReal(F().global[g::view_Y]);
-        return shown;
-    }
-    // The stand-in colour of a sprite value's frame (frames wrap round the
-    // sprite's count, as the draw wraps them).
-    uint32_t Colour(const Val& sprite, double frame) {
-        const int frames = std::max(1, int(ToReal(F().Call(fn::sprite_get_number, sprite))));
-        const int shown = ((int(std::floor(frame)) % frames) + frames) % frames;
-        return game::PlaceholderColour(int32_t(ToReal(sprite)), shown) & 0xFFFFFF;
-    }
-    // Times the compiled routine has run in this process.
-    static uint32_t Runs(const char* routine) {
-        const CompiledCodeRow* row = CompiledCode_Find(routine);
-        return row != nullptr && row->runs != nullptr ? *row->runs : 0;
-    }
 };
-
 
 // The attack button held on the floor charges the spin: the spin's smear
 // layer shows over the player, in the smear sprite of the player's
@@ -245,16 +176,7 @@ TEST_F(DrawPlay, TheIceMapReplaysTheSceneryOnTheIcedFloor) {
     ASSERT_TRUE(Exists(a::pScenery_Static)) << "stage 23 holds no still scenery";
     const Val piece = First(a::pScenery_Static);
     EXPECT_TRUE(Eq(F().Of(piece)[drawType], Obj(a::kSceneryFamily))) << "the scenery is not of the scenery family";
-    // The background instances the manager collected for the ice surface.
-    auto collected = [&] {
-        Val list = F().Of(stage)[drawInstance][0.0];
-        const double count = ToReal(F().Of(stage)[iLength][0.0]);
-        for (double i = 0; i < count; i += 1) {
-            if (Eq(list[i], piece)) return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(Until([&] { return V(stage, draw) == 1 && collected(); }, 60))
+    ASSERT_TRUE(Until([&] { return V(stage, draw) == 1 && CollectedForIce(stage, 0, piece); }, 60))
         << "the scenery by the start was not collected for the ice surface" << Where();
     ASSERT_TRUE(IsTrue(F().Call(fn::surface_exists, F().Of(stage)[surface_Ice]))) << "no ice surface" << Where();
     const Shown shown = DrawnFrame();
@@ -265,5 +187,6 @@ TEST_F(DrawPlay, TheIceMapReplaysTheSceneryOnTheIcedFloor) {
     EXPECT_EQ(V(piece, drawOffset_YY), V(piece, drawOffset_Y) - V(stage, floorVY_Offset));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
 
 }  // namespace
