@@ -1,8 +1,9 @@
 // What the drawing scripts put on screen in play, the frames drawn for real
-// and read back: the charged spin's smear over the player, the layers of a
-// mount a player jumps onto, the pip ship's effects in stage 14's sky, the
-// checkpoint's star as the player runs through the flag, and the scenery
-// replayed into stage 23's ice surface.
+// and read back: the charged spin's smear over the player, the charged
+// leap's flashes in its minigame, the layers of a mount a player jumps onto,
+// the pip ship's effects in stage 14's sky, the checkpoint's star as the
+// player runs through the flag, and the scenery replayed into stage 23's ice
+// surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,6 +62,52 @@ TEST_F(DrawPlay, TheChargedSpinDrawsItsSmearOverThePlayer) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+
+// The charged-leap minigame (s91), entered from the arcade hub: jump held on
+// the floor charges the leap, and past the first quarter second of charge
+// the player flashes, a white copy over the body two frames in four, fading
+// in as the charge grows. The body shows paler on a flashing frame than
+// before the charge.
+TEST_F(DrawPlay, TheChargedLeapFlashesThePlayerWhileItCharges) {
+    ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << "the hub kept its minigame";
+    ASSERT_TRUE(G().Enter(a::s91));
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s91 && ToReal(F().global[g::mode_Minigame]) == 1; }, 30))
+        << "s91 is not the charged-leap minigame";
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]) && OnGround(); }, 400)) << "the intro never ended";
+    const auto middle = [&](const Shown& shown) {
+        return shown.At((Of(bbox_left) + Of(bbox_right)) / 2, (Of(bbox_top) + Of(bbox_bottom)) / 2);
+    };
+    {
+        const Shown before = DrawnFrame();
+        ASSERT_FALSE(before.pixels.empty()) << "no frame was read back";
+        EXPECT_FALSE(IsTrue(F().Of(P())[drawFlashes])) << "a flash before any charge" << Where();
+    }
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(substate_COYOTETIME) > 25; }, 40)) << "the jump held did not charge" << Where();
+    // The crouched body on the frames between the flashes, and on a flash.
+    uint32_t plain = 0, flash = 0;
+    bool flashed = false, between = false;
+    for (int n = 0; n < 8; ++n) {
+        const Shown shown = DrawnFrame();
+        if (IsTrue(F().Of(P())[drawFlashes])) {
+            flashed = true;
+            flash = middle(shown);
+            EXPECT_GT(Of(drawAlpha2), 0) << Where();
+        } else {
+            between = true;
+            plain = middle(shown);
+        }
+    }
+    ASSERT_TRUE(between) << "the charge flashes on every frame" << Where();
+    // Every channel of the body moves toward white on a flash.
+    bool paler = flash != plain;
+    for (int c = 0; c < 24; c += 8) paler = paler && (flash >> c & 0xFF) >= (plain >> c & 0xFF);
+    Up(kJump);
+    EXPECT_TRUE(flashed) << "the charge never flashed the player" << Where();
+    EXPECT_TRUE(paler) << "the flash does not show over the body" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // Stage 20's Rivaza stands on the floor ahead of the start: jumped onto, it
 // carries the player, and the drawn frame shows the ridden mount's layers at
