@@ -31,6 +31,11 @@ protected:
     void TearDown() override {
         IO_OnKeyUp(kAttack, 0);
         StagePlay::TearDown();
+        // A minigame's mode holds until the arcade hub ends it: the next case
+        // plays the stages as they are outside the minigames.
+        if (ToReal(F().global[g::mode_Minigame]) != 0 && G().Enter(game::assets::m0)) {
+            Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30);
+        }
     }
     std::string Where() { return PlayAt(m_errors); }
 };
