@@ -1,9 +1,9 @@
 // What the drawing scripts put on screen in play, the frames drawn for real
 // and read back: the charged spin's smear over the player, the charged
-// leap's flashes in its minigame, the layers of a mount a player jumps onto,
-// the pip ship's effects in stage 14's sky, the checkpoint's star as the
-// player runs through the flag, and the scenery replayed into stage 23's ice
-// surface.
+// leap's flashes in its minigame, the layers of a mount a player jumps onto
+// and the canvas of a curled Hue, the pip ship's effects in stage 14's sky,
+// the checkpoint's star as the player runs through the flag, and the scenery
+// replayed into stage 23's ice surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,6 +74,9 @@ TEST_F(DrawPlay, TheChargedSpinDrawsItsSmearOverThePlayer) {
 // in as the charge grows. The body shows paler on a flashing frame than
 // before the charge.
 TEST_F(DrawPlay, TheChargedLeapFlashesThePlayerWhileItCharges) {
+    // On foot, as the title sets the players down.
+    ASSERT_TRUE(G().Enter(a::sTitle));
+    G().Frames(5);
     ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
     ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << "the hub kept its minigame";
     ASSERT_TRUE(G().Enter(a::s91));
@@ -147,6 +150,49 @@ TEST_F(DrawPlay, AMountWalkedOntoIsDrawnInItsLayers) {
         EXPECT_EQ(shown.Count(colour, x1, y1, x2, y2), 0) << "layer " << k << " shows through the front one" << Where();
     }
     EXPECT_GT(behind, 0) << "every layer has the front one's look";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's secret exit: the Hue let out of the statue past the start,
+// jumped onto and ridden, curls up on the tag-team button. While it is held
+// curled the ridden mount's draw adds the canvas layers between its own, the
+// rider's pair chosen by whether it ducks and whether both characters play
+// (the stand-in's front layers, as large as the canvas, cover it on screen).
+TEST_F(DrawPlay, TheCurledHueIsDrawnWithItsCanvasLayers) {
+    constexpr int kTagTeam = 67;  // C
+    EnterAfreshOnFoot(a::s37x);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, 300);
+    Up(kRight);
+    ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no creature out" << Where();
+    Down(kJump);
+    const bool mounted = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv)); }, 90);
+    Up(kJump);
+    ASSERT_TRUE(mounted) << "the jump never landed on the creature" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, 90)) << Where();
+    ASSERT_EQ(Of(mountTransformation), 0);
+    Down(kTagTeam);
+    const bool curled = Until([&] { return Of(substate_GROUNDPOUND_LANDING) == 2; }, 30);
+    ASSERT_TRUE(curled) << "the Hue never curled up" << Where();
+    G().Frames(2);
+    const Shown shown = DrawnFrame();
+    Up(kTagTeam);
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    Val canvas = F().Of(P())[drawCanvas];
+    EXPECT_TRUE(IsTrue(canvas[0.0])) << "the curl draws no canvas" << Where();
+    const bool both = IsTrue(F().global[g::gameplay_Player_BothAlive]);
+    const int32_t rider = IsTrue(F().Of(P())[isDuck]) ? a::kSpriteCanvasC : a::kSpriteCanvasD;
+    const int32_t partner = !both ? a::kSpriteEmpty : rider == a::kSpriteCanvasC ? a::kSpriteCanvasD : a::kSpriteCanvasC;
+    EXPECT_TRUE(Eq(canvas[1.0], kwl::Frame::AssetRef(REF_SPRITE, a::kCanvasSprite)));
+    EXPECT_TRUE(Eq(canvas[2.0], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteCanvasB)));
+    EXPECT_TRUE(Eq(canvas[3.0], kwl::Frame::AssetRef(REF_SPRITE, rider))) << "not the rider's canvas";
+    EXPECT_TRUE(Eq(canvas[4.0], kwl::Frame::AssetRef(REF_SPRITE, partner))) << "not the partner's canvas";
+    EXPECT_GE(Of(canvasFrame), 0) << "no canvas frame was chosen";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
