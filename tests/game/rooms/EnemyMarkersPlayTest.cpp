@@ -74,7 +74,8 @@ protected:
 // path (3 high) reach 17 px; the side corker under the size marker shoots
 // at twice the pace. In the air, the path swooper's upward path sets it off
 // along y, upwards, in its second variant; the cawbie's vertical path (2
-// high) gives its swoop a drop of 15. On the floor: the no-splash walker
+// high) gives its swoop a drop of 15, and the spawn link laid over it holds
+// it as the link's one enemy. On the floor: the no-splash walker
 // under the damage marker deals damage and turns a shell aside; the one
 // under the pattern marker walks in pattern 5 at 3.5; the hopper on the free
 // path (3 by 2) jumps with power -1.8 along x at 3, the one under the
@@ -138,6 +139,12 @@ TEST_F(EnemyMarkers, EachMarkerDressesTheEnemyItLiesOnByItsKind) {
         }
     }
 
+    // The spawn link over the cawbie holds it, as one enemy.
+    const std::vector<Val> links = All(a::oMovement_SpawnLink);
+    ASSERT_EQ(links.size(), 1u) << "the room holds no spawn link";
+    EXPECT_EQ(V(links[0], totalEnemies), 1) << "the link counts no enemy";
+    EXPECT_EQ(V(links[0], noEnemyDespawn), 1);
+
     // Along the room, each enemy read as it comes into play.
     std::vector<bool> seen(marked.size(), false);
     size_t met = 0;
@@ -149,6 +156,7 @@ TEST_F(EnemyMarkers, EachMarkerDressesTheEnemyItLiesOnByItsKind) {
             const Val e = Near(m.kind, m.x, m.y);
             if (kwl::IsUndefined(e)) continue;
             seen[k] = true;
+            if (m.kind == a::oCawbie) EXPECT_EQ(V(e, isSpawnLinked), V(links[0], id)) << "the cawbie joined no link";
             ++met;
             for (const Shows& s : m.shows) {
                 EXPECT_NEAR(V(e, *s.name), s.value, 1e-9) << m.what << ": " << s.name->text;
