@@ -72,7 +72,7 @@ protected:
 // marker (3 by 1) holds its fire 1.5 of its delays once in view. The side
 // corker under the path (3 wide) and the down corker under the vertical
 // path (3 high) reach 17 px; the side corker under the size marker shoots
-// at twice the pace. In the air, the path swooper's upward path sets it off
+// its cork at 2 px a frame, its size's mean. In the air, the path swooper's upward path sets it off
 // along y, upwards, in its second variant; the cawbie's vertical path (2
 // high) gives its swoop a drop of 15, and the spawn link laid over it holds
 // it as the link's one enemy. On the floor: the no-splash walker
