@@ -815,3 +815,62 @@ TEST_F(EnemyMeet, TheTwisterBurstsTheRopeBridgePlankAtItsFoot) {
     EXPECT_TRUE(All(a::oOneWay_T_RopeBridge).empty()) << "a plank came back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 35's down shooter hangs over the twister, on a one-way block clear
+// above the players' heads. A player walking in below it sets it firing:
+// its shot falls through the block into the twister, which it meets there
+// and where it is beaten by its own hit, gone; the twister stays.
+TEST_F(EnemyMeet, TheDownShootersShotFallsIntoTheTwisterAndIsBeatenThere) {
+    EnterAfreshOnFoot(a::s35);
+    if (HasFatalFailure()) return;
+    const Val twister = First(a::oTwister);
+    ASSERT_TRUE(Alive(twister)) << "stage 35 holds no twister";
+    // On towards it, until the shooter comes into play.
+    Down(kRight);
+    const bool inPlay = Until([&] { return All(a::oPShooterDown).size() == 1; }, 400);
+    ASSERT_TRUE(inPlay) << "the down shooter never came into play; the player is at " << Of(x) << PlayAt(m_errors);
+    const Val shooter = All(a::oPShooterDown)[0];
+    EXPECT_LT(V(shooter, bbox_bottom), Of(bbox_top)) << "the shooter hangs in the players' way";
+    EXPECT_TRUE(V(shooter, bbox_left) < V(twister, bbox_right) && V(shooter, bbox_right) > V(twister, bbox_left))
+        << "the shooter does not hang over the twister";
+
+    // In below it, until it fires.
+    // The shots in play: the instances of the shot family.
+    auto shots = [&] {
+        std::vector<Val> found;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pProjectile)))); k < n; ++k) {
+            found.push_back(F().Call(fn::instance_find, Obj(a::pProjectile), k));
+        }
+        return found;
+    };
+    const std::vector<Val> before = shots();
+    Val shot;
+    const bool fired = Until([&] {
+        if (Of(x) > V(shooter, x) - 8) Up(kRight);
+        for (const Val& s : shots()) {
+            bool old = false;
+            for (const Val& b : before) old = old || Eq(b, s);
+            if (!old) shot = s;
+        }
+        return Alive(shot);
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(fired) << "the shooter never fired; the player is at " << Of(x) << PlayAt(m_errors);
+    // It falls into the twister and goes there.
+    double lastX = V(shot, x), lastBottom = V(shot, bbox_bottom);
+    bool inside = false;
+    const bool gone = Until([&] {
+        if (!Alive(shot)) return true;
+        lastX = V(shot, x), lastBottom = V(shot, bbox_bottom);
+        inside = inside || (lastX >= V(twister, bbox_left) && lastX <= V(twister, bbox_right) &&
+                            lastBottom >= V(twister, bbox_top));
+        return false;
+    }, 120);
+    ASSERT_TRUE(gone) << "the shot never went; it is at " << lastX << "," << lastBottom << PlayAt(m_errors);
+    EXPECT_TRUE(inside) << "the shot went at " << lastX << "," << lastBottom << ", out of the twister ("
+                        << V(twister, bbox_left) << ".." << V(twister, bbox_right) << ", top " << V(twister, bbox_top)
+                        << ")";
+    EXPECT_LT(lastBottom, V(twister, bbox_bottom)) << "the shot reached the twister's foot";
+    EXPECT_TRUE(Alive(twister)) << "the twister went with the shot";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
