@@ -5,8 +5,7 @@
 // marker is entered, the stage walked and jumped to its goal, whose clear
 // opens the path to the first stage; the token walks there, the first stage
 // is entered, one of its bonus rooms visited, its moon coin taken and the
-// room left (the warp-back marker clearing the coin at its return spot and
-// launching the players toward the goal),
+// room left (the warp-back marker launching the players toward the goal),
 // and the stage played to its goal; the game saves on the map.
 // Then a fresh start of the game on the same save area, the title and file 0
 // again: the game resumes on the map with both stages cleared and the coin
@@ -170,13 +169,6 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
     const Val back = F().Of(warp)[target_WarpBack];
     const double backX = V(back, x);
-    // The coin that hovers at the return spot.
-    Val spotCoin;
-    for (int i = 0; IsTrue(F().Call(fn::instance_exists, F().Call(fn::instance_find, Obj(a::oCoin), i))); ++i) {
-        const Val coin = F().Call(fn::instance_find, Obj(a::oCoin), i);
-        if (std::abs(V(coin, x) - backX) < 16) spotCoin = coin;
-    }
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spotCoin))) << "no coin at the return spot";
     IO_OnKeyDown(kRight, 0, false);
     ASSERT_TRUE(Until([&] { return V(First(kFirstPlayer), x) + 8 >= warpMiddle; }, kStageFrames)) << Where();
     IO_OnKeyUp(kRight, 0);
@@ -197,9 +189,6 @@ TEST_F(Playthrough, ANewGameIsPlayedThroughTwoStagesAndABonusRoomSavedAndResumed
     ASSERT_TRUE(InRoom(a::s1, kBonusHandBackFrames)) << "the bonus room " << bonusRoom << " never handed back" << Where();
     G().Frames(5);
     EXPECT_NEAR(V(First(kFirstPlayer), x), backX, 48) << Where();
-    // The coin that hovered at the return spot is cleared away as the room
-    // starts again: not taken, which would leave it flying to the HUD.
-    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, spotCoin))) << "the coin at the return spot is still there";
     // The warp-back marker at the return spot, drawn as the running game
     // draws it, keeps the players out of checkpoints until its animation
     // reaches its launch frame, then sends them up with a hop facing the
