@@ -1,0 +1,359 @@
+// The players' moves on foot played by key presses, with the first stage's
+// turtle brought into the party once per program: the jumps off stage 30's
+// sticky wall and its vertical climbable with an arrow held, the turtle's
+// throw with the duck on its back, and the duck's throw of the turtle at the
+// sticky wall, where the thrown shell clings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/input/IO_Main.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39, kDown = 40;
+constexpr int kJump = 32;       // Space
+constexpr int kAttack = 90;     // Z
+constexpr int kTagTeam = 67;    // C
+constexpr int kPiggyback = 88;  // X
+constexpr int kEnter = 13, kEscape = 27;
+// The player's states: carrying the partner, clinging to a wall, climbing
+// the vertical climbable, the jump.
+constexpr double kCarrying = 26, kClinging = 33, kClimbing = 12, kJumping = 24;
+// Frames a walk or a move may take.
+constexpr int kWalkFrames = 700, kMoveFrames = 90;
+
+class OnFoot : public gametest::OneGamePlay {
+protected:
+    void SetUp() override {
+        OneGamePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        OneGamePlay::TearDown();
+    }
+    // Once per program: the first stage's turtle, brought into the party by
+    // a walk to it. Empty when it joined, else what did not come.
+    std::string Party() {
+        static const std::string joined = [this]() -> std::string {
+            if (!G().EnterAfresh(a::s1)) return "the first stage was not entered";
+            G().Frames(60);
+            IO_OnKeyDown(kRight, 0, false);
+            const bool in = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, 1200);
+            IO_OnKeyUp(kRight, 0);
+            if (!in) return "the walk never brought the turtle in";
+            if (!Until([&] { return !IsTrue(F().global[g::pause_All]); }, 240)) return "the join never ended";
+            return "";
+        }();
+        return joined;
+    }
+    Val P() { return Controlled(); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
+    // Starts stage 30 afresh and lets its players drop onto the floor.
+    void EnterStage(int32_t room = a::s30) {
+        ASSERT_TRUE(G().EnterAfresh(room));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), room);
+    }
+    // A walk right until the player's x has reached `to`, then the walk
+    // let go of and the player come to rest; whether it got there.
+    bool WalkTo(double to) {
+        IO_OnKeyDown(kRight, 0, false);
+        const bool reached = Until([&] { return Of(x) >= to; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        return reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    }
+    // The character wanted (the turtle or not) leads, tagged in if it did
+    // not, standing and taking input. Empty when so.
+    std::string Leads(bool turtle) {
+        if (IsTrue(F().Of(P())[isTurtle]) != turtle) Press(kTagTeam);
+        if (IsTrue(F().Of(P())[isTurtle]) != turtle) return "the tag team did not bring the other in";
+        const bool ready = Until([&] {
+            return TakesInput() && Grounded() && Of(state) == 0 && !IsTrue(F().Of(P())[isPaused]);
+        }, kMoveFrames);
+        return ready ? "" : "the leader never stood ready";
+    }
+    // The partner taken on the leader's back, the carry settled. Empty when
+    // so.
+    std::string OnTheBack() {
+        Press(kPiggyback);
+        const bool carried = Until([&] {
+            return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]) &&
+                   Of(buffer_PiggybackAttack) == 0;
+        }, kMoveFrames);
+        return carried ? "" : "the partner was not taken up";
+    }
+    // The window given a size as a player gives it one, on the video page
+    // of the pause menu (a game started with no settings has none), so that
+    // its points map onto the room's view; whether it has one.
+    bool WindowSized() {
+        Press(kEscape);
+        if (!Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, 60)) return false;
+        for (int row : {131, 170, 173}) {
+            for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuTap(kDown);
+            if (SelectedRow() != row) return false;
+            if (row != 173) MenuTap(kEnter);
+        }
+        MenuTap(kRight);
+        if (ToReal(F().Call(fn::window_get_width)) == 0) MenuTap(kLeft);
+        while (Exists(a::oMenu)) MenuTap(kEscape);
+        return Until([&] { return TakesInput(); }, 120) && ToReal(F().Call(fn::window_get_width)) > 0;
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+}  // namespace
+
+// A jump off the sticky wall always turns the player away from it. With the
+// arrow away from the wall held it pushes off at half the attack's speed;
+// with the arrow towards the wall held it kicks off harder, four times the
+// attack's speed and twice the walk.
+TEST_F(OnFoot, AJumpOffTheStickyWallPushesAwayOrKicksOffHarderByTheArrowHeld) {
+    const struct {
+        const char* arrow;
+        int key;
+        double walkTimes;
+    } cases[] = {
+        {"away from the wall", kLeft, -1},
+        {"towards the wall", kRight, -2},
+    };
+    double push[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.arrow);
+        EnterStage();
+        if (HasFatalFailure()) return;
+        const Val face = First(a::oSticky_V);
+        ASSERT_TRUE(Exists(a::oSticky_V)) << "the stage holds no sticky wall";
+        ASSERT_TRUE(WalkTo(V(face, bbox_left) - 30)) << Where();
+        IO_OnKeyDown(kRight, 0, false);
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kClinging; }, kMoveFrames)) << "no cling to the wall" << Where();
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(10);
+        ASSERT_EQ(Of(state), kClinging) << Where();
+        const double clingX = Of(x);
+        IO_OnKeyDown(c.key, 0, false);
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kJumping; }, 3)) << "the jump did not leave the wall" << Where();
+        EXPECT_DOUBLE_EQ(Of(accel_Move), 1.45 * c.walkTimes) << Where();
+        EXPECT_LT(Of(accel_Attack), 0) << "the wall jump does not push away from the wall" << Where();
+        push[k] = -Of(accel_Attack) / Of(accel_Attack_Max);
+        // The arrow held on, the sprite turns the way it points.
+        G().Frames(2);
+        EXPECT_EQ(Of(object_Direction), c.key == kLeft ? -1 : 1) << Where();
+        IO_OnKeyUp(c.key, 0);
+        G().Frames(4);
+        IO_OnKeyUp(kJump, 0);
+        EXPECT_LT(Of(x), clingX - 5) << "the wall jump did not carry the player off the wall" << Where();
+    }
+    // Half the attack's speed, and four times it (less the frame's drag).
+    EXPECT_NEAR(push[0], 0.5, 0.1);
+    EXPECT_NEAR(push[1], 4, 0.1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A jump off the vertical climbable with an arrow held leaves it the way the
+// arrow points, at walking speed.
+TEST_F(OnFoot, AJumpOffTheClimbableWithAnArrowHeldLeavesItThatWay) {
+    const struct {
+        const char* arrow;
+        int key;
+        double dir;
+    } cases[] = {{"left", kLeft, -1}, {"right", kRight, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrow);
+        EnterStage();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
+        const Val climbable = First(a::kClimbableVertical);
+        ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(16);
+        ASSERT_EQ(Of(state), kClimbing) << Where();
+        const double gripX = Of(x);
+        IO_OnKeyDown(c.key, 0, false);
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kJumping; }, 3)) << "the jump did not leave the climbable" << Where();
+        EXPECT_DOUBLE_EQ(Of(accel_Move), 1.45 * c.dir) << Where();
+        G().Frames(1);
+        EXPECT_EQ(Of(object_Direction), c.dir) << "the jump does not face the arrow" << Where();
+        G().Frames(9);
+        IO_OnKeyUp(kJump, 0);
+        IO_OnKeyUp(c.key, 0);
+        EXPECT_GT((Of(x) - gripX) * c.dir, 8) << "the jump did not carry the player the arrow's way" << Where();
+        // Right, the jump may catch the bar beyond the climbable.
+        ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == 11; }, kMoveFrames)) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The turtle with the duck on its back: an attack winds the throw up (the
+// duck shows its wind-up pose), then the turtle rises and launches itself
+// upright into the air, the throw running on. With the attack held through
+// the launch the turtle goes higher than with it let go.
+TEST_F(OnFoot, TheTurtleWithTheDuckOnItsBackLaunchesItselfAndAHeldAttackTakesItHigher) {
+    double peaks[2] = {0, 0};
+    for (int held = 0; held < 2; ++held) {
+        SCOPED_TRACE(held ? "attack held" : "attack tapped");
+        EnterStage();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(true), "") << Where();
+        const Val turtle = P();
+        const Val duck = F().Of(turtle)[otherPlayer];
+        ASSERT_EQ(OnTheBack(), "") << Where();
+        const double floorY = Of(y);
+        bool windUp = false, launched = false;
+        double top = floorY;
+        IO_OnKeyDown(kAttack, 0, false);
+        for (int n = 0; n < 60; ++n) {
+            G().Frames(1);
+            if (n == 3 && !held) IO_OnKeyUp(kAttack, 0);
+            windUp = windUp || V(duck, object_Sprite) == 66;
+            launched = launched || (Of(substate_THROW_PLAYER) != 0 && Of(direction_V) == 1 && Of(speed_V) < 0);
+            top = std::min(top, V(turtle, y));
+        }
+        IO_OnKeyUp(kAttack, 0);
+        EXPECT_TRUE(windUp) << "the duck never showed the throw's wind-up" << Where();
+        EXPECT_TRUE(launched) << "the turtle did not launch itself" << Where();
+        EXPECT_EQ(Of(pause_Piggyback_Throw), 0) << Where();
+        peaks[held] = floorY - top;
+        EXPECT_GT(peaks[held], 20) << "the turtle did not rise" << Where();
+        ASSERT_TRUE(Until([&] { return Grounded(); }, 4 * kMoveFrames)) << Where();
+    }
+    EXPECT_GT(peaks[1], peaks[0] + 4) << "a held attack did not take the turtle higher";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck jumps with the turtle on its back and throws it at the sticky
+// wall, which hangs over the floor: the shell sticks to it with the shell's
+// stop sound, turned to face the wall, and slides slowly down it.
+TEST_F(OnFoot, TheThrownTurtleSticksToTheStickyWall) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    const Val duck = P();
+    const Val turtle = F().Of(duck)[otherPlayer];
+    const Val face = First(a::oSticky_V);
+    ASSERT_TRUE(Exists(a::oSticky_V)) << "the stage holds no sticky wall";
+    ASSERT_TRUE(WalkTo(V(face, bbox_left) - 50)) << Where();
+    ASSERT_EQ(OnTheBack(), "") << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return !Grounded() && Of(speed_V) >= 0; }, kMoveFrames)) << "no jump" << Where();
+    IO_OnKeyUp(kJump, 0);
+    Press(kAttack);
+    bool stopSound = false;
+    ASSERT_TRUE(Until([&] {
+        stopSound = stopSound || Sounding(a::kSoundShellStop);
+        return V(turtle, state) == kClinging;
+    }, kMoveFrames)) << "the thrown turtle did not stick to the wall" << Where();
+    stopSound = stopSound || Sounding(a::kSoundShellStop);
+    EXPECT_TRUE(stopSound) << "the shell stuck without its stop sound";
+    EXPECT_EQ(V(turtle, object_Direction), 1) << "the stuck shell does not face the wall";
+    const double stuckY = V(turtle, y), stuckX = V(turtle, x);
+    G().Frames(4);
+    if (V(turtle, state) == kClinging) {
+        EXPECT_EQ(V(turtle, x), stuckX) << "the stuck shell moved off the wall";
+        EXPECT_GE(V(turtle, y), stuckY) << "the stuck shell climbs";
+        EXPECT_LT(V(turtle, y), stuckY + 3) << "the stuck shell falls";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The interactions test room opens with the collision view on. There the
+// left mouse button held pulls the player toward the mouse, hovering it
+// there unhurt; the middle button held with it pulls faster. Let go, the
+// player falls again.
+TEST_F(OnFoot, InTheCollisionViewTheHeldMouseButtonPullsThePlayerToTheMouse) {
+    EnterStage(a::xTest_Interactions);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && Grounded(); }, 120)) << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::option_Debug_Collision])) << "the room did not turn the collision view on";
+    ASSERT_TRUE(WindowSized()) << "the window got no size" << Where();
+    const int width = int(ToReal(F().Call(fn::window_get_width)));
+    const int height = int(ToReal(F().Call(fn::window_get_height)));
+    float ox = 0, oy = 0, ux = 0, uy = 0;
+    Input_WindowToRoom(0, 0, &ox, &oy);
+    Input_WindowToRoom(float(width) / 2, float(height) / 2, &ux, &uy);
+    ASSERT_GT(ux, ox);
+    ASSERT_GT(uy, oy);
+    // The window point of a room point.
+    const auto wx = [&](double rx) { return int32_t(std::lround((rx - ox) * (width / 2.0) / (ux - ox))); };
+    const auto wy = [&](double ry) { return int32_t(std::lround((ry - oy) * (height / 2.0) / (uy - oy))); };
+
+    // The pull toward a point above and behind the player, with the middle
+    // button held or not: how far the player came in its first two frames.
+    double pulled[2] = {0, 0};
+    for (int fast = 0; fast < 2; ++fast) {
+        SCOPED_TRACE(fast ? "middle button held too" : "left button alone");
+        ASSERT_TRUE(Until([&] { return Grounded() && Of(state) == 0; }, kMoveFrames)) << Where();
+        const double fromX = Of(x), fromY = Of(y);
+        const double toX = fromX - 60, toY = fromY - 40;
+        IO_OnMouseMove(wx(toX), wy(toY));
+        G().Frames(1);
+        if (fast) IO_OnMouseButtonDown(3, wx(toX), wy(toY));
+        IO_OnMouseButtonDown(1, wx(toX), wy(toY));
+        G().Frames(2);
+        pulled[fast] = fromX - Of(x);
+        G().Frames(2);
+        EXPECT_EQ(Of(state), 4) << "the pulled player is not held in the air" << Where();
+        EXPECT_EQ(Of(speed_H), 0) << Where();
+        EXPECT_EQ(Of(speed_V), 0) << Where();
+        EXPECT_GT(Of(invincibility), 0) << "the pulled player can be hurt" << Where();
+        EXPECT_LT(Of(x), fromX) << "the player was not pulled toward the mouse" << Where();
+        EXPECT_LT(Of(y), fromY) << "the player was not pulled up toward the mouse" << Where();
+        IO_OnMouseButtonUp(1, wx(toX), wy(toY));
+        if (fast) IO_OnMouseButtonUp(3, wx(toX), wy(toY));
+        const double heldY = Of(y);
+        ASSERT_TRUE(Until([&] { return Of(y) > heldY + 4; }, 30)) << "the player let go of did not fall" << Where();
+    }
+    EXPECT_GT(pulled[1], pulled[0]) << "the middle button did not pull faster";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Hanging from the bar, a jump without down held jumps up off it and lets
+// go of the bar.
+TEST_F(OnFoot, AJumpFromTheBarWithoutDownJumpsUpOffIt) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no bar";
+    const Val bar = First(a::kClimbBlocker);
+    ASSERT_TRUE(WalkTo(V(bar, bbox_left) + 24)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == 11; }, kMoveFrames)) << "the jump did not grab the bar" << Where();
+    IO_OnKeyUp(kJump, 0);
+    G().Frames(10);
+    ASSERT_EQ(Of(state), 11) << Where();
+    const double hangY = Of(y);
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == kJumping; }, 3)) << "the jump did not leave the bar" << Where();
+    EXPECT_LT(Of(speed_V), 0) << "the jump from the bar does not rise" << Where();
+    double top = hangY;
+    ASSERT_TRUE(Until([&] {
+        top = std::min(top, Of(y));
+        return Of(speed_V) >= 0;
+    }, kMoveFrames)) << Where();
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_LT(top, hangY - 4) << "the jump from the bar did not rise above it" << Where();
+    EXPECT_NE(Of(state), 11) << "the player caught the bar again at the top" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
