@@ -357,3 +357,42 @@ TEST_F(OnFoot, AJumpFromTheBarWithoutDownJumpsUpOffIt) {
     EXPECT_NE(Of(state), 11) << "the player caught the bar again at the top" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// The lava of stage 28's second bonus room lies just behind the start. The
+// duck turned to it throws the turtle in: the lava does not kill the thrown
+// turtle but knocks it out of the throw within a few frames, and it warps
+// back to the duck and stands beside it again, alive.
+TEST_F(OnFoot, TheTurtleThrownIntoTheLavaIsKnockedOutOfTheThrowAndWarpsBack) {
+    EnterStage(a::s28b2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    const Val duck = P();
+    const Val turtle = F().Of(duck)[otherPlayer];
+    Val lava(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oWater)))); k < n; ++k) {
+        const Val w = F().Call(fn::instance_find, Obj(a::oWater), k);
+        if (V(w, object_index) == a::oWater && V(w, waterType) == 2) lava = w;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, lava))) << "the room holds no lava";
+    ASSERT_LT(V(lava, bbox_right), Of(x)) << "the lava is not behind the start";
+    // A tap to the left turns the duck to the lava.
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << Where();
+    ASSERT_EQ(OnTheBack(), "") << Where();
+    Press(kAttack);
+    bool inLava = false;
+    ASSERT_TRUE(Until([&] {
+        inLava = inLava || V(turtle, bbox_left) <= V(lava, bbox_right);
+        return V(turtle, baseState) == 40;
+    }, kMoveFrames)) << "the lava did not knock the turtle out of the throw" << Where();
+    EXPECT_TRUE(inLava) << "the turtle was knocked out before the lava";
+    EXPECT_FALSE(IsTrue(F().Of(turtle)[isDead]) || IsTrue(F().Of(turtle)[isDying])) << "the lava killed the thrown turtle";
+    ASSERT_TRUE(Until([&] { return V(turtle, state) == 0 && V(turtle, x) > V(lava, bbox_right) + 16; }, kMoveFrames))
+        << "the turtle did not come back out of the lava" << Where();
+    EXPECT_LT(std::abs(V(turtle, x) - Of(x)), 40) << "the turtle did not come back to the duck";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][V(turtle, player)])) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
