@@ -246,7 +246,8 @@ TEST_F(OnFoot, TheTurtleWithTheDuckOnItsBackLaunchesItselfAndAHeldAttackTakesItH
 
 // The duck jumps with the turtle on its back and throws it at the sticky
 // wall, which hangs over the floor: the shell sticks to it with the shell's
-// stop sound, turned to face the wall, and slides slowly down it.
+// stop sound, turned to face the wall, and slides slowly down it until it
+// lets go of it.
 TEST_F(OnFoot, TheThrownTurtleSticksToTheStickyWall) {
     EnterStage();
     if (HasFatalFailure()) return;
@@ -271,11 +272,14 @@ TEST_F(OnFoot, TheThrownTurtleSticksToTheStickyWall) {
     EXPECT_EQ(V(turtle, object_Direction), 1) << "the stuck shell does not face the wall";
     const double stuckY = V(turtle, y), stuckX = V(turtle, x);
     G().Frames(4);
-    if (V(turtle, state) == kClinging) {
-        EXPECT_EQ(V(turtle, x), stuckX) << "the stuck shell moved off the wall";
-        EXPECT_GE(V(turtle, y), stuckY) << "the stuck shell climbs";
-        EXPECT_LT(V(turtle, y), stuckY + 3) << "the stuck shell falls";
-    }
+    ASSERT_EQ(V(turtle, state), kClinging) << "the shell did not stay on the wall";
+    EXPECT_EQ(V(turtle, x), stuckX) << "the stuck shell moved off the wall";
+    EXPECT_GT(V(turtle, y), stuckY) << "the stuck shell does not slide";
+    EXPECT_LT(V(turtle, y), stuckY + 3) << "the stuck shell falls";
+    // Past the wall's foot the shell lets go of it.
+    ASSERT_TRUE(Until([&] { return V(turtle, state) != kClinging; }, 400)) << "the shell never let go" << Where();
+    EXPECT_GT(V(turtle, bbox_top), V(face, bbox_top)) << Where();
+    EXPECT_GT(V(turtle, y), stuckY + 10) << "the shell let go before it slid down the wall" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -394,5 +398,69 @@ TEST_F(OnFoot, TheTurtleThrownIntoTheLavaIsKnockedOutOfTheThrowAndWarpsBack) {
         << "the turtle did not come back out of the lava" << Where();
     EXPECT_LT(std::abs(V(turtle, x) - Of(x)), 40) << "the turtle did not come back to the duck";
     EXPECT_FALSE(IsTrue(F().global[g::player_isDead][V(turtle, player)])) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Upside down on the sticky ceiling with the partner on its back, the
+// carrier's attack starts the throw by letting the partner go of the
+// ceiling; the duck stays on the ceiling, the turtle lets go of it first.
+TEST_F(OnFoot, AThrowUpsideDownOnTheStickyCeilingLetsThePartnerGoOfIt) {
+    const struct {
+        const char* carrier;
+        bool turtle;
+        double carrierAfter;
+    } cases[] = {{"the duck", false, -1}, {"the turtle", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.carrier);
+        EnterStage();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(c.turtle), "") << Where();
+        const Val carrier = P();
+        const Val partner = F().Of(carrier)[otherPlayer];
+        ASSERT_TRUE(Exists(a::oOneWay_B)) << "the stage holds no ledge under the sticky ceiling";
+        const Val ledge = First(a::oOneWay_B);
+        ASSERT_TRUE(WalkTo(V(ledge, bbox_left) + 22)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(direction_V) == -1; }, kMoveFrames)) << "the jump did not turn the player" << Where();
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(Until([&] { return Grounded() && Of(state) == 0; }, kMoveFrames)) << Where();
+        ASSERT_EQ(OnTheBack(), "") << Where();
+        ASSERT_EQ(Of(direction_V), -1) << "the carry took the player off the ceiling" << Where();
+        ASSERT_EQ(V(partner, direction_V), -1) << Where();
+        IO_OnKeyDown(kAttack, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) > 0; }, 4)) << "the attack started no throw" << Where();
+        IO_OnKeyUp(kAttack, 0);
+        EXPECT_EQ(V(partner, direction_V), 1) << "the partner did not let go of the ceiling" << Where();
+        EXPECT_EQ(V(carrier, direction_V), c.carrierAfter) << Where();
+        ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 0; }, kMoveFrames)) << Where();
+        G().Frames(60);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A ground-pounding turtle turns to an arrow pressed during the pound in the
+// same frame, still pounding.
+TEST_F(OnFoot, APoundingTurtleTurnsToTheArrowAtOnce) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) >= 0 && !Grounded(); }, kMoveFrames)) << "no jump" << Where();
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kDown, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 21; }, 10)) << "no ground pound" << Where();
+    IO_OnKeyUp(kDown, 0);
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(1);
+    EXPECT_EQ(Of(baseState), 21) << "the arrow ended the pound" << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the pounding turtle did not turn at once" << Where();
+    EXPECT_EQ(Of(image_xscale), -1) << Where();
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(Until([&] { return Grounded(); }, kMoveFrames)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
