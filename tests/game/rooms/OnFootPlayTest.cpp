@@ -464,3 +464,27 @@ TEST_F(OnFoot, APoundingTurtleTurnsToTheArrowAtOnce) {
     ASSERT_TRUE(Until([&] { return Grounded(); }, kMoveFrames)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// The duck's glide let go of in the air and taken up again a few frames
+// later glides again at once.
+TEST_F(OnFoot, TheDucksGlideLetGoOfInTheAirIsTakenUpAgain) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    ASSERT_TRUE(IsTrue(F().Of(P())[isDuck])) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > -1 && !Grounded(); }, kMoveFrames)) << "no jump" << Where();
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == 20; }, 10)) << "no glide" << Where();
+    G().Frames(4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Until([&] { return Of(state) != 20; }, 3)) << "letting go did not end the glide" << Where();
+    EXPECT_FALSE(Grounded()) << Where();
+    G().Frames(3);
+    IO_OnKeyDown(kAttack, 0, false);
+    EXPECT_TRUE(Until([&] { return Of(state) == 20; }, 3)) << "the glide was not taken up again" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Until([&] { return Grounded(); }, kWalkFrames)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
