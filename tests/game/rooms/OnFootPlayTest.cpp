@@ -21,7 +21,7 @@ using gametest::Sounding;
 using kwl::Val;
 
 // The default controls.
-constexpr int kLeft = 37, kRight = 39, kDown = 40;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kJump = 32;       // Space
 constexpr int kAttack = 90;     // Z
 constexpr int kTagTeam = 67;    // C
@@ -486,5 +486,55 @@ TEST_F(OnFoot, TheDucksGlideLetGoOfInTheAirIsTakenUpAgain) {
     EXPECT_TRUE(Until([&] { return Of(state) == 20; }, 3)) << "the glide was not taken up again" << Where();
     IO_OnKeyUp(kAttack, 0);
     ASSERT_TRUE(Until([&] { return Grounded(); }, kWalkFrames)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A jump pressed during the duck's attack takes off out of the attack.
+TEST_F(OnFoot, AJumpDuringTheDucksAttackTakesOffOutOfIt) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    const double floorY = Of(y);
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 1; }, 4)) << "no attack" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    EXPECT_TRUE(Until([&] { return Of(state) == kJumping && Of(speed_V) < 0; }, 3)) << "no jump out of the attack" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_LT(Of(y), floorY - 15) << "the jump out of the attack did not rise" << Where();
+    ASSERT_TRUE(Until([&] { return Grounded(); }, kMoveFrames)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Climbing the vertical climbable with up held, an arrow held turns the
+// climber's facing to it at once, its sprite turned the other way (the
+// climber faces the climbable), and the climb goes on; the other arrow
+// then starts a turn.
+TEST_F(OnFoot, AnArrowWhileClimbingTurnsTheClimber) {
+    EnterStage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
+    const Val climbable = First(a::kClimbableVertical);
+    ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+    IO_OnKeyUp(kJump, 0);
+    G().Frames(16);
+    IO_OnKeyDown(kUp, 0, false);
+    G().Frames(5);
+    ASSERT_EQ(Of(speed_V), -1.4) << "up does not climb" << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    G().Frames(2);
+    EXPECT_EQ(Of(state), kClimbing) << "the arrow took the climber off" << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the climber does not face the arrow" << Where();
+    EXPECT_EQ(Of(image_xscale), 1) << "the climber's sprite does not face the climbable" << Where();
+    EXPECT_EQ(Of(speed_V), -1.4) << "the climb stopped" << Where();
+    IO_OnKeyUp(kLeft, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    EXPECT_TRUE(Until([&] { return Of(isTurning) > 0; }, 2)) << "the other arrow started no turn" << Where();
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing; }, kMoveFrames)) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
