@@ -514,6 +514,7 @@ TEST_F(OnFoot, AJumpDuringTheDucksAttackTakesOffOutOfIt) {
 TEST_F(OnFoot, AnArrowWhileClimbingTurnsTheClimber) {
     EnterStage();
     if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
     ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
     const Val climbable = First(a::kClimbableVertical);
     ASSERT_TRUE(WalkTo(V(climbable, bbox_left) - 16)) << Where();
