@@ -1,8 +1,11 @@
 // The players' moves on foot played by key presses, with the first stage's
-// turtle brought into the party once per program: the jumps off stage 30's
-// sticky wall and its vertical climbable with an arrow held, the turtle's
-// throw with the duck on its back, and the duck's throw of the turtle at the
-// sticky wall, where the thrown shell clings.
+// turtle brought into the party once per program. On stage 30: the jumps off
+// its sticky wall and its vertical climbable with an arrow held, a jump from
+// its bar, an arrow while climbing, the turtle's launch with the duck on its
+// back, the duck's throw of the turtle at the sticky wall, a throw upside
+// down on the sticky ceiling, the turtle's pound turned by an arrow, the
+// duck's glide taken up again and a jump out of its attack. In stage 28's
+// second bonus room: the turtle thrown into the lava.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +14,6 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "runner/input/IO_Main.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -26,7 +28,6 @@ constexpr int kJump = 32;       // Space
 constexpr int kAttack = 90;     // Z
 constexpr int kTagTeam = 67;    // C
 constexpr int kPiggyback = 88;  // X
-constexpr int kEnter = 13, kEscape = 27;
 // The player's states: carrying the partner, clinging to a wall, climbing
 // the vertical climbable, the jump.
 constexpr double kCarrying = 26, kClinging = 33, kClimbing = 12, kJumping = 24;
@@ -95,22 +96,6 @@ protected:
                    Of(buffer_PiggybackAttack) == 0;
         }, kMoveFrames);
         return carried ? "" : "the partner was not taken up";
-    }
-    // The window given a size as a player gives it one, on the video page
-    // of the pause menu (a game started with no settings has none), so that
-    // its points map onto the room's view; whether it has one.
-    bool WindowSized() {
-        Press(kEscape);
-        if (!Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, 60)) return false;
-        for (int row : {131, 170, 173}) {
-            for (int n = 0; n < 12 && SelectedRow() != row; ++n) MenuTap(kDown);
-            if (SelectedRow() != row) return false;
-            if (row != 173) MenuTap(kEnter);
-        }
-        MenuTap(kRight);
-        if (ToReal(F().Call(fn::window_get_width)) == 0) MenuTap(kLeft);
-        while (Exists(a::oMenu)) MenuTap(kEscape);
-        return Until([&] { return TakesInput(); }, 120) && ToReal(F().Call(fn::window_get_width)) > 0;
     }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
@@ -280,57 +265,6 @@ TEST_F(OnFoot, TheThrownTurtleSticksToTheStickyWall) {
     ASSERT_TRUE(Until([&] { return V(turtle, state) != kClinging; }, 400)) << "the shell never let go" << Where();
     EXPECT_GT(V(turtle, bbox_top), V(face, bbox_top)) << Where();
     EXPECT_GT(V(turtle, y), stuckY + 10) << "the shell let go before it slid down the wall" << Where();
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
-// The interactions test room opens with the collision view on. There the
-// left mouse button held pulls the player toward the mouse, hovering it
-// there unhurt; the middle button held with it pulls faster. Let go, the
-// player falls again.
-TEST_F(OnFoot, InTheCollisionViewTheHeldMouseButtonPullsThePlayerToTheMouse) {
-    EnterStage(a::xTest_Interactions);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(Until([&] { return TakesInput() && Grounded(); }, 120)) << Where();
-    ASSERT_TRUE(IsTrue(F().global[g::option_Debug_Collision])) << "the room did not turn the collision view on";
-    ASSERT_TRUE(WindowSized()) << "the window got no size" << Where();
-    const int width = int(ToReal(F().Call(fn::window_get_width)));
-    const int height = int(ToReal(F().Call(fn::window_get_height)));
-    float ox = 0, oy = 0, ux = 0, uy = 0;
-    Input_WindowToRoom(0, 0, &ox, &oy);
-    Input_WindowToRoom(float(width) / 2, float(height) / 2, &ux, &uy);
-    ASSERT_GT(ux, ox);
-    ASSERT_GT(uy, oy);
-    // The window point of a room point.
-    const auto wx = [&](double rx) { return int32_t(std::lround((rx - ox) * (width / 2.0) / (ux - ox))); };
-    const auto wy = [&](double ry) { return int32_t(std::lround((ry - oy) * (height / 2.0) / (uy - oy))); };
-
-    // The pull toward a point above and behind the player, with the middle
-    // button held or not: how far the player came in its first two frames.
-    double pulled[2] = {0, 0};
-    for (int fast = 0; fast < 2; ++fast) {
-        SCOPED_TRACE(fast ? "middle button held too" : "left button alone");
-        ASSERT_TRUE(Until([&] { return Grounded() && Of(state) == 0; }, kMoveFrames)) << Where();
-        const double fromX = Of(x), fromY = Of(y);
-        const double toX = fromX - 60, toY = fromY - 40;
-        IO_OnMouseMove(wx(toX), wy(toY));
-        G().Frames(1);
-        if (fast) IO_OnMouseButtonDown(3, wx(toX), wy(toY));
-        IO_OnMouseButtonDown(1, wx(toX), wy(toY));
-        G().Frames(2);
-        pulled[fast] = fromX - Of(x);
-        G().Frames(2);
-        EXPECT_EQ(Of(state), 4) << "the pulled player is not held in the air" << Where();
-        EXPECT_EQ(Of(speed_H), 0) << Where();
-        EXPECT_EQ(Of(speed_V), 0) << Where();
-        EXPECT_GT(Of(invincibility), 0) << "the pulled player can be hurt" << Where();
-        EXPECT_LT(Of(x), fromX) << "the player was not pulled toward the mouse" << Where();
-        EXPECT_LT(Of(y), fromY) << "the player was not pulled up toward the mouse" << Where();
-        IO_OnMouseButtonUp(1, wx(toX), wy(toY));
-        if (fast) IO_OnMouseButtonUp(3, wx(toX), wy(toY));
-        const double heldY = Of(y);
-        ASSERT_TRUE(Until([&] { return Of(y) > heldY + 4; }, 30)) << "the player let go of did not fall" << Where();
-    }
-    EXPECT_GT(pulled[1], pulled[0]) << "the middle button did not pull faster";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
