@@ -1,8 +1,8 @@
 // The interactions test room played with the mouse: the room turns the
 // collision view on, and in that view the held mouse buttons pull the
-// players about. A program of its own, as what the room and the mouse leave
-// behind (the view, a scene of the room that trades the lead) would carry
-// into the cases of another program's game.
+// players about. A program of its own, as what the room leaves behind (the
+// view stays on; its enemy hurts a player the pull has left over it) would
+// carry into the cases of another program's game.
 #include <gtest/gtest.h>
 
 #include <cmath>
