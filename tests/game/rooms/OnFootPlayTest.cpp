@@ -4,8 +4,9 @@
 // its bar, an arrow while climbing, the turtle's launch with the duck on its
 // back, the duck's throw of the turtle at the sticky wall, a throw upside
 // down on the sticky ceiling, the turtle's pound turned by an arrow, the
-// duck's glide taken up again and a jump out of its attack. In stage 28's
-// second bonus room: the turtle thrown into the lava.
+// duck's glide taken up again and a jump out of its attack. In stage 28:
+// the duck's throw from the bucket resting ahead of the start; in its second
+// bonus room, the turtle thrown into the lava.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -471,5 +472,52 @@ TEST_F(OnFoot, AnArrowWhileClimbingTurnsTheClimber) {
     IO_OnKeyUp(kRight, 0);
     IO_OnKeyUp(kUp, 0);
     ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing; }, kMoveFrames)) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck in the bucket resting on stage 28's floor ahead of the start, the
+// turtle taken on its back there: the throw hops the duck only a little (not
+// a full jump), lifts the pair a pixel a frame out of the bucket over the
+// throw's last frozen frames, and the duck comes down into its bucket again.
+TEST_F(OnFoot, TheDucksThrowFromTheBucketHopsLittleAndLiftsThePairOutOfIt) {
+    EnterStage(a::s28);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    ASSERT_TRUE(WalkTo(330)) << Where();
+    Val bucket(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBucket)))); k < n; ++k) {
+        const Val b = F().Call(fn::instance_find, Obj(a::oBucket), k);
+        if (V(b, x) > 360 && V(b, x) < 440 && std::abs(V(b, bbox_bottom) - 608) < 2) bucket = b;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "no bucket rests on the floor ahead";
+    // A jump into it boards it.
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool boarded = Until([&] {
+        if (Of(x) >= V(bucket, x) - 22) IO_OnKeyUp(kRight, 0);
+        return Of(state_BUCKET_ID) != -4;
+    }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(boarded) << "the jump never boarded the bucket" << Where();
+    G().Frames(30);
+    ASSERT_EQ(Of(baseState), 5) << Where();
+    const Val duck = P();
+    const Val turtle = F().Of(duck)[otherPlayer];
+    ASSERT_EQ(OnTheBack(), "") << Where();
+
+    IO_OnKeyDown(kAttack, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) > 0; }, 4)) << "the attack started no throw" << Where();
+    IO_OnKeyUp(kAttack, 0);
+    EXPECT_LT(Of(speed_V), 0) << "the throw from the bucket does not hop" << Where();
+    EXPECT_GT(Of(speed_V), -1.5) << "the throw from the bucket is a full jump" << Where();
+    ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 7; }, 15)) << Where();
+    const double duckFrom = Of(y), turtleFrom = V(turtle, y);
+    ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 1; }, 10)) << Where();
+    EXPECT_NEAR(duckFrom - Of(y), 5, 0.5) << "the duck was not lifted a pixel a frame" << Where();
+    EXPECT_NEAR(turtleFrom - V(turtle, y), 5, 0.5) << "the turtle was not lifted with it" << Where();
+    ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 0; }, 4)) << Where();
+    EXPECT_TRUE(Until([&] { return Of(baseState) == 5 && Of(state_BUCKET_ID) == ToReal(bucket); }, kMoveFrames))
+        << "the duck did not come down into its bucket" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
