@@ -1,0 +1,147 @@
+// The duck's partner, the turtle, against the enemies, in a game of its own
+// that brings the turtle in the way a player does (the first stage walked
+// until it joins):
+// - thrown into stage 13's staunchin, which no thrown turtle hurts: the
+//   turtle bounces back off it, unhurt, with the deflection's sound.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/HeardSounds.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int32_t kFirst = a::kPlayerOne;
+constexpr int32_t kSecond = a::kPlayerTwo;
+// The default controls' keys: the arrows, X to take the partner up, Z to
+// throw it.
+constexpr int kLeft = 37;
+constexpr int kRight = 39;
+constexpr int kX = 88;
+constexpr int kZ = 90;
+// The base state of a player carrying its partner.
+constexpr double kCarrying = 26;
+// Where the walk back in the first stage stops, left of its goal.
+constexpr double kPlayX = 700;
+constexpr int kJoinFrames = 2400;
+constexpr int kWalkBackFrames = 600;
+constexpr int kRestFrames = 240;
+
+class CompanionContacts : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    bool OnGround(const Val& inst) { return IsTrue(F().Of(inst)[onGround]); }
+
+    // A new game's first stage, entered from the title and walked right
+    // until its turtle joins the party; then back left, the turtle
+    // following, standing.
+    void IntoStageOneWithTheTurtle() {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(G().Enter(a::s1)) << Where();
+        IO_OnKeyDown(kRight, 0, false);
+        const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool back = Until([&] { return V(First(kFirst), x) < kPlayX; }, kWalkBackFrames);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(back) << "the walk back never came" << Where();
+        ASSERT_TRUE(Settled()) << Where();
+    }
+    // Both characters stand still, the one under control on the ground,
+    // and the stage takes input.
+    bool Settled() {
+        double last[2] = {-1, -1};
+        return Until([&] {
+            bool still = TakesInput();
+            int k = 0;
+            for (int32_t object : {kFirst, kSecond}) {
+                const Val who = First(object);
+                const double now = V(who, x);
+                still = still && now == last[k] && (OnGround(who) || !IsTrue(F().Of(who)[isPlayer]));
+                last[k++] = now;
+            }
+            return still;
+        }, kRestFrames);
+    }
+    // Up on the leader's back, the carry settled.
+    bool Carrying(const Val& carrier) {
+        return V(carrier, baseState) == kCarrying && !IsTrue(F().Of(carrier)[animation_Piggyback]) &&
+               V(carrier, buffer_PiggybackAttack) == 0 && !IsTrue(F().Of(carrier)[isAnimating]);
+    }
+    // The only instance of exactly this object, or noone.
+    Val Only(int32_t object) {
+        const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
+        for (int k = 0; k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object) return inst;
+        }
+        return Val(-4.0);
+    }
+};
+
+// Stage 13's staunchin stands behind the start, and nothing a thrown turtle
+// does hurts it. The duck turns to it and throws the turtle: at the contact
+// the turtle is pushed back off the staunchin with a lift, the staunchin's
+// cool-down is twice its own, the deflection's sound plays and the turtle's
+// hit streak goes one below nought; the turtle, unhurt, rebounds off the
+// wall behind and is deflected again on its way back, its streak at two below.
+TEST_F(CompanionContacts, TheTurtleThrownIntoStage13sStaunchinIsDeflectedUnhurt) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s13)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled(), turtle = F().Of(duck)[otherPlayer];
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the duck does not lead";
+    const Val staunchin = Only(a::oStaunchinFollow);
+    ASSERT_TRUE(Alive(staunchin)) << "stage 13 holds no staunchin";
+
+    // A few steps right, and a tap back left: the duck faces the staunchin.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(duck, x) > V(staunchin, x) + 110; }, kRestFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kLeft);
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_EQ(V(duck, object_Direction), -1) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) < -2; }, 10)) << "the turtle was not thrown" << Where();
+    const double streak = V(turtle, consecutiveHits);
+    ASSERT_TRUE(Until([&] { return V(staunchin, collisionPause) > 0; }, kRestFrames))
+        << "the thrown turtle never met the staunchin" << Where();
+    EXPECT_GT(V(turtle, speed_H), 2) << "the turtle was not pushed back off the staunchin";
+    EXPECT_LT(V(turtle, speed_V), 0) << "the deflection gave no lift";
+    EXPECT_EQ(V(staunchin, collisionPause), 2 * 2 * V(staunchin, collisionPause_Window))
+        << "the deflection did not double the cool-down";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeflect)) << "no deflection sound";
+    EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 1) << "the streak did not go below nought";
+    EXPECT_TRUE(Alive(staunchin));
+
+    // Back from the wall, deflected once more: the streak at two below.
+    double pause = V(staunchin, collisionPause);
+    ASSERT_TRUE(Until([&] {
+        const bool again = V(staunchin, collisionPause) > pause;
+        pause = V(staunchin, collisionPause);
+        return again;
+    }, kRestFrames))
+        << "the rebounding turtle did not meet the staunchin again" << Where();
+    EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 2);
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the deflections hurt the turtle";
+    EXPECT_TRUE(Alive(staunchin));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
