@@ -2,7 +2,9 @@
 // that brings the turtle in the way a player does (the first stage walked
 // until it joins):
 // - thrown into stage 13's staunchin, which no thrown turtle hurts: the
-//   turtle bounces back off it, unhurt, with the deflection's sound.
+//   turtle bounces back off it, unhurt, with the deflection's sound;
+// - leading after a trade on the back, walked into stage 25's bumper: it is
+//   bumped out of the carry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +28,9 @@ constexpr int kLeft = 37;
 constexpr int kRight = 39;
 constexpr int kX = 88;
 constexpr int kZ = 90;
+// Space jumps; C trades the lead (the tag team).
+constexpr int kJump = 32;
+constexpr int kTagTeam = 67;
 // The base state of a player carrying its partner.
 constexpr double kCarrying = 26;
 // Where the walk back in the first stage stops, left of its goal.
@@ -78,6 +83,18 @@ protected:
     bool Carrying(const Val& carrier) {
         return V(carrier, baseState) == kCarrying && !IsTrue(F().Of(carrier)[animation_Piggyback]) &&
                V(carrier, buffer_PiggybackAttack) == 0 && !IsTrue(F().Of(carrier)[isAnimating]);
+    }
+    // Carrying, a jump and C in the air trade the two over on the back:
+    // the turtle leads, carrying the duck, once the trade has settled.
+    void TradeOnTheBack(const Val& carrier) {
+        IO_OnKeyDown(kJump, 0, false);
+        const bool rising = Until([&] { return !OnGround(carrier) && V(carrier, speed_V) < 0; }, 20);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(rising) << "no jump while carrying" << Where();
+        Press(kTagTeam);
+        ASSERT_TRUE(Until([&] { return OnGround(carrier) && !IsTrue(F().Of(carrier)[isAnimating]); }, kRestFrames))
+            << "the trade never settled onto the floor" << Where();
+        ASSERT_TRUE(IsTrue(F().Of(Controlled())[isTurtle])) << "the trade did not hand the lead to the turtle";
     }
     // The only instance of exactly this object, or noone.
     Val Only(int32_t object) {
@@ -141,6 +158,50 @@ TEST_F(CompanionContacts, TheTurtleThrownIntoStage13sStaunchinIsDeflectedUnhurt)
     EXPECT_EQ(V(turtle, consecutiveHits), std::min(streak, 0.0) - 2);
     EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the deflections hurt the turtle";
     EXPECT_TRUE(Alive(staunchin));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's bumper stands behind the start. The duck carries the turtle
+// and trades with it on the back; the turtle, leading with the duck on its
+// back, walks into the bumper: the bump ends the carry, turns the turtle
+// away from the bumper and pushes it off, with the bump's sound, unhurt.
+TEST_F(CompanionContacts, TheTurtleLeadingIsBumpedByStage25sBumperOutOfItsCarry) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s25)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled();
+    const Val bumper = Only(a::kBumper);
+    ASSERT_TRUE(Alive(bumper)) << "stage 25 holds no bumper";
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(duck, x) > V(bumper, x) + 150; }, kRestFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    TradeOnTheBack(duck);
+    if (HasFatalFailure()) return;
+    const Val turtle = Controlled();
+    const double health = ToReal(F().global[g::player_HP]);
+    IO_OnKeyDown(kLeft, 0, false);
+    bool carrying = true;
+    const bool bumped = Until([&] {
+        const bool now = V(turtle, state) == 3;
+        if (!now) carrying = V(turtle, baseState) == kCarrying;
+        return now;
+    }, kRestFrames * 2);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(bumped) << "the bumper never bumped the turtle; it is at " << V(bumper, x) << Where();
+    EXPECT_TRUE(carrying) << "the turtle had set the duck down before the bump";
+    EXPECT_NE(V(turtle, baseState), kCarrying) << "the bump did not end the carry";
+    EXPECT_FALSE(IsTrue(F().Of(turtle)[substate_THROW_PLAYER]));
+    EXPECT_TRUE(gametest::Sounding(a::kSoundBumpPlayer)) << "no bump sound";
+    EXPECT_EQ(V(turtle, object_Direction), 1) << "the turtle did not turn away from the bumper";
+    const double from = V(turtle, x);
+    G().Frames(10);
+    EXPECT_GT(V(turtle, x), from + 5) << "the turtle was not pushed away";
+    EXPECT_GE(ToReal(F().global[g::player_HP]), health) << "the bumper hurt the turtle";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
