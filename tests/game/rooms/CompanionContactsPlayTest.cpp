@@ -4,7 +4,9 @@
 // - thrown into stage 13's staunchin, which no thrown turtle hurts: the
 //   turtle bounces back off it, unhurt, with the deflection's sound;
 // - leading after a trade on the back, walked into stage 25's bumper: it is
-//   bumped out of the carry.
+//   bumped out of the carry;
+// - thrown ahead in stage 13 and lying there open to harm: the taptap that
+//   walks into it knocks it out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +204,49 @@ TEST_F(CompanionContacts, TheTurtleLeadingIsBumpedByStage25sBumperOutOfItsCarry)
     G().Frames(10);
     EXPECT_GT(V(turtle, x), from + 5) << "the turtle was not pushed away";
     EXPECT_GE(ToReal(F().global[g::player_HP]), health) << "the bumper hurt the turtle";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Thrown ahead in stage 13, the turtle comes to lie on the floor, open to
+// harm, between the duck and the taptap. The duck steps up behind it until
+// the taptap sets off towards the players: the taptap walks into the lying
+// turtle first, and the turtle is knocked out while the duck is untouched.
+TEST_F(CompanionContacts, TheTurtleLyingWhereItWasThrownIsKnockedOutByTheTaptapWalkingIntoIt) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s13)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled(), turtle = F().Of(duck)[otherPlayer];
+    const Val taptap = Only(a::oTaptap);
+    ASSERT_TRUE(Alive(taptap)) << "stage 13 holds no taptap";
+    const double taptapAt = V(taptap, x);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(duck, x) > 230; }, kRestFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_EQ(V(taptap, x), taptapAt) << "the taptap set off before the throw";
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(turtle)[isExposed]); }, kRestFrames * 2))
+        << "the thrown turtle never came to lie open to harm" << Where();
+    const double lying = V(turtle, x);
+    ASSERT_LT(lying, taptapAt) << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    const bool setOff = Until([&] { return V(taptap, x) < taptapAt; }, kRestFrames * 2);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(setOff) << "the taptap never set off" << Where();
+    ASSERT_LT(V(duck, x), lying) << "the duck stepped past the lying turtle" << Where();
+    bool duckTouched = false;
+    const bool out = Until([&] {
+        if (IsTrue(F().global[g::player_isDead][1])) return true;
+        duckTouched = duckTouched || V(duck, state) == 8 || V(duck, invincibility) > 0;
+        return false;
+    }, kRestFrames * 2);
+    ASSERT_TRUE(out) << "the taptap did not knock the lying turtle out; it is at " << V(taptap, x) << Where();
+    EXPECT_NEAR(V(taptap, x), lying, 48) << "the turtle was knocked out away from the taptap";
+    EXPECT_FALSE(duckTouched) << "the taptap reached the duck first";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
