@@ -2,7 +2,8 @@
 // that brings the turtle in the way a player does (the first stage walked
 // until it joins):
 // - thrown into stage 13's staunchin, which no thrown turtle hurts: the
-//   turtle bounces back off it, unhurt, with the deflection's sound;
+//   turtle bounces back off it, unhurt, with the deflection's sound, and
+//   so does a turtle sliding into it slowly;
 // - leading after a trade on the back, walked into stage 25's bumper: it is
 //   bumped out of the carry;
 // - thrown ahead in stage 13 and lying there open to harm: the taptap that
@@ -37,6 +38,10 @@ constexpr int kTagTeam = 67;
 constexpr double kCarrying = 26;
 // Where the walk back in the first stage stops, left of its goal.
 constexpr double kPlayX = 700;
+// A thrown turtle slower than this along the floor is a slow throw; thrown
+// from this far right of stage 13's staunchin it gets there slowly.
+constexpr double kFastThrow = 1.0875;
+constexpr double kSlowThrowFrom = 200;
 constexpr int kJoinFrames = 2400;
 constexpr int kWalkBackFrames = 600;
 constexpr int kRestFrames = 240;
@@ -247,6 +252,47 @@ TEST_F(CompanionContacts, TheTurtleLyingWhereItWasThrownIsKnockedOutByTheTaptapW
     ASSERT_TRUE(out) << "the taptap did not knock the lying turtle out; it is at " << V(taptap, x) << Where();
     EXPECT_NEAR(V(taptap, x), lying, 48) << "the turtle was knocked out away from the taptap";
     EXPECT_FALSE(duckTouched) << "the taptap reached the duck first";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Thrown from far enough that it has all but stopped when it gets there,
+// the turtle slides into stage 13's staunchin slowly: it is deflected all
+// the same, pushed back off the staunchin with the deflection's sound.
+TEST_F(CompanionContacts, TheTurtleSlidingSlowlyIntoStage13sStaunchinIsDeflectedAllTheSame) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s13)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled(), turtle = F().Of(duck)[otherPlayer];
+    const Val staunchin = Only(a::oStaunchinFollow);
+    ASSERT_TRUE(Alive(staunchin)) << "stage 13 holds no staunchin";
+    // The walk right that leaves the duck, turned back, where a throw's
+    // slide runs out at the staunchin.
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(duck, x) > V(staunchin, x) + kSlowThrowFrom; }, kRestFrames)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kLeft);
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_EQ(V(duck, object_Direction), -1) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) < -2; }, 10)) << "the turtle was not thrown" << Where();
+    double arriving = 0;
+    const bool met = Until([&] {
+        if (V(staunchin, collisionPause) > 0) return true;
+        arriving = V(turtle, speed_H);
+        return false;
+    }, kRestFrames);
+    ASSERT_TRUE(met) << "the slide ran out short of the staunchin, at " << V(turtle, x) - V(staunchin, x) << Where();
+    ASSERT_GT(arriving, -kFastThrow) << "the turtle got there fast" << Where();
+    EXPECT_GT(V(turtle, speed_H), 2) << "the turtle was not pushed back off the staunchin";
+    EXPECT_EQ(V(staunchin, collisionPause), 2 * 2 * V(staunchin, collisionPause_Window))
+        << "the deflection did not double the cool-down";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDeflect)) << "no deflection sound";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the deflection hurt the turtle";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
