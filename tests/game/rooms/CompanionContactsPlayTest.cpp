@@ -7,7 +7,8 @@
 // - leading after a trade on the back, walked into stage 25's bumper: it is
 //   bumped out of the carry;
 // - thrown ahead in stage 13 and lying there open to harm: the taptap that
-//   walks into it knocks it out.
+//   walks into it knocks it out;
+// - thrown into stage 29's grabba just over the floor: caught and let go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,9 @@ constexpr int kJump = 32;
 constexpr int kTagTeam = 67;
 // The base state of a player carrying its partner.
 constexpr double kCarrying = 26;
+// The base state of a character hanging from a hook, and of the hook
+// holding it.
+constexpr double kHanging = 19;
 // Where the walk back in the first stage stops, left of its goal.
 constexpr double kPlayX = 700;
 // A thrown turtle slower than this along the floor is a slow throw; thrown
@@ -293,6 +297,39 @@ TEST_F(CompanionContacts, TheTurtleSlidingSlowlyIntoStage13sStaunchinIsDeflected
         << "the deflection did not double the cool-down";
     EXPECT_TRUE(gametest::Sounding(a::kSoundDeflect)) << "no deflection sound";
     EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the deflection hurt the turtle";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's grabba hovers just over the floor ahead of the start. The
+// turtle thrown into it is caught, drawn to the hand's middle, and let go at
+// once, the floor being right under it, with the release's sound and a small
+// hop, the hand holding nothing.
+TEST_F(CompanionContacts, TheTurtleThrownIntoStage29sGrabbaIsCaughtAndLetGoOverTheFloor) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s29)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val duck = Controlled(), turtle = F().Of(duck)[otherPlayer];
+    const Val grabba = Only(a::oGrabba);
+    ASSERT_TRUE(Alive(grabba)) << "stage 29 holds no grabba";
+    ASSERT_GT(V(grabba, x), V(duck, x) + 100) << "the grabba is not ahead of the start";
+    ASSERT_EQ(V(duck, object_Direction), 1) << Where();
+    Press(kX);
+    ASSERT_TRUE(Until([&] { return Carrying(duck); }, kRestFrames)) << "X did not take the turtle up" << Where();
+    Press(kZ);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) > 2; }, 10)) << "the turtle was not thrown" << Where();
+    const bool caught = Until([&] { return std::abs(V(turtle, x) - V(grabba, x)) < 1; }, kRestFrames);
+    ASSERT_TRUE(caught) << "the grabba never caught the turtle; it is at " << V(turtle, x) << Where();
+    EXPECT_LT(V(turtle, speed_V), 0) << "the turtle let go did not hop";
+    EXPECT_EQ(V(turtle, speed_H), 0) << "the catch did not stop the throw";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundRelease)) << "no release sound";
+    EXPECT_NE(V(grabba, baseState), kHanging) << "the grabba holds on to the turtle";
+    EXPECT_NE(V(turtle, baseState), kHanging) << "the turtle still hangs";
+    const double caughtAt = V(turtle, x);
+    EXPECT_TRUE(Until([&] { return OnGround(turtle) && V(turtle, speed_V) == 0; }, 30)) << "the turtle never came down";
+    EXPECT_NEAR(V(turtle, x), caughtAt, 1) << "the turtle moved off after the catch";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the catch hurt the turtle";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
