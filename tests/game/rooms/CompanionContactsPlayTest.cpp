@@ -8,7 +8,9 @@
 //   bumped out of the carry;
 // - thrown ahead in stage 13 and lying there open to harm: the taptap that
 //   walks into it knocks it out;
-// - thrown into stage 29's grabba just over the floor: caught and let go.
+// - thrown into stage 29's grabba just over the floor: caught and let go;
+// - leading in stage 5, ground-pounding its salamancer: bounced off as from
+//   a jump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,8 +37,12 @@ constexpr int kZ = 90;
 // Space jumps; C trades the lead (the tag team).
 constexpr int kJump = 32;
 constexpr int kTagTeam = 67;
+// The down arrow, which ground-pounds in the air.
+constexpr int kDown = 40;
 // The base state of a player carrying its partner.
 constexpr double kCarrying = 26;
+// The base state of a ground-pounding character.
+constexpr double kPounding = 21;
 // The base state of a character hanging from a hook, and of the hook
 // holding it.
 constexpr double kHanging = 19;
@@ -330,6 +336,55 @@ TEST_F(CompanionContacts, TheTurtleThrownIntoStage29sGrabbaIsCaughtAndLetGoOverT
     EXPECT_TRUE(Until([&] { return OnGround(turtle) && V(turtle, speed_V) == 0; }, 30)) << "the turtle never came down";
     EXPECT_NEAR(V(turtle, x), caughtAt, 1) << "the turtle moved off after the catch";
     EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the catch hurt the turtle";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 5 the tag team brings the turtle in to lead. It jumps at the
+// first salamancer on the floor ahead and ground-pounds from over it: the
+// pound lands on the salamancer as a plain jump would, bouncing the turtle
+// up off it before it reaches the floor, and the salamancer is set going.
+TEST_F(CompanionContacts, TheTurtlesGroundPoundOntoStage5sSalamancerBouncesOffItAsAJump) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s5)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Settled()) << Where();
+    Press(kTagTeam);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val turtle = Controlled();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the tag team did not bring the turtle in" << Where();
+    Val salamancer(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oSalamancer)))); k < n; ++k) {
+        const Val inst = F().Call(fn::instance_find, Obj(a::oSalamancer), k);
+        if (V(inst, x) > V(turtle, x) && (!Alive(salamancer) || V(inst, x) < V(salamancer, x))) salamancer = inst;
+    }
+    ASSERT_TRUE(Alive(salamancer)) << "no salamancer ahead in stage 5";
+    ASSERT_FALSE(IsTrue(F().Of(salamancer)[isActive])) << "the salamancer is going before the pound";
+    const double top = V(salamancer, bbox_top);
+
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return V(turtle, x) > V(salamancer, x) - 80; }, kRestFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool over = Until([&] {
+        return V(turtle, x) >= V(salamancer, x) - 10 && V(turtle, bbox_bottom) < top - 8;
+    }, kRestFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(over) << "the jump never got over the salamancer" << Where();
+    IO_OnKeyDown(kDown, 0, false);
+    const bool pounding = Until([&] { return V(turtle, baseState) == kPounding; }, 10);
+    ASSERT_TRUE(pounding) << "no ground pound" << Where();
+    bool floor = false;
+    const bool bounced = Until([&] {
+        floor = floor || (OnGround(turtle) && V(turtle, baseState) == kPounding);
+        return V(turtle, speed_V) < -3;
+    }, kRestFrames);
+    IO_OnKeyUp(kDown, 0);
+    ASSERT_TRUE(bounced) << "the pound did not bounce off the salamancer" << Where();
+    EXPECT_FALSE(floor) << "the pound reached the floor first";
+    EXPECT_NE(V(turtle, baseState), kPounding) << "the pound went on after the bounce";
+    EXPECT_LT(V(turtle, bbox_bottom), top + 4) << "the bounce came from below the salamancer's top";
+    EXPECT_TRUE(IsTrue(F().Of(salamancer)[isActive])) << "the pound did not set the salamancer going";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
