@@ -4,7 +4,8 @@
 // up under the new one; the bonus room restarted and left to the title by
 // its pause menu; the minigame restarted. Save slots damaged or grown past
 // any the game writes, taken up by the file card; the scoreboard's cells of
-// a minigame found and of one that awarded its bonus.
+// a minigame found and of one that awarded its bonus; the first stage left
+// to the map by the area's exit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +39,7 @@ constexpr int kControlsRow = 132;
 constexpr int kResetControlsRow = 164;
 constexpr int kRestartBonusRow = 102;
 constexpr int kRestartMinigameRow = 103;
+constexpr int kExitAreaRow = 263;
 constexpr int kQuitToTitleRow = 264;
 constexpr int kYesRow = 80;
 // The jump binding as the game sets it up, and with Q in its first slot.
@@ -222,6 +224,34 @@ TEST_F(MenuRowsPlay, TheMinigameIsRestartedByItsPauseMenu) {
     EXPECT_EQ(G().Room(), a::s91);
     EXPECT_EQ(ToReal(F().global[g::mode_Minigame]), 1) << "the restart ended the minigame";
     EXPECT_TRUE(Until([&] { return Exists(a::oCutscene_MINIGAME_HOP_PRINCE); }, 30)) << "the intro did not play again";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A new game's first stage, which the map's stages do not count among
+// theirs: its intro's egg hatched by presses of the jump key, the intro leads
+// to the first map; entered again from its marker there, the stage's pause
+// menu offers the area's exit, which, confirmed, leads back to the map.
+TEST_F(MenuRowsPlay, TheFirstStageIsLeftToTheMapByTheAreasExit) {
+    constexpr double kHatchedEvent = 10, kEggPromptStep = 120;
+    constexpr int kIntroFrames = 1200;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(Until([&] {
+        return Exists(a::oCutscene_Intro) && V(First(a::oCutscene_Intro), scene_Time) >= kEggPromptStep;
+    }, kIntroFrames)) << "the egg's prompt never showed" << Where();
+    for (int presses = 0; presses < 8 && !IsTrue(F().global[g::array_Events][kHatchedEvent]); ++presses) {
+        Press(kSpace);
+    }
+    ASSERT_TRUE(InRoom(a::w1, kIntroFrames)) << "the intro never led to the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting() && OnMarkerTo(a::s61) && TakesInput(); }, kRestFrames))
+        << "the token never came to rest on the first stage's marker" << Where();
+    Press(kSpace);
+    ASSERT_TRUE(InRoom(a::s61, kWarpFrames)) << "the marker did not enter its stage" << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << "the stage takes no input" << Where();
+    ASSERT_TRUE(Pause()) << "the pause menu did not open" << Where();
+    ASSERT_TRUE(ConfirmRow(kExitAreaRow)) << "the stage's menu has no exit that asks" << Where();
+    EXPECT_TRUE(InRoom(a::w1, kWarpFrames)) << "the exit did not lead to the first map" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
