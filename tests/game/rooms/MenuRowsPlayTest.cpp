@@ -5,7 +5,7 @@
 // its pause menu; the minigame restarted. Save slots damaged or grown past
 // any the game writes, taken up by the file card; the scoreboard's cells of
 // a minigame found and of one that awarded its bonus; the first stage left
-// to the map by the area's exit.
+// to the map by the area's exit; a boss stage restarted before its fight.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -343,6 +343,35 @@ TEST_F(MenuRowsPlay, TheScoreboardShowsAFoundMinigameAndMarksOneThatAwardedItsBo
     EXPECT_EQ(line.back(), '!') << "the bonus minigame's line is " << line;
     for (int n = 0; n < 10 && Exists(a::oMenu); ++n) Press(kEscape);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the second and the sixth boss's stages, before their fights begin, the
+// pause menu's restart starts the stage again with the music that plays
+// carried on: the music is not asked to start its track again.
+TEST_F(MenuRowsPlay, ABossStageRestartedBeforeItsFightCarriesItsPlayingMusicOn) {
+    constexpr int kRestartStageRow = 101;
+    Start();
+    if (HasFatalFailure()) return;
+    for (const int32_t stage : {a::s18, a::s43}) {
+        SCOPED_TRACE("room " + std::to_string(stage));
+        ASSERT_TRUE(G().Enter(stage, 60)) << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput() && Exists(a::oMusic); }, kRestFrames))
+            << "the boss stage takes no input" << Where();
+        ASSERT_TRUE(Pause()) << "the pause menu did not open" << Where();
+        ASSERT_TRUE(StepTo(kRestartStageRow)) << "the boss stage's menu has no restart" << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Settle()) << Where();
+        for (int n = 0; n < 2 && SelectedRow() != kYesRow; ++n) Press(kRight);
+        ASSERT_EQ(SelectedRow(), kYesRow) << "the restart asks no question" << Where();
+        IO_OnKeyDown(kEnter, 0, false);
+        G().Frames(4);
+        IO_OnKeyUp(kEnter, 0);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(First(a::oMenu))[flushText]) || !Exists(a::oMenu); }, 10))
+            << "the yes did nothing" << Where();
+        EXPECT_EQ(V(First(a::oMusic), music_Restart), 0) << "the boss music was asked to start again";
+        EXPECT_TRUE(RoomEnteredAgain(stage, kWarpFrames)) << "the stage did not start again" << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
