@@ -317,6 +317,11 @@ void Outcome::Run() {
         Call(menu_ApplySetting, kMultiplayerKey, 0);
     } else if (Eq(key, kResetControls)) {
         Call(defineDefaultControls, 1, undefined);
+        // The settings file takes the defaults at once, as it takes every
+        // key bound on the binding pages: left to the next slot save, the
+        // reset would be undone by a start before one, bringing back the
+        // keys the player had just reset.
+        Call(settings_Save);
     }
 }
 

@@ -44,8 +44,10 @@ kw_add_test(game_two_device_play_tests GL SOURCES rooms/TwoDevicePlayTest.cpp Bo
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_two_device_play_tests game_data)
 # The menus played: every options page and row by keys and by pad, kept for
-# the next start; the quits; the game in every language. No pixel is read.
-kw_add_test(game_menu_play_tests GL SOURCES rooms/MenuPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+# the next start; the quits; the game in every language; the action rows
+# (the controls reset, the bonus and minigame restarts), damaged slots and
+# the scoreboard's minigame cells. No pixel is read.
+kw_add_test(game_menu_play_tests GL SOURCES rooms/MenuPlayTest.cpp rooms/MenuRowsPlayTest.cpp BootedGame.cpp NoRasterising.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_menu_play_tests game_data)
 # The arcade hub's doors walked to and entered: its exit to the moth hut
