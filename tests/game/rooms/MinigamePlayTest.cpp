@@ -3,7 +3,8 @@
 // leap lands in (s91) and the spawners two leaps touch, the boost and the
 // sticky floor of the auto-runner (s92), the spawners of its floor and the
 // HUD's marker of its jump, the salamancer that knocks the climber back,
-// the ceiling over the climb and its background fade (s93), the island the swimmer must not land on
+// the goal at the climb's top, which wins the run, and its background fade
+// (s93), the island the swimmer must not land on
 // (s94) and the life lost there past its checkpoint, which the swimmer comes
 // back at; the clock of the timed minigame (s95) run down to its end; and the
 // grapple flower Ziv's tongue latches onto in stage 47. Each test comes in
@@ -285,12 +286,18 @@ TEST_F(MinigamePlay, TheClimbsBackgroundFadesWithTheClimbersHeight) {
 // s93: up climbs from the start into the salamancer leaning over the climb;
 // its touch knocks the climber back to the left, sliding on a push that
 // decays each frame, with the climb held off, onto the line of the climb's
-// pieces; then the climb goes on up through the coins to the ceiling over
-// the top, where it stops while the meter still fills.
-TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberOntoThePiecesAndTheCeilingStopsTheClimb) {
+// pieces; then the climb goes on up through the coins into the goal at the
+// top, short of the ceiling over it. A climber cannot attack, and the touch
+// alone wins the run: the game pauses with the clock stopped, and the
+// results follow over the climb's own background, which scrolls up half a
+// pixel a step.
+TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberOntoThePiecesAndTheClimbWinsAtTheGoal) {
     IntoTheMinigame(a::s93, 3);
     ASSERT_TRUE(Exists(a::oSalamancer)) << "the climb holds no salamancer";
-    const Val goal = First(a::oMinigame_Goal_CHIME_RUNNERS);
+    ASSERT_TRUE(Exists(a::oMinigame_Goal_VOZUDI_MY_BELOVED)) << "the climb holds no goal a touch reaches";
+    const Val goal = First(a::oMinigame_Goal_VOZUDI_MY_BELOVED);
+    // The underside of the ceiling over the climb's top.
+    const double ceiling = 144;
     const double startX = Of(x), startY = Of(y);
 
     IO_OnKeyDown(kUp, 0, false);
@@ -315,24 +322,38 @@ TEST_F(MinigamePlay, TheSalamancerKnocksTheClimberOntoThePiecesAndTheCeilingStop
     EXPECT_GT(Of(bbox_right), V(goal, bbox_left) + 8) << "the climber was not set down under the goal" << Where();
     EXPECT_LT(Of(bbox_left), V(goal, bbox_right) - 8) << "the climber was not set down under the goal" << Where();
 
-    // The climb resumes, through the coins, up to the ceiling's underside,
-    // and stops there while the meter fills.
+    // The climb resumes, through the coins, up into the goal, which it
+    // reaches below the ceiling: the run is won and the game pauses.
     const int coins = int(ToReal(F().Call(fn::instance_number, Obj(a::oMinigame_Collectible))));
-    ASSERT_TRUE(Until([&] {
-        const double height = Of(y);
-        G().Frames(1);
-        return Of(state) == kRising && Of(y) == height;
-    }, 1000)) << "the climb never stopped" << Where();
-    const double meter = Of(substate_COYOTETIME), top = Of(bbox_top);
-    G().Frames(5);
-    EXPECT_EQ(Of(bbox_top), top) << Where();
+    ASSERT_EQ(V(goal, isActive), 0) << "the run ended before the climb reached its goal" << Where();
+    const bool reached = Until([&] { return V(goal, isActive) != 0; }, 1000);
+    ASSERT_TRUE(reached) << "the climb never reached its goal" << Where();
+    EXPECT_EQ(V(goal, isActive), 1) << "the run was lost on the way" << Where();
+    EXPECT_TRUE(IsTrue(F().global[g::timer_Stop])) << "the clock runs on after the win";
+    EXPECT_TRUE(IsTrue(F().global[g::pause_All])) << "the win did not pause the game";
     EXPECT_EQ(Of(x), landedX) << Where();
-    EXPECT_LT(top, V(goal, bbox_top)) << "the climb stopped short of the top" << Where();
-    EXPECT_EQ(Of(substate_COYOTETIME), std::min(100.0, meter + 5)) << "the meter stopped filling" << Where();
+    EXPECT_GE(Of(bbox_top), ceiling) << "the climb went through the ceiling" << Where();
+    EXPECT_LE(Of(bbox_top), V(goal, bbox_bottom)) << Where();
+    const double top = Of(bbox_top);
+    G().Frames(5);
+    EXPECT_EQ(Of(bbox_top), top) << "the climber climbs on in the paused game" << Where();
     IO_OnKeyUp(kUp, 0);
     EXPECT_EQ(coins, 2) << "the climb's line holds other than its two coins";
     EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oMinigame_Collectible))), 0)
         << "the climb passed the coins by";
+
+    // A win fades to black in 20 steps, then the results of the climb.
+    ASSERT_TRUE(Until([&] { return V(goal, isActive) == 2; }, 25)) << "the fade did not end in the results";
+    EXPECT_EQ(V(goal, minigame), 3);
+    EXPECT_EQ(V(goal, win), 1);
+    G().Frames(2);
+    EXPECT_TRUE(Eq(F().Of(goal)[drawSprite], kwl::Frame::AssetRef(REF_SPRITE, a::sMinigame_Background3)))
+        << "the results do not show the climb's background";
+    const double scroll = V(goal, drawOffset_Y), still = V(goal, drawOffset_X);
+    G().Frames(1);
+    EXPECT_EQ(V(goal, drawOffset_Y), scroll - 0.5) << "the background does not scroll up";
+    EXPECT_EQ(V(goal, drawOffset_X), still);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(goal)[drawScore]); }, 200)) << "the results show no rows";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -467,7 +488,7 @@ TEST_F(MinigamePlay, TheTimedMinigamesClockRunsDownThroughItsTiersAndItsEndEndsT
     EXPECT_EQ(timer(), 0);
     EXPECT_EQ(ToReal(F().global[g::timer_Minigame]), 0);
     // The loss: the goal fades the run out and opens its results.
-    const Val goal = First(a::oMinigame_Goal_VOZUDI_MY_BELOVED);
+    const Val goal = First(a::oMinigame_Goal_CHIME_RUNNERS);
     EXPECT_EQ(V(goal, isActive), -1) << "the time-out did not lose the run";
     EXPECT_TRUE(Until([&] { return V(goal, isActive) == 2; }, 200)) << "the lost run shows no results" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");

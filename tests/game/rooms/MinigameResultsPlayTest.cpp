@@ -3,7 +3,9 @@
 // fifth cabinet started with up and confirmed, which leads into the plain-run
 // minigame (s95) and notes the hub as the room to come back to. Won: the run
 // beats the walker on its floor, whose points float up from it and go, and
-// reaches the goal; the results fade in, show the coins, the multiplier and
+// comes to the chime goal at the floor's end, which a walk into it does not
+// ring and an attack does, with its reached look, the player's voice and the
+// chime; the results fade in, show the coins, the multiplier and
 // the score, add the multiplier's bonus, keep the progress and the best score
 // in the file and show the best-score label. Lost: the run walks into the walker, which ends its one life; the
 // results show no bonus, and the progress stays. Either way the menu that
@@ -37,8 +39,8 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the arrows walk and start a cabinet (up), Space
-// jumps, Return confirms.
-constexpr int kLeft = 37, kUp = 38, kRight = 39, kJump = 32, kEnter = 13;
+// jumps, Z attacks, Return confirms.
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kJump = 32, kAttack = 90, kEnter = 13;
 constexpr int kWalkFrames = 600, kSettleFrames = 30, kDoorFrames = 200, kIntroFrames = 400;
 // The goal's states: playing, won and fading, lost and fading, the results.
 constexpr double kPlaying = 0, kWonFading = 1, kLostFading = -1, kResults = 2;
@@ -55,7 +57,7 @@ constexpr double kWinMusic = 89, kLossMusic = 90;
 class MinigameResults : public gametest::OwnGamePlay {
 protected:
     Val Player() { return First(a::kPlayerOne); }
-    Val Goal() { return First(a::oMinigame_Goal_VOZUDI_MY_BELOVED); }
+    Val Goal() { return First(a::oMinigame_Goal_CHIME_RUNNERS); }
     double Goal(const kwl::VarAt& name) { return V(Goal(), name); }
     double Score() { return V(First(a::oStage), minigame_Score); }
     std::string Where() { return PlayAt(m_errors); }
@@ -136,10 +138,10 @@ protected:
         }
         return goal;
     }
-    // Right along the floor until the goal's state leaves play; with
-    // stomp, a jump onto the walker on the way, and a stand while the
-    // points it scores float up from it, until their text has played its
-    // end and gone.
+    // Right along the floor until the goal's state leaves play, or with
+    // stomp until the player stands in the goal; with stomp, a jump onto
+    // the walker on the way, and a stand while the points it scores float
+    // up from it, until their text has played its end and gone.
     void RunRight(bool stomp) {
         const Val walker = First(a::oMinchi);
         IO_OnKeyDown(kRight, 0, false);
@@ -157,10 +159,20 @@ protected:
             EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, points)); }, 300))
                 << "the floating points never went" << Where();
             IO_OnKeyDown(kRight, 0, false);
+            const bool at = Until([&] { return Goal(isActive) != kPlaying || MidX(Player()) >= MidX(Goal()); },
+                                  kWalkFrames);
+            IO_OnKeyUp(kRight, 0);
+            ASSERT_TRUE(at) << "the run never came to its goal" << Where();
+            return;
         }
         const bool ended = Until([&] { return Goal(isActive) != kPlaying; }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);
         ASSERT_TRUE(ended) << "the run never ended" << Where();
+    }
+    bool InTheGoal() {
+        return IsTrue(F().Call(fn::instance_exists, Player())) &&
+               V(Player(), bbox_right) > Goal(bbox_left) && V(Player(), bbox_left) < Goal(bbox_right) &&
+               V(Player(), bbox_bottom) > Goal(bbox_top) && V(Player(), bbox_top) < Goal(bbox_bottom);
     }
     // The texts the goal queued for its results this step.
     std::vector<std::string> Texts() {
@@ -207,7 +219,24 @@ TEST_F(MinigameResults, AWonRunShowsItsTallyAddsTheMultiplierBonusKeepsTheBestSc
     if (HasFatalFailure()) return;
     RunRight(true);
     if (HasFatalFailure()) return;
+    // Walked into, the chime goal stays open.
+    ASSERT_EQ(Goal(isActive), kPlaying) << "a walk into the chime goal ended the run" << Where();
+    G().Frames(kSettleFrames);
+    ASSERT_TRUE(InTheGoal()) << "the walk did not stop in the goal" << Where();
+    ASSERT_EQ(Goal(isActive), kPlaying) << "standing in the chime goal ended the run" << Where();
+    // An attack in it rings it: the reached look, the player's voice and
+    // the chime.
+    const bool duck = IsTrue(F().Of(Player())[isDuck]);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool rung = Until([&] { return Goal(isActive) != kPlaying; }, kSettleFrames);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(rung) << "the attack did not ring the goal" << Where();
     ASSERT_EQ(Goal(isActive), kWonFading) << "the run did not reach the goal" << Where();
+    EXPECT_TRUE(Eq(F().Of(Goal())[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteChimeGoalReached)))
+        << "the goal did not take its reached look";
+    EXPECT_TRUE(gametest::Sounding(duck ? a::kSoundFinishDuck : a::kSoundFinishOther)) << "the voice was not heard";
+    EXPECT_FALSE(gametest::Sounding(duck ? a::kSoundFinishOther : a::kSoundFinishDuck)) << "the other voice was heard";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundChimeGoal)) << "the chime was not heard";
     EXPECT_FALSE(Exists(a::oMinchi)) << "the walker was not beaten";
     const double played = Score(), multiplier = ToReal(F().global[g::multiplier_Minigame]);
     EXPECT_GT(played, 0) << "beating the walker scored nothing";
