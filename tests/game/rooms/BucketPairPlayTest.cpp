@@ -50,21 +50,6 @@ protected:
         for (int key : {kLeft, kRight, kDown, kJump, kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
         OneGamePlay::TearDown();
     }
-    // Once per program: the first stage's turtle, brought into the party by
-    // a walk to it. Empty when it joined, else what did not come.
-    std::string Party() {
-        static const std::string joined = [this]() -> std::string {
-            if (!G().EnterAfresh(a::s1)) return "the first stage was not entered";
-            G().Frames(60);
-            IO_OnKeyDown(kRight, 0, false);
-            const bool in = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, 1200);
-            IO_OnKeyUp(kRight, 0);
-            if (!in) return "the walk never brought the turtle in";
-            if (!Until([&] { return !IsTrue(F().global[g::pause_All]); }, 240)) return "the join never ended";
-            return "";
-        }();
-        return joined;
-    }
     Val P() { return Controlled(); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool OnGround() { return IsTrue(F().Of(P())[onGround]); }

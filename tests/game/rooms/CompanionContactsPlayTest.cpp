@@ -62,40 +62,6 @@ protected:
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     bool OnGround(const Val& inst) { return IsTrue(F().Of(inst)[onGround]); }
 
-    // A new game's first stage, entered from the title and walked right
-    // until its turtle joins the party; then back left, the turtle
-    // following, standing.
-    void IntoStageOneWithTheTurtle() {
-        Start();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(G().Enter(a::s1)) << Where();
-        IO_OnKeyDown(kRight, 0, false);
-        const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
-        IO_OnKeyUp(kRight, 0);
-        ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
-        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
-        IO_OnKeyDown(kLeft, 0, false);
-        const bool back = Until([&] { return V(First(kFirst), x) < kPlayX; }, kWalkBackFrames);
-        IO_OnKeyUp(kLeft, 0);
-        ASSERT_TRUE(back) << "the walk back never came" << Where();
-        ASSERT_TRUE(Settled()) << Where();
-    }
-    // Both characters stand still, the one under control on the ground,
-    // and the stage takes input.
-    bool Settled() {
-        double last[2] = {-1, -1};
-        return Until([&] {
-            bool still = TakesInput();
-            int k = 0;
-            for (int32_t object : {kFirst, kSecond}) {
-                const Val who = First(object);
-                const double now = V(who, x);
-                still = still && now == last[k] && (OnGround(who) || !IsTrue(F().Of(who)[isPlayer]));
-                last[k++] = now;
-            }
-            return still;
-        }, kRestFrames);
-    }
     // Up on the leader's back, the carry settled.
     bool Carrying(const Val& carrier) {
         return V(carrier, baseState) == kCarrying && !IsTrue(F().Of(carrier)[animation_Piggyback]) &&

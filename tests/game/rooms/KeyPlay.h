@@ -447,6 +447,22 @@ protected:
         IO_OnKeyUp(kJumpKey, 0);
         IO_Poll();
     }
+    // Once per program: the first stage's turtle, brought into the party by
+    // a walk to it. Empty when it joined, else what did not come.
+    std::string Party() {
+        static const std::string joined = [this]() -> std::string {
+            constexpr int kRightArrow = 39;
+            if (!G().EnterAfresh(game::assets::s1)) return "the first stage was not entered";
+            G().Frames(60);
+            IO_OnKeyDown(kRightArrow, 0, false);
+            const bool in = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, 1200);
+            IO_OnKeyUp(kRightArrow, 0);
+            if (!in) return "the walk never brought the turtle in";
+            if (!Until([&] { return !IsTrue(F().global[g::pause_All]); }, 240)) return "the join never ended";
+            return "";
+        }();
+        return joined;
+    }
     int m_errors = 0;
 };
 
@@ -530,6 +546,48 @@ protected:
     }
     // Starts a game (ending the one before) on a new save area holding the
     // files (name, bytes), after a copy of the folder copyOf's content.
+    // A new game's first stage, entered from the title and walked right on
+    // the keyboard until its turtle joins the party; then back left, the
+    // turtle following, to where the stage's goal and exits lie out of
+    // reach, standing.
+    void IntoStageOneWithTheTurtle() {
+        constexpr int kLeftArrow = 37, kRightArrow = 39;
+        constexpr double kPlayX = 700;
+        constexpr int kJoinFrames = 2400, kWalkBackFrames = 600;
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(G().Enter(game::assets::s1)) << PlayAt(m_errors);
+        IO_OnKeyDown(kRightArrow, 0, false);
+        const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+        IO_OnKeyUp(kRightArrow, 0);
+        ASSERT_TRUE(joined) << "the walk never brought the turtle in" << PlayAt(m_errors);
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kSettleLimit)) << PlayAt(m_errors);
+        IO_OnKeyDown(kLeftArrow, 0, false);
+        const bool back = Until([&] { return V(First(game::assets::kPlayerOne), x) < kPlayX; }, kWalkBackFrames);
+        IO_OnKeyUp(kLeftArrow, 0);
+        ASSERT_TRUE(back) << "the walk back never came" << PlayAt(m_errors);
+        ASSERT_TRUE(Settled()) << PlayAt(m_errors);
+    }
+    // Both characters stand still, those under a player's control on the
+    // ground (a following companion keeps no footing of its own), and the
+    // stage takes input.
+    bool Settled() {
+        double last[2] = {-1, -1};
+        return Until([&] {
+            bool still = TakesInput();
+            int k = 0;
+            for (int32_t object : {game::assets::kPlayerOne, game::assets::kPlayerTwo}) {
+                const kwl::Val who = First(object);
+                const double now = V(who, x);
+                const bool footing = IsTrue(F().Of(who)[onGround]) || !IsTrue(F().Of(who)[isPlayer]);
+                still = still && now == last[k] && footing;
+                last[k++] = now;
+            }
+            return still;
+        }, kSettleLimit);
+    }
+    // How long a settling may take.
+    static constexpr int kSettleLimit = 240;
     void Start(const Files& files = {}, const std::string& copyOf = "") {
         Stop();
         const StartedGame::Prelude area = OwnSaveArea("Kilnworks", copyOf);

@@ -140,42 +140,6 @@ protected:
     bool OnGround(int32_t object) { return IsTrue(F().Of(First(object))[onGround]); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 
-    // A new game's first stage, entered from the title and walked right on
-    // the keyboard until its turtle joins the party; then back left, the
-    // turtle following, to where the stage's goal and exits lie out of
-    // reach, standing.
-    void IntoStageOneWithTheTurtle() {
-        Start();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(G().Enter(a::s1)) << Where();
-        IO_OnKeyDown(kRight, 0, false);
-        const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
-        IO_OnKeyUp(kRight, 0);
-        ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
-        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
-        IO_OnKeyDown(kLeft, 0, false);
-        const bool back = Until([&] { return V(First(kFirst), x) < kPlayX; }, kWalkBackFrames);
-        IO_OnKeyUp(kLeft, 0);
-        ASSERT_TRUE(back) << "the walk back never came" << Where();
-        ASSERT_TRUE(Settled()) << Where();
-    }
-    // Both characters stand still, those under a player's control on the
-    // ground (a following companion keeps no footing of its own), and the
-    // stage takes input.
-    bool Settled() {
-        double last[2] = {-1, -1};
-        return Until([&] {
-            bool still = TakesInput();
-            int k = 0;
-            for (int32_t object : {kFirst, kSecond}) {
-                const double now = V(First(object), x);
-                const bool footing = OnGround(object) || !IsTrue(F().Of(First(object))[isPlayer]);
-                still = still && now == last[k] && footing;
-                last[k++] = now;
-            }
-            return still;
-        }, kRestFrames);
-    }
 
     // How far the characters move while set holds an input down for a walk's
     // time: the first character's and the second's.
