@@ -106,10 +106,6 @@ constexpr double kSecondLeads = 2;
 // SDL's hat bits.
 constexpr uint8_t kHatRight = 2;
 constexpr uint8_t kHatDown = 4;
-// Where the players play once the turtle has joined: left of the goal at
-// the stage's end, right of the exits that hover over the floor at its
-// start.
-constexpr double kPlayX = 700;
 // Frames the steps may take.
 constexpr int kJoinFrames = 2400;
 constexpr int kWalkBackFrames = 600;
