@@ -497,10 +497,18 @@ TEST_F(OnFoot, TheDucksThrowFromTheBucketHopsLittleAndLiftsThePairOutOfIt) {
     EXPECT_LT(Of(speed_V), 0) << "the throw from the bucket does not hop" << Where();
     EXPECT_GT(Of(speed_V), -1.5) << "the throw from the bucket is a full jump" << Where();
     ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 7; }, 15)) << Where();
-    const double duckFrom = Of(y), turtleFrom = V(turtle, y);
-    ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 1; }, 10)) << Where();
-    EXPECT_NEAR(duckFrom - Of(y), 5, 0.5) << "the duck was not lifted a pixel a frame" << Where();
-    EXPECT_NEAR(turtleFrom - V(turtle, y), 5, 0.5) << "the turtle was not lifted with it" << Where();
+    // Each frame lifts the pair a pixel, or half of one while the bobbing
+    // bucket sinks under them.
+    for (int frame = 0; frame < 5 && Of(pause_Piggyback_Throw) > 2; ++frame) {
+        const double duckFrom = Of(y), turtleFrom = V(turtle, y);
+        G().Frames(1);
+        const double lift = duckFrom - Of(y);
+        EXPECT_TRUE(std::abs(lift - 1) < 0.01 || std::abs(lift - 0.5) < 0.01)
+            << "the duck was lifted " << lift << " in a frame" << Where();
+        EXPECT_NEAR(turtleFrom - V(turtle, y), lift, 0.01) << "the turtle was not lifted with it" << Where();
+    }
+    ASSERT_EQ(Of(pause_Piggyback_Throw), 2) << Where();
+    ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 1; }, 2)) << Where();
     ASSERT_TRUE(Until([&] { return Of(pause_Piggyback_Throw) == 0; }, 4)) << Where();
     EXPECT_TRUE(Until([&] { return Of(baseState) == 5 && Of(state_BUCKET_ID) == ToReal(bucket); }, kMoveFrames))
         << "the duck did not come down into its bucket" << Where();
