@@ -47,13 +47,8 @@ TEST_F(WindowFocus, KeysStillPlayTheGameEachTimeItsWindowGetsTheFocusBack) {
         "fewer landed " + Hex(kBlack) + " 50 30 " + Part(kStartPoint),
     });
     away(steps);
-    steps.insert(steps.end(), {
-        "down Right",
-        "log 30 " + SwitchLine(1, 3),
-        "up Right",
-        "log 30 " + SwitchLine(3, 204),
-        "colour intro " + Hex(ground) + " 50 30",
-    });
+    const std::vector<std::string> intoTheStage = IntoTheFirstStage();
+    steps.insert(steps.end(), intoTheStage.begin(), intoTheStage.end());
     away(steps);
     std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("keys"), "none", KW_XWD_SHARE};
     args.insert(args.end(), steps.begin(), steps.end());

@@ -92,4 +92,18 @@ inline std::vector<std::string> ToTheStartPoint(bool held = true) {
     return steps;
 }
 
+// From the start point: Right walks into the first card's warp, and a new
+// game in file 0 goes through the loading room into the first stage, whose
+// floor runs across the window.
+inline std::vector<std::string> IntoTheFirstStage() {
+    const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
+    return {
+        "down Right",
+        "log 30 " + SwitchLine(1, 3),
+        "up Right",
+        "log 30 " + SwitchLine(3, 204),
+        "colour intro " + Hex(ground) + " 50 30",
+    };
+}
+
 }  // namespace windowroute

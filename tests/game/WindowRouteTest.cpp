@@ -83,15 +83,8 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     // The floor left of the cards is drawn in the ground's half shade.
     const uint32_t shade = ground >> 1 & 0x7f7f7f;
     std::vector<std::string> steps = ToTheStartPoint();
-    steps.insert(steps.end(), {
-        // Right walks into the first card's warp: a new game in file 0 goes
-        // through the loading room into the first stage.
-        "down Right",
-        "log 30 " + SwitchLine(1, 3),
-        "up Right",
-        "log 30 " + SwitchLine(3, 204),
-        "colour intro " + Hex(ground) + " 50 30",
-    });
+    const std::vector<std::string> intoTheStage = IntoTheFirstStage();
+    steps.insert(steps.end(), intoTheStage.begin(), intoTheStage.end());
     // Under the window manager, as a person has it, the run goes on out of
     // the egg to the first overworld map. The intro's scenes take a while
     // in the window, so one of the two runs pays for them.
