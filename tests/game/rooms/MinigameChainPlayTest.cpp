@@ -1,0 +1,160 @@
+// The combo of the charged-leap minigame (s91) played by key presses: a
+// leap out of its pool at full charge comes down on the first of the row of
+// bees past the pool, and each stomp bounces the player on to the next
+// without landing. Every stomp awards 100 points times the combo, which
+// doubles from stomp to stomp up to its cap; the points float up from the
+// bee in the combo step's colours, with its sound; the stomp at the cap
+// awards an extra life, shown by the extra-life text instead of the points.
+// Landing ends the combo.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/HeardSounds.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads pixels: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+constexpr int kRight = 39;
+// Frames of jump held: a leap of the shorter charge the other runs use, and
+// one at full charge.
+constexpr int kShortCharge = 20, kFullCharge = 30;
+constexpr int kMoveFrames = 200, kIntroFrames = 400;
+
+// One award of the chain: the combo factor it is paid at, the floating
+// text's colours and the sound it plays.
+struct Step {
+    double factor, colour, flickerColour;
+    int32_t sound;
+};
+const Step kChain[] = {
+    {1, 16777215, -1, -1},
+    {2, 16777215, 12295806, a::kSoundLockedHp3},
+    {4, 15789713, 11560500, a::kSoundCombo4},
+    {8, 13531548, 12524896, a::kSoundLockedHp2},
+    {16, 7763681, 3618745, a::kSoundCombo16},
+    {32, 3975152, 2055116, a::kSoundCombo32},
+    {64, 8052214, 3975152, a::kSoundLockedHp1},
+    {128, 6352574, 5677637, a::kSoundLockedDefeat},
+};
+
+class MinigameChain : public gametest::StagePlay {
+protected:
+    double Mode() { return ToReal(F().global[g::mode_Minigame]); }
+    double Lives() { return ToReal(F().global[g::lives_Minigame]); }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + G().Errors(m_errors);
+    }
+    // From the arcade hub, which ends any minigame mode, into the minigame,
+    // its intro played out.
+    void IntoTheMinigame(int32_t room, double mode) {
+        ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+        ASSERT_TRUE(Until([&] { return Mode() == 0; }, 30)) << "the hub kept minigame mode " << Mode();
+        ASSERT_TRUE(G().Enter(room));
+        ASSERT_TRUE(Until([&] { return G().Room() == room && Mode() == mode; }, 30));
+        G().Frames(2);
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::timer_Stop]); }, kIntroFrames)) << "the intro never ended";
+    }
+    // Jump held for charge frames crouches and charges; let go with right
+    // held, the player leaps.
+    void LeapRight(int charge) {
+        IO_OnKeyDown(kJumpKey, 0, false);
+        G().Frames(charge);
+        IO_OnKeyDown(kRight, 0, false);
+        IO_OnKeyUp(kJumpKey, 0);
+        G().Frames(5);
+        IO_OnKeyUp(kRight, 0);
+    }
+    std::vector<Val> Texts() {
+        std::vector<Val> all;
+        const Val kind = Obj(a::oTextEffect);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, kind))); k < n; ++k) {
+            all.push_back(F().Call(fn::instance_find, kind, k));
+        }
+        return all;
+    }
+};
+
+// A leap of the shorter charge out of the pool passes under the first bee,
+// and a full charge from the same spot comes down on it: the chain of eight
+// stomps from bee to bee, without landing, builds the combo to its cap.
+TEST_F(MinigameChain, AChainOfStompsFromBeeToBeeDoublesTheComboToItsCapAndTheExtraLife) {
+    IntoTheMinigame(a::s91, 1);
+    ASSERT_TRUE(Exists(a::oBeevy)) << "the run holds no bees";
+    const Val manager = First(a::oStage);
+    // Into the pool, where the player stands on its bottom.
+    LeapRight(kShortCharge);
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Exists(a::oWater));
+    EXPECT_EQ(V(manager, minigame_Multiplier), 0);
+    const double lives = Lives();
+    ASSERT_LT(lives, 11) << "the lives are full: no extra life could show";
+
+    LeapRight(kFullCharge);
+    double score = V(manager, minigame_Score);
+    size_t step = 0;
+    bool landed = false;
+    for (int n = 0; n < 600 && !landed; ++n) {
+        std::vector<Val> before = Texts();
+        G().Frames(1);
+        landed = OnGround();
+        const double now = V(manager, minigame_Score);
+        if (now <= score + 50) {
+            score = now;
+            continue;
+        }
+        ASSERT_LT(step, std::size(kChain)) << "more stomps than the row has bees" << Where();
+        SCOPED_TRACE("stomp " + std::to_string(step + 1));
+        const Step& s = kChain[step];
+        EXPECT_FALSE(landed) << "the chain came down on the floor" << Where();
+        // The score grows by the award (the minigame's clock may take its
+        // point on the same frame).
+        EXPECT_NEAR(now - score, 100 * s.factor, 1) << Where();
+        EXPECT_EQ(V(manager, minigame_Multiplier), s.factor >= 128 ? 128 : s.factor * 2) << Where();
+        // The floating text made by this stomp.
+        Val made;
+        bool found = false;
+        for (const Val& t : Texts()) {
+            bool old = false;
+            for (const Val& b : before) old = old || Eq(b, t);
+            if (!old) {
+                made = t;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << "the stomp floated no text" << Where();
+        const Val text = F().Of(made)[names::text];
+        if (s.factor >= 128) {
+            ASSERT_TRUE(IsString(text)) << "the award at the cap shows its points, not the extra-life text";
+            EXPECT_NE(std::string(Value_GetText(text.get())), "") << "the extra-life text is empty";
+        } else {
+            EXPECT_EQ(ToReal(text), 100 * s.factor);
+        }
+        EXPECT_EQ(V(made, textColour), s.colour);
+        if (s.flickerColour >= 0) EXPECT_EQ(V(made, textFlickerColour), s.flickerColour);
+        if (s.sound >= 0) EXPECT_TRUE(Sounding(s.sound)) << "the step's sound was not heard";
+        EXPECT_EQ(Lives(), s.factor >= 128 ? lives + 1 : lives) << Where();
+        score = now;
+        ++step;
+    }
+    ASSERT_EQ(step, std::size(kChain)) << "the chain broke after " << step << " stomps" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(V(manager, minigame_Multiplier), 0) << "landing did not end the combo";
+    EXPECT_EQ(Lives(), lives + 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
