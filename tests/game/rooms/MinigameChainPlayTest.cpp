@@ -157,4 +157,39 @@ TEST_F(MinigameChain, AChainOfStompsFromBeeToBeeDoublesTheComboToItsCapAndTheExt
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The auto-runner (s92): the runner runs on through the intro, over a forced
+// despawn zone on the floor, and stands on it when the intro closes; the
+// close takes away the zone under the runner.
+TEST_F(MinigameChain, TheAutoRunnersIntroTakesAwayTheDespawnZoneUnderTheRunnerAtItsClose) {
+    ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+    ASSERT_TRUE(Until([&] { return Mode() == 0; }, 30));
+    ASSERT_TRUE(G().Enter(a::s92));
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && Mode() == 2; }, 30));
+    G().Frames(2);
+    ASSERT_TRUE(IsTrue(F().global[g::timer_Stop])) << "the intro does not hold the clock";
+    // The zones under the runner.
+    const auto under = [&] {
+        std::vector<Val> found;
+        const Val kind = Obj(a::oForcedDespawn);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, kind))); k < n; ++k) {
+            const Val zone = F().Call(fn::instance_find, kind, k);
+            if (Overlaps(zone)) found.push_back(zone);
+        }
+        return found;
+    };
+    // The runner's last frame of the intro: the next one closes it.
+    std::vector<Val> atClose;
+    ASSERT_TRUE(Until([&] {
+        if (!IsTrue(F().global[g::timer_Stop])) return true;
+        atClose = under();
+        return false;
+    }, kIntroFrames)) << "the intro never ended";
+    ASSERT_EQ(atClose.size(), 1u) << "the intro closed with the runner over no zone" << Where();
+    // Gone, not put out of play: it lies under the runner.
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, atClose[0]))) << "the zone under the runner stayed" << Where();
+    EXPECT_TRUE(under().empty()) << Where();
+    EXPECT_FALSE(Exists(a::oCutscene_MINIGAME_QUICK_PIP_RUNNER)) << "the intro stayed";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
