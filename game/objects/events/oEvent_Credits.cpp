@@ -191,8 +191,13 @@ void CreditsCreate::Run() {
 }
 
 // Moves every entry of one object by speed, drawing it once it is above the
-// roll's bottom and removing it once it is well above the top.
+// roll's bottom and removing it once it is well above the top. The column
+// reaches thousands of pixels below the room, where the stage manager's pass
+// puts the entries out of play; a with over them would skip those, and the
+// roll would stall with its closing text never risen. So the entries are
+// brought back into play before they move.
 void Rise(kwl::Frame& f, int32_t object, const Val& speed) {
+    f.Call(fn::instance_activate_object, Obj(object));
     for (auto each : f.With(Obj(object))) {
         f.self[y] += speed;
         if (Lt(f.self[y], kGoneAbove - f.self[distance])) {
