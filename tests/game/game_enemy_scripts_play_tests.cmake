@@ -1,0 +1,6 @@
+# Enemies and stage objects played with the keyboard where their scripts
+# take the less travelled ways: the grabbing enemy's front hand drawn over
+# the player it holds in stage 29's first bonus room.
+kw_add_test(game_enemy_scripts_play_tests GL SOURCES rooms/EnemyScriptsPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_enemy_scripts_play_tests game_data)
