@@ -1,6 +1,7 @@
 // Enemies and stage objects met with the keyboard where their scripts take
 // the less travelled ways: the grabbing enemy's front hand, drawn over the
-// player it holds in stage 29's first bonus room; the moving platforms and
+// player it holds in stage 29's first bonus room; stage 29's salamancer
+// at the end of its psychic time; the moving platforms and
 // the cannons of stage 44's bonus room, dressed by the markers laid over
 // them.
 #include <gtest/gtest.h>
@@ -89,6 +90,45 @@ TEST_F(EnemyScripts, TheGrabbersFrontHandIsDrawnWhileItHoldsThePlayer) {
     ASSERT_TRUE(Until([&] { return V(P(), baseState) != 19; }, 120)) << "the hook never let go" << PlayAt(m_errors);
     G().Frames(3);
     EXPECT_EQ(V(hand, visible), 0) << "the hand still shows once the hook has let go";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's salamancer, left of the start: a jump onto it from the start
+// strikes it, and the player walks back right, off it and clear, but still
+// in view of it. Its psychic time runs out 900 frames on: it leaves its
+// active look (state 2, looping) for its closing one (3), stays in play as
+// the view still shows it, and, its closing animation played, rests again.
+TEST_F(EnemyScripts, TheSalamancersPsychicTimeRunsOutAndItSettlesInView) {
+    constexpr int kLeft = 37;
+    EnterAfresh(a::s29);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oSalamancer)) << "the stage holds no salamancer";
+    const Val salamancer = First(a::oSalamancer);
+    EXPECT_EQ(V(salamancer, isActive), 0);
+    Down(kLeft);
+    G().Frames(3);
+    Down(kJump);
+    const bool struck = Until([&] { return ToReal(F().global[g::platform_Psychic]) != 0; }, 90);
+    Up(kLeft);
+    Up(kJump);
+    ASSERT_TRUE(struck) << "the jump never struck the salamancer" << PlayAt(m_errors);
+    Down(kRight);
+    const bool clear = Until([&] { return OnGround() && Of(x) > V(salamancer, bbox_right) + 40; }, 120);
+    Up(kRight);
+    ASSERT_TRUE(clear) << "the player never got clear of the salamancer; it is at " << Of(x) << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(salamancer, isActive) == 2; }, 120)) << "the salamancer never turned active";
+    int active = 0;
+    const bool closing = Until([&] {
+        ++active;
+        return V(salamancer, isActive) == 3;
+    }, 1100);
+    ASSERT_TRUE(closing) << "the psychic time never ran out; isActive " << V(salamancer, isActive) << PlayAt(m_errors);
+    EXPECT_GT(active, 800) << "the psychic time ran out early";
+    EXPECT_EQ(V(salamancer, isActive_Timer), 0);
+    EXPECT_EQ(V(salamancer, isSpawned), 1) << "the salamancer left play while in view";
+    EXPECT_EQ(V(salamancer, sprite_Loop), 0) << "the closing look loops";
+    ASSERT_TRUE(Until([&] { return V(salamancer, isActive) == 0; }, 120)) << "the closing look never ended";
+    EXPECT_EQ(V(salamancer, isSpawned), 1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
