@@ -3,7 +3,7 @@
 // player it holds in stage 29's first bonus room; stage 29's salamancer
 // at the end of its psychic time; the moving platforms and
 // the cannons of stage 44's bonus room, dressed by the markers laid over
-// them.
+// them, and the side corker past them, beaten with its cork out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,6 +205,56 @@ TEST_F(EnemyScripts, TheMarkersOverPlatformsAndCannonsSetHowTheyMove) {
         }
         if (cannons[k].reach >= 0) EXPECT_EQ(V(found[k], fire_Distance), cannons[k].reach);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On past the cannons of stage 44's bonus room, the side corker on the
+// floor facing back at the run shoots its cork at the player coming up to
+// it. The player's attack beats it: the cork it shot goes down with it in
+// the same frame, and the corker's death stands still where it fell, in the
+// corker's own look.
+TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
+    constexpr int kAttack = 90;
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    Val corker(-4);
+    Down(kRight);
+    const bool near = Until([&] {
+        const std::vector<Val> found = All(a::oPCorkerSide);
+        if (found.empty()) return false;
+        corker = found[0];
+        return Of(bbox_right) >= V(corker, bbox_left) - 50 && IsTrue(F().Call(fn::instance_exists, F().Of(corker)[cork]));
+    }, 700);
+    ASSERT_TRUE(near) << "the walk never came up to the corker with its cork out; the player is at " << Of(x)
+                      << PlayAt(m_errors);
+    const Val shot = F().Of(corker)[cork];
+    double look = V(corker, subSprite1);
+    bool together = false;
+    int frame = 0;
+    const bool beaten = Until([&] {
+        if (frame % 4 == 0) Down(kAttack);
+        if (frame % 4 == 2) Up(kAttack);
+        ++frame;
+        if (IsTrue(F().Call(fn::instance_exists, corker))) {
+            look = V(corker, subSprite1);
+            return false;
+        }
+        together = !IsTrue(F().Call(fn::instance_exists, shot));
+        return true;
+    }, 90);
+    Up(kAttack);
+    Up(kRight);
+    ASSERT_TRUE(beaten) << "the attack never beat the corker; the player is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_TRUE(together) << "the cork outlived its corker";
+    // Each death names the kind it was made for.
+    Val death(-4), corkDeath(-4);
+    for (const Val& d : All(a::pEnemyDeath)) {
+        if (V(d, target_Object) == a::oPCorkerSide) death = d;
+        if (V(d, target_Object) == a::oCork) corkDeath = d;
+    }
+    EXPECT_GE(ToReal(corkDeath), 0) << "the cork left no death";
+    ASSERT_GE(ToReal(death), 0) << "the corker left no death";
+    EXPECT_EQ(V(death, subSprite1), look) << "the death does not wear the corker's look";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
