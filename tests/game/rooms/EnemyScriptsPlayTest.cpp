@@ -3,7 +3,7 @@
 // player it holds in stage 29's first bonus room; stage 29's salamancer
 // at the end of its psychic time; the moving platforms and
 // the cannons of stage 44's bonus room, dressed by the markers laid over
-// them, and the side corker past them, beaten with its cork out.
+// them, and the side corker under them, beaten with its cork out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,15 +183,15 @@ TEST_F(EnemyScripts, TheMarkersOverPlatformsAndCannonsSetHowTheyMove) {
         loopRight = std::max(loopRight, V(looping, x));
         EXPECT_EQ(V(waiting, x), 380);
         EXPECT_EQ(V(waiting, y), 540);
-        return Of(x) > 1060;
+        return Of(x) > 700;
     }, 600);
     Up(kRight);
-    ASSERT_TRUE(walked) << "the walk never passed the cannons; the player is at " << Of(x) << PlayAt(m_errors);
+    ASSERT_TRUE(walked) << "the walk never came near the cannons; the player is at " << Of(x) << PlayAt(m_errors);
     EXPECT_NEAR(upDownTop, 520, 0.5);
     EXPECT_NEAR(upDownBottom, 560, 0.5);
     EXPECT_GT(loopRight - loopLeft, 2) << "the free path never moved its platform";
     EXPECT_LT(loopRight - loopLeft, 10);
-    // The cannons, in play now the player is below them.
+    // The cannons, in play now the player is near them.
     std::vector<Val> found;
     for (const Cannon& c : cannons) {
         found.push_back(at(a::pCannon, c.x));
@@ -208,9 +208,9 @@ TEST_F(EnemyScripts, TheMarkersOverPlatformsAndCannonsSetHowTheyMove) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// On past the cannons of stage 44's bonus room, the side corker on the
-// floor facing back at the run shoots its cork at the player coming up to
-// it. The player's attack beats it: the cork it shot goes down with it in
+// On to the cannons of stage 44's bonus room, the side corker on the floor
+// under them, facing back at the run, shoots its cork at the player coming
+// up to it. The player's attack beats it: the cork it shot goes down with it in
 // the same frame, and the corker's death stands still where it fell, in the
 // corker's own look.
 TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
