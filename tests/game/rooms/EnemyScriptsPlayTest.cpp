@@ -1,0 +1,261 @@
+// Enemies and stage objects met with the keyboard where their scripts take
+// the less travelled ways: the grabbing enemy's front hand, drawn over the
+// player it holds in stage 29's first bonus room; stage 29's salamancer
+// at the end of its psychic time; the moving platforms and
+// the cannons of stage 44's bonus room, dressed by the markers laid over
+// them, and the side corker under them, beaten with its cork out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "runner/code/Code_Code.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The keys of the default controls.
+constexpr int kRight = 39, kJump = 32;
+
+class EnemyScripts : public gametest::StagePlay {
+protected:
+    // The instances of exactly this object, in creation order.
+    std::vector<Val> All(int32_t object) {
+        std::vector<Val> found;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
+            const Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object) found.push_back(inst);
+        }
+        return found;
+    }
+    // Times the compiled routine has run in this process.
+    static uint32_t Runs(const char* routine) {
+        const CompiledCodeRow* row = CompiledCode_Find(routine);
+        return row != nullptr && row->runs != nullptr ? *row->runs : 0;
+    }
+};
+
+// Along the floor of stage 29's first bonus room to below its first hook
+// (the dropping one) and a jump up into it: while it holds the player its
+// front hand shows, drawn over the player where the hook is, and goes again
+// once the hook has let go.
+TEST_F(EnemyScripts, TheGrabbersFrontHandIsDrawnWhileItHoldsThePlayer) {
+    EnterAfresh(a::s29b1);
+    if (HasFatalFailure()) return;
+    const std::vector<Val> hooks = All(a::oGrabba);
+    ASSERT_FALSE(hooks.empty()) << "the room holds no grabbing enemy";
+    Val hook = hooks[0];
+    for (const Val& h : hooks) {
+        if (V(h, x) < V(hook, x)) hook = h;
+    }
+    const Val hand = F().Of(hook)[frontHand];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, hand))) << "the hook made no front hand";
+    Down(kRight);
+    const bool below = Until([&] {
+        const double middle = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
+        return Of(x) >= middle - 10 && OnGround();
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(below) << "the walk never came below the hook; the player is at " << Of(x) << PlayAt(m_errors);
+    G().Frames(20);
+    EXPECT_EQ(V(hand, visible), 0) << "the hand shows before the hook holds anyone";
+
+    const gametest::Drawing drawing;
+    const uint32_t drawnBefore = Runs("kwl_Object_oGrabba_FrontHand_Draw_0");
+    Down(kJump);
+    const bool held = Until([&] { return V(P(), baseState) == 19 && V(hook, baseState) == 19; }, 60);
+    Up(kJump);
+    ASSERT_TRUE(held) << "the jump never reached the hook; the player is at " << Of(x) << "," << Of(y)
+                      << PlayAt(m_errors);
+    G().Frames(3);
+    EXPECT_EQ(V(hand, visible), 1) << "the hand does not show while the hook holds the player";
+    // It follows the hook at the end of the step, before the hook's own
+    // bobbing moves it on.
+    EXPECT_NEAR(V(hand, x), V(hook, x), 1);
+    EXPECT_NEAR(V(hand, y), V(hook, y), 1);
+    EXPECT_LT(V(hand, depth), V(P(), depth)) << "the hand is not drawn over the player";
+    EXPECT_GT(Runs("kwl_Object_oGrabba_FrontHand_Draw_0"), drawnBefore) << "the hand was never drawn";
+
+    ASSERT_TRUE(Until([&] { return V(P(), baseState) != 19; }, 120)) << "the hook never let go" << PlayAt(m_errors);
+    G().Frames(3);
+    EXPECT_EQ(V(hand, visible), 0) << "the hand still shows once the hook has let go";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's salamancer, left of the start: a jump onto it from the start
+// strikes it, and the player walks back right, off it and clear, but still
+// in view of it. Its psychic time runs out 900 frames on: it leaves its
+// active look (state 2, looping) for its closing one (3), stays in play as
+// the view still shows it, and, its closing animation played, rests again.
+TEST_F(EnemyScripts, TheSalamancersPsychicTimeRunsOutAndItSettlesInView) {
+    constexpr int kLeft = 37;
+    EnterAfresh(a::s29);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oSalamancer)) << "the stage holds no salamancer";
+    const Val salamancer = First(a::oSalamancer);
+    EXPECT_EQ(V(salamancer, isActive), 0);
+    Down(kLeft);
+    G().Frames(3);
+    Down(kJump);
+    const bool struck = Until([&] { return ToReal(F().global[g::platform_Psychic]) != 0; }, 90);
+    Up(kLeft);
+    Up(kJump);
+    ASSERT_TRUE(struck) << "the jump never struck the salamancer" << PlayAt(m_errors);
+    Down(kRight);
+    const bool clear = Until([&] { return OnGround() && Of(x) > V(salamancer, bbox_right) + 40; }, 120);
+    Up(kRight);
+    ASSERT_TRUE(clear) << "the player never got clear of the salamancer; it is at " << Of(x) << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(salamancer, isActive) == 2; }, 120)) << "the salamancer never turned active";
+    int active = 0;
+    const bool closing = Until([&] {
+        ++active;
+        return V(salamancer, isActive) == 3;
+    }, 1100);
+    ASSERT_TRUE(closing) << "the psychic time never ran out; isActive " << V(salamancer, isActive) << PlayAt(m_errors);
+    EXPECT_GT(active, 800) << "the psychic time ran out early";
+    EXPECT_EQ(V(salamancer, isActive_Timer), 0);
+    EXPECT_EQ(V(salamancer, isSpawned), 1) << "the salamancer left play while in view";
+    EXPECT_EQ(V(salamancer, sprite_Loop), 0) << "the closing look loops";
+    ASSERT_TRUE(Until([&] { return V(salamancer, isActive) == 0; }, 120)) << "the closing look never ended";
+    EXPECT_EQ(V(salamancer, isSpawned), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44's bonus room, walked through from its start. Over the run hang
+// four moving platforms and three cannons, each under a marker that the
+// room's first frames hand to it: the vertical path (two cells high) sends
+// its platform 20 px up and down from its place, the free path (two cells
+// by one) takes its platform round a small loop about its place; the
+// landing-turn marker and the inactive marker are taken by theirs; the
+// start-angle marker, upright, starts its cannon's sweep at 360 degrees,
+// turning up; the horizontal fire-range marker (three cells) gives its
+// cannon a reach of 40 px, the fire-range marker (two by two) one of 30.
+TEST_F(EnemyScripts, TheMarkersOverPlatformsAndCannonsSetHowTheyMove) {
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    for (int32_t marker : {a::kMarkerPathV, a::kMarkerInactive, a::kMarkerInvertOnLanding, a::kMarkerFreePath,
+                           a::kMarkerAngleStart, a::kMarkerFireRangeH, a::kMarkerFireRange}) {
+        for (const Val& left : All(marker)) {
+            ADD_FAILURE() << "the marker " << marker << " at " << V(left, x) << "," << V(left, y) << " was not taken up";
+        }
+    }
+    auto at = [&](int32_t object, double px) {
+        for (const Val& e : All(object)) {
+            if (std::abs(V(e, xstart) - px) < 1) return e;
+        }
+        return Val(-4);
+    };
+    const Val upDown = at(a::oPlatform_Move, 300), waiting = at(a::oPlatform_Move, 380),
+              turning = at(a::oPlatform_Move, 460), looping = at(a::oPlatform_Move, 540);
+    for (const Val& p : {upDown, waiting, turning, looping}) ASSERT_GE(ToReal(p), 0) << "a platform is missing";
+    EXPECT_EQ(V(upDown, saved_Direction_V), 1);
+    EXPECT_EQ(V(upDown, saved_Distance_V), 20);
+    EXPECT_EQ(V(turning, saved_onLanding_Invert_H), 1);
+    EXPECT_EQ(V(looping, saved_Direction_H), 1);
+    EXPECT_EQ(V(looping, saved_Distance_H), 2);
+    EXPECT_EQ(V(looping, saved_Direction_V), 1);
+    EXPECT_EQ(V(looping, saved_Distance_V), 1);
+
+    struct Cannon {
+        double x;
+        double start, direction, reach;
+    };
+    const Cannon cannons[] = {{860, 360, 1, -1}, {940, -1, -1, 40}, {1020, -1, -1, 30}};
+    // The walk: the platforms move along their own paths only.
+    double upDownTop = 1e9, upDownBottom = -1e9, loopLeft = 1e9, loopRight = -1e9;
+    Down(kRight);
+    const bool walked = Until([&] {
+        EXPECT_EQ(V(upDown, x), 300) << "the vertical path moved its platform sideways";
+        upDownTop = std::min(upDownTop, V(upDown, y));
+        upDownBottom = std::max(upDownBottom, V(upDown, y));
+        loopLeft = std::min(loopLeft, V(looping, x));
+        loopRight = std::max(loopRight, V(looping, x));
+        EXPECT_EQ(V(waiting, x), 380);
+        EXPECT_EQ(V(waiting, y), 540);
+        return Of(x) > 700;
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(walked) << "the walk never came near the cannons; the player is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_NEAR(upDownTop, 520, 0.5);
+    EXPECT_NEAR(upDownBottom, 560, 0.5);
+    EXPECT_GT(loopRight - loopLeft, 2) << "the free path never moved its platform";
+    EXPECT_LT(loopRight - loopLeft, 10);
+    // The cannons, in play now the player is near them.
+    std::vector<Val> found;
+    for (const Cannon& c : cannons) {
+        found.push_back(at(a::pCannon, c.x));
+        ASSERT_GE(ToReal(found.back()), 0) << "no cannon at " << c.x;
+    }
+    for (size_t k = 0; k < found.size(); ++k) {
+        SCOPED_TRACE(cannons[k].x);
+        if (cannons[k].start >= 0) {
+            EXPECT_EQ(V(found[k], angle_Start), cannons[k].start);
+            EXPECT_EQ(V(found[k], angle_Direction), cannons[k].direction);
+        }
+        if (cannons[k].reach >= 0) EXPECT_EQ(V(found[k], fire_Distance), cannons[k].reach);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On to the cannons of stage 44's bonus room, the side corker on the floor
+// under them, facing back at the run, shoots its cork at the player coming
+// up to it. The player's attack beats it: the cork it shot goes down with it in
+// the same frame, and the corker's death stands still where it fell, in the
+// corker's own look.
+TEST_F(EnemyScripts, ACorkerBeatenTakesItsCorkDownWithIt) {
+    constexpr int kAttack = 90;
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    Val corker(-4);
+    Down(kRight);
+    const bool near = Until([&] {
+        const std::vector<Val> found = All(a::oPCorkerSide);
+        if (found.empty()) return false;
+        corker = found[0];
+        return Of(bbox_right) >= V(corker, bbox_left) - 50 && IsTrue(F().Call(fn::instance_exists, F().Of(corker)[cork]));
+    }, 700);
+    ASSERT_TRUE(near) << "the walk never came up to the corker with its cork out; the player is at " << Of(x)
+                      << PlayAt(m_errors);
+    const Val shot = F().Of(corker)[cork];
+    double look = V(corker, subSprite1);
+    bool together = false;
+    int frame = 0;
+    const bool beaten = Until([&] {
+        if (frame % 4 == 0) Down(kAttack);
+        if (frame % 4 == 2) Up(kAttack);
+        ++frame;
+        if (IsTrue(F().Call(fn::instance_exists, corker))) {
+            look = V(corker, subSprite1);
+            return false;
+        }
+        together = !IsTrue(F().Call(fn::instance_exists, shot));
+        return true;
+    }, 90);
+    Up(kAttack);
+    Up(kRight);
+    ASSERT_TRUE(beaten) << "the attack never beat the corker; the player is at " << Of(x) << PlayAt(m_errors);
+    EXPECT_TRUE(together) << "the cork outlived its corker";
+    // Each death names the kind it was made for.
+    Val death(-4), corkDeath(-4);
+    for (const Val& d : All(a::pEnemyDeath)) {
+        if (V(d, target_Object) == a::oPCorkerSide) death = d;
+        if (V(d, target_Object) == a::oCork) corkDeath = d;
+    }
+    EXPECT_GE(ToReal(corkDeath), 0) << "the cork left no death";
+    ASSERT_GE(ToReal(death), 0) << "the corker left no death";
+    EXPECT_EQ(V(death, subSprite1), look) << "the death does not wear the corker's look";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
