@@ -1,0 +1,138 @@
+// The bonus warp-back met at its return spots by key presses alone: stage
+// 39's second bonus left for the return spot where coins and a reverse
+// checkpoint marker hover, which the warp-back marker clears away and turns
+// by.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kEscape = 27, kEnter = 13, kDown = 40;
+
+class WarpbackContacts : public gametest::StagePlay {
+protected:
+    std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + G().Errors(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The stage's bonus warp into the room; -4 when none.
+    Val WarpInto(int32_t bonus) {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oBonus_Warp), k);
+            if (Eq(F().Of(each)[target_Room], kwl::Frame::AssetRef(REF_ROOM, bonus))) return each;
+        }
+        return Val(-4.0);
+    }
+    // A walk right to under the warp and jumps steered at it until the room
+    // is the bonus room.
+    bool IntoTheWarp(const Val& warp, int32_t bonus) {
+        const double middle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+        Down(kRight);
+        const bool under = Until([&] { return Of(x) >= middle; }, 900);
+        Up(kRight);
+        if (!under) return false;
+        Down(kJump);
+        const bool in = Until([&] {
+            if (G().Room() == bonus) return true;
+            if (!IsTrue(F().global[g::player_Warping])) {
+                const bool right = Of(x) < middle - 2, left = Of(x) > middle + 2;
+                right ? Down(kRight) : Up(kRight);
+                left ? Down(kLeft) : Up(kLeft);
+                if (OnGround() && Of(speed_V) >= 0) {
+                    Up(kJump);
+                    G().Frames(1);
+                    Down(kJump);
+                }
+            }
+            return false;
+        }, 600);
+        for (int key : {kJump, kRight, kLeft}) Up(key);
+        return in;
+    }
+    // Out of the bonus room by the pause menu's exit row and its yes; whether
+    // the stage came back.
+    bool OutByThePauseMenu(int32_t stage) {
+        constexpr double kExitBonusRow = 260, kYesRow = 80;
+        constexpr int kMenuFrames = 60;
+        const auto menuTakesInput = [&] {
+            return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2 && V(First(a::oMenu), menuInputLockout) == 0;
+        };
+        if (!Until([&] { return !IsTrue(F().global[g::room_JustStarted]) && TakesInput(); }, 300)) return false;
+        Press(kEscape);
+        if (!Until(menuTakesInput, kMenuFrames)) return false;
+        for (int n = 0; n < 12 && SelectedRow() != kExitBonusRow; ++n) {
+            Press(kDown);
+            Until(menuTakesInput, kMenuFrames);
+        }
+        if (SelectedRow() != kExitBonusRow) return false;
+        Press(kEnter);
+        if (!Until(menuTakesInput, kMenuFrames)) return false;
+        Press(kRight);
+        if (SelectedRow() != kYesRow) return false;
+        Press(kEnter);
+        return Until([&] { return G().Room() == stage && !IsTrue(F().global[g::isBonus]); }, 400);
+    }
+};
+
+// Stage 39's second bonus warp, jumped into, and its bonus room left by the
+// pause menu's exit: the players come back at the warp's return spot, where
+// a coin, a coin cluster and a reverse checkpoint marker hover. The warp-back
+// marker that comes up there clears both coins away (nobody takes them) and
+// the reverse marker with them, and at its launch turns the players to the
+// reverse marker's facing, away from the goal pole.
+TEST_F(WarpbackContacts, TheWarpBackClearsTheCoinsAtItsSpotAndTakesTheReverseMarkersFacing) {
+    EnterAfreshOnFoot(a::s39);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s39b2);
+    ASSERT_TRUE(Alive(warp)) << "stage 39 has no warp into its second bonus";
+    const Val back = F().Of(warp)[target_WarpBack];
+    ASSERT_TRUE(Alive(back)) << "the warp has no return spot";
+    const double backX = V(back, x), backY = V(back, y);
+    // What hovers at the spot, out of the walk's way.
+    for (int32_t object : {a::oCoin, a::oCoin_Cluster, a::oCheckpoint_Reverse}) {
+        ASSERT_TRUE(Exists(object)) << object << " is not placed at the return spot";
+        const Val each = First(object);
+        EXPECT_NEAR(V(each, x), backX, 24) << object;
+        EXPECT_NEAR(V(each, y), backY, 24) << object;
+    }
+    const double coins = ToReal(F().global[g::coins]);
+    ASSERT_TRUE(IntoTheWarp(warp, a::s39b2)) << "the jumps never took the player through the warp" << Where();
+    ASSERT_TRUE(OutByThePauseMenu(a::s39)) << "the pause menu's exit did not lead back" << Where();
+
+    ASSERT_TRUE(Until([&] { return Exists(a::oBonus_Warpback); }, 10)) << "no warp-back marker came up" << Where();
+    const Val marker = First(a::oBonus_Warpback);
+    EXPECT_NEAR(Of(x), backX, 16) << "the players did not come back at the spot";
+    EXPECT_NEAR(V(marker, y), backY - 5, 1);
+    G().Frames(1);
+    EXPECT_FALSE(Exists(a::oCoin)) << "the coin at the spot stayed";
+    EXPECT_FALSE(Exists(a::oCoin_Cluster)) << "the coin cluster at the spot stayed";
+    EXPECT_FALSE(Exists(a::oCheckpoint_Reverse)) << "the reverse marker stayed";
+    EXPECT_EQ(ToReal(F().global[g::coins]), coins) << "a coin at the spot was taken, not cleared";
+    const Val stage = First(a::oStage);
+    EXPECT_FALSE(IsTrue(F().Of(stage)[guiCollectible_Animation]) &&
+                 (Eq(F().Of(stage)[guiCollectible_Type], Obj(a::oCoin)) ||
+                  Eq(F().Of(stage)[guiCollectible_Type], Obj(a::oCoin_Cluster))))
+        << "the HUD shows a coin taken";
+
+    // The launch turns the player the reverse marker's way, although the
+    // goal pole lies the other way.
+    ASSERT_TRUE(Until([&] { return V(marker, isActive) != 0; }, 60)) << "the marker never launched" << Where();
+    ASSERT_GT(V(First(a::oGoal_Pole), x), Of(x)) << "the goal pole is not right of the spot";
+    EXPECT_EQ(Of(object_Direction), -1) << "the player faces the goal pole, not the reverse marker's way";
+    EXPECT_LT(Of(speed_V), 0) << "the launch gave no hop";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
