@@ -1,10 +1,12 @@
 // The bonus warp-back met at its return spots by key presses alone: stage
 // 39's second bonus left for the return spot where coins and a reverse
 // checkpoint marker hover, which the warp-back marker clears away and turns
-// by.
+// by; and, with the party of two, stage 13's taptap walking into the turtle
+// carried on the duck's back, whose touch goes to the carrier.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -22,9 +24,31 @@ using kwl::Val;
 
 constexpr int kLeft = 37, kRight = 39, kJump = 32;
 constexpr int kEscape = 27, kEnter = 13, kDown = 40;
+// C trades the lead (the tag team), X takes the partner up.
+constexpr int kTagTeam = 67, kPiggyback = 88;
+// The base state of a player carrying its partner.
+constexpr double kCarrying = 26;
+constexpr int kWalkFrames = 600, kMoveFrames = 90;
 
 class WarpbackContacts : public gametest::StagePlay {
 protected:
+    void TearDown() override {
+        for (int key : {kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        StagePlay::TearDown();
+    }
+    Val Lead() { return Controlled(); }
+    double Lead(const kwl::VarAt& name) { return V(Controlled(), name); }
+    bool LeadOnGround() { return IsTrue(F().Of(Controlled())[onGround]); }
+    // The duck in the lead, standing ready; empty, else what went wrong.
+    std::string DuckLeads() {
+        if (IsTrue(F().Of(Lead())[isTurtle])) {
+            Down(kTagTeam);
+            G().Frames(2);
+            Up(kTagTeam);
+        }
+        const bool ready = Until([&] { return IsTrue(F().Of(Lead())[isDuck]) && TakesInput() && LeadOnGround(); }, kMoveFrames);
+        return ready ? "" : "the tag team did not bring the duck in";
+    }
     std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + G().Errors(m_errors); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     // The stage's bonus warp into the room; -4 when none.
@@ -35,22 +59,26 @@ protected:
         }
         return Val(-4.0);
     }
-    // A walk right to under the warp and jumps steered at it until the room
-    // is the bonus room.
+    // A walk to under the warp and jumps steered at it, the arrow toward it
+    // held while the player's box is short of the warp's, until the room is
+    // the bonus room.
     bool IntoTheWarp(const Val& warp, int32_t bonus) {
         const double middle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
-        Down(kRight);
-        const bool under = Until([&] { return Of(x) >= middle; }, 900);
-        Up(kRight);
+        const auto centre = [&] { return (Lead(bbox_left) + Lead(bbox_right)) / 2; };
+        const int key = centre() < middle ? kRight : kLeft;
+        Down(key);
+        const bool under = Until([&] { return key == kRight ? centre() >= middle : centre() <= middle; }, 900);
+        Up(key);
         if (!under) return false;
         Down(kJump);
         const bool in = Until([&] {
             if (G().Room() == bonus) return true;
             if (!IsTrue(F().global[g::player_Warping])) {
-                const bool right = Of(x) < middle - 2, left = Of(x) > middle + 2;
+                const bool right = Lead(bbox_right) < V(warp, bbox_left) + 4;
+                const bool left = Lead(bbox_left) > V(warp, bbox_right) - 4;
                 right ? Down(kRight) : Up(kRight);
                 left ? Down(kLeft) : Up(kLeft);
-                if (OnGround() && Of(speed_V) >= 0) {
+                if (LeadOnGround() && Lead(speed_V) >= 0) {
                     Up(kJump);
                     G().Frames(1);
                     Down(kJump);
@@ -58,7 +86,7 @@ protected:
             }
             return false;
         }, 600);
-        for (int key : {kJump, kRight, kLeft}) Up(key);
+        for (int k : {kJump, kRight, kLeft}) Up(k);
         return in;
     }
     // Out of the bonus room by the pause menu's exit row and its yes; whether
@@ -132,6 +160,52 @@ TEST_F(WarpbackContacts, TheWarpBackClearsTheCoinsAtItsSpotAndTakesTheReverseMar
     ASSERT_GT(V(First(a::oGoal_Pole), x), Of(x)) << "the goal pole is not right of the spot";
     EXPECT_EQ(Of(object_Direction), -1) << "the player faces the goal pole, not the reverse marker's way";
     EXPECT_LT(Of(speed_V), 0) << "the launch gave no hop";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 13's taptap sets off towards the players as the duck walks up; the
+// duck turns its back to it and takes the turtle up, whose place on the back
+// lies a little behind the duck, so toward the taptap. Walking in, the
+// taptap touches the carried turtle first, while the duck's own box is still
+// clear of it: the touch goes to the carrier, and the duck is hurt.
+TEST_F(WarpbackContacts, ATaptapTouchingTheCarriedTurtleFirstHurtsItsCarrier) {
+    ASSERT_EQ(Party(), "");
+    EnterAfreshOnFoot(a::s13);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DuckLeads(), "") << Where();
+    const Val duck = Lead(), turtle = F().Of(duck)[otherPlayer];
+    Val taptap(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oTaptap)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oTaptap), k);
+        if (V(each, object_index) == a::oTaptap) taptap = each;
+    }
+    ASSERT_TRUE(Alive(taptap)) << "stage 13 holds no taptap";
+    const double taptapAt = V(taptap, x);
+    Down(kRight);
+    const bool setOff = Until([&] { return V(taptap, x) < taptapAt; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(setOff) << "the taptap never set off" << Where();
+    ASSERT_LT(V(duck, bbox_right) + 64, V(taptap, bbox_left)) << "the walk came too near the taptap" << Where();
+    G().Frames(20);
+    Press(kLeft);
+    G().Frames(20);
+    ASSERT_EQ(V(duck, object_Direction), -1) << "the duck did not turn its back to the taptap" << Where();
+    Press(kPiggyback);
+    ASSERT_TRUE(Until([&] { return V(duck, baseState) == kCarrying; }, 60)) << "X did not take the turtle up" << Where();
+    ASSERT_GT(V(turtle, bbox_right), V(duck, bbox_right)) << "the carried turtle does not sit toward the taptap";
+
+    // The frame the taptap first meets the turtle's box, the duck's still
+    // clear of it.
+    const auto meets = [&](const Val& who) {
+        return V(who, bbox_right) >= V(taptap, bbox_left) && V(who, bbox_left) <= V(taptap, bbox_right) &&
+               V(who, bbox_bottom) >= V(taptap, bbox_top) && V(who, bbox_top) <= V(taptap, bbox_bottom);
+    };
+    const bool met = Until([&] { return meets(turtle); }, 600);
+    ASSERT_TRUE(met) << "the taptap never came to the turtle; it is at " << V(taptap, x) << Where();
+    ASSERT_FALSE(meets(duck)) << "the taptap met the duck as soon as the turtle";
+    EXPECT_EQ(V(duck, invincibility), 0) << "the duck was hurt before the touch";
+    G().Frames(2);
+    EXPECT_GT(V(duck, invincibility), 0) << "the touch of the carried turtle did not hurt its carrier" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
