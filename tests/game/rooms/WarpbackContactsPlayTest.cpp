@@ -2,7 +2,8 @@
 // 39's second bonus left for the return spot where coins and a reverse
 // checkpoint marker hover, which the warp-back marker clears away and turns
 // by; and, with the party of two, stage 13's taptap walking into the turtle
-// carried on the duck's back, whose touch goes to the carrier.
+// carried on the duck's back, whose touch goes to the carrier; stage 45's
+// bonus left on Zader, whose rider the warp-back launches with a small hop.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -206,6 +207,31 @@ TEST_F(WarpbackContacts, ATaptapTouchingTheCarriedTurtleFirstHurtsItsCarrier) {
     EXPECT_EQ(V(duck, invincibility), 0) << "the duck was hurt before the touch";
     G().Frames(2);
     EXPECT_GT(V(duck, invincibility), 0) << "the touch of the carried turtle did not hurt its carrier" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 45 is ridden on Zader. Its bonus warp jumped into on Zader, and the
+// bonus room left by the pause menu's exit: back at the return spot on
+// Zader, the warp-back's launch gives the rider only Zader's small hop, a
+// quarter of a jump, and leaves it in its state rather than putting it in
+// the air state a rider on foot gets.
+TEST_F(WarpbackContacts, TheWarpBackLaunchesAZaderRiderWithASmallHop) {
+    constexpr double kAirState = 4;
+    EnterAfresh(a::s45);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && Lead(state_MOUNT_ID) == a::kZader && LeadOnGround(); }, 120))
+        << "the stage did not put the player on Zader" << Where();
+    const Val warp = WarpInto(a::s45b1);
+    ASSERT_TRUE(Alive(warp)) << "stage 45 has no bonus warp";
+    ASSERT_TRUE(IntoTheWarp(warp, a::s45b1)) << "the jumps never took the rider through the warp" << Where();
+    ASSERT_TRUE(OutByThePauseMenu(a::s45)) << "the pause menu's exit did not lead back" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oBonus_Warpback); }, 10)) << "no warp-back marker came up" << Where();
+    const Val marker = First(a::oBonus_Warpback);
+    ASSERT_TRUE(Until([&] { return V(marker, isActive) != 0; }, 60)) << "the marker never launched" << Where();
+    EXPECT_EQ(Lead(state_MOUNT_ID), a::kZader) << "the rider came back off Zader" << Where();
+    EXPECT_LT(Lead(speed_V), 0) << "the launch gave no hop";
+    EXPECT_GT(Lead(speed_V), -1) << "the launch gave Zader's rider more than its small hop";
+    EXPECT_NE(Lead(state), kAirState) << "the launch put Zader's rider in the air state";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
