@@ -1,0 +1,238 @@
+// The bonus warp-back met at its return spots by key presses alone: stage
+// 39's second bonus left for the return spot where coins and a reverse
+// checkpoint marker hover, which the warp-back marker clears away and turns
+// by; and, with the party of two, stage 13's taptap walking into the turtle
+// carried on the duck's back, whose touch goes to the carrier; stage 45's
+// bonus left on Zader, whose rider the warp-back launches with a small hop.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames draw on Mesa's no-op driver. Set before
+// main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kEscape = 27, kEnter = 13, kDown = 40;
+// C trades the lead (the tag team), X takes the partner up.
+constexpr int kTagTeam = 67, kPiggyback = 88;
+// The base state of a player carrying its partner.
+constexpr double kCarrying = 26;
+constexpr int kWalkFrames = 600, kMoveFrames = 90;
+
+class WarpbackContacts : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        StagePlay::TearDown();
+    }
+    Val Lead() { return Controlled(); }
+    double Lead(const kwl::VarAt& name) { return V(Controlled(), name); }
+    bool LeadOnGround() { return IsTrue(F().Of(Controlled())[onGround]); }
+    // The duck in the lead, standing ready; empty, else what went wrong.
+    std::string DuckLeads() {
+        if (IsTrue(F().Of(Lead())[isTurtle])) {
+            Down(kTagTeam);
+            G().Frames(2);
+            Up(kTagTeam);
+        }
+        const bool ready = Until([&] { return IsTrue(F().Of(Lead())[isDuck]) && TakesInput() && LeadOnGround(); }, kMoveFrames);
+        return ready ? "" : "the tag team did not bring the duck in";
+    }
+    std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + G().Errors(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The stage's bonus warp into the room; -4 when none.
+    Val WarpInto(int32_t bonus) {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oBonus_Warp)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oBonus_Warp), k);
+            if (Eq(F().Of(each)[target_Room], kwl::Frame::AssetRef(REF_ROOM, bonus))) return each;
+        }
+        return Val(-4.0);
+    }
+    // A walk to under the warp and jumps steered at it, the arrow toward it
+    // held while the player's box is short of the warp's, until the room is
+    // the bonus room.
+    bool IntoTheWarp(const Val& warp, int32_t bonus) {
+        const double middle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+        const auto centre = [&] { return (Lead(bbox_left) + Lead(bbox_right)) / 2; };
+        const int key = centre() < middle ? kRight : kLeft;
+        Down(key);
+        const bool under = Until([&] { return key == kRight ? centre() >= middle : centre() <= middle; }, 900);
+        Up(key);
+        if (!under) return false;
+        Down(kJump);
+        const bool in = Until([&] {
+            if (G().Room() == bonus) return true;
+            if (!IsTrue(F().global[g::player_Warping])) {
+                const bool right = Lead(bbox_right) < V(warp, bbox_left) + 4;
+                const bool left = Lead(bbox_left) > V(warp, bbox_right) - 4;
+                right ? Down(kRight) : Up(kRight);
+                left ? Down(kLeft) : Up(kLeft);
+                if (LeadOnGround() && Lead(speed_V) >= 0) {
+                    Up(kJump);
+                    G().Frames(1);
+                    Down(kJump);
+                }
+            }
+            return false;
+        }, 600);
+        for (int k : {kJump, kRight, kLeft}) Up(k);
+        return in;
+    }
+    // Out of the bonus room by the pause menu's exit row and its yes; whether
+    // the stage came back.
+    bool OutByThePauseMenu(int32_t stage) {
+        constexpr double kExitBonusRow = 260, kYesRow = 80;
+        constexpr int kMenuFrames = 60;
+        const auto menuTakesInput = [&] {
+            return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2 && V(First(a::oMenu), menuInputLockout) == 0;
+        };
+        if (!Until([&] { return !IsTrue(F().global[g::room_JustStarted]) && TakesInput(); }, 300)) return false;
+        Press(kEscape);
+        if (!Until(menuTakesInput, kMenuFrames)) return false;
+        for (int n = 0; n < 12 && SelectedRow() != kExitBonusRow; ++n) {
+            Press(kDown);
+            Until(menuTakesInput, kMenuFrames);
+        }
+        if (SelectedRow() != kExitBonusRow) return false;
+        Press(kEnter);
+        if (!Until(menuTakesInput, kMenuFrames)) return false;
+        Press(kRight);
+        if (SelectedRow() != kYesRow) return false;
+        Press(kEnter);
+        return Until([&] { return G().Room() == stage && !IsTrue(F().global[g::isBonus]); }, 400);
+    }
+};
+
+// Stage 39's second bonus warp, jumped into, and its bonus room left by the
+// pause menu's exit: the players come back at the warp's return spot, where
+// a coin, a coin cluster and a reverse checkpoint marker hover. The warp-back
+// marker that comes up there clears both coins away (nobody takes them) and
+// the reverse marker with them, and at its launch turns the players to the
+// reverse marker's facing, away from the goal pole.
+TEST_F(WarpbackContacts, TheWarpBackClearsTheCoinsAtItsSpotAndTakesTheReverseMarkersFacing) {
+    EnterAfreshOnFoot(a::s39);
+    if (HasFatalFailure()) return;
+    const Val warp = WarpInto(a::s39b2);
+    ASSERT_TRUE(Alive(warp)) << "stage 39 has no warp into its second bonus";
+    const Val back = F().Of(warp)[target_WarpBack];
+    ASSERT_TRUE(Alive(back)) << "the warp has no return spot";
+    const double backX = V(back, x), backY = V(back, y);
+    // What hovers at the spot, out of the walk's way.
+    for (int32_t object : {a::oCoin, a::oCoin_Cluster, a::oCheckpoint_Reverse}) {
+        ASSERT_TRUE(Exists(object)) << object << " is not placed at the return spot";
+        const Val each = First(object);
+        EXPECT_NEAR(V(each, x), backX, 24) << object;
+        EXPECT_NEAR(V(each, y), backY, 24) << object;
+    }
+    const double coins = ToReal(F().global[g::coins]);
+    ASSERT_TRUE(IntoTheWarp(warp, a::s39b2)) << "the jumps never took the player through the warp" << Where();
+    ASSERT_TRUE(OutByThePauseMenu(a::s39)) << "the pause menu's exit did not lead back" << Where();
+
+    ASSERT_TRUE(Until([&] { return Exists(a::oBonus_Warpback); }, 10)) << "no warp-back marker came up" << Where();
+    const Val marker = First(a::oBonus_Warpback);
+    EXPECT_NEAR(Of(x), backX, 16) << "the players did not come back at the spot";
+    EXPECT_NEAR(V(marker, y), backY - 5, 1);
+    G().Frames(1);
+    EXPECT_FALSE(Exists(a::oCoin)) << "the coin at the spot stayed";
+    EXPECT_FALSE(Exists(a::oCoin_Cluster)) << "the coin cluster at the spot stayed";
+    EXPECT_FALSE(Exists(a::oCheckpoint_Reverse)) << "the reverse marker stayed";
+    EXPECT_EQ(ToReal(F().global[g::coins]), coins) << "a coin at the spot was taken, not cleared";
+    const Val stage = First(a::oStage);
+    EXPECT_FALSE(IsTrue(F().Of(stage)[guiCollectible_Animation]) &&
+                 (Eq(F().Of(stage)[guiCollectible_Type], Obj(a::oCoin)) ||
+                  Eq(F().Of(stage)[guiCollectible_Type], Obj(a::oCoin_Cluster))))
+        << "the HUD shows a coin taken";
+
+    // The launch turns the player the reverse marker's way, although the
+    // goal pole lies the other way.
+    ASSERT_TRUE(Until([&] { return V(marker, isActive) != 0; }, 60)) << "the marker never launched" << Where();
+    ASSERT_GT(V(First(a::oGoal_Pole), x), Of(x)) << "the goal pole is not right of the spot";
+    EXPECT_EQ(Of(object_Direction), -1) << "the player faces the goal pole, not the reverse marker's way";
+    EXPECT_LT(Of(speed_V), 0) << "the launch gave no hop";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 13's taptap sets off towards the players as the duck walks up; the
+// duck turns its back to it and takes the turtle up, whose place on the back
+// lies a little behind the duck, so toward the taptap. Walking in, the
+// taptap touches the carried turtle first, while the duck's own box is still
+// clear of it: the touch goes to the carrier, and the duck is hurt.
+TEST_F(WarpbackContacts, ATaptapTouchingTheCarriedTurtleFirstHurtsItsCarrier) {
+    ASSERT_EQ(Party(), "");
+    EnterAfreshOnFoot(a::s13);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(DuckLeads(), "") << Where();
+    const Val duck = Lead(), turtle = F().Of(duck)[otherPlayer];
+    Val taptap(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oTaptap)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oTaptap), k);
+        if (V(each, object_index) == a::oTaptap) taptap = each;
+    }
+    ASSERT_TRUE(Alive(taptap)) << "stage 13 holds no taptap";
+    const double taptapAt = V(taptap, x);
+    Down(kRight);
+    const bool setOff = Until([&] { return V(taptap, x) < taptapAt; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(setOff) << "the taptap never set off" << Where();
+    ASSERT_LT(V(duck, bbox_right) + 64, V(taptap, bbox_left)) << "the walk came too near the taptap" << Where();
+    G().Frames(20);
+    Press(kLeft);
+    G().Frames(20);
+    ASSERT_EQ(V(duck, object_Direction), -1) << "the duck did not turn its back to the taptap" << Where();
+    Press(kPiggyback);
+    ASSERT_TRUE(Until([&] { return V(duck, baseState) == kCarrying; }, 60)) << "X did not take the turtle up" << Where();
+    ASSERT_GT(V(turtle, bbox_right), V(duck, bbox_right)) << "the carried turtle does not sit toward the taptap";
+
+    // The frame the taptap first meets the turtle's box, the duck's still
+    // clear of it.
+    const auto meets = [&](const Val& who) {
+        return V(who, bbox_right) >= V(taptap, bbox_left) && V(who, bbox_left) <= V(taptap, bbox_right) &&
+               V(who, bbox_bottom) >= V(taptap, bbox_top) && V(who, bbox_top) <= V(taptap, bbox_bottom);
+    };
+    const bool met = Until([&] { return meets(turtle); }, 600);
+    ASSERT_TRUE(met) << "the taptap never came to the turtle; it is at " << V(taptap, x) << Where();
+    ASSERT_FALSE(meets(duck)) << "the taptap met the duck as soon as the turtle";
+    EXPECT_EQ(V(duck, invincibility), 0) << "the duck was hurt before the touch";
+    G().Frames(2);
+    EXPECT_GT(V(duck, invincibility), 0) << "the touch of the carried turtle did not hurt its carrier" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 45 is ridden on Zader. Its bonus warp jumped into on Zader, and the
+// bonus room left by the pause menu's exit: back at the return spot on
+// Zader, the warp-back's launch gives the rider only Zader's small hop, a
+// quarter of a jump, and leaves it in its state rather than putting it in
+// the air state a rider on foot gets.
+TEST_F(WarpbackContacts, TheWarpBackLaunchesAZaderRiderWithASmallHop) {
+    constexpr double kAirState = 4;
+    EnterAfresh(a::s45);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && Lead(state_MOUNT_ID) == a::kZader && LeadOnGround(); }, 120))
+        << "the stage did not put the player on Zader" << Where();
+    const Val warp = WarpInto(a::s45b1);
+    ASSERT_TRUE(Alive(warp)) << "stage 45 has no bonus warp";
+    ASSERT_TRUE(IntoTheWarp(warp, a::s45b1)) << "the jumps never took the rider through the warp" << Where();
+    ASSERT_TRUE(OutByThePauseMenu(a::s45)) << "the pause menu's exit did not lead back" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oBonus_Warpback); }, 10)) << "no warp-back marker came up" << Where();
+    const Val marker = First(a::oBonus_Warpback);
+    ASSERT_TRUE(Until([&] { return V(marker, isActive) != 0; }, 60)) << "the marker never launched" << Where();
+    EXPECT_EQ(Lead(state_MOUNT_ID), a::kZader) << "the rider came back off Zader" << Where();
+    EXPECT_LT(Lead(speed_V), 0) << "the launch gave no hop";
+    EXPECT_GT(Lead(speed_V), -1) << "the launch gave Zader's rider more than its small hop";
+    EXPECT_NE(Lead(state), kAirState) << "the launch put Zader's rider in the air state";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
