@@ -1,0 +1,169 @@
+// Deaths and restarts inside the boss encounters, played by key presses
+// through the real start-up on a new game, the first player alone. In the
+// second boss's fight room a player who stands in the walking boss's way is
+// killed, and the boss music fades out with the death; the pause menu's
+// restart during the fight asks the music to start its track again. In the
+// sixth boss's first arena the duck glides over the lightning's trigger
+// into the sea before the storm strikes and dies below the room: the boss
+// music is held through that death.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the arrows move, Space jumps, Z attacks (the duck
+// glides with it in the air); Escape pauses, Enter confirms in the menu.
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kJump = 32;
+constexpr int kAttack = 90;
+// The pause menu's restart of the stage, and the yes of its question.
+constexpr int kRestartStageRow = 101;
+constexpr int kYesRow = 80;
+constexpr int kMenuFrames = 60;
+constexpr int kRestFrames = 240;
+constexpr int kRoomFrames = 600;
+// The second boss's fight: the director's scene once the boss walks, and
+// the frames the boss may take to walk into a player standing still.
+constexpr double kFightScene = 4;
+constexpr int kFightFrames = 2400;
+// The sixth boss's first arena: the ledge the players start on ends here,
+// and the lightning's trigger, in the sea beyond it, ends here.
+constexpr double kLedgeEnd = 400;
+constexpr double kTriggerRight = 608;
+// The scene in which the storm waits for the players to reach its
+// lightning, and the first scene of the fight, from which on a death fades
+// the boss music.
+constexpr double kStrikeScene = 3;
+constexpr double kFightFromScene = 4;
+// A death's fade of the boss music: to silence over this many ms.
+constexpr double kDeathFadeMs = 500;
+
+class BossDeaths : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    Val Music() { return First(a::oMusic); }
+    double MusicLayer() { return ToReal(F().Of(Music())[jukeboxMode][1]); }
+    bool Dead() { return IsTrue(F().Of(P())[isDead]); }
+    // Whether the stage object holds the first player's death.
+    bool DeathHandedOver() { return Eq(F().Of(First(a::oStage))[kill_Target], F().Of(P())[object_index]); }
+    bool MenuTakesInput() {
+        return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2 && V(First(a::oMenu), menuInputLockout) == 0;
+    }
+    bool Settle() { return Until([&] { return MenuTakesInput(); }, kMenuFrames); }
+
+    // A new game in the second boss's fight room, the first player walked
+    // right into the arena until the boss walks and its music plays.
+    void IntoTheSecondBossFight() {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(G().Enter(a::s18, 60)) << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+        const Val director = First(a::oCutscene_Boss2);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool entered = Until([&] { return V(director, isActive) >= 1; }, kRoomFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(entered) << "the walk never reached the arena" << Where();
+        ASSERT_TRUE(Until([&] { return V(director, scene) == kFightScene && V(Music(), music_Boss) == 1; }, kRoomFrames))
+            << "the fight and its music never began" << Where();
+        EXPECT_EQ(MusicLayer(), 1) << "the boss music's layer does not play";
+    }
+};
+
+// The walking boss runs into the lone player standing in the arena, who dies:
+// with the fight on, the death fades the boss music out and takes the
+// jukebox off its boss layer.
+TEST_F(BossDeaths, ADeathInTheSecondBossFightFadesTheBossMusicOut) {
+    ASSERT_NO_FATAL_FAILURE(IntoTheSecondBossFight());
+    const Val director = First(a::oCutscene_Boss2);
+    ASSERT_TRUE(Until([&] { return Dead(); }, kFightFrames)) << "the boss never reached the player" << Where();
+    EXPECT_TRUE(DeathHandedOver()) << "the stage object was not handed the death";
+    EXPECT_GE(V(director, isActive), 1) << "the fight was over at the death";
+    EXPECT_EQ(V(Music(), last_Fade), 0) << "the boss music did not fade out" << Where();
+    EXPECT_EQ(V(Music(), last_FadeTime), kDeathFadeMs);
+    EXPECT_EQ(MusicLayer(), 0) << "the jukebox kept the boss layer";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the fight the pause menu's restart, answered yes, asks the music to
+// start its track again, and the stage starts again.
+TEST_F(BossDeaths, ARestartDuringTheSecondBossFightStartsItsMusicAgain) {
+    ASSERT_NO_FATAL_FAILURE(IntoTheSecondBossFight());
+    ASSERT_FALSE(IsTrue(F().Of(Music())[music_Restart]));
+    for (int n = 0; n < 10 && !Exists(a::oMenu); ++n) Press(kEscape);
+    ASSERT_TRUE(Settle()) << "the pause menu did not open" << Where();
+    for (int n = 0; n < 24 && SelectedRow() != kRestartStageRow; ++n) {
+        Press(kDown);
+        Settle();
+    }
+    ASSERT_EQ(SelectedRow(), kRestartStageRow) << "the fight's menu has no restart" << Where();
+    Press(kEnter);
+    ASSERT_TRUE(Settle()) << Where();
+    for (int n = 0; n < 2 && SelectedRow() != kYesRow; ++n) Press(kRight);
+    ASSERT_EQ(SelectedRow(), kYesRow) << "the restart asks no question" << Where();
+    IO_OnKeyDown(kEnter, 0, false);
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Music())[music_Restart]); }, 4))
+        << "the boss music was not asked to start again" << Where();
+    IO_OnKeyUp(kEnter, 0);
+    const double framesIn = ToReal(F().global[g::frameCount_Room]);
+    EXPECT_TRUE(Until([&] { return G().Room() == a::s18 && ToReal(F().global[g::frameCount_Room]) < framesIn; },
+                      kRoomFrames))
+        << "the stage did not start again" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck, alone, runs along the first arena's ledge, jumps off its end and
+// glides over the lightning's trigger, then lets go over the sea and falls
+// below the room: it dies there while the storm still waits to strike, and
+// the death leaves the music playing as it was.
+TEST_F(BossDeaths, ADeathBeforeTheSixthBossStrikesHoldsTheMusic) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s43, 60)) << Where();
+    ASSERT_TRUE(IsTrue(F().Of(P())[isDuck])) << "the first player is not the duck";
+    const Val director = First(a::oCutscene_Boss6);
+    const Val trigger = First(a::oEvent_s43_Lightning);
+    ASSERT_EQ(V(trigger, bbox_right), kTriggerRight) << "the lightning's trigger moved";
+    const double fadeBefore = V(Music(), last_Fade);
+    const double layerBefore = MusicLayer();
+    bool jumped = false, gliding = false;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool died = Until([&] {
+        if (!jumped && Of(bbox_right) >= kLedgeEnd - 4) {
+            IO_OnKeyDown(kJump, 0, false);
+            jumped = true;
+        } else if (jumped && !gliding && Of(speed_V) > 0) {
+            IO_OnKeyDown(kAttack, 0, false);
+            gliding = true;
+        } else if (gliding && Of(bbox_left) > kTriggerRight + 8) {
+            IO_OnKeyUp(kAttack, 0);
+        }
+        return Dead();
+    }, kRoomFrames);
+    for (int key : {kRight, kJump, kAttack}) IO_OnKeyUp(key, 0);
+    ASSERT_TRUE(died) << "the duck did not die in the sea" << Where();
+    EXPECT_GT(Of(y), ToReal(F().global[g::room_KillPlane])) << "the duck died above the kill plane" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(trigger)[isActive])) << "the storm struck" << Where();
+    EXPECT_EQ(V(director, scene), kStrikeScene) << Where();
+    EXPECT_LT(V(director, scene), kFightFromScene);
+    EXPECT_TRUE(DeathHandedOver()) << "the stage object was not handed the death";
+    EXPECT_EQ(V(Music(), last_Fade), fadeBefore) << "the death faded the music" << Where();
+    EXPECT_NE(V(Music(), last_FadeTime), kDeathFadeMs) << "the death faded the music" << Where();
+    EXPECT_EQ(MusicLayer(), layerBefore);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
