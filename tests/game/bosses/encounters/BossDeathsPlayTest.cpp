@@ -137,14 +137,17 @@ TEST_F(BossDeaths, ADeathBeforeTheSixthBossStrikesHoldsTheMusic) {
     const Val director = First(a::oCutscene_Boss6);
     const Val trigger = First(a::oEvent_s43_Lightning);
     ASSERT_EQ(V(trigger, bbox_right), kTriggerRight) << "the lightning's trigger moved";
-    const double fadeBefore = V(Music(), last_Fade);
-    const double layerBefore = MusicLayer();
+    // The music as it plays when the duck jumps off the ledge.
+    double fadeBefore = -1, fadeTimeBefore = -1, layerBefore = -1;
     bool jumped = false, gliding = false;
     IO_OnKeyDown(kRight, 0, false);
     const bool died = Until([&] {
         if (!jumped && Of(bbox_right) >= kLedgeEnd - 4) {
             IO_OnKeyDown(kJump, 0, false);
             jumped = true;
+            fadeBefore = V(Music(), last_Fade);
+            fadeTimeBefore = V(Music(), last_FadeTime);
+            layerBefore = MusicLayer();
         } else if (jumped && !gliding && Of(speed_V) > 0) {
             IO_OnKeyDown(kAttack, 0, false);
             gliding = true;
@@ -160,8 +163,9 @@ TEST_F(BossDeaths, ADeathBeforeTheSixthBossStrikesHoldsTheMusic) {
     EXPECT_EQ(V(director, scene), kStrikeScene) << Where();
     EXPECT_LT(V(director, scene), kFightFromScene);
     EXPECT_TRUE(DeathHandedOver()) << "the stage object was not handed the death";
+    EXPECT_GT(fadeBefore, 0) << "no music played as the duck jumped";
     EXPECT_EQ(V(Music(), last_Fade), fadeBefore) << "the death faded the music" << Where();
-    EXPECT_NE(V(Music(), last_FadeTime), kDeathFadeMs) << "the death faded the music" << Where();
+    EXPECT_EQ(V(Music(), last_FadeTime), fadeTimeBefore) << "the death faded the music" << Where();
     EXPECT_EQ(MusicLayer(), layerBefore);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
