@@ -5,7 +5,9 @@
 // restart during the fight asks the music to start its track again. In the
 // sixth boss's first arena the duck glides over the lightning's trigger
 // into the sea before the storm strikes and dies below the room: the boss
-// music is held through that death.
+// music is held through that death. On stage 30, with the turtle along, a
+// player upside down on the sticky ceiling walks into the thorn hanging
+// there and is knocked out.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -167,6 +169,77 @@ TEST_F(BossDeaths, ADeathBeforeTheSixthBossStrikesHoldsTheMusic) {
     EXPECT_EQ(V(Music(), last_Fade), fadeBefore) << "the death faded the music" << Where();
     EXPECT_EQ(V(Music(), last_FadeTime), fadeTimeBefore) << "the death faded the music" << Where();
     EXPECT_EQ(MusicLayer(), layerBefore);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 30's sticky ceiling and the thorn hanging at its left end.
+constexpr int kLeft = 37;
+constexpr double kUnderTheLedge = 22;
+constexpr int kWalkFrames = 700;
+constexpr int kMoveFrames = 90;
+// A hurt actor made for a player upside down stands this much lower than
+// the player's foot line, past half its partner's height.
+constexpr double kUpsideDownDrop = 20;
+
+class UpsideDownKnockOut : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+};
+
+// With the turtle along, the duck jumps into the ledge under stage 30's
+// sticky ceiling, which turns it upside down onto the ceiling, and walks
+// left into the thorn hanging there. The hit knocks it out: its hold on the
+// sticky surface is let go, its sticky sprite goes back to the wake frame,
+// and the hurt actor standing in for it starts below the ceiling, under the
+// player's foot line, the right way up, not stuck to anything.
+TEST_F(UpsideDownKnockOut, AHitOnAPlayerUpsideDownOnTheStickyCeilingKnocksItOutBelowTheCeiling) {
+    ASSERT_NO_FATAL_FAILURE(IntoStageOneWithTheTurtle());
+    ASSERT_TRUE(G().Enter(a::s30, 60)) << Where();
+    ASSERT_TRUE(Exists(a::kPoppingHazardA) && Exists(a::oOneWay_B)) << "no thorn at the sticky ceiling";
+    const Val thorn = First(a::kPoppingHazardA);
+    const Val ledge = First(a::oOneWay_B);
+    ASSERT_EQ(V(thorn, bbox_left), V(ledge, bbox_left)) << "the thorn does not hang at the ceiling's left end";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool under = Until([&] { return Of(x) >= V(ledge, bbox_left) + kUnderTheLedge; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(under && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool turned = Until([&] { return Of(direction_V) == -1; }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(turned) << "the jump did not turn the player upside down" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]) && Of(substate_STICKY_FLOOR) == 1; }, kMoveFrames))
+        << "the player does not stand on the sticky ceiling" << Where();
+    // Left along the ceiling until the hit; the player's foot line just
+    // before it.
+    double footLine = 0, upside = 0;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool hit = Until([&] {
+        if (Exists(a::oPlayer_Damage)) return true;
+        footLine = Of(y);
+        upside = Of(direction_V);
+        return false;
+    }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(hit) << "the walk never met the thorn" << Where();
+    EXPECT_EQ(upside, -1) << "the player was the right way up at the hit";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isPlayer])) << "the hit did not knock the player out";
+    EXPECT_TRUE(IsTrue(F().global[g::player_isDead][1])) << "the turtle's place was not given up";
+    EXPECT_EQ(Of(substate_STICKY_FLOOR), 0) << "the knocked-out player still holds the sticky surface";
+    EXPECT_EQ(Of(drawStickySprite), a::kSpriteWakeFirstFrame);
+    const Val actor = First(a::oPlayer_Damage);
+    const double partnerHalf = V(First(a::kPlayerTwo), object_Height) / 2;
+    EXPECT_NEAR(V(actor, startY), footLine + partnerHalf + kUpsideDownDrop, 1) << "the hurt actor starts elsewhere";
+    EXPECT_GT(V(actor, startY), V(ledge, bbox_top)) << "the hurt actor starts on the ceiling";
+    EXPECT_EQ(V(actor, substate_STICKY_FLOOR), 0);
+    EXPECT_EQ(V(actor, drawStickySprite), a::kSpriteWakeFirstFrame);
+    G().Frames(2);
+    EXPECT_EQ(V(actor, direction_V), 1) << "the hurt actor stands upside down";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
