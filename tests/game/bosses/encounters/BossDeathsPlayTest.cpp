@@ -7,7 +7,9 @@
 // into the sea before the storm strikes and dies below the room: the boss
 // music is held through that death. On stage 30, with the turtle along, a
 // player upside down on the sticky ceiling walks into the thorn hanging
-// there and is knocked out.
+// there and is knocked out. In the fourth boss's fight, with the turtle
+// along, the turtle thrown at the boss hanging angry in the air during a
+// wave bounces off it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -240,6 +242,120 @@ TEST_F(UpsideDownKnockOut, AHitOnAPlayerUpsideDownOnTheStickyCeilingKnocksItOutB
     EXPECT_EQ(V(actor, drawStickySprite), a::kSpriteWakeFirstFrame);
     G().Frames(2);
     EXPECT_EQ(V(actor, direction_V), 1) << "the hurt actor stands upside down";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The fourth boss's arena: the right pillar's middle and its top, the key
+// that takes the partner on the back, and the frames the climb, the carry
+// and the throw may take.
+constexpr double kRightPillar = 664;
+constexpr double kPillarTop = 548;
+constexpr int kPiggyback = 88;
+constexpr int kClimbFrames = 300;
+constexpr int kJumpHeld = 20;
+// The throw is started on the way up, once the rise has slowed to this.
+constexpr double kThrowRise = -2;
+constexpr int kAttackHeld = 25;
+constexpr int kThrowFrames = 120;
+
+class FlyingBossThrow : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
+    // Both characters in the fourth boss's stage, on a file whose story has
+    // brought the turtle along, the fight walked into until its first wave.
+    void IntoTheFirstWave() {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
+        ASSERT_TRUE(G().Enter(a::s34, 60)) << Where();
+        ASSERT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the turtle is not along";
+        const Val director = First(a::oCutscene_Boss4);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool in = Until([&] { return V(director, isActive) == 1; }, kRoomFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(in) << "the player never reached the director" << Where();
+        ASSERT_TRUE(Until([&] { return V(director, scene) == 3; }, kRoomFrames * 2)) << "the fight never began" << Where();
+    }
+    // Walks to the top of the pillar whose middle is middle, hopping up each
+    // step that stops the walk.
+    bool Climb(double middle) {
+        double last = Of(x);
+        int held = 0;
+        for (int n = 0; n < kClimbFrames; ++n) {
+            const double dx = middle - (Of(bbox_left) + Of(bbox_right)) / 2;
+            if (Grounded() && std::abs(Of(bbox_bottom) - kPillarTop) < 2 && std::abs(dx) < 3) break;
+            Hold(kRight, dx > 1);
+            Hold(kLeft, dx < -1);
+            if (held > 0) {
+                if (--held == 0) Hold(kJump, false);
+            } else if (n > 2 && Grounded() && std::abs(Of(x) - last) < 0.3) {
+                Hold(kJump, true);
+                held = kJumpHeld;
+            }
+            last = Of(x);
+            G().Frames(1);
+        }
+        for (int key : {kRight, kLeft, kJump}) Hold(key, false);
+        return Until([&] { return Grounded() && Of(speed_H) == 0; }, kMoveFrames) &&
+               std::abs(Of(bbox_bottom) - kPillarTop) < 2;
+    }
+    static void Hold(int key, bool down) {
+        if (down) {
+            IO_OnKeyDown(key, 0, false);
+        } else {
+            IO_OnKeyUp(key, 0);
+        }
+    }
+};
+
+// While the bees of its first wave come, the fourth boss hangs angry in the
+// air between the pillars. The duck climbs the right pillar, turns to the
+// boss, takes the turtle on its back and, jumping, throws it at the boss:
+// the shell strikes it and bounces back off it with the shell's clang; the
+// boss takes no hit.
+TEST_F(FlyingBossThrow, TheTurtleThrownIntoTheAngryFlyingBossBouncesOffIt) {
+    ASSERT_NO_FATAL_FAILURE(IntoTheFirstWave());
+    const Val boss = First(a::oBV);
+    const Val turtle = First(a::kPlayerTwo);
+    ASSERT_TRUE(Climb(kRightPillar)) << "no way up the right pillar" << Where();
+    Press(kLeft);
+    ASSERT_EQ(Of(object_Direction), -1) << "the duck does not face the boss" << Where();
+    Press(kPiggyback);
+    ASSERT_TRUE(Until([&] { return Of(baseState) == 26 && !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames))
+        << "the turtle was not taken up" << Where();
+    ASSERT_EQ(V(boss, isAngry), 1) << "the boss is not in its wave" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(boss)[isFlying]));
+    const double hits = V(boss, hp);
+    IO_OnKeyDown(kJump, 0, false);
+    int attackAt = -1, frame = 0;
+    bool thrown = false, bounced = false, clang = false;
+    ASSERT_TRUE(Until([&] {
+        ++frame;
+        if (attackAt < 0 && Of(speed_V) > kThrowRise) {
+            IO_OnKeyDown(kAttack, 0, false);
+            attackAt = frame;
+        }
+        if (frame == kJumpHeld) IO_OnKeyUp(kJump, 0);
+        if (attackAt >= 0 && frame == attackAt + kAttackHeld) IO_OnKeyUp(kAttack, 0);
+        clang = clang || gametest::Sounding(a::kSoundShell);
+        const double speed = V(turtle, speed_H);
+        if (speed < -3) thrown = true;
+        bounced = thrown && speed > 0;
+        return bounced;
+    }, kThrowFrames)) << (thrown ? "the thrown turtle never bounced" : "the turtle was not thrown") << Where();
+    for (int key : {kJump, kAttack}) IO_OnKeyUp(key, 0);
+    G().Frames(2);
+    clang = clang || gametest::Sounding(a::kSoundShell);
+    EXPECT_LT(V(turtle, bbox_left), V(boss, bbox_right) + 24) << "the turtle bounced short of the boss" << Where();
+    EXPECT_TRUE(clang) << "the bounce made no clang";
+    EXPECT_EQ(V(boss, hp), hits) << "the thrown turtle hurt the boss";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
