@@ -12,6 +12,7 @@
 // wave bounces off it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
