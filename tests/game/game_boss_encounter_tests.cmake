@@ -11,3 +11,8 @@ foreach(encounter Boss1 Boss2 Boss3 Boss4 Boss5 Boss6 Storm)
     add_dependencies(game_${name}_encounter_tests game_data)
   endif()
 endforeach()
+
+# Deaths and restarts inside the second and the sixth boss's encounters.
+kw_add_test(game_boss_deaths_play_tests GL SOURCES bosses/encounters/BossDeathsPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_boss_deaths_play_tests game_data)
