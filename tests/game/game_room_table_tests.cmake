@@ -69,6 +69,11 @@ add_dependencies(game_mount_water_tests game_data)
 kw_add_test(game_mount_ride_tests GL SOURCES rooms/MountRideTest.cpp rooms/SpinPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_mount_ride_tests game_data)
+# The free mounts met in the stages: a Vorido in a plain pool dived onto by
+# a swimmer, ridden, petted and left.
+kw_add_test(game_mount_meet_tests GL SOURCES rooms/MountMeetPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_mount_meet_tests game_data)
 
 # The water of the stages played: lava and harmful pools walked into, stage
 # 28's water raised by its event after a bonus, a torrent ridden on a mount.
