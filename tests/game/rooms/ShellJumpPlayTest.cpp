@@ -1,5 +1,8 @@
 // The duck's shell jump played by key presses, with the first stage's turtle
-// brought into the party once per program.
+// brought into the party once per program: on stage 30 the duck throws the
+// turtle along the floor from the start, follows the shell and comes down
+// on it, bouncing off it high, or strikes it with its attack, which sends
+// the turtle up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,6 +156,36 @@ TEST_F(ShellJump, TheDuckLandingOnTheThrownTurtleBouncesOffItHigh) {
     EXPECT_EQ(V(duck, substate_THROW_PLAYER), 0) << "the bounce did not end the throw";
     EXPECT_TRUE(heardHop) << "the hop sound of a held jump was not heard";
     EXPECT_TRUE(puff) << "no jump puff over the shell";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The duck that has thrown the turtle catches up with the resting shell and
+// strikes it with its attack: the strike counts as a hit, with its spark,
+// and sends the turtle up in a jump of its own, turned the way the duck
+// faces.
+TEST_F(ShellJump, TheDucksAttackIntoTheThrownTurtleSendsItUp) {
+    ASSERT_EQ(ThrowTheTurtle(), "") << Where();
+    const Val duck = m_duck, turtle = m_turtle;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool near = Until([&] { return V(turtle, speed_H) < 1 && V(turtle, x) - V(duck, x) < 40; }, kMoveFrames * 3);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(near) << "the duck never caught up with the shell" << Where();
+    ASSERT_EQ(V(duck, substate_THROW_PLAYER), 1) << "the throw was over before the attack";
+    IO_OnKeyDown(kAttack, 0, false);
+    bool attacking = false;
+    const bool struck = Until([&] {
+        attacking = attacking || Of(baseState) == 1;
+        return V(turtle, speed_V) < -1;
+    }, kMoveFrames);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(struck) << "the attack never sent the turtle up" << Where();
+    EXPECT_TRUE(attacking) << "the duck never attacked";
+    EXPECT_EQ(V(turtle, object_Direction), V(duck, object_Direction)) << "the turtle was not turned the duck's way";
+    bool spark = false;
+    for (auto made : F().With(Obj(a::oEffect))) {
+        if (ToReal(F().self[sprite_index]) == a::kSparkSprite) spark = true;
+    }
+    EXPECT_TRUE(spark) << "no spark of the strike";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
