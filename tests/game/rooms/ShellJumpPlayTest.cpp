@@ -114,7 +114,8 @@ TEST_F(ShellJump, TheDuckLandingOnTheThrownTurtleBouncesOffItHigh) {
     // The jump after the shell, steered over it on the way down.
     IO_OnKeyDown(kJump, 0, false);
     double plainJump = 0, bounce = 0, last = 0;  // the first speed of each
-    bool heardHop = false, puff = false, jumped = false, throwOn = false;
+    bool heardHop = false, jumped = false, throwOn = false;
+    Val puff(-4.0);
     const bool bounced = Until([&] {
         if (!Grounded()) {
             const double gap = V(turtle, x) - V(duck, x);
@@ -141,7 +142,7 @@ TEST_F(ShellJump, TheDuckLandingOnTheThrownTurtleBouncesOffItHigh) {
         heardHop = gametest::Sounding(a::kSoundMountHopJump);
         for (auto made : F().With(Obj(a::oEffect))) {
             const double sprite = ToReal(F().self[sprite_index]);
-            if (sprite == a::kSpriteJumpPuffSlow || sprite == a::kSpriteJumpPuffFast) puff = true;
+            if (sprite == a::kSpriteJumpPuffSlow || sprite == a::kSpriteJumpPuffFast) puff = F().self[id];
         }
         return true;
     }, 200);
@@ -155,7 +156,13 @@ TEST_F(ShellJump, TheDuckLandingOnTheThrownTurtleBouncesOffItHigh) {
     EXPECT_FALSE(Grounded()) << Where();
     EXPECT_EQ(V(duck, substate_THROW_PLAYER), 0) << "the bounce did not end the throw";
     EXPECT_TRUE(heardHop) << "the hop sound of a held jump was not heard";
-    EXPECT_TRUE(puff) << "no jump puff over the shell";
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, puff))) << "no jump puff over the shell";
+    // The puff over the partner is raised above it and sets its partner
+    // hold off two frames later.
+    EXPECT_LT(V(puff, y), V(turtle, y) - 8) << "the puff is not raised over the shell";
+    EXPECT_EQ(ToReal(F().Of(puff)[names::alarm][0]), 2) << "the puff's alarm is not set";
+    G().Frames(3);
+    if (IsTrue(F().Call(fn::instance_exists, puff))) EXPECT_LE(ToReal(F().Of(puff)[names::alarm][0]), 0) << "the puff's alarm never rang";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
