@@ -157,12 +157,13 @@ TEST_F(ShellJump, TheDuckLandingOnTheThrownTurtleBouncesOffItHigh) {
     EXPECT_EQ(V(duck, substate_THROW_PLAYER), 0) << "the bounce did not end the throw";
     EXPECT_TRUE(heardHop) << "the hop sound of a held jump was not heard";
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, puff))) << "no jump puff over the shell";
-    // The puff over the partner is raised above it and sets its partner
-    // hold off two frames later.
+    // The puff over the partner is raised above it, and its alarm rings two
+    // frames later (setting back the piggyback of players not roaming free).
     EXPECT_LT(V(puff, y), V(turtle, y) - 8) << "the puff is not raised over the shell";
     EXPECT_EQ(ToReal(F().Of(puff)[names::alarm][0]), 2) << "the puff's alarm is not set";
     G().Frames(3);
-    if (IsTrue(F().Call(fn::instance_exists, puff))) EXPECT_LE(ToReal(F().Of(puff)[names::alarm][0]), 0) << "the puff's alarm never rang";
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, puff))) << "the puff was gone before its alarm";
+    EXPECT_LE(ToReal(F().Of(puff)[names::alarm][0]), 0) << "the puff's alarm never rang";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
