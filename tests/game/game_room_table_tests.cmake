@@ -69,6 +69,21 @@ add_dependencies(game_mount_water_tests game_data)
 kw_add_test(game_mount_ride_tests GL SOURCES rooms/MountRideTest.cpp rooms/SpinPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_mount_ride_tests game_data)
+# The free mounts met in the stages: a Vorido in a plain pool dived onto by
+# a swimmer, petted and left in the water; a Zader petted and flown into an
+# empty statue.
+kw_add_test(game_mount_meet_tests GL SOURCES rooms/MountMeetPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_mount_meet_tests game_data)
+# The duck's shell jump off the turtle it has thrown, with the turtle in the
+# party.
+kw_add_test(game_shell_jump_tests GL SOURCES rooms/ShellJumpPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_shell_jump_tests game_data)
+# A mount that shields its rider with two players at play.
+kw_add_test(game_two_player_mount_tests GL SOURCES rooms/TwoPlayerMountPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_two_player_mount_tests game_data)
 
 # The water of the stages played: lava and harmful pools walked into, stage
 # 28's water raised by its event after a bonus, a torrent ridden on a mount.

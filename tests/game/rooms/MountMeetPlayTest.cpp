@@ -1,0 +1,216 @@
+// The free mounts a player meets in the stages, ridden by key presses alone:
+// stage 38's second bonus room holds a plain pool on its floor with a free
+// Vorido resting on the bottom, which a swimmer dives onto, pets and leaves
+// in the water; stage 11 a free Zader behind the start, which a player jumps
+// onto, pets, and flies into the stage's empty statue.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// No case reads pixels.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The default controls.
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kJump = 32;       // Space
+constexpr int kPiggyback = 88;  // X
+// The player's swimming state.
+constexpr double kSwimming = 34;
+
+class MountMeet : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kUp, kRight, kDown, kJump, kPiggyback}) IO_OnKeyUp(key, 0);
+        StagePlay::TearDown();
+    }
+    std::string Where() {
+        return PlayAt(m_errors) + ", state " + std::to_string(Of(state)) + ", base " + std::to_string(Of(baseState)) +
+               ", pose " + std::to_string(Of(object_Sprite)) + ", at " + std::to_string(Of(x)) + "," +
+               std::to_string(Of(y)) + " v " + std::to_string(Of(speed_V)) + " mount " + std::to_string(Of(state_MOUNT_ID));
+    }
+    void DiveOntoThePoolsVorido();
+    void JumpOntoTheFreeZader();
+    double m_voridoX = 0;
+    bool m_sankOnto = false;
+    void Tap(int key, int frames = 1) {
+        Down(key);
+        G().Frames(frames);
+        Up(key);
+        G().Frames(1);
+    }
+};
+
+// s38b2 from its start, on foot: the walk wades into the pool, a stroke up
+// and a drift right bring the swimmer over the free Vorido resting on the
+// bottom, and the sink lands on it.
+void MountMeet::DiveOntoThePoolsVorido() {
+    EnterAfreshOnFoot(a::s38b2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+    const Val vorido = First(a::oVorido);
+    m_voridoX = V(vorido, x);
+    Down(kRight);
+    const bool waded = Until([&] { return Of(baseState) == kSwimming && Of(x) > m_voridoX - 60; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(waded) << "the walk never waded into the pool" << Where();
+    ASSERT_TRUE(OnGround()) << "the swimmer is not on the pool's bottom" << Where();
+    Down(kJump);
+    G().Frames(10);
+    Up(kJump);
+    Down(kRight);
+    m_sankOnto = false;
+    const bool riding = Until([&] {
+        if (Of(x) > m_voridoX + 2) Up(kRight);
+        if (Of(state_MOUNT_ID) == -4) m_sankOnto = Of(speed_V) > 0 && !OnGround();
+        return Of(state_MOUNT_ID) != -4;
+    }, 200);
+    Up(kRight);
+    ASSERT_TRUE(riding) << "the swimmer never got on the Vorido" << Where();
+}
+
+// The swimmer sinking onto the Vorido rides it and swims on in the pool; the
+// jump button pets it and the piggyback button gets off it there, and the
+// Vorido left behind swims in the pool, out of the rider's reach for a while.
+TEST_F(MountMeet, ASwimmerGetsOnTheVoridoInThePoolPetsItAndGetsOffThere) {
+    DiveOntoThePoolsVorido();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(m_sankOnto) << "the swimmer did not sink onto the Vorido";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::oVorido) << Where();
+    EXPECT_FALSE(Exists(a::oVorido)) << "the ridden Vorido was left in the pool";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPartnerLand)) << "the mount sound was not heard";
+    // Got on while swimming: the rider swims on, in the pool it is in.
+    EXPECT_EQ(Of(state), kSwimming) << "the rider stopped swimming" << Where();
+    const Val pool = F().Of(P())[state_SWIM_ID];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, pool))) << "the rider swims in no body";
+    // The pool, or the background effect laid over it (a water body too).
+    EXPECT_TRUE(V(pool, object_index) == a::oWater || V(pool, object_index) == a::oWater_BackgroundEffect)
+        << "the rider swims in no water body";
+    EXPECT_EQ(Of(x), m_voridoX) << "the rider is not where the Vorido was";
+    // The rider lets the Vorido settle, then pets it with the jump button.
+    ASSERT_TRUE(Until([&] { return Of(wasGliding_Reglide) == 0 && TakesInput(); }, 120)) << Where();
+    G().Frames(20);
+    Down(kJump);
+    G().Frames(1);
+    EXPECT_EQ(Of(isPetting), 3) << "no petting" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundPetting)) << "the petting sound was not heard";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCryVorido)) << "the Vorido did not cry";
+    bool hearts = false;
+    for (auto puff : F().With(Obj(a::oEffect))) {
+        if (ToReal(F().self[sprite_index]) == a::kSpritePettingHearts) hearts = true;
+    }
+    EXPECT_TRUE(hearts) << "no hearts over the petted Vorido";
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return Of(isPetting) == 0; }, 400)) << "the petting never ended" << Where();
+    // Off in the pool: the Vorido stands again where the rider was, the
+    // rider swims on in the pool with the waterline held off.
+    Tap(kPiggyback);
+    EXPECT_EQ(Of(state_MOUNT_ID), -4) << "the piggyback button did not get off" << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "no Vorido was left behind";
+    const Val left = First(a::oVorido);
+    EXPECT_NEAR(V(left, x), Of(x), 8) << "the Vorido is not where the rider got off";
+    EXPECT_GT(V(left, dismounting), 20) << "the Vorido can be got on again at once";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundDuckHopOff)) << "the hop-off sound was not heard";
+    EXPECT_EQ(Of(state), kSwimming) << "the rider does not swim on" << Where();
+    EXPECT_EQ(Of(substate_ATTACK), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// s11 from its start, on foot: a walk back and a jump land on the free
+// Zader behind the start.
+void MountMeet::JumpOntoTheFreeZader() {
+    EnterAfreshOnFoot(a::s11);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
+    ASSERT_LT(V(First(a::kZader), x), Of(x)) << "the Zader is not behind the start";
+    Down(kLeft);
+    const bool riding = Until([&] {
+        if (Of(x) < 84 && OnGround()) {
+            Down(kJump);
+            Up(kLeft);
+        }
+        return Of(state_MOUNT_ID) != -4;
+    }, 200);
+    Up(kLeft);
+    Up(kJump);
+    ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
+}
+
+// The Zader jumped onto rides with its echo on, and is petted with the
+// piggyback button (five cycles, its own cry); flown over the Hue statue
+// and brought down onto the empty statue, the rider gets off beside it, on
+// the floor, and the statue takes the Zader in.
+TEST_F(MountMeet, TheFreeZaderIsPettedAndFlownIntoTheEmptyStatue) {
+    JumpOntoTheFreeZader();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
+    EXPECT_FALSE(Exists(a::kZader)) << "the ridden Zader was left on the floor";
+    EXPECT_EQ(ToReal(F().Of(P())[drawEcho][0]), 1) << "the echo is not drawn";
+    EXPECT_FALSE(IsTrue(F().Of(P())[mountTransformation]));
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    G().Frames(10);
+    Down(kPiggyback);
+    G().Frames(1);
+    EXPECT_EQ(Of(isPetting), 5) << "no petting" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundCryZader)) << "the Zader did not cry";
+    Up(kPiggyback);
+    ASSERT_TRUE(Until([&] { return Of(isPetting) == 0; }, 600)) << "the petting never ended" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZader) << "the piggyback button got off the Zader";
+    // The flight: flaps high over the Hue statue, then the dive onto the
+    // empty statue beyond it.
+    Val empty(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
+        if (V(each, object_index) == a::pHelperStatue) empty = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, empty))) << "no empty statue in the stage";
+    const double statueX = V(empty, x);
+    Down(kRight);
+    int frame = 0;
+    const bool over = Until([&] {
+        if (++frame % 20 == 0) Down(kJump);
+        if (frame % 20 == 2) Up(kJump);
+        return Of(x) > statueX - 24;
+    }, 600);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(over) << "the flight never came over the empty statue" << Where();
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, First(a::kZiv)))) << "the flight bumped the Hue statue";
+    // Down onto the floor, then steered onto the statue as the momentum
+    // carries the Zader past it or short of it.
+    Down(kDown);
+    const bool off = Until([&] {
+        if (OnGround()) {
+            Up(kDown);
+            const bool ahead = Of(x) > statueX + 8;
+            if (ahead) Up(kRight), Down(kLeft);
+            else Up(kLeft), Down(kRight);
+        }
+        return Of(state_MOUNT_ID) == -4;
+    }, 300);
+    for (int key : {kDown, kLeft, kRight}) Up(key);
+    ASSERT_TRUE(off) << "the rider never got off at the empty statue" << Where();
+    // The Zader's rider is let down 30 px into the floor and lifted out of
+    // it in steps of 5: at most a step above it, never in it.
+    const double floorBottom = V(empty, bbox_bottom);
+    EXPECT_LE(Of(bbox_bottom), floorBottom + 0.5) << "the rider was left in the floor" << Where();
+    EXPECT_GT(Of(bbox_bottom), floorBottom - 5) << "the rider was not set down by the floor" << Where();
+    ASSERT_TRUE(Until([&] { return V(empty, spawnCounter) > 0; }, 10)) << "the statue did not take the Zader in";
+    EXPECT_FALSE(Exists(a::kZader)) << "the Zader stayed";
+    EXPECT_TRUE(gametest::Sounding(a::kSoundStatueTakeIn)) << "the statue took the Zader in silently";
+    EXPECT_EQ(ToReal(F().Of(P())[drawEcho][0]), 0) << "the echo outlived the ride";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
