@@ -4,3 +4,8 @@
 kw_add_test(game_pad_kinds_play_tests GL SOURCES rooms/PadKindsPlayTest.cpp BootedGame.cpp NoRasterising.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_pad_kinds_play_tests game_data)
+# Pads of the kinds people bring, by the ids they report, each played from
+# the title into a stage.
+kw_add_test(game_pad_types_play_tests GL SOURCES rooms/PadTypesPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_pad_types_play_tests game_data)

@@ -31,6 +31,9 @@
 #                                      person switching to another program)
 #   focus                              give the focus back to the program's
 #                                      window
+#   mouse <x> <y>                      move the pointer to a point of the
+#                                      window, in thousandths of its width
+#                                      and height from its top left corner
 # The program's output goes to <output prefix>.log. The second word, openbox,
 # runs the program under that window manager.
 # KW_WINDOW_SLOWDOWN (a whole number, default 1) stretches every wait, hold
@@ -155,6 +158,10 @@ if [ "${1:-}" = "--inside" ]; then
       sleep) sleep "$(stretch "$a")" ;;
       blur) xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')" || fail "$step" ;;
       focus) xdotool windowfocus "$(xwininfo -name "$title" | awk '/Window id:/ { print $4 }')" || fail "$step" ;;
+      mouse)
+        read -r id w h <<<"$(xwininfo -name "$title" | awk '/Window id:/ { i = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print i, w, h }')"
+        xdotool mousemove --window "$id" $((w * a / 1000)) $((h * b / 1000)) || fail "$step"
+        ;;
       *) fail "unknown step: $step" ;;
     esac
   done
