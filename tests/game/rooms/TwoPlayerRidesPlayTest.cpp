@@ -1,0 +1,163 @@
+// Platforms ridden by two players roaming free, switched on from the pause
+// menu's two-player page on a file holding both characters, and played by
+// key presses alone (the first player on the arrows, the second on the
+// keyboard's second column): stage 29's moving platform, both players
+// jumping onto it as it comes to rest at its left end, carries the two of
+// them to its right end and back, each keeping its place on it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The first player's keys: the arrows, Space to jump; and the second's: A
+// and D to walk, K to jump.
+constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32;
+constexpr int kEnter = 13, kEscape = 27;
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
+// Menu rows by their label key: the pause menu's options, the options'
+// two-player page, and on it the two-player switch.
+constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
+constexpr int kMenuFrames = 60, kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
+// Stage 29's moving platform: 40 px each side of its start, at rest 45
+// frames at each end, at most 1.5 px a frame.
+constexpr double kPlatformX = 520, kPathHalf = 40, kTopSpeed = 1.5;
+constexpr int kEndRest = 45;
+
+class TwoPlayerRides : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kSecondLeft, kSecondRight, kSecondJump}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() {
+        return PlayAt(m_errors) + ", first at " + std::to_string(V(First(), x)) + "," + std::to_string(V(First(), y)) +
+               " state " + std::to_string(V(First(), state)) + ", second at " + std::to_string(V(Second(), x)) + "," +
+               std::to_string(V(Second(), y)) + " state " + std::to_string(V(Second(), state));
+    }
+    Val First() { return gametest::KeyPlay::First(a::kPlayerOne); }
+    Val Second() { return gametest::KeyPlay::First(a::kPlayerTwo); }
+    using gametest::KeyPlay::First;
+    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
+    bool Choose(int row) {
+        for (int n = 0; n < 12 && SelectedRow() != row; ++n) {
+            Press(kDown);
+            Until([&] { return MenuTakesInput(); }, kMenuFrames);
+        }
+        if (SelectedRow() != row) return false;
+        Press(kEnter);
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    // A file with both characters, resumed on the first map; the stage
+    // entered from there, and two players switched on from the pause menu:
+    // both roam free.
+    void BothRoamIn(int32_t stage) {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << PlayAt(m_errors);
+        ASSERT_TRUE(G().Enter(stage));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause opened no menu";
+        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row";
+        ASSERT_TRUE(Choose(kMultiplayerPageRow)) << "no two-player page";
+        ASSERT_TRUE(Choose(kTwoPlayersRow)) << "no two-player switch";
+        ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "two players are not on";
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            Press(kEscape);
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, kRestFrames)) << "the menu never closed";
+        G().Frames(30);
+        ASSERT_TRUE(IsTrue(F().Of(Second())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Second())[isPlayer]))
+            << "the second player does not roam free" << Where();
+    }
+    // Each player walked on its own keys until its x reaches at (from the
+    // left); whether both came there.
+    bool BothWalkTo(double at) {
+        const Val one = First(), two = Second();
+        IO_OnKeyDown(kRight, 0, false);
+        IO_OnKeyDown(kSecondRight, 0, false);
+        const bool came = Until([&] {
+            if (V(one, x) >= at) IO_OnKeyUp(kRight, 0);
+            if (V(two, x) >= at) IO_OnKeyUp(kSecondRight, 0);
+            return V(one, x) >= at && V(two, x) >= at;
+        }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kSecondRight, 0);
+        return came;
+    }
+    bool StandsOn(const Val& who, const Val& platform) {
+        return OnGround(who) && std::abs(V(who, bbox_bottom) - V(platform, bbox_top)) < 1;
+    }
+};
+
+// Stage 29: both players walk under the moving platform's left end and jump
+// together as it comes in to rest there. Both land on it; it carries the two
+// of them to its right end, each keeping its place on it, rests there and
+// brings them back.
+TEST_F(TwoPlayerRides, TheMovingPlatformCarriesBothPlayersToItsEndAndBack) {
+    BothRoamIn(a::s29);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
+    const Val platform = First(a::oPlatform_Move);
+    ASSERT_EQ(V(platform, distance_H), kPathHalf) << "no path marker reached the platform";
+    const double low = kPlatformX - kPathHalf, high = kPlatformX + kPathHalf;
+
+    ASSERT_TRUE(BothWalkTo(low - 8)) << "the walk never came under the platform" << Where();
+    ASSERT_TRUE(Until([&] { return V(platform, speed_H) < 0 && V(platform, x) <= low + 20; }, 300))
+        << "the platform never came back to its left end at " << V(platform, x);
+    IO_OnKeyDown(kJump, 0, false);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    G().Frames(20);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(Until([&] { return StandsOn(one, platform) && StandsOn(two, platform); }, kMoveFrames))
+        << "the jumps did not both land on the platform at " << V(platform, x) << Where();
+    ASSERT_EQ(V(platform, x), low) << "the platform is not at rest at its left end";
+    EXPECT_TRUE(Eq(F().Of(one)[onMovingPlatform], F().Of(platform)[id])) << "the first does not ride" << Where();
+    EXPECT_TRUE(Eq(F().Of(two)[onMovingPlatform], F().Of(platform)[id])) << "the second does not ride" << Where();
+
+    // Carried right, each keeping its place on the platform.
+    const double offsetOne = V(one, x) - V(platform, x), offsetTwo = V(two, x) - V(platform, x);
+    ASSERT_TRUE(Until([&] {
+        EXPECT_LE(V(platform, x), high + kTopSpeed);
+        EXPECT_NEAR(V(one, x) - V(platform, x), offsetOne, 0.5) << "the first is not carried" << Where();
+        EXPECT_NEAR(V(two, x) - V(platform, x), offsetTwo, 0.5) << "the second is not carried" << Where();
+        return V(platform, x) == high && V(platform, speed_H) == 0;
+    }, kEndRest + 120))
+        << "the platform never reached its right end: at " << V(platform, x);
+
+    // At rest there, then back to the left with both.
+    ASSERT_TRUE(Until([&] { return V(platform, x) < high; }, kEndRest + 10)) << "the platform did not reverse";
+    const double turnOne = V(one, x), turnTwo = V(two, x);
+    G().Frames(30);
+    EXPECT_LT(V(platform, x), high - 20) << "the platform does not travel back";
+    for (const Val& who : {one, two}) EXPECT_TRUE(StandsOn(who, platform)) << "a rider fell off" << Where();
+    EXPECT_NEAR(V(one, x) - V(platform, x), offsetOne, 1) << "the first was not carried back" << Where();
+    EXPECT_NEAR(V(two, x) - V(platform, x), offsetTwo, 1) << "the second was not carried back" << Where();
+    EXPECT_LT(V(one, x), turnOne - 20) << Where();
+    EXPECT_LT(V(two, x), turnTwo - 20) << Where();
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
