@@ -3,7 +3,9 @@
 // key presses alone (the first player on the arrows, the second on the
 // keyboard's second column): stage 29's moving platform, both players
 // jumping onto it as it comes to rest at its left end, carries the two of
-// them to its right end and back, each keeping its place on it.
+// them to its right end and back, each keeping its place on it; and the
+// stage's falling platform, propeller platform and sinking block, both
+// players jumping up onto one together, take the two of them down with it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +38,8 @@ constexpr int kMenuFrames = 60, kWalkFrames = 600, kMoveFrames = 90, kRestFrames
 // frames at each end, at most 1.5 px a frame.
 constexpr double kPlatformX = 520, kPathHalf = 40, kTopSpeed = 1.5;
 constexpr int kEndRest = 45;
+// The floor's top.
+constexpr double kFloorTop = 608;
 
 class TwoPlayerRides : public gametest::OwnGamePlay {
 protected:
@@ -107,7 +111,24 @@ protected:
     bool StandsOn(const Val& who, const Val& platform) {
         return OnGround(who) && std::abs(V(who, bbox_bottom) - V(platform, bbox_top)) < 1;
     }
+    // A platform takes a rider landing within a few pixels above its top.
+    bool Carried(const Val& who, const Val& piece) {
+        return V(who, bbox_bottom) > V(piece, bbox_top) - 6 && V(who, bbox_bottom) < V(piece, bbox_top) + 2;
+    }
 };
+
+// A piece of stage 29 that goes down under its riders.
+struct Dropping {
+    const char* name;
+    int32_t object;
+};
+const Dropping kDropping[] = {
+    {"FallingPlatform", a::oPlatform_Fall},
+    {"PropellerPlatform", a::pPlatform_Propeller},
+    {"SinkingBlock", a::oSinkingBlock},
+};
+
+class TwoPlayerDrops : public TwoPlayerRides, public ::testing::WithParamInterface<Dropping> {};
 
 // Stage 29: both players walk under the moving platform's left end and jump
 // together as it comes in to rest there. Both land on it; it carries the two
@@ -159,5 +180,65 @@ TEST_F(TwoPlayerRides, TheMovingPlatformCarriesBothPlayersToItsEndAndBack) {
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 29: both players walk under the piece and jump straight up onto it
+// together. It takes both: set off by the landing, it goes down (the
+// falling kinds after their delay), carrying the two of them down with it,
+// each on its top, until they reach the floor or the frames run out.
+TEST_P(TwoPlayerDrops, BothPlayersJumpingOntoThePieceAreTakenDownWithIt) {
+    const Dropping& piece = GetParam();
+    BothRoamIn(a::s29);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    // The piece itself, not a child of its object; out in the room, it is
+    // taken out of play until the walk comes near it.
+    auto find = [&] {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(piece.object)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(piece.object), k);
+            if (V(each, object_index) == piece.object) return each;
+        }
+        return Val(-4.0);
+    };
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const bool near = Until([&] { return !Eq(find(), Val(-4.0)); }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(near) << "the walk never came near the stage's " << piece.name << Where();
+    const Val it = find();
+    const double rest = V(it, y);
+    const double middle = (V(it, bbox_left) + V(it, bbox_right)) / 2;
+    ASSERT_TRUE(BothWalkTo(middle - 14)) << "the walk never came under the piece" << Where();
+    ASSERT_TRUE(Until([&] { return V(one, speed_H) == 0 && V(two, speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_TRUE(IsTrue(F().Of(it)[isSpawned])) << "the piece is not in play" << Where();
+    EXPECT_EQ(V(it, y), rest) << "the piece moved before anyone stood on it";
+    IO_OnKeyDown(kJump, 0, false);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    G().Frames(20);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(Until([&] {
+        return OnGround(one) && OnGround(two) && Carried(one, it) && Carried(two, it);
+    }, kMoveFrames)) << "the jumps did not both land on the piece" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(it)[isActive])) << "the landing did not set the piece off";
+
+    // Down it goes, the two riders on it.
+    ASSERT_TRUE(Until([&] { return V(it, y) > rest; }, 40)) << "the piece never went down" << Where();
+    int carried = 0;
+    while (carried < 40 && V(one, bbox_bottom) < kFloorTop - 1 && V(two, bbox_bottom) < kFloorTop - 1) {
+        G().Frames(1);
+        ++carried;
+        EXPECT_TRUE(Carried(one, it)) << "the first is not taken down, frame " << carried << Where();
+        EXPECT_TRUE(Carried(two, it)) << "the second is not taken down, frame " << carried << Where();
+    }
+    EXPECT_GT(V(it, y), rest + 2) << "the piece did not go down far";
+    EXPECT_GT(V(one, bbox_bottom), rest - 10 + 2) << "the first was not taken down" << Where();
+    EXPECT_GT(V(two, bbox_bottom), rest - 10 + 2) << "the second was not taken down" << Where();
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, TwoPlayerDrops, ::testing::ValuesIn(kDropping),
+                         [](const ::testing::TestParamInfo<Dropping>& info) { return std::string(info.param.name); });
 
 }  // namespace
