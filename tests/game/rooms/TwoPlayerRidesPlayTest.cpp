@@ -5,7 +5,9 @@
 // jumping onto it as it comes to rest at its left end, carries the two of
 // them to its right end and back, each keeping its place on it; and the
 // stage's falling platform, propeller platform and sinking block, both
-// players jumping up onto one together, take the two of them down with it.
+// players jumping up onto one together, take the two of them down with it;
+// and stage 27's snow pillar platform, struck from below by the first
+// player, lifts the second standing on it to its ring and holds it there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +29,7 @@ using kwl::Val;
 
 // The first player's keys: the arrows, Space to jump; and the second's: A
 // and D to walk, K to jump.
-constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32;
+constexpr int kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
 constexpr int kEnter = 13, kEscape = 27;
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
 // Menu rows by their label key: the pause menu's options, the options'
@@ -40,6 +42,10 @@ constexpr double kPlatformX = 520, kPathHalf = 40, kTopSpeed = 1.5;
 constexpr int kEndRest = 45;
 // The floor's top.
 constexpr double kFloorTop = 608;
+// Stage 27's snow pillar platform rises this far to its ring and waits
+// there this many frames.
+constexpr double kRingDistance = 37;
+constexpr int kPillarWait = 150;
 
 class TwoPlayerRides : public gametest::OwnGamePlay {
 protected:
@@ -116,6 +122,64 @@ protected:
         return V(who, bbox_bottom) > V(piece, bbox_top) - 6 && V(who, bbox_bottom) < V(piece, bbox_top) + 2;
     }
 };
+
+// Stage 27: both players walk under the snow pillar's platform; the second
+// jumps up onto it, and the first strikes it from below with a jump and an
+// attack. The platform rises to its ring with the second on it and holds it
+// there, standing, through its whole wait at the top.
+TEST_F(TwoPlayerRides, ThePillarPlatformStruckByOneLiftsThePartnerOnItToItsRing) {
+    BothRoamIn(a::s27);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    ASSERT_TRUE(Exists(a::oAttackPillar_Snow)) << "the stage holds no snow pillar";
+    const Val pillar = First(a::oAttackPillar_Snow);
+    const Val pad = F().Of(pillar)[names::platform];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, pad))) << "the pillar made no platform";
+    const double originY = V(pad, y);
+    ASSERT_TRUE(BothWalkTo(V(pad, x) + 12)) << "the walk never came under the platform" << Where();
+    ASSERT_TRUE(Until([&] { return V(one, speed_H) == 0 && V(two, speed_H) == 0; }, kMoveFrames)) << Where();
+
+    IO_OnKeyDown(kSecondJump, 0, false);
+    G().Frames(20);
+    IO_OnKeyUp(kSecondJump, 0);
+    // The platform's surface lies a few pixels into its box: the rider
+    // keeps its height against the box while it stands on it.
+    auto standing = [&] { return V(two, bbox_bottom) - V(pad, bbox_top); };
+    ASSERT_TRUE(Until([&] { return OnGround(two) && std::abs(standing()) <= 6 && V(two, speed_V) == 0; }, kMoveFrames))
+        << "the second never landed on it: its bottom " << V(two, bbox_bottom) << ", the platform's top "
+        << V(pad, bbox_top) << Where();
+    const double height = standing();
+    auto onIt = [&] { return std::abs(standing() - height) < 1; };
+    ASSERT_TRUE(Until([&] { return OnGround(one) && V(one, speed_H) == 0; }, kMoveFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(6);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool struck = Until([&] { return V(pad, isMoving) > 0; }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(struck) << "the strike never came" << Where();
+
+    // Up to the ring, the second on it, and held there through the wait.
+    ASSERT_TRUE(Until([&] {
+        EXPECT_TRUE(onIt()) << "the second is not lifted" << Where();
+        return V(pad, dingTime) > 0;
+    }, kMoveFrames)) << "the platform never rang the bell: at " << V(pad, y);
+    const double topY = V(pad, y);
+    EXPECT_LE(topY, originY - kRingDistance);
+    EXPECT_TRUE(OnGround(two)) << "the second did not come up with it" << Where();
+    const double heldAt = V(two, bbox_bottom);
+    int waited = 0;
+    ASSERT_TRUE(Until([&] {
+        if (V(pad, y) != topY) return true;
+        ++waited;
+        EXPECT_EQ(V(two, bbox_bottom), heldAt) << "the second moved on the waiting platform" << Where();
+        EXPECT_TRUE(OnGround(two)) << Where();
+        return false;
+    }, kPillarWait + 10)) << "the platform never sank";
+    EXPECT_GE(waited, kPillarWait - 2) << "the wait at the top was cut short";
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // A piece of stage 29 that goes down under its riders.
 struct Dropping {
