@@ -1,6 +1,8 @@
 // Water bodies met in play by key presses alone, the frames drawn for real
 // and read back where a case looks at them: stage 35's fountain, walked up
-// to, shows its column once it has come into the view; and the lamp
+// to, shows its column once it has come into the view, and the tall
+// fountain behind its start rises to its full height and falls back,
+// resting at each end; and the lamp
 // creature of the first moth hut's room waits in the water hanging over the
 // floor there, shedding a bubble on the room's first frames in it and the
 // next ones at its own pace while it stays in.
@@ -59,6 +61,63 @@ TEST_F(PlatformWater, TheStage35FountainShowsItsColumnOnceItComesIntoView) {
     const int area = int((right - left + 1) * (bottom - top + 1));
     const int shows = shown.Count(Colour(F().Of(fountain)[sprite_index], V(fountain, image_index)), left, top, right, bottom);
     EXPECT_GT(shows, area / 2) << "the fountain's column does not show: " << shows << " of " << area << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Behind stage 35's start stands a fountain four cells tall at its full
+// height. In view from the room's start, it is spawned in at its least
+// height and rests there half a second; then it rises, ever slower, to its
+// full height, rests there a second, falls back to its least height, rests
+// there half a second and rises again. Its box follows its height.
+TEST_F(PlatformWater, TheStage35TallFountainRisesToItsHeightAndFallsBackRestingAtEachEnd) {
+    constexpr double kFullHeight = 4, kLeast = 1;
+    constexpr int kLowRest = 30, kTopRest = 60;
+    EnterAfreshOnFoot(a::s35);
+    if (HasFatalFailure()) return;
+    Val fountain(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oWaterFountain)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oWaterFountain), k);
+        if (V(each, distance_Max) == kFullHeight) fountain = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, fountain))) << "the stage holds no tall fountain";
+    ASSERT_TRUE(IsTrue(F().Of(fountain)[isSpawned])) << "the fountain in view was not spawned in";
+    auto height = [&] { return V(fountain, image_yscale); };
+    // Wait for the start of a rise from its least height.
+    ASSERT_TRUE(Until([&] { return height() == kLeast && V(fountain, direction_V) == 0; }, 400))
+        << "the fountain never rested at its least height: " << height();
+    ASSERT_TRUE(Until([&] { return height() > kLeast; }, kLowRest + 5)) << "the fountain never rose";
+    // Up, ever slower, to its full height.
+    double last = height(), step = 1;
+    ASSERT_TRUE(Until([&] {
+        const double now = height();
+        EXPECT_GE(now, last) << "the fountain fell while rising";
+        EXPECT_LE(now - last, step + 1e-6) << "the rise did not slow";
+        EXPECT_NEAR(V(fountain, bbox_bottom) - V(fountain, bbox_top) + 1, 16 * now, 1.01) << "its box does not follow";
+        step = now - last;
+        last = now;
+        return now == kFullHeight;
+    }, 400)) << "the fountain never reached its full height: " << height();
+    // A second at the top, then down, then half a second at the bottom.
+    int top = 0;
+    ASSERT_TRUE(Until([&] {
+        if (height() < kFullHeight) return true;
+        ++top;
+        return false;
+    }, kTopRest + 10)) << "the fountain never fell back";
+    EXPECT_NEAR(top, kTopRest, 2) << "the rest at its full height was not a second";
+    last = height();
+    ASSERT_TRUE(Until([&] {
+        EXPECT_LE(height(), last) << "the fountain rose while falling";
+        last = height();
+        return height() == kLeast;
+    }, 400)) << "the fountain never fell back to its least height: " << height();
+    int low = 0;
+    ASSERT_TRUE(Until([&] {
+        if (height() > kLeast) return true;
+        ++low;
+        return false;
+    }, kLowRest + 10)) << "the fountain never rose again";
+    EXPECT_NEAR(low, kLowRest, 2) << "the rest at its least height was not half a second";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
