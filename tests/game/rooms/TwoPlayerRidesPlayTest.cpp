@@ -287,6 +287,7 @@ TEST_P(TwoPlayerDrops, BothPlayersJumpingOntoThePieceAreTakenDownWithIt) {
     EXPECT_TRUE(IsTrue(F().Of(it)[isActive])) << "the landing did not set the piece off";
 
     // Down it goes, the two riders on it.
+    const double fromOne = V(one, bbox_bottom), fromTwo = V(two, bbox_bottom);
     ASSERT_TRUE(Until([&] { return V(it, y) > rest; }, 40)) << "the piece never went down" << Where();
     int carried = 0;
     while (carried < 40 && V(one, bbox_bottom) < kFloorTop - 1 && V(two, bbox_bottom) < kFloorTop - 1) {
@@ -296,8 +297,8 @@ TEST_P(TwoPlayerDrops, BothPlayersJumpingOntoThePieceAreTakenDownWithIt) {
         EXPECT_TRUE(Carried(two, it)) << "the second is not taken down, frame " << carried << Where();
     }
     EXPECT_GT(V(it, y), rest + 2) << "the piece did not go down far";
-    EXPECT_GT(V(one, bbox_bottom), rest - 10 + 2) << "the first was not taken down" << Where();
-    EXPECT_GT(V(two, bbox_bottom), rest - 10 + 2) << "the second was not taken down" << Where();
+    EXPECT_GT(V(one, bbox_bottom), fromOne + 2) << "the first was not taken down" << Where();
+    EXPECT_GT(V(two, bbox_bottom), fromTwo + 2) << "the second was not taken down" << Where();
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
