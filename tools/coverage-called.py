@@ -31,9 +31,13 @@ but false, 0 or undefined; one that runs only while the field holds any value
 (`if (!IsUndefined(x[f_]) && ...)`, the rest after `if (IsUndefined(x[f_]))
 return;`), only once the counted code may set it to anything but undefined;
 one that runs only while the field holds a number (`if (Eq(x[f_], 1))`),
-only once the counted code may store that number there. A field set to
-another field's value (`x[f_] = y[g_]`, `= IsTrue(y[g_])`) may hold what that
-one may; one set to a routine's argument as it came (`Val mode = arg(0); ...
+only once the counted code may store that number there. An early return
+leaves the rest of its block to the values that make each of its
+condition's top-level alternatives false (`if (IsTrue(a) ||
+IsUndefined(x[f_])) return;` needs f_ set), and it may set the result first
+(`{ Return(false); return; }`). A field set to another field's value
+(`x[f_] = y[g_]`, `= IsTrue(y[g_])`) may hold what that one may; one set to
+a routine's argument as it came (`x[f_] = arg(0)`, `Val mode = arg(0); ...
 x[f_] = mode;`), what the counted calls of the routine pass it (anything
 when the routine is named but as the routine a `Call` calls, is named by the
 game's own code, or is a method). What the branch names is called, and its
@@ -41,7 +45,8 @@ lines are reachable, only then: e.g. the mouse capture's upkeep waits for a
 capture that only an unused routine turns on; the cursor's glide for a
 translation that only an unused routine starts; a pad's motion record for a
 platform service that the game never has; the join mode's assignment tick
-for a source mode that no call sets.
+for a source mode that no call sets; an adaptive trigger effect for a
+platform service that is never on.
 
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
@@ -155,6 +160,11 @@ def top_level_split(text, sep):
     return [p.strip() for p in parts]
 
 
+# What leaves the function at once: `return ...;`, or a block that sets the
+# result and returns, `{ Return(...); return; }`.
+EARLY_RETURN = re.compile(r"(?:return\b[^;{}]*;|\{\s*(?:Return\([^;{}]*\);\s*)?return;\s*\})")
+
+
 def guarded_spans(body):
     """(start, end, field) for each stretch of the body that runs only while
     the field holds a true value."""
@@ -200,10 +210,18 @@ def guarded_spans(body):
                         break
                     end += 1
             spans += [(at, end, f) for f in fields]
-        f = FIELD_FALSE.match(cond)
-        undefined = FIELD_UNDEFINED.match(cond)
-        if (f or undefined) and re.match(r"return\b[^;]*;", stripped):
-            # The rest of the enclosing block.
+        # An early return: the rest of the block runs only while every one
+        # of the condition's top-level alternatives is false.
+        returns = []
+        for part in top_level_split(cond, "||"):
+            f = FIELD_FALSE.match(part)
+            undefined = FIELD_UNDEFINED.match(part)
+            if f or undefined:
+                returns.append(f.group(1) if f else undefined.group(1) + DEFINED)
+        leave = EARLY_RETURN.match(stripped)
+        if returns and leave:
+            # The rest of the enclosing block, after the return.
+            at += leave.end()
             depth = 0
             end = at
             while end < len(body):
@@ -215,7 +233,7 @@ def guarded_spans(body):
                     if depth < 0:
                         break
                 end += 1
-            spans.append((at, end, f.group(1) if f else undefined.group(1) + DEFINED))
+            spans += [(at, end, need) for need in returns]
     return spans
 
 
@@ -254,6 +272,9 @@ def value_of(rhs, body):
     copy = COPY.match(rhs)
     if copy:
         return ("copy", copy.group(2), bool(copy.group(1)))
+    argument = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", rhs)
+    if argument:
+        return ("argument", int(argument.group(1)), argument.group(2))
     if re.fullmatch(r"[A-Za-z_]\w*", rhs):
         sets = re.findall(r"\b%s\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % re.escape(rhs), body)
         if len(sets) == 1 and sets[0][0] == "=":
