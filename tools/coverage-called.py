@@ -31,7 +31,11 @@ but false, 0 or undefined; one that runs only while the field holds any value
 (`if (!IsUndefined(x[f_]) && ...)`, the rest after `if (IsUndefined(x[f_]))
 return;`), only once the counted code may set it to anything but undefined;
 one that runs only while the field holds a number (`if (Eq(x[f_], 1))`),
-only once the counted code may store that number there. An early return
+only once the counted code may store that number there; one that runs only
+while it holds any number or truth value (`if (IsTrue(Call(fn::is_numeric,
+x[f_])))`, the rest after `if (Not(Call(fn::is_numeric, x[f_]))) return;`),
+only once the counted code may store one there. The record may be a
+constructor's static variable (`Static(global_)[f_]`). An early return
 leaves the rest of its block to the values that make each of its
 condition's top-level alternatives false (`if (IsTrue(a) ||
 IsUndefined(x[f_])) return;` needs f_ set), and it may set the result first
@@ -45,8 +49,8 @@ lines are reachable, only then: e.g. the mouse capture's upkeep waits for a
 capture that only an unused routine turns on; the cursor's glide for a
 translation that only an unused routine starts; a pad's motion record for a
 platform service that the game never has; the join mode's assignment tick
-for a source mode that no call sets; an adaptive trigger effect for a
-platform service that is never on.
+for a source mode that no call sets; an adaptive trigger effect, a light
+pattern and a light colour for a platform service that is never on.
 
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
@@ -112,15 +116,19 @@ def called_members(code):
 # a branch names is not called.
 # The record a field is read off: a name, a call without arguments or of a
 # routine by name (`Call(input_global_)`), then keys.
-RECORD = r"(?:\w+|\w+\(\)|Call\(\w+\))(?:\.get\(\))?(?:\[[\w:]+\])*"
+RECORD = r"(?:\w+|\w+\(\)|Call\(\w+\)|Static\(\w+\))(?:\.get\(\))?(?:\[[\w:]+\])*"
 FIELD_TRUE = re.compile(r"^(?:IsTrue\(%s\[(\w+_)\]\)|Gt\(%s\[(\w+_)\],\s*0\))$" % (RECORD, RECORD))
 FIELD_FALSE = re.compile(r"^Not\((?:Call\(fn::is_struct,\s*)?%s\[(\w+_)\]\)?\)$" % RECORD)
 FIELD_DEFINED = re.compile(r"^!IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_UNDEFINED = re.compile(r"^IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_EQUALS = re.compile(r"^Eq\(%s\[(\w+_)\],\s*(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))\)$" % RECORD)
+FIELD_NUMERIC = re.compile(r"^IsTrue\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
+FIELD_NOT_NUMERIC = re.compile(r"^Not\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
 # A field as a guard needs it: "f_" to hold a true value, "f_?" to hold any
-# value but undefined, "f_=K" to hold the number K ("f_=*": any number).
+# value but undefined, "f_=K" to hold the number K ("f_=*": any number),
+# "f_#" to hold a number or a truth value (what is_numeric takes).
 DEFINED = "?"
+NUMERIC = "#"
 EQUALS = "="
 ANY_VALUE = "=*"
 FALSY = {"false", "0", "undefined"}
@@ -188,6 +196,9 @@ def guarded_spans(body):
                 f = FIELD_EQUALS.match(part)
                 if f:
                     fields.append(f.group(1) + EQUALS + str(int(f.group(2) or f.group(3))))
+                f = FIELD_NUMERIC.match(part)
+                if f:
+                    fields.append(f.group(1) + NUMERIC)
         if fields:
             if stripped.startswith("{"):
                 end = closing(body, at, "{", "}")
@@ -216,8 +227,11 @@ def guarded_spans(body):
         for part in top_level_split(cond, "||"):
             f = FIELD_FALSE.match(part)
             undefined = FIELD_UNDEFINED.match(part)
+            numeric = FIELD_NOT_NUMERIC.match(part)
             if f or undefined:
                 returns.append(f.group(1) if f else undefined.group(1) + DEFINED)
+            elif numeric:
+                returns.append(numeric.group(1) + NUMERIC)
         leave = EARLY_RETURN.match(stripped)
         if returns and leave:
             # The rest of the enclosing block, after the return.
@@ -319,15 +333,17 @@ def needs_met(field, value, live, arguments):
     if kind == "undefined":
         return set()
     if kind == "false":
-        return {field + DEFINED, field + EQUALS + "0"}
+        return {field + DEFINED, field + EQUALS + "0", field + NUMERIC}
     if kind == "number":
-        met = {field + DEFINED, field + EQUALS + str(value[1])}
+        met = {field + DEFINED, field + EQUALS + str(value[1]), field + NUMERIC}
         return met | ({field} if value[1] != 0 else set())
     if kind == "copy":
         source, truth = value[1], value[2]
-        met = {field + DEFINED} if truth else set()
+        met = {field + DEFINED, field + NUMERIC} if truth else set()
         if source in live:
             met.add(field)
+        if source + NUMERIC in live:
+            met.add(field + NUMERIC)
         if truth:
             return met | ({field + ANY_VALUE} if source in live else {field + EQUALS + "0"})
         if source + DEFINED in live:
@@ -342,7 +358,7 @@ def needs_met(field, value, live, arguments):
         for text in passed:
             met |= needs_met(field, value_of(text, ""), live, arguments)
         return met
-    return {field, field + DEFINED, field + ANY_VALUE}
+    return {field, field + DEFINED, field + ANY_VALUE, field + NUMERIC}
 
 
 def need_met(need, live):
