@@ -52,6 +52,25 @@ platform service that the game never has; the join mode's assignment tick
 for a source mode that no call sets; an adaptive trigger effect, a light
 pattern and a light colour for a platform service that is never on.
 
+A branch on one of the function's own locals, `if (Eq(kind, 0) || Eq(kind,
+1))`, `if (Eq(source, all))`, `if (IsTrue(Call(fn::is_array, source)))`,
+counts only once that local may hold such a constant, or an array. A local
+holds what its assignments in the function give it (anything when the
+function does not declare it, `Val x = ...`, or changes it other than by
+plain assignment); an argument, what the counted calls and the `New`s of a
+constructor pass it, the game's own included (anything when the routine is
+named but as the routine a `Call` calls, a C++ helper, or a method whose
+member name is used but as a call or named in a string); a `New`, a record
+of that class made there; an element of a private array field, what the
+counted code stores in its elements (and `array_create`'s fill), as long as
+no code of the game and no counted code hands the array itself anywhere but
+to an element read, `array_length`, a comparison, or a local used only so;
+a private member of such a record, what its constructor sets it to (from the
+arguments given at the `New`), as long as nothing else writes it (a member
+read off undefined is undefined). E.g. the game asks whether one of the
+pads' sources shows input: the keyboard's, the mouse's, touch's and the
+whole list's branches wait for a source that the game never passes.
+
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
 in), and counted after all.
@@ -136,6 +155,27 @@ FALSY = {"false", "0", "undefined"}
 RUNTIME_MEMBERS = {"toString"}
 
 
+# A branch on a local value of the function (`Val kind = source[source_];`,
+# `Val mode = arg(0);`): `if (Eq(kind, 0) || Eq(kind, 1))`, `if (Eq(source,
+# all))`, `if (IsTrue(Call(fn::is_array, source)))`.
+CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
+VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s)\)$" % CONSTANT)
+VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
+
+
+def constant(text):
+    """A constant's value as the comparisons see it: a number (`all` is -3,
+    a truth value 1 or 0), or "undefined"."""
+    text = text.strip()
+    if text == "all":
+        return -3
+    if text == "undefined":
+        return "undefined"
+    if text in ("true", "false"):
+        return int(text == "true")
+    return int(re.search(r"(-?\d+)\)?$", text).group(1))
+
+
 def closing(text, at, opening, close):
     """Where the bracket opened at `at` closes (the index after it)."""
     depth = 0
@@ -185,8 +225,17 @@ def guarded_spans(body):
         stripped = rest.lstrip()
         at = cond_end + len(rest) - len(stripped)
         fields = []
+        alternatives = [VALUE_EQUALS.match(part) for part in top_level_split(cond, "||")]
+        if "||" in cond and all(alternatives) and len(set(a.group(1) for a in alternatives)) == 1:
+            fields.append(("eq", alternatives[0].group(1), frozenset(constant(a.group(2)) for a in alternatives)))
         if "||" not in cond:
             for part in top_level_split(cond, "&&"):
+                f = VALUE_EQUALS.match(part)
+                if f:
+                    fields.append(("eq", f.group(1), frozenset([constant(f.group(2))])))
+                f = VALUE_ARRAY.match(part)
+                if f:
+                    fields.append(("array", f.group(1)))
                 f = FIELD_TRUE.match(part)
                 if f:
                     fields.append(f.group(1) or f.group(2))
@@ -325,6 +374,20 @@ def calls_in(text):
     return calls
 
 
+def news_in(text):
+    """The records the text makes: (where, class, argument texts), where
+    being the field it is stored in, `f_` or `f_[]` for an element of it
+    (None when it goes elsewhere)."""
+    made = []
+    for m in re.finditer(r"\bNew\(\s*([A-Za-z_]\w*)\s*([,)])", text):
+        end = closing(text, m.start() + 3, "(", ")")
+        given = top_level_split(text[m.end():end - 1], ",") if m.group(2) == "," else []
+        stored = re.search(r"\[(\w+_)\](\[\w+\])?\s*=\s*$", text[max(0, m.start() - 200):m.start()])
+        where = (stored.group(1) + ("[]" if stored.group(2) else "")) if stored else None
+        made.append((where, m.group(1), given))
+    return made
+
+
 def needs_met(field, value, live, arguments):
     """The guard needs that storing the value in the field meets, given the
     needs already met and the values that reached calls pass each
@@ -368,6 +431,239 @@ def need_met(need, live):
     if EQUALS in need:
         return need.split(EQUALS, 1)[0] + ANY_VALUE in live
     return False
+
+
+ANY = ("any",)
+
+
+class Values:
+    """What a value of the library's code may be, as far as the branches on
+    local values care: a constant, a string, an array, a record made at one
+    `New` (its class, the arguments given there), or anything. A local is what
+    its assignments in the function give it; an argument, what the counted
+    calls pass (anything where a caller is out of sight); an element of a
+    private array field, what the counted code stores in its elements, as
+    long as the array itself goes nowhere but to element reads, its length
+    and comparisons; a private member of a record, what its constructor sets
+    it to from the arguments given where the record was made, as long as no
+    other code writes it."""
+
+    def __init__(self, functions, call_sites, records, counted, game_texts, game_loose, loose):
+        self.functions = functions
+        self.call_sites = call_sites
+        self.records = records
+        self.counted = counted
+        self.game_texts = game_texts
+        self.game_loose = game_loose
+        self.loose = loose
+        self.game_calls = {}
+        for text in game_texts.values():
+            # A constructor's arguments come with `New`.
+            for name, given in calls_in(text) + [(made[1], made[2]) for made in news_in(text)]:
+                self.game_calls.setdefault(name, []).append((given, text))
+        library = "\n".join(fn["body"] for fn in functions)
+        spelled = set()
+        for m in NAME_STRING.finditer(library + "\n".join(game_texts.values())):
+            spelled |= {m.group(1), key_of(m.group(1))}
+        self.spelled = spelled
+        # Member names the library uses but as the method a Call calls or a
+        # constructor binds: a method named so may be called out of sight.
+        rest = re.sub(r"\bCall\(\s*[A-Za-z_]\w*|\bStatic\(\w+\)\s*=\s*Unbound\(\w+\)", "", library)
+        self.library_loose = set(IDENT.findall(rest))
+        self.memo = {}
+        self.escaped = {}
+        self.element_writes = {}
+        self.member_writes = {}
+
+    def may(self, need, fn):
+        """Whether the branch's need on a local value may be met (once met,
+        met for good: counted code only grows)."""
+        key = (need, id(fn))
+        version = len(self.counted)
+        known = self.memo.get(key)
+        if known and (known[1] or known[0] == version):
+            return known[1]
+        met = self.met(need, fn)
+        self.memo[key] = (version, met)
+        return met
+
+    def scanned(self, cache, key, pattern):
+        """The matches of the pattern in the counted texts, kept up to date
+        as more code counts: (match, text, function)."""
+        done, found = cache.get(key, (0, []))
+        for text, fn in self.counted[done:]:
+            found += [(m, text, fn) for m in pattern.finditer(text)]
+        cache[key] = (len(self.counted), found)
+        return found
+
+    def met(self, need, fn):
+        found = self.local(need[1], fn["body"], fn, frozenset())
+        if ANY in found:
+            return True
+        if need[0] == "eq":
+            return any(v[0] == "constant" and v[1] in need[2] for v in found)
+        return any(v[0] == "array" for v in found)
+
+    def local(self, name, body, fn, seen):
+        if re.fullmatch(CONSTANT, name):
+            return {("constant", constant(name))}
+        n = re.escape(name)
+        if (not re.search(r"\bVal\s+%s\s*=(?!=)" % n, body)
+                or re.search(r"(?:&\s*%s\s*[,)]|\bauto\s*&?\s*%s\b|\+\+\s*%s\b|\b%s\s*(?:\+\+|--|[-+*/|&^%%]=))" % (n, n, n, n), body)
+                or re.search(r"\bfor\s*\(\s*(?:Val\s+)?%s\s*:" % n, body)):
+            return {ANY}
+        found = set()
+        for rhs in re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % n, body):
+            found |= self.eval(rhs, body, fn, seen)
+        return found
+
+    def eval(self, text, body, fn, seen):
+        t = text.strip()
+        key = (t, id(fn) if fn else id(body))
+        if key in seen:
+            return set()
+        seen = seen | {key}
+        if re.fullmatch(CONSTANT, t):
+            return {("constant", constant(t))}
+        if re.fullmatch(r'"[A-Za-z_]?\w*"(?:_s)?', t):
+            return {("string",)}
+        if t.startswith("Call(fn::array_create,") and closing(t, 4, "(", ")") == len(t):
+            return {("array",)}
+        m = re.fullmatch(r"New\(\s*(\w+)\s*(?:,(.*))?\)", t, re.S)
+        if m and closing(t, 3, "(", ")") == len(t) and fn is not None:
+            return {("record", m.group(1), tuple(top_level_split(m.group(2), ",")) if m.group(2) else (), id(fn))}
+        m = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", t)
+        if m:
+            return self.argument(fn, int(m.group(1)), m.group(2), seen)
+        m = re.fullmatch(r"(.+)\[(\w+_)\]\[\w+\]", t)
+        if m:
+            return self.elements(m.group(2), seen)
+        m = re.fullmatch(r"([A-Za-z_]\w*)\[(\w+_)\]", t)
+        if m:
+            # A member read off undefined reads nothing but undefined.
+            bases = self.local(m.group(1), body, fn, seen)
+            if bases and all(v[0] == "record" or v == ("constant", "undefined") for v in bases):
+                found = set()
+                for record in bases:
+                    found |= self.member(record, m.group(2), seen) if record[0] == "record" else {record}
+                return found
+            return {ANY}
+        if IDENT.fullmatch(t):
+            return self.local(t, body, fn, seen)
+        return {ANY}
+
+    def argument(self, fn, number, default, seen):
+        if fn is None or fn["helper"]:
+            return {ANY}
+        names = fn["members"] if fn["owner"] else fn["names"]
+        if fn["owner"] and names & (self.library_loose | self.game_loose | self.spelled):
+            return {ANY}
+        if not fn["owner"] and names & (self.loose | self.game_loose):
+            return {ANY}
+        found = set()
+        for _where, cls, given, caller in self.records if not fn["owner"] else []:
+            if cls in names:
+                passed = given[number] if number < len(given) else (default or "undefined")
+                found |= self.eval(passed, caller["body"], caller, seen)
+        for name in names:
+            for given, caller in self.call_sites.get(name, []):
+                passed = given[number] if number < len(given) else (default or "undefined")
+                found |= self.eval(passed, caller["body"], caller, seen)
+            if not fn["owner"]:
+                for given, text in self.game_calls.get(name, []):
+                    passed = given[number] if number < len(given) else (default or "undefined")
+                    found |= self.eval(passed, text, None, seen)
+        return found
+
+    def escapes(self, field):
+        """Whether the array in the field goes anywhere but to element reads,
+        its length and comparisons, in the game's code or the counted code."""
+        done, escaped = self.escaped.get(field, (None, False))
+        if done is None:
+            escaped = self.uses(field, [(t, None) for t in self.game_texts.values()])
+            done = 0
+        if not escaped:
+            escaped = self.uses(field, [(text, fn["body"]) for text, fn in self.counted[done:]])
+        self.escaped[field] = (len(self.counted), escaped)
+        return escaped
+
+    def uses(self, field, texts):
+        """Whether the array in the field goes anywhere but to element reads,
+        its length and comparisons in the texts ((text, function body))."""
+        if not any("[%s]" % field in text for text, _body in texts):
+            return False
+        pattern = re.compile(r"(?:\b\w+|\w+\(\)|\))(?:\.get\(\))?(?:\[[\w:]+\])*?\[%s\](?!\s*\[)" % field)
+        for text, body in texts:
+            for m in pattern.finditer(text):
+                after = text[m.end():].lstrip()
+                before = text[:m.start()]
+                if after.startswith("=") and not after.startswith("=="):
+                    continue  # A write of the whole field: see elements().
+                # The innermost bracket still open where the field is read.
+                at = text.rindex("[%s]" % field, 0, m.end())
+                enclosing = text.rfind("(", 0, at)
+                while enclosing >= 0 and closing(text, enclosing, "(", ")") <= at:
+                    enclosing = text.rfind("(", 0, enclosing)
+                head = text[:enclosing + 1]
+                if re.search(r"\b(?:Eq|Ne)\($", head) or re.match(r"fn::(?:array_length|is_array),", text[enclosing + 1:].lstrip()):
+                    continue
+                alias = re.search(r"\bVal\s+(\w+)\s*=\s*$", before)
+                if alias and body is not None:
+                    a = re.escape(alias.group(1))
+                    for use in re.finditer(r"\b%s\b" % a, body):
+                        rest = body[use.end():].lstrip()
+                        if re.match(r"\s*=(?!=)", rest) and re.search(r"\bVal\s+$", body[:use.start()]):
+                            continue
+                        if rest.startswith("[") and not re.match(r"\[[^\]]*\]\s*=(?!=)", rest):
+                            continue
+                        if re.search(r"fn::array_length,\s*$", body[:use.start()]):
+                            continue
+                        return True
+                    continue
+                return True
+        return False
+
+    def elements(self, field, seen):
+        if not field.endswith("_") or field in self.spelled:
+            return {ANY}
+        if self.escapes(field):
+            return {ANY}
+        found = set()
+        pattern = re.compile(r"\[%s\](\[\w+\])?\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % field)
+        for m, text, fn in self.scanned(self.element_writes, field, pattern):
+            rhs = m.group(3).strip()
+            if m.group(2) != "=":
+                return {ANY}
+            if m.group(1):
+                found |= self.eval(rhs, fn["body"], fn, seen)
+            else:
+                filled = re.fullmatch(r"Call\(fn::array_create,\s*[^,()]+(?:,\s*(.+))?\)", rhs)
+                if not filled:
+                    return {ANY}
+                found |= self.eval(filled.group(1) or "0", fn["body"], fn, seen)
+        return found
+
+    def member(self, record, member, seen):
+        _kind, cls, given, site = record
+        if not member.endswith("_") or member in self.spelled or any(
+                re.search(r"\[%s\]\s*(?:=(?!=)|[-+*/|&^]=)" % member, text) for text in self.game_texts.values()):
+            return {ANY}
+        site_fn = next(fn for fn in self.functions if id(fn) == site)
+        found = set()
+        constructors = set(id(fn) for fn in self.functions if cls in fn["names"] and not fn["helper"] and not fn["owner"])
+        pattern = re.compile(r"\[%s\]\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % member)
+        for m, text, fn in self.scanned(self.member_writes, member, pattern):
+            if id(fn) not in constructors or m.group(1) != "=" or not text[:m.start()].rstrip().endswith("self"):
+                return {ANY}
+            rhs = m.group(2).strip()
+            argument = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", rhs)
+            if argument:
+                number = int(argument.group(1))
+                passed = given[number] if number < len(given) else (argument.group(2) or "undefined")
+                found |= self.eval(passed, site_fn["body"], site_fn, seen)
+            else:
+                found |= self.eval(rhs, fn["body"], fn, seen)
+        return found
 
 
 MACRO = re.compile(
@@ -425,6 +721,7 @@ def game_code_names(game):
     and those of them used where they may reach a library record's member."""
     names = set()
     members = set()
+    texts = {}
     for folder, _dirs, files in os.walk(game):
         rel = os.path.relpath(folder, game)
         if rel.split(os.sep)[0] in ("input_verbs", "names"):
@@ -434,6 +731,7 @@ def game_code_names(game):
                 continue
             with open(os.path.join(folder, n), errors="replace") as f:
                 text = code_of(f.read())
+            texts[os.path.join(folder, n)] = text
             names.update(IDENT.findall(text))
             members |= called_members(text)
             for m in MEMBER_USE.finditer(text):
@@ -442,7 +740,7 @@ def game_code_names(game):
                     members.add(called or bound)
                 elif receiver not in OWN_VARIABLES:
                     members.add(read)
-    return names, members
+    return names, members, texts
 
 
 def main():
@@ -546,13 +844,15 @@ def main():
             for number, text in enumerate(lines):
                 line_of.extend([start + number] * (len(text) + 1))
             at = 0
+            fn["body"] = body
             for text, fields in pieces_of(body):
                 fn["pieces"].append({"fields": fields, "tokens": set(IDENT.findall(text)),
                                      "members": called_members(text), "writes": true_writes(text, body),
-                                     "calls": calls_in(text),
+                                     "calls": calls_in(text), "news": news_in(text),
                                      # Names used but as the routine a Call calls: a routine
                                      # named so may be passed on and called with anything.
                                      "loose": set(IDENT.findall(re.sub(LOOSE_SKIP, "", text, flags=re.M))),
+                                     "text": text,
                                      "lines": set(line_of[i] for i in range(at, at + len(text))
                                                   if i < len(line_of) and not body[i].isspace())})
                 at += len(text)
@@ -562,7 +862,11 @@ def main():
     # name table. Its every name may call a routine of the library; a method
     # only where the name is called or read off a value that may be a record
     # of the library; a C++ helper of the library not at all.
-    game_names, game_members = game_code_names(game)
+    game_names, game_members, game_texts = game_code_names(game)
+    # The names the game's code uses but as the routine a Call calls.
+    game_loose = set()
+    for text in game_texts.values():
+        game_loose |= set(IDENT.findall(re.sub(LOOSE_SKIP, "", text, flags=re.M)))
 
     # A method is reached only once its class's constructor is: its name in
     # reached code calls it on the records that exist, and no record of a
@@ -588,6 +892,11 @@ def main():
                 passed.append(given[number] if number < len(given) else default or "undefined")
         return passed
 
+    call_sites = {}
+    records = []
+    counted_texts = []
+    values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names)
+
     changed = True
     while changed:
         changed = False
@@ -608,7 +917,8 @@ def main():
             if not fn.get("reached"):
                 continue
             for piece in fn["pieces"]:
-                if piece.get("counted") or not all(need_met(need, live_fields) for need in piece["fields"]):
+                if piece.get("counted") or not all(need_met(need, live_fields) if isinstance(need, str)
+                                                   else values.may(need, fn) for need in piece["fields"]):
                     continue
                 piece["counted"] = True
                 reached_names |= piece["tokens"]
@@ -617,6 +927,10 @@ def main():
                 writes |= set((field, value, id(fn)) for field, value in piece["writes"])
                 for name, given in piece["calls"]:
                     call_arguments.setdefault(name, []).append(given)
+                    call_sites.setdefault(name, []).append((given, fn))
+                for made in piece["news"]:
+                    records.append(made + (fn,))
+                counted_texts.append((piece["text"], fn))
                 loose_names |= piece["loose"]
                 changed = True
         by_id = {id(fn): fn for fn in functions}
