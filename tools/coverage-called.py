@@ -53,8 +53,12 @@ for a source mode that no call sets; an adaptive trigger effect, a light
 pattern and a light colour for a platform service that is never on.
 
 A branch on one of the function's own locals, `if (Eq(kind, 0) || Eq(kind,
-1))`, `if (Eq(source, all))`, `if (IsTrue(Call(fn::is_array, source)))`,
-counts only once that local may hold such a constant, or an array. A local
+1))`, `if (Eq(source, all))`, `if (Eq(source, x[f_]))`, `if
+(IsTrue(Call(fn::is_array, source)))`, counts only once that local may hold
+such a constant, what the private field may hold (two records are one only
+when made at the same `New`), or an array. A private field of any record
+holds what the counted code stores in it (anything where the game's code
+writes it or a string names it). A local
 holds what its assignments in the function give it (anything when the
 function does not declare it, `Val x = ...`, or changes it other than by
 plain assignment); an argument, what the counted calls and the `New`s of a
@@ -69,7 +73,8 @@ a private member of such a record, what its constructor sets it to (from the
 arguments given at the `New`), as long as nothing else writes it (a member
 read off undefined is undefined). E.g. the game asks whether one of the
 pads' sources shows input: the keyboard's, the mouse's, touch's and the
-whole list's branches wait for a source that the game never passes.
+whole list's branches wait for a source that the game never passes; the
+gyro's view and window sizes for a pointer space that no counted call sets.
 
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
@@ -159,7 +164,15 @@ RUNTIME_MEMBERS = {"toString"}
 # `Val mode = arg(0);`): `if (Eq(kind, 0) || Eq(kind, 1))`, `if (Eq(source,
 # all))`, `if (IsTrue(Call(fn::is_array, source)))`.
 CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
-VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s)\)$" % CONSTANT)
+VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+
+
+def value_need(alternatives):
+    """The need of a branch taken when a local equals one of the constants
+    or one of the private fields' values."""
+    constants = frozenset(constant(a.group(2)) for a in alternatives if re.fullmatch(CONSTANT, a.group(2)))
+    fields = frozenset(a.group(2) for a in alternatives if not re.fullmatch(CONSTANT, a.group(2)))
+    return ("eq", alternatives[0].group(1), constants, fields)
 VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
 
 
@@ -227,12 +240,12 @@ def guarded_spans(body):
         fields = []
         alternatives = [VALUE_EQUALS.match(part) for part in top_level_split(cond, "||")]
         if "||" in cond and all(alternatives) and len(set(a.group(1) for a in alternatives)) == 1:
-            fields.append(("eq", alternatives[0].group(1), frozenset(constant(a.group(2)) for a in alternatives)))
+            fields.append(value_need(alternatives))
         if "||" not in cond:
             for part in top_level_split(cond, "&&"):
                 f = VALUE_EQUALS.match(part)
                 if f:
-                    fields.append(("eq", f.group(1), frozenset([constant(f.group(2))])))
+                    fields.append(value_need([f]))
                 f = VALUE_ARRAY.match(part)
                 if f:
                     fields.append(("array", f.group(1)))
@@ -313,9 +326,12 @@ def pieces_of(body):
 
 
 COPY = re.compile(r"^(IsTrue\()?%s\[(\w+_)\]\)?$" % RECORD)
-# What is no loose use of a routine's name: the routine a Call calls, and a
-# function's own definition line.
-LOOSE_SKIP = r"\bCall\(\s*[A-Za-z_]\w*|^KWL_\w+\(.*$"
+# What is no loose use of a routine's name: the routine a Call calls, a
+# function's own definition line, and its id read for its statics or tested
+# as a constructor (`Call(fn::static_get, name.id)`, `Call(fn::is_instanceof,
+# value, name.id)`): neither calls it nor hands it on.
+LOOSE_SKIP = (r"\bCall\(fn::(?:static_get|is_instanceof,[^,()]*),\s*[A-Za-z_]\w*\.id\)"
+              r"|\bCall\(\s*[A-Za-z_]\w*|^KWL_\w+\(.*$")
 NUMBER = re.compile(r"^(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))$")
 
 
@@ -463,7 +479,9 @@ class Values:
                 self.game_calls.setdefault(name, []).append((given, text))
         library = "\n".join(fn["body"] for fn in functions)
         spelled = set()
-        for m in NAME_STRING.finditer(library + "\n".join(game_texts.values())):
+        # A method's own definition names it in a string, and calls nothing.
+        definitions = re.sub(r"^KWL_\w+\(.*$", "", library, flags=re.M)
+        for m in NAME_STRING.finditer(definitions + "\n".join(game_texts.values())):
             spelled |= {m.group(1), key_of(m.group(1))}
         self.spelled = spelled
         # Member names the library uses but as the method a Call calls or a
@@ -474,6 +492,7 @@ class Values:
         self.escaped = {}
         self.element_writes = {}
         self.member_writes = {}
+        self.field_writes = {}
 
     def may(self, need, fn):
         """Whether the branch's need on a local value may be met (once met,
@@ -501,7 +520,15 @@ class Values:
         if ANY in found:
             return True
         if need[0] == "eq":
-            return any(v[0] == "constant" and v[1] in need[2] for v in found)
+            if any(v[0] == "constant" and v[1] in need[2] for v in found):
+                return True
+            for text in need[3]:
+                other = self.eval(text, fn["body"], fn, frozenset())
+                # Records are equal only when they are one record, made at
+                # the same New; a string or an array may equal another.
+                if ANY in other or any(v in found for v in other):
+                    return True
+            return False
         return any(v[0] == "array" for v in found)
 
     def local(self, name, body, fn, seen):
@@ -535,8 +562,8 @@ class Values:
         m = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", t)
         if m:
             return self.argument(fn, int(m.group(1)), m.group(2), seen)
-        m = re.fullmatch(r"(.+)\[(\w+_)\]\[\w+\]", t)
-        if m:
+        m = re.fullmatch(r"(.+)\[(\w+_)\]\[(\w+)\]", t)
+        if m and (m.group(3).isdigit() or re.search(r"\b(?:Val|int|auto)\s+%s\b" % m.group(3), body)):
             return self.elements(m.group(2), seen)
         m = re.fullmatch(r"([A-Za-z_]\w*)\[(\w+_)\]", t)
         if m:
@@ -547,10 +574,26 @@ class Values:
                 for record in bases:
                     found |= self.member(record, m.group(2), seen) if record[0] == "record" else {record}
                 return found
-            return {ANY}
+            return self.field(m.group(2), seen)
+        m = re.fullmatch(r"%s\[(\w+_)\]" % RECORD, t)
+        if m:
+            return self.field(m.group(1), seen)
         if IDENT.fullmatch(t):
             return self.local(t, body, fn, seen)
         return {ANY}
+
+    def field(self, name, seen):
+        """What the counted code stores in a private field of any record."""
+        if name in self.spelled or any(re.search(r"\[%s\]\s*(?:=(?!=)|[-+*/|&^]=)" % name, text)
+                                       for text in self.game_texts.values()):
+            return {ANY}
+        found = set()
+        pattern = re.compile(r"\[%s\]\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % name)
+        for m, _text, fn in self.scanned(self.field_writes, name, pattern):
+            if m.group(1) != "=":
+                return {ANY}
+            found |= self.eval(m.group(2), fn["body"], fn, seen)
+        return found
 
     def argument(self, fn, number, default, seen):
         if fn is None or fn["helper"]:
