@@ -60,8 +60,9 @@ when made at the same `New`), or an array. A private field of any record
 holds what the counted code stores in it (anything where the game's code
 writes it or a string names it). A local
 holds what its assignments in the function give it (anything when the
-function does not declare it, `Val x = ...`, or changes it other than by
-plain assignment); an argument, what the counted calls and the `New`s of a
+function does not declare it, `Val x = ...`, or may change it other than by
+plain assignment: a reference to it, a C++ function that takes a value by a
+reference it may change); an argument, what the counted calls and the `New`s of a
 constructor pass it, the game's own included (anything when the routine is
 named but as the routine a `Call` calls, a C++ helper, or a method whose
 member name is used but as a call or named in a string); a `New`, a record
@@ -489,6 +490,12 @@ class Values:
         rest = re.sub(r"\bCall\(\s*[A-Za-z_]\w*|\bStatic\(\w+\)\s*=\s*Unbound\(\w+\)", "", library)
         self.library_loose = set(IDENT.findall(rest))
         self.memo = {}
+        # C++ functions that take a value by a reference they may change.
+        self.mutating = set()
+        for text in [library] + list(game_texts.values()):
+            for m in re.finditer(r"\b(\w+)\(([^(){};]*)\)\s*(?:const\s*)?\{", text):
+                if re.search(r"\bVal\s*&", re.sub(r"\bconst\s+(?:kwl::)?Val\s*&", "", m.group(2))):
+                    self.mutating.add(m.group(1))
         self.escaped = {}
         self.element_writes = {}
         self.member_writes = {}
@@ -536,8 +543,9 @@ class Values:
             return {("constant", constant(name))}
         n = re.escape(name)
         if (not re.search(r"\bVal\s+%s\s*=(?!=)" % n, body)
+                or (self.mutating and re.search(r"\b(?:%s)\([^;]*\b%s\b" % ("|".join(self.mutating), n), body))
                 or re.search(r"(?:&\s*%s\s*[,)]|\bauto\s*&?\s*%s\b|\+\+\s*%s\b|\b%s\s*(?:\+\+|--|[-+*/|&^%%]=))" % (n, n, n, n), body)
-                or re.search(r"\bfor\s*\(\s*(?:Val\s+)?%s\s*:" % n, body)):
+                or re.search(r"\bfor\s*\(\s*(?:Val\s+)?%s\s*:|\bVal\s*&\s*\w+\s*=\s*%s\b" % (n, n), body)):
             return {ANY}
         found = set()
         for rhs in re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % n, body):
@@ -548,7 +556,8 @@ class Values:
         t = text.strip()
         key = (t, id(fn) if fn else id(body))
         if key in seen:
-            return set()
+            # A value that depends on itself: a single pass cannot bound it.
+            return {ANY}
         seen = seen | {key}
         if re.fullmatch(CONSTANT, t):
             return {("constant", constant(t))}
@@ -612,10 +621,9 @@ class Values:
             for given, caller in self.call_sites.get(name, []):
                 passed = given[number] if number < len(given) else (default or "undefined")
                 found |= self.eval(passed, caller["body"], caller, seen)
-            if not fn["owner"]:
-                for given, text in self.game_calls.get(name, []):
-                    passed = given[number] if number < len(given) else (default or "undefined")
-                    found |= self.eval(passed, text, None, seen)
+            for given, text in self.game_calls.get(name, []):
+                passed = given[number] if number < len(given) else (default or "undefined")
+                found |= self.eval(passed, text, None, seen)
         return found
 
     def escapes(self, field):
