@@ -56,26 +56,27 @@ A branch on one of the function's own locals, `if (Eq(kind, 0) || Eq(kind,
 1))`, `if (Eq(source, all))`, `if (Eq(source, x[f_]))`, `if
 (IsTrue(Call(fn::is_array, source)))`, counts only once that local may hold
 such a constant, what the private field may hold (two records are one only
-when made at the same `New`), or an array. A private field of any record
-holds what the counted code stores in it (anything where the game's code
-writes it or a string names it). A local
-holds what its assignments in the function give it (anything when the
-function does not declare it, `Val x = ...`, or may change it other than by
-plain assignment: a reference to it, a C++ function that takes a value by a
-reference it may change); an argument, what the counted calls and the `New`s of a
-constructor pass it, the game's own included (anything when the routine is
-named but as the routine a `Call` calls, a C++ helper, or a method whose
-member name is used but as a call or named in a string); a `New`, a record
-of that class made there; an element of a private array field, what the
-counted code stores in its elements (and `array_create`'s fill), as long as
-no code of the game and no counted code hands the array itself anywhere but
-to an element read, `array_length`, a comparison, or a local used only so;
-a private member of such a record, what its constructor sets it to (from the
-arguments given at the `New`), as long as nothing else writes it (a member
-read off undefined is undefined). E.g. the game asks whether one of the
-pads' sources shows input: the keyboard's, the mouse's, touch's and the
-whole list's branches wait for a source that the game never passes; the
-gyro's view and window sizes for a pointer space that no counted call sets.
+when made at the same `New`), or an array. A private field of any record holds
+what the counted code stores in it (anything where the game's code writes it
+or a string names it). A local holds what its assignments in the function give
+it (anything when the function does not declare it, `Val x = ...`, or may
+change it other than by plain assignment: a reference to it, a C++ function
+that takes a value by a reference it may change); an argument, what the
+counted calls and the `New`s of a constructor pass it, the game's own included
+(anything when the routine is named but as the routine a `Call` calls, a C++
+helper, or a method whose member name is used but as a call or named in a
+string); a `New`, a record of that class made there; an element of a private
+array field, what the counted code stores in its elements (and
+`array_create`'s fill), as long as no code of the game and no counted code
+hands the array itself anywhere but to an element read, `array_length`, a
+comparison, or a local used only so; a private member of such a record, what
+its constructor sets it to (from the arguments given at the `New`), as long as
+nothing else writes it (a member read off undefined is undefined); a value
+that depends on itself, anything. E.g. the
+game asks whether one of the pads' sources shows input: the keyboard's, the
+mouse's, touch's and the whole list's branches wait for a source that the game
+never passes; the gyro's view and window sizes for a pointer space that no
+counted call sets.
 
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
@@ -163,9 +164,10 @@ RUNTIME_MEMBERS = {"toString"}
 
 # A branch on a local value of the function (`Val kind = source[source_];`,
 # `Val mode = arg(0);`): `if (Eq(kind, 0) || Eq(kind, 1))`, `if (Eq(source,
-# all))`, `if (IsTrue(Call(fn::is_array, source)))`.
+# all))`, `if (Eq(source, x[f_]))`, `if (IsTrue(Call(fn::is_array, source)))`.
 CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
 VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
 
 
 def value_need(alternatives):
@@ -174,7 +176,6 @@ def value_need(alternatives):
     constants = frozenset(constant(a.group(2)) for a in alternatives if re.fullmatch(CONSTANT, a.group(2)))
     fields = frozenset(a.group(2) for a in alternatives if not re.fullmatch(CONSTANT, a.group(2)))
     return ("eq", alternatives[0].group(1), constants, fields)
-VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
 
 
 def constant(text):
@@ -453,6 +454,29 @@ def need_met(need, live):
 ANY = ("any",)
 
 
+def element_write(text, at):
+    """What is written where a field is read at `at` (just after its
+    `[f_]`): (whether an element of it, the operator, the value written), or
+    None where nothing is."""
+    element = False
+    rest = text[at:]
+    stripped = rest.lstrip()
+    if stripped.startswith("["):
+        element = True
+        at += len(rest) - len(stripped)
+        at = closing(text, at, "[", "]")
+        stripped = text[at:].lstrip()
+    m = re.match(r"(=(?!=)|[-+*/|&^%]=)\s*([^;]*);", stripped)
+    if not m:
+        return None
+    return element, m.group(1), m.group(2).strip()
+
+
+def element_writes(field, text):
+    """Whether the text writes the field or an element of it."""
+    return any(element_write(text, m.end()) for m in re.finditer(r"\[%s\]" % field, text))
+
+
 class Values:
     """What a value of the library's code may be, as far as the branches on
     local values care: a constant, a string, an array, a record made at one
@@ -679,13 +703,18 @@ class Values:
             return {ANY}
         if self.escapes(field):
             return {ANY}
+        if any(element_writes(field, text) for text in self.game_texts.values()):
+            return {ANY}
         found = set()
-        pattern = re.compile(r"\[%s\](\[\w+\])?\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % field)
+        pattern = re.compile(r"\[%s\]" % field)
         for m, text, fn in self.scanned(self.element_writes, field, pattern):
-            rhs = m.group(3).strip()
-            if m.group(2) != "=":
+            written = element_write(text, m.end())
+            if written is None:
+                continue
+            element, operator, rhs = written
+            if operator != "=":
                 return {ANY}
-            if m.group(1):
+            if element:
                 found |= self.eval(rhs, fn["body"], fn, seen)
             else:
                 filled = re.fullmatch(r"Call\(fn::array_create,\s*[^,()]+(?:,\s*(.+))?\)", rhs)
