@@ -31,9 +31,17 @@ but false, 0 or undefined; one that runs only while the field holds any value
 (`if (!IsUndefined(x[f_]) && ...)`, the rest after `if (IsUndefined(x[f_]))
 return;`), only once the counted code may set it to anything but undefined;
 one that runs only while the field holds a number (`if (Eq(x[f_], 1))`),
-only once the counted code may store that number there. A field set to
-another field's value (`x[f_] = y[g_]`, `= IsTrue(y[g_])`) may hold what that
-one may; one set to a routine's argument as it came (`Val mode = arg(0); ...
+only once the counted code may store that number there; one that runs only
+while it holds any number or truth value (`if (IsTrue(Call(fn::is_numeric,
+x[f_])))`, the rest after `if (Not(Call(fn::is_numeric, x[f_]))) return;`),
+only once the counted code may store one there. The record may be a
+constructor's static variable (`Static(global_)[f_]`). An early return
+leaves the rest of its block to the values that make each of its
+condition's top-level alternatives false (`if (IsTrue(a) ||
+IsUndefined(x[f_])) return;` needs f_ set), and it may set the result first
+(`{ Return(false); return; }`). A field set to another field's value
+(`x[f_] = y[g_]`, `= IsTrue(y[g_])`) may hold what that one may; one set to
+a routine's argument as it came (`x[f_] = arg(0)`, `Val mode = arg(0); ...
 x[f_] = mode;`), what the counted calls of the routine pass it (anything
 when the routine is named but as the routine a `Call` calls, is named by the
 game's own code, or is a method). What the branch names is called, and its
@@ -41,7 +49,34 @@ lines are reachable, only then: e.g. the mouse capture's upkeep waits for a
 capture that only an unused routine turns on; the cursor's glide for a
 translation that only an unused routine starts; a pad's motion record for a
 platform service that the game never has; the join mode's assignment tick
-for a source mode that no call sets.
+for a source mode that no call sets; an adaptive trigger effect, a light
+pattern and a light colour for a platform service that is never on.
+
+A branch on one of the function's own locals, `if (Eq(kind, 0) || Eq(kind,
+1))`, `if (Eq(source, all))`, `if (Eq(source, x[f_]))`, `if
+(IsTrue(Call(fn::is_array, source)))`, counts only once that local may hold
+such a constant, what the private field may hold (two records are one only
+when made at the same `New`), or an array. A private field of any record holds
+what the counted code stores in it (anything where the game's code writes it
+or a string names it). A local holds what its assignments in the function give
+it (anything when the function does not declare it, `Val x = ...`, or may
+change it other than by plain assignment: a reference to it, a C++ function
+that takes a value by a reference it may change); an argument, what the
+counted calls and the `New`s of a constructor pass it, the game's own included
+(anything when the routine is named but as the routine a `Call` calls, a C++
+helper, or a method whose member name is used but as a call or named in a
+string); a `New`, a record of that class made there; an element of a private
+array field, what the counted code stores in its elements (and
+`array_create`'s fill), as long as no code of the game and no counted code
+hands the array itself anywhere but to an element read, `array_length`, a
+comparison, or a local used only so; a private member of such a record, what
+its constructor sets it to (from the arguments given at the `New`), as long as
+nothing else writes it (a member read off undefined is undefined); a value
+that depends on itself, anything. E.g. the
+game asks whether one of the pads' sources shows input: the keyboard's, the
+mouse's, touch's and the whole list's branches wait for a source that the game
+never passes; the gyro's view and window sizes for a pointer space that no
+counted call sets.
 
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
@@ -107,20 +142,53 @@ def called_members(code):
 # a branch names is not called.
 # The record a field is read off: a name, a call without arguments or of a
 # routine by name (`Call(input_global_)`), then keys.
-RECORD = r"(?:\w+|\w+\(\)|Call\(\w+\))(?:\.get\(\))?(?:\[[\w:]+\])*"
+RECORD = r"(?:\w+|\w+\(\)|Call\(\w+\)|Static\(\w+\))(?:\.get\(\))?(?:\[[\w:]+\])*"
 FIELD_TRUE = re.compile(r"^(?:IsTrue\(%s\[(\w+_)\]\)|Gt\(%s\[(\w+_)\],\s*0\))$" % (RECORD, RECORD))
 FIELD_FALSE = re.compile(r"^Not\((?:Call\(fn::is_struct,\s*)?%s\[(\w+_)\]\)?\)$" % RECORD)
 FIELD_DEFINED = re.compile(r"^!IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_UNDEFINED = re.compile(r"^IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_EQUALS = re.compile(r"^Eq\(%s\[(\w+_)\],\s*(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))\)$" % RECORD)
+FIELD_NUMERIC = re.compile(r"^IsTrue\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
+FIELD_NOT_NUMERIC = re.compile(r"^Not\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
 # A field as a guard needs it: "f_" to hold a true value, "f_?" to hold any
-# value but undefined, "f_=K" to hold the number K ("f_=*": any number).
+# value but undefined, "f_=K" to hold the number K ("f_=*": any number),
+# "f_#" to hold a number or a truth value (what is_numeric takes).
 DEFINED = "?"
+NUMERIC = "#"
 EQUALS = "="
 ANY_VALUE = "=*"
 FALSY = {"false", "0", "undefined"}
 # Members the runtime itself calls on any struct: its text form.
 RUNTIME_MEMBERS = {"toString"}
+
+
+# A branch on a local value of the function (`Val kind = source[source_];`,
+# `Val mode = arg(0);`): `if (Eq(kind, 0) || Eq(kind, 1))`, `if (Eq(source,
+# all))`, `if (Eq(source, x[f_]))`, `if (IsTrue(Call(fn::is_array, source)))`.
+CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
+VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
+
+
+def value_need(alternatives):
+    """The need of a branch taken when a local equals one of the constants
+    or one of the private fields' values."""
+    constants = frozenset(constant(a.group(2)) for a in alternatives if re.fullmatch(CONSTANT, a.group(2)))
+    fields = frozenset(a.group(2) for a in alternatives if not re.fullmatch(CONSTANT, a.group(2)))
+    return ("eq", alternatives[0].group(1), constants, fields)
+
+
+def constant(text):
+    """A constant's value as the comparisons see it: a number (`all` is -3,
+    a truth value 1 or 0), or "undefined"."""
+    text = text.strip()
+    if text == "all":
+        return -3
+    if text == "undefined":
+        return "undefined"
+    if text in ("true", "false"):
+        return int(text == "true")
+    return int(re.search(r"(-?\d+)\)?$", text).group(1))
 
 
 def closing(text, at, opening, close):
@@ -155,6 +223,11 @@ def top_level_split(text, sep):
     return [p.strip() for p in parts]
 
 
+# What leaves the function at once: `return ...;`, or a block that sets the
+# result and returns, `{ Return(...); return; }`.
+EARLY_RETURN = re.compile(r"(?:return\b[^;{}]*;|\{\s*(?:Return\([^;{}]*\);\s*)?return;\s*\})")
+
+
 def guarded_spans(body):
     """(start, end, field) for each stretch of the body that runs only while
     the field holds a true value."""
@@ -167,8 +240,17 @@ def guarded_spans(body):
         stripped = rest.lstrip()
         at = cond_end + len(rest) - len(stripped)
         fields = []
+        alternatives = [VALUE_EQUALS.match(part) for part in top_level_split(cond, "||")]
+        if "||" in cond and all(alternatives) and len(set(a.group(1) for a in alternatives)) == 1:
+            fields.append(value_need(alternatives))
         if "||" not in cond:
             for part in top_level_split(cond, "&&"):
+                f = VALUE_EQUALS.match(part)
+                if f:
+                    fields.append(value_need([f]))
+                f = VALUE_ARRAY.match(part)
+                if f:
+                    fields.append(("array", f.group(1)))
                 f = FIELD_TRUE.match(part)
                 if f:
                     fields.append(f.group(1) or f.group(2))
@@ -178,6 +260,9 @@ def guarded_spans(body):
                 f = FIELD_EQUALS.match(part)
                 if f:
                     fields.append(f.group(1) + EQUALS + str(int(f.group(2) or f.group(3))))
+                f = FIELD_NUMERIC.match(part)
+                if f:
+                    fields.append(f.group(1) + NUMERIC)
         if fields:
             if stripped.startswith("{"):
                 end = closing(body, at, "{", "}")
@@ -200,10 +285,21 @@ def guarded_spans(body):
                         break
                     end += 1
             spans += [(at, end, f) for f in fields]
-        f = FIELD_FALSE.match(cond)
-        undefined = FIELD_UNDEFINED.match(cond)
-        if (f or undefined) and re.match(r"return\b[^;]*;", stripped):
-            # The rest of the enclosing block.
+        # An early return: the rest of the block runs only while every one
+        # of the condition's top-level alternatives is false.
+        returns = []
+        for part in top_level_split(cond, "||"):
+            f = FIELD_FALSE.match(part)
+            undefined = FIELD_UNDEFINED.match(part)
+            numeric = FIELD_NOT_NUMERIC.match(part)
+            if f or undefined:
+                returns.append(f.group(1) if f else undefined.group(1) + DEFINED)
+            elif numeric:
+                returns.append(numeric.group(1) + NUMERIC)
+        leave = EARLY_RETURN.match(stripped)
+        if returns and leave:
+            # The rest of the enclosing block, after the return.
+            at += leave.end()
             depth = 0
             end = at
             while end < len(body):
@@ -215,7 +311,7 @@ def guarded_spans(body):
                     if depth < 0:
                         break
                 end += 1
-            spans.append((at, end, f.group(1) if f else undefined.group(1) + DEFINED))
+            spans += [(at, end, need) for need in returns]
     return spans
 
 
@@ -232,9 +328,12 @@ def pieces_of(body):
 
 
 COPY = re.compile(r"^(IsTrue\()?%s\[(\w+_)\]\)?$" % RECORD)
-# What is no loose use of a routine's name: the routine a Call calls, and a
-# function's own definition line.
-LOOSE_SKIP = r"\bCall\(\s*[A-Za-z_]\w*|^KWL_\w+\(.*$"
+# What is no loose use of a routine's name: the routine a Call calls, a
+# function's own definition line, and its id read for its statics or tested
+# as a constructor (`Call(fn::static_get, name.id)`, `Call(fn::is_instanceof,
+# value, name.id)`): neither calls it nor hands it on.
+LOOSE_SKIP = (r"\bCall\(fn::(?:static_get|is_instanceof,[^,()]*),\s*[A-Za-z_]\w*\.id\)"
+              r"|\bCall\(\s*[A-Za-z_]\w*|^KWL_\w+\(.*$")
 NUMBER = re.compile(r"^(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))$")
 
 
@@ -254,6 +353,9 @@ def value_of(rhs, body):
     copy = COPY.match(rhs)
     if copy:
         return ("copy", copy.group(2), bool(copy.group(1)))
+    argument = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", rhs)
+    if argument:
+        return ("argument", int(argument.group(1)), argument.group(2))
     if re.fullmatch(r"[A-Za-z_]\w*", rhs):
         sets = re.findall(r"\b%s\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % re.escape(rhs), body)
         if len(sets) == 1 and sets[0][0] == "=":
@@ -290,6 +392,20 @@ def calls_in(text):
     return calls
 
 
+def news_in(text):
+    """The records the text makes: (where, class, argument texts), where
+    being the field it is stored in, `f_` or `f_[]` for an element of it
+    (None when it goes elsewhere)."""
+    made = []
+    for m in re.finditer(r"\bNew\(\s*([A-Za-z_]\w*)\s*([,)])", text):
+        end = closing(text, m.start() + 3, "(", ")")
+        given = top_level_split(text[m.end():end - 1], ",") if m.group(2) == "," else []
+        stored = re.search(r"\[(\w+_)\](\[\w+\])?\s*=\s*$", text[max(0, m.start() - 200):m.start()])
+        where = (stored.group(1) + ("[]" if stored.group(2) else "")) if stored else None
+        made.append((where, m.group(1), given))
+    return made
+
+
 def needs_met(field, value, live, arguments):
     """The guard needs that storing the value in the field meets, given the
     needs already met and the values that reached calls pass each
@@ -298,15 +414,17 @@ def needs_met(field, value, live, arguments):
     if kind == "undefined":
         return set()
     if kind == "false":
-        return {field + DEFINED, field + EQUALS + "0"}
+        return {field + DEFINED, field + EQUALS + "0", field + NUMERIC}
     if kind == "number":
-        met = {field + DEFINED, field + EQUALS + str(value[1])}
+        met = {field + DEFINED, field + EQUALS + str(value[1]), field + NUMERIC}
         return met | ({field} if value[1] != 0 else set())
     if kind == "copy":
         source, truth = value[1], value[2]
-        met = {field + DEFINED} if truth else set()
+        met = {field + DEFINED, field + NUMERIC} if truth else set()
         if source in live:
             met.add(field)
+        if source + NUMERIC in live:
+            met.add(field + NUMERIC)
         if truth:
             return met | ({field + ANY_VALUE} if source in live else {field + EQUALS + "0"})
         if source + DEFINED in live:
@@ -321,7 +439,7 @@ def needs_met(field, value, live, arguments):
         for text in passed:
             met |= needs_met(field, value_of(text, ""), live, arguments)
         return met
-    return {field, field + DEFINED, field + ANY_VALUE}
+    return {field, field + DEFINED, field + ANY_VALUE, field + NUMERIC}
 
 
 def need_met(need, live):
@@ -331,6 +449,301 @@ def need_met(need, live):
     if EQUALS in need:
         return need.split(EQUALS, 1)[0] + ANY_VALUE in live
     return False
+
+
+ANY = ("any",)
+
+
+def element_write(text, at):
+    """What is written where a field is read at `at` (just after its
+    `[f_]`): (whether an element of it, the operator, the value written), or
+    None where nothing is."""
+    element = False
+    rest = text[at:]
+    stripped = rest.lstrip()
+    if stripped.startswith("["):
+        element = True
+        at += len(rest) - len(stripped)
+        at = closing(text, at, "[", "]")
+        stripped = text[at:].lstrip()
+    m = re.match(r"(=(?!=)|[-+*/|&^%]=)\s*([^;]*);", stripped)
+    if not m:
+        return None
+    return element, m.group(1), m.group(2).strip()
+
+
+def element_writes(field, text):
+    """Whether the text writes the field or an element of it."""
+    return any(element_write(text, m.end()) for m in re.finditer(r"\[%s\]" % field, text))
+
+
+class Values:
+    """What a value of the library's code may be, as far as the branches on
+    local values care: a constant, a string, an array, a record made at one
+    `New` (its class, the arguments given there), or anything. A local is what
+    its assignments in the function give it; an argument, what the counted
+    calls pass (anything where a caller is out of sight); an element of a
+    private array field, what the counted code stores in its elements, as
+    long as the array itself goes nowhere but to element reads, its length
+    and comparisons; a private member of a record, what its constructor sets
+    it to from the arguments given where the record was made, as long as no
+    other code writes it."""
+
+    def __init__(self, functions, call_sites, records, counted, game_texts, game_loose, loose):
+        self.functions = functions
+        self.call_sites = call_sites
+        self.records = records
+        self.counted = counted
+        self.game_texts = game_texts
+        self.game_loose = game_loose
+        self.loose = loose
+        self.game_calls = {}
+        for text in game_texts.values():
+            # A constructor's arguments come with `New`.
+            for name, given in calls_in(text) + [(made[1], made[2]) for made in news_in(text)]:
+                self.game_calls.setdefault(name, []).append((given, text))
+        library = "\n".join(fn["body"] for fn in functions)
+        spelled = set()
+        # A method's own definition names it in a string, and calls nothing.
+        definitions = re.sub(r"^KWL_\w+\(.*$", "", library, flags=re.M)
+        for m in NAME_STRING.finditer(definitions + "\n".join(game_texts.values())):
+            spelled |= {m.group(1), key_of(m.group(1))}
+        self.spelled = spelled
+        # Member names the library uses but as the method a Call calls or a
+        # constructor binds: a method named so may be called out of sight.
+        rest = re.sub(r"\bCall\(\s*[A-Za-z_]\w*|\bStatic\(\w+\)\s*=\s*Unbound\(\w+\)", "", library)
+        self.library_loose = set(IDENT.findall(rest))
+        self.memo = {}
+        # C++ functions that take a value by a reference they may change.
+        self.mutating = set()
+        for text in [library] + list(game_texts.values()):
+            for m in re.finditer(r"\b(\w+)\(([^(){};]*)\)\s*(?:const\s*)?\{", text):
+                if re.search(r"\bVal\s*&", re.sub(r"\bconst\s+(?:kwl::)?Val\s*&", "", m.group(2))):
+                    self.mutating.add(m.group(1))
+        self.escaped = {}
+        self.element_writes = {}
+        self.member_writes = {}
+        self.field_writes = {}
+
+    def may(self, need, fn):
+        """Whether the branch's need on a local value may be met (once met,
+        met for good: counted code only grows)."""
+        key = (need, id(fn))
+        version = len(self.counted)
+        known = self.memo.get(key)
+        if known and (known[1] or known[0] == version):
+            return known[1]
+        met = self.met(need, fn)
+        self.memo[key] = (version, met)
+        return met
+
+    def scanned(self, cache, key, pattern):
+        """The matches of the pattern in the counted texts, kept up to date
+        as more code counts: (match, text, function)."""
+        done, found = cache.get(key, (0, []))
+        for text, fn in self.counted[done:]:
+            found += [(m, text, fn) for m in pattern.finditer(text)]
+        cache[key] = (len(self.counted), found)
+        return found
+
+    def met(self, need, fn):
+        found = self.local(need[1], fn["body"], fn, frozenset())
+        if ANY in found:
+            return True
+        if need[0] == "eq":
+            if any(v[0] == "constant" and v[1] in need[2] for v in found):
+                return True
+            for text in need[3]:
+                other = self.eval(text, fn["body"], fn, frozenset())
+                # Records are equal only when they are one record, made at
+                # the same New; a string or an array may equal another.
+                if ANY in other or any(v in found for v in other):
+                    return True
+            return False
+        return any(v[0] == "array" for v in found)
+
+    def local(self, name, body, fn, seen):
+        if re.fullmatch(CONSTANT, name):
+            return {("constant", constant(name))}
+        n = re.escape(name)
+        if (not re.search(r"\bVal\s+%s\s*=(?!=)" % n, body)
+                or (self.mutating and re.search(r"\b(?:%s)\([^;]*\b%s\b" % ("|".join(self.mutating), n), body))
+                or re.search(r"(?:&\s*%s\s*[,)]|\bauto\s*&?\s*%s\b|\+\+\s*%s\b|\b%s\s*(?:\+\+|--|[-+*/|&^%%]=))" % (n, n, n, n), body)
+                or re.search(r"\bfor\s*\(\s*(?:Val\s+)?%s\s*:|\bVal\s*&\s*\w+\s*=\s*%s\b" % (n, n), body)):
+            return {ANY}
+        found = set()
+        for rhs in re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % n, body):
+            found |= self.eval(rhs, body, fn, seen)
+        return found
+
+    def eval(self, text, body, fn, seen):
+        t = text.strip()
+        key = (t, id(fn) if fn else id(body))
+        if key in seen:
+            # A value that depends on itself: a single pass cannot bound it.
+            return {ANY}
+        seen = seen | {key}
+        if re.fullmatch(CONSTANT, t):
+            return {("constant", constant(t))}
+        if re.fullmatch(r'"[A-Za-z_]?\w*"(?:_s)?', t):
+            return {("string",)}
+        if t.startswith("Call(fn::array_create,") and closing(t, 4, "(", ")") == len(t):
+            return {("array",)}
+        m = re.fullmatch(r"New\(\s*(\w+)\s*(?:,(.*))?\)", t, re.S)
+        if m and closing(t, 3, "(", ")") == len(t) and fn is not None:
+            return {("record", m.group(1), tuple(top_level_split(m.group(2), ",")) if m.group(2) else (), id(fn))}
+        m = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", t)
+        if m:
+            return self.argument(fn, int(m.group(1)), m.group(2), seen)
+        m = re.fullmatch(r"(.+)\[(\w+_)\]\[(\w+)\]", t)
+        if m and (m.group(3).isdigit() or re.search(r"\b(?:Val|int|auto)\s+%s\b" % m.group(3), body)):
+            return self.elements(m.group(2), seen)
+        m = re.fullmatch(r"([A-Za-z_]\w*)\[(\w+_)\]", t)
+        if m:
+            # A member read off undefined reads nothing but undefined.
+            bases = self.local(m.group(1), body, fn, seen)
+            if bases and all(v[0] == "record" or v == ("constant", "undefined") for v in bases):
+                found = set()
+                for record in bases:
+                    found |= self.member(record, m.group(2), seen) if record[0] == "record" else {record}
+                return found
+            return self.field(m.group(2), seen)
+        m = re.fullmatch(r"%s\[(\w+_)\]" % RECORD, t)
+        if m:
+            return self.field(m.group(1), seen)
+        if IDENT.fullmatch(t):
+            return self.local(t, body, fn, seen)
+        return {ANY}
+
+    def field(self, name, seen):
+        """What the counted code stores in a private field of any record."""
+        if name in self.spelled or any(re.search(r"\[%s\]\s*(?:=(?!=)|[-+*/|&^]=)" % name, text)
+                                       for text in self.game_texts.values()):
+            return {ANY}
+        found = set()
+        pattern = re.compile(r"\[%s\]\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % name)
+        for m, _text, fn in self.scanned(self.field_writes, name, pattern):
+            if m.group(1) != "=":
+                return {ANY}
+            found |= self.eval(m.group(2), fn["body"], fn, seen)
+        return found
+
+    def argument(self, fn, number, default, seen):
+        if fn is None or fn["helper"]:
+            return {ANY}
+        names = fn["members"] if fn["owner"] else fn["names"]
+        if fn["owner"] and names & (self.library_loose | self.game_loose | self.spelled):
+            return {ANY}
+        if not fn["owner"] and names & (self.loose | self.game_loose):
+            return {ANY}
+        found = set()
+        for _where, cls, given, caller in self.records if not fn["owner"] else []:
+            if cls in names:
+                passed = given[number] if number < len(given) else (default or "undefined")
+                found |= self.eval(passed, caller["body"], caller, seen)
+        for name in names:
+            for given, caller in self.call_sites.get(name, []):
+                passed = given[number] if number < len(given) else (default or "undefined")
+                found |= self.eval(passed, caller["body"], caller, seen)
+            for given, text in self.game_calls.get(name, []):
+                passed = given[number] if number < len(given) else (default or "undefined")
+                found |= self.eval(passed, text, None, seen)
+        return found
+
+    def escapes(self, field):
+        """Whether the array in the field goes anywhere but to element reads,
+        its length and comparisons, in the game's code or the counted code."""
+        done, escaped = self.escaped.get(field, (None, False))
+        if done is None:
+            escaped = self.uses(field, [(t, None) for t in self.game_texts.values()])
+            done = 0
+        if not escaped:
+            escaped = self.uses(field, [(text, fn["body"]) for text, fn in self.counted[done:]])
+        self.escaped[field] = (len(self.counted), escaped)
+        return escaped
+
+    def uses(self, field, texts):
+        """Whether the array in the field goes anywhere but to element reads,
+        its length and comparisons in the texts ((text, function body))."""
+        if not any("[%s]" % field in text for text, _body in texts):
+            return False
+        pattern = re.compile(r"(?:\b\w+|\w+\(\)|\))(?:\.get\(\))?(?:\[[\w:]+\])*?\[%s\](?!\s*\[)" % field)
+        for text, body in texts:
+            for m in pattern.finditer(text):
+                after = text[m.end():].lstrip()
+                before = text[:m.start()]
+                if after.startswith("=") and not after.startswith("=="):
+                    continue  # A write of the whole field: see elements().
+                # The innermost bracket still open where the field is read.
+                at = text.rindex("[%s]" % field, 0, m.end())
+                enclosing = text.rfind("(", 0, at)
+                while enclosing >= 0 and closing(text, enclosing, "(", ")") <= at:
+                    enclosing = text.rfind("(", 0, enclosing)
+                head = text[:enclosing + 1]
+                if re.search(r"\b(?:Eq|Ne)\($", head) or re.match(r"fn::(?:array_length|is_array),", text[enclosing + 1:].lstrip()):
+                    continue
+                alias = re.search(r"\bVal\s+(\w+)\s*=\s*$", before)
+                if alias and body is not None:
+                    a = re.escape(alias.group(1))
+                    for use in re.finditer(r"\b%s\b" % a, body):
+                        rest = body[use.end():].lstrip()
+                        if re.match(r"\s*=(?!=)", rest) and re.search(r"\bVal\s+$", body[:use.start()]):
+                            continue
+                        if rest.startswith("[") and not re.match(r"\[[^\]]*\]\s*=(?!=)", rest):
+                            continue
+                        if re.search(r"fn::array_length,\s*$", body[:use.start()]):
+                            continue
+                        return True
+                    continue
+                return True
+        return False
+
+    def elements(self, field, seen):
+        if not field.endswith("_") or field in self.spelled:
+            return {ANY}
+        if self.escapes(field):
+            return {ANY}
+        if any(element_writes(field, text) for text in self.game_texts.values()):
+            return {ANY}
+        found = set()
+        pattern = re.compile(r"\[%s\]" % field)
+        for m, text, fn in self.scanned(self.element_writes, field, pattern):
+            written = element_write(text, m.end())
+            if written is None:
+                continue
+            element, operator, rhs = written
+            if operator != "=":
+                return {ANY}
+            if element:
+                found |= self.eval(rhs, fn["body"], fn, seen)
+            else:
+                filled = re.fullmatch(r"Call\(fn::array_create,\s*[^,()]+(?:,\s*(.+))?\)", rhs)
+                if not filled:
+                    return {ANY}
+                found |= self.eval(filled.group(1) or "0", fn["body"], fn, seen)
+        return found
+
+    def member(self, record, member, seen):
+        _kind, cls, given, site = record
+        if not member.endswith("_") or member in self.spelled or any(
+                re.search(r"\[%s\]\s*(?:=(?!=)|[-+*/|&^]=)" % member, text) for text in self.game_texts.values()):
+            return {ANY}
+        site_fn = next(fn for fn in self.functions if id(fn) == site)
+        found = set()
+        constructors = set(id(fn) for fn in self.functions if cls in fn["names"] and not fn["helper"] and not fn["owner"])
+        pattern = re.compile(r"\[%s\]\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % member)
+        for m, text, fn in self.scanned(self.member_writes, member, pattern):
+            if id(fn) not in constructors or m.group(1) != "=" or not text[:m.start()].rstrip().endswith("self"):
+                return {ANY}
+            rhs = m.group(2).strip()
+            argument = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", rhs)
+            if argument:
+                number = int(argument.group(1))
+                passed = given[number] if number < len(given) else (argument.group(2) or "undefined")
+                found |= self.eval(passed, site_fn["body"], site_fn, seen)
+            else:
+                found |= self.eval(rhs, fn["body"], fn, seen)
+        return found
 
 
 MACRO = re.compile(
@@ -388,6 +801,7 @@ def game_code_names(game):
     and those of them used where they may reach a library record's member."""
     names = set()
     members = set()
+    texts = {}
     for folder, _dirs, files in os.walk(game):
         rel = os.path.relpath(folder, game)
         if rel.split(os.sep)[0] in ("input_verbs", "names"):
@@ -397,6 +811,7 @@ def game_code_names(game):
                 continue
             with open(os.path.join(folder, n), errors="replace") as f:
                 text = code_of(f.read())
+            texts[os.path.join(folder, n)] = text
             names.update(IDENT.findall(text))
             members |= called_members(text)
             for m in MEMBER_USE.finditer(text):
@@ -405,7 +820,7 @@ def game_code_names(game):
                     members.add(called or bound)
                 elif receiver not in OWN_VARIABLES:
                     members.add(read)
-    return names, members
+    return names, members, texts
 
 
 def main():
@@ -509,13 +924,15 @@ def main():
             for number, text in enumerate(lines):
                 line_of.extend([start + number] * (len(text) + 1))
             at = 0
+            fn["body"] = body
             for text, fields in pieces_of(body):
                 fn["pieces"].append({"fields": fields, "tokens": set(IDENT.findall(text)),
                                      "members": called_members(text), "writes": true_writes(text, body),
-                                     "calls": calls_in(text),
+                                     "calls": calls_in(text), "news": news_in(text),
                                      # Names used but as the routine a Call calls: a routine
                                      # named so may be passed on and called with anything.
                                      "loose": set(IDENT.findall(re.sub(LOOSE_SKIP, "", text, flags=re.M))),
+                                     "text": text,
                                      "lines": set(line_of[i] for i in range(at, at + len(text))
                                                   if i < len(line_of) and not body[i].isspace())})
                 at += len(text)
@@ -525,7 +942,11 @@ def main():
     # name table. Its every name may call a routine of the library; a method
     # only where the name is called or read off a value that may be a record
     # of the library; a C++ helper of the library not at all.
-    game_names, game_members = game_code_names(game)
+    game_names, game_members, game_texts = game_code_names(game)
+    # The names the game's code uses but as the routine a Call calls.
+    game_loose = set()
+    for text in game_texts.values():
+        game_loose |= set(IDENT.findall(re.sub(LOOSE_SKIP, "", text, flags=re.M)))
 
     # A method is reached only once its class's constructor is: its name in
     # reached code calls it on the records that exist, and no record of a
@@ -551,6 +972,11 @@ def main():
                 passed.append(given[number] if number < len(given) else default or "undefined")
         return passed
 
+    call_sites = {}
+    records = []
+    counted_texts = []
+    values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names)
+
     changed = True
     while changed:
         changed = False
@@ -571,7 +997,8 @@ def main():
             if not fn.get("reached"):
                 continue
             for piece in fn["pieces"]:
-                if piece.get("counted") or not all(need_met(need, live_fields) for need in piece["fields"]):
+                if piece.get("counted") or not all(need_met(need, live_fields) if isinstance(need, str)
+                                                   else values.may(need, fn) for need in piece["fields"]):
                     continue
                 piece["counted"] = True
                 reached_names |= piece["tokens"]
@@ -580,6 +1007,10 @@ def main():
                 writes |= set((field, value, id(fn)) for field, value in piece["writes"])
                 for name, given in piece["calls"]:
                     call_arguments.setdefault(name, []).append(given)
+                    call_sites.setdefault(name, []).append((given, fn))
+                for made in piece["news"]:
+                    records.append(made + (fn,))
+                counted_texts.append((piece["text"], fn))
                 loose_names |= piece["loose"]
                 changed = True
         by_id = {id(fn): fn for fn in functions}
