@@ -399,6 +399,39 @@ protected:
         PadPress(pad, kPadA);
         return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
     }
+    // Down the menu's rows by the keyboard to the row of key, and Return on
+    // it; whether the menu takes input again after it.
+    bool ChooseByKeys(int key) {
+        constexpr int kDownKey = 40, kReturnKey = 13;
+        for (int n = 0; n < 12 && SelectedRow() != key; ++n) {
+            Press(kDownKey);
+            Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
+        }
+        if (SelectedRow() != key) return false;
+        Press(kReturnKey);
+        return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
+    }
+    // Paused by the keyboard, two players switched on from the options'
+    // two-player page, every page closed again and the game back in play.
+    // Empty when so, else the step that did not come.
+    std::string TwoPlayersSwitchedOn() {
+        constexpr int kEscapeKey = 27, kOptionsRow = 131, kTwoPlayerPageRow = 210, kTwoPlayersRow = 211;
+        constexpr int kBackInPlayFrames = 240;
+        Press(kEscapeKey);
+        if (!Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) return "the pause opened no menu";
+        if (!ChooseByKeys(kOptionsRow)) return "no options row";
+        if (!ChooseByKeys(kTwoPlayerPageRow)) return "no two-player page";
+        if (!ChooseByKeys(kTwoPlayersRow)) return "no two-player switch";
+        if (ToReal(F().global[g::option_Controls_Multiplayer]) != 1) return "the switch did not turn two players on";
+        for (int n = 0; n < 6 && Exists(game::assets::oMenu); ++n) {
+            Press(kEscapeKey);
+            Until([&] { return !Exists(game::assets::oMenu) || MenuTakesInput(); }, kMenuOpenFrames);
+        }
+        if (!Until([&] { return !Exists(game::assets::oMenu) && TakesInput(); }, kBackInPlayFrames)) {
+            return "the menu never closed";
+        }
+        return "";
+    }
 };
 
 // What a started game's start-up sets up before the game: a save area of its

@@ -29,12 +29,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
-constexpr int kEnterKey = 13, kEscapeKey = 27, kDownKey = 40;
-// Menu rows by their label key: the pause menu's options, the options'
-// two-player page, and on it the two-player switch.
-constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
-constexpr int kMenuFrames = 60;
+constexpr int kRightKey = 39, kJumpKey = 32;
 
 class KnockOutPlay : public gametest::OwnGamePlay {
 protected:
@@ -67,30 +62,10 @@ protected:
         }
         return nearest < 1 ? warp : Val(-4);
     }
-    bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
-    bool Choose(int row) {
-        for (int n = 0; n < 12 && SelectedRow() != row; ++n) {
-            Press(kDownKey);
-            Until([&] { return MenuTakesInput(); }, kMenuFrames);
-        }
-        if (SelectedRow() != row) return false;
-        Press(kEnterKey);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    }
     // Paused, two players switched on from the options' two-player page,
     // and back in play.
     void TwoPlayersOn() {
-        Press(kEscapeKey);
-        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause opened no menu" << Where();
-        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row" << Where();
-        ASSERT_TRUE(Choose(kMultiplayerPageRow)) << "no two-player page" << Where();
-        ASSERT_TRUE(Choose(kTwoPlayersRow)) << "no two-player switch" << Where();
-        ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "two players are not on";
-        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
-            Press(kEscapeKey);
-            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
-        }
-        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, 240)) << "the menu never closed" << Where();
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
         G().Frames(30);
     }
 };

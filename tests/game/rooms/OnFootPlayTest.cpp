@@ -15,7 +15,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PartyPlay.h"
 
 namespace {
 
@@ -27,34 +27,17 @@ using kwl::Val;
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kJump = 32;       // Space
 constexpr int kAttack = 90;     // Z
-constexpr int kTagTeam = 67;    // C
-constexpr int kPiggyback = 88;  // X
-// The player's states: carrying the partner, clinging to a wall, climbing
-// the vertical climbable, the jump.
-constexpr double kCarrying = 26, kClinging = 33, kClimbing = 12, kJumping = 24;
+// The player's states: clinging to a wall, climbing the vertical climbable,
+// the jump.
+constexpr double kClinging = 33, kClimbing = 12, kJumping = 24;
 // Frames a walk or a move may take.
 constexpr int kWalkFrames = 700, kMoveFrames = 90;
 
-class OnFoot : public gametest::OneGamePlay {
+class OnFoot : public gametest::PartyPlay {
 protected:
-    void SetUp() override {
-        OneGamePlay::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(Party(), "");
-    }
-    void TearDown() override {
-        for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
-        OneGamePlay::TearDown();
-    }
-    Val P() { return Controlled(); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
+    using PartyPlay::EnterStage;
     // Starts stage 30 afresh and lets its players drop onto the floor.
-    void EnterStage(int32_t room = a::s30) {
-        ASSERT_TRUE(G().EnterAfresh(room));
-        G().Frames(60);
-        ASSERT_EQ(G().Room(), room);
-    }
+    void EnterStage() { PartyPlay::EnterStage(a::s30); }
     // A walk right until the player's x has reached `to`, then the walk
     // let go of and the player come to rest; whether it got there.
     bool WalkTo(double to) {
@@ -62,26 +45,6 @@ protected:
         const bool reached = Until([&] { return Of(x) >= to; }, kWalkFrames);
         IO_OnKeyUp(kRight, 0);
         return reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
-    }
-    // The character wanted (the turtle or not) leads, tagged in if it did
-    // not, standing and taking input. Empty when so.
-    std::string Leads(bool turtle) {
-        if (IsTrue(F().Of(P())[isTurtle]) != turtle) Press(kTagTeam);
-        if (IsTrue(F().Of(P())[isTurtle]) != turtle) return "the tag team did not bring the other in";
-        const bool ready = Until([&] {
-            return TakesInput() && Grounded() && Of(state) == 0 && !IsTrue(F().Of(P())[isPaused]);
-        }, kMoveFrames);
-        return ready ? "" : "the leader never stood ready";
-    }
-    // The partner taken on the leader's back, the carry settled. Empty when
-    // so.
-    std::string OnTheBack() {
-        Press(kPiggyback);
-        const bool carried = Until([&] {
-            return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]) &&
-                   Of(buffer_PiggybackAttack) == 0;
-        }, kMoveFrames);
-        return carried ? "" : "the partner was not taken up";
     }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +

@@ -11,7 +11,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PartyPlay.h"
 
 namespace {
 
@@ -22,51 +22,14 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls.
-constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-constexpr int kJump = 32;       // Space
-constexpr int kAttack = 90;     // Z
-constexpr int kTagTeam = 67;    // C
-constexpr int kPiggyback = 88;  // X
-// The player's state while carrying the partner.
-constexpr double kCarrying = 26;
+constexpr int kLeft = 37, kRight = 39;
+constexpr int kJump = 32;    // Space
+constexpr int kAttack = 90;  // Z
 // Frames a move may take.
 constexpr int kMoveFrames = 90;
 
-class ShellJump : public gametest::OneGamePlay {
+class ShellJump : public gametest::PartyPlay {
 protected:
-    void SetUp() override {
-        OneGamePlay::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(Party(), "");
-    }
-    void TearDown() override {
-        for (int key : {kLeft, kUp, kRight, kDown, kJump, kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
-        OneGamePlay::TearDown();
-    }
-    Val P() { return Controlled(); }
-    double Of(const kwl::VarAt& name) { return V(P(), name); }
-    bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
-    void EnterStage(int32_t room) {
-        ASSERT_TRUE(G().EnterAfresh(room));
-        G().Frames(60);
-        ASSERT_EQ(G().Room(), room);
-    }
-    std::string Leads(bool turtle) {
-        if (IsTrue(F().Of(P())[isTurtle]) != turtle) Press(kTagTeam);
-        if (IsTrue(F().Of(P())[isTurtle]) != turtle) return "the tag team did not bring the other in";
-        const bool ready = Until([&] {
-            return TakesInput() && Grounded() && Of(state) == 0 && !IsTrue(F().Of(P())[isPaused]);
-        }, kMoveFrames);
-        return ready ? "" : "the leader never stood ready";
-    }
-    std::string OnTheBack() {
-        Press(kPiggyback);
-        const bool carried = Until([&] {
-            return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]) &&
-                   Of(buffer_PiggybackAttack) == 0;
-        }, kMoveFrames);
-        return carried ? "" : "the partner was not taken up";
-    }
     std::string Where() {
         return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);

@@ -37,18 +37,14 @@ using kwl::Val;
 
 // The first player's keys: the arrows, Space to jump, Z to attack or throw,
 // X to pick the partner up; and the second's: A and D to walk, K to jump.
-constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32, kAttack = 90, kPiggyback = 88;
-constexpr int kEnter = 13, kEscape = 27;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88;
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
-// Menu rows by their label key: the pause menu's options, the options'
-// two-player page, and on it the two-player switch.
-constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
 // The base states: in a bucket, carrying the partner; the state of a
 // partner thrown into a bucket, and of a character flying to its partner.
 constexpr double kInBucket = 5, kCarrying = 26, kBucketState = 29, kWarping = 40;
 // The state of a jump.
 constexpr double kJumping = 24;
-constexpr int kMenuFrames = 60, kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
+constexpr int kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
 
 class TwoPlayerGadgets : public gametest::OwnGamePlay {
 protected:
@@ -70,15 +66,6 @@ protected:
         return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
     }
     bool InABucket(const Val& who) { return V(who, baseState) == kInBucket || V(who, state) == kBucketState; }
-    bool Choose(int row) {
-        for (int n = 0; n < 12 && SelectedRow() != row; ++n) {
-            Press(kDown);
-            Until([&] { return MenuTakesInput(); }, kMenuFrames);
-        }
-        if (SelectedRow() != row) return false;
-        Press(kEnter);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    }
     // A file with both characters and the heals opened, resumed on the
     // first map; the stage entered from there, and two players switched on
     // from the pause menu: both roam free.
@@ -89,17 +76,7 @@ protected:
         ASSERT_TRUE(G().Enter(switchIn < 0 ? stage : switchIn));
         G().Frames(60);
         ASSERT_TRUE(BothAlive()) << "both characters play";
-        Press(kEscape);
-        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause opened no menu";
-        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row";
-        ASSERT_TRUE(Choose(kMultiplayerPageRow)) << "no two-player page";
-        ASSERT_TRUE(Choose(kTwoPlayersRow)) << "no two-player switch";
-        ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "two players are not on";
-        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
-            Press(kEscape);
-            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
-        }
-        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, kRestFrames)) << "the menu never closed";
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
         G().Frames(30);
         if (switchIn >= 0) {
             ASSERT_TRUE(G().Enter(stage));

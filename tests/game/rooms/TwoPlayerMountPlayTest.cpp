@@ -24,15 +24,9 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 constexpr int32_t kFirst = a::kPlayerOne;
 constexpr int32_t kSecond = a::kPlayerTwo;
 // The default controls of the first keyboard column.
-constexpr int kEnter = 13, kEscape = 27, kSpace = 32;
+constexpr int kSpace = 32;
 constexpr int kLeft = 37, kRight = 39, kDown = 40;
-// Menu rows by their label key: the pause menu's options, the options'
-// two-player page, and on it the switch.
-constexpr int kOptionsRow = 131;
-constexpr int kMultiplayerPageRow = 210;
-constexpr int kTwoPlayersRow = 211;
 // Frames the steps may take.
-constexpr int kMenuFrames = 60;
 constexpr int kWalkFrames = 600;
 constexpr int kMoveFrames = 120;
 
@@ -47,32 +41,13 @@ protected:
         return PlayAt(m_errors) + ", first at " + std::to_string(V(first, x)) + "," + std::to_string(V(first, y)) +
                " state " + std::to_string(V(first, state)) + " mount " + std::to_string(V(first, state_MOUNT_ID));
     }
-    bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
-    bool Choose(int key) {
-        for (int n = 0; n < 12 && SelectedRow() != key; ++n) {
-            Press(kDown);
-            Until([&] { return MenuTakesInput(); }, kMenuFrames);
-        }
-        if (SelectedRow() != key) return false;
-        Press(kEnter);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    }
     // The first stage with its turtle, two players switched on from the
     // keyboard in the pause menu's options, and back in play.
     void TwoPlayersOn() {
         IntoStageOneWithTheTurtle();
         if (HasFatalFailure()) return;
-        Press(kEscape);
-        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause did not open the menu" << Where();
-        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row" << Where();
-        ASSERT_TRUE(Choose(kMultiplayerPageRow)) << "no two-player page" << Where();
-        ASSERT_TRUE(Choose(kTwoPlayersRow)) << Where();
-        ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "the switch did not turn two players on";
-        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
-            Press(kEscape);
-            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
-        }
-        ASSERT_TRUE(Settled()) << "the menu never closed" << Where();
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        ASSERT_TRUE(Settled()) << "the players never settled" << Where();
     }
 };
 
