@@ -35,15 +35,6 @@ constexpr double kKnock = 2.35 * 1.9;
 
 class Contacts : public gametest::StagePlay {
 protected:
-    // The instances of exactly this object, in creation order.
-    std::vector<Val> All(int32_t object) {
-        std::vector<Val> found;
-        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
-            const Val inst = F().Call(fn::instance_find, Obj(object), k);
-            if (V(inst, object_index) == object) found.push_back(inst);
-        }
-        return found;
-    }
 
     // Stage 50 up to its taptap, which a jump sets hopping; the player comes
     // down behind it (back the way it came) and stands on the floor, the

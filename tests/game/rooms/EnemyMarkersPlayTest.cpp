@@ -43,14 +43,6 @@ struct Marked {
 
 class EnemyMarkers : public gametest::StagePlay {
 protected:
-    std::vector<Val> All(int32_t object) {
-        std::vector<Val> found;
-        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
-            const Val inst = F().Call(fn::instance_find, Obj(object), k);
-            if (V(inst, object_index) == object) found.push_back(inst);
-        }
-        return found;
-    }
     // The enemy of this kind placed here, once it is in play: the nearest
     // within a few steps of its place.
     Val Near(int32_t kind, double px, double py) {

@@ -42,15 +42,6 @@ constexpr double kLedgeTop = 560, kLedgeLeft = 40, kLedgeRight = 88;
 
 class EnemyMeet : public gametest::StagePlay {
 protected:
-    // The instances of exactly this object, in creation order.
-    std::vector<Val> All(int32_t object) {
-        std::vector<Val> found;
-        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
-            const Val inst = F().Call(fn::instance_find, Obj(object), k);
-            if (V(inst, object_index) == object) found.push_back(inst);
-        }
-        return found;
-    }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     // The highest pitch at which a voice of the sound is heard; 0 for none.
     static double Pitch(int32_t sound) {

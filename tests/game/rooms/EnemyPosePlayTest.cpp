@@ -32,15 +32,6 @@ protected:
         for (int key : {kLeft, kRight, kJump, kAttack}) Up(key);
         StagePlay::TearDown();
     }
-    // The instances of exactly this object, in creation order.
-    std::vector<Val> All(int32_t object) {
-        std::vector<Val> found;
-        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
-            const Val inst = F().Call(fn::instance_find, Obj(object), k);
-            if (V(inst, object_index) == object) found.push_back(inst);
-        }
-        return found;
-    }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 };
 

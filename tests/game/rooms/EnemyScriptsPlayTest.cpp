@@ -30,15 +30,6 @@ constexpr int kRight = 39, kJump = 32;
 
 class EnemyScripts : public gametest::StagePlay {
 protected:
-    // The instances of exactly this object, in creation order.
-    std::vector<Val> All(int32_t object) {
-        std::vector<Val> found;
-        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
-            const Val inst = F().Call(fn::instance_find, Obj(object), k);
-            if (V(inst, object_index) == object) found.push_back(inst);
-        }
-        return found;
-    }
     // Times the compiled routine has run in this process.
     static uint32_t Runs(const char* routine) {
         const CompiledCodeRow* row = CompiledCode_Find(routine);

@@ -61,6 +61,15 @@ protected:
     kwl::Val First(int32_t object) { return F().Call(fn::instance_find, Obj(object), 0); }
     bool Exists(int32_t object) { return IsTrue(F().Call(fn::instance_exists, Obj(object))); }
     double V(const kwl::Val& inst, const kwl::VarAt& name) { return ToReal(F().Of(inst)[name]); }
+    // The instances of exactly this object (no child's), in creation order.
+    std::vector<kwl::Val> All(int32_t object) {
+        std::vector<kwl::Val> found;
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(object)))); k < n; ++k) {
+            const kwl::Val inst = F().Call(fn::instance_find, Obj(object), k);
+            if (V(inst, object_index) == object) found.push_back(inst);
+        }
+        return found;
+    }
     // The first of a stage's two entries in the stage clears, where the game
     // records the stage's clear.
     static int ClearIndex(int stage) { return (stage - 1) * 2; }
