@@ -23,6 +23,8 @@ using game::assets::pCollision_Solid;
 // Ground: every collision instance (pCollision).
 using game::assets::pCollision;
 using game::assets::kMovingPlatforms;
+// The attack pillars' platforms, which carry a rider down as well as up.
+using game::assets::pPlatform_AttackPillar;
 using game::assets::kPlayerBarrier;
 // Gravity zones; the solid a flipped player is pushed out of.
 using game::assets::oSticky_H;

@@ -396,6 +396,32 @@ KWL_ROUTINE(kwl_Script_collision_MovingPlatform, 2) {
     Val mount = self[state_MOUNT_ID];
     bool riding = Lt(self[bbox_bottom], Of(platform)[bbox_bottom]) &&
                   (Eq(platformSpeedV, 0) || Ne(Sign(platformSpeedV), direction));
+    // A pillar platform sets its rider down five pixels into its top (the
+    // set-down below), and there the rider stands on it. Two of the rules
+    // here would lose such a rider:
+    // - sinking, the platform moves the way the rider stands on it, which
+    //   leaves the rider to fall onto it on its own; but a rider that deep is
+    //   past the carry step's landing check (under five pixels in) and past
+    //   the landing push, and it would drop through the platform to whatever
+    //   lies below;
+    // - the platform also moves without a speed, when it stops at the ring
+    //   (its height rounded) and when it comes back to its start (put back
+    //   up on it after the last step's overshoot); carried by the speed
+    //   alone, the rider would be left up to a pixel and a half deeper each
+    //   rise, and in time fall out of its bottom.
+    // So a rider already on a pillar platform rides it whichever way it
+    // moves, and is carried by the platform's whole move since the step
+    // began. Other platforms keep the rules above: their riders stand on
+    // their tops, where falling onto them lands again.
+    Val platformMove = platformSpeedV;
+    if (Eq(self[onMovingPlatform], platform)) {
+        Val kind = Of(platform)[object_index];
+        if (Eq(kind, Object(o::pPlatform_AttackPillar)) ||
+            IsTrue(Call(fn::object_is_ancestor, kind, Object(o::pPlatform_AttackPillar)))) {
+            riding = Lt(self[bbox_bottom], Of(platform)[bbox_bottom]);
+            platformMove = Of(platform)[y] - Of(platform)[yprevious];
+        }
+    }
     Val carried = riding ? 1 : 0;
     self[x] += Of(platform)[speed_H] * carried;
     if (IsTrue(Of(platform)[noSnap])) {
@@ -407,7 +433,7 @@ KWL_ROUTINE(kwl_Script_collision_MovingPlatform, 2) {
         while (Gt(self[bbox_bottom], target)) self[y] -= 1;
         if (Eq(mount, noone)) riding = false;
     } else {
-        self[y] += platformSpeedV * carried;
+        self[y] += platformMove * carried;
     }
     if (riding) {
         Call(collision_UndoMovement, 0);

@@ -7,7 +7,8 @@
 // stage's falling platform, propeller platform and sinking block, both
 // players jumping up onto one together, take the two of them down with it;
 // and stage 27's snow pillar platform, struck from below by the first
-// player, lifts the second standing on it to its ring and holds it there.
+// player, lifts the second standing on it to its ring, holds it there and
+// brings it back down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +47,8 @@ constexpr double kFloorTop = 608;
 // there this many frames.
 constexpr double kRingDistance = 37;
 constexpr int kPillarWait = 150;
+// It sinks back, gathering speed to a pixel a frame, within this many frames.
+constexpr int kPillarSink = 120;
 
 class TwoPlayerRides : public gametest::OwnGamePlay {
 protected:
@@ -126,8 +129,10 @@ protected:
 // Stage 27: both players walk under the snow pillar's platform; the second
 // jumps up onto it, and the first strikes it from below with a jump and an
 // attack. The platform rises to its ring with the second on it and holds it
-// there, standing, through its whole wait at the top.
-TEST_F(TwoPlayerRides, ThePillarPlatformStruckByOneLiftsThePartnerOnItToItsRing) {
+// there, standing, through its whole wait at the top; then it sinks back to
+// where it started with the second still standing on it, and rests there
+// with it.
+TEST_F(TwoPlayerRides, ThePillarPlatformStruckByOneLiftsThePartnerOnItToItsRingAndBringsItBack) {
     BothRoamIn(a::s27);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
@@ -177,6 +182,26 @@ TEST_F(TwoPlayerRides, ThePillarPlatformStruckByOneLiftsThePartnerOnItToItsRing)
         return false;
     }, kPillarWait + 10)) << "the platform never sank";
     EXPECT_GE(waited, kPillarWait - 2) << "the wait at the top was cut short";
+
+    // Back down to its start, the second carried on it all the way.
+    bool keptOn = true;
+    ASSERT_TRUE(Until([&] {
+        if (!onIt() || !OnGround(two)) {
+            keptOn = false;
+            return true;
+        }
+        return V(pad, y) == originY && V(pad, speed_V) == 0;
+    }, kPillarSink)) << "the platform never came back down: at " << V(pad, y);
+    ASSERT_TRUE(keptOn) << "the second fell through the sinking platform: its bottom " << V(two, bbox_bottom)
+                        << ", the platform's top " << V(pad, bbox_top) << Where();
+    const double restAt = V(two, bbox_bottom);
+    G().Frames(30);
+    EXPECT_EQ(V(pad, y), originY) << "the platform did not rest at its start";
+    EXPECT_EQ(V(two, bbox_bottom), restAt) << "the second did not rest with it" << Where();
+    EXPECT_TRUE(OnGround(two)) << Where();
+    // Stopped at the ring and put back at its start, it moves without a
+    // speed: the second still stands as deep in it as where it landed.
+    EXPECT_NEAR(standing(), height, 0.01) << "the second sank into the platform" << Where();
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
