@@ -30,13 +30,9 @@ using kwl::Val;
 
 // The first player's keys: the arrows, Space to jump; and the second's: A
 // and D to walk, K to jump.
-constexpr int kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
-constexpr int kEnter = 13, kEscape = 27;
+constexpr int kRight = 39, kJump = 32, kAttack = 90;
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
-// Menu rows by their label key: the pause menu's options, the options'
-// two-player page, and on it the two-player switch.
-constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
-constexpr int kMenuFrames = 60, kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
+constexpr int kWalkFrames = 600, kMoveFrames = 90;
 // Stage 29's moving platform: 40 px each side of its start, at rest 45
 // frames at each end, at most 1.5 px a frame.
 constexpr double kPlatformX = 520, kPathHalf = 40, kTopSpeed = 1.5;
@@ -68,15 +64,6 @@ protected:
     bool BothAlive() {
         return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
     }
-    bool Choose(int row) {
-        for (int n = 0; n < 12 && SelectedRow() != row; ++n) {
-            Press(kDown);
-            Until([&] { return MenuTakesInput(); }, kMenuFrames);
-        }
-        if (SelectedRow() != row) return false;
-        Press(kEnter);
-        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
-    }
     // A file with both characters, resumed on the first map; the stage
     // entered from there, and two players switched on from the pause menu:
     // both roam free.
@@ -87,17 +74,7 @@ protected:
         ASSERT_TRUE(G().Enter(stage));
         G().Frames(60);
         ASSERT_TRUE(BothAlive()) << "both characters play";
-        Press(kEscape);
-        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause opened no menu";
-        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row";
-        ASSERT_TRUE(Choose(kMultiplayerPageRow)) << "no two-player page";
-        ASSERT_TRUE(Choose(kTwoPlayersRow)) << "no two-player switch";
-        ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "two players are not on";
-        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
-            Press(kEscape);
-            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
-        }
-        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, kRestFrames)) << "the menu never closed";
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
         G().Frames(30);
         ASSERT_TRUE(IsTrue(F().Of(Second())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Second())[isPlayer]))
             << "the second player does not roam free" << Where();
