@@ -1,6 +1,7 @@
 # Stage events played on past their first meeting with the keyboard: stage
-# 22's jellibonz through their second swap, and the lava pool stage 59's
-# second scenery change turns into plain water.
+# 22's jellibonz through their second swap, the lava pool stage 59's second
+# scenery change turns into plain water, and stage 28's rising water put
+# back near the top for a return high in the room.
 kw_add_test(game_stage_event_rows_play_tests GL SOURCES rooms/StageEventRowsPlayTest.cpp
   BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)

@@ -1,9 +1,10 @@
 // Stage events played further than a first meeting, through the real
 // start-up and the keyboard, each room entered by the game's own room
 // change: stage 22's jellibonz, whose groups swap again and again once a
-// walker has touched their event, those out at a swap going away; and
-// stage 59's second scenery change, which turns the room's lava pool into
-// plain water.
+// walker has touched their event, those out at a swap going away; stage
+// 59's second scenery change, which turns the room's lava pool into plain
+// water; and stage 28's rising water, put back near the room's top for a
+// player who comes back high in the room from a bonus room.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +36,18 @@ protected:
             found.push_back(F().Call(fn::instance_find, Obj(object), k));
         }
         return found;
+    }
+    // The placed instance of the object with the id, or -4.
+    Val Placed(int32_t object, double id) {
+        for (const Val& each : All(object)) {
+            if (ToReal(each) == id) return each;
+        }
+        return Val(-4.0);
+    }
+    // The row the open menu has chosen.
+    double Chosen() {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
     }
     bool WalkUntil(const std::function<bool()>& test, int limit = kWalkFrames) {
         Down(kRight);
@@ -95,6 +108,111 @@ TEST_F(StageEventRowsPlay, StageFiftyNinesSecondSceneryChangeMakesItsPoolPlainWa
     EXPECT_EQ(V(pool, waterFill), ToReal(F().global[g::water_Colour_Fill])) << "the pool kept its fill";
     EXPECT_EQ(V(pool, rippleFill), ToReal(F().global[g::water_Colour_Splash])) << "the pool kept its ripples";
     EXPECT_EQ(V(pool, waterOutline), ToReal(F().global[g::water_Colour_Outline])) << "the pool kept its outline";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's top return. The run from the start, jumping each charge of the
+// chaser, reaches the magma well, which starts the stage's event; back at
+// the third bonus warp a jump takes the player into the swimmer's bonus
+// room, where the bonus is lost and the retry refused. The game brings the
+// player back to the return point high in the room, and the water level
+// event restores the room for it: the water stands near the room's top,
+// still, and the top's bucket floats on it under the return point.
+TEST_F(StageEventRowsPlay, AReturnHighInStage28PutsTheWaterNearTheTopAndHoldsIt) {
+    constexpr int kLeft = 37, kJump = 32, kEscape = 27, kEnter = 13, kDown = 40;
+    constexpr int32_t kWaterBody = 133007, kTopBucket = 133323, kTopReturn = 133396;
+    constexpr int kHop = 14;
+    constexpr double kTopLevel = 145, kRestartRow = 101, kYesRow = 80, kNoRow = 81;
+    EnterAfresh(a::s28);
+    if (HasFatalFailure()) return;
+    // Restarted from the pause menu: no stage event of an earlier play holds.
+    Press(kEscape);
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the pause menu did not open";
+    G().Frames(10);
+    for (int k = 0; k < 8 && Chosen() != kRestartRow; ++k) Press(kDown);
+    ASSERT_EQ(Chosen(), kRestartRow) << "no restart row";
+    Press(kEnter);
+    for (int k = 0; k < 3 && Chosen() != kYesRow; ++k) Press(kRight);
+    ASSERT_EQ(Chosen(), kYesRow);
+    Press(kEnter);
+    ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && G().Room() == a::s28 && TakesInput() && Exists(a::kPlayerOne); },
+                      600)) << "the stage did not restart";
+    const Val well = First(a::oEvent_s28_ZudozIell);
+    double chaserWas = -1;
+    // Walks with the arrow key until done holds, jumping each charge of the
+    // chaser as it comes near from behind (from the left).
+    auto walkJumpingTheCharges = [&](int key, const std::function<bool()>& done, int limit) {
+        Down(key);
+        int held = 0;
+        bool reached = false;
+        for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
+            G().Frames(1);
+            const Val chaser = First(a::kEdgeCharger);
+            const double cx = Exists(a::kEdgeCharger) ? V(chaser, x) : -1, closing = cx - chaserWas;
+            chaserWas = cx;
+            if (held > 0) {
+                if (--held == 0) Up(kJump);
+            } else if (cx >= 0 && Of(x) - cx > 0 && Of(x) - cx < 70 && closing > 4 && OnGround()) {
+                Down(kJump);
+                held = kHop;
+            }
+            reached = done();
+        }
+        Up(key);
+        Up(kJump);
+        return reached;
+    };
+    // The walk turns back as it touches the chase trigger, short of the
+    // bonus warps hovering over the floor, and the chaser's first charge is
+    // jumped on the way back, away from them: a jump over it further on,
+    // carried on by the walk, may reach into a warp. The walk on to the
+    // well is over before the next charge can catch it up near them.
+    const Val chase = First(a::oEvent_VizivoZudoziChase);
+    ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase trigger" << Where();
+    ASSERT_TRUE(walkJumpingTheCharges(kLeft, [&] {
+        return Exists(a::kEdgeCharger) && V(First(a::kEdgeCharger), x) > Of(x) + 40 && OnGround();
+    }, 600)) << "the chaser's first charge never passed" << Where();
+    ASSERT_TRUE(walkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
+        << "the run never reached the well" << Where();
+    Val warp(-4.0);
+    for (const Val& w : All(a::oBonus_Warp)) {
+        if (V(w, target_Room) == a::s28b3) warp = w;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the swimmer's bonus room";
+    const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+    ASSERT_TRUE(walkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
+        << "the walk back never reached the warp" << Where();
+    G().Frames(20);
+    Down(kJump);
+    G().Frames(12);
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s28b3; }, 1500)) << "the warp took the player nowhere" << Where();
+
+    // The bonus lost to the swimmer's lunge at a player waiting past its
+    // trigger, and the retry refused.
+    G().Frames(30);
+    const Val swimmerChase = First(a::oEvent_VizivoZudoziChase);
+    ASSERT_TRUE(WalkUntil([&] { return V(swimmerChase, isActive) == 1; })) << "no walk touches the swimmer's trigger" << Where();
+    const bool prompted = Until([&] { return Exists(a::oMenu); }, 900);
+    ASSERT_TRUE(prompted) << "no retry prompt after the bonus was lost" << Where();
+    G().Frames(20);
+    Press(kRight);
+    ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
+    Press(kEnter);
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
+
+    const Val body = Placed(a::oWater, kWaterBody), bucket = Placed(a::oBucket, kTopBucket);
+    const Val back = Placed(a::kBonusReturnPoint, kTopReturn);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, body))) << "the room's water is not in play";
+    G().Frames(2);
+    EXPECT_NEAR(Of(x), V(back, x), 1) << "the player did not come back at the top return point";
+    EXPECT_NEAR(V(body, y), kTopLevel, 0.1) << "the water was not put near the top";
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the top's bucket is not in play";
+    EXPECT_NEAR(V(bucket, x), V(back, x), 1) << "the top's bucket is not under the return point";
+    EXPECT_EQ(V(First(a::oEvent_VizivoZudoziChase), y), V(back, y)) << "the chase trigger is not at the return's height";
+    G().Frames(60);
+    EXPECT_EQ(V(body, speed_V), 0) << "the water near the top moves";
+    EXPECT_NEAR(V(body, y), kTopLevel, 0.1) << "the water near the top did not hold";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
