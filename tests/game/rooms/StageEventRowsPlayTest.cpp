@@ -111,45 +111,30 @@ TEST_F(StageEventRowsPlay, StageFiftyNinesSecondSceneryChangeMakesItsPoolPlainWa
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 28's top return. The run from the start, jumping each charge of the
-// chaser, reaches the magma well, which starts the stage's event; back at
-// the third bonus warp a jump takes the player into the swimmer's bonus
-// room, where the bonus is lost and the retry refused. The game brings the
-// player back to the return point high in the room, and the water level
-// event restores the room for it: the water stands near the room's top,
-// still, and the top's bucket floats on it under the return point.
-TEST_F(StageEventRowsPlay, AReturnHighInStage28PutsTheWaterNearTheTopAndHoldsIt) {
-    constexpr int kLeft = 37, kJump = 32, kEscape = 27, kEnter = 13, kDown = 40;
-    constexpr int32_t kWaterBody = 133007, kTopBucket = 133323, kTopReturn = 133396;
-    constexpr int kHop = 14;
-    constexpr double kTopLevel = 145, kRestartRow = 101, kYesRow = 80, kNoRow = 81;
-    EnterAfresh(a::s28);
-    if (HasFatalFailure()) return;
-    // Restarted from the pause menu: no stage event of an earlier play holds.
-    Press(kEscape);
-    ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the pause menu did not open";
-    G().Frames(10);
-    for (int k = 0; k < 8 && Chosen() != kRestartRow; ++k) Press(kDown);
-    ASSERT_EQ(Chosen(), kRestartRow) << "no restart row";
-    Press(kEnter);
-    for (int k = 0; k < 3 && Chosen() != kYesRow; ++k) Press(kRight);
-    ASSERT_EQ(Chosen(), kYesRow);
-    Press(kEnter);
-    ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && G().Room() == a::s28 && TakesInput() && Exists(a::kPlayerOne); },
-                      600)) << "the stage did not restart";
-    const Val well = First(a::oEvent_s28_ZudozIell);
-    double chaserWas = -1;
+// Stage 28's rising water, as a player brings it about: the stage restarted
+// from the pause menu (no stage event of an earlier play holds), the run
+// from the start, jumping each charge of the chaser, to the magma well,
+// which starts the stage's event; back at a bonus warp a jump takes the
+// player into its bonus room, where the bonus is lost and the retry
+// refused, and the game brings the player back to the warp's return point.
+class Stage28Return : public StageEventRowsPlay {
+protected:
+    static constexpr int kLeft = 37, kJump = 32, kEscape = 27, kEnter = 13, kDown = 40;
+    static constexpr int kHop = 14;
+    static constexpr double kRestartRow = 101, kYesRow = 80, kNoRow = 81;
+    static constexpr int32_t kWaterBody = 133007;
+
     // Walks with the arrow key until done holds, jumping each charge of the
     // chaser as it comes near from behind (from the left).
-    auto walkJumpingTheCharges = [&](int key, const std::function<bool()>& done, int limit) {
+    bool WalkJumpingTheCharges(int key, const std::function<bool()>& done, int limit) {
         Down(key);
         int held = 0;
         bool reached = false;
         for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
             G().Frames(1);
             const Val chaser = First(a::kEdgeCharger);
-            const double cx = Exists(a::kEdgeCharger) ? V(chaser, x) : -1, closing = cx - chaserWas;
-            chaserWas = cx;
+            const double cx = Exists(a::kEdgeCharger) ? V(chaser, x) : -1, closing = cx - m_chaserWas;
+            m_chaserWas = cx;
             if (held > 0) {
                 if (--held == 0) Up(kJump);
             } else if (cx >= 0 && Of(x) - cx > 0 && Of(x) - cx < 70 && closing > 4 && OnGround()) {
@@ -161,50 +146,84 @@ TEST_F(StageEventRowsPlay, AReturnHighInStage28PutsTheWaterNearTheTopAndHoldsIt)
         Up(key);
         Up(kJump);
         return reached;
-    };
-    // The walk turns back as it touches the chase trigger, short of the
-    // bonus warps hovering over the floor, and the chaser's first charge is
-    // jumped on the way back, away from them: a jump over it further on,
-    // carried on by the walk, may reach into a warp. The walk on to the
-    // well is over before the next charge can catch it up near them.
-    const Val chase = First(a::oEvent_VizivoZudoziChase);
-    ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase trigger" << Where();
-    ASSERT_TRUE(walkJumpingTheCharges(kLeft, [&] {
-        return Exists(a::kEdgeCharger) && V(First(a::kEdgeCharger), x) > Of(x) + 40 && OnGround();
-    }, 600)) << "the chaser's first charge never passed" << Where();
-    ASSERT_TRUE(walkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
-        << "the run never reached the well" << Where();
-    Val warp(-4.0);
-    for (const Val& w : All(a::oBonus_Warp)) {
-        if (V(w, target_Room) == a::s28b3) warp = w;
     }
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the swimmer's bonus room";
-    const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
-    ASSERT_TRUE(walkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
-        << "the walk back never reached the warp" << Where();
-    G().Frames(20);
-    Down(kJump);
-    G().Frames(12);
-    Up(kJump);
-    ASSERT_TRUE(Until([&] { return G().Room() == a::s28b3; }, 1500)) << "the warp took the player nowhere" << Where();
+    // Into the bonus room after the well, by its warp.
+    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
+        EnterAfresh(a::s28);
+        if (HasFatalFailure()) return;
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the pause menu did not open";
+        G().Frames(10);
+        for (int k = 0; k < 8 && Chosen() != kRestartRow; ++k) Press(kDown);
+        ASSERT_EQ(Chosen(), kRestartRow) << "no restart row";
+        Press(kEnter);
+        for (int k = 0; k < 3 && Chosen() != kYesRow; ++k) Press(kRight);
+        ASSERT_EQ(Chosen(), kYesRow);
+        Press(kEnter);
+        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && G().Room() == a::s28 && TakesInput() && Exists(a::kPlayerOne); },
+                          600)) << "the stage did not restart";
+        const Val well = First(a::oEvent_s28_ZudozIell);
+        // The walk turns back as it touches the chase trigger, short of the
+        // bonus warps hovering over the floor, and the chaser's first charge
+        // is jumped on the way back, away from them: a jump over it further
+        // on, carried on by the walk, may reach into a warp. The walk on to
+        // the well is over before the next charge can catch it up near them.
+        const Val chase = First(a::oEvent_VizivoZudoziChase);
+        ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase trigger" << Where();
+        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] {
+            return Exists(a::kEdgeCharger) && V(First(a::kEdgeCharger), x) > Of(x) + 40 && OnGround();
+        }, 600)) << "the chaser's first charge never passed" << Where();
+        ASSERT_TRUE(WalkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
+            << "the run never reached the well" << Where();
+        Val warp(-4.0);
+        for (const Val& w : All(a::oBonus_Warp)) {
+            if (V(w, target_Room) == bonusRoom) warp = w;
+        }
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the bonus room";
+        const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
+            << "the walk back never reached the warp" << Where();
+        G().Frames(20);
+        Down(kJump);
+        G().Frames(12);
+        Up(kJump);
+        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
+        G().Frames(30);
+    }
+    // The bonus lost (the lose routine plays until the retry prompt comes),
+    // the retry refused, and back in the stage.
+    void BackAfterTheBonusIsLost(const std::function<void()>& lose) {
+        lose();
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
+        for (int key : {kLeft, kRight}) Up(key);
+        G().Frames(20);
+        Press(kRight);
+        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
+        Press(kEnter);
+        ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
+        G().Frames(2);
+    }
+    double m_chaserWas = -1;
+};
 
-    // The bonus lost to the swimmer's lunge at a player waiting past its
-    // trigger, and the retry refused.
-    G().Frames(30);
+// The top return: the swimmer's bonus room lost to its lunge at a player
+// waiting past its trigger. The water level event restores the room for a
+// player back high in the room: the water stands near the room's top,
+// still, and the top's bucket floats on it under the return point.
+TEST_F(Stage28Return, AReturnHighInTheRoomPutsTheWaterNearTheTopAndHoldsIt) {
+    constexpr int32_t kTopBucket = 133323, kTopReturn = 133396;
+    constexpr double kTopLevel = 145;
+    IntoTheBonusRoomAfterTheWell(a::s28b3);
+    if (HasFatalFailure()) return;
     const Val swimmerChase = First(a::oEvent_VizivoZudoziChase);
-    ASSERT_TRUE(WalkUntil([&] { return V(swimmerChase, isActive) == 1; })) << "no walk touches the swimmer's trigger" << Where();
-    const bool prompted = Until([&] { return Exists(a::oMenu); }, 900);
-    ASSERT_TRUE(prompted) << "no retry prompt after the bonus was lost" << Where();
-    G().Frames(20);
-    Press(kRight);
-    ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
-    Press(kEnter);
-    ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
-
+    BackAfterTheBonusIsLost([&] {
+        ASSERT_TRUE(WalkUntil([&] { return V(swimmerChase, isActive) == 1; }))
+            << "no walk touches the swimmer's trigger" << Where();
+    });
+    if (HasFatalFailure()) return;
     const Val body = Placed(a::oWater, kWaterBody), bucket = Placed(a::oBucket, kTopBucket);
     const Val back = Placed(a::kBonusReturnPoint, kTopReturn);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, body))) << "the room's water is not in play";
-    G().Frames(2);
     EXPECT_NEAR(Of(x), V(back, x), 1) << "the player did not come back at the top return point";
     EXPECT_NEAR(V(body, y), kTopLevel, 0.1) << "the water was not put near the top";
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the top's bucket is not in play";
@@ -213,6 +232,29 @@ TEST_F(StageEventRowsPlay, AReturnHighInStage28PutsTheWaterNearTheTopAndHoldsIt)
     G().Frames(60);
     EXPECT_EQ(V(body, speed_V), 0) << "the water near the top moves";
     EXPECT_NEAR(V(body, y), kTopLevel, 0.1) << "the water near the top did not hold";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The default return: the lava bonus room lost in its lava, behind the
+// start. The water rises from the return's level, and the sunken piece of
+// moving water the rising surface covers fades out, a twentieth a frame.
+TEST_F(Stage28Return, TheRisingWaterFadesTheSunkenPieceItCovers) {
+    IntoTheBonusRoomAfterTheWell(a::s28b2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oWater));
+    BackAfterTheBonusIsLost([&] { Down(kLeft); });
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kMovingWater)) << "the stage holds no piece of moving water";
+    const Val piece = First(a::kMovingWater);
+    const Val body = Placed(a::oWater, kWaterBody);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, body))) << "the room's water is not in play";
+    ASSERT_TRUE(Until([&] { return V(body, speed_V) != 0; }, 60)) << "the water never moved";
+    const double alpha = V(piece, image_alpha);
+    G().Frames(1);
+    EXPECT_NEAR(V(piece, image_alpha), alpha - 0.05, 1e-6) << "the covered piece does not fade";
+    ASSERT_TRUE(Until([&] { return V(piece, image_alpha) <= 1e-6; }, 60)) << "the piece never faded out";
+    G().Frames(10);
+    EXPECT_NEAR(V(piece, image_alpha), 0, 1e-6) << "the faded piece came back";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
