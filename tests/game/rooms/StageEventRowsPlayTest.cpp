@@ -3,13 +3,17 @@
 // change: stage 22's jellibonz, whose groups swap again and again once a
 // walker has touched their event, those out at a swap going away; stage
 // 59's second scenery change, which turns the room's lava pool into plain
-// water; and stage 28's rising water, put back near the room's top for a
-// player who comes back high in the room from a bonus room.
+// water; the interactions room's shrink modifier; and stage 28's rising
+// water, put back near the room's top for a player who comes back high in
+// the room from a bonus room, and fading the sunken piece it covers as it
+// rises from the default return.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -108,6 +112,25 @@ TEST_F(StageEventRowsPlay, StageFiftyNinesSecondSceneryChangeMakesItsPoolPlainWa
     EXPECT_EQ(V(pool, waterFill), ToReal(F().global[g::water_Colour_Fill])) << "the pool kept its fill";
     EXPECT_EQ(V(pool, rippleFill), ToReal(F().global[g::water_Colour_Splash])) << "the pool kept its ripples";
     EXPECT_EQ(V(pool, waterOutline), ToReal(F().global[g::water_Colour_Outline])) << "the pool kept its outline";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The interactions room, entered by the game's own room change: its shrink
+// modifier has shrunk the hazard of normal size to 0.6 of it, and of the
+// mirrored one, twice as tall, only the width, which stays mirrored.
+TEST_F(StageEventRowsPlay, TheShrinkModifierShrinksOnlyTheHazardsOfNormalSize) {
+    EnterAfresh(a::xTest_Interactions);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oEvent_HazardsAreShrunk)) << "the room holds no shrink modifier";
+    const std::vector<Val> hazards = All(a::kHazardShrinking);
+    ASSERT_EQ(hazards.size(), 2u) << "the room holds not its two shrinking hazards";
+    std::vector<std::pair<double, double>> scales;
+    for (const Val& h : hazards) scales.push_back({V(h, image_xscale), V(h, image_yscale)});
+    std::sort(scales.begin(), scales.end());
+    EXPECT_NEAR(scales[0].first, -0.6, 1e-6) << "the mirrored hazard did not shrink, or lost its mirroring";
+    EXPECT_NEAR(scales[0].second, 2, 1e-6) << "the twice-tall hazard's height changed";
+    EXPECT_NEAR(scales[1].first, 0.6, 1e-6) << "the hazard of normal size did not shrink";
+    EXPECT_NEAR(scales[1].second, 0.6, 1e-6);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
