@@ -447,3 +447,6 @@ KWL_ROOM_CC(kwl_RoomCC_s59_130_Create) {
     self[target_WarpBack] = Inst(kWarpBackB);
     self[resetTimer] = -1;
 }
+
+// The pool under the floor: lava, as the room's other water bodies are.
+KWL_ROOM_CC(kwl_RoomCC_s59_131_Create) { self[waterType] = 2; }
