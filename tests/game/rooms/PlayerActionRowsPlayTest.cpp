@@ -1,0 +1,198 @@
+// The player's actions in their rarer rows, played by key presses with the
+// first stage's turtle brought into the party once per program: a jump out
+// of the turtle's drop-dash along stage 33's floor, a jump off stage 29's
+// moving platform as it carries the rider, and the action buttons pressed
+// or held through the partner's take-up onto the leader's back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39, kDown = 40;
+constexpr int kJump = 32;       // Space
+constexpr int kAttack = 90;     // Z
+constexpr int kTagTeam = 67;    // C
+constexpr int kPiggyback = 88;  // X
+// The player's states: the drop-dash, the jump; the carrier's base state.
+constexpr double kDropDash = 17, kJumping = 24, kCarrying = 26;
+// Frames a walk or a move may take.
+constexpr int kWalkFrames = 300, kMoveFrames = 90;
+
+class ActionRows : public gametest::OneGamePlay {
+protected:
+    void SetUp() override {
+        OneGamePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        OneGamePlay::TearDown();
+    }
+    Val P() { return Controlled(); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
+    void EnterStage(int32_t room) {
+        ASSERT_TRUE(G().EnterAfresh(room));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), room);
+    }
+    // The character wanted (the turtle or not) leads, tagged in if it did
+    // not, standing and taking input. Empty when so.
+    std::string Leads(bool turtle) {
+        if (IsTrue(F().Of(P())[isTurtle]) != turtle) Press(kTagTeam);
+        if (IsTrue(F().Of(P())[isTurtle]) != turtle) return "the tag team did not bring the other in";
+        const bool ready = Until([&] {
+            return TakesInput() && Grounded() && Of(state) == 0 && Of(pause_Impact) == 0 &&
+                   !IsTrue(F().Of(P())[isPaused]);
+        }, kMoveFrames);
+        return ready ? "" : "the leader never stood ready";
+    }
+    // A jump from where the player stands and a ground pound at its top,
+    // until the pound lands on something. Empty when it did.
+    std::string PoundDown() {
+        IO_OnKeyDown(kJump, 0, false);
+        const bool top = Until([&] { return Of(speed_V) >= 0 && !Grounded(); }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        if (!top) return "the jump never topped out";
+        IO_OnKeyDown(kDown, 0, false);
+        const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+        IO_OnKeyUp(kDown, 0);
+        if (!pound) return "no ground pound";
+        return Until([&] { return Grounded(); }, kMoveFrames) ? "" : "the pound never landed";
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+}  // namespace
+
+// A jump in the first frames of the turtle's drop-dash along the floor keeps
+// the dash's push: the walk and the run set to the facing, the attack's
+// speed five times its cap, and the jump flagged as a styled one.
+TEST_F(ActionRows, AJumpOutOfTheDropDashAlongTheFloorKeepsTheDashsPushAsAStyledJump) {
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    ASSERT_EQ(PoundDown(), "") << Where();
+    G().Frames(2);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_GT(Of(state_DROPDASH_REMAINING), 12) << "the dash along the floor has not its long count";
+    const double face = Of(object_Direction), cap = Of(accel_Attack_Max);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+    ASSERT_TRUE(jumped) << "no jump out of the drop-dash" << Where();
+    EXPECT_LT(Of(speed_V), 0) << Where();
+    EXPECT_DOUBLE_EQ(Of(accel_Move), face * 1.45) << Where();
+    EXPECT_DOUBLE_EQ(Of(accel_Run), face * 0.9) << Where();
+    EXPECT_NEAR(Of(accel_Attack), face * cap * 5, 1e-9) << "the jump lost the dash's push" << Where();
+    EXPECT_EQ(Of(flag_Style), 1) << "the jump out of the dash is not styled" << Where();
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A jump off stage 29's moving platform as it carries the rider right
+// takes a third of the platform's speed into the jump's push when the rider
+// walks the platform's way, and none when it walks against it.
+TEST_F(ActionRows, AJumpOffTheMovingPlatformTakesAThirdOfItsSpeedWhenWalkingItsWay) {
+    const struct {
+        const char* walk;
+        int key;
+        bool takes;
+    } cases[] = {{"the platform's way", kRight, true}, {"against the platform", kLeft, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.walk);
+        EnterStage(a::s29);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(true), "") << Where();
+        const Val platform = First(a::oPlatform_Move);
+        ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
+        // The platform's path: 40 px each side of where it was placed.
+        const double low = V(platform, origin_X) - 40;
+        const double width = V(platform, bbox_right) - V(platform, bbox_left);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool under =
+            Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= low + width / 2 - 6; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(under) << "the walk never came under the platform's left end" << Where();
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return V(platform, x) == low && V(platform, speed_H) == 0; }, 400))
+            << "the platform never came to rest at its left end: at " << V(platform, x);
+        ASSERT_EQ(PoundDown(), "") << Where();
+        ASSERT_TRUE(Eq(F().Of(P())[onMovingPlatform], platform)) << "the pound did not land on the platform" << Where();
+        ASSERT_TRUE(Until([&] { return V(platform, speed_H) > 0.5 && Of(baseState) == 0; }, 200))
+            << "the platform never set off" << Where();
+        IO_OnKeyDown(c.key, 0, false);
+        G().Frames(2);
+        ASSERT_EQ(Of(accel_Attack), 0) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+        const double push = Of(accel_Attack), carry = V(platform, speed_H);
+        IO_OnKeyUp(c.key, 0);
+        G().Frames(8);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(jumped) << "no jump off the platform" << Where();
+        if (c.takes) {
+            EXPECT_NEAR(push, carry * 0.33, 0.05) << "the jump did not take the platform's speed" << Where();
+        } else {
+            EXPECT_EQ(push, 0) << "a jump against the platform's way took its speed" << Where();
+        }
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The action buttons and the partner's take-up onto the turtle's back, which
+// pauses the play. Held from the take-up's first frame to its end, the
+// attack, the jump and the tag team are spent: locked until let go, so the
+// pair stays as it is. Pressed during the take-up, each counts as a fresh
+// press once it ends: the tag brings the duck in and the pair jumps off.
+TEST_F(ActionRows, ButtonsHeldThroughTheTakeUpAreSpentAndButtonsPressedDuringItActAfter) {
+    for (const bool through : {true, false}) {
+        SCOPED_TRACE(through ? "held through" : "pressed during");
+        EnterStage(a::s33);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(true), "") << Where();
+        IO_OnKeyDown(kPiggyback, 0, false);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[animation_Piggyback]); }, 10)) << "no take-up" << Where();
+        IO_OnKeyUp(kPiggyback, 0);
+        if (!through) G().Frames(5);
+        for (int key : {kAttack, kTagTeam, kJump}) IO_OnKeyDown(key, 0, false);
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames))
+            << "the take-up never ended" << Where();
+        EXPECT_EQ(Of(baseState), kCarrying) << Where();
+        if (through) {
+            EXPECT_EQ(Of(buffer_Attack), Of(buffer_Attack_Window)) << Where();
+            EXPECT_EQ(Of(hold_Attack_Lock), 1) << Where();
+            EXPECT_EQ(Of(buffer_Jump), Of(buffer_Jump_Window)) << Where();
+            EXPECT_EQ(Of(hold_Jump_Lock), 1) << Where();
+            EXPECT_EQ(Of(hold_TagTeam_Lock), 1) << Where();
+        } else {
+            EXPECT_EQ(Of(buffer_Attack), 0) << Where();
+            EXPECT_EQ(Of(hold_Attack), 0) << Where();
+            EXPECT_EQ(Of(buffer_TagTeam), 0) << Where();
+        }
+        G().Frames(6);
+        EXPECT_EQ(IsTrue(F().Of(P())[isTurtle]), through) << "the tag team after the take-up" << Where();
+        EXPECT_EQ(Of(speed_V) < 0, !through) << "the jump after the take-up" << Where();
+        for (int key : {kAttack, kTagTeam, kJump}) IO_OnKeyUp(key, 0);
+        G().Frames(60);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
