@@ -196,3 +196,48 @@ TEST_F(ActionRows, ButtonsHeldThroughTheTakeUpAreSpentAndButtonsPressedDuringItA
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// A jump while stage 29's first bonus room's dropping hook holds the player
+// jumps out of its hold before the hook lets go: a full jump's speed, and no
+// push from the hook, which hangs still.
+TEST_F(ActionRows, AJumpWhileTheHookHoldsThePlayerJumpsOutOfItsHold) {
+    EnterStage(a::s29b1);
+    if (HasFatalFailure()) return;
+    auto dropping = [&] {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oGrabba)))); k < n; ++k) {
+            const Val g = F().Call(fn::instance_find, Obj(a::oGrabba), k);
+            if (IsTrue(F().Of(g)[isDrop])) return g;
+        }
+        return Val(-4);
+    };
+    // Along the floor until the hook is in play, and on to below it.
+    Val hook(-4);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] {
+        if (ToReal(hook) < 0) hook = dropping();
+        if (ToReal(hook) < 0) return false;
+        const double below = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
+        return Of(x) >= below - 10 && Grounded() && Of(baseState) != 19;
+    }, 600);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(there) << "the walk never came below the dropping hook" << Where();
+    G().Frames(20);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool held = Until([&] { return Of(baseState) == 19; }, 60);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(held) << "the jump never reached the hook" << Where();
+    // Well before the hook's own letting go, 36 frames on.
+    G().Frames(5);
+    ASSERT_EQ(Of(baseState), 19) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+    const double lift = Of(speed_V), push = Of(accel_Move);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
+    EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
+    EXPECT_EQ(push, 0) << "the still hook pushed the jump" << Where();
+    EXPECT_NE(V(hook, baseState), 19) << "the hook still holds";
+    EXPECT_LT(Of(bbox_bottom), V(hook, bbox_top)) << "the jump did not rise out of the hold" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
