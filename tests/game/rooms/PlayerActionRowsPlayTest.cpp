@@ -1,8 +1,9 @@
 // The player's actions in their rarer rows, played by key presses with the
 // first stage's turtle brought into the party once per program: a jump out
 // of the turtle's drop-dash along stage 33's floor, a jump off stage 29's
-// moving platform as it carries the rider, and the action buttons pressed
-// or held through the partner's take-up onto the leader's back.
+// moving platform as it carries the rider, a jump out of a hook's hold, the
+// action buttons pressed or held through the partner's take-up onto the
+// leader's back, and a rider on its own mount seated in a cannon.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,7 +44,12 @@ protected:
     Val P() { return Controlled(); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
     bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
+    // The room entered afresh with the players on foot: the game keeps a
+    // mount ridden in an earlier case the players' from room to room, and
+    // the title sets them down, as it does for a player who quits to it.
     void EnterStage(int32_t room) {
+        ASSERT_TRUE(G().Enter(a::sTitle));
+        G().Frames(5);
         ASSERT_TRUE(G().EnterAfresh(room));
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
@@ -239,5 +245,46 @@ TEST_F(ActionRows, AJumpWhileTheHookHoldsThePlayerJumpsOutOfItsHold) {
     EXPECT_EQ(push, 0) << "the still hook pushed the jump" << Where();
     EXPECT_NE(V(hook, baseState), 19) << "the hook still holds";
     EXPECT_LT(Of(bbox_bottom), V(hook, bbox_top)) << "the jump did not rise out of the hold" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A rider on its own Ziv, let out of stage 16's Hue statue, keeps it into
+// stage 38 and walks into the manual cannon by the start: the cannon seats
+// the rider, mount and all, the rider's attack and landing sub-states
+// ended, and jump fires it with the rider still mounted.
+TEST_F(ActionRows, ARiderWalkedIntoTheCannonSitsInItMountedAndIsFired) {
+    EnterStage(a::s16);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, 600);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no Ziv out" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+
+    ASSERT_TRUE(G().EnterAfresh(a::s38));
+    G().Frames(60);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    constexpr double kHeld = 7, kLaunched = 8;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool seated = Until([&] { return Of(baseState) == kHeld; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the cannon took the rider off its mount" << Where();
+    EXPECT_EQ(Of(substate_ATTACK), 0) << Where();
+    EXPECT_EQ(Of(substate_GROUNDPOUND_LANDING), 0) << Where();
+    G().Frames(10);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool fired = Until([&] { return Of(baseState) == kLaunched; }, 10);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(fired) << "jump did not fire the cannon" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
+    G().Frames(60);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
