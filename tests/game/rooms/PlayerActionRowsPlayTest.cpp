@@ -6,6 +6,7 @@
 // leader's back, and a rider on its own mount seated in a cannon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -286,5 +287,69 @@ TEST_F(ActionRows, ARiderWalkedIntoTheCannonSitsInItMountedAndIsFired) {
     ASSERT_TRUE(fired) << "jump did not fire the cannon" << Where();
     EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
     G().Frames(60);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A tag team pressed by the duck standing against stage 30's left edge,
+// facing it, first frees the leader from the edge, so that the pair swaps
+// places inside the room: the turtle comes in, and neither character is
+// left beyond the edge while the tag plays or after it.
+TEST_F(ActionRows, ATagTeamAgainstTheRoomsEdgeSwapsThePairInsideTheRoom) {
+    EnterStage(a::s30);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    double last = -1;
+    int still = 0;
+    const bool stopped = Until([&] {
+        still = Of(x) == last ? still + 1 : 0;
+        last = Of(x);
+        return still > 5;
+    }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(stopped) << "the walk left never came to the edge" << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << Where();
+    const double edge = Of(bbox_left);
+    ASSERT_LT(edge, 40) << "the walk stopped short of the room's edge" << Where();
+    G().Frames(5);
+    IO_OnKeyDown(kTagTeam, 0, false);
+    double leftmost = 1e9;
+    bool tagged = false;
+    for (int k = 0; k < 60; ++k) {
+        G().Frames(1);
+        tagged = tagged || IsTrue(F().Of(P())[animation_TagTeam]);
+        for (int32_t object : {a::kPlayerOne, a::kPlayerTwo}) leftmost = std::min(leftmost, V(First(object), bbox_left));
+    }
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(tagged) << "no tag team" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isTurtle]) && !IsTrue(F().Of(P())[animation_TagTeam]); }, kMoveFrames))
+        << "the tag never brought the turtle in" << Where();
+    EXPECT_GE(leftmost, 0) << "a character was left beyond the room's edge" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A piggyback pressed during a tag team, which pauses the play, counts as a
+// fresh press once the tag ends: the partner is taken up at once. Held from
+// the tag's first frame to its end, it is spent: no take-up.
+TEST_F(ActionRows, APiggybackPressedDuringTheTagTakesThePartnerUpAfterIt) {
+    for (const bool through : {true, false}) {
+        SCOPED_TRACE(through ? "held through" : "pressed during");
+        EnterStage(a::s33);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(true), "") << Where();
+        IO_OnKeyDown(kTagTeam, 0, false);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[animation_TagTeam]); }, 10)) << "no tag" << Where();
+        IO_OnKeyUp(kTagTeam, 0);
+        if (!through) G().Frames(5);
+        IO_OnKeyDown(kPiggyback, 0, false);
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[animation_TagTeam]); }, kMoveFrames))
+            << "the tag never ended" << Where();
+        EXPECT_FALSE(IsTrue(F().Of(P())[isTurtle])) << "the tag did not bring the duck in" << Where();
+        if (!through) EXPECT_EQ(Of(buffer_Piggyback), 0) << Where();
+        const bool takenUp = Until([&] { return IsTrue(F().Of(P())[animation_Piggyback]); }, 10);
+        IO_OnKeyUp(kPiggyback, 0);
+        EXPECT_EQ(takenUp, !through) << "the take-up after the tag" << Where();
+        G().Frames(60);
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
