@@ -21,13 +21,14 @@ namespace a = game::assets;
 using kwl::Val;
 
 // The default controls.
-constexpr int kLeft = 37, kRight = 39, kDown = 40;
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 constexpr int kJump = 32;       // Space
 constexpr int kAttack = 90;     // Z
 constexpr int kTagTeam = 67;    // C
 constexpr int kPiggyback = 88;  // X
-// The player's states: the drop-dash, the jump; the carrier's base state.
-constexpr double kDropDash = 17, kJumping = 24, kCarrying = 26;
+// The player's states: climbing the vertical climbable, the drop-dash, the
+// jump; the carrier's base state.
+constexpr double kClimbing = 12, kDropDash = 17, kJumping = 24, kCarrying = 26;
 // Frames a walk or a move may take.
 constexpr int kWalkFrames = 300, kMoveFrames = 90;
 
@@ -350,6 +351,62 @@ TEST_F(ActionRows, APiggybackPressedDuringTheTagTakesThePartnerUpAfterIt) {
         IO_OnKeyUp(kPiggyback, 0);
         EXPECT_EQ(takenUp, !through) << "the take-up after the tag" << Where();
         G().Frames(60);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30's second vertical climbable, past the wall, has a solid block
+// over its top. A jump off it from where the climber took hold leaves at a
+// jump's speed; from the top, with the block just over the climber's head,
+// the jump into it is stopped dead: it lets go of the climbable with no
+// speed up, and the climber does not rise into the block.
+TEST_F(ActionRows, AJumpOffTheClimbableUnderTheBlockOverItsTopIsStoppedDead) {
+    for (const bool top : {false, true}) {
+        SCOPED_TRACE(top ? "from the top" : "from the grip");
+        EnterStage(a::s30);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(false), "") << Where();
+        // The capped climbable: the last along the floor.
+        Val climbable(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::kClimbableVertical)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::kClimbableVertical), k);
+            if (ToReal(climbable) < 0 || V(each, x) > V(climbable, x)) climbable = each;
+        }
+        ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, 700);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(16);
+        if (top) {
+            IO_OnKeyDown(kUp, 0, false);
+            const bool up = Until([&] { return Of(speed_V) == 0 && Of(bbox_top) < V(climbable, bbox_top) + 4; }, 200);
+            IO_OnKeyUp(kUp, 0);
+            ASSERT_TRUE(up) << "the climb never came to the top" << Where();
+        }
+        ASSERT_EQ(Of(state), kClimbing) << Where();
+        const double head = Of(bbox_top);
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) != kClimbing; }, 3);
+        const double lift = Of(speed_V);
+        G().Frames(4);
+        const double headAfter = Of(bbox_top);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(jumped) << "the jump did not leave the climbable" << Where();
+        if (top) {
+            // The jump's speed is taken away in its frame: the climber only
+            // falls from there.
+            EXPECT_GE(lift, 0) << "the jump into the block kept its speed" << Where();
+            EXPECT_GE(headAfter, head) << "the climber rose into the block" << Where();
+        } else {
+            EXPECT_LT(lift, -2) << "the jump from the grip lost its speed" << Where();
+            EXPECT_LT(headAfter, head - 5) << "the jump did not rise" << Where();
+        }
+        ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing || Of(state) == 11; }, kMoveFrames))
+            << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
