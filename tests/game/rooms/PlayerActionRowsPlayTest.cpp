@@ -1,0 +1,412 @@
+// The player's actions in their rarer rows, played by key presses with the
+// first stage's turtle brought into the party once per program: a jump out
+// of the turtle's drop-dash along stage 33's floor, a jump off stage 29's
+// moving platform as it carries the rider, a jump out of a hook's hold, the
+// action buttons pressed or held through the partner's take-up onto the
+// leader's back, and a rider on its own mount seated in a cannon.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kJump = 32;       // Space
+constexpr int kAttack = 90;     // Z
+constexpr int kTagTeam = 67;    // C
+constexpr int kPiggyback = 88;  // X
+// The player's states: climbing the vertical climbable, the drop-dash, the
+// jump; the carrier's base state.
+constexpr double kClimbing = 12, kDropDash = 17, kJumping = 24, kCarrying = 26;
+// Frames a walk or a move may take.
+constexpr int kWalkFrames = 300, kMoveFrames = 90;
+
+class ActionRows : public gametest::OneGamePlay {
+protected:
+    void SetUp() override {
+        OneGamePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        OneGamePlay::TearDown();
+    }
+    Val P() { return Controlled(); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool Grounded() { return IsTrue(F().Of(P())[onGround]); }
+    // The room entered afresh with the players on foot: the game keeps a
+    // mount ridden in an earlier case the players' from room to room, and
+    // the title sets them down, as it does for a player who quits to it.
+    void EnterStage(int32_t room) {
+        ASSERT_TRUE(G().Enter(a::sTitle));
+        G().Frames(5);
+        ASSERT_TRUE(G().EnterAfresh(room));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), room);
+    }
+    // The character wanted (the turtle or not) leads, tagged in if it did
+    // not, standing and taking input. Empty when so.
+    std::string Leads(bool turtle) {
+        if (IsTrue(F().Of(P())[isTurtle]) != turtle) Press(kTagTeam);
+        if (IsTrue(F().Of(P())[isTurtle]) != turtle) return "the tag team did not bring the other in";
+        const bool ready = Until([&] {
+            return TakesInput() && Grounded() && Of(state) == 0 && Of(pause_Impact) == 0 &&
+                   !IsTrue(F().Of(P())[isPaused]);
+        }, kMoveFrames);
+        return ready ? "" : "the leader never stood ready";
+    }
+    // A jump from where the player stands and a ground pound at its top,
+    // until the pound lands on something. Empty when it did.
+    std::string PoundDown() {
+        IO_OnKeyDown(kJump, 0, false);
+        const bool top = Until([&] { return Of(speed_V) >= 0 && !Grounded(); }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        if (!top) return "the jump never topped out";
+        IO_OnKeyDown(kDown, 0, false);
+        const bool pound = Until([&] { return Of(baseState) == 21; }, 10);
+        IO_OnKeyUp(kDown, 0);
+        if (!pound) return "no ground pound";
+        return Until([&] { return Grounded(); }, kMoveFrames) ? "" : "the pound never landed";
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+}  // namespace
+
+// A jump in the first frames of the turtle's drop-dash along the floor keeps
+// the dash's push: the walk and the run set to the facing, the attack's
+// speed five times its cap, and the jump flagged as a styled one.
+TEST_F(ActionRows, AJumpOutOfTheDropDashAlongTheFloorKeepsTheDashsPushAsAStyledJump) {
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(true), "") << Where();
+    ASSERT_EQ(PoundDown(), "") << Where();
+    G().Frames(2);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool dash = Until([&] { return Of(state) == kDropDash; }, 4);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(dash) << "the attack after the landing did not drop-dash" << Where();
+    ASSERT_GT(Of(state_DROPDASH_REMAINING), 12) << "the dash along the floor has not its long count";
+    const double face = Of(object_Direction), cap = Of(accel_Attack_Max);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+    ASSERT_TRUE(jumped) << "no jump out of the drop-dash" << Where();
+    EXPECT_LT(Of(speed_V), 0) << Where();
+    EXPECT_DOUBLE_EQ(Of(accel_Move), face * 1.45) << Where();
+    EXPECT_DOUBLE_EQ(Of(accel_Run), face * 0.9) << Where();
+    EXPECT_NEAR(Of(accel_Attack), face * cap * 5, 1e-9) << "the jump lost the dash's push" << Where();
+    EXPECT_EQ(Of(flag_Style), 1) << "the jump out of the dash is not styled" << Where();
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A jump off stage 29's moving platform as it carries the rider right
+// takes a third of the platform's speed into the jump's push when the rider
+// walks the platform's way, and none when it walks against it.
+TEST_F(ActionRows, AJumpOffTheMovingPlatformTakesAThirdOfItsSpeedWhenWalkingItsWay) {
+    const struct {
+        const char* walk;
+        int key;
+        bool takes;
+    } cases[] = {{"the platform's way", kRight, true}, {"against the platform", kLeft, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.walk);
+        EnterStage(a::s29);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(true), "") << Where();
+        const Val platform = First(a::oPlatform_Move);
+        ASSERT_TRUE(Exists(a::oPlatform_Move)) << "the stage holds no moving platform";
+        // The platform's path: 40 px each side of where it was placed.
+        const double low = V(platform, origin_X) - 40;
+        const double width = V(platform, bbox_right) - V(platform, bbox_left);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool under =
+            Until([&] { return (Of(bbox_left) + Of(bbox_right)) / 2 >= low + width / 2 - 6; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(under) << "the walk never came under the platform's left end" << Where();
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return V(platform, x) == low && V(platform, speed_H) == 0; }, 400))
+            << "the platform never came to rest at its left end: at " << V(platform, x);
+        ASSERT_EQ(PoundDown(), "") << Where();
+        ASSERT_TRUE(Eq(F().Of(P())[onMovingPlatform], platform)) << "the pound did not land on the platform" << Where();
+        ASSERT_TRUE(Until([&] { return V(platform, speed_H) > 0.5 && Of(baseState) == 0; }, 200))
+            << "the platform never set off" << Where();
+        IO_OnKeyDown(c.key, 0, false);
+        G().Frames(2);
+        ASSERT_EQ(Of(accel_Attack), 0) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+        const double push = Of(accel_Attack), carry = V(platform, speed_H);
+        IO_OnKeyUp(c.key, 0);
+        G().Frames(8);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(jumped) << "no jump off the platform" << Where();
+        if (c.takes) {
+            EXPECT_NEAR(push, carry * 0.33, 0.05) << "the jump did not take the platform's speed" << Where();
+        } else {
+            EXPECT_EQ(push, 0) << "a jump against the platform's way took its speed" << Where();
+        }
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The action buttons and the partner's take-up onto the turtle's back, which
+// pauses the play. Held from the take-up's first frame to its end, the
+// attack, the jump and the tag team are spent: locked until let go, so the
+// pair stays as it is. Pressed during the take-up, each counts as a fresh
+// press once it ends: the tag brings the duck in and the pair jumps off.
+TEST_F(ActionRows, ButtonsHeldThroughTheTakeUpAreSpentAndButtonsPressedDuringItActAfter) {
+    for (const bool through : {true, false}) {
+        SCOPED_TRACE(through ? "held through" : "pressed during");
+        EnterStage(a::s33);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(true), "") << Where();
+        IO_OnKeyDown(kPiggyback, 0, false);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[animation_Piggyback]); }, 10)) << "no take-up" << Where();
+        IO_OnKeyUp(kPiggyback, 0);
+        if (!through) G().Frames(5);
+        for (int key : {kAttack, kTagTeam, kJump}) IO_OnKeyDown(key, 0, false);
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames))
+            << "the take-up never ended" << Where();
+        EXPECT_EQ(Of(baseState), kCarrying) << Where();
+        if (through) {
+            EXPECT_EQ(Of(buffer_Attack), Of(buffer_Attack_Window)) << Where();
+            EXPECT_EQ(Of(hold_Attack_Lock), 1) << Where();
+            EXPECT_EQ(Of(buffer_Jump), Of(buffer_Jump_Window)) << Where();
+            EXPECT_EQ(Of(hold_Jump_Lock), 1) << Where();
+            EXPECT_EQ(Of(hold_TagTeam_Lock), 1) << Where();
+        } else {
+            EXPECT_EQ(Of(buffer_Attack), 0) << Where();
+            EXPECT_EQ(Of(hold_Attack), 0) << Where();
+            EXPECT_EQ(Of(buffer_TagTeam), 0) << Where();
+        }
+        G().Frames(6);
+        EXPECT_EQ(IsTrue(F().Of(P())[isTurtle]), through) << "the tag team after the take-up" << Where();
+        EXPECT_EQ(Of(speed_V) < 0, !through) << "the jump after the take-up" << Where();
+        for (int key : {kAttack, kTagTeam, kJump}) IO_OnKeyUp(key, 0);
+        G().Frames(60);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A jump while stage 29's first bonus room's dropping hook holds the player
+// jumps out of its hold before the hook lets go: a full jump's speed, and no
+// push from the hook, which hangs still.
+TEST_F(ActionRows, AJumpWhileTheHookHoldsThePlayerJumpsOutOfItsHold) {
+    EnterStage(a::s29b1);
+    if (HasFatalFailure()) return;
+    auto dropping = [&] {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oGrabba)))); k < n; ++k) {
+            const Val g = F().Call(fn::instance_find, Obj(a::oGrabba), k);
+            if (IsTrue(F().Of(g)[isDrop])) return g;
+        }
+        return Val(-4);
+    };
+    // Along the floor until the hook is in play, and on to below it.
+    Val hook(-4);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] {
+        if (ToReal(hook) < 0) hook = dropping();
+        if (ToReal(hook) < 0) return false;
+        const double below = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
+        return Of(x) >= below - 10 && Grounded() && Of(baseState) != 19;
+    }, 600);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(there) << "the walk never came below the dropping hook" << Where();
+    G().Frames(20);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool held = Until([&] { return Of(baseState) == 19; }, 60);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(held) << "the jump never reached the hook" << Where();
+    // Well before the hook's own letting go, 36 frames on.
+    G().Frames(5);
+    ASSERT_EQ(Of(baseState), 19) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+    const double lift = Of(speed_V), push = Of(accel_Move);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
+    EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
+    EXPECT_EQ(push, 0) << "the still hook pushed the jump" << Where();
+    EXPECT_NE(V(hook, baseState), 19) << "the hook still holds";
+    EXPECT_LT(Of(bbox_bottom), V(hook, bbox_top)) << "the jump did not rise out of the hold" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A rider on its own Ziv, let out of stage 16's Hue statue, keeps it into
+// stage 38 and walks into the manual cannon by the start: the cannon seats
+// the rider, mount and all, the rider's attack and landing sub-states
+// ended, and jump fires it with the rider still mounted.
+TEST_F(ActionRows, ARiderWalkedIntoTheCannonSitsInItMountedAndIsFired) {
+    EnterStage(a::s16);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, 600);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no Ziv out" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+
+    ASSERT_TRUE(G().EnterAfresh(a::s38));
+    G().Frames(60);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    constexpr double kHeld = 7, kLaunched = 8;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool seated = Until([&] { return Of(baseState) == kHeld; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the cannon took the rider off its mount" << Where();
+    EXPECT_EQ(Of(substate_ATTACK), 0) << Where();
+    EXPECT_EQ(Of(substate_GROUNDPOUND_LANDING), 0) << Where();
+    G().Frames(10);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool fired = Until([&] { return Of(baseState) == kLaunched; }, 10);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(fired) << "jump did not fire the cannon" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
+    G().Frames(60);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A tag team pressed by the duck standing against stage 30's left edge,
+// facing it, first frees the leader from the edge, so that the pair swaps
+// places inside the room: the turtle comes in, and neither character is
+// left beyond the edge while the tag plays or after it.
+TEST_F(ActionRows, ATagTeamAgainstTheRoomsEdgeSwapsThePairInsideTheRoom) {
+    EnterStage(a::s30);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    IO_OnKeyDown(kLeft, 0, false);
+    double last = -1;
+    int still = 0;
+    const bool stopped = Until([&] {
+        still = Of(x) == last ? still + 1 : 0;
+        last = Of(x);
+        return still > 5;
+    }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(stopped) << "the walk left never came to the edge" << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << Where();
+    const double edge = Of(bbox_left);
+    ASSERT_LT(edge, 40) << "the walk stopped short of the room's edge" << Where();
+    G().Frames(5);
+    IO_OnKeyDown(kTagTeam, 0, false);
+    double leftmost = 1e9;
+    bool tagged = false;
+    for (int k = 0; k < 60; ++k) {
+        G().Frames(1);
+        tagged = tagged || IsTrue(F().Of(P())[animation_TagTeam]);
+        for (int32_t object : {a::kPlayerOne, a::kPlayerTwo}) leftmost = std::min(leftmost, V(First(object), bbox_left));
+    }
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(tagged) << "no tag team" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[isTurtle]) && !IsTrue(F().Of(P())[animation_TagTeam]); }, kMoveFrames))
+        << "the tag never brought the turtle in" << Where();
+    EXPECT_GE(leftmost, 0) << "a character was left beyond the room's edge" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A piggyback pressed during a tag team, which pauses the play, counts as a
+// fresh press once the tag ends: the partner is taken up at once. Held from
+// the tag's first frame to its end, it is spent: no take-up.
+TEST_F(ActionRows, APiggybackPressedDuringTheTagTakesThePartnerUpAfterIt) {
+    for (const bool through : {true, false}) {
+        SCOPED_TRACE(through ? "held through" : "pressed during");
+        EnterStage(a::s33);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(true), "") << Where();
+        IO_OnKeyDown(kTagTeam, 0, false);
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[animation_TagTeam]); }, 10)) << "no tag" << Where();
+        IO_OnKeyUp(kTagTeam, 0);
+        if (!through) G().Frames(5);
+        IO_OnKeyDown(kPiggyback, 0, false);
+        ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[animation_TagTeam]); }, kMoveFrames))
+            << "the tag never ended" << Where();
+        EXPECT_FALSE(IsTrue(F().Of(P())[isTurtle])) << "the tag did not bring the duck in" << Where();
+        if (!through) EXPECT_EQ(Of(buffer_Piggyback), 0) << Where();
+        const bool takenUp = Until([&] { return IsTrue(F().Of(P())[animation_Piggyback]); }, 10);
+        IO_OnKeyUp(kPiggyback, 0);
+        EXPECT_EQ(takenUp, !through) << "the take-up after the tag" << Where();
+        G().Frames(60);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30's second vertical climbable, past the wall, has a solid block
+// over its top. A jump off it from where the climber took hold leaves at a
+// jump's speed; from the top, with the block just over the climber's head,
+// the jump into it is stopped dead: it lets go of the climbable with no
+// speed up, and the climber does not rise into the block.
+TEST_F(ActionRows, AJumpOffTheClimbableUnderTheBlockOverItsTopIsStoppedDead) {
+    for (const bool top : {false, true}) {
+        SCOPED_TRACE(top ? "from the top" : "from the grip");
+        EnterStage(a::s30);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(false), "") << Where();
+        // The capped climbable: the last along the floor.
+        Val climbable(-4.0);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::kClimbableVertical)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::kClimbableVertical), k);
+            if (ToReal(climbable) < 0 || V(each, x) > V(climbable, x)) climbable = each;
+        }
+        ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, 700);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(16);
+        if (top) {
+            IO_OnKeyDown(kUp, 0, false);
+            const bool up = Until([&] { return Of(speed_V) == 0 && Of(bbox_top) < V(climbable, bbox_top) + 4; }, 200);
+            IO_OnKeyUp(kUp, 0);
+            ASSERT_TRUE(up) << "the climb never came to the top" << Where();
+        }
+        ASSERT_EQ(Of(state), kClimbing) << Where();
+        const double head = Of(bbox_top);
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) != kClimbing; }, 3);
+        const double lift = Of(speed_V);
+        G().Frames(4);
+        const double headAfter = Of(bbox_top);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(jumped) << "the jump did not leave the climbable" << Where();
+        if (top) {
+            // The jump's speed is taken away in its frame: the climber only
+            // falls from there.
+            EXPECT_GE(lift, 0) << "the jump into the block kept its speed" << Where();
+            EXPECT_GE(headAfter, head) << "the climber rose into the block" << Where();
+        } else {
+            EXPECT_LT(lift, -2) << "the jump from the grip lost its speed" << Where();
+            EXPECT_LT(headAfter, head - 5) << "the jump did not rise" << Where();
+        }
+        ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing || Of(state) == 11; }, kMoveFrames))
+            << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
