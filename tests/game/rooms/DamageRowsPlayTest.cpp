@@ -1,8 +1,12 @@
 // Deaths and respawns met by key presses alone. A file played in the
 // one-life run loses it at its first death: stage 23's big saw ends the run
-// and the game goes back to the title.
+// and the game goes back to the title. On a file played with the checkpoint
+// assist switched on and bound to V, a checkpoint made at stage 3's start,
+// far from the stage's own flag, brings a new flag over the player sent back
+// to it from the pause menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -20,7 +24,19 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRightKey = 39, kJumpKey = 32;
+constexpr int kEnterKey = 13, kEscapeKey = 27, kDownKey = 40;
 constexpr int kDeathFrames = 900;
+// The key the settings file binds to the checkpoint assist: V.
+constexpr int kCheckpointKey = 86;
+const char* const kSettings = R"([{"assist_Checkpoint_Create":1,"controls_Checkpoint":"86|-1|-1|-1"}])";
+// Menu rows by their label key: the pause menu's options, the options'
+// two-player page, and on it the two-player switch.
+constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
+constexpr int kMenuFrames = 60;
+// The pause menu's row that sends the player back to the checkpoint, and
+// the yes and no of the question it asks.
+constexpr double kRestartCheckpointRow = 104, kYes = 80, kNo = 81;
+constexpr int kRestartFrames = 300;
 
 class DamageRowsPlay : public gametest::OwnGamePlay {
 protected:
@@ -47,6 +63,95 @@ protected:
         IO_OnKeyUp(kRightKey, 0);
         IO_OnKeyUp(kJumpKey, 0);
         return died;
+    }
+    int Checkpoints() { return int(ToReal(F().Call(fn::instance_number, Obj(a::oCheckpoint)))); }
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
+    void AloneInto(int32_t room) {
+        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+        ASSERT_FALSE(alone.empty());
+        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+        ASSERT_TRUE(G().Enter(room));
+        G().Frames(60);
+    }
+    // A file with both characters and the checkpoint assist's settings,
+    // from the first map into the room.
+    void BothInto(int32_t room) {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+        ASSERT_TRUE(G().Enter(room));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+    }
+    // The pause menu's row now chosen.
+    double Chosen() {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
+    }
+    // The pause menu opened, the row chosen and confirmed, and yes to the
+    // question it may ask.
+    bool FromThePauseMenu(double row) {
+        for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kEscapeKey);
+        if (!Exists(a::oMenu)) return false;
+        for (int rows = 0; rows < 8 && Chosen() != row; ++rows) Press(kDownKey);
+        if (Chosen() != row) return false;
+        Press(kEnterKey);
+        if (Exists(a::oMenu) && (Chosen() == kNo || Chosen() == kYes)) {
+            for (int sides = 0; sides < 2 && Chosen() != kYes; ++sides) Press(kRightKey);
+            if (Chosen() == kYes) Press(kEnterKey);
+        }
+        return true;
+    }
+    bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
+    bool Choose(int row) {
+        for (int n = 0; n < 12 && SelectedRow() != row; ++n) {
+            Press(kDownKey);
+            Until([&] { return MenuTakesInput(); }, kMenuFrames);
+        }
+        if (SelectedRow() != row) return false;
+        Press(kEnterKey);
+        return Until([&] { return MenuTakesInput(); }, kMenuFrames);
+    }
+    // Paused, two players switched on from the options' two-player page,
+    // and back in play.
+    void TwoPlayersOn() {
+        Press(kEscapeKey);
+        ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuFrames)) << "the pause opened no menu" << Where();
+        ASSERT_TRUE(Choose(kOptionsRow)) << "no options row" << Where();
+        ASSERT_TRUE(Choose(kMultiplayerPageRow)) << "no two-player page" << Where();
+        ASSERT_TRUE(Choose(kTwoPlayersRow)) << "no two-player switch" << Where();
+        ASSERT_EQ(ToReal(F().global[g::option_Controls_Multiplayer]), 1) << "two players are not on";
+        for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+            Press(kEscapeKey);
+            Until([&] { return !Exists(a::oMenu) || MenuTakesInput(); }, kMenuFrames);
+        }
+        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, 240)) << "the menu never closed" << Where();
+        G().Frames(30);
+    }
+    // The key on the floor makes a checkpoint over the player in the lead;
+    // a jump takes it, and the checkpoint holds the room's respawn.
+    void CheckpointHere(int32_t room) {
+        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(Controlled())[onGround]); }, 120)) << Where();
+        const int before = Checkpoints();
+        Press(kCheckpointKey);
+        ASSERT_EQ(Checkpoints(), before + 1) << "the key made no checkpoint" << Where();
+        IO_OnKeyDown(kJumpKey, 0, false);
+        const bool taken = Until([&] {
+            return Eq(F().global[g::player_Checkpoint_Stage][0.0], Val(kwl::Frame::AssetRef(REF_ROOM, room)));
+        }, 60);
+        IO_OnKeyUp(kJumpKey, 0);
+        ASSERT_TRUE(taken) << "the jump did not take the checkpoint" << Where();
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Controlled())[onGround]); }, 120)) << Where();
     }
 };
 
@@ -78,6 +183,38 @@ TEST_F(DamageRowsPlay, ADeathInTheOneLifeRunEndsItAtTheTitle) {
     EXPECT_EQ(markerY, placedY) << "the two-player marker was not brought to the player";
     EXPECT_EQ(markerLastY, placedY) << "the two-player marker's last height was not the player's";
     EXPECT_TRUE(InRoom(a::sTitle, kDeathFrames)) << "the game did not go back to the title" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 3 played alone: a checkpoint made by the key at the start, far from
+// the stage's own flag on the floor ahead, and taken with a jump. Sent back
+// to it from the pause menu, the player comes back there; the stage's flag,
+// too far from the player to be moved onto it, stays where it stands, and a
+// new flag is made over the player.
+TEST_F(DamageRowsPlay, BackAtACheckpointFarFromTheStagesFlagANewFlagIsMadeOverThePlayer) {
+    AloneInto(a::s3);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oCheckpoint)) << "stage 3 holds no flag";
+    const double flagX = V(First(a::oCheckpoint), x), flagY = V(First(a::oCheckpoint), y);
+    CheckpointHere(a::s3);
+    if (HasFatalFailure()) return;
+    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+    const double atY = ToReal(F().global[g::player_Checkpoint_Y]);
+    ASSERT_GT(std::abs(atX - flagX), 180) << "the checkpoint was made by the stage's flag";
+    ASSERT_TRUE(FromThePauseMenu(kRestartCheckpointRow)) << "no row sends the player back" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && std::abs(V(First(a::kPlayerOne), x) - atX) < 1; },
+                      kRestartFrames)) << "the player was not sent back to the checkpoint" << Where();
+    ASSERT_EQ(Checkpoints(), 2) << "no flag was made over the player" << Where();
+    bool stageFlag = false, madeFlag = false;
+    for (auto flag : F().With(Obj(a::oCheckpoint))) {
+        (void)flag;
+        const double fx = ToReal(F().self[x]), fy = ToReal(F().self[y]);
+        if (fx == flagX && fy == flagY) stageFlag = true;
+        const bool overPlayer = std::abs(fx - atX) < 1 && std::abs(fy - (atY - 14)) < 2;
+        if (overPlayer && ToReal(F().self[startX]) == fx && ToReal(F().self[startY]) == fy) madeFlag = true;
+    }
+    EXPECT_TRUE(stageFlag) << "the stage's flag was moved";
+    EXPECT_TRUE(madeFlag) << "the new flag is not over the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
