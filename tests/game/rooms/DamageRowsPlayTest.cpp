@@ -3,7 +3,8 @@
 // and the game goes back to the title. On a file played with the checkpoint
 // assist switched on and bound to V, a checkpoint made at stage 3's start,
 // far from the stage's own flag, brings a new flag over the player sent back
-// to it from the pause menu.
+// to it from the pause menu. Stage 37's secret exit: its Hue ridden down
+// the pit kills its rider below the kill plane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +24,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRightKey = 39, kJumpKey = 32;
+constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
 constexpr int kEnterKey = 13, kEscapeKey = 27, kDownKey = 40;
 constexpr int kDeathFrames = 900;
 // The key the settings file binds to the checkpoint assist: V.
@@ -145,11 +146,18 @@ protected:
         const int before = Checkpoints();
         Press(kCheckpointKey);
         ASSERT_EQ(Checkpoints(), before + 1) << "the key made no checkpoint" << Where();
+        const Val flag = F().Call(fn::instance_find, Obj(a::oCheckpoint), before);
         IO_OnKeyDown(kJumpKey, 0, false);
+        // Steered under the flag on the way up: a floor of ice slides on.
         const bool taken = Until([&] {
+            const Val player = Controlled();
+            const double mid = (V(player, bbox_left) + V(player, bbox_right)) / 2;
+            const double flagMid = (V(flag, bbox_left) + V(flag, bbox_right)) / 2;
+            if (mid < flagMid - 4) IO_OnKeyDown(kRightKey, 0, false); else IO_OnKeyUp(kRightKey, 0);
+            if (mid > flagMid + 4) IO_OnKeyDown(kLeftKey, 0, false); else IO_OnKeyUp(kLeftKey, 0);
             return Eq(F().global[g::player_Checkpoint_Stage][0.0], Val(kwl::Frame::AssetRef(REF_ROOM, room)));
         }, 60);
-        IO_OnKeyUp(kJumpKey, 0);
+        for (int key : {kJumpKey, kRightKey, kLeftKey}) IO_OnKeyUp(key, 0);
         ASSERT_TRUE(taken) << "the jump did not take the checkpoint" << Where();
         ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Controlled())[onGround]); }, 120)) << Where();
     }
@@ -215,6 +223,73 @@ TEST_F(DamageRowsPlay, BackAtACheckpointFarFromTheStagesFlagANewFlagIsMadeOverTh
     }
     EXPECT_TRUE(stageFlag) << "the stage's flag was moved";
     EXPECT_TRUE(madeFlag) << "the new flag is not over the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+namespace {
+
+// Frames any one walk or move may take.
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+
+class MountFall : public gametest::StagePlay {
+protected:
+    std::string Where() {
+        return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + ", mount " + std::to_string(Of(state_MOUNT_ID)) + G().Errors(m_errors);
+    }
+    // From the room's start the player runs into the Hue statue, waits for
+    // its creature and jumps onto it. Whether it rides the Hue.
+    bool RideTheStatuesHue() {
+        Down(kRightKey);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, kWalkFrames);
+        Up(kRightKey);
+        if (!bumped) {
+            ADD_FAILURE() << "the player never bumped the Hue statue" << Where();
+            return false;
+        }
+        if (!Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400)) {
+            ADD_FAILURE() << "the statue let no creature out" << Where();
+            return false;
+        }
+        Down(kJumpKey);
+        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+        Up(kJumpKey);
+        if (!mounted) ADD_FAILURE() << "the jump never landed on the creature" << Where();
+        return mounted;
+    }
+};
+
+// Stage 37's secret exit: the Hue let out of the statue beyond the trophy,
+// ridden back left and on into the pit between the wall and the start. The
+// rider falls with its mount, and below the room's kill plane the fall
+// kills it, as a kill zone would: no grace time keeps it alive. The death
+// starts stage 37 again, the stage the secret exit belongs to.
+TEST_F(MountFall, ARiderFallingDownAPitWithItsMountDiesBelowTheKillPlane) {
+    EnterAfresh(a::s37x);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
+    const double killPlane = ToReal(F().global[g::room_KillPlane]);
+    double diedY = 0;
+    bool ridden = true;
+    Down(kLeftKey);
+    const bool died = Until([&] {
+        diedY = Of(y);
+        if (IsTrue(F().Of(P())[isDead])) return true;
+        ridden = ridden && Of(state_MOUNT_ID) == a::kZiv;
+        return false;
+    }, kWalkFrames);
+    Up(kLeftKey);
+    ASSERT_TRUE(died) << "the fall never killed the rider" << Where();
+    EXPECT_TRUE(ridden) << "the rider left its mount on the way down";
+    EXPECT_GT(diedY, killPlane) << "the rider died above the kill plane";
+    EXPECT_EQ(Of(invincibility), 0) << "the fall left the rider a grace time";
+    EXPECT_EQ(G().Room(), a::s37x);
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s37x; }, kDeathFrames)) << "the death never led out" << Where();
+    EXPECT_TRUE(InRoom(a::s37, kDeathFrames)) << "the death did not start stage 37 again" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
