@@ -232,8 +232,13 @@ namespace {
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
 
-class MountFall : public gametest::StagePlay {
+class MountFall : public DamageRowsPlay {
 protected:
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
     std::string Where() {
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + ", mount " + std::to_string(Of(state_MOUNT_ID)) + G().Errors(m_errors);
@@ -268,8 +273,11 @@ protected:
 // kills it, as a kill zone would: no grace time keeps it alive. The death
 // starts stage 37 again, the stage the secret exit belongs to.
 TEST_F(MountFall, ARiderFallingDownAPitWithItsMountDiesBelowTheKillPlane) {
-    EnterAfresh(a::s37x);
-    if (HasFatalFailure()) return;
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(OnTheFirstMap(WithEntries(alone, "game_Events", {{0, "2"}})), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s37x));
+    G().Frames(30);
     ASSERT_TRUE(RideTheStatuesHue());
     ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
     const double killPlane = ToReal(F().global[g::room_KillPlane]);
