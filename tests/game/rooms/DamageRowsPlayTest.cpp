@@ -3,8 +3,10 @@
 // and the game goes back to the title. On a file played with the checkpoint
 // assist switched on and bound to V, a checkpoint made at stage 3's start,
 // far from the stage's own flag, brings a new flag over the player sent back
-// to it from the pause menu. Stage 37's secret exit: its Hue ridden down
-// the pit kills its rider below the kill plane.
+// to it from the pause menu. Two players roaming free in stage 17: the
+// one struck by the big saw while its partner flies to it brings the
+// partner there at once. Stage 37's secret exit: its Hue ridden down the
+// pit kills its rider below the kill plane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,6 +225,51 @@ TEST_F(DamageRowsPlay, BackAtACheckpointFarFromTheStagesFlagANewFlagIsMadeOverTh
     }
     EXPECT_TRUE(stageFlag) << "the stage's flag was moved";
     EXPECT_TRUE(madeFlag) << "the new flag is not over the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free in stage 17: the first walks on right, away
+// from the second, who is left behind out of view and starts flying to it.
+// The first walks back under the big saw in the bonus warp's mouth and
+// jumps into it while the second is still on its way: the hit brings the
+// second at once to where the first was struck, and knocks the first out.
+TEST_F(DamageRowsPlay, AHitOnAPlayerBringsThePartnerFlyingToItThereAtOnce) {
+    BothInto(a::s17);
+    if (HasFatalFailure()) return;
+    TwoPlayersOn();
+    if (HasFatalFailure()) return;
+    const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
+    ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    const Val saw = First(a::oHazard_BigSaw);
+    const auto flying = [&] { return V(second, state) == 40; };
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool left = Until(flying, 400);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(left) << "the second player never started flying to the first" << Where();
+    ASSERT_GT(V(first, x), V(saw, bbox_right)) << "the first is not past the saw";
+    // Back left, and a running jump into the saw as it comes overhead.
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool under = Until([&] { return V(first, bbox_left) <= V(saw, bbox_right) + 4; }, 200);
+    ASSERT_TRUE(under) << "the walk back never came under the saw" << Where();
+    double struckY = 0, apart = 0;
+    bool wasFlying = false;
+    IO_OnKeyDown(kJumpKey, 0, false);
+    const bool struck = Until([&] {
+        if (Exists(a::oPlayer_Damage)) return true;
+        struckY = V(first, y);
+        apart = std::abs(V(second, x) - V(first, x));
+        wasFlying = flying();
+        return false;
+    }, 60);
+    IO_OnKeyUp(kJumpKey, 0);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(struck) << "the jump met no saw" << Where() << " saw " << V(saw, bbox_left) << ".." << V(saw, bbox_right) << "," << V(saw, bbox_top) << ".." << V(saw, bbox_bottom) << " p1 " << V(first, bbox_left) << ".." << V(first, bbox_right) << " st " << V(second, state);
+    ASSERT_TRUE(wasFlying) << "the second player was no longer on its way";
+    EXPECT_GT(apart, 20) << "the second player had already come to the first";
+    const Val body = First(a::oPlayer_Damage);
+    EXPECT_EQ(V(second, x), V(body, startX)) << "the second player was not brought to the struck spot";
+    EXPECT_NEAR(V(second, y), struckY, 8) << "the second player was not brought to the struck spot";
+    EXPECT_TRUE(IsTrue(F().global[g::player_isDead][V(first, player)])) << "the saw did not knock the first out";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
