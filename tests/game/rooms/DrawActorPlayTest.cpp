@@ -1,9 +1,10 @@
 // What the actors' draws show in play, the frames drawn for real and read
 // back, played by key presses: the ghost raybow faded over its white
-// silhouette.
+// silhouette, and the ridden Hue's tongue replayed into the ice map.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -70,6 +71,73 @@ TEST_F(DrawActorPlay, TheFadingGhostRaybowShowsOverAWhiteSilhouette) {
         EXPECT_NEAR(double(got >> c & 0xFF), want, 6)
             << "channel " << c / 8 << " of the faded ghost is not over white, alpha " << alpha << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Hue let out of stage 37's statue is ridden on into stage 23, whose
+// floor is iced over. The rider's attack sends the Hue's tongue out, and the
+// ice map collects the tongue with the object layer and replays it by the
+// tongue's own draw: it is placed at its draw position on the ice surface,
+// one pixel up, and shows there where the ice showed before the attack.
+TEST_F(DrawActorPlay, TheIceMapReplaysTheRiddenHuesTongue) {
+    constexpr int kAttack = 90;  // Z
+    EnterAfreshOnFoot(a::s37x);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, 300);
+    Up(kRight);
+    ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no creature out" << Where();
+    Down(kJump);
+    const bool mounted = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv)); }, 90);
+    Up(kJump);
+    ASSERT_TRUE(mounted) << "the jump never landed on the creature" << Where();
+    // On into the iced stage, still riding.
+    EnterAfresh(a::s23);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_TRUE(Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv))) << "the ride did not carry into stage 23" << Where();
+    const Val stage = First(a::oStage);
+    ASSERT_TRUE(Until([&] { return V(stage, draw) == 1; }, 30)) << "stage 23's floor is not iced" << Where();
+    ASSERT_FALSE(Exists(a::oHueTongue));
+    // The ice surface as the frame before the attack leaves it.
+    std::vector<std::vector<uint32_t>> plain(200, std::vector<uint32_t>(340));
+    {
+        const Shown before = DrawnFrame();
+        ASSERT_FALSE(before.pixels.empty()) << "no frame was read back";
+        const Val surface = F().Of(stage)[surface_Ice];
+        ASSERT_TRUE(IsTrue(F().Call(fn::surface_exists, surface))) << "no ice surface" << Where();
+        for (int py = 0; py < 200; ++py) {
+            for (int px = 0; px < 340; ++px) plain[size_t(py)][size_t(px)] = SurfacePixel(surface, px, py);
+        }
+    }
+    Down(kAttack);
+    G().Frames(1);
+    Up(kAttack);
+    ASSERT_TRUE(Exists(a::oHueTongue)) << "the attack sent no tongue out" << Where();
+    const Val tongue = First(a::oHueTongue);
+    ASSERT_TRUE(Until([&] { return !Exists(a::oHueTongue) || CollectedForIce(stage, 1, tongue); }, 10))
+        << "the tongue was not collected for the ice surface" << Where();
+    ASSERT_TRUE(Exists(a::oHueTongue)) << "the tongue went before the ice map collected it" << Where();
+    const uint32_t before = Runs("kwl_Script_drawEvent_HueTongue");
+    const Shown shown = DrawnFrame();
+    // Its own draw in the room, and the replay into the ice besides.
+    EXPECT_GE(Runs("kwl_Script_drawEvent_HueTongue") - before, 2u) << "the tongue was not replayed" << Where();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    const double sX = V(stage, floorVX_Offset), sY = V(stage, floorVY_Offset);
+    EXPECT_EQ(V(tongue, drawOffset_XX), V(tongue, drawOffset_X) - sX)
+        << "the tongue was not replayed at its place on the surface" << Where();
+    EXPECT_EQ(V(tongue, drawOffset_YY), V(tongue, drawOffset_Y) - sY);
+    const Val surface = F().Of(stage)[surface_Ice];
+    ASSERT_TRUE(IsTrue(F().Call(fn::surface_exists, surface))) << "no ice surface" << Where();
+    // The middle of the tongue's sprite on the surface, as it was before the
+    // attack and as it is now.
+    const double mx = V(tongue, drawOffset_XX) + 8, my = V(tongue, drawOffset_YY) - 1 + 8;
+    const uint32_t now = SurfacePixel(surface, mx, my);
+    EXPECT_NE(now, plain[size_t(my)][size_t(mx)]) << "the tongue does not show on the ice surface" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
