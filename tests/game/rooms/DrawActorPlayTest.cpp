@@ -1,6 +1,7 @@
 // What the actors' draws show in play, the frames drawn for real and read
 // back, played by key presses: the ghost raybow faded over its white
-// silhouette, and the ridden Hue's tongue replayed into the ice map.
+// silhouette, and the ridden Hue's tongue and an attack pillar's platform
+// replayed into the ice map.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -138,6 +139,30 @@ TEST_F(DrawActorPlay, TheIceMapReplaysTheRiddenHuesTongue) {
     const double mx = V(tongue, drawOffset_XX) + 8, my = V(tongue, drawOffset_YY) - 1 + 8;
     const uint32_t now = SurfacePixel(surface, mx, my);
     EXPECT_NE(now, plain[size_t(my)][size_t(mx)]) << "the tongue does not show on the ice surface" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23's snow attack pillar hangs over the iced floor ahead of the
+// start and makes its platform over it. From the start the ice map collects
+// the platform with the object layer and replays it by the pillar
+// platform's own draw, at its draw position on the ice surface.
+TEST_F(DrawActorPlay, TheIceMapReplaysTheAttackPillarsPlatform) {
+    EnterAfreshOnFoot(a::s23);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_TRUE(Exists(a::oPlatform_AttackPillar_Snow)) << "stage 23's pillar made no platform" << Where();
+    const Val platform = First(a::oPlatform_AttackPillar_Snow);
+    const Val stage = First(a::oStage);
+    ASSERT_TRUE(Until([&] { return V(stage, draw) == 1 && CollectedForIce(stage, 1, platform); }, 60))
+        << "the platform was not collected for the ice surface" << Where();
+    const uint32_t before = Runs("kwl_Script_drawEvent_AttackPillar");
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    // Its own draw in the room, and the replay into the ice besides.
+    EXPECT_GE(Runs("kwl_Script_drawEvent_AttackPillar") - before, 2u) << "the platform was not replayed" << Where();
+    EXPECT_EQ(V(platform, drawOffset_XX), V(platform, drawOffset_X) - V(stage, floorVX_Offset))
+        << "the platform was not replayed at its place on the surface" << Where();
+    EXPECT_EQ(V(platform, drawOffset_YY), V(platform, drawOffset_Y) - V(stage, floorVY_Offset));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
