@@ -1,7 +1,7 @@
 // What the actors' draws show in play, the frames drawn for real and read
 // back, played by key presses: the ghost raybow faded over its white
 // silhouette, and the ridden Hue's tongue and an attack pillar's platform
-// replayed into the ice map.
+// replayed into the ice map, and the ridden Hue on the sticky floor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,35 @@ protected:
         StagePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
+    // Stage 37's Hue let out of the statue past the start and jumped onto;
+    // the ride carries into the next stage entered.
+    void RideTheHue() {
+        EnterAfreshOnFoot(a::s37x);
+        if (HasFatalFailure()) return;
+        Down(kRight);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, 300);
+        Up(kRight);
+        ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+            << "the statue let no creature out" << Where();
+        Down(kJump);
+        const bool mounted = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv)); }, 90);
+        Up(kJump);
+        ASSERT_TRUE(mounted) << "the jump never landed on the creature" << Where();
+    }
+    // The effects of the sprite now in the room.
+    std::vector<Val> Effects(int32_t sprite) {
+        std::vector<Val> found;
+        const Val of = Obj(a::oEffect);
+        const Val wanted = kwl::Frame::AssetRef(REF_SPRITE, sprite);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, of))); k < n; ++k) {
+            const Val effect = F().Call(fn::instance_find, of, k);
+            if (Eq(F().Of(effect)[sprite_index], wanted)) found.push_back(effect);
+        }
+        return found;
+    }
 };
 
 // Stage 14's ghost raybow leaps from the floor ahead of the start, turns
@@ -82,20 +111,8 @@ TEST_F(DrawActorPlay, TheFadingGhostRaybowShowsOverAWhiteSilhouette) {
 // one pixel up, and shows there where the ice showed before the attack.
 TEST_F(DrawActorPlay, TheIceMapReplaysTheRiddenHuesTongue) {
     constexpr int kAttack = 90;  // Z
-    EnterAfreshOnFoot(a::s37x);
+    RideTheHue();
     if (HasFatalFailure()) return;
-    Down(kRight);
-    const bool bumped = Until([&] {
-        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-    }, 300);
-    Up(kRight);
-    ASSERT_TRUE(bumped) << "the player never bumped the Hue statue" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-        << "the statue let no creature out" << Where();
-    Down(kJump);
-    const bool mounted = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv)); }, 90);
-    Up(kJump);
-    ASSERT_TRUE(mounted) << "the jump never landed on the creature" << Where();
     // On into the iced stage, still riding.
     EnterAfresh(a::s23);
     if (HasFatalFailure()) return;
@@ -163,6 +180,57 @@ TEST_F(DrawActorPlay, TheIceMapReplaysTheAttackPillarsPlatform) {
     EXPECT_EQ(V(platform, drawOffset_XX), V(platform, drawOffset_X) - V(stage, floorVX_Offset))
         << "the platform was not replayed at its place on the surface" << Where();
     EXPECT_EQ(V(platform, drawOffset_YY), V(platform, drawOffset_Y) - V(stage, floorVY_Offset));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Hue ridden on into stage 30 and onto its sticky floor: the mount
+// stands in the splat, drawn over its layers at both of its ends, and a
+// jump off the floor leaves the splat behind as two effects.
+TEST_F(DrawActorPlay, TheRiddenHueOnTheStickyFloorIsDrawnInItsSplatAndLeavesItBehind) {
+    RideTheHue();
+    if (HasFatalFailure()) return;
+    EnterAfresh(a::s30);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
+    ASSERT_TRUE(Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kZiv))) << "the ride did not carry into stage 30" << Where();
+    const Val floor = First(a::oSticky_H);
+    // Let go of on the floor's first stretch, the ride comes to rest with
+    // both its ends over the floor.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(floor, bbox_left) + 16; }, 900))
+        << "the ride did not reach the sticky floor" << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && OnGround(); }, 120)) << Where();
+    ASSERT_GE(Of(x) - 20, V(floor, bbox_left)) << Where();
+    ASSERT_LE(Of(x) + 20, V(floor, bbox_right)) << Where();
+    ASSERT_EQ(Of(substate_STICKY_FLOOR), 1) << "the mount does not stand on the sticky floor" << Where();
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    EXPECT_TRUE(IsTrue(F().Of(P())[drawSticky])) << "the mount on the floor draws no splat" << Where();
+    const Val splat = F().Of(P())[drawStickySprite];
+    EXPECT_TRUE(Eq(splat, kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteStickyFloorStill))) << Where();
+    // The splat over the mount's layers, at its front and, three frames on,
+    // at its back.
+    const double frame = Of(drawStickyFrame), ax = Of(drawOffset_X), ay = Of(drawOffset_Y);
+    for (const double ahead : {0.0, 3.0}) {
+        EXPECT_GT(shown.Count(Colour(splat, frame + ahead), ax - 32, ay - 32, ax + 32, ay + 24), 0)
+            << "the splat's frame " << frame + ahead << " does not show at the mount" << Where();
+    }
+    ASSERT_TRUE(Effects(a::kSpriteStickyFloorEffect).empty()) << "a splat left before the jump" << Where();
+    // The jump off: on the frame the mount leaves the floor the splat is
+    // left behind, one effect at each end of the mount (each kept only
+    // where it touches the ground under it).
+    const gametest::Drawing drawing;
+    Down(kJump);
+    uint32_t made = 0;
+    for (int n = 0; n < 6 && IsTrue(F().Of(P())[drawSticky]); ++n) {
+        const uint32_t effects = Runs("kwl_Script_effect");
+        G().Frames(1);
+        made = Runs("kwl_Script_effect") - effects;
+    }
+    Up(kJump);
+    ASSERT_FALSE(IsTrue(F().Of(P())[drawSticky])) << "the jump did not leave the sticky floor" << Where();
+    EXPECT_EQ(made, 2u) << "the jump off the sticky floor did not leave the splat at both ends" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
