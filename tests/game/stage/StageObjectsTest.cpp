@@ -959,8 +959,18 @@ TEST_F(Stingrays, AGhostPastItsTopFadesAndStartsAgainWithItsSpawnersStingrays) {
     Of(linked)[y] = 100;
     Of(linked)[speed_V] = -1;
     Step();
-    // Its glide ends at once here (the glide sprite has one frame): both start
-    // again from their origins, on the ground for 45 frames.
+    // Past the top it fades as it glides; once the glide has played through
+    // its frames both start again from their origins, on the ground for 45
+    // frames.
+    EXPECT_NEAR(V(ghost, image_alpha), 0.95, 1e-6);
+    EXPECT_EQ(V(ghost, isGhost_Fade), 1);
+    // Put in its glide (the box here does not show the leap's sprite, whose
+    // frames turn it into the glide), it starts again once the glide's
+    // frames have played through.
+    Of(ghost)[sprite_index] = Spr(a::kSpriteStingray);
+    Of(ghost)[image_index] = 0;
+    const int frames = int(ToReal(frame->Call(fn::sprite_get_number, Spr(a::kSpriteStingray))));
+    for (int n = 0; n < 2 * frames && V(ghost, isGhost_Fade) == 1; ++n) Step();
     for (const Val& ray : {ghost, linked}) {
         EXPECT_EQ(V(ray, x), V(ray, origin_X));
         EXPECT_EQ(V(ray, y), 150);
