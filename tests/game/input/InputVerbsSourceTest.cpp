@@ -276,6 +276,10 @@ TEST_F(InputVerbsSource, HotSwapGivesPlayerZeroTheDeviceUsedLast) {
     kwl::Val pad5 = FakePad(5);
     state[window_focus_frame_] = -100;
     state[source_mode_] = 2;
+    // The library's clock well past its start, whatever ran before in this
+    // process: an input time below 0 means "never used", so the times the
+    // case sets 33 ms back must stay above it.
+    state[current_time_] = 10000;
     f().Call(input_hotswap_params_set, f().Unbound(CountCall));
     EXPECT_EQ(f().Call(input_hotswap_params_get).get()->obj, f().Call(input_hotswap_params_get).get()->obj);
     // Two pads pressed at once: without Steamworks the higher slot wins.
