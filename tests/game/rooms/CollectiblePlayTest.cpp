@@ -114,29 +114,6 @@ protected:
         return arrived && rode;
     }
 
-    // From the stage's start the player runs into the first Hue statue,
-    // waits for its creature and jumps onto it. Whether it rides the Hue.
-    bool RideTheStatuesHue() {
-        Down(kRight);
-        const bool bumped = Until([&] {
-            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-        }, kWalkFrames);
-        Up(kRight);
-        if (!bumped) {
-            ADD_FAILURE() << "the player never bumped the Hue statue" << Where();
-            return false;
-        }
-        if (!Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400)) {
-            ADD_FAILURE() << "the statue let no creature out" << Where();
-            return false;
-        }
-        Down(kJump);
-        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
-        Up(kJump);
-        if (!mounted) ADD_FAILURE() << "the jump never landed on the creature" << Where();
-        return mounted;
-    }
-
     // The stage from its start: the Hue ridden out of the first statue, then
     // right until the empty statue takes the rider off. The empty statue, or
     // no instance.
@@ -155,7 +132,10 @@ protected:
         }
         EXPECT_EQ(V(empty, statue), -1);
         EXPECT_GT(V(empty, x), Of(x)) << "the empty statue is not ahead of the start";
-        if (!RideTheStatuesHue()) return Val(-4.0);
+        if (const std::string why = RideTheStatuesHue(); !why.empty()) {
+            ADD_FAILURE() << why << Where();
+            return Val(-4.0);
+        }
         G().Frames(10);
         Down(kRight);
         const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, kWalkFrames);
@@ -258,7 +238,7 @@ TEST_F(Collectibles, TheStatuesHueIsPettedOnDownLeftOnTheDismountButtonAndRidden
     constexpr int kDown = 40, kPiggyback = 88;
     EnterAfresh(a::s16);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
     EXPECT_FALSE(IsTrue(Of(mountTransformation))) << "the stage turned the player into its creature";
     auto hearts = [&] {
@@ -336,7 +316,7 @@ TEST_F(Collectibles, TheStatuesHueIsPettedOnDownLeftOnTheDismountButtonAndRidden
 TEST_F(Collectibles, ATaptapKnocksTheStatuesHueFromUnderItsRiderAndTheHueRunsOff) {
     EnterAfresh(a::s50);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     const Val empty = [&] {
         for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
             const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
@@ -397,7 +377,7 @@ TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
     constexpr int kPiggyback = 88;
     EnterAfresh(a::s37x);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
     // Back left to the floor's edge, a jump out over the pit, and off once
     // the rider is above it, a Hue's width in from the floor.
@@ -451,7 +431,7 @@ TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
 TEST_F(Collectibles, ARiderComingIntoABonusRoomFindsItsHueStatueSpent) {
     EnterAfreshOnFoot(a::s16);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     EnterAfresh(a::s39);
     if (HasFatalFailure()) return;
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 39" << Where();

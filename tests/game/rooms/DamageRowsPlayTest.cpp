@@ -290,28 +290,6 @@ protected:
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + ", mount " + std::to_string(Of(state_MOUNT_ID)) + G().Errors(m_errors);
     }
-    // From the room's start the player runs into the Hue statue, waits for
-    // its creature and jumps onto it. Whether it rides the Hue.
-    bool RideTheStatuesHue() {
-        Down(kRightKey);
-        const bool bumped = Until([&] {
-            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-        }, kWalkFrames);
-        Up(kRightKey);
-        if (!bumped) {
-            ADD_FAILURE() << "the player never bumped the Hue statue" << Where();
-            return false;
-        }
-        if (!Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400)) {
-            ADD_FAILURE() << "the statue let no creature out" << Where();
-            return false;
-        }
-        Down(kJumpKey);
-        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
-        Up(kJumpKey);
-        if (!mounted) ADD_FAILURE() << "the jump never landed on the creature" << Where();
-        return mounted;
-    }
 };
 
 // Stage 37's secret exit: the Hue let out of the statue beyond the trophy,
@@ -325,7 +303,7 @@ TEST_F(MountFall, ARiderFallingDownAPitWithItsMountDiesBelowTheKillPlane) {
     ASSERT_EQ(OnTheFirstMap(WithEntries(alone, "game_Events", {{0, "2"}})), "") << Where();
     ASSERT_TRUE(G().Enter(a::s37x));
     G().Frames(30);
-    ASSERT_TRUE(RideTheStatuesHue());
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
     const double killPlane = ToReal(F().global[g::room_KillPlane]);
     double diedY = 0;

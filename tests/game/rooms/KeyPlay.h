@@ -420,6 +420,29 @@ protected:
         Press(kReturnKey);
         return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
     }
+    // From the room's start the first player runs right into the Hue
+    // statue, waits for the creature it lets out and jumps onto it. Empty
+    // when it rides the creature, else the step that did not come.
+    std::string RideTheStatuesHue() {
+        constexpr int kRightKey = 39, kJumpKey = 32, kWalkFrames = 600, kJumpFrames = 120, kOutFrames = 400;
+        const kwl::Val player = First(game::assets::kPlayerOne);
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool bumped = Until([&] {
+            return Exists(game::assets::oHelperStatue_Hue) &&
+                   V(First(game::assets::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, kWalkFrames);
+        IO_OnKeyUp(kRightKey, 0);
+        if (!bumped) return "the player never bumped the Hue statue";
+        if (!Until([&] {
+                return Exists(game::assets::kZiv) && IsTrue(F().Of(First(game::assets::kZiv))[onGround]);
+            }, kOutFrames)) {
+            return "the statue let no creature out";
+        }
+        IO_OnKeyDown(kJumpKey, 0, false);
+        const bool mounted = Until([&] { return V(player, state_MOUNT_ID) == game::assets::kZiv; }, kJumpFrames);
+        IO_OnKeyUp(kJumpKey, 0);
+        return mounted ? "" : "the jump never landed on the creature";
+    }
     // Paused by the keyboard, two players switched on from the options'
     // two-player page, every page closed again and the game back in play.
     // Empty when so, else the step that did not come.
