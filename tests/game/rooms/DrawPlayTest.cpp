@@ -143,14 +143,24 @@ TEST_F(DrawPlay, AMountWalkedOntoIsDrawnInItsLayers) {
     Shown shown;
     double frame = 0, x1 = 0, y1 = 0;
     int shownFront = -1;
-    for (int n = 0; n < 30 && shownFront <= 100; ++n) {
+    // The frames are judged only while the player still rides the mount
+    // with its layers: the charging mount may run on and put it off.
+    const auto rides = [&] {
+        return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)) &&
+               IsTrue(F().Call(fn::is_array, F().Of(P())[mountLayer])) &&
+               ToReal(F().Call(fn::array_length, F().Of(P())[mountLayer])) >= 5;
+    };
+    for (int n = 0; n < 30 && shownFront <= 100 && rides(); ++n) {
         Shown drawn = DrawnFrame();
         ASSERT_FALSE(drawn.pixels.empty()) << "no frame was read back";
+        if (!rides()) break;
+        Val now = F().Of(P())[mountLayer];
         const double f = Of(image_index), bx = Of(drawOffset_X) + 2, by = Of(drawOffset_Y) + 2;
-        const int count = drawn.Count(Colour(layers[4.0][0.0], f), bx, by, bx + 11, by + 11);
+        const int count = drawn.Count(Colour(now[4.0][0.0], f), bx, by, bx + 11, by + 11);
         if (count <= shownFront) continue;
         shownFront = count;
         shown = std::move(drawn);
+        layers = now;
         frame = f;
         x1 = bx;
         y1 = by;
