@@ -84,6 +84,11 @@ add_dependencies(game_shell_jump_tests game_data)
 kw_add_test(game_two_player_mount_tests GL SOURCES rooms/TwoPlayerMountPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_two_player_mount_tests game_data)
+# The mounts that leave their rider open, ridden into harm with a partner
+# to fall back on.
+kw_add_test(game_mount_harm_play_tests GL SOURCES rooms/MountHarmPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_mount_harm_play_tests game_data)
 
 # The water of the stages played: lava and harmful pools walked into, stage
 # 28's water raised by its event after a bonus, a torrent ridden on a mount.

@@ -5,6 +5,7 @@
 // spawning and despawning); its alarms run the death and restart sequence;
 // its room-end event tidies up for the next room.
 #include <initializer_list>
+#include <vector>
 
 #include "game/objects/flow/oStage.h"
 #include "game/assets/Assets.h"
@@ -849,6 +850,16 @@ void StageEndStep::DeactivationPass() {
     Val height = 720;
     Val x2 = x1 + width;
     Val y2 = y1 + height;
+    // A hurt actor made this step still waits at its placeholder spot off the
+    // room's corner for its set-up, which puts it where the player was
+    // struck. Left to the region pass it would be deactivated there whenever
+    // the view is away from that corner, its set-up would never run, and the
+    // knocked-out player would stay in play unhanded-over (a second touch
+    // then kills it). Such actors are kept active through the pass.
+    std::vector<Val> awaitingSetUp;
+    for (auto actor : With(Obj(oPlayer_Damage))) {
+        if (Not(self[init])) awaitingSetUp.push_back(self[id]);
+    }
     Call(fn::instance_deactivate_region, x1 - 320, y1 - 360, width + 960 + 640, height + 720 + 180 + 720, false, true);
     Call(fn::instance_activate_region, x1, y1, width, height, true);
     for (Val n = 0; Lt(n, self[targetActor_ArrayLength]); n += 1) {
@@ -870,6 +881,7 @@ void StageEndStep::DeactivationPass() {
     Call(activate_ImportantStuff);
     ResetOutsideInner(x1, y1, x2, y2);
     if (Ne(global[g::keepActive], -1)) Call(fn::instance_activate_object, global[g::keepActive]);
+    for (const Val& actor : awaitingSetUp) Call(fn::instance_activate_object, actor);
     for (int32_t object : kKeptWithMargin) {
         for (auto inst : With(Obj(object))) Call(activate_ActorRegion);
     }

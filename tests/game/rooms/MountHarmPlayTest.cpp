@@ -1,0 +1,165 @@
+// Mounts that leave their rider open to harm, ridden into it with a partner
+// to fall back on, by key presses alone on a file whose story has opened the
+// heals, both characters playing. Stage 20's Rivaza runs its rider into the
+// big saw on its ride, and stage 11's free Zader is flown back into stage
+// 40's first bonus room and walked into the harmful pool behind its start:
+// each mount opens with its own sound, and the rider is knocked out, its
+// hurt actor standing where the mount held it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32;
+// Frames the steps may take.
+constexpr int kRideFrames = 900, kMoveFrames = 120;
+
+class MountHarm : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kDown, kJump}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    bool OnGround() { return IsTrue(F().Of(P())[onGround]); }
+    std::string Where() {
+        if (!Exists(a::kPlayerOne)) return PlayAt(m_errors);
+        return PlayAt(m_errors) + ", first at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " state " +
+               std::to_string(Of(state)) + " mount " + std::to_string(Of(state_MOUNT_ID));
+    }
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
+    // A file with both characters, from the first map into the room.
+    void BothInto(int32_t room) {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
+        ASSERT_TRUE(G().Enter(room));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    }
+    // Holds the direction until a hurt actor stands in for the rider; the
+    // rider's height and fall speed on the frame before in y and speedV,
+    // and whether the mount's sound was heard on the way.
+    bool IntoHarm(int key, int32_t sound, double& y0, double& speedV, bool& heard) {
+        IO_OnKeyDown(key, 0, false);
+        heard = false;
+        const bool struck = Until([&] {
+            heard = heard || Sounding(sound);
+            if (Exists(a::oPlayer_Damage)) return true;
+            y0 = Of(y);
+            speedV = Of(speed_V);
+            return false;
+        }, kRideFrames);
+        IO_OnKeyUp(key, 0);
+        return struck;
+    }
+    // The knock-out played out: in one-player play the partner's slot goes
+    // down and the partner takes over the struck character; the hurt actor
+    // is set up where the rider was struck, and the game plays on with no
+    // death and no restart of the stage.
+    void KnockedOutNotKilled(const Val& body) {
+        const int32_t room = G().Room();
+        const Val partner = F().Of(P())[otherPlayer];
+        EXPECT_TRUE(IsTrue(F().global[g::player_isDead][V(partner, player)])) << "no slot went down";
+        ASSERT_TRUE(Until([&] { return V(body, init) == 1; }, 3)) << "the hurt actor was never set up" << Where();
+        EXPECT_EQ(V(body, x), V(body, startX)) << "the hurt actor is not where the rider was struck";
+        bool died = false;
+        G().Frames(1);
+        for (int n = 0; n < 120; ++n) {
+            G().Frames(1);
+            died = died || IsTrue(F().Of(P())[isDead]) || G().Room() != room;
+        }
+        EXPECT_FALSE(died) << "the knock-out turned into a death" << Where();
+    }
+};
+
+}  // namespace
+
+// Stage 20, got onto its Rivaza from the start and ridden right on, into the
+// big saw on the floor of its ride, the partner following. The mount opens
+// with its sound and the hit lands: the rider, with a partner to fall back
+// on, is knocked out, not killed. Its hurt actor starts over the rider's
+// height less half the partner's, 8 px higher for the Rivaza; the partner
+// takes the lead.
+TEST_F(MountHarm, TheRivazaRunIntoTheSawKnocksItsRiderOutOntoThePartner) {
+    BothInto(a::s20);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw on the ride";
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kRivaza; }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(P())[mountTransformation])) << "the stage's mount is a transformation";
+    const Val partner = F().Of(P())[otherPlayer];
+    const double partnerHeight = V(partner, object_Height);
+    double y0 = 0, speedV = 0;
+    bool heard = false;
+    ASSERT_TRUE(IntoHarm(kRight, a::kOpenMountASound, y0, speedV, heard)) << "the saw knocked no one out" << Where();
+    EXPECT_TRUE(heard || Sounding(a::kOpenMountASound)) << "the Rivaza did not open with its sound";
+    const Val body = First(a::oPlayer_Damage);
+    EXPECT_NEAR(V(body, startY), y0 - (partnerHeight * 0.5 - speedV) - 8, 4)
+        << "the hurt actor does not start 8 px over the rider" << Where();
+    KnockedOutNotKilled(body);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 11's free Zader behind the start, jumped onto with the partner
+// following, carried into stage 40's first bonus room and walked back into
+// the harmful pool behind its start. The Zader opens with its sound and the
+// hit lands: the rider is knocked out, not killed, and its hurt actor starts
+// 30 px under where a rider on foot would leave it.
+TEST_F(MountHarm, TheZaderWalkedIntoTheHarmfulPoolKnocksItsRiderOutOntoThePartner) {
+    BothInto(a::s11);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool riding = Until([&] {
+        if (Of(x) < 84 && OnGround()) {
+            IO_OnKeyDown(kJump, 0, false);
+            IO_OnKeyUp(kLeft, 0);
+        }
+        return Of(state_MOUNT_ID) != -4;
+    }, 200);
+    IO_OnKeyUp(kLeft, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
+    ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    G().Frames(30);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << "the Zader did not come along" << Where();
+    const Val partner = F().Of(P())[otherPlayer];
+    const double partnerHeight = V(partner, object_Height);
+    double y0 = 0, speedV = 0;
+    bool heard = false;
+    ASSERT_TRUE(IntoHarm(kLeft, a::kOpenMountBSound, y0, speedV, heard)) << "the pool knocked no one out" << Where();
+    EXPECT_TRUE(heard || Sounding(a::kOpenMountBSound)) << "the Zader did not open with its sound";
+    const Val body = First(a::oPlayer_Damage);
+    EXPECT_NEAR(V(body, startY), y0 - (partnerHeight * 0.5 - speedV) + 30, 4)
+        << "the hurt actor does not start 30 px under the rider" << Where();
+    KnockedOutNotKilled(body);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
