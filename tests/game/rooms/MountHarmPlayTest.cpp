@@ -1,12 +1,15 @@
-// Mounts that leave their rider open to harm, ridden into it with a partner
-// to fall back on, by key presses alone on a file whose story has opened the
-// heals, both characters playing. Stage 20's Rivaza runs its rider into the
-// big saw on its ride, and stage 11's free Zader is flown back into stage
-// 40's first bonus room and walked into the harmful pool behind its start:
-// each mount opens with its own sound, and the rider is knocked out, its
-// hurt actor standing where the mount held it.
+// Knock-outs met by key presses alone. The mounts that leave their rider
+// open to harm, ridden into it with a partner to fall back on, on a file
+// whose story has opened the heals, both characters playing: stage 20's
+// Rivaza runs its rider into the big saw on its ride, and stage 11's free
+// Zader is carried into stage 40's first bonus room and walked into the
+// harmful pool behind its start; each mount opens with its own sound, and
+// the rider is knocked out, its hurt actor standing where the mount held it.
+// Two players roaming free walk into that pool together: the second
+// knock-out, with both players down, is a death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -27,13 +30,15 @@ using kwl::Val;
 
 // The default controls.
 constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32;
+// The left of the keyboard's second column: A.
+constexpr int kSecondLeft = 65;
 // Frames the steps may take.
 constexpr int kRideFrames = 900, kMoveFrames = 120;
 
 class MountHarm : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kDown, kJump}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kRight, kDown, kJump, kSecondLeft}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     Val P() { return First(a::kPlayerOne); }
@@ -161,5 +166,58 @@ TEST_F(MountHarm, TheZaderWalkedIntoTheHarmfulPoolKnocksItsRiderOutOntoThePartne
     EXPECT_NEAR(V(body, startY), y0 - (partnerHeight * 0.5 - speedV) + 30, 4)
         << "the hurt actor does not start 30 px under the rider" << Where();
     KnockedOutNotKilled(body);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free, each on a column of the keyboard (the arrows and
+// the letters), walk together from the start of stage 40's first bonus room
+// into the harmful pool behind it. The one that reaches it first is knocked
+// out and both get a single frame of grace, neither being near an enemy; the
+// other, still with a partner to fall back on, is knocked out on the next
+// touch: with both players down the knock-out turns into a death, and the
+// room starts again with both back. The walk is tried with the second
+// player's start a frame or two apart from the first's until the two touches
+// come on consecutive frames.
+TEST_F(MountHarm, BothPlayersKnockedOutTogetherEndInADeath) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const auto down = [&](int slot) { return IsTrue(F().global[g::player_isDead][slot]); };
+    bool together = false, diedOfIt = false, body = false;
+    for (int delay : {0, 1, -2, 2, -1, 3}) {
+        ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kMoveFrames)) << Where();
+        ASSERT_TRUE(Settled()) << Where();
+        const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
+        ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+        bool oneDown = false;
+        for (int frame = 0; frame < 200 && !oneDown; ++frame) {
+            if (frame == std::max(0, -delay)) IO_OnKeyDown(kLeft, 0, false);
+            if (frame == std::max(0, delay)) IO_OnKeyDown(kSecondLeft, 0, false);
+            G().Frames(1);
+            oneDown = down(0) || down(1);
+        }
+        ASSERT_TRUE(oneDown) << "the pool knocked no one out" << Where();
+        G().Frames(1);
+        IO_OnKeyUp(kLeft, 0);
+        IO_OnKeyUp(kSecondLeft, 0);
+        together = down(0) && down(1);
+        if (!together) {
+            // One knock-out and a death: the room starts again with both back.
+            ASSERT_TRUE(Until([&] { return TakesInput() && !down(0) && !down(1); }, kRideFrames))
+                << "the players never came back" << Where();
+            continue;
+        }
+        diedOfIt = IsTrue(F().Of(first)[isDead]) || IsTrue(F().Of(second)[isDead]);
+        body = Exists(a::oPlayer_Damage);
+        break;
+    }
+    ASSERT_TRUE(together) << "no walk brought both players down on consecutive frames" << Where();
+    EXPECT_TRUE(body) << "the first knock-out left no hurt actor";
+    EXPECT_TRUE(diedOfIt) << "both players down, yet no one died" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s40b1; }, kRideFrames)) << "the death never led out" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s40b1 && TakesInput() && !down(0) && !down(1); }, kRideFrames))
+        << "the room did not start again with both players back" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
