@@ -93,6 +93,10 @@ add_dependencies(game_mount_harm_play_tests game_data)
 kw_add_test(game_mount_prompt_play_tests GL SOURCES rooms/MountPromptPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_mount_prompt_play_tests game_data)
+# A checkpoint made by an enemy, and the player sent back to it.
+kw_add_test(game_checkpoint_enemy_play_tests GL SOURCES rooms/CheckpointEnemyPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_checkpoint_enemy_play_tests game_data)
 
 # The water of the stages played: lava and harmful pools walked into, stage
 # 28's water raised by its event after a bonus, a torrent ridden on a mount.

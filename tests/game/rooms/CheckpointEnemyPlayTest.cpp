@@ -1,0 +1,157 @@
+// A checkpoint made by an enemy, met by key presses alone on a file played
+// with the checkpoint assist switched on and bound to V: in stage 12 the
+// player steps back to the two stacking jumpers behind the start and makes
+// a checkpoint there, takes it with a jump, and is sent back to it
+// from the pause menu. The room starts again with the enemy where it stood,
+// and the player, back at the checkpoint within reach of it, is given the
+// whole grace after a hit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
+constexpr int kEnterKey = 13, kEscapeKey = 27, kDownKey = 40;
+// The key the settings file binds to the checkpoint assist: V.
+constexpr int kCheckpointKey = 86;
+const char* const kSettings = R"([{"assist_Checkpoint_Create":1,"controls_Checkpoint":"86|-1|-1|-1"}])";
+// The pause menu's row that sends the player back to the checkpoint, and
+// the yes and no of the question it asks.
+constexpr double kRestartCheckpointRow = 104, kYes = 80, kNo = 81;
+constexpr int kRestartFrames = 300, kWalkFrames = 300;
+// An enemy closer than this to a player sent back to a checkpoint counts as
+// within reach of it.
+constexpr double kReach = 20;
+// The walk back stops this far short of the jumpers.
+constexpr double kStopShort = 3;
+
+class CheckpointEnemy : public gametest::OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    int Checkpoints() { return int(ToReal(F().Call(fn::instance_number, Obj(a::oCheckpoint)))); }
+    Val P() { return First(a::kPlayerOne); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    // A file played by the first character alone, with the assist's
+    // settings, from the first map into the room.
+    void AloneInto(int32_t room) {
+        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+        ASSERT_FALSE(alone.empty());
+        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+        ASSERT_TRUE(G().Enter(room));
+        G().Frames(60);
+    }
+    // The pause menu's row now chosen.
+    double Chosen() {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
+    }
+    // The pause menu opened, the row chosen and confirmed, and yes to the
+    // question it may ask.
+    bool FromThePauseMenu(double row) {
+        for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kEscapeKey);
+        if (!Exists(a::oMenu)) return false;
+        for (int rows = 0; rows < 8 && Chosen() != row; ++rows) Press(kDownKey);
+        if (Chosen() != row) return false;
+        Press(kEnterKey);
+        if (Exists(a::oMenu) && (Chosen() == kNo || Chosen() == kYes)) {
+            for (int sides = 0; sides < 2 && Chosen() != kYes; ++sides) Press(kRightKey);
+            if (Chosen() == kYes) Press(kEnterKey);
+        }
+        return true;
+    }
+    // The key makes a checkpoint over the standing player; a jump, steered
+    // under the flag, takes it, and the checkpoint holds the room's respawn.
+    void CheckpointHere(int32_t room) {
+        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(P())[onGround]); }, 120)) << Where();
+        const int before = Checkpoints();
+        Press(kCheckpointKey);
+        ASSERT_EQ(Checkpoints(), before + 1) << "the key made no checkpoint" << Where();
+        const Val flag = F().Call(fn::instance_find, Obj(a::oCheckpoint), before);
+        IO_OnKeyDown(kJumpKey, 0, false);
+        const bool taken = Until([&] {
+            const double mid = (Of(bbox_left) + Of(bbox_right)) / 2;
+            const double flagMid = (V(flag, bbox_left) + V(flag, bbox_right)) / 2;
+            if (mid < flagMid - 4) IO_OnKeyDown(kRightKey, 0, false); else IO_OnKeyUp(kRightKey, 0);
+            if (mid > flagMid + 4) IO_OnKeyDown(kLeftKey, 0, false); else IO_OnKeyUp(kLeftKey, 0);
+            return Eq(F().global[g::player_Checkpoint_Stage][0.0], Val(kwl::Frame::AssetRef(REF_ROOM, room)));
+        }, 60);
+        for (int key : {kJumpKey, kRightKey, kLeftKey}) IO_OnKeyUp(key, 0);
+        ASSERT_TRUE(taken) << "the jump did not take the checkpoint" << Where();
+        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, 120)) << Where();
+    }
+    // How far the player stands from the nearest enemy, box to box.
+    double ToEnemy() {
+        double d = -1;
+        for (auto player : F().With(P())) {
+            (void)player;
+            d = ToReal(F().Call(fn::distance_to_object, Obj(a::kEnemy)));
+        }
+        return d;
+    }
+};
+
+}  // namespace
+
+// Stage 12 played alone: behind the start two stacking jumpers stand, one
+// on the other's head. The walk back from the start stops short of them,
+// and a checkpoint is made and taken there, its flag high over the player.
+// Sent back to it from the pause menu, the player comes back at the
+// checkpoint, in the air by the head of the upper jumper, back where the
+// stage placed it, and is given the whole grace after a hit; no hit lands
+// while the checkpoint's lock-out holds.
+TEST_F(CheckpointEnemy, SentBackToACheckpointByAnEnemyThePlayerIsHeldSafe) {
+    AloneInto(a::s12);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kStackingJumper)) << "stage 12 holds no stacking jumpers";
+    double jumpersRight = 0;
+    for (auto jumper : F().With(Obj(a::kStackingJumper))) {
+        (void)jumper;
+        jumpersRight = std::max(jumpersRight, ToReal(F().self[bbox_right]));
+    }
+    // Steps back, a short press at a time, until the player stands just
+    // short of the jumpers.
+    for (int step = 0; step < 40 && Of(bbox_left) > jumpersRight + kStopShort; ++step) {
+        IO_OnKeyDown(kLeftKey, 0, false);
+        G().Frames(2);
+        IO_OnKeyUp(kLeftKey, 0);
+        Until([&] { return Of(speed_H) == 0; }, 30);
+    }
+    ASSERT_LE(Of(bbox_left), jumpersRight + kStopShort) << "the walk never came up to the jumpers" << Where();
+    ASSERT_GT(Of(bbox_left), jumpersRight) << "the walk ran into the jumpers" << Where();
+    CheckpointHere(a::s12);
+    if (HasFatalFailure()) return;
+    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+    ASSERT_TRUE(FromThePauseMenu(kRestartCheckpointRow)) << "no row sends the player back" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]) &&
+                                   std::abs(Of(x) - atX) < 1; },
+                      kRestartFrames)) << "the player was not sent back to the checkpoint" << Where();
+    EXPECT_LT(ToEnemy(), kReach) << "no enemy within reach of the checkpoint" << Where();
+    EXPECT_EQ(Of(invincibility), Of(invincibility_Window))
+        << "the player sent back by an enemy was not given the whole grace" << Where();
+    bool hit = false;
+    for (int n = 0; n < 60; ++n) {
+        G().Frames(1);
+        hit = hit || Exists(a::oPlayer_Damage) || IsTrue(F().Of(P())[isDead]);
+    }
+    EXPECT_FALSE(hit) << "the enemy by the checkpoint hurt the player sent back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
