@@ -6,7 +6,9 @@
 // harmful pool behind its start; each mount opens with its own sound, and
 // the rider is knocked out, its hurt actor standing where the mount held it.
 // Two players roaming free walk into that pool together: the second
-// knock-out, with both players down, is a death.
+// knock-out, with both players down, is a death. In stage 38's second bonus
+// room the second sinks onto the first riding the pool's Vorido and shares
+// it; the rider's hop off leaves the mount to the partner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,15 +32,18 @@ using kwl::Val;
 
 // The default controls.
 constexpr int kLeft = 37, kRight = 39, kDown = 40, kJump = 32;
-// The left of the keyboard's second column: A.
-constexpr int kSecondLeft = 65;
+// The keyboard's second column: A left, D right, K jump.
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
+constexpr int kPiggyback = 88;  // X
+// The players' swimming state.
+constexpr double kSwimming = 34;
 // Frames the steps may take.
 constexpr int kRideFrames = 900, kMoveFrames = 120;
 
 class MountHarm : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kDown, kJump, kSecondLeft}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kRight, kDown, kJump, kSecondLeft, kSecondRight, kSecondJump, kPiggyback}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     Val P() { return First(a::kPlayerOne); }
@@ -219,5 +224,75 @@ TEST_F(MountHarm, BothPlayersKnockedOutTogetherEndInADeath) {
     ASSERT_TRUE(Until([&] { return G().Room() != a::s40b1; }, kRideFrames)) << "the death never led out" << Where();
     ASSERT_TRUE(Until([&] { return G().Room() == a::s40b1 && TakesInput() && !down(0) && !down(1); }, kRideFrames))
         << "the room did not start again with both players back" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free in stage 38's second bonus room, each on a column
+// of the keyboard: the first wades into the pool and sinks onto the free
+// Vorido resting on its bottom; the second swims after it and sinks onto
+// the rider, sharing the mount, hidden on it as the rider's companion. The
+// rider hops off with the piggyback button: the hidden partner takes the
+// Vorido over and the lead back, shown again, and no free Vorido is left in
+// the pool.
+TEST_F(MountHarm, TheRiderHoppingOffASharedVoridoLeavesItToThePartner) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s38b2)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
+    ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+    const double voridoX = V(First(a::oVorido), x);
+    // The first: into the pool, a stroke up and a drift onto the Vorido.
+    IO_OnKeyDown(kRight, 0, false);
+    const bool waded = Until([&] { return V(first, baseState) == kSwimming && V(first, x) > voridoX - 60; }, 300);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(waded) << "the first never waded into the pool" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(10);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] {
+        if (V(first, x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
+        return V(first, state_MOUNT_ID) == a::oVorido;
+    }, 200);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "the first never got on the Vorido" << Where();
+    G().Frames(30);
+    // The second: after it, a stroke up short of it, a drift over it, and
+    // the sink onto the rider.
+    IO_OnKeyDown(kSecondRight, 0, false);
+    const bool behind = Until([&] { return V(second, x) > V(first, x) - 30; }, 400);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(behind) << "the second never swam up to the rider" << Where();
+    IO_OnKeyDown(kSecondJump, 0, false);
+    G().Frames(10);
+    IO_OnKeyUp(kSecondJump, 0);
+    const bool shared = Until([&] {
+        if (V(second, x) < V(first, x) - 2) IO_OnKeyDown(kSecondRight, 0, false);
+        else IO_OnKeyUp(kSecondRight, 0);
+        return V(second, state_MOUNT_ID) == a::oVorido;
+    }, 200);
+    IO_OnKeyUp(kSecondRight, 0);
+    ASSERT_TRUE(shared) << "the second never came onto the shared mount" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(second)[isCompanion])) << "the second is no companion on the mount";
+    ASSERT_FALSE(IsTrue(F().Of(second)[isPlayer]));
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(second)[visible]) && TakesInput(); }, 30))
+        << "the partner on the mount is not hidden" << Where();
+    G().Frames(10);
+    // Off with the piggyback button.
+    IO_OnKeyDown(kPiggyback, 0, false);
+    G().Frames(1);
+    IO_OnKeyUp(kPiggyback, 0);
+    EXPECT_EQ(V(first, state_MOUNT_ID), -4) << "the piggyback button did not get the rider off" << Where();
+    EXPECT_EQ(V(second, state_MOUNT_ID), a::oVorido) << "the partner did not take the Vorido over";
+    EXPECT_TRUE(IsTrue(F().Of(second)[isPlayer])) << "the partner did not take the lead back";
+    EXPECT_FALSE(Exists(a::oVorido)) << "a free Vorido was left in the pool";
+    G().Frames(2);
+    EXPECT_FALSE(IsTrue(F().Of(second)[isCompanion])) << "the partner stays a companion";
+    EXPECT_TRUE(IsTrue(F().Of(second)[visible])) << "the partner on the Vorido stays hidden";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
