@@ -87,6 +87,7 @@ protected:
     // down and the partner takes over the struck character; the hurt actor
     // is set up where the rider was struck, and the game plays on with no
     // death and no restart of the stage.
+    void ShareThePoolsVorido();
     void KnockedOutNotKilled(const Val& body) {
         const int32_t room = G().Room();
         const Val partner = F().Of(P())[otherPlayer];
@@ -230,11 +231,8 @@ TEST_F(MountHarm, BothPlayersKnockedOutTogetherEndInADeath) {
 // Two players roaming free in stage 38's second bonus room, each on a column
 // of the keyboard: the first wades into the pool and sinks onto the free
 // Vorido resting on its bottom; the second swims after it and sinks onto
-// the rider, sharing the mount, hidden on it as the rider's companion. The
-// rider hops off with the piggyback button: the hidden partner takes the
-// Vorido over and the lead back, shown again, and no free Vorido is left in
-// the pool.
-TEST_F(MountHarm, TheRiderHoppingOffASharedVoridoLeavesItToThePartner) {
+// the rider, sharing the mount, hidden on it as the rider's companion.
+void MountHarm::ShareThePoolsVorido() {
     IntoStageOneWithTheTurtle();
     if (HasFatalFailure()) return;
     ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
@@ -283,6 +281,16 @@ TEST_F(MountHarm, TheRiderHoppingOffASharedVoridoLeavesItToThePartner) {
     ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(second)[visible]) && TakesInput(); }, 30))
         << "the partner on the mount is not hidden" << Where();
     G().Frames(10);
+}
+
+// The Vorido of stage 38's second bonus room shared by two players. The
+// rider hops off with the piggyback button: the hidden partner takes the
+// Vorido over and the lead back, shown again, and no free Vorido is left in
+// the pool.
+TEST_F(MountHarm, TheRiderHoppingOffASharedVoridoLeavesItToThePartner) {
+    ShareThePoolsVorido();
+    if (HasFatalFailure()) return;
+    const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
     // Off with the piggyback button.
     IO_OnKeyDown(kPiggyback, 0, false);
     G().Frames(1);
