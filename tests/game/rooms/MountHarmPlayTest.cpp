@@ -8,7 +8,8 @@
 // Two players roaming free walk into that pool together: the second
 // knock-out, with both players down, is a death. In stage 38's second bonus
 // room the second sinks onto the first riding the pool's Vorido and shares
-// it; the rider's hop off leaves the mount to the partner.
+// it; the rider's hop off leaves the mount to the partner. A Hue shared the
+// same way and walked into the harmful pool takes the hit: both are off it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,5 +303,68 @@ TEST_F(MountHarm, TheRiderHoppingOffASharedVoridoLeavesItToThePartner) {
     G().Frames(2);
     EXPECT_FALSE(IsTrue(F().Of(second)[isCompanion])) << "the partner stays a companion";
     EXPECT_TRUE(IsTrue(F().Of(second)[visible])) << "the partner on the Vorido stays hidden";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Two players roaming free, each on a column of the keyboard: in stage 16
+// the first rides the Hue its statue lets out, and the second jumps and is
+// steered down onto the rider, sharing the mount, hidden on it as the
+// rider's companion. Both are carried into stage 40's first bonus room and
+// walked back into the harmful pool behind its start. The Hue takes the hit
+// and runs off: the rider is knocked off it, and the hidden partner, on foot
+// as well, takes the lead back and shows again.
+TEST_F(MountHarm, AHitOnASharedHueGivesTheHiddenPartnerTheLeadBackOnFoot) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s16)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    {
+        const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
+        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(first)[onGround]); }, kMoveFrames)) << Where();
+        IO_OnKeyDown(kSecondRight, 0, false);
+        const bool behind = Until([&] { return V(second, x) > V(first, x) - 30; }, 600);
+        IO_OnKeyUp(kSecondRight, 0);
+        ASSERT_TRUE(behind) << "the second never walked up to the rider" << Where();
+        ASSERT_TRUE(Until([&] { return V(second, speed_H) == 0; }, kMoveFrames)) << Where();
+        // A jump, steered box over box onto the rider.
+        IO_OnKeyDown(kSecondJump, 0, false);
+        int frame = 0;
+        const bool shared = Until([&] {
+            if (++frame == 14) IO_OnKeyUp(kSecondJump, 0);
+            const double gap = (V(second, bbox_left) + V(second, bbox_right)) / 2 -
+                               (V(first, bbox_left) + V(first, bbox_right)) / 2;
+            if (gap < -2) IO_OnKeyDown(kSecondRight, 0, false); else IO_OnKeyUp(kSecondRight, 0);
+            if (gap > 2) IO_OnKeyDown(kSecondLeft, 0, false); else IO_OnKeyUp(kSecondLeft, 0);
+            return V(second, state_MOUNT_ID) == a::kZiv;
+        }, kMoveFrames);
+        for (int key : {kSecondJump, kSecondLeft, kSecondRight}) IO_OnKeyUp(key, 0);
+        ASSERT_TRUE(shared) << "the second never came down onto the shared mount" << Where();
+        ASSERT_TRUE(IsTrue(F().Of(second)[isCompanion])) << "the second is no companion on the mount";
+    }
+    ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kMoveFrames)) << Where();
+    G().Frames(30);
+    const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
+    ASSERT_EQ(V(first, state_MOUNT_ID), a::kZiv) << "the Hue did not come along" << Where();
+    ASSERT_EQ(V(second, state_MOUNT_ID), a::kZiv) << "the partner did not come along on the Hue" << Where();
+    ASSERT_FALSE(IsTrue(F().Of(second)[visible])) << "the partner on the Hue is not hidden";
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool off = Until([&] { return V(first, state_MOUNT_ID) == -4; }, 400);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(off) << "the pool never knocked the rider off" << Where();
+    EXPECT_EQ(V(second, state_MOUNT_ID), -4) << "the partner kept the Hue";
+    EXPECT_TRUE(IsTrue(F().Of(second)[isPlayer])) << "the partner did not take the lead back";
+    ASSERT_TRUE(Exists(a::kZiv)) << "no Hue was left behind";
+    EXPECT_EQ(V(First(a::kZiv), isRunning), 2) << "the Hue does not run off";
+    EXPECT_FALSE(IsTrue(F().Of(first)[isDead])) << "the hit reached the rider";
+    // Once the hit's pause is over the partner plays on its own.
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Of(second)[isCompanion]) && !IsTrue(F().global[g::pause_All]); },
+                      kMoveFrames)) << "the partner stays a companion" << Where();
+    // Shown again, blinking through its grace.
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(second)[visible]); }, 4)) << "the partner stays hidden";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
