@@ -1,10 +1,13 @@
-// A checkpoint made by an enemy, met by key presses alone on a file played
+// Checkpoints made with the assist, met by key presses alone on a file played
 // with the checkpoint assist switched on and bound to V: in stage 12 the
 // player steps back to the two stacking jumpers behind the start and makes
 // a checkpoint there, takes it with a jump, and is sent back to it
 // from the pause menu. The room starts again with the enemy where it stood,
 // and the player, back at the checkpoint within reach of it, is given the
-// whole grace after a hit.
+// whole grace after a hit. In stage 52's secret exit a checkpoint is made
+// ahead of the start and the player then dies on the big saw behind it: the
+// secret room starts again at its own start, under the checkpoint's
+// lock-out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +42,8 @@ constexpr int kRestartFrames = 300, kWalkFrames = 300;
 constexpr double kReach = 20;
 // The walk back stops this far short of the jumpers.
 constexpr double kStopShort = 3;
+// How far ahead of the secret room's start its checkpoint is made.
+constexpr double kWalkAhead = 120;
 
 class CheckpointEnemy : public gametest::OwnGamePlay {
 protected:
@@ -153,5 +158,37 @@ TEST_F(CheckpointEnemy, SentBackToACheckpointByAnEnemyThePlayerIsHeldSafe) {
         hit = hit || Exists(a::oPlayer_Damage) || IsTrue(F().Of(P())[isDead]);
     }
     EXPECT_FALSE(hit) << "the enemy by the checkpoint hurt the player sent back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 52's secret exit played alone: a checkpoint made and taken a walk
+// ahead of the start, then the walk back into the big saw behind the start
+// kills the player. The secret room starts again with the checkpoint still
+// its own, but a secret room keeps its own start: the player comes back
+// there, not at the checkpoint, held by the checkpoint's lock-out for a
+// frame's pause.
+TEST_F(CheckpointEnemy, ADeathInASecretRoomWithACheckpointStartsItAgainAtItsOwnStart) {
+    AloneInto(a::s52x);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw in the secret room";
+    const double startX = Of(x);
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
+    CheckpointHere(a::s52x);
+    if (HasFatalFailure()) return;
+    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+    ASSERT_GT(atX, startX + kWalkAhead / 2) << "the checkpoint is by the start";
+    IO_OnKeyDown(kLeftKey, 0, false);
+    const bool died = Until([&] { return IsTrue(F().Of(P())[isDead]); }, kWalkFrames);
+    IO_OnKeyUp(kLeftKey, 0);
+    ASSERT_TRUE(died) << "the saw never killed the player" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
+        << "the room did not start again under the checkpoint's lock-out" << Where();
+    EXPECT_EQ(G().Room(), a::s52x) << "the death left the secret room";
+    EXPECT_EQ(Of(x), startX) << "the player did not come back at the room's start" << Where();
+    EXPECT_EQ(ToReal(F().global[g::player_PauseFrames][0]), 1) << "not a frame's pause";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
