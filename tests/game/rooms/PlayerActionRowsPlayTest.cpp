@@ -3,7 +3,8 @@
 // of the turtle's drop-dash along stage 33's floor, a jump off stage 29's
 // moving platform as it carries the rider, a jump out of a hook's hold, the
 // action buttons pressed or held through the partner's take-up onto the
-// leader's back, and a rider on its own mount seated in a cannon.
+// leader's back, a rider on its own mount seated in a cannon, and jumps off
+// a belt and off a rising platform.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -408,5 +409,100 @@ TEST_F(ActionRows, AJumpOffTheClimbableUnderTheBlockOverItsTopIsStoppedDead) {
         ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing || Of(state) == 11; }, kMoveFrames))
             << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The belt on the floor of the interactions test room carries a walker let
+// go of on it. A jump from the belt takes half the belt's velocity into the
+// jump's push, once: the belt's carry is spent in the jump, so the take-off
+// in the air adds nothing more.
+TEST_F(ActionRows, AJumpFromTheBeltTakesHalfItsVelocityOnce) {
+    EnterStage(a::xTest_Interactions);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
+    const Val belt = First(a::oConveyor);
+    IO_OnKeyDown(kRight, 0, false);
+    // Over the tag team trigger on the way, which would hold the walker in
+    // the jumping state on the floor.
+    ASSERT_TRUE(Exists(a::oTagTeam)) << "the room holds no tag team trigger";
+    const double trigger = V(First(a::oTagTeam), bbox_left);
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= trigger - 24; }, kWalkFrames)) << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kJump, 0);
+    const bool on = Until([&] { return Of(x) >= V(belt, bbox_left) + 8; }, 2 * kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(on) << "the walk never came onto the belt" << Where();
+    ASSERT_TRUE(Grounded() && Of(state) == 0) << Where();
+    const double velocity = Of(isConveyor);
+    ASSERT_NE(velocity, 0) << "the belt does not carry the walker" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+    const double push = Of(accel_Attack);
+    G().Frames(3);
+    const double later = Of(accel_Attack);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(jumped) << "no jump off the belt" << Where();
+    // The frame's own slowing (no walk held) takes a hundredth off.
+    EXPECT_NEAR(push, velocity * 0.5, 0.02) << "the jump did not take half the belt's velocity" << Where();
+    EXPECT_EQ(Of(isConveyor), 0) << "the belt's carry outlived the jump" << Where();
+    EXPECT_LE(std::abs(later), std::abs(push)) << "the belt's carry was added twice" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44's bonus room: the first platform over the run moves up and down
+// its vertical path. A jump off it while it rises takes a third of its
+// rising speed into the jump, over what a jump off the floor has.
+TEST_F(ActionRows, AJumpOffTheRisingPlatformTakesAThirdOfItsRise) {
+    EnterStage(a::s44b1);
+    if (HasFatalFailure()) return;
+    Val platform(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oPlatform_Move)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oPlatform_Move), k);
+        if (std::abs(V(each, xstart) - 300) < 1) platform = each;
+    }
+    ASSERT_GE(ToReal(platform), 0) << "the room holds no platform on a vertical path";
+    const double middle = (V(platform, bbox_left) + V(platform, bbox_right)) / 2;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool near = Until([&] { return Of(bbox_right) >= V(platform, bbox_left) - 40; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(near) << "the walk never came up to the platform" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+    // A jump off the floor, for the lift a jump has in its first frame.
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == kJumping; }, 4)) << "no jump off the floor" << Where();
+    const double floorLift = Of(speed_V);
+    G().Frames(2);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return Grounded() && Of(state) == 0; }, kMoveFrames)) << Where();
+    // Onto it from above: a jump to the right as it comes down, the walk let
+    // go of over its middle.
+    ASSERT_TRUE(Until([&] { return V(platform, speed_V) > 0; }, 200)) << "the platform never came down";
+    IO_OnKeyDown(kJump, 0, false);
+    IO_OnKeyDown(kRight, 0, false);
+    bool over = false;
+    const bool landed = Until([&] {
+        if (!over && Of(x) >= middle - 4) {
+            IO_OnKeyUp(kRight, 0);
+            over = true;
+        }
+        return Grounded() && Eq(F().Of(P())[onMovingPlatform], platform);
+    }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed) << "the jump never landed on the platform" << Where();
+    ASSERT_TRUE(Until([&] { return V(platform, speed_V) < -0.2 && Grounded(); }, 200))
+        << "the platform never rose with the rider" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+    // The platform moves before its rider in the frame: its speed then is
+    // the one the jump takes.
+    const double lift = Of(speed_V), rise = V(platform, speed_V);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(jumped) << "no jump off the platform" << Where();
+    ASSERT_LT(rise, -0.2) << "the platform no longer rose as the rider jumped";
+    EXPECT_NEAR(lift - floorLift, rise * 0.33, 1e-9) << "the jump did not take the platform's rise" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
