@@ -3,8 +3,9 @@
 // of the turtle's drop-dash along stage 33's floor, a jump off stage 29's
 // moving platform as it carries the rider, a jump out of a hook's hold, the
 // action buttons pressed or held through the partner's take-up onto the
-// leader's back, a rider on its own mount seated in a cannon, and jumps off
-// a belt and off a rising platform.
+// leader's back, a rider on its own mount seated in a cannon, jumps off a
+// belt and off a rising platform, and a throw of the partner from under a
+// low overhang.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -412,31 +413,23 @@ TEST_F(ActionRows, AJumpOffTheClimbableUnderTheBlockOverItsTopIsStoppedDead) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// The belt on the floor of the interactions test room carries a walker let
-// go of on it. A jump from the belt takes half the belt's velocity into the
-// jump's push, once: the belt's carry is spent in the jump, so the take-off
-// in the air adds nothing more.
+// The belt on the floor of stage 44's bonus room, ahead of the start,
+// carries a walker let go of on it. A jump from the belt takes half the
+// belt's velocity into the jump's push, once: the belt's carry is spent in
+// the jump, so the take-off in the air adds nothing more.
 TEST_F(ActionRows, AJumpFromTheBeltTakesHalfItsVelocityOnce) {
-    EnterStage(a::xTest_Interactions);
+    EnterStage(a::s44b1);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
     const Val belt = First(a::oConveyor);
     IO_OnKeyDown(kRight, 0, false);
-    // Over the tag team trigger on the way, which would hold the walker in
-    // the jumping state on the floor.
-    ASSERT_TRUE(Exists(a::oTagTeam)) << "the room holds no tag team trigger";
-    const double trigger = V(First(a::oTagTeam), bbox_left);
-    IO_OnKeyDown(kRight, 0, false);
-    ASSERT_TRUE(Until([&] { return Of(bbox_right) >= trigger - 24; }, kWalkFrames)) << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    G().Frames(12);
-    IO_OnKeyUp(kJump, 0);
-    const bool on = Until([&] { return Of(x) >= V(belt, bbox_left) + 8; }, 2 * kWalkFrames);
+    const bool on = Until([&] { return Of(x) >= V(belt, bbox_left) + 8; }, kWalkFrames);
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(on) << "the walk never came onto the belt" << Where();
-    ASSERT_TRUE(Grounded() && Of(state) == 0) << Where();
+    G().Frames(2);
+    ASSERT_TRUE(Grounded() && Of(state) == 0 && Of(x) < V(belt, bbox_right) - 24) << Where();
     const double velocity = Of(isConveyor);
-    ASSERT_NE(velocity, 0) << "the belt does not carry the walker" << Where();
+    ASSERT_GT(velocity, 0) << "the belt does not carry the walker" << Where();
     IO_OnKeyDown(kJump, 0, false);
     const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
     const double push = Of(accel_Attack);
@@ -447,7 +440,7 @@ TEST_F(ActionRows, AJumpFromTheBeltTakesHalfItsVelocityOnce) {
     // The frame's own slowing (no walk held) takes a hundredth off.
     EXPECT_NEAR(push, velocity * 0.5, 0.02) << "the jump did not take half the belt's velocity" << Where();
     EXPECT_EQ(Of(isConveyor), 0) << "the belt's carry outlived the jump" << Where();
-    EXPECT_LE(std::abs(later), std::abs(push)) << "the belt's carry was added twice" << Where();
+    EXPECT_LE(later, push) << "the belt's carry was added twice" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -504,5 +497,43 @@ TEST_F(ActionRows, AJumpOffTheRisingPlatformTakesAThirdOfItsRise) {
     ASSERT_TRUE(jumped) << "no jump off the platform" << Where();
     ASSERT_LT(rise, -0.2) << "the platform no longer rose as the rider jumped";
     EXPECT_NEAR(lift - floorLift, rise * 0.33, 1e-9) << "the jump did not take the platform's rise" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// Stage 33's low overhang left of the start clears a standing character's
+// head, but not the partner carried on the duck's back. The duck carries the
+// turtle in under it and throws it: the turtle, brought to the duck's place
+// inside the overhang, is let down out of it before it flies, and is thrown
+// the way the duck faces.
+TEST_F(ActionRows, APartnerThrownFromUnderTheOverhangIsLetDownOutOfIt) {
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carrying =
+        Until([&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+    const Val partner = F().Of(P())[otherPlayer];
+    constexpr double kOverhangLeft = 16, kOverhangRight = 64, kOverhangBottom = 590;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool under = Until([&] { return Of(bbox_right) <= kOverhangRight - 8; }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(under) << "the walk never came under the overhang" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_EQ(Of(baseState), kCarrying) << "the overhang knocked the turtle off" << Where();
+    ASSERT_GT(Of(bbox_left), kOverhangLeft) << Where();
+    ASSERT_LT(V(partner, bbox_top), kOverhangBottom) << "the carried turtle does not reach into the overhang" << Where();
+    G().Frames(5);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool thrown = Until([&] { return std::abs(V(partner, speed_H)) > 4; }, kMoveFrames);
+    const double top = V(partner, bbox_top), px = V(partner, x), along = V(partner, speed_H);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(thrown) << "the attack did not throw the turtle" << Where();
+    EXPECT_GE(top, kOverhangBottom) << "the turtle was thrown from inside the overhang" << Where();
+    EXPECT_NEAR(along, Of(object_Direction) * 4.3, 0.3) << Where();
+    EXPECT_LT(px, kOverhangRight) << Where();
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
