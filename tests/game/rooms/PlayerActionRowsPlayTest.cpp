@@ -4,8 +4,8 @@
 // moving platform as it carries the rider, a jump out of a hook's hold, the
 // action buttons pressed or held through the partner's take-up onto the
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
-// belt and off a rising platform, and a throw of the partner from under a
-// low overhang.
+// belt and off a rising platform, a throw of the partner from under a low
+// overhang, and the auto-runner's jump off a sticky floor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,11 @@ protected:
     }
     void TearDown() override {
         for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        // Out of a minigame by the arcade hub, which ends its mode.
+        if (ToReal(F().global[g::mode_Minigame]) != 0) {
+            EXPECT_TRUE(G().Enter(a::m0));
+            EXPECT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30));
+        }
         OneGamePlay::TearDown();
     }
     Val P() { return Controlled(); }
@@ -534,6 +539,47 @@ TEST_F(ActionRows, APartnerThrownFromUnderTheOverhangIsLetDownOutOfIt) {
     EXPECT_GE(top, kOverhangBottom) << "the turtle was thrown from inside the overhang" << Where();
     EXPECT_NEAR(along, Of(object_Direction) * 4.3, 0.3) << Where();
     EXPECT_LT(px, kOverhangRight) << Where();
+    G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner of stage 92, entered from the arcade hub: its jump off
+// the floor raises a puff of dust at its feet; off the sticky strip further
+// on it raises none.
+TEST_F(ActionRows, TheRunnersJumpOffTheStickyFloorRaisesNoPuff) {
+    // By the title, which sets a rider of an earlier case down.
+    ASSERT_TRUE(G().Enter(a::sTitle));
+    G().Frames(5);
+    ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << "the hub kept its mode";
+    ASSERT_TRUE(G().Enter(a::s92));
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && ToReal(F().global[g::mode_Minigame]) == 2; }, 30));
+    ASSERT_TRUE(Exists(a::oSticky_H)) << "the run holds no sticky floor";
+    const Val sticky = First(a::oSticky_H);
+    auto puffs = [&] {
+        int n = 0;
+        for (const Val& e : All(a::oEffect)) {
+            const double sprite = V(e, sprite_index);
+            n += sprite == a::kSpriteJumpPuffSlow || sprite == a::kSpriteJumpPuffFast;
+        }
+        return n;
+    };
+    // Each jump: pressed on the ground, the puffs it made counted in its
+    // first frame. The number made; -1 for no jump.
+    auto jump = [&] {
+        const int before = puffs();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool up = Until([&] { return Of(speed_V) < 0 && !Grounded(); }, 4);
+        const int made = puffs() - before;
+        IO_OnKeyUp(kJump, 0);
+        return up ? made : -1;
+    };
+    ASSERT_TRUE(Until([&] { return Grounded() && TakesInput(); }, kMoveFrames)) << Where();
+    EXPECT_EQ(jump(), 1) << "the jump off the floor raised no puff" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[substate_STICKY_FLOOR]); }, 2 * kWalkFrames))
+        << "the runner never stood on the sticky floor" << Where();
+    ASSERT_LT(Of(bbox_right), V(sticky, bbox_right)) << Where();
+    EXPECT_EQ(jump(), 0) << "the jump off the sticky floor raised a puff" << Where();
     G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
