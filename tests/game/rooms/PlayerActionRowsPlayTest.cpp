@@ -3,7 +3,9 @@
 // of the turtle's drop-dash along stage 33's floor, a jump off stage 29's
 // moving platform as it carries the rider, a jump out of a hook's hold, the
 // action buttons pressed or held through the partner's take-up onto the
-// leader's back, and a rider on its own mount seated in a cannon.
+// leader's back, a rider on its own mount seated in a cannon, jumps off a
+// belt and off a rising platform, a throw of the partner from under a low
+// overhang, and the auto-runner's jump off a sticky floor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,11 @@ protected:
     }
     void TearDown() override {
         for (int key : {kAttack, kTagTeam, kPiggyback}) IO_OnKeyUp(key, 0);
+        // Out of a minigame by the arcade hub, which ends its mode.
+        if (ToReal(F().global[g::mode_Minigame]) != 0) {
+            EXPECT_TRUE(G().Enter(a::m0));
+            EXPECT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30));
+        }
         OneGamePlay::TearDown();
     }
     Val P() { return Controlled(); }
@@ -408,5 +415,171 @@ TEST_F(ActionRows, AJumpOffTheClimbableUnderTheBlockOverItsTopIsStoppedDead) {
         ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing || Of(state) == 11; }, kMoveFrames))
             << Where();
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The belt on the floor of stage 44's bonus room, ahead of the start,
+// carries a walker let go of on it. A jump from the belt takes half the
+// belt's velocity into the jump's push, once: the belt's carry is spent in
+// the jump, so the take-off in the air adds nothing more.
+TEST_F(ActionRows, AJumpFromTheBeltTakesHalfItsVelocityOnce) {
+    EnterStage(a::s44b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
+    const Val belt = First(a::oConveyor);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool on = Until([&] { return Of(x) >= V(belt, bbox_left) + 8; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(on) << "the walk never came onto the belt" << Where();
+    G().Frames(2);
+    ASSERT_TRUE(Grounded() && Of(state) == 0 && Of(x) < V(belt, bbox_right) - 24) << Where();
+    const double velocity = Of(isConveyor);
+    ASSERT_GT(velocity, 0) << "the belt does not carry the walker" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+    const double push = Of(accel_Attack);
+    G().Frames(3);
+    const double later = Of(accel_Attack);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(jumped) << "no jump off the belt" << Where();
+    // The frame's own slowing (no walk held) takes a hundredth off.
+    EXPECT_NEAR(push, velocity * 0.5, 0.02) << "the jump did not take half the belt's velocity" << Where();
+    EXPECT_EQ(Of(isConveyor), 0) << "the belt's carry outlived the jump" << Where();
+    EXPECT_LE(later, push) << "the belt's carry was added twice" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44's bonus room: the first platform over the run moves up and down
+// its vertical path. A jump off it while it rises takes a third of its
+// rising speed into the jump, over what a jump off the floor has.
+TEST_F(ActionRows, AJumpOffTheRisingPlatformTakesAThirdOfItsRise) {
+    EnterStage(a::s44b1);
+    if (HasFatalFailure()) return;
+    Val platform(-4.0);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oPlatform_Move)))); k < n; ++k) {
+        const Val each = F().Call(fn::instance_find, Obj(a::oPlatform_Move), k);
+        if (std::abs(V(each, xstart) - 300) < 1) platform = each;
+    }
+    ASSERT_GE(ToReal(platform), 0) << "the room holds no platform on a vertical path";
+    const double middle = (V(platform, bbox_left) + V(platform, bbox_right)) / 2;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool near = Until([&] { return Of(bbox_right) >= V(platform, bbox_left) - 40; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(near) << "the walk never came up to the platform" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+    // A jump off the floor, for the lift a jump has in its first frame.
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return Of(state) == kJumping; }, 4)) << "no jump off the floor" << Where();
+    const double floorLift = Of(speed_V);
+    G().Frames(2);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(Until([&] { return Grounded() && Of(state) == 0; }, kMoveFrames)) << Where();
+    // Onto it from above: a jump to the right as it comes down, the walk let
+    // go of over its middle.
+    ASSERT_TRUE(Until([&] { return V(platform, speed_V) > 0; }, 200)) << "the platform never came down";
+    IO_OnKeyDown(kJump, 0, false);
+    IO_OnKeyDown(kRight, 0, false);
+    bool over = false;
+    const bool landed = Until([&] {
+        if (!over && Of(x) >= middle - 4) {
+            IO_OnKeyUp(kRight, 0);
+            over = true;
+        }
+        return Grounded() && Eq(F().Of(P())[onMovingPlatform], platform);
+    }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(landed) << "the jump never landed on the platform" << Where();
+    ASSERT_TRUE(Until([&] { return V(platform, speed_V) < -0.2 && Grounded(); }, 200))
+        << "the platform never rose with the rider" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 4);
+    // The platform moves before its rider in the frame: its speed then is
+    // the one the jump takes.
+    const double lift = Of(speed_V), rise = V(platform, speed_V);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(jumped) << "no jump off the platform" << Where();
+    ASSERT_LT(rise, -0.2) << "the platform no longer rose as the rider jumped";
+    EXPECT_NEAR(lift - floorLift, rise * 0.33, 1e-9) << "the jump did not take the platform's rise" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// Stage 33's low overhang left of the start clears a standing character's
+// head, but not the partner carried on the duck's back. The duck carries the
+// turtle in under it and throws it: the turtle, brought to the duck's place
+// inside the overhang, is let down out of it before it flies, and is thrown
+// the way the duck faces.
+TEST_F(ActionRows, APartnerThrownFromUnderTheOverhangIsLetDownOutOfIt) {
+    EnterStage(a::s33);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carrying =
+        Until([&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+    const Val partner = F().Of(P())[otherPlayer];
+    constexpr double kOverhangLeft = 16, kOverhangRight = 64, kOverhangBottom = 590;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool under = Until([&] { return Of(bbox_right) <= kOverhangRight - 8; }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(under) << "the walk never came under the overhang" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_EQ(Of(baseState), kCarrying) << "the overhang knocked the turtle off" << Where();
+    ASSERT_GT(Of(bbox_left), kOverhangLeft) << Where();
+    ASSERT_LT(V(partner, bbox_top), kOverhangBottom) << "the carried turtle does not reach into the overhang" << Where();
+    G().Frames(5);
+    IO_OnKeyDown(kAttack, 0, false);
+    const bool thrown = Until([&] { return std::abs(V(partner, speed_H)) > 4; }, kMoveFrames);
+    const double top = V(partner, bbox_top), px = V(partner, x), along = V(partner, speed_H);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(thrown) << "the attack did not throw the turtle" << Where();
+    EXPECT_GE(top, kOverhangBottom) << "the turtle was thrown from inside the overhang" << Where();
+    EXPECT_NEAR(along, Of(object_Direction) * 4.3, 0.3) << Where();
+    EXPECT_LT(px, kOverhangRight) << Where();
+    G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The auto-runner of stage 92, entered from the arcade hub: its jump off
+// the floor raises a puff of dust at its feet; off the sticky strip further
+// on it raises none.
+TEST_F(ActionRows, TheRunnersJumpOffTheStickyFloorRaisesNoPuff) {
+    // By the title, which sets a rider of an earlier case down.
+    ASSERT_TRUE(G().Enter(a::sTitle));
+    G().Frames(5);
+    ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << "the hub kept its mode";
+    ASSERT_TRUE(G().Enter(a::s92));
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && ToReal(F().global[g::mode_Minigame]) == 2; }, 30));
+    ASSERT_TRUE(Exists(a::oSticky_H)) << "the run holds no sticky floor";
+    const Val sticky = First(a::oSticky_H);
+    auto puffs = [&] {
+        int n = 0;
+        for (const Val& e : All(a::oEffect)) {
+            const double sprite = V(e, sprite_index);
+            n += sprite == a::kSpriteJumpPuffSlow || sprite == a::kSpriteJumpPuffFast;
+        }
+        return n;
+    };
+    // Each jump: pressed on the ground, the puffs it made counted in its
+    // first frame. The number made; -1 for no jump.
+    auto jump = [&] {
+        const int before = puffs();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool up = Until([&] { return Of(speed_V) < 0 && !Grounded(); }, 4);
+        const int made = puffs() - before;
+        IO_OnKeyUp(kJump, 0);
+        return up ? made : -1;
+    };
+    ASSERT_TRUE(Until([&] { return Grounded() && TakesInput(); }, kMoveFrames)) << Where();
+    EXPECT_EQ(jump(), 1) << "the jump off the floor raised no puff" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[substate_STICKY_FLOOR]); }, 2 * kWalkFrames))
+        << "the runner never stood on the sticky floor" << Where();
+    ASSERT_LT(Of(bbox_right), V(sticky, bbox_right)) << Where();
+    EXPECT_EQ(jump(), 0) << "the jump off the sticky floor raised a puff" << Where();
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
