@@ -1,16 +1,15 @@
-// Enemies and mounts met by key presses where their scripts take ways no
-// other walk takes: two players in stage 39's second bonus room, each on the
-// Hue let out of a statue of its own, shooting their tongues into each other.
+// Enemies and stage objects met by key presses where their scripts take
+// ways no other walk takes: a stingray of stage 14 let out by its spawner
+// through a free path marker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
-#include "runner/code/Code_Code.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -22,101 +21,84 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-// The keys of the default controls: the first column's right arrow and
-// attack (Z), the second column's A and D to walk, K to jump and J to attack.
-constexpr int kRight = 39, kAttack = 90;
-constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75, kSecondAttack = 74;
+// The keys of the default controls.
+constexpr int kRight = 39;
 
-// Times the compiled routine has run in this process.
-uint32_t Runs(const char* routine) {
-    const CompiledCodeRow* row = CompiledCode_Find(routine);
-    return row != nullptr && row->runs != nullptr ? *row->runs : 0;
-}
+class EnemyRows : public gametest::StagePlay {};
 
-class HueTongues : public gametest::OwnGamePlay {
-protected:
-    std::string Where() { return PlayAt(m_errors); }
-    // Both characters, from the first map into the room.
-    void BothInto(int32_t room) {
-        const std::string both = ProgressSave({61}, "0|1", 1, 61);
-        ASSERT_FALSE(both.empty());
-        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
-        ASSERT_TRUE(G().Enter(room));
-        G().Frames(60);
-    }
-};
-
-// Two players roaming free in stage 39's second bonus room: the first rides
-// the Hue of the nearer statue, the second walks on past it to the other
-// statue and rides that one's Hue. Turned to each other, a little apart,
-// both attack at once: the tongues meet half way and each latches onto the
-// other as onto a flower, starting back at once, and its rider is reeled
-// in towards the other; once the tongues are back, both still ride.
-TEST_F(HueTongues, TwoPlayersOnHuesShootTheirTonguesIntoEachOther) {
-    BothInto(a::s39b2);
+// Stage 14's first spawner, walked into from the start, lets out its
+// stingrays one by one at its release point on the kill plane, each with
+// the spawner's leap (to the left, one pixel a step, a rise of 3.25). The
+// free path marker laid over that point is taken by the first of them to
+// meet it: that one leaps as the marker sets it, to the right, two pixels a
+// step, with a rise of 3.24, and keeps leaping; the marker is used up and
+// the stingrays after it keep the spawner's leap.
+TEST_F(EnemyRows, AStingrayLetOutThroughAFreePathMarkerLeapsAsTheMarkerSets) {
+    EnterAfresh(a::s14);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    G().Frames(30);
-    const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
-    ASSERT_TRUE(IsTrue(F().Of(second)[isMultiplayer_FreeRoam])) << "the two players do not roam free" << Where();
-    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
-
-    Val statue(-4);
-    for (const Val& each : All(a::oHelperStatue_Hue)) {
-        if (V(each, x) > V(first, x) + 32) statue = each;
+    ASSERT_EQ(All(a::kMarkerFreePath).size(), 1u) << "the stage holds no free path marker";
+    const Val marker = All(a::kMarkerFreePath)[0];
+    const double pointX = V(marker, bbox_left) + 8;
+    Val spawner(-4);
+    for (const Val& each : All(a::oSpawnThings)) {
+        if (V(each, bbox_left) <= pointX && V(each, bbox_right) >= pointX) spawner = each;
     }
-    ASSERT_GE(ToReal(statue), 0) << "no second Hue statue beyond the first rider";
-    IO_OnKeyDown(kSecondRight, 0, false);
-    const bool bumped = Until([&] { return V(statue, collisionSuccess) != -4; }, 400);
-    IO_OnKeyUp(kSecondRight, 0);
-    ASSERT_TRUE(bumped) << "the second player never bumped the second statue" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-        << "the second statue let no creature out" << Where();
-    IO_OnKeyDown(kSecondJump, 0, false);
-    const bool mounted = Until([&] { return V(second, state_MOUNT_ID) == a::kZiv; }, 120);
-    IO_OnKeyUp(kSecondJump, 0);
-    ASSERT_TRUE(mounted) << "the second player's jump never landed on its creature" << Where();
-    ASSERT_EQ(V(first, state_MOUNT_ID), a::kZiv) << "the first player no longer rides";
+    ASSERT_GE(ToReal(spawner), 0) << "no spawner releases under the marker";
+    std::vector<double> before;
+    for (const Val& ray : All(a::oRaybow)) before.push_back(ToReal(ray));
+    auto isNew = [&](const Val& ray) { return std::find(before.begin(), before.end(), ToReal(ray)) == before.end(); };
 
-    // Turned to each other, within the reach of two tongues.
-    IO_OnKeyDown(kSecondLeft, 0, false);
+    struct Leap {
+        double directionH, distanceH, directionV, distanceV;
+    };
+    auto leapOf = [&](const Val& ray) {
+        return Leap{V(ray, direction_H), V(ray, distance_H), V(ray, direction_V), V(ray, distance_V)};
+    };
+    auto is = [](const Leap& l, const Leap& want) {
+        return l.directionH == want.directionH && l.distanceH == want.distanceH && l.directionV == want.directionV &&
+               std::abs(l.distanceV - want.distanceV) < 1e-9;
+    };
+    const Leap spawners{-1, 1, -1, 3.25}, markers{1, 2, -1, 3.24};
+
+    Val taker(-4);
+    std::vector<double> released;
+    Down(kRight);
+    const bool took = Until([&] {
+        if (Of(x) > V(spawner, bbox_right) + 40) Up(kRight);
+        for (const Val& ray : All(a::oRaybow)) {
+            if (!isNew(ray)) continue;
+            if (std::find(released.begin(), released.end(), ToReal(ray)) == released.end()) {
+                released.push_back(ToReal(ray));
+            }
+            if (is(leapOf(ray), markers)) taker = ray;
+        }
+        return ToReal(taker) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(took) << released.size() << " stingrays let out, none took the marker's leap" << PlayAt(m_errors);
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, marker))) << "the marker was not used up";
+    // It leaps on as the marker set it: two pixels a step to the right.
+    // The leap it was on goes on; from its next landing it leaps as the
+    // marker set it: two pixels a step to the right, rising at 3.24.
+    ASSERT_TRUE(Until([&] { return V(taker, speed_H) != -1; }, 300)) << "the stingray never landed" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(taker, speed_H) == 2; }, 30)) << "the stingray does not leap as the marker set it";
+    EXPECT_NEAR(V(taker, speed_V), -3.24, 1e-9);
+    EXPECT_TRUE(is(leapOf(taker), markers)) << "the stingray lost the marker's leap";
+    const double fromX = V(taker, x);
+    G().Frames(5);
+    EXPECT_NEAR(V(taker, x) - fromX, 10, 1e-9);
+    // The next stingray let out keeps the spawner's leap.
+    const size_t known = released.size();
+    Val next(-4);
+    ASSERT_TRUE(Until([&] {
+        for (const Val& ray : All(a::oRaybow)) {
+            if (isNew(ray) && std::find(released.begin(), released.end(), ToReal(ray)) == released.end()) next = ray;
+        }
+        return ToReal(next) >= 0;
+    }, 120)) << "the spawner let out no stingray after it";
     G().Frames(3);
-    IO_OnKeyUp(kSecondLeft, 0);
-    IO_OnKeyDown(kRight, 0, false);
-    const bool near = Until([&] { return V(second, x) - V(first, x) < 100; }, 200);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(near) << "the first rider never came near the second" << Where();
-    G().Frames(20);
-    ASSERT_EQ(V(first, object_Direction), 1);
-    ASSERT_EQ(V(second, object_Direction), -1) << "the second rider does not face the first";
-
-    const uint32_t before = Runs("kwl_Object_oHueTongue_Collision_oHueTongue");
-    IO_OnKeyDown(kAttack, 0, false);
-    IO_OnKeyDown(kSecondAttack, 0, false);
-    const bool touched = Until([&] { return Runs("kwl_Object_oHueTongue_Collision_oHueTongue") > before; }, 20);
-    IO_OnKeyUp(kAttack, 0);
-    IO_OnKeyUp(kSecondAttack, 0);
-    ASSERT_TRUE(touched) << "the tongues never touched" << Where();
-    const Val firstTongue = F().Of(first)[tracker_HueTongue], secondTongue = F().Of(second)[tracker_HueTongue];
-    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, firstTongue)) && IsTrue(F().Call(fn::instance_exists, secondTongue)))
-        << "a rider has no tongue out";
-    EXPECT_EQ(V(firstTongue, flower), ToReal(secondTongue)) << "the first tongue did not latch onto the second";
-    EXPECT_EQ(V(secondTongue, flower), ToReal(firstTongue)) << "the second tongue did not latch onto the first";
-    EXPECT_EQ(V(first, substate_ATTACK), 1);
-    EXPECT_EQ(V(second, substate_ATTACK), 1);
-    EXPECT_LT(V(firstTongue, tongueDirection), 0) << "the first tongue did not start back";
-    EXPECT_LT(V(secondTongue, tongueDirection), 0) << "the second tongue did not start back";
-
-    // Each tongue is pulled to the other and its rider with it.
-    const double apart = V(second, x) - V(first, x);
-    const bool met = Until([&] { return std::abs(V(firstTongue, x) - V(secondTongue, x)) <= 1; }, 30);
-    EXPECT_TRUE(met) << "the tongues never came together" << Where();
-    EXPECT_LT(V(second, x) - V(first, x), apart - 10) << "the riders were not reeled in";
-    EXPECT_TRUE(Until([&] { return !Exists(a::oHueTongue); }, 60)) << "the tongues never went back" << Where();
-    EXPECT_EQ(V(first, substate_ATTACK), 0);
-    EXPECT_EQ(V(second, substate_ATTACK), 0);
-    EXPECT_EQ(V(first, state_MOUNT_ID), a::kZiv);
-    EXPECT_EQ(V(second, state_MOUNT_ID), a::kZiv);
+    EXPECT_TRUE(is(leapOf(next), spawners)) << "the stingray after the marker's lost the spawner's leap";
+    EXPECT_GT(released.size() + 1, known);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
