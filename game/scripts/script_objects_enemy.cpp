@@ -1301,10 +1301,16 @@ void MarkerFrame::Platforms() {
             self[saved_onLanding_Invert_H] = 1;
         } else if (Marker({kMarkerFreePath})) {
             if (IsObj(self[object_index], oRaybow)) {
+                // A stingray's leap is set on its working values, which the
+                // copy of the saved settings below would put straight back
+                // to the saved ones a stingray never uses (none at all),
+                // leaving it still wherever it took the marker. So it takes
+                // its leap and skips the copy.
                 self[direction_H] = mDirX;
                 self[distance_H] = mSizeX;
                 self[direction_V] = -1;
                 self[distance_V] = mSizeY * 0.36;
+                break;
             } else {
                 self[saved_Direction_H] = mDirX;
                 self[saved_Distance_H] = mSizeX;

@@ -1,0 +1,105 @@
+// Enemies and stage objects met by key presses where their scripts take
+// ways no other walk takes: a stingray of stage 14 let out by its spawner
+// through a free path marker.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The keys of the default controls.
+constexpr int kRight = 39;
+
+class EnemyRows : public gametest::StagePlay {};
+
+// Stage 14's first spawner, walked into from the start, lets out its
+// stingrays one by one at its release point on the kill plane, each with
+// the spawner's leap (to the left, one pixel a step, a rise of 3.25). The
+// free path marker laid over that point is taken by the first of them to
+// meet it: that one leaps as the marker sets it, to the right, two pixels a
+// step, with a rise of 3.24, and keeps leaping; the marker is used up and
+// the stingrays after it keep the spawner's leap.
+TEST_F(EnemyRows, AStingrayLetOutThroughAFreePathMarkerLeapsAsTheMarkerSets) {
+    EnterAfresh(a::s14);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::kMarkerFreePath).size(), 1u) << "the stage holds no free path marker";
+    const Val marker = All(a::kMarkerFreePath)[0];
+    const double pointX = V(marker, bbox_left) + 8;
+    Val spawner(-4);
+    for (const Val& each : All(a::oSpawnThings)) {
+        if (V(each, bbox_left) <= pointX && V(each, bbox_right) >= pointX) spawner = each;
+    }
+    ASSERT_GE(ToReal(spawner), 0) << "no spawner releases under the marker";
+    std::vector<double> before;
+    for (const Val& ray : All(a::oRaybow)) before.push_back(ToReal(ray));
+    auto isNew = [&](const Val& ray) { return std::find(before.begin(), before.end(), ToReal(ray)) == before.end(); };
+
+    struct Leap {
+        double directionH, distanceH, directionV, distanceV;
+    };
+    auto leapOf = [&](const Val& ray) {
+        return Leap{V(ray, direction_H), V(ray, distance_H), V(ray, direction_V), V(ray, distance_V)};
+    };
+    auto is = [](const Leap& l, const Leap& want) {
+        return l.directionH == want.directionH && l.distanceH == want.distanceH && l.directionV == want.directionV &&
+               std::abs(l.distanceV - want.distanceV) < 1e-9;
+    };
+    const Leap spawners{-1, 1, -1, 3.25}, markers{1, 2, -1, 3.24};
+
+    Val taker(-4);
+    std::vector<double> released;
+    Down(kRight);
+    const bool took = Until([&] {
+        if (Of(x) > V(spawner, bbox_right) + 40) Up(kRight);
+        for (const Val& ray : All(a::oRaybow)) {
+            if (!isNew(ray)) continue;
+            if (std::find(released.begin(), released.end(), ToReal(ray)) == released.end()) {
+                released.push_back(ToReal(ray));
+            }
+            if (is(leapOf(ray), markers)) taker = ray;
+        }
+        return ToReal(taker) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(took) << released.size() << " stingrays let out, none took the marker's leap" << PlayAt(m_errors);
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, marker))) << "the marker was not used up";
+    // It leaps on as the marker set it: two pixels a step to the right.
+    // The leap it was on goes on; from its next landing it leaps as the
+    // marker set it: two pixels a step to the right, rising at 3.24.
+    ASSERT_TRUE(Until([&] { return V(taker, speed_H) != -1; }, 300)) << "the stingray never landed" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(taker, speed_H) == 2; }, 30)) << "the stingray does not leap as the marker set it";
+    EXPECT_NEAR(V(taker, speed_V), -3.24, 1e-9);
+    EXPECT_TRUE(is(leapOf(taker), markers)) << "the stingray lost the marker's leap";
+    const double fromX = V(taker, x);
+    G().Frames(5);
+    EXPECT_NEAR(V(taker, x) - fromX, 10, 1e-9);
+    // The next stingray let out keeps the spawner's leap.
+    const size_t known = released.size();
+    Val next(-4);
+    ASSERT_TRUE(Until([&] {
+        for (const Val& ray : All(a::oRaybow)) {
+            if (isNew(ray) && std::find(released.begin(), released.end(), ToReal(ray)) == released.end()) next = ray;
+        }
+        return ToReal(next) >= 0;
+    }, 120)) << "the spawner let out no stingray after it";
+    G().Frames(3);
+    EXPECT_TRUE(is(leapOf(next), spawners)) << "the stingray after the marker's lost the spawner's leap";
+    EXPECT_GT(released.size() + 1, known);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
