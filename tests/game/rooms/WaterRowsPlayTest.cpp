@@ -1,0 +1,128 @@
+// Water, lava and platforms met in play by key presses alone: the harmless
+// walker of stage 28's second bonus room, let past by a jump, walks on into
+// the lava behind the start and dies there; and stage 14's stingray, jumped
+// onto as it comes down from a leap, takes the rider down with it on its
+// top.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kJump = 32;
+constexpr int kMoveFrames = 90;
+// Water type 2 is lava; an enemy more than 10 px into it is hurt.
+constexpr double kLava = 2, kLavaDepth = 10;
+
+class WaterRows : public gametest::StagePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The first body of plain oWater of that type, or -4.
+    Val Body(double type) {
+        for (const Val& w : All(a::oWater)) {
+            if (V(w, waterType) == type) return w;
+        }
+        return Val(-4.0);
+    }
+    // Whether the two instances' boxes overlap.
+    bool Meet(const Val& one, const Val& two) {
+        return V(one, bbox_right) >= V(two, bbox_left) && V(one, bbox_left) <= V(two, bbox_right) &&
+               V(one, bbox_bottom) >= V(two, bbox_top) && V(one, bbox_top) <= V(two, bbox_bottom);
+    }
+};
+
+// Stage 28's second bonus room: the harmless walker on the floor ahead of
+// the start walks left towards the standing player. A jump as it comes up
+// lets it pass under; it walks on, into the lava behind the start, deeper
+// than ten pixels at once, and the lava kills it: it lives up to the lava
+// and is gone within a few frames of walking in.
+TEST_F(WaterRows, TheStage28BonusWalkerLetPastWalksIntoTheLavaAndDies) {
+    EnterAfreshOnFoot(a::s28b2);
+    if (HasFatalFailure()) return;
+    const Val lava = Body(kLava);
+    ASSERT_TRUE(Alive(lava)) << "the room holds no lava";
+    ASSERT_TRUE(Exists(a::kEnemyNoSplash)) << "the room holds no walker";
+    const Val walker = First(a::kEnemyNoSplash);
+    ASSERT_GT(V(walker, x), Of(x)) << "the walker is not ahead of the start";
+    ASSERT_GT(Of(bbox_left), V(lava, bbox_right)) << "the lava is not behind the start";
+    ASSERT_TRUE(Until([&] { return !Alive(walker) || V(walker, bbox_left) < Of(bbox_right) + 24; }, 600))
+        << "the walker never came up to the player" << Where();
+    ASSERT_TRUE(Alive(walker)) << "the walker died on its way" << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > 0; }, kMoveFrames)) << Where();
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return !Alive(walker) || V(walker, bbox_right) < Of(bbox_left); }, kMoveFrames))
+        << "the walker did not pass under the jump" << Where();
+    ASSERT_TRUE(Alive(walker)) << "the walker died passing the player" << Where();
+    EXPECT_LT(V(walker, speed_H), 0) << "the walker turned back" << Where();
+    int in = -1, n = 0;
+    for (; n < 300 && Alive(walker); ++n) {
+        if (in < 0 && Meet(walker, lava)) {
+            in = n;
+            EXPECT_GT(V(walker, bbox_bottom), V(lava, bbox_top) + kLavaDepth) << "the walker is not deep in the lava";
+        }
+        G().Frames(1);
+    }
+    ASSERT_GE(in, 0) << "the walker never walked into the lava" << Where();
+    EXPECT_FALSE(Alive(walker)) << "the lava did not kill the walker" << Where();
+    EXPECT_LE(n - in, 3) << "the walker lived on in the lava";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14's stingray leaps from the floor ahead of the start and comes
+// back towards the standing player, a pixel a frame. A jump as it comes
+// down towards the player lands on it: the landing sets the rider down into
+// its top by at most five pixels and the stingray's fall of the frame, and
+// from there the rider stands on it, coming down with it, no deeper than
+// that; it leaves the stingray only once the stingray, moving on sideways
+// under it, has passed from under it (a platform coming down carries nobody
+// sideways).
+TEST_F(WaterRows, TheStage14StingrayJumpedOntoAsItComesDownTakesTheRiderDownOnItsTop) {
+    EnterAfreshOnFoot(a::s14);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oRaybow)) << "the stage holds no stingray";
+    // The stingray coming down towards the player, not yet over it.
+    Val ray(-4.0);
+    ASSERT_TRUE(Until([&] {
+        for (const Val& each : All(a::oRaybow)) {
+            const double ahead = V(each, x) - Of(x);
+            if (V(each, speed_V) > 0 && V(each, pause_Action) == 0 && ahead > 0 && ahead <= 31) ray = each;
+        }
+        return IsTrue(F().Call(fn::instance_exists, ray));
+    }, 900)) << "no stingray came down towards the player" << Where();
+    Down(kJump);
+    const bool landed = Until([&] { return V(P(), onMovingPlatform) == ToReal(ray); }, 60);
+    Up(kJump);
+    ASSERT_TRUE(landed) << "the jump never landed on the stingray" << Where();
+    ASSERT_GT(V(ray, speed_V), 0) << "the stingray was not coming down";
+    auto over = [&] { return Of(bbox_right) > V(ray, bbox_left) + 1 && Of(bbox_left) < V(ray, bbox_right) - 1; };
+    auto depth = [&] { return Of(bbox_bottom) - V(ray, bbox_top); };
+    const double setDown = 5 + V(ray, speed_V) + 1;
+    EXPECT_LE(depth(), setDown) << "the landing set the rider down too deep" << Where();
+    const double from = Of(bbox_bottom);
+    int frames = 0;
+    for (; over() && frames < 120; ++frames) {
+        EXPECT_GE(depth(), -1) << "the rider left the stingray's top, frame " << frames << Where();
+        EXPECT_LE(depth(), setDown) << "the rider sank into the stingray, frame " << frames << Where();
+        EXPECT_TRUE(OnGround()) << "the rider does not stand on the stingray, frame " << frames << Where();
+        G().Frames(1);
+    }
+    EXPECT_FALSE(over()) << "the stingray never passed from under the rider";
+    EXPECT_GT(Of(bbox_bottom) - from, 10) << "the rider did not come down with the stingray" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+}  // namespace
