@@ -125,4 +125,55 @@ TEST_F(WaterRows, TheStage14StingrayJumpedOntoAsItComesDownTakesTheRiderDownOnIt
     EXPECT_GT(Of(bbox_bottom) - from, 10) << "the rider did not come down with the stingray" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+// Stage 49's rirar, ridden from the room's start, shoots its tag-team spout
+// up and pops it: the spout left standing runs its life down and collapses.
+// Collapsing, it fades by a twentieth a frame while at a quarter or more,
+// keeping its mask; once faded below a quarter it stops fading and takes
+// the wake's first frame as its mask; and it goes at the end of its
+// collapse.
+TEST_F(WaterRows, TheRirarsStandingSpoutFadesAsItCollapsesAndLosesItsMaskBeforeItGoes) {
+    constexpr int kUp = 38, kTagTeam = 67;
+    ASSERT_TRUE(G().EnterAfresh(a::s49)) << "the room was not entered";
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRirar; }, 30)) << "the room's rirar was not put on" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(wasGliding) == 0 && Of(tracker_WaterSpout) == -4; }, 60)) << Where();
+    IO_OnKeyDown(kUp, 0, false);
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool flying = Until([&] { return Exists(a::kTagTeamSpout); }, 30);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(flying) << "no tag-team spout" << Where();
+    EXPECT_TRUE(Until([&] { return V(First(a::kTagTeamSpout), y) < Of(y) - 32; }, 40)) << "it did not rise";
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool left = Until([&] { return Exists(a::oWaterSpout); }, 3);
+    IO_OnKeyUp(kTagTeam, 0);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(left) << "the popped spout left no standing spout" << Where();
+    const Val spout = First(a::oWaterSpout);
+    const double mask = V(spout, mask_index);
+    EXPECT_NE(mask, a::kSpriteWakeFirstFrame);
+    ASSERT_TRUE(Until([&] { return V(spout, sprite_index) == a::kSpriteSpoutCollapse; }, 600)) << "no collapse" << Where();
+    double alpha = V(spout, image_alpha);
+    int frames = 0;
+    bool masked = false;
+    while (Alive(spout) && frames < 60) {
+        G().Frames(1);
+        ++frames;
+        if (!Alive(spout)) break;
+        const double now = V(spout, image_alpha);
+        // A quarter as the game compares it: to within its epsilon.
+        if (alpha >= 0.25 - 1e-5) {
+            EXPECT_NEAR(now, alpha - 0.05, 1e-6) << "the collapse does not fade, frame " << frames;
+            EXPECT_EQ(V(spout, mask_index), mask) << "the mask went before the spout faded, frame " << frames;
+        } else {
+            EXPECT_NEAR(now, alpha, 1e-6) << "the faded spout fades on, frame " << frames;
+            EXPECT_EQ(V(spout, mask_index), a::kSpriteWakeFirstFrame) << "the faded spout keeps its mask, frame " << frames;
+            masked = true;
+        }
+        alpha = now;
+    }
+    EXPECT_TRUE(masked) << "the spout never lost its mask";
+    EXPECT_FALSE(Alive(spout)) << "the spout never went";
+    EXPECT_LE(frames, 25) << "the spout outlived its collapse";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
