@@ -5,11 +5,14 @@
 // top; stage 49's rirar's standing spout fades as it collapses and loses
 // its mask before it goes; and stage 28's rising water, brought about by
 // the run to the magma well and a bonus lost, slows to a stop near the
-// room's top.
+// room's top; and stage 27's tall snow pillar platform, struck twice by the
+// attacks of the player riding it, rises at full speed to its ring and
+// brings the rider back.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -329,4 +332,107 @@ TEST_F(Stage28Rise, TheRisingWaterSlowsToAStopNearTheRoomsTopAndStaysThere) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 27's tall snow pillar: its platform rises 80 px and a ring's
+// reach past that before it rings. A player jumps up onto it and, standing
+// on it, strikes it with an attack: it rises with the rider on it, carried,
+// and a strike does not reach it again for a second. Struck again by the
+// rider's next attack as it rises, its push starts over: its speed climbs
+// to the pillar's full speed of 2, is held there, and then falls back by
+// its drag; it rings at the top, holds the rider there through its wait and
+// brings it back down onto its start.
+TEST_F(WaterRows, TheTallPillarPlatformStruckTwiceByItsRiderRisesAtFullSpeedAndBringsItBack) {
+    constexpr int kRight = 39, kLeft = 37, kAttack = 90;
+    constexpr double kFullSpeed = 2, kWait = 150;
+    EnterAfreshOnFoot(a::s27);
+    if (HasFatalFailure()) return;
+    Val pad(-4.0);
+    for (const Val& pillar : All(a::oAttackPillar_Snow)) {
+        const Val made = F().Of(pillar)[names::platform];
+        if (Alive(made) && V(made, moveDistanceThreshold) > 75) pad = made;
+    }
+    ASSERT_TRUE(Alive(pad)) << "the stage holds no tall snow pillar";
+    const double originY = V(pad, y), threshold = V(pad, moveDistanceThreshold);
+    auto onIt = [&] {
+        return OnGround() && V(P(), onMovingPlatform) == ToReal(pad) && Of(bbox_right) > V(pad, bbox_left) &&
+               Of(bbox_left) < V(pad, bbox_right);
+    };
+    auto depth = [&] { return Of(bbox_bottom) - V(pad, bbox_top); };
+    auto tap = [&](int key) {
+        Down(key);
+        G().Frames(2);
+        Up(key);
+        return Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    };
+    auto strike = [&] {
+        const double was = V(pad, isMoving);
+        Down(kAttack);
+        const bool struck = Until([&] { return V(pad, isMoving) > was; }, 10);
+        Up(kAttack);
+        return struck;
+    };
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(pad, x) + 12; }, 900)) << "the walk never came under the platform" << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    Down(kJump);
+    G().Frames(20);
+    Up(kJump);
+    ASSERT_TRUE(Until(onIt, kMoveFrames)) << "the jump never landed on the platform" << Where();
+    const double standing = depth();
+    // To its left end, facing right: the attack's lunge keeps it on.
+    for (int k = 0; k < 20 && Of(x) > V(pad, x) + 8; ++k) ASSERT_TRUE(tap(kLeft)) << Where();
+    ASSERT_TRUE(tap(kRight)) << Where();
+    ASSERT_TRUE(onIt()) << "the rider left the platform" << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << Where();
+
+    ASSERT_TRUE(strike()) << "the rider's attack did not strike the platform" << Where();
+    EXPECT_TRUE(onIt()) << Where();
+    // Carried up until a strike can land again (about half a second).
+    int frames = 0;
+    for (; V(pad, collisionPause) > 0 && frames < 90; ++frames) {
+        G().Frames(1);
+        EXPECT_TRUE(onIt()) << "the rider left the rising platform, frame " << frames << Where();
+        EXPECT_NEAR(depth(), standing, 1) << "the rider does not keep its place on it, frame " << frames;
+    }
+    ASSERT_LT(V(pad, y), originY - 15) << "the platform did not rise with the rider";
+    ASSERT_LT(V(pad, moveDistance), threshold - 20) << "the platform came near its top on one strike";
+    ASSERT_LT(V(pad, mSpeed), kFullSpeed) << "one strike drove the platform to its full speed";
+    // The second strike, facing back across it.
+    ASSERT_TRUE(tap(kLeft)) << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << Where();
+    ASSERT_TRUE(strike()) << "the second attack did not strike the rising platform" << Where();
+    ASSERT_GT(V(pad, mSpeed), 0) << "the platform was not rising at the second strike";
+    // Its speed climbs to the full speed; there the push lets go, and from
+    // the full speed the platform only slows.
+    double top = 0, last = V(pad, mSpeed);
+    bool letGo = false;
+    ASSERT_TRUE(Until([&] {
+        const double now = V(pad, mSpeed);
+        EXPECT_LE(now, kFullSpeed + 1e-6) << "the platform went past its full speed";
+        if (!letGo && V(pad, mSpeed_Target) == 0) {
+            letGo = true;
+            EXPECT_NEAR(top, kFullSpeed, 1e-6) << "the push let go short of the full speed";
+            EXPECT_NEAR(now, kFullSpeed - 0.025, 1e-6) << "the push did not let go from the full speed";
+        } else if (letGo) {
+            EXPECT_LE(now, last + 1e-9) << "the platform sped up again past its full speed";
+        }
+        top = std::max(top, now);
+        last = now;
+        EXPECT_TRUE(onIt()) << "the rider left the platform on its way up" << Where();
+        return V(pad, dingTime) > 0;
+    }, 200)) << "the platform never rang at its top: moved " << V(pad, moveDistance) << Where();
+    EXPECT_TRUE(letGo) << "the platform never reached its full speed: at most " << top;
+    EXPECT_GE(V(pad, moveDistance), threshold);
+    // Held at the top through the wait, and brought back down onto its start.
+    const double topY = V(pad, y);
+    ASSERT_TRUE(Until([&] {
+        EXPECT_TRUE(onIt()) << "the rider left the platform at its top or on its way down" << Where();
+        return V(pad, y) == originY && V(pad, speed_V) == 0;
+    }, int(kWait) + 400)) << "the platform never came back down: at " << V(pad, y) << Where();
+    EXPECT_LT(topY, originY - threshold + 5);
+    G().Frames(10);
+    EXPECT_TRUE(onIt()) << "the rider is not on the platform back at its start" << Where();
+    EXPECT_NEAR(depth(), standing, 1) << "the rider sank into the platform over the ride";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 }  // namespace
