@@ -7,7 +7,8 @@
 // the run to the magma well and a bonus lost, slows to a stop near the
 // room's top; and stage 27's tall snow pillar platform, struck twice by the
 // attacks of the player riding it, rises at full speed to its ring and
-// brings the rider back.
+// brings the rider back; and the arcade's lamp, sent to the far end of its
+// path and back, flies the path back point by point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -433,6 +434,45 @@ TEST_F(WaterRows, TheTallPillarPlatformStruckTwiceByItsRiderRisesAtFullSpeedAndB
     G().Frames(10);
     EXPECT_TRUE(onIt()) << "the rider is not on the platform back at its start" << Where();
     EXPECT_NEAR(depth(), standing, 1) << "the rider sank into the platform over the ride";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+// The arcade's lamp, sent along its path to the far end by the region a
+// walk right steps into, rests there; a walk back left past the start steps
+// into the region whose fly point is the near end, and the lamp flies back
+// point by point, the points in turn from the far end, and comes to rest at
+// the near end.
+TEST_F(WaterRows, TheArcadeLampSentBackFliesItsPathPointByPointToTheNearEnd) {
+    constexpr int kRight = 39, kLeft = 37;
+    EnterAfreshOnFoot(a::m0);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv)) << "the arcade holds no lamp";
+    const Val lamp = First(a::oVaduv);
+    ASSERT_EQ(V(lamp, x), 85);
+    ASSERT_EQ(V(lamp, isActive), 0);
+    Down(kRight);
+    const bool sent = Until([&] { return V(lamp, isActive) == 1; }, 400);
+    Up(kRight);
+    ASSERT_TRUE(sent) << "the lamp was never sent" << Where();
+    ASSERT_TRUE(Until([&] { return V(lamp, isActive) == 0; }, 400)) << "the lamp never came to the far end" << Where();
+    ASSERT_EQ(V(lamp, x), 485);
+
+    Down(kLeft);
+    const bool back = Until([&] { return V(lamp, isActive) == 1; }, 600);
+    Up(kLeft);
+    ASSERT_TRUE(back) << "the walk back never sent the lamp back" << Where();
+    EXPECT_EQ(V(lamp, flyPointX_Start), 85);
+    EXPECT_EQ(V(lamp, flyPointY_Start), 175);
+    const double path[][2] = {{475, 325}, {240, 300}, {220, 175}, {85, 175}};
+    size_t reached = 0;
+    const bool arrived = Until([&] {
+        if (reached < 4 && V(lamp, x) == path[reached][0] && V(lamp, y) == path[reached][1]) ++reached;
+        return V(lamp, isActive) == 0;
+    }, 400);
+    ASSERT_TRUE(arrived) << "the lamp never came back to rest; it is at " << V(lamp, x) << "," << V(lamp, y) << Where();
+    EXPECT_EQ(reached, 4u) << "it did not stop on each point of its path back";
+    EXPECT_EQ(V(lamp, x), 85);
+    EXPECT_EQ(V(lamp, y), 175);
+    EXPECT_EQ(V(lamp, flyTime), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 }  // namespace
