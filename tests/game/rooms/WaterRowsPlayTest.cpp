@@ -8,7 +8,9 @@
 // room's top; and stage 27's tall snow pillar platform, struck twice by the
 // attacks of the player riding it, rises at full speed to its ring and
 // brings the rider back; and the arcade's lamp, sent to the far end of its
-// path and back, flies the path back point by point.
+// path and back, flies the path back point by point; and stage 47's grapple
+// flower, caught by the ridden Ziv's tongue, is free again once the tongue
+// has gone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -473,6 +475,41 @@ TEST_F(WaterRows, TheArcadeLampSentBackFliesItsPathPointByPointToTheNearEnd) {
     EXPECT_EQ(V(lamp, x), 85);
     EXPECT_EQ(V(lamp, y), 175);
     EXPECT_EQ(V(lamp, flyTime), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+// Stage 47 is played riding Ziv, a grapple flower at the rider's height
+// within the tongue's reach ahead of the start. The attack shoots the tongue:
+// it catches the flower, which stays caught while the tongue is on it; the
+// tongue pulls the rider to it and goes, and with no tongue on it the flower
+// is free again, to be caught anew.
+TEST_F(WaterRows, TheStage47GrappleFlowerCaughtByTheTongueIsFreeAgainOnceTheTongueHasGone) {
+    constexpr int kAttack = 90;
+    ASSERT_TRUE(G().EnterAfresh(a::s47));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 60)) << "the room's Ziv was not put on" << Where();
+    G().Frames(30);
+    Val flower(-4.0);
+    for (const Val& each : All(a::oHueFlower)) {
+        if (V(each, x) > Of(x) && (!Alive(flower) || V(each, x) < V(flower, x))) flower = each;
+    }
+    ASSERT_TRUE(Alive(flower)) << "no grapple flower ahead of the start";
+    ASSERT_EQ(V(flower, isActive), 0);
+    Down(kAttack);
+    const bool caught = Until([&] { return V(flower, isActive) != 0; }, 20);
+    Up(kAttack);
+    ASSERT_TRUE(caught) << "the tongue never caught the flower" << Where();
+    auto onIt = [&] {
+        for (const Val& tongue : All(a::oHueTongue)) {
+            if (Meet(tongue, flower)) return true;
+        }
+        return false;
+    };
+    int frames = 0;
+    for (; onIt() && frames < 120; ++frames) {
+        EXPECT_NE(V(flower, isActive), 0) << "the flower came free under the tongue, frame " << frames;
+        G().Frames(1);
+    }
+    ASSERT_FALSE(onIt()) << "the tongue never let the flower go";
+    EXPECT_TRUE(Until([&] { return V(flower, isActive) == 0; }, 2)) << "the flower stayed caught with no tongue on it";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 }  // namespace
