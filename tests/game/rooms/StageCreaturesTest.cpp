@@ -65,16 +65,42 @@ TEST(StageCreatures, RaybowsLeapWithTheirPartsTheFlowerDimsAndTheTrophyTurns) {
     const Val flower = f.Call(fn::instance_find, Obj(a::oHueFlower), 0);
     const Val trophy = f.Call(fn::instance_find, Obj(a::pBackground_3_Helper), 0);
 
-    double highest = kFloorY;
+    // The parts are made in an alarm, after the frame's moves: from the
+    // frame after, every part stands each frame where its body is drawn, at
+    // its x, at the height it draws at, facing its way.
+    auto follows = [&](const Val& body, const char* which, int n, bool& made) {
+        kwl::Frame& g = game.F();
+        bool all = true;
+        for (const kwl::Var* part : {&wing_back, &ear, &wing_front}) {
+            const Val piece = g.Of(body)[*part];
+            if (!IsTrue(g.Call(fn::instance_exists, piece))) {
+                all = false;
+                continue;
+            }
+            if (!made) continue;
+            EXPECT_NEAR(ToReal(g.Of(piece)[x]), ToReal(g.Of(body)[x]), 1e-3) << which << "'s part left its x, frame " << n;
+            EXPECT_NEAR(ToReal(g.Of(piece)[y]), ToReal(g.Of(body)[drawOffset_Y]), 1e-3)
+                << which << "'s part left its drawn height, frame " << n;
+            EXPECT_EQ(ToReal(g.Of(piece)[image_xscale]), ToReal(g.Of(body)[image_xscale]))
+                << which << "'s part faces another way, frame " << n;
+        }
+        made = all;
+    };
+    bool raybowMade = false, ghostMade = false;
+    double highest = kFloorY, ghostHighest = kFloorY;
     bool turned = false;
     for (int n = 0; n < kFrames; ++n) {
         game.Frames(1);
         ASSERT_EQ(game.Room(), a::pStage);
         highest = std::min(highest, ToReal(game.F().Of(raybow)[y]));
+        ghostHighest = std::min(ghostHighest, ToReal(game.F().Of(ghost)[y]));
         turned = turned || ToReal(game.F().Of(trophy)[trophyFrame]) > 0;
+        follows(raybow, "the raybow", n, raybowMade);
+        follows(ghost, "the ghost", n, ghostMade);
     }
     kwl::Frame& g = game.F();
-    EXPECT_LT(highest, kFloorY) << "the raybow never left the floor";
+    EXPECT_LT(highest, kFloorY - 50) << "the raybow never leapt";
+    EXPECT_LT(ghostHighest, kFloorY - 50) << "the ghost never leapt";
     // Each raybow made its three parts; the ghost's took the ghost sprites.
     for (const Val& body : {raybow, ghost}) {
         for (const kwl::Var* part : {&wing_back, &ear, &wing_front}) {

@@ -309,8 +309,16 @@ TEST_F(Effects, ASpoutGrowsHoldsCollapsesAndGoes) {
     global[g::pause_All] = 0;
     Step();
     EXPECT_GT(V(spout, image_speed), 0);
-    Step();
+    // The collapse plays its frames, one a step, and its end takes the
+    // spout away.
+    const int frames = int(Real(frame->Call(fn::sprite_get_number, Of(spout)[sprite_index])));
+    int steps = 0;
+    while (Active(spout) && steps < frames + 2) {
+        Step();
+        ++steps;
+    }
     EXPECT_FALSE(Active(spout));
+    EXPECT_GE(steps, frames - 2) << "the spout went before its collapse had played";
 }
 
 TEST_F(Effects, ASpoutBulletDealsNoDamageAndLoopsFromItsFifthFrame) {

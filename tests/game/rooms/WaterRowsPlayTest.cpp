@@ -1,0 +1,515 @@
+// Water, lava and platforms met in play by key presses alone: the harmless
+// walker of stage 28's second bonus room, let past by a jump, walks on into
+// the lava behind the start and dies there; and stage 14's stingray, jumped
+// onto as it comes down from a leap, takes the rider down with it on its
+// top; stage 49's rirar's standing spout fades as it collapses and loses
+// its mask before it goes; and stage 28's rising water, brought about by
+// the run to the magma well and a bonus lost, slows to a stop near the
+// room's top; and stage 27's tall snow pillar platform, struck twice by the
+// attacks of the player riding it, rises at full speed to its ring and
+// brings the rider back; and the arcade's lamp, sent to the far end of its
+// path and back, flies the path back point by point; and stage 47's grapple
+// flower, caught by the ridden Ziv's tongue, is free again once the tongue
+// has gone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kJump = 32;
+constexpr int kMoveFrames = 90;
+// Water type 2 is lava; an enemy more than 10 px into it is hurt.
+constexpr double kLava = 2, kLavaDepth = 10;
+
+class WaterRows : public gametest::StagePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The first body of plain oWater of that type, or -4.
+    Val Body(double type) {
+        for (const Val& w : All(a::oWater)) {
+            if (V(w, waterType) == type) return w;
+        }
+        return Val(-4.0);
+    }
+    // Whether the two instances' boxes overlap.
+    bool Meet(const Val& one, const Val& two) {
+        return V(one, bbox_right) >= V(two, bbox_left) && V(one, bbox_left) <= V(two, bbox_right) &&
+               V(one, bbox_bottom) >= V(two, bbox_top) && V(one, bbox_top) <= V(two, bbox_bottom);
+    }
+};
+
+// Stage 28's second bonus room: the harmless walker on the floor ahead of
+// the start walks left towards the standing player. A jump as it comes up
+// lets it pass under; it walks on, into the lava behind the start, deeper
+// than ten pixels at once, and the lava kills it: it lives up to the lava
+// and is gone within a few frames of walking in.
+TEST_F(WaterRows, TheStage28BonusWalkerLetPastWalksIntoTheLavaAndDies) {
+    EnterAfreshOnFoot(a::s28b2);
+    if (HasFatalFailure()) return;
+    const Val lava = Body(kLava);
+    ASSERT_TRUE(Alive(lava)) << "the room holds no lava";
+    ASSERT_TRUE(Exists(a::kEnemyNoSplash)) << "the room holds no walker";
+    const Val walker = First(a::kEnemyNoSplash);
+    ASSERT_GT(V(walker, x), Of(x)) << "the walker is not ahead of the start";
+    ASSERT_GT(Of(bbox_left), V(lava, bbox_right)) << "the lava is not behind the start";
+    ASSERT_TRUE(Until([&] { return !Alive(walker) || V(walker, bbox_left) < Of(bbox_right) + 24; }, 600))
+        << "the walker never came up to the player" << Where();
+    ASSERT_TRUE(Alive(walker)) << "the walker died on its way" << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(speed_V) > 0; }, kMoveFrames)) << Where();
+    Up(kJump);
+    ASSERT_TRUE(Until([&] { return !Alive(walker) || V(walker, bbox_right) < Of(bbox_left); }, kMoveFrames))
+        << "the walker did not pass under the jump" << Where();
+    ASSERT_TRUE(Alive(walker)) << "the walker died passing the player" << Where();
+    EXPECT_LT(V(walker, speed_H), 0) << "the walker turned back" << Where();
+    int in = -1, n = 0;
+    for (; n < 300 && Alive(walker); ++n) {
+        if (in < 0 && Meet(walker, lava)) {
+            in = n;
+            EXPECT_GT(V(walker, bbox_bottom), V(lava, bbox_top) + kLavaDepth) << "the walker is not deep in the lava";
+        }
+        G().Frames(1);
+    }
+    ASSERT_GE(in, 0) << "the walker never walked into the lava" << Where();
+    EXPECT_FALSE(Alive(walker)) << "the lava did not kill the walker" << Where();
+    EXPECT_LE(n - in, 3) << "the walker lived on in the lava";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14's stingray leaps from the floor ahead of the start and comes
+// back towards the standing player, a pixel a frame. A jump as it comes
+// down towards the player lands on it: the landing sets the rider down into
+// its top by at most five pixels and the stingray's fall of the frame, and
+// from there the rider stands on it, coming down with it, no deeper than
+// that; it leaves the stingray only once the stingray, moving on sideways
+// under it, has passed from under it (a platform coming down carries nobody
+// sideways).
+TEST_F(WaterRows, TheStage14StingrayJumpedOntoAsItComesDownTakesTheRiderDownOnItsTop) {
+    EnterAfreshOnFoot(a::s14);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oRaybow)) << "the stage holds no stingray";
+    // The stingray coming down towards the player, not yet over it.
+    Val ray(-4.0);
+    ASSERT_TRUE(Until([&] {
+        for (const Val& each : All(a::oRaybow)) {
+            const double ahead = V(each, x) - Of(x);
+            if (V(each, speed_V) > 0 && V(each, pause_Action) == 0 && ahead > 0 && ahead <= 31) ray = each;
+        }
+        return IsTrue(F().Call(fn::instance_exists, ray));
+    }, 900)) << "no stingray came down towards the player" << Where();
+    Down(kJump);
+    const bool landed = Until([&] { return V(P(), onMovingPlatform) == ToReal(ray); }, 60);
+    Up(kJump);
+    ASSERT_TRUE(landed) << "the jump never landed on the stingray" << Where();
+    ASSERT_GT(V(ray, speed_V), 0) << "the stingray was not coming down";
+    auto over = [&] { return Of(bbox_right) > V(ray, bbox_left) + 1 && Of(bbox_left) < V(ray, bbox_right) - 1; };
+    auto depth = [&] { return Of(bbox_bottom) - V(ray, bbox_top); };
+    const double setDown = 5 + V(ray, speed_V) + 1;
+    EXPECT_LE(depth(), setDown) << "the landing set the rider down too deep" << Where();
+    const double from = Of(bbox_bottom);
+    int frames = 0;
+    for (; over() && frames < 120; ++frames) {
+        EXPECT_GE(depth(), -1) << "the rider left the stingray's top, frame " << frames << Where();
+        EXPECT_LE(depth(), setDown) << "the rider sank into the stingray, frame " << frames << Where();
+        EXPECT_TRUE(OnGround()) << "the rider does not stand on the stingray, frame " << frames << Where();
+        G().Frames(1);
+    }
+    EXPECT_FALSE(over()) << "the stingray never passed from under the rider";
+    EXPECT_GT(Of(bbox_bottom) - from, 10) << "the rider did not come down with the stingray" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+// Stage 49's rirar, ridden from the room's start, shoots its tag-team spout
+// up and pops it: the spout left standing runs its life down and collapses.
+// Collapsing, it fades by a twentieth a frame while at a quarter or more,
+// keeping its mask; once faded below a quarter it stops fading and takes
+// the wake's first frame as its mask; and it goes at the end of its
+// collapse.
+TEST_F(WaterRows, TheRirarsStandingSpoutFadesAsItCollapsesAndLosesItsMaskBeforeItGoes) {
+    constexpr int kUp = 38, kTagTeam = 67;
+    ASSERT_TRUE(G().EnterAfresh(a::s49)) << "the room was not entered";
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRirar; }, 30)) << "the room's rirar was not put on" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(wasGliding) == 0 && Of(tracker_WaterSpout) == -4; }, 60)) << Where();
+    IO_OnKeyDown(kUp, 0, false);
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool flying = Until([&] { return Exists(a::kTagTeamSpout); }, 30);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(flying) << "no tag-team spout" << Where();
+    EXPECT_TRUE(Until([&] { return V(First(a::kTagTeamSpout), y) < Of(y) - 32; }, 40)) << "it did not rise";
+    IO_OnKeyDown(kTagTeam, 0, false);
+    const bool left = Until([&] { return Exists(a::oWaterSpout); }, 3);
+    IO_OnKeyUp(kTagTeam, 0);
+    IO_OnKeyUp(kUp, 0);
+    ASSERT_TRUE(left) << "the popped spout left no standing spout" << Where();
+    const Val spout = First(a::oWaterSpout);
+    const double mask = V(spout, mask_index);
+    EXPECT_NE(mask, a::kSpriteWakeFirstFrame);
+    ASSERT_TRUE(Until([&] { return V(spout, sprite_index) == a::kSpriteSpoutCollapse; }, 600)) << "no collapse" << Where();
+    double alpha = V(spout, image_alpha);
+    int frames = 0;
+    bool masked = false;
+    while (Alive(spout) && frames < 60) {
+        G().Frames(1);
+        ++frames;
+        if (!Alive(spout)) break;
+        const double now = V(spout, image_alpha);
+        // A quarter as the game compares it: to within its epsilon.
+        if (alpha >= 0.25 - 1e-5) {
+            EXPECT_NEAR(now, alpha - 0.05, 1e-6) << "the collapse does not fade, frame " << frames;
+            EXPECT_EQ(V(spout, mask_index), mask) << "the mask went before the spout faded, frame " << frames;
+        } else {
+            EXPECT_NEAR(now, alpha, 1e-6) << "the faded spout fades on, frame " << frames;
+            EXPECT_EQ(V(spout, mask_index), a::kSpriteWakeFirstFrame) << "the faded spout keeps its mask, frame " << frames;
+            masked = true;
+        }
+        alpha = now;
+    }
+    EXPECT_TRUE(masked) << "the spout never lost its mask";
+    EXPECT_FALSE(Alive(spout)) << "the spout never went";
+    EXPECT_LE(frames, 25) << "the spout outlived its collapse";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 28's rising water, as a player brings it about (the run to the
+// magma well and back into a bonus room, whose bonus is lost).
+class Stage28Rise : public WaterRows {
+protected:
+    static constexpr int kLeft = 37, kRight = 39, kEscape = 27, kEnter = 13, kDown = 40;
+    static constexpr int kHop = 14;
+    static constexpr double kRestartRow = 101, kYesRow = 80, kNoRow = 81;
+    static constexpr int32_t kWaterBody = 133007;
+    static constexpr int kWalkFrames = 900;
+
+    // The row the open menu has chosen.
+    double Chosen() {
+        const Val menu = First(a::oMenu);
+        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
+    }
+    bool WalkUntil(const std::function<bool()>& test, int limit = kWalkFrames) {
+        Down(kRight);
+        const bool held = Until(test, limit);
+        Up(kRight);
+        return held;
+    }
+    // The placed instance of the object with the id, or -4.
+    Val Placed(int32_t object, double id) {
+        for (const Val& each : All(object)) {
+            if (ToReal(each) == id) return each;
+        }
+        return Val(-4.0);
+    }
+    // Walks with the arrow key until done holds, jumping each charge of the
+    // chaser as it comes near from behind (from the left).
+    bool WalkJumpingTheCharges(int key, const std::function<bool()>& done, int limit) {
+        Down(key);
+        int held = 0;
+        bool reached = false;
+        for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
+            G().Frames(1);
+            const Val chaser = First(a::kEdgeCharger);
+            const double cx = Exists(a::kEdgeCharger) ? V(chaser, x) : -1, closing = cx - m_chaserWas;
+            m_chaserWas = cx;
+            if (held > 0) {
+                if (--held == 0) Up(kJump);
+            } else if (cx >= 0 && Of(x) - cx > 0 && Of(x) - cx < 70 && closing > 4 && OnGround()) {
+                Down(kJump);
+                held = kHop;
+            }
+            reached = done();
+        }
+        Up(key);
+        Up(kJump);
+        return reached;
+    }
+    // Into the bonus room after the well, by its warp.
+    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
+        EnterAfresh(a::s28);
+        if (HasFatalFailure()) return;
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the pause menu did not open";
+        G().Frames(10);
+        for (int k = 0; k < 8 && Chosen() != kRestartRow; ++k) Press(kDown);
+        ASSERT_EQ(Chosen(), kRestartRow) << "no restart row";
+        Press(kEnter);
+        for (int k = 0; k < 3 && Chosen() != kYesRow; ++k) Press(kRight);
+        ASSERT_EQ(Chosen(), kYesRow);
+        Press(kEnter);
+        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && G().Room() == a::s28 && TakesInput() && Exists(a::kPlayerOne); },
+                          600)) << "the stage did not restart";
+        const Val well = First(a::oEvent_s28_ZudozIell);
+        // The walk turns back as it touches the chase trigger, short of the
+        // bonus warps hovering over the floor, and the chaser's first charge
+        // is jumped on the way back, away from them: a jump over it further
+        // on, carried on by the walk, may reach into a warp. The walk on to
+        // the well is over before the next charge can catch it up near them.
+        const Val chase = First(a::oEvent_VizivoZudoziChase);
+        ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase trigger" << Where();
+        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] {
+            return Exists(a::kEdgeCharger) && V(First(a::kEdgeCharger), x) > Of(x) + 40 && OnGround();
+        }, 600)) << "the chaser's first charge never passed" << Where();
+        ASSERT_TRUE(WalkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
+            << "the run never reached the well" << Where();
+        Val warp(-4.0);
+        for (const Val& w : All(a::oBonus_Warp)) {
+            if (V(w, target_Room) == bonusRoom) warp = w;
+        }
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the bonus room";
+        const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
+        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
+            << "the walk back never reached the warp" << Where();
+        G().Frames(20);
+        Down(kJump);
+        G().Frames(12);
+        Up(kJump);
+        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
+        G().Frames(30);
+    }
+    // The bonus lost (the lose routine plays until the retry prompt comes),
+    // the retry refused, and back in the stage.
+    void BackAfterTheBonusIsLost(const std::function<void()>& lose) {
+        lose();
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
+        for (int key : {kLeft, kRight}) Up(key);
+        G().Frames(20);
+        Press(kRight);
+        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
+        Press(kEnter);
+        ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
+        G().Frames(2);
+    }
+    double m_chaserWas = -1;
+};
+
+// The default return: the lava bonus room lost in its lava. The water rises
+// from the return's level at half a pixel a frame until its top comes
+// within ten pixels under the room's stopping height, 160; there its target
+// speed is 0, and its speed steps back by 0.005 a frame to a stop, set to 0
+// once under a step; the last moving speed the water batcher keeps goes to
+// 0 with it, and the water stays where it stopped.
+TEST_F(Stage28Rise, TheRisingWaterSlowsToAStopNearTheRoomsTopAndStaysThere) {
+    constexpr double kStopLevel = 160, kRange = 10, kStep = 0.005;
+    IntoTheBonusRoomAfterTheWell(a::s28b2);
+    if (HasFatalFailure()) return;
+    BackAfterTheBonusIsLost([&] { Down(kLeft); });
+    if (HasFatalFailure()) return;
+    const Val body = Placed(a::oWater, kWaterBody);
+    ASSERT_TRUE(Alive(body)) << "the room's water is not in play";
+    ASSERT_TRUE(Until([&] { return V(body, speed_V) <= -0.5 + 1e-6; }, 200)) << "the water never rose at its pace";
+    ASSERT_TRUE(Until([&] { return V(body, setSpeed_V) == 0 || V(body, y) < kStopLevel - kRange; }, 1500))
+        << "the water never came up to its stopping height: at " << V(body, y) << Where();
+    EXPECT_EQ(V(body, setSpeed_V), 0) << "no stop at the stopping height, the water at " << V(body, y);
+    EXPECT_LE(V(body, y), kStopLevel) << "the water stopped short of the stopping height";
+    EXPECT_GE(V(body, y), kStopLevel - kRange) << "the water came past the stopping height's window";
+    double speed = V(body, speed_V);
+    int frames = 0;
+    while (V(body, speed_V) != 0 && frames < 200) {
+        G().Frames(1);
+        ++frames;
+        const double now = V(body, speed_V);
+        if (now != 0) EXPECT_NEAR(now, speed + kStep, 1e-9) << "the water does not slow by its step, frame " << frames;
+        speed = now;
+    }
+    ASSERT_EQ(V(body, speed_V), 0) << "the water never stopped" << Where();
+    EXPECT_GT(frames, 90) << "the water stopped at once";
+    EXPECT_EQ(ToReal(F().global[g::water_Speed_V]), 0) << "the kept moving speed did not stop";
+    const double stopped = V(body, y);
+    G().Frames(60);
+    EXPECT_EQ(V(body, y), stopped) << "the stopped water moved on";
+    EXPECT_EQ(V(body, speed_V), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's tall snow pillar: its platform rises 80 px and a ring's
+// reach past that before it rings. A player jumps up onto it and, standing
+// on it, strikes it with an attack: it rises with the rider on it, carried,
+// and a strike does not reach it again for a second. Struck again by the
+// rider's next attack as it rises, its push starts over: its speed climbs
+// to the pillar's full speed of 2, is held there, and then falls back by
+// its drag; it rings at the top, holds the rider there through its wait and
+// brings it back down onto its start.
+TEST_F(WaterRows, TheTallPillarPlatformStruckTwiceByItsRiderRisesAtFullSpeedAndBringsItBack) {
+    constexpr int kRight = 39, kLeft = 37, kAttack = 90;
+    constexpr double kFullSpeed = 2, kWait = 150;
+    EnterAfreshOnFoot(a::s27);
+    if (HasFatalFailure()) return;
+    Val pad(-4.0);
+    for (const Val& pillar : All(a::oAttackPillar_Snow)) {
+        const Val made = F().Of(pillar)[names::platform];
+        if (Alive(made) && V(made, moveDistanceThreshold) > 75) pad = made;
+    }
+    ASSERT_TRUE(Alive(pad)) << "the stage holds no tall snow pillar";
+    const double originY = V(pad, y), threshold = V(pad, moveDistanceThreshold);
+    auto onIt = [&] {
+        return OnGround() && V(P(), onMovingPlatform) == ToReal(pad) && Of(bbox_right) > V(pad, bbox_left) &&
+               Of(bbox_left) < V(pad, bbox_right);
+    };
+    auto depth = [&] { return Of(bbox_bottom) - V(pad, bbox_top); };
+    auto tap = [&](int key) {
+        Down(key);
+        G().Frames(2);
+        Up(key);
+        return Until([&] { return Of(speed_H) == 0; }, kMoveFrames);
+    };
+    auto strike = [&] {
+        const double was = V(pad, isMoving);
+        Down(kAttack);
+        const bool struck = Until([&] { return V(pad, isMoving) > was; }, 10);
+        Up(kAttack);
+        return struck;
+    };
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(pad, x) + 12; }, 900)) << "the walk never came under the platform" << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    Down(kJump);
+    G().Frames(20);
+    Up(kJump);
+    ASSERT_TRUE(Until(onIt, kMoveFrames)) << "the jump never landed on the platform" << Where();
+    const double standing = depth();
+    // To its left end, facing right: the attack's lunge keeps it on.
+    for (int k = 0; k < 20 && Of(x) > V(pad, x) + 8; ++k) ASSERT_TRUE(tap(kLeft)) << Where();
+    ASSERT_TRUE(tap(kRight)) << Where();
+    ASSERT_TRUE(onIt()) << "the rider left the platform" << Where();
+    ASSERT_EQ(Of(object_Direction), 1) << Where();
+
+    ASSERT_TRUE(strike()) << "the rider's attack did not strike the platform" << Where();
+    EXPECT_TRUE(onIt()) << Where();
+    // Carried up until a strike can land again (about half a second).
+    int frames = 0;
+    for (; V(pad, collisionPause) > 0 && frames < 90; ++frames) {
+        G().Frames(1);
+        EXPECT_TRUE(onIt()) << "the rider left the rising platform, frame " << frames << Where();
+        EXPECT_NEAR(depth(), standing, 1) << "the rider does not keep its place on it, frame " << frames;
+    }
+    ASSERT_LT(V(pad, y), originY - 15) << "the platform did not rise with the rider";
+    ASSERT_LT(V(pad, moveDistance), threshold - 20) << "the platform came near its top on one strike";
+    ASSERT_LT(V(pad, mSpeed), kFullSpeed) << "one strike drove the platform to its full speed";
+    // The second strike, facing back across it.
+    ASSERT_TRUE(tap(kLeft)) << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << Where();
+    ASSERT_TRUE(strike()) << "the second attack did not strike the rising platform" << Where();
+    ASSERT_GT(V(pad, mSpeed), 0) << "the platform was not rising at the second strike";
+    // Its speed climbs to the full speed; there the push lets go, and from
+    // the full speed the platform only slows.
+    double top = 0, last = V(pad, mSpeed);
+    bool letGo = false;
+    ASSERT_TRUE(Until([&] {
+        const double now = V(pad, mSpeed);
+        EXPECT_LE(now, kFullSpeed + 1e-6) << "the platform went past its full speed";
+        if (!letGo && V(pad, mSpeed_Target) == 0) {
+            letGo = true;
+            EXPECT_NEAR(top, kFullSpeed, 1e-6) << "the push let go short of the full speed";
+            EXPECT_NEAR(now, kFullSpeed - 0.025, 1e-6) << "the push did not let go from the full speed";
+        } else if (letGo) {
+            EXPECT_LE(now, last + 1e-9) << "the platform sped up again past its full speed";
+        }
+        top = std::max(top, now);
+        last = now;
+        EXPECT_TRUE(onIt()) << "the rider left the platform on its way up" << Where();
+        return V(pad, dingTime) > 0;
+    }, 200)) << "the platform never rang at its top: moved " << V(pad, moveDistance) << Where();
+    EXPECT_TRUE(letGo) << "the platform never reached its full speed: at most " << top;
+    EXPECT_GE(V(pad, moveDistance), threshold);
+    // Held at the top through the wait, and brought back down onto its start.
+    const double topY = V(pad, y);
+    ASSERT_TRUE(Until([&] {
+        EXPECT_TRUE(onIt()) << "the rider left the platform at its top or on its way down" << Where();
+        return V(pad, y) == originY && V(pad, speed_V) == 0;
+    }, int(kWait) + 400)) << "the platform never came back down: at " << V(pad, y) << Where();
+    EXPECT_LT(topY, originY - threshold + 5);
+    G().Frames(10);
+    EXPECT_TRUE(onIt()) << "the rider is not on the platform back at its start" << Where();
+    EXPECT_NEAR(depth(), standing, 1) << "the rider sank into the platform over the ride";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+// The arcade's lamp, sent along its path to the far end by the region a
+// walk right steps into, rests there; a walk back left past the start steps
+// into the region whose fly point is the near end, and the lamp flies back
+// point by point, the points in turn from the far end, and comes to rest at
+// the near end.
+TEST_F(WaterRows, TheArcadeLampSentBackFliesItsPathPointByPointToTheNearEnd) {
+    constexpr int kRight = 39, kLeft = 37;
+    EnterAfreshOnFoot(a::m0);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv)) << "the arcade holds no lamp";
+    const Val lamp = First(a::oVaduv);
+    ASSERT_EQ(V(lamp, x), 85);
+    ASSERT_EQ(V(lamp, isActive), 0);
+    Down(kRight);
+    const bool sent = Until([&] { return V(lamp, isActive) == 1; }, 400);
+    Up(kRight);
+    ASSERT_TRUE(sent) << "the lamp was never sent" << Where();
+    ASSERT_TRUE(Until([&] { return V(lamp, isActive) == 0; }, 400)) << "the lamp never came to the far end" << Where();
+    ASSERT_EQ(V(lamp, x), 485);
+
+    Down(kLeft);
+    const bool back = Until([&] { return V(lamp, isActive) == 1; }, 600);
+    Up(kLeft);
+    ASSERT_TRUE(back) << "the walk back never sent the lamp back" << Where();
+    EXPECT_EQ(V(lamp, flyPointX_Start), 85);
+    EXPECT_EQ(V(lamp, flyPointY_Start), 175);
+    const double path[][2] = {{475, 325}, {240, 300}, {220, 175}, {85, 175}};
+    size_t reached = 0;
+    const bool arrived = Until([&] {
+        if (reached < 4 && V(lamp, x) == path[reached][0] && V(lamp, y) == path[reached][1]) ++reached;
+        return V(lamp, isActive) == 0;
+    }, 400);
+    ASSERT_TRUE(arrived) << "the lamp never came back to rest; it is at " << V(lamp, x) << "," << V(lamp, y) << Where();
+    EXPECT_EQ(reached, 4u) << "it did not stop on each point of its path back";
+    EXPECT_EQ(V(lamp, x), 85);
+    EXPECT_EQ(V(lamp, y), 175);
+    EXPECT_EQ(V(lamp, flyTime), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+// Stage 47 is played riding Ziv, a grapple flower at the rider's height
+// within the tongue's reach ahead of the start. The attack shoots the tongue:
+// it catches the flower, which stays caught while the tongue is on it; the
+// tongue pulls the rider to it and goes, and with no tongue on it the flower
+// is free again, to be caught anew.
+TEST_F(WaterRows, TheStage47GrappleFlowerCaughtByTheTongueIsFreeAgainOnceTheTongueHasGone) {
+    constexpr int kAttack = 90;
+    ASSERT_TRUE(G().EnterAfresh(a::s47));
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 60)) << "the room's Ziv was not put on" << Where();
+    G().Frames(30);
+    Val flower(-4.0);
+    for (const Val& each : All(a::oHueFlower)) {
+        if (V(each, x) > Of(x) && (!Alive(flower) || V(each, x) < V(flower, x))) flower = each;
+    }
+    ASSERT_TRUE(Alive(flower)) << "no grapple flower ahead of the start";
+    ASSERT_EQ(V(flower, isActive), 0);
+    Down(kAttack);
+    const bool caught = Until([&] { return V(flower, isActive) != 0; }, 20);
+    Up(kAttack);
+    ASSERT_TRUE(caught) << "the tongue never caught the flower" << Where();
+    auto onIt = [&] {
+        for (const Val& tongue : All(a::oHueTongue)) {
+            if (Meet(tongue, flower)) return true;
+        }
+        return false;
+    };
+    int frames = 0;
+    for (; onIt() && frames < 120; ++frames) {
+        EXPECT_NE(V(flower, isActive), 0) << "the flower came free under the tongue, frame " << frames;
+        G().Frames(1);
+    }
+    ASSERT_FALSE(onIt()) << "the tongue never let the flower go";
+    EXPECT_TRUE(Until([&] { return V(flower, isActive) == 0; }, 2)) << "the flower stayed caught with no tongue on it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+}  // namespace
