@@ -4,7 +4,9 @@
 //   two holding opposite ways hold the bucket still;
 // - stage 35's bucket ridden left onto the low obstacle that only a bucket
 //   meets: the ride bounces off it with the shell's sound and is carried
-//   back clear.
+//   back clear;
+// - stage 40's second bonus room, whose tide gives the bucket on its floor
+//   the pool's level and carries it with the water.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,6 +176,39 @@ TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
     EXPECT_LT(std::abs(V(bucket, x) - bucketAt), 4) << "the bucket went on";
     EXPECT_EQ(V(one, baseState), kInBucket) << Where();
     EXPECT_EQ(V(two, baseState), kInBucket) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 40's second bonus room, whose tide runs fast: its bucket stands on
+// the floor far along the run, above the pool in the floor. Frame after
+// frame the tide gives the bucket the pool's surface as its water level,
+// and carries the falling bucket with the water: as the pool rises the
+// bucket is lifted off the floor, and as it sinks again the bucket comes
+// back down onto the floor.
+TEST_F(BucketRide, TheTideGivesTheBucketItsLevelAndCarriesItWithTheWater) {
+    Into(a::s40b2, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBucket)) << "the room holds no bucket";
+    ASSERT_TRUE(Exists(a::oEvent_s40_WaterLevel)) << "the room holds no tide";
+    const Val bucket = First(a::oBucket), pool = First(a::oWater);
+    const double floor = V(bucket, bbox_bottom);
+    bool levelled = true, lifted = false, backDown = false;
+    double lowest = V(pool, bbox_top), highest = lowest;
+    // Two turns of the tide, about 57 frames each.
+    for (int k = 0; k < 120; ++k) {
+        const double before = V(pool, bbox_top);
+        G().Frames(1);
+        const double surface = V(pool, bbox_top);
+        levelled = levelled && std::abs(V(bucket, waterLevel_Y) - surface) < 1e-6;
+        lowest = std::max(lowest, surface);
+        highest = std::min(highest, surface);
+        if (surface < before && V(bucket, bbox_bottom) < floor - 20) lifted = true;
+        if (lifted && V(bucket, bbox_bottom) >= floor - 1) backDown = true;
+    }
+    EXPECT_GT(lowest - highest, 40) << "the tide did not run";
+    EXPECT_TRUE(levelled) << "the bucket's water level does not follow the pool's surface";
+    EXPECT_TRUE(lifted) << "the rising tide did not lift the bucket";
+    EXPECT_TRUE(backDown) << "the bucket never came back down onto the floor";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
