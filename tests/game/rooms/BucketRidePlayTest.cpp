@@ -61,13 +61,12 @@ protected:
         G().Frames(60);
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(One()); }, kRestFrames)) << Where();
     }
-    // The first player runs right to the bucket and jumps in, the jump let
-    // go `early` pixels short of the bucket's middle.
-    void JumpIn(const Val& bucket, double early) {
+    // The first player runs right to the bucket and jumps in.
+    void JumpIn(const Val& bucket) {
         Down(kRight);
         const bool ran = Until([&] { return V(One(), x) >= V(bucket, x) - 40; }, kWalkFrames);
         Down(kJump);
-        const bool over = ran && Until([&] { return V(One(), x) >= V(bucket, x) - early; }, kMoveFrames);
+        const bool over = ran && Until([&] { return V(One(), x) >= V(bucket, x) - 8; }, kMoveFrames);
         Up(kJump);
         Up(kRight);
         ASSERT_TRUE(over && Until([&] { return V(One(), baseState) == kInBucket; }, kMoveFrames))
@@ -87,7 +86,7 @@ TEST_F(BucketRide, TheRiddenBucketDrivenOntoAnObstacleBouncesOffIt) {
     ASSERT_TRUE(Exists(a::kBucketObstacle)) << "the stage holds no bucket obstacle";
     const Val bucket = First(a::oBucket), one = One(), obstacle = First(a::kBucketObstacle);
     ASSERT_LT(V(obstacle, bbox_right), V(bucket, bbox_left)) << "the obstacle is not left of the bucket";
-    JumpIn(bucket, 8);
+    JumpIn(bucket);
     if (HasFatalFailure()) return;
     G().Frames(20);
     // Low on the floor: the bucket meets it, the rider sitting in it not.
@@ -120,11 +119,8 @@ TEST_F(BucketRide, TheRiddenBucketDrivenOntoAnObstacleBouncesOffIt) {
 // bucket along; the first holding right turns the second round. Holding
 // opposite ways, they hold the bucket where it is.
 TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
-    const std::string both = ProgressSave({61}, "0|1", 1, 61);
-    ASSERT_FALSE(both.empty());
-    ASSERT_EQ(OnTheFirstMap(both), "") << PlayAt(m_errors);
-    ASSERT_TRUE(G().Enter(a::s35));
-    G().Frames(60);
+    Into(a::s35, "0|1");
+    if (HasFatalFailure()) return;
     ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
     G().Frames(30);
     const Val one = One(), two = Two();
@@ -132,7 +128,7 @@ TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
         << "the second player does not roam free" << Where();
     ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
     const Val bucket = First(a::oBucket);
-    JumpIn(bucket, 8);
+    JumpIn(bucket);
     if (HasFatalFailure()) return;
     Down(kSecondRight);
     const bool ran = Until([&] { return V(two, x) >= V(bucket, x) - 40; }, kWalkFrames);
