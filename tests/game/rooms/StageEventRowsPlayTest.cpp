@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -143,14 +144,14 @@ TEST_F(StageEventRowsPlay, TheShrinkModifierShrinksOnlyTheHazardsOfNormalSize) {
 class Stage28Return : public StageEventRowsPlay {
 protected:
     static constexpr int kLeft = 37, kJump = 32, kEscape = 27, kEnter = 13, kDown = 40;
-    static constexpr int kHop = 14;
+    static constexpr int kHop = 14, kStand = 0;
     static constexpr double kRestartRow = 101, kYesRow = 80, kNoRow = 81;
     static constexpr int32_t kWaterBody = 133007;
 
-    // Walks with the arrow key until done holds, jumping each charge of the
-    // chaser as it comes near from behind (from the left).
+    // Walks with the arrow key (none: stands) until done holds, jumping each
+    // charge of the chaser as it comes near from behind (from the left).
     bool WalkJumpingTheCharges(int key, const std::function<bool()>& done, int limit) {
-        Down(key);
+        if (key != kStand) Down(key);
         int held = 0;
         bool reached = false;
         for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
@@ -166,12 +167,12 @@ protected:
             }
             reached = done();
         }
-        Up(key);
+        if (key != kStand) Up(key);
         Up(kJump);
         return reached;
     }
-    // Into the bonus room after the well, by its warp.
-    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
+    // Stage 28 restarted and run to its magma well, which the run sets off.
+    void ToTheWell() {
         EnterAfresh(a::s28);
         if (HasFatalFailure()) return;
         Press(kEscape);
@@ -198,6 +199,11 @@ protected:
         }, 600)) << "the chaser's first charge never passed" << Where();
         ASSERT_TRUE(WalkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
             << "the run never reached the well" << Where();
+    }
+    // Into the bonus room after the well, by its warp.
+    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
+        ToTheWell();
+        if (HasFatalFailure()) return;
         Val warp(-4.0);
         for (const Val& w : All(a::oBonus_Warp)) {
             if (V(w, target_Room) == bonusRoom) warp = w;
@@ -228,6 +234,76 @@ protected:
     }
     double m_chaserWas = -1;
 };
+
+// The magma well's rumble, the run waiting by the well and jumping each
+// charge of the chaser: for 1500 steps rocks fall from above the view at the
+// rumble's full gain; then the rumble fades out, a hundredth a step, the
+// shake re-applied every step, until after 150 steps it is quiet for good
+// and no more rocks fall.
+TEST_F(Stage28Return, TheWellsRumbleFadesOutAfterItsFifteenHundredSteps) {
+    constexpr double kRumbleSteps = 1500, kFullGain = 1.5, kFadeStep = 0.01;
+    ToTheWell();
+    if (HasFatalFailure()) return;
+    const Val well = First(a::oEvent_s28_ZudozIell);
+    const auto rocks = [&] {
+        std::vector<double> found;
+        for (const Val& e : All(a::oEffect)) {
+            const double sprite = V(e, sprite_index);
+            if (sprite == a::kSpriteDebrisSet4Piece0 || sprite == a::kSpriteDebrisSet4Piece1 ||
+                sprite == a::kSpriteDebrisSet4Piece2) {
+                found.push_back(ToReal(e));
+            }
+        }
+        return found;
+    };
+    double newestRock = 0;
+    const auto newRock = [&] {
+        bool made = false;
+        for (double id : rocks()) {
+            made = made || id > newestRock;
+            newestRock = std::max(newestRock, id);
+        }
+        return made;
+    };
+    int rockFrames = 0;
+    bool fullGain = true;
+    ASSERT_TRUE(WalkJumpingTheCharges(kStand, [&] {
+        rockFrames += newRock() ? 1 : 0;
+        fullGain = fullGain && (V(well, shakeTime) >= kRumbleSteps || V(well, gain) == kFullGain);
+        return V(well, shakeTime) >= kRumbleSteps;
+    }, int(kRumbleSteps) + 60)) << "the rumble did not run its 1500 steps" << Where();
+    EXPECT_TRUE(fullGain) << "the rumble's gain changed before its end";
+    EXPECT_GT(rockFrames, 60) << "few rocks fell during the rumble";
+    EXPECT_EQ(Of(isDead), 0) << "the wait by the well was lost" << Where();
+
+    // The fade: a hundredth a step from the full gain, shaking every step.
+    double last = V(well, gain);
+    int steps = 0;
+    bool even = true, shaking = true;
+    ASSERT_TRUE(WalkJumpingTheCharges(kStand, [&] {
+        const double now = V(well, gain);
+        if (now != last) {
+            ++steps;
+            even = even && std::abs(last - now - kFadeStep) < 1e-9;
+            shaking = shaking && V(well, shakeWait) == 0;
+        }
+        last = now;
+        newRock();
+        return now == 0;
+    }, 200)) << "the rumble never faded out" << Where();
+    EXPECT_EQ(steps, 150) << "the fade did not take 150 steps";
+    EXPECT_TRUE(even) << "the fade did not go a hundredth a step";
+    EXPECT_TRUE(shaking) << "the fade skipped its shake";
+    // Quiet from then on: no rock falls and the gain stays at 0.
+    bool quiet = true;
+    WalkJumpingTheCharges(kStand, [&] {
+        quiet = quiet && !newRock() && V(well, gain) == 0;
+        return false;
+    }, 120);
+    EXPECT_TRUE(quiet) << "the well rumbled on";
+    EXPECT_EQ(V(well, shakeTime), kRumbleSteps);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // The top return: the swimmer's bonus room lost to its lunge at a player
 // waiting past its trigger. The water level event restores the room for a
