@@ -135,6 +135,51 @@ TEST_F(StageEventRowsPlay, TheShrinkModifierShrinksOnlyTheHazardsOfNormalSize) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 28's third bonus room, entered afresh: a walk past the chase's
+// trigger sets its surface swimmer patrolling, and stopped in the stop zone
+// on the floor a little further on, the player stays unhunted: each time the
+// swimmer turns far from the player to hunt, the zone under the player sends
+// it back to its patrol at once, and it never lunges. Walked on out of the
+// zone, the player is hunted, and the swimmer lunges at it with its call.
+TEST_F(StageEventRowsPlay, TheSwimmersStopZoneBreaksOffEachHuntForThePlayerStandingInIt) {
+    EnterAfreshOnFoot(a::s28b3);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kSwimmerStopZone)) << "the bonus room holds no stop zone";
+    const Val chase = First(a::oEvent_VizivoZudoziChase), zone = First(a::kSwimmerStopZone);
+    ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase's trigger" << Where();
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) > V(zone, bbox_left) + 8; })) << "the walk never came to the zone";
+    G().Frames(10);
+    ASSERT_GE(Of(bbox_left), V(zone, bbox_left));
+    ASSERT_LE(Of(bbox_right), V(zone, bbox_right)) << "the player does not stand in the zone" << Where();
+    int hunts = 0, longest = 0, run = 0;
+    bool lunged = false;
+    for (int n = 0; n < 900; ++n) {
+        G().Frames(1);
+        lunged = lunged || V(chase, charging) == 1;
+        if (V(chase, canDeactivate) == 0) {
+            hunts += run == 0 ? 1 : 0;
+            longest = std::max(longest, ++run);
+        } else {
+            run = 0;
+        }
+    }
+    EXPECT_GE(hunts, 2) << "the swimmer never turned to hunt";
+    EXPECT_EQ(longest, 1) << "a hunt went on over the stop zone";
+    EXPECT_FALSE(lunged) << "the swimmer lunged at the player in the stop zone";
+    ASSERT_EQ(G().Room(), a::s28b3) << "the bonus was lost in the stop zone";
+
+    // Out of the zone, on the floor beyond it: hunted, then lunged at.
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) > V(zone, bbox_right) + 24; })) << Where();
+    bool called = false;
+    ASSERT_TRUE(Until([&] {
+        called = called || gametest::Sounding(a::kSoundChaseReturn);
+        return V(chase, charging) == 1;
+    }, 900)) << "the swimmer never lunged at the player out of the zone" << Where();
+    G().Frames(1);
+    EXPECT_TRUE(called || gametest::Sounding(a::kSoundChaseReturn)) << "the lunge made no call";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 28's rising water, as a player brings it about: the stage restarted
 // from the pause menu (no stage event of an earlier play holds), the run
 // from the start, jumping each charge of the chaser, to the magma well,
