@@ -60,6 +60,38 @@ protected:
         Up(kRight);
         return held;
     }
+    // The stage's bonus warp to the room, or -4.
+    Val WarpTo(int32_t bonusRoom) {
+        for (const Val& w : All(a::oBonus_Warp)) {
+            if (V(w, target_Room) == bonusRoom) return w;
+        }
+        return Val(-4.0);
+    }
+    // Under the warp (reached by walk), a jump takes the player into the
+    // bonus room.
+    void JumpIntoTheWarp(int32_t bonusRoom) {
+        G().Frames(20);
+        Down(kJumpKey);
+        G().Frames(12);
+        Up(kJumpKey);
+        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
+        G().Frames(30);
+    }
+    // The bonus lost (the lose routine plays until the retry prompt comes),
+    // the retry refused, and back in the stage.
+    void BackAfterTheBonusIsLost(const std::function<void()>& lose, int32_t stage) {
+        lose();
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
+        for (int key : {kLeftKey, kRight}) Up(key);
+        G().Frames(20);
+        Press(kRight);
+        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
+        Press(kEnterKey);
+        ASSERT_TRUE(Until([&] { return G().Room() == stage; }, 600)) << "the refused retry did not lead back";
+        G().Frames(2);
+    }
+    static constexpr int kLeftKey = 37, kJumpKey = 32, kEnterKey = 13;
+    static constexpr double kNoRow = 81;
 };
 
 // Stage 22: a walk through the jellibonz event starts its swaps, one every
@@ -190,7 +222,7 @@ class Stage28Return : public StageEventRowsPlay {
 protected:
     static constexpr int kLeft = 37, kJump = 32, kEscape = 27, kEnter = 13, kDown = 40;
     static constexpr int kHop = 14, kStand = 0;
-    static constexpr double kRestartRow = 101, kYesRow = 80, kNoRow = 81;
+    static constexpr double kRestartRow = 101, kYesRow = 80;
     static constexpr int32_t kWaterBody = 133007;
 
     // Walks with the arrow key (none: stands) until done holds, jumping each
@@ -249,33 +281,15 @@ protected:
     void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
         ToTheWell();
         if (HasFatalFailure()) return;
-        Val warp(-4.0);
-        for (const Val& w : All(a::oBonus_Warp)) {
-            if (V(w, target_Room) == bonusRoom) warp = w;
-        }
+        const Val warp = WarpTo(bonusRoom);
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the bonus room";
         const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
         ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
             << "the walk back never reached the warp" << Where();
-        G().Frames(20);
-        Down(kJump);
-        G().Frames(12);
-        Up(kJump);
-        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
-        G().Frames(30);
+        JumpIntoTheWarp(bonusRoom);
     }
-    // The bonus lost (the lose routine plays until the retry prompt comes),
-    // the retry refused, and back in the stage.
     void BackAfterTheBonusIsLost(const std::function<void()>& lose) {
-        lose();
-        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
-        for (int key : {kLeft, kRight}) Up(key);
-        G().Frames(20);
-        Press(kRight);
-        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
-        G().Frames(2);
+        StageEventRowsPlay::BackAfterTheBonusIsLost(lose, a::s28);
     }
     double m_chaserWas = -1;
 };
