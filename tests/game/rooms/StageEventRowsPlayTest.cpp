@@ -6,7 +6,10 @@
 // water; the interactions room's shrink modifier; and stage 28's rising
 // water, put back near the room's top for a player who comes back high in
 // the room from a bonus room, and fading the sunken piece it covers as it
-// rises from the default return.
+// rises from the default return; stage 28's magma well, rumbling its 1500
+// steps by a player who waits at it and fading out; and the stop zone of
+// stage 28's third bonus room, which breaks off the surface swimmer's hunts
+// for a player standing in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
