@@ -6,10 +6,14 @@
 // water; the interactions room's shrink modifier; and stage 28's rising
 // water, put back near the room's top for a player who comes back high in
 // the room from a bonus room, and fading the sunken piece it covers as it
-// rises from the default return.
+// rises from the default return; stage 28's magma well, rumbling its 1500
+// steps by a player who waits at it and fading out; and the stop zone of
+// stage 28's third bonus room, which breaks off the surface swimmer's hunts
+// for a player standing in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -59,6 +63,38 @@ protected:
         Up(kRight);
         return held;
     }
+    // The stage's bonus warp to the room, or -4.
+    Val WarpTo(int32_t bonusRoom) {
+        for (const Val& w : All(a::oBonus_Warp)) {
+            if (V(w, target_Room) == bonusRoom) return w;
+        }
+        return Val(-4.0);
+    }
+    // Under the warp (reached by walk), a jump takes the player into the
+    // bonus room.
+    void JumpIntoTheWarp(int32_t bonusRoom) {
+        G().Frames(20);
+        Down(kJumpKey);
+        G().Frames(12);
+        Up(kJumpKey);
+        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
+        G().Frames(30);
+    }
+    // The bonus lost (the lose routine plays until the retry prompt comes),
+    // the retry refused, and back in the stage.
+    void BackAfterTheBonusIsLost(const std::function<void()>& lose, int32_t stage) {
+        lose();
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
+        for (int key : {kLeftKey, kRight}) Up(key);
+        G().Frames(20);
+        Press(kRight);
+        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
+        Press(kEnterKey);
+        ASSERT_TRUE(Until([&] { return G().Room() == stage; }, 600)) << "the refused retry did not lead back";
+        G().Frames(2);
+    }
+    static constexpr int kLeftKey = 37, kJumpKey = 32, kEnterKey = 13;
+    static constexpr double kNoRow = 81;
 };
 
 // Stage 22: a walk through the jellibonz event starts its swaps, one every
@@ -134,6 +170,51 @@ TEST_F(StageEventRowsPlay, TheShrinkModifierShrinksOnlyTheHazardsOfNormalSize) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 28's third bonus room, entered afresh: a walk past the chase's
+// trigger sets its surface swimmer patrolling, and stopped in the stop zone
+// on the floor a little further on, the player stays unhunted: each time the
+// swimmer turns far from the player to hunt, the zone under the player sends
+// it back to its patrol at once, and it never lunges. Walked on out of the
+// zone, the player is hunted, and the swimmer lunges at it with its call.
+TEST_F(StageEventRowsPlay, TheSwimmersStopZoneBreaksOffEachHuntForThePlayerStandingInIt) {
+    EnterAfreshOnFoot(a::s28b3);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kSwimmerStopZone)) << "the bonus room holds no stop zone";
+    const Val chase = First(a::oEvent_VizivoZudoziChase), zone = First(a::kSwimmerStopZone);
+    ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase's trigger" << Where();
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) > V(zone, bbox_left) + 8; })) << "the walk never came to the zone";
+    G().Frames(10);
+    ASSERT_GE(Of(bbox_left), V(zone, bbox_left));
+    ASSERT_LE(Of(bbox_right), V(zone, bbox_right)) << "the player does not stand in the zone" << Where();
+    int hunts = 0, longest = 0, run = 0;
+    bool lunged = false;
+    for (int n = 0; n < 900; ++n) {
+        G().Frames(1);
+        lunged = lunged || V(chase, charging) == 1;
+        if (V(chase, canDeactivate) == 0) {
+            hunts += run == 0 ? 1 : 0;
+            longest = std::max(longest, ++run);
+        } else {
+            run = 0;
+        }
+    }
+    EXPECT_GE(hunts, 2) << "the swimmer never turned to hunt";
+    EXPECT_EQ(longest, 1) << "a hunt went on over the stop zone";
+    EXPECT_FALSE(lunged) << "the swimmer lunged at the player in the stop zone";
+    ASSERT_EQ(G().Room(), a::s28b3) << "the bonus was lost in the stop zone";
+
+    // Out of the zone, on the floor beyond it: hunted, then lunged at.
+    ASSERT_TRUE(WalkUntil([&] { return Of(bbox_left) > V(zone, bbox_right) + 24; })) << Where();
+    bool called = false;
+    ASSERT_TRUE(Until([&] {
+        called = called || gametest::Sounding(a::kSoundChaseReturn);
+        return V(chase, charging) == 1;
+    }, 900)) << "the swimmer never lunged at the player out of the zone" << Where();
+    G().Frames(1);
+    EXPECT_TRUE(called || gametest::Sounding(a::kSoundChaseReturn)) << "the lunge made no call";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 28's rising water, as a player brings it about: the stage restarted
 // from the pause menu (no stage event of an earlier play holds), the run
 // from the start, jumping each charge of the chaser, to the magma well,
@@ -143,14 +224,14 @@ TEST_F(StageEventRowsPlay, TheShrinkModifierShrinksOnlyTheHazardsOfNormalSize) {
 class Stage28Return : public StageEventRowsPlay {
 protected:
     static constexpr int kLeft = 37, kJump = 32, kEscape = 27, kEnter = 13, kDown = 40;
-    static constexpr int kHop = 14;
-    static constexpr double kRestartRow = 101, kYesRow = 80, kNoRow = 81;
+    static constexpr int kHop = 14, kStand = 0;
+    static constexpr double kRestartRow = 101, kYesRow = 80;
     static constexpr int32_t kWaterBody = 133007;
 
-    // Walks with the arrow key until done holds, jumping each charge of the
-    // chaser as it comes near from behind (from the left).
+    // Walks with the arrow key (none: stands) until done holds, jumping each
+    // charge of the chaser as it comes near from behind (from the left).
     bool WalkJumpingTheCharges(int key, const std::function<bool()>& done, int limit) {
-        Down(key);
+        if (key != kStand) Down(key);
         int held = 0;
         bool reached = false;
         for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
@@ -166,12 +247,12 @@ protected:
             }
             reached = done();
         }
-        Up(key);
+        if (key != kStand) Up(key);
         Up(kJump);
         return reached;
     }
-    // Into the bonus room after the well, by its warp.
-    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
+    // Stage 28 restarted and run to its magma well, which the run sets off.
+    void ToTheWell() {
         EnterAfresh(a::s28);
         if (HasFatalFailure()) return;
         Press(kEscape);
@@ -198,36 +279,93 @@ protected:
         }, 600)) << "the chaser's first charge never passed" << Where();
         ASSERT_TRUE(WalkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
             << "the run never reached the well" << Where();
-        Val warp(-4.0);
-        for (const Val& w : All(a::oBonus_Warp)) {
-            if (V(w, target_Room) == bonusRoom) warp = w;
-        }
+    }
+    // Into the bonus room after the well, by its warp.
+    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
+        ToTheWell();
+        if (HasFatalFailure()) return;
+        const Val warp = WarpTo(bonusRoom);
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the bonus room";
         const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
         ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
             << "the walk back never reached the warp" << Where();
-        G().Frames(20);
-        Down(kJump);
-        G().Frames(12);
-        Up(kJump);
-        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
-        G().Frames(30);
+        JumpIntoTheWarp(bonusRoom);
     }
-    // The bonus lost (the lose routine plays until the retry prompt comes),
-    // the retry refused, and back in the stage.
     void BackAfterTheBonusIsLost(const std::function<void()>& lose) {
-        lose();
-        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
-        for (int key : {kLeft, kRight}) Up(key);
-        G().Frames(20);
-        Press(kRight);
-        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
-        G().Frames(2);
+        StageEventRowsPlay::BackAfterTheBonusIsLost(lose, a::s28);
     }
     double m_chaserWas = -1;
 };
+
+// The magma well's rumble, the run waiting by the well and jumping each
+// charge of the chaser: for 1500 steps rocks fall from above the view at the
+// rumble's full gain; then the rumble fades out, a hundredth a step, the
+// shake re-applied every step, until after 150 steps it is quiet for good
+// and no more rocks fall.
+TEST_F(Stage28Return, TheWellsRumbleFadesOutAfterItsFifteenHundredSteps) {
+    constexpr double kRumbleSteps = 1500, kFullGain = 1.5, kFadeStep = 0.01;
+    ToTheWell();
+    if (HasFatalFailure()) return;
+    const Val well = First(a::oEvent_s28_ZudozIell);
+    const auto rocks = [&] {
+        std::vector<double> found;
+        for (const Val& e : All(a::oEffect)) {
+            const double sprite = V(e, sprite_index);
+            if (sprite == a::kSpriteDebrisSet4Piece0 || sprite == a::kSpriteDebrisSet4Piece1 ||
+                sprite == a::kSpriteDebrisSet4Piece2) {
+                found.push_back(ToReal(e));
+            }
+        }
+        return found;
+    };
+    double newestRock = 0;
+    const auto newRock = [&] {
+        bool made = false;
+        for (double id : rocks()) {
+            made = made || id > newestRock;
+            newestRock = std::max(newestRock, id);
+        }
+        return made;
+    };
+    int rockFrames = 0;
+    bool fullGain = true;
+    ASSERT_TRUE(WalkJumpingTheCharges(kStand, [&] {
+        rockFrames += newRock() ? 1 : 0;
+        fullGain = fullGain && (V(well, shakeTime) >= kRumbleSteps || V(well, gain) == kFullGain);
+        return V(well, shakeTime) >= kRumbleSteps;
+    }, int(kRumbleSteps) + 60)) << "the rumble did not run its 1500 steps" << Where();
+    EXPECT_TRUE(fullGain) << "the rumble's gain changed before its end";
+    EXPECT_GT(rockFrames, 60) << "few rocks fell during the rumble";
+    EXPECT_EQ(Of(isDead), 0) << "the wait by the well was lost" << Where();
+
+    // The fade: a hundredth a step from the full gain, shaking every step.
+    double last = V(well, gain);
+    int steps = 0;
+    bool even = true, shaking = true;
+    ASSERT_TRUE(WalkJumpingTheCharges(kStand, [&] {
+        const double now = V(well, gain);
+        if (now != last) {
+            ++steps;
+            even = even && std::abs(last - now - kFadeStep) < 1e-9;
+            shaking = shaking && V(well, shakeWait) == 0;
+        }
+        last = now;
+        newRock();
+        return now == 0;
+    }, 200)) << "the rumble never faded out" << Where();
+    EXPECT_EQ(steps, 150) << "the fade did not take 150 steps";
+    EXPECT_TRUE(even) << "the fade did not go a hundredth a step";
+    EXPECT_TRUE(shaking) << "the fade skipped its shake";
+    // Quiet from then on: no rock falls and the gain stays at 0.
+    bool quiet = true;
+    WalkJumpingTheCharges(kStand, [&] {
+        quiet = quiet && !newRock() && V(well, gain) == 0;
+        return false;
+    }, 120);
+    EXPECT_TRUE(quiet) << "the well rumbled on";
+    EXPECT_EQ(V(well, shakeTime), kRumbleSteps);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
 
 // The top return: the swimmer's bonus room lost to its lunge at a player
 // waiting past its trigger. The water level event restores the room for a
