@@ -55,6 +55,16 @@ constexpr double kLeftTrigger = 32775;
 constexpr int kPadFrames = 100;
 constexpr int kRestFrames = 240;
 constexpr int kJumpHeld = 14;
+constexpr int kWalkFrames = 30;
+constexpr double kWalked = 16;
+// The menu's rows: the pause menu's options, the controls page and its
+// stick row; the stick setting's top step.
+constexpr int kOptionsRow = 131;
+constexpr int kControlsRow = 132;
+constexpr int kStickRow = 140;
+constexpr double kTopStep = 10;
+// SDL's hat bit for right.
+constexpr uint8_t kHatRight = 2;
 constexpr double kJumpRise = 16;
 
 class PadLinesPlay : public ::testing::Test, protected gametest::KeyPlay {
@@ -189,6 +199,64 @@ TEST_F(PadLinesPlay, AnUpturnedTriggerTurnedOverByItsLineReadsPulledOnlyWhenPull
     PadAxis(pad, kUpturnedAxis, 1);
     G().Frames(3);
     EXPECT_FALSE(Held(record, kLeftTrigger)) << "the trigger let go still reads as pulled";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The stick's dead zone at the options' top step (10, the dead zone 1):
+// the library's thresholds for the stick then meet at the end of its
+// travel, and a stick is on only past them, so pushed all the way it walks
+// nobody, where it walked at the new game's setting; the d-pad walks as
+// before.
+TEST_F(PadLinesPlay, AtTheTopStickSettingAStickPushedAllTheWayWalksNobody) {
+    const ScopedEnv lines("SDL_GAMECONTROLLERCONFIG", kLines);
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s1)) << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    Pad pad = m_pads.emplace_back(PlugPad(kUpturned));
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    PadAxis(pad, kUpturnedAxis, 1);
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    PadPress(pad, kPadA);
+    ASSERT_EQ(Pads(0), kOtherPadSlot) << "A did not take the player" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    // At the setting a new game has, the stick walks.
+    const double before = V(First(kFirst), x);
+    PadStick(pad, 1, 0);
+    G().Frames(kWalkFrames);
+    PadStick(pad, 0, 0);
+    ASSERT_GT(V(First(kFirst), x), before + kWalked) << "the stick did not walk the player" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+
+    // Start, the options, the controls page, its stick row stepped up to
+    // the top; B back out of the menu.
+    PadPress(pad, kPadStart);
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) << "Start did not pause" << Where();
+    ASSERT_TRUE(Choose(pad, kOptionsRow)) << "no options row" << Where();
+    ASSERT_TRUE(Choose(pad, kControlsRow)) << "no controls page" << Where();
+    ASSERT_TRUE(DownTo(pad, kStickRow)) << "no stick row" << Where();
+    for (int n = 0; n < 10 && ToReal(F().global[g::option_Controls_ControllerStickSensitivity]) < kTopStep; ++n) {
+        PadDpadPress(pad, kHatRight);
+        Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
+    }
+    ASSERT_EQ(ToReal(F().global[g::option_Controls_ControllerStickSensitivity]), kTopStep) << Where();
+    for (int n = 0; n < 6 && Exists(a::oMenu); ++n) {
+        PadPress(pad, kPadB);
+        Until([&] { return MenuTakesInput() || !Exists(a::oMenu); }, kMenuOpenFrames);
+    }
+    ASSERT_TRUE(Until([&] { return Standing() && V(First(kFirst), speed_H) == 0; }, kRestFrames))
+        << "the menu did not close, or the player did not come to rest" << Where();
+
+    const double start = V(First(kFirst), x);
+    PadStick(pad, 1, 0);
+    G().Frames(kWalkFrames);
+    const double pushed = V(First(kFirst), x);
+    PadStick(pad, 0, 0);
+    EXPECT_NEAR(pushed, start, 1) << "the stick pushed all the way walked the player" << Where();
+    PadDpad(pad, kHatRight);
+    G().Frames(kWalkFrames);
+    PadDpad(pad, 0);
+    EXPECT_GT(V(First(kFirst), x), pushed + kWalked) << "the d-pad did not walk the player" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
