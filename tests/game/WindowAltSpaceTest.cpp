@@ -8,22 +8,19 @@
 // the first stage.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/WindowRoute.h"
-#include "tests/support/ProcessTest.h"
 
 namespace {
 
 using namespace windowroute;
 using proctest::RunResult;
 
-class WindowAltSpace : public proctest::ProcessTest {};
+class WindowAltSpace : public WindowPlay {};
 
 TEST_F(WindowAltSpace, AltHeldWithSpaceLeavesNoKeyStuck) {
     std::vector<std::string> steps = ToTheStartPoint(false);
@@ -34,13 +31,10 @@ TEST_F(WindowAltSpace, AltHeldWithSpaceLeavesNoKeyStuck) {
                                "fewer standing " + Hex(kBlack) + " 50 5 " + Part(kStartPoint)});
     const std::vector<std::string> intoTheStage = IntoTheFirstStage();
     steps.insert(steps.end(), intoTheStage.begin(), intoTheStage.end());
-    std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("keys"), "none", KW_XWD_SHARE};
-    args.insert(args.end(), steps.begin(), steps.end());
-    RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, 300);
-    if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
+    RunResult run = Play("keys", steps);
+    WINDOW_SKIP_IF_NOT_SHOWN(run);
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    std::ifstream in(File("keys.log"));
-    const std::string console((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string console = Console("keys");
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
 }
 

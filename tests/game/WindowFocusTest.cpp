@@ -7,15 +7,12 @@
 // card and on into the first stage.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/WindowRoute.h"
-#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -26,7 +23,7 @@ using proctest::RunResult;
 // gets half a second to see it back before the next key.
 const std::vector<std::string> kAwayAndBack = {"blur", "sleep 1", "focus", "sleep 0.5"};
 
-class WindowFocus : public proctest::ProcessTest {};
+class WindowFocus : public WindowPlay {};
 
 TEST_F(WindowFocus, KeysStillPlayTheGameEachTimeItsWindowGetsTheFocusBack) {
     const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
@@ -50,13 +47,10 @@ TEST_F(WindowFocus, KeysStillPlayTheGameEachTimeItsWindowGetsTheFocusBack) {
     const std::vector<std::string> intoTheStage = IntoTheFirstStage();
     steps.insert(steps.end(), intoTheStage.begin(), intoTheStage.end());
     away(steps);
-    std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("keys"), "none", KW_XWD_SHARE};
-    args.insert(args.end(), steps.begin(), steps.end());
-    RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, 300);
-    if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
+    RunResult run = Play("keys", steps);
+    WINDOW_SKIP_IF_NOT_SHOWN(run);
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    std::ifstream in(File("keys.log"));
-    const std::string console((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string console = Console("keys");
     // Each time the focus went away the game saw its pause frame.
     size_t pauses = 0;
     for (size_t at = console.find("Pause event has been registered"); at != std::string::npos;

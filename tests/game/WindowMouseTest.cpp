@@ -8,15 +8,12 @@
 // file card and on into the first stage with the pointer moving on the way.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/WindowRoute.h"
-#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -27,7 +24,7 @@ using proctest::RunResult;
 // neighbourhoods and the middle, each held a moment so that frames see it.
 const char* const kPointerWay[] = {"mouse 100 100", "mouse 900 150", "mouse 500 500", "mouse 150 850", "mouse 850 800"};
 
-class WindowMouse : public proctest::ProcessTest {};
+class WindowMouse : public WindowPlay {};
 
 TEST_F(WindowMouse, ThePointerMovedOverTheWindowTakesNothingFromTheKeys) {
     const uint32_t ground = game::PlaceholderColour(game::assets::sGround, 0) & 0xFFFFFF;
@@ -38,13 +35,10 @@ TEST_F(WindowMouse, ThePointerMovedOverTheWindowTakesNothingFromTheKeys) {
     // Right walks into the first card while the pointer moves again.
     steps.insert(steps.end(), {"down Right", kPointerWay[2], kPointerWay[0], "log 30 " + SwitchLine(1, 3), "up Right",
                                "log 30 " + SwitchLine(3, 204), kPointerWay[4], "colour intro " + Hex(ground) + " 50 30"});
-    std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("mouse"), "none", KW_XWD_SHARE};
-    args.insert(args.end(), steps.begin(), steps.end());
-    RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, 300);
-    if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
+    RunResult run = Play("mouse", steps);
+    WINDOW_SKIP_IF_NOT_SHOWN(run);
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    std::ifstream in(File("mouse.log"));
-    const std::string console((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string console = Console("mouse");
     EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
 }
 

@@ -7,12 +7,21 @@
 #include <stdint.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
+#include "tests/support/ProcessTest.h"
 #include "tests/support/Xwd.h"
+
+// Skips the case when the key script could start no X server, so that no
+// window was shown (the script's exit code 77).
+#define WINDOW_SKIP_IF_NOT_SHOWN(run)                                                          \
+    if ((run).exitCode == 77)                                                                  \
+    GTEST_SKIP() << "no X server could be started, so the window was not shown: " << (run).out
 
 namespace windowroute {
 
@@ -32,6 +41,31 @@ inline constexpr Region kBelowStartPoint{125, 561, 175, 572};
 inline constexpr Region kMenuRows{0, 640, 1000, 1000};
 inline constexpr Region kPrompt{330, 770, 670, 820};
 inline constexpr Region kAbovePrompt{330, 700, 670, 760};
+
+// A window test: the game executable played in its window by the key script
+// (tests/support/window_keys.sh), on a save area of the test's own.
+class WindowPlay : public proctest::ProcessTest {
+protected:
+    // Runs the executable in its window under `manager` ("none": no window
+    // manager) through the steps, XDG_DATA_HOME being the test's folder
+    // "data". The script keeps its screenshots as <name><shot>.xwd and the
+    // console as <name>.log. Each step has a limit of its own; `seconds` is
+    // the run's as a whole.
+    proctest::RunResult Play(const std::string& name, const std::vector<std::string>& steps,
+                             const std::string& manager = "none", double seconds = 300) {
+        std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File(name), manager, KW_XWD_SHARE};
+        args.insert(args.end(), steps.begin(), steps.end());
+        return Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, seconds);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // What the game wrote on its console in the run called `name`.
+    std::string Console(const std::string& name) const { return Read(File(name + ".log")); }
+};
 
 inline std::string Hex(uint32_t rgb) {
     char text[8];

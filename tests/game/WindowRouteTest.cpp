@@ -11,15 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 #include "tests/game/WindowRoute.h"
-#include "tests/support/ProcessTest.h"
 #include "tests/support/Xwd.h"
 
 namespace {
@@ -64,17 +61,13 @@ std::vector<std::string> FromTheEggToTheMap() {
     return steps;
 }
 
-class WindowRoute : public proctest::ProcessTest, public ::testing::WithParamInterface<const char*> {
+class WindowRoute : public WindowPlay, public ::testing::WithParamInterface<const char*> {
 protected:
     Screenshot Shot(const std::string& name) {
         Screenshot shot;
         std::string why;
         EXPECT_TRUE(ReadXwd(File("keys") + name + ".xwd", &shot, &why)) << name << ": " << why;
         return shot;
-    }
-    std::string Console() {
-        std::ifstream in(File("keys.log"));
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 };
 
@@ -89,17 +82,13 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     // the egg to the first overworld map. The intro's scenes take a while
     // in the window, so one of the two runs pays for them.
     const bool onToTheMap = std::string(GetParam()) == "openbox";
-    std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File("keys"), GetParam(),
-                                     KW_XWD_SHARE};
-    args.insert(args.end(), steps.begin(), steps.end());
     if (onToTheMap) {
         const std::vector<std::string> mapSteps = FromTheEggToTheMap();
-        args.insert(args.end(), mapSteps.begin(), mapSteps.end());
+        steps.insert(steps.end(), mapSteps.begin(), mapSteps.end());
     }
-    // A save area of its own: a new player's first start. Each of the
-    // script's steps has a limit of its own; the run as a whole has one too.
-    RunResult run = Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, 600);
-    if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
+    // A save area of its own: a new player's first start.
+    RunResult run = Play("keys", steps, GetParam(), 600);
+    WINDOW_SKIP_IF_NOT_SHOWN(run);
     ASSERT_EQ(run.exitCode, 0) << run.out;
 
     // The menu's rows below the cards, still there after the waves.
@@ -114,7 +103,7 @@ TEST_P(WindowRoute, KeyPressesAloneLeadFromTheBootLogoIntoTheFirstStage) {
     int widest = 0;
     for (int row = 0; row < 1000; row += 5) widest = std::max(widest, SharePerMille(intro, ground, {0, row, 1000, row + 5}));
     EXPECT_GE(widest, 500) << "the first stage's floor does not run across the window";
-    const std::string console = Console();
+    const std::string console = Console("keys");
     EXPECT_NE(console.find(SwitchLine(3, 204)), std::string::npos);
     if (onToTheMap) {
         // Around the token, the map's other stage markers are drawn.

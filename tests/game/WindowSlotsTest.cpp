@@ -6,14 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "tests/game/WindowRoute.h"
-#include "tests/support/ProcessTest.h"
 
 namespace {
 
@@ -26,22 +24,8 @@ using proctest::RunResult;
 // of its previous content. Each card is taken in its own start of the
 // executable, by keys alone: file 1 resumes on the first map, file 2 its
 // whole copy's map; both slots are kept aside as they were found.
-class WindowSlots : public proctest::ProcessTest {
+class WindowSlots : public WindowPlay {
 protected:
-    // Runs the executable in its window (no window manager) on the test's
-    // save area through the steps; the output goes to <name>.log.
-    RunResult Play(const std::string& name, const std::vector<std::string>& steps) {
-        std::vector<std::string> args = {KW_WINDOW_KEYS, KW_GAME_COMMAND, "Kilnworks", File(name), "none", KW_XWD_SHARE};
-        args.insert(args.end(), steps.begin(), steps.end());
-        return Run("/bin/bash", args, {"XDG_DATA_HOME=" + File("data")}, 300);
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string Console(const std::string& name) { return Read(File(name + ".log")); }
     // The record text with one member's value replaced (every member the
     // game writes is a text).
     static std::string With(const std::string& record, const std::string& key, const std::string& value) {
@@ -59,7 +43,7 @@ TEST_F(WindowSlots, TheCardsResumeAHandEditedSlotOnTheFirstMapAndACutShortOneFro
     std::vector<std::string> steps = ToTheStartPoint(false);
     steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right", "log 30 " + Switch(a::s61)});
     RunResult run = Play("new", steps);
-    if (run.exitCode == 77) GTEST_SKIP() << "no X server could be started, so the window was not shown: " << run.out;
+    WINDOW_SKIP_IF_NOT_SHOWN(run);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const std::string first = Console("new");
     // The save area is the one folder the game made below XDG_DATA_HOME.

@@ -9,3 +9,8 @@ add_dependencies(game_pad_kinds_play_tests game_data)
 kw_add_test(game_pad_types_play_tests GL SOURCES rooms/PadTypesPlayTest.cpp BootedGame.cpp NoRasterising.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_pad_types_play_tests game_data)
+# Pads read through database lines set in the environment: an Elite's
+# crossed paddles and a pad whose left trigger reports upside down.
+kw_add_test(game_pad_lines_play_tests GL SOURCES rooms/PadLinesPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_pad_lines_play_tests game_data)
