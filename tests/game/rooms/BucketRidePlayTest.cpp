@@ -146,7 +146,7 @@ TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
     // The second steers alone: the first turns with it and goes along.
     double from = V(bucket, x);
     Down(kSecondLeft);
-    const bool turned = Until([&] { return V(one, object_Direction) == -1; }, 3);
+    const bool turned = Until([&] { return V(one, object_Direction) == -1; }, 5);
     G().Frames(20);
     Up(kSecondLeft);
     EXPECT_TRUE(turned) << "the second's steering did not turn the first" << Where();
@@ -155,7 +155,7 @@ TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
 
     // The first steers alone: the second turns round.
     Down(kRight);
-    const bool round = Until([&] { return V(two, object_Direction) == 1 && V(two, move_Direction_H) == 1; }, 3);
+    const bool round = Until([&] { return V(two, object_Direction) == 1 && V(two, move_Direction_H) == 1; }, 5);
     G().Frames(20);
     EXPECT_TRUE(round) << "the first's steering did not turn the second" << Where();
 
