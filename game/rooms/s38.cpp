@@ -65,3 +65,5 @@ KWL_ROOM_CC(kwl_RoomCC_s38_40_Create) { Aim(*this, 315, 315, 1); }
 KWL_ROOM_CC(kwl_RoomCC_s38_41_Create) { Aim(*this, 270, 270, 1); }
 // The sweeping self-firing cannon: from right to up-right, where it fires.
 KWL_ROOM_CC(kwl_RoomCC_s38_42_Create) { Aim(*this, 270, 315, -1); }
+// The cannon behind the start, under the second thrill-neck, fires left.
+KWL_ROOM_CC(kwl_RoomCC_s38_43_Create) { Aim(*this, 90, 90, 1); }

@@ -1,6 +1,7 @@
 // Enemies and stage objects met by key presses where their scripts take
 // ways no other walk takes: a stingray of stage 14 let out by its spawner
-// through a free path marker.
+// through a free path marker, and stage 38's thrill-neck in a cannon aimed
+// sideways.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +100,50 @@ TEST_F(EnemyRows, AStingrayLetOutThroughAFreePathMarkerLeapsAsTheMarkerSets) {
     G().Frames(3);
     EXPECT_TRUE(is(leapOf(next), spawners)) << "the stingray after the marker's lost the spawner's leap";
     EXPECT_GT(released.size() + 1, known);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+
+// Stage 38 from its start: the thrill-neck hung behind the start drops into
+// the cannon under it, which is aimed left. It is held there aimed left, in
+// its look for a sideways aim, and is fired out to the left, level, in its
+// look for a sideways flight.
+TEST_F(EnemyRows, AThrillNeckInACannonAimedSidewaysIsHeldAndFiredInItsSidewaysLooks) {
+    constexpr double kHeldLook = 4, kSidewaysFlightLook = 5, kShotSpeed = 2.65;
+    EnterAfresh(a::s38);
+    if (HasFatalFailure()) return;
+    Val cannon(-4), rider(-4);
+    const bool in = Until([&] {
+        for (auto each : F().With(Obj(a::oThrillNeckCannon))) {
+            (void)each;
+            const Val held = F().self[state_CANNON_ID];
+            if (IsTrue(F().Call(fn::instance_exists, held)) && ToReal(F().Of(held)[fire_Direction_V]) == 0) {
+                rider = F().self[id];
+                cannon = held;
+            }
+        }
+        return ToReal(rider) >= 0;
+    }, 200);
+    ASSERT_TRUE(in) << "no thrill-neck dropped into a cannon aimed sideways" << PlayAt(m_errors);
+    ASSERT_EQ(V(cannon, fire_Direction_H), -1) << "the cannon is not aimed left";
+    // Held, pulled in and still, in the look for a sideways aim.
+    int held = 0;
+    const bool fired = Until([&] {
+        if (V(rider, pause_Action2) != 0) return true;
+        if (V(rider, speed_H) == 0 && V(rider, speed_V) == 0 && V(rider, x) == V(cannon, x)) {
+            ++held;
+            EXPECT_EQ(V(rider, poseVariant), kHeldLook) << "held " << held << " frames";
+        }
+        return false;
+    }, 120);
+    ASSERT_TRUE(fired) << "the cannon never fired the thrill-neck" << PlayAt(m_errors);
+    EXPECT_GT(held, 10) << "the thrill-neck was not held";
+    EXPECT_EQ(V(rider, speed_H), -kShotSpeed) << "the thrill-neck was not shot out to the left";
+    EXPECT_EQ(V(rider, speed_V), 0) << "the shot was not level";
+    const double fromX = V(rider, x);
+    G().Frames(2);
+    EXPECT_EQ(V(rider, poseVariant), kSidewaysFlightLook) << "not the look of a sideways flight";
+    EXPECT_NEAR(fromX - V(rider, x), 2 * kShotSpeed, 0.01);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
