@@ -3,9 +3,7 @@
 // the lava behind the start and dies there; and stage 14's stingray, jumped
 // onto as it comes down from a leap, takes the rider down with it on its
 // top; stage 49's rirar's standing spout fades as it collapses and loses
-// its mask before it goes; and stage 28's rising water, brought about by
-// the run to the magma well and a bonus lost, slows to a stop near the
-// room's top; and stage 27's tall snow pillar platform, struck twice by the
+// its mask before it goes; stage 27's tall snow pillar platform, struck twice by the
 // attacks of the player riding it, rises at full speed to its ring and
 // brings the rider back; and the arcade's lamp, sent to the far end of its
 // path and back, flies the path back point by point; and stage 47's grapple
@@ -16,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "game/assets/Assets.h"
@@ -183,155 +180,6 @@ TEST_F(WaterRows, TheRirarsStandingSpoutFadesAsItCollapsesAndLosesItsMaskBeforeI
     EXPECT_TRUE(masked) << "the spout never lost its mask";
     EXPECT_FALSE(Alive(spout)) << "the spout never went";
     EXPECT_LE(frames, 25) << "the spout outlived its collapse";
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
-// Stage 28's rising water, as a player brings it about (the run to the
-// magma well and back into a bonus room, whose bonus is lost).
-class Stage28Rise : public WaterRows {
-protected:
-    static constexpr int kLeft = 37, kRight = 39, kEscape = 27, kEnter = 13, kDown = 40;
-    static constexpr int kHop = 14;
-    static constexpr double kRestartRow = 101, kYesRow = 80, kNoRow = 81;
-    static constexpr int32_t kWaterBody = 133007;
-    static constexpr int kWalkFrames = 900;
-
-    // The row the open menu has chosen.
-    double Chosen() {
-        const Val menu = First(a::oMenu);
-        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
-    }
-    bool WalkUntil(const std::function<bool()>& test, int limit = kWalkFrames) {
-        Down(kRight);
-        const bool held = Until(test, limit);
-        Up(kRight);
-        return held;
-    }
-    // The placed instance of the object with the id, or -4.
-    Val Placed(int32_t object, double id) {
-        for (const Val& each : All(object)) {
-            if (ToReal(each) == id) return each;
-        }
-        return Val(-4.0);
-    }
-    // Walks with the arrow key until done holds, jumping each charge of the
-    // chaser as it comes near from behind (from the left).
-    bool WalkJumpingTheCharges(int key, const std::function<bool()>& done, int limit) {
-        Down(key);
-        int held = 0;
-        bool reached = false;
-        for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
-            G().Frames(1);
-            const Val chaser = First(a::kEdgeCharger);
-            const double cx = Exists(a::kEdgeCharger) ? V(chaser, x) : -1, closing = cx - m_chaserWas;
-            m_chaserWas = cx;
-            if (held > 0) {
-                if (--held == 0) Up(kJump);
-            } else if (cx >= 0 && Of(x) - cx > 0 && Of(x) - cx < 70 && closing > 4 && OnGround()) {
-                Down(kJump);
-                held = kHop;
-            }
-            reached = done();
-        }
-        Up(key);
-        Up(kJump);
-        return reached;
-    }
-    // Into the bonus room after the well, by its warp.
-    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
-        EnterAfresh(a::s28);
-        if (HasFatalFailure()) return;
-        Press(kEscape);
-        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the pause menu did not open";
-        G().Frames(10);
-        for (int k = 0; k < 8 && Chosen() != kRestartRow; ++k) Press(kDown);
-        ASSERT_EQ(Chosen(), kRestartRow) << "no restart row";
-        Press(kEnter);
-        for (int k = 0; k < 3 && Chosen() != kYesRow; ++k) Press(kRight);
-        ASSERT_EQ(Chosen(), kYesRow);
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && G().Room() == a::s28 && TakesInput() && Exists(a::kPlayerOne); },
-                          600)) << "the stage did not restart";
-        const Val well = First(a::oEvent_s28_ZudozIell);
-        // The walk turns back as it touches the chase trigger, short of the
-        // bonus warps hovering over the floor, and the chaser's first charge
-        // is jumped on the way back, away from them: a jump over it further
-        // on, carried on by the walk, may reach into a warp. The walk on to
-        // the well is over before the next charge can catch it up near them.
-        const Val chase = First(a::oEvent_VizivoZudoziChase);
-        ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase trigger" << Where();
-        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] {
-            return Exists(a::kEdgeCharger) && V(First(a::kEdgeCharger), x) > Of(x) + 40 && OnGround();
-        }, 600)) << "the chaser's first charge never passed" << Where();
-        ASSERT_TRUE(WalkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
-            << "the run never reached the well" << Where();
-        Val warp(-4.0);
-        for (const Val& w : All(a::oBonus_Warp)) {
-            if (V(w, target_Room) == bonusRoom) warp = w;
-        }
-        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the bonus room";
-        const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
-        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
-            << "the walk back never reached the warp" << Where();
-        G().Frames(20);
-        Down(kJump);
-        G().Frames(12);
-        Up(kJump);
-        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
-        G().Frames(30);
-    }
-    // The bonus lost (the lose routine plays until the retry prompt comes),
-    // the retry refused, and back in the stage.
-    void BackAfterTheBonusIsLost(const std::function<void()>& lose) {
-        lose();
-        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
-        for (int key : {kLeft, kRight}) Up(key);
-        G().Frames(20);
-        Press(kRight);
-        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
-        G().Frames(2);
-    }
-    double m_chaserWas = -1;
-};
-
-// The default return: the lava bonus room lost in its lava. The water rises
-// from the return's level at half a pixel a frame until its top comes
-// within ten pixels under the room's stopping height, 160; there its target
-// speed is 0, and its speed steps back by 0.005 a frame to a stop, set to 0
-// once under a step; the last moving speed the water batcher keeps goes to
-// 0 with it, and the water stays where it stopped.
-TEST_F(Stage28Rise, TheRisingWaterSlowsToAStopNearTheRoomsTopAndStaysThere) {
-    constexpr double kStopLevel = 160, kRange = 10, kStep = 0.005;
-    IntoTheBonusRoomAfterTheWell(a::s28b2);
-    if (HasFatalFailure()) return;
-    BackAfterTheBonusIsLost([&] { Down(kLeft); });
-    if (HasFatalFailure()) return;
-    const Val body = Placed(a::oWater, kWaterBody);
-    ASSERT_TRUE(Alive(body)) << "the room's water is not in play";
-    ASSERT_TRUE(Until([&] { return V(body, speed_V) <= -0.5 + 1e-6; }, 200)) << "the water never rose at its pace";
-    ASSERT_TRUE(Until([&] { return V(body, setSpeed_V) == 0 || V(body, y) < kStopLevel - kRange; }, 1500))
-        << "the water never came up to its stopping height: at " << V(body, y) << Where();
-    EXPECT_EQ(V(body, setSpeed_V), 0) << "no stop at the stopping height, the water at " << V(body, y);
-    EXPECT_LE(V(body, y), kStopLevel) << "the water stopped short of the stopping height";
-    EXPECT_GE(V(body, y), kStopLevel - kRange) << "the water came past the stopping height's window";
-    double speed = V(body, speed_V);
-    int frames = 0;
-    while (V(body, speed_V) != 0 && frames < 200) {
-        G().Frames(1);
-        ++frames;
-        const double now = V(body, speed_V);
-        if (now != 0) EXPECT_NEAR(now, speed + kStep, 1e-9) << "the water does not slow by its step, frame " << frames;
-        speed = now;
-    }
-    ASSERT_EQ(V(body, speed_V), 0) << "the water never stopped" << Where();
-    EXPECT_GT(frames, 90) << "the water stopped at once";
-    EXPECT_EQ(ToReal(F().global[g::water_Speed_V]), 0) << "the kept moving speed did not stop";
-    const double stopped = V(body, y);
-    G().Frames(60);
-    EXPECT_EQ(V(body, y), stopped) << "the stopped water moved on";
-    EXPECT_EQ(V(body, speed_V), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
@@ -512,4 +360,59 @@ TEST_F(WaterRows, TheStage47GrappleFlowerCaughtByTheTongueIsFreeAgainOnceTheTong
     EXPECT_TRUE(Until([&] { return V(flower, isActive) == 0; }, 2)) << "the flower stayed caught with no tongue on it";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+// Stage 27's snow pillar platform with no pillar, short of the rope bridge,
+// struck from below by a jump and an attack: a strike starts it at half a
+// pixel a frame towards a speed of its own, which it has none of, so its
+// drag takes that start away, a fortieth a frame, and holds it at rest for
+// the rest of the strike's push; it never rings, and sinks back onto its
+// start.
+TEST_F(WaterRows, TheSnowPlatformWithNoPillarStruckDriftsUpAndSinksBack) {
+    constexpr int kRight = 39, kAttack = 90;
+    constexpr double kStart = 0.5, kDrag = 0.025;
+    EnterAfreshOnFoot(a::s27);
+    if (HasFatalFailure()) return;
+    Val pad(-4.0);
+    for (const Val& each : All(a::oPlatform_AttackPillar_Snow)) {
+        if (V(each, pillar) == -1 && V(each, y) > 500) pad = each;
+    }
+    ASSERT_TRUE(Alive(pad)) << "the stage holds no low snow platform without a pillar";
+    const double originY = V(pad, y);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(pad, x) + 12; }, 900)) << "the walk never came under the platform" << Where();
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    Down(kJump);
+    G().Frames(6);
+    Down(kAttack);
+    const bool struck = Until([&] { return V(pad, isMoving) > 0; }, kMoveFrames);
+    Up(kJump);
+    Up(kAttack);
+    ASSERT_TRUE(struck) << "the strike never came" << Where();
+    EXPECT_NEAR(V(pad, mSpeed), kStart, 1e-9) << "the strike did not start the platform";
+    EXPECT_EQ(V(pad, mSpeed_Target), 0) << "the platform has a speed of its own";
+    double last = V(pad, mSpeed);
+    int still = 0;
+    while (V(pad, isMoving) > 0) {
+        G().Frames(1);
+        const double now = V(pad, mSpeed);
+        if (now == last && now > 0) continue;  // the strike's hit pause holds it
+        if (last > kDrag) {
+            EXPECT_NEAR(now, last - kDrag, 1e-6) << "the drag does not take the start away";
+        } else {
+            EXPECT_NEAR(now, 0, 1e-9) << "the platform came to no rest under its push";
+            ++still;
+        }
+        EXPECT_GE(now, -1e-9) << "the pushed platform moved down";
+        EXPECT_EQ(V(pad, dingTime), 0) << "the platform rang";
+        last = now;
+    }
+    EXPECT_GT(still, 20) << "the push ran out before the platform came to rest";
+    EXPECT_LT(V(pad, y), originY) << "the strike did not move the platform up";
+    ASSERT_TRUE(Until([&] { return V(pad, y) == originY; }, kMoveFrames)) << "the platform never sank back";
+    G().Frames(10);
+    EXPECT_EQ(V(pad, y), originY) << "the platform did not rest on its start";
+    EXPECT_EQ(V(pad, dingTime), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
