@@ -10,14 +10,12 @@
 // drives the second character once it has joined the party.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
-#include "runner/code/Code_Error.h"
-#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PadPlay.h"
 
 namespace {
 
@@ -65,26 +63,13 @@ constexpr int kJumpHeld = 14;
 constexpr int kTapFrames = 3;
 constexpr int kDoubleTapFrames = 12;
 
-class GamepadPlay : public ::testing::Test, protected gametest::KeyPlay {
+class GamepadPlay : public gametest::PadPlay {
 protected:
-    void TearDown() override {
-        for (Pad& pad : m_pads) UnplugPad(pad);
-        if (m_game) {
-            IO_Poll();
-            m_game->Stop();
-        }
-    }
-    gametest::StartedGame& G() override { return *m_game; }
+    // The cases' two pad places, the first player's pad and the second's.
+    void SetUp() override { m_pads.resize(2); }
     // Starts the game on a save area of its own, as the executable's
     // start-up sets one up beside its package.
-    void Start() {
-        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), gametest::OwnSaveArea("GamepadPlay"),
-                                                         "kw_gamepad_play");
-        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
-        m_errors = Error_ReportCount();
-    }
-    std::string Where() { return PlayAt(m_errors); }
-    double Pads(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
+    void Start() { StartGame(gametest::OwnSaveArea("GamepadPlay"), "kw_gamepad_play"); }
 
     // An Xbox pad plugged in before the start, which is no player's before
     // it shows input; then the pad alone from the title into the intro
@@ -179,10 +164,6 @@ protected:
         G().Frames(10);
         return V(First(object), x) - from;
     }
-
-    std::unique_ptr<gametest::StartedGame> m_game;
-    Pad m_pads[2];
-    int m_errors = 0;
 };
 
 // A pad plugged in before the start is the first player's once it shows

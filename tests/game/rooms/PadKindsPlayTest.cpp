@@ -29,8 +29,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
-#include "runner/code/Code_Error.h"
-#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PadPlay.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -85,7 +84,6 @@ constexpr int kHopHeld = 3;
 // place it takes one.
 constexpr double kPromptWaiting = 60;
 constexpr double kPressable = 20;
-constexpr int kJumpHeld = 14;
 constexpr double kJumpRise = 16;
 // The runner's game pad slots.
 constexpr int kSlots = 12;
@@ -251,16 +249,8 @@ const Kind kKinds[] = {
      {-1, -1}, "CommunityPSX", kPlayStation, true},
 };
 
-class PadKindsPlay : public ::testing::Test, protected gametest::KeyPlay {
+class PadKindsPlay : public gametest::PadPlay {
 protected:
-    void TearDown() override {
-        for (Pad& pad : m_pads) UnplugPad(pad);
-        if (m_game) {
-            IO_Poll();
-            m_game->Stop();
-        }
-    }
-    gametest::StartedGame& G() override { return *m_game; }
     // Starts the game with the controller files beside it, as a player puts
     // them into the game's folder.
     void Start() {
@@ -271,13 +261,8 @@ protected:
             std::ofstream(root + "/controllertypes.csv", std::ios::binary) << kTypes;
             std::ofstream(root + "/controllerblacklist.csv", std::ios::binary) << kBlocklist;
         };
-        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), prelude, "kw_pad_kinds_play");
-        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
-        m_errors = Error_ReportCount();
+        StartGame(prelude, "kw_pad_kinds_play");
     }
-    std::string Where() { return PlayAt(m_errors); }
-    double Pads(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
-    bool Standing() { return TakesInput() && IsTrue(F().Of(First(kFirst))[onGround]); }
     // Frames until the title's prompt has risen near enough to take a
     // press; whether it did.
     bool PromptUp() {
@@ -286,8 +271,6 @@ protected:
             return Exists(a::oGUI_PressAnyButton) && V(prompt, offset_Y) <= kPressable;
         }, kTitleFrames);
     }
-    // The input library's record of the pad in the slot.
-    Val Record(double slot) { return F().Call(input_global_)[gamepads_][slot]; }
     // The input library's record of the pad of these ids (each low byte
     // first, as the library writes them).
     Val RecordOf(const padtest::VirtualPadDesc& desc) {
@@ -300,24 +283,8 @@ protected:
         }
         return Val(-4.0);
     }
-    static std::string Text(const Val& v) { return IsString(v) ? std::string(Value_GetText(v.get())) : "(no text)"; }
-    // How high the first character's feet rise while the raw button is held.
-    double Rise(const Pad& pad, int button) {
-        const double ground = V(First(kFirst), y);
-        double highest = ground;
-        padtest::VirtualPad_SetButton(pad.handle, button, true);
-        for (int n = 0; n < kJumpHeld; ++n) {
-            G().Frames(1);
-            highest = std::min(highest, V(First(kFirst), y));
-        }
-        padtest::VirtualPad_SetButton(pad.handle, button, false);
-        return ground - highest;
-    }
 
-    std::unique_ptr<gametest::StartedGame> m_game;
-    std::vector<Pad> m_pads;
     std::vector<std::unique_ptr<PadKind>> m_layouts;
-    int m_errors = 0;
 };
 
 // Each kind's A press takes the player from the pad before it and jumps; the

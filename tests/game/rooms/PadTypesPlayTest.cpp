@@ -9,16 +9,13 @@
 // pad's A takes the player and jumps, and its Start pauses.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
-#include "runner/code/Code_Error.h"
-#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PadPlay.h"
 #include "tests/support/ScopedEnv.h"
 
 namespace {
@@ -44,19 +41,10 @@ constexpr int kTitleFrames = 400;
 constexpr int kMenuFrames = 60;
 constexpr int kRestFrames = 240;
 constexpr int kRoomChangeFrames = 400;
-constexpr int kJumpHeld = 14;
 constexpr double kJumpRise = 16;
 
-class PadTypesPlay : public ::testing::Test, protected gametest::KeyPlay {
+class PadTypesPlay : public gametest::PadPlay {
 protected:
-    void TearDown() override {
-        for (Pad& pad : m_pads) UnplugPad(pad);
-        if (m_game) {
-            IO_Poll();
-            m_game->Stop();
-        }
-    }
-    gametest::StartedGame& G() override { return *m_game; }
     // The Bluetooth layout: A, B, X and Y on raw buttons 0, 1, 3 and 4, the
     // shoulders on 6 and 7, Back on 15 and Start on 11; the d-pad a hat, the
     // left stick axes 0 and 1. SDL is told it is no game controller, so that
@@ -67,39 +55,13 @@ protected:
     // rest in pairs (1 with 2, 4 with 5).
     static inline const PadKind kXboxOneBluetoothLater{{"Xbox Wireless Controller", 0x045E, 0x02FD, 6, 17, 1, false},
                                                        {0, 1, 3, 4, 15, 11, 6, 7}, {-1, -1, -1, -1}, 0, 1, {-1, -1}};
-    void Start() {
-        m_game = std::make_unique<gametest::StartedGame>(game::BuildPackage(), gametest::OwnSaveArea("PadTypesPlay"),
-                                                         "kw_pad_types_play");
-        ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
-        m_errors = Error_ReportCount();
-    }
-    std::string Where() { return PlayAt(m_errors); }
-    double Pads(int player) { return ToReal(F().global[g::controls_Gamepad][player]); }
-    bool Standing() { return TakesInput() && IsTrue(F().Of(First(kFirst))[onGround]); }
-    Val Record(double slot) { return F().Call(input_global_)[gamepads_][slot]; }
-    static std::string Text(const Val& v) { return IsString(v) ? std::string(Value_GetText(v.get())) : "(no text)"; }
+    void Start() { StartGame(gametest::OwnSaveArea("PadTypesPlay"), "kw_pad_types_play"); }
     // Whether the record reads the gamepad constant from nothing: no raw
     // control of any kind behind it.
     bool Unmapped(const Val& record, double constant) {
         const Val mapping = F().Call(fn::variable_struct_get, F().Of(record)[mapping_kw_to_raw], F().Call(fn::string, constant));
         return IsStruct(mapping) && IsUndefined(F().Of(mapping)[type]);
     }
-    // How high the first character's feet rise while A is held.
-    double Rise(const Pad& pad) {
-        const double ground = V(First(kFirst), y);
-        double highest = ground;
-        PadButton(pad, kPadA, true);
-        for (int n = 0; n < kJumpHeld; ++n) {
-            G().Frames(1);
-            highest = std::min(highest, V(First(kFirst), y));
-        }
-        PadButton(pad, kPadA, false);
-        return ground - highest;
-    }
-
-    std::unique_ptr<gametest::StartedGame> m_game;
-    std::vector<Pad> m_pads;
-    int m_errors = 0;
 };
 
 // The pad alone from the title: a press at the risen prompt opens the menu,
