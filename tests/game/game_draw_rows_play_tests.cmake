@@ -3,8 +3,9 @@
 kw_add_test(game_draw_rows_play_tests GL SOURCES rooms/DrawRowsPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_draw_rows_play_tests game_data)
-# The first boss's hat falling back after its defeat and worn again, on a
-# game of its own on a save of the stages before it cleared.
-kw_add_test(game_boss_hat_play_tests GL SOURCES rooms/BossHatPlayTest.cpp BootedGame.cpp
+# The same on games of their own, each on a save area a player could hold:
+# the first boss's hat falling back after its defeat and worn again, and a
+# buffed enemy replayed into stage 23's ice map by two players.
+kw_add_test(game_draw_rows_own_play_tests GL SOURCES rooms/DrawRowsOwnPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
-add_dependencies(game_boss_hat_play_tests game_data)
+add_dependencies(game_draw_rows_own_play_tests game_data)

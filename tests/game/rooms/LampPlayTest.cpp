@@ -2,7 +2,8 @@
 // arcade hub a player walking to and fro between the regions at the two ends
 // of its flight path sends it back and forth without letting it rest, until
 // it tires for good; in the first moth hut's room, once the hut has opened,
-// it circles the warp high over the hut.
+// it circles the warp high over the hut; and a hint bought on the map for a
+// coin in water sends it there swimming.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,13 @@ constexpr int kRight = 39;
 constexpr int kWalkFrames = 600;
 constexpr int kSettleFrames = 30;
 constexpr int kDoorFrames = 300;
+constexpr int kShopFrames = 400;
+constexpr int kRestFrames = 200;
+constexpr int kHintFrames = 600;
+constexpr int kJump = 32;
+// The lamp's swimming state and its flaps in water.
+constexpr double kSwimming = 34;
+const int32_t kWaterFlaps[] = {a::kSoundLampFlapWaterA, a::kSoundLampFlapWaterB, a::kSoundLampFlapWaterC};
 // The two ends of the hub lamp's flight path.
 constexpr double kNearEnd = 85, kFarEnd = 485;
 // Moving frames of one flight after which the lamp is tired.
@@ -79,6 +87,15 @@ protected:
         ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
         ASSERT_TRUE(G().Enter(a::m1)) << Where();
         G().Frames(2 * kSettleFrames);
+    }
+    // The numbered comet shard of the room, or no instance.
+    Val Shard(double number) {
+        const Val shards = Obj(a::oCometShard);
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, shards))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, shards, k);
+            if (V(each, coinNumber) == number) return each;
+        }
+        return Val(-4.0);
     }
     // The lamp region of the hub whose fly point is x, or no instance.
     Val RegionAt(double flyX) {
@@ -186,6 +203,75 @@ TEST_F(LampPlay, TheOpenedHutsLampCirclesTheWarpOverTheHut) {
     EXPECT_LT(leftmost, homeX - kLoopReach + 12) << "its loop did not reach out to the left";
     EXPECT_EQ(V(lamp, flyPointX_Start), homeX) << "the home point moved";
     EXPECT_EQ(G().Room(), a::m1) << "the warp over the hut took the players away";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A hint bought for the second stage's first comet shard, which waits in a
+// body of plain water: the stage's search brings the moth, the players and
+// the camera to the shard, and the moth, starting in the water, swims: its
+// swimming state and sprite, its circling at half speed and a little faded,
+// and its wing flaps in their water sounds.
+TEST_F(LampPlay, AHintForACoinInWaterSendsTheMothThereSwimming) {
+    const std::string save = ProgressSave({61, 1}, "0|-1", 1, 2);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", With(save, "coins_Star", "500")}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(G().Enter(a::m0)) << Where();
+    G().Frames(2 * kSettleFrames);
+    // The hint shop's scene leads back to the map in moth-hut mode.
+    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_HintShop))) << "the hint shop stands where no walk meets it" << Where();
+    Press(kUp);
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_ScreenTransition); }, kShopFrames)) << "the shop closed no screen";
+    ASSERT_TRUE(InRoom(a::w1, kShopFrames)) << "the shop did not lead back to the map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s2)) << "the token is not on the second stage's marker" << Where();
+    // The offer: the right arrow moves from the cloud coin to the first
+    // comet shard, and two confirms buy it, which leads into the stage.
+    const Val panel = First(a::oGUI_Overworld);
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
+    Press(kRight);
+    Press(kJump);
+    Press(kJump);
+    ASSERT_TRUE(Eq(F().global[g::mothMode][2], Obj(a::oCometShard)));
+    ASSERT_EQ(ToReal(F().global[g::mothMode][3]), 1);
+    ASSERT_TRUE(InRoom(a::s2, kHintFrames)) << "the hint did not lead into the stage" << Where();
+
+    const Val shard = Shard(1);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, shard))) << "the stage holds no first shard";
+    bool inWater = false;
+    const Val waters = Obj(a::oWater);
+    for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, waters))); k < n; ++k) {
+        const Val w = F().Call(fn::instance_find, waters, k);
+        inWater = inWater || (V(shard, x) >= V(w, bbox_left) && V(shard, x) <= V(w, bbox_right) &&
+                              V(shard, y) >= V(w, bbox_top) && V(shard, y) <= V(w, bbox_bottom));
+    }
+    ASSERT_TRUE(inWater) << "the first shard waits in no water at " << V(shard, x) << "," << V(shard, y);
+    ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, kSettleFrames)) << "no moth came" << Where();
+    const Val moth = First(a::oVaduv);
+    EXPECT_EQ(V(moth, state), kSwimming) << "the moth starting in water does not swim";
+    EXPECT_EQ(V(moth, sprite_index), a::kSpriteLampFlap) << "the swimming moth is not in its water sprite";
+    EXPECT_EQ(V(moth, flyPointX_Start), V(shard, x) + kHomeFromWarpX);
+    EXPECT_EQ(V(moth, flyPointY_Start), V(shard, y) + kHomeFromWarpY);
+    EXPECT_NEAR(V(Player(), x), V(shard, x), 16) << Where();
+    // Circling, from its first step on, it flies at half speed, a little
+    // faded, and its flaps sound in water.
+    G().Frames(1);
+    double fastest = 0, lastX = V(moth, x);
+    bool flapped = false, faded = true;
+    Until([&] {
+        fastest = std::max(fastest, std::abs(V(moth, x) - lastX));
+        lastX = V(moth, x);
+        for (int32_t flap : kWaterFlaps) flapped = flapped || gametest::Sounding(flap);
+        faded = faded && std::abs(V(moth, image_alpha) - 0.85) < 1e-6 && V(moth, state) == kSwimming;
+        return flapped && fastest > 0;
+    }, 2 * kSettleFrames);
+    EXPECT_TRUE(flapped) << "the swimming moth's flaps made no water sound" << Where();
+    EXPECT_GT(fastest, 0) << "the moth did not circle" << Where();
+    EXPECT_LE(fastest, 2.9 + 0.01) << "the swimming moth flies at full speed";
+    EXPECT_TRUE(faded) << "the swimming moth was not faded all the while";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

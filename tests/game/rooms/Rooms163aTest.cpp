@@ -363,6 +363,10 @@ TEST_F(Rooms, TheArcadeLampCreatureLightsTheLightsAlongItsFlight) {
     EXPECT_EQ(V(ceiling, isActive), 0);
     EXPECT_EQ(V(seer, isActive), 0);
 
+    // The players stand in the hub's middle, out of the lamp's regions, so
+    // that no region sends the lamp elsewhere.
+    for (auto each : F().With(Obj(a::pPlayer))) F().self[x] = 400;
+    Frames(1);
     Of(lamp)[isActive] = 1;
     Of(lamp)[flyPointX_Start] = 485;
     bool ceilingLit = false, seerPlayed = false;

@@ -1,10 +1,13 @@
-// The first boss's hat coming back, played by key presses through the real
-// start-up on a save of file 0 that holds the stages before the boss stage
-// cleared, and read back from the frames drawn: the boss stage entered from
-// the map, its opening walked into and sat through, the octopus stomped three
-// times while it floats calm between its volleys; its defeat drops its hat
-// back from above the room, drawn spinning as it falls, and once the hat has
-// landed the octopus is drawn wearing it from behind.
+// Drawing met in play on games of their own, played by key presses through
+// the real start-up on a save a player could hold, and read back from the
+// frames drawn. The first boss's hat coming back: the boss stage entered from
+// the map on a save that holds the stages before it cleared, its opening
+// walked into and sat through, the octopus stomped three times while it
+// floats calm between its volleys; its defeat drops its hat back from above
+// the room, drawn spinning as it falls, and once the hat has landed the
+// octopus is drawn wearing it from behind. And stage 23 played by two
+// players: the enemy buffed for two players, on the iced floor by the start,
+// is replayed into the ice map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,10 +38,9 @@ constexpr double kStageBeforeNumber = 7;
 const std::vector<int> kClearedBefore = {61, 1, 2, 3, 4, 5, 6};
 // The value of stageType once a stage's goal has cleared it.
 constexpr double kStageCleared = 10;
-// The boss's cinematic stages: the fight, the first outro stage, the hat
-// falling back and the stage after its landing.
+// The boss's cinematic stages: the fight, the hat falling back and the
+// stage after its landing.
 constexpr double kFight = 0;
-constexpr double kOutro = 100;
 constexpr double kHatFalling = 101;
 constexpr double kHatLanded = 102;
 // The boss's tentacles: the first stands behind it, the second on the side
@@ -67,7 +69,7 @@ constexpr double kStompTime = 100;
 constexpr double kShotNear = 40;
 constexpr int kAttackHeld = 8;
 
-class BossHat : public drawtest::DrawnFrames<gametest::OwnGamePlay> {
+class DrawRowsOwn : public drawtest::DrawnFrames<gametest::OwnGamePlay> {
 protected:
     Val Player() { return First(a::kPlayerOne); }
     Val Boss() { return First(a::oDevidoza); }
@@ -294,7 +296,7 @@ protected:
 // The defeat drops the hat back: while it falls it is drawn at its falling
 // spot in its spinning frames; once it has landed the octopus is drawn with
 // the hat seen from behind over its head, and the falling hat is gone.
-TEST_F(BossHat, TheDefeatedOctopussHatIsDrawnFallingBackAndThenWornFromBehind) {
+TEST_F(DrawRowsOwn, TheDefeatedOctopussHatIsDrawnFallingBackAndThenWornFromBehind) {
     IntoTheBossRoom();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::oDevidoza)) << Where();
@@ -338,6 +340,51 @@ TEST_F(BossHat, TheDefeatedOctopussHatIsDrawnFallingBackAndThenWornFromBehind) {
     EXPECT_GT(Showing(worn, a::kSpriteHatBack, frame, Boss(drawOffset_X), Boss(drawOffset_Y)), 0)
         << "the landed hat is not drawn on the boss" << Where();
     EXPECT_EQ(Showing(worn, a::kSpriteHatThrown, 0, Boss(hatX), Boss(hatY)), 0) << "the falling hat is still drawn";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23 played by two players, both characters on a file that holds them:
+// the stacking jumper on the iced floor by the start, under the two-player
+// buff's marker, draws through its outline surface; the ice map, drawing the
+// object layer into the ice surface, replays it there plainly, in the buff's
+// tint, without its own surface.
+TEST_F(DrawRowsOwn, TheIceMapReplaysTheEnemyBuffedForTwoPlayers) {
+    const std::string both = ProgressSave({61}, "0|1", 1, 61);
+    ASSERT_FALSE(both.empty());
+    ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s23));
+    G().Frames(60);
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Exists(a::kStackingJumper)) << "stage 23 holds no stacking jumper";
+    const Val jumper = First(a::kStackingJumper);
+    const Val stage = First(a::oStage);
+    ASSERT_TRUE(Until([&] { return V(stage, draw) == 1; }, 60)) << "stage 23's floor is not iced" << Where();
+    ASSERT_TRUE(Until([&] {
+        return V(jumper, drawShader) == 1 && CollectedForIce(stage, 1, jumper);
+    }, 120)) << "the jumper was never buffed and collected for the ice map" << Where();
+    // Drawn, the jumper is drawn twice in the frame: by its own draw,
+    // through its outline surface, and by the ice map's replay into the ice
+    // surface, which draws it plainly in the tint, its own surface left alone.
+    const uint32_t draws = Runs("kwl_Script_drawEvent_Enemy");
+    const uint32_t plainDraws = Runs("kwl_Script_draw_Enemy");
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    ASSERT_TRUE(CollectedForIce(stage, 1, jumper)) << "the jumper left the ice map's list" << Where();
+    ASSERT_EQ(V(jumper, drawShader), 1) << "the jumper lost its buff's outline" << Where();
+    EXPECT_GE(Runs("kwl_Script_drawEvent_Enemy") - draws, 2u) << "the jumper was not replayed into the ice" << Where();
+    EXPECT_GE(Runs("kwl_Script_draw_Enemy") - plainDraws, 2u) << "the replay did not draw the jumper plainly";
+    ASSERT_TRUE(IsTrue(F().Call(fn::surface_exists, F().Of(stage)[surface_Ice]))) << "no ice surface" << Where();
+    // On the ice surface the jumper shows where the replay put it: its box
+    // differs from the ice one tile (16 pixels) to its left, where the ice's
+    // pattern alone shows.
+    const Val surface = F().Of(stage)[surface_Ice];
+    const double sx = V(jumper, drawOffset_XX), sy = V(jumper, drawOffset_YY);
+    int shows = 0;
+    for (double py = sy + 1; py < sy + 15; py += 1) {
+        for (double px = sx + 1; px < sx + 15; px += 1) shows += SurfacePixel(surface, px, py) != SurfacePixel(surface, px - 16, py);
+    }
+    EXPECT_GT(shows, 20) << "the jumper does not show on the ice surface" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
