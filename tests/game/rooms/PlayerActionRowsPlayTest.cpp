@@ -5,7 +5,8 @@
 // action buttons pressed or held through the partner's take-up onto the
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
 // belt and off a rising platform, a throw of the partner from under a low
-// overhang, and the auto-runner's jump off a sticky floor.
+// overhang, the auto-runner's jump off a sticky floor, and a rider knocked
+// off its Vorido in a pool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -581,5 +582,47 @@ TEST_F(ActionRows, TheRunnersJumpOffTheStickyFloorRaisesNoPuff) {
     ASSERT_LT(Of(bbox_right), V(sticky, bbox_right)) << Where();
     EXPECT_EQ(jump(), 0) << "the jump off the sticky floor raised a puff" << Where();
     G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's second bonus room: the duck swims over the free Vorido on the
+// pool's bottom, sinks onto it and rides it on to the right, into the saw
+// at the pool's end. The hit knocks the rider off; the Vorido it leaves is
+// in the water, so it swims there (its running mode for water), and the
+// rider, whose partner is in the party, lives on.
+TEST_F(ActionRows, ARiderKnockedOffTheVoridoInThePoolLeavesItSwimming) {
+    EnterStage(a::s38b2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw in the pool";
+    const Val vorido = First(a::oVorido);
+    const double voridoX = V(vorido, x);
+    constexpr double kSwimming = 34;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool waded = Until([&] { return Of(baseState) == kSwimming && Of(x) > voridoX - 60; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(waded) << "the walk never waded into the pool" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(10);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] {
+        if (Of(x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
+        return Of(state_MOUNT_ID) != -4;
+    }, 200);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "the swimmer never got on the Vorido" << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::oVorido) << Where();
+    G().Frames(30);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(off) << "the ride into the saw never knocked the rider off" << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "the hit left no Vorido";
+    const Val left = First(a::oVorido);
+    EXPECT_EQ(V(left, isRunning), 2) << "the Vorido knocked loose in the pool does not swim" << Where();
+    G().Frames(60);
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDying])) << "the rider died of the hit" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
