@@ -5,8 +5,8 @@
 // action buttons pressed or held through the partner's take-up onto the
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
 // belt and off a rising platform, a throw of the partner from under a low
-// overhang, the auto-runner's jump off a sticky floor, and a rider knocked
-// off its Vorido in a pool.
+// overhang, the auto-runner's jump off a sticky floor, a rider knocked off
+// its Vorido in a pool, and a player fired from a cannon onto ice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -624,5 +624,47 @@ TEST_F(ActionRows, ARiderKnockedOffTheVoridoInThePoolLeavesItSwimming) {
     EXPECT_EQ(V(left, isRunning), 2) << "the Vorido knocked loose in the pool does not swim" << Where();
     G().Frames(60);
     EXPECT_FALSE(IsTrue(F().Of(P())[isDying])) << "the rider died of the hit" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 24's bonus room, all of it ice, has a manual cannon on its floor,
+// aimed up. Fired from it, the player steers right out of the shot's fall
+// and lands on the ice still in the fired state: the landing hands the
+// attack's speed (none after the shot) to the walk, so the walk's push
+// built up in the fall is gone, and the attack's speed stays 0.
+TEST_F(ActionRows, AFiredPlayerLandingOnIceTakesTheAttacksSpeedIntoTheWalk) {
+    EnterStage(a::s24b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pCannon)) << "the room holds no cannon";
+    constexpr double kHeld = 7, kLaunched = 8, kFired = 9;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool seated = Until([&] { return Of(baseState) == kHeld; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    G().Frames(10);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool fired = Until([&] { return Of(baseState) == kLaunched; }, 10);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(fired) << "jump did not fire the cannon" << Where();
+    ASSERT_TRUE(Until([&] { return Of(baseState) != kLaunched; }, kWalkFrames)) << "the shot never ended" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    double walk = 0, attack = 0;
+    const bool landed = Until([&] {
+        if (Of(state) != kFired) return true;
+        walk = Of(accel_Move);
+        attack = Of(accel_Attack);
+        return false;
+    }, kWalkFrames);
+    const double walkAfter = Of(accel_Move), attackAfter = Of(accel_Attack);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(landed && Grounded()) << "the fired player never landed" << Where();
+    ASSERT_EQ(Of(onIce), 1) << "the landing is not on ice" << Where();
+    ASSERT_GT(walk, 1) << "the fall built up no walk" << Where();
+    EXPECT_EQ(attack, 0) << Where();
+    // Right is still held: the landing frame's own walk on the ice adds its
+    // small step.
+    EXPECT_NEAR(walkAfter, attack, 0.06) << "the landing on ice kept the walk's push" << Where();
+    EXPECT_EQ(attackAfter, 0) << Where();
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
