@@ -1,0 +1,110 @@
+// The player's rarer rows that need both players roaming free: a carrier
+// that grabs stage 30's climbable with its partner on its back puts the
+// partner down at its side at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The first player's keys: the arrows, Space to jump, X to take the partner
+// up; the second's: A and D to walk.
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kPiggyback = 88;
+constexpr int kSecondLeft = 65, kSecondRight = 68;
+constexpr int kWalkFrames = 600, kMoveFrames = 90;
+// The carrier's base state and the climbing state.
+constexpr double kCarrying = 26, kClimbing = 12;
+
+class PairRows : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kSecondLeft, kSecondRight, kPiggyback}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() {
+        return PlayAt(m_errors) + ", first at " + std::to_string(V(First(), x)) + "," + std::to_string(V(First(), y)) +
+               " state " + std::to_string(V(First(), state)) + ", second at " + std::to_string(V(Second(), x)) + "," +
+               std::to_string(V(Second(), y)) + " state " + std::to_string(V(Second(), state));
+    }
+    Val First() { return gametest::KeyPlay::First(a::kPlayerOne); }
+    Val Second() { return gametest::KeyPlay::First(a::kPlayerTwo); }
+    using gametest::KeyPlay::First;
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
+    // A file with both characters, resumed on the first map; the stage
+    // entered from there, and two players switched on from the pause menu:
+    // both roam free.
+    void BothRoamIn(int32_t stage) {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << PlayAt(m_errors);
+        ASSERT_TRUE(G().Enter(stage));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        G().Frames(30);
+        ASSERT_TRUE(IsTrue(F().Of(Second())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Second())[isPlayer]))
+            << "the second player does not roam free" << Where();
+    }
+};
+
+}  // namespace
+
+// Stage 30, both players roaming free: the first takes the second up onto
+// its back and walks to the first climbable; a jump into it grabs it, which
+// ends the carry: the second, carried a few pixels behind, is put down at
+// once where the climber is, in the same frame.
+TEST_F(PairRows, ACarrierGrabbingTheClimbablePutsItsPartnerDownAtItsSideAtOnce) {
+    BothRoamIn(a::s30);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carrying = Until([&] {
+        return V(one, baseState) == kCarrying && !IsTrue(F().Of(one)[animation_Piggyback]);
+    }, kMoveFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carrying) << "the first never took the second up" << Where();
+    Val climbable(-4.0);
+    for (const Val& each : All(a::kClimbableVertical)) {
+        if (ToReal(climbable) < 0 || V(each, x) < V(climbable, x)) climbable = each;
+    }
+    ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] { return V(one, x) >= V(climbable, bbox_left) - 16; }, 2 * kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(there) << "the walk never came to the climbable" << Where();
+    ASSERT_EQ(V(one, baseState), kCarrying) << "the carry ended on the way" << Where();
+    G().Frames(10);
+    IO_OnKeyDown(kJump, 0, false);
+    double behind = 0;
+    const bool grabbed = Until([&] {
+        if (V(one, state) == kClimbing) return true;
+        behind = std::abs(V(two, x) - V(one, x));
+        return false;
+    }, kMoveFrames);
+    const double apart = std::abs(V(two, x) - V(one, x));
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(grabbed) << "the jump never grabbed the climbable" << Where();
+    EXPECT_NE(V(two, baseState), kCarrying) << "the partner is still carried" << Where();
+    EXPECT_GT(behind, 4) << "the carried partner rode level with the carrier" << Where();
+    // Put where the climber was as it grabbed: no more than the frame's own
+    // steps from the climber.
+    EXPECT_LE(apart, 1.5) << "the partner was not put at the climber's side" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
