@@ -1,6 +1,7 @@
 // The player's rarer rows that need both players roaming free: a carrier
 // that grabs stage 30's climbable with its partner on its back puts the
-// partner down at its side at once.
+// partner down at its side at once, and a player left behind warps to its
+// partner riding the Ziv and goes on as its companion on the mount.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +105,49 @@ TEST_F(PairRows, ACarrierGrabbingTheClimbablePutsItsPartnerDownAtItsSideAtOnce) 
     // Put where the climber was as it grabbed: no more than the frame's own
     // steps from the climber.
     EXPECT_LE(apart, 1.5) << "the partner was not put at the climber's side" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Both players roaming free: the first rides the Ziv let out of stage 16's
+// Hue statue into stage 30 and on to the right, the second standing by the
+// start. Left out of view behind a mounted partner, the second warps to it;
+// arriving, it does not land with a bounce of its own but hands control to
+// the rider: it goes on as the rider's companion on the Ziv, and the first
+// player still rides and steers.
+TEST_F(PairRows, APlayerWarpingToAMountedPartnerBecomesItsCompanionOnTheMount) {
+    BothRoamIn(a::s16);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no Ziv out" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool riding = Until([&] { return V(First(), state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+    ASSERT_TRUE(G().EnterAfresh(a::s30));
+    G().Frames(60);
+    const Val one = First(), two = Second();
+    ASSERT_EQ(V(one, state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(two)[hasControl]) && V(two, state_MOUNT_ID) == -4) << Where();
+    constexpr double kWarping = 40;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
+    ASSERT_TRUE(warping) << "the second never warped to the rider" << Where();
+    const bool arrived = Until([&] { return V(two, state) != kWarping; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    EXPECT_EQ(V(one, state_MOUNT_ID), a::kZiv) << "the rider lost the Ziv" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(one)[hasControl])) << "the rider lost control" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(two)[hasControl])) << "the arrival kept its own control" << Where();
+    EXPECT_EQ(V(two, state_MOUNT_ID), a::kZiv) << "the arrival is not on the rider's mount" << Where();
+    EXPECT_NE(V(two, baseState), 4) << "the arrival bounced as on foot" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
