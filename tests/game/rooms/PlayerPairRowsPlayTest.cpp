@@ -1,7 +1,8 @@
 // The player's rarer rows that need both players roaming free: a carrier
 // that grabs stage 30's climbable with its partner on its back puts the
-// partner down at its side at once, and a player left behind warps to its
-// partner riding the Ziv and goes on as its companion on the mount.
+// partner down at its side at once, a player left behind warps to its
+// partner riding the Ziv and goes on as its companion on the mount, and a
+// warp to a partner at the edge of stage 42, which wraps around.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +149,54 @@ TEST_F(PairRows, APlayerWarpingToAMountedPartnerBecomesItsCompanionOnTheMount) {
     EXPECT_FALSE(IsTrue(F().Of(two)[hasControl])) << "the arrival kept its own control" << Where();
     EXPECT_EQ(V(two, state_MOUNT_ID), a::kZiv) << "the arrival is not on the rider's mount" << Where();
     EXPECT_NE(V(two, baseState), 4) << "the arrival bounced as on foot" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 42 wraps around at its sides. Both players roaming free, the first
+// walks out at the left side and comes back at the right, where it stands
+// straddling the right edge, leaving the second by the start, out of view:
+// the second warps to it across the room, up to the edge. The first walks
+// on, clear of the edge, and the warp arrives beside it with the arrival's
+// bounce.
+TEST_F(PairRows, APlayerLeftBehindInTheWrappingStageWarpsToItsPartner) {
+    BothRoamIn(a::s42);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+    const double width = V(one, room_width);
+    constexpr double kWarping = 40;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool across = Until([&] { return V(one, x) > width / 2; }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
+    ASSERT_GT(V(one, bbox_right), width) << "the first does not straddle the edge" << Where();
+    ASSERT_LT(V(two, x), width / 2) << Where();
+    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
+    ASSERT_TRUE(warping) << "the second never warped to the first" << Where();
+    // The flight comes up to the edge.
+    ASSERT_TRUE(Until([&] { return V(two, x) > width - 60; }, kWalkFrames)) << "the flight never came near" << Where();
+    G().Frames(20);
+    // On to the left, clear of the edge, watching for the arrival.
+    double gap = -1, base = -1;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool clear = Until([&] {
+        if (gap < 0 && V(two, state) != kWarping) {
+            gap = std::abs(V(two, x) - V(one, x));
+            base = V(two, baseState);
+        }
+        return V(one, bbox_right) < width - 60;
+    }, kMoveFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(clear) << Where();
+    ASSERT_TRUE(gap >= 0 || Until([&] {
+        gap = std::abs(V(two, x) - V(one, x));
+        base = V(two, baseState);
+        return V(two, state) != kWarping;
+    }, kWalkFrames)) << "the warp never arrived" << Where();
+    EXPECT_LE(gap, 10) << "the warp did not bring the second to the first" << Where();
+    EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
