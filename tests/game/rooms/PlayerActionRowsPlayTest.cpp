@@ -6,7 +6,8 @@
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
 // belt and off a rising platform, a throw of the partner from under a low
 // overhang, the auto-runner's jump off a sticky floor, a rider knocked off
-// its Vorido in a pool, and a player fired from a cannon onto ice.
+// its Vorido in a pool, a player fired from a cannon onto ice, and a jump
+// out of a swaying hook's hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
