@@ -5,7 +5,9 @@
 // action buttons pressed or held through the partner's take-up onto the
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
 // belt and off a rising platform, a throw of the partner from under a low
-// overhang, and the auto-runner's jump off a sticky floor.
+// overhang, the auto-runner's jump off a sticky floor, a rider knocked off
+// its Vorido in a pool, a player fired from a cannon onto ice, and a jump
+// out of a swaying hook's hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -581,5 +583,133 @@ TEST_F(ActionRows, TheRunnersJumpOffTheStickyFloorRaisesNoPuff) {
     ASSERT_LT(Of(bbox_right), V(sticky, bbox_right)) << Where();
     EXPECT_EQ(jump(), 0) << "the jump off the sticky floor raised a puff" << Where();
     G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's second bonus room: the duck swims over the free Vorido on the
+// pool's bottom, sinks onto it and rides it on to the right, into the saw
+// at the pool's end. The hit knocks the rider off; the Vorido it leaves is
+// in the water, so it swims there (its running mode for water), and the
+// rider, whose partner is in the party, lives on.
+TEST_F(ActionRows, ARiderKnockedOffTheVoridoInThePoolLeavesItSwimming) {
+    EnterStage(a::s38b2);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Leads(false), "") << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw in the pool";
+    const Val vorido = First(a::oVorido);
+    const double voridoX = V(vorido, x);
+    constexpr double kSwimming = 34;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool waded = Until([&] { return Of(baseState) == kSwimming && Of(x) > voridoX - 60; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(waded) << "the walk never waded into the pool" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(10);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] {
+        if (Of(x) > voridoX + 2) IO_OnKeyUp(kRight, 0);
+        return Of(state_MOUNT_ID) != -4;
+    }, 200);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(riding) << "the swimmer never got on the Vorido" << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::oVorido) << Where();
+    G().Frames(30);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool off = Until([&] { return Of(state_MOUNT_ID) == -4; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(off) << "the ride into the saw never knocked the rider off" << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "the hit left no Vorido";
+    const Val left = First(a::oVorido);
+    EXPECT_EQ(V(left, isRunning), 2) << "the Vorido knocked loose in the pool does not swim" << Where();
+    G().Frames(60);
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDying])) << "the rider died of the hit" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 24's bonus room, all of it ice, has a manual cannon on its floor,
+// aimed up. Fired from it, the player steers right out of the shot's fall
+// and lands on the ice still in the fired state: the landing hands the
+// attack's speed (none after the shot) to the walk, so the walk's push
+// built up in the fall is gone, and the attack's speed stays 0.
+TEST_F(ActionRows, AFiredPlayerLandingOnIceTakesTheAttacksSpeedIntoTheWalk) {
+    EnterStage(a::s24b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pCannon)) << "the room holds no cannon";
+    constexpr double kHeld = 7, kLaunched = 8, kFired = 9;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool seated = Until([&] { return Of(baseState) == kHeld; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    G().Frames(10);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool fired = Until([&] { return Of(baseState) == kLaunched; }, 10);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(fired) << "jump did not fire the cannon" << Where();
+    ASSERT_TRUE(Until([&] { return Of(baseState) != kLaunched; }, kWalkFrames)) << "the shot never ended" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    double walk = 0, attack = 0;
+    const bool landed = Until([&] {
+        if (Of(state) != kFired) return true;
+        walk = Of(accel_Move);
+        attack = Of(accel_Attack);
+        return false;
+    }, kWalkFrames);
+    const double walkAfter = Of(accel_Move), attackAfter = Of(accel_Attack);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(landed && Grounded()) << "the fired player never landed" << Where();
+    ASSERT_EQ(Of(onIce), 1) << "the landing is not on ice" << Where();
+    ASSERT_GT(walk, 1) << "the fall built up no walk" << Where();
+    EXPECT_EQ(attack, 0) << Where();
+    // Right is still held: the landing frame's own walk on the ice adds its
+    // small step.
+    EXPECT_NEAR(walkAfter, attack, 0.06) << "the landing on ice kept the walk's push" << Where();
+    EXPECT_EQ(attackAfter, 0) << Where();
+    G().Frames(30);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's first bonus room: past its three hooks a fourth sways along a
+// horizontal path. A jump up into it as it passes over catches the player,
+// and a jump out of its hold carries half the hook's speed into the walk.
+TEST_F(ActionRows, AJumpOutOfTheSwayingHooksHoldTakesHalfItsSpeed) {
+    EnterStage(a::s29b1);
+    if (HasFatalFailure()) return;
+    Val hook(-4.0);
+    for (const Val& g : All(a::oGrabba)) {
+        if (std::abs(V(g, xstart) - 480) < 1) hook = g;
+    }
+    ASSERT_GE(ToReal(hook), 0) << "the room holds no swaying hook";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] { return Of(x) >= 440; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(there) << "the walk never came under the hook's path" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+    // The jump as the hook comes over.
+    const Val me = F().Of(P())[id];
+    const bool over = Until([&] {
+        const double middle = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
+        return std::abs(middle - (Of(bbox_left) + Of(bbox_right)) * 0.5) < 12;
+    }, 400);
+    ASSERT_TRUE(over) << "the hook never came over" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool held = Until([&] {
+        return Of(baseState) == 19 && ToReal(F().Of(hook)[state_GRABBED_ID]) == ToReal(me);
+    }, 60);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(held) << "the jump never reached the hook" << Where();
+    G().Frames(5);
+    ASSERT_EQ(Of(baseState), 19) << Where();
+    const double sway = V(hook, speed_H);
+    ASSERT_EQ(V(hook, move_Pattern), 0);
+    ASSERT_GE(std::abs(sway), 0.5) << "the hook does not sway" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+    const double push = Of(accel_Move);
+    G().Frames(8);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
+    EXPECT_DOUBLE_EQ(push, sway * 0.5) << "the jump did not take half the hook's speed" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -1,0 +1,203 @@
+// The player's rarer rows that need both players roaming free: a carrier
+// that grabs stage 30's climbable with its partner on its back puts the
+// partner down at its side at once, a player left behind warps to its
+// partner riding the Ziv and goes on as its companion on the mount, and a
+// warp to a partner at the edge of stage 42, which wraps around.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The first player's keys: the arrows, Space to jump, X to take the partner
+// up; the second's: A and D to walk.
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kPiggyback = 88;
+constexpr int kSecondLeft = 65, kSecondRight = 68;
+constexpr int kWalkFrames = 600, kMoveFrames = 90;
+// The carrier's base state and the climbing state.
+constexpr double kCarrying = 26, kClimbing = 12;
+
+class PairRows : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kSecondLeft, kSecondRight, kPiggyback}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() {
+        return PlayAt(m_errors) + ", first at " + std::to_string(V(First(), x)) + "," + std::to_string(V(First(), y)) +
+               " state " + std::to_string(V(First(), state)) + ", second at " + std::to_string(V(Second(), x)) + "," +
+               std::to_string(V(Second(), y)) + " state " + std::to_string(V(Second(), state));
+    }
+    Val First() { return gametest::KeyPlay::First(a::kPlayerOne); }
+    Val Second() { return gametest::KeyPlay::First(a::kPlayerTwo); }
+    using gametest::KeyPlay::First;
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
+    // A file with both characters, resumed on the first map; the stage
+    // entered from there, and two players switched on from the pause menu:
+    // both roam free.
+    void BothRoamIn(int32_t stage) {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        ASSERT_FALSE(both.empty());
+        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << PlayAt(m_errors);
+        ASSERT_TRUE(G().Enter(stage));
+        G().Frames(60);
+        ASSERT_TRUE(BothAlive()) << "both characters play";
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        G().Frames(30);
+        ASSERT_TRUE(IsTrue(F().Of(Second())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Second())[isPlayer]))
+            << "the second player does not roam free" << Where();
+    }
+};
+
+}  // namespace
+
+// Stage 30, both players roaming free: the first takes the second up onto
+// its back and walks to the first climbable; a jump into it grabs it, which
+// ends the carry: the second, carried a few pixels behind, is put down at
+// once where the climber is, in the same frame.
+TEST_F(PairRows, ACarrierGrabbingTheClimbablePutsItsPartnerDownAtItsSideAtOnce) {
+    BothRoamIn(a::s30);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carrying = Until([&] {
+        return V(one, baseState) == kCarrying && !IsTrue(F().Of(one)[animation_Piggyback]);
+    }, kMoveFrames);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carrying) << "the first never took the second up" << Where();
+    Val climbable(-4.0);
+    for (const Val& each : All(a::kClimbableVertical)) {
+        if (ToReal(climbable) < 0 || V(each, x) < V(climbable, x)) climbable = each;
+    }
+    ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] { return V(one, x) >= V(climbable, bbox_left) - 16; }, 2 * kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(there) << "the walk never came to the climbable" << Where();
+    ASSERT_EQ(V(one, baseState), kCarrying) << "the carry ended on the way" << Where();
+    G().Frames(10);
+    IO_OnKeyDown(kJump, 0, false);
+    double behind = 0;
+    const bool grabbed = Until([&] {
+        if (V(one, state) == kClimbing) return true;
+        behind = std::abs(V(two, x) - V(one, x));
+        return false;
+    }, kMoveFrames);
+    const double apart = std::abs(V(two, x) - V(one, x));
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(grabbed) << "the jump never grabbed the climbable" << Where();
+    EXPECT_NE(V(two, baseState), kCarrying) << "the partner is still carried" << Where();
+    EXPECT_GT(behind, 4) << "the carried partner rode level with the carrier" << Where();
+    // Put where the climber was as it grabbed: no more than the frame's own
+    // steps from the climber.
+    EXPECT_LE(apart, 1.5) << "the partner was not put at the climber's side" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Both players roaming free: the first rides the Ziv let out of stage 16's
+// Hue statue into stage 30 and on to the right, the second standing by the
+// start. Left out of view behind a mounted partner, the second warps to it;
+// arriving, it does not land with a bounce of its own but hands control to
+// the rider: it goes on as the rider's companion on the Ziv, and the first
+// player still rides and steers.
+TEST_F(PairRows, APlayerWarpingToAMountedPartnerBecomesItsCompanionOnTheMount) {
+    BothRoamIn(a::s16);
+    if (HasFatalFailure()) return;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no Ziv out" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool riding = Until([&] { return V(First(), state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+    ASSERT_TRUE(G().EnterAfresh(a::s30));
+    G().Frames(60);
+    const Val one = First(), two = Second();
+    ASSERT_EQ(V(one, state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(two)[hasControl]) && V(two, state_MOUNT_ID) == -4) << Where();
+    constexpr double kWarping = 40;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
+    ASSERT_TRUE(warping) << "the second never warped to the rider" << Where();
+    const bool arrived = Until([&] { return V(two, state) != kWarping; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    EXPECT_EQ(V(one, state_MOUNT_ID), a::kZiv) << "the rider lost the Ziv" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(one)[hasControl])) << "the rider lost control" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(two)[hasControl])) << "the arrival kept its own control" << Where();
+    EXPECT_EQ(V(two, state_MOUNT_ID), a::kZiv) << "the arrival is not on the rider's mount" << Where();
+    EXPECT_NE(V(two, baseState), 4) << "the arrival bounced as on foot" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 42 wraps around at its sides. Both players roaming free, the first
+// walks out at the left side and comes back at the right, where it stands
+// straddling the right edge, leaving the second by the start, out of view:
+// the second warps to it across the room, up to the edge. The first walks
+// on, clear of the edge, and the warp arrives beside it with the arrival's
+// bounce.
+TEST_F(PairRows, APlayerLeftBehindInTheWrappingStageWarpsToItsPartner) {
+    BothRoamIn(a::s42);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+    const double width = V(one, room_width);
+    constexpr double kWarping = 40;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool across = Until([&] { return V(one, x) > width / 2; }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
+    ASSERT_GT(V(one, bbox_right), width) << "the first does not straddle the edge" << Where();
+    ASSERT_LT(V(two, x), width / 2) << Where();
+    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
+    ASSERT_TRUE(warping) << "the second never warped to the first" << Where();
+    // The flight comes up to the edge.
+    ASSERT_TRUE(Until([&] { return V(two, x) > width - 60; }, kWalkFrames)) << "the flight never came near" << Where();
+    G().Frames(20);
+    // On to the left, clear of the edge, watching for the arrival.
+    double gap = -1, base = -1;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool clear = Until([&] {
+        if (gap < 0 && V(two, state) != kWarping) {
+            gap = std::abs(V(two, x) - V(one, x));
+            base = V(two, baseState);
+        }
+        return V(one, bbox_right) < width - 60;
+    }, kMoveFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(clear) << Where();
+    ASSERT_TRUE(gap >= 0 || Until([&] {
+        gap = std::abs(V(two, x) - V(one, x));
+        base = V(two, baseState);
+        return V(two, state) != kWarping;
+    }, kWalkFrames)) << "the warp never arrived" << Where();
+    EXPECT_LE(gap, 10) << "the warp did not bring the second to the first" << Where();
+    EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
