@@ -13,6 +13,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/StageEventRowsPlay.h"
 
 namespace {
 
@@ -20,121 +21,14 @@ namespace {
 // before main, so before the device opens; a value given from outside stays.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-namespace a = game::assets;
-using kwl::Val;
+using namespace stageevents;
 
-constexpr int kJump = 32;
 // Stage 28's rising water, as a player brings it about (the stage restarted
 // from the pause menu, the run to the magma well and back into a bonus
 // room, whose bonus is lost).
-class Stage28Rise : public gametest::StagePlay {
+class Stage28Rise : public Stage28Return {
 protected:
-    std::string Where() { return PlayAt(m_errors); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    static constexpr int kLeft = 37, kRight = 39, kEscape = 27, kEnter = 13, kDown = 40;
-    static constexpr int kHop = 14;
-    static constexpr double kRestartRow = 101, kYesRow = 80, kNoRow = 81;
-    static constexpr int32_t kWaterBody = 133007;
-    static constexpr int kWalkFrames = 900;
-
-    // The row the open menu has chosen.
-    double Chosen() {
-        const Val menu = First(a::oMenu);
-        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
-    }
-    bool WalkUntil(const std::function<bool()>& test, int limit = kWalkFrames) {
-        Down(kRight);
-        const bool held = Until(test, limit);
-        Up(kRight);
-        return held;
-    }
-    // The placed instance of the object with the id, or -4.
-    Val Placed(int32_t object, double id) {
-        for (const Val& each : All(object)) {
-            if (ToReal(each) == id) return each;
-        }
-        return Val(-4.0);
-    }
-    // Walks with the arrow key until done holds, jumping each charge of the
-    // chaser as it comes near from behind (from the left).
-    bool WalkJumpingTheCharges(int key, const std::function<bool()>& done, int limit) {
-        Down(key);
-        int held = 0;
-        bool reached = false;
-        for (int n = 0; n < limit && !reached && Of(isDead) == 0; ++n) {
-            G().Frames(1);
-            const Val chaser = First(a::kEdgeCharger);
-            const double cx = Exists(a::kEdgeCharger) ? V(chaser, x) : -1, closing = cx - m_chaserWas;
-            m_chaserWas = cx;
-            if (held > 0) {
-                if (--held == 0) Up(kJump);
-            } else if (cx >= 0 && Of(x) - cx > 0 && Of(x) - cx < 70 && closing > 4 && OnGround()) {
-                Down(kJump);
-                held = kHop;
-            }
-            reached = done();
-        }
-        Up(key);
-        Up(kJump);
-        return reached;
-    }
-    // Into the bonus room after the well, by its warp.
-    void IntoTheBonusRoomAfterTheWell(int32_t bonusRoom) {
-        EnterAfresh(a::s28);
-        if (HasFatalFailure()) return;
-        Press(kEscape);
-        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 60)) << "the pause menu did not open";
-        G().Frames(10);
-        for (int k = 0; k < 8 && Chosen() != kRestartRow; ++k) Press(kDown);
-        ASSERT_EQ(Chosen(), kRestartRow) << "no restart row";
-        Press(kEnter);
-        for (int k = 0; k < 3 && Chosen() != kYesRow; ++k) Press(kRight);
-        ASSERT_EQ(Chosen(), kYesRow);
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && G().Room() == a::s28 && TakesInput() && Exists(a::kPlayerOne); },
-                          600)) << "the stage did not restart";
-        const Val well = First(a::oEvent_s28_ZudozIell);
-        // The walk turns back as it touches the chase trigger, short of the
-        // bonus warps hovering over the floor, and the chaser's first charge
-        // is jumped on the way back, away from them: a jump over it further
-        // on, carried on by the walk, may reach into a warp. The walk on to
-        // the well is over before the next charge can catch it up near them.
-        const Val chase = First(a::oEvent_VizivoZudoziChase);
-        ASSERT_TRUE(WalkUntil([&] { return V(chase, isActive) == 1; })) << "no walk touches the chase trigger" << Where();
-        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] {
-            return Exists(a::kEdgeCharger) && V(First(a::kEdgeCharger), x) > Of(x) + 40 && OnGround();
-        }, 600)) << "the chaser's first charge never passed" << Where();
-        ASSERT_TRUE(WalkJumpingTheCharges(kRight, [&] { return V(well, isActive) == 1; }, 900))
-            << "the run never reached the well" << Where();
-        Val warp(-4.0);
-        for (const Val& w : All(a::oBonus_Warp)) {
-            if (V(w, target_Room) == bonusRoom) warp = w;
-        }
-        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, warp))) << "no warp to the bonus room";
-        const double warpMiddle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
-        ASSERT_TRUE(WalkJumpingTheCharges(kLeft, [&] { return Of(x) <= warpMiddle + 12; }, 900))
-            << "the walk back never reached the warp" << Where();
-        G().Frames(20);
-        Down(kJump);
-        G().Frames(12);
-        Up(kJump);
-        ASSERT_TRUE(Until([&] { return G().Room() == bonusRoom; }, 1500)) << "the warp took the player nowhere" << Where();
-        G().Frames(30);
-    }
-    // The bonus lost (the lose routine plays until the retry prompt comes),
-    // the retry refused, and back in the stage.
-    void BackAfterTheBonusIsLost(const std::function<void()>& lose) {
-        lose();
-        ASSERT_TRUE(Until([&] { return Exists(a::oMenu); }, 900)) << "no retry prompt after the bonus was lost" << Where();
-        for (int key : {kLeft, kRight}) Up(key);
-        G().Frames(20);
-        Press(kRight);
-        ASSERT_EQ(Chosen(), kNoRow) << "the prompt's no was not chosen";
-        Press(kEnter);
-        ASSERT_TRUE(Until([&] { return G().Room() == a::s28; }, 600)) << "the refused retry did not lead back";
-        G().Frames(2);
-    }
-    double m_chaserWas = -1;
 };
 
 // The default return: the lava bonus room lost in its lava. The water rises
