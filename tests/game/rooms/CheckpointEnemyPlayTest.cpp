@@ -29,13 +29,11 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
-constexpr int kEnterKey = 13, kEscapeKey = 27, kDownKey = 40;
 // The key the settings file binds to the checkpoint assist: V.
 constexpr int kCheckpointKey = 86;
 const char* const kSettings = R"([{"assist_Checkpoint_Create":1,"controls_Checkpoint":"86|-1|-1|-1"}])";
-// The pause menu's row that sends the player back to the checkpoint, and
-// the yes and no of the question it asks.
-constexpr double kRestartCheckpointRow = 104, kYes = 80, kNo = 81;
+// The pause menu's row that sends the player back to the checkpoint.
+constexpr double kRestartCheckpointRow = 104;
 constexpr int kRestartFrames = 300, kWalkFrames = 300;
 // An enemy closer than this to a player sent back to a checkpoint counts as
 // within reach of it.
@@ -63,25 +61,6 @@ protected:
         ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
         ASSERT_TRUE(G().Enter(room));
         G().Frames(60);
-    }
-    // The pause menu's row now chosen.
-    double Chosen() {
-        const Val menu = First(a::oMenu);
-        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
-    }
-    // The pause menu opened, the row chosen and confirmed, and yes to the
-    // question it may ask.
-    bool FromThePauseMenu(double row) {
-        for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kEscapeKey);
-        if (!Exists(a::oMenu)) return false;
-        for (int rows = 0; rows < 8 && Chosen() != row; ++rows) Press(kDownKey);
-        if (Chosen() != row) return false;
-        Press(kEnterKey);
-        if (Exists(a::oMenu) && (Chosen() == kNo || Chosen() == kYes)) {
-            for (int sides = 0; sides < 2 && Chosen() != kYes; ++sides) Press(kRightKey);
-            if (Chosen() == kYes) Press(kEnterKey);
-        }
-        return true;
     }
     // The key makes a checkpoint over the standing player; a jump, steered
     // under the flag, takes it, and the checkpoint holds the room's respawn.

@@ -96,25 +96,6 @@ protected:
         G().Frames(60);
         ASSERT_TRUE(BothAlive()) << "both characters play";
     }
-    // The pause menu's row now chosen.
-    double Chosen() {
-        const Val menu = First(a::oMenu);
-        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
-    }
-    // The pause menu opened, the row chosen and confirmed, and yes to the
-    // question it may ask.
-    bool FromThePauseMenu(double row) {
-        for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kEscapeKey);
-        if (!Exists(a::oMenu)) return false;
-        for (int rows = 0; rows < 8 && Chosen() != row; ++rows) Press(kDownKey);
-        if (Chosen() != row) return false;
-        Press(kEnterKey);
-        if (Exists(a::oMenu) && (Chosen() == kNo || Chosen() == kYes)) {
-            for (int sides = 0; sides < 2 && Chosen() != kYes; ++sides) Press(kRightKey);
-            if (Chosen() == kYes) Press(kEnterKey);
-        }
-        return true;
-    }
     bool MenuTakesInput() { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }
     bool Choose(int row) {
         for (int n = 0; n < 12 && SelectedRow() != row; ++n) {

@@ -420,6 +420,23 @@ protected:
         Press(kReturnKey);
         return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
     }
+    // The pause menu opened by the keyboard, the row of key chosen and
+    // confirmed, and yes to the question it may ask; false when the menu or
+    // the row is not there.
+    bool FromThePauseMenu(double key) {
+        constexpr int kEscapeKey = 27, kDownKey = 40, kReturnKey = 13, kRightKey = 39;
+        constexpr double kYesRow = 80, kNoRow = 81;
+        for (int tries = 0; tries < 10 && !Exists(game::assets::oMenu); ++tries) Press(kEscapeKey);
+        if (!Exists(game::assets::oMenu)) return false;
+        for (int rows = 0; rows < 8 && SelectedRow() != key; ++rows) Press(kDownKey);
+        if (SelectedRow() != key) return false;
+        Press(kReturnKey);
+        if (Exists(game::assets::oMenu) && (SelectedRow() == kNoRow || SelectedRow() == kYesRow)) {
+            for (int sides = 0; sides < 2 && SelectedRow() != kYesRow; ++sides) Press(kRightKey);
+            if (SelectedRow() == kYesRow) Press(kReturnKey);
+        }
+        return true;
+    }
     // From the room's start the first player runs right into the Hue
     // statue, waits for the creature it lets out and jumps onto it. Empty
     // when it rides the creature, else the step that did not come.

@@ -29,11 +29,9 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 // The right arrow walks.
 constexpr int kRight = 39;
 constexpr int kWalkFrames = 300;
-// The pause key, the arrow that moves down the pause menu's rows, the
-// confirming key; the pause menu's rows that send the player back to the
-// checkpoint and restart the stage, and the yes and no of a question.
-constexpr int kPause = 27, kDown = 40, kConfirm = 13;
-constexpr double kRestartCheckpointRow = 104, kRestartStageRow = 101, kYes = 80, kNo = 81;
+// The pause menu's rows that send the player back to the checkpoint and
+// restart the stage.
+constexpr double kRestartCheckpointRow = 104, kRestartStageRow = 101;
 constexpr int kRestartFrames = 300;
 // The game view's width.
 constexpr double kViewWidth = 320;
@@ -52,25 +50,6 @@ protected:
     bool Overlap(const Val& l, const Val& r) {
         return V(l, bbox_left) <= V(r, bbox_right) && V(r, bbox_left) <= V(l, bbox_right) &&
                V(l, bbox_top) <= V(r, bbox_bottom) && V(r, bbox_top) <= V(l, bbox_bottom);
-    }
-    // The pause menu's row now chosen.
-    double Chosen() {
-        const Val menu = First(a::oMenu);
-        return ToReal(F().Of(menu)[option][F().Of(menu)[selectedOption]]);
-    }
-    // The pause menu opened, the row chosen and confirmed, and yes to the
-    // question it may ask.
-    bool FromThePauseMenu(double row) {
-        for (int tries = 0; tries < 10 && !Exists(a::oMenu); ++tries) Press(kPause);
-        if (!Exists(a::oMenu)) return false;
-        for (int rows = 0; rows < 8 && Chosen() != row; ++rows) Press(kDown);
-        if (Chosen() != row) return false;
-        Press(kConfirm);
-        if (Exists(a::oMenu) && (Chosen() == kNo || Chosen() == kYes)) {
-            for (int sides = 0; sides < 2 && Chosen() != kYes; ++sides) Press(kRight);
-            if (Chosen() == kYes) Press(kConfirm);
-        }
-        return true;
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     std::string Where() {
