@@ -420,6 +420,29 @@ protected:
         Press(kReturnKey);
         return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
     }
+    // The middle of an instance's box along x.
+    double MidX(const kwl::Val& inst) { return (V(inst, bbox_left) + V(inst, bbox_right)) / 2; }
+    // Whether two instances' boxes overlap.
+    bool Overlaps(const kwl::Val& p, const kwl::Val& inst) {
+        return V(p, bbox_right) >= V(inst, bbox_left) && V(p, bbox_left) <= V(inst, bbox_right) &&
+               V(p, bbox_bottom) >= V(inst, bbox_top) && V(p, bbox_top) <= V(inst, bbox_bottom);
+    }
+    // Walks the first player along the floor by the arrows until it is over
+    // the instance's middle, lets go and lets it come to a stop; whether it
+    // stands on the ground touching the instance.
+    bool WalkOnto(const kwl::Val& target) {
+        constexpr int kLeftKey = 37, kRightKey = 39, kWalkOntoFrames = 600, kStopFrames = 30;
+        const kwl::Val player = First(game::assets::kPlayerOne);
+        const bool rightwards = MidX(player) < MidX(target);
+        const int key = rightwards ? kRightKey : kLeftKey;
+        IO_OnKeyDown(key, 0, false);
+        const bool reached = Until([&] {
+            return rightwards ? MidX(player) >= MidX(target) - 4 : MidX(player) <= MidX(target) + 4;
+        }, kWalkOntoFrames);
+        IO_OnKeyUp(key, 0);
+        G().Frames(kStopFrames);
+        return reached && IsTrue(F().Of(player)[onGround]) && Overlaps(player, target);
+    }
     // The pause menu opened by the keyboard, the row of key chosen and
     // confirmed, and yes to the question it may ask; false when the menu or
     // the row is not there.

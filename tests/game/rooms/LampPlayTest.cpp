@@ -55,25 +55,6 @@ class LampPlay : public gametest::OwnGamePlay {
 protected:
     Val Player() { return First(a::kPlayerOne); }
     std::string Where() { return PlayAt(m_errors); }
-    double MidX(const Val& inst) { return (V(inst, bbox_left) + V(inst, bbox_right)) / 2; }
-    bool Overlaps(const Val& p, const Val& inst) {
-        return V(p, bbox_right) >= V(inst, bbox_left) && V(p, bbox_left) <= V(inst, bbox_right) &&
-               V(p, bbox_bottom) >= V(inst, bbox_top) && V(p, bbox_top) <= V(inst, bbox_bottom);
-    }
-    // Walks the player along the floor until it is over the instance's
-    // middle, lets go and lets it come to a stop; whether it stands on the
-    // ground touching the instance.
-    bool WalkOnto(const Val& target) {
-        const bool rightwards = MidX(Player()) < MidX(target);
-        const int key = rightwards ? kRight : kLeft;
-        IO_OnKeyDown(key, 0, false);
-        const bool reached = Until([&] {
-            return rightwards ? MidX(Player()) >= MidX(target) - 4 : MidX(Player()) <= MidX(target) + 4;
-        }, kWalkFrames);
-        IO_OnKeyUp(key, 0);
-        G().Frames(kSettleFrames);
-        return reached && IsTrue(F().Of(Player())[onGround]) && Overlaps(Player(), target);
-    }
     // File 0 of a save that has cleared the intro and taken the first
     // stage's moon coins, the first hut holding the coins paid, resumed on
     // the first map; then the moth hut room by the game's room change.
