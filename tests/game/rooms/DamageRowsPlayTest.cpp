@@ -36,9 +36,8 @@ const char* const kSettings = R"([{"assist_Checkpoint_Create":1,"controls_Checkp
 // two-player page, and on it the two-player switch.
 constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
 constexpr int kMenuFrames = 60;
-// The pause menu's row that sends the player back to the checkpoint, and
-// the yes and no of the question it asks.
-constexpr double kRestartCheckpointRow = 104, kYes = 80, kNo = 81;
+// The pause menu's row that sends the player back to the checkpoint.
+constexpr double kRestartCheckpointRow = 104;
 constexpr int kRestartFrames = 300;
 
 class DamageRowsPlay : public gametest::OwnGamePlay {
@@ -68,9 +67,6 @@ protected:
         return died;
     }
     int Checkpoints() { return int(ToReal(F().Call(fn::instance_number, Obj(a::oCheckpoint)))); }
-    bool BothAlive() {
-        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
-    }
     void AloneInto(int32_t room) {
         const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
         ASSERT_FALSE(alone.empty());

@@ -44,9 +44,6 @@ const char* const kSettings = R"([{"assist_Heal_Create":1,"controls_Heal":"72|-1
 class HealPlay : public gametest::OwnGamePlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
-    bool BothAlive() {
-        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
-    }
     // A file with both characters and the heals opened, played with the
     // heal assist's settings: from the first map into stage 23, both
     // characters playing; then the run right from its start until the

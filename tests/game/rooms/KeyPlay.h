@@ -420,6 +420,10 @@ protected:
         Press(kReturnKey);
         return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
     }
+    // Neither character's life lost.
+    bool BothAlive() {
+        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
+    }
     // The middle of an instance's box along x.
     double MidX(const kwl::Val& inst) { return (V(inst, bbox_left) + V(inst, bbox_right)) / 2; }
     // Whether two instances' boxes overlap.
@@ -805,6 +809,32 @@ protected:
         if (record.empty()) return "";
         return With(With(WithEntries(record, "stage_Clears", clears), "game_Time", "4321"), "stage_Players",
                     players + "|" + std::to_string(map) + "|" + std::to_string(marker));
+    }
+    // A file with both characters resumed on the first map, the stage
+    // entered from there (or first the room switchIn, where the players are
+    // switched on, and the stage after it) and two players switched on from
+    // the pause menu: both roam free. Empty when so, else the step that did
+    // not come.
+    std::string BothRoamIn(int32_t stage, int32_t switchIn = -1) {
+        const std::string both = ProgressSave({61}, "0|1", 1, 61);
+        if (both.empty()) return "no save with both characters";
+        const std::string resumed = OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}}));
+        if (!resumed.empty()) return resumed;
+        if (!G().Enter(switchIn < 0 ? stage : switchIn)) return "the room was not entered";
+        G().Frames(60);
+        if (!BothAlive()) return "both characters do not play";
+        const std::string switched = TwoPlayersSwitchedOn();
+        if (!switched.empty()) return switched;
+        G().Frames(30);
+        if (switchIn >= 0) {
+            if (!G().Enter(stage)) return "the stage was not entered";
+            G().Frames(60);
+        }
+        const kwl::Val second = First(game::assets::kPlayerTwo);
+        if (!IsTrue(F().Of(second)[isMultiplayer_FreeRoam]) || !IsTrue(F().Of(second)[isPlayer])) {
+            return "the second player does not roam free";
+        }
+        return "";
     }
 
     std::unique_ptr<StartedGame> m_game;

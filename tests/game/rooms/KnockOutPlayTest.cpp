@@ -34,9 +34,6 @@ constexpr int kRightKey = 39, kJumpKey = 32;
 class KnockOutPlay : public gametest::OwnGamePlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
-    bool BothAlive() {
-        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
-    }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     // Both characters, from the first map into the stage.
     void BothInto(int32_t stage) {

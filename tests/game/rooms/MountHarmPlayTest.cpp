@@ -55,9 +55,6 @@ protected:
         return PlayAt(m_errors) + ", first at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " state " +
                std::to_string(Of(state)) + " mount " + std::to_string(Of(state_MOUNT_ID));
     }
-    bool BothAlive() {
-        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
-    }
     // A file with both characters, from the first map into the room.
     void BothInto(int32_t room) {
         const std::string both = ProgressSave({61}, "0|1", 1, 61);

@@ -44,23 +44,9 @@ protected:
     Val First() { return gametest::KeyPlay::First(a::kPlayerOne); }
     Val Second() { return gametest::KeyPlay::First(a::kPlayerTwo); }
     using gametest::KeyPlay::First;
-    bool BothAlive() {
-        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
-    }
-    // A file with both characters, resumed on the first map; the stage
-    // entered from there, and two players switched on from the pause menu:
-    // both roam free.
-    void BothRoamIn(int32_t stage) {
-        const std::string both = ProgressSave({61}, "0|1", 1, 61);
-        ASSERT_FALSE(both.empty());
-        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << PlayAt(m_errors);
-        ASSERT_TRUE(G().Enter(stage));
-        G().Frames(60);
-        ASSERT_TRUE(BothAlive()) << "both characters play";
-        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-        G().Frames(30);
-        ASSERT_TRUE(IsTrue(F().Of(Second())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Second())[isPlayer]))
-            << "the second player does not roam free" << Where();
+    // Both roam free in the stage (see OwnGamePlay::BothRoamIn).
+    void BothRoamIn(int32_t stage, int32_t switchIn = -1) {
+        ASSERT_EQ(OwnGamePlay::BothRoamIn(stage, switchIn), "") << Where();
     }
 };
 
@@ -120,18 +106,7 @@ TEST_F(PairRows, ACarrierGrabbingTheClimbablePutsItsPartnerDownAtItsSideAtOnce) 
 TEST_F(PairRows, APlayerWarpingToAMountedPartnerBecomesItsCompanionOnTheMount) {
     BothRoamIn(a::s16);
     if (HasFatalFailure()) return;
-    IO_OnKeyDown(kRight, 0, false);
-    const bool bumped = Until([&] {
-        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-    }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
-    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-        << "the statue let no Ziv out" << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    const bool riding = Until([&] { return V(First(), state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     ASSERT_TRUE(G().EnterAfresh(a::s30));
     G().Frames(60);
     const Val one = First(), two = Second();

@@ -62,28 +62,10 @@ protected:
     using gametest::KeyPlay::First;
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
-    bool BothAlive() {
-        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
-    }
     bool InABucket(const Val& who) { return V(who, baseState) == kInBucket || V(who, state) == kBucketState; }
-    // A file with both characters and the heals opened, resumed on the
-    // first map; the stage entered from there, and two players switched on
-    // from the pause menu: both roam free.
+    // Both roam free in the stage (see OwnGamePlay::BothRoamIn).
     void BothRoamIn(int32_t stage, int32_t switchIn = -1) {
-        const std::string both = ProgressSave({61}, "0|1", 1, 61);
-        ASSERT_FALSE(both.empty());
-        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << PlayAt(m_errors);
-        ASSERT_TRUE(G().Enter(switchIn < 0 ? stage : switchIn));
-        G().Frames(60);
-        ASSERT_TRUE(BothAlive()) << "both characters play";
-        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-        G().Frames(30);
-        if (switchIn >= 0) {
-            ASSERT_TRUE(G().Enter(stage));
-            G().Frames(60);
-        }
-        ASSERT_TRUE(IsTrue(F().Of(Second())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Second())[isPlayer]))
-            << "the second player does not roam free" << Where();
+        ASSERT_EQ(OwnGamePlay::BothRoamIn(stage, switchIn), "") << Where();
     }
 };
 

@@ -27,7 +27,6 @@ constexpr int32_t kSecond = a::kPlayerTwo;
 constexpr int kSpace = 32;
 constexpr int kLeft = 37, kRight = 39, kDown = 40;
 // Frames the steps may take.
-constexpr int kWalkFrames = 600;
 constexpr int kMoveFrames = 120;
 
 class TwoPlayerMount : public gametest::OwnGamePlay {
@@ -70,18 +69,7 @@ TEST_F(TwoPlayerMount, AHitTakenByTheMountWithTwoPlayersGivesBothASingleFrameOfG
         const Val first = First(kFirst), second = First(kSecond);
         ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam]) && IsTrue(F().Of(second)[isPlayer]))
             << "the two players do not roam free" << Where();
-        IO_OnKeyDown(kRight, 0, false);
-        const bool bumped = Until([&] {
-            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
-        }, kWalkFrames);
-        IO_OnKeyUp(kRight, 0);
-        ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
-        ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
-            << "the statue let no Hue out" << Where();
-        IO_OnKeyDown(kSpace, 0, false);
-        const bool riding = Until([&] { return V(first, state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
-        IO_OnKeyUp(kSpace, 0);
-        ASSERT_TRUE(riding) << "the jump never landed on the Hue" << Where();
+        ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     }
     ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kMoveFrames)) << Where();

@@ -61,23 +61,9 @@ protected:
     Val Second() { return gametest::KeyPlay::First(a::kPlayerTwo); }
     using gametest::KeyPlay::First;
     bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
-    bool BothAlive() {
-        return ToReal(F().global[g::player_isDead][0]) == 0 && ToReal(F().global[g::player_isDead][1]) == 0;
-    }
-    // A file with both characters, resumed on the first map; the stage
-    // entered from there, and two players switched on from the pause menu:
-    // both roam free.
-    void BothRoamIn(int32_t stage) {
-        const std::string both = ProgressSave({61}, "0|1", 1, 61);
-        ASSERT_FALSE(both.empty());
-        ASSERT_EQ(OnTheFirstMap(WithEntries(both, "game_Events", {{0, "2"}})), "") << PlayAt(m_errors);
-        ASSERT_TRUE(G().Enter(stage));
-        G().Frames(60);
-        ASSERT_TRUE(BothAlive()) << "both characters play";
-        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-        G().Frames(30);
-        ASSERT_TRUE(IsTrue(F().Of(Second())[isMultiplayer_FreeRoam]) && IsTrue(F().Of(Second())[isPlayer]))
-            << "the second player does not roam free" << Where();
+    // Both roam free in the stage (see OwnGamePlay::BothRoamIn).
+    void BothRoamIn(int32_t stage, int32_t switchIn = -1) {
+        ASSERT_EQ(OwnGamePlay::BothRoamIn(stage, switchIn), "") << Where();
     }
     // Each player walked on its own keys until its x reaches at (from the
     // left); whether both came there.
