@@ -1,0 +1,138 @@
+// The player's rarer rows met by key presses alone. Two players roaming free
+// in stage 29: the turtle's ground pound onto the trapdoor takes the partner
+// standing on it down through it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+// The keyboard's second column: A left, D right, S down, K jump.
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75;
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+
+class PlayerRows : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    Val One() { return First(a::kPlayerOne); }
+    Val Two() { return First(a::kPlayerTwo); }
+    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
+    std::string At(const Val& who) {
+        return std::to_string(V(who, bbox_left)) + ".." + std::to_string(V(who, bbox_right)) + "," +
+               std::to_string(V(who, bbox_bottom)) + " state " + std::to_string(V(who, baseState));
+    }
+    // The player walked right on its own keys, jumping what stops it, until
+    // its x reaches to, standing.
+    bool WalkOnTo(const Val& who, int right, int jump, double to) {
+        IO_OnKeyDown(right, 0, false);
+        double last = V(who, x);
+        int still = 0, held = 0;
+        const bool near = Until([&] {
+            still = V(who, x) == last ? still + 1 : 0;
+            last = V(who, x);
+            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
+            if (still >= 3 && held == 0) {
+                IO_OnKeyDown(jump, 0, false);
+                held = 12;
+            }
+            if (V(who, x) >= to) IO_OnKeyUp(right, 0);
+            return held == 0 && V(who, x) >= to && OnGround(who);
+        }, 2 * kWalkFrames);
+        IO_OnKeyUp(right, 0);
+        IO_OnKeyUp(jump, 0);
+        return near;
+    }
+};
+
+}  // namespace
+
+// Two players roaming free in stage 29, each on a column of the keyboard:
+// the first walks up to the trapdoor hanging over the floor and jumps onto
+// its right half; the turtle, the second, jumps up beside it over the left
+// half and ground-pounds. The trapdoor swings open with its sound, and the
+// partner standing on it is taken down with the pound at its speed: both
+// fall through it to the floor under it.
+TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItThrough) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s29)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val walker = One(), turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    ASSERT_TRUE(Exists(a::oTrapdoor)) << "the stage holds no trapdoor";
+    const Val door = First(a::oTrapdoor);
+    const double doorLeft = V(door, bbox_left), doorRight = V(door, bbox_right), doorTop = V(door, bbox_top);
+
+    ASSERT_TRUE(WalkOnTo(walker, kRight, kJump, doorLeft - 40)) << "the first never came near" << At(walker);
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) == 0; }, kMoveFrames)) << At(walker);
+    // A jump steered onto the trapdoor's right half.
+    const double target = doorRight - 14;
+    IO_OnKeyDown(kJump, 0, false);
+    int frame = 0;
+    const bool landed = Until([&] {
+        if (++frame == 14) IO_OnKeyUp(kJump, 0);
+        if (frame > 4 && OnGround(walker)) return true;
+        const double left = V(walker, bbox_left);
+        if (left < target - 1) IO_OnKeyDown(kRight, 0, false); else IO_OnKeyUp(kRight, 0);
+        if (left > target + 1) IO_OnKeyDown(kLeft, 0, false); else IO_OnKeyUp(kLeft, 0);
+        return false;
+    }, kMoveFrames);
+    for (int key : {kJump, kLeft, kRight}) IO_OnKeyUp(key, 0);
+    ASSERT_TRUE(landed) << At(walker);
+    G().Frames(20);
+    ASSERT_NEAR(V(walker, bbox_bottom), doorTop, 1) << "the first does not stand on the trapdoor " << At(walker);
+
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, doorLeft - 48)) << "the turtle never came near" << At(turtle);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
+    // A jump up over the trapdoor's left half, and the pound from there.
+    IO_OnKeyDown(kSecondRight, 0, false);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const bool over = Until([&] {
+        if (V(turtle, bbox_left) >= doorLeft - 6) IO_OnKeyUp(kSecondRight, 0);
+        return V(turtle, bbox_left) >= doorLeft - 4 && V(turtle, bbox_bottom) < doorTop - 4 && V(turtle, speed_V) > -1;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondRight, 0);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(over) << "the turtle's jump never got above the trapdoor " << At(turtle);
+    ASSERT_LT(V(turtle, bbox_right), V(walker, bbox_left)) << "the turtle is over the first " << At(turtle);
+    IO_OnKeyDown(kSecondDown, 0, false);
+    ASSERT_TRUE(Until([&] { return V(turtle, baseState) == 21; }, 10)) << "no ground pound " << At(turtle);
+    const bool opened = Until([&] { return V(door, sprite_index) == a::kSpriteTrapdoorOpen; }, kMoveFrames);
+    IO_OnKeyUp(kSecondDown, 0);
+    ASSERT_TRUE(opened) << "the pound did not swing the trapdoor open " << At(turtle);
+    EXPECT_TRUE(Sounding(a::kSoundTrapdoorOpen)) << "the trapdoor opened without its sound";
+    EXPECT_GT(V(walker, speed_V), 1) << "the partner on the trapdoor was not taken down with the pound";
+    EXPECT_EQ(V(walker, speed_V), V(turtle, speed_V)) << "the partner does not fall at the pound's speed";
+    ASSERT_TRUE(Until([&] { return OnGround(walker) && OnGround(turtle); }, kMoveFrames))
+        << At(walker) << " / " << At(turtle);
+    for (const Val& who : {walker, turtle}) {
+        EXPECT_GT(V(who, bbox_top), doorTop) << "stopped on the trapdoor " << At(who);
+        EXPECT_NEAR(V(who, bbox_bottom), 608, 1) << "not on the floor under it " << At(who);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
