@@ -1,6 +1,8 @@
 // The player's rarer rows met by key presses alone. Two players roaming free
 // in stage 29: the turtle's ground pound onto the trapdoor takes the partner
-// standing on it down through it.
+// standing on it down through it. Stage 20's Rivaza ridden on a file whose
+// settings bind the restart: the restart key kills the rider off its mount,
+// and the stage starts again with the player on foot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,11 +29,15 @@ constexpr int kLeft = 37, kRight = 39, kJump = 32;
 // The keyboard's second column: A left, D right, S down, K jump.
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75;
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
+// The restart, bound to R by the settings file as the controls page stores
+// it.
+constexpr int kRestartKey = 82;
+const char* const kRestartSettings = R"([{"controls_Restart":"82|-1|-1|-1"}])";
 
 class PlayerRows : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kJump, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kRight, kJump, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
@@ -134,5 +140,54 @@ TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItTh
         EXPECT_GT(V(who, bbox_top), doorTop) << "stopped on the trapdoor " << At(who);
         EXPECT_NEAR(V(who, bbox_bottom), 608, 1) << "not on the floor under it " << At(who);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 20 played alone on a file whose settings bind the restart to R: the
+// player jumps and walks onto the Rivaza from the start and rides it on.
+// The restart key kills the rider where it stands, off the mount; the stage
+// starts again with the player on foot at its start and the Rivaza back in
+// its place.
+TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    ASSERT_EQ(ToReal(F().global[g::binding_Restart][0.0]), kRestartKey) << "the settings bound no restart key";
+    ASSERT_TRUE(G().Enter(a::s20));
+    const auto player = [&] { return One(); };
+    const auto dead = [&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(player())[isDead]); };
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(player()); }, kMoveFrames)) << Where();
+    const double startX = V(player(), x);
+    ASSERT_TRUE(Exists(a::kRivaza)) << "no Rivaza by the start";
+    const double rivazaX = V(First(a::kRivaza), x);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] { return V(player(), state_MOUNT_ID) == a::kRivaza; }, kMoveFrames);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    G().Frames(20);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_EQ(V(player(), state_MOUNT_ID), a::kRivaza) << Where();
+    const double rodeTo = V(player(), x);
+
+    IO_OnKeyDown(kRestartKey, 0, false);
+    const bool died = Until([&] { return dead(); }, 10);
+    IO_OnKeyUp(kRestartKey, 0);
+    ASSERT_TRUE(died) << "the restart key did not kill the rider" << Where();
+    EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the rider died on the mount" << Where();
+    EXPECT_EQ(ToReal(F().global[g::player_MountID][0.0][0.0]), -4) << "the slot still holds the Rivaza";
+    EXPECT_NEAR(V(player(), x), rodeTo, 60) << "the rider did not die where it rode";
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s20; }, kWalkFrames)) << "the death never led out" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s20 && Exists(a::kPlayerOne) && !dead() && TakesInput(); },
+                      kWalkFrames)) << "the stage did not start again" << Where();
+    EXPECT_EQ(V(player(), x), startX) << "the player is not back at the start";
+    EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the player came back riding" << Where();
+    ASSERT_TRUE(Exists(a::kRivaza)) << "the Rivaza is not back";
+    EXPECT_EQ(V(First(a::kRivaza), x), rivazaX) << "the Rivaza is not back in its place";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
