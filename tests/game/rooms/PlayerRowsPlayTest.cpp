@@ -2,7 +2,8 @@
 // in stage 29: the turtle's ground pound onto the trapdoor takes the partner
 // standing on it down through it. Stage 20's Rivaza ridden on a file whose
 // settings bind the restart: the restart key kills the rider off its mount,
-// and the stage starts again with the player on foot.
+// and the stage starts again with the player on foot. Ziv's tongue caught by
+// stage 47's flower on its way out draws back at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ using gametest::Sounding;
 using kwl::Val;
 
 // The default controls.
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90;
 // The keyboard's second column: A left, D right, S down, K jump.
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75;
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
@@ -37,7 +38,7 @@ const char* const kRestartSettings = R"([{"controls_Restart":"82|-1|-1|-1"}])";
 class PlayerRows : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kJump, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kRight, kJump, kAttack, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
@@ -189,5 +190,56 @@ TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
     EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the player came back riding" << Where();
     ASSERT_TRUE(Exists(a::kRivaza)) << "the Rivaza is not back";
     EXPECT_EQ(V(First(a::kRivaza), x), rivazaX) << "the Rivaza is not back in its place";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47, ridden on Ziv from the arcade hub: the tongue shot from the start
+// catches the flower ahead while it still goes out. From the frame of the
+// catch it draws back, never out again, and reels the rider in: the rider
+// is never pushed back from where it stood, and the tongue is gone within
+// the eight steps of its length at the latch's pace.
+TEST_F(PlayerRows, ZivsTongueCaughtByAFlowerOnItsWayOutDrawsBackAtOnce) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::m0)) << Where();
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << Where();
+    ASSERT_TRUE(G().Enter(a::s47)) << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s47 && Exists(a::kPlayerOne); }, 30)) << Where();
+    G().Frames(60);
+    const Val rider = One();
+    ASSERT_EQ(V(rider, state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    ASSERT_TRUE(Exists(a::kGrappleFlower)) << "the stage holds no grapple flower";
+    const double startX = V(rider, x);
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Exists(a::oHueTongue)) << "no tongue";
+    const Val tongue = First(a::oHueTongue);
+    double before = 0;
+    const bool caught = Until([&] {
+        if (IsTrue(F().Of(rider)[substate_ATTACK])) return true;
+        before = V(tongue, tongueDirection);
+        return false;
+    }, 30);
+    ASSERT_TRUE(caught) << "the tongue latched onto nothing" << Where();
+    ASSERT_GT(before, 0) << "the tongue was not on its way out";
+    // Turned back from where it touched (its step may have run first).
+    EXPECT_LT(V(tongue, tongueDirection), 0) << "the catch did not turn the tongue back";
+    EXPECT_GE(V(tongue, tongueDirection), -before) << "the tongue was turned back from farther out";
+    double least = V(rider, x), last = V(tongue, tongueDirection);
+    bool outAgain = false;
+    int frames = 0;
+    while (Exists(a::oHueTongue) && frames < 60) {
+        G().Frames(1);
+        ++frames;
+        if (!Exists(a::oHueTongue)) break;
+        outAgain = outAgain || V(tongue, tongueDirection) > last;
+        last = V(tongue, tongueDirection);
+        least = std::min(least, V(rider, x));
+    }
+    EXPECT_FALSE(Exists(a::oHueTongue)) << "the tongue never came back";
+    EXPECT_FALSE(outAgain) << "the caught tongue went out again";
+    EXPECT_GE(least, startX) << "the catch pushed the rider back";
+    EXPECT_GT(V(rider, x), startX + 30) << "the tongue did not reel the rider in";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
