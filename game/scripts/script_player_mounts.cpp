@@ -767,6 +767,12 @@ KWL_ROUTINE(kwl_Script_player_Hue_Grapple, 1) {
                 for (auto t : With(tongueId)) {
                     self[flower] = targetId;
                     Call(collision_Projectile_Player, 1.25 - 0.25 * hasty, 1, 0, undefined);
+                    // The contact above has already turned a tongue on its
+                    // way out back (its direction is negative now), so this
+                    // truth test turns nothing more: the caught tongue draws
+                    // back once, from where it touched. Turning any non-zero
+                    // direction here would send it out again, pushing the
+                    // rider back before the pull.
                     if (IsTrue(self[tongueDirection])) self[tongueDirection] = -self[tongueDirection];
                 }
             }

@@ -104,3 +104,8 @@ add_dependencies(game_checkpoint_enemy_play_tests game_data)
 kw_add_test(game_water_play_tests GL SOURCES rooms/WaterPlayTest.cpp BootedGame.cpp NoRasterising.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_water_play_tests game_data)
+# The player's rarer rows: a restart while riding, the ground pound onto
+# the trapdoor in free-roam play.
+kw_add_test(game_player_rows_play_tests GL SOURCES rooms/PlayerRowsPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_player_rows_play_tests game_data)

@@ -7,7 +7,9 @@
 // whole grace after a hit. In stage 52's secret exit a checkpoint is made
 // ahead of the start and the player then dies on the big saw behind it: the
 // secret room starts again at its own start, under the checkpoint's
-// lock-out.
+// lock-out. A checkpoint made in stage 37's secret exit sends the player,
+// from the pause menu, to stage 37, dropped onto its floor at the
+// checkpoint's x.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,5 +171,39 @@ TEST_F(CheckpointEnemy, ADeathInASecretRoomWithACheckpointStartsItAgainAtItsOwnS
     EXPECT_EQ(G().Room(), a::s52x) << "the death left the secret room";
     EXPECT_EQ(Of(x), startX) << "the player did not come back at the room's start" << Where();
     EXPECT_EQ(ToReal(F().global[g::player_PauseFrames][0]), 1) << "not a frame's pause";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's secret exit played alone: a checkpoint made and taken a walk
+// ahead of the start, on the secret room's high floor. The pause menu's
+// checkpoint restart starts the main stage, whose restart the secret room
+// shares, at the checkpoint's place: the player comes back in stage 37 at
+// the checkpoint's x, high in the room under the lock-out, falls, and
+// stands on the stage's floor, alive and inside the room.
+TEST_F(CheckpointEnemy, TheCheckpointRestartFromStage37sSecretExitDropsThePlayerOntoTheStagesFloor) {
+    AloneInto(a::s37x);
+    if (HasFatalFailure()) return;
+    const double startX = Of(x);
+    IO_OnKeyDown(kRightKey, 0, false);
+    const bool ahead = Until([&] { return Of(x) > startX + kWalkAhead; }, kWalkFrames);
+    IO_OnKeyUp(kRightKey, 0);
+    ASSERT_TRUE(ahead) << "the walk never came ahead of the start" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 60)) << Where();
+    CheckpointHere(a::s37x);
+    if (HasFatalFailure()) return;
+    const double atX = ToReal(F().global[g::player_Checkpoint_X]);
+    ASSERT_TRUE(FromThePauseMenu(kRestartCheckpointRow)) << "no row sends the player back" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s37 && Exists(a::kPlayerOne) &&
+                                   IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames))
+        << "the restart did not start the main stage under the lock-out" << Where();
+    EXPECT_EQ(Of(x), atX) << "the player is not at the checkpoint's x" << Where();
+    EXPECT_LT(Of(y), 160) << "the player did not come back high in the room" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]) && Of(y) > 500; }, kRestartFrames))
+        << "the player never came down onto the stage's floor" << Where();
+    EXPECT_EQ(G().Room(), a::s37);
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << Where();
+    EXPECT_EQ(Of(x), atX) << "the fall moved the player" << Where();
+    EXPECT_GE(Of(bbox_top), 0);
+    EXPECT_LE(Of(bbox_bottom), 720) << "the player stands outside the room" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -365,3 +365,55 @@ TEST_F(MountHarm, AHitOnASharedHueGivesTheHiddenPartnerTheLeadBackOnFoot) {
     EXPECT_TRUE(Until([&] { return IsTrue(F().Of(second)[visible]); }, 4)) << "the partner stays hidden";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Two players roaming free, each on a column of the keyboard: in stage 11
+// the first jumps onto the free Zader behind the start; both are carried
+// into stage 40's first bonus room and the rider is walked back into the
+// harmful pool. The Zader opens with its sound and the rider, with its
+// partner playing, is knocked out, not killed; roaming free, it loses the
+// Zader on the hit, so it comes back on foot.
+TEST_F(MountHarm, TheZaderRiddenIntoThePoolInFreeRoamIsLostToItsKnockedOutRider) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s11)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool riding = Until([&] {
+        if (Of(x) < 84 && OnGround()) {
+            IO_OnKeyDown(kJump, 0, false);
+            IO_OnKeyUp(kLeft, 0);
+        }
+        return Of(state_MOUNT_ID) != -4;
+    }, 300);
+    IO_OnKeyUp(kLeft, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
+    ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    G().Frames(30);
+    const Val first = P();
+    ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << "the Zader did not come along" << Where();
+    const int slot = static_cast<int>(Of(player));
+    double y0 = 0, speedV = 0;
+    bool heard = false;
+    ASSERT_TRUE(IntoHarm(kLeft, a::kOpenMountBSound, y0, speedV, heard)) << "the pool knocked no one out" << Where();
+    EXPECT_TRUE(heard || Sounding(a::kOpenMountBSound)) << "the Zader did not open with its sound";
+    EXPECT_TRUE(IsTrue(F().global[g::player_isDead][slot])) << "the rider's slot did not go down";
+    EXPECT_EQ(V(first, state_MOUNT_ID), -4) << "the knocked-out rider kept the Zader" << Where();
+    EXPECT_EQ(ToReal(F().global[g::player_MountID][slot][0]), -4) << "the slot still holds the Zader";
+    const Val body = First(a::oPlayer_Damage);
+    ASSERT_TRUE(Until([&] { return V(body, init) == 1; }, 3)) << "the hurt actor was never set up" << Where();
+    bool died = false;
+    for (int n = 0; n < 120; ++n) {
+        G().Frames(1);
+        died = died || IsTrue(F().Of(first)[isDead]) || G().Room() != a::s40b1;
+    }
+    EXPECT_FALSE(died) << "the knock-out turned into a death" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

@@ -1,0 +1,245 @@
+// The player's rarer rows met by key presses alone. Two players roaming free
+// in stage 29: the turtle's ground pound onto the trapdoor takes the partner
+// standing on it down through it. Stage 20's Rivaza ridden on a file whose
+// settings bind the restart: the restart key kills the rider off its mount,
+// and the stage starts again with the player on foot. Ziv's tongue caught by
+// stage 47's flower on its way out draws back at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90;
+// The keyboard's second column: A left, D right, S down, K jump.
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75;
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+// The restart, bound to R by the settings file as the controls page stores
+// it.
+constexpr int kRestartKey = 82;
+const char* const kRestartSettings = R"([{"controls_Restart":"82|-1|-1|-1"}])";
+
+class PlayerRows : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump, kAttack, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    Val One() { return First(a::kPlayerOne); }
+    Val Two() { return First(a::kPlayerTwo); }
+    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
+    std::string At(const Val& who) {
+        return std::to_string(V(who, bbox_left)) + ".." + std::to_string(V(who, bbox_right)) + "," +
+               std::to_string(V(who, bbox_bottom)) + " state " + std::to_string(V(who, baseState));
+    }
+    // The player walked right on its own keys, jumping what stops it, until
+    // its x reaches to, standing.
+    bool WalkOnTo(const Val& who, int right, int jump, double to) {
+        IO_OnKeyDown(right, 0, false);
+        double last = V(who, x);
+        int still = 0, held = 0;
+        const bool near = Until([&] {
+            still = V(who, x) == last ? still + 1 : 0;
+            last = V(who, x);
+            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
+            if (still >= 3 && held == 0) {
+                IO_OnKeyDown(jump, 0, false);
+                held = 12;
+            }
+            if (V(who, x) >= to) IO_OnKeyUp(right, 0);
+            return held == 0 && V(who, x) >= to && OnGround(who);
+        }, 2 * kWalkFrames);
+        IO_OnKeyUp(right, 0);
+        IO_OnKeyUp(jump, 0);
+        return near;
+    }
+};
+
+}  // namespace
+
+// Two players roaming free in stage 29, each on a column of the keyboard:
+// the first walks up to the trapdoor hanging over the floor and jumps onto
+// its right half; the turtle, the second, jumps up beside it over the left
+// half and ground-pounds. The trapdoor swings open with its sound, and the
+// partner standing on it is taken down with the pound at its speed: both
+// fall through it to the floor under it.
+TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItThrough) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s29)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val walker = One(), turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    ASSERT_TRUE(Exists(a::oTrapdoor)) << "the stage holds no trapdoor";
+    const Val door = First(a::oTrapdoor);
+    const double doorLeft = V(door, bbox_left), doorRight = V(door, bbox_right), doorTop = V(door, bbox_top);
+
+    ASSERT_TRUE(WalkOnTo(walker, kRight, kJump, doorLeft - 40)) << "the first never came near" << At(walker);
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) == 0; }, kMoveFrames)) << At(walker);
+    // A jump steered onto the trapdoor's right half.
+    const double target = doorRight - 14;
+    IO_OnKeyDown(kJump, 0, false);
+    int frame = 0;
+    const bool landed = Until([&] {
+        if (++frame == 14) IO_OnKeyUp(kJump, 0);
+        if (frame > 4 && OnGround(walker)) return true;
+        const double left = V(walker, bbox_left);
+        if (left < target - 1) IO_OnKeyDown(kRight, 0, false); else IO_OnKeyUp(kRight, 0);
+        if (left > target + 1) IO_OnKeyDown(kLeft, 0, false); else IO_OnKeyUp(kLeft, 0);
+        return false;
+    }, kMoveFrames);
+    for (int key : {kJump, kLeft, kRight}) IO_OnKeyUp(key, 0);
+    ASSERT_TRUE(landed) << At(walker);
+    G().Frames(20);
+    ASSERT_NEAR(V(walker, bbox_bottom), doorTop, 1) << "the first does not stand on the trapdoor " << At(walker);
+
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, doorLeft - 48)) << "the turtle never came near" << At(turtle);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
+    // A jump up over the trapdoor's left half, and the pound from there.
+    IO_OnKeyDown(kSecondRight, 0, false);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const bool over = Until([&] {
+        if (V(turtle, bbox_left) >= doorLeft - 6) IO_OnKeyUp(kSecondRight, 0);
+        return V(turtle, bbox_left) >= doorLeft - 4 && V(turtle, bbox_bottom) < doorTop - 4 && V(turtle, speed_V) > -1;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondRight, 0);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(over) << "the turtle's jump never got above the trapdoor " << At(turtle);
+    ASSERT_LT(V(turtle, bbox_right), V(walker, bbox_left)) << "the turtle is over the first " << At(turtle);
+    IO_OnKeyDown(kSecondDown, 0, false);
+    ASSERT_TRUE(Until([&] { return V(turtle, baseState) == 21; }, 10)) << "no ground pound " << At(turtle);
+    const bool opened = Until([&] { return V(door, sprite_index) == a::kSpriteTrapdoorOpen; }, kMoveFrames);
+    IO_OnKeyUp(kSecondDown, 0);
+    ASSERT_TRUE(opened) << "the pound did not swing the trapdoor open " << At(turtle);
+    EXPECT_TRUE(Sounding(a::kSoundTrapdoorOpen)) << "the trapdoor opened without its sound";
+    EXPECT_GT(V(walker, speed_V), 1) << "the partner on the trapdoor was not taken down with the pound";
+    EXPECT_EQ(V(walker, speed_V), V(turtle, speed_V)) << "the partner does not fall at the pound's speed";
+    ASSERT_TRUE(Until([&] { return OnGround(walker) && OnGround(turtle); }, kMoveFrames))
+        << At(walker) << " / " << At(turtle);
+    for (const Val& who : {walker, turtle}) {
+        EXPECT_GT(V(who, bbox_top), doorTop) << "stopped on the trapdoor " << At(who);
+        EXPECT_NEAR(V(who, bbox_bottom), 608, 1) << "not on the floor under it " << At(who);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 20 played alone on a file whose settings bind the restart to R: the
+// player jumps and walks onto the Rivaza from the start and rides it on.
+// The restart key kills the rider where it stands, off the mount; the stage
+// starts again with the player on foot at its start and the Rivaza back in
+// its place.
+TEST_F(PlayerRows, TheRestartKeyPressedWhileRidingStartsTheStageAgainOnFoot) {
+    const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
+    ASSERT_FALSE(alone.empty());
+    Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kRestartSettings}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
+    ASSERT_EQ(ToReal(F().global[g::binding_Restart][0.0]), kRestartKey) << "the settings bound no restart key";
+    ASSERT_TRUE(G().Enter(a::s20));
+    const auto player = [&] { return One(); };
+    const auto dead = [&] { return Exists(a::kPlayerOne) && IsTrue(F().Of(player())[isDead]); };
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(player()); }, kMoveFrames)) << Where();
+    const double startX = V(player(), x);
+    ASSERT_TRUE(Exists(a::kRivaza)) << "no Rivaza by the start";
+    const double rivazaX = V(First(a::kRivaza), x);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kJump, 0);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool riding = Until([&] { return V(player(), state_MOUNT_ID) == a::kRivaza; }, kMoveFrames);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    G().Frames(20);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_EQ(V(player(), state_MOUNT_ID), a::kRivaza) << Where();
+    const double rodeTo = V(player(), x);
+
+    IO_OnKeyDown(kRestartKey, 0, false);
+    const bool died = Until([&] { return dead(); }, 10);
+    IO_OnKeyUp(kRestartKey, 0);
+    ASSERT_TRUE(died) << "the restart key did not kill the rider" << Where();
+    EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the rider died on the mount" << Where();
+    EXPECT_EQ(ToReal(F().global[g::player_MountID][0.0][0.0]), -4) << "the slot still holds the Rivaza";
+    EXPECT_NEAR(V(player(), x), rodeTo, 60) << "the rider did not die where it rode";
+    ASSERT_TRUE(Until([&] { return G().Room() != a::s20; }, kWalkFrames)) << "the death never led out" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s20 && Exists(a::kPlayerOne) && !dead() && TakesInput(); },
+                      kWalkFrames)) << "the stage did not start again" << Where();
+    EXPECT_EQ(V(player(), x), startX) << "the player is not back at the start";
+    EXPECT_EQ(V(player(), state_MOUNT_ID), -4) << "the player came back riding" << Where();
+    ASSERT_TRUE(Exists(a::kRivaza)) << "the Rivaza is not back";
+    EXPECT_EQ(V(First(a::kRivaza), x), rivazaX) << "the Rivaza is not back in its place";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47, ridden on Ziv from the arcade hub: the tongue shot from the start
+// catches the flower ahead while it still goes out. From the frame of the
+// catch it draws back, never out again, and reels the rider in: the rider
+// is never pushed back from where it stood, and the tongue is gone within
+// the eight steps of its length at the latch's pace.
+TEST_F(PlayerRows, ZivsTongueCaughtByAFlowerOnItsWayOutDrawsBackAtOnce) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::m0)) << Where();
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30)) << Where();
+    ASSERT_TRUE(G().Enter(a::s47)) << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s47 && Exists(a::kPlayerOne); }, 30)) << Where();
+    G().Frames(60);
+    const Val rider = One();
+    ASSERT_EQ(V(rider, state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    ASSERT_TRUE(Exists(a::kGrappleFlower)) << "the stage holds no grapple flower";
+    const double startX = V(rider, x);
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(2);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Exists(a::oHueTongue)) << "no tongue";
+    const Val tongue = First(a::oHueTongue);
+    double before = 0;
+    const bool caught = Until([&] {
+        if (IsTrue(F().Of(rider)[substate_ATTACK])) return true;
+        before = V(tongue, tongueDirection);
+        return false;
+    }, 30);
+    ASSERT_TRUE(caught) << "the tongue latched onto nothing" << Where();
+    ASSERT_GT(before, 0) << "the tongue was not on its way out";
+    // Turned back from where it touched (its step may have run first).
+    EXPECT_LT(V(tongue, tongueDirection), 0) << "the catch did not turn the tongue back";
+    EXPECT_GE(V(tongue, tongueDirection), -before) << "the tongue was turned back from farther out";
+    double least = V(rider, x), last = V(tongue, tongueDirection);
+    bool outAgain = false;
+    int frames = 0;
+    while (Exists(a::oHueTongue) && frames < 60) {
+        G().Frames(1);
+        ++frames;
+        if (!Exists(a::oHueTongue)) break;
+        outAgain = outAgain || V(tongue, tongueDirection) > last;
+        last = V(tongue, tongueDirection);
+        least = std::min(least, V(rider, x));
+    }
+    EXPECT_FALSE(Exists(a::oHueTongue)) << "the tongue never came back";
+    EXPECT_FALSE(outAgain) << "the caught tongue went out again";
+    EXPECT_GE(least, startX) << "the catch pushed the rider back";
+    EXPECT_GT(V(rider, x), startX + 30) << "the tongue did not reel the rider in";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
