@@ -1,0 +1,211 @@
+// The rideable bucket ridden by key presses alone:
+// - stage 35's bucket in still water with both players of a free-roaming
+//   pair in it: the one who holds a direction alone steers both, and the
+//   two holding opposite ways hold the bucket still;
+// - stage 35's bucket ridden left onto the low obstacle that only a bucket
+//   meets: the ride bounces off it with the shell's sound and is carried
+//   back clear;
+// - stage 40's second bonus room, whose tide gives the bucket on its floor
+//   the pool's level and carries it with the water.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using gametest::Sounding;
+using kwl::Val;
+
+// The first player's keys: the arrows, Space to jump; and the second's: A
+// and D to walk, K to jump.
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
+// The base state in a bucket.
+constexpr double kInBucket = 5;
+constexpr int kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
+
+class BucketRide : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kSecondLeft, kSecondRight, kSecondJump}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() {
+        return PlayAt(m_errors) + ", first at " + std::to_string(V(One(), x)) + "," + std::to_string(V(One(), y)) +
+               " state " + std::to_string(V(One(), state)) + " base " + std::to_string(V(One(), baseState));
+    }
+    Val One() { return gametest::KeyPlay::First(a::kPlayerOne); }
+    Val Two() { return gametest::KeyPlay::First(a::kPlayerTwo); }
+    using gametest::KeyPlay::First;
+    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
+    void Down(int key) { IO_OnKeyDown(key, 0, false); }
+    void Up(int key) { IO_OnKeyUp(key, 0); }
+    // A file resumed on the first map, with the duck alone or with both
+    // characters, and the stage entered from there.
+    void Into(int32_t stage, const std::string& players) {
+        const std::string save = ProgressSave({61}, players, 1, 61);
+        ASSERT_FALSE(save.empty());
+        ASSERT_EQ(OnTheFirstMap(save), "") << PlayAt(m_errors);
+        ASSERT_TRUE(G().Enter(stage));
+        G().Frames(60);
+        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(One()); }, kRestFrames)) << Where();
+    }
+    // The first player runs right to the bucket and jumps in.
+    void JumpIn(const Val& bucket) {
+        Down(kRight);
+        const bool ran = Until([&] { return V(One(), x) >= V(bucket, x) - 40; }, kWalkFrames);
+        Down(kJump);
+        const bool over = ran && Until([&] { return V(One(), x) >= V(bucket, x) - 8; }, kMoveFrames);
+        Up(kJump);
+        Up(kRight);
+        ASSERT_TRUE(over && Until([&] { return V(One(), baseState) == kInBucket; }, kMoveFrames))
+            << "the jump did not drop into the bucket" << Where();
+    }
+};
+
+// Stage 35's still water, one player: the rider holds left, and the bucket
+// runs along the floor onto the low obstacle that only a bucket meets, left
+// of it. Coming onto it, the ride bounces off with the shell's sound: the
+// rider's push turned back, the bucket pushed back off the obstacle, never
+// into it, and carried on away from it with the rider still in it.
+TEST_F(BucketRide, TheRiddenBucketDrivenOntoAnObstacleBouncesOffIt) {
+    Into(a::s35, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
+    ASSERT_TRUE(Exists(a::kBucketObstacle)) << "the stage holds no bucket obstacle";
+    const Val bucket = First(a::oBucket), one = One(), obstacle = First(a::kBucketObstacle);
+    ASSERT_LT(V(obstacle, bbox_right), V(bucket, bbox_left)) << "the obstacle is not left of the bucket";
+    JumpIn(bucket);
+    if (HasFatalFailure()) return;
+    G().Frames(20);
+    // Low on the floor: the bucket meets it, the rider sitting in it not.
+    ASSERT_GT(V(obstacle, bbox_top), V(one, bbox_bottom)) << "the obstacle reaches up to the rider";
+
+    Down(kLeft);
+    bool clear = true;
+    const bool bounced = Until([&] {
+        clear = clear && V(bucket, bbox_left) >= V(obstacle, bbox_right) - 1e-6;
+        return V(one, accel_Move) > 0;
+    }, kWalkFrames);
+    const bool heard = Sounding(a::kSoundShell);
+    const double at = V(bucket, x);
+    ASSERT_TRUE(bounced) << "the ride never bounced; bucket at " << at << Where();
+    EXPECT_TRUE(heard) << "the bounce is silent";
+    EXPECT_LT(at, V(obstacle, bbox_right) + 5) << "the ride bounced short of the obstacle";
+    EXPECT_GT(V(one, speed_H), 0) << "the rider's speed was not turned back";
+    G().Frames(10);
+    Up(kLeft);
+    EXPECT_TRUE(clear) << "the bucket ran into the obstacle";
+    EXPECT_GT(V(bucket, x), at) << "the bucket was not carried back off the obstacle";
+    EXPECT_EQ(V(one, baseState), kInBucket) << "the bounce took the rider out" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's still water, two players switched on from the pause menu and
+// roaming free, both jumped into the bucket by their own keys, the first
+// and then the second. The one who holds a direction alone steers both: the
+// second holding left turns the first to face left and takes it and the
+// bucket along; the first holding right turns the second round. Holding
+// opposite ways, they hold the bucket where it is.
+TEST_F(BucketRide, TwoPlayersInOneBucketSteerItTogether) {
+    Into(a::s35, "0|1");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    G().Frames(30);
+    const Val one = One(), two = Two();
+    ASSERT_TRUE(IsTrue(F().Of(two)[isMultiplayer_FreeRoam]) && IsTrue(F().Of(two)[isPlayer]))
+        << "the second player does not roam free" << Where();
+    ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
+    const Val bucket = First(a::oBucket);
+    JumpIn(bucket);
+    if (HasFatalFailure()) return;
+    Down(kSecondRight);
+    const bool ran = Until([&] { return V(two, x) >= V(bucket, x) - 40; }, kWalkFrames);
+    Down(kSecondJump);
+    const bool over = ran && Until([&] { return V(two, x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kSecondJump);
+    Up(kSecondRight);
+    ASSERT_TRUE(over && Until([&] { return V(two, baseState) == kInBucket; }, kMoveFrames))
+        << "the second's jump did not drop into the bucket" << Where();
+    G().Frames(30);
+    ASSERT_EQ(V(one, baseState), kInBucket) << "the second's boarding put the first out" << Where();
+    ASSERT_EQ(V(F().Of(two)[state_BUCKET_ID], id), V(F().Of(one)[state_BUCKET_ID], id)) << "two buckets ridden";
+    ASSERT_EQ(V(one, object_Direction), 1) << Where();
+
+    // The second steers alone: the first turns with it and goes along.
+    double from = V(bucket, x);
+    Down(kSecondLeft);
+    const bool turned = Until([&] { return V(one, object_Direction) == -1; }, 5);
+    G().Frames(20);
+    Up(kSecondLeft);
+    EXPECT_TRUE(turned) << "the second's steering did not turn the first" << Where();
+    EXPECT_LT(V(bucket, x), from - 10) << "the second's steering did not move the bucket" << Where();
+    EXPECT_LT(V(one, accel_Move), 0) << "the first was not pushed along left";
+
+    // The first steers alone: the second turns round.
+    Down(kRight);
+    const bool round = Until([&] { return V(two, object_Direction) == 1 && V(two, move_Direction_H) == 1; }, 5);
+    G().Frames(20);
+    EXPECT_TRUE(round) << "the first's steering did not turn the second" << Where();
+
+    // Opposite ways: the bucket stays where it is (it rocks between the two
+    // riders by a pixel or two, but goes nowhere).
+    Down(kSecondLeft);
+    G().Frames(2);
+    const double oneAt = V(one, x), twoAt = V(two, x), bucketAt = V(bucket, x);
+    G().Frames(30);
+    Up(kSecondLeft);
+    Up(kRight);
+    EXPECT_LT(std::abs(V(one, x) - oneAt), 4) << "the first steering against the second moved on" << Where();
+    EXPECT_LT(std::abs(V(two, x) - twoAt), 4) << "the second steering against the first moved on" << Where();
+    EXPECT_LT(std::abs(V(bucket, x) - bucketAt), 4) << "the bucket went on";
+    EXPECT_EQ(V(one, baseState), kInBucket) << Where();
+    EXPECT_EQ(V(two, baseState), kInBucket) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 40's second bonus room, whose tide runs fast: its bucket stands on
+// the floor far along the run, above the pool in the floor. Frame after
+// frame the tide gives the bucket the pool's surface as its water level,
+// and carries the falling bucket with the water: as the pool rises the
+// bucket is lifted off the floor, and as it sinks again the bucket comes
+// back down onto the floor.
+TEST_F(BucketRide, TheTideGivesTheBucketItsLevelAndCarriesItWithTheWater) {
+    Into(a::s40b2, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBucket)) << "the room holds no bucket";
+    ASSERT_TRUE(Exists(a::oEvent_s40_WaterLevel)) << "the room holds no tide";
+    const Val bucket = First(a::oBucket), pool = First(a::oWater);
+    const double floor = V(bucket, bbox_bottom);
+    bool levelled = true, lifted = false, backDown = false;
+    double lowest = V(pool, bbox_top), highest = lowest;
+    // Two turns of the tide, about 57 frames each.
+    for (int k = 0; k < 120; ++k) {
+        const double before = V(pool, bbox_top);
+        G().Frames(1);
+        const double surface = V(pool, bbox_top);
+        levelled = levelled && std::abs(V(bucket, waterLevel_Y) - surface) < 1e-6;
+        lowest = std::max(lowest, surface);
+        highest = std::min(highest, surface);
+        if (surface < before && V(bucket, bbox_bottom) < floor - 20) lifted = true;
+        if (lifted && V(bucket, bbox_bottom) >= floor - 1) backDown = true;
+    }
+    EXPECT_GT(lowest - highest, 40) << "the tide did not run";
+    EXPECT_TRUE(levelled) << "the bucket's water level does not follow the pool's surface";
+    EXPECT_TRUE(lifted) << "the rising tide did not lift the bucket";
+    EXPECT_TRUE(backDown) << "the bucket never came back down onto the floor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
