@@ -590,9 +590,9 @@ TEST_F(EnemyMeet, TheLoopingWalkerTurnsAtTheEndsOfItsLedge) {
 // through the floor into the pool, splashing with the body's splash and the
 // splash sound, and sinks on in the water's state at the water's slow pace
 // until it leaves the view. Past it, a player jumping onto the locodile
-// while the tide holds it up pushes it down: a landing at speed sets its
-// collision pause.
-TEST_F(EnemyMeet, TheBeatenMinchiFallsIntoTheTidesPoolAndALandingPushesTheLocodileDown) {
+// while the tide holds it up lands on it: the locodile, a floating
+// platform, is then the player's platform.
+TEST_F(EnemyMeet, TheBeatenMinchiFallsIntoTheTidesPoolAndAJumpLandsOnTheLocodile) {
     EnterAfreshOnFoot(a::s40b2);
     if (HasFatalFailure()) return;
     const std::vector<Val> minchis = All(a::oMinchi);
@@ -646,9 +646,9 @@ TEST_F(EnemyMeet, TheBeatenMinchiFallsIntoTheTidesPoolAndALandingPushesTheLocodi
     if (Alive(body)) EXPECT_LT(V(body, y) - y0, 2 * 5) << "it does not sink at the water's pace";
     EXPECT_TRUE(Until([&] { return !Alive(body); }, 300)) << "the body never went";
 
-    // On to the locodile, hopping until a landing on it pushes it.
+    // On to the locodile, hopping until a landing puts the player on it.
     Down(kRight);
-    bool pushed = false;
+    bool landed = false;
     Until([&] {
         const bool over = Of(x) > V(locodile, bbox_left) - 24;
         over ? Up(kRight) : Down(kRight);
@@ -657,14 +657,13 @@ TEST_F(EnemyMeet, TheBeatenMinchiFallsIntoTheTidesPoolAndALandingPushesTheLocodi
             G().Frames(1);
             Down(kJump);
         }
-        pushed = V(locodile, collisionPause) > 0;
-        return pushed;
+        landed = Eq(F().Of(P())[onMovingPlatform], locodile);
+        return landed;
     }, 900);
     Up(kRight);
     Up(kJump);
-    ASSERT_TRUE(pushed) << "no landing pushed the locodile; it is at " << V(locodile, x) << "," << V(locodile, y)
-                        << PlayAt(m_errors);
-    EXPECT_EQ(V(locodile, collisionPause), V(locodile, collisionPause_Window));
+    ASSERT_TRUE(landed) << "no landing put the player on the locodile; it is at " << V(locodile, x) << ","
+                        << V(locodile, y) << PlayAt(m_errors);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
