@@ -148,3 +148,37 @@ TEST_F(EnemyRows, AThrillNeckInACannonAimedSidewaysIsHeldAndFiredInItsSidewaysLo
 }
 
 }  // namespace
+
+// Stage 14 walked from the start to the release point of the spawner on
+// the floor past the start (200 to its right): its stingrays, let out on
+// the kill plane under the ground, leap at 4.25 high enough to come up into
+// the bottom of the walker's view, drawn in front of the ground, and fall
+// back out of it.
+TEST_F(EnemyRows, Stage14sStingraysLeapUpIntoTheWalkersView) {
+    EnterAfresh(a::s14);
+    if (HasFatalFailure()) return;
+    std::vector<double> before;
+    for (const Val& ray : All(a::oRaybow)) before.push_back(ToReal(ray));
+    auto isNew = [&](const Val& ray) { return std::find(before.begin(), before.end(), ToReal(ray)) == before.end(); };
+    auto inView = [&](const Val& ray) {
+        return V(ray, x) >= ToReal(F().global[g::view_X]) && V(ray, x) <= ToReal(F().global[g::view_X2]) &&
+               V(ray, y) >= ToReal(F().global[g::view_Y]) && V(ray, y) < ToReal(F().global[g::view_Y2]);
+    };
+    Val seen(-4);
+    Down(kRight);
+    const bool rose = Until([&] {
+        if (Of(x) > 600) Up(kRight);
+        for (const Val& ray : All(a::oRaybow)) {
+            if (isNew(ray) && V(ray, distance_V) == 4.25 && inView(ray)) seen = ray;
+        }
+        return ToReal(seen) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(rose) << "no stingray let out came up into the view" << PlayAt(m_errors);
+    EXPECT_LT(V(seen, y), ToReal(F().global[g::room_KillPlane]) - 40) << "not above the room's bottom";
+    // Drawn in front of the room's objects, so in front of the ground too.
+    EXPECT_LT(V(seen, depth), ToReal(F().global[g::layer_Objects]));
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, seen)) || !inView(seen); }, 200))
+        << "the stingray stayed in view";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
