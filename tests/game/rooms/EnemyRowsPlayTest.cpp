@@ -182,3 +182,38 @@ TEST_F(EnemyRows, Stage14sStingraysLeapUpIntoTheWalkersView) {
         << "the stingray stayed in view";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 22, walked into its jellibonz event from the start: its two
+// jellibonz are of the two groups (the one on the front objects layer and
+// the one behind it), so the swaps bring them out in turns: at each swap
+// one comes out while the other goes away.
+TEST_F(EnemyRows, Stage22sTwoJellibonzComeOutInTurns) {
+    EnterAfreshOnFoot(a::s22);
+    if (HasFatalFailure()) return;
+    const Val event = All(a::oEvent_s22_Jellibonz).at(0);
+    const Val front = All(a::kJellibonzB).at(0);
+    Val back(-4);
+    for (const Val& each : All(a::oJellibonz)) {
+        if (Eq(F().Of(each)[object_index], Obj(a::oJellibonz))) back = each;
+    }
+    ASSERT_GE(ToReal(back), 0) << "the stage holds no jellibonz of the first kind";
+    EXPECT_TRUE(IsTrue(F().Of(front)[bonzCycle])) << "the front one is not of the front group";
+    EXPECT_FALSE(IsTrue(F().Of(back)[bonzCycle])) << "the one behind is not of the group behind";
+    Down(kRight);
+    const bool met = Until([&] { return V(event, isActive) == 1; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the walk never met the event" << PlayAt(m_errors);
+    // Over two swaps each comes out once, and never both at once.
+    bool frontOut = false, backOut = false, both = false;
+    Until([&] {
+        const bool f = V(front, isActive) == 1, b = V(back, isActive) == 1;
+        frontOut |= f;
+        backOut |= b;
+        both |= f && b;
+        return frontOut && backOut;
+    }, 300);
+    EXPECT_TRUE(frontOut) << "the front jellibonz never came out";
+    EXPECT_TRUE(backOut) << "the jellibonz behind never came out";
+    EXPECT_FALSE(both) << "both were out at once";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
