@@ -1,7 +1,8 @@
 // Enemies and stage objects met by key presses where their scripts take
 // ways no other walk takes: a stingray of stage 14 let out by its spawner
 // through a free path marker, and stage 38's thrill-neck in a cannon aimed
-// sideways.
+// sideways; stage 14's stingrays in view, stage 22's jellibonz in turns, and
+// a platform and a cannon under a marker neither takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,8 +148,6 @@ TEST_F(EnemyRows, AThrillNeckInACannonAimedSidewaysIsHeldAndFiredInItsSidewaysLo
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-}  // namespace
-
 // Stage 14 walked from the start to the release point of the spawner on
 // the floor past the start (200 to its right): its stingrays, let out on
 // the kill plane under the ground, leap at 4.25 high enough to come up into
@@ -217,3 +216,45 @@ TEST_F(EnemyRows, Stage22sTwoJellibonzComeOutInTurns) {
     EXPECT_FALSE(both) << "both were out at once";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 44's bonus room, walked from its start: past the platforms dressed
+// by their markers hangs one under a pattern marker, and past the cannons
+// one more cannon under another. Neither takes a pattern marker: both
+// markers stay in the room, the platform keeps still where it hangs with
+// none of a path's settings, and the cannon keeps the aim and reach of the
+// cannon beside it that only an angle marker dressed (the defaults).
+TEST_F(EnemyRows, APlatformAndACannonUnderAMarkerTheyDoNotTakeLeaveItAndKeepTheirOwnSettings) {
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    auto at = [&](int32_t object, double px) {
+        for (const Val& e : All(object)) {
+            if (std::abs(V(e, xstart) - px) < 1) return e;
+        }
+        return Val(-4);
+    };
+    const Val platform = at(a::oPlatform_Move, 620);
+    ASSERT_GE(ToReal(platform), 0) << "no platform under the pattern marker";
+    bool still = true;
+    Down(kRight);
+    const bool walked = Until([&] {
+        still = still && V(platform, x) == 620 && V(platform, y) == 540;
+        return Of(x) > 700;
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(walked) << "the walk never came near the cannons" << PlayAt(m_errors);
+    EXPECT_EQ(All(a::kMarkerPattern).size(), 2u) << "a pattern marker was used up";
+    EXPECT_TRUE(still) << "the platform moved";
+    EXPECT_EQ(V(platform, saved_Direction_H), 0);
+    EXPECT_EQ(V(platform, saved_Distance_H), 0);
+    EXPECT_EQ(V(platform, saved_Direction_V), 0);
+    EXPECT_EQ(V(platform, saved_Distance_V), 0);
+    const Val cannon = at(a::pCannon, 1100), plain = at(a::pCannon, 860);
+    ASSERT_GE(ToReal(cannon), 0) << "no cannon under the pattern marker";
+    ASSERT_GE(ToReal(plain), 0) << "no cannon dressed by the angle marker";
+    EXPECT_EQ(V(cannon, angle_Start), 360);
+    EXPECT_EQ(V(cannon, angle_Direction), 1);
+    EXPECT_EQ(V(cannon, fire_Distance), V(plain, fire_Distance));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
