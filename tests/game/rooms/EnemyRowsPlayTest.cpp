@@ -257,4 +257,50 @@ TEST_F(EnemyRows, APlatformAndACannonUnderAMarkerTheyDoNotTakeLeaveItAndKeepThei
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 38's first bonus room, walked from the start into the pool ahead:
+// the walker swims, and at the pool's near end meets the path marker of its
+// current. The marker is used up and the swimmer is carried on to the right
+// in the cinematic, at the path's full 1.45 a step: the player's reset as it
+// takes the marker ends its swim before the current's halving for a swimmer
+// is asked, so that halving never comes. It swims on in the current, and
+// the finish marker at the far end lets it go.
+TEST_F(EnemyRows, ASwimmerMeetingThePoolsCurrentIsCarriedAcrossAtThePathsSpeed) {
+    EnterAfreshOnFoot(a::s38b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::kMarkerPathH).size(), 1u) << "the pool has no current";
+    ASSERT_EQ(All(a::oMovement_Finish).size(), 1u) << "the current has no end";
+    const Val finish = All(a::oMovement_Finish)[0];
+    const double finishLeft = V(finish, bbox_left);
+    bool swam = false;
+    Down(kRight);
+    const bool took = Until([&] {
+        if (IsTrue(F().global[g::cutscene])) return true;
+        swam = swam || Of(baseState) == 34;
+        return false;
+    }, 400);
+    ASSERT_TRUE(took) << "the walk never met the current" << PlayAt(m_errors);
+    EXPECT_TRUE(swam) << "the walker was not swimming when it met the current";
+    EXPECT_TRUE(All(a::kMarkerPathH).empty()) << "the path marker was not used up";
+    EXPECT_EQ(Of(speed_H), 1.45);
+    EXPECT_EQ(Of(accel_Run), 0);
+    // Carried: still swimming, at the path's speed, until the finish.
+    double least = 1e9, most = -1e9;
+    bool swimming = true;
+    const bool let = Until([&] {
+        if (!IsTrue(F().global[g::cutscene])) return true;
+        least = std::min(least, Of(speed_H));
+        most = std::max(most, Of(speed_H));
+        swimming = swimming && Of(baseState) == 34;
+        return false;
+    }, 300);
+    Up(kRight);
+    ASSERT_TRUE(let) << "the current never let the swimmer go" << PlayAt(m_errors);
+    EXPECT_EQ(least, 1.45);
+    EXPECT_EQ(most, 1.45);
+    EXPECT_TRUE(swimming) << "the swimmer left the water in the current";
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, finish))) << "the finish marker was not used up";
+    EXPECT_GE(Of(x), finishLeft - 32) << "let go short of the finish";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
