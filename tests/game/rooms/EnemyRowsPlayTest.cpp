@@ -1,7 +1,8 @@
 // Enemies and stage objects met by key presses where their scripts take
 // ways no other walk takes: a stingray of stage 14 let out by its spawner
 // through a free path marker, and stage 38's thrill-neck in a cannon aimed
-// sideways.
+// sideways; stage 14's stingrays in view, stage 22's jellibonz in turns, and
+// a platform and a cannon under a marker neither takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +145,161 @@ TEST_F(EnemyRows, AThrillNeckInACannonAimedSidewaysIsHeldAndFiredInItsSidewaysLo
     G().Frames(2);
     EXPECT_EQ(V(rider, poseVariant), kSidewaysFlightLook) << "not the look of a sideways flight";
     EXPECT_NEAR(fromX - V(rider, x), 2 * kShotSpeed, 0.01);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14 walked from the start to the release point of the spawner on
+// the floor past the start (200 to its right): its stingrays, let out on
+// the kill plane under the ground, leap at 4.25 high enough to come up into
+// the bottom of the walker's view, drawn in front of the ground, and fall
+// back out of it.
+TEST_F(EnemyRows, Stage14sStingraysLeapUpIntoTheWalkersView) {
+    EnterAfresh(a::s14);
+    if (HasFatalFailure()) return;
+    std::vector<double> before;
+    for (const Val& ray : All(a::oRaybow)) before.push_back(ToReal(ray));
+    auto isNew = [&](const Val& ray) { return std::find(before.begin(), before.end(), ToReal(ray)) == before.end(); };
+    auto inView = [&](const Val& ray) {
+        return V(ray, x) >= ToReal(F().global[g::view_X]) && V(ray, x) <= ToReal(F().global[g::view_X2]) &&
+               V(ray, y) >= ToReal(F().global[g::view_Y]) && V(ray, y) < ToReal(F().global[g::view_Y2]);
+    };
+    Val seen(-4);
+    Down(kRight);
+    const bool rose = Until([&] {
+        if (Of(x) > 600) Up(kRight);
+        for (const Val& ray : All(a::oRaybow)) {
+            if (isNew(ray) && V(ray, distance_V) == 4.25 && inView(ray)) seen = ray;
+        }
+        return ToReal(seen) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(rose) << "no stingray let out came up into the view" << PlayAt(m_errors);
+    EXPECT_LT(V(seen, y), ToReal(F().global[g::room_KillPlane]) - 40) << "not above the room's bottom";
+    // Drawn in front of the room's objects, so in front of the ground too.
+    EXPECT_LT(V(seen, depth), ToReal(F().global[g::layer_Objects]));
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, seen)) || !inView(seen); }, 200))
+        << "the stingray stayed in view";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 22, walked into its jellibonz event from the start: its two
+// jellibonz are of the two groups (the one on the front objects layer and
+// the one behind it), so the swaps bring them out in turns: at each swap
+// one comes out while the other goes away.
+TEST_F(EnemyRows, Stage22sTwoJellibonzComeOutInTurns) {
+    EnterAfreshOnFoot(a::s22);
+    if (HasFatalFailure()) return;
+    const Val event = All(a::oEvent_s22_Jellibonz).at(0);
+    const Val front = All(a::kJellibonzB).at(0);
+    Val back(-4);
+    for (const Val& each : All(a::oJellibonz)) {
+        if (Eq(F().Of(each)[object_index], Obj(a::oJellibonz))) back = each;
+    }
+    ASSERT_GE(ToReal(back), 0) << "the stage holds no jellibonz of the first kind";
+    EXPECT_TRUE(IsTrue(F().Of(front)[bonzCycle])) << "the front one is not of the front group";
+    EXPECT_FALSE(IsTrue(F().Of(back)[bonzCycle])) << "the one behind is not of the group behind";
+    Down(kRight);
+    const bool met = Until([&] { return V(event, isActive) == 1; }, 600);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the walk never met the event" << PlayAt(m_errors);
+    // Over two swaps each comes out once, and never both at once.
+    bool frontOut = false, backOut = false, both = false;
+    Until([&] {
+        const bool f = V(front, isActive) == 1, b = V(back, isActive) == 1;
+        frontOut |= f;
+        backOut |= b;
+        both |= f && b;
+        return frontOut && backOut;
+    }, 300);
+    EXPECT_TRUE(frontOut) << "the front jellibonz never came out";
+    EXPECT_TRUE(backOut) << "the jellibonz behind never came out";
+    EXPECT_FALSE(both) << "both were out at once";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44's bonus room, walked from its start: past the platforms dressed
+// by their markers hangs one under a pattern marker, and past the cannons
+// one more cannon under another. Neither takes a pattern marker: both
+// markers stay in the room, the platform keeps still where it hangs with
+// none of a path's settings, and the cannon keeps the aim and reach of the
+// cannon beside it that only an angle marker dressed (the defaults).
+TEST_F(EnemyRows, APlatformAndACannonUnderAMarkerTheyDoNotTakeLeaveItAndKeepTheirOwnSettings) {
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    auto at = [&](int32_t object, double px) {
+        for (const Val& e : All(object)) {
+            if (std::abs(V(e, xstart) - px) < 1) return e;
+        }
+        return Val(-4);
+    };
+    const Val platform = at(a::oPlatform_Move, 620);
+    ASSERT_GE(ToReal(platform), 0) << "no platform under the pattern marker";
+    bool still = true;
+    Down(kRight);
+    const bool walked = Until([&] {
+        still = still && V(platform, x) == 620 && V(platform, y) == 540;
+        return Of(x) > 700;
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(walked) << "the walk never came near the cannons" << PlayAt(m_errors);
+    EXPECT_EQ(All(a::kMarkerPattern).size(), 2u) << "a pattern marker was used up";
+    EXPECT_TRUE(still) << "the platform moved";
+    EXPECT_EQ(V(platform, saved_Direction_H), 0);
+    EXPECT_EQ(V(platform, saved_Distance_H), 0);
+    EXPECT_EQ(V(platform, saved_Direction_V), 0);
+    EXPECT_EQ(V(platform, saved_Distance_V), 0);
+    const Val cannon = at(a::pCannon, 1100), plain = at(a::pCannon, 860);
+    ASSERT_GE(ToReal(cannon), 0) << "no cannon under the pattern marker";
+    ASSERT_GE(ToReal(plain), 0) << "no cannon dressed by the angle marker";
+    EXPECT_EQ(V(cannon, angle_Start), 360);
+    EXPECT_EQ(V(cannon, angle_Direction), 1);
+    EXPECT_EQ(V(cannon, fire_Distance), V(plain, fire_Distance));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38's first bonus room, walked from the start into the pool ahead:
+// the walker swims, and at the pool's near end meets the path marker of its
+// current. The marker is used up and the swimmer is carried on to the right
+// in the cinematic, at the path's full 1.45 a step: the player's reset as it
+// takes the marker ends its swim before the current's halving for a swimmer
+// is asked, so that halving never comes. It swims on in the current, and
+// the finish marker at the far end lets it go.
+TEST_F(EnemyRows, ASwimmerMeetingThePoolsCurrentIsCarriedAcrossAtThePathsSpeed) {
+    EnterAfreshOnFoot(a::s38b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::kMarkerPathH).size(), 1u) << "the pool has no current";
+    ASSERT_EQ(All(a::oMovement_Finish).size(), 1u) << "the current has no end";
+    const Val finish = All(a::oMovement_Finish)[0];
+    const double finishLeft = V(finish, bbox_left);
+    bool swam = false;
+    Down(kRight);
+    const bool took = Until([&] {
+        if (IsTrue(F().global[g::cutscene])) return true;
+        swam = swam || Of(baseState) == 34;
+        return false;
+    }, 400);
+    ASSERT_TRUE(took) << "the walk never met the current" << PlayAt(m_errors);
+    EXPECT_TRUE(swam) << "the walker was not swimming when it met the current";
+    EXPECT_TRUE(All(a::kMarkerPathH).empty()) << "the path marker was not used up";
+    EXPECT_EQ(Of(speed_H), 1.45);
+    EXPECT_EQ(Of(accel_Run), 0);
+    // Carried: still swimming, at the path's speed, until the finish.
+    double least = 1e9, most = -1e9;
+    bool swimming = true;
+    const bool let = Until([&] {
+        if (!IsTrue(F().global[g::cutscene])) return true;
+        least = std::min(least, Of(speed_H));
+        most = std::max(most, Of(speed_H));
+        swimming = swimming && Of(baseState) == 34;
+        return false;
+    }, 300);
+    Up(kRight);
+    ASSERT_TRUE(let) << "the current never let the swimmer go" << PlayAt(m_errors);
+    EXPECT_EQ(least, 1.45);
+    EXPECT_EQ(most, 1.45);
+    EXPECT_TRUE(swimming) << "the swimmer left the water in the current";
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, finish))) << "the finish marker was not used up";
+    EXPECT_GE(Of(x), finishLeft - 32) << "let go short of the finish";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

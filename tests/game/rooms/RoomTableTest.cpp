@@ -180,6 +180,9 @@ protected:
         for (const Val& m : All(a::kInteraction)) {
             if (F().Has(m, dontDestroy) && IsTrue(F().Of(m)[dontDestroy])) continue;
             if (F().Has(m, destroyDelay) && IsTrue(F().Of(m)[destroyDelay])) continue;
+            // Stage 44's bonus room lays pattern markers over a cannon and a
+            // platform on purpose, to show that neither takes one.
+            if (G().Room() == a::s44b1 && V(m, object_index) == a::kMarkerPattern) continue;
             if (Meets(m, a::pActor) || Meets(m, a::pCannon)) {
                 idle.push_back(Name(int32_t(V(m, object_index))) + " " +
                                std::to_string(int64_t(V(m, id))));
