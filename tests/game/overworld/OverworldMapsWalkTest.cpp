@@ -4,12 +4,13 @@
 // secret path's end climbs onto the switch to w2, where the token enters the
 // world from beyond the right side, over the switch back to the first map
 // without setting it off, and stops on the eleventh stage's marker. From
-// there the right arrow walks it back onto that switch, which leads to the
-// first map, where the token comes in from above down to the secret path's
-// end.
+// there the maps' switches lead on from map to map and back, and at last to
+// the first map, where the token comes in from above down to the secret
+// path's end.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,24 +79,38 @@ protected:
     }
 };
 
-TEST_F(OverworldMapsWalk, TheSecondMapsSwitchLeadsBackToTheFirstMap) {
+// From the first map up to w2; from the second map's marker the up arrow
+// climbs onto the switch to w3,
+// and on from each map's marker to the next: w3, w4 and w5 are each entered
+// from beyond the right side over the switch back, to the stage marker the
+// way in ends at. From w5 the right arrow leads back the same way, each map
+// entered from above over its switch onward, down to the same marker, and
+// at last from w2 to the first map.
+TEST_F(OverworldMapsWalk, TheSwitchesLeadOnFromMapToMapAndBack) {
     ASSERT_EQ(OnTheFirstMap(EveryStageSave()), "") << Where();
     Press(kRight);
     ASSERT_TRUE(Until([&] { return On(SecretEnd()); }, kRestFrames * 2)) << "walking the secret path" << Where();
     Press(kUp);
-
-    // In w2 the token comes in over the switch back to the first map, which
-    // stays armed, and stops on the eleventh stage's marker.
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w2, [&] { return MarkerTo(a::s11); }));
-    const Val back = SwitchTo(a::w1);
-    ASSERT_TRUE(Ne(back, -4)) << "w2 holds no switch to the first map";
-    EXPECT_EQ(V(back, isActive), 0) << "the switch fired while the token entered the world";
-    G().Frames(30);
-    EXPECT_TRUE(On(MarkerTo(a::s11))) << "the token walked on past the marker" << Where();
 
-    // The right arrow walks it back onto the switch, which leads to the
-    // first map: the token comes in from above down to the secret path's
-    // end.
+    struct Map {
+        int32_t room, stage, before, after;
+    };
+    const Map ring[] = {{a::w2, a::s11, a::w1, a::w3}, {a::w3, a::s21, a::w2, a::w4},
+                        {a::w4, a::s27, a::w3, a::w5}, {a::w5, a::s36, a::w4, a::w1}};
+    for (size_t k = 1; k < std::size(ring); ++k) {
+        Press(kUp);
+        const Map& map = ring[k];
+        ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(map.room, [&] { return MarkerTo(map.stage); })) << "into room " << map.room;
+        EXPECT_EQ(V(SwitchTo(map.before), isActive), 0) << "the switch back fired in room " << map.room;
+        EXPECT_EQ(V(SwitchTo(map.after), isActive), 0) << "room " << map.room;
+    }
+    for (size_t k = std::size(ring) - 1; k > 0; --k) {
+        Press(kRight);
+        const Map& map = ring[k - 1];
+        ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(map.room, [&] { return MarkerTo(map.stage); })) << "back into room " << map.room;
+        EXPECT_EQ(V(SwitchTo(map.after), isActive), 0) << "the switch onward fired in room " << map.room;
+    }
     Press(kRight);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w1, [&] { return SecretEnd(); }));
     EXPECT_EQ(G().Errors(m_errors), "");
