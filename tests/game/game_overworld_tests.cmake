@@ -9,3 +9,7 @@ kw_add_test(game_overworld_tests SOURCES overworld/OverworldTest.cpp StageFixtur
 kw_add_test(game_overworld_walk_tests GL SOURCES overworld/OverworldWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_walk_tests game_data)
+# The maps beyond the first played by key presses: the switches between them.
+kw_add_test(game_overworld_maps_walk_tests GL SOURCES overworld/OverworldMapsWalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_maps_walk_tests game_data)

@@ -1247,6 +1247,9 @@ TEST_F(BonusRooms, TheFirstTwoRoomsGiveOutTheCoinOnceTheirWatchedEnemiesAreGone)
         SCOPED_TRACE(c.room);
         Go(c.room);
         Val event = Find(c.event);
+        // The room's own enemy taken out: the case brings in its own.
+        frame->Call(fn::instance_activate_object, Obj(a::pEnemy_1_Collision));
+        frame->Call(fn::instance_destroy, Obj(a::pEnemy_1_Collision));
         Val enemy = Create(300, 300, c.watched);
         if (c.ignored >= 0) Create(300, 300, c.ignored);
         Step();
