@@ -958,11 +958,13 @@ protected:
         // The warp backs, finishes, camera stop and zones the room's creation
         // code sets up, which the fight's players would touch (the bonus
         // warps are the director's markers and stay), and the room's own
-        // boss and anchor: the tests place theirs.
+        // boss, anchor, double and perch (which would hold a resting boss at
+        // the room's floor): the tests place theirs.
         for (int32_t object : {a::oBonus_Warpback, a::oMovement_Finish, a::oStopCamera, a::oStageType, a::oRuzova,
-                               a::kRuzovaAnchor}) {
+                               a::kRuzovaAnchor, a::kRuzovaDouble}) {
             frame->Call(fn::instance_destroy, Obj(object));
         }
+        frame->Call(fn::instance_destroy, Val(129105.0));
         director = Find(a::oCutscene_Boss3);
         ASSERT_TRUE(Exists(director));
         Of(director)[x] = 320;

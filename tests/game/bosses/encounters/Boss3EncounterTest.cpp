@@ -114,6 +114,24 @@ constexpr Stage kStages[] = {
     {129055, a::s25b5, 0, 0},
 };
 
+// The arena's perch, the placed instance the resting boss stands on.
+constexpr int32_t kPerch = 129105;
+// The double in return scenes 2, 3 and 4: its offset from the anchor and
+// its look.
+struct ReturnDouble {
+    double dx, dy;
+    int32_t sprite;
+};
+constexpr ReturnDouble kReturnDouble[] = {
+    {54, -29, a::kSpriteRuzovaDoubleA},
+    {-27, -21, a::kSpriteRuzovaDoubleB},
+    {-64, -96, a::kSpriteRuzovaDoubleC},
+};
+// The star shower's count at which the double drops back into the arena,
+// and how fast it falls.
+constexpr int kDoubleDropsAt = 1800;
+constexpr double kDoubleFall = 3.2;
+
 class Boss3Encounter : public gametest::OneGamePlay {
 protected:
     void TearDown() override {
@@ -189,6 +207,7 @@ protected:
             ++m_dropping;
         } else if (pose == a::kSpriteRuzovaRest) {
             m_restTop = V(Boss(), bbox_top);
+            RestsOnThePerch();
         } else {
             m_swooping = false;
         }
@@ -326,7 +345,7 @@ protected:
     // The marker opened at (atX, atY): the player walks into it, jumps in
     // its skip window, and is carried off to the marker's bonus room, the
     // director going along.
-    void TakeMarker(const Stage& st, double atX, double atY);
+    void TakeMarker(const Stage& st, double atX, double atY, bool justOpened = true);
     // The bonus room's coin, given out on the floor ahead: the player walks
     // to it, and its countdown, won, hands the players back to the arena.
     void WinBonusRoom(int stage);
@@ -337,6 +356,30 @@ protected:
     // Draw events run (and their errors show) up to this frame: the software
     // renderer is slow, so they run over the scenes that change what shows.
     void DrawFor(int frames) { m_drawUntil = m_frame + frames; }
+
+    // A boss that rested on the ground through the last frame of the fight
+    // stands on the arena's perch: its y is the perch's top + 4 (a landing
+    // leaves it a fraction of a pixel lower, and the perch lifts it back).
+    void RestsOnThePerch() {
+        const Val boss = Boss();
+        const bool resting = D(scene) == kFight && IsTrue(F().Of(boss)[onGround]) && V(boss, speed_V) >= 0;
+        if (resting && m_restedAt == m_frame - 1) {
+            ++m_perched;
+            if (V(boss, y) != V(Val(double(kPerch)), bbox_top) + 4) ++m_offPerch;
+        }
+        m_restedAt = resting ? m_frame : -2;
+    }
+    int m_restedAt = -2, m_perched = 0, m_offPerch = 0;
+
+    // The double standing at the anchor's spot shifted by the return
+    // scene's offset, in the return scene's look.
+    void DoubleStandsAt(double atX, double atY, int32_t sprite) {
+        ASSERT_TRUE(Exists(a::kRuzovaDouble)) << "the arena holds the boss's double" << Where();
+        const Val d = First(a::kRuzovaDouble);
+        EXPECT_EQ(V(d, x), atX) << Where();
+        EXPECT_EQ(V(d, y), atY) << Where();
+        EXPECT_EQ(V(d, sprite_index), sprite) << Where();
+    }
 
     int m_held = 0;
     // The furthest frame of the dash shown.
@@ -351,10 +394,11 @@ protected:
     int m_frame = 0;
 };
 
-void Boss3Encounter::TakeMarker(const Stage& st, double atX, double atY) {
+void Boss3Encounter::TakeMarker(const Stage& st, double atX, double atY, bool justOpened) {
     const Val marker = Val(double(st.marker));
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, marker))) << "the marker is in play" << Where();
-    EXPECT_EQ(V(marker, sprite_index), a::kBonusGateSprite) << Where();
+    // (A marker left open a while has moved on from its opening look.)
+    if (justOpened) EXPECT_EQ(V(marker, sprite_index), a::kBonusGateSprite) << Where();
     EXPECT_NEAR(V(marker, x), atX, 1) << Where();
     EXPECT_NEAR(V(marker, y), atY, 1) << Where();
     DrawFor(kDrawnFrames);
@@ -430,6 +474,7 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
 
     auto chase = [&] { ChaseFrame(); };
     ASSERT_NO_FATAL_FAILURE(IntoTheFight());
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, Val(double(kPerch))))) << "the arena holds its perch";
 
     for (int stage = 0; stage < 4; ++stage) {
         SCOPED_TRACE("stage " + std::to_string(stage));
@@ -460,12 +505,24 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
         // Back in the arena: the return scene of this warp, the weather of
         // the visit, then the fight again with the next stage's attack.
         EXPECT_EQ(D(backgroundScene), stage + 1) << Where();
+        // Return scenes 2 to 4 stand the double where the hidden boss
+        // waits, the anchor shifted by the scene's own offset.
+        G().Frames(5);
+        if (stage >= 1) {
+            const Val anchor = First(a::kRuzovaAnchor);
+            ASSERT_NO_FATAL_FAILURE(
+                DoubleStandsAt(V(anchor, x) + kReturnDouble[stage - 1].dx, V(anchor, y) + kReturnDouble[stage - 1].dy,
+                               kReturnDouble[stage - 1].sprite));
+        }
         ASSERT_TRUE(Play([&] { G().Frames(1); }, [&] { return D(backgroundScene) == 0; }, 300)) << Where();
         EXPECT_EQ(ToReal(F().global[g::weather_Snow]), st.snow) << Where();
         EXPECT_EQ(ToReal(F().global[g::weather_Wind]), st.wind) << Where();
         EXPECT_EQ(D(scene), kFight) << Where();
         EXPECT_EQ(D(warpCount), stage + 1) << Where();
     }
+
+    EXPECT_GT(m_perched, 100) << "the boss rested in the fight";
+    EXPECT_EQ(m_offPerch, 0) << "a resting boss stood off its perch";
 
     // The star shower: the boss leaps out of the arena and the forty stars
     // fall; the player waits clear of their rows, left of the arena. With no
@@ -481,7 +538,34 @@ TEST_F(Boss3Encounter, FiveWarpsOpenedByStompsThenTheFinalStompDefeatsTheBossAnd
         EXPECT_EQ(ToReal(F().Call(fn::instance_number, Obj(a::oHazard_Star))), kStars) << Where();
         ASSERT_TRUE(Play(aside, [&] { return D(warpCount) == 5; }, kShowerFrames)) << "the stars never all fell" << Where();
         EXPECT_FALSE(Exists(a::oHazard_Star)) << Where();
-        ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[4], D(bbox_midx), D(bbox_midy)));
+        EXPECT_EQ(V(Val(double(kStages[4].marker)), sprite_index), a::kBonusGateSprite) << Where();
+        // Left to wait by the open marker, the shower's count runs on: at
+        // its 1800th frame the double drops from above the view to the
+        // anchor's spot, falling turned away, and lands facing the player.
+        {
+            const Val d = First(a::kRuzovaDouble), anchor = First(a::kRuzovaAnchor);
+            const double landX = V(anchor, x) + 54, landY = V(anchor, y) - 29;
+            EXPECT_EQ(V(d, y), -100) << "the double waits above the view" << Where();
+            bool fell = false;
+            ASSERT_TRUE(Play(
+                aside,
+                [&] {
+                    if (V(d, y) > -100 && V(d, y) < landY) {
+                        fell = fell || (V(d, sprite_index) == a::kSpriteRuzovaFall && V(d, image_xscale) == -1 &&
+                                        V(d, x) == landX);
+                    }
+                    return V(d, y) == landY;
+                },
+                kDoubleDropsAt + 60))
+                << "the double never dropped" << Where();
+            EXPECT_TRUE(fell) << "the double was never seen falling" << Where();
+            EXPECT_EQ(V(d, x), landX) << Where();
+            EXPECT_EQ(V(d, sprite_index), a::kSpriteRuzovaDoubleA) << Where();
+            EXPECT_EQ(V(d, image_xscale), 1) << Where();
+            EXPECT_GE(V(Boss(), pause_Action2), kDoubleDropsAt + (landY + 100) / kDoubleFall - 1) << Where();
+            EXPECT_EQ(D(warpCount), 5) << "the double's drop opens no further marker" << Where();
+        }
+        ASSERT_NO_FATAL_FAILURE(TakeMarker(kStages[4], D(bbox_midx), D(bbox_midy), false));
         ASSERT_NO_FATAL_FAILURE(WinBonusRoom(4));
     }
 
