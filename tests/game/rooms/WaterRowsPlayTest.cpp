@@ -8,7 +8,8 @@
 // brings the rider back; and the arcade's lamp, sent to the far end of its
 // path and back, flies the path back point by point; and stage 47's grapple
 // flower, caught by the ridden Ziv's tongue, is free again once the tongue
-// has gone.
+// has gone; stage 40's and stage 52's attack pillars, struck from below,
+// ring and bring their platforms back after their rooms' waits.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -413,6 +414,71 @@ TEST_F(WaterRows, TheSnowPlatformWithNoPillarStruckDriftsUpAndSinksBack) {
     EXPECT_EQ(V(pad, y), originY) << "the platform did not rest on its start";
     EXPECT_EQ(V(pad, dingTime), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 40's factory pillars and stage 52's pillars stand on the floor ahead
+// of the start. A walk under the first one's platform, a jump and an attack
+// strike it: it rises its 37 px (an unscaled pillar), rings the pillar's
+// bell, waits at its top as long as the room's code gives the pillar (stage
+// 40: 360 frames) and sinks back to its start; stage 52's code gives each
+// strike 54 frames of drive.
+TEST_F(WaterRows, TheStagePillarsStandWithinAJumpAndRingStruckFromBelow) {
+    constexpr int kRight = 39, kAttack = 90;
+    constexpr double kThreshold = 37;
+    const struct {
+        int32_t room;
+        int32_t pillarKind;
+        double wait, drive;
+    } rooms[] = {{a::s40, a::oAttackPillar_Factory, 360, 51}, {a::s52, a::pAttackPillar, 150, 54}};
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room == a::s40 ? "s40" : "s52");
+        EnterAfreshOnFoot(r.room);
+        if (HasFatalFailure()) return;
+        Val pillar(-4.0);
+        for (const Val& each : All(r.pillarKind)) {
+            if (!Alive(pillar) || V(each, x) < V(pillar, x)) pillar = each;
+        }
+        ASSERT_TRUE(Alive(pillar)) << "the stage holds no attack pillar";
+        const Val pad = F().Of(pillar)[names::platform];
+        ASSERT_TRUE(Alive(pad)) << "the pillar made no platform";
+        ASSERT_GT(V(pad, bbox_bottom), 608 - 40) << "the platform hangs out of a jump's reach";
+        EXPECT_EQ(V(pad, moveDistanceThreshold), kThreshold);
+        EXPECT_EQ(V(pad, dingTime_Max), r.wait) << "the room's code did not reach the platform";
+        const double originY = V(pad, y);
+        Down(kRight);
+        ASSERT_TRUE(Until([&] { return Of(x) >= (V(pad, bbox_left) + V(pad, bbox_right)) / 2; }, 900))
+            << "the walk never came under the platform" << Where();
+        Up(kRight);
+        ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        Down(kJump);
+        G().Frames(6);
+        Down(kAttack);
+        const bool struck = Until([&] { return V(pad, isMoving) > 0; }, kMoveFrames);
+        Up(kJump);
+        Up(kAttack);
+        ASSERT_TRUE(struck) << "the strike never came" << Where();
+        EXPECT_GE(V(pad, isMoving), r.drive - 2) << "the strike gave the platform the wrong drive";
+        ASSERT_TRUE(Until([&] { return V(pad, dingTime) > 0; }, 120))
+            << "the platform never rang: risen " << V(pad, moveDistance) << Where();
+        EXPECT_GE(V(pad, moveDistance), kThreshold);
+        EXPECT_EQ(V(pillar, image_index), 1) << "the bell did not show its struck frame";
+        EXPECT_EQ(V(pad, speed_V), 0);
+        const double topY = V(pad, y);
+        // It waits at its top for the pillar's wait, then sinks back.
+        int waited = 0;
+        while (V(pad, y) == topY && waited < int(r.wait) + 60) {
+            G().Frames(1);
+            ++waited;
+        }
+        EXPECT_NEAR(waited, r.wait, 3) << "the platform did not wait at its top as long as its pillar gives";
+        ASSERT_TRUE(Until([&] { return V(pad, y) == originY && V(pad, speed_V) == 0; }, 200))
+            << "the platform never sank back: at " << V(pad, y) << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
