@@ -9,7 +9,8 @@
 // path and back, flies the path back point by point; and stage 47's grapple
 // flower, caught by the ridden Ziv's tongue, is free again once the tongue
 // has gone; stage 40's and stage 52's attack pillars, struck from below,
-// ring and bring their platforms back after their rooms' waits.
+// ring and bring their platforms back after their rooms' waits; and stage
+// 8's dark pool is opaque, with a player in it drawn as a silhouette.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -479,6 +480,52 @@ TEST_F(WaterRows, TheStagePillarsStandWithinAJumpAndRingStruckFromBelow) {
             << "the platform never sank back: at " << V(pad, y) << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 8's water is dark and opaque (its settings give the fill 3808542):
+// the pool behind the start is drawn fully opaque, and a player walking
+// back into it is drawn as a silhouette behind it, more solid each frame
+// it stays in, up to whole.
+TEST_F(WaterRows, TheStage8PoolIsOpaqueAndAPlayerInItShowsAsASilhouette) {
+    constexpr int kLeft = 37;
+    constexpr double kOpaqueFill = 3808542;
+    EnterAfreshOnFoot(a::s8);
+    if (HasFatalFailure()) return;
+    const Val pool = Body(0);
+    ASSERT_TRUE(Alive(pool)) << "the stage holds no pool";
+    ASSERT_LT(V(pool, x), Of(x)) << "the pool is not behind the start";
+    gametest::Drawing drawing;
+    G().Frames(2);
+    EXPECT_EQ(V(pool, waterFill), kOpaqueFill);
+    EXPECT_EQ(V(pool, waterAlpha), 1) << "the dark water is not drawn opaque";
+    EXPECT_EQ(ToReal(F().global[g::water_Alpha]), 1);
+    EXPECT_EQ(Of(silhouetteAlpha), 0) << "a silhouette shows out of the water";
+    // Walked left into the pool: the silhouette comes in by steps from
+    // the frame the player reaches the water, up to whole.
+    Down(kLeft);
+    double last = 0, first = 0;
+    int rises = 0;
+    ASSERT_TRUE(Until([&] {
+        const double now = Of(silhouetteAlpha);
+        if (now > last + 1e-9) {
+            if (rises++ == 0) {
+                first = now;
+                EXPECT_TRUE(Meet(P(), pool)) << "a silhouette shows out of the water" << Where();
+            }
+        }
+        last = now;
+        EXPECT_EQ(Of(draw), 2) << "the player is not drawn behind the water";
+        return now >= 1;
+    }, 300)) << "the silhouette never came whole: " << Of(silhouetteAlpha) << Where();
+    Up(kLeft);
+    EXPECT_LE(first, 0.5) << "the silhouette came in at once";
+    EXPECT_GE(rises, 3) << "the silhouette did not come in by steps";
+    EXPECT_EQ(V(pool, waterAlpha), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
