@@ -10,7 +10,9 @@
 // flower, caught by the ridden Ziv's tongue, is free again once the tongue
 // has gone; stage 40's and stage 52's attack pillars, struck from below,
 // ring and bring their platforms back after their rooms' waits; and stage
-// 8's dark pool is opaque, with a player in it drawn as a silhouette.
+// 8's dark pool is opaque, with a player in it drawn as a silhouette;
+// stage 29's propeller platform puffs dust twice as it falls; and stage
+// 41's tornado wind plays its flower up to the flower's frame cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -525,6 +527,83 @@ TEST_F(WaterRows, TheStage8PoolIsOpaqueAndAPlayerInItShowsAsASilhouette) {
     EXPECT_LE(first, 0.5) << "the silhouette came in at once";
     EXPECT_GE(rises, 3) << "the silhouette did not come in by steps";
     EXPECT_EQ(V(pool, waterAlpha), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 29's propeller platform, landed on by a jump from the floor, falls
+// and puffs dust twice: a tinted puff on its first falling step and a white
+// one on its fifth, both upside down just over it.
+TEST_F(WaterRows, TheStage29PropellerPlatformPuffsDustOnItsFirstAndFifthFallingSteps) {
+    constexpr int kRight = 39;
+    constexpr double kFirstPuff = 12295806, kSecondPuff = 16777215;
+    EnterAfreshOnFoot(a::s29);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return !All(a::kObjectLayerFamily).empty(); }, 400)) << Where();
+    const Val pad = All(a::kObjectLayerFamily)[0];
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(pad, x) - 70; }, 400)) << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] {
+        if (Of(x) >= V(pad, x) - 25) Up(kRight);
+        return V(pad, isActive) != 0;
+    }, kMoveFrames)) << "the jump never landed on the platform" << Where();
+    Up(kRight);
+    Up(kJump);
+    // A puff of the given colour made over the platform this frame.
+    auto puffed = [&](double colour) {
+        for (const Val& fx : All(a::oEffect)) {
+            if (V(fx, image_blend) == colour && V(fx, image_yscale) == -1 && std::abs(V(fx, x) - V(pad, x)) < 1 &&
+                std::abs(V(fx, y) - (V(pad, y) - 1)) < 5)
+                return true;
+        }
+        return false;
+    };
+    bool first = false, second = false;
+    double firstAt = -1, secondAt = -1;
+    ASSERT_TRUE(Until([&] {
+        if (!first && puffed(kFirstPuff)) first = true, firstAt = V(pad, fallDuration);
+        if (!second && puffed(kSecondPuff)) second = true, secondAt = V(pad, fallDuration);
+        return V(pad, fallDuration) > 12;
+    }, 200)) << "the platform never fell" << Where();
+    EXPECT_TRUE(first) << "no dust as the platform began to fall";
+    EXPECT_TRUE(second) << "no second, white puff as it fell on";
+    EXPECT_EQ(firstAt, 1);
+    EXPECT_EQ(secondAt, 5);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 41's tornado sky sets the wind on its scenery: the flower on the
+// floor ahead of the start is played at two and a half times the game's
+// image speed, and the wind pass sends a frame past its cap (three short of
+// the last) back to the first.
+TEST_F(WaterRows, TheStage41TornadoWindPlaysTheFlowerUpToItsFrameCap) {
+    EnterAfreshOnFoot(a::s41);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(All(a::oBackground_5_Tornado_1).empty()) << "the stage has no tornado";
+    ASSERT_FALSE(All(a::oScenery_FlowerL01).empty()) << "the stage holds no flower";
+    const Val flower = All(a::oScenery_FlowerL01)[0];
+    EXPECT_EQ(V(flower, frameCap), 8 - 3);
+    const double windSpeed = 2.5 * ToReal(F().global[g::ImageGameSpeedMultiplier]);
+    int sentBack = 0;
+    double last = V(flower, image_index);
+    for (int k = 0; k < 300; ++k) {
+        G().Frames(1);
+        const double now = V(flower, image_index);
+        // The frame played on past the cap is sent back to the first (a
+        // wrap past the last frame would end elsewhere).
+        if (last + windSpeed > V(flower, frameCap) && last + windSpeed < 8 && now == 0) ++sentBack;
+        last = now;
+    }
+    EXPECT_EQ(V(flower, image_speed), windSpeed) << "the wind does not play the flower";
+    EXPECT_GT(sentBack, 2) << "the wind pass never sent the flower back from past its cap";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
