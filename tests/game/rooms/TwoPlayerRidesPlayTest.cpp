@@ -176,7 +176,7 @@ struct Dropping {
 };
 const Dropping kDropping[] = {
     {"FallingPlatform", a::oPlatform_Fall},
-    {"PropellerPlatform", a::pPlatform_Propeller},
+    {"PropellerPlatform", a::kObjectLayerFamily},
     {"SinkingBlock", a::oSinkingBlock},
 };
 

@@ -8,7 +8,11 @@
 // brings the rider back; and the arcade's lamp, sent to the far end of its
 // path and back, flies the path back point by point; and stage 47's grapple
 // flower, caught by the ridden Ziv's tongue, is free again once the tongue
-// has gone.
+// has gone; stage 40's and stage 52's attack pillars, struck from below,
+// ring and bring their platforms back after their rooms' waits; and stage
+// 8's dark pool is opaque, with a player in it drawn as a silhouette;
+// stage 29's propeller platform puffs dust twice as it falls; and stage
+// 41's tornado wind plays its flower up to the flower's frame cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -412,6 +416,194 @@ TEST_F(WaterRows, TheSnowPlatformWithNoPillarStruckDriftsUpAndSinksBack) {
     G().Frames(10);
     EXPECT_EQ(V(pad, y), originY) << "the platform did not rest on its start";
     EXPECT_EQ(V(pad, dingTime), 0);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 40's factory pillars and stage 52's pillars stand on the floor ahead
+// of the start. A walk under the first one's platform, a jump and an attack
+// strike it: it rises its 37 px (an unscaled pillar), rings the pillar's
+// bell, waits at its top as long as the room's code gives the pillar (stage
+// 40: 360 frames) and sinks back to its start; stage 52's code gives each
+// strike 54 frames of drive.
+TEST_F(WaterRows, TheStagePillarsStandWithinAJumpAndRingStruckFromBelow) {
+    constexpr int kRight = 39, kAttack = 90;
+    constexpr double kThreshold = 37;
+    const struct {
+        int32_t room;
+        int32_t pillarKind;
+        double wait, drive;
+    } rooms[] = {{a::s40, a::oAttackPillar_Factory, 360, 51}, {a::s52, a::pAttackPillar, 150, 54}};
+    for (const auto& r : rooms) {
+        SCOPED_TRACE(r.room == a::s40 ? "s40" : "s52");
+        EnterAfreshOnFoot(r.room);
+        if (HasFatalFailure()) return;
+        Val pillar(-4.0);
+        for (const Val& each : All(r.pillarKind)) {
+            if (!Alive(pillar) || V(each, x) < V(pillar, x)) pillar = each;
+        }
+        ASSERT_TRUE(Alive(pillar)) << "the stage holds no attack pillar";
+        const Val pad = F().Of(pillar)[names::platform];
+        ASSERT_TRUE(Alive(pad)) << "the pillar made no platform";
+        ASSERT_GT(V(pad, bbox_bottom), 608 - 40) << "the platform hangs out of a jump's reach";
+        EXPECT_EQ(V(pad, moveDistanceThreshold), kThreshold);
+        EXPECT_EQ(V(pad, dingTime_Max), r.wait) << "the room's code did not reach the platform";
+        const double originY = V(pad, y);
+        Down(kRight);
+        ASSERT_TRUE(Until([&] { return Of(x) >= (V(pad, bbox_left) + V(pad, bbox_right)) / 2; }, 900))
+            << "the walk never came under the platform" << Where();
+        Up(kRight);
+        ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        Down(kJump);
+        G().Frames(6);
+        Down(kAttack);
+        const bool struck = Until([&] { return V(pad, isMoving) > 0; }, kMoveFrames);
+        Up(kJump);
+        Up(kAttack);
+        ASSERT_TRUE(struck) << "the strike never came" << Where();
+        EXPECT_GE(V(pad, isMoving), r.drive - 2) << "the strike gave the platform the wrong drive";
+        ASSERT_TRUE(Until([&] { return V(pad, dingTime) > 0; }, 120))
+            << "the platform never rang: risen " << V(pad, moveDistance) << Where();
+        EXPECT_GE(V(pad, moveDistance), kThreshold);
+        EXPECT_EQ(V(pillar, image_index), 1) << "the bell did not show its struck frame";
+        EXPECT_EQ(V(pad, speed_V), 0);
+        const double topY = V(pad, y);
+        // It waits at its top for the pillar's wait, then sinks back.
+        int waited = 0;
+        while (V(pad, y) == topY && waited < int(r.wait) + 60) {
+            G().Frames(1);
+            ++waited;
+        }
+        EXPECT_NEAR(waited, r.wait, 3) << "the platform did not wait at its top as long as its pillar gives";
+        ASSERT_TRUE(Until([&] { return V(pad, y) == originY && V(pad, speed_V) == 0; }, 200))
+            << "the platform never sank back: at " << V(pad, y) << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 8's water is dark and opaque (its settings give the fill 3808542):
+// the pool behind the start is drawn fully opaque, and a player walking
+// back into it is drawn as a silhouette behind it, more solid each frame
+// it stays in, up to whole.
+TEST_F(WaterRows, TheStage8PoolIsOpaqueAndAPlayerInItShowsAsASilhouette) {
+    constexpr int kLeft = 37;
+    constexpr double kOpaqueFill = 3808542;
+    EnterAfreshOnFoot(a::s8);
+    if (HasFatalFailure()) return;
+    const Val pool = Body(0);
+    ASSERT_TRUE(Alive(pool)) << "the stage holds no pool";
+    ASSERT_LT(V(pool, x), Of(x)) << "the pool is not behind the start";
+    gametest::Drawing drawing;
+    G().Frames(2);
+    EXPECT_EQ(V(pool, waterFill), kOpaqueFill);
+    EXPECT_EQ(V(pool, waterAlpha), 1) << "the dark water is not drawn opaque";
+    EXPECT_EQ(ToReal(F().global[g::water_Alpha]), 1);
+    EXPECT_EQ(Of(silhouetteAlpha), 0) << "a silhouette shows out of the water";
+    // Walked left into the pool: the silhouette comes in by steps from
+    // the frame the player reaches the water, up to whole.
+    Down(kLeft);
+    double last = 0, first = 0;
+    int rises = 0;
+    ASSERT_TRUE(Until([&] {
+        const double now = Of(silhouetteAlpha);
+        if (now > last + 1e-9) {
+            if (rises++ == 0) {
+                first = now;
+                EXPECT_TRUE(Meet(P(), pool)) << "a silhouette shows out of the water" << Where();
+            }
+        }
+        last = now;
+        EXPECT_EQ(Of(draw), 2) << "the player is not drawn behind the water";
+        return now >= 1;
+    }, 300)) << "the silhouette never came whole: " << Of(silhouetteAlpha) << Where();
+    Up(kLeft);
+    EXPECT_LE(first, 0.5) << "the silhouette came in at once";
+    EXPECT_GE(rises, 3) << "the silhouette did not come in by steps";
+    EXPECT_EQ(V(pool, waterAlpha), 1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 29's propeller platform, landed on by a jump from the floor, falls
+// and puffs dust twice: a tinted puff on its first falling step and a white
+// one on its fifth, both upside down just over it.
+TEST_F(WaterRows, TheStage29PropellerPlatformPuffsDustOnItsFirstAndFifthFallingSteps) {
+    constexpr int kRight = 39;
+    constexpr double kFirstPuff = 12295806, kSecondPuff = 16777215;
+    EnterAfreshOnFoot(a::s29);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return !All(a::kObjectLayerFamily).empty(); }, 400)) << Where();
+    const Val pad = All(a::kObjectLayerFamily)[0];
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(pad, x) - 70; }, 400)) << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] {
+        if (Of(x) >= V(pad, x) - 25) Up(kRight);
+        return V(pad, isActive) != 0;
+    }, kMoveFrames)) << "the jump never landed on the platform" << Where();
+    Up(kRight);
+    Up(kJump);
+    // A puff of the given colour made over the platform this frame.
+    auto puffed = [&](double colour) {
+        for (const Val& fx : All(a::oEffect)) {
+            if (V(fx, image_blend) == colour && V(fx, image_yscale) == -1 && std::abs(V(fx, x) - V(pad, x)) < 1 &&
+                std::abs(V(fx, y) - (V(pad, y) - 1)) < 5)
+                return true;
+        }
+        return false;
+    };
+    bool first = false, second = false;
+    double firstAt = -1, secondAt = -1;
+    ASSERT_TRUE(Until([&] {
+        if (!first && puffed(kFirstPuff)) first = true, firstAt = V(pad, fallDuration);
+        if (!second && puffed(kSecondPuff)) second = true, secondAt = V(pad, fallDuration);
+        return V(pad, fallDuration) > 12;
+    }, 200)) << "the platform never fell" << Where();
+    EXPECT_TRUE(first) << "no dust as the platform began to fall";
+    EXPECT_TRUE(second) << "no second, white puff as it fell on";
+    EXPECT_EQ(firstAt, 1);
+    EXPECT_EQ(secondAt, 5);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 41's tornado sky sets the wind on its scenery: the flower on the
+// floor ahead of the start is played at two and a half times the game's
+// image speed, and the wind pass sends a frame past its cap (three short of
+// the last) back to the first.
+TEST_F(WaterRows, TheStage41TornadoWindPlaysTheFlowerUpToItsFrameCap) {
+    EnterAfreshOnFoot(a::s41);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(All(a::oBackground_5_Tornado_1).empty()) << "the stage has no tornado";
+    ASSERT_FALSE(All(a::oScenery_FlowerL01).empty()) << "the stage holds no flower";
+    const Val flower = All(a::oScenery_FlowerL01)[0];
+    EXPECT_EQ(V(flower, frameCap), 8 - 3);
+    const double windSpeed = 2.5 * ToReal(F().global[g::ImageGameSpeedMultiplier]);
+    int sentBack = 0;
+    double last = V(flower, image_index);
+    for (int k = 0; k < 300; ++k) {
+        G().Frames(1);
+        const double now = V(flower, image_index);
+        // The frame played on past the cap is sent back to the first (a
+        // wrap past the last frame would end elsewhere).
+        if (last + windSpeed > V(flower, frameCap) && last + windSpeed < 8 && now == 0) ++sentBack;
+        last = now;
+    }
+    EXPECT_EQ(V(flower, image_speed), windSpeed) << "the wind does not play the flower";
+    EXPECT_GT(sentBack, 2) << "the wind pass never sent the flower back from past its cap";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
