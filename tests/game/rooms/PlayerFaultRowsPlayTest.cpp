@@ -1,0 +1,87 @@
+// Faults seen in play, each played by input: a rider who keeps the Ziv from
+// an earlier room into the arcade hub and on into a minigame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+
+class FaultRows : public gametest::OneGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump}) IO_OnKeyUp(key, 0);
+        // Out of a minigame by the arcade hub, which ends its mode.
+        if (ToReal(F().global[g::mode_Minigame]) != 0) {
+            EXPECT_TRUE(G().Enter(a::m0));
+            EXPECT_TRUE(Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30));
+        }
+        OneGamePlay::TearDown();
+    }
+    Val P() { return Controlled(); }
+    double Of(const kwl::VarAt& name) { return V(P(), name); }
+    // The room entered afresh by way of the title, which sets a rider of an
+    // earlier case down.
+    void EnterStage(int32_t room) {
+        ASSERT_TRUE(G().Enter(a::sTitle));
+        G().Frames(5);
+        ASSERT_TRUE(G().EnterAfresh(room));
+        G().Frames(60);
+        ASSERT_EQ(G().Room(), room);
+    }
+    // Stage 16: a walk right bumps the Hue statue, which lets a Ziv out; a
+    // jump onto it rides it.
+    void RideTheZiv() {
+        EnterStage(a::s16);
+        if (HasFatalFailure()) return;
+        IO_OnKeyDown(kRight, 0, false);
+        const bool bumped = Until([&] {
+            return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+        }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(bumped) << "the walk never bumped the Hue statue" << Where();
+        ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+            << "the statue let no Ziv out" << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(riding) << "the jump never landed on the Ziv" << Where();
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+}  // namespace
+
+// A rider keeps the Ziv from stage 16 as far as the map: the map sets the
+// players down, so the arcade hub behind it and the auto-runner of stage 92
+// are played on foot, without a runtime error. (Only the map, the level
+// select and the title lead towards the hub, and each sets a rider down.)
+TEST_F(FaultRows, ARiderLeavingForTheMapComesIntoTheMinigameOnFoot) {
+    RideTheZiv();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::w1)) << "the map was not entered";
+    G().Frames(30);
+    ASSERT_TRUE(G().Enter(a::m1)) << "the moth hut was not entered";
+    G().Frames(30);
+    ASSERT_TRUE(G().Enter(a::m0)) << "the hub was not entered";
+    G().Frames(30);
+    EXPECT_EQ(Of(state_MOUNT_ID), -4) << "the rider came into the hub mounted" << Where();
+    ASSERT_TRUE(G().Enter(a::s92));
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && ToReal(F().global[g::mode_Minigame]) == 2; }, 30));
+    G().Frames(120);
+    EXPECT_EQ(Of(state_MOUNT_ID), -4) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
