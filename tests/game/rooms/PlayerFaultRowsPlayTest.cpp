@@ -1,8 +1,10 @@
 // Faults seen in play, each played by input: a rider who keeps the Ziv from
-// an earlier room into the arcade hub and on into a minigame.
+// an earlier room as far as the map and goes on into the arcade's
+// minigame, and the Ziv's jump off the ground, which raises a puff.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -83,5 +85,33 @@ TEST_F(FaultRows, ARiderLeavingForTheMapComesIntoTheMinigameOnFoot) {
     ASSERT_TRUE(Until([&] { return G().Room() == a::s92 && ToReal(F().global[g::mode_Minigame]) == 2; }, 30));
     G().Frames(120);
     EXPECT_EQ(Of(state_MOUNT_ID), -4) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On the Ziv let out of stage 16's statue: a jump off the ground raises a
+// puff of dust behind the rider's feet.
+TEST_F(FaultRows, TheZivsJumpOffTheGroundRaisesAPuff) {
+    RideTheZiv();
+    if (HasFatalFailure()) return;
+    auto puffs = [&] {
+        std::vector<double> at;
+        for (const Val& e : All(a::oEffect)) {
+            const double sprite = V(e, sprite_index);
+            if (sprite == a::kSpriteJumpPuffSlow || sprite == a::kSpriteJumpPuffFast) at.push_back(V(e, x));
+        }
+        return at;
+    };
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]) && TakesInput(); }, kMoveFrames)) << Where();
+    G().Frames(20);
+    ASSERT_TRUE(puffs().empty()) << "a puff was left from the mounting";
+    const double feetX = Of(x), facing = Of(object_Direction);
+    IO_OnKeyDown(kJump, 0, false);
+    const bool up = Until([&] { return Of(speed_V) < 0 && !IsTrue(F().Of(P())[onGround]); }, 4);
+    const std::vector<double> made = puffs();
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(up) << "the Ziv did not jump" << Where();
+    ASSERT_EQ(made.size(), 1u) << "the Ziv's jump off the ground raised no puff" << Where();
+    EXPECT_NEAR(made[0], feetX - facing * 7, 3) << "the puff is not behind the feet" << Where();
+    G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
