@@ -1,8 +1,10 @@
 // Faults seen in play, each played by input: a rider who keeps the Ziv from
 // an earlier room as far as the map and goes on into the arcade's
-// minigame, and the Ziv's jump off the ground, which raises a puff.
+// minigame, the Ziv's jump off the ground, which raises a puff, and a jump
+// out of a swaying hook's hold, pushed the way the hook travels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,4 +116,56 @@ TEST_F(FaultRows, TheZivsJumpOffTheGroundRaisesAPuff) {
     EXPECT_NEAR(made[0], feetX - facing * 7, 3) << "the puff is not behind the feet" << Where();
     G().Frames(30);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's first bonus room: past its three hooks a fourth sways along a
+// horizontal path. The player is caught by it and jumps out of its hold,
+// once while it travels right and once while it travels left: each jump
+// carries half the hook's speed the way the hook was travelling.
+TEST_F(FaultRows, AJumpOutOfTheSwayingHookIsPushedTheWayTheHookTravels) {
+    for (const double way : {1.0, -1.0}) {
+        SCOPED_TRACE(way > 0 ? "travelling right" : "travelling left");
+        EnterStage(a::s29b1);
+        if (HasFatalFailure()) return;
+        Val hook(-4.0);
+        for (const Val& g : All(a::oGrabba)) {
+            if (std::abs(V(g, xstart) - 480) < 1) hook = g;
+        }
+        ASSERT_GE(ToReal(hook), 0) << "the room holds no swaying hook";
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until([&] { return Of(x) >= 440; }, kWalkFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(there) << "the walk never came under the hook's path" << Where();
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && IsTrue(F().Of(P())[onGround]); }, kMoveFrames)) << Where();
+        const Val me = F().Of(P())[id];
+        const bool over = Until([&] {
+            const double middle = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
+            return std::abs(middle - (Of(bbox_left) + Of(bbox_right)) * 0.5) < 12;
+        }, 400);
+        ASSERT_TRUE(over) << "the hook never came over" << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool held = Until([&] {
+            return Of(baseState) == 19 && ToReal(F().Of(hook)[state_GRABBED_ID]) == ToReal(me);
+        }, 60);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(held) << "the jump never reached the hook" << Where();
+        // Held on until the hook travels the way wanted, at its full sway.
+        double last = V(hook, x), step = 0;
+        const bool travels = Until([&] {
+            step = V(hook, x) - last;
+            last = V(hook, x);
+            return Of(baseState) != 19 || (step * way > 0.5 && std::abs(V(hook, speed_H)) >= 0.5);
+        }, 400);
+        ASSERT_TRUE(travels && Of(baseState) == 19) << "the hook never travelled that way with the player held"
+                                                   << Where();
+        const double sway = std::abs(V(hook, speed_H));
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) == 24; }, 3);
+        const double push = Of(accel_Move);
+        G().Frames(8);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
+        EXPECT_DOUBLE_EQ(push, way * sway * 0.5) << "the jump was not pushed the way the hook travels" << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
