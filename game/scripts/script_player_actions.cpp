@@ -128,7 +128,18 @@ KWL_ROUTINE(kwl_Script_action_Jump, 2) {
             if (Eq(self[baseState], 19) && Ne(self[state_GRABBED_ID], -4)) {
                 Val hook = self[state_GRABBED_ID];
                 if (Eq(Of(hook)[move_Pattern], 0) && Ge(Abs(Of(hook)[speed_H]), 0.5)) {
-                    self[accel_Move] = Of(hook)[speed_H] * 0.5;
+                    // A hook swaying along a horizontal path carries the way
+                    // it travels in the sign of its speed and its facing both,
+                    // so its speed_H keeps one sign whichever way it sways and
+                    // would push every jump out of its hold the same way. The
+                    // push takes the hook's speed the way it steps now (its
+                    // move_Accel, what its x moves by).
+                    Val push = Of(hook)[speed_H];
+                    if (Has(hook, move_Direction) && Has(hook, move_Accel) && Eq(Of(hook)[move_Direction], 1) &&
+                        Ne(Of(hook)[move_Accel], 0)) {
+                        push = Abs(push) * Sign(Of(hook)[move_Accel]);
+                    }
+                    self[accel_Move] = push * 0.5;
                 }
             }
             self[speed_Jump_Add] = (Eq(self[baseState], 4) || Eq(self[state], 28)) ? 0.4 : 0.5;

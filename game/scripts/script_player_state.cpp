@@ -734,9 +734,15 @@ KWL_ROUTINE(kwl_Script_player_WarpMovement, 1) {
     Call(set_Direction, Of(partner)[object_Direction], undefined);
     Val mounted = Ne(Of(partner)[state_MOUNT_ID], -4);
     Val h = WarpSpeed(*this, Of(partner)[x] + Of(partner)[speed_H] * 2 * mounted - self[x], factor);
-    if (IsTrue(other[g_Room_WrapH])) {
-        // Across the wrap seam the short way round is the other way.
-        Val half = self[room_width] * 0.5;
+    // Across the wrap seam the short way round is the other way. That holds
+    // only while the two are on opposite halves of the room: on the same half
+    // the straight way is the short one, and turning there would send the
+    // warper away from a partner standing by the edge, back into the wrap
+    // zone, and away again, every frame, held in the warp for as long as the
+    // partner stays. So the seam rules are kept for the two halves apart.
+    Val half = self[room_width] * 0.5;
+    const bool apart = Gt(Of(partner)[x], half) != Gt(self[x], half);
+    if (IsTrue(other[g_Room_WrapH]) && apart) {
         for (auto p : With(partner)) {
             if (IsTrue(Call(fn::place_meeting, self[x], self[y], Obj(oEvent_ScreenWrap)))) {
                 h = Abs(h);

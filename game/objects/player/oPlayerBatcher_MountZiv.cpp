@@ -163,13 +163,17 @@ void PlayerBatcherStep::ZivGroundAndJump() {
     Call(particles_RosePetals, allow_SpeedParticles, Abs(self[speed_H]), Not(global[g::option_Gameplay_Particles]));
 }
 
-// A swim stroke is weak and raises no dust.
+// A swim stroke is weak and raises no dust; on land the dust rises from a
+// jump off the ground, not from a late jump off a ledge. Whether the rider
+// stood on the ground is read before the jump starts: the jump itself takes
+// the rider off the ground, so a test after it would never raise the dust.
 void PlayerBatcherStep::ZivJump() {
     if (IsTrue(inWater)) {
         Call(action_Jump, 0.2, undefined);
     } else {
+        const bool grounded = IsTrue(self[onGround]);
         Call(action_Jump, 1.35, undefined);
-        if (IsTrue(self[onGround])) {
+        if (grounded) {
             Call(effect_Jump, "Player"_s, self[object_index], undefined, -self[object_Direction] * 7, undefined);
         }
     }

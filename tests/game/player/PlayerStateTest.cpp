@@ -1071,17 +1071,26 @@ TEST_F(PlayerState, WarpFlightSpeeds) {
     On(p, player_WarpMovement);
     // Within 1.45 of the partner's x it is put there first; dx 3 gives 2.9, doubled.
     EXPECT_NEAR(Get(p, x), 501 + 5.8, 1e-4);
-    // Across a horizontal wrap seam the flight goes the other way.
+    // Across a horizontal wrap seam the flight goes the other way: the
+    // partner in the wrap zone by the right edge, the warper on the left half.
     Set(partner, state_MOUNT_ID, -4);
     Set(partner, speed_H, 0);
     frame->self[g_Room_WrapH] = 1;
-    Make(395, 500, 300);
-    Set(partner, x, 500);
+    const double width = Get(p, room_width);
+    Make(395, width - 20, 300);
+    Set(partner, x, width - 20);
     Set(partner, y, 303);
     Set(p, x, 300);
     Set(p, y, 300);
     On(p, player_WarpMovement);
     EXPECT_NEAR(Get(p, x), 300 - 5.8, 1e-4);
+    // Both on the right half, each in a zone: the straight way is the short
+    // one, so the flight goes on towards the partner and does not turn away.
+    Make(395, width - 200, 300);
+    Set(p, x, width - 200);
+    Set(p, y, 300);
+    On(p, player_WarpMovement);
+    EXPECT_NEAR(Get(p, x), width - 200 + 5.8, 1e-3);
     EXPECT_EQ(Errors(), 0) << Error_LastText();
 }
 

@@ -672,7 +672,8 @@ TEST_F(ActionRows, AFiredPlayerLandingOnIceTakesTheAttacksSpeedIntoTheWalk) {
 
 // Stage 29's first bonus room: past its three hooks a fourth sways along a
 // horizontal path. A jump up into it as it passes over catches the player,
-// and a jump out of its hold carries half the hook's speed into the walk.
+// and a jump out of its hold carries half the hook's speed into the walk,
+// the way the hook travels.
 TEST_F(ActionRows, AJumpOutOfTheSwayingHooksHoldTakesHalfItsSpeed) {
     EnterStage(a::s29b1);
     if (HasFatalFailure()) return;
@@ -704,12 +705,15 @@ TEST_F(ActionRows, AJumpOutOfTheSwayingHooksHoldTakesHalfItsSpeed) {
     const double sway = V(hook, speed_H);
     ASSERT_EQ(V(hook, move_Pattern), 0);
     ASSERT_GE(std::abs(sway), 0.5) << "the hook does not sway" << Where();
+    // The way the hook steps at the jump (its speed's sign stays one way).
+    const double travel = V(hook, move_Accel) > 0 ? 1 : -1;
     IO_OnKeyDown(kJump, 0, false);
     const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
     const double push = Of(accel_Move);
     G().Frames(8);
     IO_OnKeyUp(kJump, 0);
     ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
-    EXPECT_DOUBLE_EQ(push, sway * 0.5) << "the jump did not take half the hook's speed" << Where();
+    EXPECT_DOUBLE_EQ(push, travel * std::abs(sway) * 0.5) << "the jump did not take half the hook's speed"
+                                                           << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -176,3 +176,44 @@ TEST_F(PairRows, APlayerLeftBehindInTheWrappingStageWarpsToItsPartner) {
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 42 again: the first walks out at the left side and stays where it
+// comes back, by the right edge. The second, left behind by the start,
+// warps to it the short way, out at the left side and in at the right, and
+// arrives beside the first while it stands there, with the arrival's
+// bounce: it is not held shaking in and out of the wrap zone beyond the
+// edge for as long as its partner stays.
+TEST_F(PairRows, AWarpToAPartnerStandingAtTheWrappingStagesEdgeArrives) {
+    BothRoamIn(a::s42);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+    const double width = V(one, room_width);
+    constexpr double kWarping = 40;
+    IO_OnKeyDown(kLeft, 0, false);
+    const bool across = Until([&] { return V(one, x) > width / 2; }, kWalkFrames);
+    IO_OnKeyUp(kLeft, 0);
+    ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(one)[onGround]) && std::abs(V(one, speed_H)) < 0.01; }, kMoveFrames))
+        << "the first never stood still" << Where();
+    // So close to the edge that the second, come up beside it, reaches
+    // into the wrap zone beyond.
+    ASSERT_GT(V(one, x), width - 8) << "the first stands clear of the edge" << Where();
+    const double standsAt = V(one, x);
+    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
+    ASSERT_TRUE(warping) << "the second never warped to the first" << Where();
+    double gap = -1, base = -1;
+    const bool arrived = Until([&] {
+        if (V(two, state) == kWarping) return false;
+        gap = std::abs(V(two, x) - V(one, x));
+        base = V(two, baseState);
+        return true;
+    }, kWalkFrames);
+    ASSERT_TRUE(arrived) << "the warp never arrived at the partner standing at the edge" << Where();
+    EXPECT_EQ(V(one, x), standsAt) << "the first moved" << Where();
+    EXPECT_LE(gap, 10) << "the warp did not bring the second to the first" << Where();
+    EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
+    G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
