@@ -19,6 +19,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/CheckpointAssistPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -30,10 +31,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
-// The key the settings file binds to the checkpoint assist: V.
-constexpr int kCheckpointKey = 86;
-const char* const kSettings = R"([{"assist_Checkpoint_Create":1,"controls_Checkpoint":"86|-1|-1|-1"}])";
+constexpr int kLeftKey = 37, kRightKey = 39;
 // The pause menu's row that sends the player back to the checkpoint.
 constexpr double kRestartCheckpointRow = 104;
 constexpr int kRestartFrames = 300, kWalkFrames = 300;
@@ -45,45 +43,11 @@ constexpr double kStopShort = 3;
 // How far ahead of the secret room's start its checkpoint is made.
 constexpr double kWalkAhead = 120;
 
-class CheckpointEnemy : public gametest::OwnGamePlay {
+class CheckpointEnemy : public gametest::CheckpointAssistPlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
-    int Checkpoints() { return int(ToReal(F().Call(fn::instance_number, Obj(a::oCheckpoint)))); }
     Val P() { return First(a::kPlayerOne); }
     double Of(const kwl::VarAt& name) { return V(P(), name); }
-    // A file played by the first character alone, with the assist's
-    // settings, from the first map into the room.
-    void AloneInto(int32_t room) {
-        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-        ASSERT_FALSE(alone.empty());
-        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
-        ASSERT_TRUE(G().Enter(room));
-        G().Frames(60);
-    }
-    // The key makes a checkpoint over the standing player; a jump, steered
-    // under the flag, takes it, and the checkpoint holds the room's respawn.
-    void CheckpointHere(int32_t room) {
-        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(P())[onGround]); }, 120)) << Where();
-        const int before = Checkpoints();
-        Press(kCheckpointKey);
-        ASSERT_EQ(Checkpoints(), before + 1) << "the key made no checkpoint" << Where();
-        const Val flag = F().Call(fn::instance_find, Obj(a::oCheckpoint), before);
-        IO_OnKeyDown(kJumpKey, 0, false);
-        const bool taken = Until([&] {
-            const double mid = (Of(bbox_left) + Of(bbox_right)) / 2;
-            const double flagMid = (V(flag, bbox_left) + V(flag, bbox_right)) / 2;
-            if (mid < flagMid - 4) IO_OnKeyDown(kRightKey, 0, false); else IO_OnKeyUp(kRightKey, 0);
-            if (mid > flagMid + 4) IO_OnKeyDown(kLeftKey, 0, false); else IO_OnKeyUp(kLeftKey, 0);
-            return Eq(F().global[g::player_Checkpoint_Stage][0.0], Val(kwl::Frame::AssetRef(REF_ROOM, room)));
-        }, 60);
-        for (int key : {kJumpKey, kRightKey, kLeftKey}) IO_OnKeyUp(key, 0);
-        ASSERT_TRUE(taken) << "the jump did not take the checkpoint" << Where();
-        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]); }, 120)) << Where();
-    }
     // How far the player stands from the nearest enemy, box to box.
     double ToEnemy() {
         double d = -1;

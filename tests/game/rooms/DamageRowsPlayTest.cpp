@@ -15,6 +15,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/CheckpointAssistPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -29,9 +30,6 @@ using kwl::Val;
 constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
 constexpr int kEnterKey = 13, kEscapeKey = 27, kDownKey = 40;
 constexpr int kDeathFrames = 900;
-// The key the settings file binds to the checkpoint assist: V.
-constexpr int kCheckpointKey = 86;
-const char* const kSettings = R"([{"assist_Checkpoint_Create":1,"controls_Checkpoint":"86|-1|-1|-1"}])";
 // Menu rows by their label key: the pause menu's options, the options'
 // two-player page, and on it the two-player switch.
 constexpr int kOptionsRow = 131, kMultiplayerPageRow = 210, kTwoPlayersRow = 211;
@@ -40,7 +38,7 @@ constexpr int kMenuFrames = 60;
 constexpr double kRestartCheckpointRow = 104;
 constexpr int kRestartFrames = 300;
 
-class DamageRowsPlay : public gametest::OwnGamePlay {
+class DamageRowsPlay : public gametest::CheckpointAssistPlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
     // Stage 23's run right from its start, jumping the stacking jumper on
@@ -66,24 +64,12 @@ protected:
         IO_OnKeyUp(kJumpKey, 0);
         return died;
     }
-    int Checkpoints() { return int(ToReal(F().Call(fn::instance_number, Obj(a::oCheckpoint)))); }
-    void AloneInto(int32_t room) {
-        const std::string alone = ProgressSave({61}, "0|-1", 1, 61);
-        ASSERT_FALSE(alone.empty());
-        Start({{"Save1.save", WithEntries(alone, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
-        ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
-        ASSERT_TRUE(Until([&] { return Resting(); }, 240)) << "the token never came to rest" << Where();
-        ASSERT_TRUE(G().Enter(room));
-        G().Frames(60);
-    }
     // A file with both characters and the checkpoint assist's settings,
     // from the first map into the room.
     void BothInto(int32_t room) {
         const std::string both = ProgressSave({61}, "0|1", 1, 61);
         ASSERT_FALSE(both.empty());
-        Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kSettings}});
+        Start({{"Save1.save", WithEntries(both, "game_Events", {{0, "2"}})}, {"Settings.config", kAssistSettings}});
         if (HasFatalFailure()) return;
         ASSERT_EQ(IntoTheFirstCard(), "") << Where();
         ASSERT_TRUE(InRoom(a::w1, 400)) << "file 0 did not resume on the first map" << Where();
@@ -117,28 +103,6 @@ protected:
         }
         ASSERT_TRUE(Until([&] { return !Exists(a::oMenu) && TakesInput(); }, 240)) << "the menu never closed" << Where();
         G().Frames(30);
-    }
-    // The key on the floor makes a checkpoint over the player in the lead;
-    // a jump takes it, and the checkpoint holds the room's respawn.
-    void CheckpointHere(int32_t room) {
-        ASSERT_TRUE(Until([&] { return TakesInput() && IsTrue(F().Of(Controlled())[onGround]); }, 120)) << Where();
-        const int before = Checkpoints();
-        Press(kCheckpointKey);
-        ASSERT_EQ(Checkpoints(), before + 1) << "the key made no checkpoint" << Where();
-        const Val flag = F().Call(fn::instance_find, Obj(a::oCheckpoint), before);
-        IO_OnKeyDown(kJumpKey, 0, false);
-        // Steered under the flag on the way up: a floor of ice slides on.
-        const bool taken = Until([&] {
-            const Val player = Controlled();
-            const double mid = (V(player, bbox_left) + V(player, bbox_right)) / 2;
-            const double flagMid = (V(flag, bbox_left) + V(flag, bbox_right)) / 2;
-            if (mid < flagMid - 4) IO_OnKeyDown(kRightKey, 0, false); else IO_OnKeyUp(kRightKey, 0);
-            if (mid > flagMid + 4) IO_OnKeyDown(kLeftKey, 0, false); else IO_OnKeyUp(kLeftKey, 0);
-            return Eq(F().global[g::player_Checkpoint_Stage][0.0], Val(kwl::Frame::AssetRef(REF_ROOM, room)));
-        }, 60);
-        for (int key : {kJumpKey, kRightKey, kLeftKey}) IO_OnKeyUp(key, 0);
-        ASSERT_TRUE(taken) << "the jump did not take the checkpoint" << Where();
-        ASSERT_TRUE(Until([&] { return IsTrue(F().Of(Controlled())[onGround]); }, 120)) << Where();
     }
 };
 
