@@ -44,6 +44,19 @@ protected:
     Val First() { return gametest::KeyPlay::First(a::kPlayerOne); }
     Val Second() { return gametest::KeyPlay::First(a::kPlayerTwo); }
     using gametest::KeyPlay::First;
+    // Stage 42, which wraps at its sides, both roaming free: the first
+    // walks out at the left side and comes back at the right, leaving the
+    // second by the start; width is the room's.
+    void FirstAcrossTheWrap(double& width) {
+        BothRoamIn(a::s42);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+        width = V(First(), room_width);
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool across = Until([&] { return V(First(), x) > width / 2; }, kWalkFrames);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
+    }
     // Both roam free in the stage (see OwnGamePlay::BothRoamIn).
     void BothRoamIn(int32_t stage, int32_t switchIn = -1) {
         ASSERT_EQ(OwnGamePlay::BothRoamIn(stage, switchIn), "") << Where();
@@ -136,16 +149,11 @@ TEST_F(PairRows, APlayerWarpingToAMountedPartnerBecomesItsCompanionOnTheMount) {
 // on, clear of the edge, and the warp arrives beside it with the arrival's
 // bounce.
 TEST_F(PairRows, APlayerLeftBehindInTheWrappingStageWarpsToItsPartner) {
-    BothRoamIn(a::s42);
+    double width = 0;
+    FirstAcrossTheWrap(width);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
-    ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
-    const double width = V(one, room_width);
     constexpr double kWarping = 40;
-    IO_OnKeyDown(kLeft, 0, false);
-    const bool across = Until([&] { return V(one, x) > width / 2; }, kWalkFrames);
-    IO_OnKeyUp(kLeft, 0);
-    ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
     ASSERT_GT(V(one, bbox_right), width) << "the first does not straddle the edge" << Where();
     ASSERT_LT(V(two, x), width / 2) << Where();
     const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
@@ -184,16 +192,11 @@ TEST_F(PairRows, APlayerLeftBehindInTheWrappingStageWarpsToItsPartner) {
 // bounce: it is not held shaking in and out of the wrap zone beyond the
 // edge for as long as its partner stays.
 TEST_F(PairRows, AWarpToAPartnerStandingAtTheWrappingStagesEdgeArrives) {
-    BothRoamIn(a::s42);
+    double width = 0;
+    FirstAcrossTheWrap(width);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
-    ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
-    const double width = V(one, room_width);
     constexpr double kWarping = 40;
-    IO_OnKeyDown(kLeft, 0, false);
-    const bool across = Until([&] { return V(one, x) > width / 2; }, kWalkFrames);
-    IO_OnKeyUp(kLeft, 0);
-    ASSERT_TRUE(across) << "the first never came back at the right side" << Where();
     ASSERT_TRUE(Until([&] { return IsTrue(F().Of(one)[onGround]) && std::abs(V(one, speed_H)) < 0.01; }, kMoveFrames))
         << "the first never stood still" << Where();
     // So close to the edge that the second, come up beside it, reaches
