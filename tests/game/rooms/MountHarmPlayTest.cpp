@@ -55,6 +55,18 @@ protected:
         return PlayAt(m_errors) + ", first at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " state " +
                std::to_string(Of(state)) + " mount " + std::to_string(Of(state_MOUNT_ID));
     }
+    // The first stage with the turtle, two players switched on from the
+    // pause menu, each on a column of the keyboard, roaming free; then the
+    // room by the game's room change, both settled there.
+    void BothFreeIn(int32_t room) {
+        IntoStageOneWithTheTurtle();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+        ASSERT_TRUE(Settled()) << Where();
+        ASSERT_TRUE(G().Enter(room)) << Where();
+        G().Frames(60);
+        ASSERT_TRUE(Settled()) << Where();
+    }
     // A file with both characters, from the first map into the room.
     void BothInto(int32_t room) {
         const std::string both = ProgressSave({61}, "0|1", 1, 61);
@@ -311,13 +323,8 @@ TEST_F(MountHarm, TheRiderHoppingOffASharedVoridoLeavesItToThePartner) {
 // and runs off: the rider is knocked off it, and the hidden partner, on foot
 // as well, takes the lead back and shows again.
 TEST_F(MountHarm, AHitOnASharedHueGivesTheHiddenPartnerTheLeadBackOnFoot) {
-    IntoStageOneWithTheTurtle();
+    BothFreeIn(a::s16);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s16)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     {
         const Val first = First(a::kPlayerOne), second = First(a::kPlayerTwo);
@@ -373,13 +380,8 @@ TEST_F(MountHarm, AHitOnASharedHueGivesTheHiddenPartnerTheLeadBackOnFoot) {
 // partner playing, is knocked out, not killed; roaming free, it loses the
 // Zader on the hit, so it comes back on foot.
 TEST_F(MountHarm, TheZaderRiddenIntoThePoolInFreeRoamIsLostToItsKnockedOutRider) {
-    IntoStageOneWithTheTurtle();
+    BothFreeIn(a::s11);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
-    ASSERT_TRUE(Settled()) << Where();
-    ASSERT_TRUE(G().Enter(a::s11)) << Where();
-    G().Frames(60);
-    ASSERT_TRUE(Settled()) << Where();
     ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
     IO_OnKeyDown(kLeft, 0, false);
     const bool riding = Until([&] {
