@@ -55,6 +55,27 @@ protected:
         return PlayAt(m_errors) + ", first at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " state " +
                std::to_string(Of(state)) + " mount " + std::to_string(Of(state_MOUNT_ID));
     }
+    // In stage 11, a jump from the walk left onto the free Zader behind the
+    // start; the rider carried into stage 40's first bonus room, settled on
+    // its floor.
+    void OnTheZaderIntoTheHarmfulPoolsRoom() {
+        ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool riding = Until([&] {
+            if (Of(x) < 84 && OnGround()) {
+                IO_OnKeyDown(kJump, 0, false);
+                IO_OnKeyUp(kLeft, 0);
+            }
+            return Of(state_MOUNT_ID) != -4;
+        }, 300);
+        IO_OnKeyUp(kLeft, 0);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
+        ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
+        ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+        G().Frames(30);
+    }
     // The first stage with the turtle, two players switched on from the
     // pause menu, each on a column of the keyboard, roaming free; then the
     // room by the game's room change, both settled there.
@@ -155,22 +176,8 @@ TEST_F(MountHarm, TheRivazaRunIntoTheSawKnocksItsRiderOutOntoThePartner) {
 TEST_F(MountHarm, TheZaderWalkedIntoTheHarmfulPoolKnocksItsRiderOutOntoThePartner) {
     BothInto(a::s11);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
-    IO_OnKeyDown(kLeft, 0, false);
-    const bool riding = Until([&] {
-        if (Of(x) < 84 && OnGround()) {
-            IO_OnKeyDown(kJump, 0, false);
-            IO_OnKeyUp(kLeft, 0);
-        }
-        return Of(state_MOUNT_ID) != -4;
-    }, 200);
-    IO_OnKeyUp(kLeft, 0);
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
-    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
-    ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
-    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
-    G().Frames(30);
+    OnTheZaderIntoTheHarmfulPoolsRoom();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << "the Zader did not come along" << Where();
     const Val partner = F().Of(P())[otherPlayer];
     const double partnerHeight = V(partner, object_Height);
@@ -382,22 +389,8 @@ TEST_F(MountHarm, AHitOnASharedHueGivesTheHiddenPartnerTheLeadBackOnFoot) {
 TEST_F(MountHarm, TheZaderRiddenIntoThePoolInFreeRoamIsLostToItsKnockedOutRider) {
     BothFreeIn(a::s11);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::kZader)) << "no free Zader behind the start";
-    IO_OnKeyDown(kLeft, 0, false);
-    const bool riding = Until([&] {
-        if (Of(x) < 84 && OnGround()) {
-            IO_OnKeyDown(kJump, 0, false);
-            IO_OnKeyUp(kLeft, 0);
-        }
-        return Of(state_MOUNT_ID) != -4;
-    }, 300);
-    IO_OnKeyUp(kLeft, 0);
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(riding) << "the jump never landed on the Zader" << Where();
-    ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << Where();
-    ASSERT_TRUE(G().Enter(a::s40b1)) << Where();
-    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
-    G().Frames(30);
+    OnTheZaderIntoTheHarmfulPoolsRoom();
+    if (HasFatalFailure()) return;
     const Val first = P();
     ASSERT_TRUE(IsTrue(F().Of(first)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
     ASSERT_EQ(Of(state_MOUNT_ID), a::kZader) << "the Zader did not come along" << Where();
