@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -419,6 +420,39 @@ protected:
         if (SelectedRow() != key) return false;
         Press(kReturnKey);
         return Until([&] { return MenuTakesInput(); }, kMenuOpenFrames);
+    }
+    // Stage 29's first bonus room: the hook swaying along a horizontal path
+    // past its three others, and the first player caught by it: a walk to
+    // under its path, and a jump up into it as it passes over. The hook, or
+    // -4 when the room holds none; failure names the step that did not come.
+    kwl::Val CaughtByTheSwayingHook(std::string& failure) {
+        constexpr int kRightKey = 39, kJumpKey = 32, kWalkUnderFrames = 600, kStopFrames = 120;
+        kwl::Val hook(-4.0);
+        for (const kwl::Val& g : All(game::assets::oGrabba)) {
+            if (std::abs(V(g, xstart) - 480) < 1) hook = g;
+        }
+        if (ToReal(hook) < 0) return failure = "the room holds no swaying hook", hook;
+        const kwl::Val player = First(game::assets::kPlayerOne);
+        IO_OnKeyDown(kRightKey, 0, false);
+        const bool there = Until([&] { return V(player, x) >= 440; }, kWalkUnderFrames);
+        IO_OnKeyUp(kRightKey, 0);
+        if (!there) return failure = "the walk never came under the hook's path", hook;
+        if (!Until([&] { return V(player, speed_H) == 0 && IsTrue(F().Of(player)[onGround]); }, kStopFrames)) {
+            return failure = "the walker never stood still", hook;
+        }
+        const kwl::Val me = F().Of(player)[id];
+        const bool over = Until([&] {
+            const double middle = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
+            return std::abs(middle - (V(player, bbox_left) + V(player, bbox_right)) * 0.5) < 12;
+        }, 400);
+        if (!over) return failure = "the hook never came over", hook;
+        IO_OnKeyDown(kJumpKey, 0, false);
+        const bool held = Until([&] {
+            return V(player, baseState) == 19 && ToReal(F().Of(hook)[state_GRABBED_ID]) == ToReal(me);
+        }, 60);
+        IO_OnKeyUp(kJumpKey, 0);
+        if (!held) failure = "the jump never reached the hook";
+        return hook;
     }
     // Neither character's life lost.
     bool BothAlive() {

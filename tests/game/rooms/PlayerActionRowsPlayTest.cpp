@@ -677,29 +677,9 @@ TEST_F(ActionRows, AFiredPlayerLandingOnIceTakesTheAttacksSpeedIntoTheWalk) {
 TEST_F(ActionRows, AJumpOutOfTheSwayingHooksHoldTakesHalfItsSpeed) {
     EnterStage(a::s29b1);
     if (HasFatalFailure()) return;
-    Val hook(-4.0);
-    for (const Val& g : All(a::oGrabba)) {
-        if (std::abs(V(g, xstart) - 480) < 1) hook = g;
-    }
-    ASSERT_GE(ToReal(hook), 0) << "the room holds no swaying hook";
-    IO_OnKeyDown(kRight, 0, false);
-    const bool there = Until([&] { return Of(x) >= 440; }, kWalkFrames);
-    IO_OnKeyUp(kRight, 0);
-    ASSERT_TRUE(there) << "the walk never came under the hook's path" << Where();
-    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
-    // The jump as the hook comes over.
-    const Val me = F().Of(P())[id];
-    const bool over = Until([&] {
-        const double middle = (V(hook, bbox_left) + V(hook, bbox_right)) * 0.5;
-        return std::abs(middle - (Of(bbox_left) + Of(bbox_right)) * 0.5) < 12;
-    }, 400);
-    ASSERT_TRUE(over) << "the hook never came over" << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    const bool held = Until([&] {
-        return Of(baseState) == 19 && ToReal(F().Of(hook)[state_GRABBED_ID]) == ToReal(me);
-    }, 60);
-    IO_OnKeyUp(kJump, 0);
-    ASSERT_TRUE(held) << "the jump never reached the hook" << Where();
+    std::string failure;
+    const Val hook = CaughtByTheSwayingHook(failure);
+    ASSERT_EQ(failure, "") << Where();
     G().Frames(5);
     ASSERT_EQ(Of(baseState), 19) << Where();
     const double sway = V(hook, speed_H);
