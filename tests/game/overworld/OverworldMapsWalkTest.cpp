@@ -42,14 +42,6 @@ protected:
         }
         return at + G().Errors(m_errors);
     }
-    Val Find(int32_t object, const std::function<bool(const Val&)>& test) {
-        const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
-        for (int k = 0; k < n; ++k) {
-            const Val each = F().Call(fn::instance_find, Obj(object), k);
-            if (test(each)) return each;
-        }
-        return Val(-4);
-    }
     bool On(const Val& marker) {
         return Resting() && V(Token(), x) == V(marker, x) && V(Token(), y) == V(marker, y);
     }

@@ -80,15 +80,6 @@ protected:
         }
         return at + G().Errors(m_errors);
     }
-    // The first instance of the object that passes the test; -4 for none.
-    Val Find(int32_t object, const std::function<bool(const Val&)>& test) {
-        const int n = int(ToReal(F().Call(fn::instance_number, Obj(object))));
-        for (int k = 0; k < n; ++k) {
-            const Val each = F().Call(fn::instance_find, Obj(object), k);
-            if (test(each)) return each;
-        }
-        return Val(-4);
-    }
     // Marks with the bit the bend kinds the token stands over now (by kind:
     // upper-left, upper-right, lower-left, lower-right).
     static constexpr int32_t kBends[] = {a::kBendUpperLeft, a::kBendUpperRight, a::kBendLowerLeft, a::kBendLowerRight};

@@ -71,6 +71,13 @@ protected:
         }
         return found;
     }
+    // The first instance of the object that passes the test; -4 for none.
+    kwl::Val Find(int32_t object, const std::function<bool(const kwl::Val&)>& test) {
+        for (const kwl::Val& each : All(object)) {
+            if (test(each)) return each;
+        }
+        return kwl::Val(-4.0);
+    }
     // The first of a stage's two entries in the stage clears, where the game
     // records the stage's clear.
     static int ClearIndex(int stage) { return (stage - 1) * 2; }
