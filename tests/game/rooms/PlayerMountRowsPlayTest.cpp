@@ -1,0 +1,192 @@
+// The rider's rarer rows on Ziv and in the bucket, played by key presses:
+// Ziv's tongue shot just before the rider sits in stage 38's cannon, the
+// speed of the tongue's pull kept longer with the input held its way, Ziv
+// walked into stage 47's crate, a swim stroke in stage 47's bonus pool, and
+// a crouch in stage 35's bucket.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls.
+constexpr int kRight = 39, kDown = 40, kJump = 32, kAttack = 90;
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+// Base states: seated in a cannon, in a bucket, swimming.
+constexpr double kInCannon = 7, kInBucket = 5, kSwimming = 34;
+
+class MountRows : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kAttack, kDown}) IO_OnKeyUp(key, 0);
+        StagePlay::TearDown();
+    }
+    // Stage 16 on foot: the Hue statue lets a Ziv out, which the player
+    // jumps onto and rides.
+    void RideTheZiv() {
+        EnterAfreshOnFoot(a::s16);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+}  // namespace
+
+// The Ziv from stage 16's statue ridden into stage 38: walking right into
+// the manual cannon by the start, the rider shoots the tongue a step short
+// of it. Seated in the cannon with the tongue still out, the rider has the
+// tongue taken back at once: it is gone and no longer tracked.
+TEST_F(MountRows, ZivsTongueOutAsTheRiderSitsInTheCannonIsGoneAtOnce) {
+    RideTheZiv();
+    if (HasFatalFailure()) return;
+    EnterAfresh(a::s38);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    ASSERT_TRUE(Exists(a::pCannon)) << "the stage holds no cannon";
+    const Val cannon = First(a::pCannon);
+    Down(kRight);
+    bool shot = false;
+    const bool seated = Until([&] {
+        if (!shot && V(cannon, bbox_left) - Of(bbox_right) < 12) {
+            Down(kAttack);
+            shot = true;
+        }
+        return Of(baseState) == kInCannon;
+    }, kWalkFrames);
+    Up(kRight);
+    Up(kAttack);
+    ASSERT_TRUE(seated) << "the walk never came into the cannon" << Where();
+    ASSERT_TRUE(Exists(a::oHueTongue)) << "the tongue was not out as the rider sat down" << Where();
+    G().Frames(2);
+    EXPECT_FALSE(Exists(a::oHueTongue)) << "the tongue stayed out in the cannon";
+    EXPECT_EQ(Of(tracker_HueTongue), -4) << "the rider still tracks a tongue";
+    EXPECT_EQ(Of(baseState), kInCannon) << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47, ridden on Ziv: the tongue shot at the flower ahead with the
+// right arrow held pulls the rider to it and leaves it the pull's attack
+// speed. While the arrow stays held that speed fades by half a percent a
+// frame; let go, by three percent.
+TEST_F(MountRows, ThePullsSpeedFadesSlowerWhileTheInputHoldsItsWay) {
+    EnterAfresh(a::s47);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    Down(kRight);
+    G().Frames(2);
+    Press(kAttack);
+    const bool pulled = Until([&] { return !Exists(a::oHueTongue) && Of(accel_Attack) > 1; }, kMoveFrames);
+    ASSERT_TRUE(pulled) << "the tongue's pull left no attack speed" << Where();
+    // On the ground the speed fades by a further two percent a frame.
+    const auto ground = [&] { return IsTrue(F().Of(P())[onGround]) ? 0.98 : 1.0; };
+    double before = Of(accel_Attack);
+    G().Frames(1);
+    EXPECT_NEAR(Of(accel_Attack) / before, 0.995 * ground(), 1e-9) << "held its way, the speed faded otherwise" << Where();
+    Up(kRight);
+    G().Frames(1);
+    before = Of(accel_Attack);
+    G().Frames(1);
+    EXPECT_NEAR(Of(accel_Attack) / before, 0.97 * ground(), 1e-9)
+        << "let go, the speed faded otherwise" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47, ridden on Ziv: the right arrow held walks it into the crate on
+// the floor ahead. There the push pose takes the walk: the rider stands
+// against the crate, its walk let go, and goes no further while the arrow
+// stays held.
+TEST_F(MountRows, ZivWalkedIntoTheCrateStandsPushingAgainstIt) {
+    EnterAfresh(a::s47);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+    ASSERT_TRUE(Exists(a::pCrate)) << "the stage holds no crate";
+    const Val crate = First(a::pCrate);
+    ASSERT_GT(V(crate, x), Of(x)) << "the crate is not ahead";
+    Down(kRight);
+    const bool pushing = Until([&] { return Of(substate_PUSHING) != 0; }, kWalkFrames);
+    ASSERT_TRUE(pushing) << "the walk never came to push" << Where();
+    const double at = Of(x);
+    G().Frames(20);
+    Up(kRight);
+    EXPECT_NE(Of(substate_PUSHING), 0) << "the push ended with the arrow held" << Where();
+    EXPECT_NEAR(Of(x), at, 0.5) << "the rider went on into the crate" << Where();
+    EXPECT_LE(Of(bbox_right), V(crate, bbox_left) + 1) << "the rider is inside the crate";
+    EXPECT_EQ(Of(accel_Move), 0) << "the walk was not let go";
+    EXPECT_TRUE(Exists(a::pCrate) && IsTrue(F().Call(fn::instance_exists, crate))) << "the walk broke the crate";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47's bonus room, ridden on Ziv: the pool on the floor past the
+// flowers is walked into, and Ziv swims. Jump there is a weak stroke, a
+// fifth of the jump on land, and raises no puff of dust.
+TEST_F(MountRows, ZivsJumpInTheBonusRoomsPoolIsAWeakStroke) {
+    EnterAfresh(a::s47b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the room is not ridden on Ziv";
+    ASSERT_TRUE(Exists(a::oWater)) << "the room holds no pool";
+    Down(kRight);
+    const bool in = Until([&] { return Of(baseState) == kSwimming; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(in) << "the walk never took Ziv into the pool" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_V) == 0 && Of(speed_H) == 0 && TakesInput(); }, kMoveFrames)) << Where();
+    const int puffs = int(All(a::oEffect).size());
+    Down(kJump);
+    const bool up = Until([&] { return Of(speed_V) < 0; }, 4);
+    const double stroke = Of(speed_V);
+    Up(kJump);
+    ASSERT_TRUE(up) << "jump made no stroke" << Where();
+    EXPECT_NEAR(stroke, -2.8 * 0.2, 1e-9) << "the stroke is not a fifth of a jump" << Where();
+    EXPECT_EQ(Of(baseState), kSwimming) << Where();
+    EXPECT_EQ(int(All(a::oEffect).size()), puffs) << "the stroke raised dust";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's bucket, jumped into on foot: the down arrow held there crouches
+// the rider in it (the crouching pose and box) and the rider stays seated;
+// let go, the rider sits up again, still in the bucket.
+TEST_F(MountRows, TheDownArrowCrouchesTheRiderInTheBucket) {
+    constexpr double kCrouchPose = 13;
+    EnterAfreshOnFoot(a::s35);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBucket)) << "the stage holds no bucket";
+    const Val bucket = First(a::oBucket);
+    Down(kRight);
+    const bool ran = Until([&] { return Of(x) >= V(bucket, x) - 40; }, kWalkFrames);
+    Down(kJump);
+    const bool over = ran && Until([&] { return Of(x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kJump);
+    Up(kRight);
+    ASSERT_TRUE(over && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into the bucket" << Where();
+    G().Frames(30);
+    ASSERT_NE(Of(object_Sprite), kCrouchPose) << Where();
+    Down(kDown);
+    G().Frames(10);
+    EXPECT_EQ(Of(object_Sprite), kCrouchPose) << "the rider did not crouch" << Where();
+    EXPECT_EQ(Of(object_Hitbox), kCrouchPose) << "the rider's box did not crouch" << Where();
+    EXPECT_EQ(Of(baseState), kInBucket) << "the crouch took the rider out of the bucket" << Where();
+    Up(kDown);
+    G().Frames(10);
+    EXPECT_NE(Of(object_Sprite), kCrouchPose) << "the rider stayed crouched" << Where();
+    EXPECT_EQ(Of(baseState), kInBucket) << Where();
+    EXPECT_EQ(Of(state_BUCKET_ID), V(bucket, id)) << "the rider left the bucket" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
