@@ -1,10 +1,12 @@
 // The rider's rarer rows on Ziv and in the bucket, played by key presses:
 // Ziv's tongue shot just before the rider sits in stage 38's cannon, the
 // speed of the tongue's pull kept longer with the input held its way, Ziv
-// walked into stage 47's crate, a swim stroke in stage 47's bonus pool, and
-// a crouch in stage 35's bucket.
+// walked into stage 47's crate, a swim stroke in stage 47's bonus pool, a
+// crouch in stage 35's bucket, and the pull far ahead of the camera, which
+// brings the camera on after the rider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -188,5 +190,43 @@ TEST_F(MountRows, TheDownArrowCrouchesTheRiderInTheBucket) {
     EXPECT_NE(Of(object_Sprite), kCrouchPose) << "the rider stayed crouched" << Where();
     EXPECT_EQ(Of(baseState), kInBucket) << Where();
     EXPECT_EQ(Of(state_BUCKET_ID), V(bucket, id)) << "the rider left the bucket" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 47, ridden on Ziv: a short walk towards the flower ahead, a rest,
+// and the tongue shot at it. Some walks leave the rider so placed that the
+// latch's first pull takes it more than 20 pixels ahead of the camera's
+// focus; then the pull brings the focus on after it by 10 pixels in its
+// next frame. (The walk is tried a frame longer each time until it does.)
+TEST_F(MountRows, ThePullFarAheadOfTheCameraBringsTheCameraOnByTenPixels) {
+    bool seen = false;
+    double jump = 0, lockAhead = 0;
+    for (int walk = 6; walk <= 20 && !seen; ++walk) {
+        EnterAfresh(a::s47);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the stage is not ridden on Ziv";
+        Down(kRight);
+        G().Frames(walk);
+        Up(kRight);
+        G().Frames(40);
+        const Val camera = First(a::oCamera);
+        Press(kAttack);
+        double lock = 0, cameraX = 0;
+        bool latched = false;
+        for (int n = 0; n < 60 && !seen; ++n) {
+            G().Frames(1);
+            const bool now = IsTrue(F().Of(P())[substate_ATTACK]);
+            if (latched && now && lock > 20) {
+                seen = true;
+                jump = V(camera, x) - cameraX;
+                lockAhead = lock;
+            }
+            latched = now;
+            lock = std::abs(V(camera, cX_Lock));
+            cameraX = V(camera, x);
+        }
+    }
+    ASSERT_TRUE(seen) << "no walk left the latched rider over 20 pixels ahead of the camera" << Where();
+    EXPECT_NEAR(jump, 10, 1e-6) << "the camera, " << lockAhead << " px behind, was not brought on by 10" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
