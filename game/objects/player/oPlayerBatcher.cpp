@@ -99,7 +99,11 @@ KWL_EVENT(kwl_Object_oInstanceBatcher_Player_Step_1) {
             if (Eq(self[player], 0)) {
                 global[g::player_DiedTogether] = Clamp(global[g::player_DiedTogether] - 1, 0, kCountMax);
             }
-            if (IsTrue(self[checkpointLockout])) Call(set_Invincibility, 3, undefined);
+            // The checkpoint's lock-out renews three frames of invincibility
+            // while it holds. It only tops the count up: a longer grace, the
+            // one a respawn next to an enemy gives on the same frame as the
+            // lock-out, is kept rather than cut to three frames.
+            if (IsTrue(self[checkpointLockout]) && Lt(self[invincibility], 3)) Call(set_Invincibility, 3, undefined);
             if (IsTrue(self[mothMode]) && IsTrue(self[isPlayer])) {
                 for (auto anchor : With(Obj(oVaduv))) {
                     other[x] = self[x];

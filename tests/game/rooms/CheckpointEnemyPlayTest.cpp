@@ -67,7 +67,8 @@ protected:
 // Sent back to it from the pause menu, the player comes back at the
 // checkpoint, in the air by the head of the upper jumper, back where the
 // stage placed it, and is given the whole grace after a hit; no hit lands
-// while the checkpoint's lock-out holds.
+// while the checkpoint's lock-out holds, and the grace outlasts the
+// lock-out.
 TEST_F(CheckpointEnemy, SentBackToACheckpointByAnEnemyThePlayerIsHeldSafe) {
     AloneInto(a::s12);
     if (HasFatalFailure()) return;
@@ -103,6 +104,10 @@ TEST_F(CheckpointEnemy, SentBackToACheckpointByAnEnemyThePlayerIsHeldSafe) {
         hit = hit || Exists(a::oPlayer_Damage) || IsTrue(F().Of(P())[isDead]);
     }
     EXPECT_FALSE(hit) << "the enemy by the checkpoint hurt the player sent back";
+    // The lock-out's renewal keeps that grace: once the lock-out ends, the
+    // player still has more than the lock-out's own three frames of it.
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().Of(P())[checkpointLockout]); }, kRestartFrames)) << Where();
+    EXPECT_GT(Of(invincibility), 3) << "the lock-out cut the grace to its own three frames" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
