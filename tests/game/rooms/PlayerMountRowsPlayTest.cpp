@@ -2,8 +2,9 @@
 // Ziv's tongue shot just before the rider sits in stage 38's cannon, the
 // speed of the tongue's pull kept longer with the input held its way, Ziv
 // walked into stage 47's crate, a swim stroke in stage 47's bonus pool, a
-// crouch in stage 35's bucket, and the pull far ahead of the camera, which
-// brings the camera on after the rider.
+// crouch in stage 35's bucket, the pull far ahead of the camera, which
+// brings the camera on after the rider, and stage 24's harmless walker
+// knocking the rider back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,5 +229,49 @@ TEST_F(MountRows, ThePullFarAheadOfTheCameraBringsTheCameraOnByTenPixels) {
     }
     ASSERT_TRUE(seen) << "no walk left the latched rider over 20 pixels ahead of the camera" << Where();
     EXPECT_NEAR(jump, 10, 1e-6) << "the camera, " << lockAhead << " px behind, was not brought on by 10" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The Ziv from stage 16's statue ridden into stage 24: the harmless walker
+// behind the start walks up to the rider standing still and into it. The
+// touch knocks the rider back without a hit: still on Ziv and unhurt, it
+// turns to the walker and is pushed away from it in the knocked-back pose,
+// slowing frame by frame, and after the knock's fifteen frames it is back in
+// the neutral state, where it stops.
+TEST_F(MountRows, StageTwentyFoursWalkerKnocksTheZivRiderBackWithoutAHit) {
+    constexpr double kKnockedBack = 16, kKnockedPose = 21;
+    RideTheZiv();
+    if (HasFatalFailure()) return;
+    EnterAfresh(a::s24);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    ASSERT_TRUE(Exists(a::kEnemyNoSplash)) << "the stage holds no harmless walker";
+    const Val walker = First(a::kEnemyNoSplash);
+    ASSERT_LT(V(walker, x), Of(x)) << "the walker is not behind the rider";
+    ASSERT_TRUE(Until([&] { return Of(state) == kKnockedBack; }, kWalkFrames)) << "the walker never knocked" << Where();
+    EXPECT_EQ(Of(object_Direction), -1) << "the rider did not turn to the walker";
+    double last = Of(x), speed = Of(speed_H);
+    int frames = 0;
+    bool away = true, slowing = true, posed = true;
+    while (Of(state) == kKnockedBack && frames < 30) {
+        G().Frames(1);
+        ++frames;
+        if (Of(state) != kKnockedBack) break;
+        away = away && Of(x) > last;
+        slowing = slowing && Of(speed_H) < speed;
+        posed = posed && Of(object_Sprite) == kKnockedPose;
+        last = Of(x);
+        speed = Of(speed_H);
+    }
+    EXPECT_EQ(frames, 15) << "the knock did not last its fifteen frames" << Where();
+    EXPECT_TRUE(away) << "the rider was not pushed away from the walker";
+    EXPECT_TRUE(slowing) << "the push did not slow";
+    EXPECT_TRUE(posed) << "the rider was not in the knocked-back pose";
+    EXPECT_EQ(Of(state), 0) << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the knock took the rider off Ziv" << Where();
+    EXPECT_FALSE(Exists(a::oPlayer_Damage) || IsTrue(F().Of(P())[isDying])) << "the touch hurt the rider";
+    const double stop = Of(x);
+    G().Frames(10);
+    EXPECT_NEAR(Of(x), stop, 0.5) << "the rider went on after the knock" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
