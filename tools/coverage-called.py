@@ -78,6 +78,25 @@ mouse's, touch's and the whole list's branches wait for a source that the game
 never passes; the gyro's view and window sizes for a pointer space that no
 counted call sets.
 
+A field that an object's Create stores on every path that keeps the
+instance (a `return` only after `instance_destroy`), through a routine that
+it passes a constant and that stores that argument at its top level (no
+`return` before, and no call but in branches on the argument that the
+constant never takes: a call may raise) in the one record
+that a routine always gives (a global made once when missing and written
+nowhere else: the library's state struct), holds, in code that runs only
+from that object's later events (its other events, the members of a routine
+frame whose Run runs only so, and what only such code names), what the
+counted code stores in it other than the once-only start-up body (the code
+after a routine's once-flag, set first behind a check of it that returns and
+written nowhere else) stores: that body always ran before, when the object
+is made only by the library, in callbacks of time sources that only the
+start-up routine's own code starts (a callback runs in a later frame pass,
+never inside the call that starts it), and placed by no room. E.g. the
+start-up sets the hot-swap mode, and the controller's Create the fixed mode
+before its first step: the hot-swap and join ticks, and all that only they
+reach, wait for a mode that no later call sets.
+
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
 in), and counted after all.
@@ -823,6 +842,207 @@ def game_code_names(game):
     return names, members, texts
 
 
+# The order of the library's start: a field that the controller's Create
+# stores on every path that keeps the controller, read by code that runs only
+# from the controller's later events.
+ONCE_FLAG = re.compile(r"\{\s*if\s*\(\s*Has\(g::(\w+)\)\s*&&\s*IsTrue\(global\[g::\1\]\)\s*\)\s*\{")
+KEPT_GLOBAL = re.compile(r"\bif\s*\(\s*!Has\(g::(\w+)\)\s*\)\s*global\[g::\1\]\s*=\s*Struct\(\)\s*;")
+CREATE = re.compile(r"\binstance_create_\w+\s*,")
+
+
+def top_statements(body):
+    """The statements at the top level of a function body (the text from its
+    first `{`): (text, start offset)."""
+    first = body.index("{") + 1
+    statements, depth, last = [], 0, first
+    i = first
+    while i < len(body):
+        c = body[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth < 0:
+                break
+            if c == "}" and depth == 0 and not re.match(r"\s*else\b", body[i + 1:]):
+                statements.append((body[last:i + 1].strip(), last))
+                last = i + 1
+        elif c == ";" and depth == 0:
+            statements.append((body[last:i + 1].strip(), last))
+            last = i + 1
+        i += 1
+    return [s for s in statements if s[0]]
+
+
+def ordering_facts(functions, library_codes, game_texts, placed):
+    """The start-up order facts (see the docstring): the fields a late
+    reader sees overwritten, the functions that run only after the
+    controller's Create, and the calls of the once-only start-up body
+    ((function id, name, argument texts))."""
+    late_fields, late, startup = set(), set(), set()
+    everything = "\n".join(list(library_codes.values()) + list(game_texts.values()))
+    by_name = {}
+    for fn in functions:
+        for name in fn["names"]:
+            by_name.setdefault(name, []).append(fn)
+    # The once-only start-up routines: their body sets the once-flag first,
+    # after a check of it that returns, and nothing else ever writes it.
+    once = []
+    for fn in functions:
+        if fn["helper"] or fn["owner"] or not fn["routine"]:
+            continue
+        m = ONCE_FLAG.search(fn["body"])
+        if not m or m.start() != fn["body"].index("{"):
+            continue
+        flag = m.group(1)
+        check_end = closing(fn["body"], m.end() - 1, "{", "}")
+        if not re.search(r"\breturn;\s*\}$", fn["body"][m.end() - 1:check_end]):
+            continue
+        set_flag = re.match(r"\s*global\[g::%s\]\s*=\s*true\s*;" % flag, fn["body"][check_end:])
+        if not set_flag or len(re.findall(r"\bglobal\[g::%s\]\s*=(?!=)" % flag, everything)) != 1:
+            continue
+        after = check_end + set_flag.end()
+        once.append((fn, fn["body"][:after], fn["body"][after:]))
+    # The routines that always give the one record: a global made once when
+    # missing and never written elsewhere.
+    kept = set()
+    for fn in functions:
+        m = KEPT_GLOBAL.search(fn["body"])
+        if (m and not fn["helper"] and not fn["owner"]
+                and re.search(r"\bReturn\(global\[g::%s\]\)" % m.group(1), fn["body"])
+                and len(re.findall(r"\bglobal\[g::%s\]\s*=(?!=)" % m.group(1), everything)) == 1):
+            kept |= fn["names"]
+    for starter, before, body in once:
+        frame = demangle_parts(starter["name"])[0]
+        frame_fns = [fn for fn in functions if fn["file"] == starter["file"] and demangle_parts(fn["name"])[0] == frame]
+        frame_lines = {(starter["file"], n) for f in frame_fns for n in range(f["start"], f["end"])}
+        for name, given in calls_in(body):
+            if not any(n == name for n, _g in calls_in(before)):
+                startup.add((id(starter), name, tuple(given)))
+        for create in functions:
+            m = re.search(r"kwl_Object_(\w+)_Create_0_Body", create["name"])
+            if not m:
+                continue
+            obj = m.group(1)
+            # Made only by the library, in callbacks of time sources that only
+            # the start-up routine starts; placed by no room.
+            if re.search(r"\b%s\b" % obj, placed):
+                continue
+            made_in = set()
+            sound = True
+            for base, code in list(library_codes.items()) + [(None, t) for t in game_texts.values()]:
+                for number, line in enumerate(code.split("\n"), 1):
+                    if not re.search(r"\b%s\b" % obj, line) or not CREATE.search(line):
+                        continue
+                    holder = [fn for fn in functions if fn["file"] == base and fn["start"] <= number < fn["end"]]
+                    if base is None or len(holder) != 1 or holder[0]["helper"] or holder[0]["owner"]:
+                        sound = False
+                    else:
+                        made_in.add(id(holder[0]))
+            callbacks = [fn for fn in functions if id(fn) in made_in]
+            for callback in callbacks:
+                for name in callback["names"]:
+                    if any(re.search(r"\b%s\b" % name, t) for t in game_texts.values()):
+                        sound = False
+                    for base, code in library_codes.items():
+                        for number, line in enumerate(code.split("\n"), 1):
+                            if not re.search(r"\b%s\b" % name, line) or re.match(
+                                    r"\s*(?:KWL_\w+\(\s*%s\b|RValue\*\s*%s\(.*\);$)" % (name, name), line):
+                                continue
+                            if not (re.search(r"\btime_source_create,.*\b(?:Method|Unbound)\(%s\)" % name, line)
+                                    and (base, number) in frame_lines):
+                                sound = False
+            if not sound or not callbacks:
+                continue
+            # The fields the Create stores on every path that keeps the
+            # instance: through a routine that stores its argument, at its
+            # top level, in the kept global's record.
+            for text, _at in top_statements(create["body"]):
+                if re.search(r"\breturn\b", text):
+                    if not re.search(r"\binstance_destroy\b[^;]*;[^{}]*\breturn;", text):
+                        break
+                    continue
+                call = re.fullmatch(r"Call\(\s*(\w+)\s*(,.*)?\)\s*;", text, re.S)
+                if not call:
+                    continue
+                given = top_level_split(call.group(2)[1:], ",") if call.group(2) else []
+                for routine in by_name.get(call.group(1), []):
+                    if routine["helper"] or routine["owner"]:
+                        continue
+                    rbody = routine["body"]
+                    spans = guarded_spans(rbody)
+                    for stored, at in top_statements(rbody):
+                        if re.search(r"\breturn\b", stored):
+                            break
+                        m = re.fullmatch(r"(\w+)\[(\w+_)\]\s*=\s*(\w+)\s*;", stored)
+                        if not m or not kept:
+                            continue
+                        record, value = m.group(1), value_of(m.group(3), rbody)
+                        if (not re.search(r"\bVal\s+%s\s*=\s*Call\((?:%s)\)\s*;" % (record, "|".join(kept)), rbody)
+                                or len(re.findall(r"\b%s\s*=(?!=)" % record, rbody)) != 1
+                                or value[0] != "argument"):
+                            continue
+                        passed = given[value[1]] if value[1] < len(given) else value[2] or "undefined"
+                        if not re.fullmatch(CONSTANT, passed):
+                            continue
+                        # Nothing before the store may leave the routine (a
+                        # call may raise) but in a branch that the value
+                        # passed never takes.
+                        local = m.group(3)
+                        if not all(re.match(r"Call\((?:%s)\)" % "|".join(kept), rbody[c.start():])
+                                   or any(a <= c.start() < b and isinstance(need, tuple) and need[0] == "eq"
+                                          and need[1] == local and not need[3]
+                                          and constant(passed) not in need[2] for a, b, need in spans)
+                                   for c in re.finditer(r"\bCall\(", rbody[:at])):
+                            continue
+                        late_fields.add(m.group(2))
+            # The functions that run only after the Create: the object's other
+            # events, a routine frame's members with its Run, and what only
+            # they name.
+            late |= {id(fn) for fn in functions if re.search(r"kwl_Object_%s_(?!Create_)\w+_Body" % obj, fn["name"])}
+    # Where each name is used: (file, line number).
+    uses = {}
+    for base, code in library_codes.items():
+        for number, line in enumerate(code.split("\n"), 1):
+            # A definition or a declaration uses nothing.
+            line = re.sub(r"^KWL_\w+\(\s*\w+|^RValue\*\s*\w+\(.*\);$", "", line)
+            for name in set(IDENT.findall(line)):
+                uses.setdefault(name, set()).add((base, number))
+    game_words = set()
+    for text in game_texts.values():
+        game_words |= set(IDENT.findall(text))
+    holders = {}
+    for fn in functions:
+        for number in range(fn["start"], fn["end"]):
+            holders.setdefault((fn["file"], number), []).append(fn)
+    changed = bool(late)
+    while changed:
+        changed = False
+        frames = {demangle_parts(fn["name"])[0] for fn in functions if id(fn) in late and not fn["helper"]}
+        for fn in functions:
+            if id(fn) in late or fn["owner"] or re.search(r"kwl_Object_", fn["name"]):
+                continue
+            parts = demangle_parts(fn["name"])
+            if fn["helper"] and len(parts) > 1 and parts[0] in frames:
+                late.add(id(fn))
+                changed = True
+                continue
+            names = fn["names"]
+            if not names or names & game_words:
+                continue
+            users = set()
+            for name in names:
+                for base, number in uses.get(name, ()):
+                    if (fn["local"] and base != fn["file"]) or (base == fn["file"] and fn["start"] <= number < fn["end"]):
+                        continue
+                    holder = holders.get((base, number), [])
+                    users.add(id(holder[0]) if len(holder) == 1 else None)
+            if users and all(u in late for u in users):
+                late.add(id(fn))
+                changed = True
+    return late_fields, late, startup
+
+
 def main():
     lcov, top, never_out = sys.argv[1:4]
     game = os.path.join(top, "game")
@@ -854,6 +1074,7 @@ def main():
                 current["da"][int(number)] = int(count)
 
     functions = []  # (file, name, start, end, count, callable names, tokens)
+    library_codes = {}
     for base, record in files.items():
         source_path = os.path.join(library, base)
         try:
@@ -862,6 +1083,7 @@ def main():
             code = code_of("\n".join(source)).split("\n")
         except OSError:
             continue
+        library_codes[base] = "\n".join(code)
         # The file's routines and methods: their identifiers, the names the
         # game calls them by, and the frame class whose body they run.
         by_ident = {}
@@ -972,6 +1194,35 @@ def main():
                 passed.append(given[number] if number < len(given) else default or "undefined")
         return passed
 
+    placed = ""
+    for folder, _dirs, names in os.walk(os.path.join(game, "assets")):
+        for n in names:
+            if n.endswith(".def") and n != "Objects.def":
+                with open(os.path.join(folder, n), errors="replace") as f:
+                    placed += f.read()
+    late_fields, late, startup = ordering_facts(functions, library_codes, game_texts, placed)
+    late_arguments = {}
+    late_live = set()
+
+    def arguments_late(fn, number, default):
+        """As arguments(), without the calls of the once-only start-up body."""
+        passed = arguments(fn, number, default)
+        if passed is ANY_VALUE:
+            return passed
+        passed = []
+        for name in fn["names"]:
+            for given in late_arguments.get(name, []):
+                passed.append(given[number] if number < len(given) else default or "undefined")
+        return passed
+
+    def need_field(need):
+        return re.match(r"\w+", need).group(0)
+
+    def met_for(need, fn):
+        if id(fn) in late and need_field(need) in late_fields:
+            return need_met(need, late_live)
+        return need_met(need, live_fields)
+
     call_sites = {}
     records = []
     counted_texts = []
@@ -997,7 +1248,7 @@ def main():
             if not fn.get("reached"):
                 continue
             for piece in fn["pieces"]:
-                if piece.get("counted") or not all(need_met(need, live_fields) if isinstance(need, str)
+                if piece.get("counted") or not all(met_for(need, fn) if isinstance(need, str)
                                                    else values.may(need, fn) for need in piece["fields"]):
                     continue
                 piece["counted"] = True
@@ -1007,6 +1258,8 @@ def main():
                 writes |= set((field, value, id(fn)) for field, value in piece["writes"])
                 for name, given in piece["calls"]:
                     call_arguments.setdefault(name, []).append(given)
+                    if (id(fn), name, tuple(given)) not in startup:
+                        late_arguments.setdefault(name, []).append(given)
                     call_sites.setdefault(name, []).append((given, fn))
                 for made in piece["news"]:
                     records.append(made + (fn,))
@@ -1018,6 +1271,11 @@ def main():
             met = needs_met(field, value, live_fields, lambda n, d: arguments(by_id[owner], n, d))
             if not met <= live_fields:
                 live_fields |= met
+                changed = True
+            if field in late_fields:
+                met = needs_met(field, value, live_fields, lambda n, d: arguments_late(by_id[owner], n, d))
+            if not met <= late_live:
+                late_live |= met
                 changed = True
 
     lines_found = lines_hit = fn_found = fn_hit = 0
