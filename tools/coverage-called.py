@@ -78,6 +78,16 @@ mouse's, touch's and the whole list's branches wait for a source that the game
 never passes; the gyro's view and window sizes for a pointer space that no
 counted call sets.
 
+A private member stored from a method's argument holds what the counted
+calls of the method pass (anything when its member name is used but as the
+method a `Call` calls, or named in a string or by the game's code), but for
+a call on the record itself whose caller's next statement stores the same
+member, when the store is the method's last statement (for every method of
+that name): that value is overwritten before anything reads it. An argument
+passed on from the caller's own is anything. E.g. the player's constructor
+turns the gyro on through its setter and straight off again: the cursor's
+gyro steering waits for a call of the setter that the game never makes.
+
 A field that an object's Create stores on every path that keeps the
 instance (a `return` only after `instance_destroy`), through a routine that
 it passes a constant and that stores that argument at its top level (no
@@ -456,7 +466,10 @@ def needs_met(field, value, live, arguments):
             return needs_met(field, ("any",), live, arguments)
         met = set()
         for text in passed:
-            met |= needs_met(field, value_of(text, ""), live, arguments)
+            # A caller's own argument, passed on: what that caller's callers
+            # pass is out of this sight.
+            given = value_of(text, "")
+            met |= needs_met(field, ANY if given[0] == "argument" else given, live, arguments)
         return met
     return {field, field + DEFINED, field + ANY_VALUE, field + NUMERIC}
 
@@ -1183,9 +1196,37 @@ def main():
     loose_names = set()
     constructed = set()
 
-    def arguments(fn, number, default):
-        """The values counted calls pass as the function's argument number:
-        argument texts, or ANY_VALUE where a caller is out of sight."""
+    # A method's store that is its last statement, called on the record
+    # itself by a function whose next statement stores the same member of
+    # the record: overwritten before anything reads it. (caller id, member
+    # name, arguments, field).
+    overwritten = set()
+    for fn in functions:
+        statements = top_statements(fn["body"]) if "{" in fn["body"] else []
+        for (first, _a), (second, _b) in zip(statements, statements[1:]):
+            call = re.fullmatch(r"Of\(self\)\.Call\(\s*(\w+_)\s*(,.*)?\)\s*;", first, re.S)
+            store = re.match(r"self\[(\w+_)\]\s*=(?!=)", second)
+            if not call or not store:
+                continue
+            callees = [f for f in functions if f["owner"] and call.group(1) in f["members"]]
+            last = [top_statements(f["body"])[-1][0] for f in callees]
+            if callees and all(re.fullmatch(r"self\[%s\]\s*=\s*arg\(\d+\)\s*;" % store.group(1), t) for t in last):
+                given = top_level_split(call.group(2)[1:], ",") if call.group(2) else []
+                overwritten.add((id(fn), call.group(1), tuple(given), store.group(1)))
+
+    def arguments(fn, number, default, field=None):
+        """The values counted calls pass as the function's argument number
+        (for a store in the field: without the calls whose store is
+        overwritten at once): argument texts, or ANY_VALUE where a caller is
+        out of sight."""
+        if fn["owner"] and fn["members"] and not fn["members"] & (
+                values.library_loose | values.game_loose | values.spelled | game_members):
+            passed = []
+            for name in fn["members"]:
+                for given, caller in call_sites.get(name, []):
+                    if (id(caller), name, tuple(given), field) not in overwritten:
+                        passed.append(given[number] if number < len(given) else default or "undefined")
+            return passed
         if fn["owner"] or fn["helper"] or fn["names"] & (game_names | loose_names):
             return ANY_VALUE
         passed = []
@@ -1207,7 +1248,7 @@ def main():
     def arguments_late(fn, number, default):
         """As arguments(), without the calls of the once-only start-up body."""
         passed = arguments(fn, number, default)
-        if passed is ANY_VALUE:
+        if passed is ANY_VALUE or fn["owner"]:
             return passed
         passed = []
         for name in fn["names"]:
@@ -1268,7 +1309,7 @@ def main():
                 changed = True
         by_id = {id(fn): fn for fn in functions}
         for field, value, owner in writes:
-            met = needs_met(field, value, live_fields, lambda n, d: arguments(by_id[owner], n, d))
+            met = needs_met(field, value, live_fields, lambda n, d: arguments(by_id[owner], n, d, field))
             if not met <= live_fields:
                 live_fields |= met
                 changed = True
