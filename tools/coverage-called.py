@@ -78,6 +78,20 @@ mouse's, touch's and the whole list's branches wait for a source that the game
 never passes; the gyro's view and window sizes for a pointer space that no
 counted call sets.
 
+A field that holds a struct or an array may hold a filled one (one whose
+elements or names a loop from 0 up to its `array_length` walks) only once
+the counted code may store one there: `Struct()`, a call of a routine that
+returns nothing but `Struct()` (a configuration routine with nothing in it),
+`array_create(0)`, and the names of a field's struct that may not be filled,
+store an empty one, as long as nothing changes it but by storing the field
+anew (it is named in no string, and every read of it, or of a local holding
+it, is an element read, a comparison, or the first argument of a look-up
+that reads: `is_struct`, `typeof`, `variable_struct_get`/`_exists`/
+`_get_names`, `array_length`, `is_array`); and it may hold something but a
+struct (`if (Not(Call(fn::is_struct, x[f_])))`) only once the counted code
+may store something else. E.g. the game defines no verb groups: no group is
+ever walked, so no player makes one.
+
 A private member stored from a method's argument holds what the counted
 calls of the method pass (anything when its member name is used but as the
 method a `Call` calls, or named in a string or by the game's code), but for
@@ -178,6 +192,8 @@ FIELD_DEFINED = re.compile(r"^!IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_UNDEFINED = re.compile(r"^IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_EQUALS = re.compile(r"^Eq\(%s\[(\w+_)\],\s*(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))\)$" % RECORD)
 FIELD_NUMERIC = re.compile(r"^IsTrue\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
+FIELD_NOT_STRUCT = re.compile(r"^Not\(Call\(fn::is_struct,\s*%s\[(\w+_)\]\)\)$" % RECORD)
+LOOP_OVER = re.compile(r"^\s*(?:Val\s+|int\s+)?(\w+)\s*=\s*0\s*;\s*Lt\(\1,\s*Call\(fn::array_length,\s*%s\[(\w+_)\]\)\)\s*;" % RECORD)
 FIELD_NOT_NUMERIC = re.compile(r"^Not\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
 # A field as a guard needs it: "f_" to hold a true value, "f_?" to hold any
 # value but undefined, "f_=K" to hold the number K ("f_=*": any number),
@@ -292,6 +308,9 @@ def guarded_spans(body):
                 f = FIELD_NUMERIC.match(part)
                 if f:
                     fields.append(f.group(1) + NUMERIC)
+                f = FIELD_NOT_STRUCT.match(part)
+                if f:
+                    fields.append(f.group(1) + NOT_STRUCT)
         if fields:
             if stripped.startswith("{"):
                 end = closing(body, at, "{", "}")
@@ -344,10 +363,79 @@ def guarded_spans(body):
     return spans
 
 
+READ_ONLY = r"fn::(?:is_struct|is_array|typeof|variable_struct_get_names|variable_struct_exists|variable_struct_get|array_length),\s*"
+
+
+def read_only(text, at, end):
+    """Whether the value read at text[at:end] (a field, or a local holding
+    it) goes only where nothing changes it: the first argument of a look-up
+    that reads (`is_struct`, `variable_struct_get`, `array_length`, ...), an
+    element read, a comparison."""
+    after = text[end:].lstrip()
+    if re.match(r"\[[^\]]*\]", after):
+        element_end = closing(text, text.index("[", end), "[", "]")
+        return not re.match(r"\s*(?:=(?!=)|[-+*/|&^%]=)", text[element_end:])
+    enclosing = text.rfind("(", 0, at)
+    while enclosing >= 0 and closing(text, enclosing, "(", ")") <= at:
+        enclosing = text.rfind("(", 0, enclosing)
+    if enclosing < 0:
+        return False
+    if re.search(r"\b(?:Eq|Ne)\($", text[:enclosing + 1]):
+        return True
+    return (re.search(r"\bCall\($", text[:enclosing + 1]) is not None
+            and re.fullmatch(READ_ONLY + r"[^,()]*(?:\([^()]*\))?[^,()]*", text[enclosing + 1:at]) is not None)
+
+
+def kept_fields(candidates, functions, game_texts, spelled):
+    """The fields whose struct or array no code changes but by storing the
+    field anew: named in no string, and read, in the library and the game,
+    only where nothing changes it (or into a local read only so)."""
+    kept = set()
+    texts = [(fn["body"], fn["body"]) for fn in functions] + [(t, None) for t in game_texts.values()]
+    for field in candidates:
+        if field in spelled:
+            continue
+        sound = True
+        pattern = re.compile(r"(?:\b\w+|\w+\(\)|\))(?:\.get\(\))?(?:\[[\w:]+\])*?\[%s\]" % field)
+        for text, body in texts:
+            for m in pattern.finditer(text):
+                if re.match(r"\s*=(?!=)", text[m.end():]):
+                    continue
+                alias = re.search(r"\bVal\s+(\w+)\s*=\s*$", text[:m.start()])
+                if alias and body is not None and re.match(r"\s*;", text[m.end():]):
+                    uses = list(re.finditer(r"\b%s\b" % re.escape(alias.group(1)), body))
+                    if all(re.match(r"\s*=(?!=)", body[u.end():]) and re.search(r"\bVal\s+$", body[:u.start()])
+                           or read_only(body, u.start(), u.end()) for u in uses):
+                        continue
+                if not read_only(text, text.rindex("[%s]" % field, 0, m.end()), m.end()):
+                    sound = False
+        if sound:
+            kept.add(field)
+    return kept
+
+
+def loop_spans(body):
+    """(start, end, need) for the body of each loop over the elements of a
+    field's array or struct names from 0 up: it runs only while the field
+    holds a filled one."""
+    spans = []
+    for m in re.finditer(r"\bfor\s*\(", body):
+        open_at = m.end() - 1
+        head_end = closing(body, open_at, "(", ")")
+        loop = LOOP_OVER.match(body[open_at + 1:head_end - 1])
+        if not loop:
+            continue
+        rest = body[head_end:]
+        at = head_end + len(rest) - len(rest.lstrip())
+        end = closing(body, at, "{", "}") if body[at] == "{" else body.find(";", at) + 1
+        spans.append((at, end, loop.group(2) + FILLED))
+    return spans
+
+
 def pieces_of(body):
     """The body cut where guards start and end: (text, fields any of which
     holding no true value makes the text never run)."""
-    spans = guarded_spans(body)
+    spans = guarded_spans(body) + loop_spans(body)
     cuts = sorted(set([0, len(body)] + [s for s, _e, _f in spans] + [e for _s, e, _f in spans]))
     pieces = []
     for a, b in zip(cuts, cuts[1:]):
@@ -385,6 +473,14 @@ def value_of(rhs, body):
     argument = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", rhs)
     if argument:
         return ("argument", int(argument.group(1)), argument.group(2))
+    if rhs == "Struct()" or re.fullmatch(r"Call\(\s*(\w+)\s*\)", rhs) and re.fullmatch(
+            r"Call\(\s*(\w+)\s*\)", rhs).group(1) in EMPTY_STRUCT_ROUTINES:
+        return ("struct",)
+    if re.fullmatch(r"Call\(fn::array_create,\s*0\)", rhs):
+        return ("empty",)
+    names = re.fullmatch(r"Call\(fn::variable_struct_get_names,\s*%s\[(\w+_)\]\)" % RECORD, rhs)
+    if names:
+        return ("names", names.group(1))
     if re.fullmatch(r"[A-Za-z_]\w*", rhs):
         sets = re.findall(r"\b%s\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % re.escape(rhs), body)
         if len(sets) == 1 and sets[0][0] == "=":
@@ -435,10 +531,33 @@ def news_in(text):
     return made
 
 
+# The routines that return nothing but a new empty struct, and the fields
+# whose struct or array no code changes but by storing the field anew (see
+# kept_fields).
+EMPTY_STRUCT_ROUTINES = set()
+KEPT = set()
+# A field as a guard may also need "f_!", to hold anything but a struct
+# (`if (Not(Call(fn::is_struct, x[f_])))`), or "f_+", to hold anything but an
+# empty array or struct (the body of `for (i = 0; Lt(i, Call(fn::array_length,
+# x[f_])); ...)`).
+NOT_STRUCT = "!"
+FILLED = "+"
+
+
 def needs_met(field, value, live, arguments):
     """The guard needs that storing the value in the field meets, given the
     needs already met and the values that reached calls pass each
     argument (ANY_VALUE: any)."""
+    kind = value[0]
+    if kind == "struct":
+        return {field, field + DEFINED} | ({field + FILLED} if field not in KEPT else set())
+    if kind in ("empty", "names"):
+        filled = field not in KEPT or kind == "names" and value[1] + FILLED in live
+        return {field, field + DEFINED, field + NOT_STRUCT} | ({field + FILLED} if filled else set())
+    return plain_needs_met(field, value, live, arguments) | {field + NOT_STRUCT, field + FILLED}
+
+
+def plain_needs_met(field, value, live, arguments):
     kind = value[0]
     if kind == "undefined":
         return set()
@@ -1264,10 +1383,24 @@ def main():
             return need_met(need, late_live)
         return need_met(need, live_fields)
 
+    for fn in functions:
+        if not fn["helper"] and not fn["owner"] and "{" in fn["body"] and re.fullmatch(
+                r"\s*Return\(Struct\(\)\);\s*\}\s*", fn["body"][fn["body"].index("{") + 1:]):
+            EMPTY_STRUCT_ROUTINES.update(fn["names"])
+    for fn in functions:
+        for piece in fn["pieces"]:
+            piece["writes"] = true_writes(piece["text"], fn["body"])
+    candidates = set()
+    for fn in functions:
+        for m in re.finditer(r"\[(\w+_)\]\s*=(?!=)\s*([^;]*);", fn["body"]):
+            if value_of(m.group(2), fn["body"])[0] in ("struct", "empty", "names"):
+                candidates.add(m.group(1))
+
     call_sites = {}
     records = []
     counted_texts = []
     values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names)
+    KEPT.update(kept_fields(candidates, functions, game_texts, values.spelled))
 
     changed = True
     while changed:
