@@ -78,6 +78,12 @@ mouse's, touch's and the whole list's branches wait for a source that the game
 never passes; the gyro's view and window sizes for a pointer space that no
 counted call sets.
 
+The rest of a block after `if (Eq(a, b)) return;`, a local or an argument
+against a constant or a private field, runs only once they may differ: not
+while both may hold only one and the same constant. E.g. the virtual
+buttons' player is only ever set to undefined, as it starts: no button is
+ever let go for a change of player.
+
 A field that holds a struct or an array may hold a filled one (one whose
 elements or names a loop from 0 up to its `array_length` walks) only once
 the counted code may store one there: `Struct()`, a call of a routine that
@@ -212,6 +218,7 @@ RUNTIME_MEMBERS = {"toString"}
 # all))`, `if (Eq(source, x[f_]))`, `if (IsTrue(Call(fn::is_array, source)))`.
 CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
 VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+VALUE_SAME = re.compile(r"^Eq\((arg\(\d+\)|[A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
 VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
 
 
@@ -344,6 +351,10 @@ def guarded_spans(body):
                 returns.append(f.group(1) if f else undefined.group(1) + DEFINED)
             elif numeric:
                 returns.append(numeric.group(1) + NUMERIC)
+            else:
+                same = VALUE_SAME.match(part)
+                if same:
+                    returns.append(("ne", same.group(1), same.group(2)))
         leave = EARLY_RETURN.match(stripped)
         if returns and leave:
             # The rest of the enclosing block, after the return.
@@ -698,6 +709,12 @@ class Values:
         return found
 
     def met(self, need, fn):
+        if need[0] == "ne":
+            # The rest after `if (Eq(a, b)) return;` runs only when a may
+            # differ from b: not when both are one and the same constant.
+            found = self.eval(need[1], fn["body"], fn, frozenset())
+            other = self.eval(need[2], fn["body"], fn, frozenset())
+            return not (len(found) == 1 and found == other and next(iter(found))[0] == "constant")
         found = self.local(need[1], fn["body"], fn, frozenset())
         if ANY in found:
             return True
