@@ -78,6 +78,16 @@ mouse's, touch's and the whole list's branches wait for a source that the game
 never passes; the gyro's view and window sizes for a pointer space that no
 counted call sets.
 
+A member of a routine frame (`Val name;` in the frame's struct, in its own
+file) holds undefined at first and then what the frame's functions that
+declare no local of that name assign it (anything when one may change it
+other than by plain assignment); an element of a local that holds a private
+array field (`Val sources = x[f_]; ... sources[s]`), what the field's
+elements may hold. An array's elements are also what `array_push` adds to
+it; `array_push`, `array_delete` and `array_resize(x[f_], 0)` on it hand it
+nowhere, and `array_create(0)` holds no element. E.g. a player reads only
+the gamepad sources it was given: its verbs never read the mouse buttons.
+
 The rest of a block after `if (Eq(a, b)) return;`, a local or an argument
 against a constant or a private field, runs only once they may differ: not
 while both may hold only one and the same constant. E.g. the virtual
@@ -409,6 +419,8 @@ def kept_fields(candidates, functions, game_texts, spelled):
         sound = True
         pattern = re.compile(r"(?:\b\w+|\w+\(\)|\))(?:\.get\(\))?(?:\[[\w:]+\])*?\[%s\]" % field)
         for text, body in texts:
+            if "[%s]" % field not in text:
+                continue
             for m in pattern.finditer(text):
                 if re.match(r"\s*=(?!=)", text[m.end():]):
                     continue
@@ -651,8 +663,11 @@ class Values:
     it to from the arguments given where the record was made, as long as no
     other code writes it."""
 
-    def __init__(self, functions, call_sites, records, counted, game_texts, game_loose, loose):
+    def __init__(self, functions, call_sites, records, counted, game_texts, game_loose, loose, codes=None):
         self.functions = functions
+        self.codes = codes or {}
+        self.frames = {}
+        self.member_memo = {}
         self.call_sites = call_sites
         self.records = records
         self.counted = counted
@@ -730,10 +745,59 @@ class Values:
             return False
         return any(v[0] == "array" for v in found)
 
+    def frame_member(self, name, fn, seen):
+        """What a member of a routine frame (`Val name;` in the frame's
+        struct in its own file) may hold: undefined at first, then what the
+        frame's functions that do not declare a local of that name assign
+        it; None when the function belongs to no such frame."""
+        if fn is None:
+            return None
+        parts = demangle_parts(fn["name"])
+        if len(parts) != 2:
+            return None
+        frame = (fn["file"], parts[0])
+        if frame not in self.frames:
+            code = self.codes.get(fn["file"], "")
+            struct = re.search(r"\bstruct\s+%s\s*:\s*kwl::Frame\s*\{" % re.escape(parts[0]), code)
+            declared = code[struct.end():closing(code, struct.end() - 1, "{", "}")] if struct else None
+            self.frames[frame] = (declared, [other for other in self.functions if other["file"] == fn["file"]
+                                             and demangle_parts(other["name"])[:1] == parts[:1]
+                                             and len(demangle_parts(other["name"])) == 2])
+        declared, members = self.frames[frame]
+        if declared is None or not re.search(r"^\s*Val\s+%s\s*;" % re.escape(name), declared, re.M):
+            return None
+        key = (frame, name, len(self.counted))
+        if key in self.member_memo:
+            return self.member_memo[key]
+        n = re.escape(name)
+        found = {("constant", "undefined")}
+        self.member_memo[key] = {ANY}
+        for other in members:
+            if re.search(r"\bVal\s+%s\b" % n, other["body"]):
+                continue
+            if self.changes(name, other["body"]):
+                return {ANY}
+            for rhs in re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % n, other["body"]):
+                found |= self.eval(rhs, other["body"], other, seen)
+        self.member_memo[key] = found
+        return found
+
+    def changes(self, name, body):
+        """Whether the body may change the name other than by plain
+        assignment."""
+        n = re.escape(name)
+        return bool((self.mutating and re.search(r"\b(?:%s)\([^;]*\b%s\b" % ("|".join(self.mutating), n), body))
+                    or re.search(r"(?:&\s*%s\s*[,)]|\bauto\s*&?\s*%s\b|\+\+\s*%s\b|\b%s\s*(?:\+\+|--|[-+*/|&^%%]=))" % (n, n, n, n), body)
+                    or re.search(r"\bfor\s*\(\s*(?:Val\s+)?%s\s*:|\bVal\s*&\s*\w+\s*=\s*%s\b" % (n, n), body))
+
     def local(self, name, body, fn, seen):
         if re.fullmatch(CONSTANT, name):
             return {("constant", constant(name))}
         n = re.escape(name)
+        if not re.search(r"\bVal\s+%s\b" % n, body):
+            member = self.frame_member(name, fn, seen) if fn is not None and body is fn["body"] else None
+            if member is not None:
+                return member
         if (not re.search(r"\bVal\s+%s\s*=(?!=)" % n, body)
                 or (self.mutating and re.search(r"\b(?:%s)\([^;]*\b%s\b" % ("|".join(self.mutating), n), body))
                 or re.search(r"(?:&\s*%s\s*[,)]|\bauto\s*&?\s*%s\b|\+\+\s*%s\b|\b%s\s*(?:\+\+|--|[-+*/|&^%%]=))" % (n, n, n, n), body)
@@ -766,6 +830,16 @@ class Values:
         m = re.fullmatch(r"(.+)\[(\w+_)\]\[(\w+)\]", t)
         if m and (m.group(3).isdigit() or re.search(r"\b(?:Val|int|auto)\s+%s\b" % m.group(3), body)):
             return self.elements(m.group(2), seen)
+        m = re.fullmatch(r"([A-Za-z_]\w*)\[(\w+)\]", t)
+        if m and not m.group(2).endswith("_") and (m.group(2).isdigit() or re.search(
+                r"\b(?:Val|int|auto)\s+%s\b" % m.group(2), body)):
+            # An element of a local that holds a private array field.
+            sets = re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % re.escape(m.group(1)), body)
+            held = re.fullmatch(r"%s\[(\w+_)\]" % RECORD, sets[0].strip()) if len(sets) == 1 else None
+            if (held and re.search(r"\bVal\s+%s\s*=" % re.escape(m.group(1)), body)
+                    and not self.changes(m.group(1), body)):
+                return self.elements(held.group(1), seen)
+            return {ANY}
         m = re.fullmatch(r"([A-Za-z_]\w*)\[(\w+_)\]", t)
         if m:
             # A member read off undefined reads nothing but undefined.
@@ -848,7 +922,12 @@ class Values:
                 while enclosing >= 0 and closing(text, enclosing, "(", ")") <= at:
                     enclosing = text.rfind("(", 0, enclosing)
                 head = text[:enclosing + 1]
-                if re.search(r"\b(?:Eq|Ne)\($", head) or re.match(r"fn::(?:array_length|is_array),", text[enclosing + 1:].lstrip()):
+                inner = text[enclosing + 1:at]
+                if (re.search(r"\b(?:Eq|Ne)\($", head) or re.match(r"fn::(?:array_length|is_array),", text[enclosing + 1:].lstrip())
+                        or re.search(r"\bCall\($", head) and (
+                            re.fullmatch(r"fn::array_(?:push|delete),\s*[^,()]*(?:\([^()]*\))?[^,()]*", inner)
+                            or re.fullmatch(r"fn::array_resize,\s*[^,()]*(?:\([^()]*\))?[^,()]*", inner)
+                            and re.match(r"\[%s\]\s*,\s*0\s*\)" % field, text[at:]))):
                     continue
                 alias = re.search(r"\bVal\s+(\w+)\s*=\s*$", before)
                 if alias and body is not None:
@@ -876,6 +955,12 @@ class Values:
         found = set()
         pattern = re.compile(r"\[%s\]" % field)
         for m, text, fn in self.scanned(self.element_writes, field, pattern):
+            push = re.search(r"\bCall\(fn::array_push,\s*[^,()]*(?:\([^()]*\))?[^,()]*$", text[:m.start()])
+            if push:
+                end = closing(text, push.start() + 4, "(", ")")
+                for given in top_level_split(text[m.end():end - 1], ",")[1:]:
+                    found |= self.eval(given, fn["body"], fn, seen)
+                continue
             written = element_write(text, m.end())
             if written is None:
                 continue
@@ -885,10 +970,11 @@ class Values:
             if element:
                 found |= self.eval(rhs, fn["body"], fn, seen)
             else:
-                filled = re.fullmatch(r"Call\(fn::array_create,\s*[^,()]+(?:,\s*(.+))?\)", rhs)
+                filled = re.fullmatch(r"Call\(fn::array_create,\s*([^,()]+)(?:,\s*(.+))?\)", rhs)
                 if not filled:
                     return {ANY}
-                found |= self.eval(filled.group(1) or "0", fn["body"], fn, seen)
+                if filled.group(1).strip() != "0":
+                    found |= self.eval(filled.group(2) or "0", fn["body"], fn, seen)
         return found
 
     def member(self, record, member, seen):
@@ -1416,7 +1502,7 @@ def main():
     call_sites = {}
     records = []
     counted_texts = []
-    values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names)
+    values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names, library_codes)
     KEPT.update(kept_fields(candidates, functions, game_texts, values.spelled))
 
     changed = True
