@@ -83,7 +83,8 @@ file) holds undefined at first and then what the frame's functions that
 declare no local of that name assign it (anything when one may change it
 other than by plain assignment); an element of a local that holds a private
 array field (`Val sources = x[f_]; ... sources[s]`), what the field's
-elements may hold. An array's elements are also what `array_push` adds to
+elements may hold; a private member of such an element (`x[f_][0][g_]`),
+what the records among them hold in it. An array's elements are also what `array_push` adds to
 it; `array_push`, `array_delete` and `array_resize(x[f_], 0)` on it hand it
 nowhere, and `array_create(0)` holds no element. E.g. a player reads only
 the gamepad sources it was given: its verbs never read the mouse buttons.
@@ -827,6 +828,18 @@ class Values:
         m = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", t)
         if m:
             return self.argument(fn, int(m.group(1)), m.group(2), seen)
+        m = re.fullmatch(r"(.+)\[(\w+_)\]\[(\w+)\]\[(\w+_)\]", t)
+        if m and (m.group(3).isdigit() or re.search(r"\b(?:Val|int|auto)\s+%s\b" % m.group(3), body)):
+            # A private member of an element of a private array field.
+            found = set()
+            for element in self.elements(m.group(2), seen):
+                if element[0] == "record":
+                    found |= self.member(element, m.group(4), seen)
+                elif element == ("constant", "undefined"):
+                    found.add(element)
+                else:
+                    return self.field(m.group(4), seen)
+            return found
         m = re.fullmatch(r"(.+)\[(\w+_)\]\[(\w+)\]", t)
         if m and (m.group(3).isdigit() or re.search(r"\b(?:Val|int|auto)\s+%s\b" % m.group(3), body)):
             return self.elements(m.group(2), seen)
