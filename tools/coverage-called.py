@@ -84,10 +84,12 @@ declare no local of that name assign it (anything when one may change it
 other than by plain assignment); an element of a local that holds a private
 array field (`Val sources = x[f_]; ... sources[s]`), what the field's
 elements may hold; a private member of such an element (`x[f_][0][g_]`),
-what the records among them hold in it. An array's elements are also what `array_push` adds to
-it; `array_push`, `array_delete` and `array_resize(x[f_], 0)` on it hand it
-nowhere, and `array_create(0)` holds no element. E.g. a player reads only
-the gamepad sources it was given: its verbs never read the mouse buttons.
+what the records among them hold in it. An array's elements are also what
+`array_push` adds to it; `array_push`, `array_delete` and
+`array_resize(x[f_], 0)` on it hand it nowhere, and `array_create(0)` holds
+no element. E.g. a player reads only the gamepad sources it was given: its
+verbs never read the mouse buttons, its automatic profile is never the
+keyboard's or touch's.
 
 The rest of a block after `if (Eq(a, b)) return;`, a local or an argument
 against a constant or a private field, runs only once they may differ: not
