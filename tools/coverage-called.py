@@ -87,7 +87,10 @@ elements may hold; a private member of such an element (`x[f_][0][g_]`),
 what the records among them hold in it. An array's elements are also what
 `array_push` adds to it; `array_push`, `array_delete` and
 `array_resize(x[f_], 0)` on it hand it nowhere, and `array_create(0)` holds
-no element. E.g. a player reads only the gamepad sources it was given: its
+no element. A C++ helper's parameter (`const kwl::Val& name`, or a value it
+never assigns) holds what the counted calls pass it, when its name is used
+only to call it and no header calls it. E.g. a player reads only the
+gamepad sources it was given, and no keyboard or mouse is claimed: its
 verbs never read the mouse buttons, its automatic profile is never the
 keyboard's or touch's.
 
@@ -671,6 +674,8 @@ class Values:
         self.codes = codes or {}
         self.frames = {}
         self.member_memo = {}
+        self.helper_calls = {}
+        self.helper_uses = {}
         self.call_sites = call_sites
         self.records = records
         self.counted = counted
@@ -785,6 +790,43 @@ class Values:
         self.member_memo[key] = found
         return found
 
+    def parameter(self, name, fn, seen):
+        """What a C++ helper's parameter (`const kwl::Val& name`, or a value
+        the helper never assigns) may hold: what the counted calls pass it,
+        when the helper's name is used only to call it; None for no such
+        parameter."""
+        m = re.match(r"\s*[\w:<>&*\s]*?\b(\w+)\(([^()]*)\)\s*(?:const\s*)?\{", fn["body"])
+        if not m or m.group(1) not in fn["names"]:
+            return None
+        params = top_level_split(m.group(2), ",")
+        n = re.escape(name)
+        index = next((i for i, p in enumerate(params)
+                      if re.fullmatch(r"(?:const\s+(?:kwl::)?Val\s*&|(?:kwl::)?Val)\s*%s" % n, p)), None)
+        if index is None or self.changes(name, fn["body"][m.end():]) or re.search(
+                r"(?<![\w.\]])%s\s*=(?!=)" % n, fn["body"][m.end():]):
+            return {ANY}
+        helper = re.escape(m.group(1))
+        if m.group(1) not in self.helper_uses:
+            # A header only declares it: a call there would go unseen.
+            self.helper_uses[m.group(1)] = any(
+                re.search(r"\b%s\b(?!\s*\()" % helper, text) for text in self.codes.values() if m.group(1) in text
+            ) or any(m.group(1) in text for text in self.game_texts.values()) or any(
+                m.group(1) in line and not re.fullmatch(r"\s*[\w:<>&*\s]+\b%s\([^()]*\);\s*" % helper, line)
+                for base, text in self.codes.items() if base.endswith(".h") for line in text.split("\n"))
+        if self.helper_uses[m.group(1)]:
+            return {ANY}
+        found = set()
+        pattern = re.compile(r"\b%s\s*\(" % helper)
+        for site, text, caller in self.scanned(self.helper_calls, m.group(1), pattern):
+            end = closing(text, site.end() - 1, "(", ")")
+            given = top_level_split(text[site.end():end - 1], ",")
+            if re.search(r"[\w:<>&*]\s+$", text[:site.start()]) and text[end:].lstrip().startswith("{"):
+                continue  # the definition itself
+            if index >= len(given):
+                return {ANY}
+            found |= self.eval(given[index], caller["body"], caller, seen)
+        return found
+
     def changes(self, name, body):
         """Whether the body may change the name other than by plain
         assignment."""
@@ -799,6 +841,8 @@ class Values:
         n = re.escape(name)
         if not re.search(r"\bVal\s+%s\b" % n, body):
             member = self.frame_member(name, fn, seen) if fn is not None and body is fn["body"] else None
+            if member is None and fn is not None and fn["helper"] and body is fn["body"]:
+                member = self.parameter(name, fn, seen)
             if member is not None:
                 return member
         if (not re.search(r"\bVal\s+%s\s*=(?!=)" % n, body)
@@ -1409,6 +1453,12 @@ def main():
                                                   if i < len(line_of) and not body[i].isspace())})
                 at += len(text)
             functions.append(fn)
+
+    # The library's headers: their code may call a helper too.
+    for base in sorted(os.listdir(library)):
+        if base.endswith(".h"):
+            with open(os.path.join(library, base), errors="replace") as f:
+                library_codes[base] = code_of(f.read())
 
     # What the rest of the game names: its code outside the library and the
     # name table. Its every name may call a routine of the library; a method
