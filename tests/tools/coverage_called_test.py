@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks of tools/coverage-called.py on a small made-up library: what its
-start-up order rule takes out, what it must keep, and that a line that ran
-in a branch the rules take out is reported and counted."""
+"""Checks of tools/coverage-called.py on small made-up libraries: what its
+start-up order rule and its rule of a store overwritten at once take out,
+what they must keep, and that a line that ran in a branch the rules take out
+is reported and counted."""
 import os
 import subprocess
 import sys
@@ -77,6 +78,41 @@ NOT_RUN = {"__swap.cpp"}
 BRANCH = ("__tick.cpp", "Call(swap_);")
 
 
+# A record whose constructor turns its flag on through its setter, then
+# CONSTRUCTOR_TAIL, and a routine whose branch on the flag calls a routine of
+# its own.
+RECORD_LIBRARY = {
+    "__thing.cpp": """
+        KWL_METHOD(thing_flag_set, "__flag_set", 0, "__thing", 1) {
+            self[other_] = 1;
+            self[flag_] = arg(0);
+            SETTER_TAIL
+        }
+
+        KWL_CONSTRUCTOR(kwl_Script___thing, 0) {
+            self[flag_] = false;
+            CONSTRUCTOR_TAIL
+        }
+        """,
+    "__use.cpp": """
+        KWL_ROUTINE(kwl_Script___use, 0) {
+            Val thing = New(thing_);
+            if (IsTrue(thing[flag_])) {
+                Call(extra_);
+            }
+        }
+        """,
+    "__extra.cpp": """
+        KWL_ROUTINE(kwl_Script___extra, 0) {
+            Return(1);
+        }
+        """,
+}
+
+
+RECORD_BRANCH = ("__use.cpp", "Call(extra_);")
+
+
 def mangled(base, text):
     """The record's name of the file's function defined on the line."""
     macro = text.split("(", 1)[1].split(",")[0].split(")")[0].strip()
@@ -84,9 +120,11 @@ def mangled(base, text):
     return "%s:_ZN12_GLOBAL__N_1%d%s3RunEv" % (base, len(body), body)
 
 
-def run_tool(create, branch_ran=False, placed=""):
-    """Runs the tool on the library with the Create's text: (its line, the
-    never-run output, its standard error)."""
+def run_tool(create, branch_ran=False, placed="", library=None, not_run=None, tail="", setter_tail=""):
+    """Runs the tool on the library (the start-up one by default) with the
+    Create's text: (its line, the never-run output, its standard error)."""
+    library_files = library or LIBRARY
+    not_run = NOT_RUN if not_run is None else not_run
     with tempfile.TemporaryDirectory() as top:
         library = os.path.join(top, "game", "input_verbs")
         os.makedirs(library)
@@ -95,15 +133,16 @@ def run_tool(create, branch_ran=False, placed=""):
         with open(os.path.join(top, "game", "assets", "Instances.def"), "w") as f:
             f.write(placed)
         with open(os.path.join(top, "game", "scripts", "start.cpp"), "w") as f:
-            f.write("void Start() { Call(init_); }\n")
+            f.write("void Start() { Call(init_); Call(use_); }\n")
         record = []
-        for base, text in LIBRARY.items():
-            text = textwrap.dedent(text).lstrip("\n").replace("CREATE", create)
+        for base, text in library_files.items():
+            text = textwrap.dedent(text).lstrip("\n").replace("CREATE", create).replace("CONSTRUCTOR_TAIL", tail).replace(
+                "SETTER_TAIL", setter_tail)
             with open(os.path.join(library, base), "w") as f:
                 f.write(text)
             lines = text.split("\n")
             record.append("SF:%s" % os.path.join(library, base))
-            ran = 0 if base in NOT_RUN else 1
+            ran = 0 if base in not_run else 1
             for number, line in enumerate(lines, 1):
                 if line.startswith("KWL_"):
                     record.append("FN:%d,%s" % (number, mangled(base, line)))
@@ -113,6 +152,8 @@ def run_tool(create, branch_ran=False, placed=""):
                     hit = ran
                     if (base, line.strip()) == BRANCH:
                         hit = 1 if branch_ran else 0
+                    elif (base, line.strip()) == RECORD_BRANCH:
+                        hit = 0
                     record.append("DA:%d,%d" % (number, hit))
             record.append("end_of_record")
         lcov = os.path.join(top, "game.lcov")
@@ -151,6 +192,29 @@ class StartUpOrder(unittest.TestCase):
         self.assertIn("line __tick.cpp:4 ran in a branch taken as never reached", errors)
         plain, _never, _errors = run_tool("Call(mode_set, Call(fn::int64, 0));")
         self.assertEqual(int(figure[0]) - int(plain[0]), 1)
+
+
+class OverwrittenStore(unittest.TestCase):
+    def run_record(self, tail, setter_tail=""):
+        _figure, never, errors = run_tool("", library=RECORD_LIBRARY, not_run={"__extra.cpp"}, tail=tail,
+                                          setter_tail=setter_tail)
+        self.assertEqual(errors, "")
+        return never
+
+    def test_a_setters_store_overwritten_at_once_holds_nothing(self):
+        self.assertNotIn("__extra.cpp", self.run_record("Of(self).Call(flag_set_, true);\n    self[flag_] = false;"))
+
+    def test_a_setters_store_that_lasts_counts(self):
+        # The setter's value is what the record keeps (set last, or with
+        # another store in between, or passed from out of sight), or what the
+        # setter itself reads after its store.
+        overwritten = "Of(self).Call(flag_set_, true);\n    self[flag_] = false;"
+        for tail, setter_tail in [("Of(self).Call(flag_set_, true);", ""),
+                                  ("Of(self).Call(flag_set_, true);\n    self[other_] = 2;\n    self[flag_] = false;", ""),
+                                  ("Of(self).Call(flag_set_, arg(0));", ""),
+                                  (overwritten, "if (IsTrue(self[flag_])) Call(extra_);")]:
+            with self.subTest(tail=tail, setter_tail=setter_tail):
+                self.assertIn("__extra.cpp", self.run_record(tail, setter_tail))
 
 
 if __name__ == "__main__":
