@@ -413,12 +413,13 @@ def read_only(text, at, end):
             and re.fullmatch(READ_ONLY + r"[^,()]*(?:\([^()]*\))?[^,()]*", text[enclosing + 1:at]) is not None)
 
 
-def kept_fields(candidates, functions, game_texts, spelled):
+def kept_fields(candidates, library_codes, game_texts, spelled):
     """The fields whose struct or array no code changes but by storing the
-    field anew: named in no string, and read, in the library and the game,
+    field anew: named in no string, and read, in the library (its whole
+    files, headers and the lines that bind methods among them) and the game,
     only where nothing changes it (or into a local read only so)."""
     kept = set()
-    texts = [(fn["body"], fn["body"]) for fn in functions] + [(t, None) for t in game_texts.values()]
+    texts = [(code, code) for code in library_codes.values()] + [(t, None) for t in game_texts.values()]
     for field in candidates:
         if field in spelled:
             continue
@@ -781,11 +782,14 @@ class Values:
         found = {("constant", "undefined")}
         self.member_memo[key] = {ANY}
         for other in members:
-            if re.search(r"\bVal\s+%s\b" % n, other["body"]):
+            # The function's whole text: its lines that bind methods too.
+            whole = "\n".join(self.codes.get(other["file"], "").split("\n")[other["start"] - 1:other["end"] - 1])
+            if re.search(r"\bVal\s+%s\b" % n, whole):
                 continue
-            if self.changes(name, other["body"]):
+            if self.changes(name, whole):
+                self.member_memo[key] = {ANY}
                 return {ANY}
-            for rhs in re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % n, other["body"]):
+            for rhs in re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % n, whole):
                 found |= self.eval(rhs, other["body"], other, seen)
         self.member_memo[key] = found
         return found
@@ -1568,7 +1572,7 @@ def main():
     records = []
     counted_texts = []
     values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names, library_codes)
-    KEPT.update(kept_fields(candidates, functions, game_texts, values.spelled))
+    KEPT.update(kept_fields(candidates, library_codes, game_texts, values.spelled))
 
     changed = True
     while changed:
