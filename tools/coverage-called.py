@@ -96,9 +96,12 @@ keyboard's or touch's.
 
 The rest of a block after `if (Eq(a, b)) return;`, a local or an argument
 against a constant or a private field, runs only once they may differ: not
-while both may hold only one and the same constant. E.g. the virtual
-buttons' player is only ever set to undefined, as it starts: no button is
-ever let go for a change of player.
+while both may hold only one and the same constant; a branch that runs only
+while a private field equals the running record (`if (Eq(x[f_],
+self.get()))`), only once the field may hold something but undefined. E.g.
+the virtual buttons' player is only ever set to undefined, as it starts: no
+player hands the buttons over, and no button is let go for a change of
+player.
 
 A field that holds a struct or an array may hold a filled one (one whose
 elements or names a loop from 0 up to its `array_length` walks) only once
@@ -235,6 +238,7 @@ RUNTIME_MEMBERS = {"toString"}
 CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
 VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
 VALUE_SAME = re.compile(r"^Eq\((arg\(\d+\)|[A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+FIELD_IS_SELF = re.compile(r"^Eq\((%s\[\w+_\]),\s*self\.get\(\)\)$" % RECORD)
 VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
 
 
@@ -316,6 +320,9 @@ def guarded_spans(body):
                 f = VALUE_EQUALS.match(part)
                 if f:
                     fields.append(value_need([f]))
+                f = FIELD_IS_SELF.match(part)
+                if f:
+                    fields.append(("self", f.group(1)))
                 f = VALUE_ARRAY.match(part)
                 if f:
                     fields.append(("array", f.group(1)))
@@ -733,6 +740,10 @@ class Values:
         return found
 
     def met(self, need, fn):
+        if need[0] == "self":
+            # The running record or instance is never undefined.
+            held = self.eval(need[1], fn["body"], fn, frozenset())
+            return any(v != ("constant", "undefined") for v in held)
         if need[0] == "ne":
             # The rest after `if (Eq(a, b)) return;` runs only when a may
             # differ from b: not when both are one and the same constant.
