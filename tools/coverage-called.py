@@ -54,9 +54,10 @@ pattern and a light colour for a platform service that is never on.
 
 A branch on one of the function's own locals, `if (Eq(kind, 0) || Eq(kind,
 1))`, `if (Eq(source, all))`, `if (Eq(source, x[f_]))`, `if
-(IsTrue(Call(fn::is_array, source)))`, counts only once that local may hold
-such a constant, what the private field may hold (two records are one only
-when made at the same `New`), or an array. A private field of any record holds
+(IsTrue(Call(fn::is_array, source)))`, `if (IsTrue(exclusive))`, counts only
+once that local may hold such a constant, what the private field may hold
+(two records are one only when made at the same `New`), an array, or
+something but false, 0 and undefined. A private field of any record holds
 what the counted code stores in it (anything where the game's code writes it
 or a string names it). A local holds what its assignments in the function give
 it (anything when the function does not declare it, `Val x = ...`, or may
@@ -238,6 +239,7 @@ RUNTIME_MEMBERS = {"toString"}
 CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
 VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
 VALUE_SAME = re.compile(r"^Eq\((arg\(\d+\)|[A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+VALUE_TRUE = re.compile(r"^IsTrue\(([A-Za-z_]\w*)\)$")
 FIELD_IS_SELF = re.compile(r"^Eq\((%s\[\w+_\]),\s*self\.get\(\)\)$" % RECORD)
 VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
 
@@ -323,6 +325,9 @@ def guarded_spans(body):
                 f = FIELD_IS_SELF.match(part)
                 if f:
                     fields.append(("self", f.group(1)))
+                f = VALUE_TRUE.match(part)
+                if f:
+                    fields.append(("true", f.group(1)))
                 f = VALUE_ARRAY.match(part)
                 if f:
                     fields.append(("array", f.group(1)))
@@ -740,6 +745,11 @@ class Values:
         return found
 
     def met(self, need, fn):
+        if need[0] == "true":
+            # A local true only once it may hold something but false, 0
+            # or undefined.
+            found = self.local(need[1], fn["body"], fn, frozenset())
+            return any(v[0] != "constant" or v[1] not in (0, "undefined") for v in found)
         if need[0] == "self":
             # The running record or instance is never undefined.
             held = self.eval(need[1], fn["body"], fn, frozenset())
