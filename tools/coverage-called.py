@@ -109,14 +109,19 @@ elements or names a loop from 0 up to its `array_length` walks) only once
 the counted code may store one there: `Struct()`, a call of a routine that
 returns nothing but `Struct()` (a configuration routine with nothing in it),
 `array_create(0)`, and the names of a field's struct that may not be filled,
-store an empty one, as long as nothing changes it but by storing the field
-anew (it is named in no string, and every read of it, or of a local holding
-it, is an element read, a comparison, or the first argument of a look-up
-that reads: `is_struct`, `typeof`, `variable_struct_get`/`_exists`/
-`_get_names`, `array_length`, `is_array`); and it may hold something but a
-struct (`if (Not(Call(fn::is_struct, x[f_])))`) only once the counted code
-may store something else. E.g. the game defines no verb groups: no group is
-ever walked, so no player makes one.
+store an empty one, as long as no code that may run (the game's, the
+library's headers and the functions reached) changes it but by storing the
+field anew: it is named in no string, and every read of it, or of a local
+holding it, is an element read, a comparison, the first argument of a
+look-up that reads (`is_struct`, `typeof`, `variable_struct_get`/`_exists`/
+`_get_names`, `array_length`, `is_array`) or of one that only shrinks it
+(`array_delete`, `array_resize(x, 0)`). A `while (Lt(i, Call(fn::array_length,
+a)))` loop, with `Val a = x[f_];` and `Val i = 0;` only ever counted up,
+walks it too. And a field may hold something but a struct (`if
+(Not(Call(fn::is_struct, x[f_])))`) only once the counted code may store
+something else. E.g. the game defines no verb groups: no group is ever
+walked, so no player makes one; it queues no vibration event of the
+library's: no player's vibration tick walks one.
 
 A private member stored from a method's argument holds what the counted
 calls of the method pass (anything when its member name is used but as the
@@ -402,7 +407,8 @@ def guarded_spans(body):
     return spans
 
 
-READ_ONLY = r"fn::(?:is_struct|is_array|typeof|variable_struct_get_names|variable_struct_exists|variable_struct_get|array_length),\s*"
+READ_ONLY = (r"fn::(?:is_struct|is_array|typeof|variable_struct_get_names|variable_struct_exists|variable_struct_get"
+             r"|array_length|array_delete),\s*")
 
 
 def read_only(text, at, end):
@@ -421,17 +427,21 @@ def read_only(text, at, end):
         return False
     if re.search(r"\b(?:Eq|Ne)\($", text[:enclosing + 1]):
         return True
+    if (re.search(r"\bCall\($", text[:enclosing + 1]) and re.fullmatch(
+            r"fn::array_resize,\s*[^,()]*(?:\([^()]*\))?[^,()]*", text[enclosing + 1:at])
+            and re.match(r"\s*,\s*0\s*\)", text[end:])):
+        return True  # emptied
     return (re.search(r"\bCall\($", text[:enclosing + 1]) is not None
             and re.fullmatch(READ_ONLY + r"[^,()]*(?:\([^()]*\))?[^,()]*", text[enclosing + 1:at]) is not None)
 
 
-def kept_fields(candidates, library_codes, game_texts, spelled):
+def kept_fields(candidates, library_texts, game_texts, spelled):
     """The fields whose struct or array no code changes but by storing the
-    field anew: named in no string, and read, in the library (its whole
-    files, headers and the lines that bind methods among them) and the game,
-    only where nothing changes it (or into a local read only so)."""
+    field anew: named in no string, and read, in the library texts given
+    (whole texts, the lines that bind methods among them) and the game, only
+    where nothing changes it (or into a local read only so)."""
     kept = set()
-    texts = [(code, code) for code in library_codes.values()] + [(t, None) for t in game_texts.values()]
+    texts = [(code, code) for code in library_texts] + [(t, None) for t in game_texts.values()]
     for field in candidates:
         if field in spelled:
             continue
@@ -471,6 +481,19 @@ def loop_spans(body):
         at = head_end + len(rest) - len(rest.lstrip())
         end = closing(body, at, "{", "}") if body[at] == "{" else body.find(";", at) + 1
         spans.append((at, end, loop.group(2) + FILLED))
+    # `Val i = 0; ... while (Lt(i, Call(fn::array_length, events)))`, with
+    # `Val events = x[f_];` and `i` only ever 0 or counted up.
+    for m in re.finditer(r"\bwhile\s*\(\s*Lt\((\w+),\s*Call\(fn::array_length,\s*(\w+)\)\)\s*\)\s*\{", body):
+        counter, alias = re.escape(m.group(1)), re.escape(m.group(2))
+        held = re.findall(r"(?<![\w.\]])%s\s*(=(?!=)|[-+*/|&^%%]=|\+\+|--)\s*([^;]*);" % alias, body)
+        field = re.fullmatch(r"%s\[(\w+_)\]" % RECORD, held[0][1].strip()) if len(held) == 1 and held[0][0] == "=" else None
+        counts = re.findall(r"(?<![\w.\]])%s\s*(=(?!=)|[-+*/|&^%%]=|\+\+|--)\s*([^;]*);" % counter, body)
+        if (not field or not re.search(r"\bVal\s+%s\s*=" % alias, body) or re.search(r"&\s*%s\b" % alias, body)
+                or not re.search(r"\bVal\s+%s\s*=\s*0\s*;" % counter, body) or re.search(r"&\s*%s\b|\b%s\s*--|--\s*%s\b" % (counter, counter, counter), body)
+                or not all((op, value.strip()) in (("=", "0"), ("+=", "1")) for op, value in counts)):
+            continue
+        at = m.end() - 1
+        spans.append((at, closing(body, at, "{", "}"), field.group(1) + FILLED))
     return spans
 
 
@@ -1593,7 +1616,18 @@ def main():
     records = []
     counted_texts = []
     values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names, library_codes)
-    KEPT.update(kept_fields(candidates, library_codes, game_texts, values.spelled))
+
+    def reached_texts():
+        """The library code that may run: the headers, what precedes a file's
+        first function, and the whole text of every reached function."""
+        texts = [code for base, code in library_codes.items() if base.endswith(".h")]
+        for base, code in library_codes.items():
+            lines = code.split("\n")
+            mine = [fn for fn in functions if fn["file"] == base]
+            if mine:
+                texts.append("\n".join(lines[:min(fn["start"] for fn in mine) - 1]))
+            texts += ["\n".join(lines[fn["start"] - 1:fn["end"] - 1]) for fn in mine if fn.get("reached")]
+        return texts
 
     changed = True
     while changed:
@@ -1633,6 +1667,12 @@ def main():
                 counted_texts.append((piece["text"], fn))
                 loose_names |= piece["loose"]
                 changed = True
+        # What reached code may change is no longer kept (only ever fewer).
+        kept = kept_fields(candidates, reached_texts(), game_texts, values.spelled)
+        if kept != KEPT:
+            KEPT.clear()
+            KEPT.update(kept)
+            changed = True
         by_id = {id(fn): fn for fn in functions}
         for field, value, owner in writes:
             met = needs_met(field, value, live_fields, lambda n, d: arguments(by_id[owner], n, d, field))
