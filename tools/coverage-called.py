@@ -54,9 +54,10 @@ pattern and a light colour for a platform service that is never on.
 
 A branch on one of the function's own locals, `if (Eq(kind, 0) || Eq(kind,
 1))`, `if (Eq(source, all))`, `if (Eq(source, x[f_]))`, `if
-(IsTrue(Call(fn::is_array, source)))`, counts only once that local may hold
-such a constant, what the private field may hold (two records are one only
-when made at the same `New`), or an array. A private field of any record holds
+(IsTrue(Call(fn::is_array, source)))`, `if (IsTrue(exclusive))`, counts only
+once that local may hold such a constant, what the private field may hold
+(two records are one only when made at the same `New`), an array, or
+something but false, 0 and undefined. A private field of any record holds
 what the counted code stores in it (anything where the game's code writes it
 or a string names it). A local holds what its assignments in the function give
 it (anything when the function does not declare it, `Val x = ...`, or may
@@ -77,6 +78,79 @@ game asks whether one of the pads' sources shows input: the keyboard's, the
 mouse's, touch's and the whole list's branches wait for a source that the game
 never passes; the gyro's view and window sizes for a pointer space that no
 counted call sets.
+
+A member of a routine frame (`Val name;` in the frame's struct, in its own
+file) holds undefined at first and then what the frame's functions that
+declare no local of that name assign it (anything when one may change it
+other than by plain assignment); an element of a local that holds a private
+array field (`Val sources = x[f_]; ... sources[s]`), what the field's
+elements may hold; a private member of such an element (`x[f_][0][g_]`),
+what the records among them hold in it. An array's elements are also what
+`array_push` adds to it; `array_push`, `array_delete` and
+`array_resize(x[f_], 0)` on it hand it nowhere, and `array_create(0)` holds
+no element. A C++ helper's parameter (`const kwl::Val& name`, or a value it
+never assigns) holds what the counted calls pass it, when its name is used
+only to call it and no header calls it. E.g. a player reads only the
+gamepad sources it was given, and no keyboard or mouse is claimed: its
+verbs never read the mouse buttons, its automatic profile is never the
+keyboard's or touch's.
+
+The rest of a block after `if (Eq(a, b)) return;`, a local or an argument
+against a constant or a private field, runs only once they may differ: not
+while both may hold only one and the same constant; a branch that runs only
+while a private field equals the running record (`if (Eq(x[f_],
+self.get()))`), only once the field may hold something but undefined. E.g.
+the virtual buttons' player is only ever set to undefined, as it starts: no
+player hands the buttons over, and no button is let go for a change of
+player.
+
+A field that holds a struct or an array may hold a filled one (one whose
+elements or names a loop from 0 up to its `array_length` walks) only once
+the counted code may store one there: `Struct()`, a call of a routine that
+returns nothing but `Struct()` (a configuration routine with nothing in it),
+`array_create(0)`, and the names of a field's struct that may not be filled,
+store an empty one, as long as no code that may run (the game's, the
+library's headers and the functions reached) changes it but by storing the
+field anew: it is named in no string, and every read of it, or of a local
+holding it, is an element read, a comparison, the first argument of a
+look-up that reads (`is_struct`, `typeof`, `variable_struct_get`/`_exists`/
+`_get_names`, `array_length`, `is_array`) or of one that only shrinks it
+(`array_delete`, `array_resize(x, 0)`). A `while (Lt(i, Call(fn::array_length,
+a)))` loop, with `Val a = x[f_];` and `Val i = 0;` only ever counted up,
+walks it too. And a field may hold something but a struct (`if
+(Not(Call(fn::is_struct, x[f_])))`) only once the counted code may store
+something else. E.g. the game defines no verb groups: no group is ever
+walked, so no player makes one; it queues no vibration event of the
+library's: no player's vibration tick walks one.
+
+A private member stored from a method's argument holds what the counted
+calls of the method pass (anything when its member name is used but as the
+method a `Call` calls, or named in a string or by the game's code), but for
+a call on the record itself whose caller's next statement stores the same
+member, when the store is the method's last statement (for every method of
+that name): that value is overwritten before anything reads it. An argument
+passed on from the caller's own is anything. E.g. the player's constructor
+turns the gyro on through its setter and straight off again: the cursor's
+gyro steering waits for a call of the setter that the game never makes.
+
+A field that an object's Create stores on every path that keeps the
+instance (a `return` only after `instance_destroy`), through a routine that
+it passes a constant and that stores that argument at its top level (no
+`return` before, and no call but in branches on the argument that the
+constant never takes: a call may raise) in the one record
+that a routine always gives (a global made once when missing and written
+nowhere else: the library's state struct), holds, in code that runs only
+from that object's later events (its other events, the members of a routine
+frame whose Run runs only so, and what only such code names), what the
+counted code stores in it other than the once-only start-up body (the code
+after a routine's once-flag, set first behind a check of it that returns and
+written nowhere else) stores: that body always ran before, when the object
+is made only by the library, in callbacks of time sources that only the
+start-up routine's own code starts (a callback runs in a later frame pass,
+never inside the call that starts it), and placed by no room. E.g. the
+start-up sets the hot-swap mode, and the controller's Create the fixed mode
+before its first step: the hot-swap and join ticks, and all that only they
+reach, wait for a mode that no later call sets.
 
 The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
@@ -149,6 +223,8 @@ FIELD_DEFINED = re.compile(r"^!IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_UNDEFINED = re.compile(r"^IsUndefined\(%s\[(\w+_)\]\)$" % RECORD)
 FIELD_EQUALS = re.compile(r"^Eq\(%s\[(\w+_)\],\s*(?:Call\(fn::int64,\s*(-?\d+)\)|(-?\d+))\)$" % RECORD)
 FIELD_NUMERIC = re.compile(r"^IsTrue\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
+FIELD_NOT_STRUCT = re.compile(r"^Not\(Call\(fn::is_struct,\s*%s\[(\w+_)\]\)\)$" % RECORD)
+LOOP_OVER = re.compile(r"^\s*(?:Val\s+|int\s+)?(\w+)\s*=\s*0\s*;\s*Lt\(\1,\s*Call\(fn::array_length,\s*%s\[(\w+_)\]\)\)\s*;" % RECORD)
 FIELD_NOT_NUMERIC = re.compile(r"^Not\(Call\(fn::is_numeric,\s*%s\[(\w+_)\]\)\)$" % RECORD)
 # A field as a guard needs it: "f_" to hold a true value, "f_?" to hold any
 # value but undefined, "f_=K" to hold the number K ("f_=*": any number),
@@ -167,6 +243,9 @@ RUNTIME_MEMBERS = {"toString"}
 # all))`, `if (Eq(source, x[f_]))`, `if (IsTrue(Call(fn::is_array, source)))`.
 CONSTANT = r"(?:all|undefined|true|false|-?\d+|Call\(fn::int64,\s*-?\d+\))"
 VALUE_EQUALS = re.compile(r"^Eq\(([A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+VALUE_SAME = re.compile(r"^Eq\((arg\(\d+\)|[A-Za-z_]\w*),\s*(%s|%s\[\w+_\])\)$" % (CONSTANT, RECORD))
+VALUE_TRUE = re.compile(r"^IsTrue\(([A-Za-z_]\w*)\)$")
+FIELD_IS_SELF = re.compile(r"^Eq\((%s\[\w+_\]),\s*self\.get\(\)\)$" % RECORD)
 VALUE_ARRAY = re.compile(r"^IsTrue\(Call\(fn::is_array,\s*([A-Za-z_]\w*)\)\)$")
 
 
@@ -248,6 +327,12 @@ def guarded_spans(body):
                 f = VALUE_EQUALS.match(part)
                 if f:
                     fields.append(value_need([f]))
+                f = FIELD_IS_SELF.match(part)
+                if f:
+                    fields.append(("self", f.group(1)))
+                f = VALUE_TRUE.match(part)
+                if f:
+                    fields.append(("true", f.group(1)))
                 f = VALUE_ARRAY.match(part)
                 if f:
                     fields.append(("array", f.group(1)))
@@ -263,6 +348,9 @@ def guarded_spans(body):
                 f = FIELD_NUMERIC.match(part)
                 if f:
                     fields.append(f.group(1) + NUMERIC)
+                f = FIELD_NOT_STRUCT.match(part)
+                if f:
+                    fields.append(f.group(1) + NOT_STRUCT)
         if fields:
             if stripped.startswith("{"):
                 end = closing(body, at, "{", "}")
@@ -296,6 +384,10 @@ def guarded_spans(body):
                 returns.append(f.group(1) if f else undefined.group(1) + DEFINED)
             elif numeric:
                 returns.append(numeric.group(1) + NUMERIC)
+            else:
+                same = VALUE_SAME.match(part)
+                if same:
+                    returns.append(("ne", same.group(1), same.group(2)))
         leave = EARLY_RETURN.match(stripped)
         if returns and leave:
             # The rest of the enclosing block, after the return.
@@ -315,10 +407,100 @@ def guarded_spans(body):
     return spans
 
 
+READ_ONLY = (r"fn::(?:is_struct|is_array|typeof|variable_struct_get_names|variable_struct_exists|variable_struct_get"
+             r"|array_length|array_delete),\s*")
+
+
+def read_only(text, at, end):
+    """Whether the value read at text[at:end] (a field, or a local holding
+    it) goes only where nothing changes it: the first argument of a look-up
+    that reads (`is_struct`, `variable_struct_get`, `array_length`, ...), an
+    element read, a comparison."""
+    after = text[end:].lstrip()
+    if re.match(r"\[[^\]]*\]", after):
+        element_end = closing(text, text.index("[", end), "[", "]")
+        return not re.match(r"\s*(?:=(?!=)|[-+*/|&^%]=)", text[element_end:])
+    enclosing = text.rfind("(", 0, at)
+    while enclosing >= 0 and closing(text, enclosing, "(", ")") <= at:
+        enclosing = text.rfind("(", 0, enclosing)
+    if enclosing < 0:
+        return False
+    if re.search(r"\b(?:Eq|Ne)\($", text[:enclosing + 1]):
+        return True
+    if (re.search(r"\bCall\($", text[:enclosing + 1]) and re.fullmatch(
+            r"fn::array_resize,\s*[^,()]*(?:\([^()]*\))?[^,()]*", text[enclosing + 1:at])
+            and re.match(r"\s*,\s*0\s*\)", text[end:])):
+        return True  # emptied
+    return (re.search(r"\bCall\($", text[:enclosing + 1]) is not None
+            and re.fullmatch(READ_ONLY + r"[^,()]*(?:\([^()]*\))?[^,()]*", text[enclosing + 1:at]) is not None)
+
+
+def kept_fields(candidates, library_texts, game_texts, spelled):
+    """The fields whose struct or array no code changes but by storing the
+    field anew: named in no string, and read, in the library texts given
+    (whole texts, the lines that bind methods among them) and the game, only
+    where nothing changes it (or into a local read only so)."""
+    kept = set()
+    texts = [(code, code) for code in library_texts] + [(t, None) for t in game_texts.values()]
+    for field in candidates:
+        if field in spelled:
+            continue
+        sound = True
+        pattern = re.compile(r"(?:\b\w+|\w+\(\)|\))(?:\.get\(\))?(?:\[[\w:]+\])*?\[%s\]" % field)
+        for text, body in texts:
+            if "[%s]" % field not in text:
+                continue
+            for m in pattern.finditer(text):
+                if re.match(r"\s*=(?!=)", text[m.end():]):
+                    continue
+                alias = re.search(r"\bVal\s+(\w+)\s*=\s*$", text[:m.start()])
+                if alias and body is not None and re.match(r"\s*;", text[m.end():]):
+                    uses = list(re.finditer(r"\b%s\b" % re.escape(alias.group(1)), body))
+                    if all(re.match(r"\s*=(?!=)", body[u.end():]) and re.search(r"\bVal\s+$", body[:u.start()])
+                           or read_only(body, u.start(), u.end()) for u in uses):
+                        continue
+                if not read_only(text, text.rindex("[%s]" % field, 0, m.end()), m.end()):
+                    sound = False
+        if sound:
+            kept.add(field)
+    return kept
+
+
+def loop_spans(body):
+    """(start, end, need) for the body of each loop over the elements of a
+    field's array or struct names from 0 up: it runs only while the field
+    holds a filled one."""
+    spans = []
+    for m in re.finditer(r"\bfor\s*\(", body):
+        open_at = m.end() - 1
+        head_end = closing(body, open_at, "(", ")")
+        loop = LOOP_OVER.match(body[open_at + 1:head_end - 1])
+        if not loop:
+            continue
+        rest = body[head_end:]
+        at = head_end + len(rest) - len(rest.lstrip())
+        end = closing(body, at, "{", "}") if body[at] == "{" else body.find(";", at) + 1
+        spans.append((at, end, loop.group(2) + FILLED))
+    # `Val i = 0; ... while (Lt(i, Call(fn::array_length, events)))`, with
+    # `Val events = x[f_];` and `i` only ever 0 or counted up.
+    for m in re.finditer(r"\bwhile\s*\(\s*Lt\((\w+),\s*Call\(fn::array_length,\s*(\w+)\)\)\s*\)\s*\{", body):
+        counter, alias = re.escape(m.group(1)), re.escape(m.group(2))
+        held = re.findall(r"(?<![\w.\]])%s\s*(=(?!=)|[-+*/|&^%%]=|\+\+|--)\s*([^;]*);" % alias, body)
+        field = re.fullmatch(r"%s\[(\w+_)\]" % RECORD, held[0][1].strip()) if len(held) == 1 and held[0][0] == "=" else None
+        counts = re.findall(r"(?<![\w.\]])%s\s*(=(?!=)|[-+*/|&^%%]=|\+\+|--)\s*([^;]*);" % counter, body)
+        if (not field or not re.search(r"\bVal\s+%s\s*=" % alias, body) or re.search(r"&\s*%s\b" % alias, body)
+                or not re.search(r"\bVal\s+%s\s*=\s*0\s*;" % counter, body) or re.search(r"&\s*%s\b|\b%s\s*--|--\s*%s\b" % (counter, counter, counter), body)
+                or not all((op, value.strip()) in (("=", "0"), ("+=", "1")) for op, value in counts)):
+            continue
+        at = m.end() - 1
+        spans.append((at, closing(body, at, "{", "}"), field.group(1) + FILLED))
+    return spans
+
+
 def pieces_of(body):
     """The body cut where guards start and end: (text, fields any of which
     holding no true value makes the text never run)."""
-    spans = guarded_spans(body)
+    spans = guarded_spans(body) + loop_spans(body)
     cuts = sorted(set([0, len(body)] + [s for s, _e, _f in spans] + [e for _s, e, _f in spans]))
     pieces = []
     for a, b in zip(cuts, cuts[1:]):
@@ -356,6 +538,14 @@ def value_of(rhs, body):
     argument = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", rhs)
     if argument:
         return ("argument", int(argument.group(1)), argument.group(2))
+    if rhs == "Struct()" or re.fullmatch(r"Call\(\s*(\w+)\s*\)", rhs) and re.fullmatch(
+            r"Call\(\s*(\w+)\s*\)", rhs).group(1) in EMPTY_STRUCT_ROUTINES:
+        return ("struct",)
+    if re.fullmatch(r"Call\(fn::array_create,\s*0\)", rhs):
+        return ("empty",)
+    names = re.fullmatch(r"Call\(fn::variable_struct_get_names,\s*%s\[(\w+_)\]\)" % RECORD, rhs)
+    if names:
+        return ("names", names.group(1))
     if re.fullmatch(r"[A-Za-z_]\w*", rhs):
         sets = re.findall(r"\b%s\s*(=(?!=)|[-+*/|&^]=)\s*([^;]*);" % re.escape(rhs), body)
         if len(sets) == 1 and sets[0][0] == "=":
@@ -406,10 +596,33 @@ def news_in(text):
     return made
 
 
+# The routines that return nothing but a new empty struct, and the fields
+# whose struct or array no code changes but by storing the field anew (see
+# kept_fields).
+EMPTY_STRUCT_ROUTINES = set()
+KEPT = set()
+# A field as a guard may also need "f_!", to hold anything but a struct
+# (`if (Not(Call(fn::is_struct, x[f_])))`), or "f_+", to hold anything but an
+# empty array or struct (the body of `for (i = 0; Lt(i, Call(fn::array_length,
+# x[f_])); ...)`).
+NOT_STRUCT = "!"
+FILLED = "+"
+
+
 def needs_met(field, value, live, arguments):
     """The guard needs that storing the value in the field meets, given the
     needs already met and the values that reached calls pass each
     argument (ANY_VALUE: any)."""
+    kind = value[0]
+    if kind == "struct":
+        return {field, field + DEFINED} | ({field + FILLED} if field not in KEPT else set())
+    if kind in ("empty", "names"):
+        filled = field not in KEPT or kind == "names" and value[1] + FILLED in live
+        return {field, field + DEFINED, field + NOT_STRUCT} | ({field + FILLED} if filled else set())
+    return plain_needs_met(field, value, live, arguments) | {field + NOT_STRUCT, field + FILLED}
+
+
+def plain_needs_met(field, value, live, arguments):
     kind = value[0]
     if kind == "undefined":
         return set()
@@ -437,7 +650,10 @@ def needs_met(field, value, live, arguments):
             return needs_met(field, ("any",), live, arguments)
         met = set()
         for text in passed:
-            met |= needs_met(field, value_of(text, ""), live, arguments)
+            # A caller's own argument, passed on: what that caller's callers
+            # pass is out of this sight.
+            given = value_of(text, "")
+            met |= needs_met(field, ANY if given[0] == "argument" else given, live, arguments)
         return met
     return {field, field + DEFINED, field + ANY_VALUE, field + NUMERIC}
 
@@ -489,8 +705,13 @@ class Values:
     it to from the arguments given where the record was made, as long as no
     other code writes it."""
 
-    def __init__(self, functions, call_sites, records, counted, game_texts, game_loose, loose):
+    def __init__(self, functions, call_sites, records, counted, game_texts, game_loose, loose, codes=None):
         self.functions = functions
+        self.codes = codes or {}
+        self.frames = {}
+        self.member_memo = {}
+        self.helper_calls = {}
+        self.helper_uses = {}
         self.call_sites = call_sites
         self.records = records
         self.counted = counted
@@ -547,6 +768,21 @@ class Values:
         return found
 
     def met(self, need, fn):
+        if need[0] == "true":
+            # A local true only once it may hold something but false, 0
+            # or undefined.
+            found = self.local(need[1], fn["body"], fn, frozenset())
+            return any(v[0] != "constant" or v[1] not in (0, "undefined") for v in found)
+        if need[0] == "self":
+            # The running record or instance is never undefined.
+            held = self.eval(need[1], fn["body"], fn, frozenset())
+            return any(v != ("constant", "undefined") for v in held)
+        if need[0] == "ne":
+            # The rest after `if (Eq(a, b)) return;` runs only when a may
+            # differ from b: not when both are one and the same constant.
+            found = self.eval(need[1], fn["body"], fn, frozenset())
+            other = self.eval(need[2], fn["body"], fn, frozenset())
+            return not (len(found) == 1 and found == other and next(iter(found))[0] == "constant")
         found = self.local(need[1], fn["body"], fn, frozenset())
         if ANY in found:
             return True
@@ -562,10 +798,101 @@ class Values:
             return False
         return any(v[0] == "array" for v in found)
 
+    def frame_member(self, name, fn, seen):
+        """What a member of a routine frame (`Val name;` in the frame's
+        struct in its own file) may hold: undefined at first, then what the
+        frame's functions that do not declare a local of that name assign
+        it; None when the function belongs to no such frame."""
+        if fn is None:
+            return None
+        parts = demangle_parts(fn["name"])
+        if len(parts) != 2:
+            return None
+        frame = (fn["file"], parts[0])
+        if frame not in self.frames:
+            code = self.codes.get(fn["file"], "")
+            struct = re.search(r"\bstruct\s+%s\s*:\s*kwl::Frame\s*\{" % re.escape(parts[0]), code)
+            declared = code[struct.end():closing(code, struct.end() - 1, "{", "}")] if struct else None
+            self.frames[frame] = (declared, [other for other in self.functions if other["file"] == fn["file"]
+                                             and demangle_parts(other["name"])[:1] == parts[:1]
+                                             and len(demangle_parts(other["name"])) == 2])
+        declared, members = self.frames[frame]
+        if declared is None or not re.search(r"^\s*Val\s+%s\s*;" % re.escape(name), declared, re.M):
+            return None
+        key = (frame, name, len(self.counted))
+        if key in self.member_memo:
+            return self.member_memo[key]
+        n = re.escape(name)
+        found = {("constant", "undefined")}
+        self.member_memo[key] = {ANY}
+        for other in members:
+            # The function's whole text: its lines that bind methods too.
+            whole = "\n".join(self.codes.get(other["file"], "").split("\n")[other["start"] - 1:other["end"] - 1])
+            if re.search(r"\bVal\s+%s\b" % n, whole):
+                continue
+            if self.changes(name, whole):
+                self.member_memo[key] = {ANY}
+                return {ANY}
+            for rhs in re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % n, whole):
+                found |= self.eval(rhs, other["body"], other, seen)
+        self.member_memo[key] = found
+        return found
+
+    def parameter(self, name, fn, seen):
+        """What a C++ helper's parameter (`const kwl::Val& name`, or a value
+        the helper never assigns) may hold: what the counted calls pass it,
+        when the helper's name is used only to call it; None for no such
+        parameter."""
+        m = re.match(r"\s*[\w:<>&*\s]*?\b(\w+)\(([^()]*)\)\s*(?:const\s*)?\{", fn["body"])
+        if not m or m.group(1) not in fn["names"]:
+            return None
+        params = top_level_split(m.group(2), ",")
+        n = re.escape(name)
+        index = next((i for i, p in enumerate(params)
+                      if re.fullmatch(r"(?:const\s+(?:kwl::)?Val\s*&|(?:kwl::)?Val)\s*%s" % n, p)), None)
+        if index is None or self.changes(name, fn["body"][m.end():]) or re.search(
+                r"(?<![\w.\]])%s\s*=(?!=)" % n, fn["body"][m.end():]):
+            return {ANY}
+        helper = re.escape(m.group(1))
+        if m.group(1) not in self.helper_uses:
+            # A header only declares it: a call there would go unseen.
+            self.helper_uses[m.group(1)] = any(
+                re.search(r"\b%s\b(?!\s*\()" % helper, text) for text in self.codes.values() if m.group(1) in text
+            ) or any(m.group(1) in text for text in self.game_texts.values()) or any(
+                m.group(1) in line and not re.fullmatch(r"\s*[\w:<>&*\s]+\b%s\([^()]*\);\s*" % helper, line)
+                for base, text in self.codes.items() if base.endswith(".h") for line in text.split("\n"))
+        if self.helper_uses[m.group(1)]:
+            return {ANY}
+        found = set()
+        pattern = re.compile(r"\b%s\s*\(" % helper)
+        for site, text, caller in self.scanned(self.helper_calls, m.group(1), pattern):
+            end = closing(text, site.end() - 1, "(", ")")
+            given = top_level_split(text[site.end():end - 1], ",")
+            if re.search(r"[\w:<>&*]\s+$", text[:site.start()]) and text[end:].lstrip().startswith("{"):
+                continue  # the definition itself
+            if index >= len(given):
+                return {ANY}
+            found |= self.eval(given[index], caller["body"], caller, seen)
+        return found
+
+    def changes(self, name, body):
+        """Whether the body may change the name other than by plain
+        assignment."""
+        n = re.escape(name)
+        return bool((self.mutating and re.search(r"\b(?:%s)\([^;]*\b%s\b" % ("|".join(self.mutating), n), body))
+                    or re.search(r"(?:&\s*%s\s*[,)]|\bauto\s*&?\s*%s\b|\+\+\s*%s\b|\b%s\s*(?:\+\+|--|[-+*/|&^%%]=))" % (n, n, n, n), body)
+                    or re.search(r"\bfor\s*\(\s*(?:Val\s+)?%s\s*:|\bVal\s*&\s*\w+\s*=\s*%s\b" % (n, n), body))
+
     def local(self, name, body, fn, seen):
         if re.fullmatch(CONSTANT, name):
             return {("constant", constant(name))}
         n = re.escape(name)
+        if not re.search(r"\bVal\s+%s\b" % n, body):
+            member = self.frame_member(name, fn, seen) if fn is not None and body is fn["body"] else None
+            if member is None and fn is not None and fn["helper"] and body is fn["body"]:
+                member = self.parameter(name, fn, seen)
+            if member is not None:
+                return member
         if (not re.search(r"\bVal\s+%s\s*=(?!=)" % n, body)
                 or (self.mutating and re.search(r"\b(?:%s)\([^;]*\b%s\b" % ("|".join(self.mutating), n), body))
                 or re.search(r"(?:&\s*%s\s*[,)]|\bauto\s*&?\s*%s\b|\+\+\s*%s\b|\b%s\s*(?:\+\+|--|[-+*/|&^%%]=))" % (n, n, n, n), body)
@@ -595,9 +922,31 @@ class Values:
         m = re.fullmatch(r"arg\((\d+)(?:,\s*(.+))?\)", t)
         if m:
             return self.argument(fn, int(m.group(1)), m.group(2), seen)
+        m = re.fullmatch(r"(.+)\[(\w+_)\]\[(\w+)\]\[(\w+_)\]", t)
+        if m and (m.group(3).isdigit() or re.search(r"\b(?:Val|int|auto)\s+%s\b" % m.group(3), body)):
+            # A private member of an element of a private array field.
+            found = set()
+            for element in self.elements(m.group(2), seen):
+                if element[0] == "record":
+                    found |= self.member(element, m.group(4), seen)
+                elif element == ("constant", "undefined"):
+                    found.add(element)
+                else:
+                    return self.field(m.group(4), seen)
+            return found
         m = re.fullmatch(r"(.+)\[(\w+_)\]\[(\w+)\]", t)
         if m and (m.group(3).isdigit() or re.search(r"\b(?:Val|int|auto)\s+%s\b" % m.group(3), body)):
             return self.elements(m.group(2), seen)
+        m = re.fullmatch(r"([A-Za-z_]\w*)\[(\w+)\]", t)
+        if m and not m.group(2).endswith("_") and (m.group(2).isdigit() or re.search(
+                r"\b(?:Val|int|auto)\s+%s\b" % m.group(2), body)):
+            # An element of a local that holds a private array field.
+            sets = re.findall(r"(?<![\w.\]])%s\s*=(?!=)\s*([^;]*);" % re.escape(m.group(1)), body)
+            held = re.fullmatch(r"%s\[(\w+_)\]" % RECORD, sets[0].strip()) if len(sets) == 1 else None
+            if (held and re.search(r"\bVal\s+%s\s*=" % re.escape(m.group(1)), body)
+                    and not self.changes(m.group(1), body)):
+                return self.elements(held.group(1), seen)
+            return {ANY}
         m = re.fullmatch(r"([A-Za-z_]\w*)\[(\w+_)\]", t)
         if m:
             # A member read off undefined reads nothing but undefined.
@@ -680,7 +1029,12 @@ class Values:
                 while enclosing >= 0 and closing(text, enclosing, "(", ")") <= at:
                     enclosing = text.rfind("(", 0, enclosing)
                 head = text[:enclosing + 1]
-                if re.search(r"\b(?:Eq|Ne)\($", head) or re.match(r"fn::(?:array_length|is_array),", text[enclosing + 1:].lstrip()):
+                inner = text[enclosing + 1:at]
+                if (re.search(r"\b(?:Eq|Ne)\($", head) or re.match(r"fn::(?:array_length|is_array),", text[enclosing + 1:].lstrip())
+                        or re.search(r"\bCall\($", head) and (
+                            re.fullmatch(r"fn::array_(?:push|delete),\s*[^,()]*(?:\([^()]*\))?[^,()]*", inner)
+                            or re.fullmatch(r"fn::array_resize,\s*[^,()]*(?:\([^()]*\))?[^,()]*", inner)
+                            and re.match(r"\[%s\]\s*,\s*0\s*\)" % field, text[at:]))):
                     continue
                 alias = re.search(r"\bVal\s+(\w+)\s*=\s*$", before)
                 if alias and body is not None:
@@ -708,6 +1062,12 @@ class Values:
         found = set()
         pattern = re.compile(r"\[%s\]" % field)
         for m, text, fn in self.scanned(self.element_writes, field, pattern):
+            push = re.search(r"\bCall\(fn::array_push,\s*[^,()]*(?:\([^()]*\))?[^,()]*$", text[:m.start()])
+            if push:
+                end = closing(text, push.start() + 4, "(", ")")
+                for given in top_level_split(text[m.end():end - 1], ",")[1:]:
+                    found |= self.eval(given, fn["body"], fn, seen)
+                continue
             written = element_write(text, m.end())
             if written is None:
                 continue
@@ -717,10 +1077,11 @@ class Values:
             if element:
                 found |= self.eval(rhs, fn["body"], fn, seen)
             else:
-                filled = re.fullmatch(r"Call\(fn::array_create,\s*[^,()]+(?:,\s*(.+))?\)", rhs)
+                filled = re.fullmatch(r"Call\(fn::array_create,\s*([^,()]+)(?:,\s*(.+))?\)", rhs)
                 if not filled:
                     return {ANY}
-                found |= self.eval(filled.group(1) or "0", fn["body"], fn, seen)
+                if filled.group(1).strip() != "0":
+                    found |= self.eval(filled.group(2) or "0", fn["body"], fn, seen)
         return found
 
     def member(self, record, member, seen):
@@ -823,6 +1184,207 @@ def game_code_names(game):
     return names, members, texts
 
 
+# The order of the library's start: a field that the controller's Create
+# stores on every path that keeps the controller, read by code that runs only
+# from the controller's later events.
+ONCE_FLAG = re.compile(r"\{\s*if\s*\(\s*Has\(g::(\w+)\)\s*&&\s*IsTrue\(global\[g::\1\]\)\s*\)\s*\{")
+KEPT_GLOBAL = re.compile(r"\bif\s*\(\s*!Has\(g::(\w+)\)\s*\)\s*global\[g::\1\]\s*=\s*Struct\(\)\s*;")
+CREATE = re.compile(r"\binstance_create_\w+\s*,")
+
+
+def top_statements(body):
+    """The statements at the top level of a function body (the text from its
+    first `{`): (text, start offset)."""
+    first = body.index("{") + 1
+    statements, depth, last = [], 0, first
+    i = first
+    while i < len(body):
+        c = body[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+            if depth < 0:
+                break
+            if c == "}" and depth == 0 and not re.match(r"\s*else\b", body[i + 1:]):
+                statements.append((body[last:i + 1].strip(), last))
+                last = i + 1
+        elif c == ";" and depth == 0:
+            statements.append((body[last:i + 1].strip(), last))
+            last = i + 1
+        i += 1
+    return [s for s in statements if s[0]]
+
+
+def ordering_facts(functions, library_codes, game_texts, placed):
+    """The start-up order facts (see the docstring): the fields a late
+    reader sees overwritten, the functions that run only after the
+    controller's Create, and the calls of the once-only start-up body
+    ((function id, name, argument texts))."""
+    late_fields, late, startup = set(), set(), set()
+    everything = "\n".join(list(library_codes.values()) + list(game_texts.values()))
+    by_name = {}
+    for fn in functions:
+        for name in fn["names"]:
+            by_name.setdefault(name, []).append(fn)
+    # The once-only start-up routines: their body sets the once-flag first,
+    # after a check of it that returns, and nothing else ever writes it.
+    once = []
+    for fn in functions:
+        if fn["helper"] or fn["owner"] or not fn["routine"]:
+            continue
+        m = ONCE_FLAG.search(fn["body"])
+        if not m or m.start() != fn["body"].index("{"):
+            continue
+        flag = m.group(1)
+        check_end = closing(fn["body"], m.end() - 1, "{", "}")
+        if not re.search(r"\breturn;\s*\}$", fn["body"][m.end() - 1:check_end]):
+            continue
+        set_flag = re.match(r"\s*global\[g::%s\]\s*=\s*true\s*;" % flag, fn["body"][check_end:])
+        if not set_flag or len(re.findall(r"\bglobal\[g::%s\]\s*=(?!=)" % flag, everything)) != 1:
+            continue
+        after = check_end + set_flag.end()
+        once.append((fn, fn["body"][:after], fn["body"][after:]))
+    # The routines that always give the one record: a global made once when
+    # missing and never written elsewhere.
+    kept = set()
+    for fn in functions:
+        m = KEPT_GLOBAL.search(fn["body"])
+        if (m and not fn["helper"] and not fn["owner"]
+                and re.search(r"\bReturn\(global\[g::%s\]\)" % m.group(1), fn["body"])
+                and len(re.findall(r"\bglobal\[g::%s\]\s*=(?!=)" % m.group(1), everything)) == 1):
+            kept |= fn["names"]
+    for starter, before, body in once:
+        frame = demangle_parts(starter["name"])[0]
+        frame_fns = [fn for fn in functions if fn["file"] == starter["file"] and demangle_parts(fn["name"])[0] == frame]
+        frame_lines = {(starter["file"], n) for f in frame_fns for n in range(f["start"], f["end"])}
+        for name, given in calls_in(body):
+            if not any(n == name for n, _g in calls_in(before)):
+                startup.add((id(starter), name, tuple(given)))
+        for create in functions:
+            m = re.search(r"kwl_Object_(\w+)_Create_0_Body", create["name"])
+            if not m:
+                continue
+            obj = m.group(1)
+            # Made only by the library, in callbacks of time sources that only
+            # the start-up routine starts; placed by no room.
+            if re.search(r"\b%s\b" % obj, placed):
+                continue
+            made_in = set()
+            sound = True
+            for base, code in list(library_codes.items()) + [(None, t) for t in game_texts.values()]:
+                for number, line in enumerate(code.split("\n"), 1):
+                    if not re.search(r"\b%s\b" % obj, line) or not CREATE.search(line):
+                        continue
+                    holder = [fn for fn in functions if fn["file"] == base and fn["start"] <= number < fn["end"]]
+                    if base is None or len(holder) != 1 or holder[0]["helper"] or holder[0]["owner"]:
+                        sound = False
+                    else:
+                        made_in.add(id(holder[0]))
+            callbacks = [fn for fn in functions if id(fn) in made_in]
+            for callback in callbacks:
+                for name in callback["names"]:
+                    if any(re.search(r"\b%s\b" % name, t) for t in game_texts.values()):
+                        sound = False
+                    for base, code in library_codes.items():
+                        for number, line in enumerate(code.split("\n"), 1):
+                            if not re.search(r"\b%s\b" % name, line) or re.match(
+                                    r"\s*(?:KWL_\w+\(\s*%s\b|RValue\*\s*%s\(.*\);$)" % (name, name), line):
+                                continue
+                            if not (re.search(r"\btime_source_create,.*\b(?:Method|Unbound)\(%s\)" % name, line)
+                                    and (base, number) in frame_lines):
+                                sound = False
+            if not sound or not callbacks:
+                continue
+            # The fields the Create stores on every path that keeps the
+            # instance: through a routine that stores its argument, at its
+            # top level, in the kept global's record.
+            for text, _at in top_statements(create["body"]):
+                if re.search(r"\breturn\b", text):
+                    if not re.search(r"\binstance_destroy\b[^;]*;[^{}]*\breturn;", text):
+                        break
+                    continue
+                call = re.fullmatch(r"Call\(\s*(\w+)\s*(,.*)?\)\s*;", text, re.S)
+                if not call:
+                    continue
+                given = top_level_split(call.group(2)[1:], ",") if call.group(2) else []
+                for routine in by_name.get(call.group(1), []):
+                    if routine["helper"] or routine["owner"]:
+                        continue
+                    rbody = routine["body"]
+                    spans = guarded_spans(rbody)
+                    for stored, at in top_statements(rbody):
+                        if re.search(r"\breturn\b", stored):
+                            break
+                        m = re.fullmatch(r"(\w+)\[(\w+_)\]\s*=\s*(\w+)\s*;", stored)
+                        if not m or not kept:
+                            continue
+                        record, value = m.group(1), value_of(m.group(3), rbody)
+                        if (not re.search(r"\bVal\s+%s\s*=\s*Call\((?:%s)\)\s*;" % (record, "|".join(kept)), rbody)
+                                or len(re.findall(r"\b%s\s*=(?!=)" % record, rbody)) != 1
+                                or value[0] != "argument"):
+                            continue
+                        passed = given[value[1]] if value[1] < len(given) else value[2] or "undefined"
+                        if not re.fullmatch(CONSTANT, passed):
+                            continue
+                        # Nothing before the store may leave the routine (a
+                        # call may raise) but in a branch that the value
+                        # passed never takes.
+                        local = m.group(3)
+                        if not all(re.match(r"Call\((?:%s)\)" % "|".join(kept), rbody[c.start():])
+                                   or any(a <= c.start() < b and isinstance(need, tuple) and need[0] == "eq"
+                                          and need[1] == local and not need[3]
+                                          and constant(passed) not in need[2] for a, b, need in spans)
+                                   for c in re.finditer(r"\bCall\(", rbody[:at])):
+                            continue
+                        late_fields.add(m.group(2))
+            # The functions that run only after the Create: the object's other
+            # events, a routine frame's members with its Run, and what only
+            # they name.
+            late |= {id(fn) for fn in functions if re.search(r"kwl_Object_%s_(?!Create_)\w+_Body" % obj, fn["name"])}
+    # Where each name is used: (file, line number).
+    uses = {}
+    for base, code in library_codes.items():
+        for number, line in enumerate(code.split("\n"), 1):
+            # A definition or a declaration uses nothing.
+            line = re.sub(r"^KWL_\w+\(\s*\w+|^RValue\*\s*\w+\(.*\);$", "", line)
+            for name in set(IDENT.findall(line)):
+                uses.setdefault(name, set()).add((base, number))
+    game_words = set()
+    for text in game_texts.values():
+        game_words |= set(IDENT.findall(text))
+    holders = {}
+    for fn in functions:
+        for number in range(fn["start"], fn["end"]):
+            holders.setdefault((fn["file"], number), []).append(fn)
+    changed = bool(late)
+    while changed:
+        changed = False
+        frames = {demangle_parts(fn["name"])[0] for fn in functions if id(fn) in late and not fn["helper"]}
+        for fn in functions:
+            if id(fn) in late or fn["owner"] or re.search(r"kwl_Object_", fn["name"]):
+                continue
+            parts = demangle_parts(fn["name"])
+            if fn["helper"] and len(parts) > 1 and parts[0] in frames:
+                late.add(id(fn))
+                changed = True
+                continue
+            names = fn["names"]
+            if not names or names & game_words:
+                continue
+            users = set()
+            for name in names:
+                for base, number in uses.get(name, ()):
+                    if (fn["local"] and base != fn["file"]) or (base == fn["file"] and fn["start"] <= number < fn["end"]):
+                        continue
+                    holder = holders.get((base, number), [])
+                    users.add(id(holder[0]) if len(holder) == 1 else None)
+            if users and all(u in late for u in users):
+                late.add(id(fn))
+                changed = True
+    return late_fields, late, startup
+
+
 def main():
     lcov, top, never_out = sys.argv[1:4]
     game = os.path.join(top, "game")
@@ -854,6 +1416,7 @@ def main():
                 current["da"][int(number)] = int(count)
 
     functions = []  # (file, name, start, end, count, callable names, tokens)
+    library_codes = {}
     for base, record in files.items():
         source_path = os.path.join(library, base)
         try:
@@ -862,6 +1425,7 @@ def main():
             code = code_of("\n".join(source)).split("\n")
         except OSError:
             continue
+        library_codes[base] = "\n".join(code)
         # The file's routines and methods: their identifiers, the names the
         # game calls them by, and the frame class whose body they run.
         by_ident = {}
@@ -938,6 +1502,12 @@ def main():
                 at += len(text)
             functions.append(fn)
 
+    # The library's headers: their code may call a helper too.
+    for base in sorted(os.listdir(library)):
+        if base.endswith(".h"):
+            with open(os.path.join(library, base), errors="replace") as f:
+                library_codes[base] = code_of(f.read())
+
     # What the rest of the game names: its code outside the library and the
     # name table. Its every name may call a routine of the library; a method
     # only where the name is called or read off a value that may be a record
@@ -961,9 +1531,37 @@ def main():
     loose_names = set()
     constructed = set()
 
-    def arguments(fn, number, default):
-        """The values counted calls pass as the function's argument number:
-        argument texts, or ANY_VALUE where a caller is out of sight."""
+    # A method's store that is its last statement, called on the record
+    # itself by a function whose next statement stores the same member of
+    # the record: overwritten before anything reads it. (caller id, member
+    # name, arguments, field).
+    overwritten = set()
+    for fn in functions:
+        statements = top_statements(fn["body"]) if "{" in fn["body"] else []
+        for (first, _a), (second, _b) in zip(statements, statements[1:]):
+            call = re.fullmatch(r"Of\(self\)\.Call\(\s*(\w+_)\s*(,.*)?\)\s*;", first, re.S)
+            store = re.match(r"self\[(\w+_)\]\s*=(?!=)", second)
+            if not call or not store:
+                continue
+            callees = [f for f in functions if f["owner"] and call.group(1) in f["members"]]
+            last = [top_statements(f["body"])[-1][0] for f in callees]
+            if callees and all(re.fullmatch(r"self\[%s\]\s*=\s*arg\(\d+\)\s*;" % store.group(1), t) for t in last):
+                given = top_level_split(call.group(2)[1:], ",") if call.group(2) else []
+                overwritten.add((id(fn), call.group(1), tuple(given), store.group(1)))
+
+    def arguments(fn, number, default, field=None):
+        """The values counted calls pass as the function's argument number
+        (for a store in the field: without the calls whose store is
+        overwritten at once): argument texts, or ANY_VALUE where a caller is
+        out of sight."""
+        if fn["owner"] and fn["members"] and not fn["members"] & (
+                values.library_loose | values.game_loose | values.spelled | game_members):
+            passed = []
+            for name in fn["members"]:
+                for given, caller in call_sites.get(name, []):
+                    if (id(caller), name, tuple(given), field) not in overwritten:
+                        passed.append(given[number] if number < len(given) else default or "undefined")
+            return passed
         if fn["owner"] or fn["helper"] or fn["names"] & (game_names | loose_names):
             return ANY_VALUE
         passed = []
@@ -972,10 +1570,64 @@ def main():
                 passed.append(given[number] if number < len(given) else default or "undefined")
         return passed
 
+    placed = ""
+    for folder, _dirs, names in os.walk(os.path.join(game, "assets")):
+        for n in names:
+            if n.endswith(".def") and n != "Objects.def":
+                with open(os.path.join(folder, n), errors="replace") as f:
+                    placed += f.read()
+    late_fields, late, startup = ordering_facts(functions, library_codes, game_texts, placed)
+    late_arguments = {}
+    late_live = set()
+
+    def arguments_late(fn, number, default):
+        """As arguments(), without the calls of the once-only start-up body."""
+        passed = arguments(fn, number, default)
+        if passed is ANY_VALUE or fn["owner"]:
+            return passed
+        passed = []
+        for name in fn["names"]:
+            for given in late_arguments.get(name, []):
+                passed.append(given[number] if number < len(given) else default or "undefined")
+        return passed
+
+    def need_field(need):
+        return re.match(r"\w+", need).group(0)
+
+    def met_for(need, fn):
+        if id(fn) in late and need_field(need) in late_fields:
+            return need_met(need, late_live)
+        return need_met(need, live_fields)
+
+    for fn in functions:
+        if not fn["helper"] and not fn["owner"] and "{" in fn["body"] and re.fullmatch(
+                r"\s*Return\(Struct\(\)\);\s*\}\s*", fn["body"][fn["body"].index("{") + 1:]):
+            EMPTY_STRUCT_ROUTINES.update(fn["names"])
+    for fn in functions:
+        for piece in fn["pieces"]:
+            piece["writes"] = true_writes(piece["text"], fn["body"])
+    candidates = set()
+    for fn in functions:
+        for m in re.finditer(r"\[(\w+_)\]\s*=(?!=)\s*([^;]*);", fn["body"]):
+            if value_of(m.group(2), fn["body"])[0] in ("struct", "empty", "names"):
+                candidates.add(m.group(1))
+
     call_sites = {}
     records = []
     counted_texts = []
-    values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names)
+    values = Values(functions, call_sites, records, counted_texts, game_texts, game_loose, loose_names, library_codes)
+
+    def reached_texts():
+        """The library code that may run: the headers, what precedes a file's
+        first function, and the whole text of every reached function."""
+        texts = [code for base, code in library_codes.items() if base.endswith(".h")]
+        for base, code in library_codes.items():
+            lines = code.split("\n")
+            mine = [fn for fn in functions if fn["file"] == base]
+            if mine:
+                texts.append("\n".join(lines[:min(fn["start"] for fn in mine) - 1]))
+            texts += ["\n".join(lines[fn["start"] - 1:fn["end"] - 1]) for fn in mine if fn.get("reached")]
+        return texts
 
     changed = True
     while changed:
@@ -997,7 +1649,7 @@ def main():
             if not fn.get("reached"):
                 continue
             for piece in fn["pieces"]:
-                if piece.get("counted") or not all(need_met(need, live_fields) if isinstance(need, str)
+                if piece.get("counted") or not all(met_for(need, fn) if isinstance(need, str)
                                                    else values.may(need, fn) for need in piece["fields"]):
                     continue
                 piece["counted"] = True
@@ -1007,17 +1659,30 @@ def main():
                 writes |= set((field, value, id(fn)) for field, value in piece["writes"])
                 for name, given in piece["calls"]:
                     call_arguments.setdefault(name, []).append(given)
+                    if (id(fn), name, tuple(given)) not in startup:
+                        late_arguments.setdefault(name, []).append(given)
                     call_sites.setdefault(name, []).append((given, fn))
                 for made in piece["news"]:
                     records.append(made + (fn,))
                 counted_texts.append((piece["text"], fn))
                 loose_names |= piece["loose"]
                 changed = True
+        # What reached code may change is no longer kept (only ever fewer).
+        kept = kept_fields(candidates, reached_texts(), game_texts, values.spelled)
+        if kept != KEPT:
+            KEPT.clear()
+            KEPT.update(kept)
+            changed = True
         by_id = {id(fn): fn for fn in functions}
         for field, value, owner in writes:
-            met = needs_met(field, value, live_fields, lambda n, d: arguments(by_id[owner], n, d))
+            met = needs_met(field, value, live_fields, lambda n, d: arguments(by_id[owner], n, d, field))
             if not met <= live_fields:
                 live_fields |= met
+                changed = True
+            if field in late_fields:
+                met = needs_met(field, value, live_fields, lambda n, d: arguments_late(by_id[owner], n, d))
+            if not met <= late_live:
+                late_live |= met
                 changed = True
 
     lines_found = lines_hit = fn_found = fn_hit = 0

@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Checks of tools/coverage-called.py on small made-up libraries: what its
+start-up order rule and its rule of a store overwritten at once take out,
+what they must keep, and that a line that ran in a branch the rules take out
+is reported and counted."""
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "coverage-called.py")
+
+# The library: a state struct made once, a start-up routine behind its
+# once-flag that sets mode 2 and starts the time source whose callback makes
+# the controller, the controller whose Create sets a mode and whose step
+# ticks, and the tick's mode-2 branch calling a routine of its own.
+LIBRARY = {
+    "__g.cpp": """
+        KWL_ROUTINE(kwl_Script___g, 0) {
+            if (!Has(g::g_struct_)) global[g::g_struct_] = Struct();
+            Call(init_);
+            Return(global[g::g_struct_]);
+        }
+        """,
+    "__init.cpp": """
+        KWL_ROUTINE(kwl_Script___init, 0) {
+            if (Has(g::inited_) && IsTrue(global[g::inited_])) {
+                return;
+            }
+            global[g::inited_] = true;
+            Val state = Call(g_);
+            state[ts_] = Call(fn::time_source_create, 0, 1, 1, Method(watch), Call(fn::array_create, 0), -1);
+            Call(mode_set, Call(fn::int64, 2));
+        }
+
+        KWL_ROUTINE_NAMED(watch, "kwl_Script___watch@__init", 0) {
+            if (Not(Call(fn::instance_exists, ctl))) {
+                Call(fn::instance_create_depth, 0, 0, 0, ctl);
+            }
+        }
+        """,
+    "mode_set.cpp": """
+        KWL_ROUTINE(kwl_Script_mode_set, 1) {
+            Val mode = arg(0);
+            Val state = Call(g_);
+            state[mode_] = mode;
+        }
+        """,
+    "ctl.cpp": """
+        KWL_EVENT(kwl_Object_ctl_Create_0) {
+            CREATE
+        }
+
+        KWL_EVENT(kwl_Object_ctl_Step_1) {
+            Call(tick_);
+        }
+        """,
+    "__tick.cpp": """
+        KWL_ROUTINE(kwl_Script___tick, 0) {
+            Val state = Call(g_);
+            if (Eq(state[mode_], 2)) {
+                Call(swap_);
+            }
+        }
+        """,
+    "__swap.cpp": """
+        KWL_ROUTINE(kwl_Script___swap, 0) {
+            Val state = Call(g_);
+            state[x_] = 1;
+        }
+        """,
+}
+# The functions that ran (everything but the swap), and the one line of
+# the tick that did not (its mode-2 branch).
+NOT_RUN = {"__swap.cpp"}
+BRANCH = ("__tick.cpp", "Call(swap_);")
+
+
+# A record whose constructor turns its flag on through its setter, then
+# CONSTRUCTOR_TAIL, and a routine whose branch on the flag calls a routine of
+# its own.
+RECORD_LIBRARY = {
+    "__thing.cpp": """
+        KWL_METHOD(thing_flag_set, "__flag_set", 0, "__thing", 1) {
+            self[other_] = 1;
+            self[flag_] = arg(0);
+            SETTER_TAIL
+        }
+
+        KWL_CONSTRUCTOR(kwl_Script___thing, 0) {
+            self[flag_] = false;
+            CONSTRUCTOR_TAIL
+        }
+        """,
+    "__use.cpp": """
+        KWL_ROUTINE(kwl_Script___use, 0) {
+            Val thing = New(thing_);
+            if (IsTrue(thing[flag_])) {
+                Call(extra_);
+            }
+        }
+        """,
+    "__extra.cpp": """
+        KWL_ROUTINE(kwl_Script___extra, 0) {
+            Return(1);
+        }
+        """,
+}
+
+
+RECORD_BRANCH = ("__use.cpp", "Call(extra_);")
+
+
+def mangled(base, text):
+    """The record's name of the file's function defined on the line."""
+    macro = text.split("(", 1)[1].split(",")[0].split(")")[0].strip()
+    body = macro + "_Body"
+    return "%s:_ZN12_GLOBAL__N_1%d%s3RunEv" % (base, len(body), body)
+
+
+def run_tool(create, branch_ran=False, placed="", library=None, not_run=None, tail="", setter_tail=""):
+    """Runs the tool on the library (the start-up one by default) with the
+    Create's text: (its line, the never-run output, its standard error)."""
+    library_files = library or LIBRARY
+    not_run = NOT_RUN if not_run is None else not_run
+    with tempfile.TemporaryDirectory() as top:
+        library = os.path.join(top, "game", "input_verbs")
+        os.makedirs(library)
+        os.makedirs(os.path.join(top, "game", "assets"))
+        os.makedirs(os.path.join(top, "game", "scripts"))
+        with open(os.path.join(top, "game", "assets", "Instances.def"), "w") as f:
+            f.write(placed)
+        with open(os.path.join(top, "game", "scripts", "start.cpp"), "w") as f:
+            f.write("void Start() { Call(init_); Call(use_); }\n")
+        record = []
+        for base, text in library_files.items():
+            text = textwrap.dedent(text).lstrip("\n").replace("CREATE", create).replace("CONSTRUCTOR_TAIL", tail).replace(
+                "SETTER_TAIL", setter_tail)
+            with open(os.path.join(library, base), "w") as f:
+                f.write(text)
+            lines = text.split("\n")
+            record.append("SF:%s" % os.path.join(library, base))
+            ran = 0 if base in not_run else 1
+            for number, line in enumerate(lines, 1):
+                if line.startswith("KWL_"):
+                    record.append("FN:%d,%s" % (number, mangled(base, line)))
+                    record.append("FNDA:%d,%s" % (ran, mangled(base, line)))
+            for number, line in enumerate(lines, 1):
+                if line.strip() and line.strip() != "}":
+                    hit = ran
+                    if (base, line.strip()) == BRANCH:
+                        hit = 1 if branch_ran else 0
+                    elif (base, line.strip()) == RECORD_BRANCH:
+                        hit = 0
+                    record.append("DA:%d,%d" % (number, hit))
+            record.append("end_of_record")
+        lcov = os.path.join(top, "game.lcov")
+        with open(lcov, "w") as f:
+            f.write("\n".join(record) + "\n")
+        never = os.path.join(top, "never.tsv")
+        done = subprocess.run([sys.executable, TOOL, lcov, top, never], capture_output=True, text=True, check=True)
+        with open(never) as f:
+            return done.stdout.split(), f.read(), done.stderr
+
+
+class StartUpOrder(unittest.TestCase):
+    def test_the_creates_mode_hides_the_start_ups_from_the_step(self):
+        figure, never, errors = run_tool("Call(mode_set, Call(fn::int64, 0));")
+        self.assertNotIn("swap", never)
+        self.assertEqual(errors, "")
+        kept, _never, _errors = run_tool("Call(mode_set, Call(fn::int64, 2));")
+        # The swap's three lines and the branch's one count when the Create
+        # itself sets mode 2.
+        self.assertEqual(int(kept[0]) - int(figure[0]), 4)
+        self.assertEqual(int(kept[2]) - int(figure[2]), 1)
+
+    def test_a_branch_the_step_may_still_take_counts(self):
+        # The Create's store is not on every path, the mode may come from
+        # outside, or a room places the controller before the start-up: the
+        # start-up's mode may reach the step.
+        for create, placed in [("if (IsTrue(Call(fn::irandom, 1))) Call(mode_set, Call(fn::int64, 0));", ""),
+                               ("Call(mode_set, self[mode]);", ""),
+                               ("Call(mode_set, Call(fn::int64, 0));", "INSTANCE(ctl, 0, 0)\n")]:
+            with self.subTest(create=create, placed=placed):
+                _figure, never, _errors = run_tool(create, placed=placed)
+                self.assertIn("__swap.cpp", never)
+
+    def test_a_line_that_ran_in_a_branch_taken_out_is_reported_and_counted(self):
+        figure, _never, errors = run_tool("Call(mode_set, Call(fn::int64, 0));", branch_ran=True)
+        self.assertIn("line __tick.cpp:4 ran in a branch taken as never reached", errors)
+        plain, _never, _errors = run_tool("Call(mode_set, Call(fn::int64, 0));")
+        self.assertEqual(int(figure[0]) - int(plain[0]), 1)
+
+
+class OverwrittenStore(unittest.TestCase):
+    def run_record(self, tail, setter_tail=""):
+        _figure, never, errors = run_tool("", library=RECORD_LIBRARY, not_run={"__extra.cpp"}, tail=tail,
+                                          setter_tail=setter_tail)
+        self.assertEqual(errors, "")
+        return never
+
+    def test_a_setters_store_overwritten_at_once_holds_nothing(self):
+        self.assertNotIn("__extra.cpp", self.run_record("Of(self).Call(flag_set_, true);\n    self[flag_] = false;"))
+
+    def test_a_setters_store_that_lasts_counts(self):
+        # The setter's value is what the record keeps (set last, or with
+        # another store in between, or passed from out of sight), or what the
+        # setter itself reads after its store.
+        overwritten = "Of(self).Call(flag_set_, true);\n    self[flag_] = false;"
+        for tail, setter_tail in [("Of(self).Call(flag_set_, true);", ""),
+                                  ("Of(self).Call(flag_set_, true);\n    self[other_] = 2;\n    self[flag_] = false;", ""),
+                                  ("Of(self).Call(flag_set_, arg(0));", ""),
+                                  (overwritten, "if (IsTrue(self[flag_])) Call(extra_);")]:
+            with self.subTest(tail=tail, setter_tail=setter_tail):
+                self.assertIn("__extra.cpp", self.run_record(tail, setter_tail))
+
+
+if __name__ == "__main__":
+    unittest.main()
