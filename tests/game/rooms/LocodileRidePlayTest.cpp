@@ -1,8 +1,9 @@
 // The locodile in stage 40's second bonus room, played by key presses: it
 // floats on the open pool just past the floor's edge, so a player who beats
 // the minchi and walks off the edge lands on it, becomes its rider, and is
-// carried down and up with it as the tide moves it. A player who walks on
-// past it falls into the pool and swims in its water.
+// carried down and up with it as the tide moves it; a rider who takes the
+// partner up on the back holds the tide while the lift plays. A player who
+// walks on past it falls into the pool and swims in its water.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRight = 39, kJump = 32;
+constexpr int kRight = 39, kJump = 32, kPiggyback = 88;
 // Where the dry floor ends and the open pool begins.
 constexpr double kFloorEdge = 448;
 // One turn of the tide in this room, in frames (2 pi / (0.011 x 10)).
@@ -30,11 +31,30 @@ constexpr int kTideTurn = 57;
 
 class LocodileRide : public gametest::StagePlay {
 protected:
+    // Every case plays with the turtle joined, so that a rider can take it
+    // up whatever case ran first.
+    void SetUp() override {
+        StagePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
     void TearDown() override {
-        Up(kRight);
-        Up(kJump);
+        for (int key : {kRight, kJump, kPiggyback}) Up(key);
         StagePlay::TearDown();
     }
+    // From the floor's edge, with the tide low and turning to rise, a step
+    // off the edge, then the keys let go: the player drops onto the
+    // locodile below and stands on it.
+    void OntoTheLocodile(const Val& locodile) {
+        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, 2 * kTideTurn))
+            << "the tide never turned at its lowest" << Where(locodile);
+        Down(kRight);
+        G().Frames(6);
+        Up(kRight);
+        const bool landed = Until([&] { return Rides(locodile) && OnGround(); }, 40);
+        ASSERT_TRUE(landed) << "walking off the edge did not land the player on the locodile" << Where(locodile);
+    }
+    double Counter() { return ToReal(F().global[g::frameCount_WithoutPauses]); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     bool Rides(const Val& platform) { return Eq(F().Of(P())[onMovingPlatform], platform); }
     std::string Where(const Val& locodile) {
@@ -69,23 +89,16 @@ protected:
     }
 };
 
-// From the floor's edge, with the tide low and turning to rise, the player
-// walks off onto the locodile below: the landing makes the locodile the
-// player's platform. Carried by it, the rider goes down with it as the tide
+// From the floor's edge the player walks off onto the locodile below: the
+// landing makes the locodile the player's platform. Carried by it, the rider goes down with it as the tide
 // lowers it and up with it as the tide raises it, through a whole turn of
 // the tide, never falling into the water.
 TEST_F(LocodileRide, APlayerLandsOnTheLocodileAndTheTideCarriesTheRider) {
     ToTheEdge();
     if (HasFatalFailure()) return;
     const Val locodile = First(a::oLocodile), pool = First(a::oWater);
-    ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, 2 * kTideTurn))
-        << "the tide never turned at its lowest" << Where(locodile);
-    // A step off the edge, then the keys let go: the player drops onto it.
-    Down(kRight);
-    G().Frames(6);
-    Up(kRight);
-    const bool landed = Until([&] { return Rides(locodile) && OnGround(); }, 40);
-    ASSERT_TRUE(landed) << "walking off the edge did not land the player on the locodile" << Where(locodile);
+    OntoTheLocodile(locodile);
+    if (HasFatalFailure()) return;
 
     // Frame after frame the rider's feet stay at the locodile's top, which
     // the tide takes down and up again.
@@ -117,6 +130,47 @@ TEST_F(LocodileRide, APlayerWalkingOnPastTheLocodileFallsIntoThePoolAndSwims) {
     EXPECT_LT(Of(x), 896);
     EXPECT_GT(Of(bbox_bottom), V(pool, bbox_top)) << "the swimmer is not in the water";
     EXPECT_GT(Of(bbox_top), kFloorEdge + 160) << "the swimmer is not below the floor's top";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A rider on the locodile who takes the partner up on the back holds the
+// tide while the lift plays: the game runs on, unpaused, but frame after
+// frame the tide's counter is taken back, and the pool and the locodile stay
+// where they were, the locodile without speed. Once the lift is over the
+// tide runs on from there.
+TEST_F(LocodileRide, TheTideHoldsWhileItsRiderTakesThePartnerUp) {
+    ToTheEdge();
+    if (HasFatalFailure()) return;
+    const Val locodile = First(a::oLocodile), pool = First(a::oWater), tide = First(a::oEvent_s40_WaterLevel);
+    OntoTheLocodile(locodile);
+    if (HasFatalFailure()) return;
+    G().Frames(3);
+    ASSERT_TRUE(Rides(locodile) && OnGround()) << "the rider did not stay on the locodile" << Where(locodile);
+
+    Down(kPiggyback);
+    G().Frames(1);
+    ASSERT_TRUE(IsTrue(F().Of(P())[isAnimating])) << "X did not start the lift" << Where(locodile);
+    const double counter = Counter(), level = V(pool, bbox_top), floater = V(locodile, y);
+    int held = 0;
+    for (int k = 0; k < 120; ++k) {
+        if (k == 2) Up(kPiggyback);
+        G().Frames(1);
+        if (!IsTrue(F().Of(P())[isAnimating])) break;
+        ASSERT_FALSE(IsTrue(F().global[g::pause_All])) << "the lift paused the game";
+        ASSERT_TRUE(Rides(locodile)) << "the lifting rider left the locodile" << Where(locodile);
+        EXPECT_EQ(Counter(), counter) << "the tide's counter ran on, " << k << " frames into the lift";
+        EXPECT_EQ(V(tide, travelDistance), 0) << "the tide moved during the lift";
+        EXPECT_EQ(V(pool, bbox_top), level) << "the pool moved during the lift";
+        EXPECT_EQ(V(locodile, y), floater) << "the locodile moved during the lift";
+        EXPECT_EQ(V(locodile, speed_V), 0) << "the held locodile kept a speed";
+        ++held;
+    }
+    Up(kPiggyback);
+    EXPECT_GE(held, 10) << "the lift held the tide for too short a time";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isAnimating])) << "the lift never ended";
+    G().Frames(3);
+    EXPECT_GT(Counter(), counter) << "the tide did not run on after the lift";
+    EXPECT_NE(V(pool, bbox_top), level) << "the pool did not move after the lift";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
