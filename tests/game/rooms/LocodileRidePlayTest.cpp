@@ -90,9 +90,10 @@ protected:
 };
 
 // From the floor's edge the player walks off onto the locodile below: the
-// landing makes the locodile the player's platform. Carried by it, the rider goes down with it as the tide
-// lowers it and up with it as the tide raises it, through a whole turn of
-// the tide, never falling into the water.
+// landing makes the locodile the player's platform. Carried by it, the
+// rider goes down with it as the tide lowers it and up with it as the tide
+// raises it, through a whole turn of the tide, never falling into the
+// water; standing on it, the rider leaves it unpushed.
 TEST_F(LocodileRide, APlayerLandsOnTheLocodileAndTheTideCarriesTheRider) {
     ToTheEdge();
     if (HasFatalFailure()) return;
@@ -101,16 +102,21 @@ TEST_F(LocodileRide, APlayerLandsOnTheLocodileAndTheTideCarriesTheRider) {
     if (HasFatalFailure()) return;
 
     // Frame after frame the rider's feet stay at the locodile's top, which
-    // the tide takes down and up again.
+    // the tide takes down and up again. Where the feet sink into its top the
+    // rider touches it, standing, which never pushes it down.
     double lowest = Of(y), highest = Of(y);
+    int touching = 0;
     for (int k = 0; k < kTideTurn + 10; ++k) {
         G().Frames(1);
         ASSERT_TRUE(Rides(locodile)) << "the rider lost the locodile after " << k << " frames" << Where(locodile);
         EXPECT_NEAR(Of(bbox_bottom), V(locodile, bbox_top), 10) << "the rider is not on the locodile" << Where(locodile);
         EXPECT_LT(Of(bbox_bottom), V(pool, bbox_top)) << "the rider went into the water" << Where(locodile);
+        if (Of(bbox_bottom) > V(locodile, bbox_top) + 1 && Of(speed_V) < 2) ++touching;
+        EXPECT_EQ(V(locodile, collisionPause), 0) << "a standing rider pushed the locodile" << Where(locodile);
         lowest = std::max(lowest, Of(y));
         highest = std::min(highest, Of(y));
     }
+    EXPECT_GT(touching, 5) << "the rider never touched the locodile";
     EXPECT_GT(lowest - highest, 60) << "the rider did not ride the tide's swing";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
