@@ -180,4 +180,22 @@ TEST_F(LocodileRide, TheTideHoldsWhileItsRiderTakesThePartnerUp) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Left alone, the locodile in view blinks now and then: its blink comes
+// within the first wait its creation draws (300 to 480 frames), and once the
+// blink has played it shows its own look again and waits 240 to 360 frames
+// for the next.
+TEST_F(LocodileRide, AnIdleLocodileBlinksAndLooksItselfAgain) {
+    ToTheEdge();
+    if (HasFatalFailure()) return;
+    const Val locodile = First(a::oLocodile);
+    auto shows = [&](int32_t sprite) { return Eq(F().Of(locodile)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite)); };
+    ASSERT_TRUE(Until([&] { return shows(a::kSpriteLocodileBlink); }, 500)) << "the locodile never blinked" << Where(locodile);
+    EXPECT_FALSE(Rides(locodile)) << "the blink came to a ridden locodile";
+    const double wait = V(locodile, blinkTimer);
+    EXPECT_GE(wait, 240);
+    EXPECT_LE(wait, 360);
+    EXPECT_TRUE(Until([&] { return shows(a::kSpriteLocodile); }, 30)) << "the blink never ended" << Where(locodile);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
