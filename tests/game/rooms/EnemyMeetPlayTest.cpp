@@ -584,10 +584,11 @@ TEST_F(EnemyMeet, TheLoopingWalkerTurnsAtTheEndsOfItsLedge) {
 
 }  // namespace
 
-// Stage 40's second bonus room: its harmful pool lies in the floor under the
-// whole room, and the tide carries the locodile on it. The minchi walking up
-// to the players is beaten by a jump onto it; its body flies up and falls
-// through the floor into the pool, splashing with the body's splash and the
+// Stage 40's second bonus room: its harmful pool lies under the whole room,
+// hidden in the ground under the dry floor and open between the floor's two
+// parts, and the tide carries the locodile on it. The minchi walking up to
+// the players on the dry floor is beaten by a jump onto it; its body flies
+// up and falls through the floor into the pool, splashing with the body's splash and the
 // splash sound, and sinks on in the water's state at the water's slow pace
 // until it leaves the view. Past it, a player jumping onto the locodile
 // while the tide holds it up lands on it: the locodile, a floating

@@ -1,9 +1,12 @@
 // The locodile in stage 40's second bonus room, played by key presses: it
-// is a floating platform, so a player who beats the minchi and hops at it
-// lands on it, becomes its rider, and is carried with it as the tide moves
-// it.
+// floats on the open pool just past the floor's edge, so a player who beats
+// the minchi and walks off the edge lands on it, becomes its rider, and is
+// carried down and up with it as the tide moves it; a rider who takes the
+// partner up on the back holds the tide while the lift plays. A player who
+// walks on past it falls into the pool and swims in its water.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -20,73 +23,178 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRight = 39, kJump = 32;
+constexpr int kRight = 39, kJump = 32, kPiggyback = 88;
+// Where the dry floor ends and the open pool begins.
+constexpr double kFloorEdge = 448;
+// One turn of the tide in this room, in frames (2 pi / (0.011 x 10)).
+constexpr int kTideTurn = 57;
 
 class LocodileRide : public gametest::StagePlay {
 protected:
+    // Every case plays with the turtle joined, so that a rider can take it
+    // up whatever case ran first.
+    void SetUp() override {
+        StagePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        for (int key : {kRight, kJump, kPiggyback}) Up(key);
+        StagePlay::TearDown();
+    }
+    // From the floor's edge, with the tide low and turning to rise, a step
+    // off the edge, then the keys let go: the player drops onto the
+    // locodile below and stands on it.
+    void OntoTheLocodile(const Val& locodile) {
+        ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, 2 * kTideTurn))
+            << "the tide never turned at its lowest" << Where(locodile);
+        Down(kRight);
+        G().Frames(6);
+        Up(kRight);
+        const bool landed = Until([&] { return Rides(locodile) && OnGround(); }, 40);
+        ASSERT_TRUE(landed) << "walking off the edge did not land the player on the locodile" << Where(locodile);
+    }
+    double Counter() { return ToReal(F().global[g::frameCount_WithoutPauses]); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     bool Rides(const Val& platform) { return Eq(F().Of(P())[onMovingPlatform], platform); }
     std::string Where(const Val& locodile) {
         return PlayAt(m_errors) + ", the locodile at " + std::to_string(V(locodile, x)) + "," + std::to_string(V(locodile, y));
     }
+    // Into the room on foot, up to the minchi, hopping until a landing on it
+    // beats it, then on to the floor's edge, where the player stops.
+    void ToTheEdge() {
+        EnterAfreshOnFoot(a::s40b2);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::oLocodile)) << "the room holds no locodile";
+        const Val minchi = First(a::oMinchi);
+        const bool beaten = Until([&] {
+            if (!Alive(minchi)) return true;
+            Of(bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
+            if (OnGround()) {
+                Up(kJump);
+                G().Frames(1);
+                Down(kJump);
+            }
+            return false;
+        }, 600);
+        Up(kRight);
+        Up(kJump);
+        ASSERT_TRUE(beaten) << "the jump never beat the minchi" << PlayAt(m_errors);
+        const bool there = Until([&] {
+            Of(bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
+            return Of(bbox_right) >= kFloorEdge - 2 && Of(speed_H) == 0 && OnGround();
+        }, 300);
+        Up(kRight);
+        ASSERT_TRUE(there) << "the player never stood at the floor's edge" << PlayAt(m_errors);
+    }
 };
 
-// Past the minchi, beaten by a jump onto it, the player hops at the
-// locodile until one landing puts the player on it: the player's platform
-// is then the locodile. Carried by it, the rider goes down with it as the
-// tide lowers it, at its pace, until the sinking locodile leaves the rider
-// behind.
+// From the floor's edge the player walks off onto the locodile below: the
+// landing makes the locodile the player's platform. Carried by it, the
+// rider goes down with it as the tide lowers it and up with it as the tide
+// raises it, through a whole turn of the tide, never falling into the
+// water; standing on it, the rider leaves it unpushed.
 TEST_F(LocodileRide, APlayerLandsOnTheLocodileAndTheTideCarriesTheRider) {
-    EnterAfreshOnFoot(a::s40b2);
+    ToTheEdge();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oLocodile)) << "the room holds no locodile";
-    const Val locodile = First(a::oLocodile), minchi = First(a::oMinchi);
+    const Val locodile = First(a::oLocodile), pool = First(a::oWater);
+    OntoTheLocodile(locodile);
+    if (HasFatalFailure()) return;
 
-    const bool beaten = Until([&] {
-        if (!Alive(minchi)) return true;
-        Of(bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
-        if (OnGround()) {
-            Up(kJump);
-            G().Frames(1);
-            Down(kJump);
-        }
-        return false;
-    }, 600);
-    Up(kRight);
-    Up(kJump);
-    ASSERT_TRUE(beaten) << "the jump never beat the minchi" << Where(locodile);
-
-    EXPECT_FALSE(Rides(locodile));
-    const bool landed = Until([&] {
-        const bool over = Of(x) > V(locodile, bbox_left) - 24;
-        over ? Up(kRight) : Down(kRight);
-        if (over && OnGround()) {
-            Up(kJump);
-            G().Frames(1);
-            Down(kJump);
-        }
-        return Rides(locodile);
-    }, 900);
-    Up(kRight);
-    Up(kJump);
-    ASSERT_TRUE(landed) << "no landing put the player on the locodile" << Where(locodile);
-
-    // Carried: while the player rides it, each frame the locodile goes down
-    // the rider goes down too.
-    int carried = 0;
-    double fell = 0;
-    for (int k = 0; k < 60 && Rides(locodile); ++k) {
-        const double rider = Of(y), floater = V(locodile, y);
+    // Frame after frame the rider's feet stay at the locodile's top, which
+    // the tide takes down and up again. Where the feet sink into its top the
+    // rider touches it, standing, which never pushes it down.
+    double lowest = Of(y), highest = Of(y);
+    int touching = 0;
+    for (int k = 0; k < kTideTurn + 10; ++k) {
         G().Frames(1);
-        if (!Rides(locodile)) break;
-        if (V(locodile, y) > floater) {
-            EXPECT_GT(Of(y), rider) << "the locodile went down without its rider" << Where(locodile);
-            ++carried;
-            fell += Of(y) - rider;
-        }
+        ASSERT_TRUE(Rides(locodile)) << "the rider lost the locodile after " << k << " frames" << Where(locodile);
+        EXPECT_NEAR(Of(bbox_bottom), V(locodile, bbox_top), 10) << "the rider is not on the locodile" << Where(locodile);
+        EXPECT_LT(Of(bbox_bottom), V(pool, bbox_top)) << "the rider went into the water" << Where(locodile);
+        if (Of(bbox_bottom) > V(locodile, bbox_top) + 1 && Of(speed_V) < 2) ++touching;
+        EXPECT_EQ(V(locodile, collisionPause), 0) << "a standing rider pushed the locodile" << Where(locodile);
+        lowest = std::max(lowest, Of(y));
+        highest = std::min(highest, Of(y));
     }
-    EXPECT_GE(carried, 3) << "the tide did not carry the rider" << Where(locodile);
-    EXPECT_GT(fell, 2);
+    EXPECT_GT(touching, 5) << "the rider never touched the locodile";
+    EXPECT_GT(lowest - highest, 60) << "the rider did not ride the tide's swing";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The pool is open water between the floor's two parts: a player who walks
+// on off the edge, past the locodile, falls into it and swims there, below
+// the floor's top, over the pool's bed.
+TEST_F(LocodileRide, APlayerWalkingOnPastTheLocodileFallsIntoThePoolAndSwims) {
+    ToTheEdge();
+    if (HasFatalFailure()) return;
+    const Val locodile = First(a::oLocodile), pool = First(a::oWater);
+    Down(kRight);
+    const bool swims = Until([&] { return Of(baseState) == 34; }, 240);
+    Up(kRight);
+    ASSERT_TRUE(swims) << "the player never came into the pool's water" << Where(locodile);
+    EXPECT_GT(Of(x), kFloorEdge) << "the water was met on the floor";
+    EXPECT_LT(Of(x), 896);
+    EXPECT_GT(Of(bbox_bottom), V(pool, bbox_top)) << "the swimmer is not in the water";
+    EXPECT_GT(Of(bbox_top), kFloorEdge + 160) << "the swimmer is not below the floor's top";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A rider on the locodile who takes the partner up on the back holds the
+// tide while the lift plays: the game runs on, unpaused, but frame after
+// frame the tide's counter is taken back, and the pool and the locodile stay
+// where they were, the locodile without speed. Once the lift is over the
+// tide runs on from there.
+TEST_F(LocodileRide, TheTideHoldsWhileItsRiderTakesThePartnerUp) {
+    ToTheEdge();
+    if (HasFatalFailure()) return;
+    const Val locodile = First(a::oLocodile), pool = First(a::oWater), tide = First(a::oEvent_s40_WaterLevel);
+    OntoTheLocodile(locodile);
+    if (HasFatalFailure()) return;
+    G().Frames(3);
+    ASSERT_TRUE(Rides(locodile) && OnGround()) << "the rider did not stay on the locodile" << Where(locodile);
+
+    Down(kPiggyback);
+    G().Frames(1);
+    ASSERT_TRUE(IsTrue(F().Of(P())[isAnimating])) << "X did not start the lift" << Where(locodile);
+    const double counter = Counter(), level = V(pool, bbox_top), floater = V(locodile, y);
+    int held = 0;
+    for (int k = 0; k < 120; ++k) {
+        if (k == 2) Up(kPiggyback);
+        G().Frames(1);
+        if (!IsTrue(F().Of(P())[isAnimating])) break;
+        ASSERT_FALSE(IsTrue(F().global[g::pause_All])) << "the lift paused the game";
+        ASSERT_TRUE(Rides(locodile)) << "the lifting rider left the locodile" << Where(locodile);
+        EXPECT_EQ(Counter(), counter) << "the tide's counter ran on, " << k << " frames into the lift";
+        EXPECT_EQ(V(tide, travelDistance), 0) << "the tide moved during the lift";
+        EXPECT_EQ(V(pool, bbox_top), level) << "the pool moved during the lift";
+        EXPECT_EQ(V(locodile, y), floater) << "the locodile moved during the lift";
+        EXPECT_EQ(V(locodile, speed_V), 0) << "the held locodile kept a speed";
+        ++held;
+    }
+    Up(kPiggyback);
+    EXPECT_GE(held, 10) << "the lift held the tide for too short a time";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isAnimating])) << "the lift never ended";
+    G().Frames(3);
+    EXPECT_GT(Counter(), counter) << "the tide did not run on after the lift";
+    EXPECT_NE(V(pool, bbox_top), level) << "the pool did not move after the lift";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Left alone, the locodile in view blinks now and then: its blink comes
+// within the first wait its creation draws (300 to 480 frames), and once the
+// blink has played it shows its own look again and waits 240 to 360 frames
+// for the next.
+TEST_F(LocodileRide, AnIdleLocodileBlinksAndLooksItselfAgain) {
+    ToTheEdge();
+    if (HasFatalFailure()) return;
+    const Val locodile = First(a::oLocodile);
+    auto shows = [&](int32_t sprite) { return Eq(F().Of(locodile)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, sprite)); };
+    ASSERT_TRUE(Until([&] { return shows(a::kSpriteLocodileBlink); }, 500)) << "the locodile never blinked" << Where(locodile);
+    EXPECT_FALSE(Rides(locodile)) << "the blink came to a ridden locodile";
+    const double wait = V(locodile, blinkTimer);
+    EXPECT_GE(wait, 240);
+    EXPECT_LE(wait, 360);
+    EXPECT_TRUE(Until([&] { return shows(a::kSpriteLocodile); }, 30)) << "the blink never ended" << Where(locodile);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
