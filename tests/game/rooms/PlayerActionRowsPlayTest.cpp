@@ -6,8 +6,8 @@
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
 // belt and off a rising platform, a throw of the partner from under a low
 // overhang, the auto-runner's jump off a sticky floor, a rider knocked off
-// its Vorido in a pool, a player fired from a cannon onto ice, and a jump
-// out of a swaying hook's hold.
+// its Vorido in a pool, a player fired from a cannon onto ice, and jumps
+// out of the holds of a swaying hook and of a bobbing one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -695,5 +695,65 @@ TEST_F(ActionRows, AJumpOutOfTheSwayingHooksHoldTakesHalfItsSpeed) {
     ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
     EXPECT_DOUBLE_EQ(push, travel * std::abs(sway) * 0.5) << "the jump did not take half the hook's speed"
                                                            << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's first bonus room: past the swaying hook a fifth bobs up and
+// down along a vertical path, and its x stays where it hangs. A jump up
+// into it, caught as it rises and caught as it sinks, and a jump out of its
+// hold: a full jump's lift and no push sideways, as the hook carries the
+// player up and down only.
+TEST_F(ActionRows, AJumpOutOfTheBobbingHooksHoldIsPushedNeitherWay) {
+    const struct {
+        const char* travel;
+        double sign;  // of the hook's step along y: below 0 rising
+    } cases[] = {{"rising", -1}, {"sinking", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.travel);
+        EnterStage(a::s29b1);
+        if (HasFatalFailure()) return;
+        // Along the floor, past the swaying hook, to below the bobbing one
+        // (which comes into play as it comes into view).
+        Val hook(-4.0);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool below = Until([&] {
+            for (const Val& g : All(a::oGrabba)) {
+                if (std::abs(V(g, xstart) - 640) < 1) hook = g;
+            }
+            return ToReal(hook) >= 0 && std::abs(Of(x) - V(hook, x)) < 4;
+        }, 600);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(below) << "the walk never came below the bobbing hook" << Where();
+        ASSERT_EQ(V(hook, move_Direction), 2) << "the hook has no vertical path";
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        // The jump up is pressed as the hook turns at the other end of its
+        // path, so that it meets the hook on its way.
+        double last = V(hook, move_Accel);
+        const bool turned = Until([&] {
+            const double now = V(hook, move_Accel);
+            const bool turn = last * c.sign < 0 && now * c.sign > 0;
+            last = now;
+            return turn;
+        }, 200);
+        ASSERT_TRUE(turned) << "the hook never turned" << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool held = Until([&] { return Of(baseState) == 19; }, 60);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(held) << "the jump never reached the hook" << Where();
+        G().Frames(3);
+        ASSERT_EQ(Of(baseState), 19) << Where();
+        const double travel = V(hook, move_Accel);
+        ASSERT_GT(travel * c.sign, 0.2) << "the hook does not travel that way" << Where();
+        ASSERT_GE(std::abs(V(hook, speed_H)), 0.5) << "the hook's speed is below a push's";
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+        const double lift = Of(speed_V), push = Of(accel_Move);
+        G().Frames(8);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
+        EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
+        EXPECT_EQ(push, 0) << "the hook moving up and down pushed the jump sideways" << Where();
+        ASSERT_TRUE(Until([&] { return Grounded(); }, kWalkFrames)) << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
