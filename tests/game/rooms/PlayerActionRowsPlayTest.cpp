@@ -4,8 +4,8 @@
 // moving platform as it carries the rider, a jump out of a hook's hold, the
 // action buttons pressed or held through the partner's take-up onto the
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
-// belt and off a rising platform, a throw of the partner from under a low
-// overhang, the auto-runner's jump off a sticky floor, a rider knocked off
+// belt and off a rising platform, throws of the partner from under a low
+// overhang and from just under its end, the auto-runner's jump off a sticky floor, a rider knocked off
 // its Vorido in a pool, a player fired from a cannon onto ice, and jumps
 // out of the holds of a swaying hook and of a bobbing one.
 #include <gtest/gtest.h>
@@ -754,6 +754,63 @@ TEST_F(ActionRows, AJumpOutOfTheBobbingHooksHoldIsPushedNeitherWay) {
         EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
         EXPECT_EQ(push, 0) << "the hook moving up and down pushed the jump sideways" << Where();
         ASSERT_TRUE(Until([&] { return Grounded(); }, kWalkFrames)) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 33's low overhang again, the duck carrying the turtle walked in
+// under its right end from outside: a short run-up stops the duck where the
+// turtle, brought to the duck's place for the throw, would stick out of the
+// overhang's end by less than 5 px; that throw nudges the turtle 5 px on
+// out past the end, clear of it. A shorter run-up stops the duck clear of
+// the end, where the turtle flies from the duck's own place.
+TEST_F(ActionRows, APartnerThrownFromJustUnderTheOverhangsEndIsNudgedOutPastIt) {
+    constexpr double kOverhangRight = 64;
+    const struct {
+        const char* where;
+        int firstRunUp, lastRunUp;  // frames of the walk in
+        double lowest, highest;     // the duck's left edge where it stops
+        double nudge;
+    } cases[] = {{"just under the end", 10, 14, kOverhangRight - 5, kOverhangRight, 5},
+                 {"clear of the end", 6, 10, kOverhangRight, kOverhangRight + 4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Val partner(-4.0);
+        bool standing = false;
+        for (int runUp = c.firstRunUp; runUp <= c.lastRunUp && !standing; ++runUp) {
+            EnterStage(a::s33);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(Leads(false), "") << Where();
+            IO_OnKeyDown(kPiggyback, 0, false);
+            const bool carrying = Until(
+                [&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames);
+            IO_OnKeyUp(kPiggyback, 0);
+            ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+            partner = F().Of(P())[otherPlayer];
+            IO_OnKeyDown(kLeft, 0, false);
+            const bool near = Until([&] { return Of(bbox_left) <= kOverhangRight + 36; }, kWalkFrames);
+            IO_OnKeyUp(kLeft, 0);
+            ASSERT_TRUE(near && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+            IO_OnKeyDown(kLeft, 0, false);
+            G().Frames(runUp);
+            IO_OnKeyUp(kLeft, 0);
+            ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+            standing = Of(baseState) == kCarrying && Of(object_Direction) == -1 && Of(bbox_left) > c.lowest &&
+                       Of(bbox_left) < c.highest;
+        }
+        ASSERT_TRUE(standing) << "no run-up stopped the duck there" << Where();
+        const double from = Of(x);
+        G().Frames(5);
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool thrown = Until([&] { return std::abs(V(partner, speed_H)) > 4; }, kMoveFrames);
+        // Where the throw put the turtle, before the frame's own step.
+        const double placed = V(partner, x) - V(partner, speed_H);
+        const double placedLeft = V(partner, bbox_left) - V(partner, speed_H);
+        IO_OnKeyUp(kAttack, 0);
+        ASSERT_TRUE(thrown) << "the attack did not throw the turtle" << Where();
+        EXPECT_NEAR(placed - from, c.nudge, 1e-6) << Where();
+        EXPECT_GE(placedLeft, kOverhangRight) << "the turtle was thrown from inside the overhang" << Where();
+        G().Frames(30);
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
