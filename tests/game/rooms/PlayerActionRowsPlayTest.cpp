@@ -7,7 +7,8 @@
 // belt and off a rising platform, throws of the partner from under a low
 // overhang and from just under its end, the auto-runner's jump off a sticky floor, a rider knocked off
 // its Vorido in a pool, a player fired from a cannon onto ice, and jumps
-// out of the holds of a swaying hook and of a bobbing one.
+// out of the holds of a swaying hook and of a bobbing one, and the duck's
+// attack into stage 29's hand as it lets the thrown turtle go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -811,6 +812,65 @@ TEST_F(ActionRows, APartnerThrownFromJustUnderTheOverhangsEndIsNudgedOutPastIt) 
         EXPECT_NEAR(placed - from, c.nudge, 1e-6) << Where();
         EXPECT_GE(placedLeft, kOverhangRight) << "the turtle was thrown from inside the overhang" << Where();
         G().Frames(30);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's grabba hovers just over the floor ahead of the start. The duck
+// walks at it and attacks into it. With the turtle on its back the hand
+// catches the attacker: it draws the duck to its middle and lets it go with
+// a hop. With the turtle thrown into the hand first and just let go by it,
+// the attack strikes the hand as a hit with the partner fresh from a hook:
+// the strike is an impact, which no hook may catch, and the duck dashes on
+// through the hand.
+TEST_F(ActionRows, TheDucksAttackIntoTheHandJustLettingTheTurtleGoStrikesThrough) {
+    constexpr double kHanging = 19, kLaunch = 4;
+    for (const bool thrown : {false, true}) {
+        SCOPED_TRACE(thrown ? "the turtle thrown into the hand first" : "the turtle on the duck's back");
+        EnterStage(a::s29);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(false), "") << Where();
+        ASSERT_TRUE(Exists(a::oGrabba)) << "stage 29 holds no grabba";
+        const Val hand = First(a::oGrabba), duck = P(), turtle = F().Of(duck)[otherPlayer];
+        if (thrown) {
+            IO_OnKeyDown(kPiggyback, 0, false);
+            const bool carrying = Until(
+                [&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames);
+            IO_OnKeyUp(kPiggyback, 0);
+            ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+            IO_OnKeyDown(kAttack, 0, false);
+            const bool throws = Until([&] { return V(turtle, speed_H) > 2; }, kMoveFrames);
+            IO_OnKeyUp(kAttack, 0);
+            ASSERT_TRUE(throws) << "the attack did not throw the turtle" << Where();
+            ASSERT_TRUE(Until([&] { return V(turtle, wasHook) > 0; }, kMoveFrames))
+                << "the hand never caught and let go of the turtle" << Where();
+        }
+        IO_OnKeyDown(kRight, 0, false);
+        const bool near = Until([&] { return Of(bbox_right) > V(hand, bbox_left) - 40; }, kWalkFrames);
+        ASSERT_TRUE(near) << "the walk never came up to the hand" << Where();
+        IO_OnKeyDown(kAttack, 0, false);
+        bool caught = false, struck = false;
+        double freshFromHook = 0;
+        const bool past = Until([&] {
+            caught = caught || Of(baseState) == kHanging || Of(state) == kLaunch;
+            if (!struck && Of(wasImpacting) == 15) {
+                struck = true;
+                freshFromHook = V(turtle, wasHook);
+            }
+            return caught || Of(bbox_left) > V(hand, bbox_right) + 4;
+        }, kMoveFrames);
+        IO_OnKeyUp(kAttack, 0);
+        IO_OnKeyUp(kRight, 0);
+        if (thrown) {
+            EXPECT_TRUE(struck) << "the attack did not strike the hand as an impact" << Where();
+            EXPECT_GT(freshFromHook, 0) << Where();
+            EXPECT_FALSE(caught) << "the hand caught the striking duck" << Where();
+            EXPECT_TRUE(past) << "the dash did not go on through the hand" << Where();
+        } else {
+            EXPECT_TRUE(caught) << "the hand did not catch the attacking duck" << Where();
+            EXPECT_FALSE(struck) << Where();
+        }
+        G().Frames(60);
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
