@@ -8,7 +8,8 @@
 // overhang and from just under its end, the auto-runner's jump off a sticky floor, a rider knocked off
 // its Vorido in a pool, a player fired from a cannon onto ice, and jumps
 // out of the holds of a swaying hook and of a bobbing one, and the duck's
-// attack into stage 29's hand as it lets the thrown turtle go.
+// attack into stage 29's hand as it lets the thrown turtle go, and the
+// glide barred to a duck that lets go of a climbable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -871,6 +872,61 @@ TEST_F(ActionRows, TheDucksAttackIntoTheHandJustLettingTheTurtleGoStrikesThrough
             EXPECT_FALSE(struck) << Where();
         }
         G().Frames(60);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30's first climbable: the duck climbs to its top and leaves it. Let
+// go of by a press away from it, the duck drops with the climb's bar on
+// gliding still set: the glide button in the fall brings no glide. Left by a
+// jump, which lifts the bar, the glide button on the way down glides.
+TEST_F(ActionRows, ADuckLettingGoOfTheClimbableCannotGlideUntilItJumps) {
+    constexpr double kGliding = 20;
+    for (const bool jumpsOff : {false, true}) {
+        SCOPED_TRACE(jumpsOff ? "left by a jump" : "let go of");
+        EnterStage(a::s30);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(false), "") << Where();
+        Val climbable(-4.0);
+        for (const Val& each : All(a::kClimbableVertical)) {
+            if (ToReal(climbable) < 0 || V(each, x) < V(climbable, x)) climbable = each;
+        }
+        ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, 700);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(16);
+        IO_OnKeyDown(kUp, 0, false);
+        const bool up = Until([&] { return Of(speed_V) == 0 && Of(bbox_top) < V(climbable, bbox_top) + 4; }, 200);
+        IO_OnKeyUp(kUp, 0);
+        ASSERT_TRUE(up) << "the climb never came to the top" << Where();
+        if (jumpsOff) {
+            IO_OnKeyDown(kJump, 0, false);
+            const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+            IO_OnKeyUp(kJump, 0);
+            ASSERT_TRUE(jumped) << "no jump off the climbable" << Where();
+            ASSERT_TRUE(Until([&] { return Of(speed_V) > 0; }, kMoveFrames)) << Where();
+        } else {
+            IO_OnKeyDown(kRight, 0, false);
+            const bool off = Until([&] { return Of(state) != kClimbing; }, 3);
+            IO_OnKeyUp(kRight, 0);
+            ASSERT_TRUE(off) << "the press did not let go of the climbable" << Where();
+            G().Frames(3);
+        }
+        ASSERT_FALSE(Grounded()) << Where();
+        IO_OnKeyDown(kAttack, 0, false);
+        bool glided = false;
+        Until([&] {
+            glided = glided || Of(state) == kGliding;
+            return glided || Grounded() || Of(state) == kClimbing;
+        }, kMoveFrames);
+        IO_OnKeyUp(kAttack, 0);
+        EXPECT_EQ(glided, jumpsOff) << "the glide button in the fall" << Where();
+        ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing; }, kWalkFrames)) << Where();
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
