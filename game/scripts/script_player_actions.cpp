@@ -133,12 +133,16 @@ KWL_ROUTINE(kwl_Script_action_Jump, 2) {
                     // so its speed_H keeps one sign whichever way it sways and
                     // would push every jump out of its hold the same way. The
                     // push takes the hook's speed the way it steps now (its
-                    // move_Accel, what its x moves by).
+                    // move_Accel, what its x moves by). A hook bobbing along
+                    // a vertical path keeps its x: its speed_H (the same
+                    // product, flipping as it turns up and down) is no
+                    // sideways motion, and the jump takes no push from it.
                     Val push = Of(hook)[speed_H];
-                    if (Has(hook, move_Direction) && Has(hook, move_Accel) && Eq(Of(hook)[move_Direction], 1) &&
-                        Ne(Of(hook)[move_Accel], 0)) {
+                    const bool pathed = Has(hook, move_Direction) && Has(hook, move_Accel);
+                    if (pathed && Eq(Of(hook)[move_Direction], 1) && Ne(Of(hook)[move_Accel], 0)) {
                         push = Abs(push) * Sign(Of(hook)[move_Accel]);
                     }
+                    if (pathed && Eq(Of(hook)[move_Direction], 2)) push = 0;
                     self[accel_Move] = push * 0.5;
                 }
             }

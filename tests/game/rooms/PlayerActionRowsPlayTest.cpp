@@ -4,10 +4,12 @@
 // moving platform as it carries the rider, a jump out of a hook's hold, the
 // action buttons pressed or held through the partner's take-up onto the
 // leader's back, a rider on its own mount seated in a cannon, jumps off a
-// belt and off a rising platform, a throw of the partner from under a low
-// overhang, the auto-runner's jump off a sticky floor, a rider knocked off
-// its Vorido in a pool, a player fired from a cannon onto ice, and a jump
-// out of a swaying hook's hold.
+// belt and off a rising platform, throws of the partner from under a low
+// overhang and from just under its end, the auto-runner's jump off a sticky floor, a rider knocked off
+// its Vorido in a pool, a player fired from a cannon onto ice, and jumps
+// out of the holds of a swaying hook and of a bobbing one, and the duck's
+// attack into stage 29's hand as it lets the thrown turtle go, and the
+// glide barred to a duck that lets go of a climbable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -695,5 +697,236 @@ TEST_F(ActionRows, AJumpOutOfTheSwayingHooksHoldTakesHalfItsSpeed) {
     ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
     EXPECT_DOUBLE_EQ(push, travel * std::abs(sway) * 0.5) << "the jump did not take half the hook's speed"
                                                            << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's first bonus room: past the swaying hook a fifth bobs up and
+// down along a vertical path, and its x stays where it hangs. A jump up
+// into it, caught as it rises and caught as it sinks, and a jump out of its
+// hold: a full jump's lift and no push sideways, as the hook carries the
+// player up and down only.
+TEST_F(ActionRows, AJumpOutOfTheBobbingHooksHoldIsPushedNeitherWay) {
+    const struct {
+        const char* travel;
+        double sign;  // of the hook's step along y: below 0 rising
+    } cases[] = {{"rising", -1}, {"sinking", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.travel);
+        EnterStage(a::s29b1);
+        if (HasFatalFailure()) return;
+        // Along the floor, past the swaying hook, to below the bobbing one
+        // (which comes into play as it comes into view).
+        Val hook(-4.0);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool below = Until([&] {
+            for (const Val& g : All(a::oGrabba)) {
+                if (std::abs(V(g, xstart) - 640) < 1) hook = g;
+            }
+            return ToReal(hook) >= 0 && std::abs(Of(x) - V(hook, x)) < 4;
+        }, 600);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(below) << "the walk never came below the bobbing hook" << Where();
+        ASSERT_EQ(V(hook, move_Direction), 2) << "the hook has no vertical path";
+        ASSERT_TRUE(Until([&] { return Of(speed_H) == 0 && Grounded(); }, kMoveFrames)) << Where();
+        // The jump up is pressed as the hook turns at the other end of its
+        // path, so that it meets the hook on its way.
+        double last = V(hook, move_Accel);
+        const bool turned = Until([&] {
+            const double now = V(hook, move_Accel);
+            const bool turn = last * c.sign < 0 && now * c.sign > 0;
+            last = now;
+            return turn;
+        }, 200);
+        ASSERT_TRUE(turned) << "the hook never turned" << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        const bool held = Until([&] { return Of(baseState) == 19; }, 60);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(held) << "the jump never reached the hook" << Where();
+        G().Frames(3);
+        ASSERT_EQ(Of(baseState), 19) << Where();
+        const double travel = V(hook, move_Accel);
+        ASSERT_GT(travel * c.sign, 0.2) << "the hook does not travel that way" << Where();
+        ASSERT_GE(std::abs(V(hook, speed_H)), 0.5) << "the hook's speed is below a push's";
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+        const double lift = Of(speed_V), push = Of(accel_Move);
+        G().Frames(8);
+        IO_OnKeyUp(kJump, 0);
+        ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
+        EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
+        EXPECT_EQ(push, 0) << "the hook moving up and down pushed the jump sideways" << Where();
+        ASSERT_TRUE(Until([&] { return Grounded(); }, kWalkFrames)) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 33's low overhang again, the duck carrying the turtle walked in
+// under its right end from outside: a short run-up stops the duck where the
+// turtle, brought to the duck's place for the throw, would stick out of the
+// overhang's end by less than 5 px; that throw nudges the turtle 5 px on
+// out past the end, clear of it. A shorter run-up stops the duck clear of
+// the end, where the turtle flies from the duck's own place.
+TEST_F(ActionRows, APartnerThrownFromJustUnderTheOverhangsEndIsNudgedOutPastIt) {
+    constexpr double kOverhangRight = 64;
+    const struct {
+        const char* where;
+        int firstRunUp, lastRunUp;  // frames of the walk in
+        double lowest, highest;     // the duck's left edge where it stops
+        double nudge;
+    } cases[] = {{"just under the end", 10, 14, kOverhangRight - 5, kOverhangRight, 5},
+                 {"clear of the end", 6, 10, kOverhangRight, kOverhangRight + 4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Val partner(-4.0);
+        bool standing = false;
+        for (int runUp = c.firstRunUp; runUp <= c.lastRunUp && !standing; ++runUp) {
+            EnterStage(a::s33);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(Leads(false), "") << Where();
+            IO_OnKeyDown(kPiggyback, 0, false);
+            const bool carrying = Until(
+                [&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames);
+            IO_OnKeyUp(kPiggyback, 0);
+            ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+            partner = F().Of(P())[otherPlayer];
+            IO_OnKeyDown(kLeft, 0, false);
+            const bool near = Until([&] { return Of(bbox_left) <= kOverhangRight + 36; }, kWalkFrames);
+            IO_OnKeyUp(kLeft, 0);
+            ASSERT_TRUE(near && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+            IO_OnKeyDown(kLeft, 0, false);
+            G().Frames(runUp);
+            IO_OnKeyUp(kLeft, 0);
+            ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+            standing = Of(baseState) == kCarrying && Of(object_Direction) == -1 && Of(bbox_left) > c.lowest &&
+                       Of(bbox_left) < c.highest;
+        }
+        ASSERT_TRUE(standing) << "no run-up stopped the duck there" << Where();
+        const double from = Of(x);
+        G().Frames(5);
+        IO_OnKeyDown(kAttack, 0, false);
+        const bool thrown = Until([&] { return std::abs(V(partner, speed_H)) > 4; }, kMoveFrames);
+        // Where the throw put the turtle, before the frame's own step.
+        const double placed = V(partner, x) - V(partner, speed_H);
+        const double placedLeft = V(partner, bbox_left) - V(partner, speed_H);
+        IO_OnKeyUp(kAttack, 0);
+        ASSERT_TRUE(thrown) << "the attack did not throw the turtle" << Where();
+        EXPECT_NEAR(placed - from, c.nudge, 1e-6) << Where();
+        EXPECT_GE(placedLeft, kOverhangRight) << "the turtle was thrown from inside the overhang" << Where();
+        G().Frames(30);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's grabba hovers just over the floor ahead of the start. The duck
+// walks at it and attacks into it. With the turtle on its back the hand
+// catches the attacker: it draws the duck to its middle and lets it go with
+// a hop. With the turtle thrown into the hand first and just let go by it,
+// the attack strikes the hand as a hit with the partner fresh from a hook:
+// the strike is an impact, which no hook may catch, and the duck dashes on
+// through the hand.
+TEST_F(ActionRows, TheDucksAttackIntoTheHandJustLettingTheTurtleGoStrikesThrough) {
+    constexpr double kHanging = 19, kLaunch = 4;
+    for (const bool thrown : {false, true}) {
+        SCOPED_TRACE(thrown ? "the turtle thrown into the hand first" : "the turtle on the duck's back");
+        EnterStage(a::s29);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(false), "") << Where();
+        ASSERT_TRUE(Exists(a::oGrabba)) << "stage 29 holds no grabba";
+        const Val hand = First(a::oGrabba), duck = P(), turtle = F().Of(duck)[otherPlayer];
+        if (thrown) {
+            IO_OnKeyDown(kPiggyback, 0, false);
+            const bool carrying = Until(
+                [&] { return Of(baseState) == kCarrying && !IsTrue(F().Of(P())[animation_Piggyback]); }, kMoveFrames);
+            IO_OnKeyUp(kPiggyback, 0);
+            ASSERT_TRUE(carrying) << "the duck never took the turtle up" << Where();
+            IO_OnKeyDown(kAttack, 0, false);
+            const bool throws = Until([&] { return V(turtle, speed_H) > 2; }, kMoveFrames);
+            IO_OnKeyUp(kAttack, 0);
+            ASSERT_TRUE(throws) << "the attack did not throw the turtle" << Where();
+            ASSERT_TRUE(Until([&] { return V(turtle, wasHook) > 0; }, kMoveFrames))
+                << "the hand never caught and let go of the turtle" << Where();
+        }
+        IO_OnKeyDown(kRight, 0, false);
+        const bool near = Until([&] { return Of(bbox_right) > V(hand, bbox_left) - 40; }, kWalkFrames);
+        ASSERT_TRUE(near) << "the walk never came up to the hand" << Where();
+        IO_OnKeyDown(kAttack, 0, false);
+        bool caught = false, struck = false;
+        double freshFromHook = 0;
+        const bool past = Until([&] {
+            caught = caught || Of(baseState) == kHanging || Of(state) == kLaunch;
+            if (!struck && Of(wasImpacting) == 15) {
+                struck = true;
+                freshFromHook = V(turtle, wasHook);
+            }
+            return caught || Of(bbox_left) > V(hand, bbox_right) + 4;
+        }, kMoveFrames);
+        IO_OnKeyUp(kAttack, 0);
+        IO_OnKeyUp(kRight, 0);
+        if (thrown) {
+            EXPECT_TRUE(struck) << "the attack did not strike the hand as an impact" << Where();
+            EXPECT_GT(freshFromHook, 0) << Where();
+            EXPECT_FALSE(caught) << "the hand caught the striking duck" << Where();
+            EXPECT_TRUE(past) << "the dash did not go on through the hand" << Where();
+        } else {
+            EXPECT_TRUE(caught) << "the hand did not catch the attacking duck" << Where();
+            EXPECT_FALSE(struck) << Where();
+        }
+        G().Frames(60);
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30's first climbable: the duck climbs to its top and leaves it. Let
+// go of by a press away from it, the duck drops with the climb's bar on
+// gliding still set: the glide button in the fall brings no glide. Left by a
+// jump, which lifts the bar, the glide button on the way down glides.
+TEST_F(ActionRows, ADuckLettingGoOfTheClimbableCannotGlideUntilItJumps) {
+    constexpr double kGliding = 20;
+    for (const bool jumpsOff : {false, true}) {
+        SCOPED_TRACE(jumpsOff ? "left by a jump" : "let go of");
+        EnterStage(a::s30);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Leads(false), "") << Where();
+        Val climbable(-4.0);
+        for (const Val& each : All(a::kClimbableVertical)) {
+            if (ToReal(climbable) < 0 || V(each, x) < V(climbable, x)) climbable = each;
+        }
+        ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, 700);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(16);
+        IO_OnKeyDown(kUp, 0, false);
+        const bool up = Until([&] { return Of(speed_V) == 0 && Of(bbox_top) < V(climbable, bbox_top) + 4; }, 200);
+        IO_OnKeyUp(kUp, 0);
+        ASSERT_TRUE(up) << "the climb never came to the top" << Where();
+        if (jumpsOff) {
+            IO_OnKeyDown(kJump, 0, false);
+            const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+            IO_OnKeyUp(kJump, 0);
+            ASSERT_TRUE(jumped) << "no jump off the climbable" << Where();
+            ASSERT_TRUE(Until([&] { return Of(speed_V) > 0; }, kMoveFrames)) << Where();
+        } else {
+            IO_OnKeyDown(kRight, 0, false);
+            const bool off = Until([&] { return Of(state) != kClimbing; }, 3);
+            IO_OnKeyUp(kRight, 0);
+            ASSERT_TRUE(off) << "the press did not let go of the climbable" << Where();
+            G().Frames(3);
+        }
+        ASSERT_FALSE(Grounded()) << Where();
+        IO_OnKeyDown(kAttack, 0, false);
+        bool glided = false;
+        Until([&] {
+            glided = glided || Of(state) == kGliding;
+            return glided || Grounded() || Of(state) == kClimbing;
+        }, kMoveFrames);
+        IO_OnKeyUp(kAttack, 0);
+        EXPECT_EQ(glided, jumpsOff) << "the glide button in the fall" << Where();
+        ASSERT_TRUE(Until([&] { return Grounded() || Of(state) == kClimbing; }, kWalkFrames)) << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -1,8 +1,9 @@
 // The player's rarer rows that need both players roaming free: a carrier
 // that grabs stage 30's climbable with its partner on its back puts the
 // partner down at its side at once, a player left behind warps to its
-// partner riding the Ziv and goes on as its companion on the mount, and a
-// warp to a partner at the edge of stage 42, which wraps around.
+// partner riding the Ziv and goes on as its companion on the mount, a
+// warp to a partner at the edge of stage 42, which wraps around, and a tag
+// team pressed in stage 38's cannon, which trades control to the partner.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +25,7 @@ using kwl::Val;
 
 // The first player's keys: the arrows, Space to jump, X to take the partner
 // up; the second's: A and D to walk.
-constexpr int kLeft = 37, kRight = 39, kJump = 32, kPiggyback = 88;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kPiggyback = 88, kTagTeam = 67;
 constexpr int kSecondLeft = 65, kSecondRight = 68;
 constexpr int kWalkFrames = 600, kMoveFrames = 90;
 // The carrier's base state and the climbing state.
@@ -33,7 +34,7 @@ constexpr double kCarrying = 26, kClimbing = 12;
 class PairRows : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
-        for (int key : {kSecondLeft, kSecondRight, kPiggyback}) IO_OnKeyUp(key, 0);
+        for (int key : {kSecondLeft, kSecondRight, kPiggyback, kTagTeam}) IO_OnKeyUp(key, 0);
         OwnGamePlay::TearDown();
     }
     std::string Where() {
@@ -218,5 +219,40 @@ TEST_F(PairRows, AWarpToAPartnerStandingAtTheWrappingStagesEdgeArrives) {
     EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38, both players roaming free: the first walks into the manual
+// cannon by the start, which holds both, the second as the first's
+// companion. A tag team pressed there, with two players in play and the
+// partner a companion, is a trade: in the tag's frame the partner takes
+// control, in the seated player's state.
+TEST_F(PairRows, ATagTeamInTheCannonTradesControlToThePartner) {
+    BothRoamIn(a::s38);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kHeld = 7;
+    IO_OnKeyDown(kRight, 0, false);
+    const bool seated = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(seated) << "the walk never brought both into the cannon" << Where();
+    G().Frames(20);
+    ASSERT_GT(V(one, activePlayers), 1) << Where();
+    IO_OnKeyDown(kTagTeam, 0, false);
+    Val tagger(-4.0);
+    const bool tagged = Until([&] {
+        for (const Val& p : {one, two}) {
+            if (IsTrue(F().Of(p)[animation_TagTeam])) tagger = p;
+        }
+        return ToReal(tagger) >= 0;
+    }, 10);
+    IO_OnKeyUp(kTagTeam, 0);
+    ASSERT_TRUE(tagged) << "no tag team in the cannon" << Where();
+    const Val partner = F().Of(tagger)[otherPlayer];
+    EXPECT_TRUE(IsTrue(F().Of(partner)[hasControl])) << "the partner did not take control" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(partner)[isPlayer])) << Where();
+    EXPECT_EQ(V(partner, state), V(tagger, state)) << Where();
+    EXPECT_EQ(V(partner, baseState), V(tagger, state)) << Where();
+    EXPECT_EQ(V(partner, buffer_TagTeam), V(partner, buffer_TagTeam_Window)) << "the trade spent no press" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
