@@ -1,12 +1,13 @@
 // The stage manager's room set-up met as a player meets it: the colour
 // background of the title and the bonus rooms, which each room's entry tints
-// and whose colour the room's weather takes; stage 28's lava jumper, which
-// lives in its pool.
+// and whose colour the room's weather takes; the front and rear water of
+// stage 35's waterfall; stage 28's lava jumper, which lives in its pool.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -60,6 +61,36 @@ TEST_F(StageRows, TheTitleAndTheBonusRoomsTakeTheTintOfTheirColourBackground) {
         EXPECT_EQ(ColourBlend(), kBonusTint) << "two seconds on";
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// Stage 35's waterfall has its water behind the front water: a body in its
+// column and a pool at its foot. As the stage starts, its manager sorts the
+// water bodies into front and rear ones: the rear waterfall body stays, not
+// front and without a background band, and the rear pool is cleared, so a
+// player coming to the foot finds no water there. The fountain beside it,
+// on the front water layer, is front.
+TEST_F(StageRows, TheStageKeepsTheRearWaterfallAndClearsTheRearPool) {
+    EnterAfresh(a::s35);
+    if (HasFatalFailure()) return;
+    const double rear = ToReal(F().Call(fn::layer_get_depth, "Water"_s));
+    std::vector<Val> rearFalls;
+    for (const Val& fall : All(a::kWaterfall)) {
+        if (V(fall, depth) == rear) rearFalls.push_back(fall);
+    }
+    ASSERT_EQ(rearFalls.size(), 1u) << "the rear waterfall body is not in play";
+    EXPECT_FALSE(IsTrue(F().Of(rearFalls[0])[isFront])) << "the rear waterfall body counts as front";
+    EXPECT_FALSE(IsTrue(F().Of(rearFalls[0])[backgroundEffect])) << "the rear waterfall body has a background band";
+    for (const Val& body : All(a::oWater)) {
+        if (ToInt(F().Of(body)[object_index]) != a::oWater) continue;
+        const bool atTheFoot = V(body, bbox_left) < 552 && V(body, bbox_right) > 504 && V(body, bbox_top) < 608 &&
+                               V(body, bbox_bottom) > 592;
+        EXPECT_FALSE(atTheFoot) << "the rear pool at the waterfall's foot is still in play";
+    }
+    ASSERT_FALSE(All(a::oWaterFountain).empty()) << "the stage holds no fountain";
+    for (const Val& fountain : All(a::oWaterFountain)) {
+        EXPECT_TRUE(IsTrue(F().Of(fountain)[isFront])) << "a fountain on the front water layer is not front";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 // Stage 28's second bonus room holds the lava's own jumper on the floor of
