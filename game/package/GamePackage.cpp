@@ -82,7 +82,9 @@ constexpr uint32_t kBackdropColour = 0xFF000000;  // alpha 1, black
 // the backdrop: the room's entry tints it (its blend is the room's background
 // colour, which the fog and the camera take up) and the weather keeps it in
 // step after. It starts opaque white, the blend of a background left as it
-// is; each of these rooms sets its colour as it is entered.
+// is; each of these rooms sets its colour as it is entered. The package has
+// no picture for it, so it is not drawn: a bare fill of its tint would cover
+// the backdrop's black, which the rooms' own pictures lie over.
 constexpr const char* kColourLayer = "Background_Static_4";
 constexpr int32_t kColourDepth = 9900;
 constexpr uint32_t kColourStart = 0xFFFFFFFF;
@@ -995,6 +997,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
             colour.type = kLayerBackground;
             colour.depth = kColourDepth;
             colour.background.colour = kColourStart;
+            colour.background.visible = false;
             room.layers.push_back(colour);
         }
         room.layers.push_back(backdrop);
