@@ -138,16 +138,3 @@ TEST_F(StageRows, TheLavaJumperLeapsOutOfItsPoolAndFallsBackUnhurt) {
 }
 
 }  // namespace
-
-namespace {
-TEST_F(StageRows, ProbePushed) {
-    EnterAfresh(a::s12);
-    if (HasFatalFailure()) return;
-    const Val block = All(a::kPushedEnemy)[0];
-    ASSERT_TRUE(Until([&] { return V(block, collisionPause2) > 0; }, 200));
-    for (int n = 0; n < 80; ++n) {
-        if (n % 4 == 0) printf("%d y %.2f sv %.3f g %.0f cp2 %.0f sp %.0f grav %.3f obj %d par\n", n, V(block, y), V(block, speed_V), V(block, onGround), V(block, collisionPause2), V(block, isSpawned), V(block, gravity_Strength), ToInt(F().Of(block)[object_index]));
-        G().Frames(1);
-    }
-}
-}  // namespace
