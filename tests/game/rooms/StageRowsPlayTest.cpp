@@ -1,7 +1,8 @@
 // The stage manager's room set-up met as a player meets it: the colour
 // background of the title and the bonus rooms, which each room's entry tints
 // and whose colour the room's weather takes; the front and rear water of
-// stage 35's waterfall; stage 28's lava jumper, which lives in its pool.
+// stage 35's waterfall; stage 28's lava jumper, which lives in its pool;
+// stage 56 entered as the room tour enters it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,9 @@ using kwl::Val;
 
 // The cases read no pixels: their frames run on the no-op driver.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The right arrow of the default controls.
+constexpr int kRight = 39;
 
 // The tint the title and the bonus rooms give their colour background.
 constexpr double kBonusTint = 3808542;  // red 30, green 29, blue 58
@@ -134,6 +138,24 @@ TEST_F(StageRows, TheLavaJumperLeapsOutOfItsPoolAndFallsBackUnhurt) {
     EXPECT_EQ(V(jumper, x), atX) << "the jumper leapt off its spot";
     EXPECT_EQ(V(jumper, hp), health) << "the lava hurt its jumper";
     EXPECT_EQ(G().Room(), a::s28b2);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 56 entered straight from stage 27's second bonus room, as the room
+// tour enters it, once the room before has landed its transitions: the
+// stage is not held, and the player walks right as the right arrow is held.
+TEST_F(StageRows, StageFiftySixEnteredFromTheBonusRoomBeforeItIsPlayed) {
+    ASSERT_TRUE(G().Enter(a::s27b2));
+    G().Frames(120);
+    ASSERT_TRUE(Until([&] { return All(a::oGUI_ScreenTransition).empty(); }, 300)) << "a transition never landed";
+    ASSERT_TRUE(G().Enter(a::s56));
+    G().Frames(60);
+    EXPECT_FALSE(IsTrue(F().global[g::pause_All])) << "the stage is held";
+    const double from = Of(x);
+    Down(kRight);
+    G().Frames(60);
+    Up(kRight);
+    EXPECT_GT(Of(x), from + 60) << "the player does not walk" << PlayAt(m_errors);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
