@@ -78,6 +78,16 @@ constexpr uint32_t kLayerAssets = 3;
 constexpr const char* kBackdropLayer = "Background";
 constexpr int32_t kBackdropDepth = 10000;
 constexpr uint32_t kBackdropColour = 0xFF000000;  // alpha 1, black
+// The colour background of the title and the bonus rooms, just in front of
+// the backdrop: the room's entry tints it (its blend is the room's background
+// colour, which the fog and the camera take up) and the weather keeps it in
+// step after. It starts opaque white, the blend of a background left as it
+// is; each of these rooms sets its colour as it is entered. The package has
+// no picture for it, so it is not drawn: a bare fill of its tint would cover
+// the backdrop's black, which the rooms' own pictures lie over.
+constexpr const char* kColourLayer = "Background_Static_4";
+constexpr int32_t kColourDepth = 9900;
+constexpr uint32_t kColourStart = 0xFFFFFFFF;
 // The ice tile layer of a room with ice: the stage code finds it by name,
 // hides it and draws the ice from its tiles. Its depth lies behind the
 // placed instances and above 0, as the stage code takes a depth of 0 or
@@ -978,8 +988,20 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         ground.depth = kGroundDepth;
         room.layers.push_back(ground);
         backdrop.id = id + 1;
+        int32_t nextLayer = id + 2;
+        const std::string kindName = KindOf(r.name).name;
+        if (kindName == "bonus" || kindName == "title") {
+            pack::RoomLayerInfo colour;
+            colour.name = kColourLayer;
+            colour.id = nextLayer++;
+            colour.type = kLayerBackground;
+            colour.depth = kColourDepth;
+            colour.background.colour = kColourStart;
+            colour.background.visible = false;
+            room.layers.push_back(colour);
+        }
         room.layers.push_back(backdrop);
-        TileLayers(table, r, id + 2, room);
+        TileLayers(table, r, nextLayer, room);
     }
 
     // Ids the table gives are kept; the others take the free ids in order.

@@ -532,7 +532,11 @@ void StageParameters::Run() {
     Ensure(kCollisionLayerController, global[g::layer_Collision] + 1);
     Ensure(kParticleHolder, global[g::layer_Objects] + 1);
     Ensure(oDayNight, global[g::layer_Collision] + 1);
-    // The two batchers that run every water body's per-frame work.
+    // The two water batchers, beside the room's controllers: every water
+    // body's per-frame work and the background water effects' preparation
+    // run in them, and no room places them, so the room's set-up makes them
+    // when they are missing. They draw nothing, so no layer's depth is
+    // theirs to take: they stand at depth 0.
     Ensure(oInstanceBatcher_Water_Front, 0);
     Ensure(oInstanceBatcher_Water, 0);
     if (Not(Call(fn::instance_exists, Obj(oRain)))) {

@@ -609,22 +609,24 @@ TEST_F(Markers, ABeeUnderAHelmetAndAShieldWearsBoth) {
     EXPECT_FALSE(Exists(shield));
 }
 
-// A colour marker hangs one balloon on the first enemy that takes it and
-// goes, unless it is kept; the balloon hangs over its enemy.
+// A colour marker hangs one balloon of its colour on the first enemy that
+// takes it and goes, unless it is kept; the balloon hangs over its enemy.
+// The markers here are yellow and blue: a new balloon is red until its
+// marker colours it.
 TEST_F(Markers, AColourMarkerGivesOneBalloonUnlessKept) {
     Val first = Mouse(100, 100);
     Val second = Mouse(100, 100);
-    Val red = Marker(a::oAttribute_BalloonMouse_Red, 100, 100);
+    Val yellow = Marker(a::oAttribute_BalloonMouse_Yellow, 100, 100);
     Pass();
     Pass();
-    EXPECT_FALSE(Exists(red));
+    EXPECT_FALSE(Exists(yellow));
     const bool firstTook = !Eq(Of(first)[trackTarget], -4);
     Val carrier = firstTook ? first : second;
     Val other_ = firstTook ? second : first;
     EXPECT_EQ(V(other_, trackTarget), -4);
     Val balloon = Of(carrier)[trackTarget];
     ASSERT_TRUE(Exists(balloon));
-    EXPECT_EQ(V(balloon, regionVariant), 3);
+    EXPECT_EQ(V(balloon, regionVariant), 4) << "the balloon is not the yellow marker's colour";
     EXPECT_EQ(V(balloon, trackTarget), V(carrier, id));
     EXPECT_EQ(V(balloon, dealsDamage), 0);
     EXPECT_EQ(V(balloon, hover_Timer_Max), 0);
@@ -653,8 +655,11 @@ TEST_F(Markers, AColourMarkerGivesOneBalloonUnlessKept) {
     Pass();
     Pass();
     EXPECT_TRUE(Exists(kept));
-    EXPECT_NE(V(first, trackTarget), -4);
-    EXPECT_NE(V(second, trackTarget), -4);
+    for (const Val& mouse : {first, second}) {
+        Val blue = Of(mouse)[trackTarget];
+        ASSERT_TRUE(Exists(blue)) << "a mouse under the kept marker carries no balloon";
+        EXPECT_EQ(V(blue, regionVariant), 0) << "a balloon is not the blue marker's colour";
+    }
 }
 
 TEST_F(Markers, AReleasedBalloonRisesOrGoes) {

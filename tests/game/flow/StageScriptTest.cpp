@@ -613,7 +613,7 @@ TEST_F(StageScript, StageParametersCreateEachMissingControllerOnce) {
     Of(timer)[depth] = 3;
     for (auto again : frame->With(manager)) frame->Call(set_StageParameters);
     EXPECT_EQ(Count(701), 2);
-    EXPECT_EQ(Count(227), 1);
+    for (int32_t object : {227, 1293, 1470}) EXPECT_EQ(Count(object), 1) << object;
     EXPECT_EQ(V(timer, depth), -10000 + 5);
 }
 

@@ -6,6 +6,22 @@
 
 namespace {
 
+// The instances a test watches through the deactivation pass, and whether
+// each was active when the pass came to the stage's important objects: after
+// its target-actor step, before its closing activation of the kept object.
+std::vector<double> g_watched;
+std::vector<bool> g_activeAtImportant;
+
+}  // namespace
+
+// Records, then does nothing: the watched instances are all a test needs
+// from this step of the pass.
+KWL_ROUTINE_NAMED(stagetest_ImportantStuff, "stagetest_ImportantStuff", 0) {
+    for (double inst : g_watched) g_activeAtImportant.push_back(IsTrue(Call(fn::instance_exists, inst)));
+}
+
+namespace {
+
 TEST_F(Stage, CreateBuildsTheRecord) {
     global[g::weather_Wind] = -3;
     Manager();
@@ -139,13 +155,28 @@ TEST_F(Stage, ResetObjectsOutsideTheInnerRectangleGoHomeAndSleep) {
     EXPECT_EQ(V(edge, despawns), 0);  // put back after the forced despawn
 }
 
+// The pass's closing activation revives the kept object in any case, so the
+// spare is seen in the middle of the pass: past the target-actor step the
+// kept object's far instance is still active, while a far enemy (the other
+// target object, not kept) is already asleep.
 TEST_F(Stage, KeepActiveSparesItsObjectFromTheTargetActorStep) {
     Manager();
     global[g::keepActive] = Obj(1214);
     Val kept = Actor(1000, 100, 1214);
-    Step(6);
-    EXPECT_TRUE(Active(kept));
+    Val enemy = Actor(1000, 300, 1184);
+    g_watched = {Real(kept), Real(enemy)};
+    g_activeAtImportant.clear();
+    {
+        Swap important(activate_ImportantStuff, stagetest_ImportantStuff);
+        Step(6);  // the pass of frame 5
+    }
+    g_watched.clear();
     global[g::keepActive] = -1;
+    ASSERT_EQ(g_activeAtImportant.size(), 2u) << "the deactivation pass did not run once";
+    EXPECT_TRUE(g_activeAtImportant[0]) << "the target-actor step put the kept object's instance to sleep";
+    EXPECT_FALSE(g_activeAtImportant[1]) << "the target-actor step left the far enemy awake";
+    EXPECT_TRUE(Active(kept));
+    EXPECT_FALSE(Active(enemy));
 }
 
 TEST_F(Stage, TheInViewMarkingShowsWhatLiesInTheRegion) {
@@ -527,17 +558,35 @@ TEST_F(Stage, TheOneLifeRunEndsByWarpingToTheFirstRoom) {
 
 // ---- room end ----
 
+// The manager destroys the room-end families through the game's destroy,
+// which in the room end first frees the lists an instance holds. The room's
+// own end would drop the instances and leave their lists behind, so a list
+// still there after the room end is a family the manager did not destroy.
+// The collectible is one the deactivation pass had put to sleep.
 TEST_F(Stage, TheRoomEndReadiesTheNextRoomAndDestroysTheFamilies) {
     Manager();
     Step(3);
-    Val collectible = Actor(3000, 3000, 1179);
+    std::vector<std::pair<int32_t, Val>> held = {{1179, Actor(3000, 3000, 1179)}};
+    for (int32_t family : {a::oEffect, a::kRoomEndFamily, a::kBridgeUnit}) held.push_back({family, Create(100, 100, family)});
+    std::vector<Val> lists;
+    for (const auto& [family, inst] : held) {
+        lists.push_back(frame->Call(fn::ds_list_create));
+        Of(inst)[list_actors] = lists.back();
+    }
     global[g::timer_DeactivationWave] = 0;
-    Step(3);  // frame 5 deactivates it
-    ASSERT_FALSE(Active(collectible));
+    Step(3);  // frame 5 deactivates the collectible
+    ASSERT_FALSE(Active(held[0].second));
+    ASSERT_GT(G(g::frameCount_Room), 0);
     Room_End(false);
-    Room_Start(a::s2, false);
     EXPECT_EQ(G(g::frameCount_Room), 0);
     EXPECT_TRUE(IsTrue(global[g::room_JustStarted]));
+    for (size_t n = 0; n < lists.size(); ++n) {
+        const bool left = IsTrue(frame->Call(fn::ds_exists, lists[n], 2));
+        EXPECT_FALSE(left) << "an instance of family " << held[n].first << " left its list behind at the room end";
+        if (left) frame->Call(fn::ds_list_destroy, lists[n]);
+    }
+    Room_Start(a::s2, false);
+    EXPECT_EQ(G(g::frameCount_Room), 0);
 }
 
 TEST_F(Stage, APersistentInstanceOfAFamilySurvivesTheRoomEnd) {

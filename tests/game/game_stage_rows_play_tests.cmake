@@ -1,0 +1,5 @@
+# The stage layers the game reads by name, as the rooms a player enters hold
+# them: the colour background the title and the bonus rooms tint.
+kw_add_test(game_stage_rows_play_tests GL SOURCES rooms/StageRowsPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_stage_rows_play_tests game_data)
