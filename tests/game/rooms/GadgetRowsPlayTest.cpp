@@ -1,0 +1,123 @@
+// Stage gadgets met in play by key presses alone: stage 28's second bonus
+// room holds a sinking block floating on its lava over a lava bulge; a
+// player who jumps onto the block sets it sinking, which pushes the bulge
+// up, and once the block has sunk away the bulge sinks back to its rest.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kMoveFrames = 90;
+// A bulge in front of the objects layer rests 2 px under where it is
+// placed, rises 0.25 px a frame for 32 frames when switched on, and sinks
+// back at twice that speed.
+constexpr double kBulgeRise = 0.25, kBulgeFrames = 32, kBulgeRest = 2;
+
+class GadgetRows : public gametest::StagePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    double MidX() { return (Of(bbox_left) + Of(bbox_right)) / 2; }
+};
+
+// Stage 28's second bonus room: the sinking block floats on the lava behind
+// the start, its bottom on the lava's surface, over the lava bulge. Resting,
+// it has taken the bulge it touches and holds it switched off: unseen, at
+// its rest. A jump from the floor lands on it and it starts to sink; from
+// then on the bulge shows and rises its 8 px at 0.25 px a frame and stays
+// up while the block sinks. The player jumps back to the floor; the block
+// sinks ten pixels into the lava, drops away with no lava under it and is
+// gone, and the bulge, switched off, sinks back at 0.5 px a frame to its
+// rest, still shown.
+TEST_F(GadgetRows, TheSinkingBlockOnTheLavaPushesItsBulgeUpWhileItSinksAndLetsItDownOnceGone) {
+    EnterAfreshOnFoot(a::s28b2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oSinkingBlock)) << "the room holds no sinking block";
+    ASSERT_TRUE(Exists(a::oLavaDisruption)) << "the room holds no lava bulge";
+    const Val block = First(a::oSinkingBlock);
+    const Val bulge = First(a::oLavaDisruption);
+    ASSERT_LT(V(bulge, depth), ToReal(F().global[g::layer_Objects])) << "the bulge is not in front of the objects";
+    const double rest = V(bulge, startY);
+    EXPECT_EQ(V(block, eDisruption), V(bulge, id)) << "the resting block did not take the bulge it touches";
+    EXPECT_EQ(V(bulge, y), rest) << "the bulge is not at its rest";
+    EXPECT_FALSE(IsTrue(F().Of(bulge)[isActive])) << "the bulge is on under a block nobody stands on";
+    EXPECT_EQ(V(bulge, image_alpha), 0) << "the bulge shows before it was ever on";
+    EXPECT_LT(V(block, bbox_right), Of(bbox_left)) << "the block is not behind the start";
+
+    // Up to the pool's edge, then a jump left that lets go of the arrow over
+    // the block, landing on it.
+    Down(kLeft);
+    const bool atEdge = Until([&] { return Of(bbox_left) < V(block, bbox_right) + 30; }, kMoveFrames);
+    Up(kLeft);
+    ASSERT_TRUE(atEdge) << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    Down(kJump);
+    Down(kLeft);
+    const double blockMid = (V(block, bbox_left) + V(block, bbox_right)) / 2;
+    const bool landed = Until([&] {
+        if (MidX() <= blockMid + 14) Up(kLeft);
+        return IsTrue(F().Of(block)[isActive]);
+    }, kMoveFrames);
+    Up(kJump);
+    Up(kLeft);
+    ASSERT_TRUE(landed) << "the jump did not set the block sinking" << Where();
+    ASSERT_TRUE(Alive(P()));
+
+    // The bulge rises its full rise and stays up while the block sinks.
+    double last = V(bulge, y);
+    for (int n = 0; n < kBulgeFrames + 10; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(IsTrue(F().Of(block)[isActive])) << "the block stopped, frame " << n;
+        EXPECT_TRUE(IsTrue(F().Of(bulge)[isActive])) << "the bulge is off under the sinking block, frame " << n;
+        EXPECT_EQ(V(bulge, image_alpha), 1) << "the bulge does not show, frame " << n;
+        const double step = last - V(bulge, y);
+        last = V(bulge, y);
+        EXPECT_NEAR(step, n < kBulgeFrames ? kBulgeRise : 0, 1e-9) << "frame " << n;
+        if (n == 20) {
+            // Off the block, back to the floor right of the pool.
+            Down(kRight);
+            Down(kJump);
+        }
+    }
+    EXPECT_NEAR(V(bulge, y), rest - kBulgeRise * kBulgeFrames, 1e-9) << "the bulge did not rise its full rise";
+    ASSERT_TRUE(Until([&] { return OnGround(); }, kMoveFrames)) << Where();
+    Up(kJump);
+    Up(kRight);
+    ASSERT_TRUE(Alive(P()));
+    ASSERT_GT(Of(bbox_left), V(First(a::oWater), bbox_right)) << "the player did not get back to the floor" << Where();
+
+    // The block sinks away and goes; from that frame on the bulge is off and
+    // sinks back to its rest, shown.
+    ASSERT_TRUE(Until([&] { return !Alive(block); }, 400)) << "the block never sank away: at " << V(block, y);
+    EXPECT_FALSE(IsTrue(F().Of(bulge)[isActive])) << "the block left the bulge on";
+    EXPECT_EQ(V(bulge, yOffset), kBulgeFrames) << "the bulge's rise was not set back";
+    last = V(bulge, y);
+    int frames = 0;
+    for (; V(bulge, y) < rest && frames < 60; ++frames) {
+        G().Frames(1);
+        EXPECT_NEAR(V(bulge, y) - last, 2 * kBulgeRise, 1e-9) << "frame " << frames;
+        last = V(bulge, y);
+    }
+    EXPECT_EQ(V(bulge, y), rest) << "the bulge did not sink back to its rest";
+    EXPECT_EQ(frames, kBulgeFrames / 2) << "the bulge did not sink at twice its rise speed";
+    G().Frames(10);
+    EXPECT_EQ(V(bulge, y), rest) << "the bulge did not stay at its rest";
+    EXPECT_EQ(V(bulge, image_alpha), 1) << "the bulge stopped showing";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
