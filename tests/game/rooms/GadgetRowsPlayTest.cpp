@@ -1,9 +1,11 @@
 // Stage gadgets met in play by key presses alone: stage 28's second bonus
 // room holds a sinking block floating on its lava over a lava bulge; a
 // player who jumps onto the block sets it sinking, which pushes the bulge
-// up, and once the block has sunk away the bulge sinks back to its rest.
+// up, and once the block has sunk away the bulge sinks back to its rest;
+// stage 29's falling platform, landed on, puffs the dust effect's dust.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +34,7 @@ protected:
     std::string Where() { return PlayAt(m_errors); }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     double MidX() { return (Of(bbox_left) + Of(bbox_right)) / 2; }
+    static Val Spr(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
 };
 
 // Stage 28's second bonus room: the sinking block floats on the lava behind
@@ -117,6 +120,44 @@ TEST_F(GadgetRows, TheSinkingBlockOnTheLavaPushesItsBulgeUpWhileItSinksAndLetsIt
     G().Frames(10);
     EXPECT_EQ(V(bulge, y), rest) << "the bulge did not stay at its rest";
     EXPECT_EQ(V(bulge, image_alpha), 1) << "the bulge stopped showing";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 29's falling platform ahead of the start: a jump lands on it, and
+// on its first falling step it puffs dust upside down over itself, tinted,
+// in front of it. The puff is the dust effect's own dust (sprite 2079, among
+// the landing puff and the splash), not the broken debris piece 1567.
+TEST_F(GadgetRows, TheFallingPlatformLandedOnPuffsTheDustEffectsDust) {
+    constexpr int32_t kDustSprite = 2079, kDebrisPiece = 1567;
+    constexpr double kFirstPuff = 12295806;
+    EnterAfreshOnFoot(a::s29);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oPlatform_Fall)) << "the stage holds no falling platform";
+    const Val pad = First(a::oPlatform_Fall);
+    Down(kRight);
+    const bool near = Until([&] { return Of(x) >= V(pad, x) - 70; }, 400);
+    if (!near) Up(kRight);
+    ASSERT_TRUE(near) << Where();
+    Down(kJump);
+    const bool landed = Until([&] {
+        if (Of(x) >= V(pad, x) - 25) Up(kRight);
+        return V(pad, isActive) != 0;
+    }, kMoveFrames);
+    Up(kRight);
+    Up(kJump);
+    ASSERT_TRUE(landed) << "the jump never landed on the platform" << Where();
+    Val puff(-4.0);
+    ASSERT_TRUE(Until([&] {
+        for (const Val& fx : All(a::oEffect)) {
+            if (V(fx, image_blend) == kFirstPuff && std::abs(V(fx, x) - V(pad, x)) < 1) puff = fx;
+        }
+        return Alive(puff) || V(pad, fallDuration) > 3;
+    }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Alive(puff)) << "no dust as the platform began to fall" << Where();
+    EXPECT_EQ(V(puff, sprite_index), ToReal(Spr(kDustSprite))) << "the puff is not the dust effect's dust";
+    EXPECT_NE(V(puff, sprite_index), ToReal(Spr(kDebrisPiece))) << "the puff is a piece of debris";
+    EXPECT_EQ(V(puff, image_yscale), -1) << "the puff is not upside down";
+    EXPECT_LT(V(puff, depth), V(pad, depth)) << "the puff is behind the platform";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
