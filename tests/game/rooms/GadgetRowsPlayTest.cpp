@@ -2,7 +2,9 @@
 // room holds a sinking block floating on its lava over a lava bulge; a
 // player who jumps onto the block sets it sinking, which pushes the bulge
 // up, and once the block has sunk away the bulge sinks back to its rest;
-// stage 29's falling platform, landed on, puffs the dust effect's dust.
+// stage 29's falling platform, landed on, puffs the dust effect's dust;
+// and the moth lamp waiting at the first moth hut strikes its music pose on
+// the arcade music's first beat.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,6 +160,47 @@ TEST_F(GadgetRows, TheFallingPlatformLandedOnPuffsTheDustEffectsDust) {
     EXPECT_NE(V(puff, sprite_index), ToReal(Spr(kDebrisPiece))) << "the puff is a piece of debris";
     EXPECT_EQ(V(puff, image_yscale), -1) << "the puff is not upside down";
     EXPECT_LT(V(puff, depth), V(pad, depth)) << "the puff is behind the platform";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first moth hut's room: its lamp waits at the hut, no coin paid in,
+// as the arcade music plays. It keeps its idle look until the music's
+// position comes to its first beat, 3.8 s in; it holds its music pose
+// while the position is within the beat (up to 4.9 s) and takes its idle
+// look again once the beat has passed. The position is the music's, played
+// by the mixer in its own time: the case reads it after each frame, while
+// the lamp read it at its step, so a reading may be a little later.
+TEST_F(GadgetRows, TheHutLampWaitingStrikesItsMusicPoseOnTheMusicsFirstBeat) {
+    constexpr double kBeatFrom = 3.8, kBeatTo = 4.9, kLater = 0.1;
+    // Frames enough for the mixer to play six seconds on a loaded machine.
+    constexpr int kMusicFrames = 60000;
+    EnterAfreshOnFoot(a::m1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oVaduv) && Exists(a::pScenery_MothHut)) << "the room holds no lamp at a hut";
+    const Val lamp = First(a::oVaduv);
+    ASSERT_EQ(V(lamp, location), 0) << "the lamp is not the hut's";
+    ASSERT_EQ(V(lamp, isActive), 0) << "the lamp is not waiting";
+    ASSERT_LT(V(First(a::pScenery_MothHut), coins), V(First(a::pScenery_MothHut), threshold));
+    auto music = [&] { return ToReal(F().Call(music_GetPosition)); };
+    auto posing = [&] { return V(lamp, sprite_index) == ToReal(Spr(a::kSpriteLampMusic)); };
+    double at = music();
+    bool early = false;
+    const bool posed = Until([&] {
+        at = music();
+        if (posing() && at < kBeatFrom - kLater) early = true;
+        return posing() && !early;
+    }, kMusicFrames);
+    ASSERT_FALSE(early) << "the lamp posed off the beat, at " << at << " s";
+    ASSERT_TRUE(posed) << "the lamp never posed: the music at " << at << " s" << Where();
+    EXPECT_GE(at, kBeatFrom) << "the lamp posed before the beat";
+    EXPECT_LE(at, kBeatTo + kLater) << "the lamp posed after the beat";
+    EXPECT_EQ(V(lamp, isActive), 0) << "the lamp stopped waiting";
+    const bool idle = Until([&] {
+        at = music();
+        return V(lamp, sprite_index) == ToReal(Spr(a::kSpriteLampIdle));
+    }, kMusicFrames);
+    ASSERT_TRUE(idle) << "the lamp held its pose: the music at " << at << " s" << Where();
+    EXPECT_TRUE(at > kBeatTo || at < kBeatFrom) << "the lamp left its pose within the beat, at " << at << " s";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
