@@ -4,7 +4,8 @@
 // up, and once the block has sunk away the bulge sinks back to its rest;
 // stage 29's falling platform, landed on, puffs the dust effect's dust;
 // and the moth lamp waiting at the first moth hut strikes its music pose on
-// the arcade music's first beat.
+// the arcade music's first beat; and stage 51's far layer sinks with its
+// sunset as a player walks on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +202,31 @@ TEST_F(GadgetRows, TheHutLampWaitingStrikesItsMusicPoseOnTheMusicsFirstBeat) {
     }, kMusicFrames);
     ASSERT_TRUE(idle) << "the lamp held its pose: the music at " << at << " s" << Where();
     EXPECT_TRUE(at > kBeatTo || at < kBeatFrom) << "the lamp left its pose within the beat, at " << at << " s";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 51's sky: the sunset sinks as the view moves on right past its
+// first 160 px, never rising again, and the far layer that sinks with it is
+// drawn three quarters as far down, frame by frame.
+TEST_F(GadgetRows, TheLayerSinkingWithStage51sSunsetSinksThreeQuartersAsFar) {
+    EnterAfreshOnFoot(a::s51);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBackground_6_Sunset)) << "the stage has no sunset";
+    ASSERT_TRUE(Exists(a::kSinkingBackground)) << "the stage has no layer sinking with the sunset";
+    const Val sunset = First(a::oBackground_6_Sunset);
+    const Val layer = First(a::kSinkingBackground);
+    double sunk = V(sunset, drawOffset_Y2);
+    // On right along the floor, until the sunset has sunk 5 px, short of
+    // the walker ahead.
+    Down(kRight);
+    for (int n = 0; n < kMoveFrames && sunk < 5; ++n) {
+        G().Frames(1);
+        EXPECT_GE(V(sunset, drawOffset_Y2), sunk) << "the sunset rose, frame " << n;
+        sunk = V(sunset, drawOffset_Y2);
+        EXPECT_NEAR(V(layer, drawOffset_Y), V(layer, y) + sunk * 0.75, 1e-9) << "frame " << n;
+    }
+    Up(kRight);
+    EXPECT_GE(sunk, 5) << "the sunset did not sink as the view moved on" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
