@@ -2,7 +2,8 @@
 // ways no other walk takes: a stingray of stage 14 let out by its spawner
 // through a free path marker, and stage 38's thrill-neck in a cannon aimed
 // sideways; stage 14's stingrays in view, stage 22's jellibonz in turns, and
-// a platform and a cannon under a marker neither takes.
+// a platform and a cannon under a marker neither takes; stage 31's damaging
+// shooter firing on its twelfth frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -304,3 +305,50 @@ TEST_F(EnemyRows, ASwimmerMeetingThePoolsCurrentIsCarriedAcrossAtThePathsSpeed) 
 }
 
 }  // namespace
+
+// Stage 31 walked from the start to the damaging shooter on its floor far
+// on, facing the walker. In view, it plays its firing animation, sounding
+// as the animation leaves its first, eighth and eleventh frames; its shot
+// leaves on the twelfth frame, in front of it, from 18 px before its face,
+// and flies on at the shooter's speed towards the walker. It fires again
+// with each run of the animation.
+TEST_F(EnemyRows, Stage31sDamagingShooterFiresOnItsTwelfthFrameAndSounds) {
+    EnterAfresh(a::s31);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    Val shooter(-4);
+    const bool met = Until([&] {
+        if (Of(x) > 700) Up(kRight);
+        if (ToReal(shooter) < 0 && !All(a::kDamagingShooterB).empty()) shooter = All(a::kDamagingShooterB)[0];
+        return ToReal(shooter) >= 0 && V(shooter, pause_Action3) > 0;
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the walk never set the shooter firing" << PlayAt(m_errors);
+    EXPECT_EQ(V(shooter, object_Direction), -1) << "the shooter does not face the walker";
+    bool heard0 = false, heard7 = false, heard10 = false;
+    double firedOn = -1;
+    const size_t before = All(a::kNoBonusC).size();
+    const bool fired = Until([&] {
+        heard0 |= gametest::Sounding(a::kSoundShooterFrame0);
+        heard7 |= gametest::Sounding(a::kSoundShooterFrame7);
+        heard10 |= gametest::Sounding(a::kSoundShooterFrame10);
+        if (All(a::kNoBonusC).size() > before) firedOn = V(shooter, image_index);
+        return firedOn >= 0;
+    }, 60);
+    ASSERT_TRUE(fired) << "the shooter never fired" << PlayAt(m_errors);
+    EXPECT_EQ(firedOn, 11) << "the shot left on another frame";
+    const Val shot = All(a::kNoBonusC).back();
+    EXPECT_NEAR(V(shot, x), V(shooter, x) - 18, 2) << "the shot did not leave from before the shooter's face";
+    EXPECT_LT(V(shot, depth), V(shooter, depth)) << "the shot is drawn behind the shooter";
+    const double from = V(shot, x);
+    // The sounds run every second frame: the eleventh frame's may come with
+    // the next run.
+    heard10 = heard10 || Until([&] { return gametest::Sounding(a::kSoundShooterFrame10); }, 4);
+    EXPECT_TRUE(heard0) << "no sound as the first frame was left";
+    EXPECT_TRUE(heard7) << "no sound as the eighth frame was left";
+    EXPECT_TRUE(heard10) << "no sound as the eleventh frame was left";
+    G().Frames(10);
+    EXPECT_LT(V(shot, x), from - 10) << "the shot does not fly towards the walker";
+    EXPECT_TRUE(Until([&] { return All(a::kNoBonusC).size() > before + 1; }, 60)) << "the shooter fired once only";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
