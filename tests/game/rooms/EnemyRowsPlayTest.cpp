@@ -3,7 +3,8 @@
 // through a free path marker, and stage 38's thrill-neck in a cannon aimed
 // sideways; stage 14's stingrays in view, stage 22's jellibonz in turns, and
 // a platform and a cannon under a marker neither takes; stage 31's damaging
-// shooter firing on its twelfth frame.
+// shooter firing on its twelfth frame, and the alter markers of stage 15's
+// first bonus room turning its walker round and sending it on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -350,5 +351,50 @@ TEST_F(EnemyRows, Stage31sDamagingShooterFiresOnItsTwelfthFrameAndSounds) {
     G().Frames(10);
     EXPECT_LT(V(shot, x), from - 10) << "the shot does not fly towards the walker";
     EXPECT_TRUE(Until([&] { return All(a::kNoBonusC).size() > before + 1; }, 60)) << "the shooter fired once only";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 15's first bonus room, walked from its start: the harmless walker
+// ahead walks towards the player. The first alter marker on the way turns
+// its speed round: walking against its facing, it comes no nearer, turning
+// over and over on the spot. The second marker sends it on the way it goes
+// at twice its own speed, in whichever way its last turn leaves it facing.
+// Each marker goes once walked through.
+TEST_F(EnemyRows, TheAlterMarkersOfStage15sFirstBonusRoomTurnTheWalkerAndSendItOnAtTwiceItsSpeed) {
+    EnterAfreshOnFoot(a::s15b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::kEnemyNoSplash).size(), 1u) << "the room holds no walker";
+    std::vector<Val> markers = All(a::oAlterEnemy);
+    ASSERT_EQ(markers.size(), 2u) << "the room holds no two alter markers";
+    std::sort(markers.begin(), markers.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+    const Val walker = All(a::kEnemyNoSplash)[0];
+    const double speed = V(walker, move_Speed);
+    ASSERT_GT(speed, 0);
+    EXPECT_EQ(V(walker, object_Direction), -1) << "the walker does not face the player";
+    const double x0 = V(walker, x);
+    G().Frames(2);
+    EXPECT_NEAR(V(walker, x), x0 - 2 * speed, 0.01) << "the walker does not walk towards the player";
+    auto gone = [&](const Val& marker) { return !IsTrue(F().Call(fn::instance_exists, marker)); };
+
+    Down(kRight);
+    const bool first = Until([&] { return gone(markers[0]); }, 120);
+    ASSERT_TRUE(first) << "the walk never took the first marker" << PlayAt(m_errors);
+    EXPECT_EQ(V(walker, move_Speed), -speed) << "the first marker did not turn the walker's speed round";
+    EXPECT_FALSE(gone(markers[1]));
+    const double x1 = V(walker, x);
+    double nearest = x1;
+    const bool second = Until([&] {
+        nearest = std::min(nearest, V(walker, x));
+        return gone(markers[1]);
+    }, 120);
+    Up(kRight);
+    ASSERT_TRUE(second) << "the walk never took the second marker" << PlayAt(m_errors);
+    EXPECT_GE(nearest, x1 - speed) << "the turned walker still came on towards the player";
+    EXPECT_EQ(V(walker, move_Speed), 2 * speed) << "the second marker did not send it on at twice its speed";
+    // Once its turn is over it walks on at the new speed.
+    ASSERT_TRUE(Until([&] { return V(walker, isTurning) == 0; }, 20));
+    const double x2 = V(walker, x);
+    G().Frames(5);
+    EXPECT_NEAR(std::abs(V(walker, x) - x2), 10 * speed, 0.5) << "the walker does not walk at twice its speed";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
