@@ -4,7 +4,8 @@
 // sideways; stage 14's stingrays in view, stage 22's jellibonz in turns, and
 // a platform and a cannon under a marker neither takes; stage 31's damaging
 // shooter firing on its twelfth frame, and the alter markers of stage 15's
-// first bonus room turning its walker round and sending it on.
+// first bonus room turning its walker round and sending it on; stage 12's
+// pushed enemy sounding its steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -396,5 +397,37 @@ TEST_F(EnemyRows, TheAlterMarkersOfStage15sFirstBonusRoomTurnTheWalkerAndSendItO
     const double x2 = V(walker, x);
     G().Frames(5);
     EXPECT_NEAR(std::abs(V(walker, x) - x2), 10 * speed, 0.5) << "the walker does not walk at twice its speed";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12, in view from the start: the pushed enemy ahead stands on the
+// floor, its walk playing. Its step sounds start in turn, one as the walk
+// leaves its first frame and the other as it leaves its fourth.
+TEST_F(EnemyRows, Stage12sPushedEnemySoundsItsStepsAsItsWalkLeavesItsFirstAndFourthFrames) {
+    EnterAfreshOnFoot(a::s12);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(All(a::kPushedEnemy).empty()) << "the stage holds no pushed enemy in play";
+    const Val pushed = All(a::kPushedEnemy)[0];
+    // The sounds the game started in the frame just stepped.
+    auto started = [](int32_t sound) {
+        const gametest::StartedVoices& s = gametest::Started();
+        for (const auto& start : s.recent) {
+            if (start.frame == s.frame && start.voice.assetId == uint32_t(sound)) return true;
+        }
+        return false;
+    };
+    std::vector<std::pair<int, int>> steps;  // which step, on which frame of the walk it came
+    for (int i = 0; i < 140; ++i) {
+        G().Frames(1);
+        if (started(a::kSoundPushedStepA)) steps.push_back({1, int(V(pushed, last_Frame))});
+        if (started(a::kSoundPushedStepB)) steps.push_back({2, int(V(pushed, last_Frame))});
+    }
+    ASSERT_GE(steps.size(), 3u) << "the pushed enemy hardly stepped";
+    for (size_t k = 0; k < steps.size(); ++k) {
+        // The first step comes as frame 0 is left (the walk now on frame 1),
+        // the second as frame 3 is left (the walk back on frame 0).
+        EXPECT_EQ(steps[k].second, steps[k].first == 1 ? 1 : 0) << "step " << k;
+        if (k > 0) EXPECT_NE(steps[k].first, steps[k - 1].first) << "two steps of one kind in a row, at " << k;
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
