@@ -5,7 +5,7 @@
 // a platform and a cannon under a marker neither takes; stage 31's damaging
 // shooter firing on its twelfth frame, and the alter markers of stage 15's
 // first bonus room turning its walker round and sending it on; stage 12's
-// pushed enemy sounding its steps.
+// pushed enemy sounding its steps; stage 14's slower stingrays in view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -429,5 +429,38 @@ TEST_F(EnemyRows, Stage12sPushedEnemySoundsItsStepsAsItsWalkLeavesItsFirstAndFou
         EXPECT_EQ(steps[k].second, steps[k].first == 1 ? 1 : 0) << "step " << k;
         if (k > 0) EXPECT_NE(steps[k].first, steps[k - 1].first) << "two steps of one kind in a row, at " << k;
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14 walked from the start just past its first spawner: the slower
+// stingrays it lets out on the kill plane, under the ground, leap at 3.25
+// up into the walker's view, whole, below the ground's top, and fall back
+// out of it.
+TEST_F(EnemyRows, Stage14sSlowerStingraysLeapWholeIntoTheWalkersView) {
+    EnterAfresh(a::s14);
+    if (HasFatalFailure()) return;
+    std::vector<double> before;
+    for (const Val& ray : All(a::oRaybow)) before.push_back(ToReal(ray));
+    auto isNew = [&](const Val& ray) { return std::find(before.begin(), before.end(), ToReal(ray)) == before.end(); };
+    auto wholeInView = [&](const Val& ray) {
+        return V(ray, x) >= ToReal(F().global[g::view_X]) && V(ray, x) <= ToReal(F().global[g::view_X2]) &&
+               V(ray, y) >= ToReal(F().global[g::view_Y]) && V(ray, bbox_bottom) < ToReal(F().global[g::view_Y2]);
+    };
+    Val seen(-4);
+    Down(kRight);
+    const bool rose = Until([&] {
+        if (Of(x) > 240) Up(kRight);
+        for (const Val& ray : All(a::oRaybow)) {
+            if (isNew(ray) && V(ray, distance_V) == 3.25 && wholeInView(ray)) seen = ray;
+        }
+        return ToReal(seen) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(rose) << "no slower stingray let out came whole into the view" << PlayAt(m_errors);
+    EXPECT_GT(V(seen, y), Of(bbox_bottom)) << "the stingray leapt out of the ground";
+    EXPECT_LT(V(seen, depth), ToReal(F().global[g::layer_Objects])) << "the stingray is drawn behind the ground";
+    EXPECT_TRUE(Until([&] {
+        return !IsTrue(F().Call(fn::instance_exists, seen)) || V(seen, y) >= ToReal(F().global[g::view_Y2]);
+    }, 200)) << "the stingray stayed in view";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
