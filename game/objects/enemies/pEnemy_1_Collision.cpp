@@ -372,6 +372,11 @@ KWL_EVENT(kwl_Object_pEnemy_1_Collision_Create_0) {
     self[cork] = -1;
     self[cork_ShootSpeed] = 2.25;
     self[cork_DistanceThreshold] = 50;
+    // No shot delay until a kind's own set-up gives one: a shooter whose kind
+    // gives none (the damaging shooter) reloads at once and fires with each
+    // run of its firing animation, where reading an unset delay would leave
+    // its shot timer unset and the shooter broken for good.
+    self[fireDelay] = 0;
     Call(emitter_Create);
     self[pEmitter] = 1;
     self[ledgeChecks] = 0;

@@ -2,7 +2,10 @@
 // ways no other walk takes: a stingray of stage 14 let out by its spawner
 // through a free path marker, and stage 38's thrill-neck in a cannon aimed
 // sideways; stage 14's stingrays in view, stage 22's jellibonz in turns, and
-// a platform and a cannon under a marker neither takes.
+// a platform and a cannon under a marker neither takes; stage 31's damaging
+// shooter firing on its twelfth frame, and the alter markers of stage 15's
+// first bonus room turning its walker round and sending it on; stage 12's
+// pushed enemy sounding its steps; stage 14's slower stingrays in view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -304,3 +307,160 @@ TEST_F(EnemyRows, ASwimmerMeetingThePoolsCurrentIsCarriedAcrossAtThePathsSpeed) 
 }
 
 }  // namespace
+
+// Stage 31 walked from the start to the damaging shooter on its floor far
+// on, facing the walker. In view, it plays its firing animation, sounding
+// as the animation leaves its first, eighth and eleventh frames; its shot
+// leaves on the twelfth frame, in front of it, from 18 px before its face,
+// and flies on at the shooter's speed towards the walker. It fires again
+// with each run of the animation.
+TEST_F(EnemyRows, Stage31sDamagingShooterFiresOnItsTwelfthFrameAndSounds) {
+    EnterAfresh(a::s31);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    Val shooter(-4);
+    const bool met = Until([&] {
+        if (Of(x) > 700) Up(kRight);
+        if (ToReal(shooter) < 0 && !All(a::kDamagingShooterB).empty()) shooter = All(a::kDamagingShooterB)[0];
+        return ToReal(shooter) >= 0 && V(shooter, pause_Action3) > 0;
+    }, 600);
+    Up(kRight);
+    ASSERT_TRUE(met) << "the walk never set the shooter firing" << PlayAt(m_errors);
+    EXPECT_EQ(V(shooter, object_Direction), -1) << "the shooter does not face the walker";
+    bool heard0 = false, heard7 = false, heard10 = false;
+    double firedOn = -1;
+    const size_t before = All(a::kNoBonusC).size();
+    const bool fired = Until([&] {
+        heard0 |= gametest::Sounding(a::kSoundShooterFrame0);
+        heard7 |= gametest::Sounding(a::kSoundShooterFrame7);
+        heard10 |= gametest::Sounding(a::kSoundShooterFrame10);
+        if (All(a::kNoBonusC).size() > before) firedOn = V(shooter, image_index);
+        return firedOn >= 0;
+    }, 60);
+    ASSERT_TRUE(fired) << "the shooter never fired" << PlayAt(m_errors);
+    EXPECT_EQ(firedOn, 11) << "the shot left on another frame";
+    const Val shot = All(a::kNoBonusC).back();
+    EXPECT_NEAR(V(shot, x), V(shooter, x) - 18, 2) << "the shot did not leave from before the shooter's face";
+    EXPECT_LT(V(shot, depth), V(shooter, depth)) << "the shot is drawn behind the shooter";
+    const double from = V(shot, x);
+    // The sounds run every second frame: the eleventh frame's may come with
+    // the next run.
+    heard10 = heard10 || Until([&] { return gametest::Sounding(a::kSoundShooterFrame10); }, 4);
+    EXPECT_TRUE(heard0) << "no sound as the first frame was left";
+    EXPECT_TRUE(heard7) << "no sound as the eighth frame was left";
+    EXPECT_TRUE(heard10) << "no sound as the eleventh frame was left";
+    G().Frames(10);
+    EXPECT_LT(V(shot, x), from - 10) << "the shot does not fly towards the walker";
+    EXPECT_TRUE(Until([&] { return All(a::kNoBonusC).size() > before + 1; }, 60)) << "the shooter fired once only";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 15's first bonus room, walked from its start: the harmless walker
+// ahead walks towards the player. The first alter marker on the way turns
+// its speed round: walking against its facing, it comes no nearer, turning
+// over and over on the spot. The second marker sends it on the way it goes
+// at twice its own speed, in whichever way its last turn leaves it facing.
+// Each marker goes once walked through.
+TEST_F(EnemyRows, TheAlterMarkersOfStage15sFirstBonusRoomTurnTheWalkerAndSendItOnAtTwiceItsSpeed) {
+    EnterAfreshOnFoot(a::s15b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::kEnemyNoSplash).size(), 1u) << "the room holds no walker";
+    std::vector<Val> markers = All(a::oAlterEnemy);
+    ASSERT_EQ(markers.size(), 2u) << "the room holds no two alter markers";
+    std::sort(markers.begin(), markers.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+    const Val walker = All(a::kEnemyNoSplash)[0];
+    const double speed = V(walker, move_Speed);
+    ASSERT_GT(speed, 0);
+    EXPECT_EQ(V(walker, object_Direction), -1) << "the walker does not face the player";
+    const double x0 = V(walker, x);
+    G().Frames(2);
+    EXPECT_NEAR(V(walker, x), x0 - 2 * speed, 0.01) << "the walker does not walk towards the player";
+    auto gone = [&](const Val& marker) { return !IsTrue(F().Call(fn::instance_exists, marker)); };
+
+    Down(kRight);
+    const bool first = Until([&] { return gone(markers[0]); }, 120);
+    ASSERT_TRUE(first) << "the walk never took the first marker" << PlayAt(m_errors);
+    EXPECT_EQ(V(walker, move_Speed), -speed) << "the first marker did not turn the walker's speed round";
+    EXPECT_FALSE(gone(markers[1]));
+    const double x1 = V(walker, x);
+    double nearest = x1;
+    const bool second = Until([&] {
+        nearest = std::min(nearest, V(walker, x));
+        return gone(markers[1]);
+    }, 120);
+    Up(kRight);
+    ASSERT_TRUE(second) << "the walk never took the second marker" << PlayAt(m_errors);
+    EXPECT_GE(nearest, x1 - speed) << "the turned walker still came on towards the player";
+    EXPECT_EQ(V(walker, move_Speed), 2 * speed) << "the second marker did not send it on at twice its speed";
+    // Once its turn is over it walks on at the new speed.
+    ASSERT_TRUE(Until([&] { return V(walker, isTurning) == 0; }, 20));
+    const double x2 = V(walker, x);
+    G().Frames(5);
+    EXPECT_NEAR(std::abs(V(walker, x) - x2), 10 * speed, 0.5) << "the walker does not walk at twice its speed";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12, in view from the start: the pushed enemy ahead stands on the
+// floor, its walk playing. Its step sounds start in turn, one as the walk
+// leaves its first frame and the other as it leaves its fourth.
+TEST_F(EnemyRows, Stage12sPushedEnemySoundsItsStepsAsItsWalkLeavesItsFirstAndFourthFrames) {
+    EnterAfreshOnFoot(a::s12);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(All(a::kPushedEnemy).empty()) << "the stage holds no pushed enemy in play";
+    const Val pushed = All(a::kPushedEnemy)[0];
+    // The sounds the game started in the frame just stepped.
+    auto started = [](int32_t sound) {
+        const gametest::StartedVoices& s = gametest::Started();
+        for (const auto& start : s.recent) {
+            if (start.frame == s.frame && start.voice.assetId == uint32_t(sound)) return true;
+        }
+        return false;
+    };
+    std::vector<std::pair<int, int>> steps;  // which step, on which frame of the walk it came
+    for (int i = 0; i < 140; ++i) {
+        G().Frames(1);
+        if (started(a::kSoundPushedStepA)) steps.push_back({1, int(V(pushed, last_Frame))});
+        if (started(a::kSoundPushedStepB)) steps.push_back({2, int(V(pushed, last_Frame))});
+    }
+    ASSERT_GE(steps.size(), 3u) << "the pushed enemy hardly stepped";
+    for (size_t k = 0; k < steps.size(); ++k) {
+        // The first step comes as frame 0 is left (the walk now on frame 1),
+        // the second as frame 3 is left (the walk back on frame 0).
+        EXPECT_EQ(steps[k].second, steps[k].first == 1 ? 1 : 0) << "step " << k;
+        if (k > 0) EXPECT_NE(steps[k].first, steps[k - 1].first) << "two steps of one kind in a row, at " << k;
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14 walked from the start just past its first spawner: the slower
+// stingrays it lets out on the kill plane, under the ground, leap at 3.25
+// up into the walker's view, whole, below the ground's top, and fall back
+// out of it.
+TEST_F(EnemyRows, Stage14sSlowerStingraysLeapWholeIntoTheWalkersView) {
+    EnterAfresh(a::s14);
+    if (HasFatalFailure()) return;
+    std::vector<double> before;
+    for (const Val& ray : All(a::oRaybow)) before.push_back(ToReal(ray));
+    auto isNew = [&](const Val& ray) { return std::find(before.begin(), before.end(), ToReal(ray)) == before.end(); };
+    auto wholeInView = [&](const Val& ray) {
+        return V(ray, x) >= ToReal(F().global[g::view_X]) && V(ray, x) <= ToReal(F().global[g::view_X2]) &&
+               V(ray, y) >= ToReal(F().global[g::view_Y]) && V(ray, bbox_bottom) < ToReal(F().global[g::view_Y2]);
+    };
+    Val seen(-4);
+    Down(kRight);
+    const bool rose = Until([&] {
+        if (Of(x) > 240) Up(kRight);
+        for (const Val& ray : All(a::oRaybow)) {
+            if (isNew(ray) && V(ray, distance_V) == 3.25 && wholeInView(ray)) seen = ray;
+        }
+        return ToReal(seen) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(rose) << "no slower stingray let out came whole into the view" << PlayAt(m_errors);
+    EXPECT_GT(V(seen, y), Of(bbox_bottom)) << "the stingray leapt out of the ground";
+    EXPECT_LT(V(seen, depth), ToReal(F().global[g::layer_Objects])) << "the stingray is drawn behind the ground";
+    EXPECT_TRUE(Until([&] {
+        return !IsTrue(F().Call(fn::instance_exists, seen)) || V(seen, y) >= ToReal(F().global[g::view_Y2]);
+    }, 200)) << "the stingray stayed in view";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
