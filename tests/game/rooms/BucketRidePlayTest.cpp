@@ -8,7 +8,8 @@
 // - stage 35's bucket thrown up by the fountain and falling back through
 //   the falling water beside it, which drives it down faster;
 // - stage 40's second bonus room, whose tide gives the bucket on its floor
-//   the pool's level and carries it with the water.
+//   the pool's level and carries it with the water, and whose stop marker
+//   for buckets holds a bucket ridden up to the wall back off it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -257,6 +258,67 @@ TEST_F(BucketRide, TheFallingWaterDrivesTheBucketTheFountainThrowsUpDownFaster) 
     EXPECT_EQ(pushed, inWater) << "the falling water did not drive the falling bucket down";
     EXPECT_TRUE(Until([&] { return V(bucket, y) >= 592 - 1e-6 && V(bucket, speed_V) < 0.2; }, kMoveFrames))
         << "the bucket never came down on the floor" << Where();
+    EXPECT_EQ(V(one, baseState), kInBucket) << "the rider left the bucket" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 40's second bonus room: its bucket ridden right along the floor,
+// the tide lifting it now and then, to the stop marker for buckets at the
+// floor's end, against the room's right-hand wall. With the wall within its
+// reach, the marker pushes the bucket and its rider back a pixel a frame:
+// however long the rider drives on, the bucket is held off the wall.
+TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
+    constexpr double kReach = 10;
+    Into(a::s40b2, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oStopPlayer_Bucket)) << "the room holds no stop marker for buckets";
+    const Val bucket = First(a::oBucket), one = One(), stop = First(a::oStopPlayer_Bucket);
+    ASSERT_LT(V(bucket, bbox_right), V(stop, bbox_left)) << "the bucket starts at the marker";
+    // The minchi walking up on the way is beaten by hopping onto it; then on,
+    // hopping over the locodile, to the bucket.
+    const Val minchi = First(a::oMinchi);
+    const bool beaten = Until([&] {
+        if (!IsTrue(F().Call(fn::instance_exists, minchi))) return true;
+        V(one, bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
+        if (OnGround(one)) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return false;
+    }, kWalkFrames);
+    Up(kJump);
+    ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
+    Down(kRight);
+    const bool near = Until([&] {
+        if (OnGround(one)) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return V(one, x) >= V(bucket, x) - 120;
+    }, kWalkFrames);
+    Up(kJump);
+    Up(kRight);
+    ASSERT_TRUE(near) << "the hops never came up to the bucket" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(one); }, kMoveFrames)) << Where();
+    JumpIn(bucket);
+    if (HasFatalFailure()) return;
+    G().Frames(20);
+    const double wall = V(stop, bbox_right) + 1;
+    Down(kRight);
+    const bool there = Until([&] { return V(bucket, bbox_right) >= wall - 3; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the ride never came up to the wall; bucket at " << V(bucket, x) << Where();
+    // Let go: the marker pushes the bucket back until the wall is out of its
+    // reach, and there the bucket stays.
+    const bool back = Until([&] { return V(bucket, bbox_right) <= wall - kReach + 1; }, kMoveFrames);
+    EXPECT_TRUE(back) << "the marker did not push the bucket back off the wall; its right at "
+                      << V(bucket, bbox_right) << ", the wall at " << wall;
+    const double at = V(bucket, x);
+    G().Frames(60);
+    EXPECT_LT(std::abs(V(bucket, x) - at), 2) << "the bucket did not stay where the marker left it";
+    EXPECT_GT(V(bucket, bbox_right), wall - kReach - 3) << "the marker pushed the bucket on past its reach";
     EXPECT_EQ(V(one, baseState), kInBucket) << "the rider left the bucket" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
