@@ -1,10 +1,13 @@
 // Stage 28's buckets on the water the magma well brings, played by key
-// presses alone (a program of its own: the run from the restarted stage is
-// played as the game's first): the run to the well and back into the
-// swimmer's bonus room, whose bonus is lost, puts the water near the room's
-// top with the top's bucket floating on it under the return point. The
-// player comes down into it and rides the current; jumped out, the empty
-// bucket is given the current's speed until the rider is back in it.
+// presses alone after the run to the well and back into a bonus room whose
+// bonus is lost:
+// - the swimmer's bonus room: the water put near the room's top, with the
+//   top's bucket floating on it under the return point; the player comes
+//   down into it and rides the current, and jumped out, the empty bucket is
+//   given the current's speed until the rider is back in it;
+// - the lava bonus room: the water rising from the default return's level
+//   floats the bucket at 400 up towards the block hanging over its left
+//   side, and nudges it out from under it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,6 +83,64 @@ TEST_F(BucketCurrent, TheBucketOnTheCurrentTakesTheCurrentsSpeedWhileItsRiderIsO
     ASSERT_TRUE(back) << "the rider never came down in the bucket again" << Where();
     G().Frames(10);
     EXPECT_EQ(V(bucket, speed_H), 0) << "the bucket ridden again kept a speed of its own";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The default return: the lava bonus room lost in its lava, behind the
+// start, sets the water rising from the return's level; the bucket that
+// stands at 400, floated up by it, rises towards the block hanging over the
+// floor whose edge reaches a pixel over the bucket's left side. Twenty
+// pixels short of it, while the water rises, the bucket is nudged out from
+// under it, a pixel to the right, and every player with it (the player
+// swimming back at the return among them); clear of the block, it floats
+// on up past it.
+TEST_F(BucketCurrent, TheRisingWaterNudgesAFloatingBucketOutFromUnderABlock) {
+    constexpr int32_t kFloorBucket = 133327;
+    IntoTheBonusRoomAfterTheWell(a::s28b2);
+    if (HasFatalFailure()) return;
+    BackAfterTheBonusIsLost([&] { Down(kLeftKey); });
+    if (HasFatalFailure()) return;
+    const Val bucket = Placed(a::oBucket, kFloorBucket);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the bucket at 400 is not in play";
+    Val block(-4.0);
+    for (const Val& each : All(a::pSolid)) {
+        if (V(each, bbox_bottom) < 400 && V(each, bbox_right) > V(bucket, bbox_left) &&
+            V(each, bbox_left) < V(bucket, bbox_left)) {
+            block = each;
+        }
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, block))) << "no block hangs over the bucket's left side";
+    const double edge = V(block, bbox_right);
+    ASSERT_GT(edge, V(bucket, bbox_left)) << "the block does not reach over the bucket";
+    ASSERT_LT(edge, V(bucket, bbox_left) + 2) << "the block reaches too far over the bucket";
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::water_Speed_V]) < 0; }, 200)) << "the water never rose";
+
+    const double startX = V(bucket, x), playerX = Of(x);
+    int nudges = 0;
+    bool together = true, rising = true;
+    double was = startX, wasPlayer = playerX, nudgedAt = 0;
+    const bool past = Until([&] {
+        const double now = V(bucket, x), player = Of(x);
+        if (now != was) {
+            ++nudges;
+            nudgedAt = V(bucket, bbox_top);
+            together = together && std::abs(player - wasPlayer - (now - was)) < 1e-9;
+            rising = rising && ToReal(F().global[g::water_Speed_V]) < 0;
+        }
+        was = now;
+        wasPlayer = player;
+        return V(bucket, bbox_top) < V(block, bbox_top);
+    }, 1200);
+    ASSERT_TRUE(past) << "the bucket never rose past the block; it is at " << V(bucket, x) << "," << V(bucket, y)
+                      << Where();
+    ASSERT_GT(nudges, 0) << "the bucket was not nudged";
+    EXPECT_GE(V(bucket, bbox_left), edge) << "the nudge did not take the bucket out from under the block";
+    EXPECT_LE(V(bucket, x) - startX, 2) << "the bucket was nudged further than clear of the block";
+    EXPECT_GT(V(bucket, x), startX) << "the bucket was nudged the wrong way";
+    EXPECT_GT(nudgedAt, V(block, bbox_bottom)) << "the nudge came only once the bucket was at the block";
+    EXPECT_LE(nudgedAt, V(block, bbox_bottom) + 20) << "the nudge came from further than twenty pixels";
+    EXPECT_TRUE(together) << "the player was not nudged with the bucket";
+    EXPECT_TRUE(rising) << "a nudge came while the water did not rise";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
