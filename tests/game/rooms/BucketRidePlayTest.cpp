@@ -5,8 +5,11 @@
 // - stage 35's bucket ridden left onto the low obstacle that only a bucket
 //   meets: the ride bounces off it with the shell's sound and is carried
 //   back clear;
+// - stage 35's bucket thrown up by the fountain and falling back through
+//   the falling water beside it, which drives it down faster;
 // - stage 40's second bonus room, whose tide gives the bucket on its floor
-//   the pool's level and carries it with the water.
+//   the pool's level and carries it with the water, and whose stop marker
+//   for buckets holds a bucket ridden up to the wall back off it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,6 +208,118 @@ TEST_F(BucketRide, TheTideGivesTheBucketItsLevelAndCarriesItWithTheWater) {
     EXPECT_TRUE(levelled) << "the bucket's water level does not follow the pool's surface";
     EXPECT_TRUE(lifted) << "the rising tide did not lift the bucket";
     EXPECT_TRUE(backDown) << "the bucket never came back down onto the floor";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's still water, one player: the rider drives the bucket right
+// onto the fountain, which throws it up, and on, so that it falls back
+// beside the fountain through the falling water that pours down there,
+// above a walker's head. Falling in the falling water, the bucket gathers
+// speed three times as fast as in the air (the water's push on top of its
+// own weight), and it comes down on the floor with its rider.
+TEST_F(BucketRide, TheFallingWaterDrivesTheBucketTheFountainThrowsUpDownFaster) {
+    constexpr double kWeight = 0.04, kPush = 0.08;
+    Into(a::s35, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kWaterfall)) << "the stage holds no falling water";
+    const Val bucket = First(a::oBucket), one = One(), fall = First(a::kWaterfall), fountain = First(a::oWaterFountain);
+    ASSERT_GT(V(fall, bbox_bottom), 0);
+    ASSERT_LT(V(fall, bbox_bottom), V(one, bbox_top)) << "the falling water reaches down to a walker";
+    JumpIn(bucket);
+    if (HasFatalFailure()) return;
+    G().Frames(20);
+    // A pixel or more into the falling water (a sliver less is not a
+    // meeting of the masks).
+    auto inTheFall = [&] {
+        return V(bucket, bbox_right) > V(fall, bbox_left) + 1 && V(bucket, bbox_left) < V(fall, bbox_right) - 1 &&
+               V(bucket, bbox_bottom) > V(fall, bbox_top) + 1 && V(bucket, bbox_top) < V(fall, bbox_bottom) - 1;
+    };
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(bucket, inFountain) == V(fountain, id); }, kWalkFrames))
+        << "the fountain never took the bucket" << Where();
+    // Up and over, then down through the falling water: each frame's gain
+    // of speed, in the water and out of it, while it falls.
+    int inWater = 0, pushed = 0;
+    double last = V(bucket, speed_V);
+    bool wasIn = inTheFall();
+    const bool down = Until([&] {
+        const double now = V(bucket, speed_V);
+        if (wasIn && last > 0 && now > last) {
+            ++inWater;
+            if (std::abs(now - last - (kWeight + kPush)) < 1e-6) ++pushed;
+        }
+        last = now;
+        wasIn = inTheFall();
+        return V(bucket, speed_V) > 0 && V(bucket, bbox_left) > V(fall, bbox_right);
+    }, kMoveFrames * 2);
+    Up(kRight);
+    ASSERT_TRUE(down) << "the bucket never fell clear of the falling water; at " << V(bucket, x) << Where();
+    ASSERT_GE(inWater, 3) << "the bucket never fell through the falling water" << Where();
+    EXPECT_EQ(pushed, inWater) << "the falling water did not drive the falling bucket down";
+    EXPECT_TRUE(Until([&] { return V(bucket, y) >= 592 - 1e-6 && V(bucket, speed_V) < 0.2; }, kMoveFrames))
+        << "the bucket never came down on the floor" << Where();
+    EXPECT_EQ(V(one, baseState), kInBucket) << "the rider left the bucket" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 40's second bonus room: its bucket ridden right along the floor,
+// the tide lifting it now and then, to the stop marker for buckets at the
+// floor's end, against the room's right-hand wall. With the wall within its
+// reach, the marker pushes the bucket and its rider back a pixel a frame:
+// however long the rider drives on, the bucket is held off the wall.
+TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
+    constexpr double kReach = 10;
+    Into(a::s40b2, "0|-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oStopPlayer_Bucket)) << "the room holds no stop marker for buckets";
+    const Val bucket = First(a::oBucket), one = One(), stop = First(a::oStopPlayer_Bucket);
+    ASSERT_LT(V(bucket, bbox_right), V(stop, bbox_left)) << "the bucket starts at the marker";
+    // The minchi walking up on the way is beaten by hopping onto it; then on,
+    // hopping over the locodile, to the bucket.
+    const Val minchi = First(a::oMinchi);
+    const bool beaten = Until([&] {
+        if (!IsTrue(F().Call(fn::instance_exists, minchi))) return true;
+        V(one, bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
+        if (OnGround(one)) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return false;
+    }, kWalkFrames);
+    Up(kJump);
+    ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
+    Down(kRight);
+    const bool near = Until([&] {
+        if (OnGround(one)) {
+            Up(kJump);
+            G().Frames(1);
+            Down(kJump);
+        }
+        return V(one, x) >= V(bucket, x) - 120;
+    }, kWalkFrames);
+    Up(kJump);
+    Up(kRight);
+    ASSERT_TRUE(near) << "the hops never came up to the bucket" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround(one); }, kMoveFrames)) << Where();
+    JumpIn(bucket);
+    if (HasFatalFailure()) return;
+    G().Frames(20);
+    const double wall = V(stop, bbox_right) + 1;
+    Down(kRight);
+    const bool there = Until([&] { return V(bucket, bbox_right) >= wall - 3; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the ride never came up to the wall; bucket at " << V(bucket, x) << Where();
+    // Let go: the marker pushes the bucket back until the wall is out of its
+    // reach, and there the bucket stays.
+    const bool back = Until([&] { return V(bucket, bbox_right) <= wall - kReach + 1; }, kMoveFrames);
+    EXPECT_TRUE(back) << "the marker did not push the bucket back off the wall; its right at "
+                      << V(bucket, bbox_right) << ", the wall at " << wall;
+    const double at = V(bucket, x);
+    G().Frames(60);
+    EXPECT_LT(std::abs(V(bucket, x) - at), 2) << "the bucket did not stay where the marker left it";
+    EXPECT_GT(V(bucket, bbox_right), wall - kReach - 3) << "the marker pushed the bucket on past its reach";
+    EXPECT_EQ(V(one, baseState), kInBucket) << "the rider left the bucket" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,0 +1,147 @@
+// Stage 28's buckets on the water the magma well brings, played by key
+// presses alone after the run to the well and back into a bonus room whose
+// bonus is lost:
+// - the swimmer's bonus room: the water put near the room's top, with the
+//   top's bucket floating on it under the return point; the player comes
+//   down into it and rides the current, and jumped out, the empty bucket is
+//   given the current's speed until the rider is back in it;
+// - the lava bonus room: the water rising from the default return's level
+//   floats the bucket at 400 up towards the block hanging over its left
+//   side, and nudges it out from under it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/StageEventRowsPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+using namespace stageevents;
+
+class BucketCurrent : public Stage28Return {
+protected:
+    static constexpr double kInBucket = 5;
+    static constexpr int32_t kTopBucket = 133323;
+};
+
+// Back high in the room, the player drops into the top's bucket and rides
+// it on the current, which speeds up as the ride goes on; the ridden
+// bucket has no speed of its own (its rider has it). The rider jumps out:
+// while the rider is up in the air, the bucket on the water under it takes
+// the current's speed, frame by frame, and sails on under the rider, who
+// comes down in it again; back in it, the bucket's own speed is 0 again.
+TEST_F(BucketCurrent, TheBucketOnTheCurrentTakesTheCurrentsSpeedWhileItsRiderIsOut) {
+    IntoTheBonusRoomAfterTheWell(a::s28b3);
+    if (HasFatalFailure()) return;
+    const Val swimmerChase = First(a::oEvent_VizivoZudoziChase);
+    BackAfterTheBonusIsLost([&] {
+        ASSERT_TRUE(WalkUntil([&] { return V(swimmerChase, isActive) == 1; }))
+            << "no walk touches the swimmer's trigger" << Where();
+    });
+    if (HasFatalFailure()) return;
+    const Val body = Placed(a::oWater, kWaterBody), bucket = Placed(a::oBucket, kTopBucket);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the top's bucket is not in play";
+    ASSERT_TRUE(Until([&] { return Of(baseState) == kInBucket; }, 120)) << "the player never came down in the bucket" << Where();
+    // On the current, until it has sped up.
+    ASSERT_TRUE(Until([&] { return V(body, speed_H) > 1; }, 200)) << "the current never sped up" << Where();
+    EXPECT_EQ(V(bucket, speed_H), 0) << "the ridden bucket has a speed of its own";
+
+    Down(kJumpKey);
+    const bool out = Until([&] { return Of(baseState) != kInBucket; }, 10);
+    G().Frames(12);
+    Up(kJumpKey);
+    ASSERT_TRUE(out) << "the jump did not take the rider out" << Where();
+    // The water's pass over the buckets on it runs every fifth frame: from
+    // the first pass with the rider out, the bucket has the current's speed
+    // (as the current then had it; it may still be speeding up).
+    int outFrames = 0, passes = 0;
+    bool given = true;
+    double was = V(bucket, speed_H);
+    const bool back = Until([&] {
+        if (Of(baseState) == kInBucket) return true;
+        ++outFrames;
+        const double now = V(bucket, speed_H);
+        if (now != was) ++passes;
+        was = now;
+        if (passes > 0) given = given && now > 1 && std::abs(now - V(body, speed_H)) < 0.2;
+        return false;
+    }, 120);
+    EXPECT_GT(outFrames, 10) << "the rider was hardly out";
+    EXPECT_GT(passes, 0) << "the bucket left on the current did not take the current's speed";
+    EXPECT_TRUE(given) << "the bucket left on the current lost the current's speed";
+    ASSERT_TRUE(back) << "the rider never came down in the bucket again" << Where();
+    G().Frames(10);
+    EXPECT_EQ(V(bucket, speed_H), 0) << "the bucket ridden again kept a speed of its own";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The default return: the lava bonus room lost in its lava, behind the
+// start, sets the water rising from the return's level; the bucket that
+// stands at 400, floated up by it, rises towards the block hanging over the
+// floor whose edge reaches a pixel over the bucket's left side. Twenty
+// pixels short of it, while the water rises, the bucket is nudged out from
+// under it, a pixel to the right, and every player with it (the player
+// swimming back at the return among them); clear of the block, it floats
+// on up past it.
+TEST_F(BucketCurrent, TheRisingWaterNudgesAFloatingBucketOutFromUnderABlock) {
+    constexpr int32_t kFloorBucket = 133327;
+    IntoTheBonusRoomAfterTheWell(a::s28b2);
+    if (HasFatalFailure()) return;
+    BackAfterTheBonusIsLost([&] { Down(kLeftKey); });
+    if (HasFatalFailure()) return;
+    const Val bucket = Placed(a::oBucket, kFloorBucket);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the bucket at 400 is not in play";
+    Val block(-4.0);
+    for (const Val& each : All(a::pSolid)) {
+        if (V(each, bbox_bottom) < 400 && V(each, bbox_right) > V(bucket, bbox_left) &&
+            V(each, bbox_left) < V(bucket, bbox_left)) {
+            block = each;
+        }
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, block))) << "no block hangs over the bucket's left side";
+    const double edge = V(block, bbox_right);
+    ASSERT_GT(edge, V(bucket, bbox_left)) << "the block does not reach over the bucket";
+    ASSERT_LT(edge, V(bucket, bbox_left) + 2) << "the block reaches too far over the bucket";
+    ASSERT_TRUE(Until([&] { return ToReal(F().global[g::water_Speed_V]) < 0; }, 200)) << "the water never rose";
+
+    const double startX = V(bucket, x), playerX = Of(x);
+    int nudges = 0;
+    bool together = true, rising = true;
+    double was = startX, wasPlayer = playerX, nudgedAt = 0;
+    const bool past = Until([&] {
+        const double now = V(bucket, x), player = Of(x);
+        if (now != was) {
+            ++nudges;
+            nudgedAt = V(bucket, bbox_top);
+            together = together && std::abs(player - wasPlayer - (now - was)) < 1e-9;
+            rising = rising && ToReal(F().global[g::water_Speed_V]) < 0;
+        }
+        was = now;
+        wasPlayer = player;
+        return V(bucket, bbox_top) < V(block, bbox_top);
+    }, 1200);
+    ASSERT_TRUE(past) << "the bucket never rose past the block; it is at " << V(bucket, x) << "," << V(bucket, y)
+                      << Where();
+    ASSERT_GT(nudges, 0) << "the bucket was not nudged";
+    EXPECT_GE(V(bucket, bbox_left), edge) << "the nudge did not take the bucket out from under the block";
+    EXPECT_LE(V(bucket, x) - startX, 2) << "the bucket was nudged further than clear of the block";
+    EXPECT_GT(V(bucket, x), startX) << "the bucket was nudged the wrong way";
+    EXPECT_GT(nudgedAt, V(block, bbox_bottom)) << "the nudge came only once the bucket was at the block";
+    EXPECT_LE(nudgedAt, V(block, bbox_bottom) + 20) << "the nudge came from further than twenty pixels";
+    EXPECT_TRUE(together) << "the player was not nudged with the bucket";
+    EXPECT_TRUE(rising) << "a nudge came while the water did not rise";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
