@@ -3,7 +3,7 @@
 // it; stage 50's taptap, knocked away by a player, sliding into the enemies
 // beyond it, and one of stage 36's bonus room into the taptap behind it;
 // stage 12's stacking jumper riding another's head, and its
-// walker turning at the pushed enemy in its way; the looping walker of stage
+// walker turning at the pushed enemy running at the players; the looping walker of stage
 // 22's bonus room knocking out the minchi in its way, and stage 52's
 // pacing to and fro on its ledge behind the start; an accessory jumper
 // striking down an ekkobra in stage 21's bonus room, and the ekkobra of
@@ -131,7 +131,7 @@ TEST_F(EnemyMeet, TheCawbieSwoopsAtAPlayerBelowAndInFrontOfIt) {
 // flies and spins faster, with the strike sound, while the taptap flies on.
 // It slides into the two thrill-necks standing beyond, knocking each out in turn with
 // a rising sound (pitch 1, then 1.125), each leaving a death actor of its
-// kind; then it runs into the pushed enemy standing still, which hops, and
+// kind; then it runs into the pushed enemy running at the player, which hops, and
 // rebounds, turned round, back the way it came with the sound of the knock.
 TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEnemy) {
     EnterAfresh(a::s50);
@@ -206,7 +206,8 @@ TEST_F(EnemyMeet, AKnockedTaptapKnocksOutTheThrillNecksAndReboundsOffThePushedEn
     EXPECT_LT(V(taptap, speed_V), 0) << "it did not bounce up off the pushed enemy";
     EXPECT_TRUE(gametest::Sounding(a::kSoundKnocked)) << "no knock sound";
     EXPECT_TRUE(Alive(block)) << "the pushed enemy was hurt";
-    EXPECT_EQ(V(block, speed_V), -2.4) << "the pushed enemy did not hop";
+    // Pushed up at 2.4, less the gravity of the frame it was pushed in.
+    EXPECT_LT(V(block, speed_V), -2) << "the pushed enemy did not hop";
     EXPECT_GT(V(block, collisionPause2), 0);
     const double back = V(taptap, x);
     G().Frames(10);
@@ -259,36 +260,53 @@ TEST_F(EnemyMeet, AStackingJumperRidesItsCarrierAndJumpsOffAsItFalls) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 12, ahead of the start: the walker that deals no damage walks left
-// towards the standing player and meets the pushed enemy standing in its way,
-// facing it. The walker turns round and walks off to the right; the pushed
-// enemy is pushed up with its sound. Neither is hurt, and the walker never
-// reaches the player.
-TEST_F(EnemyMeet, TheWalkerTurnsAtThePushedEnemyWhichIsPushedUp) {
+// Stage 12, further on: once a player walks up, the walker that deals no
+// damage walks on away from the players and the pushed enemy beyond it runs
+// at them; they meet head on. The walker turns round and walks back; the
+// pushed enemy is pushed back and up with its sound, hops off the floor,
+// lands further back and runs at the players again. Neither is hurt.
+TEST_F(EnemyMeet, TheWalkerTurnsAtThePushedEnemyWhichIsPushedBackAndUp) {
     EnterAfresh(a::s12);
     if (HasFatalFailure()) return;
-    const std::vector<Val> walkers = All(a::kEnemyNoSplash);
-    const std::vector<Val> pushed = All(a::kPushedEnemy);
-    ASSERT_EQ(walkers.size(), 1u) << "stage 12 holds no walker";
-    ASSERT_EQ(pushed.size(), 1u) << "stage 12 holds no pushed enemy";
-    const Val walker = walkers[0], block = pushed[0];
-    ASSERT_GT(V(walker, x), V(block, x));
+    Down(kRight);
+    const bool inPlay = Until([&] {
+        if (Of(x) > 440) Up(kRight);
+        return Of(x) > 440 && All(a::kEnemyNoSplash).size() == 1 && All(a::kPushedEnemy).size() == 1;
+    }, 300);
+    Up(kRight);
+    ASSERT_TRUE(inPlay) << "the walker and the pushed enemy never came into play" << PlayAt(m_errors);
+    const Val walker = All(a::kEnemyNoSplash)[0], block = All(a::kPushedEnemy)[0];
+    ASSERT_LT(V(walker, x), V(block, x));
     ASSERT_EQ(V(block, collisionPause2), 0) << "they met before the player saw them";
+    const double floorY = V(block, y);
 
-    ASSERT_TRUE(Until([&] { return V(walker, speed_H) < 0; }, 60)) << "the walker never walked" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) > 0; }, 60)) << "the walker never walked" << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return V(block, speed_H) < 0; }, 60))
+        << "the pushed enemy never ran at the players" << PlayAt(m_errors);
     ASSERT_TRUE(Until([&] { return V(block, collisionPause2) > 0; }, 120))
         << "the walker never met the pushed enemy; it is at " << V(walker, x) << PlayAt(m_errors);
+    const double metX = V(block, x);
     EXPECT_EQ(V(block, collisionPause2), 2 * V(block, collisionPause_Window));
-    EXPECT_EQ(V(block, speed_V), -2.4) << "the pushed enemy was not pushed up";
+    // Pushed up at 2.4, less the gravity of the frame it was pushed in.
+    EXPECT_LT(V(block, speed_V), -2) << "the pushed enemy was not pushed up";
+    EXPECT_GT(V(block, speed_H), 0) << "the pushed enemy was not pushed back";
     EXPECT_TRUE(gametest::Sounding(a::kSoundDeathStillEnemy)) << "no push sound";
     EXPECT_GT(V(walker, isTurning), 0) << "the walker did not turn";
     EXPECT_GT(V(walker, collisionPause2), 0);
-    ASSERT_TRUE(Until([&] { return V(walker, object_Direction) == 1; }, 20)) << "the walker never turned round";
+
+    // The push moves it: up off the floor, back down further on, and then
+    // it runs at the players again.
+    ASSERT_TRUE(Until([&] { return V(block, y) < floorY - 8; }, 20)) << "the pushed enemy did not hop";
+    ASSERT_TRUE(Until([&] { return V(block, onGround) == 1; }, 60)) << "the pushed enemy never landed";
+    EXPECT_NEAR(V(block, y), floorY, 1) << "it did not land on the floor";
+    EXPECT_GT(V(block, x), metX + 10) << "the push did not carry it back";
+    ASSERT_TRUE(Until([&] { return V(block, speed_H) < 0; }, 90)) << "it never ran at the players again";
+
+    ASSERT_EQ(V(walker, object_Direction), -1) << "the walker never turned round";
     const double from = V(walker, x);
     G().Frames(20);
-    EXPECT_GT(V(walker, x), from + 10) << "the walker does not walk off";
+    EXPECT_LT(V(walker, x), from - 10) << "the walker does not walk back";
     EXPECT_TRUE(Alive(walker) && Alive(block));
-    EXPECT_GT(V(walker, bbox_left), Of(bbox_right) + 100) << "the walker came up to the player";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -400,13 +400,16 @@ TEST_F(EnemyRows, TheAlterMarkersOfStage15sFirstBonusRoomTurnTheWalkerAndSendItO
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 12, in view from the start: the pushed enemy ahead stands on the
-// floor, its walk playing. Its step sounds start in turn, one as the walk
-// leaves its first frame and the other as it leaves its fourth.
+// Stage 12, walked up to: the pushed enemy ahead runs along the floor,
+// its walk playing. Its step sounds start in turn, one as the walk leaves
+// its first frame and the other as it leaves its fourth.
 TEST_F(EnemyRows, Stage12sPushedEnemySoundsItsStepsAsItsWalkLeavesItsFirstAndFourthFrames) {
     EnterAfreshOnFoot(a::s12);
     if (HasFatalFailure()) return;
-    ASSERT_FALSE(All(a::kPushedEnemy).empty()) << "the stage holds no pushed enemy in play";
+    Down(kRight);
+    const bool inPlay = Until([&] { return Of(x) > 440 && !All(a::kPushedEnemy).empty(); }, 300);
+    Up(kRight);
+    ASSERT_TRUE(inPlay) << "the stage holds no pushed enemy in play" << PlayAt(m_errors);
     const Val pushed = All(a::kPushedEnemy)[0];
     // The sounds the game started in the frame just stepped.
     auto started = [](int32_t sound) {
@@ -416,19 +419,24 @@ TEST_F(EnemyRows, Stage12sPushedEnemySoundsItsStepsAsItsWalkLeavesItsFirstAndFou
         }
         return false;
     };
-    std::vector<std::pair<int, int>> steps;  // which step, on which frame of the walk it came
+    // Which step, and the frame of the walk it was on before the frame that
+    // started it: running fast, the walk can pass two frames in one step.
+    std::vector<std::pair<int, int>> steps;
     for (int i = 0; i < 140; ++i) {
+        const int before = int(V(pushed, last_Frame));
         G().Frames(1);
-        if (started(a::kSoundPushedStepA)) steps.push_back({1, int(V(pushed, last_Frame))});
-        if (started(a::kSoundPushedStepB)) steps.push_back({2, int(V(pushed, last_Frame))});
+        if (started(a::kSoundPushedStepA)) steps.push_back({1, before});
+        if (started(a::kSoundPushedStepB)) steps.push_back({2, before});
     }
     ASSERT_GE(steps.size(), 3u) << "the pushed enemy hardly stepped";
+    int kinds[3] = {0, 0, 0};
     for (size_t k = 0; k < steps.size(); ++k) {
-        // The first step comes as frame 0 is left (the walk now on frame 1),
-        // the second as frame 3 is left (the walk back on frame 0).
-        EXPECT_EQ(steps[k].second, steps[k].first == 1 ? 1 : 0) << "step " << k;
-        if (k > 0) EXPECT_NE(steps[k].first, steps[k - 1].first) << "two steps of one kind in a row, at " << k;
+        // The first step comes as frame 0 is left, the second as frame 3 is.
+        EXPECT_EQ(steps[k].second, steps[k].first == 1 ? 0 : 3) << "step " << k;
+        ++kinds[steps[k].first];
     }
+    EXPECT_GT(kinds[1], 0) << "no first step";
+    EXPECT_GT(kinds[2], 0) << "no second step";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
