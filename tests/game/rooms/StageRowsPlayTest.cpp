@@ -97,6 +97,25 @@ TEST_F(StageRows, TheStageKeepsTheRearWaterfallAndClearsTheRearPool) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 38's first bonus room: a water-settings marker lies in the near
+// corner of the pool ahead of the start. As the room starts, the pool takes
+// the marker's water type, the plain one, keeps it as the type it returns
+// to and counts as set by a marker; the marker is gone once it has given it.
+TEST_F(StageRows, TheWaterSettingsMarkerGivesThePoolItLiesInItsWaterType) {
+    EnterAfresh(a::s38b1);
+    if (HasFatalFailure()) return;
+    Val pool(-4);
+    for (const Val& body : All(a::oWater)) {
+        if (ToInt(F().Of(body)[object_index]) == a::oWater && V(body, x) == 224 && V(body, y) == 512) pool = body;
+    }
+    ASSERT_GE(ToReal(pool), 0) << "the room holds no pool ahead of the start";
+    EXPECT_EQ(V(pool, customSettings), 1) << "the pool did not take the marker's settings";
+    EXPECT_EQ(V(pool, waterType), 0) << "the pool did not take the marker's water type";
+    EXPECT_EQ(V(pool, returnWaterType), 0);
+    EXPECT_TRUE(All(a::oWaterSettings).empty()) << "the marker is still in the room";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 // Stage 28's second bonus room holds the lava's own jumper on the floor of
 // its pool, in view from the start. Standing in the lava it is never
 // stranded: it winds up, leaps out of the lava with its jump sound, falls
