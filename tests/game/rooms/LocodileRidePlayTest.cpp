@@ -66,19 +66,7 @@ protected:
         EnterAfreshOnFoot(a::s40b2);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Exists(a::oLocodile)) << "the room holds no locodile";
-        const Val minchi = First(a::oMinchi);
-        const bool beaten = Until([&] {
-            if (!Alive(minchi)) return true;
-            Of(bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
-            if (OnGround()) {
-                Up(kJump);
-                G().Frames(1);
-                Down(kJump);
-            }
-            return false;
-        }, 600);
-        Up(kRight);
-        Up(kJump);
+        const bool beaten = HopUntilBeaten(First(a::oMinchi), 600);
         ASSERT_TRUE(beaten) << "the jump never beat the minchi" << PlayAt(m_errors);
         const bool there = Until([&] {
             Of(bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
