@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/assets/Assets.h"
 #include "game/package/GamePackage.h"
 
 namespace game {
@@ -21,6 +22,21 @@ constexpr double kBorderShade = 0.5;
 // from 220 Hz over four octaves, so each index in 48 has a pitch of its own.
 constexpr uint32_t kToneRate = 22050;
 constexpr uint32_t kToneSamples = kToneRate / 25;
+// The sounds whose played share the game times its own play by are as long
+// as the game takes them to be: the comet sound, whose share moves the five
+// HUD shards together (1.93 s).
+struct LongTone {
+    int32_t index;
+    uint32_t samples;
+};
+constexpr LongTone kLongTones[] = {{assets::kCometSound, kToneRate * 193 / 100}};
+
+uint32_t ToneSamples(int32_t index) {
+    for (const LongTone& tone : kLongTones) {
+        if (tone.index == index) return tone.samples;
+    }
+    return kToneSamples;
+}
 constexpr double kToneBase = 220.0;
 constexpr int32_t kToneSteps = 48;
 constexpr double kToneAmplitude = 8000.0;
@@ -88,11 +104,12 @@ std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t widt
     return rgba;
 }
 
-float PlaceholderToneSeconds() { return float(kToneSamples) / float(kToneRate); }
+float PlaceholderToneSeconds(int32_t index) { return float(ToneSamples(index)) / float(kToneRate); }
 
 std::vector<uint8_t> PlaceholderTone(int32_t index) {
     const double pitch = kToneBase * pow(2.0, double(index % kToneSteps) / 12.0);
-    const uint32_t dataBytes = kToneSamples * 2;
+    const uint32_t samples = ToneSamples(index);
+    const uint32_t dataBytes = samples * 2;
     std::vector<uint8_t> wav;
     wav.reserve(44 + dataBytes);
     PutTag(wav, "RIFF");
@@ -108,9 +125,9 @@ std::vector<uint8_t> PlaceholderTone(int32_t index) {
     Put16(wav, 16);
     PutTag(wav, "data");
     Put32(wav, dataBytes);
-    for (uint32_t i = 0; i < kToneSamples; ++i) {
+    for (uint32_t i = 0; i < samples; ++i) {
         // A short fade at both ends keeps the tone from clicking.
-        const double edge = double(std::min(i, kToneSamples - 1 - i)) / 200.0;
+        const double edge = double(std::min(i, samples - 1 - i)) / 200.0;
         const double gain = edge < 1 ? edge : 1;
         const double s = sin(2 * M_PI * pitch * double(i) / kToneRate) * kToneAmplitude * gain;
         Put16(wav, uint16_t(int16_t(lround(s))));

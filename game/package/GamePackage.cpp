@@ -453,7 +453,7 @@ void WriteSounds(pack::Builder& builder, const Table& table) {
     for (size_t i = 0; i < sounds.size(); ++i) {
         sounds[i].name = PackageName(table, Kind::Sound, int32_t(i));
         sounds[i].groupIndex = int32_t(i);
-        sounds[i].duration = PlaceholderToneSeconds();
+        sounds[i].duration = PlaceholderToneSeconds(int32_t(i));
         data.push_back(PlaceholderTone(int32_t(i)));
     }
     pack::WriteSounds(builder, sounds);

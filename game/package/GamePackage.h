@@ -89,9 +89,10 @@ std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t widt
 uint32_t PlaceholderColour(int32_t index, int32_t frame);
 
 // The stand-in of sound `index`: a short mono 16-bit WAV tone, a pitch of
-// its own for each index.
+// its own for each index; a sound the game times its play by lasts as long
+// as the game takes it to be.
 std::vector<uint8_t> PlaceholderTone(int32_t index);
-// How long every tone lasts.
-float PlaceholderToneSeconds();
+// How long the tone of sound `index` lasts.
+float PlaceholderToneSeconds(int32_t index);
 
 }  // namespace game
