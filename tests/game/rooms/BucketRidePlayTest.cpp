@@ -222,7 +222,13 @@ TEST_F(BucketRide, TheFallingWaterDrivesTheBucketTheFountainThrowsUpDownFaster) 
     Into(a::s35, "0|-1");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(Exists(a::kWaterfall)) << "the stage holds no falling water";
-    const Val bucket = First(a::oBucket), one = One(), fall = First(a::kWaterfall), fountain = First(a::oWaterFountain);
+    const Val bucket = First(a::oBucket), one = One(), fountain = First(a::oWaterFountain);
+    // The falling water that pours down beside the fountain (the stage's
+    // waterfall has a body of its own further back).
+    Val fall = First(a::kWaterfall);
+    for (const Val& each : gametest::KeyPlay::All(a::kWaterfall)) {
+        if (std::abs(V(each, x) - V(fountain, x)) < std::abs(V(fall, x) - V(fountain, x))) fall = each;
+    }
     ASSERT_GT(V(fall, bbox_bottom), 0);
     ASSERT_LT(V(fall, bbox_bottom), V(one, bbox_top)) << "the falling water reaches down to a walker";
     JumpIn(bucket);
