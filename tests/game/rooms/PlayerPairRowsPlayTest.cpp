@@ -2,8 +2,9 @@
 // that grabs stage 30's climbable with its partner on its back puts the
 // partner down at its side at once, a player left behind warps to its
 // partner riding the Ziv and goes on as its companion on the mount, a
-// warp to a partner at the edge of stage 42, which wraps around, and a tag
-// team pressed in stage 38's cannon, which trades control to the partner.
+// warp to a partner at the edge of stage 42, which wraps around, a tag
+// team pressed in stage 38's cannon, which trades control to the partner,
+// and the pair held in that cannon, fired by a jump and going on apart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -255,4 +256,56 @@ TEST_F(PairRows, ATagTeamInTheCannonTradesControlToThePartner) {
     EXPECT_EQ(V(partner, baseState), V(tagger, state)) << Where();
     EXPECT_EQ(V(partner, buffer_TagTeam), V(partner, buffer_TagTeam_Window)) << "the trade spent no press" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38 again, both roaming free: one of the two walks into the manual
+// cannon by the start, which holds both, and presses its jump there. The
+// cannon fires them both, and once they have landed the partner has its
+// control back and walks by its own keys. Either player may be the one who
+// walks in: the other is held as its companion until the landing.
+TEST_F(PairRows, ThePairHeldInTheCannonIsFiredByAJumpAndGoesOnAfterTheLanding) {
+    struct Row {
+        const char* who;
+        bool firstWalksIn;
+        int walk, jump, partnerWalk;
+    };
+    constexpr int kSecondJump = 75;
+    for (const Row& row : {Row{"the first", true, kRight, kJump, kSecondLeft},
+                           Row{"the second", false, kSecondRight, kSecondJump, kLeft}}) {
+        SCOPED_TRACE(row.who);
+        BothRoamIn(a::s38);
+        if (HasFatalFailure()) return;
+        const Val one = First(), two = Second();
+        const Val seated = row.firstWalksIn ? one : two, partner = row.firstWalksIn ? two : one;
+        constexpr double kHeld = 7, kLaunched = 8;
+        IO_OnKeyDown(row.walk, 0, false);
+        const bool held = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
+        IO_OnKeyUp(row.walk, 0);
+        ASSERT_TRUE(held) << "the walk never brought both into the cannon" << Where();
+        G().Frames(20);
+        ASSERT_EQ(V(seated, baseState), kHeld) << "the pair left the cannon by itself" << Where();
+        ASSERT_FALSE(IsTrue(F().Of(partner)[hasControl])) << "the cannon left the partner its control" << Where();
+        IO_OnKeyDown(row.jump, 0, false);
+        G().Frames(4);
+        IO_OnKeyUp(row.jump, 0);
+        const bool fired = Until([&] {
+            return V(one, baseState) == kLaunched && V(two, baseState) == kLaunched;
+        }, kMoveFrames);
+        ASSERT_TRUE(fired) << "the jump never fired the cannon" << Where();
+        const bool landed = Until([&] {
+            return IsTrue(F().Of(one)[onGround]) && IsTrue(F().Of(two)[onGround]) && V(one, state) == 0 &&
+                   V(two, state) == 0 && IsTrue(F().Of(partner)[hasControl]);
+        }, kWalkFrames);
+        ASSERT_TRUE(landed) << "the pair never landed with the partner's control back" << Where();
+        EXPECT_TRUE(IsTrue(F().Of(partner)[isPlayer])) << Where();
+        EXPECT_TRUE(IsTrue(F().Of(seated)[hasControl])) << Where();
+        // The partner walks back by its own keys; the one who fired stays.
+        const double partnerFrom = V(partner, x), seatedFrom = V(seated, x);
+        IO_OnKeyDown(row.partnerWalk, 0, false);
+        G().Frames(30);
+        IO_OnKeyUp(row.partnerWalk, 0);
+        EXPECT_LT(V(partner, x), partnerFrom - 20) << "the partner does not walk by its keys" << Where();
+        EXPECT_NEAR(V(seated, x), seatedFrom, 2) << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
