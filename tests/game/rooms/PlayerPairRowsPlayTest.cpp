@@ -145,79 +145,58 @@ TEST_F(PairRows, APlayerWarpingToAMountedPartnerBecomesItsCompanionOnTheMount) {
 }
 
 // Stage 42 wraps around at its sides. Both players roaming free, the first
-// walks out at the left side and comes back at the right, where it stands
-// straddling the right edge, leaving the second by the start, out of view:
-// the second warps to it across the room, up to the edge. The first walks
-// on, clear of the edge, and the warp arrives beside it with the arrival's
-// bounce.
+// walks out at the left side and comes back at the right, clear of the
+// edge, out of view of the second by the start: it warps back to the
+// second across the room and arrives beside it with the arrival's bounce.
 TEST_F(PairRows, APlayerLeftBehindInTheWrappingStageWarpsToItsPartner) {
     double width = 0;
     FirstAcrossTheWrap(width);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
     constexpr double kWarping = 40;
-    ASSERT_GT(V(one, bbox_right), width) << "the first does not straddle the edge" << Where();
+    ASSERT_LT(V(one, bbox_right), width) << "the first came back across the edge" << Where();
     ASSERT_LT(V(two, x), width / 2) << Where();
-    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
-    ASSERT_TRUE(warping) << "the second never warped to the first" << Where();
-    // The flight comes up to the edge.
-    ASSERT_TRUE(Until([&] { return V(two, x) > width - 60; }, kWalkFrames)) << "the flight never came near" << Where();
-    G().Frames(20);
-    // On to the left, clear of the edge, watching for the arrival.
-    double gap = -1, base = -1;
-    IO_OnKeyDown(kLeft, 0, false);
-    const bool clear = Until([&] {
-        if (gap < 0 && V(two, state) != kWarping) {
-            gap = std::abs(V(two, x) - V(one, x));
-            base = V(two, baseState);
-        }
-        return V(one, bbox_right) < width - 60;
-    }, kMoveFrames);
-    IO_OnKeyUp(kLeft, 0);
-    ASSERT_TRUE(clear) << Where();
-    ASSERT_TRUE(gap >= 0 || Until([&] {
-        gap = std::abs(V(two, x) - V(one, x));
-        base = V(two, baseState);
-        return V(two, state) != kWarping;
-    }, kWalkFrames)) << "the warp never arrived" << Where();
-    EXPECT_LE(gap, 10) << "the warp did not bring the second to the first" << Where();
-    EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
+    const double standsAt = V(two, x);
+    const bool warping = Until([&] { return V(one, state) == kWarping; }, kWalkFrames);
+    ASSERT_TRUE(warping) << "the first never warped to the second" << Where();
+    const bool arrived = Until([&] { return V(one, state) != kWarping; }, kWalkFrames);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
+    EXPECT_EQ(V(one, baseState), 4) << "the arrival did not bounce" << Where();
+    EXPECT_EQ(V(two, x), standsAt) << "the second moved" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 42 again: the first walks out at the left side and stays where it
-// comes back, by the right edge. The second, left behind by the start,
-// warps to it the short way, out at the left side and in at the right, and
-// arrives beside the first while it stands there, with the arrival's
-// bounce: it is not held shaking in and out of the wrap zone beyond the
-// edge for as long as its partner stays.
+// Stage 42 again: while the first, come back at the right side, warps back
+// across the room, the second walks out at the left side in turn and comes
+// back by the right edge, behind the flight. The warp turns round after it
+// and arrives beside the second standing by the edge, with
+// the arrival's bounce: it is not held shaking in and out of the wrap zone
+// beyond the edge for as long as its partner stays.
 TEST_F(PairRows, AWarpToAPartnerStandingAtTheWrappingStagesEdgeArrives) {
     double width = 0;
     FirstAcrossTheWrap(width);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
     constexpr double kWarping = 40;
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(one)[onGround]) && std::abs(V(one, speed_H)) < 0.01; }, kMoveFrames))
-        << "the first never stood still" << Where();
-    // So close to the edge that the second, come up beside it, reaches
-    // into the wrap zone beyond.
-    ASSERT_GT(V(one, x), width - 8) << "the first stands clear of the edge" << Where();
-    const double standsAt = V(one, x);
-    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
-    ASSERT_TRUE(warping) << "the second never warped to the first" << Where();
-    double gap = -1, base = -1;
-    const bool arrived = Until([&] {
-        if (V(two, state) == kWarping) return false;
-        gap = std::abs(V(two, x) - V(one, x));
-        base = V(two, baseState);
-        return true;
-    }, kWalkFrames);
+    ASSERT_TRUE(Until([&] { return V(one, state) == kWarping; }, kWalkFrames))
+        << "the first never warped to the second" << Where();
+    IO_OnKeyDown(kSecondLeft, 0, false);
+    const bool across = Until([&] { return V(two, x) > width / 2; }, kWalkFrames);
+    IO_OnKeyUp(kSecondLeft, 0);
+    ASSERT_TRUE(across) << "the second never came back at the right side" << Where();
+    ASSERT_EQ(V(one, state), kWarping) << "the warp arrived before the second crossed" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(two)[onGround]) && std::abs(V(two, speed_H)) < 0.01; }, kMoveFrames))
+        << "the second never stood still" << Where();
+    ASSERT_GT(V(two, x), width - 20) << "the second stands clear of the edge" << Where();
+    const double standsAt = V(two, x);
+    const bool arrived = Until([&] { return V(one, state) != kWarping; }, kWalkFrames);
     ASSERT_TRUE(arrived) << "the warp never arrived at the partner standing at the edge" << Where();
-    EXPECT_EQ(V(one, x), standsAt) << "the first moved" << Where();
-    EXPECT_LE(gap, 10) << "the warp did not bring the second to the first" << Where();
-    EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
+    EXPECT_EQ(V(two, x), standsAt) << "the second moved" << Where();
+    EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
+    EXPECT_EQ(V(one, baseState), 4) << "the arrival did not bounce" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
