@@ -1,8 +1,9 @@
 // The player's rarer rows that need both players roaming free: a carrier
 // that grabs stage 30's climbable with its partner on its back puts the
 // partner down at its side at once, a player left behind warps to its
-// partner riding the Ziv and goes on as its companion on the mount, a
-// warp to a partner at the edge of stage 42, which wraps around, a tag
+// partner riding the Ziv and goes on as its companion on the mount, warps
+// across stage 42, which wraps around (to a partner at its edge, and to
+// one in the air, which the warper joins as its companion), a tag
 // team pressed in stage 38's cannon, which trades control to the partner,
 // and the pair held in that cannon, fired by a jump and going on apart.
 #include <gtest/gtest.h>
@@ -198,6 +199,45 @@ TEST_F(PairRows, AWarpToAPartnerStandingAtTheWrappingStagesEdgeArrives) {
     EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
     EXPECT_EQ(V(one, baseState), 4) << "the arrival did not bounce" << Where();
     G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 42 once more: the first, come back at the right side, warps back to
+// the second by the start, and the second jumps as the flight comes near.
+// The warp arrives beside it in the air: with no footing to hand over, the
+// arrival leaves the control with the second, the first arriving as its
+// companion; once the second has landed, the first has its control back.
+TEST_F(PairRows, AWarpArrivingAtAPartnerInTheAirComesAsItsCompanion) {
+    double width = 0;
+    FirstAcrossTheWrap(width);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kWarping = 40;
+    constexpr int kSecondJump = 75;
+    ASSERT_TRUE(Until([&] { return V(one, state) == kWarping; }, kWalkFrames))
+        << "the first never warped to the second" << Where();
+    ASSERT_TRUE(Until([&] { return std::abs(V(one, x) - V(two, x)) < 80; }, kWalkFrames))
+        << "the flight never came near" << Where();
+    ASSERT_EQ(V(one, state), kWarping) << Where();
+    IO_OnKeyDown(kSecondJump, 0, false);
+    bool inTheAir = false;
+    const bool arrived = Until([&] {
+        inTheAir = !IsTrue(F().Of(two)[onGround]);
+        return V(one, state) != kWarping;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    ASSERT_TRUE(inTheAir) << "the second was on the ground at the arrival" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(one)[isPlayer])) << "the first arrived in control" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(one)[isCompanion])) << Where();
+    EXPECT_FALSE(IsTrue(F().Of(one)[hasControl])) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(two)[hasControl])) << Where();
+    const bool handedBack = Until([&] { return IsTrue(F().Of(one)[hasControl]) && IsTrue(F().Of(one)[isPlayer]); },
+                                  kWalkFrames);
+    EXPECT_TRUE(handedBack) << "the first never had its control back" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(two)[onGround])) << Where();
+    G().Frames(30);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
