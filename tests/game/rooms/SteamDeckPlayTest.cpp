@@ -1,7 +1,10 @@
 // The game started on a handheld whose system says so in the environment
 // ("SteamDeck", and "SDL_GAMECONTROLLER_USE_BUTTON_LABELS" for the pad's
-// button labels), as its launcher sets them for every game. The input
-// library takes the handheld's word: on the handheld the pointer is a touch
+// button labels), as its launcher sets them for every game, or whose
+// graphics driver names the handheld's adapter when the environment says
+// nothing (Mesa's driver takes that name from force_gl_renderer here, in
+// place of the handheld's chip). The input library takes the handheld's
+// word: on the handheld the pointer is a touch
 // screen and the pad's labels follow the handheld unless the labels
 // variable says otherwise. The game then counts the handheld as a device of
 // its own (the first player on the pad, no second pad player by default),
@@ -10,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "runner/gfx/Graphics.h"
+#include "runner/os/Device.h"
 #include "tests/game/rooms/KeyPlay.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -36,6 +42,11 @@ protected:
     std::string PointerType() {
         const Val type = F().Of(Library())[pointer_type_];
         return IsString(type) ? std::string(Value_GetText(type.get())) : "(no text)";
+    }
+    // The name the graphics driver reports for the adapter.
+    static std::string AdapterName() {
+        const dev::Device* device = GR_D3D_Device();
+        return device != nullptr ? device->AdapterDescription() : "";
     }
     kwl::Val P() { return First(a::kPlayerOne); }
     bool Standing() { return Exists(a::kPlayerOne) && IsTrue(F().Of(P())[onGround]); }
@@ -83,28 +94,43 @@ TEST_F(SteamDeckPlay, OnTheHandheldTheKeysStillPlayFromTheTitleIntoAStage) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// What each pair of answers makes of the handheld, the labels and the
+// What each set of answers makes of the handheld, the labels and the
 // pointer; the game plays by keys in each. A "0" is a no, as any value other
-// than "1" is; an empty variable is no answer, so the labels follow the
-// handheld.
+// than "1" is; an empty variable is no answer: the handheld is then told by
+// its graphics adapter's name (here the driver's, or the handheld's as its
+// driver reports it), and the labels follow the handheld.
 TEST_F(SteamDeckPlay, TheHandheldAndLabelAnswersAreTakenAsTheEnvironmentGivesThem) {
+    // The name the handheld's graphics driver reports for its adapter.
+    static const char kHandheldAdapter[] = "AMD Custom GPU 0405 (vangogh, LLVM 15.0.7, DRM 3.49)";
     struct Row {
         const char* deck;
         const char* labels;
+        const char* adapter;  // nullptr: the driver's own name
         bool onDeck, labelled;
         const char* pointer;
     };
     const Row rows[] = {
-        {"1", "0", true, false, "touch"},
-        {"0", "1", false, true, "mouse"},
-        {"0", "", false, false, "mouse"},
+        {"1", "0", nullptr, true, false, "touch"},
+        {"0", "1", nullptr, false, true, "mouse"},
+        {"0", "", nullptr, false, false, "mouse"},
+        {"", "", kHandheldAdapter, true, true, "touch"},
+        {"0", "", kHandheldAdapter, false, false, "mouse"},
+        {"", "", nullptr, false, false, "mouse"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string("SteamDeck=") + row.deck + " labels=" + row.labels);
+        SCOPED_TRACE(std::string("SteamDeck=") + row.deck + " labels=" + row.labels +
+                     " adapter=" + (row.adapter != nullptr ? row.adapter : "(the driver's)"));
         const ScopedEnv deck("SteamDeck", row.deck);
         const ScopedEnv labels("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", row.labels);
+        std::unique_ptr<ScopedEnv> adapter;
+        if (row.adapter != nullptr) adapter = std::make_unique<ScopedEnv>("force_gl_renderer", row.adapter);
         Start();
         if (HasFatalFailure()) return;
+        if (row.adapter != nullptr && AdapterName() != row.adapter) {
+            ADD_FAILURE() << "the graphics driver did not take the handheld's adapter name (it reports \""
+                          << AdapterName() << "\"): a Mesa driver takes it from force_gl_renderer";
+            continue;
+        }
         EXPECT_EQ(LibraryFlag(on_steam_deck_), row.onDeck);
         EXPECT_EQ(LibraryFlag(steam_switch_labels_), row.labelled);
         EXPECT_EQ(PointerType(), row.pointer);
