@@ -274,8 +274,7 @@ TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
     ASSERT_TRUE(Exists(a::oStopPlayer_Bucket)) << "the room holds no stop marker for buckets";
     const Val bucket = First(a::oBucket), one = One(), stop = First(a::oStopPlayer_Bucket);
     ASSERT_LT(V(bucket, bbox_right), V(stop, bbox_left)) << "the bucket starts at the marker";
-    // The minchi walking up on the way is beaten by hopping onto it; then on,
-    // hopping over the locodile, to the bucket.
+    // The minchi walking up on the way is beaten by hopping onto it.
     const Val minchi = First(a::oMinchi);
     const bool beaten = Until([&] {
         if (!IsTrue(F().Call(fn::instance_exists, minchi))) return true;
@@ -288,20 +287,37 @@ TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
         return false;
     }, kWalkFrames);
     Up(kJump);
-    ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
-    Down(kRight);
-    const bool near = Until([&] {
-        if (OnGround(one)) {
-            Up(kJump);
-            G().Frames(1);
-            Down(kJump);
-        }
-        return V(one, x) >= V(bucket, x) - 120;
-    }, kWalkFrames);
-    Up(kJump);
     Up(kRight);
-    ASSERT_TRUE(near) << "the hops never came up to the bucket" << Where();
-    ASSERT_TRUE(Until([&] { return OnGround(one); }, kMoveFrames)) << Where();
+    ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
+    // The pool's water hurts a swimmer: the way over is the locodile. On to
+    // the floor's edge; with the tide low and turning to rise, a step off
+    // the edge onto the locodile; carried up to the tide's highest, a jump
+    // on to the far bank.
+    const Val locodile = First(a::oLocodile);
+    constexpr double kFloorEdge = 448, kFarBank = 552;
+    const bool atEdge = Until([&] {
+        V(one, bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
+        return V(one, bbox_right) >= kFloorEdge - 2 && V(one, speed_H) == 0 && OnGround(one);
+    }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(atEdge) << "the walk never came to the floor's edge" << Where();
+    ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, kRestFrames))
+        << "the tide never turned at its lowest" << Where();
+    Down(kRight);
+    G().Frames(6);
+    Up(kRight);
+    auto rides = [&] { return Eq(F().Of(one)[onMovingPlatform], locodile) && OnGround(one); };
+    ASSERT_TRUE(Until(rides, 40)) << "the step off the edge missed the locodile" << Where();
+    ASSERT_TRUE(Until([&] { return V(locodile, speed_V) >= 0; }, kMoveFrames) && rides())
+        << "the rider never came up with the tide" << Where();
+    Down(kRight);
+    Down(kJump);
+    const bool over = Until([&] { return V(one, bbox_left) > kFarBank && OnGround(one); }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(over) << "the jump from the locodile never reached the far bank" << Where();
+    const bool near = Until([&] { return V(one, x) >= V(bucket, x) - 120; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(near) << "the walk never came up to the bucket" << Where();
     JumpIn(bucket);
     if (HasFatalFailure()) return;
     G().Frames(20);
