@@ -221,8 +221,12 @@ TEST_F(BucketRide, TheFallingWaterDrivesTheBucketTheFountainThrowsUpDownFaster) 
     constexpr double kWeight = 0.04, kPush = 0.08;
     Into(a::s35, "0|-1");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::kWaterfall)) << "the stage holds no falling water";
-    const Val bucket = First(a::oBucket), one = One(), fall = First(a::kWaterfall), fountain = First(a::oWaterFountain);
+    const Val fountain = First(a::oWaterFountain);
+    // The falling water right of the fountain (the waterfall's own body, in
+    // its column left of the fountain, is another of the kind).
+    const Val fall = Find(a::kWaterfall, [&](const Val& w) { return V(w, bbox_left) > V(fountain, x); });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, fall))) << "the stage holds no falling water by the fountain";
+    const Val bucket = First(a::oBucket), one = One();
     ASSERT_GT(V(fall, bbox_bottom), 0);
     ASSERT_LT(V(fall, bbox_bottom), V(one, bbox_top)) << "the falling water reaches down to a walker";
     JumpIn(bucket);
