@@ -120,7 +120,7 @@ protected:
 
 // Along the eighth stage's secret path to its end, from there down onto
 // the switch to w5, in over w5's switch back to the thirty-sixth stage's
-// marker, and back by the up arrow, in from below the first map up to the
+// marker, and back by the down arrow, in from below the first map up to the
 // secret path's end. From the intro's marker down onto the switch to w6, in
 // over its switch back to the forty-fourth stage's marker, and back by the
 // right arrow, in from below the first map up to the intro's marker.
@@ -131,7 +131,7 @@ TEST_F(OverworldSwitchesWalk, TheFirstMapsSwitchesLeadToTheFifthAndSixthMapsAndB
         int out, back;
         int32_t map, marker;
     };
-    const Way ways[] = {{8, true, kDown, kUp, a::w5, a::s36}, {kIntroStage, false, kDown, kRight, a::w6, a::s44}};
+    const Way ways[] = {{8, true, kDown, kDown, a::w5, a::s36}, {kIntroStage, false, kDown, kRight, a::w6, a::s44}};
     for (const Way& way : ways) {
         SCOPED_TRACE("to room " + std::to_string(way.map));
         ASSERT_EQ(OnTheFirstMap(SunGateOpenedSave(way.resumeAt)), "") << Where();
@@ -193,6 +193,32 @@ TEST_F(OverworldSwitchesWalk, PastTheOpenedCometGateTheEighthMapsMoonGateStaysSh
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return Gate(kCometEvent); }, a::w8));
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A file resumed on the stage marker of a map beyond the first, where two
+// ways meet, keeps the token at rest there: no piece of either way touches
+// a token on the marker, so none walks it off to the next map.
+TEST_F(OverworldSwitchesWalk, AFileResumedOnAMapsStageMarkerKeepsTheTokenThere) {
+    std::vector<int> cleared;
+    for (int stage = 1; stage <= 100; ++stage) cleared.push_back(stage);
+    struct Resume {
+        int map, stage;
+        int32_t room, marker;
+    };
+    const Resume resumes[] = {{2, 11, a::w2, a::s11}, {3, 21, a::w3, a::s21}, {4, 27, a::w4, a::s27},
+                              {5, 36, a::w5, a::s36}, {6, 44, a::w6, a::s44}, {7, 45, a::w7, a::s45x}};
+    for (const Resume& r : resumes) {
+        SCOPED_TRACE("map " + std::to_string(r.map));
+        Start({{"Save1.save", ProgressSave(cleared, "0|-1", r.map, r.stage)}});
+        ASSERT_TRUE(m_game && G().ok());
+        ASSERT_EQ(IntoTheFirstCard(), "");
+        ASSERT_TRUE(InRoom(r.room, kRoomChangeFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(r.marker)); }, kRestFrames * 2)) << Where();
+        G().Frames(kRestFrames);
+        EXPECT_EQ(G().Room(), r.room);
+        EXPECT_TRUE(On(MarkerTo(r.marker))) << "the token walked off" << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
