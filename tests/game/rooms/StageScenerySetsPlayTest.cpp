@@ -1,7 +1,8 @@
-// Stage 60's scenery changes played by key presses alone from the room's
-// start: the three zones on the floor ahead of the start hide their
-// background sets as the room starts, and a walker passing each brings its
-// set back, the second and third taking away what their lists name.
+// Background sets that stage events hide and show, played from the room's
+// start: stage 60's scenery changes, whose three zones on the floor ahead of
+// the start hide their sets as the room starts, and a walker passing each
+// brings its set back, the second and third taking away what their lists
+// name.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 constexpr int kRight = 39;
 constexpr int kWalkFrames = 900;
 
-class Stage60SceneryPlay : public gametest::StagePlay {
+class StageScenerySetsPlay : public gametest::StagePlay {
 protected:
     std::string Where() { return PlayAt(m_errors); }
     // The room's instances of exactly that object, in play or not (the
@@ -63,7 +64,7 @@ protected:
 // and its set comes back to where it stands; the second takes the aurora
 // and its listed object away, the third the second set and its own listed
 // object, and it brings the rainbow in and fades the far backgrounds.
-TEST_F(Stage60SceneryPlay, TheSceneryChangesBringTheirSetsBackAsAWalkerPassesEach) {
+TEST_F(StageScenerySetsPlay, TheSceneryChangesBringTheirSetsBackAsAWalkerPassesEach) {
     constexpr double kLift = 9999, kFaded = 0.66;
     const std::vector<int32_t> sets[] = {{a::kSceneryChangeA1, a::kSceneryChangeA2},
                                          {a::kSceneryChangeB1, a::kSceneryChangeB2, a::kSceneryChangeB3,
