@@ -4,8 +4,9 @@
 // up, and once the block has sunk away the bulge sinks back to its rest;
 // stage 29's falling platform, landed on, puffs the dust effect's dust;
 // and the moth lamp waiting at the first moth hut strikes its music pose on
-// the arcade music's first beat; and stage 51's far layer sinks with its
-// sunset as a player walks on.
+// the arcade music's first beat; stage 51's far layer sinks with its
+// sunset as a player walks on; and the pause menu holds stage 41's
+// tornado flower on its frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +26,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kEscape = 27;
 constexpr int kMoveFrames = 90;
 // A bulge in front of the objects layer rests 2 px under where it is
 // placed, rises 0.25 px a frame for 32 frames when switched on, and sinks
@@ -230,4 +231,62 @@ TEST_F(GadgetRows, TheLayerSinkingWithStage51sSunsetSinksThreeQuartersAsFar) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 41's tornado wind plays the flower; the pause menu, opened by
+// Escape, stills it where it is. The pause takes hold in the stage
+// manager's begin step, before the object batcher's step, so on a frame
+// where the wind's turn comes round the batcher sees the pause and the
+// wind's turn at once, and the wind must not run then. Were it run, a
+// flower played past its cap would be sent back to its first frame during
+// the pause. Each try opens the menu so that the
+// first paused frame is a wind frame, checks that the flower keeps the
+// frame it had reached, unmoved, all through the pause, and closes the
+// menu.
+TEST_F(GadgetRows, ThePauseMenuHoldsTheTornadoFlowerOnItsFrameWhenTheWindsTurnComes) {
+    EnterAfreshOnFoot(a::s41);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBackground_5_Tornado_1)) << "the stage has no tornado";
+    ASSERT_TRUE(Exists(a::oScenery_FlowerL01)) << "the stage holds no flower";
+    const Val flower = First(a::oScenery_FlowerL01);
+    const double cap = V(flower, frameCap), frames = V(flower, image_number);
+    const double windSpeed = 2.5 * ToReal(F().global[g::ImageGameSpeedMultiplier]);
+    auto wave = [&] { return ToReal(F().global[g::timer_Wave_5]); };
+    auto paused = [&] { return IsTrue(F().global[g::pause_All]); };
+    // Two tries: the first pauses the flower past its cap, where a wind
+    // pass would send it back, the second short of it, where one would
+    // only set its speed.
+    for (bool past : {true, false}) {
+        SCOPED_TRACE(past ? "past the cap" : "short of the cap");
+        // A press of Escape pauses two frames on; the second is then the
+        // frame after the wave counter's last step, the wind's turn. By then
+        // the flower has played on two more frames.
+        const bool ready = Until([&] {
+            const double ahead = std::fmod(V(flower, image_index) + 2 * windSpeed, frames);
+            return wave() == 4 && V(flower, image_speed) == windSpeed && (ahead > cap) == past;
+        }, 400);
+        ASSERT_TRUE(ready) << "the wind never brought the flower there; at " << V(flower, image_index) << Where();
+        IO_OnKeyDown(kEscape, 0, false);
+        G().Frames(1);
+        ASSERT_FALSE(paused()) << "the menu opened a frame early" << Where();
+        ASSERT_EQ(wave(), 5);
+        // The frame it plays on to on the first paused frame, wrapped.
+        const double reached = std::fmod(V(flower, image_index) + windSpeed, frames);
+        ASSERT_EQ(reached > cap, past);
+        G().Frames(1);
+        IO_OnKeyUp(kEscape, 0);
+        ASSERT_TRUE(paused()) << "Escape did not pause the game" << Where();
+        ASSERT_TRUE(Exists(a::oMenu)) << "no pause menu" << Where();
+        for (int n = 0; n < 30; ++n) {
+            EXPECT_EQ(V(flower, image_index), reached) << "the paused flower's frame moved, paused frame " << n;
+            EXPECT_EQ(V(flower, image_speed), 0) << "the paused flower plays, paused frame " << n;
+            G().Frames(1);
+        }
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return !paused(); }, 60)) << "Escape did not close the menu" << Where();
+        ASSERT_TRUE(Until([&] { return V(flower, image_speed) == windSpeed; }, 30))
+            << "the wind did not take the flower up again";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
+
