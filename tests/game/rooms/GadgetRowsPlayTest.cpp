@@ -288,5 +288,31 @@ TEST_F(GadgetRows, ThePauseMenuHoldsTheTornadoFlowerOnItsFrameWhenTheWindsTurnCo
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 48's left wall: a crate placed above the block of ground that a
+// crate rests deeper on drops onto it once the room is in view, and comes
+// to rest 7 px below the block's top (a crate on any other ground rests 5
+// px below it), held there, while the stage's run carries the player on
+// right, away from it.
+TEST_F(GadgetRows, Stage48sCrateDroppedOntoTheDeepRestBlockRestsSevenPixelsIntoIt) {
+    EnterAfreshOnFoot(a::s48);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kDeepCrateRest)) << "the stage holds no deeper crate rest";
+    const Val block = First(a::kDeepCrateRest);
+    Val crate;
+    for (const Val& each : All(a::pCrate)) {
+        if (V(each, x) == V(block, x)) crate = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, crate))) << "no crate above the block";
+    ASSERT_LT(V(crate, ystart) + 16, V(block, bbox_top)) << "the crate was not placed above the block";
+    ASSERT_TRUE(Until([&] { return V(crate, speed_V) == 0 && V(crate, y) > V(crate, ystart); }, kMoveFrames))
+        << "the crate never dropped onto the block; at " << V(crate, y);
+    EXPECT_EQ(V(crate, y), V(block, bbox_top) + 7) << "the crate does not rest at the deeper rest";
+    G().Frames(60);
+    EXPECT_EQ(V(crate, y), V(block, bbox_top) + 7) << "the crate did not stay at rest";
+    EXPECT_EQ(V(crate, speed_V), 0);
+    EXPECT_TRUE(Alive(block));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
 
