@@ -314,5 +314,53 @@ TEST_F(GadgetRows, Stage48sCrateDroppedOntoTheDeepRestBlockRestsSevenPixelsIntoI
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 7's bucket ride: a bucket stands on the floor far along the run,
+// past the bucket mover. A walker jumps over the mover, on to the bucket and
+// into it, and rides it back left through the mover: the mover puts the
+// ridden bucket at the first return point, at rest, with no second bucket
+// made; nobody is in a bucket any more, no ride is on, the water current is
+// set to its slow drift, and the mover is used up.
+TEST_F(GadgetRows, Stage7sBucketRiddenThroughTheMoverIsPutAtTheReturnPoint) {
+    constexpr double kDestination = 103358, kSlowDrift = 0.01, kInBucket = 5;
+    EnterAfreshOnFoot(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMoveActiveBucket)) << "stage 7 holds no bucket mover";
+    ASSERT_EQ(All(a::oBucket).size(), 1u) << "stage 7 holds no bucket of its own";
+    const Val zone = First(a::oMoveActiveBucket), bucket = First(a::oBucket), destination(kDestination);
+    ASSERT_GT(V(bucket, bbox_left), V(zone, bbox_right)) << "the bucket is not past the mover";
+    // Up to the mover and over it in a jump.
+    Down(kRight);
+    bool reached = Until([&] { return Of(bbox_right) >= V(zone, bbox_left) - 40; }, kMoveFrames * 4);
+    Down(kJump);
+    const bool over = reached && Until([&] { return Of(bbox_left) > V(zone, bbox_right) + 4; }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(over) << "the jump did not carry the walker over the mover" << Where();
+    ASSERT_TRUE(Alive(zone)) << "the walker touched the mover" << Where();
+    // On to the bucket and into it.
+    reached = Until([&] { return Of(x) >= V(bucket, x) - 40; }, kMoveFrames * 6);
+    Down(kJump);
+    const bool above = reached && Until([&] { return Of(x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kJump);
+    Up(kRight);
+    ASSERT_TRUE(above && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into the bucket" << Where();
+    ASSERT_TRUE(Alive(zone));
+    ASSERT_EQ(Of(state_BUCKET_ID), V(bucket, id));
+    // Back left through the mover.
+    Down(kLeft);
+    const bool moved = Until([&] { return !Alive(zone); }, kMoveFrames * 10);
+    Up(kLeft);
+    ASSERT_TRUE(moved) << "the ride never reached the mover; bucket at " << V(bucket, x) << Where();
+    EXPECT_EQ(All(a::oBucket).size(), 1u) << "the mover made a bucket of its own";
+    EXPECT_EQ(V(bucket, x), V(destination, x)) << "the ridden bucket was not put at the return point";
+    EXPECT_EQ(V(bucket, y), V(destination, y));
+    EXPECT_EQ(V(bucket, speed_H), 0);
+    EXPECT_EQ(V(bucket, speed_V), 0);
+    EXPECT_EQ(Of(state_BUCKET_ID), -4) << "the rider is still in the bucket";
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 0) << "the ride is still on";
+    EXPECT_EQ(ToReal(F().global[g::water_Speed_H]), kSlowDrift);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
 
