@@ -156,6 +156,19 @@ The rules are checked against the record: a line that ran in a branch they
 leave uncounted is reported on the standard error (the rules missed a way
 in), and counted after all.
 
+Some functions no code of the game calls, though the rules cannot prove it
+(a misuse check, a member only a shape the game never gives calls, a verb
+the configuration lacks). The kept list, tests/game/InputRoutinesNotCalled.txt
+under the checkout top, names them: one a line, the function's name as the
+never-run output writes it, a tab, and the reason from the reading (`#`
+starts a comment line). Their lines and the functions themselves are left
+out of the figure and of the never-run output, and their routines are listed
+as unreached; what only they call is still counted (list it too). The list
+never hides code that runs: a listed function that ran, or one of whose lines
+ran, is reported on the standard error and counted. A listed name that names
+no function of the library (a stale line), and a line without its reason,
+are reported too, and keep nothing.
+
 The figure is an upper bound of what the game needs: a name used is taken as
 called on every path, and a function that ran is reached.
 
@@ -1385,6 +1398,31 @@ def ordering_facts(functions, library_codes, game_texts, placed):
     return late_fields, late, startup
 
 
+KEPT_LIST = os.path.join("tests", "game", "InputRoutinesNotCalled.txt")
+
+
+def read_kept_list(path):
+    """The kept list's names, each with its line number: a line is a name, a
+    tab and the reason; `#` starts a comment line. A line without its reason
+    is reported and keeps nothing. No file, no list."""
+    kept = {}
+    try:
+        with open(path) as f:
+            lines = f.read().split("\n")
+    except OSError:
+        return kept
+    for number, text in enumerate(lines, 1):
+        if not text.strip() or text.startswith("#"):
+            continue
+        name, _tab, reason = text.partition("\t")
+        if not reason.strip():
+            print("coverage-called: %s:%d: %s has no reason, so it is counted" % (KEPT_LIST, number, name.strip()),
+                  file=sys.stderr)
+            continue
+        kept[name.strip()] = number
+    return kept
+
+
 def main():
     lcov, top, never_out = sys.argv[1:4]
     game = os.path.join(top, "game")
@@ -1685,6 +1723,15 @@ def main():
                 late_live |= met
                 changed = True
 
+    # The kept list: functions that the reading shows no code of the game
+    # calls, though the rules above cannot prove it.
+    kept = read_kept_list(os.path.join(top, KEPT_LIST))
+    known = set("::".join(demangle_parts(fn["name"])) for fn in functions)
+    for name, number in sorted(kept.items(), key=lambda item: item[1]):
+        if name not in known:
+            print("coverage-called: %s:%d: %s names no function of the input library" % (KEPT_LIST, number, name),
+                  file=sys.stderr)
+
     lines_found = lines_hit = fn_found = fn_hit = 0
     never = []
     for fn in functions:
@@ -1692,6 +1739,14 @@ def main():
             continue
         base, name, start, end, count = fn["file"], fn["name"], fn["start"], fn["end"], fn["count"]
         da = files[base]["da"]
+        listed = "::".join(demangle_parts(name))
+        if listed in kept:
+            ran = [n for n in range(start, end) if da.get(n, 0) > 0]
+            if count == 0 and not ran:
+                fn["kept"] = True
+                continue
+            print("coverage-called: %s:%d: %s ran (%s), so it is counted" % (
+                KEPT_LIST, kept[listed], listed, "line %s:%d" % (base, ran[0]) if ran else "its entry"), file=sys.stderr)
         dead = set()
         for piece in fn["pieces"]:
             if not piece.get("counted"):
@@ -1716,7 +1771,8 @@ def main():
             f.write(row + "\n")
     if len(sys.argv) > 4:
         with open(sys.argv[4], "w") as f:
-            for routine in sorted(set(fn["routine"] for fn in functions if fn["routine"] and not fn.get("reached"))):
+            for routine in sorted(set(fn["routine"] for fn in functions
+                                      if fn["routine"] and (not fn.get("reached") or fn.get("kept")))):
                 f.write(routine + "\n")
     print("%d\t%d\t%d\t%d" % (lines_found, lines_hit, fn_found, fn_hit))
 

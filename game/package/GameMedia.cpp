@@ -22,11 +22,25 @@ constexpr double kBorderShade = 0.5;
 // from 220 Hz over four octaves, so each index in 48 has a pitch of its own.
 constexpr uint32_t kToneRate = 22050;
 constexpr uint32_t kToneSamples = kToneRate / 25;
-// The arcade's music (both of its layers) lasts six seconds, so that its
-// position passes the first beat the moth lamp waiting at a hut poses to,
-// 3.8 to 4.9 s in.
-constexpr uint32_t kLongToneSamples = kToneRate * 6;
-constexpr int32_t kLongTones[] = {assets::kMusicArcade, assets::kMusicArcadeAlt};
+// The sounds whose played share or position the game times its own play by
+// are as long as the game takes them to be: the comet sound, whose share
+// moves the five HUD shards together (1.93 s), and the arcade's music (both
+// of its layers, six seconds), whose position passes the first beat the moth
+// lamp waiting at a hut poses to, 3.8 to 4.9 s in.
+struct LongTone {
+    int32_t index;
+    uint32_t samples;
+};
+constexpr LongTone kLongTones[] = {{assets::kCometSound, kToneRate * 193 / 100},
+                                   {assets::kMusicArcade, kToneRate * 6},
+                                   {assets::kMusicArcadeAlt, kToneRate * 6}};
+
+uint32_t ToneSamples(int32_t index) {
+    for (const LongTone& tone : kLongTones) {
+        if (tone.index == index) return tone.samples;
+    }
+    return kToneSamples;
+}
 constexpr double kToneBase = 220.0;
 constexpr int32_t kToneSteps = 48;
 constexpr double kToneAmplitude = 8000.0;
@@ -93,15 +107,6 @@ std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t widt
     }
     return rgba;
 }
-
-namespace {
-
-uint32_t ToneSamples(int32_t index) {
-    const bool longer = std::find(std::begin(kLongTones), std::end(kLongTones), index) != std::end(kLongTones);
-    return longer ? kLongToneSamples : kToneSamples;
-}
-
-}  // namespace
 
 float PlaceholderToneSeconds(int32_t index) { return float(ToneSamples(index)) / float(kToneRate); }
 

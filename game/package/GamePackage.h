@@ -89,7 +89,8 @@ std::vector<uint8_t> PlaceholderImage(int32_t index, int32_t frame, int32_t widt
 uint32_t PlaceholderColour(int32_t index, int32_t frame);
 
 // The stand-in of sound `index`: a short mono 16-bit WAV tone, a pitch of
-// its own for each index (the arcade's music a longer one).
+// its own for each index; a sound the game times its play by lasts as long
+// as the game takes it to be (the comet sound, the arcade's music).
 std::vector<uint8_t> PlaceholderTone(int32_t index);
 // How long the tone of sound `index` lasts.
 float PlaceholderToneSeconds(int32_t index);

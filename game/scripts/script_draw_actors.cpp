@@ -631,6 +631,8 @@ void PlayerPreDraw::StickyFloor() {
     }
     if (IsTrue(self[isDead]) && Not(self[direction_V])) return;
     if (wasSticky) StickySplat(previous);
+    // Off the sticky surface the splat's animation starts over.
+    self[drawStickyFrame] = 0;
 }
 
 void PlayerPreDraw::StickySplat(const Val& previous) {

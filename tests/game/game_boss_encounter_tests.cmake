@@ -16,3 +16,8 @@ endforeach()
 kw_add_test(game_boss_deaths_play_tests GL SOURCES bosses/encounters/BossDeathsPlayTest.cpp BootedGame.cpp NoRasterising.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_boss_deaths_play_tests game_data)
+
+# The third boss's first attack seen whole by a player who keeps away.
+kw_add_test(game_boss3_stand_play_tests GL SOURCES bosses/encounters/Boss3StandPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_boss3_stand_play_tests game_data)

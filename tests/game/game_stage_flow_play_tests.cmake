@@ -9,6 +9,11 @@ kw_add_test(game_stage_flow_play_tests GL SOURCES rooms/StageFlowPlayTest.cpp ro
   rooms/StageEventsWalkPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage_flow_play_tests game_data)
+# Background sets that stage events hide and show: stage 60's scenery
+# changes.
+kw_add_test(game_stage_scenery_sets_play_tests GL SOURCES rooms/StageScenerySetsPlayTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_stage_scenery_sets_play_tests game_data)
 # Stage 25's first and second bonus rooms: the moon coin their enemy's defeat
 # gives out.
 kw_add_test(game_bonus_coin_play_tests GL SOURCES rooms/BonusRoomCoinPlayTest.cpp

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks of tools/coverage-called.py on small made-up libraries: what its
 start-up order rule and its rule of a store overwritten at once take out,
-what they must keep, and that a line that ran in a branch the rules take out
-is reported and counted."""
+what they must keep, that a line that ran in a branch the rules take out
+is reported and counted, and what the kept list of functions no code of the
+game calls leaves out, reports and counts back in."""
 import os
 import subprocess
 import sys
@@ -120,9 +121,12 @@ def mangled(base, text):
     return "%s:_ZN12_GLOBAL__N_1%d%s3RunEv" % (base, len(body), body)
 
 
-def run_tool(create, branch_ran=False, placed="", library=None, not_run=None, tail="", setter_tail=""):
+def run_tool(create, branch_ran=False, placed="", library=None, not_run=None, tail="", setter_tail="", kept=None,
+             no_entry=()):
     """Runs the tool on the library (the start-up one by default) with the
-    Create's text: (its line, the never-run output, its standard error)."""
+    Create's text, and the kept list's text if given (the files of no_entry
+    ran their lines with an entry count of 0): (its line, the never-run
+    output, its standard error)."""
     library_files = library or LIBRARY
     not_run = NOT_RUN if not_run is None else not_run
     with tempfile.TemporaryDirectory() as top:
@@ -134,6 +138,10 @@ def run_tool(create, branch_ran=False, placed="", library=None, not_run=None, ta
             f.write(placed)
         with open(os.path.join(top, "game", "scripts", "start.cpp"), "w") as f:
             f.write("void Start() { Call(init_); Call(use_); }\n")
+        if kept is not None:
+            os.makedirs(os.path.join(top, "tests", "game"))
+            with open(os.path.join(top, "tests", "game", "InputRoutinesNotCalled.txt"), "w") as f:
+                f.write(kept)
         record = []
         for base, text in library_files.items():
             text = textwrap.dedent(text).lstrip("\n").replace("CREATE", create).replace("CONSTRUCTOR_TAIL", tail).replace(
@@ -146,7 +154,7 @@ def run_tool(create, branch_ran=False, placed="", library=None, not_run=None, ta
             for number, line in enumerate(lines, 1):
                 if line.startswith("KWL_"):
                     record.append("FN:%d,%s" % (number, mangled(base, line)))
-                    record.append("FNDA:%d,%s" % (ran, mangled(base, line)))
+                    record.append("FNDA:%d,%s" % (0 if base in no_entry else ran, mangled(base, line)))
             for number, line in enumerate(lines, 1):
                 if line.strip() and line.strip() != "}":
                     hit = ran
@@ -215,6 +223,44 @@ class OverwrittenStore(unittest.TestCase):
                                   (overwritten, "if (IsTrue(self[flag_])) Call(extra_);")]:
             with self.subTest(tail=tail, setter_tail=setter_tail):
                 self.assertIn("__extra.cpp", self.run_record(tail, setter_tail))
+
+
+class KeptList(unittest.TestCase):
+    # The Create sets mode 2: the swap is counted, and never ran.
+    CREATE = "Call(mode_set, Call(fn::int64, 2));"
+    LIST = "# a comment line\nkwl_Script___swap_Body::Run\tonly a mode the game never sets reaches it\n"
+
+    def test_a_listed_function_is_out_of_the_figure(self):
+        plain, never, _errors = run_tool(self.CREATE)
+        self.assertIn("kwl_Script___swap_Body::Run", never)
+        figure, never, errors = run_tool(self.CREATE, kept=self.LIST)
+        self.assertEqual(errors, "")
+        self.assertNotIn("swap", never)
+        # The swap's three lines and its function leave the figure.
+        self.assertEqual([int(plain[0]) - int(figure[0]), int(plain[2]) - int(figure[2])], [3, 1])
+        self.assertEqual([figure[1], figure[3]], [plain[1], plain[3]])
+
+    def test_a_listed_function_that_ran_is_reported_and_counted(self):
+        # The swap ran, or its lines ran with an entry count of 0.
+        for no_entry in [(), ("__swap.cpp",)]:
+            with self.subTest(no_entry=no_entry):
+                plain, _never, _errors = run_tool(self.CREATE, not_run=set(), no_entry=no_entry)
+                figure, never, errors = run_tool(self.CREATE, not_run=set(), no_entry=no_entry, kept=self.LIST)
+                self.assertIn("InputRoutinesNotCalled.txt:2: kwl_Script___swap_Body::Run ran (line __swap.cpp:1), "
+                              "so it is counted", errors)
+                self.assertEqual(figure, plain)
+                self.assertEqual("kwl_Script___swap_Body::Run" in never, bool(no_entry))
+
+    def test_a_stale_name_and_a_line_without_reason_are_reported(self):
+        plain, _never, _errors = run_tool(self.CREATE)
+        figure, never, errors = run_tool(
+            self.CREATE, kept="kwl_Script___gone_Body::Run\tremoved long ago\nkwl_Script___swap_Body::Run\n")
+        self.assertIn("InputRoutinesNotCalled.txt:1: kwl_Script___gone_Body::Run names no function of the input "
+                      "library", errors)
+        self.assertIn("InputRoutinesNotCalled.txt:2: kwl_Script___swap_Body::Run has no reason, so it is counted",
+                      errors)
+        self.assertEqual(figure, plain)
+        self.assertIn("kwl_Script___swap_Body::Run", never)
 
 
 if __name__ == "__main__":

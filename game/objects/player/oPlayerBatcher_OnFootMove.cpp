@@ -253,6 +253,13 @@ void PlayerBatcherStep::Grounded() {
 void PlayerBatcherStep::FreeRoamHandBack() {
     if (Not(self[isMultiplayer_FreeRoam]) || IsTrue(inCutscene) || Not(self[hasCompanion])) return;
     if (Eq(self[baseState], 26) || Ne(self[substate_THROW_PLAYER], 0)) return;
+    // Seated in a cannon, the player keeps the control until the shot: the
+    // cannon took it from the partner so that one player aims and fires.
+    // Handed back here, the partner would jump in its seat (the trade makes
+    // it jump), the cannon would take that for a fresh entry, lock its shot
+    // again and take the control back, every frame, and the pair would stay
+    // in it for good. They trade back once they land after the flight.
+    if (Eq(self[baseState], 7)) return;
     Val partner = self[otherPlayer];
     // A partner that is gone (its player left in the middle of a frame) has
     // no control to hand back: reading it would end the game with a report.

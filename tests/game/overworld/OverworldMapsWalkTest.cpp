@@ -6,7 +6,8 @@
 // without setting it off, and stops on the eleventh stage's marker. From
 // there the maps' switches lead on from map to map and back, and at last to
 // the first map, where the token comes in from above down to the secret
-// path's end.
+// path's end. A file resumed on a map's stage marker keeps the token at
+// rest there.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +28,9 @@ using kwl::Val;
 
 constexpr int kRight = 39;
 constexpr int kUp = 38;
+constexpr int kDown = 40;
+// The height of every map.
+constexpr double kMapHeight = 720;
 constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 constexpr double kNoStage = -9999;
@@ -64,19 +68,19 @@ protected:
     // itself to the marker given, where it rests.
     void EntersTheWorldTo(int32_t room, const std::function<Val()>& to) {
         ASSERT_TRUE(InRoom(room, kRoomChangeFrames)) << Where();
-        ASSERT_TRUE(Until([&] { return V(Token(), x) > V(Token(), room_width) || V(Token(), y) < 0; }, kRestFrames))
+        ASSERT_TRUE(Until([&] { return V(Token(), x) > V(Token(), room_width) || V(Token(), y) < 0 || V(Token(), y) > kMapHeight; }, kRestFrames))
             << "the token did not come in from beyond the room" << Where();
         ASSERT_TRUE(Until([&] { return On(to()); }, kRestFrames * 2)) << "the token did not walk in" << Where();
         EXPECT_EQ(V(Token(), enteringWorld), 0);
     }
 };
 
-// From the first map up to w2; from the second map's marker the up arrow
-// climbs onto the switch to w3,
+// From the first map up to w2; from the second map's marker the down arrow
+// leads onto the switch to w3,
 // and on from each map's marker to the next: w3, w4 and w5 are each entered
 // from beyond the right side over the switch back, to the stage marker the
 // way in ends at. From w5 the right arrow leads back the same way, each map
-// entered from above over its switch onward, down to the same marker, and
+// entered from below over its switch onward, up to the same marker, and
 // at last from w2 to the first map.
 TEST_F(OverworldMapsWalk, TheSwitchesLeadOnFromMapToMapAndBack) {
     ASSERT_EQ(OnTheFirstMap(EveryStageSave()), "") << Where();
@@ -91,7 +95,7 @@ TEST_F(OverworldMapsWalk, TheSwitchesLeadOnFromMapToMapAndBack) {
     const Map ring[] = {{a::w2, a::s11, a::w1, a::w3}, {a::w3, a::s21, a::w2, a::w4},
                         {a::w4, a::s27, a::w3, a::w5}, {a::w5, a::s36, a::w4, a::w1}};
     for (size_t k = 1; k < std::size(ring); ++k) {
-        Press(kUp);
+        Press(kDown);
         const Map& map = ring[k];
         ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(map.room, [&] { return MarkerTo(map.stage); })) << "into room " << map.room;
         EXPECT_EQ(V(SwitchTo(map.before), isActive), 0) << "the switch back fired in room " << map.room;

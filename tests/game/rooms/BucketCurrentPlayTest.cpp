@@ -42,13 +42,7 @@ protected:
 // the current's speed, frame by frame, and sails on under the rider, who
 // comes down in it again; back in it, the bucket's own speed is 0 again.
 TEST_F(BucketCurrent, TheBucketOnTheCurrentTakesTheCurrentsSpeedWhileItsRiderIsOut) {
-    IntoTheBonusRoomAfterTheWell(a::s28b3);
-    if (HasFatalFailure()) return;
-    const Val swimmerChase = First(a::oEvent_VizivoZudoziChase);
-    BackAfterTheBonusIsLost([&] {
-        ASSERT_TRUE(WalkUntil([&] { return V(swimmerChase, isActive) == 1; }))
-            << "no walk touches the swimmer's trigger" << Where();
-    });
+    BackToTheTopAfterTheChase();
     if (HasFatalFailure()) return;
     const Val body = Placed(a::oWater, kWaterBody), bucket = Placed(a::oBucket, kTopBucket);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, bucket))) << "the top's bucket is not in play";

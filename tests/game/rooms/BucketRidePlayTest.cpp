@@ -9,7 +9,9 @@
 //   the falling water beside it, which drives it down faster;
 // - stage 40's second bonus room, whose tide gives the bucket on its floor
 //   the pool's level and carries it with the water, and whose stop marker
-//   for buckets holds a bucket ridden up to the wall back off it.
+//   for buckets holds a bucket ridden up to the wall back off it; the way
+//   to that bucket is a jump from the locodile, since the pool's water
+//   kills a swimmer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,6 +65,25 @@ protected:
         ASSERT_TRUE(G().Enter(stage));
         G().Frames(60);
         ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(One()); }, kRestFrames)) << Where();
+    }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // Stage 40's second bonus room: the minchi walking up to the first player
+    // is beaten by hopping onto it.
+    void BeatTheMinchi() {
+        const Val one = One(), minchi = First(a::oMinchi);
+        const bool beaten = Until([&] {
+            if (!Alive(minchi)) return true;
+            V(one, bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
+            if (OnGround(one)) {
+                Up(kJump);
+                G().Frames(1);
+                Down(kJump);
+            }
+            return false;
+        }, kWalkFrames);
+        Up(kJump);
+        Up(kRight);
+        ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
     }
     // The first player runs right to the bucket and jumps in.
     void JumpIn(const Val& bucket) {
@@ -221,8 +242,12 @@ TEST_F(BucketRide, TheFallingWaterDrivesTheBucketTheFountainThrowsUpDownFaster) 
     constexpr double kWeight = 0.04, kPush = 0.08;
     Into(a::s35, "0|-1");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::kWaterfall)) << "the stage holds no falling water";
-    const Val bucket = First(a::oBucket), one = One(), fall = First(a::kWaterfall), fountain = First(a::oWaterFountain);
+    const Val fountain = First(a::oWaterFountain);
+    // The falling water right of the fountain (the waterfall's own body, in
+    // its column left of the fountain, is another of the kind).
+    const Val fall = Find(a::kWaterfall, [&](const Val& w) { return V(w, bbox_left) > V(fountain, x); });
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, fall))) << "the stage holds no falling water by the fountain";
+    const Val bucket = First(a::oBucket), one = One();
     ASSERT_GT(V(fall, bbox_bottom), 0);
     ASSERT_LT(V(fall, bbox_bottom), V(one, bbox_top)) << "the falling water reaches down to a walker";
     JumpIn(bucket);
@@ -274,34 +299,37 @@ TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
     ASSERT_TRUE(Exists(a::oStopPlayer_Bucket)) << "the room holds no stop marker for buckets";
     const Val bucket = First(a::oBucket), one = One(), stop = First(a::oStopPlayer_Bucket);
     ASSERT_LT(V(bucket, bbox_right), V(stop, bbox_left)) << "the bucket starts at the marker";
-    // The minchi walking up on the way is beaten by hopping onto it; then on,
-    // hopping over the locodile, to the bucket.
-    const Val minchi = First(a::oMinchi);
-    const bool beaten = Until([&] {
-        if (!IsTrue(F().Call(fn::instance_exists, minchi))) return true;
-        V(one, bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
-        if (OnGround(one)) {
-            Up(kJump);
-            G().Frames(1);
-            Down(kJump);
-        }
-        return false;
+    BeatTheMinchi();
+    if (HasFatalFailure()) return;
+    // The pool's water hurts a swimmer: the way over is the locodile. On to
+    // the floor's edge; with the tide low and turning to rise, a step off
+    // the edge onto the locodile; carried up to the tide's highest, a jump
+    // on to the far bank.
+    const Val locodile = First(a::oLocodile);
+    constexpr double kFloorEdge = 448, kFarBank = 552;
+    const bool atEdge = Until([&] {
+        V(one, bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
+        return V(one, bbox_right) >= kFloorEdge - 2 && V(one, speed_H) == 0 && OnGround(one);
     }, kWalkFrames);
-    Up(kJump);
-    ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
-    Down(kRight);
-    const bool near = Until([&] {
-        if (OnGround(one)) {
-            Up(kJump);
-            G().Frames(1);
-            Down(kJump);
-        }
-        return V(one, x) >= V(bucket, x) - 120;
-    }, kWalkFrames);
-    Up(kJump);
     Up(kRight);
-    ASSERT_TRUE(near) << "the hops never came up to the bucket" << Where();
-    ASSERT_TRUE(Until([&] { return OnGround(one); }, kMoveFrames)) << Where();
+    ASSERT_TRUE(atEdge) << "the walk never came to the floor's edge" << Where();
+    ASSERT_TRUE(Until([&] { return V(locodile, speed_V) < 0 && V(locodile, y) > 675; }, kRestFrames))
+        << "the tide never turned at its lowest" << Where();
+    Down(kRight);
+    G().Frames(6);
+    Up(kRight);
+    auto rides = [&] { return Eq(F().Of(one)[onMovingPlatform], locodile) && OnGround(one); };
+    ASSERT_TRUE(Until(rides, 40)) << "the step off the edge missed the locodile" << Where();
+    ASSERT_TRUE(Until([&] { return V(locodile, speed_V) >= 0; }, kMoveFrames) && rides())
+        << "the rider never came up with the tide" << Where();
+    Down(kRight);
+    Down(kJump);
+    const bool over = Until([&] { return V(one, bbox_left) > kFarBank && OnGround(one); }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(over) << "the jump from the locodile never reached the far bank" << Where();
+    const bool near = Until([&] { return V(one, x) >= V(bucket, x) - 120; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(near) << "the walk never came up to the bucket" << Where();
     JumpIn(bucket);
     if (HasFatalFailure()) return;
     G().Frames(20);
@@ -320,6 +348,45 @@ TEST_F(BucketRide, TheStopMarkerHoldsTheRiddenBucketOffTheWall) {
     EXPECT_LT(std::abs(V(bucket, x) - at), 2) << "the bucket did not stay where the marker left it";
     EXPECT_GT(V(bucket, bbox_right), wall - kReach - 3) << "the marker pushed the bucket on past its reach";
     EXPECT_EQ(V(one, baseState), kInBucket) << "the rider left the bucket" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 40's second bonus room: its pool's water is of the harmful kind. A
+// player who beats the minchi and walks on, right, into the pool, and swims
+// on there, lasts only a few frames before its water hurts and, at the
+// file's one hit, kills: the swimmer dies in the pool, and the room starts
+// afresh with the player back at the start, the game meeting no error on
+// the way.
+TEST_F(BucketRide, TheStage40BonusPoolKillsASwimmerAndTheRoomStartsAfresh) {
+    Into(a::s40b2, "0|-1");
+    if (HasFatalFailure()) return;
+    const double start = V(One(), x);
+    BeatTheMinchi();
+    if (HasFatalFailure()) return;
+    const Val one = One(), pool = First(a::oWater);
+    // Walked on, off the floor's edge, into the water; there on, right,
+    // swimming with taps of the jump key.
+    Down(kRight);
+    const bool swims = Until([&] { return V(one, baseState) == 34; }, kWalkFrames);
+    ASSERT_TRUE(swims) << "the walk never came into the pool" << Where();
+    int strokes = 0;
+    const bool died = Until([&] {
+        if (!Alive(one)) return true;
+        if (++strokes % 10 == 0) Down(kJump);
+        if (strokes % 10 == 2) Up(kJump);
+        return IsTrue(F().Of(one)[isDying]);
+    }, kMoveFrames);
+    Up(kJump);
+    Up(kRight);
+    ASSERT_TRUE(died) << "the swimmer was never killed" << Where();
+    ASSERT_TRUE(Alive(one)) << "the swimmer went before it was seen dying";
+    EXPECT_GT(V(one, bbox_bottom), V(pool, bbox_top)) << "the player died out of the water" << Where();
+    EXPECT_GT(V(one, x), 448) << "the player died on the floor" << Where();
+    // The room starts afresh: a new first player, at the start, on its feet.
+    ASSERT_TRUE(Until([&] { return !Alive(one); }, kRestFrames)) << "the dead swimmer stayed" << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s40b2 && Exists(a::kPlayerOne) && TakesInput(); }, kRestFrames))
+        << "the room never started again" << Where();
+    EXPECT_NEAR(V(One(), x), start, 16) << "the player did not start again at the start";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -622,18 +622,7 @@ TEST_F(EnemyMeet, TheBeatenMinchiFallsIntoTheTidesPoolAndAJumpLandsOnTheLocodile
     const Val pool = First(a::oWater);
 
     // Up to the minchi, hopping, until a landing on it beats it.
-    const bool beaten = Until([&] {
-        if (!Alive(minchi)) return true;
-        Of(bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
-        if (OnGround()) {
-            Up(kJump);
-            G().Frames(1);
-            Down(kJump);
-        }
-        return false;
-    }, 600);
-    Up(kRight);
-    Up(kJump);
+    const bool beaten = HopUntilBeaten(minchi, 600);
     ASSERT_TRUE(beaten) << "the jump never beat the minchi at " << V(minchi, x) << PlayAt(m_errors);
     Val body;
     for (const Val& d : All(a::pEnemyDeath)) {

@@ -4,8 +4,9 @@
 // up, and once the block has sunk away the bulge sinks back to its rest;
 // stage 29's falling platform, landed on, puffs the dust effect's dust;
 // and the moth lamp waiting at the first moth hut strikes its music pose on
-// the arcade music's first beat; and stage 51's far layer sinks with its
-// sunset as a player walks on.
+// the arcade music's first beat; stage 51's far layer sinks with its
+// sunset as a player walks on; and the pause menu holds stage 41's
+// tornado flower on its frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +26,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kEscape = 27;
 constexpr int kMoveFrames = 90;
 // A bulge in front of the objects layer rests 2 px under where it is
 // placed, rises 0.25 px a frame for 32 frames when switched on, and sinks
@@ -230,4 +231,136 @@ TEST_F(GadgetRows, TheLayerSinkingWithStage51sSunsetSinksThreeQuartersAsFar) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 41's tornado wind plays the flower; the pause menu, opened by
+// Escape, stills it where it is. The pause takes hold in the stage
+// manager's begin step, before the object batcher's step, so on a frame
+// where the wind's turn comes round the batcher sees the pause and the
+// wind's turn at once, and the wind must not run then. Were it run, a
+// flower played past its cap would be sent back to its first frame during
+// the pause. Each try opens the menu so that the
+// first paused frame is a wind frame, checks that the flower keeps the
+// frame it had reached, unmoved, all through the pause, and closes the
+// menu.
+TEST_F(GadgetRows, ThePauseMenuHoldsTheTornadoFlowerOnItsFrameWhenTheWindsTurnComes) {
+    EnterAfreshOnFoot(a::s41);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBackground_5_Tornado_1)) << "the stage has no tornado";
+    ASSERT_TRUE(Exists(a::oScenery_FlowerL01)) << "the stage holds no flower";
+    const Val flower = First(a::oScenery_FlowerL01);
+    const double cap = V(flower, frameCap), frames = V(flower, image_number);
+    const double windSpeed = 2.5 * ToReal(F().global[g::ImageGameSpeedMultiplier]);
+    auto wave = [&] { return ToReal(F().global[g::timer_Wave_5]); };
+    auto paused = [&] { return IsTrue(F().global[g::pause_All]); };
+    // Two tries: the first pauses the flower past its cap, where a wind
+    // pass would send it back, the second short of it, where one would
+    // only set its speed.
+    for (bool past : {true, false}) {
+        SCOPED_TRACE(past ? "past the cap" : "short of the cap");
+        // A press of Escape pauses two frames on; the second is then the
+        // frame after the wave counter's last step, the wind's turn. By then
+        // the flower has played on two more frames.
+        const bool ready = Until([&] {
+            const double ahead = std::fmod(V(flower, image_index) + 2 * windSpeed, frames);
+            return wave() == 4 && V(flower, image_speed) == windSpeed && (ahead > cap) == past;
+        }, 400);
+        ASSERT_TRUE(ready) << "the wind never brought the flower there; at " << V(flower, image_index) << Where();
+        IO_OnKeyDown(kEscape, 0, false);
+        G().Frames(1);
+        ASSERT_FALSE(paused()) << "the menu opened a frame early" << Where();
+        ASSERT_EQ(wave(), 5);
+        // The frame it plays on to on the first paused frame, wrapped.
+        const double reached = std::fmod(V(flower, image_index) + windSpeed, frames);
+        ASSERT_EQ(reached > cap, past);
+        G().Frames(1);
+        IO_OnKeyUp(kEscape, 0);
+        ASSERT_TRUE(paused()) << "Escape did not pause the game" << Where();
+        ASSERT_TRUE(Exists(a::oMenu)) << "no pause menu" << Where();
+        for (int n = 0; n < 30; ++n) {
+            EXPECT_EQ(V(flower, image_index), reached) << "the paused flower's frame moved, paused frame " << n;
+            EXPECT_EQ(V(flower, image_speed), 0) << "the paused flower plays, paused frame " << n;
+            G().Frames(1);
+        }
+        Press(kEscape);
+        ASSERT_TRUE(Until([&] { return !paused(); }, 60)) << "Escape did not close the menu" << Where();
+        ASSERT_TRUE(Until([&] { return V(flower, image_speed) == windSpeed; }, 30))
+            << "the wind did not take the flower up again";
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 48's left wall: a crate placed above the block of ground that a
+// crate rests deeper on drops onto it once the room is in view, and comes
+// to rest 7 px below the block's top (a crate on any other ground rests 5
+// px below it), held there, while the stage's run carries the player on
+// right, away from it.
+TEST_F(GadgetRows, Stage48sCrateDroppedOntoTheDeepRestBlockRestsSevenPixelsIntoIt) {
+    EnterAfreshOnFoot(a::s48);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kDeepCrateRest)) << "the stage holds no deeper crate rest";
+    const Val block = First(a::kDeepCrateRest);
+    Val crate;
+    for (const Val& each : All(a::pCrate)) {
+        if (V(each, x) == V(block, x)) crate = each;
+    }
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, crate))) << "no crate above the block";
+    ASSERT_LT(V(crate, ystart) + 16, V(block, bbox_top)) << "the crate was not placed above the block";
+    ASSERT_TRUE(Until([&] { return V(crate, speed_V) == 0 && V(crate, y) > V(crate, ystart); }, kMoveFrames))
+        << "the crate never dropped onto the block; at " << V(crate, y);
+    EXPECT_EQ(V(crate, y), V(block, bbox_top) + 7) << "the crate does not rest at the deeper rest";
+    G().Frames(60);
+    EXPECT_EQ(V(crate, y), V(block, bbox_top) + 7) << "the crate did not stay at rest";
+    EXPECT_EQ(V(crate, speed_V), 0);
+    EXPECT_TRUE(Alive(block));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's bucket ride: a bucket stands on the floor far along the run,
+// past the bucket mover. A walker jumps over the mover, on to the bucket and
+// into it, and rides it back left through the mover: the mover puts the
+// ridden bucket at the first return point, at rest, with no second bucket
+// made; nobody is in a bucket any more, no ride is on, the water current is
+// set to its slow drift, and the mover is used up.
+TEST_F(GadgetRows, Stage7sBucketRiddenThroughTheMoverIsPutAtTheReturnPoint) {
+    constexpr double kDestination = 103358, kSlowDrift = 0.01, kInBucket = 5;
+    EnterAfreshOnFoot(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oMoveActiveBucket)) << "stage 7 holds no bucket mover";
+    ASSERT_EQ(All(a::oBucket).size(), 1u) << "stage 7 holds no bucket of its own";
+    const Val zone = First(a::oMoveActiveBucket), bucket = First(a::oBucket), destination(kDestination);
+    ASSERT_GT(V(bucket, bbox_left), V(zone, bbox_right)) << "the bucket is not past the mover";
+    // Up to the mover and over it in a jump.
+    Down(kRight);
+    bool reached = Until([&] { return Of(bbox_right) >= V(zone, bbox_left) - 40; }, kMoveFrames * 4);
+    Down(kJump);
+    const bool over = reached && Until([&] { return Of(bbox_left) > V(zone, bbox_right) + 4; }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(over) << "the jump did not carry the walker over the mover" << Where();
+    ASSERT_TRUE(Alive(zone)) << "the walker touched the mover" << Where();
+    // On to the bucket and into it.
+    reached = Until([&] { return Of(x) >= V(bucket, x) - 40; }, kMoveFrames * 6);
+    Down(kJump);
+    const bool above = reached && Until([&] { return Of(x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kJump);
+    Up(kRight);
+    ASSERT_TRUE(above && Until([&] { return Of(baseState) == kInBucket; }, kMoveFrames))
+        << "the jump did not drop into the bucket" << Where();
+    ASSERT_TRUE(Alive(zone));
+    ASSERT_EQ(Of(state_BUCKET_ID), V(bucket, id));
+    // Back left through the mover.
+    Down(kLeft);
+    const bool moved = Until([&] { return !Alive(zone); }, kMoveFrames * 10);
+    Up(kLeft);
+    ASSERT_TRUE(moved) << "the ride never reached the mover; bucket at " << V(bucket, x) << Where();
+    EXPECT_EQ(All(a::oBucket).size(), 1u) << "the mover made a bucket of its own";
+    EXPECT_EQ(V(bucket, x), V(destination, x)) << "the ridden bucket was not put at the return point";
+    EXPECT_EQ(V(bucket, y), V(destination, y));
+    EXPECT_EQ(V(bucket, speed_H), 0);
+    EXPECT_EQ(V(bucket, speed_V), 0);
+    EXPECT_EQ(Of(state_BUCKET_ID), -4) << "the rider is still in the bucket";
+    EXPECT_EQ(ToReal(F().global[g::activeBucket]), 0) << "the ride is still on";
+    EXPECT_EQ(ToReal(F().global[g::water_Speed_H]), kSlowDrift);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
+

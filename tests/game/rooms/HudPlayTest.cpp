@@ -222,8 +222,9 @@ TEST_F(HudPlay, ABonusWarpClosesTheScreenOnTheCardOfItsRoomsObjective) {
 // Stage 23's five comet shards lie in a row on its floor: a run to the right
 // takes them one after another. Each flies to its HUD slot beside the shards
 // found before it; when the fifth has landed the HUD counts five, the panel
-// shows the comet coin, and the five turn into the whole comet, which
-// flashes and leaves with the icon row.
+// shows the comet coin, and the five close in on the centre in time with
+// the comet sound and turn into the whole comet, which flashes and leaves
+// with the icon row.
 TEST_F(HudPlay, StageTwentyThreesFiveCometShardsTakenInARunAssembleIntoTheWholeComet) {
     EnterStage(a::s23);
     if (HasFatalFailure()) return;
@@ -279,9 +280,38 @@ TEST_F(HudPlay, StageTwentyThreesFiveCometShardsTakenInARunAssembleIntoTheWholeC
         EXPECT_NEAR(ToReal(F().Of(stage)[guiComet_X][double(i)]), 160 + width * (i - 2), 1e-6) << "shard " << i + 1;
     }
 
-    // The assembly: the whole comet takes the shards' place.
-    ASSERT_TRUE(Until([&] { return V(stage, guiCollectible_Timer) == 120; }, 300))
-        << "the shards never became the whole comet" << PlayAt(m_errors);
+    // The assembly: the five close in on the screen's centre as the comet
+    // sound plays, by its share played, and meet there; the whole comet
+    // then takes their place, 5 px right of the centre. The share follows
+    // the sound as it is mixed, in real time, so the case waits for it by
+    // as many frames as the sound takes.
+    const auto shardsX = [&] {
+        std::vector<double> at;
+        for (int i = 0; i < 5; ++i) at.push_back(ToReal(F().Of(stage)[guiComet_X][double(i)]));
+        at.push_back(V(stage, guiCollectible_X));
+        return at;
+    };
+    ASSERT_TRUE(Until([&] { return V(stage, guiCollectible_Timer) >= 60; }, 60))
+        << "the assembly never began" << PlayAt(m_errors);
+    std::vector<double> closing = shardsX();
+    bool played = false, inward = true;
+    ASSERT_TRUE(Until([&] {
+        if (V(stage, guiCollectible_Timer) == 120) return true;
+        played = played || V(stage, guiCollectible_End) == 1;
+        const std::vector<double> now = shardsX();
+        for (size_t i = 0; i < now.size(); ++i) inward = inward && std::abs(now[i] - 160) <= std::abs(closing[i] - 160);
+        closing = now;
+        return false;
+    }, 60000)) << "the shards never became the whole comet" << PlayAt(m_errors);
+    EXPECT_TRUE(played) << "the comet sound was never heard played" << PlayAt(m_errors);
+    EXPECT_TRUE(inward) << "a shard moved away from the centre";
+    const std::vector<double> met = shardsX();
+    // The last shard is the one that flew in, shown by the HUD's own place,
+    // not by its slot.
+    for (int i = 0; i < 5; ++i) {
+        if (i != last - 1) EXPECT_EQ(met[size_t(i)], 160) << "shard " << i + 1 << " is not at the centre";
+    }
+    EXPECT_EQ(V(stage, guiCollectible_X), 165) << "the whole comet is not by the centre";
     EXPECT_TRUE(Eq(F().Of(stage)[guiCollectible_Sprite],
                    Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteGuiCollectible))));
     EXPECT_EQ(V(stage, guiCollectible_Animation), 3);

@@ -647,6 +647,24 @@ protected:
         G().Frames(5);
         EnterAfresh(room);
     }
+    // Up to the walker, hopping, until a landing on it beats it (it is gone).
+    // Whether it was beaten within the frames; the keys are let go.
+    bool HopUntilBeaten(const kwl::Val& walker, int frames) {
+        constexpr int kRightKey = 39, kJumpKey = 32;
+        const bool beaten = Until([&] {
+            if (!IsTrue(F().Call(fn::instance_exists, walker))) return true;
+            Of(bbox_right) < V(walker, bbox_left) + 4 ? Down(kRightKey) : Up(kRightKey);
+            if (OnGround()) {
+                Up(kJumpKey);
+                G().Frames(1);
+                Down(kJumpKey);
+            }
+            return false;
+        }, frames);
+        Up(kRightKey);
+        Up(kJumpKey);
+        return beaten;
+    }
     // Whether the player's box and the instance's overlap.
     bool Overlaps(const kwl::Val& inst) {
         return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&

@@ -24,8 +24,9 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kRight = 39, kJump = 32, kPiggyback = 88;
-// Where the dry floor ends and the open pool begins.
-constexpr double kFloorEdge = 448;
+// Where the dry floor ends and the open pool begins, and where the far
+// floor begins again past it.
+constexpr double kFloorEdge = 448, kFarBank = 552;
 // One turn of the tide in this room, in frames (2 pi / (0.011 x 10)).
 constexpr int kTideTurn = 57;
 
@@ -66,19 +67,7 @@ protected:
         EnterAfreshOnFoot(a::s40b2);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Exists(a::oLocodile)) << "the room holds no locodile";
-        const Val minchi = First(a::oMinchi);
-        const bool beaten = Until([&] {
-            if (!Alive(minchi)) return true;
-            Of(bbox_right) < V(minchi, bbox_left) + 4 ? Down(kRight) : Up(kRight);
-            if (OnGround()) {
-                Up(kJump);
-                G().Frames(1);
-                Down(kJump);
-            }
-            return false;
-        }, 600);
-        Up(kRight);
-        Up(kJump);
+        const bool beaten = HopUntilBeaten(First(a::oMinchi), 600);
         ASSERT_TRUE(beaten) << "the jump never beat the minchi" << PlayAt(m_errors);
         const bool there = Until([&] {
             Of(bbox_right) < kFloorEdge - 2 ? Down(kRight) : Up(kRight);
@@ -133,7 +122,7 @@ TEST_F(LocodileRide, APlayerWalkingOnPastTheLocodileFallsIntoThePoolAndSwims) {
     Up(kRight);
     ASSERT_TRUE(swims) << "the player never came into the pool's water" << Where(locodile);
     EXPECT_GT(Of(x), kFloorEdge) << "the water was met on the floor";
-    EXPECT_LT(Of(x), 896);
+    EXPECT_LT(Of(x), kFarBank) << "the water was met past the pool";
     EXPECT_GT(Of(bbox_bottom), V(pool, bbox_top)) << "the swimmer is not in the water";
     EXPECT_GT(Of(bbox_top), kFloorEdge + 160) << "the swimmer is not below the floor's top";
     EXPECT_EQ(G().Errors(m_errors), "");

@@ -30,9 +30,10 @@ protected:
     }
     StartedGame& G() override { return *m_game; }
     // Starts the game as the executable does, on the data home dataName;
-    // prelude (a save area, files beside the game) as StartedGame takes it.
-    void StartGame(const StartedGame::Prelude& prelude, const char* dataName) {
-        m_game = std::make_unique<StartedGame>(game::BuildPackage(), prelude, dataName);
+    // prelude (a save area, files beside the game) and reportsRaise as
+    // StartedGame takes them.
+    void StartGame(const StartedGame::Prelude& prelude, const char* dataName, bool reportsRaise = false) {
+        m_game = std::make_unique<StartedGame>(game::BuildPackage(), prelude, dataName, reportsRaise);
         ASSERT_TRUE(G().ok()) << G().why() << G().console().text;
         m_errors = Error_ReportCount();
     }

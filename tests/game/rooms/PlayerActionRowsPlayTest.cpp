@@ -930,3 +930,70 @@ TEST_F(ActionRows, ADuckLettingGoOfTheClimbableCannotGlideUntilItJumps) {
     }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
+
+// Stage 42 wraps around at its sides. A walker going left from the start
+// crosses the left edge and is moved to the right side once, the view with
+// it; walked back right until it stops across the right edge, it stays on
+// its side, and so does the view: neither flips between the room's two
+// ends from frame to frame.
+TEST_F(ActionRows, AWalkerAtStage42sSeamIsMovedAcrossOnceAndTheViewHoldsStill) {
+    EnterStage(a::s42);
+    if (HasFatalFailure()) return;
+    const double width = Of(room_width);
+    ASSERT_EQ(ToReal(F().global[g::room_Wrap][1]), 1) << "the room does not wrap";
+    // Times the walker and the view jump by more than half the room.
+    int sideChanges = 0, viewJumps = 0;
+    double lastX = 0, lastView = 0;
+    auto restart = [&] {
+        sideChanges = viewJumps = 0;
+        lastX = Of(x);
+        lastView = ToReal(F().global[g::view_X]);
+    };
+    auto watch = [&] {
+        const double view = ToReal(F().global[g::view_X]);
+        sideChanges += std::abs(Of(x) - lastX) > width / 2 ? 1 : 0;
+        viewJumps += std::abs(view - lastView) > width / 2 ? 1 : 0;
+        lastX = Of(x);
+        lastView = view;
+    };
+    {
+        const gametest::Drawing drawing;
+        restart();
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool across = Until([&] {
+            watch();
+            return Of(x) > width / 2 && Of(bbox_right) < width - 40;
+        }, kWalkFrames * 3);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(across) << "the walker never came back at the right side" << Where();
+        EXPECT_EQ(sideChanges, 1) << "the walker flipped between the sides" << Where();
+        EXPECT_LE(viewJumps, 1) << "the view flipped between the room's ends" << Where();
+    }
+    // The walk back is let go of where the walker, sliding on, comes to rest
+    // across the right edge; between the rows it walks left again.
+    for (const double letGoAt : {1252.0, 1258.0, 1264.0}) {
+        SCOPED_TRACE(letGoAt);
+        IO_OnKeyDown(kLeft, 0, false);
+        const bool clear = Until([&] { return Of(bbox_right) < width - 60; }, kMoveFrames);
+        IO_OnKeyUp(kLeft, 0);
+        ASSERT_TRUE(clear) << Where();
+        G().Frames(30);
+        IO_OnKeyDown(kRight, 0, false);
+        const bool back = Until([&] { return Of(x) > letGoAt; }, kMoveFrames);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(back) << Where();
+        G().Frames(40);
+        ASSERT_TRUE(Of(bbox_left) < width && Of(bbox_right) > width) << "the walker stopped clear of the edge"
+                                                                        << Where();
+        const gametest::Drawing drawing;
+        restart();
+        for (int frame = 0; frame < 30; ++frame) {
+            G().Frames(1);
+            watch();
+        }
+        EXPECT_EQ(sideChanges, 0) << "the walker standing across the edge flips between the sides" << Where();
+        EXPECT_EQ(viewJumps, 0) << "the view flips between the room's ends" << Where();
+        EXPECT_TRUE(Grounded()) << Where();
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

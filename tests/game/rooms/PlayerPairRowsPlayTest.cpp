@@ -1,9 +1,11 @@
 // The player's rarer rows that need both players roaming free: a carrier
 // that grabs stage 30's climbable with its partner on its back puts the
 // partner down at its side at once, a player left behind warps to its
-// partner riding the Ziv and goes on as its companion on the mount, a
-// warp to a partner at the edge of stage 42, which wraps around, and a tag
-// team pressed in stage 38's cannon, which trades control to the partner.
+// partner riding the Ziv and goes on as its companion on the mount, warps
+// across stage 42, which wraps around (to a partner at its edge, and to
+// one in the air, which the warper joins as its companion), a tag
+// team pressed in stage 38's cannon, which trades control to the partner,
+// and the pair held in that cannon, fired by a jump and going on apart.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,80 +146,98 @@ TEST_F(PairRows, APlayerWarpingToAMountedPartnerBecomesItsCompanionOnTheMount) {
 }
 
 // Stage 42 wraps around at its sides. Both players roaming free, the first
-// walks out at the left side and comes back at the right, where it stands
-// straddling the right edge, leaving the second by the start, out of view:
-// the second warps to it across the room, up to the edge. The first walks
-// on, clear of the edge, and the warp arrives beside it with the arrival's
-// bounce.
+// walks out at the left side and comes back at the right, clear of the
+// edge, out of view of the second by the start: it warps back to the
+// second across the room and arrives beside it with the arrival's bounce.
 TEST_F(PairRows, APlayerLeftBehindInTheWrappingStageWarpsToItsPartner) {
     double width = 0;
     FirstAcrossTheWrap(width);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
     constexpr double kWarping = 40;
-    ASSERT_GT(V(one, bbox_right), width) << "the first does not straddle the edge" << Where();
+    ASSERT_LT(V(one, bbox_right), width) << "the first came back across the edge" << Where();
     ASSERT_LT(V(two, x), width / 2) << Where();
-    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
-    ASSERT_TRUE(warping) << "the second never warped to the first" << Where();
-    // The flight comes up to the edge.
-    ASSERT_TRUE(Until([&] { return V(two, x) > width - 60; }, kWalkFrames)) << "the flight never came near" << Where();
-    G().Frames(20);
-    // On to the left, clear of the edge, watching for the arrival.
-    double gap = -1, base = -1;
-    IO_OnKeyDown(kLeft, 0, false);
-    const bool clear = Until([&] {
-        if (gap < 0 && V(two, state) != kWarping) {
-            gap = std::abs(V(two, x) - V(one, x));
-            base = V(two, baseState);
-        }
-        return V(one, bbox_right) < width - 60;
-    }, kMoveFrames);
-    IO_OnKeyUp(kLeft, 0);
-    ASSERT_TRUE(clear) << Where();
-    ASSERT_TRUE(gap >= 0 || Until([&] {
-        gap = std::abs(V(two, x) - V(one, x));
-        base = V(two, baseState);
-        return V(two, state) != kWarping;
-    }, kWalkFrames)) << "the warp never arrived" << Where();
-    EXPECT_LE(gap, 10) << "the warp did not bring the second to the first" << Where();
-    EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
+    const double standsAt = V(two, x);
+    const bool warping = Until([&] { return V(one, state) == kWarping; }, kWalkFrames);
+    ASSERT_TRUE(warping) << "the first never warped to the second" << Where();
+    const bool arrived = Until([&] { return V(one, state) != kWarping; }, kWalkFrames);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
+    EXPECT_EQ(V(one, baseState), 4) << "the arrival did not bounce" << Where();
+    EXPECT_EQ(V(two, x), standsAt) << "the second moved" << Where();
     G().Frames(60);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 42 again: the first walks out at the left side and stays where it
-// comes back, by the right edge. The second, left behind by the start,
-// warps to it the short way, out at the left side and in at the right, and
-// arrives beside the first while it stands there, with the arrival's
-// bounce: it is not held shaking in and out of the wrap zone beyond the
-// edge for as long as its partner stays.
+// Stage 42 again: while the first, come back at the right side, warps back
+// across the room, the second walks out at the left side in turn and comes
+// back by the right edge, behind the flight. The warp turns round after it
+// and arrives beside the second standing by the edge, with
+// the arrival's bounce: it is not held shaking in and out of the wrap zone
+// beyond the edge for as long as its partner stays.
 TEST_F(PairRows, AWarpToAPartnerStandingAtTheWrappingStagesEdgeArrives) {
     double width = 0;
     FirstAcrossTheWrap(width);
     if (HasFatalFailure()) return;
     const Val one = First(), two = Second();
     constexpr double kWarping = 40;
-    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(one)[onGround]) && std::abs(V(one, speed_H)) < 0.01; }, kMoveFrames))
-        << "the first never stood still" << Where();
-    // So close to the edge that the second, come up beside it, reaches
-    // into the wrap zone beyond.
-    ASSERT_GT(V(one, x), width - 8) << "the first stands clear of the edge" << Where();
-    const double standsAt = V(one, x);
-    const bool warping = Until([&] { return V(two, state) == kWarping; }, kWalkFrames);
-    ASSERT_TRUE(warping) << "the second never warped to the first" << Where();
-    double gap = -1, base = -1;
-    const bool arrived = Until([&] {
-        if (V(two, state) == kWarping) return false;
-        gap = std::abs(V(two, x) - V(one, x));
-        base = V(two, baseState);
-        return true;
-    }, kWalkFrames);
+    ASSERT_TRUE(Until([&] { return V(one, state) == kWarping; }, kWalkFrames))
+        << "the first never warped to the second" << Where();
+    IO_OnKeyDown(kSecondLeft, 0, false);
+    const bool across = Until([&] { return V(two, x) > width / 2; }, kWalkFrames);
+    IO_OnKeyUp(kSecondLeft, 0);
+    ASSERT_TRUE(across) << "the second never came back at the right side" << Where();
+    ASSERT_EQ(V(one, state), kWarping) << "the warp arrived before the second crossed" << Where();
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(two)[onGround]) && std::abs(V(two, speed_H)) < 0.01; }, kMoveFrames))
+        << "the second never stood still" << Where();
+    ASSERT_GT(V(two, x), width - 20) << "the second stands clear of the edge" << Where();
+    const double standsAt = V(two, x);
+    const bool arrived = Until([&] { return V(one, state) != kWarping; }, kWalkFrames);
     ASSERT_TRUE(arrived) << "the warp never arrived at the partner standing at the edge" << Where();
-    EXPECT_EQ(V(one, x), standsAt) << "the first moved" << Where();
-    EXPECT_LE(gap, 10) << "the warp did not bring the second to the first" << Where();
-    EXPECT_EQ(base, 4) << "the arrival did not bounce" << Where();
+    EXPECT_EQ(V(two, x), standsAt) << "the second moved" << Where();
+    EXPECT_LE(std::abs(V(one, x) - V(two, x)), 10) << "the warp did not bring the first to the second" << Where();
+    EXPECT_EQ(V(one, baseState), 4) << "the arrival did not bounce" << Where();
     G().Frames(60);
+    EXPECT_TRUE(BothAlive()) << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 42 once more: the first, come back at the right side, warps back to
+// the second by the start, and the second jumps as the flight comes near.
+// The warp arrives beside it in the air: with no footing to hand over, the
+// arrival leaves the control with the second, the first arriving as its
+// companion; once the second has landed, the first has its control back.
+TEST_F(PairRows, AWarpArrivingAtAPartnerInTheAirComesAsItsCompanion) {
+    double width = 0;
+    FirstAcrossTheWrap(width);
+    if (HasFatalFailure()) return;
+    const Val one = First(), two = Second();
+    constexpr double kWarping = 40;
+    constexpr int kSecondJump = 75;
+    ASSERT_TRUE(Until([&] { return V(one, state) == kWarping; }, kWalkFrames))
+        << "the first never warped to the second" << Where();
+    ASSERT_TRUE(Until([&] { return std::abs(V(one, x) - V(two, x)) < 80; }, kWalkFrames))
+        << "the flight never came near" << Where();
+    ASSERT_EQ(V(one, state), kWarping) << Where();
+    IO_OnKeyDown(kSecondJump, 0, false);
+    bool inTheAir = false;
+    const bool arrived = Until([&] {
+        inTheAir = !IsTrue(F().Of(two)[onGround]);
+        return V(one, state) != kWarping;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(arrived) << "the warp never arrived" << Where();
+    ASSERT_TRUE(inTheAir) << "the second was on the ground at the arrival" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(one)[isPlayer])) << "the first arrived in control" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(one)[isCompanion])) << Where();
+    EXPECT_FALSE(IsTrue(F().Of(one)[hasControl])) << Where();
+    EXPECT_TRUE(IsTrue(F().Of(two)[hasControl])) << Where();
+    const bool handedBack = Until([&] { return IsTrue(F().Of(one)[hasControl]) && IsTrue(F().Of(one)[isPlayer]); },
+                                  kWalkFrames);
+    EXPECT_TRUE(handedBack) << "the first never had its control back" << Where();
+    EXPECT_TRUE(IsTrue(F().Of(two)[onGround])) << Where();
+    G().Frames(30);
     EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
@@ -255,4 +275,56 @@ TEST_F(PairRows, ATagTeamInTheCannonTradesControlToThePartner) {
     EXPECT_EQ(V(partner, baseState), V(tagger, state)) << Where();
     EXPECT_EQ(V(partner, buffer_TagTeam), V(partner, buffer_TagTeam_Window)) << "the trade spent no press" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 38 again, both roaming free: one of the two walks into the manual
+// cannon by the start, which holds both, and presses its jump there. The
+// cannon fires them both, and once they have landed the partner has its
+// control back and walks by its own keys. Either player may be the one who
+// walks in: the other is held as its companion until the landing.
+TEST_F(PairRows, ThePairHeldInTheCannonIsFiredByAJumpAndGoesOnAfterTheLanding) {
+    struct Row {
+        const char* who;
+        bool firstWalksIn;
+        int walk, jump, partnerWalk;
+    };
+    constexpr int kSecondJump = 75;
+    for (const Row& row : {Row{"the first", true, kRight, kJump, kSecondLeft},
+                           Row{"the second", false, kSecondRight, kSecondJump, kLeft}}) {
+        SCOPED_TRACE(row.who);
+        BothRoamIn(a::s38);
+        if (HasFatalFailure()) return;
+        const Val one = First(), two = Second();
+        const Val seated = row.firstWalksIn ? one : two, partner = row.firstWalksIn ? two : one;
+        constexpr double kHeld = 7, kLaunched = 8;
+        IO_OnKeyDown(row.walk, 0, false);
+        const bool held = Until([&] { return V(one, baseState) == kHeld && V(two, baseState) == kHeld; }, kWalkFrames);
+        IO_OnKeyUp(row.walk, 0);
+        ASSERT_TRUE(held) << "the walk never brought both into the cannon" << Where();
+        G().Frames(20);
+        ASSERT_EQ(V(seated, baseState), kHeld) << "the pair left the cannon by itself" << Where();
+        ASSERT_FALSE(IsTrue(F().Of(partner)[hasControl])) << "the cannon left the partner its control" << Where();
+        IO_OnKeyDown(row.jump, 0, false);
+        G().Frames(4);
+        IO_OnKeyUp(row.jump, 0);
+        const bool fired = Until([&] {
+            return V(one, baseState) == kLaunched && V(two, baseState) == kLaunched;
+        }, kMoveFrames);
+        ASSERT_TRUE(fired) << "the jump never fired the cannon" << Where();
+        const bool landed = Until([&] {
+            return IsTrue(F().Of(one)[onGround]) && IsTrue(F().Of(two)[onGround]) && V(one, state) == 0 &&
+                   V(two, state) == 0 && IsTrue(F().Of(partner)[hasControl]);
+        }, kWalkFrames);
+        ASSERT_TRUE(landed) << "the pair never landed with the partner's control back" << Where();
+        EXPECT_TRUE(IsTrue(F().Of(partner)[isPlayer])) << Where();
+        EXPECT_TRUE(IsTrue(F().Of(seated)[hasControl])) << Where();
+        // The partner walks back by its own keys; the one who fired stays.
+        const double partnerFrom = V(partner, x), seatedFrom = V(seated, x);
+        IO_OnKeyDown(row.partnerWalk, 0, false);
+        G().Frames(30);
+        IO_OnKeyUp(row.partnerWalk, 0);
+        EXPECT_LT(V(partner, x), partnerFrom - 20) << "the partner does not walk by its keys" << Where();
+        EXPECT_NEAR(V(seated, x), seatedFrom, 2) << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }

@@ -162,6 +162,18 @@ protected:
     void BackAfterTheBonusIsLost(const std::function<void()>& lose) {
         StageEventRowsPlay::BackAfterTheBonusIsLost(lose, a::s28);
     }
+    // Into the chase's bonus room after the well, and back to the stage's
+    // top return once a walk has set the swimmer's chase off and the bonus
+    // is lost.
+    void BackToTheTopAfterTheChase() {
+        IntoTheBonusRoomAfterTheWell(a::s28b3);
+        if (HasFatalFailure()) return;
+        const Val swimmerChase = First(a::oEvent_VizivoZudoziChase);
+        BackAfterTheBonusIsLost([&] {
+            ASSERT_TRUE(WalkUntil([&] { return V(swimmerChase, isActive) == 1; }))
+                << "no walk touches the swimmer's trigger" << Where();
+        });
+    }
     double m_chaserWas = -1;
 };
 

@@ -229,13 +229,7 @@ TEST_F(Stage28Return, TheWellsRumbleFadesOutAfterItsFifteenHundredSteps) {
 TEST_F(Stage28Return, AReturnHighInTheRoomPutsTheWaterNearTheTopAndHoldsIt) {
     constexpr int32_t kTopBucket = 133323, kTopReturn = 133396;
     constexpr double kTopLevel = 145;
-    IntoTheBonusRoomAfterTheWell(a::s28b3);
-    if (HasFatalFailure()) return;
-    const Val swimmerChase = First(a::oEvent_VizivoZudoziChase);
-    BackAfterTheBonusIsLost([&] {
-        ASSERT_TRUE(WalkUntil([&] { return V(swimmerChase, isActive) == 1; }))
-            << "no walk touches the swimmer's trigger" << Where();
-    });
+    BackToTheTopAfterTheChase();
     if (HasFatalFailure()) return;
     const Val body = Placed(a::oWater, kWaterBody), bucket = Placed(a::oBucket, kTopBucket);
     const Val back = Placed(a::kBonusReturnPoint, kTopReturn);

@@ -408,12 +408,19 @@ TEST_F(StageFlowPlay, AWalkerIntoStage7sBucketMoverBringsABucketToTheReturnPoint
     const Val zone = First(a::oMoveActiveBucket);
     const Val destination(kDestination);
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, destination))) << "stage 7 has no return point for the bucket";
-    ASSERT_FALSE(Exists(a::oBucket));
+    // The stage's own bucket stands far along the run, past the mover.
+    const std::vector<Val> before = All(a::oBucket);
     ASSERT_EQ(ToReal(F().global[g::activeBucket]), 0);
     ASSERT_TRUE(WalkUntil([&] { return !IsTrue(F().Call(fn::instance_exists, zone)); }))
         << "no walk set the bucket mover off" << Where();
-    ASSERT_TRUE(Exists(a::oBucket)) << "no bucket came";
-    const Val bucket = First(a::oBucket);
+    const std::vector<Val> after = All(a::oBucket);
+    ASSERT_EQ(after.size(), before.size() + 1) << "no bucket came";
+    Val bucket = after.back();
+    for (const Val& each : after) {
+        bool old = false;
+        for (const Val& had : before) old = old || V(each, id) == V(had, id);
+        if (!old) bucket = each;
+    }
     EXPECT_EQ(V(bucket, x), V(destination, x)) << "the bucket did not come at the return point";
     EXPECT_NEAR(V(bucket, y), V(destination, y), 1);
     EXPECT_EQ(V(bucket, speed_H), 0);

@@ -52,9 +52,13 @@ public:
 
     // Starts the game on package and runs it into the title room, with the
     // draw events switched off (the game's own draw_enable_drawevent) while
-    // it boots. dataName names the empty data home the run takes.
+    // it boots. dataName names the empty data home the run takes. Runtime
+    // errors return from their report after the load, so that a case can
+    // see what follows one; with reportsRaise they are raised from the load
+    // on, as the executable raises them, so that the game's own try blocks
+    // take the path a player's run takes.
     explicit StartedGame(std::vector<uint8_t> package, const Prelude& prelude = nullptr,
-                         const char* dataName = "kw_started")
+                         const char* dataName = "kw_started", bool reportsRaise = false)
         : m_data(dataName), m_package(std::move(package)) {
         Runner_InitSubsystems();
         if (!m_data.ok()) {
@@ -75,6 +79,7 @@ public:
             m_why = "the package did not load";
             return;
         }
+        if (reportsRaise) g_ErrorsThrow = true;
         IO_Init(nullptr, false, false);
         CurrentRoom = nullptr;
         Room_Current = -1;

@@ -3,7 +3,7 @@
 // party clinging to the hanging wall's right face shows the wall splat
 // beside the leader; struck by the thorn low on the face, the party is
 // knocked off the wall with the leader still facing it, and the splat is
-// left behind on the wall.
+// left behind on the wall, where it shows until it has played.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,21 +85,24 @@ TEST_F(StickySplatPlay, AStrikeOnTheWallsRightFaceLeavesTheSplatOnTheWall) {
             << "the wall splat's frame " << frame << " does not show by the clinging leader" << Where();
     }
     ASSERT_TRUE(Effects(a::kSpriteStickyWallEffect).empty()) << "a splat left before the strike" << Where();
-    // The slide down into the thorn, until the leader is off the wall.
+    // The slide down into the thorn, until the leader is off the wall,
+    // every frame drawn.
     const Val leader = P();
     bool struck = false;
-    double leftX = 0, leftY = 0, leftFacing = 0;
+    double leftX = 0, leftY = 0, leftFacing = 0, clingFrame = 0, leftFrame = -1;
     std::vector<Val> left;
-    // The splat's place and facing, read on the frame it is left (the
-    // effect's sprite plays once, and is gone on the next).
+    Shown shown;
+    // The splat's place and facing, read on the frame it is left.
     double sx = 0, sy = 0, sFacing = 0;
     for (int n = 0; n < 400 && left.empty(); ++n) {
         leftX = V(leader, drawOffset_X);
         leftY = V(leader, drawOffset_Y);
-        G().Frames(1);
+        clingFrame = V(leader, drawStickyFrame);
+        shown = DrawnFrame();
         struck = struck || Exists(a::oPlayer_Damage);
         if (V(leader, state) != kClinging) {
             leftFacing = V(leader, object_Direction);
+            leftFrame = V(leader, drawStickyFrame);
             left = Effects(a::kSpriteStickyWallEffect);
             if (left.size() == 1) {
                 sx = V(left[0], x);
@@ -114,5 +117,29 @@ TEST_F(StickySplatPlay, AStrikeOnTheWallsRightFaceLeavesTheSplatOnTheWall) {
     EXPECT_NEAR(sx, leftX + 1, 3) << "the splat is not left where the leader clung" << Where();
     EXPECT_NEAR(sy, leftY, 3) << Where();
     EXPECT_EQ(sFacing, -1) << "the splat does not face the way the leader faces" << Where();
+    // Off the wall, the splat's animation starts over: it had run on while
+    // the leader clung.
+    EXPECT_GT(clingFrame, 0) << "the wall splat never animated while clinging";
+    EXPECT_EQ(leftFrame, 0) << "the sticky frame runs on after the splat" << Where();
+    // The splat is left behind the leader, which stays at the wall through
+    // the strike's pause and covers it; once the knock-back moves the
+    // leader off it, the splat shows on the wall in the frame it has
+    // reached, until it has played.
+    const Val splat = left[0];
+    const auto splatShows = [&](const Shown& frame, double image) {
+        return frame.Count(Colour(Sprite(a::kSpriteStickyWallEffect), image), sx - 18, sy - 2, sx + 18, sy + 18);
+    };
+    int seen = 0;
+    for (int n = 0; n < 300 && IsTrue(F().Call(fn::instance_exists, splat)); ++n) {
+        shown = DrawnFrame();
+        ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+        if (IsTrue(F().Call(fn::instance_exists, splat)) && splatShows(shown, V(splat, image_index)) > 0) ++seen;
+    }
+    EXPECT_GT(seen, 0) << "the splat left on the wall never showed there" << Where();
+    EXPECT_FALSE(IsTrue(F().Call(fn::instance_exists, splat))) << "the splat stays on the wall";
+    shown = DrawnFrame();
+    for (int image = 0; image < 4; ++image) {
+        EXPECT_EQ(splatShows(shown, image), 0) << "the splat still shows after it has gone, frame " << image << Where();
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
