@@ -19,6 +19,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "tests/game/overworld/MapWalk.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -35,23 +36,8 @@ constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 constexpr double kNoStage = -9999;
 
-class OverworldMapsWalk : public gametest::OwnGamePlay {
+class OverworldMapsWalk : public gametest::MapWalk {
 protected:
-    Val Token() { return First(a::oOverworldPlayer); }
-    std::string Where() {
-        std::string at = " in room " + std::to_string(G().Room());
-        const Val token = Token();
-        if (IsTrue(F().Call(fn::instance_exists, token))) {
-            at += ", token at " + std::to_string(V(token, x)) + "," + std::to_string(V(token, y));
-        }
-        return at + G().Errors(m_errors);
-    }
-    bool On(const Val& marker) {
-        return Resting() && V(Token(), x) == V(marker, x) && V(Token(), y) == V(marker, y);
-    }
-    Val SwitchTo(int32_t room) {
-        return Find(a::oOverworldSwitch, [&](const Val& s) { return Eq(F().Of(s)[target_Room], Rm(room)); });
-    }
     Val SecretEnd() {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, stage) == kNoStage; });
     }

@@ -22,6 +22,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "tests/game/overworld/MapWalk.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -46,23 +47,8 @@ constexpr int kMoonEvent = 6;
 // The intro's stage, whose marker starts the first map's climb.
 constexpr int kIntroStage = 61;
 
-class OverworldSwitchesWalk : public gametest::OwnGamePlay {
+class OverworldSwitchesWalk : public gametest::MapWalk {
 protected:
-    Val Token() { return First(a::oOverworldPlayer); }
-    std::string Where() {
-        std::string at = " in room " + std::to_string(G().Room());
-        const Val token = Token();
-        if (IsTrue(F().Call(fn::instance_exists, token))) {
-            at += ", token at " + std::to_string(V(token, x)) + "," + std::to_string(V(token, y));
-        }
-        return at + G().Errors(m_errors);
-    }
-    bool On(const Val& marker) {
-        return Resting() && V(Token(), x) == V(marker, x) && V(Token(), y) == V(marker, y);
-    }
-    Val SwitchTo(int32_t room) {
-        return Find(a::oOverworldSwitch, [&](const Val& s) { return Eq(F().Of(s)[target_Room], Rm(room)); });
-    }
     // The marker the token stands on at (x, y), or no instance.
     Val At(double atX, double atY) {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, x) == atX && V(m, y) == atY; });

@@ -67,6 +67,18 @@ protected:
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
     }
+    // A walk right up to the climbable, to a stop just short of it, and a
+    // jump that grabs it; the jump let go and the grab settled.
+    void GrabTheClimbable(const Val& climbable) {
+        IO_OnKeyDown(kRight, 0, false);
+        const bool there = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, 700);
+        IO_OnKeyUp(kRight, 0);
+        ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+        IO_OnKeyDown(kJump, 0, false);
+        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+        IO_OnKeyUp(kJump, 0);
+        G().Frames(16);
+    }
     // The character wanted (the turtle or not) leads, tagged in if it did
     // not, standing and taking input. Empty when so.
     std::string Leads(bool turtle) {
@@ -384,14 +396,8 @@ TEST_F(ActionRows, AJumpOffTheClimbableUnderTheBlockOverItsTopIsStoppedDead) {
             if (ToReal(climbable) < 0 || V(each, x) > V(climbable, x)) climbable = each;
         }
         ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
-        IO_OnKeyDown(kRight, 0, false);
-        const bool there = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, 700);
-        IO_OnKeyUp(kRight, 0);
-        ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
-        IO_OnKeyDown(kJump, 0, false);
-        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
-        IO_OnKeyUp(kJump, 0);
-        G().Frames(16);
+        GrabTheClimbable(climbable);
+        if (HasFatalFailure()) return;
         if (top) {
             IO_OnKeyDown(kUp, 0, false);
             const bool up = Until([&] { return Of(speed_V) == 0 && Of(bbox_top) < V(climbable, bbox_top) + 4; }, 200);
@@ -892,14 +898,8 @@ TEST_F(ActionRows, ADuckLettingGoOfTheClimbableCannotGlideUntilItJumps) {
             if (ToReal(climbable) < 0 || V(each, x) < V(climbable, x)) climbable = each;
         }
         ASSERT_GE(ToReal(climbable), 0) << "the stage holds no climbable";
-        IO_OnKeyDown(kRight, 0, false);
-        const bool there = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, 700);
-        IO_OnKeyUp(kRight, 0);
-        ASSERT_TRUE(there && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
-        IO_OnKeyDown(kJump, 0, false);
-        ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
-        IO_OnKeyUp(kJump, 0);
-        G().Frames(16);
+        GrabTheClimbable(climbable);
+        if (HasFatalFailure()) return;
         IO_OnKeyDown(kUp, 0, false);
         const bool up = Until([&] { return Of(speed_V) == 0 && Of(bbox_top) < V(climbable, bbox_top) + 4; }, 200);
         IO_OnKeyUp(kUp, 0);
