@@ -67,6 +67,18 @@ protected:
         G().Frames(60);
         ASSERT_EQ(G().Room(), room);
     }
+    // A jump out of a hook's hold: whether the jump came within three
+    // frames, and its lift and sideways push as it left; the jump held on
+    // for eight frames, then let go.
+    bool JumpOutOfTheHold(double& lift, double& push) {
+        IO_OnKeyDown(kJump, 0, false);
+        const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
+        lift = Of(speed_V);
+        push = Of(accel_Move);
+        G().Frames(8);
+        IO_OnKeyUp(kJump, 0);
+        return jumped;
+    }
     // A walk right up to the climbable, to a stop just short of it, and a
     // jump that grabs it; the jump let go and the grab settled.
     void GrabTheClimbable(const Val& climbable) {
@@ -260,11 +272,8 @@ TEST_F(ActionRows, AJumpWhileTheHookHoldsThePlayerJumpsOutOfItsHold) {
     // Well before the hook's own letting go, 36 frames on.
     G().Frames(5);
     ASSERT_EQ(Of(baseState), 19) << Where();
-    IO_OnKeyDown(kJump, 0, false);
-    const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
-    const double lift = Of(speed_V), push = Of(accel_Move);
-    G().Frames(8);
-    IO_OnKeyUp(kJump, 0);
+    double lift = 0, push = 0;
+    const bool jumped = JumpOutOfTheHold(lift, push);
     ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
     EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
     EXPECT_EQ(push, 0) << "the still hook pushed the jump" << Where();
@@ -753,11 +762,8 @@ TEST_F(ActionRows, AJumpOutOfTheBobbingHooksHoldIsPushedNeitherWay) {
         const double travel = V(hook, move_Accel);
         ASSERT_GT(travel * c.sign, 0.2) << "the hook does not travel that way" << Where();
         ASSERT_GE(std::abs(V(hook, speed_H)), 0.5) << "the hook's speed is below a push's";
-        IO_OnKeyDown(kJump, 0, false);
-        const bool jumped = Until([&] { return Of(state) == kJumping; }, 3);
-        const double lift = Of(speed_V), push = Of(accel_Move);
-        G().Frames(8);
-        IO_OnKeyUp(kJump, 0);
+        double lift = 0, push = 0;
+        const bool jumped = JumpOutOfTheHold(lift, push);
         ASSERT_TRUE(jumped) << "no jump out of the hook's hold" << Where();
         EXPECT_DOUBLE_EQ(lift, -2.8) << Where();
         EXPECT_EQ(push, 0) << "the hook moving up and down pushed the jump sideways" << Where();
