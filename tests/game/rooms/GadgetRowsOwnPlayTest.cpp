@@ -23,7 +23,7 @@ using kwl::Val;
 // before main, so before the device opens; a value given from outside stays.
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
-constexpr int kUp = 38, kRight = 39, kDown = 40, kJump = 32, kEnter = 13;
+constexpr int kRight = 39, kDown = 40, kJump = 32, kEnter = 13;
 // The first randomizer card's file, and its file name in the save area.
 constexpr double kRandomizerFile = 9;
 const char* const kRandomizerSave = "Save10.save";
@@ -33,7 +33,6 @@ constexpr double kStartRow = 91;
 // same way each run.
 const char* const kSeed = "1234";
 constexpr int kRoomChangeFrames = 600;
-constexpr int kShopFrames = 400;
 constexpr int kRestFrames = 240;
 constexpr int kSettleFrames = 30;
 constexpr int kMenuFrames = 60;
@@ -86,13 +85,7 @@ TEST_F(GadgetRowsOwn, InARandomizerGameTheSecondCoinSearchTakesTheMothAlreadyThe
     // on the intro's marker, which offers no hint; on along the path, the
     // next marker's offer buys the hint for the first comet shard of the
     // stage the shuffled order puts there, which leads into that stage.
-    ASSERT_TRUE(G().Enter(a::m0)) << Where();
-    G().Frames(2 * kSettleFrames);
-    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_HintShop))) << "the hint shop stands where no walk meets it" << Where();
-    Press(kUp);
-    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_ScreenTransition); }, kShopFrames)) << "the shop closed no screen";
-    ASSERT_TRUE(InRoom(a::w1, kShopFrames)) << "the shop did not lead back to the map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
     ASSERT_TRUE(OnMarkerTo(a::s61)) << "the token does not rest on the intro's marker" << Where();
     ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
     Press(kRight);

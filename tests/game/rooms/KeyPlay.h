@@ -237,6 +237,22 @@ protected:
         return kwl::Val(-4.0);
     }
 
+    // From the arcade hub's hint shop, by a walk onto it and the up arrow,
+    // back to the first map in moth-hut mode, the token resting there. Empty
+    // when so, else what did not come.
+    std::string FromTheHintShopToTheMap(int restFrames) {
+        constexpr int kUpArrow = 38, kSettleFrames = 60, kShopFrames = 400;
+        if (!G().Enter(game::assets::m0)) return "the hub was not entered";
+        G().Frames(kSettleFrames);
+        if (!WalkOnto(First(game::assets::oEvent_Arcade_HintShop))) return "the hint shop stands where no walk meets it";
+        Press(kUpArrow);
+        if (!Until([&] { return Exists(game::assets::oGUI_ScreenTransition); }, kShopFrames)) {
+            return "the shop closed no screen";
+        }
+        if (!InRoom(game::assets::w1, kShopFrames)) return "the shop did not lead back to the map";
+        if (!Until([&] { return Resting(); }, restFrames)) return "the token never rested on the map";
+        return "";
+    }
     // The token rests on a node of the map: its input is back and no path
     // runs.
     bool Resting() {

@@ -33,7 +33,6 @@ constexpr int kRight = 39;
 constexpr int kWalkFrames = 600;
 constexpr int kSettleFrames = 30;
 constexpr int kDoorFrames = 300;
-constexpr int kShopFrames = 400;
 constexpr int kRestFrames = 200;
 constexpr int kHintFrames = 600;
 constexpr int kJump = 32;
@@ -199,14 +198,8 @@ TEST_F(LampPlay, AHintForACoinInWaterSendsTheMothThereSwimming) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(IntoTheFirstCard(), "") << Where();
     ASSERT_TRUE(InRoom(a::w1, kDoorFrames)) << "file 0 did not resume on the first map" << Where();
-    ASSERT_TRUE(G().Enter(a::m0)) << Where();
-    G().Frames(2 * kSettleFrames);
     // The hint shop's scene leads back to the map in moth-hut mode.
-    ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_HintShop))) << "the hint shop stands where no walk meets it" << Where();
-    Press(kUp);
-    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_ScreenTransition); }, kShopFrames)) << "the shop closed no screen";
-    ASSERT_TRUE(InRoom(a::w1, kShopFrames)) << "the shop did not lead back to the map" << Where();
-    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
     ASSERT_TRUE(OnMarkerTo(a::s2)) << "the token is not on the second stage's marker" << Where();
     // The offer: the right arrow moves from the cloud coin to the first
     // comet shard, and two confirms buy it, which leads into the stage.
