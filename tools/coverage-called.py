@@ -1893,16 +1893,16 @@ def main():
         body = fn["body"]
         blocks = kept_call_blocks(body, kept_calls) if kept_calls else []
         if blocks:
-            inside = [False] * len(body)
-            for a, b, _name in blocks:
-                inside[a:b] = [True] * (b - a)
-            line_at, number = [], start
-            for c in body:
-                line_at.append(number)
-                number += c == "\n"
-            shared = set(line_at[i] for i in range(len(body)) if not inside[i] and not body[i].isspace())
+            # Each line's first and last character of code: a line is the
+            # block's own when both lie inside it.
+            extent = {}
+            offset = 0
+            for number, text in enumerate(body.split("\n")):
+                if text.strip():
+                    extent[start + number] = (offset + len(text) - len(text.lstrip()), offset + len(text.rstrip()))
+                offset += len(text) + 1
             for a, b, callee in sorted(blocks):
-                lines = set(line_at[i] for i in range(a, b) if not body[i].isspace()) - shared
+                lines = set(n for n, (first, last) in extent.items() if a <= first and last <= b)
                 ran = sorted(n for n in lines if da.get(n, 0) > 0)
                 if ran:
                     print("coverage-called: line %s:%d ran on the way to a call of %s, which %s:%d keeps as never "
