@@ -169,6 +169,23 @@ ran, is reported on the standard error and counted. A listed name that names
 no function of the library (a stale line), and a line without its reason,
 are reported too, and keep nothing.
 
+A line that runs only on the way to a call of a routine the kept list keeps
+(one called by its own name: no method or helper) is no line the game
+reaches either: the block of an `if`, `else if` or `else` that holds the
+call as a statement of its own, `if (misuse) { ...; Call(error_, ...);
+return; }`, when nothing before the call in the block may leave it or run
+it again (no return, break, continue, throw or goto, no loop, switch, try
+or label), or such a branch's one statement when it is the call. The
+branch's condition runs, and is counted; so is a line the block shares with
+other code (`} else {`). A block that may leave before the call, a call
+inside a further condition or a loop of the block, and a block that is a
+loop's, a switch's or a function's body, keep their lines. What the block
+names is still called (no knock-on, as for the kept functions). A line of
+such a block that ran shows the kept routine's reason wrong there: it is
+reported on the standard error, and the block is counted. E.g. the
+library's checks of an unknown player, verb, profile or source raise its
+error, which the game's calls never make it raise.
+
 The figure is an upper bound of what the game needs: a name used is taken as
 called on every path, and a function that ran is reached.
 
@@ -1400,6 +1417,102 @@ def ordering_facts(functions, library_codes, game_texts, placed):
 
 KEPT_LIST = os.path.join("tests", "game", "InputRoutinesNotCalled.txt")
 
+# What may leave a block, or run its statements more than once or from
+# elsewhere, before a statement of it: then not every way through the block
+# reaches that statement.
+LEAVES = re.compile(r"\b(?:return|break|continue|goto|throw|co_return|for|while|do|switch|case|default|catch"
+                    r"|KWL_TRY\w*|KWL_CATCH\w*)\b|(?<![:\w])\w+\s*:(?!:)")
+IF_HEAD = re.compile(r"^(?:else\s+)?if\s*\(")
+
+
+def opens_branch(body, at):
+    """Whether the block or statement starting at `at` is the body of an
+    `if`, an `else if` or an `else` (not of a loop, a switch, a try, a
+    function or a bare block)."""
+    before = body[:at].rstrip()
+    if re.search(r"\belse$", before):
+        return True
+    if not before.endswith(")"):
+        return False
+    depth, i = 0, len(before) - 1
+    while i >= 0:
+        if before[i] == ")":
+            depth += 1
+        elif before[i] == "(":
+            depth -= 1
+            if depth == 0:
+                break
+        i -= 1
+    return re.search(r"\bif\s*$", before[:max(i, 0)]) is not None
+
+
+def kept_call_blocks(body, names):
+    """(start, end, name) for each stretch of the body that runs only on the
+    way to a call of one of the named routines: the block of an `if`, `else
+    if` or `else` that holds the call as a statement of its own, with nothing
+    before it in the block that may leave it (a return, a break, a loop, a
+    switch, a try, a label), or such a branch's one statement when it is
+    the call. The branch's condition is no part of it."""
+    spans = []
+    for m in re.finditer(r"\bCall\(\s*(\w+)\s*[,)]", body):
+        if m.group(1) not in names:
+            continue
+        # The call's statement: `Call(...);` or `f.Call(...);`.
+        receiver = re.search(r"\b\w+\s*\.\s*$", body[:m.start()])
+        start = receiver.start() if receiver else m.start()
+        end = closing(body, body.index("(", m.start()), "(", ")")
+        after = body[end:].lstrip()
+        if not after.startswith(";"):
+            continue
+        end = end + (len(body[end:]) - len(after)) + 1
+        # The bracket that holds it: a block's `{`, or the call is inside an
+        # expression and leads nowhere for sure.
+        depth, i = 0, start - 1
+        while i >= 0:
+            c = body[i]
+            if c in ")]}":
+                depth += 1
+            elif c in "([{":
+                if depth == 0:
+                    break
+                depth -= 1
+            i -= 1
+        if i < 0 or body[i] != "{":
+            continue
+        block = i
+        # The start of the call's statement within the block: after the last
+        # `;` or `}` of the block's own level.
+        depth, head = 0, start - 1
+        while head > block:
+            c = body[head]
+            if c in ")]":
+                depth += 1
+            elif c in "([":
+                depth -= 1
+            elif c == "}":
+                if depth == 0:
+                    break
+                depth += 1
+            elif c == "{":
+                depth -= 1
+            elif c == ";" and depth == 0:
+                break
+            head -= 1
+        prefix = body[head + 1:start].strip()
+        if not prefix:
+            # A statement of the block: the block runs only on the way to it
+            # when nothing before it may leave and the block is a branch.
+            if LEAVES.search(body[block + 1:start]) or not opens_branch(body, block):
+                continue
+            block_end = closing(body, block, "{", "}")
+            if re.search(r"\b(?:case|default|goto)\b", body[block:block_end]):
+                continue
+            spans.append((block + 1, block_end, m.group(1)))
+        elif prefix == "else" or IF_HEAD.match(prefix) and closing(prefix, prefix.index("("), "(", ")") == len(prefix):
+            # A branch whose one statement is the call.
+            spans.append((start, end, m.group(1)))
+    return spans
+
 
 def read_kept_list(path):
     """The kept list's names, each with its line number: a line is a name, a
@@ -1732,21 +1845,39 @@ def main():
             print("coverage-called: %s:%d: %s names no function of the input library" % (KEPT_LIST, number, name),
                   file=sys.stderr)
 
-    lines_found = lines_hit = fn_found = fn_hit = 0
-    never = []
     for fn in functions:
         if not fn.get("reached"):
             continue
-        base, name, start, end, count = fn["file"], fn["name"], fn["start"], fn["end"], fn["count"]
-        da = files[base]["da"]
-        listed = "::".join(demangle_parts(name))
+        listed = "::".join(demangle_parts(fn["name"]))
         if listed in kept:
-            ran = [n for n in range(start, end) if da.get(n, 0) > 0]
-            if count == 0 and not ran:
+            da = files[fn["file"]]["da"]
+            ran = [n for n in range(fn["start"], fn["end"]) if da.get(n, 0) > 0]
+            if fn["count"] == 0 and not ran:
                 fn["kept"] = True
                 continue
             print("coverage-called: %s:%d: %s ran (%s), so it is counted" % (
-                KEPT_LIST, kept[listed], listed, "line %s:%d" % (base, ran[0]) if ran else "its entry"), file=sys.stderr)
+                KEPT_LIST, kept[listed], listed, "line %s:%d" % (fn["file"], ran[0]) if ran else "its entry"),
+                file=sys.stderr)
+    # The names a call of a kept routine goes by (a routine's own, called by
+    # name: no method or helper, and no name another function answers to),
+    # each with its kept list line.
+    kept_calls = {}
+    for fn in functions:
+        if fn.get("kept") and fn["routine"] and not fn["owner"] and not fn["helper"]:
+            for name in fn["names"]:
+                kept_calls[name] = kept["::".join(demangle_parts(fn["name"]))]
+    for fn in functions:
+        if not fn.get("kept"):
+            for name in fn["names"] | fn["members"]:
+                kept_calls.pop(name, None)
+
+    lines_found = lines_hit = fn_found = fn_hit = 0
+    never = []
+    for fn in functions:
+        if not fn.get("reached") or fn.get("kept"):
+            continue
+        base, name, start, end, count = fn["file"], fn["name"], fn["start"], fn["end"], fn["count"]
+        da = files[base]["da"]
         dead = set()
         for piece in fn["pieces"]:
             if not piece.get("counted"):
@@ -1757,6 +1888,28 @@ def main():
         for number in sorted(n for n in dead if da.get(n, 0) > 0):
             print("coverage-called: line %s:%d ran in a branch taken as never reached" % (base, number), file=sys.stderr)
             dead.discard(number)
+        # The branches that run only on the way to a call of a kept routine:
+        # their lines but those they share with other code.
+        body = fn["body"]
+        blocks = kept_call_blocks(body, kept_calls) if kept_calls else []
+        if blocks:
+            # Each line's first and last character of code: a line is the
+            # block's own when both lie inside it.
+            extent = {}
+            offset = 0
+            for number, text in enumerate(body.split("\n")):
+                if text.strip():
+                    extent[start + number] = (offset + len(text) - len(text.lstrip()), offset + len(text.rstrip()))
+                offset += len(text) + 1
+            for a, b, callee in sorted(blocks):
+                lines = set(n for n, (first, last) in extent.items() if a <= first and last <= b)
+                ran = sorted(n for n in lines if da.get(n, 0) > 0)
+                if ran:
+                    print("coverage-called: line %s:%d ran on the way to a call of %s, which %s:%d keeps as never "
+                          "called, so its reason does not hold there and the branch is counted" % (
+                              base, ran[0], callee, KEPT_LIST, kept_calls[callee]), file=sys.stderr)
+                    continue
+                dead |= lines
         for number in range(start, end):
             if number in da and number not in dead:
                 lines_found += 1

@@ -2,8 +2,9 @@
 """Checks of tools/coverage-called.py on small made-up libraries: what its
 start-up order rule and its rule of a store overwritten at once take out,
 what they must keep, that a line that ran in a branch the rules take out
-is reported and counted, and what the kept list of functions no code of the
-game calls leaves out, reports and counts back in."""
+is reported and counted, what the kept list of functions no code of the
+game calls leaves out, reports and counts back in, and the branches that
+only lead to a call of one of them."""
 import os
 import subprocess
 import sys
@@ -162,6 +163,10 @@ def run_tool(create, branch_ran=False, placed="", library=None, not_run=None, ta
                         hit = 1 if branch_ran else 0
                     elif (base, line.strip()) == RECORD_BRANCH:
                         hit = 0
+                    elif "// out" in line or "// dark" in line:
+                        hit = 0
+                    elif "// ran" in line:
+                        hit = 1
                     record.append("DA:%d,%d" % (number, hit))
             record.append("end_of_record")
         lcov = os.path.join(top, "game.lcov")
@@ -236,8 +241,9 @@ class KeptList(unittest.TestCase):
         figure, never, errors = run_tool(self.CREATE, kept=self.LIST)
         self.assertEqual(errors, "")
         self.assertNotIn("swap", never)
-        # The swap's three lines and its function leave the figure.
-        self.assertEqual([int(plain[0]) - int(figure[0]), int(plain[2]) - int(figure[2])], [3, 1])
+        # The swap's three lines and its function leave the figure, and so
+        # does the tick's branch that only calls it.
+        self.assertEqual([int(plain[0]) - int(figure[0]), int(plain[2]) - int(figure[2])], [4, 1])
         self.assertEqual([figure[1], figure[3]], [plain[1], plain[3]])
 
     def test_a_listed_function_that_ran_is_reported_and_counted(self):
@@ -261,6 +267,123 @@ class KeptList(unittest.TestCase):
                       errors)
         self.assertEqual(figure, plain)
         self.assertIn("kwl_Script___swap_Body::Run", never)
+
+
+# A routine the game calls, with one check of its argument whose branch
+# (BLOCK) never ran, and the library's error routine, which never ran. In
+# BLOCK, "// out" marks a line that runs only on the way to the error, "//
+# dark" one that did not run either but may run without it, "// ran" one
+# that ran.
+CHECK_LIBRARY = {
+    "__use.cpp": """
+        KWL_ROUTINE(kwl_Script___use, 1) {
+            Val player = arg(0);
+            BLOCK
+            Return(true);
+        }
+        """,
+    "__error.cpp": """
+        KWL_ROUTINE(kwl_Script___error, 1) {
+            Call(fn::show_error, arg(0), false);
+        }
+        """,
+}
+ERROR_KEPT = "kwl_Script___error_Body::Run\traised only by misuse that the game's calls never make\n"
+
+
+class WayToAKeptCall(unittest.TestCase):
+    def run_check(self, block, kept=ERROR_KEPT, error_ran=False):
+        block = textwrap.indent(textwrap.dedent(block).strip(), " " * 4).lstrip()
+        library = {base: textwrap.dedent(text).replace("BLOCK", block) for base, text in CHECK_LIBRARY.items()}
+        not_run = set() if error_ran else {"__error.cpp"}
+        return run_tool("", library=library, not_run=not_run, kept=kept)
+
+    def lines_out(self, block):
+        """How many lines of the block the kept error takes out of the figure
+        (its own two lines aside)."""
+        plain, _never, _errors = self.run_check(block, kept="")
+        figure, never, errors = self.run_check(block)
+        self.assertEqual(errors, "")
+        self.assertNotIn("error", never)
+        self.assertEqual([figure[1], figure[3]], [plain[1], plain[3]])
+        self.assertEqual(int(plain[2]) - int(figure[2]), 1)
+        return int(plain[0]) - int(figure[0]) - 2
+
+    def test_a_branch_that_only_leads_to_the_kept_call_is_out_and_others_keep_their_lines(self):
+        cases = {
+            "all the way": """
+                if (Lt(player, 0)) { // ran
+                    Val text = "bad"_s; // out
+                    Call(error_, text, player); // out
+                    Return(false); // out
+                    return; // out
+                }
+                """,
+            "returns before the call": """
+                if (Lt(player, 0)) { // ran
+                    if (IsTrue(Call(fn::irandom, 1))) return; // dark
+                    Call(error_, "bad"_s); // dark
+                }
+                """,
+            "call inside a further condition": """
+                if (Lt(player, 0)) { // ran
+                    Val seven = 7; // dark
+                    if (IsTrue(Call(fn::irandom, seven))) { // dark
+                        Call(error_, "bad"_s); // out
+                    }
+                }
+                """,
+            "call in a loop": """
+                if (Lt(player, 0)) { // ran
+                    for (Val i = 0; Lt(i, 2); i += 1) { // dark
+                        Call(error_, i); // dark
+                    }
+                }
+                """,
+            "a loop's body": """
+                while (Lt(player, 0)) { // ran
+                    Call(error_, "bad"_s); // dark
+                }
+                """,
+            "an else, its head shared": """
+                if (Ge(player, 0)) { // ran
+                    player = 1; // ran
+                } else { // dark
+                    Call(error_, "bad"_s); // out
+                }
+                """,
+            "one statement, on the condition's line or under it": """
+                if (Lt(player, 0)) Call(error_, "bad"_s); // ran
+                if (Gt(player, 1)) // ran
+                    Call(error_, "large"_s); // out
+                """,
+        }
+        for name, block in cases.items():
+            with self.subTest(case=name):
+                self.assertEqual(self.lines_out(block), block.count("// out"))
+
+    def test_a_line_that_ran_on_the_way_to_the_kept_call_is_reported_and_its_branch_counted(self):
+        block = """
+            if (Lt(player, 0)) { // ran
+                Val text = "bad"_s; // ran
+                Call(error_, text); // out
+            }
+            if (Gt(player, 1)) { // ran
+                Call(error_, "large"_s); // out
+            }
+            """
+        plain, _never, _errors = self.run_check(block, kept="")
+        figure, _never, errors = self.run_check(block)
+        self.assertIn("line __use.cpp:4 ran on the way to a call of error_, which tests/game/InputRoutinesNotCalled.txt:1"
+                      " keeps as never called, so its reason does not hold there and the branch is counted", errors)
+        # Only the other branch's line and the error's own two leave.
+        self.assertEqual(int(plain[0]) - int(figure[0]), 3)
+        # A kept routine that ran is counted, and so is every branch on the
+        # way to it.
+        plain, _never, _errors = self.run_check(block, kept="", error_ran=True)
+        figure, _never, errors = self.run_check(block, error_ran=True)
+        self.assertIn("kwl_Script___error_Body::Run ran", errors)
+        self.assertEqual(figure, plain)
 
 
 if __name__ == "__main__":
