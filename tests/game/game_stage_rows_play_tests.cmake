@@ -3,3 +3,8 @@
 kw_add_test(game_stage_rows_play_tests GL SOURCES rooms/StageRowsPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage_rows_play_tests game_data)
+# The weather zones as the players meet them on the floor: stage 20's
+# blizzard, brought on by the rider, and stage 18's rain and snow.
+kw_add_test(game_weather_play_tests GL SOURCES rooms/WeatherPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_weather_play_tests game_data)

@@ -14,6 +14,8 @@
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
 
+KWL_BUILTIN(part_particles_count);
+
 namespace {
 
 // No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
@@ -106,6 +108,47 @@ TEST_F(SavedFileRows, PastAnAssistsCheckpointStage21sSecondSlotZoneLetsTheTrackP
     bool playing = false;
     for (int k = 0; k < 3; ++k) playing = playing || IsTrue(F().Call(fn::audio_is_playing, F().Of(music)[bgm_track][double(k)]));
     EXPECT_TRUE(playing) << "the stage's music does not play on";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Particles switched off in the settings a player holds. In stage 30 the
+// player clings to the sticky wall and kicks off it with the arrow towards
+// the wall held, four times the top attack speed: the step above twice the
+// top speed is counted, the count falls back to nothing once the kick has
+// slowed, and no speed particle is made.
+TEST_F(SavedFileRows, WithParticlesOffAKickOffTheStickyWallIsCountedWithoutSpeedParticles) {
+    constexpr int kRight = 39, kJump = 32;  // the right arrow, Space
+    constexpr double kClinging = 33;
+    Start({{"Settings.config", R"([{"video_Particles":0}])"}});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Particles]), 0) << "the settings did not switch the particles off";
+    ASSERT_TRUE(G().EnterAfresh(a::s30));
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 200));
+    const Val player = First(a::kPlayerOne);
+    ASSERT_TRUE(Exists(a::oSticky_V)) << "the stage holds no sticky wall";
+    const Val face = First(a::oSticky_V);
+    const auto of = [&](const kwl::VarAt& name) { return V(player, name); };
+    IO_OnKeyDown(kRight, 0, false);
+    ASSERT_TRUE(Until([&] { return of(x) >= V(face, bbox_left) - 30; }, 700)) << Where();
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(Until([&] { return of(speed_H) == 0; }, 90));
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
+    ASSERT_TRUE(Until([&] { return of(state) == kClinging; }, 90)) << "no cling to the wall" << Where();
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    G().Frames(10);
+    const Val system = F().Of(First(a::kSpeedParticles))[particle_System];
+    IO_OnKeyDown(kRight, 0, false);
+    IO_OnKeyDown(kJump, 0, false);
+    bool counted = false;
+    ASSERT_TRUE(Until([&] {
+        counted = counted || of(challenge_StarSpeed) > 0;
+        return counted && of(challenge_StarSpeed) == 0;
+    }, 30)) << "the kick off the wall was not counted, or the count never fell back" << Where();
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    EXPECT_EQ(ToReal(F().Call(part_particles_count, system)), 0) << "speed particles fly with particles off";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

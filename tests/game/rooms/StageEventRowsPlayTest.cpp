@@ -9,7 +9,10 @@
 // rises from the default return; stage 28's magma well, rumbling its 1500
 // steps by a player who waits at it and fading out; and the stop zone of
 // stage 28's third bonus room, which breaks off the surface swimmer's hunts
-// for a player standing in it.
+// for a player standing in it; and stage 21's bonus, opened on the floor
+// where its lowered trigger is touched, and its bonus room lost: back in the
+// stage without a checkpoint, the first track's zone past the train starts
+// the track afresh on its first slot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +268,46 @@ TEST_F(Stage28Return, TheRisingWaterFadesTheSunkenPieceItCovers) {
     ASSERT_TRUE(Until([&] { return V(piece, image_alpha) <= 1e-6; }, 60)) << "the piece never faded out";
     G().Frames(10);
     EXPECT_NEAR(V(piece, image_alpha), 0, 1e-6) << "the faded piece came back";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 21 from its start: the walk lowers the bonus onto the floor and
+// touches its trigger, which opens the bonus warp there; a jump into it
+// takes the player into the bonus room, where the walk on into its enemies
+// loses the bonus. The retry refused, the player is back in the stage at
+// the bonus's return point, with no checkpoint, and the room has started
+// its track on the second slot. The walk on past the train meets the first
+// track's zone, which puts the train's ambience on, starts the track afresh
+// on its first slot with its intro, and goes.
+TEST_F(StageEventRowsPlay, BackFromStage21sBonusTheFirstTracksZoneStartsTheTrackAfresh) {
+    constexpr double kBonus = 131560, kReturnPoint = 131561, kToFirst = 100445;
+    EnterAfresh(a::s21);
+    if (HasFatalFailure()) return;
+    const Val trigger = First(a::kS21FollowTrigger), bonus(kBonus);
+    ASSERT_EQ(V(bonus, isActive), 0) << "the bonus is open before its trigger is touched";
+    ASSERT_TRUE(WalkUntil([&] { return V(trigger, isActive) == 1; })) << "no walk touches the bonus's trigger" << Where();
+    ASSERT_EQ(V(bonus, target_Room), a::s21b1);
+    ASSERT_TRUE(Until([&] { return V(bonus, isActive) == 2; }, 10)) << "the bonus warp did not open" << Where();
+    EXPECT_TRUE(Overlaps(bonus) || std::abs(Of(x) - V(bonus, x)) < 24) << "the open warp is not where the walk stopped";
+    JumpIntoTheWarp(a::s21b1);
+    if (HasFatalFailure()) return;
+    BackAfterTheBonusIsLost([&] { Down(kRight); }, a::s21);
+    if (HasFatalFailure()) return;
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 300)) << Where();
+    EXPECT_NEAR(Of(x), V(Val(kReturnPoint), x), 1) << "the player did not come back at the bonus's return point";
+    EXPECT_FALSE(IsTrue(F().global[g::player_Checkpoint])) << "the player holds a checkpoint";
+    const Val music = First(a::oMusic);
+    ASSERT_EQ(ToReal(F().Of(music)[jukeboxMode][1]), 1) << "the room did not start the track on its second slot";
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, Val(kToFirst))));
+    ASSERT_TRUE(WalkUntil([&] { return !IsTrue(F().Call(fn::instance_exists, Val(kToFirst))); }, 1500))
+        << "the first track's zone never acted" << Where();
+    EXPECT_TRUE(gametest::Sounding(a::kSoundTrainAmbience)) << "the train's ambience is not on";
+    EXPECT_EQ(ToReal(F().Of(music)[bgm_Layer]), 0) << "the track is not on its first slot";
+    EXPECT_EQ(ToReal(F().Of(music)[jukeboxMode][0]), -1);
+    EXPECT_EQ(ToReal(F().Of(music)[bgm_hasIntro]), 1) << "the track does not start with its intro";
+    EXPECT_EQ(ToReal(F().Of(music)[bgm_introTrack]), 0);
+    EXPECT_FALSE(IsTrue(F().Of(music)[music_Paused])) << "the track stays paused";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

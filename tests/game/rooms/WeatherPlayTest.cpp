@@ -1,0 +1,118 @@
+// The weather zones met as a player meets them, each stage entered by the
+// game's own room change: stage 20's blizzard, which only the Rivaza's rider
+// brings on, blending the sky to the blizzard's colour and raising the
+// wind; stage 18's two zones on the floor, the first
+// bringing rain and snow in, the second taking the rain out again, turning
+// the lightning off and thickening the snow in a wind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The cases read no pixels: their frames run on the no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+// The keys of the default controls.
+constexpr int kRight = 39, kJump = 32;
+
+class WeatherPlay : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        Up(kRight);
+        Up(kJump);
+        StagePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    double Global(const kwl::Global& name) { return ToReal(F().global[name]); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    // The room's weather zone whose preset sets the variable to the value.
+    Val ZoneWith(const kwl::VarAt& preset, double value) {
+        for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::oWeather)))); k < n; ++k) {
+            const Val each = F().Call(fn::instance_find, Obj(a::oWeather), k);
+            if (V(each, preset) == value) return each;
+        }
+        return Val(-4.0);
+    }
+};
+
+// Stage 20: the player jumps onto the Rivaza and rides on. The blizzard's
+// zone on the ride, touched by the rider, becomes the active zone: from the
+// next frame on the sky's colour blends a hundredth of the way a frame from
+// what it was to the blizzard's, and the wind rises a tenth a frame towards
+// the blizzard's.
+TEST_F(WeatherPlay, TheRivazasRiderBringsOnStage20sBlizzard) {
+    constexpr double kBlizzardSky = 6372918, kBlizzardWind = -70, kWindStep = 0.1;
+    EnterAfreshOnFoot(a::s20);
+    if (HasFatalFailure()) return;
+    const Val zone = ZoneWith(wind, kBlizzardWind);
+    ASSERT_TRUE(Alive(zone)) << "stage 20 has no blizzard zone";
+    ASSERT_GE(V(zone, bbox_bottom), 600) << "the blizzard's zone is not on the floor";
+    Down(kJump);
+    G().Frames(12);
+    Up(kJump);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(state_MOUNT_ID) == a::kRivaza; }, 120)) << "no walk gets on the mount" << Where();
+    const double sky = Global(g::weather_BackgroundColour), windFrom = Global(g::weather_Wind);
+    ASSERT_NE(sky, kBlizzardSky);
+    ASSERT_TRUE(Until([&] { return V(zone, isActive) == 1; }, 600)) << "the ride never met the blizzard's zone" << Where();
+    EXPECT_EQ(V(zone, target_BackgroundColour), kBlizzardSky);
+    EXPECT_EQ(V(zone, target_Wind), kBlizzardWind);
+    G().Frames(1);
+    const double first = Global(g::weather_BackgroundColour);
+    EXPECT_NE(first, sky) << "the sky did not start to blend";
+    EXPECT_EQ(first, ToReal(F().Call(fn::merge_color, sky, kBlizzardSky, 0.01))) << "not a hundredth of the way";
+    EXPECT_NEAR(Global(g::weather_Wind), windFrom - kWindStep, 1e-9) << "the wind does not rise a tenth a frame";
+    G().Frames(19);
+    EXPECT_EQ(Global(g::weather_BackgroundColour), ToReal(F().Call(fn::merge_color, sky, kBlizzardSky, 0.2)))
+        << "not a fifth of the way after twenty frames";
+    EXPECT_NEAR(Global(g::weather_Wind), windFrom - 20 * kWindStep, 1e-9);
+    ASSERT_TRUE(Until([&] { return Global(g::weather_BackgroundColour) == kBlizzardSky; }, 90))
+        << "the sky never came to the blizzard's colour" << Where();
+    EXPECT_GT(Global(g::weather_Wind), kBlizzardWind) << "the wind came at once";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 18 walked from its start: the zone of rain and snow brings both in.
+// The zone past it, met next, becomes the active zone in its place: the
+// lightning goes off at once, the rain eases out ten times as fast as a
+// zone's own rate, a quarter a frame, and the snow thickens as fast towards
+// the zone's 40, with the wind easing a tenth a frame to its 20 from the
+// right; once everything has come, the zone goes.
+TEST_F(WeatherPlay, Stage18sSecondZoneTakesTheRainOutAndThickensTheSnow) {
+    constexpr double kFallStep = 0.25, kSnow = 40, kWind = -20;
+    EnterAfresh(a::s18);
+    if (HasFatalFailure()) return;
+    const Val first = ZoneWith(rain, 20), second = ZoneWith(snow, kSnow);
+    ASSERT_TRUE(Alive(first) && Alive(second)) << "stage 18 lacks one of its zones";
+    ASSERT_LT(V(first, x), V(second, x));
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(first, isActive) == 1; }, 600)) << "no walk meets the zone of rain and snow" << Where();
+    ASSERT_TRUE(Until([&] { return Global(g::weather_Rain) > 1; }, 120)) << "the rain never came in" << Where();
+    ASSERT_TRUE(Until([&] { return V(second, isActive) == 1; }, 600)) << "no walk meets the second zone" << Where();
+    Up(kRight);
+    EXPECT_EQ(Global(g::weather_Lightning), 0) << "the lightning stays on";
+    EXPECT_FALSE(IsTrue(F().Of(first)[isActive])) << "the first zone is still the active one";
+    const double rain = Global(g::weather_Rain), snow = Global(g::weather_Snow), windFrom = Global(g::weather_Wind);
+    G().Frames(1);
+    EXPECT_NEAR(Global(g::weather_Rain), std::max(0.0, rain - kFallStep), 1e-9) << "the rain does not ease out";
+    EXPECT_NEAR(Global(g::weather_Snow), std::min(kSnow, snow + kFallStep), 1e-9) << "the snow does not thicken";
+    ASSERT_NE(windFrom, kWind);
+    EXPECT_NEAR(Global(g::weather_Wind), windFrom + (kWind > windFrom ? 0.1 : -0.1), 1e-9) << "the wind does not ease";
+    ASSERT_TRUE(Until([&] { return !Alive(second); }, 900)) << "the zone never finished" << Where();
+    EXPECT_EQ(Global(g::weather_Rain), 0) << "the rain did not ease out whole";
+    EXPECT_EQ(Global(g::weather_Snow), kSnow);
+    EXPECT_EQ(Global(g::weather_Wind), kWind);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
