@@ -1,0 +1,117 @@
+// Moth-hut mode carried on from the arcade hub's hint shop, played by key
+// presses through the real start-up: a file with every stage cleared and
+// star coins to spend, resumed on the first map's intro marker. The intro's
+// marker takes no hint (a confirm there does nothing), and the way down
+// from it leads to the sixth map, where the forty-fourth stage's marker
+// sells one; in that stage the cloud coins' counter stays hidden and no
+// coin turns into a platform while the moth hunts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/overworld/MapWalk.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kJump = 32, kDown = 40;
+constexpr int kRoomChangeFrames = 600, kRestFrames = 240;
+// The intro's stage, whose marker starts the first map's climb.
+constexpr int kIntroStage = 61;
+// Where the cloud coins' counter is kept while it is not shown, and how
+// far off to the right it starts before sliding in.
+constexpr double kCounterHidden = -100, kCounterSlideFrom = 120;
+
+class MothMode : public gametest::MapWalk {
+protected:
+    // Every stage cleared, star coins to spend, the token on the intro's
+    // marker of the first map; then the hub's hint shop, which leads back
+    // to the map in moth-hut mode.
+    void IntoMothModeOnTheIntroMarker() {
+        std::vector<int> cleared;
+        for (int stage = 1; stage <= 100; ++stage) cleared.push_back(stage);
+        const std::string save = ProgressSave(cleared, "0|-1", 1, kIntroStage);
+        ASSERT_EQ(OnTheFirstMap(save.empty() ? save : With(save, "coins_Star", "500")), "") << Where();
+        ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
+        ASSERT_TRUE(IsTrue(F().global[g::mothMode][0])) << "the hint shop set no moth-hut mode";
+        ASSERT_TRUE(OnMarkerTo(a::s61)) << "the token does not rest on the intro's marker" << Where();
+        ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    }
+};
+
+// In moth-hut mode a confirm on the intro's marker is taken and dropped:
+// no hint offer opens, the token is free again at once and stays on the
+// marker, and the intro is not entered.
+TEST_F(MothMode, TheIntroMarkerOffersNoHintAndKeepsTheToken) {
+    IntoMothModeOnTheIntroMarker();
+    if (HasFatalFailure()) return;
+    const Val panel = First(a::oGUI_Overworld);
+    const Val marker = MarkerTo(a::s61);
+    IO_OnKeyDown(kJump, 0, false);
+    bool confirmed = false, freed = true;
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        if (V(marker, isActive) == 1) confirmed = true;
+        freed = freed && V(Token(), isActive) != 2;
+        EXPECT_EQ(V(panel, mothMenu), 0) << "a hint offer opened on the intro's marker, frame " << n;
+        if (HasFailure()) break;
+    }
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(confirmed) << "the confirm never reached the marker" << Where();
+    EXPECT_TRUE(freed) << "the token was held as if a stage or an offer were opening";
+    G().Frames(60);
+    EXPECT_EQ(V(Token(), isActive), 0) << Where();
+    EXPECT_EQ(V(panel, mothMenu), 0);
+    EXPECT_EQ(G().Room(), a::w1) << "the intro's marker led on";
+    EXPECT_TRUE(OnMarkerTo(a::s61)) << "the token left the marker" << Where();
+    EXPECT_TRUE(IsTrue(F().global[g::mothMode][0])) << "moth-hut mode ended";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Moth-hut mode goes along down the switch to the sixth map; the forty-
+// fourth stage's marker there offers its hints, and the one bought leads
+// into the stage. The cloud coins' counter never shows there: it is kept
+// out of sight and never slides in, and no cloud coin marker turns into a
+// platform at the stage's start.
+TEST_F(MothMode, StageFortyFoursCloudCoinsStayHiddenWhileTheMothHunts) {
+    IntoMothModeOnTheIntroMarker();
+    if (HasFatalFailure()) return;
+    Press(kDown);
+    ASSERT_TRUE(InRoom(a::w6, kRoomChangeFrames)) << "the way down from the intro did not lead to w6" << Where();
+    ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s44)); }, 2 * kRestFrames)) << "the token did not walk in" << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::mothMode][0])) << "moth-hut mode ended on the way to w6";
+    const Val panel = First(a::oGUI_Overworld);
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
+    Press(kJump);
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s44, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
+    ASSERT_TRUE(Exists(a::oEvent_s44_CloudCoinsToPlatforms)) << "the stage holds no cloud coin event";
+    const Val event = First(a::oEvent_s44_CloudCoinsToPlatforms);
+    const size_t markers = All(a::oCloudCoinPlatform_Stencil).size();
+    ASSERT_GT(markers, 0u) << "the stage holds no cloud coin markers";
+    for (int n = 0; n < 120; ++n) {
+        G().Frames(1);
+        EXPECT_EQ(V(event, coin_Cloud_Y), kCounterHidden) << "the counter showed, frame " << n;
+        EXPECT_EQ(V(event, coin_Cloud_IconY), kCounterHidden) << "the counter's icon showed, frame " << n;
+        EXPECT_EQ(V(event, coin_Cloud_OffsetX), kCounterSlideFrom) << "the counter slid in, frame " << n;
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(IsTrue(F().global[g::mothMode][0]));
+    EXPECT_EQ(All(a::oCloudCoinPlatform_Stencil).size(), markers) << "a cloud coin marker turned";
+    EXPECT_EQ(All(a::oCloudCoinPlatform).size(), 0u) << "a cloud coin platform was made";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
