@@ -4,7 +4,9 @@
 // marker takes no hint (a confirm there does nothing), and the way down
 // from it leads to the sixth map, where the forty-fourth stage's marker
 // sells one; in that stage the cloud coins' counter stays hidden and no
-// coin turns into a platform while the moth hunts.
+// coin turns into a platform while the moth hunts. A randomizer game, whose
+// stages come in a shuffled order, lays every cloud coin platform of that
+// stage out at its start, and shows no counter either.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,13 +27,17 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kJump = 32, kDown = 40;
+constexpr int kJump = 32, kDown = 40, kEnter = 13;
 constexpr int kRoomChangeFrames = 600, kRestFrames = 240;
 // The intro's stage, whose marker starts the first map's climb.
 constexpr int kIntroStage = 61;
 // Where the cloud coins' counter is kept while it is not shown, and how
 // far off to the right it starts before sliding in.
 constexpr double kCounterHidden = -100, kCounterSlideFrom = 120;
+// The first randomizer card's file, and its options page's start row.
+constexpr double kRandomizerFile = 9, kStartRow = 91;
+// The stage's frame on which its cloud coins turn at the start.
+constexpr double kCoinsTurnOn = 14;
 
 class MothMode : public gametest::MapWalk {
 protected:
@@ -111,6 +117,44 @@ TEST_F(MothMode, StageFortyFoursCloudCoinsStayHiddenWhileTheMothHunts) {
     EXPECT_TRUE(IsTrue(F().global[g::mothMode][0]));
     EXPECT_EQ(All(a::oCloudCoinPlatform_Stencil).size(), markers) << "a cloud coin marker turned";
     EXPECT_EQ(All(a::oCloudCoinPlatform).size(), 0u) << "a cloud coin platform was made";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A new randomizer file, started from its card and its options page's start
+// row with the options as they come (the stages in a shuffled order), then
+// stage 44 entered: from its start, on the frame its coins turn, every
+// cloud coin marker has turned into a platform, whatever coins the file
+// holds, and the counter is never shown.
+TEST_F(MothMode, InARandomizerGameStageFortyFourLaysOutEveryCloudCoinPlatformAtItsStart) {
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheCardOf(kRandomizerFile), "") << Where();
+    ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kRoomChangeFrames)) << "the new file opened no options" << Where();
+    for (int n = 0; n < 12 && SelectedRow() != kStartRow; ++n) MenuTap(kDown);
+    ASSERT_EQ(SelectedRow(), kStartRow) << "the options page has no start row" << Where();
+    MenuTap(kEnter);
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the randomizer card did not lead to the first map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
+    ASSERT_TRUE(IsTrue(F().global[g::mode_Randomizer]));
+    ASSERT_TRUE(IsTrue(F().global[g::option_Randomizer_Order_Stages])) << "the stages do not come shuffled";
+
+    ASSERT_TRUE(G().Enter(a::s44));
+    ASSERT_TRUE(InRoom(a::s44, kRoomChangeFrames)) << Where();
+    ASSERT_TRUE(Exists(a::oEvent_s44_CloudCoinsToPlatforms)) << "the stage holds no cloud coin event";
+    const Val event = First(a::oEvent_s44_CloudCoinsToPlatforms);
+    const size_t markers = All(a::oCloudCoinPlatform_Stencil).size();
+    ASSERT_GT(markers, 1u) << "the stage holds too few cloud coin markers";
+    auto frame = [&] { return ToReal(F().global[g::frameCount_Room]); };
+    ASSERT_TRUE(Until([&] { return frame() >= kCoinsTurnOn; }, 60)) << Where();
+    G().Frames(1);
+    EXPECT_EQ(All(a::oCloudCoinPlatform_Stencil).size(), 0u) << "a cloud coin marker did not turn";
+    EXPECT_EQ(All(a::oCloudCoinPlatform).size(), markers) << "not every marker made its platform";
+    for (int n = 0; n < 60; ++n) {
+        EXPECT_EQ(V(event, coin_Cloud_Y), kCounterHidden) << "the counter showed, frame " << n;
+        EXPECT_EQ(V(event, coin_Cloud_IconY), kCounterHidden) << "the counter's icon showed, frame " << n;
+        if (HasFailure()) break;
+        G().Frames(1);
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
