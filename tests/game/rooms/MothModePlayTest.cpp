@@ -6,7 +6,9 @@
 // sells one; in that stage the cloud coins' counter stays hidden and no
 // coin turns into a platform while the moth hunts. A randomizer game, whose
 // stages come in a shuffled order, lays every cloud coin platform of that
-// stage out at its start, and shows no counter either.
+// stage out at its start, and shows no counter either. The offer menu
+// itself, on a file short of coins: its selection wraps round both ways, a
+// held arrow repeats, a purchase is refused, and the cancel key closes it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,7 +29,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kJump = 32, kDown = 40, kEnter = 13;
+constexpr int kJump = 32, kDown = 40, kEnter = 13, kLeft = 37, kRight = 39, kBackspace = 8;
 constexpr int kRoomChangeFrames = 600, kRestFrames = 240;
 // The intro's stage, whose marker starts the first map's climb.
 constexpr int kIntroStage = 61;
@@ -155,6 +157,72 @@ TEST_F(MothMode, InARandomizerGameStageFortyFourLaysOutEveryCloudCoinPlatformAtI
         if (HasFailure()) break;
         G().Frames(1);
     }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A file with five star coins, resumed on the second stage's marker, back
+// from the hint shop in moth-hut mode: the confirm opens the marker's offer.
+// The left arrow from the first row wraps round to the last, the right
+// arrow from the last back to the first, each with its sound. The right
+// arrow held moves on at once, again 30 frames later and then every 6. A
+// confirm is refused aloud (no hint costs so little) and buys nothing; the
+// cancel key closes the offer with its sound and frees the token, still on
+// the marker.
+TEST_F(MothMode, TheHintOfferWrapsRoundRepeatsAHeldArrowAndRefusesAFileShortOfCoins) {
+    const std::string save = ProgressSave({61, 1}, "0|-1", 1, 2);
+    ASSERT_EQ(OnTheFirstMap(save.empty() ? save : With(save, "coins_Star", "5")), "") << Where();
+    ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s2)) << "the token is not on the second stage's marker" << Where();
+    const Val panel = First(a::oGUI_Overworld);
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
+    G().Frames(10);
+    const int rows = int(ToReal(F().Call(fn::array_length, F().Of(panel)[mothSlot])));
+    ASSERT_GT(rows, 2) << "the offer holds too few rows";
+    auto row = [&] { return V(panel, mothSlotValue); };
+    ASSERT_EQ(row(), 0);
+    // A tap of a key, down for two frames: whether the sound was heard.
+    auto tap = [&](int key, int32_t sound) {
+        IO_OnKeyDown(key, 0, false);
+        G().Frames(2);
+        const bool heard = gametest::Sounding(sound);
+        IO_OnKeyUp(key, 0);
+        G().Frames(10);
+        return heard;
+    };
+    EXPECT_TRUE(tap(kLeft, a::kSoundMenuLeft)) << "no sound for the move left";
+    EXPECT_EQ(row(), rows - 1) << "the left arrow did not wrap round to the last row";
+    EXPECT_TRUE(tap(kRight, a::kSoundMenuRight)) << "no sound for the move right";
+    EXPECT_EQ(row(), 0) << "the right arrow did not wrap round to the first row";
+
+    // Held: the frames on which the selection moves.
+    std::vector<int> moves;
+    IO_OnKeyDown(kRight, 0, false);
+    double last = row();
+    for (int n = 0; n < 60; ++n) {
+        G().Frames(1);
+        if (row() != last) moves.push_back(n);
+        last = row();
+    }
+    IO_OnKeyUp(kRight, 0);
+    G().Frames(10);
+    ASSERT_GE(moves.size(), 4u) << "the held arrow did not repeat";
+    EXPECT_EQ(moves[1] - moves[0], 30) << "the first repeat";
+    EXPECT_EQ(moves[2] - moves[1], 6) << "the second repeat";
+    EXPECT_EQ(moves[3] - moves[2], 6) << "the third repeat";
+
+    const double coins = ToReal(F().global[g::coins]);
+    EXPECT_TRUE(tap(kJump, a::kSoundRefusal)) << "the purchase short of coins was not refused aloud";
+    EXPECT_EQ(V(panel, menuDepth), 0) << "the refused purchase went on to its confirmation";
+    EXPECT_EQ(ToReal(F().global[g::coins]), coins) << "coins were taken";
+    EXPECT_EQ(V(panel, starSteal), 0) << "a purchase began";
+
+    EXPECT_TRUE(tap(kBackspace, a::kSoundMenuBack)) << "no sound for the cancel";
+    EXPECT_EQ(V(panel, mothMenu), 0) << "the cancel did not close the offer";
+    G().Frames(10);
+    EXPECT_EQ(V(Token(), isActive), 0) << "the token was not freed";
+    EXPECT_TRUE(OnMarkerTo(a::s2)) << "the token left the marker" << Where();
+    EXPECT_EQ(G().Room(), a::w1);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
