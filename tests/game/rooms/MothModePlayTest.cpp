@@ -9,6 +9,8 @@
 // stage out at its start, and shows no counter either. The offer menu
 // itself, on a file short of coins: its selection wraps round both ways, a
 // held arrow repeats, a purchase is refused, and the cancel key closes it.
+// A hint for a coin an anemometer target holds sends the moth to the
+// target.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,6 +38,8 @@ constexpr int kIntroStage = 61;
 // Where the cloud coins' counter is kept while it is not shown, and how
 // far off to the right it starts before sliding in.
 constexpr double kCounterHidden = -100, kCounterSlideFrom = 120;
+// Where the moth's fly point lies from the spot it is sent to.
+constexpr double kHomeFromSpotX = 5, kHomeFromSpotY = 15;
 // The first randomizer card's file, and its options page's start row.
 constexpr double kRandomizerFile = 9, kStartRow = 91;
 // The stage's frame on which its cloud coins turn at the start.
@@ -223,6 +227,34 @@ TEST_F(MothMode, TheHintOfferWrapsRoundRepeatsAHeldArrowAndRefusesAFileShortOfCo
     EXPECT_EQ(V(Token(), isActive), 0) << "the token was not freed";
     EXPECT_TRUE(OnMarkerTo(a::s2)) << "the token left the marker" << Where();
     EXPECT_EQ(G().Room(), a::w1);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 7's cloud coin hangs in a grabby hand, and an anemometer target on
+// the floor under it is marked as holding that coin. A file with star
+// coins, resumed on the stage's marker, back from the hint shop in moth-hut
+// mode, buys the stage's first offer, its cloud coin: in the stage the moth
+// is sent to the target, not to the coin in the hand above it.
+TEST_F(MothMode, AHintForACoinAnAnemometerTargetHoldsSendsTheMothToTheTarget) {
+    const std::string save = ProgressSave({61, 1, 2, 3, 4, 5, 6, 7}, "0|-1", 1, 7);
+    ASSERT_EQ(OnTheFirstMap(save.empty() ? save : With(save, "coins_Star", "500")), "") << Where();
+    ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s7)) << "the token is not on the seventh stage's marker" << Where();
+    const Val panel = First(a::oGUI_Overworld);
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
+    Press(kJump);
+    Press(kJump);
+    ASSERT_TRUE(Eq(F().global[g::mothMode][2], Obj(a::oCloudCoin))) << "the first offer is not the cloud coin";
+    ASSERT_TRUE(InRoom(a::s7, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
+    ASSERT_TRUE(Exists(a::oAnemometer_Targets) && Exists(a::oCloudCoin)) << "the stage holds no target or coin";
+    const Val target = First(a::oAnemometer_Targets), coin = First(a::oCloudCoin);
+    ASSERT_TRUE(Eq(F().Of(target)[coinType], Obj(a::oCloudCoin))) << "the target holds no cloud coin";
+    ASSERT_NE(V(coin, y), V(target, y));
+    const Val moth = First(a::oVaduv);
+    EXPECT_EQ(V(moth, flyPointX_Start), V(target, x) + kHomeFromSpotX) << "the moth was not sent to the target";
+    EXPECT_EQ(V(moth, flyPointY_Start), V(target, y) + kHomeFromSpotY) << "the moth was not sent to the target";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
