@@ -243,6 +243,8 @@ struct InstanceRow {
     // made where the room has none of that name); nullptr: the placed layer.
     const char* layer = nullptr;
     int32_t layerDepth = 0;
+    // The angle it is placed at, in degrees (a cannon aims by it).
+    double angle = 0;
 };
 
 // A sprite drawn on a room's scenery layer, behind every instance: what a

@@ -1048,6 +1048,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         inst.y = at.y;
         inst.xScale = float(i.xScale);
         inst.yScale = float(i.yScale);
+        inst.angle = float(i.angle);
         inst.object = i.object;
         inst.id = id;
         if (i.creationCode != noCode) {

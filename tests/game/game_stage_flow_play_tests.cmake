@@ -19,3 +19,8 @@ add_dependencies(game_stage_scenery_sets_play_tests game_data)
 kw_add_test(game_bonus_coin_play_tests GL SOURCES rooms/BonusRoomCoinPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_bonus_coin_play_tests game_data)
+# Stage 59's third scenery change met in a cannon's flight: the flown player
+# carried down with the camera.
+kw_add_test(game_stage59_flight_play_tests GL SOURCES rooms/Stage59FlightPlayTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_stage59_flight_play_tests game_data)

@@ -10,7 +10,8 @@
 // forty-fifth stage's secret-exit marker to the comet gate; past the gate,
 // once it has opened, the way down leads to w8's moon gate. A gate whose
 // count is not reached shows it, refuses the confirm aloud and keeps its
-// way on shut.
+// way on shut. On w7 the marker where the moth hut's ruin resumes play has
+// its own way down to the switch to w3, which joins w2's way in.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,6 +47,8 @@ constexpr int kCometEvent = 5;
 constexpr int kMoonEvent = 6;
 // The intro's stage, whose marker starts the first map's climb.
 constexpr int kIntroStage = 61;
+// The seventh map's marker where play resumes after the moth hut's ruin.
+constexpr int32_t kRuinMarker = 139188;
 
 class OverworldSwitchesWalk : public gametest::MapWalk {
 protected:
@@ -178,6 +181,41 @@ TEST_F(OverworldSwitchesWalk, PastTheOpenedCometGateTheEighthMapsMoonGateStaysSh
     ASSERT_NO_FATAL_FAILURE(TheGateRefuses(Gate(kMoonEvent), "0/99"_s, a::kSpriteGateMoonsShut));
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return Gate(kCometEvent); }, a::w8));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The moth hut's ruin in stage 3, walked up to and jumped into, resumes
+// play on the seventh map at the ruin's marker, where the token rests. The
+// way down from it leads over the switch to w3: the token comes in from
+// beyond w3's right side, over the switch back to w2 without setting it
+// off, to the twenty-first stage's marker, from which w3's ways lead on: the
+// right arrow takes it to w2.
+TEST_F(OverworldSwitchesWalk, TheWayDownFromTheRuinsMarkerOnTheSeventhMapLeadsToTheThirdMap) {
+    // The story event that opens the ruin's exit is the comet gate's.
+    ASSERT_EQ(OnTheFirstMap(SunGateOpenedSave(kIntroStage, true)), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s3)) << Where();
+    G().Frames(30);
+    ASSERT_TRUE(Exists(a::oScenery_MothHut_Destroyed)) << "stage 3 holds no ruin";
+    const Val ruin = First(a::oScenery_MothHut_Destroyed);
+    const Val player = First(a::kPlayerOne);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool at = Until([&] { return V(player, bbox_right) >= V(ruin, bbox_left) + 4; }, kRoomChangeFrames * 2);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(at) << "the walk never reached the ruin" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool launched = Until([&] { return V(ruin, isActive) != 0; }, kRestFrames);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(launched) << "the jump into the ruin did not launch the player" << Where();
+    ASSERT_TRUE(InRoom(a::w7, kRoomChangeFrames * 3)) << Where();
+    const Val resume = Val(double(kRuinMarker));
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Call(fn::instance_exists, resume)) && On(resume); }, kRestFrames * 2))
+        << "the token does not rest on the ruin's marker" << Where();
+    G().Frames(kRestFrames);
+    EXPECT_TRUE(On(resume)) << "the token walked off the ruin's marker" << Where();
+    Press(kDown);
+    ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w3, [&] { return MarkerTo(a::s21); }, a::w2));
+    Press(kRight);
+    ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w2, [&] { return MarkerTo(a::s11); }, a::w3));
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

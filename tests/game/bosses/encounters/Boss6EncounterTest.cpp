@@ -114,6 +114,21 @@ constexpr double kPlayerSpacing = 10;
 constexpr double kCloserBeside = 140;
 constexpr double kClosingTrack = 87;
 constexpr double kAfterFlame = 600;
+// The star layers over the goal: the director's opacity, which the revival
+// scene raises so much a frame from the frame after the first, up to a
+// highest value the scene's window cannot pass; each layer's share of it.
+constexpr double kStarsStart = 240;
+constexpr double kStarsSeen = 300;
+constexpr double kStarsStep = 0.0025;
+constexpr double kStarsWindowMost = 179 * kStarsStep;
+struct StarLayer {
+    int32_t object;
+    double share;
+};
+const StarLayer kStarLayers[] = {
+    {a::kBonusBackgroundSemiFar, 1}, {a::kBonusBackgroundFar, 0.9}, {a::kBonusBackgroundStatic, 0.8}};
+// The view's size.
+constexpr double kViewWidth = 320, kViewHeight = 180;
 // The way out: the jump onto the goal's spring, taken so far before its
 // left edge and held so long; the stage type of a cleared stage; the frames
 // the room change may take.
@@ -141,6 +156,15 @@ protected:
     Val Leader() { return First(a::oPlayer_Ruzova); }
     double ViewX() { return ToReal(F().global[g::view_X]); }
     bool Paused() { return IsTrue(F().global[g::pause_All]); }
+    double StarsAlpha() { return V(Director(), starsAlpha); }
+    // Each star layer shows its share of the opacity given, and none yet
+    // when it is 0.
+    void StarsShow(double opacity) {
+        for (const StarLayer& layer : kStarLayers) {
+            ASSERT_TRUE(Exists(layer.object)) << "the room holds no star layer " << layer.object;
+            EXPECT_NEAR(V(First(layer.object), image_alpha), opacity * layer.share, 1e-6) << layer.object;
+        }
+    }
 
     // A stretch of the fight: the frames it may take, what ends it, and what
     // holds once it has ended.
@@ -185,6 +209,8 @@ protected:
         return {
             {"the storm flies in", 120, [=, this] { return Scene() == 2; },
              [=, this] {
+                 // The director has hidden the star layers.
+                 StarsShow(0);
                  EXPECT_EQ(V(Director(), healthBarOffsetX), 50);
                  EXPECT_EQ(Bar(kRowFrame, kAvatarBar), kBarEmpty);
                  EXPECT_EQ(Bar(kRowFrame, kStormBar), kBarEmpty);
@@ -431,14 +457,41 @@ protected:
                  ASSERT_TRUE(Exists(a::oRuzova));
                  EXPECT_EQ(V(First(a::oRuzova), x), V(spring, x) - kCloserBeside);
                  EXPECT_EQ(ToReal(F().Of(First(a::oMusic))[jukeboxMode][0]), kClosingTrack);
+                 StarsShow(0);
+             }},
+            {"the closing actor turns and the stars are still unseen", 300,
+             [&] { return SceneTime() == kStarsStart; },
+             [&] {
+                 EXPECT_EQ(Scene(), 14);
+                 StarsShow(0);
+             }},
+            {"the stars fade in over the goal, each layer at its share", 100,
+             [&] { return SceneTime() == kStarsSeen; },
+             [&] {
+                 EXPECT_NEAR(StarsAlpha(), (kStarsSeen - kStarsStart) * kStarsStep, 1e-9);
+                 StarsShow(StarsAlpha());
+                 const double left = ViewX(), top = ToReal(F().global[g::view_Y]);
+                 for (const StarLayer& layer : kStarLayers) {
+                     const Box b = BoxOf(First(layer.object));
+                     EXPECT_TRUE(b.left >= left && b.right <= left + kViewWidth && b.top >= top &&
+                                 b.bottom <= top + kViewHeight)
+                         << "star layer " << layer.object << " out of the view";
+                 }
              }},
             {"the flame revives the players", 800, [&] { return V(First(a::kPlayerOne), isDead) == 0; },
              [&] {
                  EXPECT_EQ(Scene(), 14);
                  EXPECT_EQ(SceneTime(), kAfterFlame);
+                 m_starsReached = StarsAlpha();
+                 EXPECT_GT(m_starsReached, (kStarsSeen - kStarsStart) * kStarsStep);
+                 EXPECT_LE(m_starsReached, kStarsWindowMost + 1e-9);
+                 StarsShow(m_starsReached);
              }},
             {"the closing actor lands", 300, [&] { return Scene() == 15; },
              [&] {
+                 // The fade has stopped for good where it was.
+                 EXPECT_EQ(StarsAlpha(), m_starsReached);
+                 StarsShow(m_starsReached);
                  EXPECT_EQ(ToReal(F().Of(First(a::oRuzova))[sprite_index]), a::kSpriteRuzovaRest);
                  // The revived players stand on the ground beside the goal.
                  EXPECT_EQ(V(First(a::kPlayerOne), isDead), 0);
@@ -471,10 +524,12 @@ protected:
             }
         };
         ASSERT_NO_FATAL_FAILURE(Play({
-            {"the jump lands on the goal's spring", 600, [&] { return ToReal(F().global[g::stageType]) == kStageCleared; },
+            // The landing is the spring's own: the room's stage-type zones
+            // can give stageType the cleared value too.
+            {"the jump lands on the goal's spring", 600, [&] { return V(spring, isActive) == 1; },
              [&] {
                  EXPECT_GE(StageClear(ToReal(F().global[g::stageNumber])), 1);
-                 EXPECT_EQ(V(spring, isActive), 1);
+                 EXPECT_EQ(ToReal(F().global[g::stageType]), kStageCleared);
              }},
         }));
         StopDriving();
@@ -490,6 +545,8 @@ protected:
         for (int key : {kLeft, kUp, kRight, kDown, kJump, kAttack}) Hold(key, false);
     }
     bool m_attacking = false;
+    // The star layers' opacity when the flame ended the fade.
+    double m_starsReached = 0;
     std::function<void()> m_drive;
     int m_jumpHeld = 0, m_strikeHeld = 0, m_jumpRest = 0;
     // The chase's pass over the storm: -1 to its left, 1 to its right, 0 none.
