@@ -9,7 +9,8 @@
 // from. From w6 the way down leads to w7, where a path goes down from the
 // forty-fifth stage's secret-exit marker to the comet gate; past the gate,
 // once it has opened, the way down leads to w8's moon gate. A gate whose
-// count is not reached shows it, refuses the confirm aloud and keeps its
+// count is not reached shows it, with the icon of what it counts beside
+// the count in the frames drawn, refuses the confirm aloud and keeps its
 // way on shut.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "tests/game/overworld/MapWalk.h"
+#include "tests/game/rooms/DrawnFrames.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -47,12 +49,13 @@ constexpr int kMoonEvent = 6;
 // The intro's stage, whose marker starts the first map's climb.
 constexpr int kIntroStage = 61;
 
-class OverworldSwitchesWalk : public gametest::MapWalk {
+class OverworldSwitchesWalk : public drawtest::DrawnFrames<gametest::MapWalk> {
 protected:
     // The marker the token stands on at (x, y), or no instance.
     Val At(double atX, double atY) {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, x) == atX && V(m, y) == atY; });
     }
+    static Val Sprite(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
     Val Gate(int event) {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, gameEvent) == event; });
     }
@@ -63,9 +66,29 @@ protected:
     }
     // Resting on a shut gate, the token sees its count, and a confirm is
     // refused aloud and leaves the gate shut; the way on stays shut too.
-    void TheGateRefuses(const Val& gate, const Val& label, int32_t shut) {
+    // While the count is still held back, the frames drawn show no icon
+    // where it goes; once it shows, the icon of what the gate counts shows
+    // there in its stand-in colour.
+    // (On the eighth map the day-night's GUI draw, which lays the graded
+    // view over the GUI, comes after the moon gate's: its icon is drawn
+    // there but covered, so only its place and sprite are checked.)
+    void TheGateRefuses(const Val& gate, const Val& label, int32_t shut, int32_t icon, bool drawnBeside) {
+        const auto iconShown = [&](const drawtest::Shown& shown) {
+            // The icon's place is given in the GUI, which spans the view.
+            const double ix = V(gate, drawOffset_X2) + shown.viewX, iy = V(gate, drawOffset_Y2) + shown.viewY;
+            return shown.Count(Colour(Sprite(icon), ToReal(F().global[g::frame_Coin])), ix - 16, iy - 16, ix + 16, iy + 16);
+        };
+        ASSERT_LT(V(gate, cooldown_Gate), V(gate, cooldown_GateMax) - 2) << "the token came to the gate late";
+        {
+            const drawtest::Shown early = DrawnFrame();
+            ASSERT_FALSE(early.pixels.empty()) << "no frame was read back";
+            ASSERT_LT(V(gate, cooldown_Gate), V(gate, cooldown_GateMax));
+            EXPECT_EQ(iconShown(early), 0) << "the gate's icon shows before its count";
+        }
         G().Frames(30);
         EXPECT_EQ(V(gate, cooldown_Gate), V(gate, cooldown_GateMax)) << "the gate's count did not show";
+        EXPECT_TRUE(Eq(F().Of(gate)[tIcon], Sprite(icon))) << "the gate's icon";
+        if (drawnBeside) EXPECT_GT(iconShown(DrawnFrame()), 0) << "the gate's icon does not show beside its count";
         EXPECT_TRUE(Eq(F().Of(gate)[tGate], label)) << "the gate's label";
         EXPECT_EQ(V(gate, sprite_index), shut);
         IO_OnKeyDown(kJump, 0, false);
@@ -149,7 +172,7 @@ TEST_F(OverworldSwitchesWalk, TheSixthMapLeadsToTheSeventhWhoseCometGateStaysShu
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return MarkerTo(a::s45x); }, a::w6));
     ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, [&] { return Gate(kCometEvent); }));
     const Val gate = Gate(kCometEvent);
-    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(gate, "0/40"_s, a::kSpriteGateCometsShut));
+    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(gate, "0/40"_s, a::kSpriteGateCometsShut, a::kSpriteGateIconComets, true));
     Press(kDown);
     G().Frames(30);
     EXPECT_TRUE(On(gate)) << "the token went through the shut gate" << Where();
@@ -175,7 +198,7 @@ TEST_F(OverworldSwitchesWalk, PastTheOpenedCometGateTheEighthMapsMoonGateStaysSh
     EXPECT_EQ(V(Gate(kCometEvent), sprite_index), a::kSpriteGateCometsOpen);
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w8, [&] { return Gate(kMoonEvent); }, a::w7));
-    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(Gate(kMoonEvent), "0/99"_s, a::kSpriteGateMoonsShut));
+    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(Gate(kMoonEvent), "0/99"_s, a::kSpriteGateMoonsShut, a::kSpriteGateIconMoons, false));
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return Gate(kCometEvent); }, a::w8));
     EXPECT_EQ(G().Errors(m_errors), "");
