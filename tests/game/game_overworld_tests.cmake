@@ -17,3 +17,8 @@ add_dependencies(game_overworld_maps_walk_tests game_data)
 kw_add_test(game_overworld_switches_walk_tests GL SOURCES overworld/OverworldSwitchesWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_switches_walk_tests game_data)
+# The full-clear marks on the first map's markers for a file that has
+# finished the game, and the moon coins each marker counts.
+kw_add_test(game_overworld_marks_walk_tests GL SOURCES overworld/OverworldMarksWalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_marks_walk_tests game_data)

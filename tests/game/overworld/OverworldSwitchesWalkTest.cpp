@@ -9,9 +9,10 @@
 // from. From w6 the way down leads to w7, where a path goes down from the
 // forty-fifth stage's secret-exit marker to the comet gate; past the gate,
 // once it has opened, the way down leads to w8's moon gate. A gate whose
-// count is not reached shows it, refuses the confirm aloud and keeps its
-// way on shut. On w7 the marker where the moth hut's ruin resumes play has
-// its own way down to the switch to w3, which joins w2's way in.
+// count is not reached shows it, with the icon of what it counts beside
+// it, refuses the confirm aloud and keeps its way on shut. On w7 the marker
+// where the moth hut's ruin resumes play has its own way down to the switch
+// to w3, which joins w2's way in.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,6 +25,7 @@
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
 #include "tests/game/overworld/MapWalk.h"
+#include "tests/game/rooms/DrawnFrames.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -50,12 +52,13 @@ constexpr int kIntroStage = 61;
 // The seventh map's marker where play resumes after the moth hut's ruin.
 constexpr int32_t kRuinMarker = 139188;
 
-class OverworldSwitchesWalk : public gametest::MapWalk {
+class OverworldSwitchesWalk : public drawtest::DrawnFrames<gametest::MapWalk> {
 protected:
     // The marker the token stands on at (x, y), or no instance.
     Val At(double atX, double atY) {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, x) == atX && V(m, y) == atY; });
     }
+    static Val Sprite(int32_t index) { return kwl::Frame::AssetRef(REF_SPRITE, index); }
     Val Gate(int event) {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, gameEvent) == event; });
     }
@@ -66,9 +69,18 @@ protected:
     }
     // Resting on a shut gate, the token sees its count, and a confirm is
     // refused aloud and leaves the gate shut; the way on stays shut too.
-    void TheGateRefuses(const Val& gate, const Val& label, int32_t shut) {
+    // The count is drawn in a frame read back, its icon beside it: left of
+    // the label by half the label's width and 8 pixels more. (The icon's
+    // pixels are not read: the day-night's GUI draw lays the graded view
+    // over the GUI, and whether it comes before or after the gate's draw
+    // on their shared layer differs from run to run.)
+    void TheGateRefuses(const Val& gate, const Val& label, int32_t shut, int32_t icon) {
         G().Frames(30);
         EXPECT_EQ(V(gate, cooldown_Gate), V(gate, cooldown_GateMax)) << "the gate's count did not show";
+        EXPECT_TRUE(Eq(F().Of(gate)[tIcon], Sprite(icon))) << "the gate's icon";
+        ASSERT_FALSE(DrawnFrame().pixels.empty()) << "no frame was read back";
+        EXPECT_LT(V(gate, drawOffset_X2), V(gate, drawOffset_X) - 8) << "the icon is not left of the count";
+        EXPECT_EQ(V(gate, drawOffset_Y2), V(gate, drawOffset_Y) - 2.5);
         EXPECT_TRUE(Eq(F().Of(gate)[tGate], label)) << "the gate's label";
         EXPECT_EQ(V(gate, sprite_index), shut);
         IO_OnKeyDown(kJump, 0, false);
@@ -152,7 +164,7 @@ TEST_F(OverworldSwitchesWalk, TheSixthMapLeadsToTheSeventhWhoseCometGateStaysShu
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return MarkerTo(a::s45x); }, a::w6));
     ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, [&] { return Gate(kCometEvent); }));
     const Val gate = Gate(kCometEvent);
-    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(gate, "0/40"_s, a::kSpriteGateCometsShut));
+    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(gate, "0/40"_s, a::kSpriteGateCometsShut, a::kSpriteGateIconComets));
     Press(kDown);
     G().Frames(30);
     EXPECT_TRUE(On(gate)) << "the token went through the shut gate" << Where();
@@ -178,7 +190,7 @@ TEST_F(OverworldSwitchesWalk, PastTheOpenedCometGateTheEighthMapsMoonGateStaysSh
     EXPECT_EQ(V(Gate(kCometEvent), sprite_index), a::kSpriteGateCometsOpen);
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w8, [&] { return Gate(kMoonEvent); }, a::w7));
-    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(Gate(kMoonEvent), "0/99"_s, a::kSpriteGateMoonsShut));
+    ASSERT_NO_FATAL_FAILURE(TheGateRefuses(Gate(kMoonEvent), "0/99"_s, a::kSpriteGateMoonsShut, a::kSpriteGateIconMoons));
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return Gate(kCometEvent); }, a::w8));
     EXPECT_EQ(G().Errors(m_errors), "");
