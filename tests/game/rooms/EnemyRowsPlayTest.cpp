@@ -492,22 +492,32 @@ TEST_F(EnemyRows, Stage12sBonusRoomHoppersSoundEachHopAsItLeavesItsFirstFrame) {
     EnterAfreshOnFoot(a::s12b1);
     if (HasFatalFailure()) return;
     Down(kRight);
+    // The hoppers on the floor far on, not the one the platform before them
+    // carries.
+    Val hopper(-4);
     const bool inPlay = Until([&] {
-        const std::vector<Val> hoppers = All(a::kHopper);
-        return !hoppers.empty() && V(hoppers[0], sprite_index) == a::kSpriteHopperHop;
+        for (const Val& each : All(a::kHopper)) {
+            if (V(each, x) >= 900 && V(each, sprite_index) == a::kSpriteHopperHop) hopper = each;
+        }
+        return ToReal(hopper) >= 0;
     }, 400);
     Up(kRight);
     ASSERT_TRUE(inPlay) << "no hopper came into play hopping" << PlayAt(m_errors);
-    const Val hopper = All(a::kHopper)[0];
+    // Each sound is some hopper's, in its hop, leaving its first frame.
     int hops = 0;
     for (int i = 0; i < 120; ++i) {
-        const double sprite = V(hopper, sprite_index);
-        const int before = int(V(hopper, last_Frame));
+        const std::vector<Val> hoppers = All(a::kHopper);
+        std::vector<std::pair<double, int>> before;
+        for (const Val& each : hoppers) before.push_back({V(each, sprite_index), int(V(each, last_Frame))});
         G().Frames(1);
         if (!Started(a::kSoundHopperHop)) continue;
         ++hops;
-        EXPECT_EQ(sprite, a::kSpriteHopperHop) << "a hop sounded out of the hop";
-        EXPECT_EQ(before, 0) << "the hop sounded leaving frame " << before;
+        bool leftFirst = false;
+        for (size_t k = 0; k < hoppers.size(); ++k) {
+            const bool hopping = before[k].first == a::kSpriteHopperHop && V(hoppers[k], sprite_index) == a::kSpriteHopperHop;
+            leftFirst = leftFirst || (hopping && before[k].second == 0 && int(V(hoppers[k], last_Frame)) != 0);
+        }
+        EXPECT_TRUE(leftFirst) << "a hop sounded with no hop leaving its first frame, step " << i;
     }
     // The hop plays four frames at a quarter of a frame a step: a hop in
     // sixteen steps.
