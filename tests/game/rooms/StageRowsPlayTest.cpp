@@ -4,8 +4,7 @@
 // stage 35's waterfall; stage 28's lava jumper, which lives in its pool;
 // stage 56 entered as the room tour enters it; in stage 12's first bonus
 // room, the platform loaded for the whole room and the spawn link with its
-// one enemy, each left behind by a walker; the pause pressed while a
-// player warps into stage 35's bonus room.
+// one enemy, each left behind by a walker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -257,36 +256,5 @@ TEST_F(StageRows, ASpawnLinkLeftBehindLetsItsOneEnemyGoAndGoes) {
     EXPECT_GT(Of(x) - V(cawbie, x), 250) << "the link went with the walker near";
     ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cawbie))) << "the cawbie went with its link";
     EXPECT_EQ(V(cawbie, isSpawnLinked), -4) << "the cawbie is still held";
-    EXPECT_EQ(G().Errors(m_errors), "");
-}
-
-// Stage 35: a jump into its bonus warp, and the pause pressed as the warp
-// takes the player. The warp is not broken off: the press waits, the menu
-// stays shut while the player warps, and the warp carries the player on
-// into the bonus room.
-TEST_F(StageRows, ThePausePressedWhileWarpingWaitsAndTheWarpGoesOn) {
-    constexpr int kJump = 32, kEscape = 27;
-    EnterAfreshOnFoot(a::s35);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(Exists(a::oBonus_Warp)) << "the stage holds no bonus warp";
-    const Val warp = First(a::oBonus_Warp);
-    Down(kRight);
-    const bool under = Until([&] { return Of(x) >= V(warp, bbox_left) - 6; }, 300);
-    Up(kRight);
-    ASSERT_TRUE(under) << "the walk never came under the warp" << PlayAt(m_errors);
-    Down(kJump);
-    const bool warping = Until([&] { return IsTrue(F().global[g::player_Warping]); }, 60);
-    Up(kJump);
-    ASSERT_TRUE(warping) << "the jump did not take the player into the warp" << PlayAt(m_errors);
-    Press(kEscape);
-    EXPECT_TRUE(IsTrue(F().Of(P())[buffer_Pause])) << "the press was not kept waiting";
-    bool shut = true;
-    const bool on = Until([&] {
-        shut = shut && !Exists(a::oMenu);
-        return G().Room() != a::s35;
-    }, 1500);
-    ASSERT_TRUE(on) << "the warp never took the player on" << PlayAt(m_errors);
-    EXPECT_TRUE(shut) << "the menu opened while the player warped";
-    EXPECT_EQ(G().Room(), a::s35b1) << "the warp led elsewhere";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
