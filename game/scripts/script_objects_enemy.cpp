@@ -31,6 +31,9 @@ using game::assets::kSpriteHardShellBFirst;
 using game::assets::kSpriteHardShellCFirst;
 using game::assets::kSpriteHardShellDFirst;
 using game::assets::kSpriteHopperFirst;
+using game::assets::kSpriteHopperHop;
+using game::assets::kSpriteSlowDropperClimbA;
+using game::assets::kSpriteSlowDropperClimbB;
 using game::assets::kSpriteIceWalkerAFirst;
 using game::assets::kSpriteIceWalkerBFirst;
 using game::assets::kSpriteKnockableFirst;
@@ -1576,8 +1579,14 @@ void SpriteMatrixFrame::Cells(const SpriteEntry& e) {
         }
     }
     // The first variant of this dropper carries nothing in its overlay
-    // layer: every pose shows the blank sprite.
+    // layer: every pose shows the blank sprite. Its climb back up its thread
+    // (pose 3) is the climb its frame sounds follow, in both variants.
     if (e.key == kChosenDropperA) {
         for (int p = 0; p < e.poses; ++p) Store(0, 1, p, kSpriteWakeFirstFrame);
+        Store(0, 0, 3, kSpriteSlowDropperClimbA);
+        Store(1, 0, 3, kSpriteSlowDropperClimbB);
     }
+    // The hopper stands hopping: its standing pose is the hop its frame
+    // sound follows.
+    if (e.key == kHopper) Store(0, 0, 0, kSpriteHopperHop);
 }

@@ -318,9 +318,9 @@ void EnemySfx::FrameSounds() {
             }
         }
     } else if (Eq(base, Obj(a::kChosenDropperA))) {
-        bool falling = Eq(self[sprite_index], Spr(a::kSpriteSlowDropperFallA)) ||
-                       Eq(self[sprite_index], Spr(a::kSpriteSlowDropperFallB));
-        if (falling && (Eq(left, 1) || Eq(left, 3))) Play(a::kClimbSound, 0.8);
+        bool climbing = Eq(self[sprite_index], Spr(a::kSpriteSlowDropperClimbA)) ||
+                        Eq(self[sprite_index], Spr(a::kSpriteSlowDropperClimbB));
+        if (climbing && (Eq(left, 1) || Eq(left, 3))) Play(a::kClimbSound, 0.8);
     } else if (Eq(base, Obj(a::kPushedEnemy))) {
         if (Eq(left, 0)) {
             Play(a::kSoundPushedStepA, 0.4);

@@ -98,7 +98,7 @@ TEST_F(EnemyMarkers, EachMarkerDressesTheEnemyItLiesOnByItsKind) {
          {{&cork_ShootSpeed, 2}, {&move_Direction, 1}}},
         {"the path swooper on an upward path", a::kPathSwooper, 700, 300, a::kMarkerPathV,
          {{&move_Direction, 2}, {&move_Distance, 1}, {&regionVariant, 2}}},
-        {"the cawbie on a vertical path", a::oCawbie, 760, 300, a::kMarkerPathV, {{&move_Distance, 15}}},
+        {"the cawbie on a vertical path", a::oCawbie, 760, 460, a::kMarkerPathV, {{&move_Distance, 15}}},
         {"the walker under the damage marker", a::kEnemyNoSplash, 1190, 592, a::kMarkerDamage,
          {{&dealsDamage, 1}, {&deflectsTurtle, 1}}},
         {"the walker under the pattern marker", a::kEnemyNoSplash, 1250, 592, a::kMarkerPattern,

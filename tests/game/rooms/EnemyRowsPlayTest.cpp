@@ -5,7 +5,9 @@
 // a platform and a cannon under a marker neither takes; stage 31's damaging
 // shooter firing on its twelfth frame, and the alter markers of stage 15's
 // first bonus room turning its walker round and sending it on; stage 12's
-// pushed enemy sounding its steps; stage 14's slower stingrays in view.
+// pushed enemy sounding its steps; stage 14's slower stingrays in view;
+// the hop sound of stage 12's first bonus room's hoppers and the climbing
+// sound of stage 24's slow dropper.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +31,17 @@ using kwl::Val;
 // The keys of the default controls.
 constexpr int kRight = 39;
 
-class EnemyRows : public gametest::StagePlay {};
+class EnemyRows : public gametest::StagePlay {
+protected:
+    // Whether the game started the sound in the frame just stepped.
+    static bool Started(int32_t sound) {
+        const gametest::StartedVoices& s = gametest::Started();
+        for (const auto& start : s.recent) {
+            if (start.frame == s.frame && start.voice.assetId == uint32_t(sound)) return true;
+        }
+        return false;
+    }
+};
 
 // Stage 14's first spawner, walked into from the start, lets out its
 // stingrays one by one at its release point on the kill plane, each with
@@ -470,5 +482,82 @@ TEST_F(EnemyRows, Stage14sSlowerStingraysLeapWholeIntoTheWalkersView) {
     EXPECT_TRUE(Until([&] {
         return !IsTrue(F().Call(fn::instance_exists, seen)) || V(seen, y) >= ToReal(F().global[g::view_Y2]);
     }, 200)) << "the stingray stayed in view";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12's first bonus room, walked into: its two hoppers come into play
+// standing, hopping over and over in their standing pose, and each hop's
+// sound starts as the hop leaves its first frame, away from the player.
+TEST_F(EnemyRows, Stage12sBonusRoomHoppersSoundEachHopAsItLeavesItsFirstFrame) {
+    EnterAfreshOnFoot(a::s12b1);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    // The hoppers on the floor far on, not the one the platform before them
+    // carries.
+    Val hopper(-4);
+    const bool inPlay = Until([&] {
+        for (const Val& each : All(a::kHopper)) {
+            if (V(each, x) >= 900 && V(each, sprite_index) == a::kSpriteHopperHop) hopper = each;
+        }
+        return ToReal(hopper) >= 0;
+    }, 400);
+    Up(kRight);
+    ASSERT_TRUE(inPlay) << "no hopper came into play hopping" << PlayAt(m_errors);
+    // Each sound is some hopper's, in its hop, leaving its first frame.
+    int hops = 0;
+    for (int i = 0; i < 120; ++i) {
+        const std::vector<Val> hoppers = All(a::kHopper);
+        std::vector<std::pair<double, int>> before;
+        for (const Val& each : hoppers) before.push_back({V(each, sprite_index), int(V(each, last_Frame))});
+        G().Frames(1);
+        if (!Started(a::kSoundHopperHop)) continue;
+        ++hops;
+        bool leftFirst = false;
+        for (size_t k = 0; k < hoppers.size(); ++k) {
+            const bool hopping = before[k].first == a::kSpriteHopperHop && V(hoppers[k], sprite_index) == a::kSpriteHopperHop;
+            leftFirst = leftFirst || (hopping && before[k].second == 0 && int(V(hoppers[k], last_Frame)) != 0);
+        }
+        EXPECT_TRUE(leftFirst) << "a hop sounded with no hop leaving its first frame, step " << i;
+    }
+    // The hop plays four frames at a quarter of a frame a step: a hop in
+    // sixteen steps.
+    EXPECT_GE(hops, 5) << "the hoppers hardly sounded their hops";
+    EXPECT_GT(V(hopper, x), Of(x) + 160) << "the hopper was not away from the player";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 24's slow dropper, in view from the start, sinks on its thread and
+// waits; climbing back up it plays its climb, and the climbing sound starts
+// as the climb leaves its second and its fourth frame, never while it sinks
+// or waits.
+TEST_F(EnemyRows, Stage24sSlowDropperSoundsItsClimbOnItsSecondAndFourthFrames) {
+    EnterAfresh(a::s24);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(All(a::kChosenDropperA).empty()) << "stage 24 holds no slow dropper";
+    const Val dropper = All(a::kChosenDropperA)[0];
+    std::vector<int> left;
+    double climbedFrom = -1, top = 0;
+    for (int i = 0; i < 600; ++i) {
+        const bool climbing = V(dropper, sprite_index) == a::kSpriteSlowDropperClimbA;
+        const int before = int(V(dropper, last_Frame));
+        const double y0 = V(dropper, y);
+        G().Frames(1);
+        if (climbing && climbedFrom < 0) climbedFrom = y0;
+        if (climbing) top = V(dropper, y);
+        if (!Started(a::kClimbSound)) continue;
+        EXPECT_TRUE(climbing) << "the climbing sound came with the dropper not climbing, step " << i;
+        left.push_back(before);
+    }
+    ASSERT_GE(climbedFrom, 0) << "the slow dropper never climbed" << PlayAt(m_errors);
+    EXPECT_LT(top, climbedFrom - 50) << "the climb did not take it back up its thread";
+    ASSERT_GE(left.size(), 4u) << "the climb hardly sounded";
+    int second = 0, fourth = 0;
+    for (int frame : left) {
+        EXPECT_TRUE(frame == 1 || frame == 3) << "the climb sounded leaving frame " << frame;
+        second += frame == 1;
+        fourth += frame == 3;
+    }
+    EXPECT_GT(second, 0);
+    EXPECT_GT(fourth, 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }

@@ -2,10 +2,13 @@
 // background of the title and the bonus rooms, which each room's entry tints
 // and whose colour the room's weather takes; the front and rear water of
 // stage 35's waterfall; stage 28's lava jumper, which lives in its pool;
-// stage 56 entered as the room tour enters it.
+// stage 56 entered as the room tour enters it; in stage 12's first bonus
+// room, the platform loaded for the whole room and the spawn link with its
+// one enemy, each left behind by a walker.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -179,3 +182,79 @@ TEST_F(StageRows, StageFiftySixEnteredFromTheBonusRoomBeforeItIsPlayed) {
 }
 
 }  // namespace
+
+// Stage 12's first bonus room: the falling platform before the shooters'
+// ledges carries a hopper from the start, and so is loaded for the whole
+// room. A walker walking on leaves it outside the region the manager keeps
+// active, with its start out of view: on every frame from then on it is put
+// back at its start and left in play, not taken out of play as a platform
+// that despawns is, and its rider, kept active with the ground round it,
+// keeps it there for the walker coming back.
+TEST_F(StageRows, AWholeRoomPlatformLeftBehindIsPutBackAtItsStartStillInPlay) {
+    EnterAfreshOnFoot(a::s12b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oPlatform_Fall).size(), 1u) << "the room holds no falling platform";
+    const Val platform = All(a::oPlatform_Fall)[0];
+    const double startX = V(platform, x), startY = V(platform, y);
+    ASSERT_TRUE(IsTrue(F().Of(platform)[globallyLoaded])) << "the platform carrying the hopper is not loaded for the room";
+    Val rider(-4);
+    for (const Val& each : All(a::kHopper)) {
+        if (std::abs(V(each, x) - startX) < 1) rider = each;
+    }
+    ASSERT_GE(ToReal(rider), 0) << "no hopper stands on the platform";
+    // The region kept active reaches 320 px left of the view.
+    auto behind = [&] { return ToReal(F().global[g::view_X]) - 320 > V(platform, bbox_right); };
+    Down(kRight);
+    const bool left = Until([&] { return behind(); }, 400);
+    ASSERT_TRUE(left) << "the walker never left the platform behind" << PlayAt(m_errors);
+    int frames = 0;
+    bool inPlay = true, atStart = true;
+    Until([&] {
+        if (!behind()) return false;
+        ++frames;
+        inPlay = inPlay && IsTrue(F().Call(fn::instance_exists, platform)) && IsTrue(F().Of(platform)[isSpawned]);
+        atStart = atStart && V(platform, x) == startX && V(platform, y) == startY;
+        return frames >= 60;
+    }, 300);
+    Up(kRight);
+    EXPECT_EQ(frames, 60) << "the walker came back too soon" << PlayAt(m_errors);
+    EXPECT_TRUE(inPlay) << "the platform left behind was taken out of play";
+    EXPECT_TRUE(atStart) << "the platform left behind is not at its start";
+    EXPECT_TRUE(IsTrue(F().Of(platform)[globallyLoaded]));
+    EXPECT_NEAR(V(rider, x), startX, 1) << "the hopper left the platform";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12's first bonus room: the spawn link over the cawbie holds it as
+// its one enemy, kept from despawning. Both come into play as a walker nears
+// them; once the walker has walked on so far that the link has left the
+// region round the view, the link lets its enemy go and goes itself: the
+// cawbie stays, on its own.
+TEST_F(StageRows, ASpawnLinkLeftBehindLetsItsOneEnemyGoAndGoes) {
+    EnterAfreshOnFoot(a::s12b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oMovement_SpawnLink).size(), 1u) << "the room holds no spawn link";
+    const Val link = All(a::oMovement_SpawnLink)[0];
+    EXPECT_EQ(V(link, totalEnemies), 1);
+    EXPECT_TRUE(IsTrue(F().Of(link)[noEnemyDespawn]));
+    Down(kRight);
+    Val cawbie(-4);
+    const bool cameIn = Until([&] {
+        const std::vector<Val> cawbies = All(a::oCawbie);
+        if (!cawbies.empty()) cawbie = cawbies[0];
+        return ToReal(cawbie) >= 0 && IsTrue(F().Of(cawbie)[isSpawned]);
+    }, 400);
+    ASSERT_TRUE(cameIn) << "the cawbie never came into play" << PlayAt(m_errors);
+    EXPECT_TRUE(IsTrue(F().Of(link)[isSpawned])) << "the cawbie came into play without its link";
+    EXPECT_EQ(V(cawbie, isSpawnLinked), ToReal(link)) << "the link does not hold the cawbie";
+    const bool gone = Until([&] { return !IsTrue(F().Call(fn::instance_exists, link)) || !Exists(a::oMovement_SpawnLink); }, 500);
+    Up(kRight);
+    ASSERT_TRUE(gone) << "the link stayed" << PlayAt(m_errors);
+    EXPECT_FALSE(Exists(a::oMovement_SpawnLink)) << "the link is only put away";
+    // The link's region is the manager's spawn region, 592 px wide round
+    // the view's centre: the walker is that far on.
+    EXPECT_GT(Of(x) - V(cawbie, x), 250) << "the link went with the walker near";
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, cawbie))) << "the cawbie went with its link";
+    EXPECT_EQ(V(cawbie, isSpawnLinked), -4) << "the cawbie is still held";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}

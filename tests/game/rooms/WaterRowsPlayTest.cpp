@@ -607,4 +607,27 @@ TEST_F(WaterRows, TheStage41TornadoWindPlaysTheFlowerUpToItsFrameCap) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// Stage 28 walked into from the start: over the waterfall's splash on its
+// floor falls the stage's lava. The column takes its lava from the room as
+// the room starts, and shows the lava fall's own image, not the water's,
+// as the walker comes up and has it in view.
+TEST_F(WaterRows, Stage28sLavaFallOverTheSplashShowsAsLava) {
+    constexpr int kRight = 39;
+    EnterAfreshOnFoot(a::s28);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(All(a::oWaterfall).size(), 1u) << "the stage holds no falling column";
+    const Val fall = All(a::oWaterfall)[0];
+    EXPECT_EQ(V(fall, waterType), 2) << "the column is not lava";
+    Down(kRight);
+    const bool inView = Until([&] { return ToReal(F().global[g::view_X2]) > V(fall, bbox_left) + 16; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(inView) << "the walk never brought the lava fall into view" << Where();
+    EXPECT_EQ(V(fall, sprite_index), a::kSpriteWaterfallLava) << "the column does not show the lava fall";
+    EXPECT_TRUE(IsTrue(F().Of(fall)[visible]));
+    const Val splash = First(a::oWaterfall_Splash);
+    EXPECT_LE(V(fall, bbox_left), V(splash, x)) << "the column does not fall on the splash";
+    EXPECT_GE(V(fall, bbox_right) + 1, V(splash, x));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace

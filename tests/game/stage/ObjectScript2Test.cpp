@@ -647,8 +647,13 @@ TEST_F(EnemyScripts, EnemySpritesNotSpelledOutTakeSpritesOfTheirOwn) {
                     const std::string where = "base " + std::to_string(base) + " cell [" + std::to_string(v) + "][" +
                                               std::to_string(l) + "][" + std::to_string(p) + "]";
                     EXPECT_TRUE(IsTrue(frame->Call(fn::sprite_exists, cell))) << where;
-                    // The game gives the dropper's first overlay row the blank sprite.
+                    // The game gives the dropper's first overlay row the blank sprite;
+                    // the hopper's hop and the slow dropper's climbs are the sprites its
+                    // frame sounds name, which other tables show too.
                     if (!own || (base == a::kChosenDropperA && v == 0 && l == 1)) continue;
+                    const bool sounded = (base == a::kHopper && v == 0 && l == 0 && p == 0) ||
+                                         (base == a::kChosenDropperA && l == 0 && p == 3);
+                    if (sounded) continue;
                     const int32_t index = ToInt(frame->Call(fn::real, cell));
                     for (const auto& [at, name] : named) {
                         EXPECT_NE(index, at) << where << " shows " << name;
