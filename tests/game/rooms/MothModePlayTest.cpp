@@ -17,6 +17,7 @@
 // room sends the moth to the stage's warp into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -75,6 +76,20 @@ protected:
         ASSERT_TRUE(InRoom(map, kRoomChangeFrames)) << "the shop did not lead back to the map" << Where();
         ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
         ASSERT_TRUE(IsTrue(F().global[g::mothMode][0])) << "the hint shop set no moth-hut mode";
+    }
+    // The texts an instance queued for its draw events this frame.
+    std::vector<std::string> QueuedTexts(const Val& inst) {
+        std::vector<std::string> texts;
+        for (int q = 0; q < 4; ++q) {
+            const Val list = F().Of(inst)[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            // Each queued text is ten values, the text third.
+            for (int i = 2; i < n; i += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, i);
+                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
+            }
+        }
+        return texts;
     }
 };
 
@@ -335,6 +350,28 @@ TEST_F(MothMode, AStageOfferOnAMarkerTheTokenIsPutBackOnTakesKeysAndSendsTheMoth
     EXPECT_EQ(V(moth, flyPointX_Start), V(warp, x) + kHomeFromSpotX) << "the moth was not sent to the warp";
     EXPECT_EQ(V(moth, flyPointY_Start), V(warp, y) + kHomeFromSpotY) << "the moth was not sent to the warp";
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The coin counter of moth-hut mode shows at least five digits, padded
+// with zeros, whatever the file's coins: a file resumed on the second
+// stage's marker and back from the hint shop shows its coins so in the
+// stage panel beside the stage's row.
+TEST_F(MothMode, TheCoinCounterShowsTheFilesCoinsInFiveDigits) {
+    const struct {
+        const char* coins;
+        const char* shown;
+    } cases[] = {{"50", "00050"}, {"5000", "05000"}, {"99999", "99999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        const std::string save = ProgressSave({kIntroStage, 1}, "0|-1", 1, 2);
+        ASSERT_EQ(OnTheFirstMap(save.empty() ? save : With(save, "coins_Star", c.coins)), "") << Where();
+        ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
+        ASSERT_TRUE(OnMarkerTo(a::s2)) << "the token is not on the second stage's marker" << Where();
+        G().Frames(10);
+        const std::vector<std::string> texts = QueuedTexts(First(a::oGUI_Overworld));
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << "the counter does not show " << c.shown;
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
