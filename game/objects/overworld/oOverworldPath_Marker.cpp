@@ -276,6 +276,14 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
     const double markerX = ToReal(self[x]);
     const double markerY = ToReal(self[y]);
     Val markerStage = self[stage];
+    // The marker shows its stage on the panel and holds the token.
+    auto publishStage = [&] {
+        global[g::stageNumber] = markerStage;
+        global[g::HUD_StageNumber] = markerStage;
+        global[g::HUD_MenuType][0] = Of(marker)[menuType];
+        global[g::HUD_MenuType][1] = Of(marker)[menuPos];
+        Of(marker)[isActive] = 1;
+    };
 
     // A marker outside the room is where the token enters the world: for the
     // room's first frames the token walks off by itself, and at the end of
@@ -379,11 +387,7 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
         Of(token)[lastPath] = kNone;
         Of(token)[inputs] = 1;
         Call(cutscene, 0, 0);
-        global[g::stageNumber] = markerStage;
-        global[g::HUD_StageNumber] = markerStage;
-        global[g::HUD_MenuType][0] = self[menuType];
-        global[g::HUD_MenuType][1] = self[menuPos];
-        self[isActive] = 1;
+        publishStage();
     } else if (Eq(state, 1)) {
         Val token = other[id];
         if (IsTrue(global[g::mothMode][0])) {
@@ -391,6 +395,16 @@ KWL_EVENT(kwl_Object_oOverworldPath_Marker_Collision_oOverworldPlayer) {
                 Of(token)[isActive] = 0;
                 return;
             }
+            // The offer runs inside the panel's stats row, which is laid out
+            // only while the panel shows a stage: opened with no stage shown
+            // it would never take a key and would hold the token for good.
+            // The marker can have let its stage go while the token still
+            // rests on it (the token, put here by its placement, turns to
+            // face the way it jumped for that frame, and its box leaves the
+            // marker for the frame's end step), so the confirmation shows
+            // this marker's stage again, as the arrival does, before the
+            // offer opens.
+            if (Not(self[isActive])) publishStage();
             Val mothRoom = self[moth_Room];
             for (auto panel : With(Obj(oGUI_Overworld))) {
                 self[mothMenu] = 1;

@@ -10,9 +10,14 @@
 // itself, on a file short of coins: its selection wraps round both ways, a
 // held arrow repeats, a purchase is refused, and the cancel key closes it.
 // A hint for a coin an anemometer target holds sends the moth to the
-// target.
+// target. A file resumed on a marker of the second map that lies left of
+// where the map starts the token comes back from the hint shop with the
+// token put on that marker: its offer opens with the stage shown, takes
+// the cancel key and frees the token, and a hint for a coin of a bonus
+// room sends the moth to the stage's warp into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,6 +64,32 @@ protected:
         ASSERT_TRUE(IsTrue(F().global[g::mothMode][0])) << "the hint shop set no moth-hut mode";
         ASSERT_TRUE(OnMarkerTo(a::s61)) << "the token does not rest on the intro's marker" << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, kRestFrames)) << Where();
+    }
+    // The hub's hint shop, walked onto and entered by the up arrow, back to
+    // the map the run came from, in moth-hut mode, the token resting there.
+    void FromTheHintShopBackTo(int32_t map) {
+        constexpr int kUp = 38;
+        ASSERT_TRUE(G().Enter(a::m0));
+        G().Frames(60);
+        ASSERT_TRUE(WalkOnto(First(a::oEvent_Arcade_HintShop))) << "the hint shop stands where no walk meets it";
+        Press(kUp);
+        ASSERT_TRUE(InRoom(map, kRoomChangeFrames)) << "the shop did not lead back to the map" << Where();
+        ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
+        ASSERT_TRUE(IsTrue(F().global[g::mothMode][0])) << "the hint shop set no moth-hut mode";
+    }
+    // The texts an instance queued for its draw events this frame.
+    std::vector<std::string> QueuedTexts(const Val& inst) {
+        std::vector<std::string> texts;
+        for (int q = 0; q < 4; ++q) {
+            const Val list = F().Of(inst)[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            // Each queued text is ten values, the text third.
+            for (int i = 2; i < n; i += 10) {
+                const Val text = F().Call(fn::ds_list_find_value, list, i);
+                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
+            }
+        }
+        return texts;
     }
 };
 
@@ -256,6 +287,91 @@ TEST_F(MothMode, AHintForACoinAnAnemometerTargetHoldsSendsTheMothToTheTarget) {
     EXPECT_EQ(V(moth, flyPointX_Start), V(target, x) + kHomeFromSpotX) << "the moth was not sent to the target";
     EXPECT_EQ(V(moth, flyPointY_Start), V(target, y) + kHomeFromSpotY) << "the moth was not sent to the target";
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14's fourth comet shard lies in its third bonus room, and the
+// stage's warp into that room is marked as holding it. A file resumed on
+// the stage's marker of the second map, which lies left of where the map
+// starts the token, goes to the hint shop and back: the token is put on
+// the marker again, and its first frame there, facing the way it jumped,
+// its box only touches the marker. The confirm still opens the marker's
+// offer with its stage shown, and the offer takes keys: the cancel key
+// closes it and frees the token on the marker. Opened again, the offer for
+// that shard is chosen and bought: in the stage, which holds no such
+// shard, the moth is sent to the warp.
+TEST_F(MothMode, AStageOfferOnAMarkerTheTokenIsPutBackOnTakesKeysAndSendsTheMothToABonusWarp) {
+    constexpr double kShardInBonus = 4;
+    std::vector<int> cleared = {kIntroStage};
+    for (int stage = 1; stage <= 14; ++stage) cleared.push_back(stage);
+    const std::string save = ProgressSave(cleared, "0|-1", 2, 14);
+    ASSERT_FALSE(save.empty()) << "no save to start on";
+    Start({{"Save1.save", With(save, "coins_Star", "500")}});
+    ASSERT_TRUE(m_game && G().ok());
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames)) << "the file did not resume on the second map" << Where();
+    ASSERT_TRUE(Until([&] { return Resting(); }, kRestFrames)) << Where();
+    ASSERT_NO_FATAL_FAILURE(FromTheHintShopBackTo(a::w2));
+    ASSERT_TRUE(OnMarkerTo(a::s14)) << "the token is not on the fourteenth stage's marker" << Where();
+
+    const Val panel = First(a::oGUI_Overworld);
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
+    EXPECT_EQ(ToReal(F().global[g::HUD_StageNumber]), 14) << "the offer opened with no stage shown";
+    EXPECT_EQ(ToReal(F().global[g::stageNumber]), 14);
+    Press(kBackspace);
+    G().Frames(10);
+    ASSERT_EQ(V(panel, mothMenu), 0) << "the offer took no cancel: the token is held on the map" << Where();
+    EXPECT_EQ(V(Token(), isActive), 0) << "the token was not freed";
+    EXPECT_TRUE(OnMarkerTo(a::s14)) << "the token left the marker" << Where();
+
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm did not open the offer again" << Where();
+    G().Frames(10);
+    Val rows = F().Of(panel)[mothSlot];
+    int wanted = -1;
+    for (int k = 0, n = int(ToReal(F().Call(fn::array_length, rows))); k < n; ++k) {
+        if (Eq(rows[k][0], Obj(a::oCometShard)) && ToReal(rows[k][1]) == kShardInBonus) wanted = k;
+    }
+    ASSERT_GE(wanted, 0) << "the offer holds no row for the bonus room's shard";
+    for (int k = 0; k < wanted; ++k) Press(kRight);
+    ASSERT_EQ(V(panel, mothSlotValue), wanted) << "the right arrow did not move the choice";
+    Press(kJump);
+    Press(kJump);
+    ASSERT_TRUE(Eq(F().global[g::mothMode][2], Obj(a::oCometShard))) << "the shard's hint was not bought";
+    ASSERT_EQ(ToReal(F().global[g::mothMode][3]), kShardInBonus) << "the shard's hint was not bought";
+    ASSERT_TRUE(InRoom(a::s14, kRoomChangeFrames)) << "the hint did not lead into the stage" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::oVaduv); }, 60)) << "no moth came" << Where();
+    for (const Val& shard : All(a::oCometShard)) ASSERT_NE(V(shard, coinNumber), kShardInBonus) << "the stage holds the shard itself";
+    const Val warp = Find(a::oBonus_Warp, [&](const Val& w) {
+        return Eq(F().Of(w)[hasCoin], Obj(a::oCometShard)) && V(w, hasCoinNumber) == kShardInBonus;
+    });
+    ASSERT_GE(ToReal(warp), 0) << "no warp of the stage holds the shard";
+    const Val moth = First(a::oVaduv);
+    EXPECT_EQ(V(moth, flyPointX_Start), V(warp, x) + kHomeFromSpotX) << "the moth was not sent to the warp";
+    EXPECT_EQ(V(moth, flyPointY_Start), V(warp, y) + kHomeFromSpotY) << "the moth was not sent to the warp";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The coin counter of moth-hut mode shows at least five digits, padded
+// with zeros, whatever the file's coins: a file resumed on the second
+// stage's marker and back from the hint shop shows its coins so in the
+// stage panel beside the stage's row.
+TEST_F(MothMode, TheCoinCounterShowsTheFilesCoinsInFiveDigits) {
+    const struct {
+        const char* coins;
+        const char* shown;
+    } cases[] = {{"50", "00050"}, {"5000", "05000"}, {"99999", "99999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        const std::string save = ProgressSave({kIntroStage, 1}, "0|-1", 1, 2);
+        ASSERT_EQ(OnTheFirstMap(save.empty() ? save : With(save, "coins_Star", c.coins)), "") << Where();
+        ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
+        ASSERT_TRUE(OnMarkerTo(a::s2)) << "the token is not on the second stage's marker" << Where();
+        G().Frames(10);
+        const std::vector<std::string> texts = QueuedTexts(First(a::oGUI_Overworld));
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.shown), texts.end()) << "the counter does not show " << c.shown;
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
 }
 
 }  // namespace
