@@ -1,6 +1,7 @@
-// The rideable bucket's push clear of walls after a landing, played by key
-// presses in stage 35's still water, beside the low obstacle that only a
-// bucket meets.
+// The rideable bucket played by key presses in stage 35's still water: its
+// push clear of walls after a landing, beside the low obstacle on its left
+// that only a bucket meets; and, with two players roaming free in it, its
+// wider snap onto a rider.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,14 +21,20 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-// The first player's keys: the arrows, Space to jump.
+// The first player's keys: the arrows, Space to jump; and the second's: A
+// and D to walk, K to jump.
 constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
 // The base state in a bucket.
 constexpr double kInBucket = 5;
 constexpr int kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
 
 class BucketPush : public gametest::OwnGamePlay {
 protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump, kSecondLeft, kSecondRight, kSecondJump}) IO_OnKeyUp(key, 0);
+        OwnGamePlay::TearDown();
+    }
     std::string Where() {
         return PlayAt(m_errors) + ", first at " + std::to_string(V(One(), x)) + "," + std::to_string(V(One(), y)) +
                " state " + std::to_string(V(One(), state)) + " base " + std::to_string(V(One(), baseState));
@@ -139,6 +146,57 @@ TEST_F(BucketPush, ALandingBesideAWallOnTheLeftPushesBucketAndRiderClear) {
     EXPECT_EQ(V(bucket, substate_PUSHING), 0) << Where();
     EXPECT_TRUE(clear) << "the bucket came back towards the obstacle" << Where();
     EXPECT_EQ(V(one, baseState), kInBucket) << "the push took the rider out" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 35's still water, two players switched on from the pause menu and
+// roaming free, both jumped into the bucket by their own keys, then the
+// second steering it left and the first back right, and both letting go.
+// At rest the two riders sit a few pixels apart, more than two and at most
+// five: roaming free, each rider's frame snaps the bucket onto itself
+// outright, so nobody is nudged, the riders stay as far apart as they
+// came to rest, and the bucket sits exactly under one of them.
+TEST_F(BucketPush, InFreeRoamTheBucketSnapsToARiderFivePixelsOff) {
+    Into(a::s35, "0|1");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    G().Frames(30);
+    const Val one = One(), two = gametest::KeyPlay::First(a::kPlayerTwo), bucket = First(a::oBucket);
+    ASSERT_TRUE(IsTrue(F().Of(one)[isMultiplayer_FreeRoam]) && IsTrue(F().Of(two)[isMultiplayer_FreeRoam]))
+        << "the players do not roam free" << Where();
+    JumpIn(bucket);
+    if (HasFatalFailure()) return;
+    Down(kSecondRight);
+    const bool ran = Until([&] { return V(two, x) >= V(bucket, x) - 40; }, kWalkFrames);
+    Down(kSecondJump);
+    const bool over = ran && Until([&] { return V(two, x) >= V(bucket, x) - 8; }, kMoveFrames);
+    Up(kSecondJump);
+    Up(kSecondRight);
+    ASSERT_TRUE(over && Until([&] { return V(two, baseState) == kInBucket; }, kMoveFrames))
+        << "the second's jump did not drop into the bucket" << Where();
+    G().Frames(40);
+    Down(kSecondLeft);
+    G().Frames(20);
+    Up(kSecondLeft);
+    G().Frames(40);
+    Down(kRight);
+    G().Frames(20);
+    Up(kRight);
+    ASSERT_TRUE(Until([&] { return V(one, speed_H) == 0 && V(two, speed_H) == 0; }, kRestFrames)) << Where();
+    G().Frames(2);
+    const double oneAt = V(one, x), twoAt = V(two, x), apart = std::abs(oneAt - twoAt);
+    ASSERT_GT(apart, 2) << "the riders came to rest too close for the wider snap to show" << Where();
+    ASSERT_LE(apart, 5) << "the riders came to rest too far apart" << Where();
+    bool under = true, still = true;
+    for (int k = 0; k < 30; ++k) {
+        G().Frames(1);
+        under = under && (V(bucket, x) == V(one, x) || V(bucket, x) == V(two, x));
+        still = still && V(one, x) == oneAt && V(two, x) == twoAt;
+    }
+    EXPECT_TRUE(under) << "the bucket did not snap onto a rider" << Where();
+    EXPECT_TRUE(still) << "a rider was nudged towards the bucket" << Where();
+    EXPECT_EQ(V(one, baseState), kInBucket) << Where();
+    EXPECT_EQ(V(two, baseState), kInBucket) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
