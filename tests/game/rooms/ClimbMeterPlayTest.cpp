@@ -121,7 +121,7 @@ TEST_F(ClimbMeter, TheClimbSoundsOnTheClimbingPosesSecondAndFourthFrames) {
     ASSERT_TRUE(Until([&] { return Of(state) == kClimbing && Of(object_Sprite) == kClimbPose; }, 5)) << Where();
     int heard = 0, frames = 0;
     double last = -1;
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < 48; ++n) {
         G().Frames(1);
         const double frame = std::floor(Of(image_index));
         if (frame == last) continue;
