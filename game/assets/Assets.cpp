@@ -133,6 +133,7 @@ const RoomRow kRooms[] = {
 constexpr int32_t kGroundSize = 16;
 #define INSTANCE(room, object, code) {room, 0, object, code},
 #define INSTANCE_ID(room, id, object, code) {room, id, object, code},
+#define INSTANCE_ON(room, layer, depth, object, code) {room, 0, object, code, false, 0, 0, 1, 1, layer, depth},
 #define PLACE(room, object, code, x, y) {room, 0, object, code, true, x, y},
 #define PLACE_ID(room, id, object, code, x, y) {room, id, object, code, true, x, y},
 #define PLACE_SIZED(room, object, code, x, y, width, height) \
@@ -171,8 +172,10 @@ const InstanceRow kInstances[] = {
 #define GROUND_ID(room, id, x, y, width, height) GROUND(room, x, y, width, height)
 #undef INSTANCE
 #undef INSTANCE_ID
+#undef INSTANCE_ON
 #define INSTANCE(room, object, code)
 #define INSTANCE_ID(room, id, object, code)
+#define INSTANCE_ON(room, layer, depth, object, code)
 // One entry more than the file gives, so the array is never empty.
 const SceneryRow kScenery[] = {
 #include "game/assets/Instances.def"
@@ -197,6 +200,7 @@ const IceRow kIce[] = {
     {-1, 0, 0, 0, 0}};
 #undef INSTANCE
 #undef INSTANCE_ID
+#undef INSTANCE_ON
 #undef PLACE
 #undef PLACE_ID
 #undef PLACE_SIZED

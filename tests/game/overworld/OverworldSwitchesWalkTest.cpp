@@ -69,16 +69,32 @@ protected:
     }
     // Resting on a shut gate, the token sees its count, and a confirm is
     // refused aloud and leaves the gate shut; the way on stays shut too.
-    // The count is drawn in a frame read back, its icon beside it: left of
-    // the label by half the label's width and 8 pixels more. (The icon's
-    // pixels are not read: the day-night's GUI draw lays the graded view
-    // over the GUI, and whether it comes before or after the gate's draw
-    // on their shared layer differs from run to run.)
+    // While the count is still held back, the frames drawn show no icon
+    // where it goes; once it shows, the icon of what the gate counts shows
+    // there in its stand-in colour, over the day-night's graded picture:
+    // left of the label by half the label's width and 8 pixels more.
     void TheGateRefuses(const Val& gate, const Val& label, int32_t shut, int32_t icon) {
+        // The map's entry took the picture's scale from a surface that was
+        // drawn: the day-night's graded picture fills the GUI, as in play.
+        ASSERT_GT(ToReal(F().global[g::scale_Application]), 0) << "the graded picture is not laid over the GUI";
+        const auto iconShown = [&](const drawtest::Shown& shown) {
+            // The icon's place is given in the GUI, which spans the view.
+            const double ix = V(gate, drawOffset_X2) + shown.viewX, iy = V(gate, drawOffset_Y2) + shown.viewY;
+            return shown.Count(Colour(Sprite(icon), ToReal(F().global[g::frame_Coin])), ix - 16, iy - 16, ix + 16, iy + 16);
+        };
+        ASSERT_LT(V(gate, cooldown_Gate), V(gate, cooldown_GateMax) - 2) << "the token came to the gate late";
+        {
+            const drawtest::Shown early = DrawnFrame();
+            ASSERT_FALSE(early.pixels.empty()) << "no frame was read back";
+            ASSERT_LT(V(gate, cooldown_Gate), V(gate, cooldown_GateMax));
+            EXPECT_EQ(iconShown(early), 0) << "the gate's icon shows before its count";
+        }
         G().Frames(30);
         EXPECT_EQ(V(gate, cooldown_Gate), V(gate, cooldown_GateMax)) << "the gate's count did not show";
         EXPECT_TRUE(Eq(F().Of(gate)[tIcon], Sprite(icon))) << "the gate's icon";
-        ASSERT_FALSE(DrawnFrame().pixels.empty()) << "no frame was read back";
+        const drawtest::Shown shown = DrawnFrame();
+        ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+        EXPECT_GT(iconShown(shown), 0) << "the gate's icon does not show beside its count";
         EXPECT_LT(V(gate, drawOffset_X2), V(gate, drawOffset_X) - 8) << "the icon is not left of the count";
         EXPECT_EQ(V(gate, drawOffset_Y2), V(gate, drawOffset_Y) - 2.5);
         EXPECT_TRUE(Eq(F().Of(gate)[tGate], label)) << "the gate's label";
@@ -90,6 +106,14 @@ protected:
         G().Frames(60);
         EXPECT_EQ(V(gate, activated_Gate), 0);
         EXPECT_EQ(V(gate, sprite_index), shut);
+    }
+    // The first map resumed, with a frame drawn there as every frame of play
+    // is: the application surface exists when the next map is entered,
+    // whose stage manager takes the graded picture's scale from it.
+    std::string OnTheFirstMapDrawn(const std::string& save) {
+        const std::string resumed = OnTheFirstMap(save);
+        if (resumed.empty() && DrawnFrame().pixels.empty()) return "no frame was read back";
+        return resumed;
     }
     Val SecretEnd() {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, stage) == kNoStage; });
@@ -157,7 +181,7 @@ TEST_F(OverworldSwitchesWalk, TheFirstMapsSwitchesLeadToTheFifthAndSixthMapsAndB
 // confirm and keeps its way on shut; back up, the switch back leads to w6,
 // where the token comes in from below to its marker.
 TEST_F(OverworldSwitchesWalk, TheSixthMapLeadsToTheSeventhWhoseCometGateStaysShutWithoutItsCoins) {
-    ASSERT_EQ(OnTheFirstMap(SunGateOpenedSave(kIntroStage)), "") << Where();
+    ASSERT_EQ(OnTheFirstMapDrawn(SunGateOpenedSave(kIntroStage)), "") << Where();
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w6, [&] { return MarkerTo(a::s44); }, a::w1));
     Press(kDown);
@@ -181,7 +205,7 @@ TEST_F(OverworldSwitchesWalk, TheSixthMapLeadsToTheSeventhWhoseCometGateStaysShu
 // 99 and refuses the confirm; the switch back leads to w7, where the token
 // comes in from below to the comet gate.
 TEST_F(OverworldSwitchesWalk, PastTheOpenedCometGateTheEighthMapsMoonGateStaysShutWithoutItsCoins) {
-    ASSERT_EQ(OnTheFirstMap(SunGateOpenedSave(kIntroStage, true)), "") << Where();
+    ASSERT_EQ(OnTheFirstMapDrawn(SunGateOpenedSave(kIntroStage, true)), "") << Where();
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w6, [&] { return MarkerTo(a::s44); }, a::w1));
     Press(kDown);
