@@ -1,0 +1,142 @@
+// Rarer rows of the sky, the climb, the partner and the path swooper, met in
+// the started game by key presses: stage 14's raybow flock drifting across
+// the sky as its event moves it, and the ship's family following the ship
+// in; a turn on stage 30's climbable with up held, which cuts the climb to
+// a stop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PartyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls.
+constexpr int kLeft = 37, kUp = 38, kRight = 39;
+constexpr int kJump = 32;
+constexpr int kWalkFrames = 700, kMoveFrames = 90;
+
+class SkyPlay : public gametest::StagePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    // Where the camera last drew the layer, from the view's left edge and top.
+    double ScreenX(const Val& layer) { return V(layer, drawOffset_X) - ToReal(F().global[g::view_X]); }
+    double ScreenY(const Val& layer) { return V(layer, drawOffset_Y) - ToReal(F().global[g::view_Y]); }
+};
+
+class ClimbPlay : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kUp, kRight, kJump}) Up(key);
+        StagePlay::TearDown();
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " + std::to_string(Of(state)) +
+               PlayAt(m_errors);
+    }
+};
+
+// The climbing state.
+constexpr double kClimbing = 12;
+
+}  // namespace
+
+// Stage 14's sky: the raybow flock is a distance-4 layer, which the camera
+// places every step. With the player standing still the flock drifts right
+// across the view by its event's 0.3 px a step, as its event moves it, and
+// no element wraps while it is well inside the view.
+TEST_F(SkyPlay, TheRaybowFlockDriftsAcrossStageFourteensSky) {
+    EnterStage(a::s14);
+    ASSERT_TRUE(Exists(a::kRaybowFamily) && Exists(a::oEvent_s14_Raybow)) << "the room holds no raybow flock";
+    const Val flock = First(a::kRaybowFamily);
+    const Val raybow = First(a::oEvent_s14_Raybow);
+    EXPECT_EQ(V(flock, bgParallaxDepth), 4) << "the flock is no parallax layer the camera places";
+    ASSERT_TRUE(Until([&] { return IsTrue(F().Of(P())[onGround]) && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    const double viewX = ToReal(F().global[g::view_X]);
+    const double fromX = ScreenX(flock);
+    const double height = V(flock, sinHeight);
+    constexpr int kSteps = 60;
+    G().Frames(kSteps);
+    ASSERT_EQ(ToReal(F().global[g::view_X]), viewX) << "the view moved under a player standing still" << Where();
+    EXPECT_EQ(V(flock, sinHeight), height) << "the flock wrapped inside the view, from " << fromX;
+    EXPECT_NEAR(ScreenX(flock) - fromX, kSteps * V(raybow, speed_H), 1e-6) << "the flock does not drift on screen";
+    EXPECT_GT(ScreenX(flock), -30);
+    EXPECT_LT(ScreenX(flock), 350);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 14's ship zone: a walker's touch brings the ship in, and the family
+// that travels with it (a distance-4 layer too) settles under it and drifts
+// with it: while the ship hovers, with the player standing still, both move
+// right across the view at the ship event's pace, the family a little
+// faster, and the family stays on screen below the ship.
+TEST_F(SkyPlay, TheShipsFamilyDriftsWithTheShipAcrossTheView) {
+    EnterStage(a::s14);
+    ASSERT_TRUE(Exists(a::oEvent_s14_PipShip) && Exists(a::kShipFamily)) << "the room holds no ship scene";
+    const Val zone = First(a::oEvent_s14_PipShip);
+    const Val ship = Val(103160.0);
+    const Val family = First(a::kShipFamily);
+    EXPECT_EQ(V(family, bgParallaxDepth), 4) << "the ship's family is no parallax layer the camera places";
+    Down(kRight);
+    const bool touched = Until([&] { return V(zone, isActive) == 1; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(touched) << "no walk touches the zone" << Where();
+    ASSERT_TRUE(Until([&] { return V(zone, isActive) == 2; }, 600)) << "the ship never came in" << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    const double viewX = ToReal(F().global[g::view_X]);
+    const double shipFrom = ScreenX(ship), familyFrom = ScreenX(family);
+    constexpr int kSteps = 100;
+    G().Frames(kSteps);
+    ASSERT_EQ(ToReal(F().global[g::view_X]), viewX) << "the view moved under a player standing still" << Where();
+    ASSERT_EQ(V(zone, isActive), 2) << "the hover ended early";
+    // 0.25 and 0.35 px a step, give or take the 0.025 sine of both.
+    EXPECT_NEAR(ScreenX(ship) - shipFrom, kSteps * 0.25, kSteps * 0.025) << "the ship does not drift on screen";
+    EXPECT_NEAR(ScreenX(family) - familyFrom, kSteps * 0.35, kSteps * 0.025) << "the family does not drift with it";
+    EXPECT_GT(ScreenY(family), ScreenY(ship)) << "the family is not below the ship";
+    EXPECT_LT(ScreenY(family), 240) << "the family is not on screen";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 30's vertical climbable, grabbed from its left: the climber faces
+// away from it. Up and the right arrow pressed together start a climb and a
+// turn; on the turn's first step the climb is cut to a tenth and its run-up
+// lost, which leaves too little speed to climb on: the climber stops dead,
+// where an untouched climb would go on at over a pixel a step.
+TEST_F(ClimbPlay, ATurnOnTheClimbableCutsTheClimbToAStop) {
+    EnterAfreshOnFoot(a::s30);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kClimbableVertical)) << "the stage holds no climbable";
+    const Val climbable = First(a::kClimbableVertical);
+    Down(kRight);
+    const bool reached = Until([&] { return Of(x) >= V(climbable, bbox_left) - 16; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(reached && Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    Down(kJump);
+    ASSERT_TRUE(Until([&] { return Of(state) == kClimbing; }, kMoveFrames)) << "no grab" << Where();
+    Up(kJump);
+    G().Frames(16);
+    ASSERT_EQ(Of(state), kClimbing) << Where();
+    ASSERT_EQ(Of(object_Direction), -1) << "the climber does not face away from the climbable" << Where();
+    ASSERT_EQ(Of(speed_V), 0) << Where();
+    Down(kUp);
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(isTurning) > 0; }, 2)) << "the right arrow started no turn" << Where();
+    ASSERT_EQ(Of(state), kClimbing) << Where();
+    ASSERT_LT(Of(speed_V), -0.5) << "up does not climb" << Where();
+    G().Frames(1);
+    EXPECT_EQ(Of(speed_V), 0) << "the turn did not cut the climb" << Where();
+    EXPECT_EQ(Of(speed_Climb_Add_Run), 0) << "the climb's run-up outlasts the turn" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
