@@ -2,13 +2,16 @@
 // the started game by key presses: stage 14's raybow flock drifting across
 // the sky as its event moves it, and the ship's family following the ship
 // in; a turn on stage 30's climbable with up held, which cuts the climb to
-// a stop.
+// a stop; a flock of path swoopers in stage 12's first bonus room set off by
+// a jump, charging straight up, their oldest trail shots giving way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -40,6 +43,18 @@ class ClimbPlay : public gametest::StagePlay {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kJump}) Up(key);
+        StagePlay::TearDown();
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " + std::to_string(Of(state)) +
+               PlayAt(m_errors);
+    }
+};
+
+class ChargePlay : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kJump}) Up(key);
         StagePlay::TearDown();
     }
     std::string Where() {
@@ -138,5 +153,91 @@ TEST_F(ClimbPlay, ATurnOnTheClimbableCutsTheClimbToAStop) {
     G().Frames(1);
     EXPECT_EQ(Of(speed_V), 0) << "the turn did not cut the climb" << Where();
     EXPECT_EQ(Of(speed_Climb_Add_Run), 0) << "the climb's run-up outlasts the turn" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 12's first bonus room: three path swoopers hover side by side over
+// the floor behind the start, each set to charge straight up. A player who
+// steps back towards them and jumps up beside them, higher than they hover,
+// sets all three off at once: they wind up for 24 frames where they are,
+// then charge up, gaining a quarter pixel a frame up to 2.65 px a frame,
+// unjumpable and unpoundable on the way up, each leaving a trail shot every
+// 21 frames. A shot lives 90 frames, so one charger keeps four or five alive;
+// three keep more than nine, and from then each makes its oldest shot give
+// way as it fires the next: shots go before their time, and fewer than the
+// flock's five apiece are ever alive at once.
+TEST_F(ChargePlay, AFlockOfSwoopersChargesUpAndTheirOldestShotsGiveWay) {
+    EnterAfreshOnFoot(a::s12b1);
+    if (HasFatalFailure()) return;
+    std::vector<Val> flock;
+    for (const Val& each : All(a::kPathSwooper)) {
+        if (V(each, x) < Of(x)) flock.push_back(each);
+    }
+    ASSERT_EQ(flock.size(), 3u) << "no flock of swoopers stands behind the start";
+    double nearest = 0;
+    for (const Val& each : flock) {
+        ASSERT_EQ(V(each, move_Direction), 2) << "a swooper does not charge along y";
+        ASSERT_LT(V(each, move_Distance), 0) << "a swooper does not charge upwards";
+        nearest = std::max(nearest, V(each, x));
+    }
+    // A step back, to within reach of all three, and a jump.
+    Down(kLeft);
+    const bool back = Until([&] { return Of(x) <= 92; }, kMoveFrames);
+    Up(kLeft);
+    ASSERT_TRUE(back) << Where();
+    G().Frames(20);
+    ASSERT_LT(Of(x), V(flock[0], x) + 70) << "the player slid out of reach" << Where();
+    ASSERT_GT(Of(bbox_left), nearest + 16) << "the player stands against the flock" << Where();
+    for (const Val& each : flock) ASSERT_EQ(V(each, InProximity), 0) << "a swooper went off with the player below it";
+    Down(kJump);
+    const bool seen = Until([&] {
+        for (const Val& each : flock) {
+            if (V(each, InProximity) < 1) return false;
+        }
+        return true;
+    }, kMoveFrames);
+    Up(kJump);
+    ASSERT_TRUE(seen) << "the jump did not set the flock off" << Where();
+    for (const Val& each : flock) EXPECT_EQ(V(each, pause_Action), 24) << "the flock went off apart";
+    // The wind-up, where they hover; then the charge up.
+    const double y0 = V(flock[0], y);
+    int wound = 0;
+    while (V(flock[0], InProximity) == 1 && wound < 40) {
+        EXPECT_EQ(V(flock[0], y), y0);
+        G().Frames(1);
+        ++wound;
+    }
+    EXPECT_NEAR(wound, 24, 1) << "wound up for " << wound << " frames";
+    bool unjumpable = true;
+    int rising = 0;
+    while (V(flock[0], InProximity) == 2 && rising < 20) {
+        G().Frames(1);
+        ++rising;
+        for (const Val& each : flock) {
+            unjumpable = unjumpable && V(each, canBeJumped) == 0 && V(each, canBeGroundPounded) == 0;
+        }
+    }
+    ASSERT_EQ(V(flock[0], InProximity), 3) << "it never reached full speed";
+    EXPECT_EQ(V(flock[0], speed_V), -2.65);
+    EXPECT_EQ(V(flock[0], speed_H), 0);
+    EXPECT_TRUE(unjumpable) << "a swooper charging up could be jumped on or pounded";
+    // The trails: the shots alive, each frame, and the ones that went while
+    // they still had life left.
+    std::map<double, double> lifeLeft;
+    int most = 0, early = 0;
+    for (int k = 0; k < 200; ++k) {
+        G().Frames(1);
+        const std::vector<Val> shots = All(a::kSelfHurting);
+        most = std::max(most, int(shots.size()));
+        std::map<double, double> now;
+        for (const Val& shot : shots) now[ToReal(shot)] = V(shot, lifeSpan);
+        for (const auto& [id, life] : lifeLeft) {
+            if (!now.count(id) && life > 1) ++early;
+        }
+        lifeLeft = now;
+    }
+    EXPECT_GT(most, 9) << "the flock never kept more than nine shots alive";
+    EXPECT_LT(most, 15) << "the oldest shots did not give way";
+    EXPECT_GE(early, 3) << "no shot went before its time";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
