@@ -3,7 +3,8 @@
 // the sky as its event moves it, and the ship's family following the ship
 // in; a turn on stage 30's climbable with up held, which cuts the climb to
 // a stop; a flock of path swoopers in stage 12's first bonus room set off by
-// a jump, charging straight up, their oldest trail shots giving way.
+// a jump, charging straight up, their oldest trail shots giving way; and
+// stage 19's cawbie, which sees a rider on stage 20's mount from twice as far.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +74,7 @@ constexpr double kClimbing = 12;
 // across the view by its event's 0.3 px a step, as its event moves it, and
 // no element wraps while it is well inside the view.
 TEST_F(SkyPlay, TheRaybowFlockDriftsAcrossStageFourteensSky) {
-    EnterStage(a::s14);
+    EnterAfreshOnFoot(a::s14);
     ASSERT_TRUE(Exists(a::kRaybowFamily) && Exists(a::oEvent_s14_Raybow)) << "the room holds no raybow flock";
     const Val flock = First(a::kRaybowFamily);
     const Val raybow = First(a::oEvent_s14_Raybow);
@@ -98,7 +99,7 @@ TEST_F(SkyPlay, TheRaybowFlockDriftsAcrossStageFourteensSky) {
 // right across the view at the ship event's pace, the family a little
 // faster, and the family stays on screen below the ship.
 TEST_F(SkyPlay, TheShipsFamilyDriftsWithTheShipAcrossTheView) {
-    EnterStage(a::s14);
+    EnterAfreshOnFoot(a::s14);
     ASSERT_TRUE(Exists(a::oEvent_s14_PipShip) && Exists(a::kShipFamily)) << "the room holds no ship scene";
     const Val zone = First(a::oEvent_s14_PipShip);
     const Val ship = Val(103160.0);
@@ -239,5 +240,44 @@ TEST_F(ChargePlay, AFlockOfSwoopersChargesUpAndTheirOldestShotsGiveWay) {
     EXPECT_GT(most, 9) << "the flock never kept more than nine shots alive";
     EXPECT_LT(most, 15) << "the oldest shots did not give way";
     EXPECT_GE(early, 3) << "no shot went before its time";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 20's mount ridden on into stage 19, whose cawbie hangs in the air
+// ahead of the start, facing the players: with a player on the mount the
+// cawbie looks out twice as far ahead and counts as in view from beyond the
+// view's edge, so it winds up at the rider while it is still more than the
+// 160 px off that it waits for a player on foot.
+TEST_F(ChargePlay, ACawbieSeesARiderTwiceAsFarAhead) {
+    EnterAfreshOnFoot(a::s20);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kRivaza)) << "the stage holds no mount to ride";
+    // A jump from the start and a drift right onto the mount, a step ahead.
+    Down(kJump);
+    G().Frames(12);
+    Up(kJump);
+    Down(kRight);
+    const bool riding = Until([&] { return Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza)); }, kMoveFrames);
+    Up(kRight);
+    ASSERT_TRUE(riding) << "no walk gets on the mount" << Where();
+    EnterAfresh(a::s19);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Eq(F().Of(P())[state_MOUNT_ID], Obj(a::kRivaza))) << "the mount did not come along" << Where();
+    const std::vector<Val> found = All(a::oCawbie);
+    ASSERT_EQ(found.size(), 1u) << "stage 19 holds no cawbie";
+    const Val cawbie = found[0];
+    ASSERT_EQ(V(cawbie, InProximity), 0) << "the cawbie went off before the ride came near";
+    double ahead = 0;
+    Down(kRight);
+    const bool seen = Until([&] {
+        ahead = V(cawbie, x) - Of(x);
+        return V(cawbie, InProximity) >= 1;
+    }, 300);
+    Up(kRight);
+    ASSERT_TRUE(seen) << "the cawbie never saw the rider" << Where();
+    EXPECT_GT(ahead, 160) << "the cawbie waited for the rider as for a player on foot";
+    EXPECT_LT(ahead, 320);
+    EXPECT_GT(V(cawbie, x), ToReal(F().global[g::view_X2]) - 20) << "the cawbie saw from inside the view's margin";
+    EXPECT_EQ(V(cawbie, pause_Action), 36);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
