@@ -36,6 +36,12 @@ KWL_ROOM(kwl_Room_s14_Create) {
     Call(room_Enter, 4, 0);
     global[g::weather_Fog] = 80;
     global[g::weather_Wind] = -50;
+    // The raybow flock and the ship's family read their distance class from
+    // their parent's name, so the camera places them and their events' drift
+    // shows.
+    for (int32_t family : {a::kRaybowFamily, a::kShipFamily}) {
+        for (auto layer : With(Obj(family))) self[bgParallaxMatch] = Call(fn::object_get_name, Obj(a::oBackground_4_Raybow));
+    }
 }
 
 KWL_ROOM_CC(kwl_RoomCC_s14_0_Create) { self[coinNumber] = 1; }
