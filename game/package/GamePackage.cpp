@@ -597,6 +597,10 @@ const RoomKind kRoomKinds[] = {
 // first stage); the overworld token starts on the right.
 constexpr int32_t kStartX = 96, kStartY = 592;
 constexpr int32_t kFloorTop = 608;
+// The floor is as deep as the first stage's, whose room ends under it; a
+// taller room is open under its floor, and its rows place the ground of the
+// lower part (a stage whose event carries the players down into it).
+constexpr int32_t kFloorDepth = 112;
 constexpr int32_t kWallWidth = 16;
 constexpr int32_t kGroundCell = 16;
 constexpr int32_t kTokenX = 1200, kTokenY = 640;
@@ -904,11 +908,12 @@ void Furnish(const Table& table, pack::RoomInfo& room, const RoomKind& kind, con
         } else if (h.object == kPlayerOne) {
             room.width = std::max(room.width, kExitsX + int32_t(laidOut.exits.size()) * kExitSpacing + kGoalFromRight);
             Place(room, kPlayerOne, kStartX, kStartY, 1, 1, nextId, given, lastId);
+            const int32_t floorDepth = std::min(room.height - kFloorTop, kFloorDepth);
             if (WrapsAround(table, room)) {
-                Ground(room, -kWrapOverhang, kFloorTop, room.width + 2 * kWrapOverhang, room.height - kFloorTop,
-                       nextId, given, lastId);
+                Ground(room, -kWrapOverhang, kFloorTop, room.width + 2 * kWrapOverhang, floorDepth, nextId, given,
+                       lastId);
             } else {
-                Ground(room, 0, kFloorTop, room.width, room.height - kFloorTop, nextId, given, lastId);
+                Ground(room, 0, kFloorTop, room.width, floorDepth, nextId, given, lastId);
                 Ground(room, 0, 0, kWallWidth, kFloorTop, nextId, given, lastId);
                 Ground(room, room.width - kWallWidth, 0, kWallWidth, kFloorTop, nextId, given, lastId);
             }

@@ -20,7 +20,13 @@ kw_add_test(game_bonus_coin_play_tests GL SOURCES rooms/BonusRoomCoinPlayTest.cp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_bonus_coin_play_tests game_data)
 # Stage 59's third scenery change met in a cannon's flight: the flown player
-# carried down with the camera.
+# carried down with the camera onto the lower part's floor, and on to its
+# goal.
 kw_add_test(game_stage59_flight_play_tests GL SOURCES rooms/Stage59FlightPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage59_flight_play_tests game_data)
+# The same flight by a party of both characters: the partner carried down
+# with the leader.
+kw_add_test(game_stage59_party_flight_play_tests GL SOURCES rooms/Stage59PartyFlightPlayTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_stage59_party_flight_play_tests game_data)

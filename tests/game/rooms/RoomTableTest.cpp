@@ -232,14 +232,23 @@ protected:
         }
         const game::RoomKind& kind = game::KindOf(name);
 
-        // What the table names, once each: in play, or (what the room
-        // places, such as the goal of a room wider than the stage manager's
-        // reach) taken out of play by the manager until the players come
-        // near.
+        // What the table names, once each, or as many times as the room's
+        // own rows place it (a stage of two floors, each with its goal): in
+        // play, or (what the room places, such as the goal of a room wider
+        // than the stage manager's reach) taken out of play by the manager
+        // until the players come near.
+        const auto placedByRows = [room](int32_t object) {
+            int rows = 0;
+            for (const game::assets::InstanceRow& row : game::assets::Game().instances) {
+                rows += row.room == room && row.object == object ? 1 : 0;
+            }
+            return rows;
+        };
         const auto holdsOnce = [&](const char* when) {
             for (const game::Held& h : kind.holds) {
                 const int outOfPlay = h.how == game::Comes::Placed ? OutOfPlay(h.object) : 0;
-                EXPECT_EQ(Count(h.object) + outOfPlay, 1)
+                const int rows = h.how == game::Comes::Placed ? placedByRows(h.object) : 0;
+                EXPECT_EQ(Count(h.object) + outOfPlay, std::max(rows, 1))
                     << name << " (" << kind.name << ") holds " << Name(h.object) << " " << when;
             }
         };
