@@ -353,7 +353,16 @@ KWL_ROUTINE(kwl_Script_player_Dismount, 5) {
                     if (look.stops) speedV = 0;
                     if (look.mount == oVorido) {
                         self[isRunning] = MEETS(self[x], self[y], OBJ(oWater)) ? 2 : 0;
-                        Of(riderId)[y] += 8;
+                        // The knocked-off rider drops 8 pixels, but never
+                        // into a solid: a Vorido resting on a pool's bottom
+                        // has the floor right under the rider, and a rider
+                        // put inside the floor falls through it and out of
+                        // the room. The drop stops on the floor instead.
+                        for (auto knocked : With(riderId)) {
+                            for (int drop = 0; drop < 8 && !MEETS(self[x], self[y] + 1, OBJ(pCollision_Solid)); ++drop) {
+                                self[y] += 1;
+                            }
+                        }
                     } else {
                         self[isRunning] = 2;
                     }

@@ -1,0 +1,4 @@
+# The Vorido ridden in stage 38b2's pool and jumped off by key presses.
+kw_add_test(game_vorido_dismount_play_tests GL SOURCES rooms/VoridoDismountPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_vorido_dismount_play_tests game_data)
