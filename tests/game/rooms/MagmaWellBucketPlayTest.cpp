@@ -4,7 +4,8 @@
 // bucket is still there when the player, swimming down the flooded room,
 // touches the trigger. That first touch keeps it and removes the other
 // three; the player staying on the trigger then draws the kept bucket in
-// towards the room's left part, a pixel a frame.
+// towards the room's left part, a pixel a frame. In the same start the
+// magma well refuses the player, the sinking block before it untouched.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +50,39 @@ TEST_F(MagmaWellBucket, AFirstTouchWhileTheFloorBucketStandsKeepsItAndRemovesThe
     G().Frames(10);
     Up(kDown);
     EXPECT_NEAR(V(Val(kKeptBucket), x), from - 10, 1) << "the kept bucket was not drawn in a pixel a frame";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Back at the top return the flooded room's well is held back by the sinking
+// block before it, which no one has stood on in this start: the player who
+// swims down onto the well, and rests on the floor against it, does not set
+// it off, and the block stays as it was.
+TEST_F(MagmaWellBucket, TheWellRefusesAPlayerWhileTheSinkingBlockBeforeItIsUntouched) {
+    constexpr double kGuard = 133350, kOverShoot = 20;
+    BackToTheTopAfterTheChase();
+    if (HasFatalFailure()) return;
+    const Val well = First(a::oEvent_s28_ZudozIell), guard(kGuard);
+    ASSERT_TRUE(Present(kGuard)) << "the sinking block is not in play";
+    ASSERT_EQ(V(well, isActive), 0);
+    // The swim right carries on a little past the key's release.
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Of(x) >= V(well, x) - kOverShoot; }, kWalkFrames)) << Where();
+    Up(kRight);
+    Down(kDown);
+    auto onTheWell = [&] {
+        return V(P(), bbox_right) >= V(well, bbox_left) && V(P(), bbox_left) <= V(well, bbox_right) &&
+               V(P(), bbox_bottom) >= V(well, bbox_top) && V(P(), bbox_top) <= V(well, bbox_bottom);
+    };
+    ASSERT_TRUE(Until([&] { return onTheWell() && OnGround(); }, kWalkFrames)) << "the dive never came to the well" << Where();
+    for (int n = 0; n < 60; ++n) {
+        G().Frames(1);
+        ASSERT_TRUE(onTheWell()) << "the player left the well, frame " << n << Where();
+        EXPECT_EQ(V(well, isActive), 0) << "the well went off with its block untouched, frame " << n;
+        if (HasFailure()) break;
+    }
+    Up(kDown);
+    EXPECT_EQ(V(guard, isActive), 0) << "the sinking block was set";
+    EXPECT_FALSE(gametest::Sounding(a::kSoundRumble)) << "the rumble started";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
