@@ -1,0 +1,70 @@
+// Stages 59 and 60 finished at their goal, played by key presses from the
+// room's start: the walk along the floor to the right end and a jump that
+// comes down onto the goal's spring. The landing records the stage's own
+// award on the scoreboard (entry 19 for stage 59, 25 for stage 60), and
+// only that one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// No case reads a pixel: the frames are drawn on Mesa's no-op driver. Set
+// before main, so before the device opens; a value given from outside stays.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kRight = 39, kJump = 32;
+constexpr int kWalkFrames = 900, kJumpHeld = 15;
+// The scoreboard's mark of an award gained.
+constexpr double kGained = 2;
+
+class StageCompletion : public gametest::StagePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    double Award(int number) { return ToReal(F().global[g::array_Scoreboard][double(number - 1)]); }
+};
+
+TEST_F(StageCompletion, TheGoalOfStages59And60RecordsTheirAward) {
+    struct Row {
+        int32_t room;
+        int award, other;
+    };
+    for (const Row row : {Row{a::s59, 19, 25}, Row{a::s60, 25, 19}}) {
+        SCOPED_TRACE(row.room);
+        EnterAfreshOnFoot(row.room);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
+        const Val spring = First(a::oGoal_Spring);
+        ASSERT_NE(Award(row.award), kGained) << "the award is gained before the goal";
+        const double other = Award(row.other);
+        // The jump from the run is taken a little before the spring, and the
+        // arrow let go of over it, so that the fall comes down onto it.
+        Down(kRight);
+        ASSERT_TRUE(Until([&] { return Of(x) >= V(spring, bbox_left) - 60; }, kWalkFrames)) << Where();
+        Down(kJump);
+        bool landed = false;
+        for (int n = 0; n < 120 && !landed; ++n) {
+            G().Frames(1);
+            if (n == kJumpHeld) Up(kJump);
+            if (Of(x) >= V(spring, bbox_left) - 10) Up(kRight);
+            landed = V(spring, isActive) != 0;
+        }
+        Up(kRight);
+        Up(kJump);
+        ASSERT_TRUE(landed) << "the jump did not come down onto the goal" << Where();
+        EXPECT_EQ(Award(row.award), kGained) << "the stage's award was not recorded";
+        EXPECT_EQ(Award(row.other), other) << "the other stage's award changed";
+        G().Frames(60);
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+}  // namespace
