@@ -5,6 +5,8 @@
 // only that one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <string>
 
@@ -42,7 +44,11 @@ TEST_F(StageCompletion, TheGoalOfStages59And60RecordsTheirAward) {
         EnterAfreshOnFoot(row.room);
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Exists(a::oGoal_Spring)) << "the stage has no goal";
-        const Val spring = First(a::oGoal_Spring);
+        // The goal on the floor the walk is on (stage 59 has another on
+        // its lower part).
+        const double floorY = Of(y);
+        const Val spring = Find(a::oGoal_Spring, [&](const Val& s) { return std::abs(V(s, y) - floorY) < 200; });
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, spring))) << "no goal on the walk's floor";
         ASSERT_NE(Award(row.award), kGained) << "the award is gained before the goal";
         const double other = Award(row.other);
         // The jump from the run is taken a little before the spring, and the
