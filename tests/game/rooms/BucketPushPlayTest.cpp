@@ -10,6 +10,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BucketPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -21,50 +22,9 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-// The first player's keys: the arrows, Space to jump; and the second's: A
-// and D to walk, K to jump.
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
-constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
-// The base state in a bucket.
-constexpr double kInBucket = 5;
-constexpr int kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
 
-class BucketPush : public gametest::OwnGamePlay {
-protected:
-    void TearDown() override {
-        for (int key : {kLeft, kRight, kJump, kSecondLeft, kSecondRight, kSecondJump}) IO_OnKeyUp(key, 0);
-        OwnGamePlay::TearDown();
-    }
-    std::string Where() {
-        return PlayAt(m_errors) + ", first at " + std::to_string(V(One(), x)) + "," + std::to_string(V(One(), y)) +
-               " state " + std::to_string(V(One(), state)) + " base " + std::to_string(V(One(), baseState));
-    }
-    Val One() { return gametest::KeyPlay::First(a::kPlayerOne); }
-    using gametest::KeyPlay::First;
-    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
-    void Down(int key) { IO_OnKeyDown(key, 0, false); }
-    void Up(int key) { IO_OnKeyUp(key, 0); }
-    // A file resumed on the first map, and the stage entered from there.
-    void Into(int32_t stage, const std::string& players) {
-        const std::string save = ProgressSave({61}, players, 1, 61);
-        ASSERT_FALSE(save.empty());
-        ASSERT_EQ(OnTheFirstMap(save), "") << PlayAt(m_errors);
-        ASSERT_TRUE(G().Enter(stage));
-        G().Frames(60);
-        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(One()); }, kRestFrames)) << Where();
-    }
-    // The first player runs right to the bucket and jumps in.
-    void JumpIn(const Val& bucket) {
-        Down(kRight);
-        const bool ran = Until([&] { return V(One(), x) >= V(bucket, x) - 40; }, kWalkFrames);
-        Down(kJump);
-        const bool over = ran && Until([&] { return V(One(), x) >= V(bucket, x) - 8; }, kMoveFrames);
-        Up(kJump);
-        Up(kRight);
-        ASSERT_TRUE(over && Until([&] { return V(One(), baseState) == kInBucket; }, kMoveFrames))
-            << "the jump did not drop into the bucket" << Where();
-    }
-};
+// The keys, the way into a stage and the jump into its bucket.
+class BucketPush : public gametest::BucketPlay {};
 
 // Stage 35's still water, one player: the bucket driven left onto the low
 // obstacle that only a bucket meets bounces off it, and taps of left creep

@@ -20,6 +20,7 @@
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
+#include "tests/game/rooms/BucketPlay.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 namespace {
@@ -32,40 +33,9 @@ namespace a = game::assets;
 using gametest::Sounding;
 using kwl::Val;
 
-// The first player's keys: the arrows, Space to jump; and the second's: A
-// and D to walk, K to jump.
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
-constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondJump = 75;
-// The base state in a bucket.
-constexpr double kInBucket = 5;
-constexpr int kWalkFrames = 600, kMoveFrames = 90, kRestFrames = 240;
 
-class BucketRide : public gametest::OwnGamePlay {
+class BucketRide : public gametest::BucketPlay {
 protected:
-    void TearDown() override {
-        for (int key : {kSecondLeft, kSecondRight, kSecondJump}) IO_OnKeyUp(key, 0);
-        OwnGamePlay::TearDown();
-    }
-    std::string Where() {
-        return PlayAt(m_errors) + ", first at " + std::to_string(V(One(), x)) + "," + std::to_string(V(One(), y)) +
-               " state " + std::to_string(V(One(), state)) + " base " + std::to_string(V(One(), baseState));
-    }
-    Val One() { return gametest::KeyPlay::First(a::kPlayerOne); }
-    Val Two() { return gametest::KeyPlay::First(a::kPlayerTwo); }
-    using gametest::KeyPlay::First;
-    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
-    void Down(int key) { IO_OnKeyDown(key, 0, false); }
-    void Up(int key) { IO_OnKeyUp(key, 0); }
-    // A file resumed on the first map, with the duck alone or with both
-    // characters, and the stage entered from there.
-    void Into(int32_t stage, const std::string& players) {
-        const std::string save = ProgressSave({61}, players, 1, 61);
-        ASSERT_FALSE(save.empty());
-        ASSERT_EQ(OnTheFirstMap(save), "") << PlayAt(m_errors);
-        ASSERT_TRUE(G().Enter(stage));
-        G().Frames(60);
-        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(One()); }, kRestFrames)) << Where();
-    }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
     // Stage 40's second bonus room: the minchi walking up to the first player
     // is beaten by hopping onto it.
@@ -84,17 +54,6 @@ protected:
         Up(kJump);
         Up(kRight);
         ASSERT_TRUE(beaten) << "the hops never beat the minchi" << Where();
-    }
-    // The first player runs right to the bucket and jumps in.
-    void JumpIn(const Val& bucket) {
-        Down(kRight);
-        const bool ran = Until([&] { return V(One(), x) >= V(bucket, x) - 40; }, kWalkFrames);
-        Down(kJump);
-        const bool over = ran && Until([&] { return V(One(), x) >= V(bucket, x) - 8; }, kMoveFrames);
-        Up(kJump);
-        Up(kRight);
-        ASSERT_TRUE(over && Until([&] { return V(One(), baseState) == kInBucket; }, kMoveFrames))
-            << "the jump did not drop into the bucket" << Where();
     }
 };
 

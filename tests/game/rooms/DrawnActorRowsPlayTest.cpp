@@ -191,25 +191,8 @@ TEST_F(DrawnActorRows, TheRiddenZadersEchoShowsOverTheRiderAfterEachScanAndFades
 // the Vorido is drawn as its body with the rider's layer over it, and no
 // bubble.
 TEST_F(DrawnActorRows, AVoridoRiddenInStage38b2sPoolIsDrawnWithItsRiderOverItsBody) {
-    EnterAfreshOnFoot(a::s38b2);
+    RideThePoolsVorido();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
-    ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
-    const double voridoX = V(First(a::oVorido), x);
-    Down(kRightKey);
-    const bool waded = Until([&] { return Of(baseState) == 34 && Of(x) > voridoX - 60; }, 300);
-    Up(kRightKey);
-    ASSERT_TRUE(waded) << "the walk never waded into the pool" << Where();
-    Down(kJumpKey);
-    G().Frames(10);
-    Up(kJumpKey);
-    Down(kRightKey);
-    const bool riding = Until([&] {
-        if (Of(x) > voridoX + 2) Up(kRightKey);
-        return Of(state_MOUNT_ID) != -4;
-    }, 200);
-    Up(kRightKey);
-    ASSERT_TRUE(riding && Of(state_MOUNT_ID) == a::oVorido) << "the swimmer never got on the Vorido" << Where();
     ASSERT_TRUE(Until([&] { return TakesInput() && Of(drawAlpha) >= 1; }, 120)) << Where();
     const Shown shown = DrawnFrame();
     ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";

@@ -681,6 +681,33 @@ protected:
         Up(kJumpKey);
         return beaten;
     }
+    // Stage 38b2's free Vorido rests on the bottom of the pool ahead of the
+    // start: entered on foot, the walk wades in, a stroke up and a drift
+    // right sink the swimmer onto it; the keys are let go once it rides.
+    void RideThePoolsVorido() {
+        constexpr int kRightKey = 39, kJumpKey = 32;
+        namespace a = game::assets;
+        EnterAfreshOnFoot(a::s38b2);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << PlayAt(m_errors);
+        ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
+        const double voridoX = V(First(a::oVorido), x);
+        Down(kRightKey);
+        const bool waded = Until([&] { return Of(baseState) == 34 && Of(x) > voridoX - 60; }, 300);
+        Up(kRightKey);
+        ASSERT_TRUE(waded) << "the walk never waded into the pool" << PlayAt(m_errors);
+        Down(kJumpKey);
+        G().Frames(10);
+        Up(kJumpKey);
+        Down(kRightKey);
+        const bool riding = Until([&] {
+            if (Of(x) > voridoX + 2) Up(kRightKey);
+            return Of(state_MOUNT_ID) != -4;
+        }, 200);
+        Up(kRightKey);
+        ASSERT_TRUE(riding && Of(state_MOUNT_ID) == a::oVorido)
+            << "the swimmer never got on the Vorido" << PlayAt(m_errors);
+    }
     // Whether the player's box and the instance's overlap.
     bool Overlaps(const kwl::Val& inst) {
         return Of(bbox_right) >= V(inst, bbox_left) && Of(bbox_left) <= V(inst, bbox_right) &&

@@ -24,29 +24,10 @@ protected:
         StagePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
-    // Stage 38b2's free Vorido rests on the bottom of the pool ahead of the
-    // start: the walk wades in, a stroke up and a drift right sink the
-    // swimmer onto it.
+    // The pool's Vorido ridden, and the rider taking input again.
     void RideThePoolsVorido() {
-        EnterAfreshOnFoot(a::s38b2);
+        StagePlay::RideThePoolsVorido();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, 120)) << Where();
-        ASSERT_TRUE(Exists(a::oVorido)) << "no free Vorido in the pool";
-        const double voridoX = V(First(a::oVorido), x);
-        Down(kRightKey);
-        const bool waded = Until([&] { return Of(baseState) == 34 && Of(x) > voridoX - 60; }, 300);
-        Up(kRightKey);
-        ASSERT_TRUE(waded) << "the walk never waded into the pool" << Where();
-        Down(kJumpKey);
-        G().Frames(10);
-        Up(kJumpKey);
-        Down(kRightKey);
-        const bool riding = Until([&] {
-            if (Of(x) > voridoX + 2) Up(kRightKey);
-            return Of(state_MOUNT_ID) != -4;
-        }, 200);
-        Up(kRightKey);
-        ASSERT_TRUE(riding && Of(state_MOUNT_ID) == a::oVorido) << "the swimmer never got on the Vorido" << Where();
         ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << Where();
     }
 };
