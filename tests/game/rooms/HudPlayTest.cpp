@@ -55,20 +55,6 @@ protected:
     }
     double Gain() { return ToReal(F().Call(audio_sound_get_gain, Audible())); }
     bool Playing() { return IsTrue(F().Call(audio_is_playing, Audible())); }
-    // The texts an instance queued for its draw events this frame.
-    std::vector<std::string> QueuedTexts(const Val& inst) {
-        std::vector<std::string> texts;
-        for (int q = 0; q < 4; ++q) {
-            const Val list = F().Of(inst)[list_Text][double(q)];
-            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
-            // Each queued text is ten values, the text third.
-            for (int i = 2; i < n; i += 10) {
-                const Val text = F().Call(fn::ds_list_find_value, list, i);
-                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
-            }
-        }
-        return texts;
-    }
 };
 
 // The zone measures the player's height against its own: standing on the

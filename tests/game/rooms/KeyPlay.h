@@ -60,6 +60,20 @@ protected:
     static kwl::Val Obj(int32_t index) { return kwl::Frame::AssetRef(REF_OBJECT, index); }
     static kwl::Val Rm(int32_t index) { return kwl::Frame::AssetRef(REF_ROOM, index); }
     kwl::Val First(int32_t object) { return F().Call(fn::instance_find, Obj(object), 0); }
+    // The texts an instance queued for its draw events this frame.
+    std::vector<std::string> QueuedTexts(const kwl::Val& inst) {
+        std::vector<std::string> texts;
+        for (int q = 0; q < 4; ++q) {
+            const kwl::Val list = F().Of(inst)[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            // Each queued text is ten values, the text third.
+            for (int i = 2; i < n; i += 10) {
+                const kwl::Val text = F().Call(fn::ds_list_find_value, list, i);
+                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
+            }
+        }
+        return texts;
+    }
     bool Exists(int32_t object) { return IsTrue(F().Call(fn::instance_exists, Obj(object))); }
     double V(const kwl::Val& inst, const kwl::VarAt& name) { return ToReal(F().Of(inst)[name]); }
     // The instances of exactly this object (no child's), in creation order.

@@ -77,20 +77,6 @@ protected:
         ASSERT_TRUE(Until([&] { return Resting() && TakesInput(); }, kRestFrames)) << Where();
         ASSERT_TRUE(IsTrue(F().global[g::mothMode][0])) << "the hint shop set no moth-hut mode";
     }
-    // The texts an instance queued for its draw events this frame.
-    std::vector<std::string> QueuedTexts(const Val& inst) {
-        std::vector<std::string> texts;
-        for (int q = 0; q < 4; ++q) {
-            const Val list = F().Of(inst)[list_Text][double(q)];
-            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
-            // Each queued text is ten values, the text third.
-            for (int i = 2; i < n; i += 10) {
-                const Val text = F().Call(fn::ds_list_find_value, list, i);
-                if (IsString(text)) texts.emplace_back(Value_GetText(text.get()));
-            }
-        }
-        return texts;
-    }
 };
 
 // In moth-hut mode a confirm on the intro's marker is taken and dropped:
