@@ -1,0 +1,107 @@
+// A chaos game started from the title's chaos card and played in stages
+// that hold the gadgets the chaos modifiers act on: a bucket whose back and
+// sail hide with it while the "hide the objects" modifier is active, and a
+// cannon whose back image shakes with it while the jiggle modifier is. The
+// modifiers come as the game rolls them: the case plays on, the pause
+// menu's chaos page set to change them every second, until the one it
+// needs has come.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/chaos/ChaosPlay.h"
+
+namespace {
+
+using namespace chaostest;
+
+// The hide-the-objects and jiggle modifiers.
+constexpr double kHideObjects = 91;
+constexpr double kJiggle = 86;
+// The chaos page's most modifiers at once and fastest changes (one a second).
+constexpr double kCapacity = 5;
+constexpr double kFrequency = 9;
+// How long a case plays for its modifier: about 3 % of the modifiers rolled
+// are each one, so 200 changes miss it in fewer than one game in 400.
+constexpr int kModifierFrames = 200 * 60;
+
+class ChaosHudRows : public ChaosPlay {
+protected:
+    bool Active(double id) {
+        for (double slot : Slots()) {
+            if (slot == id) return true;
+        }
+        return false;
+    }
+    // A new chaos game from the title's chaos card onto the first map, then
+    // the stage (the game's own room change), with the chaos page set to
+    // many modifiers changing fast.
+    void IntoAChaosStage(int32_t stage) {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+        ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the chaos card did not lead to the first map" << Where();
+        ASSERT_EQ(Global(g::mode_Chaos), 1) << "the chaos card did not turn chaos mode on";
+        ASSERT_TRUE(IntoStage(stage, kRoomChangeFrames)) << "the stage did not take input" << Where();
+        ASSERT_TRUE(Exists(a::oGUI_ChaosMode)) << "the stage has no chaos HUD";
+        ASSERT_EQ(ChaosOptions(kCapacity, kFrequency), "") << Where();
+    }
+    // Frames until the modifier is active (true) or not (false), at most limit.
+    bool UntilModifier(double id, bool active, int limit) {
+        return Until([&] { return Active(id) == active; }, limit);
+    }
+};
+
+// Stage 7's bucket: shown with its back and sail while the modifier that
+// hides the objects is not active; all three hidden within a few frames of
+// its coming, and shown again once it has gone.
+TEST_F(ChaosHudRows, AStagesBucketHidesWithItsBackAndSailWhileTheObjectsAreHidden) {
+    IntoAChaosStage(a::s7);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::oBucket));
+    const Val bucket = First(a::oBucket);
+    const Val back = F().Of(bucket)[backImage];
+    const Val sail = F().Of(bucket)[sailImage];
+    auto shown = [&] {
+        return std::vector<double>{V(bucket, chaos_VISIBILITY), V(back, visible), V(sail, visible)};
+    };
+    const std::vector<double> all(3, 1), none(3, 0);
+    ASSERT_TRUE(UntilModifier(kHideObjects, false, kModifierFrames)) << Where();
+    G().Frames(10);
+    EXPECT_EQ(shown(), all) << Where();
+    ASSERT_TRUE(UntilModifier(kHideObjects, true, kModifierFrames)) << "the modifier never came" << Where();
+    EXPECT_TRUE(Until([&] { return shown() == none; }, 10)) << "the bucket stayed shown" << Where();
+    ASSERT_TRUE(UntilModifier(kHideObjects, false, int(kCapacity + 1) * 60)) << Where();
+    EXPECT_TRUE(Until([&] { return shown() == all; }, 10)) << "the bucket stayed hidden" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 24b1's cannon: while the jiggle modifier is active its back image
+// shakes with it (the same offsets, frame by frame, and not always none);
+// once the modifier has gone both are still again.
+TEST_F(ChaosHudRows, AStagesCannonShakesWithItsBackImageWhileTheJiggleIsActive) {
+    IntoAChaosStage(a::s24b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::pCannon));
+    const Val cannon = First(a::pCannon);
+    const Val back = F().Of(cannon)[backImage];
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, back))) << "the cannon has no back image";
+    auto offsets = [&](const Val& who) { return std::vector<double>{V(who, chaos_JIGGLING_X), V(who, chaos_JIGGLING_Y)}; };
+    const std::vector<double> still(2, 0);
+    ASSERT_TRUE(UntilModifier(kJiggle, true, kModifierFrames)) << "the modifier never came" << Where();
+    int shaken = 0;
+    for (int n = 0; n < 40 && Active(kJiggle); ++n) {
+        G().Frames(1);
+        EXPECT_EQ(offsets(back), offsets(cannon)) << "frame " << n << Where();
+        if (offsets(cannon) != still) ++shaken;
+    }
+    EXPECT_GT(shaken, 10) << "the cannon did not shake";
+    ASSERT_TRUE(UntilModifier(kJiggle, false, int(kCapacity + 1) * 60)) << Where();
+    G().Frames(2);
+    EXPECT_EQ(offsets(cannon), still);
+    EXPECT_EQ(offsets(back), still);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
