@@ -7,6 +7,7 @@
 // needs has come.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,60 @@ TEST_F(ChaosHudRows, AStagesCannonShakesWithItsBackImageWhileTheJiggleIsActive) 
     G().Frames(2);
     EXPECT_EQ(offsets(cannon), still);
     EXPECT_EQ(offsets(back), still);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The first stage with both characters, two players switched on from the
+// pause menu, both at the stage's end. Once the bonus magnet comes the
+// second walks back left towards the stage's bonus warps, the first staying
+// where it is: a warp comes into the second's reach (320 to the side) while
+// the first is still out of it, and is pulled towards the second, right and
+// down, before the first is brought after its partner. The magnet follows
+// the player further left, whichever that is.
+TEST_F(ChaosHudRows, TheBonusMagnetPullsTheWarpsTowardsTheSecondPlayerFurtherLeft) {
+    constexpr int kSecondLeft = 65;
+    constexpr double kBonusMagnet = 41;
+    constexpr double kReach = 320;
+    constexpr int kJoinFrames = 2400, kMagnetFrames = 300;
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(IntoTheChaosCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, kRoomChangeFrames)) << "the chaos card did not lead to the first map" << Where();
+    ASSERT_TRUE(IntoStage(a::s1, kRoomChangeFrames)) << "the stage did not take input" << Where();
+    IO_OnKeyDown(kRight, 0, false);
+    const bool joined = Until([&] { return !IsTrue(F().global[g::player_isDead][1]); }, kJoinFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(joined) << "the walk never brought the turtle in" << Where();
+    ASSERT_TRUE(Until([&] { return gametest::KeyPlay::TakesInput(); }, kRestFrames)) << Where();
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_EQ(ChaosOptions(kCapacity, kFrequency), "") << Where();
+    const Val one = First(a::kPlayerOne), two = First(a::kPlayerTwo);
+    ASSERT_TRUE(UntilModifier(kBonusMagnet, true, kModifierFrames)) << "the modifier never came" << Where();
+    ASSERT_TRUE(IsTrue(F().Of(two)[isPlayer]));
+    const double firstAt = V(one, x);
+    const int count = int(ToReal(F().Call(fn::instance_number, Obj(a::kBonusWarp))));
+    ASSERT_GT(count, 0);
+    std::vector<Val> warps;
+    std::vector<double> xs, ys;
+    for (int k = 0; k < count; ++k) {
+        warps.push_back(F().Call(fn::instance_find, Obj(a::kBonusWarp), double(k)));
+        xs.push_back(V(warps.back(), x));
+        ys.push_back(V(warps.back(), y));
+    }
+    bool pulled = false;
+    IO_OnKeyDown(kSecondLeft, 0, false);
+    for (int n = 0; n < kMagnetFrames && Active(kBonusMagnet) && V(one, x) == firstAt && !pulled; ++n) {
+        G().Frames(1);
+        for (int k = 0; k < count; ++k) {
+            const double nowX = V(warps[k], x), nowY = V(warps[k], y);
+            const bool secondsAlone = std::abs(nowX - V(two, x)) < kReach && std::abs(nowX - firstAt) >= kReach;
+            if (secondsAlone && nowX > xs[k] && nowY > ys[k] && V(two, x) > nowX) pulled = true;
+            xs[k] = nowX;
+            ys[k] = nowY;
+        }
+    }
+    IO_OnKeyUp(kSecondLeft, 0);
+    EXPECT_TRUE(pulled) << "no warp was pulled towards the second player alone" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
