@@ -21,6 +21,7 @@ kw_game_window_test(game_window_tests WindowRouteTest.cpp KW_WINDOW_MANAGER="non
 kw_game_window_test(game_window_openbox_tests WindowRouteTest.cpp KW_WINDOW_MANAGER="openbox")
 kw_game_window_test(game_window_slots_tests WindowSlotsTest.cpp)
 kw_game_window_test(game_window_focus_tests WindowFocusTest.cpp)
+kw_game_window_test(game_window_click_focus_tests WindowClickFocusTest.cpp)
 kw_game_window_test(game_window_mouse_tests WindowMouseTest.cpp)
 kw_game_window_test(game_window_alt_space_tests WindowAltSpaceTest.cpp)
 kw_game_window_test(game_window_fullscreen_tests WindowFullscreenTest.cpp)

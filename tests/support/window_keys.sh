@@ -34,6 +34,8 @@
 #   mouse <x> <y>                      move the pointer to a point of the
 #                                      window, in thousandths of its width
 #                                      and height from its top left corner
+#   buttondown <x> <y> / buttonup      move the pointer there and hold the
+#                                      left mouse button down / let it go
 # The program's output goes to <output prefix>.log. The second word, openbox,
 # runs the program under that window manager.
 # KW_WINDOW_SLOWDOWN (a whole number, default 1) stretches every wait, hold
@@ -162,6 +164,11 @@ if [ "${1:-}" = "--inside" ]; then
         read -r id w h <<<"$(xwininfo -name "$title" | awk '/Window id:/ { i = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print i, w, h }')"
         xdotool mousemove --window "$id" $((w * a / 1000)) $((h * b / 1000)) || fail "$step"
         ;;
+      buttondown)
+        read -r id w h <<<"$(xwininfo -name "$title" | awk '/Window id:/ { i = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print i, w, h }')"
+        xdotool mousemove --window "$id" $((w * a / 1000)) $((h * b / 1000)) mousedown 1 || fail "$step"
+        ;;
+      buttonup) xdotool mouseup 1 || fail "$step" ;;
       *) fail "unknown step: $step" ;;
     esac
   done
