@@ -183,4 +183,34 @@ TEST_F(PadRebindFocus, APadRebindWaitsWithoutTheWindowsFocusAndTakesTheButtonOnc
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
+// The focus goes away and comes back between two frames (a quick switch
+// there and back): the next frame is the game's pause frame, in which it
+// reads no input and lets go of what was held. A pad button that goes down
+// in that very frame does not make the pad the player's then; held on, it
+// does in the frame after, so the press is not lost.
+TEST_F(PadRebindFocus, APadPressedInThePauseFrameOfAQuickSwitchIsTakenInTheFrameAfter) {
+    if (getenv("DISPLAY") == nullptr || std::system("command -v xdotool xwininfo >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no X server, or no xdotool and xwininfo to move its focus";
+    }
+    m_pad = PlugPad(XboxPad());
+    ASSERT_TRUE(m_pad) << "SDL took no virtual pad";
+    StartInTheWindow();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OpenTheWindow()) << "the window did not open with the focus";
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    ASSERT_TRUE(IntoStage(a::s5, kRestFrames)) << "the player never stood in the stage" << Where();
+    ASSERT_EQ(ToReal(F().global[g::controls_Gamepad][0]), -1) << "the pad is the player's already";
+    ASSERT_TRUE(FocusTo(false)) << "the window kept the focus";
+    ASSERT_TRUE(FocusTo(true)) << "the window did not get the focus back";
+    PadButton(m_pad, kPadA, true);
+    G().Frames(1);
+    EXPECT_FALSE(IsTrue(F().Of(F().Call(input_global_))[game_input_allowed_])) << "the frame was no pause frame";
+    EXPECT_EQ(ToReal(F().global[g::controls_Gamepad][0]), -1) << "the pause frame took the press";
+    G().Frames(1);
+    EXPECT_TRUE(IsTrue(F().Of(F().Call(input_global_))[game_input_allowed_])) << "the game still reads no input";
+    EXPECT_EQ(ToReal(F().global[g::controls_Gamepad][0]), 0) << "the held button was lost" << Where();
+    PadButton(m_pad, kPadA, false);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
