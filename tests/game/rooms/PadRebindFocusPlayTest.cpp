@@ -65,8 +65,6 @@ protected:
     double Binding(const kwl::Global& array, int slot) { return ToReal(F().global[array][slot]); }
 
     // ---- the window and its focus ----
-    // The game's window, made as the start-up makes it, its focus answered
-    // by the runner.
     // The game started as OwnGamePlay starts it, its window made first, as
     // the start-up makes it before the graphics device.
     void StartInTheWindow() {
@@ -82,6 +80,8 @@ protected:
         ASSERT_TRUE(m_made) << "the window was not made";
         m_errors = Error_ReportCount();
     }
+    // The window's focus answered by the runner, and the window holding the
+    // focus once its events are pumped; its X id kept for FocusTo.
     bool OpenTheWindow() {
         Builtin_Rebind("window_has_focus", WindowFocus);
         if (!Pumped([] { return Window_HasFocus(); })) return false;
