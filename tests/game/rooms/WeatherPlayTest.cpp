@@ -3,7 +3,9 @@
 // brings on, blending the sky to the blizzard's colour and raising the
 // wind; stage 18's two zones on the floor, the first
 // bringing rain and snow in, the second taking the rain out again, turning
-// the lightning off and thickening the snow in a wind.
+// the lightning off and thickening the snow in a wind; stage 22's two cave
+// zones, walked into in turn and the first again, each blending the sky on
+// the time of its own back light.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,11 +25,12 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The keys of the default controls.
-constexpr int kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32;
 
 class WeatherPlay : public gametest::StagePlay {
 protected:
     void TearDown() override {
+        Up(kLeft);
         Up(kRight);
         Up(kJump);
         StagePlay::TearDown();
@@ -112,6 +115,63 @@ TEST_F(WeatherPlay, Stage18sSecondZoneTakesTheRainOutAndThickensTheSnow) {
     EXPECT_EQ(Global(g::weather_Rain), 0) << "the rain did not ease out whole";
     EXPECT_EQ(Global(g::weather_Snow), kSnow);
     EXPECT_EQ(Global(g::weather_Wind), kWind);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 22 walked from its start into the caves' first zone, on into the
+// second and back into the first. Each zone brings the cave's sky in on the
+// time of its back light, which is not 1: the blend covers its way in
+// 2.25 times the back light's time when the light rises, 0.75 times when it
+// falls. The second zone, met, stops the first and clears its blend; the
+// first, met again, starts its blend afresh from the sky as it is then
+// (not from the cleared -1), and it ends on the cave's sky exactly, its
+// share never past the whole.
+TEST_F(WeatherPlay, Stage22sCaveZonesBlendTheSkyOnTheirBackLightsTime) {
+    constexpr double kCaveSky = 9070418, kLightStep = 0.0005;
+    EnterAfreshOnFoot(a::s22);
+    if (HasFatalFailure()) return;
+    const Val deep = ZoneWith(darkness, 60), shallow = ZoneWith(darkness, 30);
+    ASSERT_TRUE(Alive(deep) && Alive(shallow)) << "stage 22 lacks one of its cave zones";
+    ASSERT_GE(V(deep, bbox_bottom), 600) << "the cave zones are not on the floor";
+    ASSERT_LT(V(deep, x), V(shallow, x));
+    // The speed of a blend timed on the back light, from the light of the
+    // frame the blend starts in to the zone's own.
+    auto timed = [&](double light, double goal) {
+        const double gap = light - goal;
+        return (gap < 0 ? 2.25 : 0.75) * kLightStep / std::abs(gap);
+    };
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return V(deep, isActive) == 1; }, 600)) << "no walk meets the first cave zone" << Where();
+    double light = Global(g::weather_BacklightIntensity);
+    const double sky = Global(g::weather_BackgroundColour);
+    G().Frames(1);
+    EXPECT_NEAR(V(deep, speed_BackgroundColour), timed(light, 1.75), 1e-12) << "not timed on the back light";
+    EXPECT_EQ(V(deep, start_BackgroundColour), sky);
+    ASSERT_TRUE(Until([&] { return V(shallow, isActive) == 1; }, 600)) << "no walk meets the second zone" << Where();
+    Up(kRight);
+    light = Global(g::weather_BacklightIntensity);
+    G().Frames(1);
+    EXPECT_FALSE(IsTrue(F().Of(deep)[isActive])) << "the first zone is still the active one";
+    EXPECT_EQ(V(deep, target_BackgroundColourPercent), -1) << "the first zone's blend was kept";
+    EXPECT_NEAR(V(shallow, speed_BackgroundColour), timed(light, 1.5), 1e-12);
+
+    // Back into the first zone: its blend starts again from nothing.
+    G().Frames(30);
+    Down(kLeft);
+    ASSERT_TRUE(Until([&] { return V(deep, isActive) == 1; }, 600)) << "the walk back never met the first zone" << Where();
+    Up(kLeft);
+    light = Global(g::weather_BacklightIntensity);
+    const double from = Global(g::weather_BackgroundColour);
+    G().Frames(1);
+    const double speed = timed(light, 1.75);
+    EXPECT_NEAR(V(deep, target_BackgroundColourPercent), speed, 1e-12) << "the blend did not start afresh";
+    EXPECT_EQ(V(deep, start_BackgroundColour), from);
+    EXPECT_EQ(Global(g::weather_BackgroundColour), ToReal(F().Call(fn::merge_color, from, kCaveSky, speed)));
+    ASSERT_TRUE(Until([&] { return Global(g::weather_BackgroundColour) == kCaveSky; }, int(2 / speed)))
+        << "the sky never came to the cave's colour" << Where();
+    G().Frames(2);
+    EXPECT_EQ(Global(g::weather_BackgroundColour), kCaveSky) << "the sky went past the cave's colour";
+    EXPECT_LE(V(deep, target_BackgroundColourPercent), 1) << "the blend's share is past the whole";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
