@@ -5,11 +5,13 @@
 // and the down arrow on from each marker to the next, down to the
 // thirty-fourth stage's, the panel showing each stage the token rests on and
 // the view taking in its marker; the right arrow walks it back up to where
-// it started, and a confirm there enters the stage. A way stays shut until the stage whose marker it leaves is
-// cleared, while the way in from w5 stands for no stage and is open at
-// once. The thirty-first stage's secret path opens with its secret exit and
-// climbs to the hut's marker. A file resumed on any marker keeps the token
-// there, the panel showing the marker's stage.
+// it started, and a confirm there enters the stage. A way stays shut until
+// the stage whose marker it leaves is cleared, while the ways in from w3 and
+// w5 stand for no stage and are open at once: a player coming to the map
+// for the first time rests on the twenty-seventh stage's marker. The
+// thirty-first stage's secret path opens with its secret exit and climbs to
+// the hut's marker. A file resumed on any marker keeps the token there, the
+// panel showing the marker's stage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,7 +117,7 @@ TEST_F(OverworldW4Walk, TheTokenWalksFromStageToStageDownTheMapAndBack) {
 // A way stays shut until the stage whose marker it leaves is cleared: with
 // the twenty-seventh stage alone cleared the token walks to the
 // twenty-eighth stage's marker and no further; with no stage of the map
-// cleared the way left stays shut, while the way in from w5 (which stands
+// cleared the way up stays shut, while the way in from w5 (which stands
 // for no stage) is open.
 TEST_F(OverworldW4Walk, AWayOpensWithTheClearOfTheStageItLeaves) {
     {
@@ -140,6 +142,41 @@ TEST_F(OverworldW4Walk, AWayOpensWithTheClearOfTheStageItLeaves) {
         }
         ASSERT_FALSE(column.empty());
         for (const Val& p : column) EXPECT_EQ(V(p, isActive), 2) << "the way in from w5 at y " << V(p, y);
+        ASSERT_NO_FATAL_FAILURE(StaysOn(kUp, a::s27));
+    }
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A player coming to the map for the first time, none of its stages
+// cleared, from w3 or from w5: the token comes in over the switch back by
+// itself and rests on the twenty-seventh stage's marker, the ways in open
+// though the stage is not cleared, while the way on to the twenty-eighth
+// stage stays shut.
+TEST_F(OverworldW4Walk, TheWaysInLeadToTheFirstStagesMarkerBeforeItIsCleared) {
+    std::vector<int> cleared;
+    for (int stage = 1; stage <= 26; ++stage) cleared.push_back(stage);
+    struct Way {
+        int map, stage;
+        int32_t from, marker;
+        int key;
+    };
+    const Way ways[] = {{3, 21, a::w3, a::s21, kDown}, {5, 36, a::w5, a::s36, kRight}};
+    for (const Way& w : ways) {
+        SCOPED_TRACE("from room " + std::to_string(w.from));
+        std::vector<int> clears = cleared;
+        if (w.stage > 26) clears.push_back(w.stage);
+        const std::string save = ProgressSave(clears, "0|-1", w.map, w.stage);
+        ASSERT_FALSE(save.empty());
+        Start({{"Save1.save", save}});
+        ASSERT_TRUE(m_game && G().ok());
+        ASSERT_EQ(IntoTheFirstCard(), "");
+        ASSERT_TRUE(InRoom(w.from, kRoomChangeFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(w.marker)); }, kRestFrames * 2)) << Where();
+        G().Frames(kRestFrames);
+        Press(w.key);
+        ASSERT_TRUE(InRoom(a::w4, kRoomChangeFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s27)); }, kRestFrames * 3)) << "the token did not come in" << Where();
+        EXPECT_EQ(StageClear(27), 0);
         ASSERT_NO_FATAL_FAILURE(StaysOn(kUp, a::s27));
     }
     EXPECT_EQ(G().Errors(m_errors), "");
