@@ -13,6 +13,12 @@ add_dependencies(game_overworld_walk_tests game_data)
 kw_add_test(game_overworld_maps_walk_tests GL SOURCES overworld/OverworldMapsWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_maps_walk_tests game_data)
+# The fourth map walked from stage to stage: its ways, their opening by the
+# stages' clears, its secret path to the hut and a file resumed on its
+# leftmost marker.
+kw_add_test(game_overworld_w4_walk_tests GL SOURCES overworld/OverworldW4WalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_w4_walk_tests game_data)
 # The switches off the first map's climb and the maps beyond them.
 kw_add_test(game_overworld_switches_walk_tests GL SOURCES overworld/OverworldSwitchesWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
