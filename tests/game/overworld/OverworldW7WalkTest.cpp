@@ -39,7 +39,7 @@ constexpr int kEntryStage = 45;
 
 class OverworldW7Walk : public gametest::MapWalk {
 protected:
-    Val Gate() {
+    Val CometGate() {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, gameEvent) == kCometEvent; });
     }
     // The stages up to the one given cleared, the token on the marker of the
@@ -90,7 +90,7 @@ TEST_F(OverworldW7Walk, EveryMarkerIsWalkedToAndThePanelShowsItsStage) {
     };
     for (const Step& step : walk) {
         SCOPED_TRACE("to the marker of room " + std::to_string(step.room));
-        const Val marker = step.room < 0 ? Gate() : MarkerTo(step.room);
+        const Val marker = step.room < 0 ? CometGate() : MarkerTo(step.room);
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, marker)));
         ASSERT_NO_FATAL_FAILURE(WalksTo(step.key, marker));
         G().Frames(30);
@@ -137,23 +137,35 @@ TEST_F(OverworldW7Walk, AFileResumedOnTheLeftmostMarkerShowsItsStageAndEntersIts
 }
 
 // The comet gate reached from the forty-ninth stage's marker: shut without
-// its story event, it keeps its way on shut; with the event set, the way
-// down from it leads onto the switch to w8.
-TEST_F(OverworldW7Walk, TheCometGatesWayOnOpensWithItsEvent) {
-    for (const bool opened : {false, true}) {
-        SCOPED_TRACE(opened ? "the gate opened" : "the gate shut");
+// its story event, it keeps its way on shut; with forty comet coins a
+// confirm opens it and reveals its way on, and with the event set before,
+// the way is open from the start. The way down from the opened gate leads
+// onto the switch to w8.
+TEST_F(OverworldW7Walk, TheCometGatesWayOnOpensOncePaidOrWithItsEvent) {
+    enum class Gate { Shut, Paid, Set };
+    for (const Gate kind : {Gate::Shut, Gate::Paid, Gate::Set}) {
+        SCOPED_TRACE(kind == Gate::Shut ? "shut" : kind == Gate::Paid ? "paid" : "set");
         std::string save = ClearedUpTo(100, 49);
-        if (opened) save = WithEntries(save, "game_Events", {{kCometEvent, "1"}});
+        // A coin the file holds is a 2 in its list.
+        if (kind == Gate::Paid) save = WithEvery(save, "coins_Comet", "2");
+        if (kind == Gate::Set) save = WithEntries(save, "game_Events", {{kCometEvent, "1"}});
         ASSERT_EQ(ResumedOn(save, a::s49x), "") << Where();
-        ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, Gate()));
-        const Val gate = Gate();
-        EXPECT_EQ(V(gate, sprite_index), opened ? a::kSpriteGateCometsOpen : a::kSpriteGateCometsShut);
+        ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, CometGate()));
+        const Val gate = CometGate();
+        EXPECT_EQ(V(gate, sprite_index), kind == Gate::Set ? a::kSpriteGateCometsOpen : a::kSpriteGateCometsShut);
+        if (kind == Gate::Paid) {
+            Press(kJump);
+            EXPECT_EQ(V(gate, activated_Gate), 1) << "the gate did not open" << Where();
+            ASSERT_TRUE(Until([&] { return IsTrue(F().global[g::array_Events][kCometEvent]) && Resting(); }, kRestFrames * 3))
+                << "the gate's way was never revealed" << Where();
+            EXPECT_EQ(V(gate, sprite_index), a::kSpriteGateCometsOpen);
+        }
         Press(kDown);
-        if (opened) {
-            EXPECT_TRUE(InRoom(a::w8, kRoomChangeFrames)) << "the way down from the gate did not lead to w8" << Where();
-        } else {
+        if (kind == Gate::Shut) {
             G().Frames(kRestFrames);
             EXPECT_TRUE(On(gate)) << "the token went through the shut gate" << Where();
+        } else {
+            EXPECT_TRUE(InRoom(a::w8, kRoomChangeFrames)) << "the way down from the gate did not lead to w8" << Where();
         }
         EXPECT_EQ(G().Errors(m_errors), "");
     }
