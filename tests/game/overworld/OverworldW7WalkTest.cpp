@@ -104,12 +104,21 @@ TEST_F(OverworldW7Walk, EveryMarkerIsWalkedToAndThePanelShowsItsStage) {
 
 // With the forty-fifth stage cleared but not the forty-sixth, the way on
 // from the forty-sixth stage's marker stays hidden and the token cannot
-// walk down it; with the forty-sixth cleared too, it walks on.
+// walk down it; with the forty-sixth cleared too, the way shows and the
+// token walks on.
 TEST_F(OverworldW7Walk, TheWayOnFromAMarkerOpensOnlyWithItsStagesClear) {
     for (const int last : {45, 46}) {
         SCOPED_TRACE("stages cleared up to " + std::to_string(last));
         ASSERT_EQ(ResumedOn(ClearedUpTo(last, kEntryStage), a::s45x), "") << Where();
         ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, MarkerTo(a::s46x)));
+        // The way's first piece, under the marker.
+        const Val marker = MarkerTo(a::s46x);
+        const Val first = Find(a::oOverworldPath_Straight_UD, [&](const Val& p) {
+            return V(p, x) == V(marker, x) && V(p, y) == V(marker, y) + 16;
+        });
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, first))) << "no piece leaves the marker from below";
+        EXPECT_EQ(V(first, visible), last >= 46 ? 1 : 0);
+        EXPECT_EQ(V(first, isActive), last >= 46 ? 2 : 0);
         const Val next = MarkerTo(a::s47x);
         Press(kDown);
         const bool walkedOn = Until([&] { return On(next); }, kRestFrames * 2);
