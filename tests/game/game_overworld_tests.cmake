@@ -19,6 +19,11 @@ add_dependencies(game_overworld_maps_walk_tests game_data)
 kw_add_test(game_overworld_w4_walk_tests GL SOURCES overworld/OverworldW4WalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_w4_walk_tests game_data)
+# The seventh map laid out along its ways: every marker walked to, the ways
+# opened by their stages' clears, and the comet gate paid.
+kw_add_test(game_overworld_w7_walk_tests GL SOURCES overworld/OverworldW7WalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_w7_walk_tests game_data)
 # The switches off the first map's climb and the maps beyond them.
 kw_add_test(game_overworld_switches_walk_tests GL SOURCES overworld/OverworldSwitchesWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)

@@ -6,8 +6,9 @@
 // from the intro's marker one onto the switch to w6. Each map is entered
 // from beyond its edge, over the switch back without setting it off, to the
 // marker the way in ends at, and the switch back leads to the marker left
-// from. From w6 the way down leads to w7, where a path goes down from the
-// forty-fifth stage's secret-exit marker to the comet gate; past the gate,
+// from. From w6 the way down leads to w7, where the ways from the
+// forty-fifth stage's secret-exit marker lead on past the later secret
+// exits' markers to the comet gate; past the gate,
 // once it has opened, the way down leads to w8's moon gate. A gate whose
 // count is not reached shows it, with the icon of what it counts beside
 // it, refuses the confirm aloud and keeps its way on shut. On w7 the marker
@@ -33,6 +34,7 @@ namespace {
 namespace a = game::assets;
 using kwl::Val;
 
+constexpr int kLeft = 37;
 constexpr int kRight = 39;
 constexpr int kUp = 38;
 constexpr int kRoomChangeFrames = 300;
@@ -66,6 +68,29 @@ protected:
     void WalksTo(int key, const std::function<Val()>& to) {
         Press(key);
         ASSERT_TRUE(Until([&] { return On(to()); }, kRestFrames * 2)) << "walking with key " << key << Where();
+    }
+    // On w7, from the forty-fifth stage's secret-exit marker the rooms of
+    // the later secret exits lead on, one marker after another, to the comet
+    // gate; and the same way back.
+    void WalksOnToTheCometGate() {
+        struct Step {
+            int key;
+            int32_t room;
+        };
+        for (const Step& step : {Step{kDown, a::s46x}, {kDown, a::s47x}, {kDown, a::s48x}, {kRight, a::s49x}}) {
+            ASSERT_NO_FATAL_FAILURE(WalksTo(step.key, [&] { return MarkerTo(step.room); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, [&] { return Gate(kCometEvent); }));
+    }
+    void WalksBackFromTheCometGate() {
+        struct Step {
+            int key;
+            int32_t room;
+        };
+        for (const Step& step : {Step{kLeft, a::s49x}, {kLeft, a::s48x}, {kUp, a::s47x}, {kRight, a::s46x},
+                                 {kRight, a::s45x}}) {
+            ASSERT_NO_FATAL_FAILURE(WalksTo(step.key, [&] { return MarkerTo(step.room); }));
+        }
     }
     // Resting on a shut gate, the token sees its count, and a confirm is
     // refused aloud and leaves the gate shut; the way on stays shut too.
@@ -176,9 +201,10 @@ TEST_F(OverworldSwitchesWalk, TheFirstMapsSwitchesLeadToTheFifthAndSixthMapsAndB
 
 // From the intro's marker on to w6 and from its marker down onto the
 // switch to w7, where the token comes in over the switch back to the
-// forty-fifth stage's secret-exit marker. The path down from there leads
-// to the comet gate, which with no comet coin shows 0 of 40, refuses the
-// confirm and keeps its way on shut; back up, the switch back leads to w6,
+// forty-fifth stage's secret-exit marker. The ways on from there lead past
+// the later secret exits' markers to the comet gate, which with no comet
+// coin shows 0 of 40, refuses the confirm and keeps its way on shut; back
+// the same way, the switch back leads to w6,
 // where the token comes in from below to its marker.
 TEST_F(OverworldSwitchesWalk, TheSixthMapLeadsToTheSeventhWhoseCometGateStaysShutWithoutItsCoins) {
     ASSERT_EQ(OnTheFirstMapDrawn(SunGateOpenedSave(kIntroStage)), "") << Where();
@@ -186,14 +212,14 @@ TEST_F(OverworldSwitchesWalk, TheSixthMapLeadsToTheSeventhWhoseCometGateStaysShu
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w6, [&] { return MarkerTo(a::s44); }, a::w1));
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return MarkerTo(a::s45x); }, a::w6));
-    ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, [&] { return Gate(kCometEvent); }));
+    ASSERT_NO_FATAL_FAILURE(WalksOnToTheCometGate());
     const Val gate = Gate(kCometEvent);
     ASSERT_NO_FATAL_FAILURE(TheGateRefuses(gate, "0/40"_s, a::kSpriteGateCometsShut, a::kSpriteGateIconComets));
     Press(kDown);
     G().Frames(30);
     EXPECT_TRUE(On(gate)) << "the token went through the shut gate" << Where();
     EXPECT_EQ(V(SwitchTo(a::w8), isActive), 0);
-    ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, [&] { return MarkerTo(a::s45x); }));
+    ASSERT_NO_FATAL_FAILURE(WalksBackFromTheCometGate());
     Press(kRight);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w6, [&] { return MarkerTo(a::s44); }, a::w7));
     EXPECT_EQ(G().Errors(m_errors), "");
@@ -210,7 +236,7 @@ TEST_F(OverworldSwitchesWalk, PastTheOpenedCometGateTheEighthMapsMoonGateStaysSh
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w6, [&] { return MarkerTo(a::s44); }, a::w1));
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w7, [&] { return MarkerTo(a::s45x); }, a::w6));
-    ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, [&] { return Gate(kCometEvent); }));
+    ASSERT_NO_FATAL_FAILURE(WalksOnToTheCometGate());
     EXPECT_EQ(V(Gate(kCometEvent), sprite_index), a::kSpriteGateCometsOpen);
     Press(kDown);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w8, [&] { return Gate(kMoonEvent); }, a::w7));
