@@ -1,0 +1,183 @@
+// The fifth map walked from stage to stage by key presses alone, through
+// the real start-up, on files resumed there. From the thirty-sixth stage's
+// marker, where the ways from w4 and w1 end, an open way climbs and turns
+// left to the thirty-seventh stage's marker; from there the stages climb to
+// the upper right, each way opened by the clear of the stage it leaves, and
+// the thirty-seventh stage's secret path, opened by its secret exit, leads
+// down to the moth hut's marker. The token rests on each marker with the
+// panel showing its stage, and a confirm there enters the stage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "game/package/GamePackage.h"
+#include "runner/code/Code_Error.h"
+#include "tests/game/overworld/MapWalk.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+constexpr int kJump = 32;
+constexpr int kRoomChangeFrames = 300;
+constexpr int kRestFrames = 240;
+// The fifth map's number in a save, and the stage the moth hut's marker
+// stands for.
+constexpr int kFifthMap = 5;
+constexpr double kHutStage = 42;
+
+class OverworldW5Walk : public gametest::MapWalk {
+protected:
+    // A save of file 0 with the stages given cleared, resumed on the fifth
+    // map at the marker of stage `at`; with the thirty-seventh stage's
+    // secret exit when asked.
+    std::string FifthMapSave(const std::vector<int>& cleared, int at, bool secretExit) {
+        const std::string save = ProgressSave(cleared, "0|-1", kFifthMap, at);
+        if (save.empty() || !secretExit) return save;
+        return WithEntries(save, "stage_Clears", {{ClearIndex(37) + 1, "1"}});
+    }
+    static std::vector<int> StagesUpTo(int last) {
+        std::vector<int> stages = {61};
+        for (int stage = 1; stage <= last; ++stage) stages.push_back(stage);
+        return stages;
+    }
+    // The game started on the save and resumed by the first card, the token
+    // resting on the fifth map on the marker given. Empty when so.
+    std::string ResumedOn(const std::string& save) {
+        if (save.empty()) return "no save to start on";
+        Start({{"Save1.save", save}});
+        if (!m_game || !G().ok()) return "the game did not start";
+        const std::string card = IntoTheFirstCard();
+        if (!card.empty()) return card;
+        if (!InRoom(a::w5, kRoomChangeFrames)) return "file 0 did not resume on the fifth map";
+        if (!Until([&] { return Resting(); }, kRestFrames)) return "the token never came to rest";
+        return "";
+    }
+    double Panel() { return ToReal(F().global[g::HUD_StageNumber]); }
+    // The token walks by the key to the marker and rests there, the panel
+    // showing the marker's stage.
+    void WalksTo(int key, int32_t room, double stage) {
+        Press(key);
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames)) << "walking with key " << key << Where();
+        G().Frames(20);
+        EXPECT_TRUE(On(MarkerTo(room))) << "the token did not stay on the marker" << Where();
+        EXPECT_EQ(Panel(), stage) << "the panel on the marker to room " << room << Where();
+    }
+    // A press that leads nowhere: the token stays at rest on the marker.
+    void StaysOn(int key, int32_t room) {
+        Press(key);
+        G().Frames(60);
+        EXPECT_TRUE(On(MarkerTo(room))) << "key " << key << " walked the token off" << Where();
+    }
+    // The first piece of the way that starts beside the marker to room and
+    // runs the way given (right or down).
+    Val StartBeside(int32_t room, bool down) {
+        const Val marker = MarkerTo(room);
+        const int32_t object = down ? a::oOverworldPath_Straight_UD : a::oOverworldPath_Straight_LR;
+        return Find(object, [&](const Val& p) {
+            return IsTrue(F().Of(p)[isStart]) && (down ? V(p, x) == V(marker, x) && V(p, y) > V(marker, y)
+                                                       : V(p, y) == V(marker, y) && V(p, x) > V(marker, x));
+        });
+    }
+};
+
+// Every stage cleared, with the thirty-seventh stage's secret exit: every
+// piece of the map is shown, and from the thirty-sixth stage's marker the
+// token walks to every marker of the map, the moth hut's by the secret path
+// and back, resting on each with its stage on the panel; the way back to the
+// thirty-sixth stage's marker is open too. A confirm on the forty-first
+// stage's marker enters that stage.
+TEST_F(OverworldW5Walk, TheTokenWalksFromStageToStageAndEntersTheLast) {
+    std::vector<int> every;
+    for (int stage = 1; stage <= 100; ++stage) every.push_back(stage);
+    ASSERT_EQ(ResumedOn(FifthMapSave(every, 36, true)), "") << Where();
+    ASSERT_TRUE(On(MarkerTo(a::s36))) << Where();
+    G().Frames(20);
+    EXPECT_EQ(Panel(), 36) << Where();
+    for (const Val& piece : All(a::pOverworldPath)) {
+        if (Eq(F().Of(piece)[object_index], Obj(a::oOverworldPath_Marker))) continue;
+        EXPECT_EQ(V(piece, isActive), 2) << "a piece at " << V(piece, x) << "," << V(piece, y) << " is not shown";
+        EXPECT_EQ(V(piece, visible), 1) << "a piece at " << V(piece, x) << "," << V(piece, y);
+    }
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s37, 37));
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, a::m5, kHutStage));
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s37, 37));
+    const int32_t climb[] = {a::s38, a::s39, a::s40, a::s41};
+    double stage = 38;
+    for (int32_t room : climb) ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, room, stage++));
+    // Back up the steps and along the open way to the thirty-sixth stage's
+    // marker, and on again.
+    for (int32_t room : {a::s40, a::s39, a::s38, a::s37}) {
+        Press(kUp);
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames)) << "back to room " << room << Where();
+    }
+    Press(kUp);
+    ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s36)); }, kRestFrames)) << "back to the first marker" << Where();
+    G().Frames(30);
+    EXPECT_EQ(G().Room(), a::w5) << "the way back led off the map";
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s37, 37));
+    for (int32_t room : climb) {
+        Press(kRight);
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames)) << "up to room " << room << Where();
+    }
+    G().Frames(20);
+    Press(kJump);
+    EXPECT_TRUE(InRoom(a::s41, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The way on from a marker stays hidden until the stage is cleared, and the
+// secret path until the secret exit is: with stages up to the thirty-sixth
+// cleared the token walks the open way to the thirty-seventh stage's marker
+// and no further; with the thirty-seventh cleared by its normal exit the
+// climb opens and the secret path stays shut.
+TEST_F(OverworldW5Walk, TheWaysOnOpenWithTheirStagesClears) {
+    struct Case {
+        int last;
+        bool climbOpen;
+    };
+    for (const Case c : {Case{36, false}, Case{37, true}}) {
+        SCOPED_TRACE("stages cleared up to " + std::to_string(c.last));
+        ASSERT_EQ(ResumedOn(FifthMapSave(StagesUpTo(c.last), 36, false)), "") << Where();
+        ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s37, 37));
+        const Val climb = StartBeside(a::s37, false), secret = StartBeside(a::s37, true);
+        ASSERT_TRUE(Ne(climb, -4) && Ne(secret, -4)) << "the ways from the marker have no start pieces";
+        EXPECT_EQ(V(climb, visible), c.climbOpen ? 1 : 0);
+        EXPECT_EQ(V(secret, visible), 0) << "the secret path shows without the secret exit";
+        ASSERT_NO_FATAL_FAILURE(StaysOn(kDown, a::s37));
+        ASSERT_NO_FATAL_FAILURE(StaysOn(kLeft, a::s37));
+        if (c.climbOpen) {
+            ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, a::s38, 38));
+            ASSERT_NO_FATAL_FAILURE(StaysOn(kRight, a::s38));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(StaysOn(kRight, a::s37));
+        }
+        EXPECT_EQ(G().Errors(m_errors), "");
+        Stop();
+    }
+}
+
+// A file resumed on the leftmost markers, the thirty-seventh stage's and
+// the moth hut's, sets the token down there with the marker's stage on the
+// panel, and a confirm enters the stage.
+TEST_F(OverworldW5Walk, AFileResumedOnTheLeftmostMarkerShowsItsStageAndEntersIt) {
+    ASSERT_EQ(ResumedOn(FifthMapSave(StagesUpTo(37), 37, false)), "") << Where();
+    ASSERT_TRUE(On(MarkerTo(a::s37))) << Where();
+    G().Frames(30);
+    EXPECT_TRUE(On(MarkerTo(a::s37))) << Where();
+    EXPECT_EQ(Panel(), 37) << Where();
+    Press(kJump);
+    EXPECT_TRUE(InRoom(a::s37, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
