@@ -1,11 +1,13 @@
-// The fifth map walked from stage to stage by key presses alone, through
-// the real start-up, on files resumed there. From the thirty-sixth stage's
-// marker, where the ways from w4 and w1 end, an open way climbs and turns
-// left to the thirty-seventh stage's marker; from there the stages climb to
-// the upper right, each way opened by the clear of the stage it leaves, and
-// the thirty-seventh stage's secret path, opened by its secret exit, leads
-// down to the moth hut's marker. The token rests on each marker with the
-// panel showing its stage, and a confirm there enters the stage.
+// The fifth and sixth maps walked from stage to stage by key presses alone,
+// through the real start-up, on files resumed there. From the fifth map's
+// thirty-sixth stage's marker, where the ways from w4 and w1 end, an open
+// way climbs and turns left to the thirty-seventh stage's marker; from there
+// the stages step down to the lower right, each way opened by the clear of
+// the stage it leaves, and the thirty-seventh stage's secret path, opened by
+// its secret exit, leads down to the moth hut's marker. On the sixth map an open way laid the
+// same way leads from the forty-fourth stage's marker, where the ways from
+// w1 and w7 end, to the forty-third's. The token rests on each marker with
+// the panel showing its stage, and a confirm there enters the stage.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,18 +32,16 @@ constexpr int kDown = 40;
 constexpr int kJump = 32;
 constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 240;
-// The fifth map's number in a save, and the stage the moth hut's marker
-// stands for.
-constexpr int kFifthMap = 5;
+// The stage the moth hut's marker stands for.
 constexpr double kHutStage = 42;
 
-class OverworldW5Walk : public gametest::MapWalk {
+class OverworldW5W6Walk : public gametest::MapWalk {
 protected:
-    // A save of file 0 with the stages given cleared, resumed on the fifth
-    // map at the marker of stage `at`; with the thirty-seventh stage's
-    // secret exit when asked.
-    std::string FifthMapSave(const std::vector<int>& cleared, int at, bool secretExit) {
-        const std::string save = ProgressSave(cleared, "0|-1", kFifthMap, at);
+    // A save of file 0 with the stages given cleared, resumed on the map
+    // (its number) at the marker of stage `at`; with the thirty-seventh
+    // stage's secret exit when asked.
+    std::string MapSave(int map, const std::vector<int>& cleared, int at, bool secretExit) {
+        const std::string save = ProgressSave(cleared, "0|-1", map, at);
         if (save.empty() || !secretExit) return save;
         return WithEntries(save, "stage_Clears", {{ClearIndex(37) + 1, "1"}});
     }
@@ -50,15 +50,18 @@ protected:
         for (int stage = 1; stage <= last; ++stage) stages.push_back(stage);
         return stages;
     }
+    std::string FifthMapSave(const std::vector<int>& cleared, int at, bool secretExit) {
+        return MapSave(5, cleared, at, secretExit);
+    }
     // The game started on the save and resumed by the first card, the token
-    // resting on the fifth map on the marker given. Empty when so.
-    std::string ResumedOn(const std::string& save) {
+    // resting on the map. Empty when so.
+    std::string ResumedOn(const std::string& save, int32_t map = a::w5) {
         if (save.empty()) return "no save to start on";
         Start({{"Save1.save", save}});
         if (!m_game || !G().ok()) return "the game did not start";
         const std::string card = IntoTheFirstCard();
         if (!card.empty()) return card;
-        if (!InRoom(a::w5, kRoomChangeFrames)) return "file 0 did not resume on the fifth map";
+        if (!InRoom(map, kRoomChangeFrames)) return "file 0 did not resume on the map";
         if (!Until([&] { return Resting(); }, kRestFrames)) return "the token never came to rest";
         return "";
     }
@@ -96,7 +99,7 @@ protected:
 // and back, resting on each with its stage on the panel; the way back to the
 // thirty-sixth stage's marker is open too. A confirm on the forty-first
 // stage's marker enters that stage.
-TEST_F(OverworldW5Walk, TheTokenWalksFromStageToStageAndEntersTheLast) {
+TEST_F(OverworldW5W6Walk, TheTokenWalksFromStageToStageAndEntersTheLast) {
     std::vector<int> every;
     for (int stage = 1; stage <= 100; ++stage) every.push_back(stage);
     ASSERT_EQ(ResumedOn(FifthMapSave(every, 36, true)), "") << Where();
@@ -140,7 +143,7 @@ TEST_F(OverworldW5Walk, TheTokenWalksFromStageToStageAndEntersTheLast) {
 // cleared the token walks the open way to the thirty-seventh stage's marker
 // and no further; with the thirty-seventh cleared by its normal exit the
 // climb opens and the secret path stays shut.
-TEST_F(OverworldW5Walk, TheWaysOnOpenWithTheirStagesClears) {
+TEST_F(OverworldW5W6Walk, TheWaysOnOpenWithTheirStagesClears) {
     struct Case {
         int last;
         bool climbOpen;
@@ -166,18 +169,49 @@ TEST_F(OverworldW5Walk, TheWaysOnOpenWithTheirStagesClears) {
     }
 }
 
-// A file resumed on the leftmost markers, the thirty-seventh stage's and
-// the moth hut's, sets the token down there with the marker's stage on the
-// panel, and a confirm enters the stage.
-TEST_F(OverworldW5Walk, AFileResumedOnTheLeftmostMarkerShowsItsStageAndEntersIt) {
-    ASSERT_EQ(ResumedOn(FifthMapSave(StagesUpTo(37), 37, false)), "") << Where();
-    ASSERT_TRUE(On(MarkerTo(a::s37))) << Where();
-    G().Frames(30);
-    EXPECT_TRUE(On(MarkerTo(a::s37))) << Where();
-    EXPECT_EQ(Panel(), 37) << Where();
-    Press(kJump);
-    EXPECT_TRUE(InRoom(a::s37, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+// On the sixth map the open way leads from the forty-fourth stage's marker
+// to the forty-third's and back, the token resting on each with its stage
+// on the panel, and off neither onto the ways to w1 and w7.
+TEST_F(OverworldW5W6Walk, TheSixthMapsOpenWayLeadsToTheFortyThirdStageAndBack) {
+    ASSERT_EQ(ResumedOn(MapSave(6, StagesUpTo(42), 44, false), a::w6), "") << Where();
+    ASSERT_TRUE(On(MarkerTo(a::s44))) << Where();
+    for (const Val& piece : All(a::pOverworldPath)) {
+        if (Eq(F().Of(piece)[object_index], Obj(a::oOverworldPath_Marker))) continue;
+        if (V(piece, y) < 400) EXPECT_EQ(V(piece, isActive), 2) << "a piece at " << V(piece, x) << "," << V(piece, y);
+    }
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s43, 43));
+    ASSERT_NO_FATAL_FAILURE(StaysOn(kRight, a::s43));
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s44, 44));
+    G().Frames(60);
+    EXPECT_EQ(G().Room(), a::w6);
+    EXPECT_EQ(V(SwitchTo(a::w1), isActive), 0);
+    EXPECT_EQ(V(SwitchTo(a::w7), isActive), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A file resumed on a map's leftmost marker (the fifth map's
+// thirty-seventh stage's, the sixth map's forty-third stage's) sets the
+// token down there with the marker's stage on the panel, and a confirm
+// enters the stage.
+TEST_F(OverworldW5W6Walk, AFileResumedOnTheLeftmostMarkerShowsItsStageAndEntersIt) {
+    struct Case {
+        int map;
+        int32_t room;
+        int stage;
+        int32_t stageRoom;
+    };
+    for (const Case c : {Case{5, a::w5, 37, a::s37}, Case{6, a::w6, 43, a::s43}}) {
+        SCOPED_TRACE("map " + std::to_string(c.map));
+        ASSERT_EQ(ResumedOn(MapSave(c.map, StagesUpTo(c.stage), c.stage, false), c.room), "") << Where();
+        ASSERT_TRUE(On(MarkerTo(c.stageRoom))) << Where();
+        G().Frames(30);
+        EXPECT_TRUE(On(MarkerTo(c.stageRoom))) << Where();
+        EXPECT_EQ(Panel(), c.stage) << Where();
+        Press(kJump);
+        EXPECT_TRUE(InRoom(c.stageRoom, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+        EXPECT_EQ(G().Errors(m_errors), "");
+        Stop();
+    }
 }
 
 }  // namespace
