@@ -95,11 +95,13 @@ protected:
 
 // Every stage cleared, with the thirty-seventh stage's secret exit: every
 // piece of the map is shown, and from the thirty-sixth stage's marker the
-// token walks to every marker of the map, the moth hut's by the secret path
-// and back, resting on each with its stage on the panel; the way back to the
-// thirty-sixth stage's marker is open too. A confirm on the forty-first
-// stage's marker enters that stage.
-TEST_F(OverworldW5W6Walk, TheTokenWalksFromStageToStageAndEntersTheLast) {
+// token walks to every marker of the map in the stages' order, resting on
+// each with its stage on the panel: along the open way to the thirty-seventh
+// stage's, down the steps to the forty-first's and on to the moth hut's.
+// From there it walks the secret path up and down again, back to the
+// forty-first stage's marker, up the steps and the open way to the
+// thirty-sixth stage's marker, where a confirm enters that stage.
+TEST_F(OverworldW5W6Walk, TheTokenWalksFromStageToStageAndEntersOne) {
     std::vector<int> every;
     for (int stage = 1; stage <= 100; ++stage) every.push_back(stage);
     ASSERT_EQ(ResumedOn(FifthMapSave(every, 36, true)), "") << Where();
@@ -112,29 +114,21 @@ TEST_F(OverworldW5W6Walk, TheTokenWalksFromStageToStageAndEntersTheLast) {
         EXPECT_EQ(V(piece, visible), 1) << "a piece at " << V(piece, x) << "," << V(piece, y);
     }
     ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s37, 37));
+    double stage = 38;
+    for (int32_t room : {a::s38, a::s39, a::s40, a::s41}) ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, room, stage++));
     ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, a::m5, kHutStage));
     ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s37, 37));
-    const int32_t climb[] = {a::s38, a::s39, a::s40, a::s41};
-    double stage = 38;
-    for (int32_t room : climb) ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, room, stage++));
-    // Back up the steps and along the open way to the thirty-sixth stage's
-    // marker, and on again.
-    for (int32_t room : {a::s40, a::s39, a::s38, a::s37}) {
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, a::m5, kHutStage));
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, a::s41, 41));
+    for (int32_t room : {a::s40, a::s39, a::s38, a::s37, a::s36}) {
         Press(kUp);
         ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames)) << "back to room " << room << Where();
     }
-    Press(kUp);
-    ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s36)); }, kRestFrames)) << "back to the first marker" << Where();
     G().Frames(30);
-    EXPECT_EQ(G().Room(), a::w5) << "the way back led off the map";
-    ASSERT_NO_FATAL_FAILURE(WalksTo(kUp, a::s37, 37));
-    for (int32_t room : climb) {
-        Press(kRight);
-        ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames)) << "up to room " << room << Where();
-    }
-    G().Frames(20);
+    EXPECT_TRUE(On(MarkerTo(a::s36))) << "the way back led off the marker" << Where();
+    EXPECT_EQ(Panel(), 36) << Where();
     Press(kJump);
-    EXPECT_TRUE(InRoom(a::s41, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    EXPECT_TRUE(InRoom(a::s36, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
