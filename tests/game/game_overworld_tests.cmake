@@ -24,6 +24,10 @@ add_dependencies(game_overworld_w4_walk_tests game_data)
 kw_add_test(game_overworld_w7_walk_tests GL SOURCES overworld/OverworldW7WalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_w7_walk_tests game_data)
+# The fifth and sixth maps walked from stage to stage.
+kw_add_test(game_overworld_w5_w6_walk_tests GL SOURCES overworld/OverworldW5WalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_w5_w6_walk_tests game_data)
 # The switches off the first map's climb and the maps beyond them.
 kw_add_test(game_overworld_switches_walk_tests GL SOURCES overworld/OverworldSwitchesWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
