@@ -198,7 +198,8 @@ TEST_F(OverworldW8Walk, TheMoonGatesWayOpensOnlyOnceTheGateIsPaid) {
 
 // A file resumed on the map's leftmost stage marker, and on the sixtieth
 // stage's, off the staircase: the token is set down on the marker, the
-// panel shows its stage, and the confirm enters it.
+// panel shows its stage (the fifty-ninth's row with the sun coin's slot),
+// and the confirm enters it.
 TEST_F(OverworldW8Walk, AFileResumedOnAMarkerShowsItsStageAndEntersIt) {
     for (const auto& [number, stageRoom] : {std::pair<int, int32_t>{59, a::s59}, {60, a::s60}}) {
         const int32_t room = stageRoom;
@@ -208,6 +209,18 @@ TEST_F(OverworldW8Walk, AFileResumedOnAMarkerShowsItsStageAndEntersIt) {
         G().Frames(30);
         EXPECT_TRUE(On(MarkerTo(room))) << Where();
         EXPECT_EQ(Panel(), number) << "the panel does not show the marker's stage";
+        // The fifty-ninth stage's stats row ends with the sun coin's slot,
+        // drawn with the frames; the sixtieth stage has none.
+        const Val panel = First(a::oGUI_Overworld);
+        EXPECT_EQ(V(panel, cSun), number == 59 ? 1 : 0);
+        if (number == 59) {
+            const gametest::Drawing drawing;
+            G().Frames(3);
+            const Val slots = F().Of(panel)[mothSlot];
+            const double count = ToReal(F().Call(fn::array_length, slots));
+            ASSERT_GT(count, 0) << "the panel lays out no stats row";
+            EXPECT_TRUE(Eq(F().Of(panel)[mothSlot][count - 1][0.0], Obj(a::oSunCoin))) << "the row ends with no sun coin";
+        }
         Press(kJump);
         EXPECT_TRUE(InRoom(room, kRoomChangeFrames)) << "the confirm did not enter the stage" << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
