@@ -42,6 +42,8 @@ constexpr double kMapHeight = 720;
 // The comet and moon gates' story events.
 constexpr int kCometEvent = 5;
 constexpr int kMoonEvent = 6;
+// The sun gate's story event.
+constexpr int kSunEvent = 7;
 // The map's stages, in the order their ways lead.
 constexpr int32_t kStageRooms[] = {a::s50, a::s51, a::s52, a::s53, a::s54,
                                    a::s55, a::s56, a::s57, a::s58, a::s59};
@@ -198,13 +200,14 @@ TEST_F(OverworldW8Walk, TheMoonGatesWayOpensOnlyOnceTheGateIsPaid) {
 
 // A file resumed on the map's leftmost stage marker, and on the sixtieth
 // stage's, off the staircase: the token is set down on the marker, the
-// panel shows its stage (the fifty-ninth's row with the sun coin's slot),
-// and the confirm enters it.
+// panel shows its stage (the fifty-ninth's row with the sun coin's slot;
+// the sixtieth's again once walked to the sun gate and back), and the
+// confirm enters it.
 TEST_F(OverworldW8Walk, AFileResumedOnAMarkerShowsItsStageAndEntersIt) {
     for (const auto& [number, stageRoom] : {std::pair<int, int32_t>{59, a::s59}, {60, a::s60}}) {
         const int32_t room = stageRoom;
         SCOPED_TRACE("stage " + std::to_string(number));
-        ASSERT_NO_FATAL_FAILURE(ResumedIn(ClearedSave(60, {{kMoonEvent, "1"}, {7, "1"}}, 8, number), a::w8));
+        ASSERT_NO_FATAL_FAILURE(ResumedIn(ClearedSave(60, {{kMoonEvent, "1"}, {kSunEvent, "1"}}, 8, number), a::w8));
         ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames)) << Where();
         G().Frames(30);
         EXPECT_TRUE(On(MarkerTo(room))) << Where();
@@ -220,6 +223,13 @@ TEST_F(OverworldW8Walk, AFileResumedOnAMarkerShowsItsStageAndEntersIt) {
             const double count = ToReal(F().Call(fn::array_length, slots));
             ASSERT_GT(count, 0) << "the panel lays out no stats row";
             EXPECT_TRUE(Eq(F().Of(panel)[mothSlot][count - 1][0.0], Obj(a::oSunCoin))) << "the row ends with no sun coin";
+        } else {
+            // Up the opened sun gate's path to the gate and back down.
+            ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, Find(a::oOverworldPath_Marker, [&](const Val& m) {
+                return V(m, gameEvent) == kSunEvent;
+            })));
+            ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, MarkerTo(room)));
+            EXPECT_EQ(Panel(), number) << "the panel does not show the marker's stage after the walk back";
         }
         Press(kJump);
         EXPECT_TRUE(InRoom(room, kRoomChangeFrames)) << "the confirm did not enter the stage" << Where();
