@@ -107,7 +107,7 @@ protected:
 // With the stages cleared and the moon gate opened, a file resumed on the
 // fiftieth stage's marker: down to the moon gate, then from it through the
 // ten stage markers in order, the panel showing each one's stage, and back
-// the whole way to the gate; on the way out again the confirm on the
+// the whole way to the gate, the panel showing each again; on the way out again the confirm on the
 // fifty-first stage's marker enters its stage.
 TEST_F(OverworldW8Walk, FromTheMoonGateThroughEveryStageAndBack) {
     ASSERT_NO_FATAL_FAILURE(ResumedIn(ClearedSave(60, {{kMoonEvent, "1"}}, 8, 50), a::w8));
@@ -128,6 +128,7 @@ TEST_F(OverworldW8Walk, FromTheMoonGateThroughEveryStageAndBack) {
     for (size_t k = std::size(kStageRooms) - 1; k > 0; --k) {
         SCOPED_TRACE("back to stage " + std::to_string(50 + k - 1));
         ASSERT_NO_FATAL_FAILURE(WalksTo(back[std::size(kStageRooms) - 1 - k], MarkerTo(kStageRooms[k - 1])));
+        EXPECT_EQ(Panel(), 50 + double(k - 1)) << "the panel does not show the marker's stage" << Where();
     }
     ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, gate));
     ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, MarkerTo(a::s50)));
