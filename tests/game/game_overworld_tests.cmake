@@ -28,6 +28,11 @@ add_dependencies(game_overworld_w7_walk_tests game_data)
 kw_add_test(game_overworld_w5_w6_walk_tests GL SOURCES overworld/OverworldW5WalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_w5_w6_walk_tests game_data)
+# The eighth map walked by key presses from stage to stage: its ways opened
+# by the clears and the gates, and the stage panel on each marker.
+kw_add_test(game_overworld_w8_walk_tests GL SOURCES overworld/OverworldW8WalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_w8_walk_tests game_data)
 # The switches off the first map's climb and the maps beyond them.
 kw_add_test(game_overworld_switches_walk_tests GL SOURCES overworld/OverworldSwitchesWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
