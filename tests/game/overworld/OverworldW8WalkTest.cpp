@@ -175,10 +175,12 @@ TEST_F(OverworldW8Walk, TheMoonGatesWayOpensOnlyOnceTheGateIsPaid) {
     EXPECT_EQ(V(GateWay(), visible), 0) << "the gate's way is shown";
     StaysOn(kDown, MarkerTo(a::s50));
 
-    const std::string save = ClearedSave(60, {{kCometEvent, "1"}}, 7, 45);
+    // On w7 the comet gate lies right of the forty-ninth stage's
+    // secret-exit marker.
+    const std::string save = ClearedSave(60, {{kCometEvent, "1"}}, 7, 49);
     ASSERT_NO_FATAL_FAILURE(ResumedIn(WithEvery(save, "coins_Moon", "2-2-2-2-2"), a::w7));
-    ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s45x)); }, kRestFrames)) << Where();
-    ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, Find(a::oOverworldPath_Marker, [&](const Val& m) {
+    ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s49x)); }, kRestFrames)) << Where();
+    ASSERT_NO_FATAL_FAILURE(WalksTo(kRight, Find(a::oOverworldPath_Marker, [&](const Val& m) {
         return V(m, gameEvent) == kCometEvent;
     })));
     Press(kDown);
