@@ -5,9 +5,12 @@
 // runs left along the top and down into the twelfth stage's marker, from
 // which the stages climb to the upper right, each way opening with the clear
 // of the stage it leaves. A way whose stage is not cleared stays hidden and
-// holds the token on its marker.
+// holds the token on its marker. A file resumed on the leftmost marker shows
+// its stage and enters it; a stage played from its marker to its goal
+// brings the players back to a way revealed piece by piece, then walked.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@ constexpr int kJump = 32;
 constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 constexpr int kWalkFrames = 400;
+constexpr int kStageFrames = 1500;
 
 // A step of a walk on the map: the arrow pressed, and the room and stage of
 // the marker the token comes to rest on.
@@ -123,6 +127,73 @@ TEST_F(OverworldW2Walk, AWayWhoseStageIsNotClearedStaysHiddenAndHoldsTheToken) {
         EXPECT_TRUE(On(last)) << "the token left on a hidden way" << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// A file resumed on the twelfth stage's marker, the leftmost one, left of
+// where the token starts: the token is set down on it with the stage on the
+// panel, and a confirm enters the stage.
+TEST_F(OverworldW2Walk, AFileResumedOnTheLeftmostMarkerShowsItsStageAndEntersIt) {
+    ASSERT_NO_FATAL_FAILURE(Resume(SecondMapSave({}, 12)));
+    ASSERT_TRUE(On(MarkerTo(a::s12))) << Where();
+    G().Frames(30);
+    EXPECT_TRUE(On(MarkerTo(a::s12))) << Where();
+    EXPECT_EQ(Panel(), 12) << "the panel shows no stage on the resumed marker";
+    EXPECT_EQ(ToReal(F().global[g::stageNumber]), 12);
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s12, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The fourteenth stage entered from its marker and played on foot to its
+// goal: back on the marker the way on to the fifteenth stage's marker is
+// revealed piece after piece, from the marker outwards, while the token is
+// held, and then walked.
+TEST_F(OverworldW2Walk, AStageClearedFromItsMarkerRevealsTheWayOnWhichIsThenWalked) {
+    ASSERT_NO_FATAL_FAILURE(Resume(SecondMapSave({12, 13}, 14)));
+    const Val fourteenth = MarkerTo(a::s14);
+    ASSERT_TRUE(On(fourteenth)) << Where();
+    const Val pieces[] = {WayOutOf(fourteenth), PieceAt(a::kBendUpperLeft, V(fourteenth, x) + 52, V(fourteenth, y) - 16),
+                          PieceAt(a::oOverworldPath_Straight_UD, V(fourteenth, x) + 64, V(fourteenth, y) - 28)};
+    for (const Val& piece : pieces) ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece)));
+    EXPECT_EQ(V(pieces[0], isActive), 0) << "the way on is open before the clear";
+    G().Frames(30);
+    Press(kJump);
+    ASSERT_TRUE(InRoom(a::s14, kRoomChangeFrames)) << "the marker did not enter its stage" << Where();
+
+    // On foot right up to the goal's spring, and a jump onto it.
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRoomChangeFrames)) << Where();
+    const Val player = First(a::kPlayerOne);
+    const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] { return V(player, x) >= springLeft - 24; }, kStageFrames);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(there) << "the walk to the goal" << Where();
+    ASSERT_TRUE(InRoom(a::w2, kStageFrames)) << "the goal never led back to the map" << Where();
+    EXPECT_GE(StageClear(14), 1) << "the stage's clear was not recorded";
+
+    // Back on the map: the pieces are shown one after another, the token
+    // held until the last is.
+    ASSERT_TRUE(Until([&] { return Resting() || IsTrue(F().global[g::cutscene]); }, kRestFrames * 2)) << Where();
+    int shownAt[std::size(pieces)] = {-1, -1, -1};
+    bool held = true;
+    for (int n = 0; n < kRestFrames * 3 && shownAt[std::size(pieces) - 1] < 0; ++n) {
+        G().Frames(1);
+        for (size_t k = 0; k < std::size(pieces); ++k) {
+            if (shownAt[k] < 0 && V(pieces[k], isActive) == 2) shownAt[k] = n;
+        }
+        if (shownAt[std::size(pieces) - 1] < 0) held = held && IsTrue(F().global[g::cutscene]);
+    }
+    EXPECT_GT(shownAt[0], 0) << "the way was shown at once, not revealed";
+    EXPECT_LT(shownAt[0], shownAt[1]);
+    EXPECT_LT(shownAt[1], shownAt[2]);
+    EXPECT_TRUE(held) << "the token was free during the reveal";
+    ASSERT_TRUE(Until([&] { return !IsTrue(F().global[g::cutscene]) && Resting(); }, kRestFrames * 2)) << Where();
+    ASSERT_TRUE(On(MarkerTo(a::s14))) << Where();
+    ASSERT_NO_FATAL_FAILURE(Walk({kRight, a::s15, 15}));
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
