@@ -33,6 +33,11 @@ add_dependencies(game_overworld_w5_w6_walk_tests game_data)
 kw_add_test(game_overworld_w8_walk_tests GL SOURCES overworld/OverworldW8WalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_w8_walk_tests game_data)
+# The second map laid out along its ways: walked from the entry marker to
+# every stage marker, with the ways that stay shut and the one revealed.
+kw_add_test(game_overworld_w2_walk_tests GL SOURCES overworld/OverworldW2WalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_w2_walk_tests game_data)
 # The switches off the first map's climb and the maps beyond them.
 kw_add_test(game_overworld_switches_walk_tests GL SOURCES overworld/OverworldSwitchesWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)

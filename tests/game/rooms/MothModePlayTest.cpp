@@ -277,11 +277,9 @@ TEST_F(MothMode, AHintForACoinAnAnemometerTargetHoldsSendsTheMothToTheTarget) {
 
 // Stage 14's fourth comet shard lies in its third bonus room, and the
 // stage's warp into that room is marked as holding it. A file resumed on
-// the stage's marker of the second map, which lies left of where the map
-// starts the token, goes to the hint shop and back: the token is put on
-// the marker again, and its first frame there, facing the way it jumped,
-// its box only touches the marker. The confirm still opens the marker's
-// offer with its stage shown, and the offer takes keys: the cancel key
+// the stage's marker of the second map goes to the hint shop and back: the
+// token is put on the marker again. The confirm opens the marker's offer
+// with its stage shown, and the offer takes keys: the cancel key
 // closes it and frees the token on the marker. Opened again, the offer for
 // that shard is chosen and bought: in the stage, which holds no such
 // shard, the moth is sent to the warp.
