@@ -6,7 +6,8 @@
 // showing each marker's stage while the token rests on it; a confirm enters
 // the stage. A way stays hidden and shut until the stage whose marker it
 // leaves has been cleared, and the secret path to the moth hut's marker
-// until the twenty-third stage's secret exit has.
+// until the twenty-third stage's secret exit has; the way in from w2 is open
+// before any stage of the map is cleared.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,7 +133,7 @@ TEST_F(OverworldW3Walk, AFileResumedOnTheLeftmostMarkerShowsItsStageAndEntersIt)
 TEST_F(OverworldW3Walk, TheWayOnStaysShutUntilTheStageWhoseMarkerItLeavesIsCleared) {
     ASSERT_NO_FATAL_FAILURE(ResumeOn(Save(20, false, 20), a::s20));
     ASSERT_NO_FATAL_FAILURE(WalksTo(kDown, a::s22, 22));
-    for (const Val& piece : {Piece(a::oOverworldPath_Straight_LR, 346, 444), Piece(a::oOverworldPath_Straight_UD, 330, 460)}) {
+    for (const Val& piece : {Piece(a::oOverworldPath_Straight_LR, 345, 444), Piece(a::oOverworldPath_Straight_UD, 329, 460)}) {
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, piece)));
         EXPECT_EQ(V(piece, isActive), 0);
         EXPECT_FALSE(IsTrue(F().Of(piece)[visible]));
@@ -149,7 +150,7 @@ TEST_F(OverworldW3Walk, TheSecretPathToTheMothHutOpensWithTheSecretExit) {
     for (const bool secret : {false, true}) {
         SCOPED_TRACE(secret ? "secret exit cleared" : "normal clear only");
         ASSERT_NO_FATAL_FAILURE(ResumeOn(Save(25, secret, kSecretStage), a::s23));
-        const Val path = Piece(a::oOverworldPath_Straight_UD, 330, 544);
+        const Val path = Piece(a::oOverworldPath_Straight_UD, 329, 544);
         ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, path)));
         EXPECT_EQ(V(path, isSecret), 1);
         EXPECT_EQ(V(path, isActive), secret ? 2 : 0);
@@ -162,6 +163,27 @@ TEST_F(OverworldW3Walk, TheSecretPathToTheMothHutOpensWithTheSecretExit) {
         EXPECT_EQ(G().Errors(m_errors), "");
         Stop();
     }
+}
+
+// A file that has not yet cleared the twenty-first stage comes from w2's
+// marker down onto the switch to the third map: the token comes in from
+// beyond the right side along the way in, which is open, and rests on the
+// twenty-first stage's marker; the way on down to w4 stays shut until that
+// stage is cleared.
+TEST_F(OverworldW3Walk, TheWayInFromTheSecondMapIsOpenBeforeItsFirstStageIsCleared) {
+    const std::string save = Save(19, false, 11);
+    ASSERT_FALSE(save.empty());
+    Start({{"Save1.save", With(save, "stage_Players", "0|-1|2|11")}});
+    ASSERT_TRUE(m_game && G().ok());
+    ASSERT_EQ(IntoTheFirstCard(), "");
+    ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s11)); }, kRestFrames * 2)) << Where();
+    Press(kDown);
+    ASSERT_TRUE(InRoom(a::w3, kRoomChangeFrames)) << Where();
+    ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s21)); }, kWalkFrames)) << "the token did not come in from w2" << Where();
+    StaysOn(kDown, a::s21);
+    EXPECT_EQ(G().Room(), a::w3);
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
