@@ -3,8 +3,8 @@
 // way in from w2 ends at, up and along the open way to the twentieth
 // stage's marker and back, and on down and up the map to every marker, the
 // minigame's and the moth hut's too, to the twenty-fifth stage's, the panel
-// showing each marker's stage while the token rests on it; a confirm enters
-// the stage. A way stays hidden and shut until the stage whose marker it
+// showing each marker's stage while the token rests on it (after a walk
+// that did not end leftwards); a confirm enters the stage. A way stays hidden and shut until the stage whose marker it
 // leaves has been cleared, and the secret path to the moth hut's marker
 // until the twenty-third stage's secret exit has; the way in from w2 is open
 // before any stage of the map is cleared.
@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames * 2)) << Where();
     }
     // The token walks by the key to the marker to room and rests there, the
-    // panel showing the marker's stage.
+    // panel showing the marker's stage (unless stageShown is kUnread).
     void WalksTo(int key, int32_t room, double stageShown) {
         Press(key);
         ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kWalkFrames))
