@@ -38,6 +38,11 @@ add_dependencies(game_overworld_w8_walk_tests game_data)
 kw_add_test(game_overworld_w2_walk_tests GL SOURCES overworld/OverworldW2WalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_w2_walk_tests game_data)
+# The third map played by key presses: its stages' markers along its ways,
+# the secret path from the twenty-third stage's marker and the panel.
+kw_add_test(game_overworld_w3_walk_tests GL SOURCES overworld/OverworldW3WalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_w3_walk_tests game_data)
 # The switches off the first map's climb and the maps beyond them.
 kw_add_test(game_overworld_switches_walk_tests GL SOURCES overworld/OverworldSwitchesWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
