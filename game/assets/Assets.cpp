@@ -63,6 +63,8 @@ const ObjectSpriteRow kObjectSprites[] = {
 #define SPRITE(name, index, width, height, frames) {#name, index, width, height, frames},
 #define SPRITE_CENTRED(name, index, width, height, frames) {#name, index, width, height, frames, true},
 #define SPRITE_BOTTOM(name, index, width, height, frames) {#name, index, width, height, frames, false, 1, true},
+#define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY) \
+    {#name, index, width, height, frames, false, 1, false, true, originX, originY},
 #define SPRITE_PACED(name, index, width, height, frames, speed) {#name, index, width, height, frames, false, speed},
 #define SOUND(name, index)
 #define SPRITE_COUNT(count)
@@ -74,11 +76,13 @@ const SpriteRow kSprites[] = {
 #undef SPRITE
 #undef SPRITE_CENTRED
 #undef SPRITE_BOTTOM
+#undef SPRITE_ORIGIN
 #undef SPRITE_PACED
 #undef SOUND
 #define SPRITE(name, index, width, height, frames)
 #define SPRITE_CENTRED(name, index, width, height, frames)
 #define SPRITE_BOTTOM(name, index, width, height, frames)
+#define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY)
 #define SPRITE_PACED(name, index, width, height, frames, speed)
 #define SOUND(name, index) {#name, index},
 const SoundRow kSounds[] = {
@@ -87,6 +91,7 @@ const SoundRow kSounds[] = {
 #undef SPRITE
 #undef SPRITE_CENTRED
 #undef SPRITE_BOTTOM
+#undef SPRITE_ORIGIN
 #undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_COUNT
@@ -95,6 +100,7 @@ const SoundRow kSounds[] = {
 #define SPRITE(name, index, width, height, frames)
 #define SPRITE_CENTRED(name, index, width, height, frames)
 #define SPRITE_BOTTOM(name, index, width, height, frames)
+#define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY)
 #define SPRITE_PACED(name, index, width, height, frames, speed)
 #define SOUND(name, index)
 #define SPRITE_COUNT(count) constexpr int32_t kSpriteCount = count;
@@ -114,6 +120,7 @@ const SoundRow kSounds[] = {
 #undef SPRITE
 #undef SPRITE_CENTRED
 #undef SPRITE_BOTTOM
+#undef SPRITE_ORIGIN
 #undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_ROLE

@@ -133,6 +133,7 @@ constexpr int32_t kAvatarShot = kSelfHurting;
 #define SPRITE(name, index, width, height, frames) constexpr int32_t name = index;
 #define SPRITE_CENTRED(name, index, width, height, frames) constexpr int32_t name = index;
 #define SPRITE_BOTTOM(name, index, width, height, frames) constexpr int32_t name = index;
+#define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY) constexpr int32_t name = index;
 #define SPRITE_PACED(name, index, width, height, frames, speed) constexpr int32_t name = index;
 #define SOUND(name, index) constexpr int32_t name = index;
 #define SPRITE_ROLE(name, index) constexpr int32_t name = index;
@@ -143,6 +144,7 @@ constexpr int32_t kAvatarShot = kSelfHurting;
 #undef SPRITE
 #undef SPRITE_CENTRED
 #undef SPRITE_BOTTOM
+#undef SPRITE_ORIGIN
 #undef SPRITE_PACED
 #undef SOUND
 #undef SPRITE_ROLE
@@ -203,6 +205,8 @@ struct SpriteRow {
     bool centred = false;  // the origin at the image's centre, else its top-left corner
     double speed = 1;      // image frames shown per game frame
     bool bottom = false;   // the origin at the image's bottom-left corner (never with centred)
+    bool placed = false;   // the origin at the point given below (never with the others)
+    int32_t originX = 0, originY = 0;
 };
 
 struct SoundRow {

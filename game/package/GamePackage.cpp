@@ -312,11 +312,13 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
         bool centred = false;
         double speed = 1;
         bool bottom = false;
+        bool placed = false;
+        int32_t originX = 0, originY = 0;
     };
     std::vector<Size> sizes(size_t(table.spriteCount));
     for (const SpriteRow& s : table.sprites) {
         if (s.index >= int32_t(sizes.size())) sizes.resize(size_t(s.index) + 1);
-        sizes[size_t(s.index)] = {s.width, s.height, s.frames, s.centred, s.speed, s.bottom};
+        sizes[size_t(s.index)] = {s.width, s.height, s.frames, s.centred, s.speed, s.bottom, s.placed, s.originX, s.originY};
     }
 
     Packer packer;
@@ -383,7 +385,8 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
     pack::WriteTexturePages(builder, pages);
 
     // Every sprite: its frames, the origin at its top-left corner (or its
-    // centre or bottom-left corner where the table says so) and a
+    // centre, its bottom-left corner or a point of its own where the table
+    // says so) and a
     // precise mask per frame that covers the whole image.
     std::vector<pack::SpriteInfo> sprites(sizes.size());
     size_t entry = 0;
@@ -397,6 +400,10 @@ void WriteArt(pack::Builder& builder, const Table& table, int formatVersion) {
             s.originY = s.height / 2;
         }
         if (sizes[i].bottom) s.originY = s.height;
+        if (sizes[i].placed) {
+            s.originX = sizes[i].originX;
+            s.originY = sizes[i].originY;
+        }
         s.bboxLeft = 0;
         s.bboxTop = 0;
         s.bboxRight = s.width - 1;

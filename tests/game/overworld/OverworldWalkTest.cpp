@@ -215,7 +215,9 @@ TEST_F(OverworldWalk, TheIntrosMarkerOpensTheWayToTheFirstStageOnceTheIntroIsCle
 }
 
 // Every path of the climb, walked both ways with the main stages cleared:
-// the right arrow leads from each marker to the next, the down arrow back.
+// the right arrow leads from each marker to the next, the down arrow back,
+// the panel showing each marker's stage as the token rests on it; back on
+// the intro's marker a confirm enters the intro.
 // The game resumes a save of file 0 that holds the clears, the token on the
 // intro's marker of the first map.
 TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
@@ -230,11 +232,18 @@ TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
         const Val marker = MarkerTo(to);
         EXPECT_EQ(V(Token(), x), V(marker, x)) << "walking to room " << to << Where();
         EXPECT_EQ(V(Token(), y), V(marker, y)) << "walking to room " << to << Where();
+        // Come to rest, the token keeps the marker's stage on the panel,
+        // whichever way it came in: the walk back comes in from the right.
+        G().Frames(2);
+        EXPECT_EQ(ToReal(F().global[g::HUD_StageNumber]), V(marker, stage)) << "walking to room " << to << Where();
     };
     const Val start = MarkerTo(a::s61);
     EXPECT_EQ(V(Token(), x), V(start, x)) << Where();
     for (size_t k = 1; k < std::size(kClimb); ++k) walk(kRight, kClimb[k]);
     for (size_t k = std::size(kClimb) - 1; k > 0; --k) walk(kDown, kClimb[k - 1]);
+    // Walked back onto the intro's marker, a confirm enters the intro.
+    Press(kJump);
+    EXPECT_TRUE(InRoom(a::s61, kRoomChangeFrames)) << "the marker walked back to did not enter its stage" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -603,6 +603,7 @@ std::vector<std::pair<int32_t, const char*>> NamedSprites() {
 #define SPRITE(name, index, width, height, frames) add(#name, index);
 #define SPRITE_CENTRED(name, index, width, height, frames) add(#name, index);
 #define SPRITE_BOTTOM(name, index, width, height, frames) add(#name, index);
+#define SPRITE_ORIGIN(name, index, width, height, frames, originX, originY) add(#name, index);
 #define SPRITE_PACED(name, index, width, height, frames, speed) add(#name, index);
 #define SPRITE_ROLE(name, index) add(#name, index);
 #define SOUND(name, index)
@@ -613,6 +614,7 @@ std::vector<std::pair<int32_t, const char*>> NamedSprites() {
 #undef SPRITE
 #undef SPRITE_CENTRED
 #undef SPRITE_BOTTOM
+#undef SPRITE_ORIGIN
 #undef SPRITE_PACED
 #undef SPRITE_ROLE
 #undef SOUND
