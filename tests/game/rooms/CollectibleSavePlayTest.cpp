@@ -38,13 +38,16 @@ protected:
         return PlayAt(m_errors) + ", player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y));
     }
     bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
-    // Right along the floor until the player is near the item, then jumps
-    // steered at it until it is taken; whether it was.
+    // Along the floor towards the item until the player is near it, then
+    // jumps steered at it until it is taken; whether it was.
     bool JumpInto(const Val& item) {
-        IO_OnKeyDown(kRight, 0, false);
-        const double near = V(item, bbox_left) - 40;
-        const bool there = Until([&] { return Of(bbox_right) >= near; }, kWalkFrames);
-        IO_OnKeyUp(kRight, 0);
+        const bool ahead = Of(bbox_right) < V(item, bbox_left);
+        const int towards = ahead ? kRight : kLeft;
+        IO_OnKeyDown(towards, 0, false);
+        const bool there = Until([&] {
+            return ahead ? Of(bbox_right) >= V(item, bbox_left) - 40 : Of(bbox_left) <= V(item, bbox_right) + 40;
+        }, kWalkFrames);
+        IO_OnKeyUp(towards, 0);
         if (!there) return false;
         IO_OnKeyDown(kJump, 0, false);
         const bool taken = Until([&] {
@@ -115,6 +118,55 @@ TEST_F(CollectibleSave, Stage26sCometCoinSunCoinAndCartridgeAreSavedAndKeptOverA
     EXPECT_EQ(resumed.cometCount, played.cometCount) << "the comet coins' count changed over the restart";
     EXPECT_EQ(resumed.sun, 1) << "the sun coin was not kept";
     EXPECT_EQ(resumed.cartridge, kSaved) << "the cartridge was not kept";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 16's statue, bumped on the walk, lets its Ziv out, and a jump
+// rides it; ridden into stage 13, it is taken back by the empty statue on
+// the floor ahead, which gives out the stage's record. A jump takes the
+// record; the HUD's show of it ends and saves it, and the save area, kept
+// over a restart, resumes with it.
+TEST_F(CollectibleSave, Stage13sStatueGivesItsRecordForTheZivBroughtBackAndTheRecordIsKept) {
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s16)) << Where();
+    G().Frames(60);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool bumped = Until([&] {
+        return Exists(a::oHelperStatue_Hue) && V(First(a::oHelperStatue_Hue), collisionSuccess) != -4;
+    }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(bumped) << "the walk never bumped stage 16's statue" << Where();
+    ASSERT_TRUE(Until([&] { return Exists(a::kZiv) && IsTrue(F().Of(First(a::kZiv))[onGround]); }, 400))
+        << "the statue let no Ziv out" << Where();
+    IO_OnKeyDown(kJump, 0, false);
+    const bool riding = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, 120);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(riding) << "the jump never landed on Ziv" << Where();
+
+    ASSERT_TRUE(G().Enter(a::s13)) << Where();
+    G().Frames(60);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 13" << Where();
+    ASSERT_FALSE(Exists(a::oRecord)) << "stage 13 shows its record before the statue gives it";
+    // The statue takes the rider off: the walk stops there.
+    IO_OnKeyDown(kRight, 0, false);
+    const bool off = Until([&] { return Of(state_MOUNT_ID) != a::kZiv; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(off) << "the statue never took the rider off" << Where();
+    const bool given = Until([&] { return Exists(a::oRecord); }, 900);
+    ASSERT_TRUE(given) << "the empty statue gave no record for the Ziv" << Where();
+    const Val record = First(a::oRecord);
+    G().Frames(2);
+    const double number = V(record, coinNumber);
+    ASSERT_GT(number, 0) << "the record took no number";
+    ASSERT_EQ(ToReal(F().global[g::array_Jukebox][number]), 0) << "the file holds the record";
+    ASSERT_TRUE(JumpInto(record)) << "no jump took the record" << Where();
+    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::array_Jukebox][number]) == kSaved; }, kShowFrames))
+        << "the HUD's show of the record never saved it" << Where();
+
+    ASSERT_EQ(RestartOnItsSaves(), "");
+    ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+    ASSERT_TRUE(InRoom(a::w1, 400)) << "the kept file did not resume on the first map" << Where();
+    EXPECT_EQ(ToReal(F().global[g::array_Jukebox][number]), kSaved) << "the record was not kept";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
