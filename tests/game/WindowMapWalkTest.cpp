@@ -3,7 +3,7 @@
 // are cleared resumes on the eleventh stage's marker, where the way in from
 // the first map ends; Up walks the token to the tenth stage's marker and
 // Left along the top of the map and down to the twelfth stage's, where
-// Space enters the twelfth stage.
+// Space enters the twelfth stage, through the loading room.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,7 +85,8 @@ TEST_F(WindowMapWalk, TheSecondMapIsWalkedFromMarkerToMarkerAndItsTwelfthStageEn
     steps = ToTheStartPoint(false);
     steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right",
                                "log 60 " + SwitchLine(3, a::w2), "sleep 3", "key Up", "sleep 4", "key Left",
-                               "sleep 12", "key space", "log 30 " + SwitchLine(a::w2, a::s12)});
+                               "sleep 12", "key space", "log 30 " + SwitchLine(a::w2, 3),
+                               "log 30 " + SwitchLine(3, a::s12)});
     run = Play("walk", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     const std::string console = Console("walk");
