@@ -1,9 +1,9 @@
-// Held buttons over a pause of the whole game, played by key presses alone.
-// Two players roaming free in stage 29, each on a column of the keyboard:
-// the first jumps onto the trapdoor with its piggyback and tag keys pressed
-// in mid-air and held, so both lock; the turtle's ground pound onto the
-// trapdoor pauses the whole game, and the held keys' locks and counts are
-// dropped then.
+// Two players roaming free, each on a column of the keyboard, played by key
+// presses alone. In stage 29 the first jumps onto the trapdoor with its
+// piggyback and tag keys pressed in mid-air and held, so both lock; the
+// turtle's ground pound onto the trapdoor pauses the whole game, and the held
+// keys' locks and counts are dropped then. In the first stage both attack at
+// once, out of each other's reach: neither bounces off the other.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,14 +21,14 @@ namespace a = game::assets;
 using kwl::Val;
 
 constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88, kTagTeam = 67;
-constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75;
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75, kSecondAttack = 74;
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
 
-class PlayerLocks : public gametest::OwnGamePlay {
+class FreeRoam : public gametest::OwnGamePlay {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kRight, kJump, kAttack, kPiggyback, kTagTeam, kSecondLeft, kSecondRight, kSecondDown,
-                        kSecondJump}) {
+                        kSecondJump, kSecondAttack}) {
             IO_OnKeyUp(key, 0);
         }
         OwnGamePlay::TearDown();
@@ -70,7 +70,7 @@ protected:
 // beside it and ground-pounds onto the trapdoor, which pauses the whole
 // game; in those frames the held keys' locks and counts are dropped, though
 // both keys are still held.
-TEST_F(PlayerLocks, TheLocksOfKeysHeldAreDroppedWhileTheWholeGameIsPaused) {
+TEST_F(FreeRoam, TheLocksOfKeysHeldAreDroppedWhileTheWholeGameIsPaused) {
     IntoStageOneWithTheTurtle();
     if (HasFatalFailure()) return;
     ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
@@ -137,5 +137,43 @@ TEST_F(PlayerLocks, TheLocksOfKeysHeldAreDroppedWhileTheWholeGameIsPaused) {
                          << V(walker, hold_TagTeam_Lock) << ", piggyback " << V(walker, hold_Piggyback_Lock);
     EXPECT_EQ(V(walker, buffer_TagTeam), 0) << "the tag key's count was kept";
     EXPECT_EQ(V(walker, buffer_Piggyback), 0) << "the piggyback key's count was kept";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the first stage the first player walks on ahead of the turtle, well out
+// of its reach; then both press attack on the same frame. Each attack goes
+// its own way to its end: neither player is bounced off, as two attacks
+// that meet would be.
+TEST_F(FreeRoam, TwoAttacksMadeOutOfEachOthersReachDoNotClash) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val one = One(), two = Two();
+    ASSERT_TRUE(IsTrue(F().Of(two)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    const double start = V(two, x);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool ahead = Until([&] { return V(one, x) > start + 100; }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(ahead) << "the first never walked on ahead " << At(one);
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_GT(V(one, bbox_left) - V(two, bbox_right), 2 * V(one, object_Width)) << At(one) << " / " << At(two);
+    IO_OnKeyDown(kAttack, 0, false);
+    IO_OnKeyDown(kSecondAttack, 0, false);
+    bool together = false, bounced = false;
+    int frame = 0;
+    const bool ended = Until([&] {
+        if (++frame == 5) {
+            IO_OnKeyUp(kAttack, 0);
+            IO_OnKeyUp(kSecondAttack, 0);
+        }
+        together = together || (V(one, baseState) == 1 && V(two, baseState) == 1);
+        bounced = bounced || V(one, collisionPause) != 0 || V(two, collisionPause) != 0;
+        return together && V(one, baseState) != 1 && V(two, baseState) != 1;
+    }, kMoveFrames);
+    ASSERT_TRUE(together) << "the two never attacked at once " << At(one) << " / " << At(two);
+    ASSERT_TRUE(ended) << "the attacks never ended " << At(one) << " / " << At(two);
+    EXPECT_FALSE(bounced) << "attacks made apart bounced the players off each other";
+    EXPECT_GT(V(one, x), start + 100) << "the first was thrown back " << At(one);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
