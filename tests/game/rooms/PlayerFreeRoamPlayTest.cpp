@@ -3,7 +3,9 @@
 // piggyback and tag keys pressed in mid-air and held, so both lock; the
 // turtle's ground pound onto the trapdoor pauses the whole game, and the held
 // keys' locks and counts are dropped then. In the first stage both attack at
-// once, out of each other's reach: neither bounces off the other.
+// once, out of each other's reach: neither bounces off the other. In stage
+// 30 the turtle's ground pound pressed as its jump meets the climbable
+// ceiling waits instead, and the turtle takes hold of the ceiling.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -175,5 +177,48 @@ TEST_F(FreeRoam, TwoAttacksMadeOutOfEachOthersReachDoNotClash) {
     ASSERT_TRUE(ended) << "the attacks never ended " << At(one) << " / " << At(two);
     EXPECT_FALSE(bounced) << "attacks made apart bounced the players off each other";
     EXPECT_GT(V(one, x), start + 100) << "the first was thrown back " << At(one);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 30 the turtle walks under the climbable ceiling hung over the
+// floor past the pole and jumps straight up. Down (its ground pound) is
+// pressed on the frame its jump's next step reaches the ceiling: the press
+// only waits in the buffer, no ground pound starts, and the turtle takes
+// hold of the ceiling and hangs from it.
+TEST_F(FreeRoam, AGroundPoundPressedAsTheJumpMeetsAClimbableWaitsAndTheTurtleHangsOn) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s30)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
+    ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no climbable ceiling";
+    const Val ceiling = First(a::kClimbBlocker);
+    const double under = (V(ceiling, bbox_left) + V(ceiling, bbox_right)) / 2;
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, under)) << "the turtle never came under it" << At(turtle);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
+    ASSERT_LT(V(turtle, bbox_right), V(ceiling, bbox_right)) << "the turtle walked past the ceiling " << At(turtle);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const double ceilingBottom = V(ceiling, bbox_bottom);
+    const bool meets = Until([&] {
+        return V(turtle, speed_V) < 0 && V(turtle, bbox_top) + V(turtle, speed_V) <= ceilingBottom;
+    }, kMoveFrames);
+    ASSERT_TRUE(meets) << "the jump never reached the ceiling " << At(turtle);
+    ASSERT_NE(V(turtle, baseState), 21) << "the turtle pounded before the press";
+    IO_OnKeyDown(kSecondDown, 0, false);
+    G().Frames(1);
+    EXPECT_EQ(V(turtle, buffer_GroundPound), 4) << "the press was not kept waiting " << At(turtle);
+    bool pounded = false;
+    const bool hangs = Until([&] {
+        pounded = pounded || V(turtle, baseState) == 21;
+        return V(turtle, state) == 11;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondDown, 0);
+    IO_OnKeyUp(kSecondJump, 0);
+    EXPECT_FALSE(pounded) << "a ground pound started under the climbable ceiling";
+    EXPECT_TRUE(hangs) << "the turtle did not take hold of the ceiling " << At(turtle);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
