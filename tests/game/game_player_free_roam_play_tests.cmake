@@ -1,0 +1,5 @@
+# Two players roaming free: held buttons over a pause of the whole game,
+# attacks made apart.
+kw_add_test(game_player_free_roam_play_tests GL SOURCES rooms/PlayerFreeRoamPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_player_free_roam_play_tests game_data)

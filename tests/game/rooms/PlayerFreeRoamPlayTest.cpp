@@ -1,0 +1,224 @@
+// Two players roaming free, each on a column of the keyboard, played by key
+// presses alone. In stage 29 the first jumps onto the trapdoor with its
+// piggyback and tag keys pressed in mid-air and held, so both lock; the
+// turtle's ground pound onto the trapdoor pauses the whole game, and the held
+// keys' locks and counts are dropped then. In the first stage both attack at
+// once, out of each other's reach: neither bounces off the other. In stage
+// 30 the turtle's ground pound pressed as its jump meets the climbable
+// ceiling waits instead, and the turtle takes hold of the ceiling.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88, kTagTeam = 67;
+constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75, kSecondAttack = 74;
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+
+class FreeRoam : public gametest::OwnGamePlay {
+protected:
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump, kAttack, kPiggyback, kTagTeam, kSecondLeft, kSecondRight, kSecondDown,
+                        kSecondJump, kSecondAttack}) {
+            IO_OnKeyUp(key, 0);
+        }
+        OwnGamePlay::TearDown();
+    }
+    std::string Where() { return PlayAt(m_errors); }
+    Val One() { return First(a::kPlayerOne); }
+    Val Two() { return First(a::kPlayerTwo); }
+    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
+    std::string At(const Val& who) {
+        return std::to_string(V(who, bbox_left)) + ".." + std::to_string(V(who, bbox_right)) + "," +
+               std::to_string(V(who, bbox_bottom)) + " state " + std::to_string(V(who, baseState));
+    }
+    bool WalkOnTo(const Val& who, int right, int jump, double to) {
+        IO_OnKeyDown(right, 0, false);
+        double last = V(who, x);
+        int still = 0, held = 0;
+        const bool near = Until([&] {
+            still = V(who, x) == last ? still + 1 : 0;
+            last = V(who, x);
+            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
+            if (still >= 3 && held == 0) {
+                IO_OnKeyDown(jump, 0, false);
+                held = 12;
+            }
+            if (V(who, x) >= to) IO_OnKeyUp(right, 0);
+            return held == 0 && V(who, x) >= to && OnGround(who);
+        }, 2 * kWalkFrames);
+        IO_OnKeyUp(right, 0);
+        IO_OnKeyUp(jump, 0);
+        return near;
+    }
+};
+
+}  // namespace
+
+// The first player jumps onto the trapdoor's right half, pressing X and C
+// in mid-air and holding them: a press in the air takes no partner and warps
+// to none, and held past its window each key locks. The turtle then jumps up
+// beside it and ground-pounds onto the trapdoor, which pauses the whole
+// game; in those frames the held keys' locks and counts are dropped, though
+// both keys are still held.
+TEST_F(FreeRoam, TheLocksOfKeysHeldAreDroppedWhileTheWholeGameIsPaused) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s29)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val walker = One(), turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    ASSERT_TRUE(Exists(a::oTrapdoor)) << "the stage holds no trapdoor";
+    const Val door = First(a::oTrapdoor);
+    const double doorLeft = V(door, bbox_left), doorRight = V(door, bbox_right), doorTop = V(door, bbox_top);
+
+    ASSERT_TRUE(WalkOnTo(walker, kRight, kJump, doorLeft - 40)) << "the first never came near" << At(walker);
+    ASSERT_TRUE(Until([&] { return V(walker, speed_H) == 0; }, kMoveFrames)) << At(walker);
+    const double target = doorRight - 14;
+    IO_OnKeyDown(kJump, 0, false);
+    int frame = 0;
+    bool pressedAloft = false;
+    const bool landed = Until([&] {
+        ++frame;
+        if (frame == 2) {
+            pressedAloft = !OnGround(walker);
+            IO_OnKeyDown(kTagTeam, 0, false);
+            IO_OnKeyDown(kPiggyback, 0, false);
+        }
+        if (frame == 14) IO_OnKeyUp(kJump, 0);
+        if (frame > 4 && OnGround(walker)) return true;
+        const double left = V(walker, bbox_left);
+        if (left < target - 1) IO_OnKeyDown(kRight, 0, false); else IO_OnKeyUp(kRight, 0);
+        if (left > target + 1) IO_OnKeyDown(kLeft, 0, false); else IO_OnKeyUp(kLeft, 0);
+        return false;
+    }, kMoveFrames);
+    for (int key : {kJump, kLeft, kRight}) IO_OnKeyUp(key, 0);
+    ASSERT_TRUE(landed) << At(walker);
+    ASSERT_TRUE(pressedAloft) << "the keys were pressed on the ground";
+    G().Frames(20);
+    ASSERT_NEAR(V(walker, bbox_bottom), doorTop, 1) << "the first does not stand on the trapdoor " << At(walker);
+    EXPECT_EQ(V(walker, hold_TagTeam_Lock), 1) << "the held tag key did not lock";
+    EXPECT_EQ(V(walker, hold_Piggyback_Lock), 1) << "the held piggyback key did not lock";
+
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, doorLeft - 48)) << "the turtle never came near" << At(turtle);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
+    ASSERT_EQ(V(walker, hold_TagTeam_Lock), 1) << "the tag key's lock went before the pause";
+    ASSERT_EQ(V(walker, hold_Piggyback_Lock), 1) << "the piggyback key's lock went before the pause";
+    IO_OnKeyDown(kSecondRight, 0, false);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const bool over = Until([&] {
+        if (V(turtle, bbox_left) >= doorLeft - 6) IO_OnKeyUp(kSecondRight, 0);
+        return V(turtle, bbox_left) >= doorLeft - 4 && V(turtle, bbox_bottom) < doorTop - 4 && V(turtle, speed_V) > -1;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondRight, 0);
+    IO_OnKeyUp(kSecondJump, 0);
+    ASSERT_TRUE(over) << "the turtle's jump never got above the trapdoor " << At(turtle);
+    IO_OnKeyDown(kSecondDown, 0, false);
+    bool paused = false;
+    const bool dropped = Until([&] {
+        paused = paused || IsTrue(F().global[g::pause_All]);
+        return paused && V(walker, hold_TagTeam_Lock) == 0 && V(walker, hold_Piggyback_Lock) == 0;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondDown, 0);
+    ASSERT_TRUE(paused) << "the pound onto the trapdoor never paused the game " << At(turtle);
+    EXPECT_TRUE(dropped) << "the held keys stayed locked through the pause: tag "
+                         << V(walker, hold_TagTeam_Lock) << ", piggyback " << V(walker, hold_Piggyback_Lock);
+    EXPECT_EQ(V(walker, buffer_TagTeam), 0) << "the tag key's count was kept";
+    EXPECT_EQ(V(walker, buffer_Piggyback), 0) << "the piggyback key's count was kept";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In the first stage the first player walks on ahead of the turtle, well out
+// of its reach; then both press attack on the same frame. Each attack goes
+// its own way to its end: neither player is bounced off, as two attacks
+// that meet would be.
+TEST_F(FreeRoam, TwoAttacksMadeOutOfEachOthersReachDoNotClash) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    const Val one = One(), two = Two();
+    ASSERT_TRUE(IsTrue(F().Of(two)[isMultiplayer_FreeRoam])) << "the players do not roam free" << Where();
+    const double start = V(two, x);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool ahead = Until([&] { return V(one, x) > start + 100; }, kMoveFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(ahead) << "the first never walked on ahead " << At(one);
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_GT(V(one, bbox_left) - V(two, bbox_right), 2 * V(one, object_Width)) << At(one) << " / " << At(two);
+    IO_OnKeyDown(kAttack, 0, false);
+    IO_OnKeyDown(kSecondAttack, 0, false);
+    bool together = false, bounced = false;
+    int frame = 0;
+    const bool ended = Until([&] {
+        if (++frame == 5) {
+            IO_OnKeyUp(kAttack, 0);
+            IO_OnKeyUp(kSecondAttack, 0);
+        }
+        together = together || (V(one, baseState) == 1 && V(two, baseState) == 1);
+        bounced = bounced || V(one, collisionPause) != 0 || V(two, collisionPause) != 0;
+        return together && V(one, baseState) != 1 && V(two, baseState) != 1;
+    }, kMoveFrames);
+    ASSERT_TRUE(together) << "the two never attacked at once " << At(one) << " / " << At(two);
+    ASSERT_TRUE(ended) << "the attacks never ended " << At(one) << " / " << At(two);
+    EXPECT_FALSE(bounced) << "attacks made apart bounced the players off each other";
+    EXPECT_GT(V(one, x), start + 100) << "the first was thrown back " << At(one);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 30 the turtle walks under the climbable ceiling hung over the
+// floor past the pole and jumps straight up. Down (its ground pound) is
+// pressed on the frame its jump's next step reaches the ceiling: the press
+// only waits in the buffer, no ground pound starts, and the turtle takes
+// hold of the ceiling and hangs from it.
+TEST_F(FreeRoam, AGroundPoundPressedAsTheJumpMeetsAClimbableWaitsAndTheTurtleHangsOn) {
+    IntoStageOneWithTheTurtle();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(TwoPlayersSwitchedOn(), "") << Where();
+    ASSERT_TRUE(Settled()) << Where();
+    ASSERT_TRUE(G().Enter(a::s30)) << Where();
+    G().Frames(60);
+    ASSERT_TRUE(Settled()) << Where();
+    const Val turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isTurtle])) << "the second player is not the turtle";
+    ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no climbable ceiling";
+    const Val ceiling = First(a::kClimbBlocker);
+    const double under = (V(ceiling, bbox_left) + V(ceiling, bbox_right)) / 2;
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, under)) << "the turtle never came under it" << At(turtle);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
+    ASSERT_LT(V(turtle, bbox_right), V(ceiling, bbox_right)) << "the turtle walked past the ceiling " << At(turtle);
+    IO_OnKeyDown(kSecondJump, 0, false);
+    const double ceilingBottom = V(ceiling, bbox_bottom);
+    const bool meets = Until([&] {
+        return V(turtle, speed_V) < 0 && V(turtle, bbox_top) + V(turtle, speed_V) <= ceilingBottom;
+    }, kMoveFrames);
+    ASSERT_TRUE(meets) << "the jump never reached the ceiling " << At(turtle);
+    ASSERT_NE(V(turtle, baseState), 21) << "the turtle pounded before the press";
+    IO_OnKeyDown(kSecondDown, 0, false);
+    G().Frames(1);
+    EXPECT_EQ(V(turtle, buffer_GroundPound), 4) << "the press was not kept waiting " << At(turtle);
+    bool pounded = false;
+    const bool hangs = Until([&] {
+        pounded = pounded || V(turtle, baseState) == 21;
+        return V(turtle, state) == 11;
+    }, kMoveFrames);
+    IO_OnKeyUp(kSecondDown, 0);
+    IO_OnKeyUp(kSecondJump, 0);
+    EXPECT_FALSE(pounded) << "a ground pound started under the climbable ceiling";
+    EXPECT_TRUE(hangs) << "the turtle did not take hold of the ceiling " << At(turtle);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
