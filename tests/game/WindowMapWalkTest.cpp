@@ -23,12 +23,6 @@ using proctest::RunResult;
 
 class WindowMapWalk : public WindowPlay {
 protected:
-    // The record text with one member's value replaced (every member the
-    // game writes is a text).
-    static std::string With(const std::string& record, const std::string& key, const std::string& value) {
-        return std::regex_replace(record, std::regex("\"" + key + "\":\"[^\"]*\""),
-                                  "\"" + key + "\":\"" + value + "\"");
-    }
     // The record with the first `stages` stages' normal exits cleared: two
     // entries a stage in the list of clears, the normal exit's first.
     static std::string Cleared(const std::string& record, int stages) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ protected:
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    // A save record's text with one member's value replaced (every member
+    // the game writes is a text).
+    static std::string With(const std::string& record, const std::string& key, const std::string& value) {
+        return std::regex_replace(record, std::regex("\"" + key + "\":\"[^\"]*\""),
+                                  "\"" + key + "\":\"" + value + "\"");
     }
     // What the game wrote on its console in the run called `name`.
     std::string Console(const std::string& name) const { return Read(File(name + ".log")); }

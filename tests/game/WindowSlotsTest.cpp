@@ -26,12 +26,6 @@ using proctest::RunResult;
 // whole copy's map; both slots are kept aside as they were found.
 class WindowSlots : public WindowPlay {
 protected:
-    // The record text with one member's value replaced (every member the
-    // game writes is a text).
-    static std::string With(const std::string& record, const std::string& key, const std::string& value) {
-        return std::regex_replace(record, std::regex("\"" + key + "\":\"[^\"]*\""),
-                                  "\"" + key + "\":\"" + value + "\"");
-    }
     static std::string Switch(int32_t room) { return SwitchLine(3, room); }
 };
 

@@ -14,6 +14,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PairWalk.h"
 
 namespace {
 
@@ -26,41 +27,14 @@ constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88
 constexpr int kSecondLeft = 65, kSecondRight = 68, kSecondDown = 83, kSecondJump = 75, kSecondAttack = 74;
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
 
-class FreeRoam : public gametest::OwnGamePlay {
+class FreeRoam : public gametest::PairWalk {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kRight, kJump, kAttack, kPiggyback, kTagTeam, kSecondLeft, kSecondRight, kSecondDown,
                         kSecondJump, kSecondAttack}) {
             IO_OnKeyUp(key, 0);
         }
-        OwnGamePlay::TearDown();
-    }
-    std::string Where() { return PlayAt(m_errors); }
-    Val One() { return First(a::kPlayerOne); }
-    Val Two() { return First(a::kPlayerTwo); }
-    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
-    std::string At(const Val& who) {
-        return std::to_string(V(who, bbox_left)) + ".." + std::to_string(V(who, bbox_right)) + "," +
-               std::to_string(V(who, bbox_bottom)) + " state " + std::to_string(V(who, baseState));
-    }
-    bool WalkOnTo(const Val& who, int right, int jump, double to) {
-        IO_OnKeyDown(right, 0, false);
-        double last = V(who, x);
-        int still = 0, held = 0;
-        const bool near = Until([&] {
-            still = V(who, x) == last ? still + 1 : 0;
-            last = V(who, x);
-            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
-            if (still >= 3 && held == 0) {
-                IO_OnKeyDown(jump, 0, false);
-                held = 12;
-            }
-            if (V(who, x) >= to) IO_OnKeyUp(right, 0);
-            return held == 0 && V(who, x) >= to && OnGround(who);
-        }, 2 * kWalkFrames);
-        IO_OnKeyUp(right, 0);
-        IO_OnKeyUp(jump, 0);
-        return near;
+        PairWalk::TearDown();
     }
 };
 
@@ -86,7 +60,7 @@ TEST_F(FreeRoam, TheLocksOfKeysHeldAreDroppedWhileTheWholeGameIsPaused) {
     const Val door = First(a::oTrapdoor);
     const double doorLeft = V(door, bbox_left), doorRight = V(door, bbox_right), doorTop = V(door, bbox_top);
 
-    ASSERT_TRUE(WalkOnTo(walker, kRight, kJump, doorLeft - 40)) << "the first never came near" << At(walker);
+    ASSERT_TRUE(WalkOnTo(walker, kRight, kJump, doorLeft - 40, 2 * kWalkFrames)) << "the first never came near" << At(walker);
     ASSERT_TRUE(Until([&] { return V(walker, speed_H) == 0; }, kMoveFrames)) << At(walker);
     const double target = doorRight - 14;
     IO_OnKeyDown(kJump, 0, false);
@@ -114,7 +88,7 @@ TEST_F(FreeRoam, TheLocksOfKeysHeldAreDroppedWhileTheWholeGameIsPaused) {
     EXPECT_EQ(V(walker, hold_TagTeam_Lock), 1) << "the held tag key did not lock";
     EXPECT_EQ(V(walker, hold_Piggyback_Lock), 1) << "the held piggyback key did not lock";
 
-    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, doorLeft - 48)) << "the turtle never came near" << At(turtle);
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, doorLeft - 48, 2 * kWalkFrames)) << "the turtle never came near" << At(turtle);
     ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
     ASSERT_EQ(V(walker, hold_TagTeam_Lock), 1) << "the tag key's lock went before the pause";
     ASSERT_EQ(V(walker, hold_Piggyback_Lock), 1) << "the piggyback key's lock went before the pause";
@@ -198,7 +172,7 @@ TEST_F(FreeRoam, AGroundPoundPressedAsTheJumpMeetsAClimbableWaitsAndTheTurtleHan
     ASSERT_TRUE(Exists(a::kClimbBlocker)) << "the stage holds no climbable ceiling";
     const Val ceiling = First(a::kClimbBlocker);
     const double under = (V(ceiling, bbox_left) + V(ceiling, bbox_right)) / 2;
-    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, under)) << "the turtle never came under it" << At(turtle);
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, under, 2 * kWalkFrames)) << "the turtle never came under it" << At(turtle);
     ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
     ASSERT_LT(V(turtle, bbox_right), V(ceiling, bbox_right)) << "the turtle walked past the ceiling " << At(turtle);
     IO_OnKeyDown(kSecondJump, 0, false);

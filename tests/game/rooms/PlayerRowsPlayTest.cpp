@@ -14,6 +14,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/PairWalk.h"
 
 namespace {
 
@@ -35,40 +36,11 @@ constexpr int kWalkFrames = 600, kMoveFrames = 120;
 constexpr int kRestartKey = 82;
 const char* const kRestartSettings = R"([{"controls_Restart":"82|-1|-1|-1"}])";
 
-class PlayerRows : public gametest::OwnGamePlay {
+class PlayerRows : public gametest::PairWalk {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kRight, kJump, kAttack, kRestartKey, kSecondLeft, kSecondRight, kSecondDown, kSecondJump}) IO_OnKeyUp(key, 0);
-        OwnGamePlay::TearDown();
-    }
-    std::string Where() { return PlayAt(m_errors); }
-    Val One() { return First(a::kPlayerOne); }
-    Val Two() { return First(a::kPlayerTwo); }
-    bool OnGround(const Val& who) { return IsTrue(F().Of(who)[onGround]); }
-    std::string At(const Val& who) {
-        return std::to_string(V(who, bbox_left)) + ".." + std::to_string(V(who, bbox_right)) + "," +
-               std::to_string(V(who, bbox_bottom)) + " state " + std::to_string(V(who, baseState));
-    }
-    // The player walked right on its own keys, jumping what stops it, until
-    // its x reaches to, standing.
-    bool WalkOnTo(const Val& who, int right, int jump, double to) {
-        IO_OnKeyDown(right, 0, false);
-        double last = V(who, x);
-        int still = 0, held = 0;
-        const bool near = Until([&] {
-            still = V(who, x) == last ? still + 1 : 0;
-            last = V(who, x);
-            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
-            if (still >= 3 && held == 0) {
-                IO_OnKeyDown(jump, 0, false);
-                held = 12;
-            }
-            if (V(who, x) >= to) IO_OnKeyUp(right, 0);
-            return held == 0 && V(who, x) >= to && OnGround(who);
-        }, 2 * kWalkFrames);
-        IO_OnKeyUp(right, 0);
-        IO_OnKeyUp(jump, 0);
-        return near;
+        PairWalk::TearDown();
     }
 };
 
@@ -95,7 +67,7 @@ TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItTh
     const Val door = First(a::oTrapdoor);
     const double doorLeft = V(door, bbox_left), doorRight = V(door, bbox_right), doorTop = V(door, bbox_top);
 
-    ASSERT_TRUE(WalkOnTo(walker, kRight, kJump, doorLeft - 40)) << "the first never came near" << At(walker);
+    ASSERT_TRUE(WalkOnTo(walker, kRight, kJump, doorLeft - 40, 2 * kWalkFrames)) << "the first never came near" << At(walker);
     ASSERT_TRUE(Until([&] { return V(walker, speed_H) == 0; }, kMoveFrames)) << At(walker);
     // A jump steered onto the trapdoor's right half.
     const double target = doorRight - 14;
@@ -114,7 +86,7 @@ TEST_F(PlayerRows, TheTurtlesPoundOntoTheTrapdoorInFreeRoamTakesThePartnerOnItTh
     G().Frames(20);
     ASSERT_NEAR(V(walker, bbox_bottom), doorTop, 1) << "the first does not stand on the trapdoor " << At(walker);
 
-    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, doorLeft - 48)) << "the turtle never came near" << At(turtle);
+    ASSERT_TRUE(WalkOnTo(turtle, kSecondRight, kSecondJump, doorLeft - 48, 2 * kWalkFrames)) << "the turtle never came near" << At(turtle);
     ASSERT_TRUE(Until([&] { return V(turtle, speed_H) == 0; }, kMoveFrames)) << At(turtle);
     // A jump up over the trapdoor's left half, and the pound from there.
     IO_OnKeyDown(kSecondRight, 0, false);

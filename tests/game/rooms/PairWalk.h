@@ -1,0 +1,46 @@
+// The steps the playing cases of two players roaming free share: the two
+// players, where one stands, and a walk of one on its own keys.
+#pragma once
+
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace gametest {
+
+class PairWalk : public OwnGamePlay {
+protected:
+    std::string Where() { return PlayAt(m_errors); }
+    kwl::Val One() { return First(game::assets::kPlayerOne); }
+    kwl::Val Two() { return First(game::assets::kPlayerTwo); }
+    bool OnGround(const kwl::Val& who) { return IsTrue(F().Of(who)[onGround]); }
+    std::string At(const kwl::Val& who) {
+        return std::to_string(V(who, bbox_left)) + ".." + std::to_string(V(who, bbox_right)) + "," +
+               std::to_string(V(who, bbox_bottom)) + " state " + std::to_string(V(who, baseState));
+    }
+    // The player walked right on its own keys, jumping what stops it, until
+    // its x reaches to, standing; within the frames given.
+    bool WalkOnTo(const kwl::Val& who, int right, int jump, double to, int frames) {
+        IO_OnKeyDown(right, 0, false);
+        double last = V(who, x);
+        int still = 0, held = 0;
+        const bool near = Until([&] {
+            still = V(who, x) == last ? still + 1 : 0;
+            last = V(who, x);
+            if (held > 0 && --held == 0) IO_OnKeyUp(jump, 0);
+            if (still >= 3 && held == 0) {
+                IO_OnKeyDown(jump, 0, false);
+                held = 12;
+            }
+            if (V(who, x) >= to) IO_OnKeyUp(right, 0);
+            return held == 0 && V(who, x) >= to && OnGround(who);
+        }, frames);
+        IO_OnKeyUp(right, 0);
+        IO_OnKeyUp(jump, 0);
+        return near;
+    }
+};
+
+}  // namespace gametest
