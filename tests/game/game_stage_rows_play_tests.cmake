@@ -8,3 +8,9 @@ add_dependencies(game_stage_rows_play_tests game_data)
 kw_add_test(game_weather_play_tests GL SOURCES rooms/WeatherPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_weather_play_tests game_data)
+
+# Stage 41's storm zone on its floor: the lightning it brings and the
+# day-night's flashes.
+kw_add_test(game_storm_zone_play_tests GL SOURCES rooms/StormZonePlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_storm_zone_play_tests game_data)
