@@ -30,3 +30,8 @@ add_dependencies(game_stage59_flight_play_tests game_data)
 kw_add_test(game_stage59_party_flight_play_tests GL SOURCES rooms/Stage59PartyFlightPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage59_party_flight_play_tests game_data)
+# The same flight in a two-player game: the two-player marker carried down
+# with the flown player.
+kw_add_test(game_stage59_two_player_flight_play_tests GL SOURCES rooms/Stage59TwoPlayerFlightPlayTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_stage59_two_player_flight_play_tests game_data)
