@@ -3,7 +3,9 @@
 // the path to a marker whose shuffled stage belongs to another map. That
 // stage's goal leads to its own map, where no marker holds the stage just
 // played and the room change names no marker for the pair: the token comes
-// in at that map's own start, and the map stays the one to come back to.
+// in at that map's own start, and the map stays the one to come back to;
+// from there it walks into the map, whose way in is open though none of
+// its stages is cleared.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +150,9 @@ TEST_F(RandomizerMapArrival, AStageOfAnotherMapLeadsToThatMapsOwnStart) {
     EXPECT_EQ(V(Token(), x), V(entry, x)) << "the token did not come in at the map's start" << Where();
     EXPECT_EQ(V(Token(), y), V(entry, y)) << "the token did not come in at the map's start" << Where();
     EXPECT_EQ(int32_t(ToReal(F().global[g::overworldMode][1])), home) << "the map to come back to is not this one";
+    // From there it walks into the map, to rest on a marker inside it.
+    EXPECT_TRUE(Until([&] { return Resting() && V(Token(), x) < 1280 && V(Token(), y) < 720; }, kRestFrames * 4))
+        << "the token never walked into the map" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
