@@ -52,3 +52,8 @@ add_dependencies(game_overworld_switches_walk_tests game_data)
 kw_add_test(game_overworld_marks_walk_tests GL SOURCES overworld/OverworldMarksWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_marks_walk_tests game_data)
+# Each map's ways on to the other maps, walked in with only the intro
+# cleared.
+kw_add_test(game_overworld_ways_in_walk_tests GL SOURCES overworld/OverworldWaysInWalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_ways_in_walk_tests game_data)
