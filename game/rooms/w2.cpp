@@ -52,3 +52,6 @@ KWL_ROOM_CC(kwl_RoomCC_w2_12_Create) { Marker(*this, a::w3); }
 KWL_ROOM_CC(kwl_RoomCC_w2_13_Create) { self[stage] = kNoStage; }
 KWL_ROOM_CC(kwl_RoomCC_w2_14_Create) { self[stage] = kNoStage; }
 KWL_ROOM_CC(kwl_RoomCC_w2_15_Create) { self[timeOfDay] = 23.0 / 34; }
+// Routine 16: a piece of a way in from the next map that stands for no
+// stage, so that the way is open before this map's first stage is cleared.
+KWL_ROOM_CC(kwl_RoomCC_w2_16_Create) { self[stage] = kNoStage; }

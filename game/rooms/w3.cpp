@@ -55,3 +55,6 @@ KWL_ROOM_CC(kwl_RoomCC_w3_15_Create) {
     self[bgParallaxDepth] = kLayerDepth;
     self[image_index] = 0.5;
 }
+// Routine 16: a piece of a way in from the next map that stands for no
+// stage, so that the way is open before this map's first stage is cleared.
+KWL_ROOM_CC(kwl_RoomCC_w3_16_Create) { self[stage] = kNoStage; }

@@ -40,3 +40,14 @@ KWL_ROOM_CC(kwl_RoomCC_w5_13_Create) { self[image_index] = 2; }
 KWL_ROOM_CC(kwl_RoomCC_w5_14_Create) { self[image_index] = 3; }
 KWL_ROOM_CC(kwl_RoomCC_w5_15_Create) { self[depth] = self[depth] + kFurtherBack; }
 KWL_ROOM_CC(kwl_RoomCC_w5_16_Create) { self[depth] = self[depth] + kFurtherBack; }
+// Routine 17: a piece of a way in from the next map that stands for no
+// stage, so that the way is open before this map's first stage is cleared.
+KWL_ROOM_CC(kwl_RoomCC_w5_17_Create) { self[stage] = kNoStage; }
+// Routine 18: a piece of the way in from w1 below the room that stands for
+// no stage and stays shut (an unlock of 1) until the seventh event has
+// happened (2), as the first map's way down to this map does: a token
+// that comes in from w1 walks in before this map's first stage is cleared.
+KWL_ROOM_CC(kwl_RoomCC_w5_18_Create) {
+    self[stage] = kNoStage;
+    self[alternateUnlock] = Sign(global[g::array_Events][7]) + 1;
+}

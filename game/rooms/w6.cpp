@@ -30,3 +30,6 @@ KWL_ROOM_CC(kwl_RoomCC_w6_3_Create) { self[stage] = kNoStage; }
 KWL_ROOM_CC(kwl_RoomCC_w6_4_Create) { Marker(*this, a::s44); }
 KWL_ROOM_CC(kwl_RoomCC_w6_5_Create) { Marker(*this, a::s43); }
 KWL_ROOM_CC(kwl_RoomCC_w6_6_Create) { self[timeOfDay] = 1.0 / 17; }
+// Routine 7: a piece of a way in from the next map that stands for no
+// stage, so that the way is open before this map's first stage is cleared.
+KWL_ROOM_CC(kwl_RoomCC_w6_7_Create) { self[stage] = kNoStage; }

@@ -168,8 +168,8 @@ TEST_F(OverworldW3Walk, TheSecretPathToTheMothHutOpensWithTheSecretExit) {
 // A file that has not yet cleared the twenty-first stage comes from w2's
 // marker down onto the switch to the third map: the token comes in from
 // beyond the right side along the way in, which is open, and rests on the
-// twenty-first stage's marker; the way on down to w4 stays shut until that
-// stage is cleared.
+// twenty-first stage's marker; the way on down to w4 is open as well, and
+// the token walks on to w4's first stage marker.
 TEST_F(OverworldW3Walk, TheWayInFromTheSecondMapIsOpenBeforeItsFirstStageIsCleared) {
     const std::string save = Save(19, false, 11);
     ASSERT_FALSE(save.empty());
@@ -181,8 +181,11 @@ TEST_F(OverworldW3Walk, TheWayInFromTheSecondMapIsOpenBeforeItsFirstStageIsClear
     Press(kDown);
     ASSERT_TRUE(InRoom(a::w3, kRoomChangeFrames)) << Where();
     ASSERT_TRUE(Until([&] { return On(MarkerTo(a::s21)); }, kWalkFrames)) << "the token did not come in from w2" << Where();
-    StaysOn(kDown, a::s21);
-    EXPECT_EQ(G().Room(), a::w3);
+    // The way down to w4 is open too, as w4's way in from here is: the token
+    // walks on to w4's first stage marker.
+    Press(kDown);
+    ASSERT_TRUE(InRoom(a::w4, kRoomChangeFrames)) << Where();
+    EXPECT_TRUE(Until([&] { return On(MarkerTo(a::s27)); }, kWalkFrames)) << "the token did not come in from w3" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 

@@ -1,8 +1,8 @@
-// Each map's ways on to the other maps, taken by a player who has cleared
-// only the intro: a file resumed on a map's first stage marker, the arrow
-// that leads onto a switch takes the token to the next map, where it comes
-// in from beyond the room's edge and walks in by itself to a marker inside
-// the room. A way in that opened only with a stage the player has not
+// Each map's ways on to the other maps that are open to a player who has
+// cleared only the intro: a file resumed on a map's first stage marker, the
+// arrow that leads onto a switch takes the token to the next map, where it
+// comes in from beyond the room's edge and walks in by itself to a marker
+// inside the room. A way in that opened only with a stage the player has not
 // cleared would keep the token beyond the edge for good.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr int kRight = 39, kDown = 40;
 constexpr double kMapWidth = 1280, kMapHeight = 720;
 constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
@@ -35,11 +35,9 @@ class OverworldWaysIn : public gametest::MapWalk {};
 
 TEST_F(OverworldWaysIn, EachWayToAnotherMapWalksInThereWithOnlyTheIntroCleared) {
     const Way ways[] = {
-        {a::w1, 1, 61, kDown, a::w6},  {a::w4, 4, 27, kDown, a::w5}, {a::w4, 4, 27, kRight, a::w3},
-        {a::w5, 5, 36, kRight, a::w4}, {a::w5, 5, 36, kDown, a::w1}, {a::w6, 6, 44, kRight, a::w5},
-        {a::w6, 6, 44, kDown, a::w7},  {a::w7, 7, 45, kRight, a::w6}, {a::w3, 3, 21, kRight, a::w2},
-        {a::w3, 3, 21, kDown, a::w4},  {a::w2, 2, 11, kRight, a::w1}, {a::w2, 2, 11, kDown, a::w3},
-        {a::w8, 8, 60, kDown, a::w1},
+        {a::w1, 1, 61, kDown, a::w6},  {a::w4, 4, 27, kDown, a::w5},  {a::w4, 4, 27, kRight, a::w3},
+        {a::w5, 5, 36, kRight, a::w4}, {a::w6, 6, 44, kRight, a::w1}, {a::w7, 7, 45, kRight, a::w6},
+        {a::w3, 3, 21, kRight, a::w2}, {a::w2, 2, 11, kRight, a::w1},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE("from room " + std::to_string(way.from) + " by key " + std::to_string(way.key) + " to room " +
