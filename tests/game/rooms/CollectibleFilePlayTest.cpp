@@ -242,7 +242,7 @@ TEST_F(CollectibleFilePlay, ARivazaRiddenInFromStage20IsTakenBackByStage16sEmpty
     Val empty(-4.0);
     for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
         const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
-        if (V(each, object_index) == a::pHelperStatue) empty = each;
+        if (V(each, object_index) == a::pHelperStatue || V(each, object_index) == a::kStatues) empty = each;
     }
     ASSERT_TRUE(Alive(empty)) << "stage 16 holds no empty statue";
     IO_OnKeyDown(kRight, 0, false);

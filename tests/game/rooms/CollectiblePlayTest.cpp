@@ -124,7 +124,7 @@ protected:
         Val empty(-4.0);
         for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
             const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
-            if (V(each, object_index) == a::pHelperStatue) empty = each;
+            if (V(each, object_index) == a::pHelperStatue || V(each, object_index) == a::kStatues) empty = each;
         }
         if (!Alive(empty)) {
             ADD_FAILURE() << "the stage holds no empty statue";
@@ -320,7 +320,7 @@ TEST_F(Collectibles, ATaptapKnocksTheStatuesHueFromUnderItsRiderAndTheHueRunsOff
     const Val empty = [&] {
         for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
             const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
-            if (V(each, object_index) == a::pHelperStatue) return each;
+            if (V(each, object_index) == a::pHelperStatue || V(each, object_index) == a::kStatues) return each;
         }
         return Val(-4.0);
     }();

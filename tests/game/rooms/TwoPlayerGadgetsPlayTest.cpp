@@ -272,7 +272,7 @@ TEST_F(TwoPlayerGadgets, AnEmptyStatueSetsTheRidingPartnerDownUnderItsOwnControl
     Val empty(-4.0);
     for (int k = 0, n = int(ToReal(F().Call(fn::instance_number, Obj(a::pHelperStatue)))); k < n; ++k) {
         const Val each = F().Call(fn::instance_find, Obj(a::pHelperStatue), k);
-        if (V(each, object_index) == a::pHelperStatue) empty = each;
+        if (V(each, object_index) == a::pHelperStatue || V(each, object_index) == a::kStatues) empty = each;
     }
     ASSERT_TRUE(Alive(empty)) << "stage 16 holds no empty statue";
 
