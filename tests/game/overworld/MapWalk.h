@@ -10,6 +10,13 @@
 
 namespace gametest {
 
+// The keys of the default controls that walk the map token (the arrows)
+// and confirm on a marker (Space), and the frames a room change may take.
+namespace mapkeys {
+inline constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kJump = 32;
+inline constexpr int kRoomChangeFrames = 300;
+}  // namespace mapkeys
+
 class MapWalk : public OwnGamePlay {
 protected:
     kwl::Val Token() { return First(game::assets::oOverworldPlayer); }
@@ -23,6 +30,16 @@ protected:
     }
     bool On(const kwl::Val& marker) {
         return Resting() && V(Token(), x) == V(marker, x) && V(Token(), y) == V(marker, y);
+    }
+    // File 0 of the save resumed by the first card on the map, the token at
+    // rest on the marker to room within the frames given.
+    void ResumeOnMap(const std::string& save, int32_t map, int32_t room, int restFrames) {
+        ASSERT_FALSE(save.empty());
+        Start({{"Save1.save", save}});
+        ASSERT_TRUE(m_game && G().ok());
+        ASSERT_EQ(IntoTheFirstCard(), "");
+        ASSERT_TRUE(InRoom(map, mapkeys::kRoomChangeFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, restFrames)) << Where();
     }
     kwl::Val SwitchTo(int32_t room) {
         return Find(game::assets::oOverworldSwitch,

@@ -23,12 +23,8 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using namespace gametest::mapkeys;
 
-constexpr int kLeft = 37;
-constexpr int kUp = 38;
-constexpr int kRight = 39;
-constexpr int kJump = 32;
-constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 constexpr int kWalkFrames = 400;
 constexpr int kStageFrames = 1500;

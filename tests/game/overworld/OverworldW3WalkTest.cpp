@@ -24,13 +24,8 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using namespace gametest::mapkeys;
 
-constexpr int kLeft = 37;
-constexpr int kUp = 38;
-constexpr int kRight = 39;
-constexpr int kDown = 40;
-constexpr int kJump = 32;
-constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 // The longest way, the open one across the map, takes some 250 frames.
 constexpr int kWalkFrames = 480;
@@ -54,14 +49,7 @@ protected:
         return WithEntries(save, "stage_Clears", {{ClearIndex(kSecretStage) + 1, "1"}});
     }
     // File 0 resumed on the map, the token at rest on the marker to room.
-    void ResumeOn(const std::string& save, int32_t room) {
-        ASSERT_FALSE(save.empty());
-        Start({{"Save1.save", save}});
-        ASSERT_TRUE(m_game && G().ok());
-        ASSERT_EQ(IntoTheFirstCard(), "");
-        ASSERT_TRUE(InRoom(a::w3, kRoomChangeFrames)) << Where();
-        ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames * 2)) << Where();
-    }
+    void ResumeOn(const std::string& save, int32_t room) { ResumeOnMap(save, a::w3, room, kRestFrames * 2); }
     // The token walks by the key to the marker to room and rests there, the
     // panel showing the marker's stage (unless stageShown is kUnread).
     void WalksTo(int key, int32_t room, double stageShown) {

@@ -31,12 +31,8 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using namespace gametest::mapkeys;
 
-constexpr int kUp = 38;
-constexpr int kRight = 39;
-constexpr int kDown = 40;
-constexpr int kJump = 32;
-constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 constexpr int kMap = 4;
 // The game's view and a marker's size.
@@ -56,14 +52,7 @@ protected:
     }
     // The game started on the save and the first card taken: the token at
     // rest on the marker to the room given.
-    void ResumedOn(const std::string& save, int32_t marker) {
-        ASSERT_FALSE(save.empty());
-        Start({{"Save1.save", save}});
-        ASSERT_TRUE(m_game && G().ok());
-        ASSERT_EQ(IntoTheFirstCard(), "");
-        ASSERT_TRUE(InRoom(a::w4, kRoomChangeFrames)) << Where();
-        ASSERT_TRUE(Until([&] { return On(MarkerTo(marker)); }, kRestFrames * 2)) << Where();
-    }
+    void ResumedOn(const std::string& save, int32_t marker) { ResumeOnMap(save, a::w4, marker, kRestFrames * 2); }
     // The token walks by the key to the marker to the room given, rests
     // there, and the panel shows the marker's stage.
     void WalksTo(int key, int32_t room) {

@@ -24,13 +24,8 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using namespace gametest::mapkeys;
 
-constexpr int kLeft = 37;
-constexpr int kUp = 38;
-constexpr int kRight = 39;
-constexpr int kDown = 40;
-constexpr int kJump = 32;
-constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 240;
 // The stage the moth hut's marker stands for.
 constexpr double kHutStage = 42;

@@ -22,13 +22,8 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using namespace gametest::mapkeys;
 
-constexpr int kLeft = 37;
-constexpr int kUp = 38;
-constexpr int kRight = 39;
-constexpr int kDown = 40;
-constexpr int kJump = 32;
-constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 // The map's number in a save, and the comet gate's story event.
 constexpr int kMap = 7;

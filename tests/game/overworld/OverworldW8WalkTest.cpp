@@ -28,14 +28,10 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using namespace gametest::mapkeys;
 
 // The default controls: the arrows move, Space jumps (and confirms on the
 // map).
-constexpr int kLeft = 37;
-constexpr int kRight = 39;
-constexpr int kDown = 40;
-constexpr int kJump = 32;
-constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 // The height of every map.
 constexpr double kMapHeight = 720;

@@ -17,10 +17,10 @@ namespace {
 
 namespace a = game::assets;
 using kwl::Val;
+using namespace gametest::mapkeys;
+using namespace gametest::mapkeys;
 
-constexpr int kRight = 39, kDown = 40;
 constexpr double kMapWidth = 1280, kMapHeight = 720;
-constexpr int kRoomChangeFrames = 300;
 constexpr int kRestFrames = 120;
 
 struct Way {
