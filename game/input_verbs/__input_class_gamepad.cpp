@@ -228,13 +228,22 @@ KWL_METHOD(input_gamepad_tick, "tick", 14, "__input_class_gamepad", 1) {
     }
 
     // A rumble strength lasts one tick: the motors stop in the first tick
-    // without a new one, and while the game has no focus.
+    // without a new one, and while the game has no focus. The strengths go
+    // to the pad only when they differ from the last ones sent: the game's
+    // own rumble sets the motors directly and stops them when its time runs
+    // out, and a stop sent again every tick would cut that rumble to a
+    // single frame.
     if (IsTrue(self[vibration_support_])) {
+        Val left = 0;
+        Val right = 0;
         if (connected && IsTrue(self[vibration_received_this_frame_]) && IsTrue(Call(input_game_has_focus))) {
-            Call(fn::gamepad_set_vibration, device, self[vibration_scale_] * self[vibration_left_],
-                 self[vibration_scale_] * self[vibration_right_]);
-        } else {
-            Call(fn::gamepad_set_vibration, device, 0, 0);
+            left = self[vibration_scale_] * self[vibration_left_];
+            right = self[vibration_scale_] * self[vibration_right_];
+        }
+        if (Ne(left, self[vibration_sent_left_]) || Ne(right, self[vibration_sent_right_])) {
+            Call(fn::gamepad_set_vibration, device, left, right);
+            self[vibration_sent_left_] = left;
+            self[vibration_sent_right_] = right;
         }
         self[vibration_received_this_frame_] = false;
     }
@@ -324,6 +333,8 @@ KWL_METHOD(input_gamepad_vibration_initialize, "__vibration_initialize", 19, "__
     if (Not(self[vibration_support_])) return;
     self[vibration_scale_] = IsTrue(Call(input_string_contains_, self[raw_type], "JoyCon"_s, "SwitchHandheld"_s)) ? 0.4 : 1;
     Call(fn::gamepad_set_vibration, self[names::index], 0, 0);
+    self[vibration_sent_left_] = 0;
+    self[vibration_sent_right_] = 0;
 }
 
 // __vibration_set(left, right): this frame's motor strengths, sent by the
@@ -428,6 +439,8 @@ KWL_CONSTRUCTOR(kwl_Script___input_class_gamepad, 1) {
     self[vibration_left_] = 0;
     self[vibration_right_] = 0;
     self[vibration_received_this_frame_] = false;
+    self[vibration_sent_left_] = 0;
+    self[vibration_sent_right_] = 0;
     self[led_pattern_] = undefined;
     self[motion_] = undefined;
     self[mapping_kw_to_raw] = Struct();

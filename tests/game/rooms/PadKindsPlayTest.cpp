@@ -654,3 +654,51 @@ TEST_F(TwoPlayersOff, TwoPlayersSwitchedOffPutTheCharacterLeftStandingInTheFirst
 }
 
 }  // namespace
+
+// A landing's rumble stays on the pad's motors for as long as the game gives
+// it and stops when that runs out: the input library, which drives the
+// motors of the pads in the first four slots, no longer sends a stop every
+// frame over the game's own rumble.
+TEST_F(PadKindsPlay, ALandingsRumbleStaysOnThePadUntilItsTimeRunsOut) {
+    Pad pad = m_pads.emplace_back(PlugPad(XboxPad()));
+    ASSERT_TRUE(pad) << "SDL took no virtual pad";
+    Start();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+    ASSERT_TRUE(PromptUp()) << "the title's prompt never came" << Where();
+    PadPress(pad, kPadA);
+    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+        << "the pad's press did not open the menu" << Where();
+    PadPress(pad, kPadA);
+    ASSERT_TRUE(Until([&] {
+        return Exists(a::oCutscene_Title) && V(First(a::oCutscene_Title), cameraLock) == 2;
+    }, kTitleFrames)) << "the lift never set the player down" << Where();
+    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+
+    // A hop straight up; its landing rumbles.
+    PadButton(pad, kPadA, true);
+    G().Frames(kHopHeld);
+    PadButton(pad, kPadA, false);
+    const auto rumble = [&] { return ToReal(F().global[g::controls_Gamepad_Rumble][0.0]); };
+    ASSERT_TRUE(Until([&] { return rumble() > 0; }, kRestFrames)) << "the landing did not rumble" << Where();
+    const auto motors = [&] {
+        uint16_t low = 0, high = 0;
+        int changes = 0;
+        padtest::VirtualPad_Rumble(pad.handle, &low, &high, &changes);
+        return std::pair<int, int>(low, high);
+    };
+    G().Frames(1);
+    int on = 0;
+    while (rumble() > 1) {
+        const auto [low, high] = motors();
+        EXPECT_TRUE(low > 0 && high > 0) << "the motors stopped with " << rumble() << " frames of rumble left";
+        if (low == 0 || high == 0) break;
+        ++on;
+        G().Frames(1);
+    }
+    EXPECT_GT(on, 4) << "the rumble was too short to test";
+    G().Frames(2);
+    EXPECT_EQ(rumble(), 0);
+    EXPECT_EQ(motors(), (std::pair<int, int>(0, 0))) << "the motors ran on after the rumble's time";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
