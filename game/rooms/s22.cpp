@@ -1,7 +1,7 @@
 // Stage 22, s22. The room routine enters the room as an ordinary stage. The
 // instance routines number the stage's comet shards (the fourth held by a
-// statue that only a Vorido rider redeems), send three bonus warps to s22b3,
-// s22b1 and s22b2, set the weather zones that darken the caves and light
+// statue that only a Vorido rider redeems), send three bonus warps to s22b2,
+// s22b3 and s22b1, set the weather zones that darken the caves and light
 // them again (their rates of change scaled, not set), stage-type zones, the
 // backlight of the background layers, the day's start and how fast it turns,
 // and two layers' scroll speeds.
@@ -13,9 +13,9 @@ namespace a = game::assets;
 namespace {
 
 // The placed instances the bonus warps send the players back to.
-constexpr int32_t kBackFromBonus3 = 130752;
-constexpr int32_t kBackFromBonus1 = 130739;
-constexpr int32_t kBackFromBonus2 = 130767;
+constexpr int32_t kBackFromBonus2 = 130752;
+constexpr int32_t kBackFromBonus3 = 130739;
+constexpr int32_t kBackFromBonus1 = 130767;
 // The sky colour of the caves (0xBBGGRR).
 constexpr double kCaveSky = 9070418;
 
@@ -41,7 +41,7 @@ KWL_ROOM_CC(kwl_RoomCC_s22_3_Create) {
     self[coinNumber] = 4;
     self[redeemMount] = Obj(a::oVorido);
 }
-KWL_ROOM_CC(kwl_RoomCC_s22_4_Create) { Warp(*this, a::s22b3, kBackFromBonus3); }
+KWL_ROOM_CC(kwl_RoomCC_s22_4_Create) { Warp(*this, a::s22b2, kBackFromBonus2); }
 KWL_ROOM_CC(kwl_RoomCC_s22_5_Create) { self[coinNumber] = 1; }
 
 // Routines 6 to 8: into the caves' darkness in two steps, and out again.
@@ -82,7 +82,7 @@ KWL_ROOM_CC(kwl_RoomCC_s22_16_Create) { self[type] = 5; }
 KWL_ROOM_CC(kwl_RoomCC_s22_17_Create) { self[type] = 8; }
 // Routine 18: a lit warp that carries a cloud coin.
 KWL_ROOM_CC(kwl_RoomCC_s22_18_Create) {
-    Warp(*this, a::s22b1, kBackFromBonus1);
+    Warp(*this, a::s22b3, kBackFromBonus3);
     self[drawSpotlight] = 1;
     self[hasCoin] = Obj(a::oCloudCoin);
 }
@@ -117,7 +117,7 @@ KWL_ROOM_CC(kwl_RoomCC_s22_30_Create) {
     self[timeSpeed] *= 0.08;
 }
 KWL_ROOM_CC(kwl_RoomCC_s22_31_Create) { self[type] = 7; }
-KWL_ROOM_CC(kwl_RoomCC_s22_32_Create) { Warp(*this, a::s22b2, kBackFromBonus2); }
+KWL_ROOM_CC(kwl_RoomCC_s22_32_Create) { Warp(*this, a::s22b1, kBackFromBonus1); }
 KWL_ROOM_CC(kwl_RoomCC_s22_33_Create) { self[scrollSpeedX] = 0.3; }
 KWL_ROOM_CC(kwl_RoomCC_s22_34_Create) { self[scrollSpeedX] = -0.3; }
 KWL_ROOM_CC(kwl_RoomCC_s22_35_Create) { self[type] = 10; }

@@ -390,10 +390,10 @@ TEST_F(Rooms, StageTwentyTwoSetsItsCaveDarknessStatueWarpsAndSlowedDay) {
                     {18, &drawSpotlight, 1}, {27, &image_index, 0.5}, {28, &image_index, 0.5},
                     {30, &timeOfDay, 0.4411764705882353}, {33, &scrollSpeedX, 0.3}, {34, &scrollSpeedX, -0.3}},
                    {{3, &coinObject, REF_OBJECT, a::oCometShard}, {3, &redeemMount, REF_OBJECT, a::oVorido},
-                    {4, &target_Room, REF_ROOM, a::s22b3}, {4, &target_WarpBack, REF_INSTANCE, 130752},
-                    {18, &target_Room, REF_ROOM, a::s22b1}, {18, &target_WarpBack, REF_INSTANCE, 130739},
+                    {4, &target_Room, REF_ROOM, a::s22b2}, {4, &target_WarpBack, REF_INSTANCE, 130752},
+                    {18, &target_Room, REF_ROOM, a::s22b3}, {18, &target_WarpBack, REF_INSTANCE, 130739},
                     {18, &hasCoin, REF_OBJECT, a::oCloudCoin},
-                    {32, &target_Room, REF_ROOM, a::s22b2}, {32, &target_WarpBack, REF_INSTANCE, 130767}},
+                    {32, &target_Room, REF_ROOM, a::s22b1}, {32, &target_WarpBack, REF_INSTANCE, 130767}},
                    {}});
     if (HasFatalFailure()) return;
     ExpectCoins({5, 0, 1, 3, 2});
