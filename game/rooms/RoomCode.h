@@ -2,6 +2,15 @@
 // routine enters its room through the room-entry script and then writes the
 // run's globals; an instance routine writes its own instance's settings,
 // which replace what the instance's create event gave it.
+//
+// A few rooms have instance routines numbered past the last of the room's
+// own list. They belong to the stand-in package, not to the game's rooms:
+// each sets up an instance that package places so that a player meets what
+// the room's objects do where the room's own list gives that instance
+// nothing (a cannon's aim, a trigger's target, a piece hidden until it is
+// broken, a cartridge's number), and the comment over each says what.
+// Routines that open a way on a map are the exception: they mend ways in
+// that would otherwise keep a token beyond a map's edge, and say so.
 #pragma once
 
 #include "game/names/Names.h"
