@@ -1,10 +1,10 @@
 // A moth hut walked into in a randomizer game, started as a player starts
 // one: the walk along the file strip into the first randomizer card, its
-// options page set by the arrows, its start row, the first map; then the
-// first moth hut's room and a walk onto the hut's menu zone ahead of the
-// start. While the randomizer shuffles the stages (or lets the player
-// explore) the huts offer no menu; with the stages in order and no explorer
-// the hut offers its menu as in a plain game.
+// options page set by the down arrow and a confirm, its start row, the
+// first map; then the first moth hut's room and a walk onto the hut's menu
+// zone ahead of the start. While the randomizer shuffles the stages (or
+// lets the player explore) the huts offer no menu; with the stages in order
+// and no explorer the hut offers its menu as in a plain game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
