@@ -5,7 +5,8 @@
 // runs left along the top and down into the twelfth stage's marker, from
 // which the stages climb to the upper right, each way opening with the clear
 // of the stage it leaves. A way whose stage is not cleared stays hidden and
-// holds the token on its marker. A file resumed on the leftmost marker shows
+// holds the token on its marker. The thirteenth stage's secret exit opens
+// the secret path up to the moth hut's marker; its normal clear does not. A file resumed on the leftmost marker shows
 // its stage and enters it; a stage played from its marker to its goal
 // brings the players back to a way revealed piece by piece, then walked.
 #include <gtest/gtest.h>
@@ -37,22 +38,26 @@ struct Step {
     double stage;
 };
 // From the eleventh stage's marker: up to the tenth's, left along the top
-// and down to the twelfth's, then up the climb to the boss stage's marker
-// (the moth hut m2 counts as stage 19).
+// and down to the twelfth's, then up the climb to the boss stage's marker.
 const Step kTheWholeMap[] = {
-    {kUp, a::s10, 10},  {kLeft, a::s12, 12},  {kRight, a::s13, 13}, {kRight, a::s14, 14}, {kRight, a::s15, 15},
-    {kRight, a::m2, 19}, {kRight, a::s16, 16}, {kRight, a::s17, 17}, {kRight, a::s18, 18},
+    {kUp, a::s10, 10},   {kLeft, a::s12, 12},  {kRight, a::s13, 13}, {kRight, a::s14, 14},
+    {kRight, a::s15, 15}, {kRight, a::s16, 16}, {kRight, a::s17, 17}, {kRight, a::s18, 18},
 };
+// The stage whose secret exit opens the way to the moth hut's marker (the
+// hut m2 counts as stage 19).
+constexpr int kSecretStage = 13;
 
 class OverworldW2Walk : public gametest::MapWalk {
 protected:
     // A save of file 0 with the first map's stages and the second map's
     // given cleared, the token on the marker of stage `on` of w2.
-    std::string SecondMapSave(const std::vector<int>& secondMap, int on) {
+    std::string SecondMapSave(const std::vector<int>& secondMap, int on, bool secret = false) {
         std::vector<int> cleared = {61};
         for (int stage = 1; stage <= 9; ++stage) cleared.push_back(stage);
         cleared.insert(cleared.end(), secondMap.begin(), secondMap.end());
-        return ProgressSave(cleared, "0|-1", 2, on);
+        const std::string save = ProgressSave(cleared, "0|-1", 2, on);
+        if (save.empty() || !secret) return save;
+        return WithEntries(save, "stage_Clears", {{ClearIndex(kSecretStage) + 1, "1"}});
     }
     // The file resumed by the first card, the token at rest on the map.
     void Resume(const std::string& save) {
@@ -77,9 +82,13 @@ protected:
     Val PieceAt(int32_t object, double px, double py) {
         return Find(object, [&](const Val& p) { return V(p, x) == px && V(p, y) == py; });
     }
-    // The first piece of the way that leaves a climb marker to the right.
+    // The first piece of the way that leaves a climb marker to the right
+    // (the thirteenth stage's leaves a little lower, below its secret path's
+    // start).
     Val WayOutOf(const Val& marker) {
-        return PieceAt(a::oOverworldPath_Straight_LR, V(marker, x) + 16, V(marker, y));
+        return Find(a::oOverworldPath_Straight_LR, [&](const Val& p) {
+            return V(p, x) == V(marker, x) + 16 && V(p, y) >= V(marker, y) && V(p, y) <= V(marker, y) + 4;
+        });
     }
 };
 
@@ -122,6 +131,36 @@ TEST_F(OverworldW2Walk, AWayWhoseStageIsNotClearedStaysHiddenAndHoldsTheToken) {
         G().Frames(30);
         EXPECT_TRUE(On(last)) << "the token left on a hidden way" << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+// The thirteenth stage cleared by its normal exit only: the way on to the
+// fourteenth stage's marker is open, the secret path above the marker stays
+// hidden and the up arrow leaves the token where it is. Cleared by its
+// secret exit as well: the secret path is shown, and the token walks up it
+// to the moth hut's marker and back down.
+TEST_F(OverworldW2Walk, TheSecretPathToTheMothHutOpensWithTheSecretExitOnly) {
+    for (const bool secret : {false, true}) {
+        SCOPED_TRACE(secret ? "secret exit cleared" : "normal clear only");
+        ASSERT_NO_FATAL_FAILURE(Resume(SecondMapSave({12, 13}, kSecretStage, secret)));
+        const Val thirteenth = MarkerTo(a::s13);
+        ASSERT_TRUE(On(thirteenth)) << Where();
+        const Val column = PieceAt(a::oOverworldPath_Straight_UD, V(thirteenth, x), V(thirteenth, y) - 52);
+        ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, column)));
+        EXPECT_EQ(V(column, isActive), secret ? 2 : 0) << "the secret path's state";
+        EXPECT_EQ(V(WayOutOf(thirteenth), isActive), 2) << "the way on to the fourteenth stage is shut";
+        if (secret) {
+            ASSERT_NO_FATAL_FAILURE(Walk({kUp, a::m2, 19}));
+            ASSERT_NO_FATAL_FAILURE(Walk({kDown, a::s13, 13}));
+        } else {
+            EXPECT_FALSE(IsTrue(F().Of(column)[visible])) << "the secret path is shown";
+            Press(kUp);
+            G().Frames(60);
+            EXPECT_TRUE(On(thirteenth)) << "the token left on the hidden secret path" << Where();
+        }
+        ASSERT_NO_FATAL_FAILURE(Walk({kRight, a::s14, 14}));
+        EXPECT_EQ(G().Errors(m_errors), "");
+        Stop();
     }
 }
 
