@@ -2,7 +2,8 @@
 // own on a file a player may hold: the jukebox's last record, taken on a
 // file that holds every other one, fills the jukebox and earns its award;
 // the death of a tag team's last player waits while the partner holds the
-// game paused.
+// game paused; stage 25's first bonus room gives its moon coin, which is
+// saved, once the Ziv's tongue has beaten its ice walker.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -176,5 +177,64 @@ TEST_F(StageManagerRows, TheDeathOfTheLastPlayerWaitsWhileThePartnerHoldsThePaus
     }
     ASSERT_FALSE(Exists(a::oMenu)) << "the menu never closed" << Where();
     EXPECT_TRUE(InRoom(a::s37, 900)) << "the death did not start stage 37 again once the menu closed" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25's first bonus room, entered riding the Ziv let out of stage
+// 16's statue: the rider goes a little way in and waits while the ice
+// walker, the room's one enemy, which no stomp or strike hurts, walks on
+// ahead; when it comes back into play at its start, just ahead, the Ziv's
+// tongue beats it. With no enemy left the room's event gives the moon coin
+// out at its own place; the rider takes it, and as the HUD's show of it
+// ends it is saved into the file as the stage's first moon coin.
+TEST_F(StageManagerRows, Stage25sFirstBonusRoomGivesItsCoinForTheWalkerBeatenAndTheCoinIsSaved) {
+    constexpr int kAttack = 90;
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s16)) << Where();
+    G().Frames(60);
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s25b1)) << Where();
+    G().Frames(60);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into the bonus room" << Where();
+    ASSERT_TRUE(Exists(a::kIceWalkerB) && Exists(a::oEvent_s25b1) && Exists(a::oMoonCoin))
+        << "the room holds no ice walker, no event or no coin";
+    const Val event = First(a::oEvent_s25b1), walker = First(a::kIceWalkerB), coin = First(a::oMoonCoin);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool in = Until([&] { return Of(x) >= 300; }, kWalkFrames);
+    IO_OnKeyUp(kRight, 0);
+    ASSERT_TRUE(in) << "the ride in never came" << Where();
+    bool heldBack = true;
+    int frame = 0;
+    const bool beaten = Until([&] {
+        if (!Alive(walker)) return true;
+        heldBack = heldBack && V(event, isActive) == 1;
+        const double gap = V(walker, bbox_left) - Of(bbox_right);
+        ++frame;
+        if (frame % 8 == 0 && gap > 0 && gap < 70 && IsTrue(F().Of(walker)[isSpawned])) IO_OnKeyDown(kAttack, 0, false);
+        if (frame % 8 == 4) IO_OnKeyUp(kAttack, 0);
+        return false;
+    }, 1200);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(beaten) << "the tongue never beat the ice walker" << Where();
+    EXPECT_TRUE(heldBack) << "the coin came out while the walker was in play";
+    ASSERT_EQ(G().Room(), a::s25b1) << Where();
+    // The blow's hit-stop pauses the game for a few frames; the coin comes
+    // out after it.
+    ASSERT_TRUE(Until([&] { return V(event, isActive) == 0; }, 30))
+        << "the coin did not come out once the walker was beaten" << Where();
+    EXPECT_EQ(V(coin, x), V(event, x));
+    EXPECT_EQ(V(coin, y), V(event, y));
+    const double stage = ToReal(F().global[g::stageNumber]) - 1, slot = V(coin, coinNumber) - 1;
+    ASSERT_EQ(stage, 24) << "the room does not count as stage 25's";
+    ASSERT_EQ(ToReal(F().global[g::array_MoonCoins][stage][slot]), 0) << "the file holds the coin";
+    ASSERT_TRUE(JumpInto(coin)) << "the rider never took the coin" << Where();
+    EXPECT_TRUE(Until([&] { return ToReal(F().global[g::array_MoonCoins][stage][slot]) == kSaved; }, kShowFrames))
+        << "the coin was never saved" << Where();
+    std::string moons;
+    ASSERT_TRUE(Member(ReadFile(m_folder + "Save1.save"), "coins_Moon", moons));
+    std::string entry;
+    std::stringstream entries(moons);
+    for (int k = 0; k <= int(stage) && std::getline(entries, entry, '|');) ++k;
+    EXPECT_EQ(entry.substr(size_t(slot) * 2, 1), "2") << "the file does not hold the coin: " << moons;
     EXPECT_EQ(G().Errors(m_errors), "");
 }
