@@ -3,7 +3,8 @@
 // file that holds every other one, fills the jukebox and earns its award;
 // the death of a tag team's last player waits while the partner holds the
 // game paused; stage 25's first bonus room gives its moon coin, which is
-// saved, once the Ziv's tongue has beaten its ice walker.
+// saved, once the Ziv's tongue has beaten its ice walker; an enemy buffed
+// for two players takes two blows of that tongue.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -236,5 +237,46 @@ TEST_F(StageManagerRows, Stage25sFirstBonusRoomGivesItsCoinForTheWalkerBeatenAnd
     std::stringstream entries(moons);
     for (int k = 0; k <= int(stage) && std::getline(entries, entry, '|');) ++k;
     EXPECT_EQ(entry.substr(size_t(slot) * 2, 1), "2") << "the file does not hold the coin: " << moons;
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 23 played by two players roaming free, the first riding the Ziv let
+// out of stage 16's statue: the stacking jumper by the start stands under
+// the two-player buff's marker. The Ziv's tongue, which beats an unbuffed
+// enemy of one hit point at once, takes only half of it: the jumper stays,
+// and a second blow beats it.
+TEST_F(StageManagerRows, AnEnemyBuffedForTwoPlayersTakesTwoBlowsOfTheZivsTongue) {
+    constexpr int kAttack = 90;
+    ASSERT_EQ(BothRoamIn(a::s16), "") << Where();
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s23)) << Where();
+    G().Frames(60);
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the ride did not come into stage 23" << Where();
+    ASSERT_TRUE(Exists(a::kStackingJumper)) << "stage 23 holds no stacking jumper";
+    const Val jumper = First(a::kStackingJumper);
+    ASSERT_EQ(V(jumper, multiplayerBuff), 1) << "the jumper is not under the buff's marker";
+    ASSERT_EQ(V(jumper, isMultiplayer), 1) << "the jumper does not play for two players";
+    ASSERT_EQ(V(jumper, hp), 1);
+    // Up to the jumper and the tongue at it, tapped, until pred holds.
+    int frame = 0;
+    const auto tongueUntil = [&](const std::function<bool()>& pred) {
+        const bool held = Until([&] {
+            if (pred()) return true;
+            const double gap = V(jumper, bbox_left) - Of(bbox_right);
+            gap > 50 ? IO_OnKeyDown(kRight, 0, false) : IO_OnKeyUp(kRight, 0);
+            ++frame;
+            if (gap <= 50 && frame % 8 == 0) IO_OnKeyDown(kAttack, 0, false);
+            if (frame % 8 == 4) IO_OnKeyUp(kAttack, 0);
+            return false;
+        }, 300);
+        IO_OnKeyUp(kRight, 0);
+        IO_OnKeyUp(kAttack, 0);
+        return held;
+    };
+    ASSERT_TRUE(tongueUntil([&] { return !Alive(jumper) || V(jumper, hp) < 1; })) << "the tongue never hit" << Where();
+    ASSERT_TRUE(Alive(jumper)) << "one blow beat the buffed jumper" << Where();
+    EXPECT_EQ(V(jumper, hp), 0.5) << "the blow did not take half the jumper's hit point";
+    EXPECT_TRUE(tongueUntil([&] { return !Alive(jumper); })) << "the second blow never beat the jumper" << Where();
+    EXPECT_TRUE(BothAlive()) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
