@@ -15,14 +15,14 @@ namespace {
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeftKey = 37, kRightKey = 39, kDownKey = 40, kJumpKey = 32, kTagTeamKey = 67;
+constexpr int kLeftKey = 37, kRightKey = 39, kTagTeamKey = 67;
 constexpr double kLunge = 35, kDash = 36;
 constexpr double kSwimming = 34;
 
 class LeftRows : public gametest::StagePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeftKey, kRightKey, kDownKey, kJumpKey, kTagTeamKey}) Up(key);
+        for (int key : {kLeftKey, kRightKey, kTagTeamKey}) Up(key);
         StagePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
