@@ -1,8 +1,9 @@
-// The Ziv's tongue and a thrown partner, played by key presses in stage 38
-// on the Ziv from stage 16's statue: the rider, fired over the salamancers
-// by the cannon at the start, hops off, throws the turtle back and gets on
-// again, still marked as the thrower. Its tongue shot at the turtle lying
-// thrown on the floor sends the turtle off, away from the rider.
+// The thrown partner, played by key presses. In stage 38 on the Ziv from
+// stage 16's statue, the rider, fired over the salamancers by the cannon at
+// the start, hops off, throws the turtle back and gets on again, still
+// marked as the thrower; its tongue shot at the turtle lying thrown on the
+// floor sends the turtle off, away from the rider. In stage 38b2 the turtle
+// thrown into the pool slows and rises in the water.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +27,7 @@ constexpr int kWalkFrames = 600, kMoveFrames = 120;
 // the thrown partner's state.
 constexpr double kInCannon = 7, kFired = 8, kCarrying = 26, kThrown = 31;
 
-class Tongue : public gametest::StagePlay {
+class ThrownPartner : public gametest::StagePlay {
 protected:
     void SetUp() override {
         StagePlay::SetUp();
@@ -112,7 +113,7 @@ protected:
 // stopped, the rider shoots the tongue at it (Z): the tongue's touch sends
 // the turtle off, away from the rider, at 4.35 px a step, with the knock's
 // sound, and it no longer lies open to be taken back.
-TEST_F(Tongue, TheTongueShotAtTheThrownTurtleSendsItOff) {
+TEST_F(ThrownPartner, TheTongueShotAtTheThrownTurtleSendsItOff) {
     ASSERT_EQ(RideOnAsTheThrower(760, kLeft), "") << Where();
     const Val turtle = Partner();
     ASSERT_EQ(V(turtle, state), kThrown) << "the turtle does not lie thrown" << Where();
@@ -145,5 +146,63 @@ TEST_F(Tongue, TheTongueShotAtTheThrownTurtleSendsItOff) {
     EXPECT_FALSE(IsTrue(F().Of(turtle)[isExposed])) << "the turtle sent off is still open to be taken back";
     EXPECT_LT(V(turtle, x), lay - 4) << "the turtle did not move off";
     EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the rider left the Ziv";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On foot in stage 38b2, the player takes the turtle up at the pool's near
+// edge and throws it (Z) out over the water. The shell that drops into the
+// pool swims on, still thrown: the water slows its throw by 0.07 px a step
+// each step (more than the air's 0.05) until it stands, and turns its fall
+// into a rise that grows by 0.07 a step, so it comes up towards the surface.
+TEST_F(ThrownPartner, AShellThrownIntoThePoolSlowsAndRisesInTheWater) {
+    EnterAfreshOnFoot(a::s38b2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    const Val turtle = Partner();
+    // The pool: the nearest water ahead of the start.
+    Val pool(-4.0);
+    for (const Val& w : All(a::oWater)) {
+        if (V(w, bbox_left) > Of(x) && (ToReal(pool) < 0 || V(w, bbox_left) < V(pool, bbox_left))) pool = w;
+    }
+    ASSERT_GE(ToReal(pool), 0) << "stage 38b2 holds no pool ahead of its start";
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) > V(pool, bbox_left) - 50; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the walk never came to the pool" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_LT(Of(bbox_right), V(pool, bbox_left)) << "the walk went into the pool" << Where();
+    G().Frames(20);
+    Down(kPiggyback);
+    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
+    G().Frames(30);
+    Up(kPiggyback);
+    ASSERT_TRUE(carrying) << "the turtle was not taken up" << Where();
+    Press(kAttack);
+    ASSERT_TRUE(Until([&] { return Of(substate_THROW_PLAYER) > 0; }, 30)) << "no throw" << Where();
+    ASSERT_TRUE(Until([&] { return V(turtle, baseState) == 34; }, 30)) << "the shell never came into the water";
+
+    // Step by step in the water while still thrown and moving on.
+    int slowed = 0, rose = 0;
+    double lastH = V(turtle, speed_H), lastV = V(turtle, speed_V);
+    for (int i = 0; i < 40 && Of(substate_THROW_PLAYER) > 0 && V(turtle, baseState) == 34; ++i) {
+        G().Frames(1);
+        const double h = V(turtle, speed_H), v = V(turtle, speed_V);
+        if (h > 0.1) {
+            EXPECT_NEAR(h, lastH - 0.07, 1e-6) << "step " << i << ": the water did not slow the throw by 0.07";
+            ++slowed;
+        }
+        if (v > -0.8 + 0.07 && lastV > -0.8 + 0.07 && lastV < 2) {
+            EXPECT_NEAR(v, lastV - 0.07, 1e-6) << "step " << i << ": the water did not turn the fall by 0.07";
+            ++rose;
+        }
+        lastH = h;
+        lastV = v;
+    }
+    EXPECT_GE(slowed, 20) << "the shell left the water's slowing early";
+    EXPECT_GE(rose, 5) << "the shell's rise was never seen growing";
+    const double y0 = V(turtle, y);
+    G().Frames(10);
+    EXPECT_LT(V(turtle, y), y0) << "the shell does not rise in the water";
+    EXPECT_GT(Of(substate_THROW_PLAYER), 0) << "the throw ended in the water";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
