@@ -1,0 +1,208 @@
+// The thrown partner, played by key presses. In stage 38 on the Ziv from
+// stage 16's statue, the rider, fired over the salamancers by the cannon at
+// the start, hops off, throws the turtle back and gets on again, still
+// marked as the thrower; its tongue shot at the turtle lying thrown on the
+// floor sends the turtle off, away from the rider. In stage 38b2 the turtle
+// thrown into the pool slows and rises in the water.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+using kwl::Val;
+
+// The default controls: the arrows, Space to jump, Z to attack (the tongue
+// while riding the Ziv, a throw while carrying), X to hop off a mount or
+// take the partner up.
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88;
+constexpr int kWalkFrames = 600, kMoveFrames = 120;
+// Base states: seated in a cannon, fired from one, carrying the partner;
+// the thrown partner's state.
+constexpr double kInCannon = 7, kFired = 8, kCarrying = 26, kThrown = 31;
+
+class ThrownPartner : public gametest::StagePlay {
+protected:
+    void SetUp() override {
+        StagePlay::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Party(), "");
+    }
+    void TearDown() override {
+        for (int key : {kLeft, kRight, kJump, kAttack, kPiggyback}) IO_OnKeyUp(key, 0);
+        StagePlay::TearDown();
+    }
+    Val Partner() { return F().Of(P())[otherPlayer]; }
+    // How far the player's box lies right of the instance's box, centre to
+    // centre.
+    double Off(const Val& inst) {
+        return (Of(bbox_left) + Of(bbox_right) - V(inst, bbox_left) - V(inst, bbox_right)) / 2;
+    }
+    // The Ziv ridden from stage 16 into stage 38, walked into the cannon at
+    // the start and fired over the salamancers; ridden on to stopX, where the
+    // rider hops off with the arrow held a moment (and so faces that way),
+    // takes the turtle up, throws it and walks back onto the Ziv. Empty when
+    // it rides again, still marked as the thrower, else the step that did
+    // not come.
+    std::string RideOnAsTheThrower(double stopX, int hopArrow) {
+        EnterAfreshOnFoot(a::s16);
+        if (HasFatalFailure()) return "stage 16 not entered";
+        const std::string ride = RideTheStatuesHue();
+        if (!ride.empty()) return ride;
+        EnterAfresh(a::s38);
+        if (HasFatalFailure()) return "stage 38 not entered";
+        if (Of(state_MOUNT_ID) != a::kZiv) return "the Ziv did not come along";
+        if (!Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) return "the rider never stood";
+        Down(kRight);
+        const bool seated = Until([&] { return Of(baseState) == kInCannon; }, kWalkFrames);
+        Up(kRight);
+        if (!seated) return "the walk never came into the first cannon";
+        G().Frames(20);
+        Press(kJump);
+        if (!Until([&] { return Of(baseState) == kFired; }, kMoveFrames)) return "the jump did not fire the cannon";
+        if (!Until([&] { return OnGround(); }, 300)) return "the flight never landed";
+        Down(kRight);
+        const bool there = Until([&] { return Of(x) >= stopX; }, kWalkFrames);
+        Up(kRight);
+        if (!there || !Until([&] { return Of(speed_H) == 0 && OnGround(); }, kMoveFrames)) return "no stop at " + std::to_string(stopX);
+        Down(hopArrow);
+        Press(kPiggyback);
+        G().Frames(8);
+        Up(hopArrow);
+        if (Of(state_MOUNT_ID) != -4) return "X did not take the rider off";
+        if (!Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) return "the hop never landed";
+        G().Frames(10);
+        Down(kPiggyback);
+        const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
+        G().Frames(30);
+        Up(kPiggyback);
+        if (!carrying) return "the turtle was not taken up";
+        Press(kAttack);
+        if (!Until([&] { return Of(substate_THROW_PLAYER) == 1; }, kMoveFrames)) return "no throw";
+        G().Frames(30);
+        if (!Exists(a::kZiv)) return "no Ziv stands loose";
+        const Val ziv = First(a::kZiv);
+        Down(Off(ziv) > 0 ? kLeft : kRight);
+        const bool over = Until([&] { return std::abs(Off(ziv)) < 10; }, kWalkFrames);
+        Up(kLeft);
+        Up(kRight);
+        if (!over || !Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) return "the walk never came over the Ziv";
+        Down(kJump);
+        const bool mounted = Until([&] { return Of(state_MOUNT_ID) == a::kZiv; }, kMoveFrames);
+        Up(kJump);
+        if (!mounted) return "the jump never landed on the Ziv";
+        if (!Until([&] { return OnGround(); }, kMoveFrames)) return "the rider never landed";
+        return Of(substate_THROW_PLAYER) == 1 ? "" : "the rider is no longer marked as the thrower";
+    }
+    std::string Where() {
+        return " at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
+               std::to_string(Of(state)) + G().Errors(m_errors);
+    }
+};
+
+}  // namespace
+
+// The turtle thrown back lies on the floor behind the rider, who is still
+// marked as the thrower. Ridden back to a tongue's length short of it and
+// stopped, the rider shoots the tongue at it (Z): the tongue's touch sends
+// the turtle off, away from the rider, at 4.35 px a step, with the knock's
+// sound, and it no longer lies open to be taken back.
+TEST_F(ThrownPartner, TheTongueShotAtTheThrownTurtleSendsItOff) {
+    ASSERT_EQ(RideOnAsTheThrower(760, kLeft), "") << Where();
+    const Val turtle = Partner();
+    ASSERT_EQ(V(turtle, state), kThrown) << "the turtle does not lie thrown" << Where();
+    ASSERT_GT(Off(turtle), 75) << "the turtle was not thrown back";
+    Down(kLeft);
+    const bool near = Until([&] { return Off(turtle) < 75; }, kWalkFrames);
+    Up(kLeft);
+    ASSERT_TRUE(near) << "the ride never came back to the turtle" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << "the Ziv never stopped" << Where();
+    ASSERT_GT(Off(turtle), 30) << "the ride stopped on the turtle" << Where();
+    ASSERT_LT(Off(turtle), 60) << "the ride stopped beyond the tongue's reach" << Where();
+    ASSERT_EQ(V(turtle, state), kThrown) << Where();
+    ASSERT_TRUE(IsTrue(F().Of(turtle)[isExposed])) << "the thrown turtle is not open to be taken back";
+    ASSERT_EQ(Of(substate_THROW_PLAYER), 1);
+    const double lay = V(turtle, x);
+
+    Down(kAttack);
+    bool heard = false;
+    const bool sent = Until([&] {
+        heard = heard || gametest::Sounding(a::kSoundTongueKnock);
+        return V(turtle, speed_H) < -4;
+    }, 10);
+    Up(kAttack);
+    ASSERT_TRUE(sent) << "the tongue did not send the turtle off: speed " << V(turtle, speed_H) << Where();
+    EXPECT_TRUE(Exists(a::oHueTongue)) << "no tongue was shot";
+    EXPECT_GE(V(turtle, speed_H), -4.35);
+    G().Frames(2);
+    heard = heard || gametest::Sounding(a::kSoundTongueKnock);
+    EXPECT_TRUE(heard) << "the knock made no sound";
+    EXPECT_FALSE(IsTrue(F().Of(turtle)[isExposed])) << "the turtle sent off is still open to be taken back";
+    EXPECT_LT(V(turtle, x), lay - 4) << "the turtle did not move off";
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the rider left the Ziv";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On foot in stage 38b2, the player takes the turtle up at the pool's near
+// edge and throws it (Z) out over the water. The shell that drops into the
+// pool swims on, still thrown: the water slows its throw by 0.07 px a step
+// each step (more than the air's 0.05) until it stands, and turns its fall
+// into a rise that grows by 0.07 a step, so it comes up towards the surface.
+TEST_F(ThrownPartner, AShellThrownIntoThePoolSlowsAndRisesInTheWater) {
+    EnterAfreshOnFoot(a::s38b2);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    const Val turtle = Partner();
+    // The pool: the nearest water ahead of the start.
+    Val pool(-4.0);
+    for (const Val& w : All(a::oWater)) {
+        if (V(w, bbox_left) > Of(x) && (ToReal(pool) < 0 || V(w, bbox_left) < V(pool, bbox_left))) pool = w;
+    }
+    ASSERT_GE(ToReal(pool), 0) << "stage 38b2 holds no pool ahead of its start";
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) > V(pool, bbox_left) - 50; }, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the walk never came to the pool" << Where();
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
+    ASSERT_LT(Of(bbox_right), V(pool, bbox_left)) << "the walk went into the pool" << Where();
+    G().Frames(20);
+    Down(kPiggyback);
+    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
+    G().Frames(30);
+    Up(kPiggyback);
+    ASSERT_TRUE(carrying) << "the turtle was not taken up" << Where();
+    Press(kAttack);
+    ASSERT_TRUE(Until([&] { return Of(substate_THROW_PLAYER) > 0; }, 30)) << "no throw" << Where();
+    ASSERT_TRUE(Until([&] { return V(turtle, baseState) == 34; }, 30)) << "the shell never came into the water";
+
+    // Step by step in the water while still thrown and moving on.
+    int slowed = 0, rose = 0;
+    double lastH = V(turtle, speed_H), lastV = V(turtle, speed_V);
+    for (int i = 0; i < 40 && Of(substate_THROW_PLAYER) > 0 && V(turtle, baseState) == 34; ++i) {
+        G().Frames(1);
+        const double h = V(turtle, speed_H), v = V(turtle, speed_V);
+        if (h > 0.1) {
+            EXPECT_NEAR(h, lastH - 0.07, 1e-6) << "step " << i << ": the water did not slow the throw by 0.07";
+            ++slowed;
+        }
+        if (v > -0.8 + 0.07 && lastV > -0.8 + 0.07 && lastV < 2) {
+            EXPECT_NEAR(v, lastV - 0.07, 1e-6) << "step " << i << ": the water did not turn the fall by 0.07";
+            ++rose;
+        }
+        lastH = h;
+        lastV = v;
+    }
+    EXPECT_GE(slowed, 20) << "the shell left the water's slowing early";
+    EXPECT_GE(rose, 5) << "the shell's rise was never seen growing";
+    const double y0 = V(turtle, y);
+    G().Frames(10);
+    EXPECT_LT(V(turtle, y), y0) << "the shell does not rise in the water";
+    EXPECT_GT(Of(substate_THROW_PLAYER), 0) << "the throw ended in the water";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
