@@ -75,11 +75,12 @@ TEST_F(WindowMapWalk, TheSecondMapIsWalkedFromMarkerToMarkerAndItsTwelfthStageEn
     // The first card resumes the file on the second map. The token walks
     // up to the tenth stage's marker, then left along the map's top and
     // down to the twelfth stage's, each walk given time to end at its
-    // marker; Space there enters the stage.
+    // marker; Space there enters the stage (pressed again while the token
+    // may still be walking on a loaded machine).
     steps = ToTheStartPoint(false);
     steps.insert(steps.end(), {"down Right", "log 30 " + SwitchLine(1, 3), "up Right",
-                               "log 60 " + SwitchLine(3, a::w2), "sleep 3", "key Up", "sleep 4", "key Left",
-                               "sleep 12", "key space", "log 30 " + SwitchLine(a::w2, 3),
+                               "log 60 " + SwitchLine(3, a::w2), "sleep 3", "key Up", "sleep 8", "key Left",
+                               "sleep 12", "presslog space 40 " + SwitchLine(a::w2, 3),
                                "log 30 " + SwitchLine(3, a::s12)});
     run = Play("walk", steps);
     EXPECT_EQ(run.exitCode, 0) << run.out;

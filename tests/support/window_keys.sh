@@ -23,6 +23,10 @@
 #                                      seconds, until the colour shows as
 #                                      for colour (a person presses again
 #                                      when nothing happens)
+#   presslog <keysym> <seconds> <text...>
+#                                      press the key, and again every three
+#                                      seconds, until the output holds the
+#                                      text
 #   key <keysym>                       press and let go (held 150 ms)
 #   down <keysym> / up <keysym>        hold a key down / let it go
 #   sleep <seconds>
@@ -152,6 +156,20 @@ if [ "${1:-}" = "--inside" ]; then
         end=$((SECONDS + seconds * slow))
         until press "$a" && shows "$name" "$colour" -ge "$enough" $((SECONDS + 3 * slow)) "${part[@]}"; do
           [ $SECONDS -ge $end ] && fail "$step (last shot: $got per mille)"
+        done
+        ;;
+      presslog)
+        text=$(cut -d' ' -f4- <<<"$step")
+        end=$((SECONDS + b * slow))
+        until grep -qF -- "$text" "$prefix.log"; do
+          alive "$step"
+          [ $SECONDS -ge $end ] && fail "$step"
+          press "$a" || fail "$step"
+          again=$((SECONDS + 3 * slow))
+          while [ $SECONDS -lt $again ] && ! grep -qF -- "$text" "$prefix.log"; do
+            alive "$step"
+            sleep 0.1
+          done
         done
         ;;
       key) press "$a" || fail "$step" ;;
