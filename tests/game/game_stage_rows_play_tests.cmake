@@ -14,3 +14,9 @@ add_dependencies(game_weather_play_tests game_data)
 kw_add_test(game_storm_zone_play_tests GL SOURCES rooms/StormZonePlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_storm_zone_play_tests game_data)
+
+# The sky and the lights as the players meet them: a colour zone's blend
+# that ends past its whole, and lit scenery under the day-night's spotlight.
+kw_add_test(game_sky_light_play_tests GL SOURCES rooms/SkyLightPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_sky_light_play_tests game_data)
