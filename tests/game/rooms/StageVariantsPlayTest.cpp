@@ -1,9 +1,9 @@
 // The rarer stage pieces, met by key presses alone: stage 27's floor saw
 // hung upside down under a ledge, which a walker passes under and a jump
 // meets; the torrents of stage 46's first bonus room turned to flow down and
-// left, one of them over another, ridden into on the Vorido; and that room's
-// coins, laid out by its spawners as bonus-room coins, swum through and
-// taken.
+// left, one of them over another, ridden and dashed into on the Vorido; and
+// that room's coins, laid out by its spawners as bonus-room coins, swum
+// through and taken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +158,39 @@ TEST_F(StageVariants, TheBonusTorrentsTurnedDownAndLeftPushTheVoridoTheirWay) {
     EXPECT_TRUE(pushed) << "the leftward torrent did not push the mount back" << Where();
     EXPECT_TRUE(held) << "the mount swam on through the leftward torrent" << Where();
     EXPECT_LT(furthest, V(left, bbox_left) + 16);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The mount's dash let go in that overlap, charged while the rightward
+// torrent carries it in: the rightward flow gives it its full speed
+// downstream, and the downward one holds it to the pace of a dash against a
+// flow, two pixels a frame, less its damping across the flow.
+TEST_F(StageVariants, ADashInTheOverlappingTorrentsIsHeldToTheDownwardFlowsPace) {
+    constexpr double kBoth = 19998, kMountDash = 36;
+    constexpr int kTagTeam = 67;
+    IntoTheTorrentRoom();
+    if (HasFatalFailure()) return;
+    const Val into = All(a::oTorrent)[1];
+    Down(kRight);
+    Down(kUp);
+    G().Frames(60);
+    Up(kUp);
+    ASSERT_TRUE(Until([&] { return Of(isConveyor) == 9999 && Of(bbox_left) > V(into, bbox_left); }, 300))
+        << "the swim never came into the rightward torrent" << Where();
+    // Let go in it, carried on, and the dash charged.
+    Up(kRight);
+    Down(kTagTeam);
+    const bool charged = Until([&] { return Of(object_Sprite) == 2; }, 60);
+    const bool both = charged && Until([&] { return Of(isConveyor) == kBoth; }, 60);
+    Up(kTagTeam);
+    ASSERT_TRUE(charged) << "the charge never got full" << Where();
+    ASSERT_TRUE(both) << "the charged mount was not carried into the overlap" << Where();
+    ASSERT_TRUE(Until([&] { return Of(substate_ATTACK) == kMountDash; }, 5)) << "no dash" << Where();
+    G().Frames(1);
+    ASSERT_EQ(Of(isConveyor), kBoth) << "the dash left the overlap" << Where();
+    EXPECT_EQ(Of(object_Direction), 1);
+    EXPECT_NEAR(Of(accel_Move), 2 * 0.925, 1e-9) << "the dash was not held to the downward flow's pace" << Where();
+    EXPECT_EQ(Of(accel_Run), 0);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
