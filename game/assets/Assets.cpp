@@ -150,6 +150,8 @@ constexpr int32_t kGroundSize = 16;
 #define PLACE_SIZED_ON(room, layer, depth, object, code, x, y, width, height) \
     {room, 0, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize, layer, depth},
 #define PLACE_ANGLED(room, object, code, x, y, angle) {room, 0, object, code, true, x, y, 1, 1, nullptr, 0, angle},
+#define PLACE_SIZED_ANGLED(room, object, code, x, y, width, height, angle) \
+    {room, 0, object, code, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize, nullptr, 0, angle},
 #define GROUND(room, x, y, width, height) \
     {room, 0, pSolid, noCode, true, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) \
@@ -166,6 +168,7 @@ const InstanceRow kInstances[] = {
 #undef PLACE_SIZED_ID
 #undef PLACE_SIZED_ON
 #undef PLACE_ANGLED
+#undef PLACE_SIZED_ANGLED
 #undef GROUND
 #undef GROUND_ID
 #define PLACE(room, object, code, x, y)
@@ -174,6 +177,7 @@ const InstanceRow kInstances[] = {
 #define PLACE_SIZED_ID(room, id, object, code, x, y, width, height)
 #define PLACE_SIZED_ON(room, layer, depth, object, code, x, y, width, height)
 #define PLACE_ANGLED(room, object, code, x, y, angle)
+#define PLACE_SIZED_ANGLED(room, object, code, x, y, width, height, angle)
 #define GROUND(room, x, y, width, height) \
     {room, sGround, x, y, double(width) / kGroundSize, double(height) / kGroundSize},
 #define GROUND_ID(room, id, x, y, width, height) GROUND(room, x, y, width, height)
@@ -214,6 +218,7 @@ const IceRow kIce[] = {
 #undef PLACE_SIZED_ID
 #undef PLACE_SIZED_ON
 #undef PLACE_ANGLED
+#undef PLACE_SIZED_ANGLED
 #undef GROUND
 #undef GROUND_ID
 #undef STAGE_LAYERS

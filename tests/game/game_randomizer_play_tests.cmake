@@ -5,3 +5,9 @@
 kw_add_test(game_randomizer_play_tests GL SOURCES rooms/RandomizerPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_randomizer_play_tests game_data)
+# A randomizer game started with the explorer option on: the stage the map
+# leads to and a bonus warp taken there, which the explorer's shuffle of
+# stages and bonuses together sends on.
+kw_add_test(game_randomizer_explorer_play_tests GL SOURCES rooms/RandomizerExplorerPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_randomizer_explorer_play_tests game_data)

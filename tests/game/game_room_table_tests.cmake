@@ -109,3 +109,9 @@ add_dependencies(game_water_play_tests game_data)
 kw_add_test(game_player_rows_play_tests GL SOURCES rooms/PlayerRowsPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_player_rows_play_tests game_data)
+# The rarer stage pieces met in play: a floor saw hung upside down, torrents
+# turned every way and overlapping, ridden on a mount, and a bonus room's
+# spawned coins.
+kw_add_test(game_stage_variants_play_tests GL SOURCES rooms/StageVariantsPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_stage_variants_play_tests game_data)
