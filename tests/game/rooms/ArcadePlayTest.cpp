@@ -29,6 +29,7 @@
 #include "game/names/Names.h"
 #include "game/package/GamePackage.h"
 #include "runner/code/Code_Error.h"
+#include "tests/game/rooms/JukeboxNotes.h"
 #include "tests/game/rooms/KeyPlay.h"
 
 KWL_BUILTIN(part_particles_count);
@@ -885,7 +886,8 @@ TEST_F(ArcadePlay, AJumpFromTheCornerLedgeFindsTheCeilingSecret) {
 // Along the hub's floor on a file whose first two moth huts are complete and
 // whose second minigame is playable: the shelf shows the frame of two
 // completed huts; the jukebox bounces on its beat frames and sends up its
-// music notes; the stool on the floor, attacked by a player facing left,
+// music notes, each of its beat's kind, from the band over the box and
+// leaning away from the band's middle; the stool on the floor, attacked by a player facing left,
 // spins five passes mirrored and comes to rest; cabinets 2 to 5 stand on
 // the floor past the first, each where a walk meets it, and up at the
 // second opens its title card, whose confirm leads into its minigame.
@@ -904,17 +906,35 @@ TEST_F(ArcadePlay, TheShelfTheJukeboxTheStoolAndTheCabinetsPlayOnTheHubsFloor) {
 
     // The jukebox, watched for two loops of its animation.
     const Val jukebox = First(a::oScenery_Arcade_Jukebox);
-    const Val notes = F().Of(First(a::kParticleHolder))[particle_System];
+    const Val holder = First(a::kParticleHolder);
+    const Val notes = F().Of(holder)[particle_System];
+    const int32_t noteTypes[3] = {int32_t(V(holder, particle_MusicNote_1)), int32_t(V(holder, particle_MusicNote_2)),
+                                  int32_t(V(holder, particle_MusicNote_3))};
+    const gametest::JukeboxBand band{V(jukebox, bbox_left1), V(jukebox, bbox_right1), V(jukebox, bbox_mid),
+                                     V(jukebox, bbox_top1), V(jukebox, bbox_top2)};
+    // Every note seen, with the frame the jukebox showed then; the youngest
+    // age seen is a note's age on the frame it was sent up.
+    std::vector<std::pair<gametest::JukeboxNote, double>> seen;
     double widest = 1, flattest = 1, mostNotes = 0;
     for (int n = 0; n < 64; ++n) {
         G().Frames(1);
         widest = std::max(widest, V(jukebox, squish_XScale));
         flattest = std::min(flattest, V(jukebox, squish_YScale));
         mostNotes = std::max(mostNotes, ToReal(F().Call(part_particles_count, notes)));
+        for (const auto& note : gametest::LiveNotes(ToReal(notes), noteTypes)) seen.emplace_back(note, V(jukebox, last_Frame));
     }
     EXPECT_NEAR(widest, 1.3, 1e-9) << "the jukebox did not bounce on its off-beat";
     EXPECT_NEAR(flattest, 0.8, 1e-9);
     EXPECT_GT(mostNotes, 0) << "the jukebox sent up no notes";
+    int youngest = 1 << 30, beats = 0, offBeats = 0;
+    for (const auto& [note, frame] : seen) youngest = std::min(youngest, note.age);
+    for (const auto& [note, frame] : seen) {
+        if (note.age != youngest) continue;
+        EXPECT_EQ(gametest::WrongNote(note, frame, band, noteTypes), "");
+        ++(note.type == noteTypes[0] ? offBeats : beats);
+    }
+    EXPECT_GT(beats, 0) << "no note came on the beat";
+    EXPECT_GT(offBeats, 0) << "no note came on the off-beat";
 
     // The stool: walked past and back onto, facing left, then attacked.
     const Val stool = First(a::oScenery_Arcade_Stool);
