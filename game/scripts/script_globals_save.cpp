@@ -477,7 +477,10 @@ Val SlotLoad::Real(const Val& text, const Val& fallback) {
     return fallback;
 }
 
-// The room of that name, or -1 when no asset of that name is a room.
+// The room of that name, or -1 when no asset of that name is a room. A
+// name that belongs to another kind of asset (a sprite, a sound) is no room
+// either: its index taken as a room would send the players into whatever
+// room has that number, so it reads as no room, as an unknown name does.
 Val SlotLoad::RoomNamed(const Val& name) {
     if (Ne(Call(fn::asset_get_type, name), kAssetKindRoom)) return -1;
     return Call(fn::asset_get_index, name);
