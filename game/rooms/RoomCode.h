@@ -7,8 +7,8 @@
 // own list. They belong to the stand-in package, not to the game's rooms:
 // each sets up an instance that package places so that a player meets what
 // the room's objects do where the room's own list gives that instance
-// nothing (a cannon's aim, a trigger's target, a piece hidden until it is
-// broken, a cartridge's number), and the comment over each says what.
+// nothing (a cannon's aim, an action figure's drop, a cartridge's number),
+// and the comment over each says what.
 // Routines that open a way on a map are the exception: they mend ways in
 // that would otherwise keep a token beyond a map's edge, and say so.
 #pragma once

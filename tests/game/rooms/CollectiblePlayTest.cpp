@@ -67,22 +67,7 @@ protected:
     }
     // The same until done says so; whether it did.
     bool JumpAt(const Val& item, int limit, const std::function<bool()>& done) {
-        Down(kJump);
-        const bool taken = Until([&] {
-            if (done()) return true;
-            const bool right = Of(bbox_right) < V(item, bbox_left) + 4;
-            const bool left = Of(bbox_left) > V(item, bbox_right) - 4;
-            right ? Down(kRight) : Up(kRight);
-            left ? Down(kLeft) : Up(kLeft);
-            if (OnGround() && Of(speed_V) >= 0) {
-                Up(kJump);
-                G().Frames(1);
-                Down(kJump);
-            }
-            return false;
-        }, limit);
-        for (int key : {kJump, kRight, kLeft}) Up(key);
-        return taken;
+        return JumpSteeredAt(item, done, limit);
     }
 
     // The player walks right up to the instance.

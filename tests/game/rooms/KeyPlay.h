@@ -123,6 +123,55 @@ protected:
     bool InRoom(int32_t room, int limit) {
         return Until([&] { return G().Room() == room; }, limit);
     }
+    // Walks the first player under the instance and jumps, high, until done
+    // holds; empty when it did.
+    std::string OnTo(const kwl::Val& target, const std::function<bool()>& done, int limit) {
+        constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
+        const kwl::Val player = First(game::assets::kPlayerOne);
+        int held = -1;
+        for (int n = 0; n < limit && Run_IsRunning(); ++n) {
+            if (done()) break;
+            const double dx = (V(target, bbox_left) + V(target, bbox_right)) / 2 -
+                              (V(player, bbox_left) + V(player, bbox_right)) / 2;
+            IO_OnKeyUp(dx > 0 ? kLeftKey : kRightKey, 0);
+            if (std::abs(dx) > 4) IO_OnKeyDown(dx > 0 ? kRightKey : kLeftKey, 0, false);
+            else IO_OnKeyUp(dx > 0 ? kRightKey : kLeftKey, 0);
+            if (held < 0 && IsTrue(F().Of(player)[onGround]) && std::abs(dx) < 40) {
+                IO_OnKeyDown(kJumpKey, 0, false);
+                held = 0;
+            } else if (held >= 0 && ++held > 30) {
+                IO_OnKeyUp(kJumpKey, 0);
+                if (IsTrue(F().Of(player)[onGround])) held = -1;
+            }
+            G().Frames(1);
+        }
+        for (int key : {kLeftKey, kRightKey, kJumpKey}) IO_OnKeyUp(key, 0);
+        return done() ? "" : "the player never got onto it";
+    }
+    // The first player jumps steered at the target: Space held, the arrow
+    // toward it held while the player's box is short of it, a new jump on
+    // each landing, until done says so or limit frames pass; whether done.
+    // Every key it holds is let go at the end.
+    bool JumpSteeredAt(const kwl::Val& target, const std::function<bool()>& done, int limit) {
+        constexpr int kLeftKey = 37, kRightKey = 39, kJumpKey = 32;
+        IO_OnKeyDown(kJumpKey, 0, false);
+        const bool reached = Until([&] {
+            if (done()) return true;
+            const kwl::Val player = First(game::assets::kPlayerOne);
+            const bool right = V(player, bbox_right) < V(target, bbox_left) + 4;
+            const bool left = V(player, bbox_left) > V(target, bbox_right) - 4;
+            right ? IO_OnKeyDown(kRightKey, 0, false) : IO_OnKeyUp(kRightKey, 0);
+            left ? IO_OnKeyDown(kLeftKey, 0, false) : IO_OnKeyUp(kLeftKey, 0);
+            if (IsTrue(F().Of(player)[onGround]) && V(player, speed_V) >= 0) {
+                IO_OnKeyUp(kJumpKey, 0);
+                G().Frames(1);
+                IO_OnKeyDown(kJumpKey, 0, false);
+            }
+            return false;
+        }, limit);
+        for (int key : {kJumpKey, kRightKey, kLeftKey}) IO_OnKeyUp(key, 0);
+        return reached;
+    }
     // A short press: down for a few frames, then up, and a moment after.
     void Press(int key) {
         IO_OnKeyDown(key, 0, false);

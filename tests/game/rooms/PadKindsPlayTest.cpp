@@ -271,6 +271,25 @@ protected:
             return Exists(a::oGUI_PressAnyButton) && V(prompt, offset_Y) <= kPressable;
         }, kTitleFrames);
     }
+    // A pad plugged in and the game started; the pad's A opens the title's
+    // menu and its second A lifts the player onto the file strip, where it
+    // stands.
+    void LiftedOntoTheFileStripBy(Pad& pad) {
+        pad = m_pads.emplace_back(PlugPad(XboxPad()));
+        ASSERT_TRUE(pad) << "SDL took no virtual pad";
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
+        ASSERT_TRUE(PromptUp()) << "the title's prompt never came" << Where();
+        PadPress(pad, kPadA);
+        ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
+            << "the pad's press did not open the menu" << Where();
+        PadPress(pad, kPadA);
+        ASSERT_TRUE(Until([&] {
+            return Exists(a::oCutscene_Title) && V(First(a::oCutscene_Title), cameraLock) == 2;
+        }, kTitleFrames)) << "the lift never set the player down" << Where();
+        ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
+    }
     // The input library's record of the pad of these ids (each low byte
     // first, as the library writes them).
     Val RecordOf(const padtest::VirtualPadDesc& desc) {
@@ -464,20 +483,9 @@ TEST_F(PadKindsPlay, AStickPushedAtTheTitlesPromptOpensTheMenu) {
 // landing rumbles, and the walk on into the card ends the rumble well before
 // the landing's rumble would have run out.
 TEST_F(PadKindsPlay, ALandingsRumbleStopsAtOnceWhenThePlayerTouchesAFileCard) {
-    Pad pad = m_pads.emplace_back(PlugPad(XboxPad()));
-    ASSERT_TRUE(pad) << "SDL took no virtual pad";
-    Start();
+    Pad pad;
+    LiftedOntoTheFileStripBy(pad);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    ASSERT_TRUE(PromptUp()) << "the title's prompt never came" << Where();
-    PadPress(pad, kPadA);
-    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
-        << "the pad's press did not open the menu" << Where();
-    PadPress(pad, kPadA);
-    ASSERT_TRUE(Until([&] {
-        return Exists(a::oCutscene_Title) && V(First(a::oCutscene_Title), cameraLock) == 2;
-    }, kTitleFrames)) << "the lift never set the player down" << Where();
-    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
 
     // The hop: the stick right, A for a few frames.
     PadStick(pad, 1, 0);
@@ -660,20 +668,9 @@ TEST_F(TwoPlayersOff, TwoPlayersSwitchedOffPutTheCharacterLeftStandingInTheFirst
 // motors of the pads in the first four slots, no longer sends a stop every
 // frame over the game's own rumble.
 TEST_F(PadKindsPlay, ALandingsRumbleStaysOnThePadUntilItsTimeRunsOut) {
-    Pad pad = m_pads.emplace_back(PlugPad(XboxPad()));
-    ASSERT_TRUE(pad) << "SDL took no virtual pad";
-    Start();
+    Pad pad;
+    LiftedOntoTheFileStripBy(pad);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(PadsSeen(1, kPadFrames)) << "the game never saw the pad" << Where();
-    ASSERT_TRUE(PromptUp()) << "the title's prompt never came" << Where();
-    PadPress(pad, kPadA);
-    ASSERT_TRUE(Until([&] { return Exists(a::oMenu) && V(First(a::oMenu), menuActive) > 2; }, kMenuFrames))
-        << "the pad's press did not open the menu" << Where();
-    PadPress(pad, kPadA);
-    ASSERT_TRUE(Until([&] {
-        return Exists(a::oCutscene_Title) && V(First(a::oCutscene_Title), cameraLock) == 2;
-    }, kTitleFrames)) << "the lift never set the player down" << Where();
-    ASSERT_TRUE(Until([&] { return Standing(); }, kRestFrames)) << Where();
 
     // A hop straight up; its landing rumbles.
     PadButton(pad, kPadA, true);

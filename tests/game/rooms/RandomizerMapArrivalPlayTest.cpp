@@ -48,30 +48,6 @@ protected:
         MapWalk::TearDown();
     }
     double Global(const kwl::GlobalAt& name) { return ToReal(F().global[name]); }
-    // Walks the first player under the instance and jumps, high, until done
-    // holds; empty when it did.
-    std::string OnTo(const Val& target, const std::function<bool()>& done, int limit) {
-        const Val player = First(a::kPlayerOne);
-        int held = -1;
-        for (int n = 0; n < limit && Run_IsRunning(); ++n) {
-            if (done()) break;
-            const double dx = (V(target, bbox_left) + V(target, bbox_right)) / 2 -
-                              (V(player, bbox_left) + V(player, bbox_right)) / 2;
-            IO_OnKeyUp(dx > 0 ? kLeft : kRight, 0);
-            if (std::abs(dx) > 4) IO_OnKeyDown(dx > 0 ? kRight : kLeft, 0, false);
-            else IO_OnKeyUp(dx > 0 ? kRight : kLeft, 0);
-            if (held < 0 && IsTrue(F().Of(player)[onGround]) && std::abs(dx) < 40) {
-                IO_OnKeyDown(kJump, 0, false);
-                held = 0;
-            } else if (held >= 0 && ++held > 30) {
-                IO_OnKeyUp(kJump, 0);
-                if (IsTrue(F().Of(player)[onGround])) held = -1;
-            }
-            G().Frames(1);
-        }
-        for (int key : {kLeft, kRight, kJump}) IO_OnKeyUp(key, 0);
-        return done() ? "" : "the player never got onto it";
-    }
     // The marker the token rests on entered by a confirm, and the stage
     // behind it finished at its goal; the room the stage led to.
     int32_t ThroughTheStageAtTheGoal() {

@@ -20,7 +20,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kRight = 39, kLeft = 37, kJump = 32;
+constexpr int kRight = 39, kLeft = 37;
 constexpr int kJumpFrames = 900;
 
 class Stage22Warps : public gametest::StagePlay {
@@ -34,9 +34,8 @@ protected:
         }
         return Val(-4.0);
     }
-    // A walk along the floor (under the warps before it) to below the warp;
-    // then Space held, the arrow toward the warp held while the player's box
-    // is short of it, a new jump on each landing, until the room changes.
+    // A walk along the floor (under the warps before it) to below the warp,
+    // then jumps steered at it until the room changes.
     bool JumpInto(const Val& warp) {
         const int32_t from = G().Room();
         const double middle = (V(warp, bbox_left) + V(warp, bbox_right)) / 2;
@@ -44,22 +43,7 @@ protected:
         Down(toward);
         Until([&] { return std::abs(Of(x) - middle) < 6; }, kJumpFrames);
         Up(toward);
-        Down(kJump);
-        const bool in = Until([&] {
-            if (G().Room() != from) return true;
-            const bool right = Of(bbox_right) < V(warp, bbox_left) + 4;
-            const bool left = Of(bbox_left) > V(warp, bbox_right) - 4;
-            right ? Down(kRight) : Up(kRight);
-            left ? Down(kLeft) : Up(kLeft);
-            if (OnGround() && Of(speed_V) >= 0) {
-                Up(kJump);
-                G().Frames(1);
-                Down(kJump);
-            }
-            return false;
-        }, kJumpFrames);
-        for (int key : {kJump, kRight, kLeft}) Up(key);
-        return in;
+        return JumpSteeredAt(warp, [&] { return G().Room() != from; }, kJumpFrames);
     }
 };
 

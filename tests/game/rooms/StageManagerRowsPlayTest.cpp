@@ -23,7 +23,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32, kEscape = 27;
+constexpr int kLeft = 37, kRight = 39, kEscape = 27;
 constexpr int kWalkFrames = 600;
 // 2 is an entry saved; the HUD shows a taken item for 75 frames after it
 // lands, then saves it.
@@ -49,22 +49,7 @@ protected:
         }, kWalkFrames);
         IO_OnKeyUp(towards, 0);
         if (!there) return false;
-        IO_OnKeyDown(kJump, 0, false);
-        const bool taken = Until([&] {
-            if (!Alive(item)) return true;
-            const bool right = Of(bbox_right) < V(item, bbox_left) + 4;
-            const bool left = Of(bbox_left) > V(item, bbox_right) - 4;
-            right ? IO_OnKeyDown(kRight, 0, false) : IO_OnKeyUp(kRight, 0);
-            left ? IO_OnKeyDown(kLeft, 0, false) : IO_OnKeyUp(kLeft, 0);
-            if (IsTrue(F().Of(Player())[onGround]) && Of(speed_V) >= 0) {
-                IO_OnKeyUp(kJump, 0);
-                G().Frames(1);
-                IO_OnKeyDown(kJump, 0, false);
-            }
-            return false;
-        }, kWalkFrames);
-        for (int key : {kJump, kRight, kLeft}) IO_OnKeyUp(key, 0);
-        return taken;
+        return JumpSteeredAt(item, [&] { return !Alive(item); }, kWalkFrames);
     }
     // From stage 16's start the player bumps its Hue statue, rides the Ziv
     // it lets out into stage 13 and on to the empty statue there, which
