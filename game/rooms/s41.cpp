@@ -1,8 +1,8 @@
 // Stage 41, s41: the storm stage. It keeps the storm's enemies active and
 // plays the wind's ambience. The instance routines set a droplet emitter that
 // drops dirt, the water, a background layer, the storm's two weather zones, a
-// camera stop, three shots already in flight, three forced despawn zones,
-// and the projectile trigger's target, a shot it holds.
+// camera stop, three shots set up as in flight, and the three projectile
+// triggers that each hold one of those shots until a player touches it.
 #include "game/assets/Assets.h"
 #include "game/rooms/RoomCode.h"
 
@@ -11,9 +11,6 @@ namespace a = game::assets;
 namespace {
 
 Val Snd(int32_t index) { return kwl::Frame::AssetRef(REF_SOUND, index); }
-
-// The shot the projectile trigger holds until a player touches it.
-constexpr int32_t kHeldShot = 143257;
 
 }  // namespace
 
@@ -47,8 +44,8 @@ KWL_ROOM_CC(kwl_RoomCC_s41_4_Create) {
     self[dontDestroy] = 1;
 }
 KWL_ROOM_CC(kwl_RoomCC_s41_5_Create) { self[ignoreY] = 1; }
-// Routines 6 to 8: the three shots the stage places already in flight,
-// each set up alike.
+// Routines 6 to 8: the three shots the triggers hold, each set up alike as a
+// shot in flight, so that it flies once its trigger lets it go.
 namespace {
 struct FlyingShot final : kwl::Frame {
     void Run() {
@@ -72,10 +69,7 @@ struct FlyingShot final : kwl::Frame {
 KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_6_Create, FlyingShot);
 KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_7_Create, FlyingShot);
 KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_8_Create, FlyingShot);
+// Routines 9 to 11: each projectile trigger's shot.
 KWL_ROOM_CC(kwl_RoomCC_s41_9_Create) { self[target_Object] = Inst(143185); }
 KWL_ROOM_CC(kwl_RoomCC_s41_10_Create) { self[target_Object] = Inst(143186); }
 KWL_ROOM_CC(kwl_RoomCC_s41_11_Create) { self[target_Object] = Inst(143184); }
-// Routine 12: the projectile trigger releases the held shot; routine 13 sets
-// that shot up as the shots in flight are.
-KWL_ROOM_CC(kwl_RoomCC_s41_12_Create) { self[target_Object] = Inst(kHeldShot); }
-KWL_ROOM_CC_FRAME(kwl_RoomCC_s41_13_Create, FlyingShot);

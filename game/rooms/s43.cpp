@@ -1,8 +1,8 @@
 // Stage 43, s43: wind, rain and lightning. The instance routines set stage-
 // type zones, a camera stop, an active switch, background layers, the day-
-// night start, a snow zone, three hidden instances, two hazards that hurt
-// enemies facing left, an animation's first frame, a weather zone and the
-// hidden pieces of the wall that the Ruzova avatar's ram breaks.
+// night start, a snow zone, the three pieces of the wall that stay hidden
+// until the Ruzova avatar's ram breaks it, two hazards that hurt enemies
+// facing left, an animation's first frame and a weather zone.
 #include "game/rooms/RoomCode.h"
 
 KWL_ROOM(kwl_Room_s43_Create) {
@@ -65,5 +65,3 @@ KWL_ROOM_CC(kwl_RoomCC_s43_21_Create) {
     self[backgroundColour] = 6372918;
     self[speed_BackgroundColour] *= 10;
 }
-KWL_ROOM_CC(kwl_RoomCC_s43_22_Create) { self[image_alpha] = 0; }
-KWL_ROOM_CC(kwl_RoomCC_s43_23_Create) { self[image_alpha] = 0; }

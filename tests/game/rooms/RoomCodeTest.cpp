@@ -569,7 +569,7 @@ TEST_F(LastRooms, RoomRoutinesNumberTheirOwnLines) {
 }
 
 // Instance routines that share one body count its lines too: stage 41's
-// four shots turn on line 2 of theirs.
+// three shots turn on line 2 of theirs.
 TEST_F(LastRooms, SharedInstanceRoutinesNumberTheirOwnLines) {
     Boot(game::BuildPackage(Hooked({{"s41", 0}}, {})));
     if (HasFatalFailure()) return;
@@ -584,7 +584,7 @@ TEST_F(LastRooms, SharedInstanceRoutinesNumberTheirOwnLines) {
         EXPECT_TRUE(s.file == nullptr) << s.name << " " << s.file;
     }
     EXPECT_EQ(shots, (std::vector<std::string>{"kwl_RoomCC_s41_6_Create", "kwl_RoomCC_s41_7_Create",
-                                               "kwl_RoomCC_s41_8_Create", "kwl_RoomCC_s41_13_Create"}));
+                                               "kwl_RoomCC_s41_8_Create"}));
 }
 
 }  // namespace

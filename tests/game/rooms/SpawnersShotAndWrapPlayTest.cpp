@@ -2,10 +2,10 @@
 // presses alone: the timed spawners of stages 31, 4 and 14's third bonus
 // room, which release stingrays from the kill plane once touched and leave
 // at their series' end; stage 14's despawn zone, which has every stingray
-// go at its next landing; stage 41's projectile trigger, which holds its shot in the
-// air until a walker touches it and then lets it fly, heard; and stage 42,
-// whose sides wrap around, so that a walker leaving one side comes back at
-// the other.
+// go at its next landing; stage 41's three projectile triggers, each
+// holding its shot in the air until a walker touches it and then letting it
+// fly, heard; and stage 42, whose sides wrap around, so that a walker
+// leaving one side comes back at the other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,34 +139,49 @@ TEST_F(SpawnersPlay, Stage14sDespawnZoneHasEveryStingrayGoAtItsNextLanding) {
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
-// Stage 41, walked from the start: the projectile trigger's shot hangs in
-// the air ahead, over a jump's reach, held at its start while it would fly;
-// the walker's touch releases it as a projectile, with its sound, and it
-// flies left over the walker.
-TEST_F(SpawnersPlay, TheProjectileTriggerHoldsItsShotUntilAWalkerTouchesIt) {
+// Stage 41, walked from the start: the three projectile triggers on the
+// floor ahead each hold a shot of their own in the air, over a jump's reach,
+// at its start while it would fly; the walker's touch of a trigger releases
+// its shot (and no other) as a projectile, with its sound, and it flies left
+// over the walker.
+TEST_F(SpawnersPlay, EachProjectileTriggerHoldsItsShotUntilAWalkerTouchesIt) {
     constexpr double kShotSpeed = -1.16;
     EnterAfresh(a::s41);
     if (HasFatalFailure()) return;
-    const Val trigger = First(a::oEvent_s41_Projectile);
-    const Val shot = F().Of(trigger)[target_Object];
-    ASSERT_TRUE(Alive(shot)) << "the trigger has no target";
-    const double start = V(shot, x);
-    bool held = true;
-    ASSERT_TRUE(WalkUntil(kRight, [&] {
-        if (V(trigger, isActive) == 1) return true;
-        held = held && V(shot, x) == start;
-        return false;
-    })) << "no walk touches the trigger" << Where();
-    EXPECT_TRUE(held) << "the shot moved before the touch";
-    // Released in the frame of the touch, it flew on in that frame.
-    EXPECT_NEAR(V(shot, x), start + kShotSpeed, 1e-3) << Where();
-    EXPECT_TRUE(IsTrue(F().Of(shot)[visible])) << "the shot is not shown near the trigger" << Where();
-    EXPECT_EQ(V(shot, isProjectile), 1);
-    EXPECT_TRUE(Sounding(a::kSoundProjectileRelease)) << "the release is not heard";
-    const double released = V(shot, x);
-    G().Frames(10);
-    EXPECT_NEAR(V(shot, x), released + 10 * kShotSpeed, 1e-3) << "the released shot does not fly";
-    EXPECT_LT(V(shot, bbox_bottom), Of(bbox_top)) << "the shot flies at the walker";
+    std::vector<Val> triggers = All(a::oEvent_s41_Projectile);
+    ASSERT_EQ(triggers.size(), 3u) << "stage 41 does not place its three triggers";
+    std::sort(triggers.begin(), triggers.end(), [&](const Val& l, const Val& r) { return V(l, x) < V(r, x); });
+    std::vector<Val> shots;
+    std::vector<double> starts;
+    for (const Val& trigger : triggers) {
+        const Val shot = F().Of(trigger)[target_Object];
+        ASSERT_TRUE(Alive(shot)) << "a trigger has no target";
+        for (const Val& other : shots) ASSERT_NE(ToReal(shot), ToReal(other)) << "two triggers hold one shot";
+        shots.push_back(shot);
+        starts.push_back(V(shot, x));
+    }
+    for (size_t k = 0; k < triggers.size(); ++k) {
+        SCOPED_TRACE("trigger " + std::to_string(k));
+        const Val trigger = triggers[k], shot = shots[k];
+        bool held = true;
+        ASSERT_TRUE(WalkUntil(kRight, [&] {
+            if (V(trigger, isActive) == 1) return true;
+            for (size_t j = k; j < shots.size(); ++j) held = held && V(shots[j], x) == starts[j];
+            return false;
+        })) << "no walk touches the trigger" << Where();
+        EXPECT_TRUE(held) << "a shot moved before its trigger's touch";
+        // Released in the frame of the touch, it flew on in that frame; the
+        // shots of the triggers ahead are still held.
+        EXPECT_NEAR(V(shot, x), starts[k] + kShotSpeed, 1e-3) << Where();
+        for (size_t j = k + 1; j < shots.size(); ++j) EXPECT_EQ(V(shots[j], x), starts[j]) << "shot " << j << " flew";
+        EXPECT_TRUE(IsTrue(F().Of(shot)[visible])) << "the shot is not shown near the trigger" << Where();
+        EXPECT_EQ(V(shot, isProjectile), 1);
+        EXPECT_TRUE(Sounding(a::kSoundProjectileRelease)) << "the release is not heard";
+        const double released = V(shot, x);
+        G().Frames(10);
+        EXPECT_NEAR(V(shot, x), released + 10 * kShotSpeed, 1e-3) << "the released shot does not fly";
+        EXPECT_LT(V(shot, bbox_bottom), Of(bbox_top)) << "the shot flies at the walker";
+    }
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
