@@ -49,6 +49,9 @@ TEST_F(KnockOut, AnEnemysTouchKnocksOutOneOfTwoPlayersAndThePlayerLeftRunsOn) {
         EXPECT_EQ(Down(0) + Down(1), 1) << "the touch knocked out both";
         ASSERT_TRUE(Exists(a::oPlayer_Damage)) << "the knocked-out character has no damage actor";
         EXPECT_TRUE(IsTrue(F().Of(First(a::oPlayer_Damage))[visible]));
+        // The body slides on along the floor ahead of the run and goes once
+        // it has left the view: the player left waits for it to slide out.
+        IO_OnKeyUp(kRight, 0);
         EXPECT_TRUE(Until([&] { return !Exists(a::oPlayer_Damage); }, kActorFrames))
             << "the damage actor stayed" << Where();
     }
@@ -59,6 +62,7 @@ TEST_F(KnockOut, AnEnemysTouchKnocksOutOneOfTwoPlayersAndThePlayerLeftRunsOn) {
     EXPECT_FALSE(IsTrue(F().Of(player)[isDead]));
     // The player left runs on.
     const double from = V(player, x);
+    IO_OnKeyDown(kRight, 0, false);
     G().Frames(30);
     IO_OnKeyUp(kRight, 0);
     EXPECT_GT(V(player, x), from) << "the player left did not run on" << Where();
