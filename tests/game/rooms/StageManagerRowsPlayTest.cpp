@@ -167,10 +167,11 @@ TEST_F(StageManagerRows, TheDeathOfTheLastPlayerWaitsWhileThePartnerHoldsThePaus
 }
 
 // Stage 25's first bonus room, entered riding the Ziv let out of stage
-// 16's statue: the rider goes a little way in and waits while the ice
-// walker, the room's one enemy, which no stomp or strike hurts, walks on
-// ahead; when it comes back into play at its start, just ahead, the Ziv's
-// tongue beats it. With no enemy left the room's event gives the moon coin
+// 16's statue: the rider goes a little way in, short of where the view
+// would show the start of the ice walker, the room's one enemy, which no
+// stomp or strike hurts, and waits while the walker walks on ahead and is
+// sent back to its start; when it comes back into play there, just out of
+// view, the rider goes up to it and the Ziv's tongue beats it. With no enemy left the room's event gives the moon coin
 // out at its own place; the rider takes it, and as the HUD's show of it
 // ends it is saved into the file as the stage's first moon coin.
 TEST_F(StageManagerRows, Stage25sFirstBonusRoomGivesItsCoinForTheWalkerBeatenAndTheCoinIsSaved) {
@@ -186,20 +187,26 @@ TEST_F(StageManagerRows, Stage25sFirstBonusRoomGivesItsCoinForTheWalkerBeatenAnd
         << "the room holds no ice walker, no event or no coin";
     const Val event = First(a::oEvent_s25b1), walker = First(a::kIceWalkerB), coin = First(a::oMoonCoin);
     IO_OnKeyDown(kRight, 0, false);
-    const bool in = Until([&] { return Of(x) >= 300; }, kWalkFrames);
+    const bool in = Until([&] { return Of(x) >= 100; }, kWalkFrames);
     IO_OnKeyUp(kRight, 0);
     ASSERT_TRUE(in) << "the ride in never came" << Where();
-    bool heldBack = true;
+    bool heldBack = true, sentBack = false;
     int frame = 0;
     const bool beaten = Until([&] {
         if (!Alive(walker)) return true;
         heldBack = heldBack && V(event, isActive) == 1;
+        const bool inPlay = IsTrue(F().Of(walker)[isSpawned]);
+        sentBack = sentBack || !inPlay;
         const double gap = V(walker, bbox_left) - Of(bbox_right);
+        // Back in play at its start: up to it until it is within the
+        // tongue's reach.
+        sentBack && inPlay && gap >= 60 ? IO_OnKeyDown(kRight, 0, false) : IO_OnKeyUp(kRight, 0);
         ++frame;
-        if (frame % 8 == 0 && gap > 0 && gap < 70 && IsTrue(F().Of(walker)[isSpawned])) IO_OnKeyDown(kAttack, 0, false);
+        if (frame % 8 == 0 && gap > 0 && gap < 70 && sentBack && inPlay) IO_OnKeyDown(kAttack, 0, false);
         if (frame % 8 == 4) IO_OnKeyUp(kAttack, 0);
         return false;
     }, 1200);
+    IO_OnKeyUp(kRight, 0);
     IO_OnKeyUp(kAttack, 0);
     ASSERT_TRUE(beaten) << "the tongue never beat the ice walker" << Where();
     EXPECT_TRUE(heldBack) << "the coin came out while the walker was in play";
