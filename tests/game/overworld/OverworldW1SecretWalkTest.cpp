@@ -3,7 +3,9 @@
 // first card, the token on the first stage's marker). The path leaves the
 // first stage's marker upwards and leads over the top of the climb to the
 // marker for no stage on the map's right side, from which the open way
-// climbs onto the switch to w2.
+// climbs onto the switch to w2. Stage 1's secret-exit room is entered from
+// the map (the first stage's warp into it waits in the row above its room,
+// where no walk reaches) and played to its goal, which opens the path.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +24,7 @@ using namespace gametest::mapkeys;
 
 constexpr int kRestFrames = 120;
 constexpr int kWalkFrames = 600;
+constexpr int kStageFrames = 1500;
 constexpr double kNoStage = -9999;
 // The second map's marker a warp from the first places the token at.
 constexpr double kFromTheFirstMap = 135742;
@@ -95,6 +98,42 @@ TEST_F(OverworldW1SecretWalk, TheSecretPathOpensWithTheFirstStagesSecretExitAndL
             << "the token is not on w2's marker from the first map" << Where();
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// Stage 1's secret-exit room played by key presses to its goal, on a file
+// with the first stage's normal clear alone: the goal records the secret
+// exit, and back on the first map the secret path is shown and walked from
+// the first stage's marker to its end.
+TEST_F(OverworldW1SecretWalk, TheSecretExitsGoalOpensThePathOnTheMap) {
+    ASSERT_NO_FATAL_FAILURE(ResumeOnMap(FirstStageSave(false), a::w1, a::s1, kRestFrames * 2));
+    ASSERT_TRUE(G().Enter(a::s1x)) << Where();
+    // On foot right up to the goal's spring, and a jump onto it.
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, kRoomChangeFrames)) << Where();
+    const Val player = First(a::kPlayerOne);
+    const double springLeft = V(First(a::oGoal_Spring), bbox_left);
+    IO_OnKeyDown(kRight, 0, false);
+    const bool there = Until([&] { return V(player, x) >= springLeft - 24; }, kStageFrames);
+    IO_OnKeyDown(kJump, 0, false);
+    G().Frames(12);
+    IO_OnKeyUp(kRight, 0);
+    IO_OnKeyUp(kJump, 0);
+    ASSERT_TRUE(there) << "the walk to the goal" << Where();
+    EXPECT_EQ(ToReal(F().global[g::array_StageClears][double(ClearIndex(1) + 1)]), 0) << "the secret exit was cleared before";
+    ASSERT_TRUE(InRoom(a::w1, kStageFrames)) << "the secret exit's goal never led back to the map" << Where();
+    EXPECT_GE(ToReal(F().global[g::array_StageClears][double(ClearIndex(1) + 1)]), 1) << "the secret exit was not recorded";
+    Val start(-4.0);
+    ASSERT_TRUE(Until([&] {
+        start = Find(a::oOverworldPath_Straight_UD, [&](const Val& p) {
+            return IsTrue(F().Of(p)[isStart]) && IsTrue(F().Of(p)[isSecret]);
+        });
+        return Ne(start, -4) && V(start, pathLength) > 0;
+    }, kRestFrames)) << "no secret path starts on the map";
+    const Val last = F().Of(start)[pathArray][V(start, pathLength)];
+    ASSERT_TRUE(Until([&] { return V(last, isActive) == 2 && !IsTrue(F().global[g::cutscene]) && Resting(); }, kWalkFrames * 2)) << "the path was never revealed" << Where();
+    ASSERT_TRUE(On(MarkerTo(a::s1))) << Where();
+    Press(kUp);
+    EXPECT_TRUE(Until([&] { return On(SecretEnd()); }, kWalkFrames)) << "walking the revealed path" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
