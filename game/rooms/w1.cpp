@@ -2,9 +2,10 @@
 // stage 41 is cleared but the fourth story event has not happened, raises a
 // storm. The instance routines give the stage markers their rooms (the first
 // leads to the secret exit of stage 1), the switches the maps they lead to,
-// mark a secret path's start (routine 22, on the eighth stage's secret path;
-// routine 9's piece takes its start mark's flag instead) and pieces chained
-// across depths, make path starts stand for no stage, set how deep the
+// mark a secret path's start (routine 22, on the first stage's secret path;
+// routine 9's piece, a piece further along that path, carries the flag as
+// well, which only a path's start would read) and pieces chained across
+// depths, make path starts stand for no stage, set how deep the
 // player-hiding zones put the player, and start the day-night cycle by the
 // same storm test.
 #include "game/assets/Assets.h"

@@ -57,3 +57,9 @@ add_dependencies(game_overworld_marks_walk_tests game_data)
 kw_add_test(game_overworld_ways_in_walk_tests GL SOURCES overworld/OverworldWaysInWalkTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_overworld_ways_in_walk_tests game_data)
+# The first map's secret path: shut with the first stage's normal clear,
+# walked from its marker to the marker for no stage once its secret exit is
+# cleared, and on to w2.
+kw_add_test(game_overworld_w1_secret_walk_tests GL SOURCES overworld/OverworldW1SecretWalkTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_overworld_w1_secret_walk_tests game_data)

@@ -1,6 +1,6 @@
 // The overworld maps beyond the first, played by key presses alone through
 // the real start-up. A save of file 0 with every stage cleared and the
-// eighth stage's secret exit resumes on the first map; the path from the
+// first stage's secret exit resumes on the first map; the path from the
 // secret path's end climbs onto the switch to w2, where the token enters the
 // world from beyond the right side, over the switch back to the first map
 // without setting it off, and stops on the eleventh stage's marker. From
@@ -41,14 +41,15 @@ protected:
     Val SecretEnd() {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, stage) == kNoStage; });
     }
-    // Every stage cleared, with the eighth stage's secret exit, the token on
-    // the eighth stage's marker of the first map.
+    // Every stage cleared, with the first stage's secret exit, the token on
+    // the first stage's marker of the first map, where the secret path
+    // starts.
     std::string EveryStageSave() {
         std::vector<int> cleared;
         for (int stage = 1; stage <= 100; ++stage) cleared.push_back(stage);
-        const std::string save = ProgressSave(cleared, "0|-1", 1, 8);
+        const std::string save = ProgressSave(cleared, "0|-1", 1, 1);
         if (save.empty()) return save;
-        return WithEntries(save, "stage_Clears", {{ClearIndex(8) + 1, "1"}});
+        return WithEntries(save, "stage_Clears", {{ClearIndex(1) + 1, "1"}});
     }
     // The room is entered with the token beyond its edge; it walks in by
     // itself to the marker given, where it rests.
@@ -70,8 +71,8 @@ protected:
 // at last from w2 to the first map.
 TEST_F(OverworldMapsWalk, TheSwitchesLeadOnFromMapToMapAndBack) {
     ASSERT_EQ(OnTheFirstMap(EveryStageSave()), "") << Where();
-    Press(kRight);
-    ASSERT_TRUE(Until([&] { return On(SecretEnd()); }, kRestFrames * 2)) << "walking the secret path" << Where();
+    Press(kUp);
+    ASSERT_TRUE(Until([&] { return On(SecretEnd()); }, kRestFrames * 5)) << "walking the secret path" << Where();
     Press(kUp);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w2, [&] { return MarkerTo(a::s11); }));
 

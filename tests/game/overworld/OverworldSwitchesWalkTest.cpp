@@ -1,6 +1,6 @@
 // The switches of the first, sixth, seventh and eighth maps and the comet
 // and moon gates on their paths, played by key presses alone through the
-// real start-up. A save of file 0 with every stage cleared, the eighth
+// real start-up. A save of file 0 with every stage cleared, the first
 // stage's secret exit and the sun gate opened resumes on the first map:
 // from the secret path's end a path leads down onto the switch to w5, and
 // from the intro's marker one onto the switch to w6. Each map is entered
@@ -143,7 +143,7 @@ protected:
     Val SecretEnd() {
         return Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, stage) == kNoStage; });
     }
-    // Every stage cleared, with the eighth stage's secret exit, and the sun
+    // Every stage cleared, with the first stage's secret exit, and the sun
     // gate opened; the token on the given stage's marker of the first map.
     std::string SunGateOpenedSave(int marker, bool cometGateOpened = false) {
         std::vector<int> cleared;
@@ -152,7 +152,7 @@ protected:
         if (save.empty()) return save;
         std::map<int, std::string> events = {{kSunEvent, "1"}};
         if (cometGateOpened) events[kCometEvent] = "1";
-        return WithEntries(WithEntries(save, "stage_Clears", {{ClearIndex(8) + 1, "1"}}), "game_Events", events);
+        return WithEntries(WithEntries(save, "stage_Clears", {{ClearIndex(1) + 1, "1"}}), "game_Events", events);
     }
     // The room is entered with the token beyond its edge; it walks in by
     // itself to the marker given, where it rests, the switch back still
@@ -168,7 +168,7 @@ protected:
     }
 };
 
-// Along the eighth stage's secret path to its end, from there down onto
+// Along the first stage's secret path to its end, from there down onto
 // the switch to w5, in over w5's switch back to the thirty-sixth stage's
 // marker, and back by the down arrow, in from below the first map up to the
 // secret path's end. From the intro's marker down onto the switch to w6, in
@@ -181,13 +181,13 @@ TEST_F(OverworldSwitchesWalk, TheFirstMapsSwitchesLeadToTheFifthAndSixthMapsAndB
         int out, back;
         int32_t map, marker;
     };
-    const Way ways[] = {{8, true, kDown, kDown, a::w5, a::s36}, {kIntroStage, false, kDown, kRight, a::w6, a::s44}};
+    const Way ways[] = {{1, true, kDown, kDown, a::w5, a::s36}, {kIntroStage, false, kDown, kRight, a::w6, a::s44}};
     for (const Way& way : ways) {
         SCOPED_TRACE("to room " + std::to_string(way.map));
         ASSERT_EQ(OnTheFirstMap(SunGateOpenedSave(way.resumeAt)), "") << Where();
         if (way.secretPath) {
-            Press(kRight);
-            ASSERT_TRUE(Until([&] { return On(SecretEnd()); }, kRestFrames * 2)) << "walking the secret path" << Where();
+            Press(kUp);
+            ASSERT_TRUE(Until([&] { return On(SecretEnd()); }, kRestFrames * 5)) << "walking the secret path" << Where();
         }
         const Val from = First(a::oOverworldPlayer);
         const double fromX = V(from, x), fromY = V(from, y);

@@ -14,9 +14,8 @@
 // sun gate, which without the sun coin stays shut and refuses the confirm;
 // the switch leads back, where the token enters the first map again. With
 // the sun coin the gate opens, and its path turns each kind of bend on the
-// way to the sixtieth stage's marker; the eighth stage's secret path opens
-// with its secret exit, and the path from its end climbs onto the switch to
-// w2. The moth huts on the first map show their state.
+// way to the sixtieth stage's marker. The moth huts on the first map show
+// their state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,9 +60,6 @@ constexpr int kPromptFrames = 130;
 constexpr int kHatchedEvent = 10;
 
 constexpr int kUp = 38;
-constexpr int kLeft = 37;
-// The second map's marker a warp from the first places the token at.
-constexpr double kFromTheFirstMap = 135742;
 // The sun gate's story event.
 constexpr int kSunEvent = 7;
 
@@ -102,8 +98,7 @@ protected:
     }
     // A save of file 0 with every main stage cleared and the moths of the
     // second and fourth huts brought, the token on the eighth stage's marker
-    // of the first map; with the sun coin and the eighth stage's secret exit
-    // when asked.
+    // of the first map; with the sun coin when asked.
     std::string EighthStageSave(bool sunCoin) {
         std::vector<int> cleared;
         for (int stage = 1; stage <= 100; ++stage) cleared.push_back(stage);
@@ -111,7 +106,7 @@ protected:
         if (save.empty()) return save;
         save = WithEntries(save, "arcade_Huts", {{1, "10"}, {3, "20"}});
         if (!sunCoin) return save;
-        return With(WithEntries(save, "stage_Clears", {{ClearIndex(8) + 1, "1"}}), "coins_Sun", "1");
+        return With(save, "coins_Sun", "1");
     }
     // The token's transparency and depth on a frame.
     struct Sample {
@@ -254,8 +249,7 @@ TEST_F(OverworldWalk, EveryPathOfTheClimbIsWalkedBothWays) {
 // back without setting it off and stops at the sun gate. Without the sun
 // coin the gate shows its count, refuses the confirm aloud and keeps its
 // path shut; the switch leads back to the first map, where the token comes
-// in again down to the eighth stage's marker. The eighth stage's secret
-// path is shut while its secret exit is not cleared.
+// in again down to the eighth stage's marker.
 TEST_F(OverworldWalk, SwitchesLeadBetweenMapsOverHidingZonesToAShutSunGate) {
     ASSERT_EQ(OnTheFirstMap(EighthStageSave(false)), "") << Where();
     ASSERT_TRUE(On(MarkerTo(a::s8))) << Where();
@@ -276,9 +270,6 @@ TEST_F(OverworldWalk, SwitchesLeadBetweenMapsOverHidingZonesToAShutSunGate) {
         EXPECT_EQ(*low, animates ? 1 : k == 0 ? 4 : 0) << "hut " << k + 1;
         EXPECT_EQ(*high > *low, animates) << "hut " << k + 1;
     }
-    Press(kRight);
-    G().Frames(30);
-    EXPECT_TRUE(On(MarkerTo(a::s8))) << "the token took the shut secret path" << Where();
 
     // The zones' depths, the lower zone's first: the token meets it first.
     Val zones[2] = {F().Call(fn::instance_find, Obj(a::oEvent_Overworld_HidePlayer), 0),
@@ -339,19 +330,9 @@ TEST_F(OverworldWalk, SwitchesLeadBetweenMapsOverHidingZonesToAShutSunGate) {
 // With the sun coin the gate opens on the confirm: its path is revealed
 // and walked both ways, round an upper-right, a lower-left and an
 // upper-left bend, to the sixtieth stage's marker, and the gate's event is
-// recorded. Before that, the eighth stage's secret path, open with its
-// secret exit, is walked to its marker and back; at the end the path up
-// from its marker leads onto the switch to w2.
+// recorded; the switch back leads to the first map again.
 TEST_F(OverworldWalk, TheSunCoinOpensTheGateWhosePathTurnsEveryBend) {
     ASSERT_EQ(OnTheFirstMap(EighthStageSave(true)), "") << Where();
-    const Val eighth = MarkerTo(a::s8);
-    const Val secretEnd = Find(a::oOverworldPath_Marker, [&](const Val& m) { return V(m, stage) == -9999; });
-    for (const auto& [key, to] : {std::pair<int, Val>{kRight, secretEnd}, {kLeft, eighth}}) {
-        Press(key);
-        const Val marker = to;
-        EXPECT_TRUE(Until([&] { return On(marker); }, kRestFrames * 2)) << "walking the secret path" << Where();
-    }
-
     ClimbOutOfTheFirstMap();
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w8, [&] { return SunGate(); }));
     const Val gate = SunGate();
@@ -381,18 +362,9 @@ TEST_F(OverworldWalk, TheSunCoinOpensTheGateWhosePathTurnsEveryBend) {
     }
     EXPECT_EQ(std::vector<int>(m_crossed, m_crossed + 3), std::vector<int>(3, 3));
 
-    // Back to the first map, along the secret path to its marker, and up
-    // the path from there onto the switch to w2, which places the token on
-    // its marker there.
+    // Back to the first map, down to the eighth stage's marker.
     Press(kRight);
     ASSERT_NO_FATAL_FAILURE(EntersTheWorldTo(a::w1, [&] { return MarkerTo(a::s8); }));
-    Press(kRight);
-    ASSERT_TRUE(Until([&] { return On(secretEnd); }, kRestFrames * 2)) << Where();
-    Press(kUp);
-    ASSERT_TRUE(InRoom(a::w2, kRoomChangeFrames)) << "the switch above the secret path's end did not lead to w2" << Where();
-    const Val arrival(kFromTheFirstMap);
-    EXPECT_TRUE(Until([&] { return V(Token(), x) == V(arrival, x) && V(Token(), y) == V(arrival, y); }, kRestFrames))
-        << "the token is not on w2's marker from the first map" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
