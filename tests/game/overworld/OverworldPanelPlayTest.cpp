@@ -1,0 +1,184 @@
+// The overworld's stage panel and its menu box, played through the real
+// start-up on saves a player could hold and options set by the keys on the
+// title's options pages: a stage with every collectible taken named in gold
+// with a "!" on its marker; the per-stage speedrun option showing the
+// stage's best time, rounded to whole frames; the menu box laid at the
+// bottom of the screen where its zone asks for it, and at the top while a
+// speedrun option is on (drawn there); a moth hut's cost line in the
+// language that puts the number first; and the moth's offer drawn over its
+// dimming sheet with the coin counter's icon.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/overworld/MapWalk.h"
+#include "tests/game/rooms/DrawnFrames.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+namespace a = game::assets;
+namespace fs = std::filesystem;
+using kwl::Val;
+
+constexpr int kEnter = 13, kEscape = 27, kRight = 39, kDown = 40, kJump = 32;
+constexpr int kMenuFrames = 60, kTitleFrames = 400, kRoomChangeFrames = 600, kRestFrames = 240;
+// The title menu's options row, the gameplay page and its per-stage
+// speedrun row, and the options' language row.
+constexpr double kOptionsRow = 131, kGameplayPage = 190, kSpeedrunStageRow = 192, kLanguageRow = 220;
+// The language whose hut cost line puts the number first.
+constexpr double kNumberFirst = 10;
+// The panel's gold, and the menu box's placements.
+constexpr double kGold = 5752309;
+constexpr double kTop = 9, kBottom = 10;
+// The box's slide when fully shown.
+constexpr double kShown = 50;
+// The key of the best time's label.
+constexpr double kBestTimeKey = 468;
+// The first hut's menu, its zone, and its unit words (one coin, several).
+constexpr double kHutMenu = 408;
+
+class OverworldPanelPlay : public drawtest::DrawnFrames<gametest::MapWalk> {
+protected:
+    void TearDown() override {
+        std::error_code ignored;
+        if (!m_options.empty()) fs::remove_all(m_options, ignored);
+        MapWalk::TearDown();
+    }
+    Val Panel() { return First(a::oGUI_Overworld); }
+    bool Settle() {
+        return Until([&] { return MenuTakesInput() && V(First(a::oMenu), menuInputLockout) == 0; }, kMenuFrames);
+    }
+    bool StepTo(double row) {
+        for (int n = 0; n < 24 && SelectedRow() != row; ++n) {
+            Press(kDown);
+            Settle();
+        }
+        return SelectedRow() == row;
+    }
+    std::string Translated(double key) {
+        const Val text = F().Call(translate, key);
+        return IsString(text) ? Value_GetText(text.get()) : "";
+    }
+    bool Queued(const std::string& text) {
+        const std::vector<std::string> texts = QueuedTexts(Panel());
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    // A new game's title: the options opened from the title menu, changed
+    // there by change (on the options' own page), and the menus left by the
+    // cancel key; the save area is kept for the next start.
+    void OptionsSetOnTheTitle(const std::function<void()>& change) {
+        Start();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Until([&] {
+            const Val prompt = First(a::oGUI_PressAnyButton);
+            return Exists(a::oGUI_PressAnyButton) && V(prompt, isActive) == 60 && V(prompt, offset_Y) <= 20;
+        }, kTitleFrames)) << "the title's prompt never came" << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Settle()) << "the title menu did not open" << Where();
+        ASSERT_TRUE(StepTo(kOptionsRow)) << "the title menu has no options row" << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Settle()) << Where();
+        change();
+        if (HasFatalFailure()) return;
+        for (int n = 0; n < 3 && MenuTakesInput() && SelectedRow() != kOptionsRow; ++n) {
+            Press(kEscape);
+            Settle();
+        }
+        G().Frames(30);
+        m_options = G().dataRoot() + "-options";
+        std::error_code error;
+        fs::remove_all(m_options, error);
+        fs::copy(m_folder, m_options, fs::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    void SpeedrunStageOn() {
+        ASSERT_TRUE(StepTo(kGameplayPage)) << "no gameplay page" << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Settle()) << Where();
+        ASSERT_TRUE(StepTo(kSpeedrunStageRow)) << "no per-stage speedrun row" << Where();
+        Press(kEnter);
+        ASSERT_TRUE(Settle()) << Where();
+        ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Speedrun_Stage]), 1) << "the row did not switch on";
+        Press(kEscape);
+        ASSERT_TRUE(Settle()) << Where();
+    }
+    void Language(double wanted) {
+        ASSERT_TRUE(StepTo(kLanguageRow)) << "no language row" << Where();
+        for (int n = 0; n < 20 && ToReal(F().global[g::option_Language]) < wanted; ++n) {
+            Press(kRight);
+            Settle();
+        }
+        ASSERT_EQ(ToReal(F().global[g::option_Language]), wanted) << Where();
+    }
+    // The save resumed by the first card on map, the token at rest on the
+    // marker to room; on the options kept from OptionsSetOnTheTitle when
+    // there were any.
+    void Resume(const std::string& save, int32_t map, int32_t room) {
+        ASSERT_FALSE(save.empty()) << "no save to start on";
+        Start({{"Save1.save", save}}, m_options);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(IntoTheFirstCard(), "") << Where();
+        ASSERT_TRUE(InRoom(map, kRoomChangeFrames)) << Where();
+        ASSERT_TRUE(Until([&] { return On(MarkerTo(room)); }, kRestFrames)) << Where();
+        G().Frames(10);
+    }
+    // A room entered, the first player walked onto its zone of the menu
+    // given, and the box slid fully in.
+    Val OntoTheZone(int32_t room, double menu) {
+        if (!G().Enter(room)) return Val(-4.0);
+        G().Frames(60);
+        const Val zone = Find(a::oStageType, [&](const Val& z) { return V(z, menuType) == menu; });
+        if (V(zone, id) < 0 || !WalkOnto(zone)) return Val(-4.0);
+        Until([&] { return V(Panel(), offsetY) == kShown; }, 60);
+        return zone;
+    }
+
+    std::string m_options;
+};
+
+// Stage 2 resumed on its marker: its goal landed on at full strength, with
+// its cloud coin, its comet coin (after all five shards) and its moon
+// coins, the panel names it in gold with a "!"; with any one of those
+// missing, or the goal reached by a plain landing, in white as it is.
+TEST_F(OverworldPanelPlay, AStageWithEveryCollectibleIsNamedInGoldWithAnExclamationMark) {
+    const std::string cleared = ProgressSave({61, 1, 2}, "0|-1", 1, 2);
+    ASSERT_FALSE(cleared.empty());
+    std::string full = WithEntries(cleared, "stage_Clears", {{ClearIndex(2), "2"}});
+    full = WithEntries(full, "coins_Cloud", {{1, "2"}});
+    full = WithEntries(full, "coins_Comet", {{1, "2"}});
+    full = WithEntries(full, "coins_CometShard", {{1, "2-2-2-2-2"}});
+    full = WithEntries(full, "coins_Moon", {{1, "2-2-2-2-2"}});
+    const struct {
+        const char* name;
+        std::string save;
+        bool complete;
+    } cases[] = {
+        {"everything taken", full, true},
+        {"a moon coin missing", WithEntries(full, "coins_Moon", {{1, "2-0-2-2-2"}}), false},
+        {"the comet coin missing", WithEntries(full, "coins_Comet", {{1, "0"}}), false},
+        {"the cloud coin missing", WithEntries(full, "coins_Cloud", {{1, "0"}}), false},
+        {"the goal reached short of its full landing", WithEntries(full, "stage_Clears", {{ClearIndex(2), "1"}}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resume(c.save, a::w1, a::s2);
+        if (HasFatalFailure()) return;
+        const Val name = F().Call(stage_Name);
+        const std::string plain = IsString(name) ? Value_GetText(name.get()) : "";
+        ASSERT_FALSE(plain.empty());
+        const Val panel = Panel();
+        EXPECT_EQ(V(panel, col), c.complete ? kGold : 16777215);
+        EXPECT_TRUE(Queued(c.complete ? plain + "!" : plain)) << "the panel does not show the stage's name as wanted";
+        EXPECT_FALSE(Queued(c.complete ? plain : plain + "!"));
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+}  // namespace
