@@ -181,4 +181,72 @@ TEST_F(OverworldPanelPlay, AStageWithEveryCollectibleIsNamedInGoldWithAnExclamat
     }
 }
 
+// The per-stage speedrun option switched on from the title's options by the
+// keys, then a file whose second stage holds a best time of 1:30 and a
+// fraction of a frame, resumed on that stage's marker: under the stage's
+// name the panel shows the best time's label and the time in minutes,
+// seconds and thousandths, rounded to whole frames, and keeps the rounded
+// time for the stage. Without the option it shows no time.
+TEST_F(OverworldPanelPlay, ThePerStageSpeedrunOptionShowsTheStagesBestTimeInWholeFrames) {
+    constexpr double kRecorded = 90005, kRounded = 90000;
+    const std::string cleared = ProgressSave({61, 1, 2}, "0|-1", 1, 2);
+    ASSERT_FALSE(cleared.empty());
+    const std::string timed = WithEntries(cleared, "stage_Times", {{1, "90005"}});
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option ? "the option on" : "the option off");
+        if (option) {
+            OptionsSetOnTheTitle([&] { SpeedrunStageOn(); });
+            if (HasFatalFailure()) return;
+        }
+        Resume(timed, a::w1, a::s2);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Speedrun_Stage]), option ? 1 : 0) << "the option was not kept";
+        const std::string label = Translated(kBestTimeKey) + " - ";
+        EXPECT_EQ(Queued(label), option) << "the best time's label";
+        EXPECT_EQ(V(Panel(), drawTimes), option ? 1 : 0);
+        if (option) {
+            for (const char* part : {"01", "30", "000"}) EXPECT_TRUE(Queued(part)) << "the time shows no " << part;
+            EXPECT_FALSE(Queued("005")) << "the time was shown unrounded";
+        }
+        EXPECT_EQ(ToReal(F().global[g::array_SpeedrunTimes][1.0]), option ? kRounded : kRecorded);
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
+// The first bonus room's zone asks for its text at the bottom of the
+// screen: walked onto, the box slides in there and is drawn there. With the
+// per-stage speedrun option switched on from the title's options by the
+// keys, the same box is laid and drawn at the top, clear of the timer.
+TEST_F(OverworldPanelPlay, TheMenuBoxGoesToTheTopWhileASpeedrunOptionIsOn) {
+    constexpr double kZoneMenu = 422;
+    for (bool option : {false, true}) {
+        SCOPED_TRACE(option ? "the option on" : "the option off");
+        if (option) {
+            OptionsSetOnTheTitle([&] { SpeedrunStageOn(); });
+            if (HasFatalFailure()) return;
+        }
+        Start({}, m_options);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Speedrun_Stage]), option ? 1 : 0) << "the option was not kept";
+        const Val zone = OntoTheZone(a::s1b1, kZoneMenu);
+        ASSERT_GE(V(zone, id), 0) << "no walk meets the room's zone" << Where();
+        const Val panel = Panel();
+        ASSERT_EQ(V(zone, menuPos), kBottom);
+        ASSERT_EQ(V(panel, offsetY), kShown) << "the box did not slide in" << Where();
+        EXPECT_EQ(V(panel, menuPos), option ? kTop : kBottom);
+        EXPECT_EQ(V(panel, textY), option ? kShown - 37 : 215 - kShown) << "the box's line";
+        // The box's sprite, drawn at x 160 on the box's line, shows there
+        // and not on the other half of the screen.
+        const drawtest::Shown shown = DrawnFrame();
+        ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+        const uint32_t box = Colour(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteMenuDescription), 1);
+        auto seen = [&](double top, double bottom) {
+            return shown.Count(box, shown.viewX + 150, shown.viewY + top, shown.viewX + 170, shown.viewY + bottom);
+        };
+        EXPECT_GT(seen(option ? 0 : 90, option ? 90 : 180), 0) << "the box is not drawn where it was laid";
+        EXPECT_EQ(seen(option ? 90 : 0, option ? 180 : 90), 0) << "the box is drawn on the other half";
+        EXPECT_EQ(G().Errors(m_errors), "");
+    }
+}
+
 }  // namespace
