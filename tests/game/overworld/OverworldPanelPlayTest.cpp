@@ -42,7 +42,7 @@ constexpr double kShown = 50;
 // The key of the best time's label.
 constexpr double kBestTimeKey = 468;
 // The first hut's menu, its zone, and its unit words (one coin, several).
-constexpr double kHutMenu = 408;
+constexpr double kHutMenu = 408, kCoinsKey = 472;
 
 class OverworldPanelPlay : public drawtest::DrawnFrames<gametest::MapWalk> {
 protected:
@@ -69,6 +69,22 @@ protected:
     bool Queued(const std::string& text) {
         const std::vector<std::string> texts = QueuedTexts(Panel());
         return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+    // The x at which the panel queued text this frame (the font's offset
+    // added), or -1 when it queued none.
+    double QueuedX(const std::string& text) {
+        const Val panel = Panel();
+        for (int q = 0; q < 4; ++q) {
+            const Val list = F().Of(panel)[list_Text][double(q)];
+            const int n = int(ToReal(F().Call(fn::ds_list_size, list)));
+            for (int i = 0; i + 2 < n; i += 10) {
+                const Val queued = F().Call(fn::ds_list_find_value, list, i + 2);
+                if (IsString(queued) && Value_GetText(queued.get()) == text) {
+                    return ToReal(F().Call(fn::ds_list_find_value, list, i));
+                }
+            }
+        }
+        return -1;
     }
     // A new game's title: the options opened from the title menu, changed
     // there by change (on the options' own page), and the menus left by the
@@ -134,13 +150,14 @@ protected:
     Val OntoTheZone(int32_t room, double menu) {
         if (!G().Enter(room)) return Val(-4.0);
         G().Frames(60);
-        const Val zone = Find(a::oStageType, [&](const Val& z) { return V(z, menuType) == menu; });
+        const Val zone = Find(a::oStageType, [&](const Val& z) { return Eq(F().Of(z)[menuType], menu); });
         if (V(zone, id) < 0 || !WalkOnto(zone)) return Val(-4.0);
         Until([&] { return V(Panel(), offsetY) == kShown; }, 60);
         return zone;
     }
 
     std::string m_options;
+    double m_icon[2] = {0, 0};
 };
 
 // Stage 2 resumed on its marker: its goal landed on at full strength, with
@@ -247,6 +264,55 @@ TEST_F(OverworldPanelPlay, TheMenuBoxGoesToTheTopWhileASpeedrunOptionIsOn) {
         EXPECT_EQ(seen(option ? 90 : 0, option ? 180 : 90), 0) << "the box is drawn on the other half";
         EXPECT_EQ(G().Errors(m_errors), "");
     }
+}
+
+// The first moth hut walked into on a file that owes it all five moon
+// coins: its box's second line tells the cost. In English the hut's words
+// come first, then the number and the unit word, and the moon icon sits
+// four pixels left of the right edge's place; in the language chosen on the
+// title's options by the keys that puts the number first, the number and
+// the unit word lead the line, the hut's words follow them, and the icon
+// sits at the edge's place.
+TEST_F(OverworldPanelPlay, AHutsCostLineLeadsWithTheNumberInTheNumberFirstLanguage) {
+    const std::string save = ProgressSave({61, 1}, "0|-1", 1, 2);
+    ASSERT_FALSE(save.empty());
+    for (double language : {0.0, kNumberFirst}) {
+        SCOPED_TRACE("language " + std::to_string(int(language)));
+        if (language != 0) {
+            OptionsSetOnTheTitle([&] { Language(language); });
+            if (HasFatalFailure()) return;
+        }
+        Resume(save, a::w1, a::s2);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ToReal(F().global[g::option_Language]), language) << "the language was not kept";
+        const double owed = ToReal(F().global[g::array_MothHut][0.0][1.0]) - ToReal(F().global[g::array_MothHut][0.0][0.0]);
+        ASSERT_GT(owed, 1) << "the file owes the hut too little";
+        const Val zone = OntoTheZone(a::m1, kHutMenu);
+        ASSERT_GE(V(zone, id), 0) << "no walk meets the hut's zone" << Where();
+        const Val panel = Panel();
+        ASSERT_EQ(V(panel, offsetY), kShown) << "the box did not slide in" << Where();
+        const std::string words = Translated(kHutMenu);
+        const size_t split = words.find(" || ");
+        ASSERT_NE(split, std::string::npos);
+        const std::string second = words.substr(split + 4);
+        const double number = QueuedX(std::to_string(int(owed)) + " ");
+        const double units = QueuedX(Translated(kCoinsKey));
+        const double line = QueuedX(second);
+        ASSERT_GE(number, 0) << "no cost queued";
+        ASSERT_GE(units, 0) << "no unit word queued";
+        ASSERT_GE(line, 0) << "no second line queued";
+        if (language == kNumberFirst) {
+            EXPECT_LT(number, units);
+            EXPECT_LT(units, line) << "the hut's words do not follow the cost";
+        } else {
+            EXPECT_LT(line, number) << "the cost does not follow the hut's words";
+            EXPECT_LT(number, units);
+        }
+        EXPECT_EQ(V(panel, drawMoonIcon), 1);
+        EXPECT_EQ(G().Errors(m_errors), "");
+        m_icon[language == kNumberFirst] = V(panel, mx);
+    }
+    EXPECT_EQ(m_icon[1] - m_icon[0], 4) << "the moon icon's place";
 }
 
 }  // namespace
