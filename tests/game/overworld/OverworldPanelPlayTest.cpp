@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/assets/Assets.h"
@@ -313,6 +314,71 @@ TEST_F(OverworldPanelPlay, AHutsCostLineLeadsWithTheNumberInTheNumberFirstLangua
         m_icon[language == kNumberFirst] = V(panel, mx);
     }
     EXPECT_EQ(m_icon[1] - m_icon[0], 4) << "the moon icon's place";
+}
+
+// A file with star coins to spend, resumed on the second stage's marker and
+// back from the hub's hint shop in moth-hut mode: the confirm opens the
+// marker's offer. Once its sheet has faded in, the frame drawn shows the map
+// behind it dimmed to a fifth of its light, and over the sheet the moth's
+// cursor at the selected offer and the coin counter's icon, each in its own
+// colour where it was slid to.
+TEST_F(OverworldPanelPlay, TheMothsOfferIsDrawnOverItsDimmingSheet) {
+    constexpr double kSheetAlpha = 0.8;
+    const std::string save = ProgressSave({61, 1}, "0|-1", 1, 2);
+    ASSERT_EQ(OnTheFirstMap(save.empty() ? save : With(save, "coins_Star", "500")), "") << Where();
+    ASSERT_EQ(FromTheHintShopToTheMap(kRestFrames), "") << Where();
+    ASSERT_TRUE(OnMarkerTo(a::s2)) << "the token is not on the second stage's marker" << Where();
+    G().Frames(10);
+    // The light of a pixel of the screen (a GUI point), and the points of
+    // the lower screen, clear of the panel, where the map shows something lit.
+    auto light = [](const drawtest::Shown& shown, double x, double y) {
+        const uint32_t p = shown.At(shown.viewX + x, shown.viewY + y);
+        return p == 0xFFFFFFFF ? -1.0 : double((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF));
+    };
+    const drawtest::Shown before = DrawnFrame();
+    ASSERT_FALSE(before.pixels.empty()) << "no frame was read back";
+    std::vector<std::pair<double, double>> lit;
+    double litBefore = 0;
+    for (double y = 60; y < 180; y += 1) {
+        for (double x = 0; x < 320; x += 1) {
+            if (light(before, x, y) < 150) continue;
+            lit.emplace_back(x, y);
+            litBefore += light(before, x, y);
+        }
+    }
+    ASSERT_GT(lit.size(), 200u) << "the map shows too little light to see it dimmed";
+
+    const Val panel = Panel();
+    for (int tries = 0; tries < 5 && V(panel, mothMenu) != 1; ++tries) Press(kJump);
+    ASSERT_EQ(V(panel, mothMenu), 1) << "the confirm opened no hint offer" << Where();
+    ASSERT_TRUE(Until([&] {
+        Val slides = F().Of(panel)[guiTransitions];
+        return V(panel, mothMenuAlpha) >= kSheetAlpha - 1e-9 && ToReal(slides[1.0]) == ToReal(slides[0.0]) &&
+               ToReal(slides[3.0]) == ToReal(slides[2.0]);
+    }, 120)) << "the sheet never faded in, or the cursor and the icon never slid in";
+    const drawtest::Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty());
+    double litAfter = 0;
+    for (const auto& [x, y] : lit) litAfter += light(shown, x, y);
+    EXPECT_NEAR(litAfter / litBefore, 1 - kSheetAlpha, 0.03) << "the map is not dimmed by the sheet";
+
+    // A sprite of the panel, drawn at the GUI point (x, y): pixels of its
+    // colour inside its box there.
+    auto drawnAt = [&](int32_t sprite, double frame, double x, double y) {
+        const Val spr = kwl::Frame::AssetRef(REF_SPRITE, sprite);
+        const double left = x - ToReal(F().Call(fn::sprite_get_xoffset, spr));
+        const double top = y - ToReal(F().Call(fn::sprite_get_yoffset, spr));
+        const double w = ToReal(F().Call(fn::sprite_get_width, spr)), h = ToReal(F().Call(fn::sprite_get_height, spr));
+        return shown.Count(Colour(spr, frame), shown.viewX + left, shown.viewY + top, shown.viewX + left + w - 1,
+                           shown.viewY + top + h - 1);
+    };
+    const double frame = V(panel, iF);
+    Val row = F().Of(panel)[mothSlot][V(panel, mothSlotValue)];
+    const double rowY = V(panel, statsY);
+    EXPECT_GT(drawnAt(a::kSpriteMothCursor, frame, V(panel, statsX) + ToReal(row[2.0]), rowY + 7), 0)
+        << "no cursor at the selected offer";
+    EXPECT_GT(drawnAt(a::kSpriteStarCoin, frame, 8, rowY + 13), 0) << "no coin counter's icon";
+    EXPECT_EQ(G().Errors(m_errors), "");
 }
 
 }  // namespace
