@@ -204,29 +204,53 @@ TEST_F(OverworldPanelPlay, AStageWithEveryCollectibleIsNamedInGoldWithAnExclamat
 // fraction of a frame, resumed on that stage's marker: under the stage's
 // name the panel shows the best time's label and the time in minutes,
 // seconds and thousandths, rounded to whole frames, and keeps the rounded
-// time for the stage. Without the option it shows no time.
+// time for the stage. The time follows the label on its line, closer in an
+// East Asian language's font, and the Arabic font's line sits lower.
+// Without the option it shows no time.
 TEST_F(OverworldPanelPlay, ThePerStageSpeedrunOptionShowsTheStagesBestTimeInWholeFrames) {
-    constexpr double kRecorded = 90005, kRounded = 90000;
+    constexpr double kRecorded = 90005, kRounded = 90000, kArabic = 17;
     const std::string cleared = ProgressSave({61, 1, 2}, "0|-1", 1, 2);
     ASSERT_FALSE(cleared.empty());
     const std::string timed = WithEntries(cleared, "stage_Times", {{1, "90005"}});
-    for (bool option : {false, true}) {
-        SCOPED_TRACE(option ? "the option on" : "the option off");
-        if (option) {
-            OptionsSetOnTheTitle([&] { SpeedrunStageOn(); });
+    const struct {
+        bool option;
+        double language;
+    } cases[] = {{false, 0}, {true, 0}, {true, kNumberFirst}, {true, kArabic}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option ? "the option on" : "the option off") + ", language " +
+                     std::to_string(int(c.language)));
+        if (c.option) {
+            OptionsSetOnTheTitle([&] {
+                SpeedrunStageOn();
+                if (c.language != 0) Language(c.language);
+            });
             if (HasFatalFailure()) return;
         }
         Resume(timed, a::w1, a::s2);
         if (HasFatalFailure()) return;
-        ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Speedrun_Stage]), option ? 1 : 0) << "the option was not kept";
+        ASSERT_EQ(ToReal(F().global[g::option_Gameplay_Speedrun_Stage]), c.option ? 1 : 0) << "the option was not kept";
+        ASSERT_EQ(ToReal(F().global[g::option_Language]), c.language) << "the language was not kept";
+        const Val panel = Panel();
         const std::string label = Translated(kBestTimeKey) + " - ";
-        EXPECT_EQ(Queued(label), option) << "the best time's label";
-        EXPECT_EQ(V(Panel(), drawTimes), option ? 1 : 0);
-        if (option) {
-            for (const char* part : {"01", "30", "000"}) EXPECT_TRUE(Queued(part)) << "the time shows no " << part;
-            EXPECT_FALSE(Queued("005")) << "the time was shown unrounded";
-        }
-        EXPECT_EQ(ToReal(F().global[g::array_SpeedrunTimes][1.0]), option ? kRounded : kRecorded);
+        EXPECT_EQ(Queued(label), c.option) << "the best time's label";
+        EXPECT_EQ(V(panel, drawTimes), c.option ? 1 : 0);
+        EXPECT_EQ(ToReal(F().global[g::array_SpeedrunTimes][1.0]), c.option ? kRounded : kRecorded);
+        if (!c.option) continue;
+        for (const char* part : {"01", "30", "000"}) EXPECT_TRUE(Queued(part)) << "the time shows no " << part;
+        EXPECT_FALSE(Queued("005")) << "the time was shown unrounded";
+        // Where the time starts: after the label's characters in the
+        // label's font, one character and five pixels closer in the East
+        // Asian one; a line below the name, four pixels lower in Arabic.
+        const Val font = F().Call(font_Set, 2);
+        const double cell = ToReal(F().global[g::fontParameters][font][1.0]);
+        const Val shownLabel = F().Of(panel)[str];
+        ASSERT_TRUE(IsString(shownLabel));
+        EXPECT_EQ(Value_GetText(shownLabel.get()), label);
+        const double chars = ToReal(F().Call(fn::string_length, shownLabel));
+        const bool eastAsian = ToReal(font) == 8;
+        EXPECT_EQ(eastAsian, c.language == kNumberFirst) << "the font of language " << c.language;
+        EXPECT_EQ(V(panel, textX), eastAsian ? 4 + (chars - 1) * cell - 5 : 4 + chars * cell) << "the time's x";
+        EXPECT_EQ(V(panel, textY), 11 + 12 + (c.language == kArabic ? 4 : 0)) << "the time's line";
         EXPECT_EQ(G().Errors(m_errors), "");
     }
 }
