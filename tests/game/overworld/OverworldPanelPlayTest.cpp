@@ -87,6 +87,16 @@ protected:
         }
         return -1;
     }
+    // Pixels of a sprite's colour inside its box, the sprite drawn with
+    // frame at the GUI point (x, y) of the frame shown.
+    int DrawnAt(const drawtest::Shown& shown, int32_t sprite, double frame, double x, double y) {
+        const Val spr = kwl::Frame::AssetRef(REF_SPRITE, sprite);
+        const double left = x - ToReal(F().Call(fn::sprite_get_xoffset, spr));
+        const double top = y - ToReal(F().Call(fn::sprite_get_yoffset, spr));
+        const double w = ToReal(F().Call(fn::sprite_get_width, spr)), h = ToReal(F().Call(fn::sprite_get_height, spr));
+        return shown.Count(Colour(spr, frame), shown.viewX + left, shown.viewY + top, shown.viewX + left + w - 1,
+                           shown.viewY + top + h - 1);
+    }
     // A new game's title: the options opened from the title menu, changed
     // there by change (on the options' own page), and the menus left by the
     // cancel key; the save area is kept for the next start.
@@ -297,7 +307,7 @@ TEST_F(OverworldPanelPlay, TheMenuBoxGoesToTheTopWhileASpeedrunOptionIsOn) {
 // four pixels left of the right edge's place; in the language chosen on the
 // title's options by the keys that puts the number first, the number and
 // the unit word lead the line, the hut's words follow them, and the icon
-// sits at the edge's place.
+// sits at the edge's place. The frame drawn shows the icon there.
 TEST_F(OverworldPanelPlay, AHutsCostLineLeadsWithTheNumberInTheNumberFirstLanguage) {
     const std::string save = ProgressSave({61, 1}, "0|-1", 1, 2);
     ASSERT_FALSE(save.empty());
@@ -334,6 +344,10 @@ TEST_F(OverworldPanelPlay, AHutsCostLineLeadsWithTheNumberInTheNumberFirstLangua
             EXPECT_LT(number, units);
         }
         EXPECT_EQ(V(panel, drawMoonIcon), 1);
+        // The moon icon is drawn where it was laid, beside the coins owed.
+        const drawtest::Shown shown = DrawnFrame();
+        ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+        EXPECT_GT(DrawnAt(shown, a::kSpriteStatsMoon, V(panel, iF), V(panel, mx), V(panel, my)), 0) << "no moon icon";
         EXPECT_EQ(G().Errors(m_errors), "");
         m_icon[language == kNumberFirst] = V(panel, mx);
     }
@@ -386,22 +400,12 @@ TEST_F(OverworldPanelPlay, TheMothsOfferIsDrawnOverItsDimmingSheet) {
     for (const auto& [x, y] : lit) litAfter += light(shown, x, y);
     EXPECT_NEAR(litAfter / litBefore, 1 - kSheetAlpha, 0.03) << "the map is not dimmed by the sheet";
 
-    // A sprite of the panel, drawn at the GUI point (x, y): pixels of its
-    // colour inside its box there.
-    auto drawnAt = [&](int32_t sprite, double frame, double x, double y) {
-        const Val spr = kwl::Frame::AssetRef(REF_SPRITE, sprite);
-        const double left = x - ToReal(F().Call(fn::sprite_get_xoffset, spr));
-        const double top = y - ToReal(F().Call(fn::sprite_get_yoffset, spr));
-        const double w = ToReal(F().Call(fn::sprite_get_width, spr)), h = ToReal(F().Call(fn::sprite_get_height, spr));
-        return shown.Count(Colour(spr, frame), shown.viewX + left, shown.viewY + top, shown.viewX + left + w - 1,
-                           shown.viewY + top + h - 1);
-    };
     const double frame = V(panel, iF);
     Val row = F().Of(panel)[mothSlot][V(panel, mothSlotValue)];
     const double rowY = V(panel, statsY);
-    EXPECT_GT(drawnAt(a::kSpriteMothCursor, frame, V(panel, statsX) + ToReal(row[2.0]), rowY + 7), 0)
+    EXPECT_GT(DrawnAt(shown, a::kSpriteMothCursor, frame, V(panel, statsX) + ToReal(row[2.0]), rowY + 7), 0)
         << "no cursor at the selected offer";
-    EXPECT_GT(drawnAt(a::kSpriteStarCoin, frame, 8, rowY + 13), 0) << "no coin counter's icon";
+    EXPECT_GT(DrawnAt(shown, a::kSpriteStarCoin, frame, 8, rowY + 13), 0) << "no coin counter's icon";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
