@@ -42,7 +42,7 @@ constexpr double kTop = 9, kBottom = 10;
 constexpr double kShown = 50;
 // The key of the best time's label.
 constexpr double kBestTimeKey = 468;
-// The first hut's menu, its zone, and its unit words (one coin, several).
+// The first hut's menu and its unit word for several coins.
 constexpr double kHutMenu = 408, kCoinsKey = 472;
 
 class OverworldPanelPlay : public drawtest::DrawnFrames<gametest::MapWalk> {
