@@ -1,10 +1,14 @@
-// Two players roaming free in stage 30, each on its own keyboard column. The
-// second warps to the first while the first is in the air, so it arrives as
-// the first's companion and follows its trail; the first then takes hold of
-// the pole. When the companion's trail brings it onto the pole, the second's
-// player is handed its own control there and climbs the pole itself.
+// Two players roaming free, each on its own keyboard column, the second
+// following the first as its companion. In stage 30 the second warps to the
+// first while the first is in the air, so it arrives as the first's
+// companion and follows its trail; the first then takes hold of the pole.
+// When the companion's trail brings it onto the pole, the second's player is
+// handed its own control there and climbs the pole itself. In stage 51 the
+// duck carries the turtle up the stair and throws it off the top: the shell
+// falling far below the view warps back to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,18 +22,23 @@ namespace {
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeft = 37, kRight = 39, kJump = 32;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kPiggyback = 88;
 // The second player's column: K to jump, L for the tag team (the warp to the
 // partner while roaming free).
 constexpr int kSecondJump = 75, kSecondTagTeam = 76;
 constexpr int kWalkFrames = 700, kMoveFrames = 120;
 // Climbing a vertical climbable, and the jump.
 constexpr double kClimbing = 12, kJumping = 24;
+// Carrying the partner, and warping to the partner.
+constexpr double kCarrying = 26, kWarping = 40;
+// How far below the view's bottom edge a thrown shell may fall before it
+// is sent back to its thrower.
+constexpr double kBelowView = 70;
 
 class FreeRoamClimb : public gametest::PairWalk {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kJump, kSecondJump, kSecondTagTeam}) IO_OnKeyUp(key, 0);
+        for (int key : {kLeft, kRight, kJump, kAttack, kPiggyback, kSecondJump, kSecondTagTeam}) IO_OnKeyUp(key, 0);
         PairWalk::TearDown();
     }
     std::string Show(const Val& who) {
@@ -115,5 +124,53 @@ TEST_F(FreeRoamClimb, ACompanionFollowingOntoThePoleTakesItsOwnControlThere) {
     EXPECT_TRUE(off) << "the second's jump key did not take it off the pole" << Show(two);
     EXPECT_EQ(V(two, state), kJumping) << Show(two);
     EXPECT_EQ(V(one, state), kClimbing) << "the first let go with the second's jump" << Show(one);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 51, the duck roaming free with the turtle: X takes the turtle up,
+// and the duck carries it up the stair to the top step, 432 px above the
+// floor. Z throws it right, off the step: the shell falls on, still thrown,
+// until it is more than 70 px below the view's bottom edge; then it is sent
+// back, warping to the duck, and the duck's throw ends.
+TEST_F(FreeRoamClimb, AShellThrownOffTheTopOfTheStairWarpsBackOnceFarBelowTheView) {
+    ASSERT_EQ(BothRoamIn(a::s51), "") << Where();
+    const Val duck = One(), turtle = Two();
+    ASSERT_TRUE(IsTrue(F().Of(duck)[isDuck]) && IsTrue(F().Of(turtle)[isTurtle])) << "the first is not the duck";
+    G().Frames(20);
+    IO_OnKeyDown(kPiggyback, 0, false);
+    const bool carrying = Until([&] { return V(duck, baseState) == kCarrying; }, kMoveFrames);
+    G().Frames(30);
+    IO_OnKeyUp(kPiggyback, 0);
+    ASSERT_TRUE(carrying) << "the duck did not take the turtle up" << Show(duck);
+    ASSERT_TRUE(WalkOnTo(duck, kRight, kJump, 772, 3 * kWalkFrames)) << "the duck never came up the stair" << Show(duck);
+    ASSERT_EQ(V(duck, baseState), kCarrying) << "the turtle was dropped on the way up" << Show(duck);
+    const double top = V(duck, y);
+    ASSERT_LT(top, 200) << "the duck is not on the top step" << Show(duck);
+    G().Frames(30);
+
+    IO_OnKeyDown(kAttack, 0, false);
+    G().Frames(3);
+    IO_OnKeyUp(kAttack, 0);
+    ASSERT_TRUE(Until([&] { return V(duck, substate_THROW_PLAYER) > 0; }, kMoveFrames)) << "no throw" << Show(duck);
+    double lastY = V(turtle, y), lastBottom = ToReal(F().global[g::view_Y2]);
+    double deepestThrown = -1e9;
+    bool sentBack = false, throwEnded = false;
+    for (int k = 0; k < 2 * kMoveFrames && !sentBack; ++k) {
+        G().Frames(1);
+        if (V(turtle, baseState) == kWarping) {
+            sentBack = true;
+            throwEnded = V(duck, substate_THROW_PLAYER) == 0;
+            break;
+        }
+        ASSERT_GT(V(duck, substate_THROW_PLAYER), 0) << "the throw ended before the shell was sent back" << Show(turtle);
+        deepestThrown = std::max(deepestThrown, lastY - lastBottom);
+        lastY = V(turtle, y);
+        lastBottom = ToReal(F().global[g::view_Y2]);
+    }
+    ASSERT_TRUE(sentBack) << "the shell falling below the view was never sent back" << Show(turtle);
+    EXPECT_TRUE(throwEnded) << "the duck still throws";
+    EXPECT_GT(lastY, lastBottom + kBelowView - 4) << "the shell was sent back before it fell far below the view";
+    EXPECT_LE(deepestThrown, kBelowView) << "the shell fell on past the line without being sent back";
+    EXPECT_GT(lastY, top + 150) << "the shell did not fall off the stair" << Show(turtle);
     EXPECT_EQ(G().Errors(m_errors), "");
 }
