@@ -35,3 +35,8 @@ add_dependencies(game_stage59_party_flight_play_tests game_data)
 kw_add_test(game_stage59_two_player_flight_play_tests GL SOURCES rooms/Stage59TwoPlayerFlightPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage59_two_player_flight_play_tests game_data)
+# Stage 37's secret-exit trophy jumped into by a party with a visible
+# companion: the party lifted out of sight, the screen whitened, the map.
+kw_add_test(game_trophy_party_play_tests GL SOURCES rooms/TrophyPartyPlayTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_trophy_party_play_tests game_data)

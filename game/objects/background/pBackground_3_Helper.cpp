@@ -22,6 +22,9 @@ constexpr double kRiseState = 24;
 // The fastest rise, and how fast the drift of the touching player decays.
 constexpr double kRiseMax = -5.6;
 constexpr double kDriftDecay = 0.95;
+// The stage manager's begin step holds every player at most this far above
+// the view's top edge.
+constexpr double kHeldAboveView = 90;
 // A player this far above the room's top whitens the screen by kFadeStep a frame.
 constexpr double kAboveTop = -20;
 constexpr double kFadeStep = 0.02;
@@ -88,7 +91,14 @@ KWL_EVENT(kwl_Object_pBackground_3_Helper_Step_2) {
             self[inherit_Speed_H] *= kDriftDecay;
         }
         self[speed_V] = Clamp(self[speed_V] - 1, kRiseMax, 9999);
-        if (Le(self[y], kAboveTop)) {
+        // Out of the room is 20 px above its top. With the view's top edge
+        // lower than 70 px into the room (as the camera of some stage types
+        // frames the trophy's floor), the hold above the view stops the
+        // rising player short of that for good and the scene would never
+        // end; a player held there, out of sight above the view, counts as
+        // out as well.
+        bool out = Le(self[y], kAboveTop) || Le(self[y], global[g::view_Y] - kHeldAboveView);
+        if (out) {
             Of(trophy)[fade] = Clamp(Of(trophy)[fade] + kFadeStep, 0, 1);
         } else {
             Call(particles_StarSpeed, 1, 9999);

@@ -13,6 +13,7 @@
 // which a walker sets off; and stage 48's no-randomize zone over its start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -256,9 +257,13 @@ TEST_F(StageFlowPlay, AJumpIntoTheTrophyLiftsThePlayersOutAndLeadsToTheMap) {
     EXPECT_EQ(V(trophy, isActive), 2) << Where();
     EXPECT_EQ(Of(state), kJumping) << Where();
     EXPECT_TRUE(IsTrue(F().global[g::cutscene])) << Where();
-    // The players rise out of the top of the room, the screen whitens.
+    // The players rise out of the top of the room, the screen whitens. A
+    // player is held at most 90 px above the view: with the view's top lower
+    // than 70 px into the room (the stage type an earlier room left frames
+    // the floor high in the view), out of sight there is as far as it goes.
     const double startY = Of(y);
-    ASSERT_TRUE(Until([&] { return Of(y) <= -20; }, kSceneFrames)) << "the player did not rise out" << Where();
+    const auto out = [&] { return Of(y) <= std::max(-20.0, ToReal(F().global[g::view_Y]) - 90); };
+    ASSERT_TRUE(Until(out, kSceneFrames)) << "the player did not rise out" << Where();
     EXPECT_LT(Of(y), startY);
     ASSERT_TRUE(Until([&] { return V(trophy, fade) >= 1; }, kSceneFrames)) << "the screen did not whiten" << Where();
     EXPECT_EQ(G().Room(), a::s37x);
