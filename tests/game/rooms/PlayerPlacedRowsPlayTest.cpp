@@ -1,7 +1,8 @@
 // The player's rows met where the stages place what they need, played by
 // key presses. Stage 30's hanging wall has a sticky right face: the turtle
 // thrown left at it from a jump sticks there, facing the wall, and slides
-// down it.
+// down it. Behind the start of stage 52's secret exit stands a big saw: the
+// turtle thrown back at it bounces off it the way it came.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +79,56 @@ TEST_F(PlacedRows, AShellThrownAtTheStickyWallsRightFaceSticksFacingTheWall) {
     }
     ASSERT_TRUE(Until([&] { return V(turtle, state) != kOnStickyWall; }, 120)) << "the shell stays on the wall";
     EXPECT_GE(V(turtle, bbox_top), V(wall, bbox_bottom) - 1) << "the shell let go of the wall above its foot";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// In stage 52's secret exit the player turns back towards the big saw
+// behind the start, takes the turtle up and throws it at the saw (Z). The
+// curled shell meeting the saw, which turns shells away, bounces straight
+// back: its speed along the floor is reversed as it was, with the shell's
+// knock sound, and the saw keeps it off for two collision windows. The
+// shell flies on away from the saw, still thrown and unhurt.
+TEST_F(PlacedRows, AShellThrownAtTheSawBehindTheSecretExitsStartBouncesBack) {
+    EnterAfreshOnFoot(a::s52x);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    ASSERT_TRUE(Exists(a::oHazard_BigSaw)) << "no saw behind the start";
+    const Val turtle = Partner(), saw = First(a::oHazard_BigSaw);
+    ASSERT_LT(V(saw, bbox_right), Of(bbox_left)) << "the saw is not behind the start";
+    G().Frames(20);
+    Down(kPiggyback);
+    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
+    G().Frames(30);
+    Up(kPiggyback);
+    ASSERT_TRUE(carrying) << "the turtle was not taken up" << Where();
+    Press(kLeft);
+    G().Frames(20);
+    ASSERT_EQ(Of(object_Direction), -1) << "the player did not turn back" << Where();
+    Press(kAttack);
+    ASSERT_TRUE(Until([&] { return V(turtle, speed_H) < -1; }, 10)) << "no throw at the saw" << Where();
+    double before = V(turtle, speed_H);
+    bool heard = false;
+    const bool bounced = Until([&] {
+        heard = heard || gametest::Sounding(a::kSoundShell);
+        if (V(turtle, speed_H) > 0) return true;
+        before = V(turtle, speed_H);
+        return false;
+    }, 30);
+    ASSERT_TRUE(bounced) << "the shell never bounced; it is at " << V(turtle, x) << " moving " << V(turtle, speed_H);
+    heard = heard || gametest::Sounding(a::kSoundShell);
+    // The bounce leaves the shell's facing as it was (towards the saw), so
+    // the air's drag of that step (0.05 against the facing) adds to the
+    // reversed speed.
+    EXPECT_NEAR(V(turtle, speed_H), -before + 0.05, 1e-6) << "the bounce did not reverse the shell's speed";
+    EXPECT_GE(V(turtle, collisionPause), 2 * V(turtle, collisionPause_Window) - 1)
+        << "the saw does not keep the shell off for two windows";
+    EXPECT_TRUE(heard) << "the bounce made no sound";
+    EXPECT_LT(V(turtle, bbox_left), V(saw, bbox_right) + 20) << "the shell bounced short of the saw";
+    const double off = V(turtle, x);
+    G().Frames(10);
+    EXPECT_GT(V(turtle, x), off + 20) << "the shell did not fly back off the saw";
+    EXPECT_EQ(V(turtle, state), kThrown) << "the shell is no longer thrown";
+    EXPECT_FALSE(IsTrue(F().global[g::player_isDead][1])) << "the saw hurt the turtle";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
