@@ -38,6 +38,46 @@ protected:
     }
 };
 
+// Stage 16's Hue statue lets the Ziv out, ridden from there into stage 6.
+// Ridden into the attack prompt on the floor ahead of the start, the rider
+// is shown the attack key over it, and the prompt stays while the rider
+// only stands there; once the Ziv's tongue is out (Z) the prompt has been
+// answered and goes for good, as it stands in view.
+TEST_F(StageReachPlay, Stage6sAttackPromptShowsTheZivsRiderTheAttackKeyAndGoesOnceTheTongueIsOut) {
+    ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s16)) << Where();
+    G().Frames(60);
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s6)) << Where();
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kRoomFrames)) << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Ziv did not come along" << Where();
+    ASSERT_TRUE(Exists(a::oButtonPrompt) && Exists(a::oGUI_ButtonPrompt)) << "no prompt in the room";
+    const Val trigger = First(a::oButtonPrompt), prompts = First(a::oGUI_ButtonPrompt);
+    const auto inside = [&] {
+        return Of(bbox_right) > V(trigger, bbox_left) + 8 && Of(bbox_left) < V(trigger, bbox_right) - 8;
+    };
+    Down(kRight);
+    const bool in = Until(inside, kWalkFrames);
+    Up(kRight);
+    ASSERT_TRUE(in) << "the ride never came into the prompt" << Where();
+    const auto shown = [&] { return IsTrue(F().Of(prompts)[visible]) && V(prompts, aLength) >= 1; };
+    ASSERT_TRUE(Until([&] { return shown() || !inside(); }, kRoomFrames)) << Where();
+    ASSERT_TRUE(shown()) << "no prompt showed over the rider" << Where();
+    const int device = int(ToReal(F().global[g::controls_LastDevice]));
+    EXPECT_EQ(ToReal(F().Of(prompts)[drawButtons][0][2]), ToReal(F().global[g::binding_Attack][device * 2]))
+        << "the prompt shows another key";
+    G().Frames(kSettleFrames);
+    ASSERT_TRUE(IsTrue(F().Call(fn::instance_exists, trigger))) << "the prompt went before the tongue was out";
+    Down(kAttack);
+    const bool out = Until([&] { return Exists(a::oHueTongue); }, kSettleFrames);
+    Up(kAttack);
+    ASSERT_TRUE(out) << "Z put out no tongue" << Where();
+    EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, trigger)); }, 5))
+        << "the answered prompt stayed" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
 }  // namespace
 
 // Stage 37's way to its secret exit: the warp hovers over the run past the
