@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
@@ -75,6 +76,88 @@ TEST_F(StageReachPlay, Stage6sAttackPromptShowsTheZivsRiderTheAttackKeyAndGoesOn
     EXPECT_TRUE(Until([&] { return !IsTrue(F().Call(fn::instance_exists, trigger)); }, 5))
         << "the answered prompt stayed" << Where();
     EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 37's fifth bee hangs low over the floor just ahead of the start, on
+// the short path it patrols, dressed by the markers laid over it. A walker
+// passes under it unhurt.
+class FifthBee : public StageReachPlay {
+protected:
+    Val m_bee = Val(-4.0);
+    // The least and the most its box's right edge reached on its patrol.
+    double m_least = 1e9, m_most = -1e9;
+    bool Alive() { return IsTrue(F().Call(fn::instance_exists, m_bee)); }
+    bool Beyond() { return Of(bbox_left) - V(m_bee, bbox_right) > 70; }
+    // Into stage 37 and under the bee until well past it.
+    void PastTheBee() {
+        ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
+        ASSERT_TRUE(IntoStage(a::s37, kRoomFrames)) << Where();
+        const std::vector<Val> bees = All(a::oBeevy);
+        ASSERT_GE(bees.size(), 5u) << "stage 37 holds no five bees";
+        m_bee = bees[4];
+        EXPECT_EQ(V(m_bee, regenerates), 1);
+        EXPECT_EQ(V(m_bee, dealsDamage), 1);
+        EXPECT_EQ(V(m_bee, multiplayerBuff), 1);
+        Down(kRight);
+        const bool past = Until([&] {
+            m_least = std::min(m_least, V(m_bee, bbox_right)), m_most = std::max(m_most, V(m_bee, bbox_right));
+            return Beyond();
+        }, kWalkFrames);
+        Up(kRight);
+        ASSERT_TRUE(past) << "the walk never came past the bee" << Where();
+        EXPECT_EQ(Of(invincibility), 0) << "the bee hurt a walker under it";
+        EXPECT_GT(m_most - m_least, 10) << "the bee does not patrol";
+        G().Frames(20);
+    }
+};
+
+// Back from past the bee to just beside its path; once the bee is at the
+// far end of its patrol, a jump steered onto it comes down on it: the blow
+// lands, the player bounces off, and the bee, which regrows, is whole again
+// and patrols on.
+TEST_F(FifthBee, LandedOnItRegrowsAndPatrolsOn) {
+    ASSERT_NO_FATAL_FAILURE(PastTheBee());
+    const double me = a::kPlayerOne;  // the blow names the kind of who landed it
+    Down(kLeft);
+    const bool beside = Until([&] { return Of(bbox_left) < m_most + 19; }, kWalkFrames);
+    Up(kLeft);
+    ASSERT_TRUE(beside) << Where();
+    G().Frames(20);
+    ASSERT_TRUE(Until([&] { return V(m_bee, bbox_right) < m_least + 15; }, kWalkFrames)) << "the bee never came away";
+    ASSERT_TRUE(JumpSteeredAt(m_bee, [&] { return V(m_bee, collisionSuccess) == me || Of(invincibility) > 0; },
+                              kWalkFrames))
+        << "no jump came down on the bee" << Where();
+    EXPECT_EQ(V(m_bee, collisionSuccess), me) << "the blow did not land";
+    EXPECT_EQ(Of(invincibility), 0) << "the landing hurt the player";
+    EXPECT_LT(Of(speed_V), 0) << "the player did not bounce off";
+    ASSERT_TRUE(Alive()) << "the bee did not regrow";
+    EXPECT_EQ(V(m_bee, hp), 1) << "the bee is not whole again";
+    EXPECT_EQ(V(m_bee, destroy), 0);
+    const double at = V(m_bee, x);
+    G().Frames(kSettleFrames);
+    EXPECT_TRUE(Alive());
+    EXPECT_NE(V(m_bee, x), at) << "the bee stopped patrolling";
+    EXPECT_FALSE(IsTrue(Of(isDying)));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Back from past the bee, a jump taken close in front of it rises into
+// its side: that is a hit on the player, as the bee's damage marker has it,
+// and the lone player is knocked out.
+TEST_F(FifthBee, AJumpRisingIntoItsSideKnocksTheLonePlayerOut) {
+    ASSERT_NO_FATAL_FAILURE(PastTheBee());
+    Down(kLeft);
+    const bool close = Until([&] { return Of(bbox_left) - V(m_bee, bbox_right) < 12; }, kWalkFrames);
+    ASSERT_TRUE(close) << Where();
+    Down(kJumpKey);
+    const bool hit = Until([&] { return Of(invincibility) > 0 || IsTrue(Of(isDying)) || OnGround(); }, kSettleFrames);
+    Up(kJumpKey);
+    Up(kLeft);
+    ASSERT_TRUE(hit && !OnGround()) << "the bee did not hit a jump rising into it" << Where();
+    EXPECT_EQ(V(m_bee, collisionSuccess), -1) << "the rising jump landed a blow";
+    EXPECT_TRUE(Until([&] { return IsTrue(Of(isDying)); }, kSettleFrames)) << "the hit did not knock the player out";
+    EXPECT_TRUE(Alive());
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
