@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,16 @@ protected:
     double m_least = 1e9, m_most = -1e9;
     bool Alive() { return IsTrue(F().Call(fn::instance_exists, m_bee)); }
     bool Beyond() { return Of(bbox_left) - V(m_bee, bbox_right) > 70; }
-    // Into stage 37 and under the bee until well past it.
-    void PastTheBee() {
-        ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
-        ASSERT_TRUE(IntoStage(a::s37, kRoomFrames)) << Where();
+    // Into stage 37, alone or with two players roaming free, and under the
+    // bee until well past it.
+    void PastTheBee(bool twoPlayers = false) {
+        if (twoPlayers) {
+            ASSERT_EQ(BothRoamIn(a::s37), "") << Where();
+            ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kRoomFrames)) << Where();
+        } else {
+            ASSERT_EQ(OnTheFirstMap(ProgressSave({61}, "0|-1", 1, 1)), "") << Where();
+            ASSERT_TRUE(IntoStage(a::s37, kRoomFrames)) << Where();
+        }
         const std::vector<Val> bees = All(a::oBeevy);
         ASSERT_GE(bees.size(), 5u) << "stage 37 holds no five bees";
         m_bee = bees[4];
@@ -110,6 +117,19 @@ protected:
         EXPECT_GT(m_most - m_least, 10) << "the bee does not patrol";
         G().Frames(20);
     }
+    // From past the bee, back to just beside its path; once the bee is at
+    // the far end of its patrol, a jump steered onto it until done. Empty
+    // when done came, else the step that did not.
+    std::string OntoTheBee(const std::function<bool()>& done) {
+        Down(kLeft);
+        const bool beside = Until([&] { return Of(bbox_left) < m_most + 19; }, kWalkFrames);
+        Up(kLeft);
+        if (!beside) return "the walk never came back beside the bee";
+        G().Frames(20);
+        if (!Until([&] { return V(m_bee, bbox_right) < m_least + 15; }, kWalkFrames)) return "the bee never came away";
+        if (!JumpSteeredAt(m_bee, done, kWalkFrames)) return "no jump came down on the bee";
+        return "";
+    }
 };
 
 // Back from past the bee to just beside its path; once the bee is at the
@@ -119,15 +139,7 @@ protected:
 TEST_F(FifthBee, LandedOnItRegrowsAndPatrolsOn) {
     ASSERT_NO_FATAL_FAILURE(PastTheBee());
     const double me = a::kPlayerOne;  // the blow names the kind of who landed it
-    Down(kLeft);
-    const bool beside = Until([&] { return Of(bbox_left) < m_most + 19; }, kWalkFrames);
-    Up(kLeft);
-    ASSERT_TRUE(beside) << Where();
-    G().Frames(20);
-    ASSERT_TRUE(Until([&] { return V(m_bee, bbox_right) < m_least + 15; }, kWalkFrames)) << "the bee never came away";
-    ASSERT_TRUE(JumpSteeredAt(m_bee, [&] { return V(m_bee, collisionSuccess) == me || Of(invincibility) > 0; },
-                              kWalkFrames))
-        << "no jump came down on the bee" << Where();
+    ASSERT_EQ(OntoTheBee([&] { return V(m_bee, collisionSuccess) == me || Of(invincibility) > 0; }), "") << Where();
     EXPECT_EQ(V(m_bee, collisionSuccess), me) << "the blow did not land";
     EXPECT_EQ(Of(invincibility), 0) << "the landing hurt the player";
     EXPECT_LT(Of(speed_V), 0) << "the player did not bounce off";
@@ -139,6 +151,26 @@ TEST_F(FifthBee, LandedOnItRegrowsAndPatrolsOn) {
     EXPECT_TRUE(Alive());
     EXPECT_NE(V(m_bee, x), at) << "the bee stopped patrolling";
     EXPECT_FALSE(IsTrue(Of(isDying)));
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// With two players the buff marker doubles the bee's strength: the first
+// landing takes only half of it, and the second beats it, and it regrows.
+TEST_F(FifthBee, WithTwoPlayersItTakesTwoLandingsAndRegrows) {
+    ASSERT_NO_FATAL_FAILURE(PastTheBee(true));
+    ASSERT_TRUE(IsTrue(F().Of(m_bee)[isMultiplayer])) << "the bee does not count two players";
+    ASSERT_EQ(OntoTheBee([&] { return V(m_bee, hp) < 1 || Of(invincibility) > 0; }), "") << Where();
+    EXPECT_EQ(V(m_bee, hp), 0.5) << "the first landing did not take half";
+    EXPECT_EQ(Of(invincibility), 0) << Where();
+    ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kWalkFrames)) << Where();
+    Down(kRight);
+    ASSERT_TRUE(Until([&] { return Beyond(); }, kWalkFrames)) << Where();
+    Up(kRight);
+    G().Frames(20);
+    ASSERT_EQ(OntoTheBee([&] { return V(m_bee, hp) != 0.5 || Of(invincibility) > 0; }), "") << Where();
+    EXPECT_EQ(Of(invincibility), 0) << Where();
+    ASSERT_TRUE(Alive()) << "the bee did not regrow";
+    EXPECT_EQ(V(m_bee, hp), 1) << "the second landing did not beat the bee";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
