@@ -6,3 +6,8 @@
 kw_add_test(game_stage_manager_rows_play_tests GL SOURCES rooms/StageManagerRowsPlayTest.cpp BootedGame.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_stage_manager_rows_play_tests game_data)
+# Stage flow a player reaches by walking: stage 37's secret warp from its
+# zone, the fifth bee within a jump, stage 6's attack prompt met on the Ziv.
+kw_add_test(game_stage_reach_play_tests GL SOURCES rooms/StageReachPlayTest.cpp BootedGame.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_stage_reach_play_tests game_data)

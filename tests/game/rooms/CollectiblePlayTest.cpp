@@ -364,14 +364,15 @@ TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(RideTheStatuesHue(), "") << Where();
     ASSERT_TRUE(Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) << Where();
-    // Back left to the floor's edge, a jump out over the pit, and off once
-    // the rider is above it, a Hue's width in from the floor.
+    // Back left to the floor's edge, a jump out over the pit, and off as
+    // soon as the rider is above it: the Hue left drifts on to the left as it
+    // falls, and must pass the ledge by the left wall before it is down there.
     constexpr double kPitLeft = 16, kPitRight = 112, kHueWidth = 16;
     Down(kLeft);
     const bool atEdge = Until([&] { return Of(x) < kPitRight + 24; }, kWalkFrames);
     ASSERT_TRUE(atEdge && Of(state_MOUNT_ID) == a::kZiv) << "the ride never came back to the pit" << Where();
     Down(kJump);
-    const bool over = Until([&] { return !OnGround() && Of(x) < kPitRight - kHueWidth - 8; }, 60);
+    const bool over = Until([&] { return !OnGround() && Of(x) < kPitRight - 8; }, 60);
     Up(kLeft);
     Up(kJump);
     ASSERT_TRUE(over) << "the jump never took the rider over the pit" << Where();
