@@ -23,7 +23,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 namespace a = game::assets;
 using kwl::Val;
 
-constexpr int kLeftKey = 37, kRightKey = 39, kDownKey = 40, kEnterKey = 13;
+constexpr int kDownKey = 40, kEnterKey = 13;
 constexpr int kRoomChangeFrames = 600;
 // The first randomizer card's file and its options page's start row.
 constexpr double kRandomizerFile = 9;
