@@ -3,7 +3,8 @@
 // page left as the card comes (the collectibles' places shuffled), its
 // start row, the first map; then the room played. The auto-runner's despawn
 // zones send nothing in view away in a randomizer game and bring nothing
-// back; an empty helper statue starts by itself when a walker comes near.
+// back; an empty helper statue starts by itself when a player comes near,
+// and takes no rider off its creature.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,6 +146,40 @@ TEST_F(RandomizerGadgets, AnEmptyStatueStartsByItselfWhenAWalkerComesNear) {
     const Val record = First(a::oRecord);
     ASSERT_TRUE(Until([&] { return !Live(pedestal); }, 120)) << "the statue stayed after its burst";
     EXPECT_TRUE(JumpSteeredAt(record, [&] { return !Live(record); }, 600)) << "the record was never taken" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// A rider is not taken off at an empty statue in such a game: stage 16's
+// Hue, ridden out of its statue and carried into stage 13, is ridden to the
+// empty statue on its shuffled spot; the rider keeps it while they touch,
+// and the statue starts by itself all the same.
+TEST_F(RandomizerGadgets, ARiderKeepsItsCreatureAtAnEmptyStatue) {
+    IntoARandomizerGame();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(G().Enter(a::s16)) << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s16 && TakesInput(); }, kRoomChangeFrames)) << Where();
+    ASSERT_EQ(RideTheStatuesHue(), "") << Where();
+    ASSERT_TRUE(G().Enter(a::s13)) << Where();
+    ASSERT_TRUE(Until([&] { return G().Room() == a::s13 && TakesInput(); }, kRoomChangeFrames)) << Where();
+    ASSERT_EQ(Of(state_MOUNT_ID), a::kZiv) << "the Hue was not carried into the stage" << Where();
+    const Val pedestal = First(a::kStatues);
+    ASSERT_TRUE(Live(pedestal)) << "no statue" << Where();
+    bool touched = false, kept = true;
+    const std::string reached = OnTo(pedestal, [&] {
+        if (KeyPlay::Overlaps(P(), pedestal)) {
+            touched = true;
+            kept = kept && Of(state_MOUNT_ID) == a::kZiv;
+        }
+        return touched && V(pedestal, spawnCounter) > 0;
+    }, 900);
+    ASSERT_EQ(reached, "") << "the ride never touched the statue" << Where();
+    for (int n = 0; n < 30; ++n) {
+        G().Frames(1);
+        if (!Live(pedestal)) break;
+        if (KeyPlay::Overlaps(P(), pedestal)) kept = kept && Of(state_MOUNT_ID) == a::kZiv;
+    }
+    EXPECT_TRUE(kept) << "the statue took the rider off" << Where();
+    EXPECT_EQ(Of(state_MOUNT_ID), a::kZiv) << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
