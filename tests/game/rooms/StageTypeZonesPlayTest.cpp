@@ -36,6 +36,10 @@ class StageTypeZones : public gametest::StagePlay {
 protected:
     void TearDown() override {
         for (int key : {kLeft, kUp, kRight, kDown}) IO_OnKeyUp(key, 0);
+        // Back in the arcade hub, which ends the minigame mode a case left.
+        if (ToReal(F().global[g::mode_Minigame]) != 0 && G().Enter(a::m0)) {
+            Until([&] { return ToReal(F().global[g::mode_Minigame]) == 0; }, 30);
+        }
         StagePlay::TearDown();
     }
     double StageType() { return ToReal(F().global[g::stageType]); }
