@@ -21,3 +21,8 @@ add_dependencies(game_boss_deaths_play_tests game_data)
 kw_add_test(game_boss3_stand_play_tests GL SOURCES bosses/encounters/Boss3StandPlayTest.cpp BootedGame.cpp NoRasterising.cpp
   LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_boss3_stand_play_tests game_data)
+
+# The third boss's star shower reached by play: the falling stars' trails.
+kw_add_test(game_boss3_star_trails_play_tests GL SOURCES bosses/encounters/Boss3StarTrailsPlayTest.cpp BootedGame.cpp NoRasterising.cpp
+  LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_boss3_star_trails_play_tests game_data)

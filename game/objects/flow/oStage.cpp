@@ -114,6 +114,8 @@ const int32_t kInViewSet[] = {pBreakableWall, pCrate, kHazard, kStatues, kTarget
                               oEffect, oGoal_Pole, oGoal_Spring};
 const int32_t kRevivedOnMenu[] = {kRevivedOnMenuB, kRevivedOnMenuC, kClimbable, kInteraction, oMovement_SpawnLink,
                                   kRevivedOnMenuA};
+// A falling star's trail pieces.
+constexpr int kStarTrailPieces = 4;
 const int32_t kKeptWithMargin[] = {pCrate, oBucket, kTargetedObject, kStatues, pPlayer, kEnemy};
 const int32_t kSpawnUnderInView[] = {pLeaves, kMovingPlatforms, kSpeedFamily};
 const int32_t kSpawnUnderRegion[] = {kEnemy, oMovement_SpawnLink, oPlayer_Damage};
@@ -860,6 +862,18 @@ void StageEndStep::DeactivationPass() {
     for (auto actor : With(Obj(oPlayer_Damage))) {
         if (Not(self[init])) awaitingSetUp.push_back(self[id]);
     }
+    // A star is kept active by the important-objects list, but its four
+    // trail pieces are plain effects made with it where it was created:
+    // boss 3 makes its stars parked far outside the room. Left to the region
+    // pass, the pieces would be deactivated there for good, the star could
+    // never gather them around itself once it falls, and the stars would
+    // fall without their trails. The pieces of a falling star are kept
+    // active with it; those of a parked star rest with the region pass.
+    std::vector<Val> starTrails;
+    for (auto star : With(Obj(game::assets::oHazard_Star))) {
+        if (Eq(self[speed_V], 0)) continue;
+        for (int piece = 0; piece < kStarTrailPieces; ++piece) starTrails.push_back(self[starObject][piece]);
+    }
     Call(fn::instance_deactivate_region, x1 - 320, y1 - 360, width + 960 + 640, height + 720 + 180 + 720, false, true);
     Call(fn::instance_activate_region, x1, y1, width, height, true);
     for (Val n = 0; Lt(n, self[targetActor_ArrayLength]); n += 1) {
@@ -882,6 +896,7 @@ void StageEndStep::DeactivationPass() {
     ResetOutsideInner(x1, y1, x2, y2);
     if (Ne(global[g::keepActive], -1)) Call(fn::instance_activate_object, global[g::keepActive]);
     for (const Val& actor : awaitingSetUp) Call(fn::instance_activate_object, actor);
+    for (const Val& piece : starTrails) Call(fn::instance_activate_object, piece);
     for (int32_t object : kKeptWithMargin) {
         for (auto inst : With(Obj(object))) Call(activate_ActorRegion);
     }
