@@ -4,6 +4,7 @@
 // the last of them, laid over the others, stays silent when they show; the
 // rider's lunge out of a full charge is the move the attack prompt teaches,
 // and with it done the attack prompt goes for good while the others stay.
+// Stage 44's bonus room's belt carries the Vorido a rider left on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the arrows, Space jumps, Z attacks, C is the tag
 // team key (the Vorido's charge).
-constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kTagTeam = 67;
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kAttack = 90, kTagTeam = 67, kPiggyback = 88;
 // The Vorido's lunge, which its full charge's dash turns into on land.
 constexpr double kLunge = 35;
 // The prompts stage 4's routines give: tag team, attack and piggyback.
@@ -35,7 +36,7 @@ constexpr double kTagTeamPrompt = 159, kAttackPrompt = 158, kPiggybackPrompt = 1
 class BeltsAndPrompts : public gametest::StagePlay {
 protected:
     void TearDown() override {
-        for (int key : {kLeft, kRight, kJump, kAttack, kTagTeam}) Up(key);
+        for (int key : {kLeft, kRight, kJump, kAttack, kTagTeam, kPiggyback}) Up(key);
         StagePlay::TearDown();
     }
     std::string Where() { return PlayAt(m_errors); }
@@ -91,6 +92,52 @@ TEST_F(BeltsAndPrompts, StageFoursPromptsShowToTheVoridosRiderAtTheStartAndTheLu
         << "the lunge did not clear the attack prompt";
     EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, tagTeam))) << "the tag team prompt went with it";
     EXPECT_TRUE(IsTrue(F().Call(fn::instance_exists, piggyback))) << "the piggyback prompt went with it";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 44's bonus room, come into on the Vorido (ridden from stage 38b2's
+// pool): the lunge out of a full charge takes the rider onto the belt ahead
+// of the start, which carries it on. Got off there with the piggyback
+// button, the rider leaves the Vorido on the belt, and the belt carries the
+// Vorido on its own, a frame at a time at the belt's speed, off its end,
+// where it rests.
+TEST_F(BeltsAndPrompts, TheBeltCarriesTheVoridoLeftOnItToItsEnd) {
+    RideThePoolsVorido();
+    if (HasFatalFailure()) return;
+    EnterAfresh(a::s44b1);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Of(state_MOUNT_ID), a::oVorido) << "the Vorido was not brought into the room" << Where();
+    ASSERT_TRUE(Exists(a::oConveyor)) << "the room holds no belt";
+    const Val belt = First(a::oConveyor);
+    ASSERT_LT(Of(bbox_right), V(belt, bbox_left)) << "the rider does not start short of the belt" << Where();
+    Down(kTagTeam);
+    G().Frames(60);
+    Up(kTagTeam);
+    ASSERT_TRUE(Until([&] { return Of(isConveyor) != 0; }, 60)) << "the lunge never took the rider onto the belt"
+                                                                  << Where();
+    EXPECT_EQ(Of(isConveyor), V(belt, scrollSpeed)) << "the belt's velocity is not the rider's";
+    ASSERT_TRUE(Until([&] { return Of(substate_ATTACK) == 0; }, 60)) << "the lunge never ended" << Where();
+    ASSERT_LT(Of(bbox_right), V(belt, bbox_right)) << "the lunge went past the belt" << Where();
+
+    // Off with the piggyback button: the Vorido stays on the belt.
+    Down(kPiggyback);
+    G().Frames(1);
+    Up(kPiggyback);
+    G().Frames(1);
+    ASSERT_EQ(Of(state_MOUNT_ID), -4) << "the piggyback button did not get off" << Where();
+    ASSERT_TRUE(Exists(a::oVorido)) << "no Vorido was left behind";
+    const Val vorido = First(a::oVorido);
+    ASSERT_GE(V(vorido, bbox_right), V(belt, bbox_left)) << "the Vorido was not left on the belt";
+    for (int n = 0; n < 10; ++n) {
+        const double from = V(vorido, x);
+        G().Frames(1);
+        ASSERT_NEAR(V(vorido, x) - from, V(belt, scrollSpeed), 1e-6) << "frame " << n << " at " << V(vorido, x);
+    }
+    ASSERT_TRUE(Until([&] { return V(vorido, bbox_left) > V(belt, bbox_right); }, 120))
+        << "the belt never carried the Vorido off, at " << V(vorido, x);
+    const double rest = V(vorido, x);
+    G().Frames(20);
+    EXPECT_EQ(V(vorido, x), rest) << "the Vorido went on past the belt";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
