@@ -1,6 +1,7 @@
 // Stage 23's iced floor replays the instances in view into the ice surface,
 // each by its family's draw: met in play, the frames drawn for real and read
-// back: a propeller platform and a coin statue in the first view.
+// back: a propeller platform and a coin statue in the first view, and a
+// background picture ahead of the start, by the background families' draw.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,8 @@ namespace {
 namespace a = game::assets;
 using drawtest::Shown;
 using kwl::Val;
+
+constexpr int kRightKey = 39;
 
 class IceReplayPlay : public drawtest::DrawnFrames<gametest::StagePlay> {
 protected:
@@ -87,6 +90,47 @@ TEST_F(IceReplayPlay, TheIceMapReplaysTheCoinStatueBehindTheStart) {
     const double sx = V(statue, drawOffset_XX) - ToReal(F().Call(fn::sprite_get_xoffset, base));
     const double sy = V(statue, drawOffset_YY) - ToReal(F().Call(fn::sprite_get_yoffset, base));
     EXPECT_GT(ShowsOnSurface(surface, sx, sy, w, h), int(w * h / 4)) << "the statue does not show on the ice surface" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The background picture hanging behind the air ahead of the start is
+// collected with the backgrounds in view while the player walks toward it,
+// and the ice map replays it through the background families' fog draw, at
+// its place less the surface's origin: unlit (no distance class, no
+// silhouette), so as its plain self.
+TEST_F(IceReplayPlay, TheIceMapReplaysTheBackgroundAheadOfTheStart) {
+    EnterAfreshOnFoot(a::s23);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Exists(a::kBackgroundFamily)) << "stage 23 holds no background of the background family";
+    const Val picture = First(a::kBackgroundFamily);
+    const Val stage = First(a::oStage);
+    const Val player = First(a::kPlayerOne);
+    const double startX = V(player, x);
+    IO_OnKeyDown(kRightKey, 0, false);
+    G().Frames(20);
+    IO_OnKeyUp(kRightKey, 0);
+    EXPECT_GT(V(player, x), startX + 8) << "the player did not walk" << Where();
+    EXPECT_TRUE(Eq(F().Of(picture)[drawType], Obj(a::kBackgroundFamily))) << "the picture is of no family";
+    EXPECT_EQ(V(picture, hasOffset), 0) << "an instance of the family itself keeps no draw position of its own";
+    ASSERT_TRUE(Until([&] { return V(stage, draw) == 1 && CollectedForIce(stage, 0, picture); }, 60))
+        << "the background ahead of the start was not collected for the ice surface" << Where();
+    EXPECT_FALSE(IsTrue(F().Of(picture)[bgParallaxDepth]) || IsTrue(F().Of(picture)[silhouette]))
+        << "the picture is lit: a class or a silhouette";
+    const uint32_t draws = Runs("kwl_Script_drawEvent_Background_Fog");
+    const Shown shown = DrawnFrame();
+    ASSERT_FALSE(shown.pixels.empty()) << "no frame was read back";
+    EXPECT_GE(Runs("kwl_Script_drawEvent_Background_Fog") - draws, 1u)
+        << "the background was not replayed into the ice" << Where();
+    const Val surface = F().Of(stage)[surface_Ice];
+    ASSERT_TRUE(IsTrue(F().Call(fn::surface_exists, surface))) << "no ice surface" << Where();
+    EXPECT_EQ(V(picture, drawOffset_XX), V(picture, x) - V(stage, floorVX_Offset)) << Where();
+    EXPECT_EQ(V(picture, drawOffset_YY), V(picture, y) - V(stage, floorVY_Offset)) << Where();
+    const Val sprite = F().Of(picture)[sprite_index];
+    const double w = ToReal(F().Call(fn::sprite_get_width, sprite)), h = ToReal(F().Call(fn::sprite_get_height, sprite));
+    const double sx = V(picture, drawOffset_XX) - ToReal(F().Call(fn::sprite_get_xoffset, sprite));
+    const double sy = V(picture, drawOffset_YY) - ToReal(F().Call(fn::sprite_get_yoffset, sprite));
+    EXPECT_GT(ShowsOnSurface(surface, sx, sy, w, h), int(w * h / 4))
+        << "the background does not show on the ice surface" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
