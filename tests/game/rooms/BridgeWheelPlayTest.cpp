@@ -25,10 +25,10 @@ using kwl::Val;
 const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
 
 // The default controls: the arrows walk, Z attacks.
-constexpr int kLeft = 37, kRight = 39, kAttack = 90;
+constexpr int kLeft = 37, kAttack = 90;
 // Frames any one walk or strike may take; frames a whole spin and its
 // roll on to rest may take.
-constexpr int kWalkFrames = 600, kStrikeFrames = 90, kSpinFrames = 240;
+constexpr int kStrikeFrames = 90, kSpinFrames = 240;
 // Frames the player steps back for once it has struck.
 constexpr int kStepBackFrames = 12;
 
@@ -42,18 +42,6 @@ protected:
     std::string Where() {
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
-    }
-    // Walks up to the instance from the side the player stands on, stopping
-    // a few pixels short of it.
-    bool WalkUpTo(const Val& inst) {
-        const bool fromLeft = Of(x) < V(inst, x);
-        const int key = fromLeft ? kRight : kLeft;
-        Down(key);
-        const bool near = Until([&] {
-            return fromLeft ? Of(bbox_right) >= V(inst, bbox_left) - 6 : Of(bbox_left) <= V(inst, bbox_right) + 6;
-        }, kWalkFrames);
-        Up(key);
-        return near;
     }
 
     // What a watched spin showed, from the strike until the wheel is at rest.

@@ -36,7 +36,7 @@ namespace a = game::assets;
 using kwl::Val;
 
 // The default controls: the arrows walk, Space jumps, Z attacks, Enter chooses.
-constexpr int kRight = 39, kLeft = 37, kJump = 32, kAttack = 90, kEnter = 13;
+constexpr int kRight = 39, kLeft = 37, kJump = 32, kAttack = 90;
 // Frames any one walk or move may take.
 constexpr int kWalkFrames = 600, kMoveFrames = 120;
 
@@ -367,7 +367,7 @@ TEST_F(Collectibles, AHueLeftOverTheSecretExitsPitFallsOutOfTheRoomAndIsLost) {
     // Back left to the floor's edge, a jump out over the pit, and off as
     // soon as the rider is above it: the Hue left drifts on to the left as it
     // falls, and must pass the ledge by the left wall before it is down there.
-    constexpr double kPitLeft = 16, kPitRight = 112, kHueWidth = 16;
+    constexpr double kPitRight = 112;
     Down(kLeft);
     const bool atEdge = Until([&] { return Of(x) < kPitRight + 24; }, kWalkFrames);
     ASSERT_TRUE(atEdge && Of(state_MOUNT_ID) == a::kZiv) << "the ride never came back to the pit" << Where();

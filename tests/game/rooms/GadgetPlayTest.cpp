@@ -61,18 +61,6 @@ protected:
         return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + " in state " +
                std::to_string(Of(state)) + G().Errors(m_errors);
     }
-    // Walks up to the instance from the side the player stands on, stopping
-    // a few pixels short of it.
-    bool WalkUpTo(const Val& inst) {
-        const bool fromLeft = Of(x) < V(inst, x);
-        const int key = fromLeft ? kRight : kLeft;
-        Down(key);
-        const bool near = Until([&] {
-            return fromLeft ? Of(bbox_right) >= V(inst, bbox_left) - 6 : Of(bbox_left) <= V(inst, bbox_right) + 6;
-        }, kWalkFrames);
-        Up(key);
-        return near;
-    }
     // The attack button held until the strike shows.
     bool AttackUntil(const std::function<bool()>& struck) {
         Down(kAttack);

@@ -711,6 +711,19 @@ protected:
     }
     void Down(int key) { IO_OnKeyDown(key, 0, false); }
     void Up(int key) { IO_OnKeyUp(key, 0); }
+    // Walks up to the instance from the side the player stands on, stopping
+    // a few pixels short of it.
+    bool WalkUpTo(const kwl::Val& inst, int limit = 600) {
+        constexpr int kLeftKey = 37, kRightKey = 39;
+        const bool fromLeft = Of(x) < V(inst, x);
+        const int key = fromLeft ? kRightKey : kLeftKey;
+        Down(key);
+        const bool near = Until([&] {
+            return fromLeft ? Of(bbox_right) >= V(inst, bbox_left) - 6 : Of(bbox_left) <= V(inst, bbox_right) + 6;
+        }, limit);
+        Up(key);
+        return near;
+    }
     // The room entered afresh, as a player comes to it from the map: no
     // checkpoint an earlier case took in it still holds, so the player starts
     // at the room's start.
