@@ -42,11 +42,7 @@ TEST_F(PlacedRows, AShellThrownAtTheStickyWallsRightFaceSticksFacingTheWall) {
     ASSERT_TRUE(past) << "the walk never got past the wall" << Where();
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     G().Frames(20);
-    Down(kPiggyback);
-    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
-    G().Frames(30);
-    Up(kPiggyback);
-    ASSERT_TRUE(carrying) << "the turtle was not taken up" << Where();
+    ASSERT_TRUE(TakeUpThePartner()) << "the turtle was not taken up" << Where();
     Press(kLeft);
     G().Frames(20);
     ASSERT_EQ(Of(object_Direction), -1) << "the player did not turn back" << Where();
@@ -96,11 +92,7 @@ TEST_F(PlacedRows, AShellThrownAtTheSawBehindTheSecretExitsStartBouncesBack) {
     const Val turtle = Partner(), saw = First(a::oHazard_BigSaw);
     ASSERT_LT(V(saw, bbox_right), Of(bbox_left)) << "the saw is not behind the start";
     G().Frames(20);
-    Down(kPiggyback);
-    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
-    G().Frames(30);
-    Up(kPiggyback);
-    ASSERT_TRUE(carrying) << "the turtle was not taken up" << Where();
+    ASSERT_TRUE(TakeUpThePartner()) << "the turtle was not taken up" << Where();
     Press(kLeft);
     G().Frames(20);
     ASSERT_EQ(Of(object_Direction), -1) << "the player did not turn back" << Where();

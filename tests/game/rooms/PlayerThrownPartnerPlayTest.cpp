@@ -86,11 +86,7 @@ TEST_F(ThrownPartner, AShellThrownIntoThePoolSlowsAndRisesInTheWater) {
     ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, kMoveFrames)) << Where();
     ASSERT_LT(Of(bbox_right), V(pool, bbox_left)) << "the walk went into the pool" << Where();
     G().Frames(20);
-    Down(kPiggyback);
-    const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
-    G().Frames(30);
-    Up(kPiggyback);
-    ASSERT_TRUE(carrying) << "the turtle was not taken up" << Where();
+    ASSERT_TRUE(TakeUpThePartner()) << "the turtle was not taken up" << Where();
     Press(kAttack);
     ASSERT_TRUE(Until([&] { return Of(substate_THROW_PLAYER) > 0; }, 30)) << "no throw" << Where();
     ASSERT_TRUE(Until([&] { return V(turtle, baseState) == 34; }, 30)) << "the shell never came into the water";

@@ -35,6 +35,14 @@ protected:
         StagePlay::TearDown();
     }
     kwl::Val Partner() { return F().Of(P())[otherPlayer]; }
+    // X held until the player carries the partner, and a moment on.
+    bool TakeUpThePartner() {
+        Down(kPiggyback);
+        const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
+        G().Frames(30);
+        Up(kPiggyback);
+        return carrying;
+    }
     // How far the player's box lies right of the instance's box, centre to
     // centre.
     double Off(const kwl::Val& inst) {
@@ -74,11 +82,7 @@ protected:
         if (Of(state_MOUNT_ID) != -4) return "X did not take the rider off";
         if (!Until([&] { return OnGround() && TakesInput(); }, kMoveFrames)) return "the hop never landed";
         G().Frames(10);
-        Down(kPiggyback);
-        const bool carrying = Until([&] { return Of(baseState) == kCarrying; }, kMoveFrames);
-        G().Frames(30);
-        Up(kPiggyback);
-        if (!carrying) return "the turtle was not taken up";
+        if (!TakeUpThePartner()) return "the turtle was not taken up";
         Press(kAttack);
         if (!Until([&] { return Of(substate_THROW_PLAYER) == 1; }, kMoveFrames)) return "no throw";
         G().Frames(30);
