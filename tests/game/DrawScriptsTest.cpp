@@ -24,8 +24,9 @@ KWL_ROUTINE_NAMED(drawtest_KeyName, "drawtest_KeyName", 1) { Return(*g_keyName);
 
 namespace {
 
-// Objects with no events: plain holders of whatever a test gives them.
-constexpr int32_t kPlain = a::kBonusCondition_Default;
+// An object with no parent and no events: a plain holder of whatever a test
+// gives it.
+constexpr int32_t kPlain = a::kBonusGate;
 // Placeholder sprites of the default 16 x 16 size, each a colour of its own.
 constexpr int32_t kRed = 1;
 constexpr int32_t kGreen = 2;

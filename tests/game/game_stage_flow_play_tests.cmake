@@ -19,6 +19,12 @@ add_dependencies(game_stage_scenery_sets_play_tests game_data)
 kw_add_test(game_bonus_coin_play_tests GL SOURCES rooms/BonusRoomCoinPlayTest.cpp
   BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
 add_dependencies(game_bonus_coin_play_tests game_data)
+# Stage 2's bonus warps with a condition: the card, the moon coin held back
+# until every bonus coin is taken or the minchi is beaten, and the time
+# running out with the condition unmet.
+kw_add_test(game_bonus_condition_play_tests GL SOURCES rooms/BonusConditionPlayTest.cpp
+  BootedGame.cpp LIBS game_code game_package runner_run pack runner_os)
+add_dependencies(game_bonus_condition_play_tests game_data)
 # Stage 59's third scenery change met in a cannon's flight: the flown player
 # carried down with the camera onto the lower part's floor, and on to its
 # goal.

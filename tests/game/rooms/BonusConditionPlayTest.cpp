@@ -1,0 +1,198 @@
+// Stage 2's bonus warps that carry a condition, jumped into by key presses:
+// the condition marker laid over each warp gives it its room's condition, the
+// cover shows that condition's card, and in the room the countdown holds the
+// moon coin back until the condition is met: every bonus coin taken in the
+// third bonus room, the minchi beaten in the first. Met, the coin comes out,
+// the condition-met mark shows, and the coin taken ends the bonus with a
+// warp back to the stage. Left unmet, the time runs out: the time-up banner,
+// and the retry prompt.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/assets/Assets.h"
+#include "game/names/Names.h"
+#include "tests/game/rooms/KeyPlay.h"
+
+namespace {
+
+// The cases read no pixels: their frames draw on Mesa's no-op driver.
+const bool kNoRasterising = setenv("GALLIUM_NOOP", "1", 0) == 0;
+
+namespace a = game::assets;
+using kwl::Val;
+
+constexpr int kLeft = 37, kRight = 39, kJump = 32, kEnter = 13;
+// The countdown's outcomes: running, and the success playing out.
+constexpr double kRunning = 0, kSucceeding = 2;
+// The bonus rooms' time, 40 seconds, and some frames over it.
+constexpr int kBonusFrames = 40 * 60 + 300;
+
+class BonusConditionPlay : public gametest::StagePlay {
+protected:
+    void TearDown() override {
+        for (int k : {kLeft, kRight, kJump, kEnter}) Up(k);
+        StagePlay::TearDown();
+    }
+    std::string Where() { return " player at " + std::to_string(Of(x)) + "," + std::to_string(Of(y)) + PlayAt(m_errors); }
+    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
+    bool Is(const Val& value, int32_t object) { return Eq(value, Obj(object)); }
+    // The stage's bonus warp into the room; -4 when none.
+    Val WarpInto(int32_t bonus) {
+        return Find(a::oBonus_Warp, [&](const Val& w) { return Eq(F().Of(w)[target_Room], Rm(bonus)); });
+    }
+    // A walk to under the warp and jumps steered at it until the cover comes
+    // up; the cover is watched from then on, with the draw events running,
+    // until the room is the bonus room. The cover's card and its condition.
+    struct Cover {
+        bool in = false;
+        Val card, bonusType;
+    };
+    Cover IntoTheWarp(const Val& warp, int32_t bonus) {
+        Cover cover;
+        const double middle = MidX(warp);
+        const int key = MidX(P()) < middle ? kRight : kLeft;
+        Down(key);
+        const bool under = Until([&] { return key == kRight ? MidX(P()) >= middle : MidX(P()) <= middle; }, 900);
+        Up(key);
+        if (!under) return cover;
+        Down(kJump);
+        const bool warping = Until([&] {
+            if (IsTrue(F().global[g::player_Warping])) return true;
+            const bool right = Of(bbox_right) < V(warp, bbox_left) + 4;
+            const bool left = Of(bbox_left) > V(warp, bbox_right) - 4;
+            right ? Down(kRight) : Up(kRight);
+            left ? Down(kLeft) : Up(kLeft);
+            if (OnGround() && Of(speed_V) >= 0) {
+                Up(kJump);
+                G().Frames(1);
+                Down(kJump);
+            }
+            return false;
+        }, 600);
+        for (int k : {kJump, kRight, kLeft}) Up(k);
+        if (!warping) return cover;
+        gametest::Drawing drawing;
+        cover.in = Until([&] {
+            if (Exists(a::oGUI_ScreenTransition)) {
+                const Val t = First(a::oGUI_ScreenTransition);
+                if (IsTrue(F().Call(fn::variable_instance_exists, t, "bonusType"_s)) && IsTrue(F().Of(t)[card])) {
+                    cover.card = F().Of(t)[card];
+                    cover.bonusType = F().Of(t)[bonusType];
+                }
+            }
+            return G().Room() == bonus;
+        }, 900);
+        return cover;
+    }
+    Val Countdown() { return First(a::oGUI_Bonus_Countdown); }
+    // Into the bonus room by its warp of stage 2, once the warp took its
+    // condition; the players in the room, taking input.
+    void Into(int32_t bonus, int32_t kind, int32_t card) {
+        EnterAfreshOnFoot(a::s2);
+        if (HasFatalFailure()) return;
+        const Val warp = WarpInto(bonus);
+        ASSERT_TRUE(Alive(warp)) << "stage 2 has no warp into room " << bonus;
+        ASSERT_TRUE(Is(F().Of(warp)[condition], kind)) << "the warp did not take its marker's condition";
+        EXPECT_EQ(V(warp, nonBonus), -1);
+        EXPECT_FALSE(Exists(kind)) << "the condition marker stayed after it acted";
+        const Cover cover = IntoTheWarp(warp, bonus);
+        ASSERT_TRUE(cover.in) << "the jumps never took the player through the warp" << Where();
+        EXPECT_TRUE(Is(F().global[g::Bonus_Condition], kind));
+        EXPECT_TRUE(Is(cover.bonusType, kind)) << "the cover shows another condition";
+        EXPECT_TRUE(Eq(cover.card, kwl::Frame::AssetRef(REF_SPRITE, card))) << "the cover shows another card";
+        ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_Countdown) && TakesInput(); }, 300))
+            << "the room's countdown never started" << Where();
+        ASSERT_TRUE(Exists(a::oMoonCoin)) << "the room holds no moon coin";
+    }
+    // The moon coin held back: not out, no mark shown; one not taken before
+    // is not seen at all and cannot be touched.
+    void HeldBack(const Val& coin, const char* what) {
+        EXPECT_FALSE(IsTrue(F().Of(coin)[bonus_ObjectiveMet])) << what;
+        EXPECT_FALSE(IsTrue(F().Of(Countdown())[drawConditionMet])) << what;
+        if (!IsTrue(F().Of(coin)[collected])) {
+            EXPECT_EQ(V(coin, image_alpha), 0) << what;
+            EXPECT_TRUE(IsTrue(F().Of(coin)[intangible])) << what;
+        }
+    }
+    // Met: the walk right brings the coin into view, where it comes out and
+    // the mark shows; walked on to, the coin is taken, which ends the bonus
+    // with the warp back to stage 2.
+    void TheCoinEndsTheBonus(const Val& coin) {
+        Down(kRight);
+        const bool out = Until([&] { return IsTrue(F().Of(coin)[bonus_ObjectiveMet]); }, 600);
+        if (!out) Up(kRight);
+        ASSERT_TRUE(out) << "the coin never came out with the condition met" << Where();
+        EXPECT_FALSE(IsTrue(F().Of(coin)[intangible]));
+        const bool taken = Until([&] { return V(Countdown(), bonus_Outcome) >= kSucceeding; }, 600);
+        Up(kRight);
+        ASSERT_TRUE(taken) << "the walk to the moon coin never took it" << Where();
+        EXPECT_TRUE(IsTrue(F().Of(Countdown())[drawConditionMet])) << "the condition-met mark never showed";
+        EXPECT_TRUE(Until([&] { return G().Room() == a::s2; }, 600)) << "the bonus never led back" << Where();
+    }
+};
+
+TEST_F(BonusConditionPlay, EveryBonusCoinTakenBringsOutTheMoonCoin) {
+    Into(a::s2b3, a::kBonusCondition_Coins, a::kSpriteBonusCardCoins);
+    if (HasFatalFailure()) return;
+    const Val coin = First(a::oMoonCoin);
+    EXPECT_EQ(ToReal(F().global[g::Bonus_Collectibles]), 3);
+    EXPECT_TRUE(IsTrue(F().Of(Countdown())[drawCounter])) << "the bonus-coin counter is not shown";
+    // Each bonus coin but the last taken: the coin stays held back.
+    const Val last = All(a::oBonus_Collectible).back();
+    Down(kRight);
+    const bool two = Until([&] { return ToReal(F().global[g::Bonus_Collectibles]) == 1; }, 600);
+    ASSERT_TRUE(two) << "the walk did not take the first two bonus coins" << Where();
+    HeldBack(coin, "with a bonus coin left");
+    const bool all = Until([&] { return ToReal(F().global[g::Bonus_Collectibles]) == 0; }, 300);
+    Up(kRight);
+    ASSERT_TRUE(all) << "the walk did not take the last bonus coin" << Where();
+    EXPECT_FALSE(Alive(last) && !IsTrue(F().Of(last)[collected]));
+    TheCoinEndsTheBonus(coin);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+TEST_F(BonusConditionPlay, TheMinchiBeatenBringsOutTheMoonCoin) {
+    Into(a::s2b1, a::kBonusCondition_Enemies, a::kSpriteBonusCardEnemies);
+    if (HasFatalFailure()) return;
+    const Val coin = First(a::oMoonCoin);
+    ASSERT_TRUE(Exists(a::oMinchi)) << "the room holds no minchi";
+    const Val minchi = First(a::oMinchi);
+    EXPECT_EQ(ToReal(F().global[g::Bonus_Enemies]), 1);
+    G().Frames(30);
+    HeldBack(coin, "with the minchi in the room");
+    ASSERT_TRUE(HopUntilBeaten(minchi, 600)) << "the jumps never beat the minchi" << Where();
+    EXPECT_EQ(ToReal(F().global[g::Bonus_Enemies]), 0);
+    TheCoinEndsTheBonus(coin);
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// The bonus coins left where they lie: the moon coin never comes out, the
+// time runs out, the time-up banner shows and the retry prompt follows.
+TEST_F(BonusConditionPlay, TheTimeRunsOutWithTheBonusCoinsLeft) {
+    Into(a::s2b3, a::kBonusCondition_Coins, a::kSpriteBonusCardCoins);
+    if (HasFatalFailure()) return;
+    const Val coin = First(a::oMoonCoin);
+    const Val countdown = Countdown();
+    bool outBefore = false;
+    const bool up = Until([&] {
+        outBefore = outBefore || IsTrue(F().Of(coin)[bonus_ObjectiveMet]);
+        return V(countdown, time_Remaining) == 0 && V(countdown, bonus_Outcome) != kRunning;
+    }, kBonusFrames);
+    ASSERT_TRUE(up) << "the time never ran out" << Where();
+    EXPECT_FALSE(outBefore) << "the moon coin came out with the bonus coins left";
+    HeldBack(coin, "with the time run out");
+    EXPECT_EQ(ToReal(F().global[g::Bonus_Collectibles]), 3);
+    EXPECT_TRUE(Until([&] { return IsTrue(F().Of(countdown)[drawTimeUp]); }, 60)) << "no time-up banner";
+    ASSERT_TRUE(Until([&] { return Exists(a::oGUI_Bonus_TryAgain); }, 400)) << "no retry prompt";
+    EXPECT_EQ(G().Room(), a::s2b3);
+    // "No" to the retry leads back to the stage.
+    G().Frames(30);
+    Press(kRight);
+    Press(kEnter);
+    EXPECT_TRUE(Until([&] { return G().Room() == a::s2; }, 600)) << "the bonus room was never left" << Where();
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+}  // namespace
