@@ -484,7 +484,7 @@ TEST_F(EnemyBatcher, ACorkShooterWaitsForAPlayerInFrontAndItsCorkFliesOutTurnsAn
 // ---- cannon riders ----
 
 TEST_F(EnemyBatcher, ACannonPullsItsRiderInAndFiresItAlongItsDirection) {
-    Val cannon = Create(200, 100, a::kBonusCondition_Default);
+    Val cannon = Create(200, 100, a::kBonusGate);
     Of(cannon)[fire_Direction_H] = -1;
     Of(cannon)[fire_Direction_V] = 0;
     Of(cannon)[fire_Distance] = 20;
@@ -804,7 +804,7 @@ TEST_F(EnemyBatcher, ATrackedActorDiesOnceWhenWhatItTracksIsGone) {
     Of(tracked)[collisionPause] = 0;
     Of(tracked)[speed_H] = 1;
     Of(tracked)[canDie] = 1;
-    Val target = Create(0, 0, a::kBonusCondition_Default);
+    Val target = Create(0, 0, a::kBonusGate);
     Of(tracked)[tracker] = target;
     global[g::timer_Wave_5] = 1;
     Step(2);

@@ -124,7 +124,7 @@ protected:
         global[g::gravity] = 0.27;
         // The ground the goal measured: level with the launch height, but 10
         // pixels lower in its last column.
-        goal = Create(0, 0, a::kBonusCondition_Default);
+        goal = Create(0, 0, a::kBonusGate);
         for (int i = 0; i < 32; ++i) Of(goal)[groundMap][i] = 1;
         Of(goal)[groundMap][31] = 3;
     }

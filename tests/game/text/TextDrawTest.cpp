@@ -18,9 +18,9 @@ KWL_BUILTIN(string_height);
 namespace {
 
 // An object with no events, standing in for a text holder or an animated prop.
-constexpr int32_t kPlain = a::kBonusCondition_Default;
+constexpr int32_t kPlain = a::kBonusGate;
 // Another, for an instance that holds no queues.
-constexpr int32_t kOtherPlain = a::kBonusCondition_Puzzle;
+constexpr int32_t kOtherPlain = a::kCrashMarker;
 
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
