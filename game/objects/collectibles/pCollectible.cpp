@@ -50,7 +50,9 @@ KWL_EVENT(kwl_Object_pCollectible_Alarm_10) {
     } else {
         self[uncollectedTimer] += 1;
         Val target = self[coinPlayer];
-        // A collector that has gone leaves the coin where it is.
+        // A collector that has gone leaves the coin where it is, and the
+        // flight goes on counting: reading the position of an instance that
+        // no longer exists would stop the game with a runtime error.
         if (Not(Call(fn::instance_exists, target))) {
             self[alarm][10] = 1;
             return;
