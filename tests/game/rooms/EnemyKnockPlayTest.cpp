@@ -1,6 +1,7 @@
-// Enemies knocked about by the players, met by key presses: the chaser at
-// the end of stage 12's first bonus room, bumped by a player, is knocked
-// back and driven by the knock alone.
+// Enemies and players knocked about, met by key presses at the end of stage
+// 12's first bonus room: the chaser, bumped by a player, is knocked back and
+// driven by the knock alone; the damaging walker walks into the turtle lying
+// open and takes it out of play.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "game/assets/Assets.h"
 #include "game/names/Names.h"
 #include "tests/game/rooms/KeyPlay.h"
+#include "tests/game/rooms/ThrowerRide.h"
 
 namespace {
 
@@ -30,7 +32,6 @@ protected:
         for (int key : {kRight, kJump}) Up(key);
         StagePlay::TearDown();
     }
-    bool Alive(const Val& inst) { return IsTrue(F().Call(fn::instance_exists, inst)); }
 };
 
 // At the end of stage 12's first bonus room the player stops at x 944 and
@@ -83,6 +84,49 @@ TEST_F(EnemyKnock, TheChaserBumpingThePlayerIsKnockedBackAndDrivenByTheKnockAlon
     }
     EXPECT_GE(driven, 5) << "the knock-back died at once";
     EXPECT_LT(std::abs(V(chaser, accel_Deflect)), 3.9) << "the knock-back does not die down";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+class ExposedTurtle : public gametest::ThrowerRidePlay {};
+
+// At the end of stage 12's first bonus room the duck throws the turtle (Z)
+// at the damaging walker coming up; the walker turns the shell back, which
+// slides back behind the duck and lies there open. The duck jumps as the
+// walker comes back at it, lets it walk on under the jump, and the walker
+// walks into the open turtle and hurts it. The hurt turtle drops out of
+// play, neither the duck's companion nor shown, and the duck keeps its
+// control and its look: the hit does not hand the play over to the turtle.
+TEST_F(ExposedTurtle, AWalkerHurtingTheTurtleLyingOpenTakesItOutOfPlayAndTheDuckPlaysOn) {
+    EnterAfreshOnFoot(a::s12b1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput() && OnGround(); }, kMoveFrames)) << Where();
+    const Val duck = P(), turtle = Partner();
+    Down(kRight);
+    const bool there = Until([&] { return Of(x) >= 900; }, kWalkFrames * 2);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the walk never came to the room's end" << Where();
+    Val walker(-4);
+    const bool near = Until([&] {
+        walker = Find(a::kEnemyNoSplash, [&](const Val& e) { return V(e, dealsDamage) == 1; });
+        return ToReal(walker) >= 0 && std::abs(V(walker, x) - Of(x)) < 200;
+    }, 400);
+    ASSERT_TRUE(near) << "the damaging walker never came up" << Where();
+    ASSERT_TRUE(TakeUpThePartner()) << "the turtle was not taken up" << Where();
+    Press(kAttack);
+    ASSERT_TRUE(Until([&] { return V(turtle, isExposed) == 1; }, 400)) << "the turtle never lay open" << Where();
+    ASSERT_LT(V(turtle, x), Of(x)) << "the turtle lies open ahead of the duck";
+    ASSERT_TRUE(Until([&] { return std::abs(V(walker, x) - Of(x)) < 50; }, 400)) << "the walker never came back";
+    Down(kJump);
+    G().Frames(10);
+    Up(kJump);
+    const bool hurt = Until([&] { return Exists(a::oPlayer_Damage) && V(turtle, isCompanion) == 0; }, 300);
+    ASSERT_TRUE(hurt) << "the walker never hurt the turtle out of the duck's company; it is at " << V(turtle, x) << ", the walker at "
+                      << V(walker, x) << Where();
+    EXPECT_EQ(V(turtle, image_alpha), 0) << "the hurt turtle is still shown";
+    EXPECT_EQ(V(duck, isPlayer), 1) << "the duck lost its control";
+    EXPECT_EQ(V(turtle, isPlayer), 0) << "the hurt turtle took the control";
+    EXPECT_EQ(V(duck, image_alpha), 1) << "the duck was hidden";
+    EXPECT_FALSE(IsTrue(F().Of(duck)[isDead])) << "the duck died";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
