@@ -1,7 +1,8 @@
-// Enemies and players knocked about, met by key presses at the end of stage
-// 12's first bonus room: the chaser, bumped by a player, is knocked back and
-// driven by the knock alone; the damaging walker walks into the turtle lying
-// open and takes it out of play.
+// Enemies and players knocked about, met by key presses. At the end of stage
+// 12's first bonus room the chaser, bumped by a player, is knocked back and
+// driven by the knock alone, and the damaging walker walks into the turtle
+// lying open and takes it out of play; in stage 27 a stomp on the horumoru
+// is turned away.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +128,53 @@ TEST_F(ExposedTurtle, AWalkerHurtingTheTurtleLyingOpenTakesItOutOfPlayAndTheDuck
     EXPECT_EQ(V(turtle, isPlayer), 0) << "the hurt turtle took the control";
     EXPECT_EQ(V(duck, image_alpha), 1) << "the duck was hidden";
     EXPECT_FALSE(IsTrue(F().Of(duck)[isDead])) << "the duck died";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 27's horumoru stands on the floor just past a minchi. The player
+// stops short of them and jumps over the minchi (Space, the right arrow let
+// go over the minchi's far edge), and comes down on the horumoru's top. The
+// horumoru can be neither jumped on nor pounded and turns jumps away: the
+// stomp bounces the player off it, knocked away from it at 4 with a lift
+// and the deflection sound, unhurt, and the horumoru is unhurt too.
+TEST_F(EnemyKnock, AStompOnAHorumoruIsTurnedAwayAndLeavesBothUnhurt) {
+    EnterAfreshOnFoot(a::s27);
+    if (HasFatalFailure()) return;
+    Down(kRight);
+    const bool there = Until([&] { return Of(bbox_left) >= 940; }, 900);
+    Up(kRight);
+    ASSERT_TRUE(there) << "the walk never came up to the minchi; the player is at " << Of(x) << PlayAt(m_errors);
+    ASSERT_TRUE(Until([&] { return Of(speed_H) == 0; }, 120));
+    ASSERT_TRUE(Exists(a::oHorumoru_Ice)) << "no horumoru in play";
+    const Val horumoru = First(a::oHorumoru_Ice);
+    const double hp0 = V(horumoru, hp);
+    Down(kJump);
+    Down(kRight);
+    Until([&] { return Of(bbox_left) >= 1005; }, 100);
+    Up(kRight);
+    double lastBottom = Of(bbox_bottom);
+    bool heard = false;
+    const bool bounced = Until([&] {
+        heard = heard || gametest::Sounding(a::kSoundDeflect);
+        if (Of(baseState) == kKnocked) return true;
+        lastBottom = Of(bbox_bottom);
+        return IsTrue(F().Of(P())[isDead]) || OnGround();
+    }, 100);
+    Up(kJump);
+    ASSERT_TRUE(bounced && Of(baseState) == kKnocked)
+        << "the jump never bounced off the horumoru; the player is at " << Of(x) << ", dead " << Of(isDead);
+    heard = heard || gametest::Sounding(a::kSoundDeflect);
+    EXPECT_LE(lastBottom, V(horumoru, bbox_top)) << "the player did not come down on the horumoru's top";
+    EXPECT_GT(Of(bbox_right), V(horumoru, bbox_left));
+    EXPECT_LT(Of(bbox_left), V(horumoru, bbox_right));
+    const double away = (Of(bbox_left) + Of(bbox_right)) > (V(horumoru, bbox_left) + V(horumoru, bbox_right)) ? 1 : -1;
+    EXPECT_EQ(Of(accel_Deflect), 4 * away) << "the bounce is not 4 away from the horumoru";
+    EXPECT_EQ(Of(speed_V), -1.5) << "the bounce has no lift";
+    EXPECT_TRUE(heard) << "the bounce made no deflection sound";
+    EXPECT_EQ(Of(invincibility), 0) << "the player was hurt";
+    EXPECT_FALSE(IsTrue(F().Of(P())[isDead])) << "the player died";
+    EXPECT_TRUE(Exists(a::oHorumoru_Ice)) << "the horumoru was destroyed";
+    EXPECT_EQ(V(horumoru, hp), hp0) << "the horumoru was hurt";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
