@@ -536,11 +536,13 @@ pack::ShaderInfo StandInShader(const Table& table, int32_t index) {
         "in vec2 v_Texcoord;\n"
         "out vec4 o_Colour;\n";
     if (index == kShaderFog) {
-        // The fog shader lays its fog colour over the picture: at intensity
-        // 1 the picture as it is, at 0 the fog colour alone, as the fixed
-        // fog lays the plain copy at the intensity's alpha over a fogged one.
+        // The fog shader lays its fog colour over the picture by its
+        // intensity: at 0 (the intensity it holds until the game sets one)
+        // the picture as it is, at 1 the fog colour alone, as the lightning
+        // flash's sheet is drawn in its tint and a silhouette's intensity of
+        // 0.9 and more leaves its shape in the fog colour.
         glsl += "void main() { vec4 c = texture(kw_BaseTexture, v_Texcoord) * v_Colour;"
-                " o_Colour = vec4(mix(fog_colour.rgb, c.rgb, clamp(intensity.x, 0.0, 1.0)), c.a); }\n";
+                " o_Colour = vec4(mix(c.rgb, fog_colour.rgb, clamp(intensity.x, 0.0, 1.0)), c.a); }\n";
     } else {
         glsl += "void main() { o_Colour = texture(kw_BaseTexture, v_Texcoord)" + std::string(colour) + "; }\n";
     }

@@ -28,16 +28,15 @@ protected:
     double Count(int32_t object) { return ToReal(F().Call(fn::instance_number, Obj(object))); }
 };
 
-// One byte of the colour (0xRRGGBB) a pass-through draw of `plain` gives
-// under the fog shader: the fog colour (r, g, b from 0 to 1) laid over it,
-// the plain picture kept at the intensity.
+// The colour (0xRRGGBB) that a draw of `plain` gives under the fog shader:
+// the fog colour (r, g, b from 0 to 1) laid over it by the intensity.
 uint32_t Fogged(uint32_t plain, double r, double g, double b, double intensity) {
     uint32_t out = 0;
     const double fog[3] = {r, g, b};
     for (int i = 0; i < 3; ++i) {
         const int shift = 16 - 8 * i;
         const double was = double(plain >> shift & 0xFF);
-        const double mixed = fog[i] * 255 * (1 - intensity) + was * intensity;
+        const double mixed = fog[i] * 255 * intensity + was * (1 - intensity);
         out |= uint32_t(std::lround(mixed)) << shift;
     }
     return out;
@@ -48,8 +47,8 @@ uint32_t Fogged(uint32_t plain, double r, double g, double b, double intensity) 
 // object, each just in front of its layer. Walking right, the factory
 // picture (distance class 4, half lit) is drawn at the depth of the placed
 // instances, in front of the near background, so its own draw sets the fog
-// shader: its box shows the weather's colour laid half over its stand-in
-// colour, and no pixel of it shows the plain colour.
+// shader: its box shows the weather's colour laid over its stand-in colour
+// by its backlight, and no pixel of it shows the plain colour.
 TEST_F(NearBackgroundPlay, TheFactoryInFrontOfTheNearBackgroundIsFogged) {
     EnterAfreshOnFoot(a::s31);
     if (HasFatalFailure()) return;
@@ -74,8 +73,8 @@ TEST_F(NearBackgroundPlay, TheFactoryInFrontOfTheNearBackgroundIsFogged) {
         << "the factory never set itself up" << Where();
     ASSERT_LT(V(picture, depth), nearDepth) << "the factory is not in front of the near background";
     const double intensity = V(picture, backlight);
-    ASSERT_GT(intensity, 0.1) << "the factory is fogged whole";
-    ASSERT_LT(intensity, 0.9) << "the factory is not fogged";
+    ASSERT_GT(intensity, 0.1) << "the factory is not fogged";
+    ASSERT_LT(intensity, 0.9) << "the factory is fogged whole";
     const Val sprite = F().Of(picture)[sprite_index];
     const uint32_t plain = Colour(sprite, V(picture, image_index));
     const uint32_t fogged = Fogged(plain, V(picture, cR), V(picture, cG), V(picture, cB), intensity);
