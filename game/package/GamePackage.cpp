@@ -65,6 +65,20 @@ constexpr StageLayer kStageLayers[] = {
 // layers, behind the ground, the static one backmost.
 constexpr StageLayer kBonusBackgroundLayers[] = {
     {"Background_SemiFar_1", 7000}, {"Background_Far_1", 8000}, {"Background_Static_1", 9000}};
+// A stage whose background pictures stand in front of its near background
+// has the stage's background layers: the near one and the static one, which
+// the stage's layer set-up finds by name (with both it makes the near and the
+// colour background objects), and the colour background behind them. The
+// pictures themselves stand on the placed instances' layer, in front of all
+// three, so the near background's depth puts them under the fog shader.
+constexpr StageLayer kStageBackgroundLayers[] = {{"Background_Near_1", 6000}, {"Background_Static_1", 9000}};
+constexpr const char* kNearBackgroundStages[] = {"s31"};
+bool HasNearBackground(const std::string& room) {
+    for (const char* name : kNearBackgroundStages) {
+        if (room == name) return true;
+    }
+    return false;
+}
 constexpr const char* kPlacedLayer = "Objects";
 constexpr const char* kWaterFrontLayer = "Water_Front";
 constexpr const char* kGroundLayer = "Ground";
@@ -78,7 +92,8 @@ constexpr uint32_t kLayerAssets = 3;
 constexpr const char* kBackdropLayer = "Background";
 constexpr int32_t kBackdropDepth = 10000;
 constexpr uint32_t kBackdropColour = 0xFF000000;  // alpha 1, black
-// The colour background of the title and the bonus rooms, just in front of
+// The colour background of the title, the bonus rooms and the stages with a
+// near background, just in front of
 // the backdrop: the room's entry tints it (its blend is the room's background
 // colour, which the fog and the camera take up) and the weather keeps it in
 // step after. It starts opaque white, the blend of a background left as it
@@ -519,8 +534,18 @@ pack::ShaderInfo StandInShader(const Table& table, int32_t index) {
         "uniform sampler2D kw_BaseTexture;\n"
         "in vec4 v_Colour;\n"
         "in vec2 v_Texcoord;\n"
-        "out vec4 o_Colour;\n"
-        "void main() { o_Colour = texture(kw_BaseTexture, v_Texcoord)" + std::string(colour) + "; }\n";
+        "out vec4 o_Colour;\n";
+    if (index == kShaderFog) {
+        // The fog shader lays its fog colour over the picture by its
+        // intensity: at 0 (the intensity it holds until the game sets one)
+        // the picture as it is, at 1 the fog colour alone, as the lightning
+        // flash's sheet is drawn in its tint and a silhouette's intensity of
+        // 0.9 and more leaves its shape in the fog colour.
+        glsl += "void main() { vec4 c = texture(kw_BaseTexture, v_Texcoord) * v_Colour;"
+                " o_Colour = vec4(mix(c.rgb, fog_colour.rgb, clamp(intensity.x, 0.0, 1.0)), c.a); }\n";
+    } else {
+        glsl += "void main() { o_Colour = texture(kw_BaseTexture, v_Texcoord)" + std::string(colour) + "; }\n";
+    }
     shader.pixel.glsl = glsl;
     return shader;
 }
@@ -993,6 +1018,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         };
         instanceLayers(kStageLayers);
         if (std::string(KindOf(r.name).name) == "bonus") instanceLayers(kBonusBackgroundLayers);
+        if (HasNearBackground(r.name)) instanceLayers(kStageBackgroundLayers);
         pack::RoomLayerInfo ground;
         ground.name = kGroundLayer;
         ground.id = id;
@@ -1002,7 +1028,7 @@ std::vector<pack::RoomInfo> Rooms(const Table& table, CodeTable& code, int32_t* 
         backdrop.id = id + 1;
         int32_t nextLayer = id + 2;
         const std::string kindName = KindOf(r.name).name;
-        if (kindName == "bonus" || kindName == "title") {
+        if (kindName == "bonus" || kindName == "title" || HasNearBackground(r.name)) {
             pack::RoomLayerInfo colour;
             colour.name = kColourLayer;
             colour.id = nextLayer++;

@@ -633,8 +633,10 @@ TEST_F(LightingDraw, AFlashClearsTheLightingAndLaysTheSheetOver) {
     DrawGui();
     // The lighting surface was only cleared: the application surface stays white.
     EXPECT_NEAR(Red(app, 32, 32), 1, 2.0 / 255);
-    // The overlay: the sheet at half alpha over the graded (white) picture.
-    EXPECT_NEAR(Red(gui, 32, 32), CornerRed(a::kSpriteDarknessSheet) * 0.5 + 0.5, 2.0 / 255);
+    // The overlay: the sheet at half alpha over the graded (white) picture,
+    // in the flash's tint, the fog shader laying its colour whole at
+    // intensity 1.
+    EXPECT_NEAR(Red(gui, 32, 32), V(d, cR) * 0.5 + 0.5, 2.0 / 255);
     EXPECT_EQ(Real(frame->Call(shader_current)), -1);
 }
 
