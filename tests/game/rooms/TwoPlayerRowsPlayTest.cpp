@@ -1,6 +1,7 @@
 // The options' two-player page by key presses, where its rows may change and
 // where they may not, through the real start-up:
-// - at the title, out of any stage, the two-player switch is free;
+// - at the title, out of any stage, the two-player switch is free; on a
+//   handheld it puts the first player on the pad, the second on the keys;
 // - in a stage, a player swimming frees it, and a player in the air locks
 //   the tag-team switch;
 // - on stage 43 the storm's lightning strikes both characters. In tag-team
@@ -35,6 +36,8 @@ constexpr int kTagKey = 67, kSecondRightKey = 68;
 // Menu rows by their label key: the pause menu's options, the options'
 // two-player page, and on it the two-player and the tag-team switches.
 constexpr int kOptionsRow = 131, kTwoPlayerPageRow = 210, kTwoPlayersRow = 211, kTagTeamRow = 215;
+// The devices of the two-player options.
+constexpr double kKeyboard = 0, kGamepad = 1;
 // The swimming base state.
 constexpr double kSwimming = 34;
 // Stage 43's first arena: the ledge the players start on ends at 400; a
@@ -54,6 +57,16 @@ protected:
         ASSERT_TRUE(Until([&] { return MenuTakesInput(); }, kMenuOpenFrames)) << "no menu opened" << Where();
         ASSERT_TRUE(ChooseByKeys(kOptionsRow)) << "no options row" << Where();
         ASSERT_TRUE(ChooseByKeys(kTwoPlayerPageRow)) << "no two-player page" << Where();
+    }
+    // The title's menu, opened by the keys once its prompt has risen, and
+    // its two-player page.
+    void ToTheTitlesPage() {
+        ASSERT_TRUE(Until([&] {
+            return Exists(a::oGUI_PressAnyButton) && V(First(a::oGUI_PressAnyButton), isActive) == 60 &&
+                   V(First(a::oGUI_PressAnyButton), offset_Y) <= 20;
+        }, kTitleFrames)) << "the title's prompt never came" << Where();
+        Press(kEnterKey);
+        IntoThePage();
     }
     // Every page closed again and the game back in play.
     void BackInPlay() {
@@ -101,18 +114,33 @@ protected:
 TEST_F(TwoPlayerRows, AtTheTitleTheTwoPlayerSwitchIsFree) {
     Start();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Until([&] {
-        return Exists(a::oGUI_PressAnyButton) && V(First(a::oGUI_PressAnyButton), isActive) == 60 &&
-               V(First(a::oGUI_PressAnyButton), offset_Y) <= 20;
-    }, kTitleFrames)) << "the title's prompt never came" << Where();
-    Press(kEnterKey);
-    IntoThePage();
+    ToTheTitlesPage();
     if (HasFatalFailure()) return;
     ASSERT_LE(Setting(g::stageType), 0) << "the title counts as a stage";
     ASSERT_TRUE(ChooseByKeys(kTwoPlayersRow)) << Where();
     EXPECT_EQ(Setting(g::option_Controls_Multiplayer), 1) << "the switch at the title did not turn two players on";
+    EXPECT_EQ(Setting(g::option_Controls_P1Device), Setting(g::controls_LastDevice))
+        << "the first player's device is not the one last used";
     ASSERT_TRUE(ChooseByKeys(kTwoPlayersRow)) << Where();
     EXPECT_EQ(Setting(g::option_Controls_Multiplayer), 0) << "the switch at the title did not turn two players off";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// On a handheld (its launcher says so in the environment), two players
+// switched on at the title put the first player on the handheld's pad and
+// the second on the keyboard.
+TEST_F(TwoPlayerRows, OnAHandheldTwoPlayersPutTheFirstOnThePadAndTheSecondOnTheKeys) {
+    setenv("SteamDeck", "1", 1);
+    Start();
+    unsetenv("SteamDeck");
+    if (HasFatalFailure()) return;
+    ToTheTitlesPage();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IsTrue(F().Of(F().Call(input_global_))[on_steam_deck_])) << "the game does not know the handheld";
+    ASSERT_TRUE(ChooseByKeys(kTwoPlayersRow)) << Where();
+    EXPECT_EQ(Setting(g::option_Controls_Multiplayer), 1) << Where();
+    EXPECT_EQ(Setting(g::option_Controls_P1Device), kGamepad) << "the first player is not on the pad";
+    EXPECT_EQ(Setting(g::option_Controls_P2Device), kKeyboard) << "the second player is not on the keys";
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
