@@ -3,7 +3,8 @@
 // walk touches its trigger, shakes the view while it shows its frames 8 to
 // 12; and stage 32's empty statue, given the Hue ridden out of stage 16's
 // statue, lets its figure fade out to the spent statue while its burst still
-// plays, and only then goes.
+// plays, and only then goes; and stage 25's third boss, whose bow is sent
+// back from its frame 8 to 5 twice before it plays to its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,36 @@ TEST_F(SpriteFramesPlay, StageThirtyTwosStatueFadesItsFigureOutBeforeItsBurstEnd
     }, 300)) << "the statue stayed after its burst" << Where();
     EXPECT_TRUE(faded) << "the burst ended the statue before its figure had faded (alpha " << lastAlpha << ")";
     EXPECT_TRUE(Exists(a::oCometCoin)) << "the burst paid out no reward";
+    EXPECT_EQ(G().Errors(m_errors), "");
+}
+
+// Stage 25: the walk right comes into the third boss's arena, whose opening
+// has the boss bow. The bow plays on to its frame 8 and is sent back to
+// frame 5, twice in the visit; then it plays to its end and the boss rests.
+TEST_F(SpriteFramesPlay, StageTwentyFivesBossBowsWithItsMiddleFramesPlayedThrice) {
+    EnterAfreshOnFoot(a::s25);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Until([&] { return TakesInput(); }, 120)) << Where();
+    const Val arena = First(a::oCutscene_Boss3), boss = First(a::oRuzova);
+    ASSERT_TRUE(Live(arena) && Live(boss)) << "the stage holds no third boss" << Where();
+    ASSERT_TRUE(WalkUntil([&] { return V(arena, isActive) >= 1; }, 2400)) << "the walk never came into the arena" << Where();
+    const Val bow = kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteRuzovaBow);
+    ASSERT_TRUE(Until([&] { return Eq(F().Of(boss)[sprite_index], bow); }, 400)) << "the boss never bowed" << Where();
+    double highest = V(boss, image_index), last = highest;
+    int sentBack = 0;
+    ASSERT_TRUE(Until([&] {
+        if (!Eq(F().Of(boss)[sprite_index], bow)) return true;
+        const double frame = V(boss, image_index);
+        if (frame < last) ++sentBack;
+        highest = std::max(highest, frame);
+        last = frame;
+        return false;
+    }, 120)) << "the bow never ended" << Where();
+    EXPECT_GE(highest, 8) << "the bow never reached its frame 8";
+    EXPECT_EQ(sentBack, 2) << "the bow was not sent back twice";
+    EXPECT_EQ(V(boss, bowCount), 2);
+    EXPECT_TRUE(Eq(F().Of(boss)[sprite_index], kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteRuzovaRest)))
+        << "the boss did not rest after its bow" << Where();
     EXPECT_EQ(G().Errors(m_errors), "");
 }
 
