@@ -3,8 +3,8 @@
 // from the pause menu in stage 3, the second on a pad taken up there (the
 // player order swapped too, in one case), and the game saved by the first
 // player's walk through the stage's checkpoint. The game started again on its save area shows, on the title's
-// file strip, the card of that file with both players' portraits, the second
-// mirrored, in the order the second player's character gives; the card of a
+// file strip, the card of that file with both players' portraits, each its
+// character's picture, the second mirrored, in the order the second player's character gives; the card of a
 // one-player file beside it shows its lone portrait.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,10 @@ protected:
     // G, B from the low end).
     static uint32_t AsRead(uint32_t rgb) { return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16; }
     std::string Where() { return PlayAt(m_errors); }
+    // The stand-in fill of the portraits' frame, as read back.
+    uint32_t Fill(double frame) {
+        return AsRead(Colour(Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteCardPortraits)), frame));
+    }
 
     // A file of both characters (file 0) and the one-player file a new game
     // writes (file 1), file 0 resumed on the first map and stage 3 entered
@@ -172,7 +176,8 @@ protected:
     Pad m_pad;
 };
 
-// The two arrangements of a card of two players, in one table. The first
+// The two arrangements of a card of two players, in one table. Each portrait
+// shows the picture of its player's character, so the two differ. The first
 // player's portrait stands at card left + 35 (its picture from there right),
 // the second's, mirrored, at + 55 (its picture from there left, from + 39):
 // they overlap from + 39 to + 50. With the second player's character 1 the
@@ -196,17 +201,24 @@ TEST_F(FileCardPortraitsPlay, ACardOfTwoPlayersShowsBothPortraitsInTheSecondPlay
         std::string failure;
         const Portraits both = DrawnPortraits(0, failure);
         ASSERT_EQ(failure, "") << Where();
-        const uint32_t fill = AsRead(Colour(Val(kwl::Frame::AssetRef(REF_SPRITE, a::kSpriteCardPortraits)), 0));
         const Val back = F().Of(CardOf(0))[hasBack];
         EXPECT_EQ(V(back, p2), c.players[2] - '0') << "the card read another second player";
-        // Inside both pictures and the first's alone, the fill; the edge of
-        // the portrait drawn last shows.
-        for (double dx : {41.0, 45.0, c.coveredEdge}) EXPECT_EQ(both.At(dx), fill) << dx << Row(both);
-        EXPECT_NE(both.At(c.topEdge), fill) << "the portrait drawn last does not show its edge" << Row(both);
+        // Each portrait shows its character's frame: two characters, two
+        // pictures.
+        EXPECT_EQ(V(back, pp1), c.players[0] - '0');
+        EXPECT_EQ(V(back, pp2), c.players[2] - '0');
+        const uint32_t first = Fill(V(back, pp1)), second = Fill(V(back, pp2));
+        EXPECT_NE(first, second) << "both characters' portraits show one picture";
+        const uint32_t top = V(back, p2) == 1 ? second : first;
+        // Left of both, the first's picture alone; inside both, the picture
+        // of the portrait drawn last, whose edge shows.
+        EXPECT_EQ(both.At(38), first) << "the first portrait's picture is not its character's" << Row(both);
+        for (double dx : {41.0, 45.0, c.coveredEdge}) EXPECT_EQ(both.At(dx), top) << dx << Row(both);
+        EXPECT_NE(both.At(c.topEdge), top) << "the portrait drawn last does not show its edge" << Row(both);
         EXPECT_NE(both.At(c.topEdge), 0u) << "no portrait is drawn at " << c.topEdge << Row(both);
         // The second's picture reaches left from + 55 to the first's (an
         // unmirrored one would start at + 55).
-        for (double dx : {51.0, 53.0}) EXPECT_EQ(both.At(dx), fill) << "the second portrait is not mirrored" << Row(both);
+        for (double dx : {51.0, 53.0}) EXPECT_EQ(both.At(dx), second) << "the second portrait is not mirrored" << Row(both);
         EXPECT_EQ(both.At(34), 0u) << "a portrait reaches left of + 35" << Row(both);
 
         // The one-player file beside it.
@@ -219,8 +231,9 @@ TEST_F(FileCardPortraitsPlay, ACardOfTwoPlayersShowsBothPortraitsInTheSecondPlay
             return p;
         }();
         EXPECT_EQ(V(F().Of(CardOf(1))[hasBack], p2), -1);
+        const uint32_t lonePicture = Fill(V(F().Of(CardOf(1))[hasBack], pp1));
         for (double dx : {38.0, 44.0}) EXPECT_EQ(lone.At(dx), 0u) << "the lone portrait is not in the middle" << Row(lone);
-        for (double dx : {46.0, 54.0}) EXPECT_EQ(lone.At(dx), fill) << "the lone portrait is not in the middle" << Row(lone);
+        for (double dx : {46.0, 54.0}) EXPECT_EQ(lone.At(dx), lonePicture) << "the lone portrait is not in the middle" << Row(lone);
         EXPECT_EQ(G().Errors(m_errors), "");
         Stop();
     }

@@ -92,9 +92,9 @@ TEST_F(SceneryFamily, TheStartFrameComesFromThePositionAndTheCapFromTheFrameCoun
         {kBox, 25, 37, 0, 0},                        // one frame: no phase
         {a::sCheckpoint, 25, 37, 0, 0},              // two frames: no phase
         {a::sSmoke_Upward, 25, 37, 0, 2.5},          // three frames: (2 + 3) x 0.5
-        {a::sHelperStatue_Burst, 25, 37, 3, 2.5},    // six frames
-        {a::sHelperStatue_Burst, -40, -5, 3, 0},     // left of and above the room: as at 1
-        {a::sHelperStatue_Burst, 5000, 9000, 3, (128 + 72) * 0.5},  // beyond: as at the edge
+        {a::sHelperStatue_Burst, 25, 37, 9, 2.5},    // twelve frames
+        {a::sHelperStatue_Burst, -40, -5, 9, 0},     // left of and above the room: as at 1
+        {a::sHelperStatue_Burst, 5000, 9000, 9, (128 + 72) * 0.5},  // beyond: as at the edge
     };
     for (const Case& c : cases) {
         Val piece = Placed(c.px, c.py, a::pScenery, c.sprite);
