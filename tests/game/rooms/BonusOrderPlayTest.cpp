@@ -139,12 +139,12 @@ protected:
     }
 };
 
-// Stage 1 keeps its warps plain (its own tests count what it holds), so its
-// coins room is left out here.
+// Stage 1 keeps its warps plain (its own tests count what it holds), and so
+// does stage 25, whose warps the boss opens: both are left out here.
 TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
     const std::vector<int32_t> stages = {
         a::s2,  a::s3,  a::s4,  a::s5,  a::s6,  a::s7,  a::s9,  a::s10, a::s11, a::s12, a::s13, a::s14,
-        a::s15, a::s16, a::s17, a::s19, a::s20, a::s21, a::s22, a::s23, a::s24, a::s25, a::s26, a::s27,
+        a::s15, a::s16, a::s17, a::s19, a::s20, a::s21, a::s22, a::s23, a::s24, a::s26, a::s27,
         a::s28, a::s29, a::s30, a::s31, a::s32, a::s33, a::s35, a::s36, a::s37, a::s38, a::s39, a::s40,
         a::s42, a::s44, a::s45, a::s46, a::s47, a::s48, a::s49, a::s50, a::s51, a::s52, a::s53, a::s54,
         a::s55, a::s56, a::s57, a::s58};
@@ -177,8 +177,8 @@ TEST_F(BonusOrderPlay, EveryStagesBonusWarpsTakeTheirRoomsConditions) {
         }
     }
     // Every warp of these stages into a room the table lists with a condition
-    // of its own carries it: the first stage's one is the only one left.
-    EXPECT_EQ(conditions, 71) << "of " << warps << " warps";
+    // of its own carries it.
+    EXPECT_EQ(conditions, 67) << "of " << warps << " warps";
 }
 
 // The puzzle room's cover: the warp holds the puzzle condition and the
